@@ -1,0 +1,125 @@
+#include "base/Clock.h"
+
+#include <chrono>
+#include <map>
+#include <mutex>
+
+namespace base {
+namespace {
+
+struct ClockState {
+    std::mutex mutex;
+    bool isVirtual = false;
+    double virtualWall = 0;
+    double virtualMonotonic = 0;
+    int nextListener = 1;
+    std::map<int, Clock::ChangeListener> listeners;
+};
+
+ClockState& state() {
+    static ClockState s;
+    return s;
+}
+
+double realWall() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+double realMonotonic() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void notifyListeners() {
+    std::map<int, Clock::ChangeListener> listeners;
+    {
+        std::lock_guard guard(state().mutex);
+        listeners = state().listeners;
+    }
+    for (auto& [id, listener] : listeners)
+        listener();
+}
+
+}  // namespace
+
+double Clock::now() {
+    auto& s = state();
+    std::lock_guard guard(s.mutex);
+    return s.isVirtual ? s.virtualWall : realWall();
+}
+
+double Clock::monotonic() {
+    auto& s = state();
+    std::lock_guard guard(s.mutex);
+    return s.isVirtual ? s.virtualMonotonic : realMonotonic();
+}
+
+bool Clock::isVirtual() {
+    std::lock_guard guard(state().mutex);
+    return state().isVirtual;
+}
+
+void Clock::setVirtual(bool on) {
+    {
+        auto& s = state();
+        std::lock_guard guard(s.mutex);
+        if (s.isVirtual == on)
+            return;
+        s.isVirtual = on;
+        // Monotonic readings must not go back when switching: both modes share the real base.
+        s.virtualWall = realWall();
+        s.virtualMonotonic = realMonotonic();
+    }
+    notifyListeners();
+}
+
+void Clock::advance(double seconds) {
+    {
+        auto& s = state();
+        std::lock_guard guard(s.mutex);
+        if (!s.isVirtual || seconds <= 0)
+            return;
+        s.virtualWall += seconds;
+        s.virtualMonotonic += seconds;
+    }
+    notifyListeners();
+}
+
+void Clock::jumpWall(double seconds) {
+    {
+        auto& s = state();
+        std::lock_guard guard(s.mutex);
+        if (!s.isVirtual)
+            return;
+        s.virtualWall += seconds;
+    }
+    notifyListeners();
+}
+
+void Clock::setWall(double secondsSince1970) {
+    {
+        auto& s = state();
+        std::lock_guard guard(s.mutex);
+        if (!s.isVirtual)
+            return;
+        s.virtualWall = secondsSince1970;
+    }
+    notifyListeners();
+}
+
+int Clock::addChangeListener(ChangeListener listener) {
+    auto& s = state();
+    std::lock_guard guard(s.mutex);
+    int id = s.nextListener++;
+    s.listeners.emplace(id, std::move(listener));
+    return id;
+}
+
+void Clock::removeChangeListener(int id) {
+    auto& s = state();
+    std::lock_guard guard(s.mutex);
+    s.listeners.erase(id);
+}
+
+}  // namespace base

@@ -1,0 +1,403 @@
+#include "base/RunLoop.h"
+
+#include <cassert>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "base/Clock.h"
+
+namespace base {
+
+namespace {
+constexpr double kDueTolerance = 1e-9;
+}  // namespace
+
+struct RunLoop::State {
+    struct Task {
+        OnceClosure fn;
+        Receiver receiver;
+        bool bound = false;
+        const void* target = nullptr;
+        std::string name;
+        std::source_location from;
+    };
+    using Key = std::pair<double, TaskId>;  // due (monotonic), posting order
+
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    uint64_t wakeGeneration = 0;
+    std::map<Key, Task> tasks;
+    std::unordered_map<TaskId, Key> index;
+    TaskId nextId = 1;
+    std::thread::id owner = std::this_thread::get_id();
+    std::vector<bool> quitRequested;  // one flag per running level, innermost last
+    bool pendingQuit = false;
+    bool autoAdvance = false;
+    int clockListener = 0;
+
+    TaskId add(double delay, Receiver receiver, bool bound, const void* target, std::string name,
+               OnceClosure fn, std::source_location from) {
+        double due = Clock::monotonic() + std::max(0.0, delay);
+        std::lock_guard guard(mutex);
+        TaskId id = nextId++;
+        Key key{due, id};
+        tasks.emplace(key, Task{std::move(fn), std::move(receiver), bound, target,
+                                std::move(name), from});
+        index.emplace(id, key);
+        ++wakeGeneration;
+        wake.notify_all();
+        return id;
+    }
+
+    // Takes the first task that is due now, if any. Due times are sums of doubles, so a task
+    // within a nanosecond of now counts as due.
+    std::optional<Task> takeReady() {
+        double now = Clock::monotonic() + kDueTolerance;
+        std::lock_guard guard(mutex);
+        if (tasks.empty() || tasks.begin()->first.first > now)
+            return std::nullopt;
+        auto node = tasks.extract(tasks.begin());
+        index.erase(node.key().second);
+        return std::move(node.mapped());
+    }
+
+    static void execute(Task& task) {
+        if (task.bound) {
+            auto alive = task.receiver.lock();
+            if (!alive)
+                return;
+            task.fn();
+            return;
+        }
+        task.fn();
+    }
+
+    bool runOneReady() {
+        auto task = takeReady();
+        if (!task)
+            return false;
+        execute(*task);
+        return true;
+    }
+
+    // Waits until a task may be due, something was posted, the clock changed, `realDeadline`
+    // (steady time) passed or a quit came. Returns false when the deadline passed.
+    bool waitForWork(std::optional<std::chrono::steady_clock::time_point> realDeadline) {
+        std::unique_lock lock(mutex);
+        if (!quitRequested.empty() && quitRequested.back())
+            return true;
+        uint64_t generation = wakeGeneration;
+        auto woken = [&] {
+            return wakeGeneration != generation || (!quitRequested.empty() && quitRequested.back());
+        };
+        std::optional<std::chrono::steady_clock::time_point> until = realDeadline;
+        if (!tasks.empty() && !Clock::isVirtual()) {
+            double wait = tasks.begin()->first.first - Clock::monotonic();
+            if (wait <= 0)
+                return true;
+            auto due = std::chrono::steady_clock::now() +
+                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                           std::chrono::duration<double>(wait));
+            if (!until || due < *until)
+                until = due;
+        }
+        if (!until) {
+            wake.wait(lock, woken);
+            return true;
+        }
+        wake.wait_until(lock, *until, woken);
+        return !(realDeadline && std::chrono::steady_clock::now() >= *realDeadline);
+    }
+
+    // Under a virtual clock with auto-advance, jumps the clock to the next task. True if moved.
+    bool advanceToNextTask() {
+        if (!autoAdvance || !Clock::isVirtual())
+            return false;
+        double due;
+        {
+            std::lock_guard guard(mutex);
+            if (tasks.empty())
+                return false;
+            due = tasks.begin()->first.first;
+        }
+        double now = Clock::monotonic();
+        if (due > now)
+            Clock::advance(due - now);
+        return true;
+    }
+
+    void poke() {
+        std::lock_guard guard(mutex);
+        ++wakeGeneration;
+        wake.notify_all();
+    }
+};
+
+namespace {
+
+std::mutex& mainLock() {
+    static std::mutex m;
+    return m;
+}
+RunLoop* gMainLoop = nullptr;
+std::thread::id gMainThread;
+
+thread_local RunLoop* tCurrentLoop = nullptr;
+
+}  // namespace
+
+class RunLoopAccess {
+public:
+    static RunLoop* make() { return new RunLoop(); }
+};
+
+namespace {
+struct ThreadLoopOwner {
+    std::unique_ptr<RunLoop> loop;
+    ~ThreadLoopOwner() {
+        if (loop.get() == gMainLoop)
+            (void)loop.release();  // the main loop lives for the whole process
+        tCurrentLoop = nullptr;
+    }
+};
+thread_local ThreadLoopOwner tLoopOwner;
+}  // namespace
+
+RunLoop::RunLoop() : state_(std::make_unique<State>()) {
+    State* state = state_.get();
+    state_->clockListener = Clock::addChangeListener([state] { state->poke(); });
+}
+
+RunLoop::~RunLoop() { Clock::removeChangeListener(state_->clockListener); }
+
+RunLoop& RunLoop::current() {
+    if (!tCurrentLoop) {
+        tLoopOwner.loop.reset(RunLoopAccess::make());
+        tCurrentLoop = tLoopOwner.loop.get();
+    }
+    return *tCurrentLoop;
+}
+
+RunLoop& RunLoop::main() {
+    std::lock_guard guard(mainLock());
+    if (!gMainLoop) {
+        gMainLoop = &current();
+        gMainThread = std::this_thread::get_id();
+    }
+    return *gMainLoop;
+}
+
+bool RunLoop::isMainThread() {
+    std::lock_guard guard(mainLock());
+    return gMainLoop && std::this_thread::get_id() == gMainThread;
+}
+
+bool RunLoop::isOwnedByCurrentThread() const {
+    return state_->owner == std::this_thread::get_id();
+}
+
+void RunLoop::post(OnceClosure task, std::source_location from) {
+    state_->add(0, {}, false, nullptr, {}, std::move(task), from);
+}
+
+void RunLoop::post(Receiver receiver, OnceClosure task, std::source_location from) {
+    state_->add(0, std::move(receiver), true, nullptr, {}, std::move(task), from);
+}
+
+TaskId RunLoop::postDelayed(double seconds, OnceClosure task, std::source_location from) {
+    return state_->add(seconds, {}, false, nullptr, {}, std::move(task), from);
+}
+
+TaskId RunLoop::postDelayed(double seconds, Receiver receiver, OnceClosure task,
+                            std::source_location from) {
+    return state_->add(seconds, std::move(receiver), true, nullptr, {}, std::move(task), from);
+}
+
+bool RunLoop::cancel(TaskId id) {
+    std::optional<State::Task> dropped;  // destroyed outside the lock
+    std::lock_guard guard(state_->mutex);
+    auto found = state_->index.find(id);
+    if (found == state_->index.end())
+        return false;
+    auto node = state_->tasks.extract(found->second);
+    state_->index.erase(found);
+    dropped = std::move(node.mapped());
+    return true;
+}
+
+TaskId RunLoop::perform(const void* target, Receiver receiver, std::string name, double delay,
+                        OnceClosure task, std::source_location from) {
+    return state_->add(delay, std::move(receiver), true, target, std::move(name), std::move(task),
+                       from);
+}
+
+void RunLoop::cancelPerforms(const void* target, const std::string* name) {
+    std::vector<State::Task> dropped;
+    std::lock_guard guard(state_->mutex);
+    for (auto it = state_->tasks.begin(); it != state_->tasks.end();) {
+        const auto& task = it->second;
+        if (task.target == target && target && (!name || task.name == *name)) {
+            state_->index.erase(it->first.second);
+            dropped.push_back(std::move(it->second));
+            it = state_->tasks.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void RunLoop::run() {
+    assert(isOwnedByCurrentThread());
+    {
+        std::lock_guard guard(state_->mutex);
+        if (state_->pendingQuit) {
+            state_->pendingQuit = false;
+            return;
+        }
+        state_->quitRequested.push_back(false);
+    }
+    for (;;) {
+        {
+            std::lock_guard guard(state_->mutex);
+            if (state_->quitRequested.back())
+                break;
+        }
+        if (state_->runOneReady())
+            continue;
+        if (state_->advanceToNextTask())
+            continue;
+        state_->waitForWork(std::nullopt);
+    }
+    std::lock_guard guard(state_->mutex);
+    state_->quitRequested.pop_back();
+}
+
+void RunLoop::quit() {
+    std::lock_guard guard(state_->mutex);
+    if (state_->quitRequested.empty())
+        state_->pendingQuit = true;
+    else
+        state_->quitRequested.back() = true;
+    ++state_->wakeGeneration;
+    state_->wake.notify_all();
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds) {
+    assert(isOwnedByCurrentThread());
+    auto deadline = std::chrono::steady_clock::now() +
+                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(timeoutSeconds));
+    {
+        std::lock_guard guard(state_->mutex);
+        state_->quitRequested.push_back(false);
+    }
+    bool result = false;
+    for (;;) {
+        if (done()) {
+            result = true;
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
+        if (state_->runOneReady())
+            continue;
+        if (state_->advanceToNextTask())
+            continue;
+        // `done` may depend on other threads that post nothing: look again every few ms.
+        auto recheck = std::min(deadline, std::chrono::steady_clock::now() +
+                                              std::chrono::milliseconds(5));
+        state_->waitForWork(recheck);
+    }
+    std::lock_guard guard(state_->mutex);
+    state_->quitRequested.pop_back();
+    return result;
+}
+
+size_t RunLoop::runUntilIdle() {
+    assert(isOwnedByCurrentThread());
+    size_t ran = 0;
+    while (state_->runOneReady())
+        ++ran;
+    return ran;
+}
+
+bool RunLoop::isRunning() const {
+    std::lock_guard guard(state_->mutex);
+    return !state_->quitRequested.empty();
+}
+
+void RunLoop::setAutoAdvance(bool on) {
+    std::lock_guard guard(state_->mutex);
+    state_->autoAdvance = on;
+}
+
+size_t RunLoop::pendingTaskCount() const {
+    std::lock_guard guard(state_->mutex);
+    return state_->tasks.size();
+}
+
+std::optional<double> RunLoop::nextTaskDueTime() const {
+    std::lock_guard guard(state_->mutex);
+    if (state_->tasks.empty())
+        return std::nullopt;
+    return state_->tasks.begin()->first.first;
+}
+
+std::optional<double> RunLoop::nextTaskDelay() const {
+    auto due = nextTaskDueTime();
+    if (!due)
+        return std::nullopt;
+    return std::max(0.0, *due - Clock::monotonic());
+}
+
+std::string RunLoop::describePendingTasks() const {
+    double now = Clock::monotonic();
+    std::ostringstream out;
+    std::lock_guard guard(state_->mutex);
+    for (const auto& [key, task] : state_->tasks) {
+        out << "+" << std::max(0.0, key.first - now) << "s " << task.from.file_name() << ":"
+            << task.from.line() << " " << task.from.function_name();
+        if (!task.name.empty())
+            out << " [" << task.name << "]";
+        out << "\n";
+    }
+    return out.str();
+}
+
+void RunLoop::clearPendingTasks() {
+    std::map<State::Key, State::Task> dropped;
+    std::lock_guard guard(state_->mutex);
+    dropped.swap(state_->tasks);
+    state_->index.clear();
+}
+
+void dispatchMain(OnceClosure task, std::source_location from) {
+    RunLoop::main().post(std::move(task), from);
+}
+
+void dispatchMainAfter(double seconds, OnceClosure task, std::source_location from) {
+    RunLoop::main().postDelayed(seconds, std::move(task), from);
+}
+
+void dispatchMainSync(OnceClosure task) {
+    if (RunLoop::isMainThread()) {
+        task();
+        return;
+    }
+    std::promise<void> done;
+    auto finished = done.get_future();
+    RunLoop::main().post([&task, &done] {
+        task();
+        done.set_value();
+    });
+    finished.wait();
+}
+
+}  // namespace base

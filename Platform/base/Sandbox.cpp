@@ -1,0 +1,83 @@
+#include "base/Sandbox.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+
+namespace base {
+namespace {
+
+std::mutex& lock() {
+    static std::mutex m;
+    return m;
+}
+
+std::string& rootSlot() {
+    static std::string root;
+    return root;
+}
+
+std::string& bundleSlot() {
+    static std::string bundle;
+    return bundle;
+}
+
+std::string defaultRoot() {
+    if (const char* home = std::getenv("DAREV_HOME"); home && *home)
+        return home;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.darev";
+    return std::filesystem::temp_directory_path().string() + "/darev";
+}
+
+std::string folder(const std::string& relative) {
+    std::string path = Sandbox::root() + "/" + relative;
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    return path;
+}
+
+}  // namespace
+
+std::string Sandbox::root() {
+    std::lock_guard guard(lock());
+    if (rootSlot().empty())
+        rootSlot() = defaultRoot();
+    return rootSlot();
+}
+
+void Sandbox::setRoot(const std::string& root) {
+    std::lock_guard guard(lock());
+    rootSlot() = root;
+}
+
+std::string Sandbox::documents() { return folder("app/Documents"); }
+std::string Sandbox::library() { return folder("app/Library"); }
+std::string Sandbox::caches() { return folder("app/Library/Caches"); }
+std::string Sandbox::tmp() { return folder("app/tmp"); }
+std::string Sandbox::device() { return folder("device"); }
+
+std::string Sandbox::bundle() {
+    std::lock_guard guard(lock());
+    if (bundleSlot().empty()) {
+        const char* env = std::getenv("DAREV_BUNDLE");
+        bundleSlot() = env && *env ? env : DAREV_RESOURCES_DIR;
+    }
+    return bundleSlot();
+}
+
+void Sandbox::setBundle(const std::string& path) {
+    std::lock_guard guard(lock());
+    bundleSlot() = path;
+}
+
+std::string Sandbox::pathForResource(const std::string& name, const std::string& type) {
+    if (name.empty() || name.find("..") != std::string::npos)
+        return "";
+    std::string file = type.empty() ? name : name + "." + type;
+    std::string path = bundle() + "/" + file;
+    std::error_code ec;
+    return std::filesystem::exists(path, ec) ? path : "";
+}
+
+}  // namespace base

@@ -1,0 +1,86 @@
+#include "base/WorkerPool.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "base/RunLoop.h"
+
+namespace base {
+
+namespace {
+constexpr int kMaxThreads = 64;
+constexpr auto kIdleExit = std::chrono::seconds(10);
+}  // namespace
+
+struct WorkerPool::State {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<OnceClosure> jobs;
+    int threads = 0;
+    int idle = 0;
+};
+
+WorkerPool& WorkerPool::shared() {
+    static WorkerPool* pool = new WorkerPool();  // outlives every static that may submit
+    return *pool;
+}
+
+WorkerPool::State& WorkerPool::state() {
+    static State* s = new State();
+    return *s;
+}
+
+void WorkerPool::submit(OnceClosure job) {
+    auto& s = state();
+    std::lock_guard guard(s.mutex);
+    s.jobs.push_back(std::move(job));
+    // Idle threads take queued jobs one each; start a thread for a job no idle one will take.
+    if (static_cast<int>(s.jobs.size()) <= s.idle || s.threads >= kMaxThreads) {
+        s.wake.notify_one();
+        return;
+    }
+    ++s.threads;
+    std::thread([this] { workerMain(); }).detach();
+}
+
+void WorkerPool::workerMain() {
+    auto& s = state();
+    std::unique_lock lock(s.mutex);
+    for (;;) {
+        if (s.jobs.empty()) {
+            ++s.idle;
+            bool got = s.wake.wait_for(lock, kIdleExit, [&] { return !s.jobs.empty(); });
+            --s.idle;
+            if (!got) {
+                --s.threads;
+                return;
+            }
+        }
+        OnceClosure job = std::move(s.jobs.front());
+        s.jobs.pop_front();
+        lock.unlock();
+        job();
+        job = nullptr;  // captures are released outside the lock
+        lock.lock();
+    }
+}
+
+RunLoop& WorkerPool::timerLoop() {
+    static RunLoop* loop = [] {
+        std::promise<RunLoop*> made;
+        auto ready = made.get_future();
+        std::thread([&made] {
+            RunLoop& own = RunLoop::current();
+            made.set_value(&own);
+            own.run();
+        }).detach();
+        return ready.get();
+    }();
+    return *loop;
+}
+
+}  // namespace base

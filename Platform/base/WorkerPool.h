@@ -1,0 +1,27 @@
+// The threads behind the worker dispatch queues. Internal to the platform library.
+//
+// Jobs start in submission order on whichever thread is free; a new thread is started when
+// none is idle (up to a cap), so a job that blocks does not starve the others. Idle threads
+// end after a while. The pool lives for the whole process.
+#pragma once
+
+#include "base/Closure.h"
+
+namespace base {
+
+class WorkerPool final {
+public:
+    static WorkerPool& shared();
+    void submit(OnceClosure job);
+
+    // A thread running its own run loop for delayed work of the worker queues.
+    static class RunLoop& timerLoop();
+
+private:
+    WorkerPool() = default;
+    void workerMain();
+    struct State;
+    State& state();
+};
+
+}  // namespace base

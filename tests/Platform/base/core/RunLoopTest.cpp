@@ -1,0 +1,149 @@
+#include "base/RunLoop.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/Clock.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+using base::RunLoop;
+
+class RunLoopTest : public testing::Test {
+protected:
+    test::TestEnvironment env;
+    RunLoop& loop = RunLoop::main();
+    std::vector<std::string> log;
+};
+
+TEST_F(RunLoopTest, TasksDueTogetherRunInPostingOrder) {
+    loop.postDelayed(1.0, [&] { log.push_back("delayed-a"); });
+    loop.post([&] { log.push_back("now-1"); });
+    loop.postDelayed(0, [&] { log.push_back("now-2"); });
+    loop.postDelayed(1.0, [&] { log.push_back("delayed-b"); });
+    loop.postDelayed(0.5, [&] { log.push_back("half"); });
+    env.fastForwardBy(1.0);
+    EXPECT_EQ(log, (std::vector<std::string>{"now-1", "now-2", "half", "delayed-a", "delayed-b"}));
+}
+
+TEST_F(RunLoopTest, DelayedTaskFiresAtItsDeadlineNotBefore) {
+    loop.postDelayed(900, [&] { log.push_back("beat"); });
+    env.fastForwardBy(900 - 0.001);
+    EXPECT_TRUE(log.empty());
+    EXPECT_NEAR(env.nextTaskDelay(), 0.001, 1e-6);
+    env.fastForwardBy(0.001);
+    EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(RunLoopTest, TaskPostedByATaskForNowRunsInTheSameIdleRun) {
+    loop.post([&] {
+        log.push_back("first");
+        loop.post([&] { log.push_back("second"); });
+    });
+    EXPECT_EQ(env.runUntilIdle(), 2u);
+    EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(RunLoopTest, TaskBoundToAGoneReceiverIsDropped) {
+    auto owner = std::make_shared<int>(1);
+    auto kept = std::make_shared<int>(2);
+    loop.post(owner, [&] { log.push_back("gone"); });
+    loop.postDelayed(1, kept, [&] { log.push_back("kept"); });
+    owner.reset();
+    env.fastForwardBy(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"kept"}));
+}
+
+TEST_F(RunLoopTest, CancelAndCancelPerformsRemovePendingTasks) {
+    auto target = std::make_shared<int>(0);
+    std::string show = "show", hide = "hide";
+    base::TaskId plain = loop.postDelayed(1, [&] { log.push_back("plain"); });
+    loop.perform(target.get(), target, show, 1, [&] { log.push_back("show"); });
+    loop.perform(target.get(), target, hide, 1, [&] { log.push_back("hide"); });
+    loop.perform(target.get(), target, hide, 2, [&] { log.push_back("hide2"); });
+
+    EXPECT_TRUE(loop.cancel(plain));
+    EXPECT_FALSE(loop.cancel(plain));
+    loop.cancelPerforms(target.get(), &hide);
+    env.fastForwardBy(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"show"}));
+
+    loop.perform(target.get(), target, show, 1, [&] { log.push_back("again"); });
+    loop.cancelPerforms(target.get());
+    env.fastForwardUntilNoTasksRemain();
+    EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(RunLoopTest, NestedRunEndsOnQuitAndOuterWorkContinues) {
+    loop.post([&] {
+        log.push_back("modal-open");
+        loop.post([&] {
+            log.push_back("button");
+            loop.quit();
+        });
+        loop.run();  // a modal alert's nested loop
+        log.push_back("modal-closed");
+        loop.quit();
+    });
+    loop.post([&] { log.push_back("after"); });
+    loop.run();
+    EXPECT_EQ(log, (std::vector<std::string>{"modal-open", "after", "button", "modal-closed"}));
+}
+
+TEST_F(RunLoopTest, QuitBeforeRunMakesRunReturnAtOnce) {
+    loop.quit();
+    loop.run();
+    EXPECT_FALSE(loop.isRunning());
+}
+
+TEST_F(RunLoopTest, AutoAdvanceLetsAnIdleNestedRunReachItsTimer) {
+    loop.setAutoAdvance(true);
+    double start = base::Clock::monotonic();
+    loop.postDelayed(20, [&] { loop.quit(); });
+    loop.run();
+    loop.setAutoAdvance(false);
+    EXPECT_DOUBLE_EQ(base::Clock::monotonic() - start, 20);
+}
+
+TEST(RunLoopRealTime, PostFromAnotherThreadWakesTheLoop) {
+    test::TestEnvironment env(test::TestEnvironment::Time::Real);
+    std::atomic<bool> ran = false;
+    std::thread worker([&] { base::dispatchMain([&] { ran = true; }); });
+    EXPECT_TRUE(env.runUntil([&] { return ran.load(); }, 5));
+    worker.join();
+}
+
+TEST(RunLoopRealTime, DispatchMainSyncRunsOnTheMainThreadAndWaits) {
+    test::TestEnvironment env(test::TestEnvironment::Time::Real);
+    std::atomic<bool> onMain = false;
+    std::atomic<bool> returned = false;
+    std::thread worker([&] {
+        base::dispatchMainSync([&] { onMain = RunLoop::isMainThread(); });
+        returned = true;
+    });
+    EXPECT_TRUE(env.runUntil([&] { return returned.load(); }, 5));
+    worker.join();
+    EXPECT_TRUE(onMain);
+}
+
+TEST(RunLoopRealTime, EachThreadHasItsOwnLoop) {
+    test::TestEnvironment env(test::TestEnvironment::Time::Real);
+    RunLoop* other = nullptr;
+    std::thread worker([&] {
+        other = &RunLoop::current();
+        EXPECT_FALSE(RunLoop::isMainThread());
+        other->postDelayed(0.01, [&] { other->quit(); });
+        other->run();
+    });
+    worker.join();
+    EXPECT_NE(other, &RunLoop::main());
+    EXPECT_TRUE(RunLoop::isMainThread());
+}
+
+}  // namespace
