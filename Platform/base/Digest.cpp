@@ -1,0 +1,92 @@
+#include "base/Digest.h"
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <zlib.h>
+
+#include <climits>
+
+namespace base {
+namespace {
+
+// Digests cannot fail for the algorithms the default provider always has; an empty result
+// would only come from an allocation failure inside libcrypto.
+Data digest(const EVP_MD* md, const void* bytes, size_t size) {
+    Data out(EVP_MAX_MD_SIZE);
+    unsigned int length = 0;
+    if (EVP_Digest(bytes, size, out.data(), &length, md, nullptr) != 1)
+        return {};
+    out.resize(length);
+    return out;
+}
+
+Data hmac(const EVP_MD* md, const void* key, size_t keySize, const void* message, size_t size) {
+    Data out(EVP_MAX_MD_SIZE);
+    unsigned int length = 0;
+    // HMAC() wants a non-null key pointer even for an empty key.
+    static const unsigned char kEmpty = 0;
+    if (keySize > INT_MAX)
+        return {};
+    if (!HMAC(md, keySize ? key : &kEmpty, static_cast<int>(keySize),
+              static_cast<const unsigned char*>(message), size, out.data(), &length))
+        return {};
+    out.resize(length);
+    return out;
+}
+
+uint32_t crc(const void* bytes, size_t size) {
+    uLong value = ::crc32(0L, Z_NULL, 0);
+    auto* p = static_cast<const Bytef*>(bytes);
+    // zlib's length parameter is a uInt: feed large inputs in slices.
+    while (size > 0) {
+        uInt slice = size > UINT_MAX ? UINT_MAX : static_cast<uInt>(size);
+        value = ::crc32(value, p, slice);
+        p += slice;
+        size -= slice;
+    }
+    return static_cast<uint32_t>(value);
+}
+
+}  // namespace
+
+std::string toHex(const Data& bytes, HexCase hexCase) {
+    const char* digits = hexCase == HexCase::Upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (uint8_t byte : bytes) {
+        text.push_back(digits[byte >> 4]);
+        text.push_back(digits[byte & 0x0f]);
+    }
+    return text;
+}
+
+Data md5(const Data& input) { return digest(EVP_md5(), input.data(), input.size()); }
+Data md5(std::string_view input) { return digest(EVP_md5(), input.data(), input.size()); }
+Data sha1(const Data& input) { return digest(EVP_sha1(), input.data(), input.size()); }
+Data sha1(std::string_view input) { return digest(EVP_sha1(), input.data(), input.size()); }
+Data sha256(const Data& input) { return digest(EVP_sha256(), input.data(), input.size()); }
+Data sha256(std::string_view input) { return digest(EVP_sha256(), input.data(), input.size()); }
+
+std::string md5Hex(const Data& input, HexCase hexCase) { return toHex(md5(input), hexCase); }
+std::string md5Hex(std::string_view input, HexCase hexCase) { return toHex(md5(input), hexCase); }
+std::string sha1Hex(const Data& input, HexCase hexCase) { return toHex(sha1(input), hexCase); }
+std::string sha1Hex(std::string_view input, HexCase hexCase) { return toHex(sha1(input), hexCase); }
+std::string sha256Hex(const Data& input, HexCase hexCase) {
+    return toHex(sha256(input), hexCase);
+}
+std::string sha256Hex(std::string_view input, HexCase hexCase) {
+    return toHex(sha256(input), hexCase);
+}
+
+Data hmacSha1(const Data& key, const Data& message) {
+    return hmac(EVP_sha1(), key.data(), key.size(), message.data(), message.size());
+}
+
+Data hmacSha1(std::string_view key, std::string_view message) {
+    return hmac(EVP_sha1(), key.data(), key.size(), message.data(), message.size());
+}
+
+uint32_t crc32(const Data& input) { return crc(input.data(), input.size()); }
+uint32_t crc32(std::string_view input) { return crc(input.data(), input.size()); }
+
+}  // namespace base
