@@ -1,0 +1,125 @@
+#include "base/FileManager.h"
+
+#include <gtest/gtest.h>
+
+#include "base/Sandbox.h"
+
+namespace base {
+namespace {
+
+class FileManagerTest : public testing::Test {
+protected:
+    std::string path(const std::string& name) const { return appendPath(Sandbox::documents(), name); }
+};
+
+TEST_F(FileManagerTest, AtomicWriteCreatesFoldersReplacesContentAndLeavesNoTemporaryFile) {
+    std::string target = path("a/b/settings.json");
+    ASSERT_TRUE(writeFileAtomically(target, std::string_view("first, longer contents")));
+    EXPECT_EQ(readTextFile(target), "first, longer contents");
+
+    ASSERT_TRUE(writeFileAtomically(target, Data{0x00, 0xFF, 0x10}));
+    EXPECT_EQ(readFile(target), (Data{0x00, 0xFF, 0x10}));
+    EXPECT_EQ(contentsOfDirectory(path("a/b")), std::vector<std::string>{"settings.json"});
+
+    ASSERT_TRUE(writeFileAtomically(target, std::string_view()));
+    EXPECT_EQ(fileSize(target), 0u);
+}
+
+TEST_F(FileManagerTest, FailedAtomicWriteKeepsTheTargetAndCleansTheTemporaryFile) {
+    // A non-empty folder at the target path makes the final rename fail.
+    std::string target = path("out/target");
+    ASSERT_TRUE(writeFileAtomically(appendPath(target, "inner.txt"), std::string_view("keep")));
+
+    EXPECT_FALSE(writeFileAtomically(target, std::string_view("new")));
+    EXPECT_EQ(contentsOfDirectory(path("out")), std::vector<std::string>{"target"});
+    EXPECT_EQ(readTextFile(appendPath(target, "inner.txt")), "keep");
+
+    // A regular file where a parent folder should be.
+    ASSERT_TRUE(writeFileAtomically(path("plain"), std::string_view("x")));
+    EXPECT_FALSE(writeFileAtomically(path("plain/child"), std::string_view("y")));
+    EXPECT_FALSE(writeFileAtomically(path("folder/"), std::string_view("y")));
+}
+
+TEST_F(FileManagerTest, ReadingMissingFilesAndFoldersGivesNothing) {
+    EXPECT_FALSE(readFile(path("missing")).has_value());
+    EXPECT_FALSE(readTextFile(path("missing")).has_value());
+    EXPECT_FALSE(readFile(Sandbox::documents()).has_value());
+    EXPECT_FALSE(fileSize(Sandbox::documents()).has_value());
+    EXPECT_FALSE(modificationDate(path("missing")).has_value());
+    EXPECT_TRUE(contentsOfDirectory(path("missing")).empty());
+    EXPECT_EQ(directorySize(path("missing")), 0u);
+}
+
+TEST_F(FileManagerTest, MoveAndCopyRefuseToReplaceAndCopyFoldersWhole) {
+    ASSERT_TRUE(writeFileAtomically(path("src/one.txt"), std::string_view("1")));
+    ASSERT_TRUE(writeFileAtomically(path("src/sub/two.txt"), std::string_view("22")));
+    ASSERT_TRUE(writeFileAtomically(path("other.txt"), std::string_view("other")));
+
+    ASSERT_TRUE(copyItem(path("src"), path("copy")));
+    EXPECT_EQ(readTextFile(path("copy/sub/two.txt")), "22");
+    EXPECT_FALSE(copyItem(path("src"), path("copy")));
+    EXPECT_FALSE(copyItem(path("nothing"), path("x")));
+
+    EXPECT_FALSE(moveItem(path("other.txt"), path("src/one.txt")));
+    EXPECT_EQ(readTextFile(path("src/one.txt")), "1");
+    ASSERT_TRUE(moveItem(path("other.txt"), path("moved.txt")));
+    EXPECT_FALSE(fileExists(path("other.txt")));
+    EXPECT_EQ(readTextFile(path("moved.txt")), "other");
+
+    EXPECT_EQ(directorySize(path("copy")), 3u);
+    EXPECT_EQ(contentsOfDirectory(path("copy")), (std::vector<std::string>{"one.txt", "sub"}));
+    EXPECT_TRUE(isDirectory(path("copy/sub")));
+    EXPECT_FALSE(isDirectory(path("copy/one.txt")));
+
+    EXPECT_TRUE(removeItem(path("copy")));
+    EXPECT_FALSE(fileExists(path("copy")));
+    EXPECT_TRUE(removeItem(path("copy")));  // nothing left there either way
+}
+
+TEST_F(FileManagerTest, ContentsAreSortedAndIncludeHiddenEntries) {
+    for (const char* name : {"b", ".hidden", "a", "C"})
+        ASSERT_TRUE(writeFileAtomically(path(std::string("list/") + name), std::string_view("x")));
+    EXPECT_EQ(contentsOfDirectory(path("list")), (std::vector<std::string>{".hidden", "C", "a", "b"}));
+}
+
+TEST_F(FileManagerTest, ModificationDateRoundTripsWithSubsecondPrecision) {
+    std::string file = path("stamp");
+    ASSERT_TRUE(writeFileAtomically(file, std::string_view("x")));
+    ASSERT_TRUE(setModificationDate(file, Date(1500000000.25)));
+    auto date = modificationDate(file);
+    ASSERT_TRUE(date.has_value());
+    EXPECT_NEAR(date->seconds, 1500000000.25, 1e-6);
+    EXPECT_FALSE(setModificationDate(path("missing"), Date(0)));
+}
+
+TEST(PathHelpers, SplitAndJoinLikeThePlatform) {
+    struct Case {
+        std::string path, last, parent, extension, withoutExtension;
+    };
+    const Case cases[] = {
+        {"/a/b/c.txt", "c.txt", "/a/b", "txt", "/a/b/c"},
+        {"/a/b/", "b", "/a", "", "/a/b"},
+        {"/a", "a", "/", "", "/a"},
+        {"/", "/", "/", "", "/"},
+        {"name", "name", "", "", "name"},
+        {"archive.tar.gz", "archive.tar.gz", "", "gz", "archive.tar"},
+        {"dir.d/file", "file", "dir.d", "", "dir.d/file"},
+        {"/x/.profile", ".profile", "/x", "", "/x/.profile"},
+        {"", "", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(lastPathComponent(c.path), c.last);
+        EXPECT_EQ(deletingLastPathComponent(c.path), c.parent);
+        EXPECT_EQ(pathExtension(c.path), c.extension);
+        EXPECT_EQ(deletingPathExtension(c.path), c.withoutExtension);
+    }
+    EXPECT_EQ(appendPath("/a", "b"), "/a/b");
+    EXPECT_EQ(appendPath("/a/", "b"), "/a/b");
+    EXPECT_EQ(appendPath("/a/", "/b"), "/a/b");
+    EXPECT_EQ(appendPath("", "b"), "b");
+    EXPECT_EQ(appendPath("/a", ""), "/a");
+}
+
+}  // namespace
+}  // namespace base

@@ -1,0 +1,147 @@
+#include "base/Plist.h"
+
+#include <cstdint>
+#include <limits>
+
+#include <gtest/gtest.h>
+#include <plist/plist.h>
+
+#include "base/FileManager.h"
+#include "base/Sandbox.h"
+
+namespace base {
+namespace {
+
+// Keys out of alphabetical order, so a writer or reader that sorts them is caught.
+Json sampleDocument() {
+    Json inner = Json::object();
+    inner["zeta"] = Json::array({1, "二", 3.5, false, Json::object()});
+    inner["alpha"] = jsonFromData(Data{});
+    return Json{
+        {"title", "购物车 — カート"},
+        {"count", std::numeric_limits<int64_t>::max()},
+        {"negative", std::numeric_limits<int64_t>::min()},
+        {"huge", std::numeric_limits<uint64_t>::max()},
+        {"price", 0.1},
+        {"enabled", true},
+        {"payload", jsonFromData(Data{0x00, 0xFF, 0x7F, 0x80})},
+        {"created", jsonFromDate(Date(1700000000))},
+        {"before2001", jsonFromDate(Date(900000000))},
+        {"empty", Json::array()},
+        {"nested", inner},
+    };
+}
+
+// The parameter says which format to write: false XML, true binary.
+class PlistRoundTrip : public testing::TestWithParam<bool> {
+protected:
+    std::optional<Data> write(const Json& value) const {
+        return GetParam() ? Plist::writeBinary(value) : Plist::writeXml(value);
+    }
+};
+
+TEST_P(PlistRoundTrip, KeepsEveryTypeAndTheKeyOrder) {
+    Json document = sampleDocument();
+    auto written = write(document);
+    ASSERT_TRUE(written.has_value());
+    auto back = Plist::read(*written);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, document);
+
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : back->items())
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"title", "count", "negative", "huge", "price", "enabled",
+                                              "payload", "created", "before2001", "empty", "nested"}));
+    EXPECT_TRUE((*back)["huge"].is_number_unsigned());
+    EXPECT_TRUE((*back)["negative"].is_number_integer() && !(*back)["negative"].is_number_unsigned());
+    EXPECT_TRUE(isJsonDate((*back)["created"]));
+    EXPECT_TRUE(isJsonData((*back)["payload"]));
+}
+
+TEST_P(PlistRoundTrip, LeavesNullsOutAndRefusesWhatHasNoPlistForm) {
+    auto written = write(Json{{"a", nullptr}, {"b", Json::array({nullptr, 1})}});
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(Plist::read(*written), (Json{{"b", Json::array({1})}}));
+
+    EXPECT_FALSE(write(Json(nullptr)).has_value());
+    // Plist dates hold whole seconds from 2001 in 32 bits.
+    EXPECT_FALSE(write(Json{{"far", jsonFromDate(Date(1e11))}}).has_value());
+    EXPECT_FALSE(write(Json::array({jsonFromDate(Date(-3e9))})).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PlistRoundTrip, testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Binary" : "Xml"); });
+
+TEST(Plist, BinaryKeepsFractionalDatesOnBothSidesOf2001) {
+    for (double seconds : {1700000000.25, 978307100.75, 978307200.0, 946684799.5}) {
+        SCOPED_TRACE(seconds);
+        auto written = Plist::writeBinary(Json::array({jsonFromDate(Date(seconds))}));
+        ASSERT_TRUE(written.has_value());
+        auto back = Plist::read(*written);
+        ASSERT_TRUE(back.has_value());
+        auto date = dateFromJson((*back)[0]);
+        ASSERT_TRUE(date.has_value());
+        EXPECT_NEAR(date->seconds, seconds, 1e-6);
+    }
+}
+
+TEST(Plist, WritesXmlTextAndReadsTopLevelScalars) {
+    auto xml = Plist::writeXml(Json("text"));
+    ASSERT_TRUE(xml.has_value());
+    EXPECT_EQ(stringFromData(*xml).rfind("<?xml", 0), 0u);
+    EXPECT_EQ(Plist::read(*xml), Json("text"));
+
+    auto binary = Plist::writeBinary(Json(42));
+    ASSERT_TRUE(binary.has_value());
+    EXPECT_EQ(stringFromData(Data(binary->begin(), binary->begin() + 8)), "bplist00");
+    EXPECT_EQ(Plist::read(*binary), Json(42));
+}
+
+TEST(Plist, GarbageReadsAsNothing) {
+    Data valid = *Plist::writeBinary(sampleDocument());
+    Data validXml = *Plist::writeXml(sampleDocument());
+    const Data cases[] = {
+        Data{},
+        dataFromString("garbage"),
+        dataFromString("bplist00"),
+        dataFromString("bplist00 not really a binary property list at all, just text"),
+        Data(valid.begin(), valid.begin() + static_cast<long>(valid.size() / 2)),
+        Data(valid.begin(), valid.end() - 10),
+        Data(validXml.begin(), validXml.begin() + static_cast<long>(validXml.size() / 2)),
+        dataFromString("<plist version=\"1.0\"><dict><key>a</key><integer>1</integer>"),
+    };
+    for (const auto& data : cases) {
+        SCOPED_TRACE(stringFromData(Data(data.begin(), data.begin() + static_cast<long>(std::min<size_t>(data.size(), 40)))));
+        EXPECT_FALSE(Plist::read(data).has_value());
+    }
+}
+
+TEST(Plist, KeyedArchiveUidsAreLeftOut) {
+    plist_t root = plist_new_dict();
+    plist_dict_set_item(root, "ref", plist_new_uid(3));
+    plist_dict_set_item(root, "kept", plist_new_string("yes"));
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(root, &bytes, &length);
+    ASSERT_NE(bytes, nullptr);
+    Data binary(bytes, bytes + length);
+    plist_to_bin_free(bytes);
+    plist_free(root);
+
+    EXPECT_EQ(Plist::read(binary), (Json{{"kept", "yes"}}));
+}
+
+TEST(Plist, FileRoundTripIsXmlOnDisk) {
+    std::string path = appendPath(Sandbox::library(), "Lists/settings.plist");
+    ASSERT_TRUE(Plist::writeFile(path, sampleDocument()));
+    EXPECT_EQ(Plist::readFile(path), sampleDocument());
+    EXPECT_NE(readTextFile(path)->find("<key>title</key>"), std::string::npos);
+
+    EXPECT_FALSE(Plist::writeFile(path, Json(nullptr)));
+    EXPECT_EQ(Plist::readFile(path), sampleDocument());
+    EXPECT_FALSE(Plist::readFile(appendPath(Sandbox::library(), "missing.plist")).has_value());
+}
+
+}  // namespace
+}  // namespace base
