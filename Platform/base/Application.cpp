@@ -1,0 +1,217 @@
+#include "base/Application.h"
+
+#include <cassert>
+#include <cctype>
+#include <limits>
+
+#include "base/Clock.h"
+#include "base/NotificationCenter.h"
+#include "base/RunLoop.h"
+
+#define DAREV_ASSERT_MAIN_THREAD() assert(RunLoop::isMainThread() && "main thread only")
+
+namespace base {
+namespace {
+
+// The time the system grants an app in the background before its tasks expire.
+constexpr double kBackgroundTimeAllowance = 600;
+
+std::string lowercased(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The scheme of a URL text in lower case ("Tel:12345" → "tel"), or "" when it has none.
+std::string schemeOf(const std::string& url) {
+    size_t colon = url.find(':');
+    if (colon == std::string::npos || colon == 0)
+        return "";
+    if (!std::isalpha(static_cast<unsigned char>(url[0])))
+        return "";
+    for (size_t i = 1; i < colon; ++i) {
+        unsigned char c = static_cast<unsigned char>(url[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
+            return "";
+    }
+    return lowercased(url.substr(0, colon));
+}
+
+}  // namespace
+
+std::shared_ptr<Application> Application::shared() {
+    static std::shared_ptr<Application> instance(new Application);
+    return instance;
+}
+
+// The system's own handlers: the browser, the dialler, messages and mail.
+Application::Application() : installedSchemes_{"http", "https", "tel", "sms", "mailto"} {}
+
+void Application::setDelegate(std::shared_ptr<ApplicationDelegate> delegate) {
+    DAREV_ASSERT_MAIN_THREAD();
+    delegate_ = std::move(delegate);
+}
+
+void Application::post(const char* name, Json userInfo) {
+    NotificationCenter::defaultCenter().postNotificationName(name, shared_from_this(),
+                                                             std::move(userInfo));
+}
+
+bool Application::launch(const Json& options) {
+    DAREV_ASSERT_MAIN_THREAD();
+    if (launched_)
+        return false;
+    launched_ = true;
+    state_ = ApplicationState::Inactive;
+    // Keep the delegate alive through its own callback even if it replaces itself.
+    auto delegate = delegate_;
+    bool answer = delegate ? delegate->didFinishLaunching(options) : true;
+    post(kApplicationDidFinishLaunchingNotification, options);
+    becomeActive();
+    return answer;
+}
+
+void Application::becomeActive() {
+    DAREV_ASSERT_MAIN_THREAD();
+    if (!launched_ || terminated_ || state_ == ApplicationState::Active)
+        return;
+    if (state_ == ApplicationState::Background)
+        enterForeground();
+    state_ = ApplicationState::Active;
+    if (auto delegate = delegate_)
+        delegate->didBecomeActive();
+    post(kApplicationDidBecomeActiveNotification);
+}
+
+void Application::resignActive() {
+    DAREV_ASSERT_MAIN_THREAD();
+    if (!launched_ || terminated_ || state_ != ApplicationState::Active)
+        return;
+    if (auto delegate = delegate_)
+        delegate->willResignActive();
+    post(kApplicationWillResignActiveNotification);
+    state_ = ApplicationState::Inactive;
+}
+
+void Application::enterBackground() {
+    DAREV_ASSERT_MAIN_THREAD();
+    if (!launched_ || terminated_ || state_ == ApplicationState::Background)
+        return;
+    if (state_ == ApplicationState::Active)
+        resignActive();
+    state_ = ApplicationState::Background;
+    backgroundSince_ = Clock::monotonic();
+    if (auto delegate = delegate_)
+        delegate->didEnterBackground();
+    post(kApplicationDidEnterBackgroundNotification);
+}
+
+void Application::enterForeground() {
+    DAREV_ASSERT_MAIN_THREAD();
+    if (!launched_ || terminated_ || state_ != ApplicationState::Background)
+        return;
+    if (auto delegate = delegate_)
+        delegate->willEnterForeground();
+    post(kApplicationWillEnterForegroundNotification);
+    state_ = ApplicationState::Inactive;
+}
+
+void Application::terminate() {
+    DAREV_ASSERT_MAIN_THREAD();
+    if (!launched_ || terminated_)
+        return;
+    terminated_ = true;
+    if (auto delegate = delegate_)
+        delegate->willTerminate();
+    post(kApplicationWillTerminateNotification);
+}
+
+BackgroundTaskId Application::beginBackgroundTask(OnceClosure expirationHandler) {
+    DAREV_ASSERT_MAIN_THREAD();
+    BackgroundTaskId id = nextTaskId_++;
+    backgroundTasks_.emplace(id, BackgroundTask{std::move(expirationHandler)});
+    return id;
+}
+
+void Application::endBackgroundTask(BackgroundTaskId id) {
+    DAREV_ASSERT_MAIN_THREAD();
+    backgroundTasks_.erase(id);
+}
+
+double Application::backgroundTimeRemaining() const {
+    DAREV_ASSERT_MAIN_THREAD();
+    if (state_ != ApplicationState::Background)
+        return std::numeric_limits<double>::max();
+    double left = kBackgroundTimeAllowance - (Clock::monotonic() - backgroundSince_);
+    return left > 0 ? left : 0;
+}
+
+void Application::expireBackgroundTasks() {
+    DAREV_ASSERT_MAIN_THREAD();
+    // Handlers may end their own or other tasks and begin new ones: walk a snapshot of the
+    // ids and take each handler out before calling it, so it can never run twice.
+    std::vector<BackgroundTaskId> ids;
+    for (const auto& [id, task] : backgroundTasks_)
+        ids.push_back(id);
+    for (BackgroundTaskId id : ids) {
+        auto found = backgroundTasks_.find(id);
+        if (found == backgroundTasks_.end() || !found->second.expirationHandler)
+            continue;
+        OnceClosure handler = std::move(found->second.expirationHandler);
+        found->second.expirationHandler = nullptr;
+        handler();
+    }
+}
+
+bool Application::canOpenURL(const std::string& url) const {
+    DAREV_ASSERT_MAIN_THREAD();
+    std::string scheme = schemeOf(url);
+    return !scheme.empty() && installedSchemes_.count(scheme) > 0;
+}
+
+bool Application::openURL(const std::string& url) {
+    DAREV_ASSERT_MAIN_THREAD();
+    if (!canOpenURL(url))
+        return false;
+    openedURLs_.push_back(url);
+    return true;
+}
+
+void Application::setInstalledSchemes(const std::set<std::string>& schemes) {
+    DAREV_ASSERT_MAIN_THREAD();
+    installedSchemes_.clear();
+    for (const std::string& scheme : schemes)
+        installedSchemes_.insert(lowercased(scheme));
+}
+
+void Application::registerForRemoteNotifications(uint32_t types) {
+    DAREV_ASSERT_MAIN_THREAD();
+    remoteNotificationTypes_ = types;
+}
+
+bool Application::deliverOpenURL(const std::string& url, const std::string& sourceApplication,
+                                 const Json& annotation) {
+    DAREV_ASSERT_MAIN_THREAD();
+    auto delegate = delegate_;
+    return delegate && delegate->openURL(url, sourceApplication, annotation);
+}
+
+void Application::deliverRemoteNotification(const Json& userInfo) {
+    DAREV_ASSERT_MAIN_THREAD();
+    if (auto delegate = delegate_)
+        delegate->didReceiveRemoteNotification(userInfo);
+}
+
+void Application::deliverLocalNotification(const Json& notification) {
+    DAREV_ASSERT_MAIN_THREAD();
+    if (auto delegate = delegate_)
+        delegate->didReceiveLocalNotification(notification);
+}
+
+void Application::deliverDeviceToken(const Data& token) {
+    DAREV_ASSERT_MAIN_THREAD();
+    if (auto delegate = delegate_)
+        delegate->didRegisterForRemoteNotifications(token);
+}
+
+}  // namespace base

@@ -1,0 +1,156 @@
+// The running application: its life cycle, the delegate that hears about it, background
+// tasks, opening URLs in other apps and small app-wide state.
+//
+// Contract:
+// - Main thread only (checked in debug builds). Everything below runs synchronously on the
+//   calling thread; nothing is posted.
+// - The life cycle is Inactive (before and during launch) → Active ⇄ Inactive ⇄ Background.
+//   Each transition first calls the delegate, then posts its notification on
+//   NotificationCenter::defaultCenter() with the application as the sender. A transition
+//   that does not apply in the current state (becoming active while active, anything before
+//   launch() or after terminate()) does nothing.
+// - enterBackground() from Active resigns first, and becomeActive() from Background enters
+//   the foreground first, as the system always delivers both steps.
+// - The application holds its delegate strongly for the life of the process.
+// - The system's side (a URL opened by another app, pushes, the device token, background
+//   time running out) is played by tests and the local run through the deliver... and
+//   expire... calls.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/Closure.h"
+#include "base/Data.h"
+#include "base/Json.h"
+
+namespace base {
+
+inline constexpr char kApplicationDidFinishLaunchingNotification[] =
+    "UIApplicationDidFinishLaunchingNotification";
+inline constexpr char kApplicationDidBecomeActiveNotification[] =
+    "UIApplicationDidBecomeActiveNotification";
+inline constexpr char kApplicationWillResignActiveNotification[] =
+    "UIApplicationWillResignActiveNotification";
+inline constexpr char kApplicationDidEnterBackgroundNotification[] =
+    "UIApplicationDidEnterBackgroundNotification";
+inline constexpr char kApplicationWillEnterForegroundNotification[] =
+    "UIApplicationWillEnterForegroundNotification";
+inline constexpr char kApplicationWillTerminateNotification[] =
+    "UIApplicationWillTerminateNotification";
+
+enum class ApplicationState { Active = 0, Inactive = 1, Background = 2 };
+
+// Remote-notification kinds, combined as a mask.
+enum RemoteNotificationType : uint32_t {
+    RemoteNotificationTypeBadge = 1,
+    RemoteNotificationTypeSound = 2,
+    RemoteNotificationTypeAlert = 4,
+};
+
+using BackgroundTaskId = uint64_t;
+inline constexpr BackgroundTaskId kInvalidBackgroundTask = 0;
+
+// Every method is optional; the defaults do nothing.
+class ApplicationDelegate {
+public:
+    virtual ~ApplicationDelegate() = default;
+    // Answer false when the launch options hold a URL the app cannot handle.
+    virtual bool didFinishLaunching(const Json& /*launchOptions*/) { return true; }
+    virtual void didBecomeActive() {}
+    virtual void willResignActive() {}
+    virtual void didEnterBackground() {}
+    virtual void willEnterForeground() {}
+    virtual void willTerminate() {}
+    // Another app opened `url`; answer whether it was handled.
+    virtual bool openURL(const std::string& /*url*/, const std::string& /*sourceApplication*/,
+                         const Json& /*annotation*/) {
+        return false;
+    }
+    virtual void didReceiveRemoteNotification(const Json& /*userInfo*/) {}
+    virtual void didRegisterForRemoteNotifications(const Data& /*deviceToken*/) {}
+    virtual void didReceiveLocalNotification(const Json& /*notification*/) {}
+};
+
+class Application final : public std::enable_shared_from_this<Application> {
+public:
+    static std::shared_ptr<Application> shared();
+
+    void setDelegate(std::shared_ptr<ApplicationDelegate> delegate);
+    std::shared_ptr<ApplicationDelegate> delegate() const { return delegate_; }
+
+    // Life cycle. launch() runs once: didFinishLaunching, its notification (user info: the
+    // options), then becomeActive(). Answers the delegate's didFinishLaunching.
+    bool launch(const Json& options = nullptr);
+    void becomeActive();
+    void resignActive();
+    void enterBackground();
+    void enterForeground();
+    void terminate();
+    ApplicationState applicationState() const { return state_; }
+
+    // Background tasks: time the app asks for to finish work after leaving the foreground.
+    // The handler runs at most once, when the time runs out before the task was ended.
+    BackgroundTaskId beginBackgroundTask(OnceClosure expirationHandler = nullptr);
+    void endBackgroundTask(BackgroundTaskId id);
+    size_t backgroundTaskCount() const { return backgroundTasks_.size(); }
+    // Seconds left in the background (600 from entering it, on base::Clock); a huge value
+    // while in the foreground.
+    double backgroundTimeRemaining() const;
+    // The system's side: the background time ran out. Calls each pending handler once, in
+    // the order the tasks began; tasks their handlers did not end stay counted.
+    void expireBackgroundTasks();
+
+    // Opening other apps. canOpenURL answers from the installed URL schemes (compared
+    // without case); openURL records a URL it could open.
+    bool canOpenURL(const std::string& url) const;
+    bool openURL(const std::string& url);
+    const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+    void setInstalledSchemes(const std::set<std::string>& schemes);
+
+    // Remote notifications: the request is recorded; the system answers through
+    // deliverDeviceToken().
+    void registerForRemoteNotifications(uint32_t types = RemoteNotificationTypeBadge |
+                                                         RemoteNotificationTypeSound |
+                                                         RemoteNotificationTypeAlert);
+    bool isRegisteredForRemoteNotifications() const { return remoteNotificationTypes_ != 0; }
+    uint32_t requestedRemoteNotificationTypes() const { return remoteNotificationTypes_; }
+
+    // The system's side: events that reach the delegate.
+    bool deliverOpenURL(const std::string& url, const std::string& sourceApplication = "",
+                        const Json& annotation = nullptr);
+    void deliverRemoteNotification(const Json& userInfo);
+    void deliverLocalNotification(const Json& notification);
+    void deliverDeviceToken(const Data& token);
+
+    int applicationIconBadgeNumber = 0;
+    bool networkActivityIndicatorVisible = false;
+
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+private:
+    Application();
+    void post(const char* name, Json userInfo = nullptr);
+
+    struct BackgroundTask {
+        OnceClosure expirationHandler;
+    };
+
+    std::shared_ptr<ApplicationDelegate> delegate_;
+    ApplicationState state_ = ApplicationState::Inactive;
+    bool launched_ = false;
+    bool terminated_ = false;
+    double backgroundSince_ = 0;  // base::Clock::monotonic() when it entered the background
+    BackgroundTaskId nextTaskId_ = 1;
+    std::map<BackgroundTaskId, BackgroundTask> backgroundTasks_;
+    std::set<std::string> installedSchemes_;
+    std::vector<std::string> openedURLs_;
+    uint32_t remoteNotificationTypes_ = 0;
+};
+
+}  // namespace base

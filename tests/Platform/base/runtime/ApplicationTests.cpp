@@ -1,0 +1,274 @@
+// Each test runs in its own process, so each sees a fresh Application::shared().
+#include "base/Application.h"
+
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "base/Clock.h"
+#include "base/NotificationCenter.h"
+
+namespace base {
+namespace {
+
+using Log = std::vector<std::string>;
+
+const char* stateName(ApplicationState state) {
+    switch (state) {
+    case ApplicationState::Active: return "active";
+    case ApplicationState::Inactive: return "inactive";
+    case ApplicationState::Background: return "background";
+    }
+    return "?";
+}
+
+// Records each call, with the application's state at the time.
+class RecordingDelegate final : public ApplicationDelegate {
+public:
+    explicit RecordingDelegate(Log& log) : log_(log) {}
+
+    bool didFinishLaunching(const Json& options) override {
+        launchOptions = options;
+        record("didFinishLaunching");
+        return launchAnswer;
+    }
+    void didBecomeActive() override { record("didBecomeActive"); }
+    void willResignActive() override { record("willResignActive"); }
+    void didEnterBackground() override { record("didEnterBackground"); }
+    void willEnterForeground() override { record("willEnterForeground"); }
+    void willTerminate() override { record("willTerminate"); }
+    bool openURL(const std::string& url, const std::string& source,
+                 const Json& annotation) override {
+        record("openURL " + url + " from " + source + " " + annotation.dump());
+        return url.rfind("darev:", 0) == 0;
+    }
+    void didReceiveRemoteNotification(const Json& userInfo) override {
+        record("remote " + userInfo.dump());
+    }
+    void didRegisterForRemoteNotifications(const Data& token) override {
+        record("token " + stringFromData(token));
+    }
+    void didReceiveLocalNotification(const Json& notification) override {
+        record("local " + notification.dump());
+    }
+
+    bool launchAnswer = true;
+    Json launchOptions;
+
+private:
+    void record(const std::string& what) {
+        log_.push_back(what + " [" + stateName(Application::shared()->applicationState()) + "]");
+    }
+    Log& log_;
+};
+
+class ApplicationTest : public testing::Test {
+protected:
+    void SetUp() override {
+        app = Application::shared();
+        delegate = std::make_shared<RecordingDelegate>(log);
+        app->setDelegate(delegate);
+        for (const char* name :
+             {kApplicationDidFinishLaunchingNotification, kApplicationDidBecomeActiveNotification,
+              kApplicationWillResignActiveNotification, kApplicationDidEnterBackgroundNotification,
+              kApplicationWillEnterForegroundNotification, kApplicationWillTerminateNotification}) {
+            tokens.push_back(NotificationCenter::defaultCenter().addObserverForName(
+                name, nullptr, [this](const Notification& note) {
+                    EXPECT_EQ(note.object.get(), app.get());
+                    log.push_back("post " + note.name);
+                    if (note.name == kApplicationDidFinishLaunchingNotification)
+                        launchUserInfo = note.userInfo;
+                }));
+        }
+    }
+    void TearDown() override {
+        for (auto token : tokens)
+            NotificationCenter::defaultCenter().removeObserver(token);
+    }
+    Log take() { return std::exchange(log, {}); }
+
+    std::shared_ptr<Application> app;
+    Log log;
+    std::shared_ptr<RecordingDelegate> delegate;
+    std::vector<NotificationCenter::Token> tokens;
+    Json launchUserInfo;
+};
+
+TEST_F(ApplicationTest, LaunchFinishesThenBecomesActive) {
+    EXPECT_EQ(app->applicationState(), ApplicationState::Inactive);
+    Json options = {{"url", "darev://zidevezazuz?action=item:1"}};
+    delegate->launchAnswer = false;
+    EXPECT_FALSE(app->launch(options));
+    EXPECT_EQ(take(), (Log{"didFinishLaunching [inactive]",
+                           "post UIApplicationDidFinishLaunchingNotification",
+                           "didBecomeActive [active]",
+                           "post UIApplicationDidBecomeActiveNotification"}));
+    EXPECT_EQ(delegate->launchOptions, options);
+    EXPECT_EQ(launchUserInfo, options);
+    EXPECT_EQ(app->applicationState(), ApplicationState::Active);
+
+    // Launching happens once.
+    app->launch(options);
+    EXPECT_TRUE(take().empty());
+}
+
+TEST_F(ApplicationTest, LeavingAndComingBackCallsTheDelegateThenPostsEachStep) {
+    app->launch();
+    take();
+
+    app->resignActive();
+    EXPECT_EQ(app->applicationState(), ApplicationState::Inactive);
+    app->enterBackground();
+    EXPECT_EQ(app->applicationState(), ApplicationState::Background);
+    app->enterForeground();
+    EXPECT_EQ(app->applicationState(), ApplicationState::Inactive);
+    app->becomeActive();
+    EXPECT_EQ(app->applicationState(), ApplicationState::Active);
+    app->terminate();
+    EXPECT_EQ(take(), (Log{"willResignActive [active]",
+                           "post UIApplicationWillResignActiveNotification",
+                           "didEnterBackground [background]",
+                           "post UIApplicationDidEnterBackgroundNotification",
+                           "willEnterForeground [background]",
+                           "post UIApplicationWillEnterForegroundNotification",
+                           "didBecomeActive [active]",
+                           "post UIApplicationDidBecomeActiveNotification",
+                           "willTerminate [active]",
+                           "post UIApplicationWillTerminateNotification"}));
+
+    // Nothing happens to a terminated application.
+    app->resignActive();
+    app->enterBackground();
+    app->terminate();
+    EXPECT_TRUE(take().empty());
+}
+
+TEST_F(ApplicationTest, SkippedStepsAreFilledInAndRepeatsIgnored) {
+    // Before launch nothing moves.
+    app->becomeActive();
+    app->enterBackground();
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(app->applicationState(), ApplicationState::Inactive);
+
+    app->launch();
+    take();
+    app->becomeActive();  // already active
+    EXPECT_TRUE(take().empty());
+
+    app->enterBackground();  // resigns first
+    EXPECT_EQ(take(), (Log{"willResignActive [active]",
+                           "post UIApplicationWillResignActiveNotification",
+                           "didEnterBackground [background]",
+                           "post UIApplicationDidEnterBackgroundNotification"}));
+    app->enterBackground();
+    app->resignActive();
+    EXPECT_TRUE(take().empty());
+
+    app->becomeActive();  // enters the foreground first
+    EXPECT_EQ(take(), (Log{"willEnterForeground [background]",
+                           "post UIApplicationWillEnterForegroundNotification",
+                           "didBecomeActive [active]",
+                           "post UIApplicationDidBecomeActiveNotification"}));
+}
+
+TEST_F(ApplicationTest, LifeCycleRunsWithoutADelegate) {
+    app->setDelegate(nullptr);
+    EXPECT_TRUE(app->launch());
+    app->enterBackground();
+    EXPECT_EQ(take(), (Log{"post UIApplicationDidFinishLaunchingNotification",
+                           "post UIApplicationDidBecomeActiveNotification",
+                           "post UIApplicationWillResignActiveNotification",
+                           "post UIApplicationDidEnterBackgroundNotification"}));
+    EXPECT_FALSE(app->deliverOpenURL("darev://x"));
+}
+
+TEST_F(ApplicationTest, ExpiryCallsEachPendingHandlerOnce) {
+    Log calls;
+    auto ended = app->beginBackgroundTask([&] { calls.push_back("ended early"); });
+    auto selfEnding = kInvalidBackgroundTask;
+    selfEnding = app->beginBackgroundTask([&] {
+        calls.push_back("self-ending");
+        app->endBackgroundTask(selfEnding);
+    });
+    app->beginBackgroundTask([&] { calls.push_back("left running"); });
+    app->beginBackgroundTask();  // no handler
+    EXPECT_NE(ended, kInvalidBackgroundTask);
+    EXPECT_NE(ended, selfEnding);
+    EXPECT_EQ(app->backgroundTaskCount(), 4U);
+
+    app->endBackgroundTask(ended);
+    app->expireBackgroundTasks();
+    EXPECT_EQ(calls, (Log{"self-ending", "left running"}));
+    EXPECT_EQ(app->backgroundTaskCount(), 2U);  // the two that were never ended
+
+    app->expireBackgroundTasks();
+    EXPECT_EQ(calls.size(), 2U);
+    app->endBackgroundTask(ended);  // ending twice is harmless
+}
+
+TEST_F(ApplicationTest, BackgroundTimeCountsDownFromEnteringTheBackground) {
+    Clock::setVirtual(true);
+    app->launch();
+    EXPECT_EQ(app->backgroundTimeRemaining(), std::numeric_limits<double>::max());
+    Clock::advance(50);
+    app->enterBackground();
+    EXPECT_DOUBLE_EQ(app->backgroundTimeRemaining(), 600);
+    Clock::advance(100);
+    EXPECT_DOUBLE_EQ(app->backgroundTimeRemaining(), 500);
+    Clock::advance(1000);
+    EXPECT_EQ(app->backgroundTimeRemaining(), 0);
+    app->becomeActive();
+    EXPECT_EQ(app->backgroundTimeRemaining(), std::numeric_limits<double>::max());
+    Clock::setVirtual(false);
+}
+
+TEST_F(ApplicationTest, OpensOnlyURLsOfInstalledSchemes) {
+    struct Case {
+        const char* url;
+        bool opens;
+    };
+    const Case systemSchemes[] = {
+        {"http://127.0.0.1:61001/", true}, {"HTTPS://example.com", true},
+        {"tel:12345", true},               {"sms://12345", true},
+        {"chatapp://app/pay", false},       {"darev.shop://x", false},
+        {"no scheme here", false},         {"", false},
+        {"://x", false},                   {"1abc://x", false},
+    };
+    for (const Case& c : systemSchemes) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(app->canOpenURL(c.url), c.opens);
+        EXPECT_EQ(app->openURL(c.url), c.opens);
+    }
+    EXPECT_EQ(app->openedURLs(),
+              (std::vector<std::string>{"http://127.0.0.1:61001/", "HTTPS://example.com",
+                                        "tel:12345", "sms://12345"}));
+
+    app->setInstalledSchemes({"ChatApp", "darev.shop"});
+    EXPECT_TRUE(app->canOpenURL("chatapp://app/pay"));
+    EXPECT_TRUE(app->canOpenURL("Darev.Shop://x"));
+    EXPECT_FALSE(app->canOpenURL("http://example.com"));
+}
+
+TEST_F(ApplicationTest, SystemEventsReachTheDelegate) {
+    app->launch();
+    take();
+    EXPECT_TRUE(app->deliverOpenURL("darev://zidevezazuz?action=x", "com.other", {{"k", 1}}));
+    EXPECT_FALSE(app->deliverOpenURL("other://y"));
+    app->deliverRemoteNotification({{"action", "item:1"}});
+    app->deliverLocalNotification({{"id", 7}});
+
+    EXPECT_FALSE(app->isRegisteredForRemoteNotifications());
+    app->registerForRemoteNotifications();
+    EXPECT_TRUE(app->isRegisteredForRemoteNotifications());
+    EXPECT_EQ(app->requestedRemoteNotificationTypes(), 7U);
+    app->deliverDeviceToken(dataFromString("tok"));
+
+    EXPECT_EQ(take(), (Log{"openURL darev://zidevezazuz?action=x from com.other {\"k\":1} [active]",
+                           "openURL other://y from  null [active]",
+                           "remote {\"action\":\"item:1\"} [active]",
+                           "local {\"id\":7} [active]",
+                           "token tok [active]"}));
+}
+
+}  // namespace
+}  // namespace base
