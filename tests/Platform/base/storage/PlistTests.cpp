@@ -90,6 +90,7 @@ TEST(Plist, WritesXmlTextAndReadsTopLevelScalars) {
     auto xml = Plist::writeXml(Json("text"));
     ASSERT_TRUE(xml.has_value());
     EXPECT_EQ(stringFromData(*xml).rfind("<?xml", 0), 0u);
+    EXPECT_EQ(stringFromData(*xml).find("DOCTYPE"), std::string::npos);  // optional, left out
     EXPECT_EQ(Plist::read(*xml), Json("text"));
 
     auto binary = Plist::writeBinary(Json(42));
