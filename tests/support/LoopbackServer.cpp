@@ -117,8 +117,20 @@ struct LoopbackServer::Impl {
             res.set_header(name, value);
         if (reply.gzip)
             res.set_header("Content-Encoding", "gzip");
+        // Bodies go out through content providers so the server library sends exactly the
+        // scripted bytes (it compresses plain text bodies on its own otherwise).
+        if (reply.chunks.empty() && reply.body.empty()) {
+            res.set_content("", reply.contentType);
+            return;
+        }
         if (reply.chunks.empty()) {
-            res.set_content(reply.gzip ? gzipString(reply.body) : reply.body, reply.contentType);
+            auto body = std::make_shared<std::string>(reply.gzip ? gzipString(reply.body) : reply.body);
+            res.set_content_provider(
+                body->size(), reply.contentType,
+                [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                    sink.write(body->data() + offset, std::min(length, body->size() - offset));
+                    return true;
+                });
             return;
         }
         auto chunks = std::make_shared<std::vector<std::string>>(reply.chunks);
@@ -126,20 +138,18 @@ struct LoopbackServer::Impl {
             for (auto& chunk : *chunks)
                 chunk = gzipString(chunk);
         double gap = reply.chunkGapSeconds;
-        res.set_chunked_content_provider(
-            reply.contentType, [this, chunks, gap](size_t index, httplib::DataSink& sink) {
-                // `index` counts bytes; walk the chunks by how much was written.
-                size_t offset = 0;
-                for (size_t i = 0; i < chunks->size(); ++i) {
-                    if (offset == index) {
-                        if (i > 0 && !pause(gap))
-                            return false;
-                        sink.write((*chunks)[i].data(), (*chunks)[i].size());
-                        return true;
-                    }
-                    offset += (*chunks)[i].size();
+        auto next = std::make_shared<size_t>(0);
+        // No length: the body streams until the server closes the connection.
+        res.set_content_provider(
+            reply.contentType, [this, chunks, gap, next](size_t, httplib::DataSink& sink) {
+                if (*next >= chunks->size()) {
+                    sink.done();
+                    return true;
                 }
-                sink.done();
+                if (*next > 0 && !pause(gap))
+                    return false;
+                const auto& chunk = (*chunks)[(*next)++];
+                sink.write(chunk.data(), chunk.size());
                 return true;
             });
     }
@@ -155,7 +165,8 @@ LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
     impl_->server.Delete(".*", handler);
     impl_->server.Options(".*", handler);
     impl_->server.Patch(".*", handler);
-    impl_->server.set_keep_alive_max_count(1000);
+    // One request per connection: stopping then never waits for idle keep-alive clients.
+    impl_->server.set_keep_alive_max_count(1);
     impl_->port = impl_->server.bind_to_any_port("127.0.0.1");
     impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
 }

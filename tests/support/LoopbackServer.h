@@ -28,11 +28,12 @@ struct Reply {
     std::string contentType = "text/plain";
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
-    // Sent one after another with chunked transfer encoding when not empty (body unused).
+    // When not empty, sent one after another as a body of unknown length that ends when the
+    // connection closes (body unused). Each chunk is written and flushed on its own.
     std::vector<std::string> chunks;
     double chunkGapSeconds = 0;  // pause between chunks
     double delaySeconds = 0;     // pause before the reply starts
-    bool gzip = false;           // compress body (or each chunk) and say so
+    bool gzip = false;  // compress the body (each chunk as a gzip member) and say so
 };
 
 class LoopbackServer final {

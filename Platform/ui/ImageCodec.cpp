@@ -1,0 +1,309 @@
+#include "ui/ImageCodec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>  // jpeglib.h wants FILE declared first
+#include <cstdlib>
+#include <cstring>
+
+#include <jerror.h>
+#include <jpeglib.h>
+#include <png.h>
+#include <webp/decode.h>
+#include <webp/encode.h>
+
+namespace ui {
+
+Bitmap::Bitmap(int w, int h, Rgba fill) {
+    if (w <= 0 || h <= 0)
+        return;
+    width = w;
+    height = h;
+    pixels.resize(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i] = fill.r;
+        pixels[i + 1] = fill.g;
+        pixels[i + 2] = fill.b;
+        pixels[i + 3] = fill.a;
+    }
+}
+
+Rgba Bitmap::pixel(int x, int y) const {
+    const uint8_t* p = row(y) + static_cast<size_t>(x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void Bitmap::setPixel(int x, int y, Rgba value) {
+    uint8_t* p = row(y) + static_cast<size_t>(x) * 4;
+    p[0] = value.r;
+    p[1] = value.g;
+    p[2] = value.b;
+    p[3] = value.a;
+}
+
+namespace {
+
+bool acceptableSize(int64_t width, int64_t height) {
+    return width > 0 && height > 0 && width * height <= kMaxImagePixels;
+}
+
+bool wellFormed(const Bitmap& bitmap) {
+    return !bitmap.empty() &&
+           bitmap.pixels.size() == static_cast<size_t>(bitmap.width) * bitmap.height * 4;
+}
+
+// 0..1 to 0..100; NaN counts as the best quality.
+int percent(double quality) {
+    double clamped = std::isnan(quality) ? 1 : std::clamp(quality, 0.0, 1.0);
+    return static_cast<int>(clamped * 100 + 0.5);
+}
+
+// ---- JPEG ----
+// libjpeg reports fatal errors through error_exit, which must not return: ours jumps back to
+// the setjmp in the job's run function. Every piece of state the job touches lives in the
+// job object (memory reached through a reference), so nothing is lost across the jump.
+
+struct JpegErrors {
+    jpeg_error_mgr manager;  // first member: libjpeg hands back a pointer to it
+    jmp_buf jump;
+};
+
+[[noreturn]] void jpegFail(j_common_ptr info) {
+    longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
+}
+
+// Trace messages and harmless warnings are dropped (libjpeg would print them). A warning that
+// data is missing means the picture would be filled with grey: treat it as damaged.
+void jpegMessage(j_common_ptr info, int level) {
+    int code = info->err->msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER))
+        jpegFail(info);
+}
+
+void installErrors(JpegErrors& errors) {
+    jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = jpegFail;
+    errors.manager.emit_message = jpegMessage;
+}
+
+struct JpegDecodeJob {
+    jpeg_decompress_struct info{};
+    JpegErrors errors{};
+    Bitmap bitmap;
+    bool created = false;
+
+    bool run(std::span<const uint8_t> data) {
+        installErrors(errors);
+        info.err = &errors.manager;
+        if (setjmp(errors.jump))
+            return false;
+        jpeg_create_decompress(&info);
+        created = true;
+        jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
+        jpeg_read_header(&info, TRUE);
+        if (!acceptableSize(info.image_width, info.image_height))
+            return false;
+        info.out_color_space = JCS_EXT_RGBA;  // grey and YCbCr alike; CMYK is refused
+        jpeg_start_decompress(&info);
+        bitmap = Bitmap(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW row = bitmap.row(static_cast<int>(info.output_scanline));
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_decompress(&info);
+        return true;
+    }
+    ~JpegDecodeJob() {
+        if (created)
+            jpeg_destroy_decompress(&info);
+    }
+};
+
+struct JpegEncodeJob {
+    jpeg_compress_struct info{};
+    JpegErrors errors{};
+    unsigned char* buffer = nullptr;  // malloc'ed by libjpeg's memory destination
+    unsigned long size = 0;
+    bool created = false;
+
+    bool run(const Bitmap& bitmap, int quality) {
+        installErrors(errors);
+        info.err = &errors.manager;
+        if (setjmp(errors.jump))
+            return false;
+        jpeg_create_compress(&info);
+        created = true;
+        jpeg_mem_dest(&info, &buffer, &size);
+        info.image_width = static_cast<JDIMENSION>(bitmap.width);
+        info.image_height = static_cast<JDIMENSION>(bitmap.height);
+        info.input_components = 4;
+        info.in_color_space = JCS_EXT_RGBA;  // the alpha byte is skipped
+        jpeg_set_defaults(&info);
+        jpeg_set_quality(&info, quality < 1 ? 1 : quality, TRUE);
+        jpeg_start_compress(&info, TRUE);
+        while (info.next_scanline < info.image_height) {
+            JSAMPROW row = const_cast<uint8_t*>(bitmap.row(static_cast<int>(info.next_scanline)));
+            jpeg_write_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_compress(&info);
+        return true;
+    }
+    ~JpegEncodeJob() {
+        if (created)
+            jpeg_destroy_compress(&info);
+        std::free(buffer);
+    }
+};
+
+}  // namespace
+
+ImageFormat sniffImageFormat(std::span<const uint8_t> data) {
+    auto startsWith = [&](size_t offset, std::string_view bytes) {
+        return data.size() >= offset + bytes.size() &&
+               std::memcmp(data.data() + offset, bytes.data(), bytes.size()) == 0;
+    };
+    if (startsWith(0, "\xFF\xD8\xFF"))
+        return ImageFormat::JPEG;
+    if (startsWith(0, "\x89PNG\r\n\x1A\n"))
+        return ImageFormat::PNG;
+    if (startsWith(0, "RIFF") && startsWith(8, "WEBP"))
+        return ImageFormat::WebP;
+    return ImageFormat::Unknown;
+}
+
+std::optional<Bitmap> decodeImage(std::span<const uint8_t> data) {
+    switch (sniffImageFormat(data)) {
+    case ImageFormat::JPEG: return decodeJPEG(data);
+    case ImageFormat::PNG: return decodePNG(data);
+    case ImageFormat::WebP: return decodeWebP(data);
+    case ImageFormat::Unknown: break;
+    }
+    return std::nullopt;
+}
+
+std::optional<Bitmap> decodeJPEG(std::span<const uint8_t> data) {
+    if (data.empty())
+        return std::nullopt;
+    JpegDecodeJob job;
+    if (!job.run(data))
+        return std::nullopt;
+    return std::move(job.bitmap);
+}
+
+std::optional<base::Data> encodeJPEG(const Bitmap& bitmap, double quality) {
+    if (!wellFormed(bitmap))
+        return std::nullopt;
+    JpegEncodeJob job;
+    if (!job.run(bitmap, percent(quality)) || !job.buffer)
+        return std::nullopt;
+    return base::Data(job.buffer, job.buffer + job.size);
+}
+
+// ---- PNG: libpng's simplified API, which contains its own error handling ----
+
+std::optional<Bitmap> decodePNG(std::span<const uint8_t> data) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data.data(), data.size()))
+        return std::nullopt;
+    if (!acceptableSize(image.width, image.height)) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    image.format = PNG_FORMAT_RGBA;  // 8-bit sRGB, straight alpha
+    Bitmap bitmap(static_cast<int>(image.width), static_cast<int>(image.height));
+    bool ok = png_image_finish_read(&image, nullptr, bitmap.pixels.data(), bitmap.width * 4, nullptr);
+    png_image_free(&image);
+    if (!ok)
+        return std::nullopt;
+    return bitmap;
+}
+
+std::optional<base::Data> encodePNG(const Bitmap& bitmap) {
+    if (!wellFormed(bitmap))
+        return std::nullopt;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(bitmap.width);
+    image.height = static_cast<png_uint_32>(bitmap.height);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    // The first call measures, the second writes.
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, bitmap.pixels.data(), bitmap.width * 4, nullptr))
+        return std::nullopt;
+    base::Data out(size);
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, bitmap.pixels.data(), bitmap.width * 4, nullptr))
+        return std::nullopt;
+    out.resize(size);
+    return out;
+}
+
+// ---- WebP ----
+
+std::optional<Bitmap> decodeWebP(std::span<const uint8_t> data) {
+    int width = 0, height = 0;
+    if (!WebPGetInfo(data.data(), data.size(), &width, &height) || !acceptableSize(width, height))
+        return std::nullopt;
+    Bitmap bitmap(width, height);
+    if (!WebPDecodeRGBAInto(data.data(), data.size(), bitmap.pixels.data(), bitmap.pixels.size(), width * 4))
+        return std::nullopt;
+    return bitmap;
+}
+
+std::optional<base::Data> encodeWebP(const Bitmap& bitmap, double quality) {
+    if (!wellFormed(bitmap))
+        return std::nullopt;
+    uint8_t* output = nullptr;
+    size_t size = WebPEncodeRGBA(bitmap.pixels.data(), bitmap.width, bitmap.height, bitmap.width * 4,
+                                 static_cast<float>(percent(quality)), &output);
+    if (size == 0) {
+        WebPFree(output);
+        return std::nullopt;
+    }
+    base::Data out(output, output + size);
+    WebPFree(output);
+    return out;
+}
+
+// ---- Cairo's premultiplied ARGB32 ----
+
+Bitmap bitmapFromPremultipliedARGB32(const uint8_t* data, int width, int height, int stride) {
+    Bitmap bitmap(width, height);
+    for (int y = 0; y < bitmap.height; ++y) {
+        const uint8_t* source = data + static_cast<size_t>(y) * stride;
+        uint8_t* target = bitmap.row(y);
+        for (int x = 0; x < bitmap.width; ++x, source += 4, target += 4) {
+            uint32_t word;
+            std::memcpy(&word, source, 4);
+            unsigned a = word >> 24;
+            auto unpremultiply = [a](unsigned c) -> uint8_t {
+                if (a == 0)
+                    return 0;
+                unsigned value = (c * 255 + a / 2) / a;
+                return static_cast<uint8_t>(value > 255 ? 255 : value);
+            };
+            target[0] = unpremultiply((word >> 16) & 0xFF);
+            target[1] = unpremultiply((word >> 8) & 0xFF);
+            target[2] = unpremultiply(word & 0xFF);
+            target[3] = static_cast<uint8_t>(a);
+        }
+    }
+    return bitmap;
+}
+
+void bitmapToPremultipliedARGB32(const Bitmap& bitmap, uint8_t* data, int stride) {
+    for (int y = 0; y < bitmap.height; ++y) {
+        const uint8_t* source = bitmap.row(y);
+        uint8_t* target = data + static_cast<size_t>(y) * stride;
+        for (int x = 0; x < bitmap.width; ++x, source += 4, target += 4) {
+            unsigned a = source[3];
+            auto premultiply = [a](unsigned c) -> uint32_t { return (c * a + 127) / 255; };
+            uint32_t word = (uint32_t{a} << 24) | (premultiply(source[0]) << 16) |
+                            (premultiply(source[1]) << 8) | premultiply(source[2]);
+            std::memcpy(target, &word, 4);
+        }
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,74 @@
+// Bitmaps and the image file codecs: JPEG (libjpeg-turbo), PNG (libpng), WebP (libwebp).
+//
+// A Bitmap holds 8-bit RGBA pixels with STRAIGHT (not premultiplied) alpha, rows packed top
+// to bottom with no padding (4 * width bytes a row), which is what the three file formats
+// carry. Cairo draws into premultiplied ARGB32 words in native byte order; the two
+// conversions below move pixels between the two layouts.
+//
+// Contract: pure functions on values, callable from any thread. Decoding never throws and
+// never crashes on bad input: damaged, truncated or unknown data gives nullopt, as does an
+// image larger than kMaxImagePixels. Encoding gives nullopt only for an empty bitmap or a
+// failure of the library.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "base/Data.h"
+
+namespace ui {
+
+struct Rgba {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+    bool operator==(const Rgba&) const = default;
+};
+
+struct Bitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;  // RGBA, straight alpha, 4 * width * height bytes
+
+    Bitmap() = default;
+    // A bitmap of that size filled with `fill`; empty when either side is not positive.
+    Bitmap(int width, int height, Rgba fill = {});
+
+    bool empty() const { return width <= 0 || height <= 0; }
+    uint8_t* row(int y) { return pixels.data() + static_cast<size_t>(y) * width * 4; }
+    const uint8_t* row(int y) const { return pixels.data() + static_cast<size_t>(y) * width * 4; }
+    Rgba pixel(int x, int y) const;
+    void setPixel(int x, int y, Rgba value);
+};
+
+// Decoders refuse images of more pixels than this (a guard against absurd headers).
+inline constexpr int64_t kMaxImagePixels = int64_t{1} << 26;
+
+enum class ImageFormat { Unknown, JPEG, PNG, WebP };
+
+// The format named by the data's leading signature bytes.
+ImageFormat sniffImageFormat(std::span<const uint8_t> data);
+
+// Decodes whatever format the data is in.
+std::optional<Bitmap> decodeImage(std::span<const uint8_t> data);
+// A JPEG with data missing (truncated, or a segment cut short) counts as damaged.
+std::optional<Bitmap> decodeJPEG(std::span<const uint8_t> data);
+std::optional<Bitmap> decodePNG(std::span<const uint8_t> data);
+std::optional<Bitmap> decodeWebP(std::span<const uint8_t> data);
+
+// Quality runs from 0.0 (smallest file) to 1.0 (best), as the phone platform's encoders take
+// it; values outside are clamped and NaN counts as 1.0. JPEG has no alpha: the colour
+// channels are written as they are.
+std::optional<base::Data> encodeJPEG(const Bitmap& bitmap, double quality);
+// Lossless, with alpha.
+std::optional<base::Data> encodePNG(const Bitmap& bitmap);
+// Lossy, with alpha when the bitmap has any transparency.
+std::optional<base::Data> encodeWebP(const Bitmap& bitmap, double quality);
+
+// Cairo's CAIRO_FORMAT_ARGB32 layout: one native-endian 32-bit word a pixel, premultiplied.
+// `stride` is the byte length of a row (cairo_image_surface_get_stride).
+Bitmap bitmapFromPremultipliedARGB32(const uint8_t* data, int width, int height, int stride);
+// Writes the bitmap into such a buffer of bitmap.height rows of `stride` bytes.
+void bitmapToPremultipliedARGB32(const Bitmap& bitmap, uint8_t* data, int stride);
+
+}  // namespace ui

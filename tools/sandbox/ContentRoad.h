@@ -1,0 +1,33 @@
+// The content-document server: GET /zds/<name>.json answers the file <data>/zds/<name>.json
+// with the bytes as stored. A UTF-8 document is declared as such; one stored in another
+// encoding (GB 18030, as some of these servers keep them) goes out with no charset, the way
+// those servers send it. A missing document is a 404 and a name that is not a plain file
+// name a 400, both with a small JSON body.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sandbox/Road.h"
+
+namespace sandbox {
+
+class ContentRoad final : public Road {
+public:
+    explicit ContentRoad(const std::string& dataFolder);
+
+    std::string name() const override { return "content"; }
+    std::string basePath() const override { return "/zds/"; }
+    // Writes the sample documents that are missing (see sampleDocumentNames).
+    bool prepare() override;
+    void install(httplib::Server& server) override;
+
+    // The sample documents: a home-page module ("title" and "rows" of laid-out cells, UTF-8),
+    // the channel entries (GB 18030) and the shop covers (UTF-8).
+    static std::vector<std::string> sampleDocumentNames();
+
+private:
+    std::string folder_;  // <data>/zds
+};
+
+}  // namespace sandbox

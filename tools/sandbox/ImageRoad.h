@@ -1,0 +1,44 @@
+// The image server: GET /img/<name>.jpg, .png (and stored .webp) answer the file below
+// <data>/img/; GET /img/<name>.jpg_.webp answers the WebP re-encoding of that JPEG, made on
+// first request and kept in memory while the JPEG is unchanged. Every picture carries
+// Content-Type, Last-Modified (the file's time) and an ETag (digest of the bytes sent); a
+// matching If-None-Match, or failing that an If-Modified-Since not older than the file,
+// gets 304. Missing pictures are 404; a JPEG that cannot be re-encoded is 500.
+// The sample pictures (Pictures.h) are written where missing before the server starts.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "base/Data.h"
+#include "sandbox/Road.h"
+
+namespace sandbox {
+
+class ImageRoad final : public Road {
+public:
+    explicit ImageRoad(const std::string& dataFolder);
+
+    std::string name() const override { return "images"; }
+    std::string basePath() const override { return "/img/"; }
+    bool prepare() override;
+    void install(httplib::Server& server) override;
+
+private:
+    struct Variant {
+        double modified = 0;  // of the JPEG it was made from
+        uint64_t size = 0;
+        base::Data webp;
+    };
+    // The WebP re-encoding of `jpeg` (the file's bytes); nullopt when it does not decode.
+    std::optional<base::Data> webpVariant(const std::string& path, double modified, const base::Data& jpeg);
+
+    std::string folder_;  // <data>/img
+    std::mutex mutex_;    // guards variants_: handlers run on several threads
+    std::map<std::string, Variant> variants_;
+};
+
+}  // namespace sandbox

@@ -1,0 +1,58 @@
+// The loopback marketplace sandbox: one HTTP server that plays every server the app talks to,
+// each as a road (Road.h) under its own base path, answering from files in a data folder.
+//
+// Tests start it in-process on an ephemeral port; the darev-sandbox program runs it until it
+// is told to stop. start() writes the roads' sample data where it is missing, then serves on
+// threads of its own; stop() (or destruction) closes the listening socket and waits for
+// those threads. Start, stop and the accessors belong to the thread that owns the object.
+// Several sandboxes may run at once on different ports.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sandbox {
+
+struct Options {
+    std::string host = "127.0.0.1";  // loopback only, unless told otherwise
+    int port = 0;                    // 0: an ephemeral port, chosen at start
+    std::string dataFolder;          // empty: defaultDataFolder()
+};
+
+struct RoadAddress {
+    std::string name;  // "content", "images", ...
+    std::string url;   // base address, "http://127.0.0.1:40411/zds/"
+};
+
+class MarketplaceSandbox final {
+public:
+    explicit MarketplaceSandbox(Options options = {});
+    ~MarketplaceSandbox();
+    MarketplaceSandbox(const MarketplaceSandbox&) = delete;
+    MarketplaceSandbox& operator=(const MarketplaceSandbox&) = delete;
+
+    // Prepares the data folder and starts serving. False when the sample data cannot be
+    // written or the address cannot be bound; error() then says why. True when running.
+    bool start();
+    // Stops serving; a no-op when not running. start() may be called again afterwards.
+    void stop();
+    bool running() const;
+
+    int port() const;             // the bound port while running, else 0
+    std::string baseURL() const;  // "http://<host>:<port>", "" when not running
+    // Every road with its base address, in the order they were registered; the health
+    // address (GET /health, a JSON "ok" naming the roads) is baseURL() + "/health".
+    std::vector<RoadAddress> roads() const;
+    const std::string& dataFolder() const;
+    const std::string& error() const;
+
+    // <sandbox root>/sandbox: $DAREV_HOME/sandbox, else ~/.darev/sandbox.
+    static std::string defaultDataFolder();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace sandbox

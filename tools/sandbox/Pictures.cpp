@@ -1,0 +1,487 @@
+#include "sandbox/Pictures.h"
+
+#include <cmath>
+#include <numbers>
+
+#include <cairo.h>
+
+#include "base/FileManager.h"
+
+namespace sandbox {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+struct Color {
+    double r, g, b, a = 1;
+};
+
+void setColor(cairo_t* cr, Color c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
+
+void addStop(cairo_pattern_t* pattern, double offset, Color c) {
+    cairo_pattern_add_color_stop_rgba(pattern, offset, c.r, c.g, c.b, c.a);
+}
+
+// Makes the pattern the source and releases our reference to it.
+void setPattern(cairo_t* cr, cairo_pattern_t* pattern) {
+    cairo_set_source(cr, pattern);
+    cairo_pattern_destroy(pattern);
+}
+
+// Fills the current path with the pattern, keeping the path, and releases the pattern.
+void fillWith(cairo_t* cr, cairo_pattern_t* pattern) {
+    cairo_set_source(cr, pattern);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(pattern);
+}
+
+cairo_pattern_t* linear(double x0, double y0, double x1, double y1, std::initializer_list<std::pair<double, Color>> stops) {
+    cairo_pattern_t* pattern = cairo_pattern_create_linear(x0, y0, x1, y1);
+    for (const auto& [offset, color] : stops)
+        addStop(pattern, offset, color);
+    return pattern;
+}
+
+void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+}
+
+// Adds the lower half of an ellipse to the path, from its left end to its right end
+// (reversed: right to left).
+void lowerHalf(cairo_t* cr, double cx, double cy, double rx, double ry, bool reversed) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    if (reversed)
+        cairo_arc(cr, 0, 0, 1, 0, kPi);
+    else
+        cairo_arc_negative(cr, 0, 0, 1, kPi, 0);
+    cairo_restore(cr);
+}
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+}
+
+// A soft elliptical shadow on the floor.
+void floorShadow(cairo_t* cr, double cx, double cy, double rx, double ry, double alpha) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_pattern_t* pattern = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+    addStop(pattern, 0, {0, 0, 0, alpha});
+    addStop(pattern, 0.55, {0, 0, 0, alpha * 0.55});
+    addStop(pattern, 1, {0, 0, 0, 0});
+    cairo_set_source(cr, pattern);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_pattern_destroy(pattern);
+    cairo_restore(cr);
+}
+
+// A studio backdrop: a vertical gradient with a soft light spot.
+void backdrop(cairo_t* cr, Color top, Color bottom, double lightX, double lightY) {
+    cairo_pattern_t* pattern = linear(0, 0, 0, kPictureSize, {{0, top}, {1, bottom}});
+    cairo_set_source(cr, pattern);
+    cairo_paint(cr);
+    cairo_pattern_destroy(pattern);
+    cairo_pattern_t* light = cairo_pattern_create_radial(lightX, lightY, 0, lightX, lightY, 260);
+    addStop(light, 0, {1, 1, 1, 0.55});
+    addStop(light, 1, {1, 1, 1, 0});
+    cairo_set_source(cr, light);
+    cairo_paint(cr);
+    cairo_pattern_destroy(light);
+}
+
+// Darkens the edges of whatever the clip holds, left to right, so a flat shape reads as a
+// cylinder.
+void cylinderShading(cairo_t* cr, double left, double right, double darkLeft, double darkRight) {
+    cairo_pattern_t* pattern = linear(left, 0, right, 0,
+        {{0, {0, 0, 0, darkLeft}}, {0.3, {0, 0, 0, 0}}, {0.65, {0, 0, 0, 0}}, {1, {0, 0, 0, darkRight}}});
+    cairo_set_source(cr, pattern);
+    cairo_paint(cr);
+    cairo_pattern_destroy(pattern);
+}
+
+void drawMug(cairo_t* cr) {
+    backdrop(cr, {0.97, 0.95, 0.91}, {0.84, 0.80, 0.75}, 140, 110);
+    floorShadow(cr, 205, 316, 125, 22, 0.38);
+
+    const double left = 115, right = 265, top = 125, bottom = 300;
+    const double cx = (left + right) / 2, rx = (right - left) / 2, ry = 16;
+    const Color teal{0.13, 0.52, 0.56}, tealDark{0.04, 0.27, 0.31};
+
+    // Handle, behind the body.
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_new_path(cr);
+    cairo_arc(cr, right - 6, 212, 48, -1.15, 1.15);
+    cairo_set_line_width(cr, 20);
+    setColor(cr, tealDark);
+    cairo_stroke(cr);
+    cairo_arc(cr, right - 6, 212, 53, -0.9, 0.6);
+    cairo_set_line_width(cr, 4);
+    setColor(cr, {1, 1, 1, 0.25});
+    cairo_stroke(cr);
+
+    // Body: a cylinder with a rounded bottom edge.
+    cairo_new_path(cr);
+    cairo_move_to(cr, left, top);
+    cairo_line_to(cr, left, bottom);
+    lowerHalf(cr, cx, bottom, rx, ry, false);
+    cairo_line_to(cr, right, top);
+    cairo_close_path(cr);
+    fillWith(cr, linear(left, 0, right, 0,
+        {{0, tealDark}, {0.3, {0.27, 0.66, 0.69}}, {0.42, {0.45, 0.80, 0.82}}, {0.7, teal}, {1, tealDark}}));
+    cairo_save(cr);
+    cairo_clip(cr);
+    // A cream band round the middle, following the curve of the body.
+    cairo_move_to(cr, left, 196);
+    lowerHalf(cr, cx, 196, rx, 11, false);
+    cairo_line_to(cr, right, 216);
+    lowerHalf(cr, cx, 216, rx, 11, true);
+    cairo_close_path(cr);
+    setColor(cr, {0.98, 0.93, 0.82, 0.92});
+    cairo_fill(cr);
+    cylinderShading(cr, left, right, 0.28, 0.42);
+    // Glaze highlight.
+    cairo_rectangle(cr, 138, top, 26, bottom + ry - top);
+    setPattern(cr, linear(138, 0, 164, 0, {{0, {1, 1, 1, 0}}, {0.5, {1, 1, 1, 0.5}}, {1, {1, 1, 1, 0}}}));
+    cairo_fill(cr);
+    cairo_restore(cr);
+
+    // Rim, the inside and the coffee.
+    cairo_new_path(cr);
+    ellipse(cr, cx, top, rx, ry);
+    fillWith(cr, linear(0, top - ry, 0, top + ry, {{0, {0.55, 0.85, 0.86}}, {1, teal}}));
+    setColor(cr, {1, 1, 1, 0.55});
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    ellipse(cr, cx, top + 2, rx - 7, ry - 4.5);
+    setColor(cr, {0.05, 0.21, 0.24});
+    cairo_fill_preserve(cr);
+    cairo_save(cr);
+    cairo_clip(cr);
+    ellipse(cr, cx, top + 6, rx - 11, ry - 7.5);
+    cairo_pattern_t* coffee = cairo_pattern_create_radial(cx - 15, top + 4, 2, cx, top + 6, rx - 11);
+    addStop(coffee, 0, {0.55, 0.35, 0.20});
+    addStop(coffee, 1, {0.24, 0.12, 0.05});
+    cairo_set_source(cr, coffee);
+    cairo_fill(cr);
+    cairo_pattern_destroy(coffee);
+    cairo_restore(cr);
+}
+
+void drawShoe(cairo_t* cr) {
+    backdrop(cr, {0.89, 0.93, 0.97}, {0.69, 0.76, 0.86}, 260, 90);
+    floorShadow(cr, 208, 303, 165, 18, 0.42);
+
+    // Sole with a darker tread.
+    cairo_new_path(cr);
+    roundedRect(cr, 58, 264, 300, 36, 15);
+    fillWith(cr, linear(0, 264, 0, 300, {{0, {0.99, 0.99, 0.98}}, {1, {0.83, 0.83, 0.85}}}));
+    cairo_save(cr);
+    cairo_clip(cr);
+    cairo_rectangle(cr, 50, 291, 320, 12);
+    setColor(cr, {0.42, 0.43, 0.47});
+    cairo_fill(cr);
+    cairo_restore(cr);
+    setColor(cr, {0.6, 0.6, 0.64});
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+
+    // Upper.
+    cairo_new_path(cr);
+    cairo_move_to(cr, 70, 268);
+    cairo_curve_to(cr, 57, 240, 60, 200, 78, 170);
+    cairo_curve_to(cr, 95, 158, 120, 157, 140, 167);
+    cairo_curve_to(cr, 160, 177, 178, 175, 192, 165);
+    cairo_line_to(cr, 205, 149);
+    cairo_curve_to(cr, 220, 146, 229, 160, 233, 175);
+    cairo_curve_to(cr, 262, 205, 300, 222, 330, 232);
+    cairo_curve_to(cr, 352, 240, 357, 260, 344, 268);
+    cairo_close_path(cr);
+    fillWith(cr, linear(0, 150, 0, 268, {{0, {0.93, 0.28, 0.25}}, {1, {0.60, 0.09, 0.11}}}));
+    cairo_save(cr);
+    cairo_clip(cr);
+    // Toe cap, heel counter and the darker foxing along the sole.
+    ellipse(cr, 350, 264, 62, 40);
+    setColor(cr, {0.95, 0.95, 0.94});
+    cairo_fill(cr);
+    ellipse(cr, 58, 236, 44, 56);
+    setColor(cr, {0.45, 0.06, 0.08, 0.85});
+    cairo_fill(cr);
+    cairo_rectangle(cr, 40, 252, 330, 20);
+    setColor(cr, {0.15, 0.15, 0.2, 0.22});
+    cairo_fill(cr);
+    // Stitching above the foxing.
+    cairo_move_to(cr, 60, 249);
+    cairo_line_to(cr, 360, 249);
+    const double dashes[] = {6, 4};
+    cairo_set_dash(cr, dashes, 2, 0);
+    cairo_set_line_width(cr, 1.5);
+    setColor(cr, {1, 1, 1, 0.65});
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    // Collar opening, cut by the top line of the upper, with a padded rim.
+    ellipse(cr, 122, 168, 44, 9);
+    setColor(cr, {0.18, 0.05, 0.06});
+    cairo_fill(cr);
+    ellipse(cr, 122, 170, 48, 12);
+    setColor(cr, {0.98, 0.85, 0.80, 0.5});
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    // Gloss on the top of the upper.
+    cairo_rectangle(cr, 0, 140, kPictureSize, 80);
+    setPattern(cr, linear(0, 140, 0, 220, {{0, {1, 1, 1, 0.28}}, {1, {1, 1, 1, 0}}}));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    setColor(cr, {0.35, 0.05, 0.07, 0.7});
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+
+    // Eyelets along the throat and the laces running up from them.
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int i = 0; i < 4; ++i) {
+        double x = 204 + i * 19.0, y = 176 + i * 12.5;
+        cairo_move_to(cr, x, y);
+        cairo_line_to(cr, x + 11, y - 17);
+        cairo_set_line_width(cr, 5);
+        setColor(cr, {0.97, 0.97, 0.95});
+        cairo_stroke(cr);
+        cairo_arc(cr, x, y, 3.5, 0, 2 * kPi);
+        setColor(cr, {0.25, 0.25, 0.28});
+        cairo_fill(cr);
+    }
+}
+
+void drawPhoneCase(cairo_t* cr) {
+    cairo_pattern_t* back = cairo_pattern_create_radial(200, 160, 10, 200, 200, 300);
+    addStop(back, 0, {0.99, 0.94, 0.96});
+    addStop(back, 1, {0.80, 0.76, 0.89});
+    cairo_set_source(cr, back);
+    cairo_paint(cr);
+    cairo_pattern_destroy(back);
+
+    // A soft shadow from stacked translucent outlines.
+    cairo_save(cr);
+    cairo_translate(cr, 212, 216);
+    cairo_rotate(cr, -0.14);
+    for (int i = 0; i < 10; ++i) {
+        roundedRect(cr, -90 - i * 2, -170 - i * 2, 180 + i * 4, 340 + i * 4, 30 + i * 2);
+        setColor(cr, {0.1, 0.05, 0.2, 0.035});
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+
+    cairo_save(cr);
+    cairo_translate(cr, 200, 200);
+    cairo_rotate(cr, -0.14);
+    roundedRect(cr, -90, -170, 180, 340, 30);
+    fillWith(cr, linear(-90, -170, 90, 170,
+        {{0, {0.16, 0.22, 0.50}}, {0.5, {0.33, 0.40, 0.76}}, {1, {0.13, 0.17, 0.40}}}));
+    cairo_save(cr);
+    cairo_clip(cr);
+    for (int row = 0; row * 22 < 360; ++row)
+        for (int col = 0; col * 22 < 200; ++col) {
+            cairo_arc(cr, -90 + col * 22 + (row % 2) * 11, -170 + row * 22, 3, 0, 2 * kPi);
+            setColor(cr, {1, 1, 1, 0.16});
+            cairo_fill(cr);
+        }
+    cairo_rectangle(cr, -100, -180, 200, 360);
+    setPattern(cr, linear(-90, -170, 40, 40, {{0, {1, 1, 1, 0.25}}, {1, {1, 1, 1, 0}}}));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    setColor(cr, {0.05, 0.05, 0.15, 0.6});
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    roundedRect(cr, -86, -166, 172, 332, 26);
+    setColor(cr, {1, 1, 1, 0.3});
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+
+    // Camera bump with three lenses and a flash.
+    roundedRect(cr, -74, -154, 78, 80, 18);
+    fillWith(cr, linear(0, -154, 0, -74, {{0, {0.14, 0.15, 0.21}}, {1, {0.05, 0.05, 0.09}}}));
+    setColor(cr, {0.55, 0.56, 0.66, 0.7});
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    const double lenses[][2] = {{-53, -133}, {-53, -95}, {-17, -114}};
+    for (const auto& lens : lenses) {
+        double x = lens[0], y = lens[1];
+        cairo_arc(cr, x, y, 13, 0, 2 * kPi);
+        setColor(cr, {0.36, 0.37, 0.43});
+        cairo_fill(cr);
+        cairo_pattern_t* glass = cairo_pattern_create_radial(x - 3, y - 3, 1, x, y, 9);
+        addStop(glass, 0, {0.25, 0.38, 0.62});
+        addStop(glass, 1, {0.02, 0.02, 0.05});
+        cairo_arc(cr, x, y, 9, 0, 2 * kPi);
+        cairo_set_source(cr, glass);
+        cairo_fill(cr);
+        cairo_pattern_destroy(glass);
+        cairo_arc(cr, x - 3, y - 3, 2.2, 0, 2 * kPi);
+        setColor(cr, {1, 1, 1, 0.75});
+        cairo_fill(cr);
+    }
+    cairo_arc(cr, -17, -142, 5, 0, 2 * kPi);
+    setColor(cr, {0.98, 0.93, 0.70});
+    cairo_fill(cr);
+
+    // A plain ring mark in the middle.
+    cairo_arc(cr, 0, 40, 18, 0, 2 * kPi);
+    setColor(cr, {1, 1, 1, 0.5});
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+// Drawn on a transparent background: the PNG keeps its alpha.
+void drawTote(cairo_t* cr) {
+    floorShadow(cr, 200, 350, 135, 14, 0.35);
+
+    // Back strap, behind the bag.
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_new_path(cr);
+    cairo_arc(cr, 214, 152, 44, kPi, 2 * kPi);
+    cairo_set_line_width(cr, 10);
+    setColor(cr, {0.42, 0.30, 0.19});
+    cairo_stroke(cr);
+
+    // Body, slightly wider at the bottom.
+    cairo_new_path(cr);
+    cairo_move_to(cr, 108, 150);
+    cairo_line_to(cr, 292, 150);
+    cairo_line_to(cr, 306, 332);
+    cairo_curve_to(cr, 307, 342, 300, 346, 292, 346);
+    cairo_line_to(cr, 108, 346);
+    cairo_curve_to(cr, 100, 346, 93, 342, 94, 332);
+    cairo_close_path(cr);
+    fillWith(cr, linear(0, 150, 0, 346, {{0, {0.95, 0.89, 0.77}}, {1, {0.81, 0.73, 0.59}}}));
+    cairo_save(cr);
+    cairo_clip(cr);
+    // Canvas weave.
+    cairo_set_line_width(cr, 1);
+    for (int y = 150; y < 350; y += 3) {
+        cairo_move_to(cr, 90, y + 0.5);
+        cairo_line_to(cr, 310, y + 0.5);
+    }
+    setColor(cr, {0, 0, 0, 0.045});
+    cairo_stroke(cr);
+    for (int x = 92; x < 310; x += 3) {
+        cairo_move_to(cr, x + 0.5, 150);
+        cairo_line_to(cr, x + 0.5, 350);
+    }
+    setColor(cr, {1, 1, 1, 0.06});
+    cairo_stroke(cr);
+    // Hem along the top.
+    cairo_rectangle(cr, 90, 150, 220, 13);
+    setColor(cr, {0.55, 0.45, 0.30, 0.25});
+    cairo_fill(cr);
+    // A printed leaf with its veins.
+    cairo_move_to(cr, 200, 200);
+    cairo_curve_to(cr, 254, 216, 254, 292, 200, 310);
+    cairo_curve_to(cr, 146, 292, 146, 216, 200, 200);
+    cairo_close_path(cr);
+    setColor(cr, {0.20, 0.52, 0.33, 0.92});
+    cairo_fill(cr);
+    cairo_move_to(cr, 200, 208);
+    cairo_line_to(cr, 200, 304);
+    for (int i = 0; i < 4; ++i) {
+        double y = 228 + i * 18.0;
+        cairo_move_to(cr, 200, y + 10);
+        cairo_line_to(cr, 178 + i * 2.0, y);
+        cairo_move_to(cr, 200, y + 10);
+        cairo_line_to(cr, 222 - i * 2.0, y);
+    }
+    setColor(cr, {0.90, 0.96, 0.86, 0.9});
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    cylinderShading(cr, 94, 306, 0.16, 0.24);
+    cairo_restore(cr);
+    setColor(cr, {0.52, 0.42, 0.29});
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+
+    // Front strap, sewn onto the body.
+    cairo_new_path(cr);
+    cairo_move_to(cr, 142, 196);
+    cairo_line_to(cr, 142, 152);
+    cairo_arc(cr, 200, 152, 58, kPi, 2 * kPi);
+    cairo_line_to(cr, 258, 196);
+    cairo_set_line_width(cr, 12);
+    setColor(cr, {0.55, 0.40, 0.25});
+    cairo_stroke(cr);
+}
+
+struct Painter {
+    std::string_view name;
+    void (*draw)(cairo_t*);
+};
+
+constexpr Painter kPainters[] = {
+    {"mug.jpg", drawMug},
+    {"shoe.jpg", drawShoe},
+    {"phone-case.jpg", drawPhoneCase},
+    {"tote.png", drawTote},
+};
+
+}  // namespace
+
+std::vector<std::string> pictureNames() {
+    std::vector<std::string> names;
+    for (const auto& painter : kPainters)
+        names.emplace_back(painter.name);
+    return names;
+}
+
+std::optional<ui::Bitmap> drawPicture(std::string_view name) {
+    for (const auto& painter : kPainters) {
+        if (painter.name != name)
+            continue;
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kPictureSize, kPictureSize);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
+        painter.draw(cr);
+        bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        std::optional<ui::Bitmap> bitmap;
+        if (ok && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
+            bitmap = ui::bitmapFromPremultipliedARGB32(cairo_image_surface_get_data(surface), kPictureSize,
+                                                       kPictureSize, cairo_image_surface_get_stride(surface));
+        cairo_surface_destroy(surface);
+        return bitmap;
+    }
+    return std::nullopt;
+}
+
+bool makePictures(const std::string& folder, PictureWrite mode) {
+    if (!base::createDirectories(folder))
+        return false;
+    for (const auto& name : pictureNames()) {
+        std::string path = base::appendPath(folder, name);
+        if (mode == PictureWrite::MissingOnly && base::fileExists(path))
+            continue;
+        std::optional<ui::Bitmap> bitmap = drawPicture(name);
+        if (!bitmap)
+            return false;
+        std::optional<base::Data> file =
+            base::pathExtension(name) == "png" ? ui::encodePNG(*bitmap) : ui::encodeJPEG(*bitmap, 0.9);
+        if (!file || !base::writeFileAtomically(path, *file))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace sandbox

@@ -1,0 +1,45 @@
+// A road: one of the servers the app talks to, played by the sandbox on its shared HTTP
+// server. Each road answers the paths below its base path from its own part of the
+// sandbox's data folder, and writes its sample data there when it is missing.
+//
+// Adding a road: a class deriving from Road (its .cpp includes <httplib.h> and registers its
+// handlers in install()), and one line in makeRoads() (Roads.cpp).
+//
+// Lifetime and threads: the sandbox owns its roads and stops its server before they go, so a
+// handler may use its road freely. Handlers run on the server's worker threads, several at
+// once: whatever a road keeps between requests needs a lock.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace sandbox {
+
+class Road {
+public:
+    virtual ~Road() = default;
+
+    // Short name, printed by the command line and listed by /health ("content", "images").
+    virtual std::string name() const = 0;
+    // The path its routes live under, with leading and trailing slash ("/zds/").
+    virtual std::string basePath() const = 0;
+    // Writes the road's sample data where it is missing. Called before the server listens;
+    // false (a folder or file that could not be written) stops the start.
+    virtual bool prepare() { return true; }
+    // Registers the road's handlers.
+    virtual void install(httplib::Server& server) = 0;
+};
+
+// Every road the sandbox plays, in the order they are printed; `dataFolder` is the sandbox's.
+std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder);
+
+// True for a plain file name: letters, digits, '-', '_' and '.', not starting with '.' and
+// holding no "..". Names from request paths are checked with it before they reach a path.
+bool isSafeFileName(const std::string& name);
+
+}  // namespace sandbox

@@ -1,0 +1,27 @@
+#include "sandbox/Road.h"
+
+#include "sandbox/ContentRoad.h"
+#include "sandbox/ImageRoad.h"
+
+namespace sandbox {
+
+std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
+    std::vector<std::unique_ptr<Road>> roads;
+    roads.push_back(std::make_unique<ContentRoad>(dataFolder));
+    roads.push_back(std::make_unique<ImageRoad>(dataFolder));
+    return roads;
+}
+
+bool isSafeFileName(const std::string& name) {
+    if (name.empty() || name.front() == '.' || name.find("..") != std::string::npos)
+        return false;
+    for (char c : name) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                     c == '-' || c == '_' || c == '.';
+        if (!plain)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace sandbox
