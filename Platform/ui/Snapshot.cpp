@@ -1,0 +1,348 @@
+#include "ui/Snapshot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <cairo.h>
+
+#include "base/Device.h"
+#include "base/FileManager.h"
+#include "ui/CairoSupport.h"
+#include "ui/GraphicsContext.h"
+#include "ui/Image.h"
+#include "ui/Layer.h"
+#include "ui/View.h"
+
+namespace ui {
+
+namespace {
+
+void roundedRectPath(cairo_t* cr, const Rect& r, double radius) {
+    radius = std::clamp(radius, 0.0, std::min(r.width(), r.height()) / 2);
+    if (radius <= 0) {
+        cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+        return;
+    }
+    double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x1 - radius, y0 + radius, radius, -M_PI / 2, 0);
+    cairo_arc(cr, x1 - radius, y1 - radius, radius, 0, M_PI / 2);
+    cairo_arc(cr, x0 + radius, y1 - radius, radius, M_PI / 2, M_PI);
+    cairo_arc(cr, x0 + radius, y0 + radius, radius, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+void appendPath(cairo_t* cr, const BezierPath& path) {
+    for (const auto& e : path.elements()) {
+        switch (e.type) {
+        case BezierPath::ElementType::MoveTo: cairo_move_to(cr, e.points[0].x, e.points[0].y); break;
+        case BezierPath::ElementType::LineTo: cairo_line_to(cr, e.points[0].x, e.points[0].y); break;
+        case BezierPath::ElementType::CurveTo:
+            cairo_curve_to(cr, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x, e.points[2].y);
+            break;
+        case BezierPath::ElementType::Close: cairo_close_path(cr); break;
+        }
+    }
+}
+
+// Three passes of a box blur make a near-Gaussian; pixels outside count as transparent.
+void boxBlurA8(cairo_surface_t* surface, int radius, int passes) {
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    std::vector<int> line(static_cast<size_t>(std::max(w, h)));
+    int window = 2 * radius + 1;
+    auto blurLine = [&](unsigned char* first, int count, int step) {
+        for (int i = 0; i < count; ++i)
+            line[static_cast<size_t>(i)] = first[i * step];
+        int sum = 0;
+        for (int i = 0; i < std::min(radius, count); ++i)
+            sum += line[static_cast<size_t>(i)];
+        for (int i = 0; i < count; ++i) {
+            if (i + radius < count)
+                sum += line[static_cast<size_t>(i + radius)];
+            if (i - radius - 1 >= 0)
+                sum -= line[static_cast<size_t>(i - radius - 1)];
+            first[i * step] = static_cast<unsigned char>(sum / window);
+        }
+    };
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 0; y < h; ++y)
+            blurLine(data + y * stride, w, 1);
+        for (int x = 0; x < w; ++x)
+            blurLine(data + x, h, stride);
+    }
+    cairo_surface_mark_dirty(surface);
+}
+
+bool isTransparent(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < h; ++y) {
+        auto row = reinterpret_cast<const uint32_t*>(data + y * stride);
+        for (int x = 0; x < w; ++x) {
+            if (row[x] >> 24)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The rectangle the contents take in the bounds, by the gravity.
+Rect contentsRect(ContentsGravity gravity, const Rect& b, Size s) {
+    auto placed = [&](double fx, double fy) {
+        return Rect(b.x() + (b.width() - s.width) * fx, b.y() + (b.height() - s.height) * fy, s.width, s.height);
+    };
+    switch (gravity) {
+    case ContentsGravity::Resize: return b;
+    case ContentsGravity::ResizeAspect:
+    case ContentsGravity::ResizeAspectFill: {
+        if (s.width <= 0 || s.height <= 0)
+            return b;
+        double fx = b.width() / s.width, fy = b.height() / s.height;
+        double f = gravity == ContentsGravity::ResizeAspect ? std::min(fx, fy) : std::max(fx, fy);
+        s = {s.width * f, s.height * f};
+        return placed(0.5, 0.5);
+    }
+    case ContentsGravity::Center: return placed(0.5, 0.5);
+    case ContentsGravity::Top: return placed(0.5, 0);
+    case ContentsGravity::Bottom: return placed(0.5, 1);
+    case ContentsGravity::Left: return placed(0, 0.5);
+    case ContentsGravity::Right: return placed(1, 0.5);
+    case ContentsGravity::TopLeft: return placed(0, 0);
+    case ContentsGravity::TopRight: return placed(1, 0);
+    case ContentsGravity::BottomLeft: return placed(0, 1);
+    case ContentsGravity::BottomRight: return placed(1, 1);
+    }
+    return b;
+}
+
+// The pixels per point of the current user space.
+double deviceScale(cairo_t* cr) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    return std::sqrt(std::fabs(m.xx * m.yy - m.xy * m.yx));
+}
+
+}  // namespace
+
+// Renders layers with raw cairo; a friend of Layer for its drawing cache.
+struct LayerRenderer {
+    static void render(Layer& layer, cairo_t* cr);
+    static void renderSublayer(Layer& sublayer, cairo_t* cr) {
+        if (!sublayer.transformToSuperlayer().isInvertible())
+            return;  // flattened to nothing
+        cairo_save(cr);
+        cairo_matrix_t m = cairo_support::toCairo(sublayer.transformToSuperlayer());
+        cairo_transform(cr, &m);
+        render(sublayer, cr);
+        cairo_restore(cr);
+    }
+    static void drawContent(Layer& layer, cairo_t* cr);
+    static void drawContents(Layer& layer, cairo_t* cr);
+    static void drawBacking(Layer& layer, cairo_t* cr);
+    static void drawShadow(Layer& layer, cairo_t* cr, cairo_pattern_t* content);
+};
+
+void LayerRenderer::render(Layer& layer, cairo_t* cr) {
+    if (layer.isHidden() || layer.opacity() <= 0)
+        return;
+    bool shadow = layer.shadowOpacity() > 0 && !layer.shadowColor().isClear();
+    bool fade = layer.opacity() < 1;
+    if (fade)
+        cairo_push_group(cr);
+    if (!shadow && !layer.mask()) {
+        drawContent(layer, cr);
+    } else {
+        cairo_push_group(cr);
+        drawContent(layer, cr);
+        cairo_pattern_t* content = cairo_pop_group(cr);
+        if (auto mask = layer.mask()) {
+            cairo_push_group(cr);
+            renderSublayer(*mask, cr);
+            cairo_pattern_t* alpha = cairo_pop_group(cr);
+            cairo_push_group(cr);
+            cairo_set_source(cr, content);
+            cairo_mask(cr, alpha);
+            cairo_pattern_destroy(alpha);
+            cairo_pattern_destroy(content);
+            content = cairo_pop_group(cr);
+        }
+        if (shadow)
+            drawShadow(layer, cr, content);
+        cairo_set_source(cr, content);
+        cairo_paint(cr);
+        cairo_pattern_destroy(content);
+    }
+    if (fade) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, layer.opacity());
+    }
+}
+
+void LayerRenderer::drawContent(Layer& layer, cairo_t* cr) {
+    Rect b = layer.bounds();
+    double radius = layer.cornerRadius();
+    if (!layer.backgroundColor().isClear()) {
+        cairo_save(cr);
+        roundedRectPath(cr, b, radius);
+        setCairoSource(cr, layer.backgroundColor());
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
+    cairo_save(cr);
+    if (layer.masksToBounds()) {
+        roundedRectPath(cr, b, radius);
+        cairo_clip(cr);
+    }
+    drawContents(layer, cr);
+    drawBacking(layer, cr);
+    auto sublayers = layer.sublayers();
+    std::stable_sort(sublayers.begin(), sublayers.end(),
+                     [](const auto& a, const auto& b) { return a->zPosition() < b->zPosition(); });
+    for (const auto& sublayer : sublayers)
+        renderSublayer(*sublayer, cr);
+    cairo_restore(cr);
+    double width = layer.borderWidth();
+    if (width > 0 && !layer.borderColor().isClear()) {
+        cairo_save(cr);
+        roundedRectPath(cr, b.insetBy(width / 2, width / 2), std::max(0.0, radius - width / 2));
+        setCairoSource(cr, layer.borderColor());
+        cairo_set_line_width(cr, width);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    }
+}
+
+void LayerRenderer::drawContents(Layer& layer, cairo_t* cr) {
+    const auto& image = layer.contents();
+    if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0)
+        return;
+    double pw = image->pixelWidth(), ph = image->pixelHeight();
+    Rect dest = contentsRect(layer.contentsGravity(), layer.bounds(),
+                             {pw / layer.contentsScale(), ph / layer.contentsScale()});
+    if (dest.isEmpty())
+        return;
+    cairo_save(cr);
+    cairo_translate(cr, dest.x(), dest.y());
+    cairo_scale(cr, dest.width() / pw, dest.height() / ph);
+    cairo_set_source_surface(cr, image->surface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_rectangle(cr, 0, 0, pw, ph);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+void LayerRenderer::drawBacking(Layer& layer, cairo_t* cr) {
+    Rect b = layer.bounds();
+    if (b.width() <= 0 || b.height() <= 0)
+        return;
+    // The cache is made at the pixel density it is shown at (to a hundredth).
+    double scale = std::max(0.01, std::round(deviceScale(cr) * 100) / 100);
+    if (layer.needsDisplay_ || layer.backingScale_ != scale || layer.backingSize_ != b.size) {
+        layer.needsDisplay_ = false;
+        layer.backingScale_ = scale;
+        layer.backingSize_ = b.size;
+        layer.backing_.reset();
+        if (auto context = GraphicsContext::imageContext(b.size, Opacity::Transparent, scale)) {
+            context->translate(-b.x(), -b.y());
+            bool drew = layer.drawInContext(*context);
+            if (drew && !isTransparent(cairo_get_target(context->cairo())))
+                layer.backing_ = context->makeImage();
+        }
+    }
+    if (!layer.backing_)
+        return;
+    cairo_save(cr);
+    cairo_translate(cr, b.x(), b.y());
+    cairo_scale(cr, 1 / scale, 1 / scale);
+    cairo_set_source_surface(cr, layer.backing_->surface(), 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+// The shadow in device space: coverage (of shadowPath, or of the content) in an alpha surface
+// over the clip, blurred with σ = shadowRadius / 2 points, painted offset in the shadow colour.
+void LayerRenderer::drawShadow(Layer& layer, cairo_t* cr, cairo_pattern_t* content) {
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+    double scale = deviceScale(cr);
+    double sigma = layer.shadowRadius() * scale / 2;
+    int radius = static_cast<int>(std::lround((std::sqrt(1 + 4 * sigma * sigma) - 1) / 2));
+    Size offset = cairo_support::fromCairo(ctm).apply(layer.shadowOffset());
+
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    // Shadow sources up to the blur's reach and the offset outside the clip still show in it.
+    double margin = 3 * radius + 1;
+    x1 -= margin + std::fabs(offset.width);
+    y1 -= margin + std::fabs(offset.height);
+    x2 += margin + std::fabs(offset.width);
+    y2 += margin + std::fabs(offset.height);
+    int w = static_cast<int>(std::ceil(x2 - x1)), h = static_cast<int>(std::ceil(y2 - y1));
+    if (w <= 0 || h <= 0 || static_cast<double>(w) * h > 64e6) {
+        cairo_restore(cr);
+        return;
+    }
+    cairo_surface_t* coverage = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    cairo_surface_set_device_offset(coverage, -std::floor(x1), -std::floor(y1));
+    cairo_t* c = cairo_create(coverage);
+    cairo_set_matrix(c, &ctm);
+    if (const auto& path = layer.shadowPath()) {
+        appendPath(c, *path);
+        cairo_set_fill_rule(c, path->usesEvenOddFillRule ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        cairo_fill(c);
+    } else {
+        cairo_set_source(c, content);
+        cairo_paint(c);
+    }
+    cairo_destroy(c);
+    if (radius > 0)
+        boxBlurA8(coverage, radius, 3);
+    const Color& color = layer.shadowColor();
+    cairo_support::setRgba(cr, color, layer.shadowOpacity());
+    cairo_mask_surface(cr, coverage, offset.width, offset.height);
+    cairo_surface_destroy(coverage);
+    cairo_restore(cr);
+}
+
+void Layer::renderInContext(GraphicsContext& context) {
+    cairo_t* cr = context.cairo();
+    cairo_save(cr);
+    LayerRenderer::render(*this, cr);
+    cairo_restore(cr);
+}
+
+std::shared_ptr<Image> snapshotLayer(Layer& layer, double scale) {
+    if (scale <= 0)
+        scale = base::Device::current().screenScale;
+    Rect b = layer.bounds();
+    auto context = GraphicsContext::imageContext(b.size, Opacity::Transparent, scale);
+    if (!context)
+        return nullptr;
+    context->translate(-b.x(), -b.y());
+    // The layer's own position and transform are not applied; its opacity and the rest are.
+    layer.renderInContext(*context);
+    return context->makeImage();
+}
+
+std::shared_ptr<Image> snapshotView(View& view, double scale) {
+    auto root = view.sharedFromThis();
+    while (auto up = root->superview())
+        root = up;
+    root->layoutIfNeeded();
+    return snapshotLayer(*view.layer(), scale);
+}
+
+bool writePng(const Image& image, const std::string& path) {
+    auto data = image.pngData();
+    return data && base::writeFileAtomically(path, *data);
+}
+
+}  // namespace ui

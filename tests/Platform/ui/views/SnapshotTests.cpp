@@ -1,0 +1,395 @@
+// Snapshots of view and layer trees, checked pixel by pixel where one behaviour is at stake
+// and against a golden PNG for a small screen; and the text dump of a tree.
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "base/FileManager.h"
+#include "base/Sandbox.h"
+#include "support/TestEnvironment.h"
+#include "ui/GraphicsContext.h"
+#include "ui/Image.h"
+#include "ui/ImageCodec.h"
+#include "ui/Snapshot.h"
+#include "ui/TextLayout.h"
+#include "ui/View.h"
+#include "ui/ViewDump.h"
+#include "ui/Window.h"
+
+namespace {
+
+using ui::Color;
+using ui::Layer;
+using ui::Point;
+using ui::Rect;
+using ui::Rgba;
+using ui::View;
+
+const std::filesystem::path kHere = std::filesystem::path(__FILE__).parent_path();
+
+template <class T>
+std::shared_ptr<T> make(const Rect& frame) {
+    auto view = std::shared_ptr<T>(new T());
+    view->initWithFrame(frame);
+    return view;
+}
+
+std::shared_ptr<View> colored(const Rect& frame, const Color& color) {
+    auto view = View::create(frame);
+    view->setBackgroundColor(color);
+    return view;
+}
+
+// A solid image of whole pixels.
+std::shared_ptr<ui::Image> solid(int width, int height, Rgba color, double scale = 1) {
+    return ui::Image::withBitmap(ui::Bitmap(width, height, color), scale);
+}
+
+testing::AssertionResult pixelIs(const ui::Image& image, Point p, Rgba expected, int tolerance = 2) {
+    Rgba actual = image.bitmap().pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    auto close = [&](int a, int b) { return std::abs(a - b) <= tolerance; };
+    if (close(actual.r, expected.r) && close(actual.g, expected.g) && close(actual.b, expected.b) &&
+        close(actual.a, expected.a))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "pixel " << ui::describe(p) << " is (" << int(actual.r) << ", "
+                                       << int(actual.g) << ", " << int(actual.b) << ", " << int(actual.a) << ")";
+}
+
+const Rgba kWhite{255, 255, 255, 255}, kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kBlack{0, 0, 0, 255}, kNone{0, 0, 0, 0};
+
+class SnapshotTest : public testing::Test {
+protected:
+    test::TestEnvironment env;
+};
+
+TEST_F(SnapshotTest, LayerPropertiesShowAsThePlatformDrawsThem) {
+    struct Probe {
+        Point at;
+        Rgba expected;
+    };
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<View>()> build;  // a 40 × 40 tree on white
+        std::vector<Probe> probes;
+    };
+    auto white = [] { return colored({0, 0, 40, 40}, Color::whiteColor()); };
+    const Case cases[] = {
+        {"hidden views are skipped, alpha blends",
+         [&] {
+             auto root = white();
+             auto faded = colored({0, 0, 20, 40}, Color::rgba(1, 0, 0));
+             faded->setAlpha(0.5);
+             auto hidden = colored({20, 0, 20, 40}, Color::black());
+             hidden->setHidden(true);
+             root->addSubview(faded);
+             root->addSubview(hidden);
+             return root;
+         },
+         {{{5, 5}, {255, 127, 127, 255}}, {{30, 5}, kWhite}}},
+        {"alpha applies to a view with its subviews as one",
+         [&] {
+             auto root = white();
+             auto group = colored({0, 0, 40, 40}, Color::rgba(0, 0, 1));
+             group->addSubview(colored({0, 0, 20, 40}, Color::rgba(1, 0, 0)));
+             group->setAlpha(0.5);
+             root->addSubview(group);
+             return root;
+         },
+         {{{5, 5}, {255, 127, 127, 255}}, {{30, 5}, {127, 127, 255, 255}}}},
+        {"rounded clipping, with the border above the sublayers",
+         [&] {
+             auto root = white();
+             auto card = colored({0, 0, 40, 40}, Color::rgba(0, 0, 1));
+             card->layer()->setCornerRadius(12);
+             card->setClipsToBounds(true);
+             card->layer()->setBorderWidth(4);
+             card->layer()->setBorderColor(Color::rgba(1, 0, 0));
+             card->addSubview(colored({0, 0, 40, 40}, Color::rgba(0, 1, 0)));
+             root->addSubview(card);
+             return root;
+         },
+         {{{1, 1}, kWhite}, {{20, 20}, kGreen}, {{20, 1}, kRed}, {{38, 20}, kRed}}},
+        {"subviews outside their parent show unless it clips",
+         [&] {
+             auto root = white();
+             auto parent = colored({0, 0, 20, 20}, Color::rgba(0, 0, 1));
+             parent->addSubview(colored({10, 10, 20, 20}, Color::rgba(0, 1, 0)));
+             root->addSubview(parent);
+             return root;
+         },
+         {{{25, 25}, kGreen}, {{5, 5}, kBlue}}},
+        {"transforms turn about the center",
+         [&] {
+             auto root = white();
+             auto bar = colored({10, 15, 20, 10}, Color::black());  // turned upright: x 15…25, y 10…30
+             bar->setTransform(ui::AffineTransform::rotation(M_PI / 2));
+             root->addSubview(bar);
+             return root;
+         },
+         {{{20, 12}, kBlack}, {{20, 28}, kBlack}, {{12, 20}, kWhite}, {{28, 20}, kWhite}}},
+        {"zPosition orders sublayers, a mask keeps what it covers",
+         [&] {
+             auto root = white();
+             auto low = Layer::create(), high = Layer::create();
+             low->setFrame({0, 0, 40, 40});
+             low->setBackgroundColor(Color::rgba(1, 0, 0));
+             low->setZPosition(1);
+             high->setFrame({0, 0, 40, 40});
+             high->setBackgroundColor(Color::rgba(0, 0, 1));
+             auto mask = Layer::create();
+             mask->setFrame({0, 0, 20, 40});
+             mask->setBackgroundColor(Color::black());
+             low->setMask(mask);
+             root->layer()->addSublayer(low);
+             root->layer()->addSublayer(high);
+             return root;
+         },
+         {{{5, 5}, kRed}, {{30, 5}, kBlue}}},
+        {"a shadow from the layer's alpha, offset",
+         [&] {
+             auto root = white();
+             auto card = colored({5, 5, 20, 20}, Color::whiteColor());
+             card->layer()->setShadowOpacity(1);
+             card->layer()->setShadowRadius(0);
+             card->layer()->setShadowOffset({6, 8});
+             root->addSubview(card);
+             return root;
+         },
+         {{{10, 10}, kWhite}, {{28, 30}, kBlack}, {{28, 8}, kWhite}, {{8, 30}, kWhite}}},
+        {"a shadow path replaces the layer's shape",
+         [&] {
+             auto root = white();
+             auto card = View::create({0, 0, 20, 20});
+             card->layer()->setShadowOpacity(1);
+             card->layer()->setShadowRadius(0);
+             card->layer()->setShadowOffset({20, 20});
+             card->layer()->setShadowPath(ui::BezierPath::rect({0, 0, 10, 10}));
+             root->addSubview(card);
+             return root;
+         },
+         {{{25, 25}, kBlack}, {{35, 35}, kWhite}}},
+    };
+    for (const auto& c : cases) {
+        auto root = c.build();
+        auto image = ui::snapshotView(*root, 1);
+        ASSERT_TRUE(image) << c.what;
+        for (const auto& probe : c.probes)
+            EXPECT_TRUE(pixelIs(*image, probe.at, probe.expected)) << c.what;
+    }
+}
+
+TEST_F(SnapshotTest, ContentsGoWhereTheGravityPutsThem) {
+    using G = ui::ContentsGravity;
+    struct Case {
+        G gravity;
+        int width, height;  // of the image, in pixels
+        double contentsScale;
+        std::vector<Point> red, clear;
+    };
+    const Case cases[] = {
+        {G::Center, 10, 10, 1, {{20, 20}}, {{2, 2}, {37, 37}}},
+        {G::TopLeft, 10, 10, 1, {{2, 2}}, {{20, 20}}},
+        {G::BottomRight, 10, 10, 1, {{37, 37}}, {{2, 2}, {20, 20}}},
+        {G::Top, 10, 10, 1, {{20, 2}}, {{20, 20}}},
+        {G::Resize, 10, 10, 1, {{2, 2}, {37, 37}}, {}},
+        {G::ResizeAspect, 20, 10, 1, {{20, 11}, {2, 28}}, {{20, 8}, {20, 32}}},
+        {G::ResizeAspectFill, 20, 10, 1, {{2, 2}, {37, 37}}, {}},
+        {G::Center, 10, 10, 2, {{18, 18}, {21, 21}}, {{16, 16}, {23, 23}}},  // 5 × 5 points
+    };
+    for (const auto& c : cases) {
+        auto layer = Layer::create();
+        layer->setBounds({0, 0, 40, 40});
+        layer->setContents(solid(c.width, c.height, kRed));
+        layer->setContentsGravity(c.gravity);
+        layer->setContentsScale(c.contentsScale);
+        auto image = ui::snapshotLayer(*layer, 1);
+        ASSERT_TRUE(image);
+        for (Point p : c.red)
+            EXPECT_TRUE(pixelIs(*image, p, kRed)) << "gravity " << int(c.gravity);
+        for (Point p : c.clear)
+            EXPECT_TRUE(pixelIs(*image, p, kNone)) << "gravity " << int(c.gravity);
+    }
+}
+
+// Fills its bounds in `color` and counts its drawings.
+struct PaintView : View {
+    Color color = Color::rgba(1, 0, 0);
+    int draws = 0;
+    void drawRect(ui::GraphicsContext& context, const Rect& rect) override {
+        ++draws;
+        context.setFillColor(color);
+        context.fillRect(rect);
+    }
+};
+
+TEST_F(SnapshotTest, CustomDrawingIsKeptUntilTheViewAsksToRedraw) {
+    auto view = make<PaintView>({0, 0, 20, 20});
+    EXPECT_TRUE(pixelIs(*ui::snapshotView(*view, 1), {5, 5}, kRed));
+    view->color = Color::rgba(0, 0, 1);
+    EXPECT_TRUE(pixelIs(*ui::snapshotView(*view, 1), {5, 5}, kRed)) << "no redraw was asked for";
+    EXPECT_EQ(view->draws, 1);
+    view->setNeedsDisplay();
+    EXPECT_TRUE(view->layer()->needsDisplay());
+    EXPECT_TRUE(pixelIs(*ui::snapshotView(*view, 1), {5, 5}, kBlue));
+    EXPECT_FALSE(view->layer()->needsDisplay());
+    EXPECT_EQ(view->draws, 2);
+    // A new size or a new scale needs a new drawing; the drawing space is the bounds.
+    view->setBounds({10, 10, 30, 30});
+    auto image = ui::snapshotView(*view, 2);
+    EXPECT_EQ(view->draws, 3);
+    EXPECT_EQ(image->pixelWidth(), 60);
+    EXPECT_TRUE(pixelIs(*image, {59, 59}, kBlue));
+}
+
+// Puts its only subview in its right half when laid out.
+struct HalfView : View {
+    void layoutSubviews() override {
+        Rect b = bounds();
+        subviews().front()->setFrame({b.width() / 2, 0, b.width() / 2, b.height()});
+    }
+};
+
+TEST_F(SnapshotTest, TheTreeIsLaidOutBeforeItIsDrawn) {
+    auto root = make<HalfView>({0, 0, 40, 20});
+    root->setBackgroundColor(Color::whiteColor());
+    root->addSubview(colored({}, Color::black()));
+    auto image = ui::snapshotView(*root, 1);
+    EXPECT_TRUE(pixelIs(*image, {30, 10}, kBlack));
+    EXPECT_TRUE(pixelIs(*image, {10, 10}, kWhite));
+}
+
+// A custom-drawn badge: an orange disc, a dark diagonal and a label.
+struct BadgeView : View {
+    void drawRect(ui::GraphicsContext& context, const Rect& rect) override {
+        context.setFillColor(Color::hex(0xFF9900));
+        context.fillEllipseInRect({rect.x() + 2, rect.y() + 2, rect.height() - 4, rect.height() - 4});
+        context.setStrokeColor(Color::hex(0x333333));
+        context.setLineWidth(2);
+        context.beginPath();
+        context.moveTo({rect.x() + 2, rect.maxY() - 2});
+        context.addLineTo({rect.maxX() - 2, rect.y() + 2});
+        context.strokePath();
+        ui::drawText(context, "Hi", {rect.x() + 30, rect.y() + 6, 30, 20}, ui::Font::boldSystemFont(14),
+                     Color::hex(0x0066CC));
+    }
+};
+
+// Compares with golden/<name>.png each channel within `tolerance`; DAREV_REBASELINE=1 in the
+// environment rewrites the golden instead.
+void expectMatchesGolden(const ui::Image& image, const std::string& name, int tolerance = 16) {
+    const std::string path = (kHere / "golden" / (name + ".png")).string();
+    if (const char* rebaseline = std::getenv("DAREV_REBASELINE"); rebaseline && std::string(rebaseline) == "1") {
+        ASSERT_TRUE(base::createDirectories((kHere / "golden").string()));
+        ASSERT_TRUE(ui::writePng(image, path));
+        return;
+    }
+    auto stored = base::readFile(path);
+    ASSERT_TRUE(stored) << "no golden " << path << " (run with DAREV_REBASELINE=1)";
+    auto expected = ui::decodePNG(*stored);
+    ASSERT_TRUE(expected);
+    ui::Bitmap actual = image.bitmap();
+    ASSERT_EQ(actual.width, expected->width);
+    ASSERT_EQ(actual.height, expected->height);
+    int worst = 0;
+    for (size_t i = 0; i < actual.pixels.size(); ++i)
+        worst = std::max(worst, std::abs(int(actual.pixels[i]) - int(expected->pixels[i])));
+    EXPECT_LE(worst, tolerance) << "differs from " << path;
+}
+
+TEST_F(SnapshotTest, SmallScreenMatchesItsGolden) {
+    auto root = colored({0, 0, 120, 90}, Color::hex(0xF4F4F4));
+
+    auto card = colored({8, 8, 50, 40}, Color::hex(0x3366E6));
+    card->layer()->setCornerRadius(10);
+    card->layer()->setBorderWidth(3);
+    card->layer()->setBorderColor(Color::hex(0xD42020));
+    card->setClipsToBounds(true);
+    card->addSubview(colored({30, 20, 40, 40}, Color::hex(0xFFD21F)));  // clipped by the card
+    root->addSubview(card);
+
+    // A 4 × 3 checker shown aspect-fit in a 48 × 30 frame: 40 × 30 in the middle.
+    ui::Bitmap checker(4, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            checker.setPixel(x, y, (x + y) % 2 ? Rgba{20, 140, 60, 255} : Rgba{240, 240, 240, 255});
+    auto picture = View::create({64, 8, 48, 30});
+    picture->setBackgroundColor(Color::hex(0xCCCCCC));
+    picture->setContentMode(ui::ContentMode::ScaleAspectFit);
+    picture->layer()->setContents(ui::Image::withBitmap(checker));
+    root->addSubview(picture);
+
+    root->addSubview(make<BadgeView>({8, 54, 64, 30}));
+
+    auto raised = colored({78, 48, 30, 24}, Color::whiteColor());
+    raised->layer()->setShadowOpacity(0.5);
+    raised->layer()->setShadowOffset({2, 3});
+    raised->layer()->setShadowRadius(3);
+    root->addSubview(raised);
+
+    auto faded = colored({98, 64, 16, 16}, Color::black());
+    faded->setAlpha(0.5);
+    root->addSubview(faded);
+
+    auto turned = colored({84, 76, 10, 10}, Color::hex(0x8E44AD));
+    turned->setTransform(ui::AffineTransform::rotation(M_PI / 4));
+    root->addSubview(turned);
+
+    auto hidden = colored({0, 0, 120, 90}, Color::hex(0xFF00FF));
+    hidden->setHidden(true);
+    root->addSubview(hidden);
+
+    auto image = ui::snapshotView(*root, 2);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 240);
+    EXPECT_EQ(image->pixelHeight(), 180);
+    expectMatchesGolden(*image, "small_screen");
+
+    // Written through the real codec, it reads back the same.
+    std::string path = base::Sandbox::root() + "/snapshot.png";
+    ASSERT_TRUE(ui::writePng(*image, path));
+    auto back = ui::Image::withContentsOfFile(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->bitmap().pixels, image->bitmap().pixels);
+}
+
+// Shows a text in dumps, as labels will.
+struct TextView : View {
+    std::string text;
+    std::string className() const override { return "TextView"; }
+    std::optional<std::string> dumpText() const override { return text; }
+};
+
+TEST_F(SnapshotTest, TextDumpMatchesTheExpectedFile) {
+    auto window = ui::Window::create();
+    auto content = View::create({0, 20, 320, 548});
+    auto title = make<TextView>({10, 10, 300, 21});
+    title->text = "Order \"A-17\"\nshipped";
+    auto badge = View::create({280, 12, 20, 20});
+    badge->setAlpha(0.5);
+    auto spinner = View::create({150, 200, 20, 20});
+    spinner->setHidden(true);
+    window->addSubview(content);
+    content->addSubview(title);
+    content->addSubview(badge);
+    content->addSubview(spinner);
+    title->addSubview(View::create({0, 20, 300, 1}));
+
+    auto result = ui::matchExpectedText(window->describe(), (kHere / "expected" / "order_screen.txt").string());
+    EXPECT_TRUE(result.matched) << result.message;
+
+    // A difference is reported with the first line that differs (not while rebaselining,
+    // which would write it).
+    if (std::getenv("DAREV_REBASELINE") == nullptr) {
+        badge->setAlpha(1);
+        result = ui::matchExpectedText(window->describe(), (kHere / "expected" / "order_screen.txt").string());
+        EXPECT_FALSE(result.matched);
+        EXPECT_NE(result.message.find("at line 5:"), std::string::npos) << result.message;
+    }
+}
+
+}  // namespace
