@@ -1,10 +1,7 @@
-#include "ui/ViewDump.h"
-
-#include <cstdlib>
+// View::describe(): the text dump of a view tree that screen tests compare.
 #include <sstream>
-#include <vector>
+#include <string>
 
-#include "base/FileManager.h"
 #include "ui/View.h"
 
 namespace ui {
@@ -31,13 +28,6 @@ std::string quotedText(const std::string& text) {
     return out + "\"";
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
 
 }  // namespace
 
@@ -61,29 +51,6 @@ void View::describeInto(std::string& out, int depth) const {
     out += '\n';
     for (const auto& subview : subviews_)
         subview->describeInto(out, depth + 1);
-}
-
-ExpectedTextResult matchExpectedText(const std::string& actual, const std::string& expectedPath) {
-    const char* rebaseline = std::getenv("DAREV_REBASELINE");
-    if (rebaseline && std::string(rebaseline) == "1") {
-        if (!base::writeFileAtomically(expectedPath, actual))
-            return {false, "could not write " + expectedPath};
-        return {true, ""};
-    }
-    auto expected = base::readTextFile(expectedPath);
-    if (!expected)
-        return {false, "no expected file " + expectedPath + " (run with DAREV_REBASELINE=1 to write it)"};
-    if (*expected == actual)
-        return {true, ""};
-    auto want = lines(*expected), got = lines(actual);
-    size_t i = 0;
-    while (i < want.size() && i < got.size() && want[i] == got[i])
-        ++i;
-    std::string message = "differs from " + expectedPath + " at line " + std::to_string(i + 1) + ":\n";
-    message += "  expected: " + (i < want.size() ? want[i] : std::string("(end)")) + "\n";
-    message += "  actual:   " + (i < got.size() ? got[i] : std::string("(end)")) + "\n";
-    message += "whole dump:\n" + actual;
-    return {false, message};
 }
 
 }  // namespace ui

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Golden.h"
+
 #include "base/FileManager.h"
 #include "ui/GraphicsContext.h"
 #include "ui/ImageCodec.h"
@@ -68,27 +70,8 @@ inline std::shared_ptr<ui::Image> imageOf(int width, int height, std::initialize
     return ui::Image::withBitmap(bitmap, scale, orientation);
 }
 
-// Compares the bitmap with golden/<name>.png next to this file, each channel within
-// `tolerance`; with DAREV_REBASELINE=1 in the environment it rewrites the golden.
 inline void expectMatchesGolden(const ui::Bitmap& bitmap, const std::string& name, int tolerance = 3) {
-    const std::string path = (std::filesystem::path(__FILE__).parent_path() / "golden" / (name + ".png")).string();
-    std::optional<base::Data> png = ui::encodePNG(bitmap);
-    ASSERT_TRUE(png);
-    if (const char* rebaseline = std::getenv("DAREV_REBASELINE"); rebaseline && std::string(rebaseline) == "1") {
-        ASSERT_TRUE(base::createDirectories(base::deletingLastPathComponent(path)));
-        ASSERT_TRUE(base::writeFileAtomically(path, *png));
-        return;
-    }
-    std::optional<base::Data> stored = base::readFile(path);
-    ASSERT_TRUE(stored) << "no golden " << path << " (run with DAREV_REBASELINE=1)";
-    std::optional<ui::Bitmap> expected = ui::decodePNG(*stored);
-    ASSERT_TRUE(expected);
-    ASSERT_EQ(bitmap.width, expected->width);
-    ASSERT_EQ(bitmap.height, expected->height);
-    int worst = 0;
-    for (size_t i = 0; i < bitmap.pixels.size(); ++i)
-        worst = std::max(worst, std::abs(int(bitmap.pixels[i]) - int(expected->pixels[i])));
-    EXPECT_LE(worst, tolerance) << "differs from " << path;
+    test::expectMatchesGolden(bitmap, __FILE__, name, tolerance);
 }
 
 }  // namespace graphicstest

@@ -13,6 +13,8 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include "support/Golden.h"
+
 #include "base/FileManager.h"
 #include "ui/Image.h"
 #include "ui/ImageCodec.h"
@@ -98,28 +100,8 @@ inline base::Data writeGif(int screenWidth, int screenHeight, const std::vector<
     return out;
 }
 
-// Compares the image's upright pixels with golden/<name>.png next to this file, each channel
-// within `tolerance`; with DAREV_REBASELINE=1 in the environment it rewrites the golden.
 inline void expectMatchesGolden(const ui::Image& image, const std::string& name, int tolerance = 2) {
-    const std::string path = (std::filesystem::path(__FILE__).parent_path() / "golden" / (name + ".png")).string();
-    std::optional<base::Data> png = image.pngData();
-    ASSERT_TRUE(png);
-    if (const char* rebaseline = std::getenv("DAREV_REBASELINE"); rebaseline && std::string(rebaseline) == "1") {
-        ASSERT_TRUE(base::createDirectories(base::deletingLastPathComponent(path)));
-        ASSERT_TRUE(base::writeFileAtomically(path, *png));
-        return;
-    }
-    std::optional<base::Data> stored = base::readFile(path);
-    ASSERT_TRUE(stored) << "no golden " << path << " (run with DAREV_REBASELINE=1)";
-    std::optional<ui::Bitmap> expected = ui::decodePNG(*stored);
-    std::optional<ui::Bitmap> actual = ui::decodePNG(*png);
-    ASSERT_TRUE(expected && actual);
-    ASSERT_EQ(actual->width, expected->width);
-    ASSERT_EQ(actual->height, expected->height);
-    int worst = 0;
-    for (size_t i = 0; i < actual->pixels.size(); ++i)
-        worst = std::max(worst, std::abs(int(actual->pixels[i]) - int(expected->pixels[i])));
-    EXPECT_LE(worst, tolerance) << "differs from " << path;
+    test::expectMatchesGolden(image, __FILE__, name, tolerance);
 }
 
 }  // namespace imagetest

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Golden.h"
+
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
 #include "support/TestEnvironment.h"
@@ -17,7 +19,6 @@
 #include "ui/Snapshot.h"
 #include "ui/TextLayout.h"
 #include "ui/View.h"
-#include "ui/ViewDump.h"
 #include "ui/Window.h"
 
 namespace {
@@ -279,26 +280,8 @@ struct BadgeView : View {
     }
 };
 
-// Compares with golden/<name>.png each channel within `tolerance`; DAREV_REBASELINE=1 in the
-// environment rewrites the golden instead.
 void expectMatchesGolden(const ui::Image& image, const std::string& name, int tolerance = 16) {
-    const std::string path = (kHere / "golden" / (name + ".png")).string();
-    if (const char* rebaseline = std::getenv("DAREV_REBASELINE"); rebaseline && std::string(rebaseline) == "1") {
-        ASSERT_TRUE(base::createDirectories((kHere / "golden").string()));
-        ASSERT_TRUE(ui::writePng(image, path));
-        return;
-    }
-    auto stored = base::readFile(path);
-    ASSERT_TRUE(stored) << "no golden " << path << " (run with DAREV_REBASELINE=1)";
-    auto expected = ui::decodePNG(*stored);
-    ASSERT_TRUE(expected);
-    ui::Bitmap actual = image.bitmap();
-    ASSERT_EQ(actual.width, expected->width);
-    ASSERT_EQ(actual.height, expected->height);
-    int worst = 0;
-    for (size_t i = 0; i < actual.pixels.size(); ++i)
-        worst = std::max(worst, std::abs(int(actual.pixels[i]) - int(expected->pixels[i])));
-    EXPECT_LE(worst, tolerance) << "differs from " << path;
+    test::expectMatchesGolden(image, __FILE__, name, tolerance);
 }
 
 TEST_F(SnapshotTest, SmallScreenMatchesItsGolden) {
@@ -379,14 +362,15 @@ TEST_F(SnapshotTest, TextDumpMatchesTheExpectedFile) {
     content->addSubview(spinner);
     title->addSubview(View::create({0, 20, 300, 1}));
 
-    auto result = ui::matchExpectedText(window->describe(), (kHere / "expected" / "order_screen.txt").string());
+    const std::string expected = test::fixturePath(__FILE__, "expected", "order_screen.txt");
+    auto result = test::compareWithExpectedText(window->describe(), expected);
     EXPECT_TRUE(result.matched) << result.message;
 
     // A difference is reported with the first line that differs (not while rebaselining,
     // which would write it).
-    if (std::getenv("DAREV_REBASELINE") == nullptr) {
+    if (!test::rebaselining()) {
         badge->setAlpha(1);
-        result = ui::matchExpectedText(window->describe(), (kHere / "expected" / "order_screen.txt").string());
+        result = test::compareWithExpectedText(window->describe(), expected);
         EXPECT_FALSE(result.matched);
         EXPECT_NE(result.message.find("at line 5:"), std::string::npos) << result.message;
     }
