@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include <cairo.h>
@@ -128,6 +130,14 @@ double deviceScale(cairo_t* cr) {
     return std::sqrt(std::fabs(m.xx * m.yy - m.xy * m.yx));
 }
 
+// The context's pixels as an image, without a copy: the image takes the surface over once
+// the context (the only other user of it) has gone.
+std::shared_ptr<Image> takeImage(std::unique_ptr<GraphicsContext> context, double scale) {
+    cairo_surface_t* surface = cairo_surface_reference(cairo_get_target(context->cairo()));
+    context.reset();
+    return Image::withSurface(surface, scale);
+}
+
 }  // namespace
 
 // Renders layers with raw cairo; a friend of Layer for its drawing cache.
@@ -252,7 +262,7 @@ void LayerRenderer::drawBacking(Layer& layer, cairo_t* cr) {
             context->translate(-b.x(), -b.y());
             bool drew = layer.drawInContext(*context);
             if (drew && !isTransparent(cairo_get_target(context->cairo())))
-                layer.backing_ = context->makeImage();
+                layer.backing_ = takeImage(std::move(context), scale);
         }
     }
     if (!layer.backing_)
@@ -329,7 +339,7 @@ std::shared_ptr<Image> snapshotLayer(Layer& layer, double scale) {
     context->translate(-b.x(), -b.y());
     // The layer's own position and transform are not applied; its opacity and the rest are.
     layer.renderInContext(*context);
-    return context->makeImage();
+    return takeImage(std::move(context), scale);
 }
 
 std::shared_ptr<Image> snapshotView(View& view, double scale) {

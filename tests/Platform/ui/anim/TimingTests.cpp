@@ -173,7 +173,8 @@ TEST(BasicAnimationTest, InterpolatesEachKindComponentWise) {
     EXPECT_EQ(run(ui::Rect{0, 0, 100, 40}, ui::Rect{40, 8, 20, 0}), AnimationValue(ui::Rect{10, 2, 80, 30}));
     EXPECT_EQ(run(ui::Size{4, 8}, ui::Size{8, 0}), AnimationValue(ui::Size{5, 6}));
     EXPECT_EQ(run(ui::Color::rgba(0, 1, 0, 1), ui::Color::rgba(1, 0, 0, 0)), AnimationValue(ui::Color::rgba(0.25, 0.75, 0, 0.75)));
-    auto scale = run(Transform3D::identity(), Transform3D::scale(5, 3, 1)).get<Transform3D>();
+    AnimationValue scaled = run(Transform3D::identity(), Transform3D::scale(5, 3, 1));
+    auto scale = scaled.get<Transform3D>();
     ASSERT_TRUE(scale);
     EXPECT_DOUBLE_EQ(scale->m11, 2);
     EXPECT_DOUBLE_EQ(scale->m22, 1.5);
@@ -186,7 +187,9 @@ TEST(BasicAnimationTest, InterpolatesEachKindComponentWise) {
     by->duration = 1;
     by->byValue = Transform3D::translation(10, 0, 0);
     by->toValue = Transform3D::scale(2, 2, 1).concat(Transform3D::translation(10, 0, 0));
-    auto start = by->valueAtTime(0)->get<Transform3D>();
+    auto startValue = by->valueAtTime(0);
+    ASSERT_TRUE(startValue);
+    auto start = startValue->get<Transform3D>();
     ASSERT_TRUE(start);
     EXPECT_NEAR(start->m11, 2, 1e-12);
     EXPECT_NEAR(start->m41, 0, 1e-12);
