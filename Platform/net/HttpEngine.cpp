@@ -1,0 +1,303 @@
+#include "net/HttpEngine.h"
+
+#include <chrono>
+#include <sys/epoll.h>
+#include <sys/timerfd.h>
+#include <thread>
+#include <unistd.h>
+
+#include "base/RunLoop.h"
+#include "net/HttpRequest.h"
+
+namespace net {
+
+namespace {
+
+constexpr size_t kSpareHandles = 16;
+
+}  // namespace
+
+void ensureCurlInitialized() {
+    static const CURLcode initialized = curl_global_init(CURL_GLOBAL_DEFAULT);
+    (void)initialized;
+}
+
+HttpEngine& HttpEngine::shared() {
+    // Never destroyed: the network thread may be inside curl when the process exits.
+    static HttpEngine* engine = new HttpEngine;
+    return *engine;
+}
+
+HttpEngine::HttpEngine() {
+    ensureCurlInitialized();
+    epoll_ = epoll_create1(EPOLL_CLOEXEC);
+    timer_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    epoll_event watch{};
+    watch.events = EPOLLIN;
+    watch.data.fd = timer_;
+    epoll_ctl(epoll_, EPOLL_CTL_ADD, timer_, &watch);
+    multi_ = curl_multi_init();
+    curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &HttpEngine::onSocket);
+    curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &HttpEngine::onTimer);
+    curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+    // The engine lives as long as the process, so the thread may use it to the end.
+    std::thread([this] { run(); }).detach();
+}
+
+// --- curl's socket interface (under the curl lock) ---------------------------------------------
+
+int HttpEngine::onSocket(CURL*, curl_socket_t socket, int what, void* engine, void* watched) {
+    auto& self = *static_cast<HttpEngine*>(engine);
+    if (what == CURL_POLL_REMOVE) {
+        epoll_ctl(self.epoll_, EPOLL_CTL_DEL, socket, nullptr);
+        return 0;  // curl forgets the socket's mark itself
+    }
+    epoll_event watch{};
+    watch.events = ((what & CURL_POLL_IN) ? EPOLLIN : 0u) |
+                   ((what & CURL_POLL_OUT) ? EPOLLOUT : 0u);
+    watch.data.fd = socket;
+    if (watched) {
+        epoll_ctl(self.epoll_, EPOLL_CTL_MOD, socket, &watch);
+    } else {
+        epoll_ctl(self.epoll_, EPOLL_CTL_ADD, socket, &watch);
+        curl_multi_assign(self.multi_, socket, &self);  // marks the socket as watched
+    }
+    return 0;
+}
+
+// The timer is only ever moved earlier: a timer that fires before curl needs it costs one
+// timeout action, after which curl names its next timeout again. This keeps the timer's system
+// calls off the path of each request.
+int HttpEngine::onTimer(CURLM*, long milliseconds, void* engine) {
+    auto& self = *static_cast<HttpEngine*>(engine);
+    if (milliseconds == 0)
+        self.timeoutDue_ = true;  // drive() runs it before it lets go of the lock
+    if (milliseconds <= 0)
+        return 0;
+    auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    if (self.timerDue_ && *self.timerDue_ <= due)
+        return 0;
+    self.timerDue_ = due;
+    itimerspec when{};
+    when.it_value.tv_sec = milliseconds / 1000;
+    when.it_value.tv_nsec = (milliseconds % 1000) * 1000000;
+    timerfd_settime(self.timer_, 0, &when, nullptr);
+    return 0;
+}
+
+void HttpEngine::drive(curl_socket_t socket, int actions) {
+    int running = 0;
+    timeoutDue_ = false;  // every action also runs the timeouts that are due
+    curl_multi_socket_action(multi_, socket, actions, &running);
+    for (;;) {
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi_, &left))
+            if (message->msg == CURLMSG_DONE)
+                hopEnded(message->easy_handle, message->data.result);
+        if (!timeoutDue_)
+            break;
+        timeoutDue_ = false;
+        curl_multi_socket_action(multi_, CURL_SOCKET_TIMEOUT, 0, &running);
+    }
+}
+
+void HttpEngine::run() {
+    epoll_event ready[32];
+    for (;;) {
+        int count = epoll_wait(epoll_, ready, 32, -1);
+        if (count <= 0)
+            continue;
+        std::unique_lock curl(curlLock_);
+        for (int i = 0; i < count; ++i) {
+            int fd = ready[i].data.fd;
+            if (fd == timer_) {
+                uint64_t expirations;
+                if (read(timer_, &expirations, sizeof expirations) == sizeof expirations) {
+                    timerDue_.reset();
+                    drive(CURL_SOCKET_TIMEOUT, 0);
+                }
+                continue;
+            }
+            uint32_t events = ready[i].events;
+            int actions = ((events & EPOLLIN) ? CURL_CSELECT_IN : 0) |
+                          ((events & EPOLLOUT) ? CURL_CSELECT_OUT : 0) |
+                          ((events & (EPOLLERR | EPOLLHUP)) ? CURL_CSELECT_ERR : 0);
+            drive(fd, actions);
+        }
+        // The main loop is woken after the curl lock is let go, so that a main thread starting
+        // the next request at once does not wait for this one.
+        bool wake = queueBatch();
+        curl.unlock();
+        if (wake)
+            postDrain();
+    }
+}
+
+// --- transfers -----------------------------------------------------------------------------------
+
+CURL* HttpEngine::takeHandle() {
+    if (spareHandles_.empty())
+        return curl_easy_init();
+    CURL* easy = spareHandles_.back();
+    spareHandles_.pop_back();
+    return easy;
+}
+
+void HttpEngine::recycle(CURL* easy) {
+    if (spareHandles_.size() >= kSpareHandles) {
+        curl_easy_cleanup(easy);
+        return;
+    }
+    curl_easy_reset(easy);
+    spareHandles_.push_back(easy);
+}
+
+void HttpEngine::start(std::shared_ptr<HttpTransfer> transfer) {
+    bool wake = false;
+    {
+        std::lock_guard guard(curlLock_);
+        if (transfer->cancelled)
+            return;
+        CURL* easy = takeHandle();
+        if (!transfer->prepare(easy)) {
+            recycle(easy);
+        } else {
+            curl_multi_add_handle(multi_, easy);
+            active_.emplace(easy, std::move(transfer));
+            drive(CURL_SOCKET_TIMEOUT, 0);  // sends the request from here
+        }
+        wake = queueBatch();
+    }
+    if (wake)
+        postDrain();
+}
+
+void HttpEngine::cancel(std::shared_ptr<HttpTransfer> transfer) {
+    transfer->cancelled = true;
+    bool wake = false;
+    {
+        std::lock_guard guard(curlLock_);
+        CURL* easy = transfer->easy();
+        auto found = easy ? active_.find(easy) : active_.end();
+        if (found == active_.end() || found->second != transfer)
+            return;  // never started, or already over
+        curl_multi_remove_handle(multi_, easy);
+        active_.erase(found);
+        transfer->abandon();
+        recycle(easy);
+        if (timeoutDue_)
+            drive(CURL_SOCKET_TIMEOUT, 0);
+        wake = queueBatch();
+    }
+    if (wake)
+        postDrain();
+}
+
+void HttpEngine::hopEnded(CURL* easy, CURLcode result) {
+    auto found = active_.find(easy);
+    if (found == active_.end())
+        return;
+    auto transfer = found->second;
+    curl_multi_remove_handle(multi_, easy);
+    if (transfer->cancelled) {
+        transfer->abandon();
+    } else if (transfer->hopEnded(result) && transfer->prepare(easy)) {
+        curl_multi_add_handle(multi_, easy);  // the next hop of a redirect
+        return;
+    }
+    active_.erase(found);
+    recycle(easy);
+}
+
+// --- events --------------------------------------------------------------------------------------
+
+void HttpEngine::push(const std::shared_ptr<HttpTransfer>& transfer, HttpEvent&& event) {
+    // Chunks that follow one another wait together for the main loop.
+    if (event.kind == HttpEvent::Kind::Data && !batch_.empty()) {
+        Item& last = batch_.back();
+        if (last.transfer == transfer && last.event.kind == HttpEvent::Kind::Data &&
+            last.event.data.empty() == event.data.empty()) {
+            last.event.count += event.count;
+            last.event.data.insert(last.event.data.end(), event.data.begin(), event.data.end());
+            return;
+        }
+    }
+    batch_.push_back({transfer, std::move(event)});
+}
+
+bool HttpEngine::queueBatch() {
+    if (batch_.empty())
+        return false;
+    std::lock_guard guard(eventLock_);
+    if (incoming_.empty()) {
+        incoming_.swap(batch_);
+    } else {
+        for (auto& item : batch_)
+            incoming_.push_back(std::move(item));
+        batch_.clear();
+    }
+    return !std::exchange(drainPosted_, true);
+}
+
+void HttpEngine::post(const std::shared_ptr<HttpTransfer>& transfer,
+                      std::vector<HttpEvent> events) {
+    {
+        std::lock_guard guard(eventLock_);
+        for (auto& event : events)
+            incoming_.push_back({transfer, std::move(event)});
+        if (std::exchange(drainPosted_, true))
+            return;
+    }
+    postDrain();
+}
+
+void HttpEngine::postDrain() {
+    // The drain task may be dropped unrun (a test discarding the loop's pending tasks): then
+    // the events it would have delivered are dropped with it, and the next event posts anew.
+    struct Armed {
+        HttpEngine* engine;
+        explicit Armed(HttpEngine* e) : engine(e) {}
+        Armed(Armed&& other) noexcept : engine(std::exchange(other.engine, nullptr)) {}
+        ~Armed() {
+            if (engine)
+                engine->discarded();
+        }
+    };
+    base::RunLoop::main().post([armed = Armed(this)]() mutable {
+        std::exchange(armed.engine, nullptr)->drainOnMain();
+    });
+}
+
+void HttpEngine::discarded() {
+    std::vector<Item> dropped;
+    std::lock_guard guard(eventLock_);
+    dropped.swap(incoming_);
+    drainPosted_ = false;
+}
+
+void HttpEngine::drainOnMain() {
+    {
+        std::lock_guard guard(eventLock_);
+        for (auto& item : incoming_)
+            delivering_.push_back(std::move(item));
+        incoming_.clear();
+        drainPosted_ = false;
+    }
+    // A callback may run the loop again (a nested drain continues this queue, in order).
+    while (!delivering_.empty()) {
+        Item item = std::move(delivering_.front());
+        delivering_.pop_front();
+        HttpTransfer& transfer = *item.transfer;
+        std::shared_ptr<HttpRequest> request = transfer.request;
+        if (!request || transfer.cancelled)
+            continue;
+        bool last = item.event.kind == HttpEvent::Kind::Finished ||
+                    item.event.kind == HttpEvent::Kind::Failed;
+        if (last)
+            transfer.request.reset();
+        request->applyEvent(item.event, /*notify*/ true);
+    }
+}
+
+}  // namespace net

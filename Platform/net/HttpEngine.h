@@ -1,0 +1,200 @@
+// Internal to the HTTP client: the transfer of one request and the engine that drives the
+// asynchronous ones. Not for use outside Platform/net.
+//
+// Contract:
+// - HttpEngine owns one curl multi handle, driven through curl's socket interface, and one
+//   process-wide network thread that waits (epoll) on the transfers' sockets and a timer.
+// - Every use of the multi handle, and every transfer callback, happens under the engine's curl
+//   lock. start() and cancel() take it on the calling thread and do their curl work there (a
+//   request goes out at once, without waking the network thread); the network thread takes it
+//   when a socket or the timer is ready. The thread sleeps without the lock, and the epoll and
+//   timer descriptors may be changed under it from any thread.
+// - A transfer's network-side state is touched only under the curl lock (or by the caller's
+//   thread for a synchronous request). It copies what it needs of its request when it is made
+//   (TransferSetup), so it never reads the request object.
+// - Events go to the main run loop in batches: the events of one round of curl work are handed
+//   over together, with one drain task posted when none is pending. The drain delivers them in
+//   order and skips a transfer whose `cancelled` flag is set or whose request has been let go.
+// - `request` is the transfer's hold on its request (set before the transfer is handed over,
+//   then only touched on the main thread) and is dropped after the last event.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <curl/curl.h>
+
+#include "base/Data.h"
+#include "net/HttpTypes.h"
+
+namespace net {
+
+class HttpRequest;
+
+struct HttpEvent {
+    enum class Kind : uint8_t {
+        Started,
+        Headers,
+        Data,
+        Redirected,
+        UploadProgress,
+        Finished,
+        Failed,
+    };
+    Kind kind = Kind::Started;
+    bool settled = false;  // no transfer: the request holds the cached reply, or failed to build
+    int status = 0;
+    ErrorCode error = ErrorCode::None;
+    int64_t count = 0;  // Data: bytes written to the destination file; UploadProgress: sent
+    int64_t total = 0;  // Headers: Content-Length (-1 unknown); UploadProgress: body size
+    std::string text;   // Headers: status line; Redirected: the new URL; Failed: message
+    Headers headers;
+    base::Data data;
+};
+
+// What a transfer needs of its request, copied at the start.
+struct TransferSetup {
+    std::string url;
+    std::string method = "GET";
+    Headers headers;  // as sent, the User-Agent and Accept-Encoding included
+    base::Data body;
+    bool sendBody = false;
+    double timeOutSeconds = 10;
+    bool shouldRedirect = true;
+    int maxRedirects = 5;
+    bool useCookies = true;
+    bool accurateProgress = false;
+    int64_t maxResponseSize = 0;
+    std::string downloadPath;
+};
+
+class HttpTransfer final : public std::enable_shared_from_this<HttpTransfer> {
+public:
+    explicit HttpTransfer(TransferSetup setup);
+    ~HttpTransfer();
+    HttpTransfer(const HttpTransfer&) = delete;
+    HttpTransfer& operator=(const HttpTransfer&) = delete;
+
+    std::shared_ptr<HttpRequest> request;  // see the contract above
+    std::atomic<bool> cancelled{false};
+
+    // Runs the whole transfer on the calling thread, applying each event to `target` at once
+    // (without notifying anybody).
+    void runSynchronously(HttpRequest& target);
+
+    // --- for the network thread -------------------------------------------------------------
+    // Sets the handle up for the next hop; false when it failed (the failure was emitted).
+    bool prepare(CURL* easy);
+    // The hop ended with `result`: true when another hop (a redirect) should follow.
+    bool hopEnded(CURLcode result);
+    // The transfer was cancelled: lets go of files.
+    void abandon();
+    CURL* easy() const { return easy_; }
+
+private:
+    void emit(HttpEvent&& event);
+    void resetHop();
+    void fail(ErrorCode code, std::string message);
+    void finishDownloadFile();
+    void closeFile();
+    bool endOfHeaders();
+    static size_t onHeader(char* bytes, size_t size, size_t count, void* self);
+    static size_t onBody(char* bytes, size_t size, size_t count, void* self);
+    static int onProgress(void* self, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
+                          curl_off_t ulnow);
+
+    TransferSetup setup_;
+    HttpRequest* direct_ = nullptr;  // synchronous mode: the request events go to
+    CURL* easy_ = nullptr;
+    curl_slist* headerList_ = nullptr;
+    char errorText_[CURL_ERROR_SIZE] = {};
+    std::string currentUrl_;
+    double deadline_ = 0;  // steady seconds; 0: none
+    int redirects_ = 0;
+    // Per hop.
+    int status_ = 0;
+    std::string statusLine_;
+    std::vector<std::pair<std::string, std::string>> fields_;  // as they arrive
+    bool headersDone_ = false;
+    bool redirecting_ = false;
+    bool tooLarge_ = false;
+    bool fileError_ = false;
+    bool compressed_ = false;
+    int64_t bodyBytes_ = 0;
+    std::FILE* file_ = nullptr;
+    std::string tempPath_;
+    curl_off_t lastUpload_ = 0;
+    double lastUploadTime_ = 0;
+};
+
+class HttpEngine final {
+public:
+    static HttpEngine& shared();
+
+    // Any thread.
+    void start(std::shared_ptr<HttpTransfer> transfer);
+    void cancel(std::shared_ptr<HttpTransfer> transfer);
+    // Events made outside curl's callbacks (a reply from the cache, a request that could not be
+    // built), delivered in the same queue.
+    void post(const std::shared_ptr<HttpTransfer>& transfer, std::vector<HttpEvent> events);
+
+    // Under the curl lock (a transfer's callbacks): queues an event for the main loop.
+    void push(const std::shared_ptr<HttpTransfer>& transfer, HttpEvent&& event);
+
+    HttpEngine(const HttpEngine&) = delete;
+    HttpEngine& operator=(const HttpEngine&) = delete;
+
+private:
+    struct Item {
+        std::shared_ptr<HttpTransfer> transfer;
+        HttpEvent event;
+    };
+
+    HttpEngine();
+    void run();
+    // The curl lock is held by the callers of these.
+    void drive(curl_socket_t socket, int actions);
+    void hopEnded(CURL* easy, CURLcode result);
+    CURL* takeHandle();
+    void recycle(CURL* easy);
+    // Moves the batch to the main loop's queue, keeping the order in which curl made the
+    // events; true when a drain task must be posted (postDrain, after the curl lock is let go).
+    bool queueBatch();
+    static int onSocket(CURL* easy, curl_socket_t socket, int what, void* engine, void* data);
+    static int onTimer(CURLM* multi, long milliseconds, void* engine);
+
+    void postDrain();
+    void drainOnMain();
+    void discarded();
+
+    std::mutex curlLock_;
+    CURLM* multi_ = nullptr;
+    int epoll_ = -1;
+    int timer_ = -1;  // a timerfd for curl's timeouts
+    std::unordered_map<CURL*, std::shared_ptr<HttpTransfer>> active_;
+    std::vector<CURL*> spareHandles_;
+    std::vector<Item> batch_;
+    bool timeoutDue_ = false;  // curl asked for a timeout action now
+    std::optional<std::chrono::steady_clock::time_point> timerDue_;  // when the timer fires
+    // Guarded by eventLock_.
+    std::mutex eventLock_;
+    std::vector<Item> incoming_;
+    bool drainPosted_ = false;
+    // Main thread only.
+    std::deque<Item> delivering_;
+};
+
+// Once per process, before any curl call.
+void ensureCurlInitialized();
+
+}  // namespace net

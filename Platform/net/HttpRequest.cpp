@@ -1,0 +1,462 @@
+#include "net/HttpRequest.h"
+
+#include <algorithm>
+#include <cctype>
+#include <strings.h>
+
+#include "base/Bundle.h"
+#include "base/Compression.h"
+#include "base/RunLoop.h"
+#include "base/TextEncoding.h"
+#include "net/DownloadCache.h"
+#include "net/HttpEngine.h"
+#include "net/NetworkQueue.h"
+
+namespace net {
+
+namespace {
+
+Error makeError(ErrorCode code, std::string message) {
+    Error error;
+    error.code = code;
+    error.message = std::move(message);
+    return error;
+}
+
+bool isUtf8Name(std::string name) {
+    std::erase(name, '-');
+    std::erase(name, '_');
+    return strcasecmp(name.c_str(), "utf8") == 0;
+}
+
+// Calls a copy of a slot, so that a slot that clears itself stays alive while it runs.
+void callSlot(const HttpRequest::Callback& slot, HttpRequest& request) {
+    if (slot) {
+        HttpRequest::Callback copy = slot;
+        copy(request);
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<HttpRequest> HttpRequest::create(std::string url) {
+    return std::shared_ptr<HttpRequest>(new HttpRequest(std::move(url)));
+}
+
+HttpRequest::HttpRequest(std::string url) : url(std::move(url)) {}
+
+HttpRequest::~HttpRequest() = default;
+
+std::shared_ptr<HttpRequest> HttpRequest::copy() const {
+    auto other = create(url);
+    copySettingsTo(*other);
+    return other;
+}
+
+void HttpRequest::copySettingsTo(HttpRequest& other) const {
+    other.url = url;
+    other.requestMethod = requestMethod;
+    other.requestHeaders = requestHeaders;
+    other.postBody = postBody;
+    other.timeOutSeconds = timeOutSeconds;
+    other.shouldRedirect = shouldRedirect;
+    other.maxRedirects = maxRedirects;
+    other.allowCompressedResponse = allowCompressedResponse;
+    other.useCookiePersistence = useCookiePersistence;
+    other.showAccurateProgress = showAccurateProgress;
+    other.maxResponseSize = maxResponseSize;
+    other.downloadDestinationPath = downloadDestinationPath;
+    other.userAgent = userAgent;
+    other.tag = tag;
+    other.userInfo = userInfo;
+    other.downloadCache = downloadCache;
+    other.cachePolicy = cachePolicy;
+    other.cacheStoragePolicy = cacheStoragePolicy;
+    other.secondsToCache = secondsToCache;
+}
+
+void HttpRequest::addRequestHeader(const std::string& name, const std::string& value) {
+    requestHeaders.set(name, value);
+}
+
+void HttpRequest::setBuildError(ErrorCode code, std::string message) {
+    buildError_ = makeError(code, std::move(message));
+}
+
+// --- starting -------------------------------------------------------------------------------
+
+void HttpRequest::startAsynchronous() {
+    NetworkQueue::sharedQueue()->addOperation(shared_from_this());
+}
+
+bool HttpRequest::startSynchronous() {
+    if (started_.exchange(true))
+        return !error_ && complete_;
+    synchronous_ = true;
+    executing_ = true;
+    std::vector<HttpEvent> settled;
+    auto transfer = prepareTransfer(settled);
+    if (!settled.empty()) {
+        for (auto& event : settled)
+            applyEvent(event, /*notify*/ false);
+    } else {
+        transfer->runSynchronously(*this);
+    }
+    if (cancelled_ && !complete_) {
+        // Cancelled before the transfer could begin.
+        error_ = makeError(ErrorCode::RequestCancelled, "the request was cancelled");
+        complete_ = true;
+    }
+    executing_ = false;
+    std::lock_guard guard(transferLock_);
+    transfer_.reset();
+    return !error_;
+}
+
+bool HttpRequest::beginAsynchronous() {
+    if (cancelled_ || complete_)
+        return false;
+    executing_ = true;
+    std::vector<HttpEvent> events;
+    auto transfer = prepareTransfer(events);
+    bool settled = !events.empty();
+    if (!settled)  // the start is told from here, ahead of anything the transfer reports
+        events.emplace_back().kind = HttpEvent::Kind::Started;
+    HttpEngine::shared().post(transfer, std::move(events));
+    if (!settled)
+        HttpEngine::shared().start(transfer);
+    return true;
+}
+
+std::shared_ptr<HttpTransfer> HttpRequest::prepareTransfer(std::vector<HttpEvent>& settled) {
+    originalURL_ = url;
+    buildError_ = {};
+    buildPostBody();
+
+    Headers conditional;
+    if (buildError_) {
+        HttpEvent failed;
+        failed.kind = HttpEvent::Kind::Failed;
+        failed.error = buildError_.code;
+        failed.text = buildError_.message;
+        failed.settled = true;
+        settled.push_back(std::move(failed));
+    } else if (downloadCache) {
+        DownloadCache::Plan plan = downloadCache->planForRequest(*this);
+        if (plan.answerFromCache && downloadCache->answerRequestFromCache(*this)) {
+            for (auto kind : {HttpEvent::Kind::Started, HttpEvent::Kind::Headers,
+                              HttpEvent::Kind::Finished}) {
+                HttpEvent event;
+                event.kind = kind;
+                event.settled = true;
+                settled.push_back(std::move(event));
+            }
+        } else {
+            conditional = std::move(plan.conditionalHeaders);
+        }
+    }
+
+    TransferSetup setup;
+    if (settled.empty()) {
+        setup.url = url;
+        setup.method = requestMethod.empty() ? "GET" : requestMethod;
+        std::transform(setup.method.begin(), setup.method.end(), setup.method.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        setup.headers = requestHeaders;
+        for (const auto& [name, value] : conditional.fields())
+            setup.headers.set(name, value);
+        if (!setup.headers.has("User-Agent"))
+            setup.headers.set("User-Agent", userAgent.empty()
+                                                ? "darev/" + base::Bundle::shortVersion()
+                                                : userAgent);
+        if (allowCompressedResponse && !setup.headers.has("Accept-Encoding"))
+            setup.headers.set("Accept-Encoding", "gzip");
+        const std::string& method = setup.method;
+        setup.sendBody = method != "GET" && method != "HEAD" &&
+                         (method == "POST" || method == "PUT" || !postBody.empty());
+        if (setup.sendBody)
+            setup.body = postBody;
+        uploadSize_ = static_cast<int64_t>(setup.body.size());
+        setup.timeOutSeconds = timeOutSeconds;
+        setup.shouldRedirect = shouldRedirect;
+        setup.maxRedirects = maxRedirects;
+        setup.useCookies = useCookiePersistence;
+        setup.accurateProgress = showAccurateProgress;
+        setup.maxResponseSize = maxResponseSize;
+        setup.downloadPath = downloadDestinationPath;
+    }
+    auto transfer = std::make_shared<HttpTransfer>(std::move(setup));
+    if (!synchronous_)
+        transfer->request = shared_from_this();
+    std::lock_guard guard(transferLock_);
+    transfer_ = transfer;
+    if (cancelled_)
+        transfer->cancelled = true;
+    return transfer;
+}
+
+// --- events ---------------------------------------------------------------------------------
+
+void HttpRequest::applyEvent(HttpEvent& event, bool notify) {
+    switch (event.kind) {
+    case HttpEvent::Kind::Started:
+        executing_ = true;
+        if (notify) {
+            onStarted();
+            if (auto queue = queue_.lock(); queue && !cancelled_)
+                queue->requestStarted(*this);
+        }
+        break;
+    case HttpEvent::Kind::Headers:
+        if (!event.settled) {
+            statusCode_ = event.status;
+            statusMessage_ = std::move(event.text);
+            responseHeaders_ = std::move(event.headers);
+            contentLength_ = std::max<int64_t>(0, event.total);
+        }
+        reportUploadProgress(uploadSize_, notify);  // the whole body went out before the reply
+        if (notify && !cancelled_)
+            onResponseHeaders();
+        break;
+    case HttpEvent::Kind::Data: {
+        int64_t size = event.data.empty() ? event.count : static_cast<int64_t>(event.data.size());
+        bytesRead_ += size;
+        if (!notify) {
+            rawBody_.insert(rawBody_.end(), event.data.begin(), event.data.end());
+            break;
+        }
+        if (!event.data.empty())
+            onData(event.data);
+        if (!cancelled_)
+            reportDownloadProgress(size);
+        break;
+    }
+    case HttpEvent::Kind::Redirected:
+        url = std::move(event.text);
+        ++redirectCount_;
+        if (notify)
+            onRedirected();
+        break;
+    case HttpEvent::Kind::UploadProgress:
+        reportUploadProgress(event.count, notify);
+        break;
+    case HttpEvent::Kind::Finished:
+        finishTransfer(/*failed*/ false, event.settled, notify);
+        break;
+    case HttpEvent::Kind::Failed:
+        error_ = makeError(event.error, std::move(event.text));
+        finishTransfer(/*failed*/ true, event.settled, notify);
+        break;
+    }
+}
+
+void HttpRequest::finishTransfer(bool failed, bool settled, bool notify) {
+    executing_ = false;
+    if (!settled && downloadCache && downloadCache->requestDidComplete(*this)) {
+        failed = false;  // a 304 answered, or a failure covered, by the stored reply
+        error_ = {};
+    }
+    complete_ = true;
+    if (!notify)
+        return;
+    if (!failed)
+        if (auto progress = downloadProgressDelegate.lock())
+            progress->setProgress(*this, 1.0f);
+    if (failed)
+        onFailed();
+    else
+        onFinished();
+    if (auto queue = queue_.lock())
+        queue->requestEnded(*this, failed, /*notify*/ !delegatesCleared_);
+}
+
+void HttpRequest::reportUploadProgress(int64_t sentSoFar, bool notify) {
+    if (sentSoFar <= bytesSent_)
+        return;
+    int64_t delta = sentSoFar - bytesSent_;
+    bytesSent_ = sentSoFar;
+    auto progress = notify ? uploadProgressDelegate.lock() : nullptr;
+    if (!progress)
+        return;
+    progress->requestDidSendBytes(*this, delta);
+    bool done = bytesSent_ >= uploadSize_;
+    if (done || showAccurateProgress) {
+        float fraction = uploadSize_ > 0 ? float(bytesSent_) / float(uploadSize_) : 1.0f;
+        progress->setProgress(*this, fraction);
+    }
+}
+
+void HttpRequest::reportDownloadProgress(int64_t chunkBytes) {
+    auto progress = downloadProgressDelegate.lock();
+    if (!progress)
+        return;
+    progress->requestDidReceiveBytes(*this, chunkBytes);
+    if (showAccurateProgress && contentLength_ > 0)
+        progress->setProgress(*this,
+                              std::min(1.0f, float(bytesRead_) / float(contentLength_)));
+}
+
+void HttpRequest::onStarted() {
+    if (auto receiver = delegate.lock())
+        receiver->requestStarted(*this);
+}
+
+void HttpRequest::onResponseHeaders() {
+    if (auto receiver = delegate.lock())
+        receiver->requestDidReceiveResponseHeaders(*this, responseHeaders_);
+}
+
+void HttpRequest::onData(const base::Data& chunk) {
+    if (auto receiver = delegate.lock(); receiver && receiver->requestDidReceiveData(*this, chunk))
+        return;
+    rawBody_.insert(rawBody_.end(), chunk.begin(), chunk.end());
+}
+
+void HttpRequest::onRedirected() {
+    if (auto receiver = delegate.lock())
+        receiver->requestRedirected(*this);
+}
+
+void HttpRequest::onFinished() {
+    if (didFinishSelector)
+        callSlot(didFinishSelector, *this);
+    else if (auto receiver = delegate.lock())
+        receiver->requestFinished(*this);
+    if (!delegatesCleared_)
+        callSlot(completionBlock, *this);
+}
+
+void HttpRequest::onFailed() {
+    if (didFailSelector)
+        callSlot(didFailSelector, *this);
+    else if (auto receiver = delegate.lock())
+        receiver->requestFailed(*this);
+    if (!delegatesCleared_)
+        callSlot(failedBlock, *this);
+}
+
+void HttpRequest::reportFinished() {
+    auto self = shared_from_this();
+    base::RunLoop::main().post([self] {
+        if (self->complete_ && !self->error_ && !self->cancelled_ && !self->delegatesCleared_)
+            self->onFinished();
+    });
+}
+
+// --- cancelling -----------------------------------------------------------------------------
+
+void HttpRequest::cancel() { cancelRequest(/*clearDelegates*/ false); }
+
+void HttpRequest::clearDelegatesAndCancel() { cancelRequest(/*clearDelegates*/ true); }
+
+void HttpRequest::cancelRequest(bool clearDelegates) {
+    auto self = shared_from_this();
+    bool onMain = base::RunLoop::isMainThread();
+    if (clearDelegates) {
+        delegatesCleared_ = true;
+        if (onMain)
+            forgetReceivers();
+    }
+    if (complete_ || cancelled_.exchange(true))
+        return;
+    std::shared_ptr<HttpTransfer> transfer;
+    {
+        std::lock_guard guard(transferLock_);
+        transfer = transfer_;
+    }
+    if (transfer) {
+        if (synchronous_)
+            transfer->cancelled = true;  // the running call sees it and ends
+        else
+            HttpEngine::shared().cancel(transfer);
+    }
+    if (synchronous_)
+        return;  // a synchronous request reports nothing
+    if (onMain)
+        completeCancel();
+    else
+        base::RunLoop::main().post([self] { self->completeCancel(); });
+}
+
+void HttpRequest::completeCancel() {
+    if (complete_)
+        return;
+    if (delegatesCleared_)
+        forgetReceivers();
+    complete_ = true;
+    executing_ = false;
+    error_ = makeError(ErrorCode::RequestCancelled, "the request was cancelled");
+    {
+        std::lock_guard guard(transferLock_);
+        if (transfer_)
+            transfer_->request.reset();  // its events are dropped from now on
+    }
+    bool notify = !delegatesCleared_;
+    if (notify)
+        onFailed();
+    if (auto queue = queue_.lock())
+        queue->requestEnded(*this, /*failed*/ true, notify);
+}
+
+void HttpRequest::forgetReceivers() {
+    delegate.reset();
+    uploadProgressDelegate.reset();
+    downloadProgressDelegate.reset();
+    didFinishSelector = nullptr;
+    didFailSelector = nullptr;
+    completionBlock = nullptr;
+    failedBlock = nullptr;
+}
+
+// --- results --------------------------------------------------------------------------------
+
+bool HttpRequest::isResponseCompressed() const {
+    return strcasestr(responseHeaders_.get("Content-Encoding").c_str(), "gzip") != nullptr;
+}
+
+base::Data HttpRequest::responseData() const {
+    if (isResponseCompressed() && !rawBody_.empty()) {
+        size_t limit = maxResponseSize > 0 ? static_cast<size_t>(maxResponseSize)
+                                           : base::kDefaultMaxDecompressedSize;
+        if (auto inflated = base::gzipDecompress(rawBody_, limit))
+            return std::move(*inflated);
+    }
+    return rawBody_;
+}
+
+std::string HttpRequest::responseEncoding() const {
+    std::string type = responseHeaders_.get("Content-Type");
+    const char* found = strcasestr(type.c_str(), "charset=");
+    if (!found)
+        return "UTF-8";
+    std::string charset = found + 8;
+    charset = charset.substr(0, charset.find(';'));
+    std::erase_if(charset, [](char c) { return c == '"' || c == '\'' || c == ' ' || c == '\t'; });
+    return charset.empty() ? "UTF-8" : charset;
+}
+
+std::optional<std::string> HttpRequest::responseString() const {
+    base::Data body = responseData();
+    std::string_view bytes(reinterpret_cast<const char*>(body.data()), body.size());
+    std::string encoding = responseEncoding();
+    if (!isUtf8Name(encoding)) {
+        if (auto text = base::decodeText(bytes, encoding))
+            return text;
+        if (base::decodeText("", encoding, base::Conversion::Lossy))
+            return std::nullopt;  // a known encoding, and the bytes are not valid in it
+        // An encoding nobody knows: read the bytes as UTF-8.
+    }
+    return base::decodeText(bytes, "UTF-8");
+}
+
+void HttpRequest::adoptCachedResponse(int statusCode, Headers headers, base::Data body) {
+    statusCode_ = statusCode;
+    statusMessage_ = "HTTP/1.1 " + std::to_string(statusCode);
+    responseHeaders_ = std::move(headers);
+    rawBody_ = std::move(body);
+    contentLength_ = static_cast<int64_t>(rawBody_.size());
+    usedCache_ = true;
+    error_ = {};
+}
+
+}  // namespace net

@@ -1,0 +1,49 @@
+#include "net/HttpTypes.h"
+
+#include <algorithm>
+#include <strings.h>
+
+namespace net {
+
+namespace {
+
+bool sameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+}  // namespace
+
+void Headers::add(std::string name, std::string value) {
+    fields_.emplace_back(std::move(name), std::move(value));
+}
+
+void Headers::set(const std::string& name, std::string value) {
+    remove(name);
+    fields_.emplace_back(name, std::move(value));
+}
+
+void Headers::remove(const std::string& name) {
+    std::erase_if(fields_, [&](const auto& field) { return sameName(field.first, name); });
+}
+
+std::string Headers::get(const std::string& name) const {
+    for (const auto& [fieldName, value] : fields_)
+        if (sameName(fieldName, name))
+            return value;
+    return "";
+}
+
+bool Headers::has(const std::string& name) const {
+    return std::any_of(fields_.begin(), fields_.end(),
+                       [&](const auto& field) { return sameName(field.first, name); });
+}
+
+std::vector<std::string> Headers::getAll(const std::string& name) const {
+    std::vector<std::string> values;
+    for (const auto& [fieldName, value] : fields_)
+        if (sameName(fieldName, name))
+            values.push_back(value);
+    return values;
+}
+
+}  // namespace net
