@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "base/StringUtil.h"
 #include "base/DateFormatter.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
@@ -15,21 +16,6 @@
 namespace net {
 
 namespace {
-
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
-}
 
 bool hasControlCharacter(std::string_view text) {
     return std::any_of(text.begin(), text.end(),
@@ -50,7 +36,7 @@ bool isIpAddress(std::string_view host) {
 // A cookie domain with a leading "." matches the domain itself and its subdomains; one
 // without matches that host only.
 bool domainMatches(const std::string& host, const std::string& cookieDomain) {
-    std::string domain = lowered(cookieDomain);
+    std::string domain = base::asciiLowercase(cookieDomain);
     if (domain.empty())
         return false;
     if (domain.front() != '.')
@@ -74,7 +60,7 @@ std::string defaultPath(const std::string& requestPath) {
 }
 
 std::optional<base::Date> parseCookieDate(std::string_view text) {
-    std::string value(trimmed(text));
+    std::string value(base::trimWhitespace(text));
     for (std::string_view pattern : {base::kCookieDatePattern, base::kHttpDatePattern}) {
         if (auto date = base::parseDate(value, pattern, base::TimeZone::utc()))
             return date;
@@ -95,7 +81,7 @@ std::optional<long long> parseMaxAge(std::string_view text) {
 }
 
 bool sameCookie(const Cookie& a, const Cookie& b) {
-    return a.name == b.name && a.path == b.path && lowered(a.domain) == lowered(b.domain);
+    return a.name == b.name && a.path == b.path && base::asciiLowercase(a.domain) == base::asciiLowercase(b.domain);
 }
 
 bool isExpired(const Cookie& cookie, base::Date now) {
@@ -290,8 +276,8 @@ std::optional<Cookie> CookieStorage::parseSetCookie(const std::string& value,
     if (equals == std::string_view::npos)
         return std::nullopt;
     Cookie cookie;
-    cookie.name = std::string(trimmed(pair.substr(0, equals)));
-    cookie.value = std::string(trimmed(pair.substr(equals + 1)));
+    cookie.name = std::string(base::trimWhitespace(pair.substr(0, equals)));
+    cookie.value = std::string(base::trimWhitespace(pair.substr(equals + 1)));
     if (cookie.name.empty())
         return std::nullopt;
     cookie.domain = parts.host;
@@ -301,12 +287,12 @@ std::optional<Cookie> CookieStorage::parseSetCookie(const std::string& value,
     std::optional<long long> maxAge;
     while (!rest.empty()) {
         end = rest.find(';');
-        std::string_view item = trimmed(rest.substr(0, end));
+        std::string_view item = base::trimWhitespace(rest.substr(0, end));
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         equals = item.find('=');
-        std::string key = lowered(trimmed(item.substr(0, equals)));
+        std::string key = base::asciiLowercase(base::trimWhitespace(item.substr(0, equals)));
         std::string_view attribute =
-            equals == std::string_view::npos ? std::string_view() : trimmed(item.substr(equals + 1));
+            equals == std::string_view::npos ? std::string_view() : base::trimWhitespace(item.substr(equals + 1));
         if (key == "expires") {
             if (auto date = parseCookieDate(attribute))
                 expires = date;
@@ -314,7 +300,7 @@ std::optional<Cookie> CookieStorage::parseSetCookie(const std::string& value,
             if (auto seconds = parseMaxAge(attribute))
                 maxAge = seconds;
         } else if (key == "domain") {
-            std::string domain = lowered(attribute);
+            std::string domain = base::asciiLowercase(attribute);
             while (!domain.empty() && domain.front() == '.')
                 domain.erase(0, 1);
             if (domain.empty())

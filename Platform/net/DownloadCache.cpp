@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "base/StringUtil.h"
 #include "base/DateFormatter.h"
 #include "base/Digest.h"
 #include "base/FileManager.h"
@@ -28,28 +29,6 @@ constexpr unsigned kReadModeBits = ReloadIfDifferentCachePolicy | OnlyLoadIfNotC
                                    AskServerIfModifiedWhenStaleCachePolicy |
                                    AskServerIfModifiedCachePolicy;
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
-
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
-}
-
 bool isStorableStatus(int status) {
     return status == 200 || status == 301 || status == 302 || status == 303 || status == 307;
 }
@@ -60,14 +39,14 @@ std::optional<std::string> cacheControlDirective(const Headers& headers, std::st
         std::string_view rest = field;
         while (!rest.empty()) {
             size_t comma = rest.find(',');
-            std::string_view item = trimmed(rest.substr(0, comma));
+            std::string_view item = base::trimWhitespace(rest.substr(0, comma));
             rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
             size_t equals = item.find('=');
-            if (!equalsIgnoringCase(trimmed(item.substr(0, equals)), name))
+            if (!base::equalsIgnoringAsciiCase(base::trimWhitespace(item.substr(0, equals)), name))
                 continue;
             if (equals == std::string_view::npos)
                 return std::string();
-            std::string_view value = trimmed(item.substr(equals + 1));
+            std::string_view value = base::trimWhitespace(item.substr(equals + 1));
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
                 value = value.substr(1, value.size() - 2);
             return std::string(value);
@@ -92,7 +71,7 @@ std::optional<base::Date> expiryFromHeaders(const Headers& headers, double maxAg
     if (auto age = maxAgeDirective(headers))
         return now.addingSeconds(*age);
     if (headers.has("Expires")) {
-        std::string text(trimmed(headers.get("Expires")));
+        std::string text(base::trimWhitespace(headers.get("Expires")));
         if (auto date = base::parseDate(text, base::kHttpDatePattern, base::TimeZone::utc()))
             return date;
         if (auto date = base::parseDate(text, base::kCookieDatePattern, base::TimeZone::utc()))
@@ -137,7 +116,7 @@ Headers headersFromList(const base::Json& list, bool withCacheEntries) {
 // Sets a header in a stored list, replacing a field of the same name in any case.
 void setListField(base::Json& list, const std::string& name, const std::string& value) {
     for (auto it = list.begin(); it != list.end(); ++it) {
-        if (equalsIgnoringCase(it.key(), name)) {
+        if (base::equalsIgnoringAsciiCase(it.key(), name)) {
             if (it.key() == name) {
                 *it = value;
                 return;
@@ -300,7 +279,7 @@ void DownloadCache::storeResponseForRequest(HttpRequest& request, double maxAge)
     std::lock_guard guard(lock_);
     if (request.error() || request.responseHeaders().empty() ||
         (effectivePolicy(request) & DoNotWriteToCacheCachePolicy) ||
-        equalsIgnoringCase(request.requestMethod, "HEAD"))
+        base::equalsIgnoringAsciiCase(request.requestMethod, "HEAD"))
         return;
     if (!isStorableStatus(request.responseStatusCode()))
         return;
@@ -325,11 +304,11 @@ void DownloadCache::storeResponseForRequest(HttpRequest& request, double maxAge)
     for (const auto& [name, value] : request.responseHeaders().fields()) {
         if (name == kExpiresKey || name == kStatusKey)
             continue;
-        if (compressed && equalsIgnoringCase(name, "Content-Encoding"))
+        if (compressed && base::equalsIgnoringAsciiCase(name, "Content-Encoding"))
             continue;
         bool merged = false;
         for (auto it = list.begin(); it != list.end(); ++it) {
-            if (equalsIgnoringCase(it.key(), name)) {
+            if (base::equalsIgnoringAsciiCase(it.key(), name)) {
                 *it = it->get<std::string>() + ", " + value;
                 merged = true;
                 break;
@@ -425,7 +404,7 @@ bool DownloadCache::serverAllowsResponseCachingForRequest(const HttpRequest& req
             return false;
     }
     for (const std::string& pragma : headers.getAll("Pragma")) {
-        if (lowered(pragma).find("no-cache") != std::string::npos)
+        if (base::asciiLowercase(pragma).find("no-cache") != std::string::npos)
             return false;
     }
     return true;
@@ -439,7 +418,7 @@ std::optional<base::Date> DownloadCache::expiryDateForRequest(const HttpRequest&
 bool DownloadCache::canUseCachedDataForRequest(const HttpRequest& request) const {
     std::lock_guard guard(lock_);
     if ((effectivePolicy(request) & DoNotReadFromCacheCachePolicy) ||
-        equalsIgnoringCase(request.requestMethod, "HEAD"))
+        base::equalsIgnoringAsciiCase(request.requestMethod, "HEAD"))
         return false;
     return hasStoredEntry(request.url);
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <strings.h>
 
+#include "base/StringUtil.h"
 #include "base/FileManager.h"
 #include "base/Random.h"
 #include "base/TextEncoding.h"
@@ -86,10 +87,7 @@ std::string FormDataRequest::encoded(const std::string& text) const {
 }
 
 std::string FormDataRequest::charsetName() const {
-    std::string name = stringEncoding;
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return name;
+    return base::asciiLowercase(stringEncoding);
 }
 
 void FormDataRequest::buildPostBody() {

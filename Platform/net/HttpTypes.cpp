@@ -1,15 +1,14 @@
 #include "net/HttpTypes.h"
 
 #include <algorithm>
-#include <strings.h>
+
+#include "base/StringUtil.h"
 
 namespace net {
 
 namespace {
 
-bool sameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
+bool sameName(const std::string& a, const std::string& b) { return base::equalsIgnoringAsciiCase(a, b); }
 
 }  // namespace
 

@@ -3,18 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/StringUtil.h"
+
 namespace net {
-
-namespace {
-
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
-}  // namespace
 
 UrlParts splitUrl(std::string_view url) {
     UrlParts parts;
@@ -23,7 +14,7 @@ UrlParts splitUrl(std::string_view url) {
         rest = rest.substr(0, fragment);
 
     if (size_t schemeEnd = rest.find("://"); schemeEnd != std::string_view::npos) {
-        parts.scheme = lowered(rest.substr(0, schemeEnd));
+        parts.scheme = base::asciiLowercase(rest.substr(0, schemeEnd));
         rest.remove_prefix(schemeEnd + 3);
         size_t authorityEnd = rest.find_first_of("/?");
         std::string_view authority = rest.substr(0, authorityEnd);
@@ -36,7 +27,7 @@ UrlParts splitUrl(std::string_view url) {
         } else if (size_t colon = authority.find(':'); colon != std::string_view::npos) {
             authority = authority.substr(0, colon);
         }
-        parts.host = lowered(authority);
+        parts.host = base::asciiLowercase(authority);
     }
 
     size_t queryStart = rest.find('?');

@@ -1,0 +1,15 @@
+// Small text helpers for protocol text (header names, hosts, attributes): ASCII only, so they
+// never change UTF-8 bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace base {
+
+std::string asciiLowercase(std::string_view text);
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
+// Without leading and trailing blanks (space, tab, CR, LF, FF, VT).
+std::string_view trimWhitespace(std::string_view text);
+
+}  // namespace base
