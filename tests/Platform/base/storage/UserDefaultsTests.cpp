@@ -121,7 +121,7 @@ TEST_F(UserDefaultsTest, TypedGettersCoerceLikeThePlatform) {
     };
     const Case cases[] = {
         {Json("42"), "42", 42, 42.0, true},
-        {Json(" -7 apples"), " -7 apples", -7, -7.0, true},
+        {Json(" -7 pears"), " -7 pears", -7, -7.0, true},
         {Json("3.9e1x"), "3.9e1x", 3, 39.0, true},
         {Json("YES"), "YES", 0, 0.0, true},
         {Json("true"), "true", 0, 0.0, true},
