@@ -1,6 +1,7 @@
 #include "ui/GestureRecognizer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/Clock.h"
 #include "ui/Touch.h"
@@ -430,6 +431,18 @@ void GestureRecognizer::resetInternal() {
     touches_.clear();
     active_ = false;
     reset();
+}
+
+bool GestureRecognizer::movedBeyond(const TouchSet& touches, const TouchStarts& starts, double allowance) {
+    for (const auto& touch : touches) {
+        auto it = std::find_if(starts.begin(), starts.end(), [&](const auto& s) { return s.first == touch.get(); });
+        if (it == starts.end())
+            continue;
+        Point p = touch->locationInView(nullptr);
+        if (std::hypot(p.x - it->second.x, p.y - it->second.y) > allowance)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace ui

@@ -102,6 +102,12 @@ protected:
     virtual void reset();
 
     const TouchSet& trackedTouches() const { return touches_; }
+
+    // Where each touch went down (window coordinates), for recognizers that allow only a
+    // little movement.
+    using TouchStarts = std::vector<std::pair<const Touch*, Point>>;
+    // True when one of `touches` has moved farther than `allowance` from where it went down.
+    static bool movedBeyond(const TouchSet& touches, const TouchStarts& starts, double allowance);
     // The centroid of the tracked touches in window coordinates.
     Point centroidInWindow() const;
     // Converts points between the tracked touches' window and a view (null: no change).

@@ -86,6 +86,21 @@ AffineTransform imageOrientationTransform(ImageOrientation orientation, Size sto
 
 namespace {
 
+// Paints an image's stored pixels, placed by `pixelToUser`, clipped to `clip`.
+void paintPixels(cairo_t* cr, const Image& image, const AffineTransform& pixelToUser, const Rect& clip,
+                 double alpha) {
+    cairo_rectangle(cr, clip.x(), clip.y(), clip.width(), clip.height());
+    cairo_clip(cr);
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image.surface());
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    cairo_matrix_t m = toCairo(pixelToUser.inverted());
+    cairo_pattern_set_matrix(pattern, &m);
+    cairo_set_source(cr, pattern);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_pattern_destroy(pattern);
+}
+
 // Paints the part `source` of the upright image (in points) stretched over `dest`.
 void paintImageSlice(cairo_t* cr, const Image& image, const Rect& source, const Rect& dest, double alpha) {
     if (source.width() <= 0 || source.height() <= 0 || dest.width() == 0 || dest.height() == 0) return;
@@ -99,16 +114,7 @@ void paintImageSlice(cairo_t* cr, const Image& image, const Rect& source, const 
                                       .concat(AffineTransform::translation(dest.x(), dest.y()));
     cairo_save(cr);
     cairo_new_path(cr);
-    cairo_rectangle(cr, dest.x(), dest.y(), dest.width(), dest.height());
-    cairo_clip(cr);
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image.surface());
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
-    cairo_matrix_t m = toCairo(pixelToUser.inverted());
-    cairo_pattern_set_matrix(pattern, &m);
-    cairo_set_source(cr, pattern);
-    cairo_paint_with_alpha(cr, alpha);
-    cairo_pattern_destroy(pattern);
+    paintPixels(cr, image, pixelToUser, dest, alpha);
     cairo_restore(cr);
 }
 
@@ -204,18 +210,7 @@ void GraphicsContext::drawImagePixels(const Image& image, const Rect& rect) {
     if (pw <= 0 || ph <= 0 || rect.width() == 0 || rect.height() == 0) return;
     AffineTransform pixelToUser = AffineTransform::scale(rect.width() / pw, -rect.height() / ph)
                                       .concat(AffineTransform::translation(rect.x(), rect.y() + rect.height()));
-    drawUsing([&](cairo_t* cr, double alpha) {
-        cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
-        cairo_clip(cr);
-        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image.surface());
-        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-        cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
-        cairo_matrix_t m = toCairo(pixelToUser.inverted());
-        cairo_pattern_set_matrix(pattern, &m);
-        cairo_set_source(cr, pattern);
-        cairo_paint_with_alpha(cr, alpha);
-        cairo_pattern_destroy(pattern);
-    });
+    drawUsing([&](cairo_t* cr, double alpha) { paintPixels(cr, image, pixelToUser, rect, alpha); });
 }
 
 void GraphicsContext::drawTiledImage(const Image& image, const Rect& rect) {

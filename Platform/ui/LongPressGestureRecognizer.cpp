@@ -30,15 +30,9 @@ void LongPressGestureRecognizer::touchesMoved(const TouchSet& touches, Event&) {
         setState(GestureState::Changed);
         return;
     }
-    for (const auto& touch : touches) {
-        auto it = std::find_if(starts_.begin(), starts_.end(), [&](const auto& s) { return s.first == touch.get(); });
-        if (it == starts_.end())
-            continue;
-        Point p = touch->locationInView(nullptr);
-        if (std::hypot(p.x - it->second.x, p.y - it->second.y) > allowableMovement) {
-            setState(GestureState::Failed);
-            return;
-        }
+    if (movedBeyond(touches, starts_, allowableMovement)) {
+        setState(GestureState::Failed);
+        return;
     }
 }
 

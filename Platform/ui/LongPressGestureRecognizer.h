@@ -29,7 +29,7 @@ protected:
 
 private:
     LongPressGestureRecognizer() = default;
-    std::vector<std::pair<const Touch*, Point>> starts_;
+    TouchStarts starts_;
 };
 
 }  // namespace ui

@@ -33,7 +33,7 @@ private:
     TapGestureRecognizer() = default;
     int taps_ = 0;
     size_t mostTouches_ = 0;  // fingers down at once during the current tap
-    std::vector<std::pair<const Touch*, Point>> starts_;
+    TouchStarts starts_;
 };
 
 }  // namespace ui

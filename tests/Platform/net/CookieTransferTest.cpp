@@ -1,5 +1,6 @@
 // The shared cookie jar under real transfers: what a reply sets is sent with later requests.
 #include "net/CookieStorage.h"
+#include "HttpTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,7 @@ protected:
     std::shared_ptr<HttpRequest> fetch(const std::string& path, bool useCookies = true) {
         auto request = HttpRequest::create(server.url(path));
         request->useCookiePersistence = useCookies;
-        bool done = false;
-        request->completionBlock = [&](HttpRequest&) { done = true; };
-        request->failedBlock = [&](HttpRequest&) { done = true; };
-        request->startAsynchronous();
-        env.runUntil([&] { return done; });
-        request->completionBlock = nullptr;
-        request->failedBlock = nullptr;
+        nettest::runToEnd(env, *request);
         return request;
     }
 

@@ -1,6 +1,7 @@
 // The download cache under real transfers against the loopback server: answering from the
 // cache, revalidating, storing compressed and downloaded replies, falling back on failure.
 #include "net/DownloadCache.h"
+#include "HttpTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +29,7 @@ protected:
         request->downloadCache = cache;
         request->cachePolicy = policy;
         request->downloadDestinationPath = downloadPath;
-        bool done = false;
-        request->completionBlock = [&](HttpRequest&) { done = true; };
-        request->failedBlock = [&](HttpRequest&) { done = true; };
-        request->startAsynchronous();
-        env.runUntil([&] { return done; });
-        request->completionBlock = nullptr;
-        request->failedBlock = nullptr;
+        nettest::runToEnd(env, *request);
         return request;
     }
 

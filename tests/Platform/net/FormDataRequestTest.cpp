@@ -1,6 +1,7 @@
 // Form requests, checked byte for byte as they cross the wire: a raw TCP peer keeps every
 // request's head and body exactly as received and answers "ok".
 #include "net/FormDataRequest.h"
+#include "HttpTestSupport.h"
 
 #include <algorithm>
 #include <mutex>
@@ -68,12 +69,7 @@ class FormDataRequestTest : public testing::Test {
 protected:
     // Starts the request and runs until it has ended.
     void send(const std::shared_ptr<HttpRequest>& request) {
-        bool ended = false;
-        request->completionBlock = [&](HttpRequest&) { ended = true; };
-        request->failedBlock = [&](HttpRequest&) { ended = true; };
-        request->startAsynchronous();
-        env.runUntil([&] { return ended; });
-        request->completionBlock = request->failedBlock = nullptr;
+        nettest::runToEnd(env, *request);
     }
 
     test::TestEnvironment env;

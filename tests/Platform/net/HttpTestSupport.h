@@ -11,8 +11,19 @@
 
 #include "base/RunLoop.h"
 #include "net/HttpRequest.h"
+#include "support/TestEnvironment.h"
 
 namespace nettest {
+
+// Starts the request and runs the main loop until it has finished or failed.
+inline void runToEnd(test::TestEnvironment& env, net::HttpRequest& request) {
+    bool ended = false;
+    request.completionBlock = [&](net::HttpRequest&) { ended = true; };
+    request.failedBlock = [&](net::HttpRequest&) { ended = true; };
+    request.startAsynchronous();
+    env.runUntil([&] { return ended; });
+    request.completionBlock = request.failedBlock = nullptr;
+}
 
 class Recorder : public net::HttpRequestDelegate, public net::HttpProgressDelegate {
 public:
