@@ -1,6 +1,7 @@
 #include "base/Clock.h"
 
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <mutex>
 
@@ -67,9 +68,10 @@ void Clock::setVirtual(bool on) {
         if (s.isVirtual == on)
             return;
         s.isVirtual = on;
-        // Monotonic readings must not go back when switching: both modes share the real base.
-        s.virtualWall = realWall();
-        s.virtualMonotonic = realMonotonic();
+        // Virtual time starts at the next whole second of the real readings: it never goes
+        // back, and whole-second sums stay exact, so tests can compare times exactly.
+        s.virtualWall = std::ceil(realWall());
+        s.virtualMonotonic = std::ceil(realMonotonic());
     }
     notifyListeners();
 }
