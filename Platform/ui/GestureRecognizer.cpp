@@ -317,6 +317,12 @@ void GestureRecognizer::tryRecognize(GestureState state) {
         fail();
         return;
     }
+    for (const auto& touch : touches_) {
+        if (auto touched = touch->view(); touched && !touched->gestureRecognizerShouldBegin(*this)) {
+            fail();
+            return;
+        }
+    }
     auto& arena = GestureArena::get();
     for (const auto& other : arena.living()) {
         if (other.get() == this || !contend(touches_, other->touches_))

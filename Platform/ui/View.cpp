@@ -388,4 +388,16 @@ std::shared_ptr<Responder> View::nextResponder() const {
     return superview();
 }
 
+bool View::endEditing(bool force) {
+    auto win = window();
+    auto current = std::dynamic_pointer_cast<View>(firstResponderOfWindow(win.get()));
+    if (!current || !current->isDescendantOfView(this))
+        return true;
+    bool wasForced = isForcedResign();
+    setForcedResign(force || wasForced);
+    bool resigned = current->resignFirstResponder();
+    setForcedResign(wasForced);
+    return resigned;
+}
+
 }  // namespace ui

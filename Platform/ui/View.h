@@ -156,9 +156,16 @@ public:
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const {
         return gestureRecognizers_;
     }
+    // Asked of the view a touch began on before a recognizer tracking that touch (its own or
+    // an ancestor's) begins; answering false makes the recognizer fail. True by default.
+    virtual bool gestureRecognizerShouldBegin(GestureRecognizer& /*recognizer*/) { return true; }
 
     // Responder chain: the controller (viewDelegate), else the superview.
     std::shared_ptr<Responder> nextResponder() const override;
+    // Makes the window's first responder resign when it is this view or lies below it; with
+    // `force` it resigns without asking (its delegate cannot refuse). Answers whether no view
+    // of this subtree is first responder afterwards.
+    bool endEditing(bool force);
 
     // Text dump of the tree: one line per view, indented two spaces per level: the class
     // name, the frame, "hidden" when hidden, the alpha when not 1, and dumpText() quoted.
