@@ -1,0 +1,248 @@
+#include "ui/Label.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/GraphicsContext.h"
+#include "ui/TextLayout.h"
+
+namespace ui {
+
+namespace {
+
+// The smallest size a shrinking label goes to when no minimum is set.
+constexpr double kSmallestFontSize = 4;
+// Shrinking steps down in these increments until the text fits.
+constexpr double kShrinkStep = 0.5;
+
+// Sets `font` on every run without a font of its own, scaled by `scale` when it has one.
+void applyFontScale(AttributedString& text, const Font& font, double scale) {
+    auto runs = text.runs();
+    for (const auto& run : runs) {
+        TextAttributes attributes = run.attributes;
+        attributes.font = attributes.font ? attributes.font->withSize(attributes.font->pointSize * scale)
+                                          : font.withSize(font.pointSize * scale);
+        text.setAttributes(attributes, run.range);
+    }
+}
+
+double singleLineWidth(const AttributedString& text) {
+    TextContainer container;
+    container.maximumNumberOfLines = 1;
+    return TextLayout(text, container).size().width;
+}
+
+}  // namespace
+
+std::shared_ptr<Label> Label::create(const Rect& frame) {
+    auto label = std::shared_ptr<Label>(new Label());
+    label->initWithFrame(frame);
+    return label;
+}
+
+void Label::initWithFrame(const Rect& frame) {
+    View::initWithFrame(frame);
+    userInteractionEnabled = false;
+    // The text is laid out in the bounds: draw again whenever they change size.
+    setContentMode(ContentMode::Redraw);
+}
+
+// Properties.
+
+void Label::setText(const std::string& text) {
+    text_ = text;
+    attributedSet_ = false;
+    attributedText_ = AttributedString(text_);
+    setNeedsDisplay();
+}
+
+void Label::setAttributedText(const AttributedString& text) {
+    attributedText_ = text;
+    attributedSet_ = true;
+    text_ = text.string();
+    setNeedsDisplay();
+}
+
+void Label::setFont(const Font& font) {
+    font_ = font;
+    setNeedsDisplay();
+}
+
+void Label::setTextColor(const Color& color) {
+    textColor_ = color;
+    setNeedsDisplay();
+}
+
+void Label::setHighlightedTextColor(const Color& color) {
+    highlightedTextColor_ = color;
+    setNeedsDisplay();
+}
+
+void Label::setHighlighted(bool highlighted) {
+    if (highlighted_ == highlighted)
+        return;
+    highlighted_ = highlighted;
+    setNeedsDisplay();
+}
+
+void Label::setEnabled(bool enabled) {
+    if (enabled_ == enabled)
+        return;
+    enabled_ = enabled;
+    setNeedsDisplay();
+}
+
+void Label::setTextAlignment(TextAlignment alignment) {
+    textAlignment_ = alignment;
+    setNeedsDisplay();
+}
+
+void Label::setNumberOfLines(int lines) {
+    numberOfLines_ = std::max(0, lines);
+    setNeedsDisplay();
+}
+
+void Label::setLineBreakMode(LineBreakMode mode) {
+    lineBreakMode_ = mode;
+    setNeedsDisplay();
+}
+
+void Label::setAdjustsFontSizeToFitWidth(bool adjusts) {
+    adjustsFontSizeToFitWidth_ = adjusts;
+    setNeedsDisplay();
+}
+
+void Label::setMinimumFontSize(double size) {
+    minimumFontSize_ = std::max(0.0, size);
+    setNeedsDisplay();
+}
+
+void Label::setMinimumScaleFactor(double factor) {
+    minimumScaleFactor_ = std::clamp(factor, 0.0, 1.0);
+    setNeedsDisplay();
+}
+
+// Text and its size.
+
+// The text as drawn at the label's own font size: the label's attributes under those the
+// attributed text sets itself.
+AttributedString Label::displayedText() const {
+    Color color = textColor_;
+    if (highlighted_ && !highlightedTextColor_.isClear())
+        color = highlightedTextColor_;
+    if (!enabled_)
+        color = color.withAlpha(color.alpha * 0.5);
+    TextAttributes base;
+    base.font = font_;
+    base.foregroundColor = color;
+    base.paragraphStyle = ParagraphStyle{textAlignment_, 0, lineBreakMode_, 0, 0};
+    if (!attributedSet_)
+        return AttributedString(text_, base);
+    AttributedString text(attributedText_.string(), base);
+    for (const auto& run : attributedText_.runs())
+        text.addAttributes(run.attributes, run.range);
+    return text;
+}
+
+double Label::effectiveFontSize() const {
+    double size = font_.pointSize;
+    if (!adjustsFontSizeToFitWidth_ || numberOfLines_ != 1 || text_.empty())
+        return size;
+    double width = bounds().size.width;
+    AttributedString text = displayedText();
+    double natural = singleLineWidth(text);
+    if (natural <= width || natural <= 0)
+        return size;
+    double minimum = minimumScaleFactor_ > 0 ? size * minimumScaleFactor_
+                     : minimumFontSize_ > 0  ? minimumFontSize_
+                                             : kSmallestFontSize;
+    minimum = std::min(minimum, size);
+    // Start from the proportional guess and step down until the text fits.
+    double candidate = std::floor(size * width / natural / kShrinkStep) * kShrinkStep;
+    candidate = std::clamp(candidate, minimum, size);
+    while (candidate > minimum) {
+        AttributedString scaled = text;
+        applyFontScale(scaled, font_, candidate / size);
+        if (singleLineWidth(scaled) <= width)
+            break;
+        candidate = std::max(minimum, candidate - kShrinkStep);
+    }
+    return candidate;
+}
+
+namespace {
+
+TextContainer containerFor(Size size, int lines, std::optional<LineBreakMode> mode) {
+    TextContainer container;
+    container.width = size.width > 0 ? size.width : kUnlimited;
+    container.height = size.height > 0 ? size.height : kUnlimited;
+    container.maximumNumberOfLines = lines;
+    container.lineBreakMode = mode;
+    return container;
+}
+
+}  // namespace
+
+Rect Label::textRectForBounds(const Rect& bounds, int lines) const {
+    if (text_.empty())
+        return {bounds.origin, {0, 0}};
+    AttributedString text = displayedText();
+    double size = effectiveFontSize();
+    if (size != font_.pointSize)
+        applyFontScale(text, font_, size / font_.pointSize);
+    TextLayout layout(text, containerFor(bounds.size, lines, lineBreakMode_));
+    Size used = layout.usedSize();
+    if (bounds.size.width > 0)
+        used.width = std::min(used.width, bounds.size.width);
+    if (bounds.size.height > 0)
+        used.height = std::min(used.height, bounds.size.height);
+    return {bounds.origin, used};
+}
+
+Size Label::sizeThatFits(Size size) const {
+    if (text_.empty())
+        return {0, 0};
+    double width = kUnlimited;
+    if (numberOfLines_ != 1)
+        width = preferredMaxLayoutWidth > 0 ? preferredMaxLayoutWidth : (size.width > 0 ? size.width : kUnlimited);
+    TextContainer container = containerFor({width, 0}, numberOfLines_, lineBreakMode_);
+    return TextLayout(displayedText(), container).usedSize();
+}
+
+// Drawing.
+
+void Label::drawTextInRect(GraphicsContext& context, const Rect& rect) {
+    if (text_.empty())
+        return;
+    AttributedString text = displayedText();
+    double size = effectiveFontSize();
+    if (size != font_.pointSize)
+        applyFontScale(text, font_, size / font_.pointSize);
+    // A single line keeps its line even when the rectangle is shorter than it.
+    Size box = rect.size;
+    if (numberOfLines_ == 1)
+        box.height = 0;
+    TextLayout layout(text, containerFor(box, numberOfLines_, lineBreakMode_));
+    GraphicsStateSaver saver(context);
+    if (!shadowColor.isClear())
+        context.setShadow(shadowOffset, 0, shadowColor);
+    context.setFillColor(textColor_);
+    layout.draw(context, rect.origin);
+}
+
+void Label::drawRect(GraphicsContext& context, const Rect&) {
+    Rect area = bounds();
+    Rect textRect = textRectForBounds(area, numberOfLines_);
+    // Centred vertically, as wide as the bounds so the alignment places each line.
+    double y = area.y() + std::floor((area.height() - textRect.height()) / 2);
+    double size = effectiveFontSize();
+    if (size < font_.pointSize && baselineAdjustment == BaselineAdjustment::AlignBaselines) {
+        // A shrunk line sits on the baseline the full-size line would have had.
+        double fullHeight = std::min(std::ceil(font_.lineHeight()), area.height());
+        double baseline = area.y() + std::floor((area.height() - fullHeight) / 2) + font_.ascender();
+        y = baseline - font_.withSize(size).ascender();
+    }
+    drawTextInRect(context, {area.x(), y, area.width(), textRect.height()});
+}
+
+}  // namespace ui

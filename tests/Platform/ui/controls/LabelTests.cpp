@@ -1,0 +1,140 @@
+// Labels: text and attributed text, fitting, shrinking and truncation.
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/Golden.h"
+#include "support/TestEnvironment.h"
+#include "ui/Label.h"
+#include "ui/Snapshot.h"
+#include "ui/TextLayout.h"
+
+namespace {
+
+using namespace ui;
+
+const std::string kLong = "Members save more on every order this week";
+
+class LabelTest : public testing::Test {
+protected:
+    test::TestEnvironment env;
+};
+
+TEST_F(LabelTest, TextAndAttributedTextFollowEachOther) {
+    auto label = Label::create({0, 0, 100, 20});
+    label->setText("plain");
+    EXPECT_EQ(label->attributedText().string(), "plain");
+    TextAttributes red;
+    red.foregroundColor = Color::rgba(1, 0, 0);
+    label->setAttributedText(AttributedString("rich", red));
+    EXPECT_EQ(label->text(), "rich");
+    EXPECT_EQ(label->dumpText(), "rich");
+    EXPECT_FALSE(label->userInteractionEnabled);
+}
+
+TEST_F(LabelTest, SizeThatFitsOneLineOrWrapsAtTheWidth) {
+    auto label = Label::create({0, 0, 120, 10});
+    label->setFont(Font::systemFont(15));
+    EXPECT_EQ(label->sizeThatFits({120, 10}), (Size{0, 0}));  // no text
+
+    label->setText(kLong);
+    Size oneLine = sizeWithFont(kLong, Font::systemFont(15));
+    // One line: as wide as the text, however narrow the label.
+    EXPECT_EQ(label->sizeThatFits({120, 10}), oneLine);
+
+    label->setNumberOfLines(0);
+    Size wrapped = label->sizeThatFits({120, 10});
+    EXPECT_LE(wrapped.width, 120);
+    EXPECT_GE(wrapped.height, sizeWithFont("A\nB\nC", Font::systemFont(15)).height);
+
+    label->setNumberOfLines(2);
+    EXPECT_EQ(label->sizeThatFits({120, 10}).height, sizeWithFont("A\nB", Font::systemFont(15)).height);
+
+    label->preferredMaxLayoutWidth = 1000;  // wins over the size given
+    EXPECT_EQ(label->sizeThatFits({120, 10}).height, oneLine.height);
+
+    label->setNumberOfLines(0);
+    label->preferredMaxLayoutWidth = 0;
+    label->sizeToFit();
+    EXPECT_EQ(label->frame().size, wrapped);
+}
+
+TEST_F(LabelTest, ShrinksASingleLineToTheWidthDownToItsMinimum) {
+    auto label = Label::create({0, 0, 150, 30});
+    label->setFont(Font::systemFont(20));
+    label->setText(kLong);
+    EXPECT_EQ(label->effectiveFontSize(), 20);  // not asked to shrink
+    label->setAdjustsFontSizeToFitWidth(true);
+
+    double size = label->effectiveFontSize();
+    EXPECT_LT(size, 12);
+    // The largest half-point step that fits.
+    EXPECT_LE(sizeWithFont(kLong, Font::systemFont(size)).width, 150);
+    EXPECT_GT(sizeWithFont(kLong, Font::systemFont(size + 0.5)).width, 150);
+
+    struct Case {
+        double minimumFontSize, minimumScaleFactor, expected;
+    };
+    for (Case c : {Case{14, 0, 14}, Case{0, 0.8, 16}, Case{14, 0.5, 10}}) {
+        label->setMinimumFontSize(c.minimumFontSize);
+        label->setMinimumScaleFactor(c.minimumScaleFactor);
+        EXPECT_EQ(label->effectiveFontSize(), c.expected) << c.minimumFontSize << " " << c.minimumScaleFactor;
+    }
+
+    label->setText("Fits");
+    EXPECT_EQ(label->effectiveFontSize(), 20);
+    label->setText(kLong);
+    label->setNumberOfLines(0);  // only a single line shrinks
+    EXPECT_EQ(label->effectiveFontSize(), 20);
+}
+
+TEST_F(LabelTest, TextRectIsTheTextWithinTheBounds) {
+    auto label = Label::create({0, 0, 100, 60});
+    label->setFont(Font::systemFont(15));
+    label->setText(kLong);
+    Size line = sizeWithFont("A", Font::systemFont(15));
+    Size twoLines = sizeWithFont("A\nB", Font::systemFont(15));
+    Rect oneLine = label->textRectForBounds({5, 5, 100, 60}, 1);
+    EXPECT_EQ(oneLine.origin, (Point{5, 5}));
+    EXPECT_LE(oneLine.width(), 100);
+    EXPECT_EQ(oneLine.height(), line.height);
+    // Three lines would be taller than the bounds allow: cut to whole lines that fit.
+    Rect limited = label->textRectForBounds({0, 0, 100, twoLines.height + 3}, 0);
+    EXPECT_EQ(limited.height(), twoLines.height);
+}
+
+// One picture of the drawing features: tail and middle truncation, centred and right
+// aligned text, the highlighted colour, a shrunk line, a shadow and vertical centring.
+TEST_F(LabelTest, DrawsTruncatedAlignedShrunkAndShadowedText) {
+    auto root = View::create({0, 0, 200, 190});
+    root->setBackgroundColor(Color::whiteColor());
+    auto add = [&](double y, double height, const std::string& text) {
+        auto label = Label::create({10, y, 180, height});
+        label->setBackgroundColor(Color::white(0.9));
+        label->setFont(Font::systemFont(14));
+        label->setText(text);
+        root->addSubview(label);
+        return label;
+    };
+    add(5, 24, kLong);
+    add(34, 24, kLong)->setLineBreakMode(LineBreakMode::TruncateMiddle);
+    auto centred = add(63, 40, "Two lines\ncentred");
+    centred->setNumberOfLines(0);
+    centred->setTextAlignment(TextAlignment::Center);
+    auto right = add(108, 20, "Right, highlighted");
+    right->setTextAlignment(TextAlignment::Right);
+    right->setHighlightedTextColor(Color::rgba(1, 0, 0));
+    right->setHighlighted(true);
+    auto shrunk = add(133, 20, kLong);
+    shrunk->setAdjustsFontSizeToFitWidth(true);
+    auto shadowed = add(158, 26, "Shadow");
+    shadowed->setTextColor(Color::rgba(0, 0, 0.8));
+    shadowed->shadowColor = Color::rgba(0, 0.7, 0);
+    shadowed->shadowOffset = {2, 2};
+    auto image = snapshotView(*root, 1);
+    ASSERT_TRUE(image);
+    test::expectMatchesGolden(*image, __FILE__, "labels", 16);
+}
+
+}  // namespace
