@@ -1,0 +1,508 @@
+#include "ui/TextField.h"
+
+#include <algorithm>
+
+#include "base/NotificationCenter.h"
+#include "base/Utf16.h"
+#include "ui/Button.h"
+#include "ui/GraphicsContext.h"
+#include "ui/TextLayout.h"
+#include "ui/Touch.h"
+
+namespace ui {
+
+namespace {
+
+constexpr double kClearButtonSize = 19;
+const Color kPlaceholderColor = Color::white(0.7);
+const char* const kBullet = "\xE2\x80\xA2";  // U+2022
+
+// The grey round button with a white cross that clears the field.
+class ClearButton final : public Button {
+public:
+    static std::shared_ptr<ClearButton> make() {
+        auto button = std::shared_ptr<ClearButton>(new ClearButton());
+        button->initWithFrame({0, 0, kClearButtonSize, kClearButtonSize});
+        return button;
+    }
+    void drawRect(GraphicsContext& context, const Rect&) override {
+        Rect b = bounds();
+        double side = std::min(b.width(), b.height());
+        Rect circle(b.midX() - side / 2, b.midY() - side / 2, side, side);
+        context.setFillColor(Color::white(isHighlighted() ? 0.45 : 0.7));
+        context.fillEllipseInRect(circle);
+        context.setStrokeColor(Color::whiteColor());
+        context.setLineWidth(1.5);
+        double arm = side * 0.2;
+        context.beginPath();
+        context.moveTo({b.midX() - arm, b.midY() - arm});
+        context.addLineTo({b.midX() + arm, b.midY() + arm});
+        context.moveTo({b.midX() + arm, b.midY() - arm});
+        context.addLineTo({b.midX() - arm, b.midY() + arm});
+        context.strokePath();
+    }
+
+private:
+    ClearButton() = default;
+    void stateDidChange() override { setNeedsDisplay(); }
+};
+
+// Draws one line of text in `rect`, clipped, placed by the vertical alignment.
+void drawLine(GraphicsContext& context, const AttributedString& text, const Rect& rect,
+              ControlContentVerticalAlignment alignment) {
+    TextContainer container;
+    container.width = rect.width();
+    container.maximumNumberOfLines = 1;
+    container.lineBreakMode = LineBreakMode::Clip;
+    TextLayout layout(text, container);
+    double height = layout.size().height;
+    double y = rect.y();
+    if (alignment == ControlContentVerticalAlignment::Center || alignment == ControlContentVerticalAlignment::Fill)
+        y += (rect.height() - height) / 2;
+    else if (alignment == ControlContentVerticalAlignment::Bottom)
+        y += rect.height() - height;
+    GraphicsStateSaver saver(context);
+    context.clipToRect(rect);
+    layout.draw(context, {rect.x(), y});
+}
+
+}  // namespace
+
+std::string replacingUtf16Range(const std::string& text, TextRange range, const std::string& replacement) {
+    size_t start = base::utf16ToUtf8Offset(text, range.location);
+    size_t end = base::utf16ToUtf8Offset(text, range.end());
+    return text.substr(0, start) + replacement + text.substr(end);
+}
+
+TextRange characterRangeBefore(const std::string& text, size_t caret) {
+    size_t byteEnd = base::utf16ToUtf8Offset(text, caret);
+    if (byteEnd == 0)
+        return {0, 0};
+    size_t byteStart = byteEnd - 1;
+    while (byteStart > 0 && (static_cast<unsigned char>(text[byteStart]) & 0xC0) == 0x80)
+        --byteStart;
+    size_t start = base::utf8ToUtf16Offset(text, byteStart);
+    size_t end = base::utf8ToUtf16Offset(text, byteEnd);
+    return {start, end - start};
+}
+
+std::shared_ptr<TextField> TextField::create(const Rect& frame) {
+    auto field = std::shared_ptr<TextField>(new TextField());
+    field->initWithFrame(frame);
+    return field;
+}
+
+void TextField::initWithFrame(const Rect& frame) {
+    Control::initWithFrame(frame);
+    contentVerticalAlignment = ControlContentVerticalAlignment::Center;
+    clearButton_ = ClearButton::make();
+    clearButton_->setHidden(true);
+    std::weak_ptr<TextField> weak = std::static_pointer_cast<TextField>(shared_from_this());
+    clearButton_->addTarget(nullptr, [weak](Control&, unsigned) {
+        if (auto self = weak.lock())
+            self->clearButtonTapped();
+    }, ControlEventTouchUpInside);
+    addSubview(clearButton_);
+}
+
+TextField::~TextField() {
+    if (editing_)
+        Keyboard::inputDidEndEditing(this);
+}
+
+// Text and appearance.
+
+void TextField::setText(const std::string& text) {
+    text_ = text;
+    attributedSet_ = false;
+    selectedRange_ = {base::utf16Length(text_), 0};
+    updateOverlays();
+}
+
+TextAttributes TextField::baseAttributes() const {
+    TextAttributes attributes;
+    attributes.font = font_;
+    attributes.foregroundColor = textColor_;
+    ParagraphStyle style;
+    style.alignment = textAlignment_;
+    attributes.paragraphStyle = style;
+    return attributes;
+}
+
+AttributedString TextField::attributedText() const {
+    return attributedSet_ ? attributed_ : AttributedString(text_, baseAttributes());
+}
+
+void TextField::setAttributedText(const AttributedString& text) {
+    text_ = text.string();
+    attributed_ = text;
+    attributedSet_ = true;
+    selectedRange_ = {base::utf16Length(text_), 0};
+    updateOverlays();
+}
+
+void TextField::setPlaceholder(const std::string& placeholder) {
+    placeholder_ = placeholder;
+    setNeedsDisplay();
+}
+
+void TextField::setFont(const Font& font) {
+    font_ = font;
+    setNeedsDisplay();
+}
+
+void TextField::setTextColor(const Color& color) {
+    textColor_ = color;
+    setNeedsDisplay();
+}
+
+void TextField::setTextAlignment(TextAlignment alignment) {
+    textAlignment_ = alignment;
+    setNeedsDisplay();
+}
+
+void TextField::setBorderStyle(TextBorderStyle style) {
+    borderStyle_ = style;
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void TextField::setBackground(std::shared_ptr<Image> image) {
+    background_ = std::move(image);
+    setNeedsDisplay();
+}
+
+void TextField::setClearButtonMode(TextFieldViewMode mode) {
+    clearButtonMode_ = mode;
+    updateOverlays();
+}
+
+void TextField::setLeftView(std::shared_ptr<View> view) {
+    if (leftView_ && leftView_ != view)
+        leftView_->removeFromSuperview();
+    leftView_ = std::move(view);
+    if (leftView_)
+        addSubview(leftView_);
+    updateOverlays();
+}
+
+void TextField::setLeftViewMode(TextFieldViewMode mode) {
+    leftViewMode_ = mode;
+    updateOverlays();
+}
+
+void TextField::setRightView(std::shared_ptr<View> view) {
+    if (rightView_ && rightView_ != view)
+        rightView_->removeFromSuperview();
+    rightView_ = std::move(view);
+    if (rightView_)
+        addSubview(rightView_);
+    updateOverlays();
+}
+
+void TextField::setRightViewMode(TextFieldViewMode mode) {
+    rightViewMode_ = mode;
+    updateOverlays();
+}
+
+void TextField::setSecureTextEntry(bool secure) {
+    secure_ = secure;
+    setNeedsDisplay();
+}
+
+void TextField::setSelectedRange(TextRange range) {
+    size_t length = base::utf16Length(text_);
+    range.location = std::min(range.location, length);
+    range.length = std::min(range.length, length - range.location);
+    selectedRange_ = range;
+}
+
+std::string TextField::displayedText() const {
+    if (!secure_)
+        return text_;
+    std::string bullets;
+    for (unsigned char c : text_) {
+        if ((c & 0xC0) != 0x80)
+            bullets += kBullet;
+    }
+    return bullets;
+}
+
+std::optional<std::string> TextField::dumpText() const {
+    if (text_.empty())
+        return placeholder_;
+    return displayedText();
+}
+
+// Overlays and layout.
+
+bool TextField::viewModeShows(TextFieldViewMode mode) const {
+    switch (mode) {
+    case TextFieldViewMode::Never: return false;
+    case TextFieldViewMode::WhileEditing: return editing_;
+    case TextFieldViewMode::UnlessEditing: return !editing_;
+    case TextFieldViewMode::Always: return true;
+    }
+    return false;
+}
+
+bool TextField::clearButtonShows() const {
+    return !text_.empty() && viewModeShows(clearButtonMode_);
+}
+
+void TextField::updateOverlays() {
+    if (clearButton_)
+        clearButton_->setHidden(!clearButtonShows());
+    if (leftView_)
+        leftView_->setHidden(!viewModeShows(leftViewMode_));
+    if (rightView_)
+        rightView_->setHidden(!viewModeShows(rightViewMode_));
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+Rect TextField::borderRectForBounds(const Rect& bounds) const {
+    return bounds;
+}
+
+Rect TextField::leftViewRectForBounds(const Rect& bounds) const {
+    if (!leftView_)
+        return {};
+    Size size = leftView_->frame().size;
+    return {bounds.x(), bounds.y() + (bounds.height() - size.height) / 2, size.width, size.height};
+}
+
+Rect TextField::rightViewRectForBounds(const Rect& bounds) const {
+    if (!rightView_)
+        return {};
+    Size size = rightView_->frame().size;
+    return {bounds.maxX() - size.width, bounds.y() + (bounds.height() - size.height) / 2, size.width, size.height};
+}
+
+Rect TextField::clearButtonRectForBounds(const Rect& bounds) const {
+    double right = bounds.maxX() - 5;
+    if (rightView_ && viewModeShows(rightViewMode_))
+        right = rightViewRectForBounds(bounds).minX();
+    return {right - kClearButtonSize, bounds.y() + (bounds.height() - kClearButtonSize) / 2,
+            kClearButtonSize, kClearButtonSize};
+}
+
+Rect TextField::textRectForBounds(const Rect& bounds) const {
+    double inset = borderStyle_ == TextBorderStyle::RoundedRect ? 7
+                   : borderStyle_ == TextBorderStyle::None ? 0 : 2;
+    double left = bounds.x() + inset;
+    double right = bounds.maxX() - inset;
+    if (leftView_ && viewModeShows(leftViewMode_))
+        left = std::max(left, leftViewRectForBounds(bounds).maxX());
+    if (rightView_ && viewModeShows(rightViewMode_))
+        right = std::min(right, rightViewRectForBounds(bounds).minX());
+    if (clearButtonShows())
+        right = std::min(right, clearButtonRectForBounds(bounds).minX() - 2);
+    return {left, bounds.y(), std::max(0.0, right - left), bounds.height()};
+}
+
+Rect TextField::placeholderRectForBounds(const Rect& bounds) const {
+    return textRectForBounds(bounds);
+}
+
+Rect TextField::editingRectForBounds(const Rect& bounds) const {
+    return textRectForBounds(bounds);
+}
+
+void TextField::layoutSubviews() {
+    Control::layoutSubviews();
+    Rect b = bounds();
+    if (leftView_)
+        leftView_->setFrame(leftViewRectForBounds(b));
+    if (rightView_)
+        rightView_->setFrame(rightViewRectForBounds(b));
+    clearButton_->setFrame(clearButtonRectForBounds(b));
+}
+
+void TextField::drawRect(GraphicsContext& context, const Rect&) {
+    Rect b = borderRectForBounds(bounds());
+    if (background_ && borderStyle_ != TextBorderStyle::RoundedRect) {
+        context.drawImage(*background_, b);
+    } else {
+        switch (borderStyle_) {
+        case TextBorderStyle::None:
+            break;
+        case TextBorderStyle::Line:
+            context.setStrokeColor(Color::black());
+            context.setLineWidth(1);
+            context.strokeRect(b.insetBy(0.5, 0.5));
+            break;
+        case TextBorderStyle::Bezel:
+            context.setStrokeColor(Color::white(0.5));
+            context.setLineWidth(1);
+            context.strokeRect(b.insetBy(0.5, 0.5));
+            context.setStrokeColor(Color::white(0.8));
+            context.strokeRect(b.insetBy(1.5, 1.5));
+            break;
+        case TextBorderStyle::RoundedRect:
+            context.setFillColor(Color::whiteColor());
+            context.beginPath();
+            context.addRoundedRect(b.insetBy(0.5, 0.5), 5);
+            context.fillPath();
+            context.setStrokeColor(Color::white(0.8));
+            context.setLineWidth(1);
+            context.beginPath();
+            context.addRoundedRect(b.insetBy(0.5, 0.5), 5);
+            context.strokePath();
+            break;
+        }
+    }
+    double alpha = isEnabled() ? 1 : 0.5;
+    if (text_.empty()) {
+        if (placeholder_.empty())
+            return;
+        TextAttributes attributes = baseAttributes();
+        attributes.foregroundColor = kPlaceholderColor.withAlpha(kPlaceholderColor.alpha * alpha);
+        drawLine(context, AttributedString(placeholder_, attributes), placeholderRectForBounds(bounds()),
+                 contentVerticalAlignment);
+        return;
+    }
+    Rect textRect = editing_ ? editingRectForBounds(bounds()) : textRectForBounds(bounds());
+    AttributedString shown = secure_ ? AttributedString(displayedText(), baseAttributes()) : attributedText();
+    if (!isEnabled())
+        shown.addAttributes({.foregroundColor = textColor_.withAlpha(textColor_.alpha * alpha)}, {0, shown.length()});
+    drawLine(context, shown, textRect, contentVerticalAlignment);
+}
+
+// Editing.
+
+bool TextField::becomeFirstResponder() {
+    if (isFirstResponder())
+        return true;
+    if (!canBecomeFirstResponder() || !window())
+        return false;
+    if (auto d = delegate(); d && d->textFieldShouldBeginEditing(*this) == false)
+        return false;
+    if (!Control::becomeFirstResponder())
+        return false;
+    editing_ = true;
+    selectedRange_ = {base::utf16Length(text_), 0};
+    updateOverlays();
+    Keyboard::inputDidBeginEditing(std::shared_ptr<KeyInput>(shared_from_this(), static_cast<KeyInput*>(this)));
+    auto keep = shared_from_this();
+    if (auto d = delegate())
+        d->textFieldDidBeginEditing(*this);
+    sendActionsForControlEvents(ControlEventEditingDidBegin);
+    base::NotificationCenter::defaultCenter().postNotificationName(TextFieldTextDidBeginEditingNotification, keep);
+    return true;
+}
+
+bool TextField::resignFirstResponder() {
+    if (!isFirstResponder()) {
+        finishEditing();
+        return true;
+    }
+    if (!isForcedResign()) {
+        if (auto d = delegate(); d && d->textFieldShouldEndEditing(*this) == false)
+            return false;
+    }
+    if (!Control::resignFirstResponder())
+        return false;
+    finishEditing();
+    return true;
+}
+
+void TextField::finishEditing() {
+    if (!editing_)
+        return;
+    editing_ = false;
+    selectedRange_ = {base::utf16Length(text_), 0};
+    Keyboard::inputDidEndEditing(this);
+    updateOverlays();
+    auto keep = shared_from_this();
+    if (auto d = delegate())
+        d->textFieldDidEndEditing(*this);
+    sendActionsForControlEvents(ControlEventEditingDidEnd);
+    base::NotificationCenter::defaultCenter().postNotificationName(TextFieldTextDidEndEditingNotification, keep);
+}
+
+void TextField::willMoveToWindow(Window* newWindow) {
+    Control::willMoveToWindow(newWindow);
+    if (editing_ && newWindow != window().get())
+        endEditing(true);
+}
+
+void TextField::endTrackingWithTouch(Touch* touch, Event* event) {
+    Control::endTrackingWithTouch(touch, event);
+    if (touch && isEnabled() && bounds().contains(touch->locationInView(this)))
+        becomeFirstResponder();
+}
+
+void TextField::insertText(const std::string& text) {
+    if (!editing_)
+        return;
+    if (text == "\n") {
+        returnKeyPressed();
+        return;
+    }
+    replaceRange(selectedRange_, text);
+}
+
+void TextField::deleteBackward() {
+    if (!editing_)
+        return;
+    TextRange range = selectedRange_.length ? selectedRange_ : characterRangeBefore(text_, selectedRange_.location);
+    if (range.length == 0)
+        return;
+    replaceRange(range, "");
+}
+
+void TextField::replaceRange(TextRange range, const std::string& replacement) {
+    auto keep = shared_from_this();
+    if (auto d = delegate(); d && d->textFieldShouldChangeCharactersInRange(*this, range, replacement) == false)
+        return;
+    // The delegate may have changed the text; keep the range within it.
+    size_t length = base::utf16Length(text_);
+    range.location = std::min(range.location, length);
+    range.length = std::min(range.length, length - range.location);
+    if (attributedSet_) {
+        // Typed text takes the attributes of the character before it.
+        TextAttributes typing = attributed_.attributesAtIndex(range.location ? range.location - 1 : 0);
+        AttributedString edited = attributed_.substring({0, range.location});
+        edited.append(replacement, typing.empty() ? baseAttributes() : typing);
+        edited.append(attributed_.substring({range.end(), length - range.end()}));
+        attributed_ = edited;
+    }
+    text_ = replacingUtf16Range(text_, range, replacement);
+    selectedRange_ = {range.location + base::utf16Length(replacement), 0};
+    textDidChangeByUser();
+}
+
+void TextField::textDidChangeByUser() {
+    updateOverlays();
+    auto keep = shared_from_this();
+    sendActionsForControlEvents(ControlEventEditingChanged);
+    base::NotificationCenter::defaultCenter().postNotificationName(TextFieldTextDidChangeNotification, keep);
+}
+
+void TextField::clearButtonTapped() {
+    auto keep = shared_from_this();
+    if (auto d = delegate(); d && d->textFieldShouldClear(*this) == false)
+        return;
+    if (!editing_ && !becomeFirstResponder())
+        return;
+    if (text_.empty())
+        return;
+    text_.clear();
+    attributed_ = AttributedString();
+    selectedRange_ = {0, 0};
+    textDidChangeByUser();
+}
+
+void TextField::returnKeyPressed() {
+    auto keep = shared_from_this();
+    if (auto d = delegate(); d && d->textFieldShouldReturn(*this) == false)
+        return;
+    // As on the platform, a field whose end-on-exit event has a target gives up the keyboard.
+    bool resigns = hasActionsForControlEvents(ControlEventEditingDidEndOnExit);
+    sendActionsForControlEvents(ControlEventEditingDidEndOnExit);
+    if (resigns)
+        resignFirstResponder();
+}
+
+}  // namespace ui

@@ -1,0 +1,177 @@
+// Text fields: one line of editable text, typed through the (simulated) keyboard.
+//
+// Contract:
+// - Main thread only. A tap that lifts inside an enabled field makes it first responder;
+//   becoming first responder begins editing (caret at the end of the text) and shows the
+//   keyboard (ui/Keyboard.h); resigning ends editing. Moving out of its window ends editing.
+// - Beginning: delegate textFieldShouldBeginEditing (false refuses), the previous first
+//   responder resigns, then textFieldDidBeginEditing, ControlEventEditingDidBegin and
+//   TextFieldTextDidBeginEditingNotification. Ending: textFieldShouldEndEditing (false
+//   refuses, unless View::endEditing(true) forces it), then textFieldDidEndEditing,
+//   ControlEventEditingDidEnd and TextFieldTextDidEndEditingNotification.
+// - Typing replaces the selection (UTF-16 range) after textFieldShouldChangeCharactersInRange
+//   agrees; a refusal leaves the text as it was. Each change that happens sends
+//   ControlEventEditingChanged and TextFieldTextDidChangeNotification (object: the field).
+//   Setting text in code sends neither. The return key asks textFieldShouldReturn and, unless
+//   it answers false, sends ControlEventEditingDidEndOnExit (editing goes on: the app resigns).
+// - The clear button clears the text after textFieldShouldClear agrees (a change, as typing).
+// - secureTextEntry shows one bullet per character, in drawing and in dumpText().
+// - The delegate is held weakly.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ui/AttributedString.h"
+#include "ui/Control.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Keyboard.h"
+
+namespace ui {
+
+class Button;
+class TextField;
+
+enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
+enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
+
+inline constexpr const char* TextFieldTextDidBeginEditingNotification = "UITextFieldTextDidBeginEditingNotification";
+inline constexpr const char* TextFieldTextDidChangeNotification = "UITextFieldTextDidChangeNotification";
+inline constexpr const char* TextFieldTextDidEndEditingNotification = "UITextFieldTextDidEndEditingNotification";
+
+// Every method is optional; nullopt answers "not implemented" (the field then goes ahead).
+class TextFieldDelegate {
+public:
+    virtual ~TextFieldDelegate() = default;
+    virtual std::optional<bool> textFieldShouldBeginEditing(TextField&) { return std::nullopt; }
+    virtual void textFieldDidBeginEditing(TextField&) {}
+    virtual std::optional<bool> textFieldShouldEndEditing(TextField&) { return std::nullopt; }
+    virtual void textFieldDidEndEditing(TextField&) {}
+    virtual std::optional<bool> textFieldShouldChangeCharactersInRange(TextField&, TextRange /*range*/,
+                                                                       const std::string& /*replacement*/) {
+        return std::nullopt;
+    }
+    virtual std::optional<bool> textFieldShouldClear(TextField&) { return std::nullopt; }
+    virtual std::optional<bool> textFieldShouldReturn(TextField&) { return std::nullopt; }
+};
+
+class TextField : public Control, public KeyInput, public TextInputTraits {
+public:
+    static std::shared_ptr<TextField> create(const Rect& frame = {});
+    ~TextField() override;
+    std::string className() const override { return "TextField"; }
+
+    std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(const std::shared_ptr<TextFieldDelegate>& delegate) { delegate_ = delegate; }
+
+    const std::string& text() const { return text_; }
+    void setText(const std::string& text);
+    // The text with its attributes; built from font, colour and alignment unless set.
+    AttributedString attributedText() const;
+    void setAttributedText(const AttributedString& text);
+    const std::string& placeholder() const { return placeholder_; }
+    void setPlaceholder(const std::string& placeholder);
+    const Font& font() const { return font_; }
+    void setFont(const Font& font);
+    const Color& textColor() const { return textColor_; }
+    void setTextColor(const Color& color);
+    TextAlignment textAlignment() const { return textAlignment_; }
+    void setTextAlignment(TextAlignment alignment);
+    TextBorderStyle borderStyle() const { return borderStyle_; }
+    void setBorderStyle(TextBorderStyle style);
+    // Drawn stretched over the bounds, except with the rounded-rect border.
+    const std::shared_ptr<Image>& background() const { return background_; }
+    void setBackground(std::shared_ptr<Image> image);
+    TextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
+    void setClearButtonMode(TextFieldViewMode mode);
+    const std::shared_ptr<View>& leftView() const { return leftView_; }
+    void setLeftView(std::shared_ptr<View> view);
+    TextFieldViewMode leftViewMode() const { return leftViewMode_; }
+    void setLeftViewMode(TextFieldViewMode mode);
+    const std::shared_ptr<View>& rightView() const { return rightView_; }
+    void setRightView(std::shared_ptr<View> view);
+    TextFieldViewMode rightViewMode() const { return rightViewMode_; }
+    void setRightViewMode(TextFieldViewMode mode);
+    bool isSecureTextEntry() const { return secure_; }
+    void setSecureTextEntry(bool secure);
+
+    bool isEditing() const { return editing_; }
+    // The selection while editing, in UTF-16 units; an empty range is the caret.
+    TextRange selectedRange() const { return selectedRange_; }
+    void setSelectedRange(TextRange range);
+    // The text as shown: bullets for secure entry.
+    std::string displayedText() const;
+    // The clear button (shown by clearButtonMode when there is text).
+    const std::shared_ptr<Button>& clearButton() const { return clearButton_; }
+
+    // Layout within the bounds, as the platform computes it.
+    virtual Rect borderRectForBounds(const Rect& bounds) const;
+    virtual Rect textRectForBounds(const Rect& bounds) const;
+    virtual Rect placeholderRectForBounds(const Rect& bounds) const;
+    virtual Rect editingRectForBounds(const Rect& bounds) const;
+    virtual Rect clearButtonRectForBounds(const Rect& bounds) const;
+    virtual Rect leftViewRectForBounds(const Rect& bounds) const;
+    virtual Rect rightViewRectForBounds(const Rect& bounds) const;
+
+    // Responder.
+    bool canBecomeFirstResponder() const override { return isEnabled(); }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+
+    // KeyInput.
+    bool hasText() const override { return !text_.empty(); }
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+
+    void endTrackingWithTouch(Touch* touch, Event* event) override;
+    void willMoveToWindow(Window* newWindow) override;
+    void layoutSubviews() override;
+    void drawRect(GraphicsContext& context, const Rect& rect) override;
+    // The shown text (bullets for secure entry), or the placeholder when there is no text.
+    std::optional<std::string> dumpText() const override;
+    void initWithFrame(const Rect& frame) override;
+
+protected:
+    TextField() = default;
+
+private:
+    bool viewModeShows(TextFieldViewMode mode) const;
+    bool clearButtonShows() const;
+    void updateOverlays();
+    // Replaces `range` by `replacement` when the delegate agrees; a change sends the events.
+    void replaceRange(TextRange range, const std::string& replacement);
+    void textDidChangeByUser();
+    void clearButtonTapped();
+    void returnKeyPressed();
+    void finishEditing();
+    TextAttributes baseAttributes() const;
+
+    std::weak_ptr<TextFieldDelegate> delegate_;
+    std::string text_;
+    AttributedString attributed_;
+    bool attributedSet_ = false;
+    std::string placeholder_;
+    Font font_ = Font::systemFont(17);
+    Color textColor_ = Color::black();
+    TextAlignment textAlignment_ = TextAlignment::Left;
+    TextBorderStyle borderStyle_ = TextBorderStyle::None;
+    std::shared_ptr<Image> background_;
+    TextFieldViewMode clearButtonMode_ = TextFieldViewMode::Never;
+    std::shared_ptr<View> leftView_;
+    TextFieldViewMode leftViewMode_ = TextFieldViewMode::Never;
+    std::shared_ptr<View> rightView_;
+    TextFieldViewMode rightViewMode_ = TextFieldViewMode::Never;
+    std::shared_ptr<Button> clearButton_;
+    bool secure_ = false;
+    bool editing_ = false;
+    TextRange selectedRange_;
+};
+
+// Shared by the text inputs: the text with `range` (UTF-16 units) replaced, and the range of
+// the character before UTF-16 offset `caret` (empty at the start).
+std::string replacingUtf16Range(const std::string& text, TextRange range, const std::string& replacement);
+TextRange characterRangeBefore(const std::string& text, size_t caret);
+
+}  // namespace ui
