@@ -1,10 +1,12 @@
 #include "ui/Window.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/Device.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Touch.h"
+#include "ui/ViewController.h"
 
 namespace ui {
 
@@ -48,9 +50,17 @@ Rect Window::screenBounds() {
 }
 
 void Window::setHidden(bool hidden) {
-    if (isHidden() && !hidden)
+    bool wasHidden = isHidden();
+    if (wasHidden && !hidden)
         order_ = registry().nextOrder++;  // shown last: on top of its level
     View::setHidden(hidden);
+    if (wasHidden != hidden && rootViewController_)
+        ViewController::windowVisibilityDidChange(*this, !hidden);
+}
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+    auto old = std::exchange(rootViewController_, std::move(controller));
+    ViewController::windowRootDidChange(*this, old, rootViewController_);
 }
 
 void Window::makeKeyAndVisible() {

@@ -49,11 +49,10 @@ public:
 
     void setHidden(bool hidden) override;
 
-    // An opaque hook for view controllers: the window only keeps it.
+    // The root controller: its view fills the window (see ui/ViewController.h for the frame and
+    // the appearance calls when the window shows or hides).
     const std::shared_ptr<ViewController>& rootViewController() const { return rootViewController_; }
-    void setRootViewController(std::shared_ptr<ViewController> controller) {
-        rootViewController_ = std::move(controller);
-    }
+    void setRootViewController(std::shared_ptr<ViewController> controller);
 
     // Delivers a touch event (see the contract above).
     virtual void sendEvent(Event& event);

@@ -1,0 +1,326 @@
+#include "ui/NavigationBar.h"
+
+#include <algorithm>
+
+#include "base/Device.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+
+namespace ui {
+
+namespace {
+
+constexpr double kEdgeMargin = 8;
+constexpr double kItemSpacing = 8;
+constexpr double kButtonHeight = 30;
+
+bool flatLook() {
+    return base::Device::systemMajorVersion() >= 7;
+}
+
+Color defaultItemTint() {
+    return flatLook() ? Color::rgba(0, 122 / 255.0, 1) : Color::whiteColor();
+}
+
+void centerVertically(View& view, double x, double top, double height) {
+    Size size = view.frame().size;
+    view.setFrame({x, top + (height - size.height) / 2, size.width, size.height});
+}
+
+}  // namespace
+
+std::shared_ptr<NavigationBar> NavigationBar::create(const Rect& frame) {
+    auto bar = std::shared_ptr<NavigationBar>(new NavigationBar());
+    bar->initWithFrame(frame);
+    return bar;
+}
+
+void NavigationBar::initWithFrame(const Rect& frame) {
+    View::initWithFrame(frame);
+    translucent_ = flatLook();
+    autoresizingMask = Autoresizing::FlexibleWidth;
+    updateBackground();
+}
+
+std::shared_ptr<NavigationItem> NavigationBar::topItem() const {
+    return items_.empty() ? nullptr : items_.back();
+}
+
+std::shared_ptr<NavigationItem> NavigationBar::backItem() const {
+    return items_.size() < 2 ? nullptr : items_[items_.size() - 2];
+}
+
+void NavigationBar::setItems(std::vector<std::shared_ptr<NavigationItem>> items, bool) {
+    for (const auto& item : items_)
+        item->setChangeHandler(nullptr);
+    items_ = std::move(items);
+    itemsChanged();
+}
+
+bool NavigationBar::pushNavigationItem(std::shared_ptr<NavigationItem> item, bool animated) {
+    if (!item)
+        return false;
+    auto d = delegate.lock();
+    if (d && d->navigationBarShouldPushItem(*this, *item) == false)
+        return false;
+    auto items = items_;
+    items.push_back(item);
+    setItems(std::move(items), animated);
+    if (d)
+        d->navigationBarDidPushItem(*this, *item);
+    return true;
+}
+
+std::shared_ptr<NavigationItem> NavigationBar::popNavigationItemAnimated(bool animated) {
+    auto top = topItem();
+    if (!top)
+        return nullptr;
+    auto d = delegate.lock();
+    if (d && d->navigationBarShouldPopItem(*this, *top) == false)
+        return nullptr;
+    // The delegate may have changed the items itself.
+    if (topItem() != top)
+        return nullptr;
+    auto items = items_;
+    items.pop_back();
+    setItems(std::move(items), animated);
+    if (d)
+        d->navigationBarDidPopItem(*this, *top);
+    return top;
+}
+
+void NavigationBar::backButtonTapped() {
+    popNavigationItemAnimated(true);
+}
+
+void NavigationBar::setBarStyle(BarStyle style) {
+    barStyle_ = style;
+    updateBackground();
+}
+
+void NavigationBar::setTintColor(std::optional<Color> color) {
+    tintColor_ = std::move(color);
+    updateBackground();
+    itemsChanged();
+}
+
+void NavigationBar::setBarTintColor(std::optional<Color> color) {
+    barTintColor_ = std::move(color);
+    updateBackground();
+}
+
+std::shared_ptr<Image> NavigationBar::backgroundImageForBarMetrics(BarMetrics metrics) const {
+    return metrics == BarMetrics::Default ? backgroundImage_ : landscapeBackgroundImage_;
+}
+
+void NavigationBar::setBackgroundImage(std::shared_ptr<Image> image, BarMetrics metrics) {
+    (metrics == BarMetrics::Default ? backgroundImage_ : landscapeBackgroundImage_) = std::move(image);
+    updateBackground();
+}
+
+void NavigationBar::setBackIndicatorImage(std::shared_ptr<Image> image) {
+    backIndicatorImage_ = std::move(image);
+    itemsChanged();
+}
+
+void NavigationBar::setTitleTextAttributes(TitleTextAttributes attributes) {
+    titleTextAttributes_ = std::move(attributes);
+    itemsChanged();
+}
+
+std::shared_ptr<Button> NavigationBar::backButton() const {
+    return backButton_ && backButton_->superview().get() == this ? backButton_ : nullptr;
+}
+
+std::shared_ptr<Label> NavigationBar::titleLabel() const {
+    return titleLabel_ && titleLabel_->superview().get() == this ? titleLabel_ : nullptr;
+}
+
+std::shared_ptr<Label> NavigationBar::promptLabel() const {
+    return promptLabel_ && promptLabel_->superview().get() == this ? promptLabel_ : nullptr;
+}
+
+Size NavigationBar::sizeThatFits(Size size) const {
+    auto top = topItem();
+    double height = kHeight + (top && top->prompt() ? kPromptHeight : 0);
+    return {size.width > 0 ? size.width : frame().width(), height};
+}
+
+void NavigationBar::updateBackground() {
+    Color color = barStyle_ == BarStyle::Black ? Color::white(0.1) : Color::white(0.97);
+    if (flatLook() && barTintColor_)
+        color = *barTintColor_;
+    else if (!flatLook() && tintColor_)
+        color = *tintColor_;
+    setBackgroundColor(color);
+    if (backgroundImage_) {
+        if (!backgroundView_) {
+            backgroundView_ = ImageView::create(bounds());
+            backgroundView_->autoresizingMask = Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight;
+        }
+        backgroundView_->setImage(backgroundImage_);
+        backgroundView_->setFrame(bounds());
+        insertSubviewAtIndex(backgroundView_, 0);
+    } else if (backgroundView_) {
+        backgroundView_->removeFromSuperview();
+    }
+}
+
+std::optional<std::string> NavigationBar::backTitle() const {
+    auto back = backItem();
+    if (!back)
+        return std::nullopt;
+    if (auto item = back->backBarButtonItem(); item && item->title())
+        return item->title();
+    if (back->title())
+        return back->title();
+    return std::string("Back");
+}
+
+void NavigationBar::itemsChanged() {
+    std::weak_ptr<View> weakSelf = sharedFromThis();
+    auto relayout = [weakSelf] {
+        if (auto self = std::static_pointer_cast<NavigationBar>(weakSelf.lock()))
+            self->layoutContent();
+    };
+    if (auto top = topItem())
+        top->setChangeHandler(relayout);
+    if (auto back = backItem())
+        back->setChangeHandler(relayout);
+    layoutContent();
+}
+
+void NavigationBar::layoutSubviews() {
+    View::layoutSubviews();
+    layoutContent();
+}
+
+void NavigationBar::layoutContent() {
+    // Views stay where they are when they stay on the bar: adding or removing a subview asks
+    // for another layout pass.
+    auto previous = std::move(placed_);
+    placed_.clear();
+    if (backgroundView_)
+        backgroundView_->setFrame(bounds());
+
+    auto top = topItem();
+    double width = bounds().width();
+    double contentTop = 0;
+    std::optional<Color> tint = tintColor_ ? tintColor_ : std::optional<Color>(defaultItemTint());
+    std::weak_ptr<View> weakSelf = sharedFromThis();
+    auto place = [&](const std::shared_ptr<View>& view) {
+        if (view->superview().get() != this)
+            addSubview(view);
+        placed_.push_back(view);
+    };
+
+    if (top && top->prompt()) {
+        if (!promptLabel_) {
+            promptLabel_ = Label::create();
+            promptLabel_->setFont(Font::systemFont(13));
+            promptLabel_->setTextAlignment(TextAlignment::Center);
+            promptLabel_->setBackgroundColor(Color::clear());
+        }
+        promptLabel_->setText(*top->prompt());
+        promptLabel_->setFrame({0, 0, width, kPromptHeight});
+        place(promptLabel_);
+        contentTop = kPromptHeight;
+    }
+
+    // Left side: the back button and/or the left items.
+    double left = kEdgeMargin;
+    bool hasLeftItems = top && !top->leftBarButtonItems().empty();
+    bool showBack = top && backItem() && !top->hidesBackButton() &&
+                    (!hasLeftItems || top->leftItemsSupplementBackButton());
+    if (showBack) {
+        if (!backButton_) {
+            backButton_ = Button::buttonWithType(ButtonType::Custom);
+            backButton_->addTarget(nullptr, [weakSelf](Control&, unsigned) {
+                if (auto self = std::static_pointer_cast<NavigationBar>(weakSelf.lock()))
+                    self->backButtonTapped();
+            }, ControlEventTouchUpInside);
+        }
+        backButton_->setTitle(backTitle(), ControlStateNormal);
+        backButton_->setTitleColor(*tint, ControlStateNormal);
+        backButton_->setImage(backIndicatorImage_, ControlStateNormal);
+        backButton_->titleLabel()->setFont(Font::systemFont(17));
+        Size fit = backButton_->sizeThatFits({0, 0});
+        backButton_->setFrame({0, 0, fit.width, kButtonHeight});
+        centerVertically(*backButton_, left, contentTop, kHeight);
+        place(backButton_);
+        left += fit.width + kItemSpacing;
+    }
+    if (top) {
+        for (const auto& item : top->leftBarButtonItems()) {
+            item->setChangeHandler([weakSelf] {
+                if (auto self = std::static_pointer_cast<NavigationBar>(weakSelf.lock()))
+                    self->layoutContent();
+            });
+            auto view = item->viewForBar(tint);
+            if (!view) {
+                left += item->width();
+                continue;
+            }
+            centerVertically(*view, left, contentTop, kHeight);
+            place(view);
+            left += view->frame().width() + kItemSpacing;
+        }
+    }
+
+    // Right side, from the right edge inwards.
+    double right = width - kEdgeMargin;
+    if (top) {
+        for (const auto& item : top->rightBarButtonItems()) {
+            item->setChangeHandler([weakSelf] {
+                if (auto self = std::static_pointer_cast<NavigationBar>(weakSelf.lock()))
+                    self->layoutContent();
+            });
+            auto view = item->viewForBar(tint);
+            if (!view) {
+                right -= item->width();
+                continue;
+            }
+            double w = view->frame().width();
+            centerVertically(*view, right - w, contentTop, kHeight);
+            place(view);
+            right -= w + kItemSpacing;
+        }
+    }
+
+    // The title: centred on the bar, kept between the sides.
+    std::shared_ptr<View> titleView = top ? top->titleView() : nullptr;
+    if (!titleView && top && top->title()) {
+        if (!titleLabel_) {
+            titleLabel_ = Label::create();
+            titleLabel_->setTextAlignment(TextAlignment::Center);
+            titleLabel_->setBackgroundColor(Color::clear());
+        }
+        titleLabel_->setFont(titleTextAttributes_.font.value_or(Font::boldSystemFont(17)));
+        titleLabel_->setTextColor(
+            titleTextAttributes_.textColor.value_or(flatLook() ? Color::black() : Color::whiteColor()));
+        if (titleTextAttributes_.shadowColor)
+            titleLabel_->shadowColor = *titleTextAttributes_.shadowColor;
+        if (titleTextAttributes_.shadowOffset)
+            titleLabel_->shadowOffset = *titleTextAttributes_.shadowOffset;
+        titleLabel_->setText(*top->title());
+        Size fit = titleLabel_->sizeThatFits({0, 0});
+        titleLabel_->setFrame({0, 0, fit.width, kHeight});
+        titleView = titleLabel_;
+    }
+    if (titleView) {
+        Size size = titleView->frame().size;
+        double available = std::max(0.0, right - left);
+        double w = std::min(size.width, available);
+        double x = (width - w) / 2;
+        x = std::clamp(x, left, std::max(left, right - w));
+        titleView->setFrame({x, contentTop + (kHeight - size.height) / 2, w, size.height});
+        place(titleView);
+    }
+    for (const auto& view : previous) {
+        if (std::find(placed_.begin(), placed_.end(), view) == placed_.end() && view->superview().get() == this)
+            view->removeFromSuperview();
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,495 @@
+#include "ui/NavigationController.h"
+
+#include <algorithm>
+
+#include "base/Device.h"
+#include "ui/TabBarController.h"
+#include "ui/Window.h"
+
+namespace ui {
+
+namespace {
+
+// The navigation controller's own view: lays the bars and the content out with its bounds.
+class NavigationView final : public View {
+public:
+    static std::shared_ptr<NavigationView> make(std::weak_ptr<NavigationController> owner, const Rect& frame) {
+        auto view = std::shared_ptr<NavigationView>(new NavigationView());
+        view->owner_ = std::move(owner);
+        view->initWithFrame(frame);
+        return view;
+    }
+    void layoutSubviews() override {
+        View::layoutSubviews();
+        if (auto owner = owner_.lock())
+            owner->layoutContent();
+    }
+    void didMoveToWindow() override {
+        View::didMoveToWindow();
+        if (auto owner = owner_.lock())
+            owner->layoutContent();
+    }
+
+private:
+    NavigationView() = default;
+    std::weak_ptr<NavigationController> owner_;
+};
+
+bool contains(const std::vector<std::shared_ptr<ViewController>>& list, const std::shared_ptr<ViewController>& c) {
+    return std::find(list.begin(), list.end(), c) != list.end();
+}
+
+}  // namespace
+
+// Transition context.
+
+ViewControllerTransitionContext::ViewControllerTransitionContext(std::shared_ptr<View> container,
+                                                                 std::shared_ptr<ViewController> from,
+                                                                 std::shared_ptr<ViewController> to, Rect finalFrame,
+                                                                 bool animated, base::OnceClosure onComplete)
+    : container_(std::move(container)), from_(std::move(from)), to_(std::move(to)), finalFrame_(finalFrame),
+      animated_(animated), onComplete_(std::move(onComplete)) {
+    if (from_ && from_->isViewLoaded())
+        fromFrame_ = from_->view()->frame();
+}
+
+std::shared_ptr<ViewController> ViewControllerTransitionContext::viewControllerForKey(TransitionContextKey key) const {
+    return key == TransitionContextKey::From ? from_ : to_;
+}
+
+Rect ViewControllerTransitionContext::initialFrameForViewController(const ViewController& controller) const {
+    return &controller == from_.get() ? fromFrame_ : Rect::zero();
+}
+
+Rect ViewControllerTransitionContext::finalFrameForViewController(const ViewController& controller) const {
+    return &controller == to_.get() ? finalFrame_ : Rect::zero();
+}
+
+void ViewControllerTransitionContext::completeTransition(bool) {
+    if (!onComplete_)
+        return;
+    if (to_ && container_ && to_->view()->superview() != container_)
+        container_->addSubview(to_->view());
+    auto done = std::move(onComplete_);
+    done();
+}
+
+// Making.
+
+std::shared_ptr<NavigationController> NavigationController::create() {
+    auto nav = std::shared_ptr<NavigationController>(new NavigationController());
+    nav->init();
+    return nav;
+}
+
+std::shared_ptr<NavigationController> NavigationController::withRootViewController(std::shared_ptr<ViewController> root) {
+    auto nav = create();
+    nav->initWithRootViewController(std::move(root));
+    return nav;
+}
+
+std::shared_ptr<NavigationController> NavigationController::withNavigationBarClass(BarFactory bar, ToolbarFactory toolbar) {
+    auto nav = create();
+    nav->initWithNavigationBarClass(std::move(bar), std::move(toolbar));
+    return nav;
+}
+
+void NavigationController::init() {
+    ViewController::init();
+    initWithNavigationBarClass(nullptr, nullptr);
+}
+
+void NavigationController::initWithRootViewController(std::shared_ptr<ViewController> root) {
+    if (root)
+        setViewControllers({std::move(root)}, false);
+}
+
+void NavigationController::initWithNavigationBarClass(BarFactory bar, ToolbarFactory toolbar) {
+    if (navigationBar_)
+        navigationBar_->removeFromSuperview();
+    if (toolbar_)
+        toolbar_->removeFromSuperview();
+    navigationBar_ = bar ? bar() : nullptr;
+    if (!navigationBar_)
+        navigationBar_ = NavigationBar::create();
+    toolbar_ = toolbar ? toolbar() : nullptr;
+    if (!toolbar_)
+        toolbar_ = Toolbar::create();
+    navigationBar_->delegate = std::static_pointer_cast<NavigationController>(sharedFromThis());
+    std::vector<std::shared_ptr<NavigationItem>> items;
+    for (const auto& c : stack_)
+        items.push_back(c->navigationItem());
+    navigationBar_->setItems(std::move(items));
+    if (isViewLoaded()) {
+        view()->addSubview(navigationBar_);
+        view()->addSubview(toolbar_);
+        layoutContent();
+    }
+}
+
+void NavigationController::loadView() {
+    auto self = std::static_pointer_cast<NavigationController>(sharedFromThis());
+    auto view = NavigationView::make(self, applicationFrame());
+    view->autoresizingMask = Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight;
+    contentView_ = View::create(view->bounds());
+    contentView_->autoresizingMask = Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight;
+    view->addSubview(contentView_);
+    view->addSubview(navigationBar_);
+    view->addSubview(toolbar_);
+    setView(view);
+    // The top controller's view is in place from the start; it appears with this one.
+    if (auto top = topViewController()) {
+        shown_ = top;
+        contentView_->addSubview(top->view());
+        updateToolbarItems(false);
+    }
+    layoutContent();
+    flushContainment();
+}
+
+// The stack.
+
+std::shared_ptr<ViewController> NavigationController::topViewController() const {
+    return stack_.empty() ? nullptr : stack_.back();
+}
+
+std::shared_ptr<ViewController> NavigationController::visibleViewController() const {
+    if (auto presented = presentedViewController())
+        return presented;
+    return topViewController();
+}
+
+void NavigationController::pushViewController(std::shared_ptr<ViewController> controller, bool animated) {
+    if (!controller || controller.get() == this || contains(stack_, controller) || !controller->presenting_.expired())
+        return;
+    auto parent = controller->parentViewController();
+    if (parent && parent.get() != this)
+        return;
+    if (parent) {
+        // Popped but its transition has not ended: it comes back.
+        std::erase_if(awaitingRemoval_, [&](const auto& w) { return w.lock() == controller; });
+        controller->willMoveToParentViewController(this);
+    } else {
+        addChildViewController(controller);
+    }
+    stack_.push_back(controller);
+    awaitingDidMove_.push_back(controller);
+    stackDidChange(animated);
+}
+
+std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(bool animated) {
+    if (stack_.size() < 2)
+        return nullptr;
+    auto popped = stack_.back();
+    removeFromStack(popped);
+    stackDidChange(animated);
+    return popped;
+}
+
+std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewController(
+    const std::shared_ptr<ViewController>& controller, bool animated) {
+    auto it = std::find(stack_.begin(), stack_.end(), controller);
+    if (it == stack_.end())
+        return {};
+    std::vector<std::shared_ptr<ViewController>> popped(it + 1, stack_.end());
+    for (auto p = popped.rbegin(); p != popped.rend(); ++p)
+        removeFromStack(*p);
+    if (!popped.empty())
+        stackDidChange(animated);
+    return popped;
+}
+
+std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootViewControllerAnimated(bool animated) {
+    if (stack_.empty())
+        return {};
+    return popToViewController(stack_.front(), animated);
+}
+
+void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated) {
+    std::vector<std::shared_ptr<ViewController>> list;
+    for (auto& c : controllers) {
+        if (c && c.get() != this && !contains(list, c) && c->presenting_.expired() &&
+            (!c->parentViewController() || c->parentViewController().get() == this))
+            list.push_back(std::move(c));
+    }
+    auto old = stack_;
+    for (const auto& c : old) {
+        if (!contains(list, c))
+            removeFromStack(c);
+    }
+    for (const auto& c : list) {
+        if (contains(old, c))
+            continue;
+        if (c->parentViewController().get() == this) {
+            std::erase_if(awaitingRemoval_, [&](const auto& w) { return w.lock() == c; });
+            c->willMoveToParentViewController(this);
+        } else {
+            addChildViewController(c);
+        }
+        awaitingDidMove_.push_back(c);
+    }
+    stack_ = std::move(list);
+    stackDidChange(animated);
+}
+
+void NavigationController::removeFromStack(const std::shared_ptr<ViewController>& controller) {
+    std::erase(stack_, controller);
+    controller->willMoveToParentViewController(nullptr);
+    awaitingRemoval_.push_back(controller);
+}
+
+void NavigationController::stackDidChange(bool animated) {
+    std::vector<std::shared_ptr<NavigationItem>> items;
+    for (const auto& c : stack_)
+        items.push_back(c->navigationItem());
+    navigationBar_->setItems(std::move(items), animated);
+    if (auto tabs = tabBarController())
+        tabs->updateTabBarVisibility();
+    showTop(animated);
+}
+
+void NavigationController::flushContainment() {
+    if (transitioning_)
+        return;
+    auto removals = std::move(awaitingRemoval_);
+    awaitingRemoval_.clear();
+    for (const auto& weak : removals) {
+        auto c = weak.lock();
+        if (c && !contains(stack_, c) && c->parentViewController().get() == this)
+            c->removeFromParentViewController();
+    }
+    auto additions = std::move(awaitingDidMove_);
+    awaitingDidMove_.clear();
+    for (const auto& weak : additions) {
+        if (auto c = weak.lock(); c && contains(stack_, c))
+            c->didMoveToParentViewController(this);
+    }
+}
+
+// Transitions.
+
+void NavigationController::showTop(bool animated) {
+    if (!isViewLoaded()) {
+        flushContainment();
+        return;
+    }
+    if (transitioning_) {
+        pendingAnimated_ = animated;
+        return;
+    }
+    auto to = topViewController();
+    auto from = shown_;
+    if (to == from || !to) {
+        if (!to && from) {
+            // An emptied stack: the old view goes.
+            if (isVisible())
+                from->beginAppearanceTransition(false, false);
+            from->view()->removeFromSuperview();
+            shown_ = nullptr;
+            if (isVisible())
+                from->endAppearanceTransition();
+        }
+        flushContainment();
+        return;
+    }
+    auto operation = NavigationControllerOperation::None;
+    if (from)
+        operation = contains(stack_, from) ? NavigationControllerOperation::Push : NavigationControllerOperation::Pop;
+    bool onScreen = isVisible();
+    animated = animated && from && appearance_ == AppearanceState::Appeared && view()->window() &&
+               View::areAnimationsEnabled();
+    auto self = std::static_pointer_cast<NavigationController>(sharedFromThis());
+    if (auto d = delegate.lock())
+        d->navigationControllerWillShowViewController(*this, *to, animated);
+    if (onScreen) {
+        if (from)
+            from->beginAppearanceTransition(false, animated);
+        to->beginAppearanceTransition(true, animated);
+    }
+    shown_ = to;
+    updateToolbarItems(animated);
+    Rect finalFrame = contentFrameFor(*to);
+    const auto& toView = to->view();
+    if (!animated) {
+        toView->setFrame(finalFrame);
+        contentView_->addSubview(toView);
+        finishTransition(from, to, onScreen, false);
+        return;
+    }
+
+    transitioning_ = true;
+    std::weak_ptr<NavigationController> weakSelf = self;
+    std::shared_ptr<ViewControllerAnimatedTransitioning> animator;
+    if (auto d = delegate.lock())
+        animator = d->navigationControllerAnimationControllerForOperation(*this, operation, *from, *to);
+    if (animator) {
+        toView->setFrame(finalFrame);
+        auto context = std::make_shared<ViewControllerTransitionContext>(
+            contentView_, from, to, finalFrame, true, [weakSelf, from, to, onScreen, animator] {
+                if (auto nav = weakSelf.lock())
+                    nav->finishTransition(from, to, onScreen, true);
+                animator->animationEnded(true);
+            });
+        animator->animateTransition(context);
+        return;
+    }
+    const auto& fromView = from->view();
+    double width = contentView_->bounds().width();
+    bool push = operation == NavigationControllerOperation::Push;
+    Rect fromFinal = fromView->frame().offsetBy(push ? -width : width, 0);
+    toView->setFrame(finalFrame.offsetBy(push ? width : -width, 0));
+    if (push)
+        contentView_->addSubview(toView);
+    else
+        contentView_->insertSubviewBelowSubview(toView, fromView.get());
+    View::animateWithDuration(kTransitionDuration, [toView, fromView, finalFrame, fromFinal] {
+        toView->setFrame(finalFrame);
+        fromView->setFrame(fromFinal);
+    }, [weakSelf, from, to, onScreen](bool) {
+        if (auto nav = weakSelf.lock())
+            nav->finishTransition(from, to, onScreen, true);
+    });
+}
+
+void NavigationController::finishTransition(const std::shared_ptr<ViewController>& from,
+                                            const std::shared_ptr<ViewController>& to, bool onScreen, bool animated) {
+    auto keepAlive = sharedFromThis();
+    if (from && from != shown_ && from->isViewLoaded() && from->view()->superview() == contentView_)
+        from->view()->removeFromSuperview();
+    if (onScreen) {
+        if (from)
+            from->endAppearanceTransition();
+        // While this controller itself is still appearing, its own end reaches the new child.
+        if (appearance_ == AppearanceState::Appeared || appearance_ == AppearanceState::Disappeared)
+            to->endAppearanceTransition();
+    }
+    transitioning_ = false;
+    if (shown_ == to && to->isViewLoaded() && to->view()->superview() == contentView_)
+        to->view()->setFrame(contentFrameFor(*to));
+    if (auto d = delegate.lock())
+        d->navigationControllerDidShowViewController(*this, *to, animated);
+    if (topViewController() != shown_)
+        showTop(pendingAnimated_);
+    else
+        flushContainment();
+}
+
+// Bars and layout.
+
+void NavigationController::updateToolbarItems(bool animated) {
+    if (auto top = topViewController())
+        toolbar_->setItems(top->toolbarItems(), animated);
+    else
+        toolbar_->setItems({}, animated);
+}
+
+double NavigationController::barTop() const {
+    if (base::Device::systemMajorVersion() < 7)
+        return 0;
+    auto window = isViewLoaded() ? view_->window() : nullptr;
+    if (!window)
+        return kStatusBarHeight;
+    double y = view_->convertPointToView({0, 0}, nullptr).y;
+    return std::max(0.0, kStatusBarHeight - y);
+}
+
+Rect NavigationController::contentFrameFor(const ViewController& controller) const {
+    Rect bounds = view_ ? view_->bounds() : applicationFrame();
+    double top = 0;
+    double bottom = bounds.height();
+    if (!navigationBarHidden_) {
+        bool under = navigationBar_->isTranslucent() && (controller.edgesForExtendedLayout & RectEdgeTop);
+        if (!under)
+            top = barTop() + navigationBar_->sizeThatFits({bounds.width(), 0}).height;
+    }
+    if (!toolbarHidden_) {
+        bool under = toolbar_->isTranslucent() && (controller.edgesForExtendedLayout & RectEdgeBottom);
+        if (!under)
+            bottom -= Toolbar::kHeight;
+    }
+    return {0, top, bounds.width(), std::max(0.0, bottom - top)};
+}
+
+void NavigationController::layoutContent() {
+    if (!view_ || !contentView_)
+        return;
+    Rect bounds = view_->bounds();
+    contentView_->setFrame(bounds);
+    double barHeight = navigationBar_->sizeThatFits({bounds.width(), 0}).height;
+    navigationBar_->setFrame({0, barTop(), bounds.width(), barHeight});
+    navigationBar_->setHidden(navigationBarHidden_);
+    navigationBar_->layoutIfNeeded();
+    toolbar_->setFrame({0, bounds.height() - Toolbar::kHeight, bounds.width(), Toolbar::kHeight});
+    toolbar_->setHidden(toolbarHidden_);
+    toolbar_->layoutIfNeeded();
+    if (shown_ && !transitioning_ && shown_->isViewLoaded() && shown_->view()->superview() == contentView_)
+        shown_->view()->setFrame(contentFrameFor(*shown_));
+}
+
+void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
+    if (hidden == navigationBarHidden_)
+        return;
+    navigationBarHidden_ = hidden;
+    if (!view_)
+        return;
+    if (!animated || !view_->window() || !View::areAnimationsEnabled()) {
+        layoutContent();
+        return;
+    }
+    // The bar slides out of (or into) the top edge, the content follows.
+    Rect bounds = view_->bounds();
+    double height = navigationBar_->sizeThatFits({bounds.width(), 0}).height;
+    Rect shownFrame{0, barTop(), bounds.width(), height};
+    Rect hiddenFrame{0, -height, bounds.width(), height};
+    navigationBar_->setHidden(false);
+    if (!hidden)
+        navigationBar_->setFrame(hiddenFrame);
+    auto self = std::static_pointer_cast<NavigationController>(sharedFromThis());
+    std::weak_ptr<NavigationController> weakSelf = self;
+    View::animateWithDuration(kBarHideShowDuration, [self, hidden, shownFrame, hiddenFrame] {
+        self->navigationBar_->setFrame(hidden ? hiddenFrame : shownFrame);
+        if (self->shown_ && !self->transitioning_ && self->shown_->isViewLoaded())
+            self->shown_->view()->setFrame(self->contentFrameFor(*self->shown_));
+    }, [weakSelf](bool) {
+        if (auto nav = weakSelf.lock())
+            nav->layoutContent();
+    });
+}
+
+void NavigationController::setToolbarHidden(bool hidden, bool animated) {
+    if (hidden == toolbarHidden_)
+        return;
+    toolbarHidden_ = hidden;
+    if (!view_)
+        return;
+    if (!animated || !view_->window() || !View::areAnimationsEnabled()) {
+        layoutContent();
+        return;
+    }
+    Rect bounds = view_->bounds();
+    Rect shownFrame{0, bounds.height() - Toolbar::kHeight, bounds.width(), Toolbar::kHeight};
+    Rect hiddenFrame{0, bounds.height(), bounds.width(), Toolbar::kHeight};
+    toolbar_->setHidden(false);
+    if (!hidden)
+        toolbar_->setFrame(hiddenFrame);
+    auto self = std::static_pointer_cast<NavigationController>(sharedFromThis());
+    std::weak_ptr<NavigationController> weakSelf = self;
+    View::animateWithDuration(kBarHideShowDuration, [self, hidden, shownFrame, hiddenFrame] {
+        self->toolbar_->setFrame(hidden ? hiddenFrame : shownFrame);
+        if (self->shown_ && !self->transitioning_ && self->shown_->isViewLoaded())
+            self->shown_->view()->setFrame(self->contentFrameFor(*self->shown_));
+    }, [weakSelf](bool) {
+        if (auto nav = weakSelf.lock())
+            nav->layoutContent();
+    });
+}
+
+std::optional<bool> NavigationController::navigationBarShouldPopItem(NavigationBar&, NavigationItem& item) {
+    auto top = topViewController();
+    if (top && stack_.size() > 1 && top->navigationItem().get() == &item)
+        popViewControllerAnimated(true);
+    // The stack updates the bar itself.
+    return false;
+}
+
+}  // namespace ui
