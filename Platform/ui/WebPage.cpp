@@ -1,0 +1,536 @@
+// The tolerant HTML scan, URL resolution and the script forms a page may use to navigate.
+#include "ui/WebPage.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+
+#include "base/Json.h"
+#include "base/Regex.h"
+#include "base/StringUtil.h"
+
+namespace ui {
+
+namespace {
+
+bool isSchemeChar(char c, bool first) {
+    if (std::isalpha(static_cast<unsigned char>(c)))
+        return true;
+    return !first && (std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.');
+}
+
+// The length of "scheme:" at the start of `url`, 0 when it has no scheme.
+size_t schemeLength(std::string_view url) {
+    for (size_t i = 0; i < url.size(); ++i) {
+        if (url[i] == ':')
+            return i == 0 ? 0 : i + 1;
+        if (!isSchemeChar(url[i], i == 0))
+            return 0;
+    }
+    return 0;
+}
+
+// RFC 3986 5.2.4.
+std::string removeDotSegments(std::string_view path) {
+    std::string input(path);
+    std::string output;
+    while (!input.empty()) {
+        if (input.starts_with("../")) {
+            input.erase(0, 3);
+        } else if (input.starts_with("./")) {
+            input.erase(0, 2);
+        } else if (input.starts_with("/./")) {
+            input.erase(0, 2);
+        } else if (input == "/.") {
+            input = "/";
+        } else if (input.starts_with("/../") || input == "/..") {
+            input = input == "/.." ? "/" : input.substr(3);
+            size_t cut = output.rfind('/');
+            output.erase(cut == std::string::npos ? 0 : cut);
+        } else if (input == "." || input == "..") {
+            input.clear();
+        } else {
+            size_t next = input.find('/', input[0] == '/' ? 1 : 0);
+            if (next == std::string::npos)
+                next = input.size();
+            output += input.substr(0, next);
+            input.erase(0, next);
+        }
+    }
+    return output;
+}
+
+// Splits a reference into its path and what follows it ("?query#fragment").
+std::pair<std::string, std::string> splitPath(std::string_view ref) {
+    size_t cut = ref.find_first_of("?#");
+    if (cut == std::string_view::npos)
+        return {std::string(ref), ""};
+    return {std::string(ref.substr(0, cut)), std::string(ref.substr(cut))};
+}
+
+size_t findIgnoringCase(std::string_view text, std::string_view needle, size_t from) {
+    if (needle.empty() || text.size() < needle.size())
+        return std::string_view::npos;
+    for (size_t i = from; i + needle.size() <= text.size(); ++i) {
+        if (base::equalsIgnoringAsciiCase(text.substr(i, needle.size()), needle))
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+void appendUtf8(std::string& out, uint32_t cp) {
+    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        cp = 0xFFFD;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Decodes character references; one it does not know stays as written.
+std::string decodeEntities(std::string_view text) {
+    static const std::pair<std::string_view, uint32_t> kNamed[] = {
+        {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}, {"nbsp", 0xA0},
+        {"copy", 0xA9}, {"reg", 0xAE}, {"yen", 0xA5}, {"middot", 0xB7}, {"hellip", 0x2026},
+        {"mdash", 0x2014}, {"ndash", 0x2013}, {"laquo", 0xAB}, {"raquo", 0xBB},
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '&') {
+            out += text[i];
+            continue;
+        }
+        size_t semi = text.find(';', i + 1);
+        if (semi == std::string_view::npos || semi - i > 10) {
+            out += '&';
+            continue;
+        }
+        std::string_view name = text.substr(i + 1, semi - i - 1);
+        bool done = false;
+        if (name.size() > 1 && name[0] == '#') {
+            bool hex = name[1] == 'x' || name[1] == 'X';
+            std::string digits(name.substr(hex ? 2 : 1));
+            if (!digits.empty() &&
+                std::all_of(digits.begin(), digits.end(), [hex](char c) {
+                    return hex ? std::isxdigit(static_cast<unsigned char>(c)) != 0
+                               : std::isdigit(static_cast<unsigned char>(c)) != 0;
+                })) {
+                unsigned long cp = digits.size() > 8 ? 0x110000 : std::stoul(digits, nullptr, hex ? 16 : 10);
+                appendUtf8(out, static_cast<uint32_t>(std::min<unsigned long>(cp, 0x110000)));
+                done = true;
+            }
+        } else {
+            for (const auto& [entity, cp] : kNamed) {
+                if (name == entity) {
+                    appendUtf8(out, cp);
+                    done = true;
+                    break;
+                }
+            }
+        }
+        if (done)
+            i = semi;
+        else
+            out += '&';
+    }
+    return out;
+}
+
+// Collapses runs of ASCII white space to one space and trims, as document.title does.
+std::string collapseWhitespace(std::string_view text) {
+    std::string out;
+    bool space = false;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+            space = !out.empty();
+            continue;
+        }
+        if (space)
+            out += ' ';
+        space = false;
+        out += c;
+    }
+    return out;
+}
+
+std::string stripTags(std::string_view html) {
+    std::string out;
+    size_t i = 0;
+    while (i < html.size()) {
+        size_t lt = html.find('<', i);
+        out.append(html.substr(i, lt == std::string_view::npos ? std::string_view::npos : lt - i));
+        if (lt == std::string_view::npos)
+            break;
+        size_t gt = html.find('>', lt);
+        if (gt == std::string_view::npos)
+            break;
+        out += ' ';
+        i = gt + 1;
+    }
+    return collapseWhitespace(decodeEntities(out));
+}
+
+struct Tag {
+    std::string name;  // lower case
+    bool closing = false;
+    std::map<std::string, std::string> attributes;  // names in lower case, values decoded
+    size_t end = 0;  // just past '>'
+
+    std::string attribute(const std::string& key) const {
+        auto it = attributes.find(key);
+        return it == attributes.end() ? std::string() : it->second;
+    }
+    bool has(const std::string& key) const { return attributes.count(key) != 0; }
+};
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// Reads the tag starting at `lt`; nullopt when no tag name follows the '<'.
+std::optional<Tag> readTag(std::string_view src, size_t lt) {
+    Tag tag;
+    size_t i = lt + 1;
+    if (i < src.size() && src[i] == '/') {
+        tag.closing = true;
+        ++i;
+    }
+    size_t nameStart = i;
+    while (i < src.size() && (std::isalnum(static_cast<unsigned char>(src[i])) || src[i] == '-'))
+        ++i;
+    if (i == nameStart || !std::isalpha(static_cast<unsigned char>(src[nameStart])))
+        return std::nullopt;
+    tag.name = base::asciiLowercase(src.substr(nameStart, i - nameStart));
+    while (i < src.size() && src[i] != '>') {
+        if (isSpace(src[i]) || src[i] == '/') {
+            ++i;
+            continue;
+        }
+        size_t keyStart = i;
+        while (i < src.size() && !isSpace(src[i]) && src[i] != '=' && src[i] != '>' && src[i] != '/')
+            ++i;
+        std::string key = base::asciiLowercase(src.substr(keyStart, i - keyStart));
+        while (i < src.size() && isSpace(src[i]))
+            ++i;
+        std::string value;
+        if (i < src.size() && src[i] == '=') {
+            ++i;
+            while (i < src.size() && isSpace(src[i]))
+                ++i;
+            if (i < src.size() && (src[i] == '"' || src[i] == '\'')) {
+                char quote = src[i++];
+                size_t close = src.find(quote, i);
+                if (close == std::string_view::npos)
+                    close = src.size();
+                value = decodeEntities(src.substr(i, close - i));
+                i = std::min(close + 1, src.size());
+            } else {
+                size_t valueStart = i;
+                while (i < src.size() && !isSpace(src[i]) && src[i] != '>')
+                    ++i;
+                value = decodeEntities(src.substr(valueStart, i - valueStart));
+            }
+        }
+        if (!key.empty() && !tag.attributes.count(key))
+            tag.attributes.emplace(std::move(key), std::move(value));
+    }
+    tag.end = std::min(i + 1, src.size());
+    return tag;
+}
+
+// Undoes a script string's escapes.
+std::string unescapeScriptString(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        char c = text[++i];
+        switch (c) {
+        case 'n': out += '\n'; break;
+        case 't': out += '\t'; break;
+        case 'r': out += '\r'; break;
+        case 'u':
+            if (i + 4 < text.size() && std::all_of(text.begin() + static_cast<long>(i) + 1,
+                                                       text.begin() + static_cast<long>(i) + 5, [](char h) {
+                                                           return std::isxdigit(static_cast<unsigned char>(h)) != 0;
+                                                       })) {
+                appendUtf8(out, static_cast<uint32_t>(std::stoul(std::string(text.substr(i + 1, 4)), nullptr, 16)));
+                i += 4;
+            } else {
+                out += c;
+            }
+            break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+URLRequest URLRequest::requestWithURL(std::string url, double timeoutInterval) {
+    URLRequest request;
+    request.url = std::move(url);
+    request.timeoutInterval = timeoutInterval;
+    return request;
+}
+
+std::string urlScheme(std::string_view url) {
+    size_t length = schemeLength(url);
+    return length == 0 ? std::string() : base::asciiLowercase(url.substr(0, length - 1));
+}
+
+std::string resolveURL(const std::string& base, const std::string& reference) {
+    std::string_view ref = base::trimWhitespace(reference);
+    if (schemeLength(ref) != 0)
+        return std::string(ref);
+    size_t baseScheme = schemeLength(base);
+    if (baseScheme == 0 || base.compare(baseScheme, 2, "//") != 0)
+        return std::string(ref);
+    // base = scheme ":" "//" authority path [?query] [#fragment]
+    size_t authorityEnd = base.find_first_of("/?#", baseScheme + 2);
+    if (authorityEnd == std::string::npos)
+        authorityEnd = base.size();
+    std::string prefix = base.substr(0, authorityEnd);  // scheme://authority
+    auto [basePath, baseRest] = splitPath(std::string_view(base).substr(authorityEnd));
+    std::string baseQuery = baseRest.substr(0, baseRest.find('#'));
+
+    if (ref.starts_with("//"))
+        return base.substr(0, baseScheme) + std::string(ref);
+    if (ref.empty())
+        return prefix + basePath + baseQuery;
+    if (ref[0] == '#')
+        return prefix + basePath + baseQuery + std::string(ref);
+    if (ref[0] == '?')
+        return prefix + basePath + std::string(ref);
+    auto [refPath, refRest] = splitPath(ref);
+    std::string merged;
+    if (refPath.starts_with("/")) {
+        merged = refPath;
+    } else if (basePath.empty()) {
+        merged = "/" + refPath;
+    } else {
+        merged = basePath.substr(0, basePath.rfind('/') + 1) + refPath;
+    }
+    return prefix + removeDotSegments(merged) + refRest;
+}
+
+std::shared_ptr<const WebPage> WebPage::parse(std::string source, std::string mimeType,
+                                              std::string url) {
+    std::shared_ptr<WebPage> page(new WebPage());
+    page->source_ = std::move(source);
+    page->mimeType_ = base::asciiLowercase(base::trimWhitespace(mimeType));
+    page->url_ = std::move(url);
+    page->base_ = page->url_;
+    if (page->mimeType_.empty()) {
+        bool looksHTML = findIgnoringCase(page->source_, "<html", 0) != std::string::npos ||
+                         findIgnoringCase(page->source_, "<!doctype html", 0) != std::string::npos ||
+                         findIgnoringCase(page->source_, "<body", 0) != std::string::npos;
+        page->mimeType_ = looksHTML ? "text/html" : "text/plain";
+    }
+    page->html_ = page->mimeType_.find("html") != std::string::npos;
+    if (page->html_)
+        page->scan();
+    return page;
+}
+
+void WebPage::scan() {
+    std::string_view src = source_;
+    std::string onloadScript;
+    bool haveTitle = false;
+    bool haveBase = false;
+    bool inForm = false;
+    std::vector<std::string> formActions;  // as written, resolved at the end
+    size_t i = 0;
+    while ((i = src.find('<', i)) != std::string_view::npos) {
+        if (src.substr(i).starts_with("<!--")) {
+            size_t end = src.find("-->", i + 4);
+            i = end == std::string_view::npos ? src.size() : end + 3;
+            continue;
+        }
+        if (i + 1 < src.size() && (src[i + 1] == '!' || src[i + 1] == '?')) {
+            size_t end = src.find('>', i);
+            i = end == std::string_view::npos ? src.size() : end + 1;
+            continue;
+        }
+        auto tag = readTag(src, i);
+        if (!tag) {
+            ++i;
+            continue;
+        }
+        i = tag->end;
+        if (tag->closing) {
+            if (tag->name == "form")
+                inForm = false;
+            continue;
+        }
+        const std::string& name = tag->name;
+        if (name == "title" || name == "script" || name == "style" || name == "textarea") {
+            size_t close = findIgnoringCase(src, "</" + name, i);
+            std::string_view raw = src.substr(i, close == std::string_view::npos ? std::string_view::npos : close - i);
+            if (name == "textarea" && inForm && tag->has("name")) {
+                forms_.back().fields.emplace_back(tag->attribute("name"), decodeEntities(raw));
+            } else if (name == "title" && !haveTitle) {
+                title_ = collapseWhitespace(decodeEntities(raw));
+                haveTitle = true;
+            } else if (name == "script" &&
+                       base::asciiLowercase(base::trimWhitespace(tag->attribute("type"))) ==
+                           "application/x-darev-answers") {
+                auto json = base::parseJson(raw);
+                if (json && json->is_object()) {
+                    for (const auto& [key, value] : json->items())
+                        answers_[normalizedScript(key)] =
+                            value.is_string() ? value.get<std::string>() : base::dumpJson(value);
+                }
+            }
+            i = close == std::string_view::npos ? src.size() : close;
+        } else if (name == "base") {
+            if (!haveBase && tag->has("href")) {
+                base_ = resolveURL(url_, tag->attribute("href"));
+                haveBase = true;
+            }
+        } else if (name == "a") {
+            if (tag->has("href")) {
+                size_t close = findIgnoringCase(src, "</a", i);
+                WebLink link;
+                link.id = tag->attribute("id");
+                link.href = tag->attribute("href");
+                link.text = stripTags(src.substr(i, close == std::string_view::npos ? std::string_view::npos : close - i));
+                links_.push_back(std::move(link));
+            }
+        } else if (name == "form") {
+            std::string method = base::asciiLowercase(tag->attribute("method"));
+            forms_.push_back({tag->attribute("id"), tag->attribute("name"), "", method == "post" ? "POST" : "GET", {}});
+            formActions.push_back(tag->attribute("action"));
+            inForm = true;
+        } else if (name == "input") {
+            const std::string type = base::asciiLowercase(tag->attribute("type"));
+            const bool button = type == "submit" || type == "button" || type == "reset" || type == "image";
+            const bool unchecked = (type == "checkbox" || type == "radio") && !tag->has("checked");
+            if (inForm && tag->has("name") && !button && !unchecked)
+                forms_.back().fields.emplace_back(
+                    tag->attribute("name"),
+                    tag->has("value") || (type != "checkbox" && type != "radio") ? tag->attribute("value") : "on");
+        } else if (name == "iframe") {
+            frames_.push_back({tag->attribute("id"), tag->attribute("src"), ""});
+        } else if (name == "meta") {
+            std::string key = tag->has("name") ? tag->attribute("name")
+                              : tag->has("http-equiv") ? tag->attribute("http-equiv")
+                                                       : tag->attribute("property");
+            if (!key.empty())
+                metas_.push_back({std::move(key), tag->attribute("content")});
+        } else if (name == "body") {
+            if (onloadScript.empty())
+                onloadScript = tag->attribute("onload");
+        }
+    }
+    // <base> may come after nothing else in a sane head, but resolve everything at the end.
+    for (WebLink& link : links_)
+        link.url = resolveURL(base_, link.href);
+    for (size_t f = 0; f < forms_.size(); ++f) {
+        std::string_view action = base::trimWhitespace(formActions[f]);
+        forms_[f].url = action.empty() ? url_ : resolveURL(base_, std::string(action));
+    }
+    for (WebFrame& frame : frames_)
+        frame.url = frame.src.empty() ? std::string() : resolveURL(base_, frame.src);
+    onload_ = scriptNavigations(onloadScript, base_);
+}
+
+std::optional<std::string> WebPage::metaContent(const std::string& name) const {
+    for (const WebMeta& meta : metas_) {
+        if (base::equalsIgnoringAsciiCase(meta.name, name))
+            return meta.content;
+    }
+    return std::nullopt;
+}
+
+const WebLink* WebPage::linkWithId(const std::string& id) const {
+    for (const WebLink& link : links_) {
+        if (!id.empty() && link.id == id)
+            return &link;
+    }
+    return nullptr;
+}
+
+const WebLink* WebPage::link(const std::string& hrefOrText) const {
+    for (const WebLink& link : links_) {
+        if (link.href == hrefOrText || link.url == hrefOrText || link.text == hrefOrText)
+            return &link;
+    }
+    return nullptr;
+}
+
+const WebForm* WebPage::form(const std::string& idOrName) const {
+    for (const WebForm& form : forms_) {
+        if (!idOrName.empty() && (form.id == idOrName || form.name == idOrName))
+            return &form;
+    }
+    return nullptr;
+}
+
+std::optional<std::string> WebPage::answerFor(std::string_view script) const {
+    auto it = answers_.find(normalizedScript(script));
+    if (it == answers_.end())
+        return std::nullopt;
+    return it->second;
+}
+
+std::string WebPage::normalizedScript(std::string_view script) {
+    std::string_view text = base::trimWhitespace(script);
+    while (!text.empty() && text.back() == ';')
+        text = base::trimWhitespace(text.substr(0, text.size() - 1));
+    return std::string(text);
+}
+
+std::vector<WebPageNavigation> WebPage::scriptNavigations(std::string_view script,
+                                                          const std::string& baseURL) {
+    // A quoted string: group n holds the '...' form, n+1 the "..." form.
+    static const std::string kString = R"re((?:'((?:\\.|[^'\\])*)'|"((?:\\.|[^"\\])*)"))re";
+    static const base::Regex kForms(
+        R"(\blocation(?:\.href)?\s*=\s*)" + kString +                                 // 1, 2
+        R"(|\blocation\.(?:replace|assign)\(\s*)" + kString + R"(\s*\))" +            // 3, 4
+        R"(|\bdocument\.getElementById\(\s*)" + kString + R"(\s*\)\.src\s*=\s*)" + kString);  // 5-8
+    std::vector<WebPageNavigation> out;
+    if (script.empty())
+        return out;
+    auto quoted = [&](const base::RegexMatch& match, size_t group) -> std::optional<std::string> {
+        for (size_t g : {group, group + 1}) {
+            if (g < match.ranges.size() && match.ranges[g])
+                return unescapeScriptString(match.text(script, g));
+        }
+        return std::nullopt;
+    };
+    for (const base::RegexMatch& match : kForms.allMatches(script)) {
+        WebPageNavigation navigation;
+        if (auto url = quoted(match, 1)) {
+            navigation.url = *url;
+        } else if (auto replaced = quoted(match, 3)) {
+            navigation.url = *replaced;
+        } else if (auto frameUrl = quoted(match, 7)) {
+            navigation.target = WebPageNavigation::Target::Frame;
+            navigation.frameId = quoted(match, 5).value_or("");
+            navigation.url = *frameUrl;
+        } else {
+            continue;
+        }
+        navigation.url = resolveURL(baseURL, navigation.url);
+        out.push_back(std::move(navigation));
+    }
+    return out;
+}
+
+}  // namespace ui
