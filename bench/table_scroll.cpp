@@ -1,0 +1,191 @@
+// Scrolling a long table: ui::TableView against the arithmetic of its row frames alone.
+//
+// What it compares (read the ratios TableScroll/N / RowFrames; absolute times depend on the
+// machine; the toolkit's target is a ratio of at most 3):
+//
+// - TableScroll: a plain 320 × 568 table of 10,000 rows whose heights follow a fixed pattern
+//   (44, 44, 64, 52 points), Default-style cells with a text label, dequeued by identifier.
+//   Each iteration reloads the data (the table asks the 10,000 heights and builds its geometry)
+//   and scrolls from the top to the bottom in 20-point steps: each step sets the content
+//   offset, which lays out the rows in view at once: cells that leave go to the reuse pool and
+//   out of the tree, cells that come are dequeued, configured by the data source (their text
+//   set), framed, laid out and added, and the others keep their frames.
+//   TableScroll/1 runs a run-loop turn after each step (one frame in the app), which runs the
+//   coalesced layout pass that adding and removing cells asks for; TableScroll/0 runs one
+//   turn at the end of the pass (the table's own work alone).
+// - RowFrames: the same pass with no views: the same heights asked of the same delegate into
+//   prefix sums, then at each step a binary search for the first row in view and the frames of
+//   the rows down to the bottom of the view.
+//
+// The ratio is printed after the runs.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "base/RunLoop.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
+
+namespace {
+
+using ui::IndexPath;
+using ui::Rect;
+
+constexpr int kRows = 10000;
+constexpr double kWidth = 320, kHeight = 568, kStep = 20;
+
+struct Rows final : ui::TableViewDataSource, ui::TableViewDelegate {
+    std::vector<std::string> titles;
+    Rows() {
+        for (int r = 0; r < kRows; ++r)
+            titles.push_back("Row " + std::to_string(r));
+    }
+    int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return kRows; }
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table,
+                                                                     const IndexPath& path) override {
+        auto cell = table.dequeueReusableCellWithIdentifier("row");
+        if (!cell)
+            cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "row");
+        cell->textLabel()->setText(titles[path.row]);
+        return cell;
+    }
+    std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView&, const IndexPath& path) override {
+        static constexpr double pattern[] = {44, 44, 64, 52};
+        return pattern[path.row % 4];
+    }
+};
+
+struct Scene {
+    std::shared_ptr<Rows> rows = std::make_shared<Rows>();
+    std::shared_ptr<ui::TableView> table;
+    Scene() {
+        table = ui::TableView::create({0, 0, kWidth, kHeight});
+        table->setDataSource(rows);
+        table->setDelegate(rows);
+        table->layoutIfNeeded();
+    }
+};
+
+Scene& scene() {
+    static Scene s;
+    return s;
+}
+
+double g_tableTime = 0, g_tableOwnTime = 0, g_framesTime = 0;
+
+void TableScroll(benchmark::State& state) {
+    Scene& s = scene();
+    bool turns = state.range(0) != 0;
+    size_t steps = 0;
+    for (auto _ : state) {
+        s.table->setContentOffset({0, 0});
+        s.table->reloadData();
+        double end = s.table->contentSize().height - kHeight;
+        for (double y = 0; y <= end; y += kStep, ++steps) {
+            s.table->setContentOffset({0, y});
+            // One run-loop turn per step, as per frame in the app: it runs the coalesced layout
+            // pass that adding and removing cells asks for.
+            if (turns)
+                base::RunLoop::main().runUntilIdle();
+        }
+        base::RunLoop::main().runUntilIdle();
+    }
+    state.counters["steps"] = static_cast<double>(steps) / static_cast<double>(state.iterations());
+}
+
+void RowFrames(benchmark::State& state) {
+    Scene& s = scene();
+    ui::TableView& table = *s.table;
+    double checksum = 0;
+    std::vector<double> ends;
+    for (auto _ : state) {
+        ends.clear();
+        ends.reserve(kRows);
+        double y0 = 0;
+        for (int r = 0; r < kRows; ++r) {
+            y0 += s.rows->tableViewHeightForRowAtIndexPath(table, {0, r}).value_or(44);
+            ends.push_back(y0);
+        }
+        double end = ends.back() - kHeight;
+        for (double y = 0; y <= end; y += kStep) {
+            int row = static_cast<int>(std::upper_bound(ends.begin(), ends.end(), y) - ends.begin());
+            for (; row < kRows; ++row) {
+                double top = row > 0 ? ends[row - 1] : 0;
+                if (top >= y + kHeight)
+                    break;
+                Rect frame{0, top, kWidth, ends[row] - top};
+                benchmark::DoNotOptimize(frame);
+                checksum += frame.height();
+            }
+        }
+    }
+    benchmark::DoNotOptimize(checksum);
+}
+
+// Keeps the mean time per iteration of each side for the ratio.
+class RatioReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
+                continue;
+            double perIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
+            if (run.benchmark_name() == "TableScroll/1")
+                g_tableTime = perIteration;
+            else if (run.benchmark_name() == "TableScroll/0")
+                g_tableOwnTime = perIteration;
+            else if (run.benchmark_name().rfind("RowFrames", 0) == 0)
+                g_framesTime = perIteration;
+        }
+    }
+};
+
+BENCHMARK(TableScroll)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(RowFrames)->Unit(benchmark::kMillisecond);
+
+// Checks that the table shows the rows the arithmetic finds, at the same frames.
+bool sidesAgree() {
+    Scene& s = scene();
+    s.table->setContentOffset({0, 123456});
+    std::vector<double> ends;
+    double y0 = 0;
+    for (int r = 0; r < kRows; ++r)
+        ends.push_back(y0 += s.rows->tableViewHeightForRowAtIndexPath(*s.table, {0, r}).value_or(44));
+    int first = static_cast<int>(std::upper_bound(ends.begin(), ends.end(), 123456.0) - ends.begin());
+    auto cells = s.table->visibleCells();
+    auto paths = s.table->indexPathsForVisibleRows();
+    bool same = !paths.empty() && paths.front().row == first;
+    for (size_t i = 0; same && i < paths.size(); ++i) {
+        int row = paths[i].row;
+        Rect expected{0, row > 0 ? ends[row - 1] : 0, kWidth, ends[row] - (row > 0 ? ends[row - 1] : 0)};
+        same = cells[i]->frame() == expected && cells[i]->textLabel()->text() == "Row " + std::to_string(row);
+    }
+    std::fprintf(stderr, "table: %zu rows in view from row %d; frames and texts %s\n", paths.size(), first,
+                 same ? "agree" : "DIFFER");
+    return same;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    base::RunLoop::main();
+    if (!sidesAgree()) {
+        std::fprintf(stderr, "the table and the arithmetic disagree: fix the benchmark first\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (g_framesTime > 0)
+        std::printf("TableScroll/1 / RowFrames: %.2f, TableScroll/0 / RowFrames: %.2f (target at most 3)\n",
+                    g_tableTime / g_framesTime, g_tableOwnTime / g_framesTime);
+    benchmark::Shutdown();
+    return 0;
+}
