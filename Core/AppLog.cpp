@@ -1,0 +1,74 @@
+#include "Core/AppLog.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+std::mutex& logLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+AppLogCapture*& currentCapture() {
+    static AppLogCapture* capture = nullptr;
+    return capture;
+}
+
+}  // namespace
+
+void appLog(std::string_view line) {
+    std::lock_guard guard(logLock());
+    if (AppLogCapture* capture = currentCapture()) {
+        capture->add(std::string(line));
+        return;
+    }
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+void appLogf(const char* format, ...) {
+    if (!format)
+        return;
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (length < 0) {
+        va_end(args);
+        return;
+    }
+    std::string message(static_cast<size_t>(length) + 1, '\0');
+    std::vsnprintf(message.data(), message.size(), format, args);
+    va_end(args);
+    message.resize(static_cast<size_t>(length));
+    appLog(message);
+}
+
+AppLogCapture::AppLogCapture() {
+    std::lock_guard guard(logLock());
+    previous_ = currentCapture();
+    currentCapture() = this;
+}
+
+AppLogCapture::~AppLogCapture() {
+    std::lock_guard guard(logLock());
+    if (currentCapture() == this)
+        currentCapture() = previous_;
+}
+
+std::vector<std::string> AppLogCapture::lines() const {
+    std::lock_guard guard(logLock());
+    return lines_;
+}
+
+bool AppLogCapture::contains(std::string_view line) const {
+    std::lock_guard guard(logLock());
+    return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
+}
+
+// Called with the log lock held.
+void AppLogCapture::add(std::string line) { lines_.push_back(std::move(line)); }

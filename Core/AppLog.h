@@ -1,0 +1,35 @@
+// The app's diagnostic log: one line per message, to standard error.
+//
+// Contract: any thread may log; lines from different threads never interleave. Lines carry
+// no session id, token, password or secret: callers log keys and names, never values of
+// that kind. A test may install a sink (AppLogCapture) that receives the lines instead.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Writes one line (a line feed is added).
+void appLog(std::string_view line);
+// printf-style; a message that cannot be formatted is dropped.
+void appLogf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// While alive, log lines go to this object instead of standard error (nested captures:
+// the innermost one receives them). For tests.
+class AppLogCapture final {
+public:
+    AppLogCapture();
+    ~AppLogCapture();
+    AppLogCapture(const AppLogCapture&) = delete;
+    AppLogCapture& operator=(const AppLogCapture&) = delete;
+
+    std::vector<std::string> lines() const;
+    bool contains(std::string_view line) const;
+
+private:
+    friend void appLog(std::string_view line);
+    void add(std::string line);
+    AppLogCapture* previous_ = nullptr;
+    std::vector<std::string> lines_;
+};

@@ -1,0 +1,19 @@
+// The few exceptions the app raises on purpose: a named error with a reason, thrown where a
+// caller broke a rule it could have checked (reading the configuration before it was set
+// up, a stored secret of the wrong length). Everything else reports errors by value.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+class ZDException : public std::runtime_error {
+public:
+    ZDException(std::string name, const std::string& reason)
+        : std::runtime_error(reason), name_(std::move(name)) {}
+
+    const std::string& name() const { return name_; }
+    std::string reason() const { return what(); }
+
+private:
+    std::string name_;
+};
