@@ -1,0 +1,165 @@
+#include "Assist/ZDDownloadCache.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "Assist/NSURLEX.h"
+#include "Assist/ZDImageQualityStrategy.h"
+#include "Assist/ZDWebPImageHelper.h"
+#include "base/DispatchQueue.h"
+#include "base/FileManager.h"
+#include "base/StringUtil.h"
+#include "net/HttpRequest.h"
+#include "net/UrlParts.h"
+#include "ui/Image.h"
+
+namespace {
+
+constexpr char kHeadersExtension[] = "cachedheaders";
+
+// The extension of a body file: the URL path's when it is a plain word, else "html", as the
+// base cache names its bodies.
+std::string bodyExtension(const std::string& url) {
+    std::string extension = base::pathExtension(base::lastPathComponent(net::splitUrl(url).path));
+    bool plain = !extension.empty() && extension.size() <= 16 &&
+                 std::all_of(extension.begin(), extension.end(), [](unsigned char c) {
+                     return std::isalnum(c) || c == '_' || c == '-';
+                 });
+    return plain ? extension : "html";
+}
+
+bool isStorableStatus(int status) {
+    return status == 200 || status == 301 || status == 302 || status == 303 || status == 307;
+}
+
+}  // namespace
+
+std::shared_ptr<ZDDownloadCache> ZDDownloadCache::create() {
+    return std::shared_ptr<ZDDownloadCache>(new ZDDownloadCache());
+}
+
+std::shared_ptr<ZDImageQualityStrategy> ZDDownloadCache::imageStrategy() const {
+    std::lock_guard guard(accessLock());
+    return imageStrategy_.lock();
+}
+
+void ZDDownloadCache::setImageStrategy(const std::shared_ptr<ZDImageQualityStrategy>& strategy) {
+    std::lock_guard guard(accessLock());
+    imageStrategy_ = strategy;
+}
+
+// --- paths ---------------------------------------------------------------------------------
+
+std::string ZDDownloadCache::baseURLForURL(const std::string& url) const {
+    std::string text = url;
+    if (auto strategy = imageStrategy())
+        text = strategy->getBaseURL(text);
+    return NSURLEX::URLWithStringAddingPercentEscapes(text).value_or("");
+}
+
+std::string ZDDownloadCache::fileNameForURL(const std::string& url, bool headers) const {
+    std::string base = baseURLForURL(url);
+    if (base.empty())
+        return "";
+    std::string key = keyForURL(base);
+    if (key.empty())
+        return "";
+    return key + "." + (headers ? std::string(kHeadersExtension) : bodyExtension(base));
+}
+
+std::string ZDDownloadCache::pathToCachedResponseDataForURL(const std::string& url) const {
+    std::lock_guard guard(accessLock());
+    std::string name = fileNameForURL(url, false);
+    return name.empty() ? "" : pathToFile(name);
+}
+
+std::string ZDDownloadCache::pathToCachedResponseHeadersForURL(const std::string& url) const {
+    std::lock_guard guard(accessLock());
+    std::string name = fileNameForURL(url, true);
+    return name.empty() ? "" : pathToFile(name);
+}
+
+std::string ZDDownloadCache::storePathForRequest(const net::HttpRequest& request,
+                                                 bool headers) const {
+    std::lock_guard guard(accessLock());
+    std::string folder = storeFolder(request.cacheStoragePolicy);
+    if (folder.empty())
+        return "";
+    std::string name = fileNameForURL(request.url, headers);
+    return name.empty() ? "" : base::appendPath(folder, name);
+}
+
+std::string ZDDownloadCache::pathToStoreCachedResponseDataForRequest(
+    const net::HttpRequest& request) const {
+    return storePathForRequest(request, false);
+}
+
+std::string ZDDownloadCache::pathToStoreCachedResponseHeadersForRequest(
+    const net::HttpRequest& request) const {
+    return storePathForRequest(request, true);
+}
+
+// --- storing -------------------------------------------------------------------------------
+
+void ZDDownloadCache::storeResponseForRequest(net::HttpRequest& request, double maxAge) {
+    std::unique_lock guard(accessLock());
+    // Only a body held in memory in a format a helper decodes (WebP) is re-encoded; the base
+    // cache stores everything else as it came (under the paths above).
+    std::shared_ptr<ZDImageHelper> helper;
+    if (request.downloadDestinationPath.empty() && !request.rawResponseData().empty())
+        helper = ZDImageHelperFactory::getHelperForURL(request.url, request.rawResponseData());
+    if (!helper) {
+        net::DownloadCache::storeResponseForRequest(request, maxAge);
+        return;
+    }
+
+    unsigned policy = request.cachePolicy == net::UseDefaultCachePolicy ? defaultCachePolicy()
+                                                                        : request.cachePolicy;
+    if (request.error() || request.responseHeaders().empty() ||
+        (policy & net::DoNotWriteToCacheCachePolicy) ||
+        base::equalsIgnoringAsciiCase(request.requestMethod, "HEAD"))
+        return;
+    if (!isStorableStatus(request.responseStatusCode()))
+        return;
+    if (shouldRespectCacheControlHeaders() && !serverAllowsResponseCachingForRequest(request))
+        return;
+
+    // What the stored entry will be, taken now: the request may be reused once this returns.
+    // It is filed under the base URL known now, whatever strategy is installed later.
+    std::shared_ptr<ZDImageQualityStrategy> strategy = imageStrategy();
+    auto entry = net::HttpRequest::create(strategy ? strategy->getBaseURL(request.url)
+                                                   : request.url);
+    entry->cachePolicy = request.cachePolicy;
+    entry->cacheStoragePolicy = request.cacheStoragePolicy;
+    entry->secondsToCache = request.secondsToCache;
+    net::Headers headers = request.responseHeaders();
+    if (request.isResponseCompressed())
+        headers.remove("Content-Encoding");
+    int status = request.responseStatusCode();
+    base::Data body = request.responseData();
+    guard.unlock();
+
+    // Decoded off the lock; the JPEG body is then written atomically and the header file
+    // after it, so an entry is never seen without its whole body. A body that does not
+    // decode leaves no entry. No screen's processor touches what is stored.
+    std::weak_ptr<ZDDownloadCache> weakSelf =
+        std::static_pointer_cast<ZDDownloadCache>(shared_from_this());
+    helper->convertData2Image(
+        std::move(body),
+        [weakSelf, entry, headers = std::move(headers), status,
+         maxAge](std::shared_ptr<ui::Image> image) mutable {
+            auto self = weakSelf.lock();
+            if (!self || !image)
+                return;
+            std::optional<base::Data> jpeg = image->jpegData(1.0);
+            if (!jpeg)
+                return;
+            if (headers.has("Content-Length"))
+                headers.set("Content-Length", std::to_string(jpeg->size()));
+            if (headers.has("Content-Type"))
+                headers.set("Content-Type", "image/jpeg");
+            entry->adoptCachedResponse(status, std::move(headers), std::move(*jpeg));
+            self->net::DownloadCache::storeResponseForRequest(*entry, maxAge);
+        },
+        base::DispatchQueue::global(), ZDImageProcesser{});
+}
