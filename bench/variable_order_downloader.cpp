@@ -1,0 +1,276 @@
+// The download queue of list screens against a plain libcurl multi loop.
+//
+// What it compares: fetching the 300 pictures of a long list (JPEG, 400 x 400, about the size
+// of the image server's sample pictures) from an in-process HTTP server on 127.0.0.1
+// (keep-alive), made
+//   - through VariableOrderDownloader: 300 tasks added and started as rows would be, each
+//     finished item delivered as data to the delegate on the main run loop (the HTTP client's
+//     network thread, the event hand-off, the queue's bookkeeping and the delivery included;
+//     no disk cache, no decoding), and
+//   - through a plain libcurl multi handle driven on the calling thread, with as many
+//     transfers at once as the downloader runs and the same request headers.
+// Requests/N, the HTTP client alone keeping N requests going, tells the queue's own cost from
+// the client's. The argument is the concurrency: 1 is the downloader's default (what screens use), 4 the
+// most the HTTP client's shared queue runs. Read the ratio of Downloader/N to Curl/N; the
+// absolute times depend on the machine. The target is a ratio of at most 1.5 at the default.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <httplib.h>
+
+#include "Assist/VariableOrderDownloader.h"
+#include "base/Bundle.h"
+#include "base/RunLoop.h"
+#include "base/Sandbox.h"
+#include "net/HttpRequest.h"
+#include "ui/ImageCodec.h"
+
+namespace {
+
+constexpr int kPictureCount = 300;
+
+// A 400 x 400 JPEG with gradients and texture, so it weighs what a product picture weighs.
+std::string makePicture() {
+    ui::Bitmap bitmap(400, 400);
+    for (int y = 0; y < bitmap.height; ++y)
+        for (int x = 0; x < bitmap.width; ++x)
+            bitmap.setPixel(x, y, ui::Rgba{uint8_t(x * 255 / 400), uint8_t(y * 255 / 400),
+                                           uint8_t((x * y + x * 7) % 251), 255});
+    base::Data jpeg = ui::encodeJPEG(bitmap, 0.8).value_or(base::Data{});
+    return std::string(jpeg.begin(), jpeg.end());
+}
+
+// The server of every benchmark, started once; /img/<n>.jpg answers the picture with the
+// headers the image server sends.
+class Server {
+public:
+    Server() : picture_(makePicture()) {
+        server_.Get(R"(/img/(\d+)\.jpg)", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_header("ETag", "\"picture-1\"");
+            res.set_header("Last-Modified", "Tue, 14 Nov 2023 22:00:00 GMT");
+            res.set_content(picture_, "image/jpeg");
+        });
+        server_.set_keep_alive_max_count(1000000);
+        server_.set_tcp_nodelay(true);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running())
+            std::this_thread::yield();
+    }
+    ~Server() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string url(int n) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + "/img/" + std::to_string(n) + ".jpg";
+    }
+    size_t pictureSize() const { return picture_.size(); }
+
+private:
+    std::string picture_;
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+Server& server() {
+    static Server running;
+    return running;
+}
+
+std::vector<std::string> pictureURLs() {
+    std::vector<std::string> urls;
+    for (int n = 0; n < kPictureCount; ++n)
+        urls.push_back(server().url(n));
+    return urls;
+}
+
+void Downloader(benchmark::State& state) {
+    const std::vector<std::string> urls = pictureURLs();
+    const size_t expected = server().pictureSize();
+    auto delegate = std::make_shared<int>(0);
+    for (auto _ : state) {
+        auto downloader = VariableOrderDownloader::create(kPictureCount);
+        downloader->maxConcurrentTaskCount = static_cast<uint32_t>(state.range(0));
+        int finished = 0;
+        bool wrong = false;
+        downloader->delegate = delegate;
+        downloader->itemFinishedSelector = [&](const ZDCacheObject& object, const std::any&) {
+            ++finished;
+            wrong = wrong || !object.isData() || object.data()->size() != expected;
+        };
+        downloader->itemFailedSelector = [&](const std::optional<net::Error>&, const std::any&) {
+            wrong = true;
+            ++finished;
+        };
+        for (const std::string& url : urls)
+            downloader->addTask(url);
+        for (uint32_t i = 0; i < kPictureCount; ++i)
+            downloader->startTaskAtIndex(i, static_cast<int>(i));
+        base::RunLoop::main().runUntil([&] { return finished == kPictureCount; }, 60);
+        if (finished != kPictureCount || wrong) {
+            state.SkipWithError("a picture did not arrive");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kPictureCount);
+}
+
+// The HTTP client alone, keeping as many requests going: separates the queue's own cost from
+// the client's.
+void Requests(benchmark::State& state) {
+    const std::vector<std::string> urls = pictureURLs();
+    const size_t expected = server().pictureSize();
+    const size_t concurrency = static_cast<size_t>(state.range(0));
+    for (auto _ : state) {
+        size_t next = 0;
+        int finished = 0;
+        bool wrong = false;
+        std::function<void()> startNext = [&] {
+            auto request = net::HttpRequest::create(urls[next++]);
+            request->completionBlock = [&](net::HttpRequest& done) {
+                ++finished;
+                wrong = wrong || done.responseData().size() != expected;
+                if (next < urls.size())
+                    startNext();
+            };
+            request->failedBlock = [&](net::HttpRequest&) {
+                ++finished;
+                wrong = true;
+                if (next < urls.size())
+                    startNext();
+            };
+            request->startAsynchronous();
+        };
+        while (next < concurrency && next < urls.size())
+            startNext();
+        base::RunLoop::main().runUntil([&] { return finished == kPictureCount; }, 60);
+        if (finished != kPictureCount || wrong) {
+            state.SkipWithError("a picture did not arrive");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kPictureCount);
+}
+
+size_t collect(char* bytes, size_t size, size_t count, void* body) {
+    static_cast<std::string*>(body)->append(bytes, size * count);
+    return size * count;
+}
+
+// A multi handle keeping `concurrency` transfers going until every URL is fetched; the easy
+// handles (and so their connections) are reused, as the HTTP client reuses its connections.
+class CurlMultiLoop {
+public:
+    explicit CurlMultiLoop(int concurrency) : slots_(concurrency) {
+        std::string agent = "User-Agent: darev/" + base::Bundle::shortVersion();
+        headers_ = curl_slist_append(headers_, agent.c_str());
+        headers_ = curl_slist_append(headers_, "Accept-Encoding: gzip");
+        for (Slot& slot : slots_)
+            slot.easy = curl_easy_init();
+    }
+    ~CurlMultiLoop() {
+        for (Slot& slot : slots_)
+            curl_easy_cleanup(slot.easy);
+        curl_multi_cleanup(multi_);
+        curl_slist_free_all(headers_);
+    }
+
+    // True when every URL answered 200 with a body of `expected` bytes.
+    bool fetchAll(const std::vector<std::string>& urls, size_t expected) {
+        size_t next = 0;
+        size_t done = 0;
+        bool ok = true;
+        for (Slot& slot : slots_)
+            if (next < urls.size())
+                add(slot, urls[next++]);
+        while (done < urls.size()) {
+            int running = 0;
+            if (curl_multi_perform(multi_, &running) != CURLM_OK)
+                return false;
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+                if (message->msg != CURLMSG_DONE)
+                    continue;
+                CURL* easy = message->easy_handle;
+                CURLcode result = message->data.result;
+                curl_multi_remove_handle(multi_, easy);
+                Slot* slot = nullptr;
+                for (Slot& candidate : slots_)
+                    if (candidate.easy == easy)
+                        slot = &candidate;
+                long status = 0;
+                curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+                ok = ok && result == CURLE_OK && status == 200 && slot->body.size() == expected;
+                ++done;
+                if (next < urls.size())
+                    add(*slot, urls[next++]);
+            }
+            if (done < urls.size())
+                curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+        }
+        return ok;
+    }
+
+private:
+    struct Slot {
+        CURL* easy = nullptr;
+        std::string body;
+    };
+    void add(Slot& slot, const std::string& url) {
+        slot.body.clear();
+        curl_easy_setopt(slot.easy, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(slot.easy, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(slot.easy, CURLOPT_HTTPHEADER, headers_);
+        curl_easy_setopt(slot.easy, CURLOPT_WRITEFUNCTION, &collect);
+        curl_easy_setopt(slot.easy, CURLOPT_WRITEDATA, &slot.body);
+        curl_easy_setopt(slot.easy, CURLOPT_TIMEOUT_MS, 10000L);
+        curl_easy_setopt(slot.easy, CURLOPT_NOSIGNAL, 1L);
+        curl_multi_add_handle(multi_, slot.easy);
+    }
+
+    CURLM* multi_ = curl_multi_init();
+    curl_slist* headers_ = nullptr;
+    std::vector<Slot> slots_;
+};
+
+void Curl(benchmark::State& state) {
+    const std::vector<std::string> urls = pictureURLs();
+    const size_t expected = server().pictureSize();
+    CurlMultiLoop loop(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        if (!loop.fetchAll(urls, expected)) {
+            state.SkipWithError("a picture did not arrive");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kPictureCount);
+}
+
+BENCHMARK(Downloader)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Requests)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Curl)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    base::RunLoop::main();
+    // A sandbox of its own, so the client's cookie jar and caches stay out of the user's.
+    std::string root = (std::filesystem::temp_directory_path() / "darev-bench-XXXXXX").string();
+    if (mkdtemp(root.data()))
+        base::Sandbox::setRoot(root);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+    return 0;
+}
