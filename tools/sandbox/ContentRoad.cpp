@@ -110,6 +110,7 @@ bool ContentRoad::prepare() {
 void ContentRoad::install(httplib::Server& server) {
     // `this` outlives the server (see Road.h); the handler only reads files.
     server.Get(R"(/zds/(.*))", [this](const httplib::Request& request, httplib::Response& response) {
+        response.set_header("Connection", "close");
         std::string name = request.matches[1];
         if (!isSafeFileName(name))
             return answerJson(response, 400, "bad document name");

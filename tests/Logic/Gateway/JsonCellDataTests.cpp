@@ -1,0 +1,113 @@
+#include "Logic/Gateway/JsonCellData.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::shared_ptr<JsonCellData> parse(const char* text, double left = 0, double top = 0) {
+    return JsonCellData::jsonCellFromJSONObject(base::Json::parse(text), left, top);
+}
+
+TEST(JsonCellDataTest, ANewNodeIsEmptyAndOpaque) {
+    JsonCellData node;
+    EXPECT_TRUE(node.cells.empty());
+    EXPECT_EQ(node.bgAlpha, 1.0);
+    EXPECT_FALSE(node.bgColor);
+    EXPECT_EQ(node.width, 0);
+    EXPECT_EQ(node.verticalAlign, JsonCellData::AlignTop);
+
+    // An empty object still spans the phone's width and centres its text vertically.
+    auto parsed = parse("{}");
+    EXPECT_EQ(parsed->width, 320);
+    EXPECT_EQ(parsed->height, 0);
+    EXPECT_EQ(parsed->bgAlpha, 1.0);
+    EXPECT_EQ(parsed->verticalAlign, JsonCellData::AlignMiddle);
+    EXPECT_TRUE(parsed->cells.empty());
+}
+
+TEST(JsonCellDataTest, ReadsEveryKeyInHalfPoints) {
+    auto node = parse(R"({"width": "640", "height": 88, "left": 20, "top": "30", "text": "帆布包",
+        "image": "http://i/a.jpg", "bgImage": "/img/tote.png", "id": "7", "unid": "m101",
+        "vaziri": "vv_12_x", "bgColor": "f6f1ea", "bgAlpha": "50", "fontSize": 24,
+        "fontMargin": 12, "fontColor": "0xE4393C", "action": "item:id=520118",
+        "fontAlign": "right", "verticalAlign": "bottom"})",
+                      100, 50);
+    EXPECT_EQ(node->width, 320);
+    EXPECT_EQ(node->height, 44);
+    EXPECT_EQ(node->left, 110);
+    EXPECT_EQ(node->top, 65);
+    EXPECT_EQ(node->text, "帆布包");
+    EXPECT_EQ(node->image, "http://i/a.jpg");
+    EXPECT_EQ(node->bgImage, "/img/tote.png");
+    EXPECT_EQ(node->index, 7);
+    EXPECT_EQ(node->unid, "m101");
+    EXPECT_EQ(node->vaziri, "vv_12_x");
+    EXPECT_EQ(node->bgColor, ui::Color::hex(0xF6F1EA));
+    EXPECT_EQ(node->bgAlpha, 0.5);
+    EXPECT_EQ(node->fontSize, 12);
+    EXPECT_EQ(node->fontMargin, 6);
+    EXPECT_EQ(node->fontColor, ui::Color::hex(0xE4393C));
+    EXPECT_EQ(node->action, "item:id=520118");
+    EXPECT_EQ(node->horizonAlign, JsonCellData::AlignRight);
+    EXPECT_EQ(node->verticalAlign, JsonCellData::AlignMiddle);  // whatever the document says
+    EXPECT_FALSE(node->fontBold);
+    EXPECT_EQ(node->decorationType, 0);
+}
+
+TEST(JsonCellDataTest, EdgeValues) {
+    struct Case {
+        const char* json;
+        double width;
+        double bgAlpha;
+        std::optional<ui::Color> bgColor;
+        int horizonAlign;
+    };
+    const Case cases[] = {
+        {R"({"width": 0, "bgAlpha": 0})", 0, 0, std::nullopt, 0},
+        {R"({"width": null, "bgAlpha": null})", 320, 1, std::nullopt, 0},
+        {R"({"bgColor": "", "fontAlign": "center"})", 320, 1, std::nullopt, 1},
+        {R"({"bgColor": "#ff0000", "fontAlign": "middle"})", 320, 1, std::nullopt, 0},
+        {R"({"bgColor": "ff00zz", "fontAlign": "left"})", 320, 1, ui::Color::hex(0xFF00), 0},
+        {R"({"bgColor": "1ff0000", "fontAlign": 2})", 320, 1, ui::Color::hex(0xFF0000), 0},
+        {R"({"bgColor": 255})", 320, 1, std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        auto node = parse(c.json);
+        EXPECT_EQ(node->width, c.width);
+        EXPECT_EQ(node->bgAlpha, c.bgAlpha);
+        EXPECT_EQ(node->bgColor, c.bgColor);
+        EXPECT_EQ(node->horizonAlign, c.horizonAlign);
+    }
+    EXPECT_EQ(parse(R"({"id": "12"})")->index, parse(R"({"id": 12})")->index);
+    EXPECT_EQ(parse("[1, 2]")->width, 320);  // not an object: a default node
+}
+
+TEST(JsonCellDataTest, ChildrenAreNestedAtTheirParentsAbsoluteOrigin) {
+    auto node = parse(R"({"left": 40, "top": 20,
+        "label": [{"text": "label"}],
+        "cells": [{"left": 20, "top": 10, "text": "a",
+                   "cells": [{"left": 6, "top": 4, "text": "a1"}]},
+                  {"text": "b"}],
+        "images": [{"left": 2, "text": "img"}, 7]})",
+                      10, 5);
+    EXPECT_EQ(node->left, 30);
+    EXPECT_EQ(node->top, 15);
+    std::vector<std::string> order;
+    for (const auto& child : node->cells)
+        order.push_back(child->text);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "img", "label"}));
+    const auto& a = node->cells[0];
+    EXPECT_EQ(a->left, 40);
+    EXPECT_EQ(a->top, 20);
+    ASSERT_EQ(a->cells.size(), 1u);
+    EXPECT_EQ(a->cells[0]->left, 43);
+    EXPECT_EQ(a->cells[0]->top, 22);
+    EXPECT_EQ(node->cells[1]->left, 30);
+    EXPECT_EQ(node->cells[2]->left, 31);
+
+    // A children value that is not a list adds nothing.
+    EXPECT_TRUE(parse(R"({"cells": {"text": "x"}, "label": "y"})")->cells.empty());
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// The app's content requests against the sandbox's content road: the sample documents are
+// what the requests and their models read.
+#include <gtest/gtest.h>
+
+#include "Assist/ZDSEspecialShopCoversRequest.h"
+#include "Assist/ZDSJsonCell.h"
+#include "Core/ZDConfig.h"
+#include "Logic/Gateway/EscpecialShopCovers.h"
+#include "base/FileManager.h"
+#include "base/Sandbox.h"
+#include "net/FormDataRequest.h"
+#include "sandbox/MarketplaceSandbox.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+class Outcome : public ZDSRequestDelegate {
+public:
+    void zdsRequestSuccess(ZDSRequest&) override { result = "success"; }
+    void zdsRequestFailed(ZDSRequest&) override { result = "failed"; }
+    std::string result;
+};
+
+class ContentRoadAppTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start()) << server.error();
+        ZDConfig::setIntegerValue("ZC_TIMEOUT_ZDS", 20);
+    }
+    std::string documentURL(const std::string& name) { return server.baseURL() + "/zds/" + name; }
+    // Sends and runs until the request has answered; the outcome's name.
+    std::string fetch(ZDSRequest& request) {
+        auto outcome = std::make_shared<Outcome>();
+        request.delegate = outcome;
+        request.sendRequest();
+        env.runUntil([&] { return !outcome->result.empty(); });
+        return outcome->result;
+    }
+
+    test::TestEnvironment env;
+    sandbox::MarketplaceSandbox server{
+        sandbox::Options{.dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")}};
+};
+
+TEST_F(ContentRoadAppTest, ShopCoversDocumentBuildsTheModel) {
+    ZDConfig::setValue("ZC_URL_ZDS_ESPECIAL_SHOP_COVERS", documentURL("shopcovers.json"));
+    auto request = ZDSEspecialShopCoversRequest::create();
+    ASSERT_EQ(fetch(*request), "success");
+    // Documents close their connection, so the sandbox stops without waiting on idle clients.
+    EXPECT_EQ(request->httpRequest()->responseHeaders().get("Connection"), "close");
+    auto covers = request->buildEspecialShopCovers();
+    ASSERT_TRUE(covers);
+    ASSERT_EQ(covers->especialShops.size(), 2u);
+    EXPECT_EQ(covers->especialShops[0]->shopId, "63011822");
+    EXPECT_EQ(covers->especialShops[0]->picPath, "/img/mug.jpg");
+    ASSERT_TRUE(covers->randomCovers.is_array());
+    EXPECT_EQ(covers->randomCovers.size(), 3u);
+}
+
+TEST_F(ContentRoadAppTest, DocumentsInGB18030WithoutACharsetAreRead) {
+    auto request = ZDSRequest::createWithMethod(documentURL("channel.json"));
+    request->addParam("1", "v");  // a query is ignored by the server
+    ASSERT_EQ(fetch(*request), "success");
+    const std::optional<base::Json>& json = request->responseJSON();
+    ASSERT_TRUE(json);
+    ASSERT_TRUE(json->is_array());
+    EXPECT_EQ((*json)[1]["caption"], "运动鞋服");
+}
+
+TEST_F(ContentRoadAppTest, AFrontPageModuleBecomesRowsOfCells) {
+    auto request = ZDSRequest::createWithMethod(documentURL("frontpage_module.json"));
+    ASSERT_EQ(fetch(*request), "success");
+    ASSERT_TRUE(request->responseJSON());
+    auto cell = KVModel::modelWithJSON<ZDSJsonCell>(*request->responseJSON());
+    EXPECT_EQ(cell->title, "今日精选");
+    ASSERT_EQ(cell->array.size(), 2u);
+    const auto& first = cell->array[0];
+    EXPECT_EQ(first->width, 320);
+    EXPECT_EQ(first->height, 150);
+    ASSERT_EQ(first->cells.size(), 4u);  // three cells, then the label
+    EXPECT_EQ(first->cells[3]->text, "手绘陶瓷马克杯 ¥39");
+    EXPECT_EQ(first->cells[3]->top, 120);
+}
+
+TEST_F(ContentRoadAppTest, AMissingDocumentFails) {
+    auto request = ZDSRequest::createWithMethod(documentURL("nothing_here.json"));
+    EXPECT_EQ(fetch(*request), "failed");
+    EXPECT_EQ(request->httpRequest()->responseStatusCode(), 404);
+}
+
+}  // namespace
