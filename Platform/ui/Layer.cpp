@@ -261,6 +261,8 @@ void Layer::insertAt(const std::shared_ptr<Layer>& layer, size_t index) {
     index = std::min(index, sublayers_.size());
     sublayers_.insert(sublayers_.begin() + static_cast<std::ptrdiff_t>(index), layer);
     layer->superlayer_ = weak_from_this();
+    if (layer->needsLayout_ || layer->descendantNeedsLayout_)
+        layer->markAncestorsForLayout();
     setNeedsLayout();
 }
 
@@ -328,9 +330,15 @@ bool Layer::isDescendantOf(const Layer* layer) const {
 
 // Layout and display.
 
+void Layer::markAncestorsForLayout() {
+    for (auto up = superlayer(); up && !up->descendantNeedsLayout_; up = up->superlayer())
+        up->descendantNeedsLayout_ = true;
+}
+
 void Layer::setNeedsLayout() {
     if (!needsLayout_) {
         needsLayout_ = true;
+        markAncestorsForLayout();
         layoutScheduler().marked.push_back(weak_from_this());
     }
     auto& scheduler = layoutScheduler();
@@ -351,11 +359,17 @@ void Layer::setNeedsLayout() {
 }
 
 void Layer::layoutIfNeeded() {
+    if (!needsLayout_ && !descendantNeedsLayout_)
+        return;
     auto keep = shared_from_this();
     if (needsLayout_) {
         needsLayout_ = false;
         layoutSublayers();
     }
+    // Laying out this layer may have marked sublayers; they set the flag again.
+    if (!descendantNeedsLayout_)
+        return;
+    descendantNeedsLayout_ = false;
     auto sublayers = sublayers_;
     for (const auto& sublayer : sublayers) {
         if (sublayer->superlayer_.lock().get() == this)

@@ -141,6 +141,8 @@ public:
     // Layout: coalesced, one pass per run-loop turn for every marked tree.
     void setNeedsLayout();
     bool needsLayout() const { return needsLayout_; }
+    // Marks the superlayers as having a layer below them that needs layout.
+    void markAncestorsForLayout();
     // Lays out this layer (when marked) and then its sublayers, top-down.
     void layoutIfNeeded();
     // By default asks the delegate to lay out.
@@ -201,6 +203,8 @@ private:
     std::weak_ptr<Layer> superlayer_;
     std::vector<std::shared_ptr<Layer>> sublayers_;
     bool needsLayout_ = false;
+    // Some layer below needs layout: layoutIfNeeded walks only into marked branches.
+    bool descendantNeedsLayout_ = false;
     bool needsDisplay_ = false;
     // The cached drawing of drawInContext, at the scale and size it was made for.
     std::shared_ptr<const Image> backing_;
