@@ -15,6 +15,8 @@
 #include <thread>
 
 #include <benchmark/benchmark.h>
+
+#include "BenchMain.h"
 #include <curl/curl.h>
 #include <httplib.h>
 
@@ -196,17 +198,7 @@ BENCHMARK(CurlFormPost)->UseRealTime();
 
 int main(int argc, char** argv) {
     base::RunLoop::main();
-    // A sandbox of its own, so the client's cookie jar and caches stay out of the user's.
-    std::string root = (std::filesystem::temp_directory_path() / "darev-bench-XXXXXX").string();
-    if (mkdtemp(root.data()))
-        base::Sandbox::setRoot(root);
+    bench::TemporarySandbox sandbox;
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

@@ -26,6 +26,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include "base/RunLoop.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
@@ -178,14 +180,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the table and the arithmetic disagree: fix the benchmark first\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (g_framesTime > 0)
+    int status = bench::runBenchmarks(argc, argv, &reporter);
+    if (status == 0 && g_framesTime > 0)
         std::printf("TableScroll/1 / RowFrames: %.2f, TableScroll/0 / RowFrames: %.2f (target at most 3)\n",
                     g_tableTime / g_framesTime, g_tableOwnTime / g_framesTime);
-    benchmark::Shutdown();
-    return 0;
+    return status;
 }

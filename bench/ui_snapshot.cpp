@@ -38,6 +38,8 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "BenchMain.h"
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -524,10 +526,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the two sides do not draw or measure the same: fix the benchmark first\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

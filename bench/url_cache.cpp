@@ -20,6 +20,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchMain.h"
+
 #include "Assist/ZDDownloadCache.h"
 #include "Assist/ZDURLCache.h"
 #include "base/FileManager.h"
@@ -119,14 +121,10 @@ bool prepare() {
 
 int main(int argc, char** argv) {
     base::RunLoop::main();
+    bench::TemporarySandbox sandbox;
     if (!prepare()) {
         std::fprintf(stderr, "the cache does not answer what the baseline reads: fix the benchmark first\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }
