@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "ui/Button.h"
+#include "ui/ButtonPanel.h"
 #include "ui/Label.h"
-#include "ui/TouchDriver.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -17,7 +17,6 @@ constexpr double kBottomMargin = 13;
 constexpr double kSideInset = 8;
 constexpr double kButtonHeight = 44;
 constexpr double kButtonGap = 8;  // between buttons, and before the cancel button
-constexpr double kDimAlpha = 0.4;
 
 std::vector<std::shared_ptr<ActionSheet>>& visibleSheetList() {
     static std::vector<std::shared_ptr<ActionSheet>> sheets;
@@ -93,15 +92,12 @@ void ActionSheet::setActionSheetStyle(ActionSheetStyle style) {
 
 int ActionSheet::addButtonWithTitle(const std::string& title) {
     int index = numberOfButtons();
-    auto button = Button::create();
-    button->setTitle(title, ControlStateNormal);
-    button->setTitleColor(Color::gray(), ControlStateDisabled);
-    button->setBackgroundColor(Color::whiteColor());
     std::weak_ptr<ActionSheet> weak = std::static_pointer_cast<ActionSheet>(shared_from_this());
-    button->addTarget(nullptr, [weak, index](Control&, unsigned) {
+    auto button = panel::makeButton(title, [weak, index] {
         if (auto sheet = weak.lock())
             sheet->buttonTapped(index);
-    }, ControlEventTouchUpInside);
+    });
+    button->setBackgroundColor(Color::whiteColor());
     buttons_.push_back(button);
     addSubview(button);
     updateButtonStyles();
@@ -110,9 +106,7 @@ int ActionSheet::addButtonWithTitle(const std::string& title) {
 }
 
 std::string ActionSheet::buttonTitleAtIndex(int index) const {
-    if (index < 0 || index >= numberOfButtons())
-        return {};
-    return buttons_[index]->titleForState(ControlStateNormal).value_or("");
+    return panel::titleAt(buttons_, index);
 }
 
 void ActionSheet::setCancelButtonIndex(int index) {
@@ -127,9 +121,7 @@ void ActionSheet::setDestructiveButtonIndex(int index) {
 }
 
 std::shared_ptr<Button> ActionSheet::buttonAtIndex(int index) const {
-    if (index < 0 || index >= numberOfButtons())
-        return nullptr;
-    return buttons_[index];
+    return panel::buttonAt(buttons_, index);
 }
 
 // The destructive title is red, the cancel title bold, the others blue.
@@ -205,13 +197,8 @@ void ActionSheet::present(const Rect& area, bool animated) {
     state_ = State::Presented;
     didPresent_ = false;
 
-    window_ = Window::create();
-    window_->setWindowLevel(Window::LevelAlert);
-    auto dim = View::create(window_->bounds());
-    dim->setBackgroundColor(Color::white(0, kDimAlpha));
-    dim->autoresizingMask = Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight;
-    window_->addSubview(dim);
-    window_->addSubview(self);
+    window_ = panel::makeDimmedWindow(self);
+    auto dim = window_->subviews().front();
     setBounds({0, 0, area.width(), 0});
     double height = contentHeight();
     Rect target{area.x() - window_->frame().x(), area.maxY() - window_->frame().y() - height, area.width(), height};
@@ -271,15 +258,7 @@ void ActionSheet::finishDismissal(int buttonIndex) {
     if (state_ != State::Dismissing)
         return;
     auto self = std::static_pointer_cast<ActionSheet>(shared_from_this());
-    if (window_) {
-        bool wasKey = window_->isKeyWindow();
-        window_->setHidden(true);
-        auto previous = previousKeyWindow_.lock();
-        if (wasKey && previous && !previous->isHidden())
-            previous->makeKeyWindow();
-        removeFromSuperview();
-        window_.reset();
-    }
+    panel::closeWindow(window_, previousKeyWindow_, *this);
     state_ = State::Idle;
     std::erase(visibleSheetList(), self);
     if (auto delegate = delegate_.lock())
@@ -315,21 +294,12 @@ bool ActionSheet::tapButtonAtIndex(int index) {
     auto button = buttonAtIndex(index);
     if (state_ != State::Presented || !button || !window_)
         return false;
-    layoutIfNeeded();
-    Point p = button->convertPointToView(button->bounds().center(), nullptr);
-    p.x += window_->frame().x();
-    p.y += window_->frame().y();
-    tappedIndex_ = -1;
-    TouchDriver().tap(p);
-    return tappedIndex_ == index;
+    return panel::tapThroughWindow(*this, *button, *window_, tappedIndex_, index);
 }
 
 bool ActionSheet::tapButtonWithTitle(const std::string& title) {
-    for (int i = 0; i < numberOfButtons(); ++i) {
-        if (buttonTitleAtIndex(i) == title)
-            return tapButtonAtIndex(i);
-    }
-    return false;
+    int index = panel::indexOfTitle(buttons_, title);
+    return index >= 0 && tapButtonAtIndex(index);
 }
 
 }  // namespace ui

@@ -5,10 +5,10 @@
 #include <deque>
 
 #include "ui/Button.h"
+#include "ui/ButtonPanel.h"
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/TextField.h"
-#include "ui/TouchDriver.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -22,7 +22,6 @@ constexpr double kTextGap = 4;        // between title and message
 constexpr double kButtonHeight = 44;
 constexpr double kFieldGap = 12;      // above the text fields
 constexpr double kFieldHeight = 30;
-constexpr double kDimAlpha = 0.4;
 
 // The alert on screen and those waiting behind it, oldest first.
 struct AlertQueue {
@@ -100,16 +99,13 @@ void AlertView::setMessage(const std::string& message) {
 
 int AlertView::addButtonWithTitle(const std::string& title) {
     int index = numberOfButtons();
-    auto button = Button::create();
-    button->setTitle(title, ControlStateNormal);
-    button->setTitleColor(buttonBlue(), ControlStateNormal);
-    button->setTitleColor(Color::gray(), ControlStateDisabled);
-    button->titleLabel()->setFont(Font::systemFont(17));
     std::weak_ptr<AlertView> weak = std::static_pointer_cast<AlertView>(shared_from_this());
-    button->addTarget(nullptr, [weak, index](Control&, unsigned) {
+    auto button = panel::makeButton(title, [weak, index] {
         if (auto alert = weak.lock())
             alert->buttonTapped(index);
-    }, ControlEventTouchUpInside);
+    });
+    button->setTitleColor(buttonBlue(), ControlStateNormal);
+    button->titleLabel()->setFont(Font::systemFont(17));
     buttons_.push_back(button);
     addSubview(button);
     updateButtonStyles();
@@ -118,9 +114,7 @@ int AlertView::addButtonWithTitle(const std::string& title) {
 }
 
 std::string AlertView::buttonTitleAtIndex(int index) const {
-    if (index < 0 || index >= numberOfButtons())
-        return {};
-    return buttons_[index]->titleForState(ControlStateNormal).value_or("");
+    return panel::titleAt(buttons_, index);
 }
 
 void AlertView::setCancelButtonIndex(int index) {
@@ -130,9 +124,7 @@ void AlertView::setCancelButtonIndex(int index) {
 }
 
 std::shared_ptr<Button> AlertView::buttonAtIndex(int index) const {
-    if (index < 0 || index >= numberOfButtons())
-        return nullptr;
-    return buttons_[index];
+    return panel::buttonAt(buttons_, index);
 }
 
 // The cancel button's title is bold; the delegate may disable the first other button.
@@ -262,13 +254,8 @@ void AlertView::present() {
     state_ = State::Presented;
     didPresent_ = false;
 
-    window_ = Window::create();
-    window_->setWindowLevel(Window::LevelAlert);
-    auto dim = View::create(window_->bounds());
-    dim->setBackgroundColor(Color::white(0, kDimAlpha));
-    dim->autoresizingMask = Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight;
-    window_->addSubview(dim);
-    window_->addSubview(self);
+    window_ = panel::makeDimmedWindow(self);
+    auto dim = window_->subviews().front();
     setBounds({0, 0, kWidth, arrange(kWidth, false)});
     Rect area = window_->bounds();
     if (!textFields_.empty())  // the keyboard will cover the bottom of the screen
@@ -335,15 +322,7 @@ void AlertView::finishDismissal(int buttonIndex) {
     if (state_ != State::Dismissing)
         return;
     auto self = std::static_pointer_cast<AlertView>(shared_from_this());
-    if (window_) {
-        bool wasKey = window_->isKeyWindow();
-        window_->setHidden(true);
-        auto previous = previousKeyWindow_.lock();
-        if (wasKey && previous && !previous->isHidden())
-            previous->makeKeyWindow();
-        removeFromSuperview();
-        window_.reset();
-    }
+    panel::closeWindow(window_, previousKeyWindow_, *this);
     setAlpha(1);
     state_ = State::Idle;
     auto& queue = alertQueue();
@@ -391,22 +370,12 @@ bool AlertView::tapButtonAtIndex(int index) {
     auto button = buttonAtIndex(index);
     if (state_ != State::Presented || !button || !window_)
         return false;
-    layoutIfNeeded();
-    Rect b = button->bounds();
-    Point p = button->convertPointToView(b.center(), nullptr);
-    p.x += window_->frame().x();
-    p.y += window_->frame().y();
-    tappedIndex_ = -1;
-    TouchDriver().tap(p);
-    return tappedIndex_ == index;
+    return panel::tapThroughWindow(*this, *button, *window_, tappedIndex_, index);
 }
 
 bool AlertView::tapButtonWithTitle(const std::string& title) {
-    for (int i = 0; i < numberOfButtons(); ++i) {
-        if (buttonTitleAtIndex(i) == title)
-            return tapButtonAtIndex(i);
-    }
-    return false;
+    int index = panel::indexOfTitle(buttons_, title);
+    return index >= 0 && tapButtonAtIndex(index);
 }
 
 }  // namespace ui
