@@ -68,24 +68,6 @@ void drawLine(GraphicsContext& context, const AttributedString& text, const Rect
 
 }  // namespace
 
-std::string replacingUtf16Range(const std::string& text, TextRange range, const std::string& replacement) {
-    size_t start = base::utf16ToUtf8Offset(text, range.location);
-    size_t end = base::utf16ToUtf8Offset(text, range.end());
-    return text.substr(0, start) + replacement + text.substr(end);
-}
-
-TextRange characterRangeBefore(const std::string& text, size_t caret) {
-    size_t byteEnd = base::utf16ToUtf8Offset(text, caret);
-    if (byteEnd == 0)
-        return {0, 0};
-    size_t byteStart = byteEnd - 1;
-    while (byteStart > 0 && (static_cast<unsigned char>(text[byteStart]) & 0xC0) == 0x80)
-        --byteStart;
-    size_t start = base::utf8ToUtf16Offset(text, byteStart);
-    size_t end = base::utf8ToUtf16Offset(text, byteEnd);
-    return {start, end - start};
-}
-
 std::shared_ptr<TextField> TextField::create(const Rect& frame) {
     auto field = std::shared_ptr<TextField>(new TextField());
     field->initWithFrame(frame);
@@ -93,7 +75,7 @@ std::shared_ptr<TextField> TextField::create(const Rect& frame) {
 }
 
 void TextField::initWithFrame(const Rect& frame) {
-    Control::initWithFrame(frame);
+    TextInputView::initWithFrame(frame);
     contentVerticalAlignment = ControlContentVerticalAlignment::Center;
     clearButton_ = ClearButton::make();
     clearButton_->setHidden(true);
@@ -103,11 +85,6 @@ void TextField::initWithFrame(const Rect& frame) {
             self->clearButtonTapped();
     }, ControlEventTouchUpInside);
     addSubview(clearButton_);
-}
-
-TextField::~TextField() {
-    if (editing_)
-        Keyboard::inputDidEndEditing(this);
 }
 
 // Text and appearance.
@@ -177,13 +154,17 @@ void TextField::setClearButtonMode(TextFieldViewMode mode) {
     updateOverlays();
 }
 
-void TextField::setLeftView(std::shared_ptr<View> view) {
-    if (leftView_ && leftView_ != view)
-        leftView_->removeFromSuperview();
-    leftView_ = std::move(view);
-    if (leftView_)
-        addSubview(leftView_);
+void TextField::replaceOverlayView(std::shared_ptr<View>& slot, std::shared_ptr<View> view) {
+    if (slot && slot != view)
+        slot->removeFromSuperview();
+    slot = std::move(view);
+    if (slot)
+        addSubview(slot);
     updateOverlays();
+}
+
+void TextField::setLeftView(std::shared_ptr<View> view) {
+    replaceOverlayView(leftView_, std::move(view));
 }
 
 void TextField::setLeftViewMode(TextFieldViewMode mode) {
@@ -192,12 +173,7 @@ void TextField::setLeftViewMode(TextFieldViewMode mode) {
 }
 
 void TextField::setRightView(std::shared_ptr<View> view) {
-    if (rightView_ && rightView_ != view)
-        rightView_->removeFromSuperview();
-    rightView_ = std::move(view);
-    if (rightView_)
-        addSubview(rightView_);
-    updateOverlays();
+    replaceOverlayView(rightView_, std::move(view));
 }
 
 void TextField::setRightViewMode(TextFieldViewMode mode) {
@@ -208,13 +184,6 @@ void TextField::setRightViewMode(TextFieldViewMode mode) {
 void TextField::setSecureTextEntry(bool secure) {
     secure_ = secure;
     setNeedsDisplay();
-}
-
-void TextField::setSelectedRange(TextRange range) {
-    size_t length = base::utf16Length(text_);
-    range.location = std::min(range.location, length);
-    range.length = std::min(range.length, length - range.location);
-    selectedRange_ = range;
 }
 
 std::string TextField::displayedText() const {
@@ -310,7 +279,7 @@ Rect TextField::editingRectForBounds(const Rect& bounds) const {
 }
 
 void TextField::layoutSubviews() {
-    Control::layoutSubviews();
+    TextInputView::layoutSubviews();
     Rect b = bounds();
     if (leftView_)
         leftView_->setFrame(leftViewRectForBounds(b));
@@ -371,64 +340,35 @@ void TextField::drawRect(GraphicsContext& context, const Rect&) {
 
 // Editing.
 
-bool TextField::becomeFirstResponder() {
-    if (isFirstResponder())
-        return true;
-    if (!canBecomeFirstResponder() || !window())
-        return false;
-    if (auto d = delegate(); d && d->textFieldShouldBeginEditing(*this) == false)
-        return false;
-    if (!Control::becomeFirstResponder())
-        return false;
-    editing_ = true;
-    selectedRange_ = {base::utf16Length(text_), 0};
-    updateOverlays();
-    Keyboard::inputDidBeginEditing(std::shared_ptr<KeyInput>(shared_from_this(), static_cast<KeyInput*>(this)));
-    auto keep = shared_from_this();
+bool TextField::shouldBeginEditing() {
+    auto d = delegate();
+    return !d || d->textFieldShouldBeginEditing(*this) != false;
+}
+
+bool TextField::shouldEndEditing() {
+    auto d = delegate();
+    return !d || d->textFieldShouldEndEditing(*this) != false;
+}
+
+void TextField::didBeginEditing() {
     if (auto d = delegate())
         d->textFieldDidBeginEditing(*this);
     sendActionsForControlEvents(ControlEventEditingDidBegin);
-    base::NotificationCenter::defaultCenter().postNotificationName(TextFieldTextDidBeginEditingNotification, keep);
-    return true;
+    base::NotificationCenter::defaultCenter().postNotificationName(TextFieldTextDidBeginEditingNotification,
+                                                                   shared_from_this());
 }
 
-bool TextField::resignFirstResponder() {
-    if (!isFirstResponder()) {
-        finishEditing();
-        return true;
-    }
-    if (!isForcedResign()) {
-        if (auto d = delegate(); d && d->textFieldShouldEndEditing(*this) == false)
-            return false;
-    }
-    if (!Control::resignFirstResponder())
-        return false;
-    finishEditing();
-    return true;
-}
-
-void TextField::finishEditing() {
-    if (!editing_)
-        return;
-    editing_ = false;
+void TextField::didEndEditing() {
     selectedRange_ = {base::utf16Length(text_), 0};
-    Keyboard::inputDidEndEditing(this);
-    updateOverlays();
-    auto keep = shared_from_this();
     if (auto d = delegate())
         d->textFieldDidEndEditing(*this);
     sendActionsForControlEvents(ControlEventEditingDidEnd);
-    base::NotificationCenter::defaultCenter().postNotificationName(TextFieldTextDidEndEditingNotification, keep);
-}
-
-void TextField::willMoveToWindow(Window* newWindow) {
-    Control::willMoveToWindow(newWindow);
-    if (editing_ && newWindow != window().get())
-        endEditing(true);
+    base::NotificationCenter::defaultCenter().postNotificationName(TextFieldTextDidEndEditingNotification,
+                                                                   shared_from_this());
 }
 
 void TextField::endTrackingWithTouch(Touch* touch, Event* event) {
-    Control::endTrackingWithTouch(touch, event);
+    TextInputView::endTrackingWithTouch(touch, event);
     if (touch && isEnabled() && bounds().contains(touch->locationInView(this)))
         becomeFirstResponder();
 }
@@ -443,33 +383,21 @@ void TextField::insertText(const std::string& text) {
     replaceRange(selectedRange_, text);
 }
 
-void TextField::deleteBackward() {
-    if (!editing_)
-        return;
-    TextRange range = selectedRange_.length ? selectedRange_ : characterRangeBefore(text_, selectedRange_.location);
-    if (range.length == 0)
-        return;
-    replaceRange(range, "");
-}
-
 void TextField::replaceRange(TextRange range, const std::string& replacement) {
     auto keep = shared_from_this();
     if (auto d = delegate(); d && d->textFieldShouldChangeCharactersInRange(*this, range, replacement) == false)
         return;
     // The delegate may have changed the text; keep the range within it.
-    size_t length = base::utf16Length(text_);
-    range.location = std::min(range.location, length);
-    range.length = std::min(range.length, length - range.location);
+    range = clampedUtf16Range(text_, range);
     if (attributedSet_) {
         // Typed text takes the attributes of the character before it.
         TextAttributes typing = attributed_.attributesAtIndex(range.location ? range.location - 1 : 0);
         AttributedString edited = attributed_.substring({0, range.location});
         edited.append(replacement, typing.empty() ? baseAttributes() : typing);
-        edited.append(attributed_.substring({range.end(), length - range.end()}));
+        edited.append(attributed_.substring({range.end(), base::utf16Length(text_) - range.end()}));
         attributed_ = edited;
     }
-    text_ = replacingUtf16Range(text_, range, replacement);
-    selectedRange_ = {range.location + base::utf16Length(replacement), 0};
+    replaceText(range, replacement);
     textDidChangeByUser();
 }
 

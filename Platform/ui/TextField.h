@@ -28,6 +28,7 @@
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Keyboard.h"
+#include "ui/TextEditing.h"
 
 namespace ui {
 
@@ -57,16 +58,18 @@ public:
     virtual std::optional<bool> textFieldShouldReturn(TextField&) { return std::nullopt; }
 };
 
-class TextField : public Control, public KeyInput, public TextInputTraits {
+extern template class TextInputView<Control>;
+
+// text(), isEditing(), the selection, deleteBackward and the responder steps of editing come
+// from TextInputView (ui/TextEditing.h).
+class TextField : public TextInputView<Control> {
 public:
     static std::shared_ptr<TextField> create(const Rect& frame = {});
-    ~TextField() override;
     std::string className() const override { return "TextField"; }
 
     std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<TextFieldDelegate>& delegate) { delegate_ = delegate; }
 
-    const std::string& text() const { return text_; }
     void setText(const std::string& text);
     // The text with its attributes; built from font, colour and alignment unless set.
     AttributedString attributedText() const;
@@ -97,10 +100,6 @@ public:
     bool isSecureTextEntry() const { return secure_; }
     void setSecureTextEntry(bool secure);
 
-    bool isEditing() const { return editing_; }
-    // The selection while editing, in UTF-16 units; an empty range is the caret.
-    TextRange selectedRange() const { return selectedRange_; }
-    void setSelectedRange(TextRange range);
     // The text as shown: bullets for secure entry.
     std::string displayedText() const;
     // The clear button (shown by clearButtonMode when there is text).
@@ -115,18 +114,9 @@ public:
     virtual Rect leftViewRectForBounds(const Rect& bounds) const;
     virtual Rect rightViewRectForBounds(const Rect& bounds) const;
 
-    // Responder.
     bool canBecomeFirstResponder() const override { return isEnabled(); }
-    bool becomeFirstResponder() override;
-    bool resignFirstResponder() override;
-
-    // KeyInput.
-    bool hasText() const override { return !text_.empty(); }
     void insertText(const std::string& text) override;
-    void deleteBackward() override;
-
     void endTrackingWithTouch(Touch* touch, Event* event) override;
-    void willMoveToWindow(Window* newWindow) override;
     void layoutSubviews() override;
     void drawRect(GraphicsContext& context, const Rect& rect) override;
     // The shown text (bullets for secure entry), or the placeholder when there is no text.
@@ -140,16 +130,21 @@ private:
     bool viewModeShows(TextFieldViewMode mode) const;
     bool clearButtonShows() const;
     void updateOverlays();
-    // Replaces `range` by `replacement` when the delegate agrees; a change sends the events.
-    void replaceRange(TextRange range, const std::string& replacement);
+    // Puts `view` in `slot` (the left or right view) and in the field, in place of the old one.
+    void replaceOverlayView(std::shared_ptr<View>& slot, std::shared_ptr<View> view);
+    bool shouldBeginEditing() override;
+    bool shouldEndEditing() override;
+    void editingStateChanged() override { updateOverlays(); }
+    void didBeginEditing() override;
+    void didEndEditing() override;
+    // A change sends the events.
+    void replaceRange(TextRange range, const std::string& replacement) override;
     void textDidChangeByUser();
     void clearButtonTapped();
     void returnKeyPressed();
-    void finishEditing();
     TextAttributes baseAttributes() const;
 
     std::weak_ptr<TextFieldDelegate> delegate_;
-    std::string text_;
     AttributedString attributed_;
     bool attributedSet_ = false;
     std::string placeholder_;
@@ -165,13 +160,6 @@ private:
     TextFieldViewMode rightViewMode_ = TextFieldViewMode::Never;
     std::shared_ptr<Button> clearButton_;
     bool secure_ = false;
-    bool editing_ = false;
-    TextRange selectedRange_;
 };
-
-// Shared by the text inputs: the text with `range` (UTF-16 units) replaced, and the range of
-// the character before UTF-16 offset `caret` (empty at the start).
-std::string replacingUtf16Range(const std::string& text, TextRange range, const std::string& replacement);
-TextRange characterRangeBefore(const std::string& text, size_t caret);
 
 }  // namespace ui

@@ -6,7 +6,6 @@
 #include "base/NotificationCenter.h"
 #include "base/Utf16.h"
 #include "ui/GraphicsContext.h"
-#include "ui/TextField.h"
 #include "ui/TextLayout.h"
 #include "ui/Touch.h"
 
@@ -55,11 +54,6 @@ void TextView::initWithFrame(const Rect& frame) {
     relayoutText();
 }
 
-TextView::~TextView() {
-    if (editing_)
-        Keyboard::inputDidEndEditing(this);
-}
-
 void TextView::setDelegate(const std::shared_ptr<TextViewDelegate>& delegate) {
     delegate_ = delegate;
     ScrollView::setDelegate(delegate);
@@ -95,13 +89,6 @@ void TextView::setEditable(bool editable) {
     editable_ = editable;
     if (!editable && editing_)
         endEditing(true);
-}
-
-void TextView::setSelectedRange(TextRange range) {
-    size_t length = base::utf16Length(text_);
-    range.location = std::min(range.location, length);
-    range.length = std::min(range.length, length - range.location);
-    selectedRange_ = range;
 }
 
 Point TextView::textOrigin() const {
@@ -159,55 +146,28 @@ void TextView::scrollRangeToVisible(TextRange range) {
 
 // Editing.
 
-bool TextView::becomeFirstResponder() {
-    if (isFirstResponder())
-        return true;
-    if (!canBecomeFirstResponder() || !window())
-        return false;
-    if (auto d = delegate(); d && d->textViewShouldBeginEditing(*this) == false)
-        return false;
-    if (!ScrollView::becomeFirstResponder())
-        return false;
-    editing_ = true;
-    selectedRange_ = {base::utf16Length(text_), 0};
-    Keyboard::inputDidBeginEditing(std::shared_ptr<KeyInput>(shared_from_this(), static_cast<KeyInput*>(this)));
-    auto keep = shared_from_this();
+bool TextView::shouldBeginEditing() {
+    auto d = delegate();
+    return !d || d->textViewShouldBeginEditing(*this) != false;
+}
+
+bool TextView::shouldEndEditing() {
+    auto d = delegate();
+    return !d || d->textViewShouldEndEditing(*this) != false;
+}
+
+void TextView::didBeginEditing() {
     if (auto d = delegate())
         d->textViewDidBeginEditing(*this);
-    base::NotificationCenter::defaultCenter().postNotificationName(TextViewTextDidBeginEditingNotification, keep);
-    return true;
+    base::NotificationCenter::defaultCenter().postNotificationName(TextViewTextDidBeginEditingNotification,
+                                                                   shared_from_this());
 }
 
-bool TextView::resignFirstResponder() {
-    if (!isFirstResponder()) {
-        finishEditing();
-        return true;
-    }
-    if (!isForcedResign()) {
-        if (auto d = delegate(); d && d->textViewShouldEndEditing(*this) == false)
-            return false;
-    }
-    if (!ScrollView::resignFirstResponder())
-        return false;
-    finishEditing();
-    return true;
-}
-
-void TextView::finishEditing() {
-    if (!editing_)
-        return;
-    editing_ = false;
-    Keyboard::inputDidEndEditing(this);
-    auto keep = shared_from_this();
+void TextView::didEndEditing() {
     if (auto d = delegate())
         d->textViewDidEndEditing(*this);
-    base::NotificationCenter::defaultCenter().postNotificationName(TextViewTextDidEndEditingNotification, keep);
-}
-
-void TextView::willMoveToWindow(Window* newWindow) {
-    ScrollView::willMoveToWindow(newWindow);
-    if (editing_ && newWindow != window().get())
-        endEditing(true);
+    base::NotificationCenter::defaultCenter().postNotificationName(TextViewTextDidEndEditingNotification,
+                                                                   shared_from_this());
 }
 
 void TextView::touchesEnded(const TouchSet& touches, Event&) {
@@ -232,23 +192,11 @@ void TextView::insertText(const std::string& text) {
         replaceRange(selectedRange_, text);
 }
 
-void TextView::deleteBackward() {
-    if (!editing_)
-        return;
-    TextRange range = selectedRange_.length ? selectedRange_ : characterRangeBefore(text_, selectedRange_.location);
-    if (range.length)
-        replaceRange(range, "");
-}
-
 void TextView::replaceRange(TextRange range, const std::string& replacement) {
     auto keep = shared_from_this();
     if (auto d = delegate(); d && d->textViewShouldChangeTextInRange(*this, range, replacement) == false)
         return;
-    size_t length = base::utf16Length(text_);
-    range.location = std::min(range.location, length);
-    range.length = std::min(range.length, length - range.location);
-    text_ = replacingUtf16Range(text_, range, replacement);
-    selectedRange_ = {range.location + base::utf16Length(replacement), 0};
+    replaceText(clampedUtf16Range(text_, range), replacement);
     relayoutText();
     scrollRangeToVisible(selectedRange_);
     if (auto d = delegate()) {

@@ -27,6 +27,7 @@
 #include "ui/Font.h"
 #include "ui/Keyboard.h"
 #include "ui/ScrollView.h"
+#include "ui/TextEditing.h"
 
 namespace ui {
 
@@ -52,16 +53,18 @@ public:
     virtual void textViewDidChangeSelection(TextView&) {}
 };
 
-class TextView : public ScrollView, public KeyInput, public TextInputTraits {
+extern template class TextInputView<ScrollView>;
+
+// text(), isEditing(), the selection, deleteBackward and the responder steps of editing come
+// from TextInputView (ui/TextEditing.h).
+class TextView : public TextInputView<ScrollView> {
 public:
     static std::shared_ptr<TextView> create(const Rect& frame = {});
-    ~TextView() override;
     std::string className() const override { return "TextView"; }
 
     std::shared_ptr<TextViewDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<TextViewDelegate>& delegate);
 
-    const std::string& text() const { return text_; }
     void setText(const std::string& text);
     const Font& font() const { return font_; }
     void setFont(const Font& font);
@@ -75,30 +78,18 @@ public:
     EdgeInsets textContainerInset() const { return textContainerInset_; }
     void setTextContainerInset(const EdgeInsets& inset);
 
-    bool isEditing() const { return editing_; }
-    // The selection in UTF-16 units; an empty range is the caret.
-    TextRange selectedRange() const { return selectedRange_; }
-    void setSelectedRange(TextRange range);
     // The caret's rectangle for a UTF-16 offset, in content coordinates.
     Rect caretRectForPosition(size_t position) const;
     void scrollRangeToVisible(TextRange range);
 
-    // Responder.
     bool canBecomeFirstResponder() const override { return editable_; }
-    bool becomeFirstResponder() override;
-    bool resignFirstResponder() override;
-
-    // KeyInput.
-    bool hasText() const override { return !text_.empty(); }
     void insertText(const std::string& text) override;
-    void deleteBackward() override;
 
     // A text view keeps its touches (they do not go on up the responder chain).
     void touchesBegan(const TouchSet&, Event&) override {}
     void touchesMoved(const TouchSet&, Event&) override {}
     void touchesEnded(const TouchSet& touches, Event& event) override;
     void touchesCancelled(const TouchSet&, Event&) override {}
-    void willMoveToWindow(Window* newWindow) override;
     void layoutSubviews() override;
     std::optional<std::string> dumpText() const override { return text_; }
     void initWithFrame(const Rect& frame) override;
@@ -111,18 +102,18 @@ private:
     void relayoutText();
     // Where layout space's origin lies in content coordinates.
     Point textOrigin() const;
-    void replaceRange(TextRange range, const std::string& replacement);
-    void finishEditing();
+    bool shouldBeginEditing() override;
+    bool shouldEndEditing() override;
+    void didBeginEditing() override;
+    void didEndEditing() override;
+    void replaceRange(TextRange range, const std::string& replacement) override;
 
     std::weak_ptr<TextViewDelegate> delegate_;
-    std::string text_;
     Font font_ = Font::systemFont(12);
     Color textColor_ = Color::black();
     TextAlignment textAlignment_ = TextAlignment::Left;
     bool editable_ = true;
-    bool editing_ = false;
     EdgeInsets textContainerInset_{8, 0, 8, 0};
-    TextRange selectedRange_;
     std::shared_ptr<View> contentView_;
     std::shared_ptr<TextLayout> layout_;
     double laidOutWidth_ = -1;
