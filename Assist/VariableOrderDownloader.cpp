@@ -256,6 +256,18 @@ void VariableOrderDownloader::taskRequestFinished(net::HttpRequest& request) {
     base::Data data = request.responseData();
     std::weak_ptr<DownloadTask> weakTask = task;
     auto self = shared_from_this();  // kept alive until the decode's completion has run
+    // A decode's completion: the image goes on as the item, no image reports `error`.
+    auto deliverDecoded = [self, weakTask, url, context](std::optional<net::Error> error) {
+        return [self, weakTask, url, context, error = std::move(error)](std::shared_ptr<ui::Image> image) {
+            auto live = weakTask.lock();
+            if (!live || live->invalid)
+                return;
+            if (image)
+                self->imageDataReady(ZDCacheObject(std::move(image)), url, context);
+            else
+                self->sendItemFailed(error, context);
+        };
+    };
 
     // A variant that came over the wire goes to its helper. A reply from the download cache
     // never does: the cache keeps such variants in a format decoded as any image.
@@ -270,32 +282,12 @@ void VariableOrderDownloader::taskRequestFinished(net::HttpRequest& request) {
             processer = [apply = imageProcesser](std::shared_ptr<ui::Image> image) {
                 return image ? apply(std::move(image)) : image;
             };
-        helper->convertData2Image(
-            std::move(data),
-            [self, weakTask, url, context](std::shared_ptr<ui::Image> image) {
-                auto live = weakTask.lock();
-                if (!live || live->invalid)
-                    return;
-                if (image)
-                    self->imageDataReady(ZDCacheObject(std::move(image)), url, context);
-                else
-                    self->sendItemFailed(std::nullopt, context);
-            },
-            base::DispatchQueue::main(), std::optional<ZDImageProcesser>(std::move(processer)));
+        helper->convertData2Image(std::move(data), deliverDecoded(std::nullopt), base::DispatchQueue::main(),
+                                  std::optional<ZDImageProcesser>(std::move(processer)));
         return;
     }
     if (convertDataToImage) {
-        std::optional<net::Error> error = errorOf(request);
-        tryConvertDataToImage(std::move(data), [self, weakTask, url, context,
-                                                error](std::shared_ptr<ui::Image> image) {
-            auto live = weakTask.lock();
-            if (!live || live->invalid)
-                return;
-            if (image)
-                self->imageDataReady(ZDCacheObject(std::move(image)), url, context);
-            else
-                self->sendItemFailed(error, context);
-        });
+        tryConvertDataToImage(std::move(data), deliverDecoded(errorOf(request)));
         return;
     }
     imageDataReady(ZDCacheObject(std::move(data)), url, context);

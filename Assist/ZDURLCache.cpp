@@ -31,6 +31,28 @@ bool isUsableURL(const std::string& url) {
     return !url.empty() && NSURLEX::URLWithStringAddingPercentEscapes(url).has_value();
 }
 
+// A download cache storing in the image cache folder, with the given default policy.
+std::shared_ptr<ZDDownloadCache> makeImageDownloadCache(net::CachePolicy policy) {
+    auto made = ZDDownloadCache::create();
+    made->setStoragePath(ZDURLCache::imageCacheDir());
+    made->setDefaultCachePolicy(policy);
+    return made;
+}
+
+// The image of a cached object, decoding data; a decoded image replaces the data in memory
+// when `addMemoryCache`, so each image is decoded once while it stays cached.
+std::shared_ptr<ui::Image> imageOf(ZDURLCache& cache, const std::string& key, const ZDCacheObject& object,
+                                   bool addMemoryCache) {
+    if (object.isImage())
+        return object.image();
+    if (!object.isData())
+        return nullptr;
+    std::shared_ptr<ui::Image> image = ui::Image::withData(*object.data());
+    if (image && addMemoryCache)
+        cache.addUrl(key, image);
+    return image;
+}
+
 }  // namespace
 
 // --- objects -------------------------------------------------------------------------------
@@ -74,22 +96,14 @@ std::string ZDURLCache::imageCacheDir() {
 }
 
 std::shared_ptr<ZDDownloadCache> ZDURLCache::permanenceCache() {
-    static const std::shared_ptr<ZDDownloadCache> cache = [] {
-        auto made = ZDDownloadCache::create();
-        made->setStoragePath(imageCacheDir());
-        made->setDefaultCachePolicy(net::OnlyLoadIfNotCachedCachePolicy);
-        return made;
-    }();
+    static const std::shared_ptr<ZDDownloadCache> cache =
+        makeImageDownloadCache(net::OnlyLoadIfNotCachedCachePolicy);
     return cache;
 }
 
 std::shared_ptr<ZDDownloadCache> ZDURLCache::lastmodifyCache() {
-    static const std::shared_ptr<ZDDownloadCache> cache = [] {
-        auto made = ZDDownloadCache::create();
-        made->setStoragePath(imageCacheDir());
-        made->setDefaultCachePolicy(net::AskServerIfModifiedCachePolicy);
-        return made;
-    }();
+    static const std::shared_ptr<ZDDownloadCache> cache =
+        makeImageDownloadCache(net::AskServerIfModifiedCachePolicy);
     return cache;
 }
 
@@ -218,15 +232,7 @@ std::shared_ptr<ui::Image> ZDURLCache::imageWithUrl(const std::string& url, bool
         ++missNum_;
         return nullptr;
     }
-    ZDCacheObject object = dataWithUrl(url, addMemoryCache, useDiskCache);
-    if (object.isImage())
-        return object.image();
-    if (!object.isData())
-        return nullptr;
-    std::shared_ptr<ui::Image> image = ui::Image::withData(*object.data());
-    if (image && addMemoryCache)
-        addUrl(url, image);  // each image is decoded once while it stays cached
-    return image;
+    return imageOf(*this, url, dataWithUrl(url, addMemoryCache, useDiskCache), addMemoryCache);
 }
 
 bool ZDURLCache::cacheExistWithUrl(const std::string& url, unsigned type) {
@@ -419,15 +425,7 @@ ZDCacheObject ZDURLCache::dataWithName(const std::string& name, bool addMemoryCa
 }
 
 std::shared_ptr<ui::Image> ZDURLCache::imageWithName(const std::string& name, bool addMemoryCache) {
-    ZDCacheObject object = dataWithName(name, addMemoryCache);
-    if (object.isImage())
-        return object.image();
-    if (!object.isData())
-        return nullptr;
-    std::shared_ptr<ui::Image> image = ui::Image::withData(*object.data());
-    if (image && addMemoryCache)
-        addUrl(name, image);
-    return image;
+    return imageOf(*this, name, dataWithName(name, addMemoryCache), addMemoryCache);
 }
 
 void ZDURLCache::removeCacheWithName(const std::string& name) {

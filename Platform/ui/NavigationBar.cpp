@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "base/Device.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/ViewSupport.h"
 
 namespace ui {
 
@@ -15,13 +15,8 @@ constexpr double kEdgeMargin = 8;
 constexpr double kItemSpacing = 8;
 constexpr double kButtonHeight = 30;
 
-bool flatLook() {
-    return base::Device::systemMajorVersion() >= 7;
-}
-
-Color defaultItemTint() {
-    return flatLook() ? Color::rgba(0, 122 / 255.0, 1) : Color::whiteColor();
-}
+using view_support::defaultBarItemTint;
+using view_support::flatBars;
 
 void centerVertically(View& view, double x, double top, double height) {
     Size size = view.frame().size;
@@ -38,7 +33,7 @@ std::shared_ptr<NavigationBar> NavigationBar::create(const Rect& frame) {
 
 void NavigationBar::initWithFrame(const Rect& frame) {
     View::initWithFrame(frame);
-    translucent_ = flatLook();
+    translucent_ = flatBars();
     autoresizingMask = Autoresizing::FlexibleWidth;
     updateBackground();
 }
@@ -148,23 +143,8 @@ Size NavigationBar::sizeThatFits(Size size) const {
 }
 
 void NavigationBar::updateBackground() {
-    Color color = barStyle_ == BarStyle::Black ? Color::white(0.1) : Color::white(0.97);
-    if (flatLook() && barTintColor_)
-        color = *barTintColor_;
-    else if (!flatLook() && tintColor_)
-        color = *tintColor_;
-    setBackgroundColor(color);
-    if (backgroundImage_) {
-        if (!backgroundView_) {
-            backgroundView_ = ImageView::create(bounds());
-            backgroundView_->autoresizingMask = Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight;
-        }
-        backgroundView_->setImage(backgroundImage_);
-        backgroundView_->setFrame(bounds());
-        insertSubviewAtIndex(backgroundView_, 0);
-    } else if (backgroundView_) {
-        backgroundView_->removeFromSuperview();
-    }
+    setBackgroundColor(view_support::barBackgroundColor(barStyle_, barTintColor_, tintColor_));
+    view_support::showBarBackgroundImage(*this, backgroundView_, backgroundImage_);
 }
 
 std::optional<std::string> NavigationBar::backTitle() const {
@@ -207,7 +187,7 @@ void NavigationBar::layoutContent() {
     auto top = topItem();
     double width = bounds().width();
     double contentTop = 0;
-    std::optional<Color> tint = tintColor_ ? tintColor_ : std::optional<Color>(defaultItemTint());
+    std::optional<Color> tint = tintColor_ ? tintColor_ : std::optional<Color>(defaultBarItemTint());
     std::weak_ptr<View> weakSelf = sharedFromThis();
     auto place = [&](const std::shared_ptr<View>& view) {
         if (view->superview().get() != this)
@@ -298,7 +278,7 @@ void NavigationBar::layoutContent() {
         }
         titleLabel_->setFont(titleTextAttributes_.font.value_or(Font::boldSystemFont(17)));
         titleLabel_->setTextColor(
-            titleTextAttributes_.textColor.value_or(flatLook() ? Color::black() : Color::whiteColor()));
+            titleTextAttributes_.textColor.value_or(flatBars() ? Color::black() : Color::whiteColor()));
         if (titleTextAttributes_.shadowColor)
             titleLabel_->shadowColor = *titleTextAttributes_.shadowColor;
         if (titleTextAttributes_.shadowOffset)

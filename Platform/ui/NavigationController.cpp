@@ -4,39 +4,35 @@
 
 #include "base/Device.h"
 #include "ui/TabBarController.h"
+#include "ui/ViewSupport.h"
 #include "ui/Window.h"
 
 namespace ui {
 
 namespace {
 
-// The navigation controller's own view: lays the bars and the content out with its bounds.
-class NavigationView final : public View {
-public:
-    static std::shared_ptr<NavigationView> make(std::weak_ptr<NavigationController> owner, const Rect& frame) {
-        auto view = std::shared_ptr<NavigationView>(new NavigationView());
-        view->owner_ = std::move(owner);
-        view->initWithFrame(frame);
-        return view;
-    }
-    void layoutSubviews() override {
-        View::layoutSubviews();
-        if (auto owner = owner_.lock())
-            owner->layoutContent();
-    }
-    void didMoveToWindow() override {
-        View::didMoveToWindow();
-        if (auto owner = owner_.lock())
-            owner->layoutContent();
-    }
-
-private:
-    NavigationView() = default;
-    std::weak_ptr<NavigationController> owner_;
-};
-
 bool contains(const std::vector<std::shared_ptr<ViewController>>& list, const std::shared_ptr<ViewController>& c) {
     return std::find(list.begin(), list.end(), c) != list.end();
+}
+
+// Slides one of the controller's bars to its shown or hidden frame, `followContent` moving the
+// content along in the same animation; the controller lays everything out again at the end.
+void slideBar(NavigationController& nav, const std::shared_ptr<View>& bar, bool hidden, const Rect& shownFrame,
+              const Rect& hiddenFrame, std::function<void()> followContent) {
+    bar->setHidden(false);
+    if (!hidden)
+        bar->setFrame(hiddenFrame);
+    auto self = std::static_pointer_cast<NavigationController>(nav.sharedFromThis());  // alive while it animates
+    std::weak_ptr<NavigationController> weakSelf = self;
+    View::animateWithDuration(NavigationController::kBarHideShowDuration,
+                              [self, bar, hidden, shownFrame, hiddenFrame, followContent = std::move(followContent)] {
+                                  bar->setFrame(hidden ? hiddenFrame : shownFrame);
+                                  followContent();
+                              },
+                              [weakSelf](bool) {
+                                  if (auto nav = weakSelf.lock())
+                                      nav->layoutContent();
+                              });
 }
 
 }  // namespace
@@ -129,7 +125,8 @@ void NavigationController::initWithNavigationBarClass(BarFactory bar, ToolbarFac
 
 void NavigationController::loadView() {
     auto self = std::static_pointer_cast<NavigationController>(sharedFromThis());
-    auto view = NavigationView::make(self, applicationFrame());
+    auto view =
+        view_support::ContainerView<NavigationController>::make(self, applicationFrame(), /*layoutOnWindowMove=*/true);
     view->autoresizingMask = Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight;
     contentView_ = View::create(view->bounds());
     contentView_->autoresizingMask = Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight;
@@ -430,58 +427,36 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
     if (hidden == navigationBarHidden_)
         return;
     navigationBarHidden_ = hidden;
-    if (!view_)
-        return;
-    if (!animated || !view_->window() || !View::areAnimationsEnabled()) {
+    if (!view_ || !animated || !view_->window() || !View::areAnimationsEnabled()) {
         layoutContent();
         return;
     }
     // The bar slides out of (or into) the top edge, the content follows.
     Rect bounds = view_->bounds();
     double height = navigationBar_->sizeThatFits({bounds.width(), 0}).height;
-    Rect shownFrame{0, barTop(), bounds.width(), height};
-    Rect hiddenFrame{0, -height, bounds.width(), height};
-    navigationBar_->setHidden(false);
-    if (!hidden)
-        navigationBar_->setFrame(hiddenFrame);
-    auto self = std::static_pointer_cast<NavigationController>(sharedFromThis());
-    std::weak_ptr<NavigationController> weakSelf = self;
-    View::animateWithDuration(kBarHideShowDuration, [self, hidden, shownFrame, hiddenFrame] {
-        self->navigationBar_->setFrame(hidden ? hiddenFrame : shownFrame);
-        if (self->shown_ && !self->transitioning_ && self->shown_->isViewLoaded())
-            self->shown_->view()->setFrame(self->contentFrameFor(*self->shown_));
-    }, [weakSelf](bool) {
-        if (auto nav = weakSelf.lock())
-            nav->layoutContent();
-    });
+    slideBar(*this, navigationBar_, hidden, {0, barTop(), bounds.width(), height}, {0, -height, bounds.width(), height},
+             [this] {
+                 if (shown_ && !transitioning_ && shown_->isViewLoaded())
+                     shown_->view()->setFrame(contentFrameFor(*shown_));
+             });
 }
 
 void NavigationController::setToolbarHidden(bool hidden, bool animated) {
     if (hidden == toolbarHidden_)
         return;
     toolbarHidden_ = hidden;
-    if (!view_)
-        return;
-    if (!animated || !view_->window() || !View::areAnimationsEnabled()) {
+    if (!view_ || !animated || !view_->window() || !View::areAnimationsEnabled()) {
         layoutContent();
         return;
     }
+    // The bar slides out of (or into) the bottom edge, the content follows.
     Rect bounds = view_->bounds();
-    Rect shownFrame{0, bounds.height() - Toolbar::kHeight, bounds.width(), Toolbar::kHeight};
-    Rect hiddenFrame{0, bounds.height(), bounds.width(), Toolbar::kHeight};
-    toolbar_->setHidden(false);
-    if (!hidden)
-        toolbar_->setFrame(hiddenFrame);
-    auto self = std::static_pointer_cast<NavigationController>(sharedFromThis());
-    std::weak_ptr<NavigationController> weakSelf = self;
-    View::animateWithDuration(kBarHideShowDuration, [self, hidden, shownFrame, hiddenFrame] {
-        self->toolbar_->setFrame(hidden ? hiddenFrame : shownFrame);
-        if (self->shown_ && !self->transitioning_ && self->shown_->isViewLoaded())
-            self->shown_->view()->setFrame(self->contentFrameFor(*self->shown_));
-    }, [weakSelf](bool) {
-        if (auto nav = weakSelf.lock())
-            nav->layoutContent();
-    });
+    double height = Toolbar::kHeight;
+    slideBar(*this, toolbar_, hidden, {0, bounds.height() - height, bounds.width(), height},
+             {0, bounds.height(), bounds.width(), height}, [this] {
+                 if (shown_ && !transitioning_ && shown_->isViewLoaded())
+                     shown_->view()->setFrame(contentFrameFor(*shown_));
+             });
 }
 
 std::optional<bool> NavigationController::navigationBarShouldPopItem(NavigationBar&, NavigationItem& item) {

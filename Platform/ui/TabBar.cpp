@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "base/Device.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/ViewSupport.h"
 
 namespace ui {
 
@@ -126,7 +126,7 @@ std::shared_ptr<TabBar> TabBar::create(const Rect& frame) {
 
 void TabBar::initWithFrame(const Rect& frame) {
     View::initWithFrame(frame);
-    translucent_ = base::Device::systemMajorVersion() >= 7;
+    translucent_ = view_support::flatBars();
     autoresizingMask = Autoresizing::FlexibleWidth | Autoresizing::FlexibleTopMargin;
     updateBackground();
 }
@@ -191,8 +191,7 @@ std::shared_ptr<TabBarButton> TabBar::buttonForItem(const TabBarItem& item) cons
 
 Color TabBar::titleColorFor(bool selected) const {
     if (selected)
-        return tintColor_.value_or(base::Device::systemMajorVersion() >= 7 ? Color::rgba(0, 122 / 255.0, 1)
-                                                                             : Color::whiteColor());
+        return tintColor_.value_or(view_support::defaultBarItemTint());
     return Color::gray();
 }
 
@@ -217,19 +216,8 @@ void TabBar::setBackgroundImage(std::shared_ptr<Image> image) {
 }
 
 void TabBar::updateBackground() {
-    bool flat = base::Device::systemMajorVersion() >= 7;
-    setBackgroundColor(barTintColor_.value_or(flat ? Color::white(0.97) : Color::white(0.1)));
-    if (backgroundImage_) {
-        if (!backgroundView_) {
-            backgroundView_ = ImageView::create();
-            backgroundView_->autoresizingMask = Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight;
-        }
-        backgroundView_->setImage(backgroundImage_);
-        backgroundView_->setFrame(bounds());
-        insertSubviewAtIndex(backgroundView_, 0);
-    } else if (backgroundView_) {
-        backgroundView_->removeFromSuperview();
-    }
+    setBackgroundColor(barTintColor_.value_or(view_support::flatBars() ? Color::white(0.97) : Color::white(0.1)));
+    view_support::showBarBackgroundImage(*this, backgroundView_, backgroundImage_);
 }
 
 Size TabBar::sizeThatFits(Size size) const {

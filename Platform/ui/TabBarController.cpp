@@ -3,32 +3,9 @@
 #include <algorithm>
 
 #include "ui/NavigationController.h"
+#include "ui/ViewSupport.h"
 
 namespace ui {
-
-namespace {
-
-// The tab bar controller's own view: lays the content and the bar out with its bounds.
-class TabBarControllerView final : public View {
-public:
-    static std::shared_ptr<TabBarControllerView> make(std::weak_ptr<TabBarController> owner, const Rect& frame) {
-        auto view = std::shared_ptr<TabBarControllerView>(new TabBarControllerView());
-        view->owner_ = std::move(owner);
-        view->initWithFrame(frame);
-        return view;
-    }
-    void layoutSubviews() override {
-        View::layoutSubviews();
-        if (auto owner = owner_.lock())
-            owner->layoutContent();
-    }
-
-private:
-    TabBarControllerView() = default;
-    std::weak_ptr<TabBarController> owner_;
-};
-
-}  // namespace
 
 std::shared_ptr<TabBarController> TabBarController::create() {
     auto tabs = std::shared_ptr<TabBarController>(new TabBarController());
@@ -45,7 +22,7 @@ void TabBarController::init() {
 void TabBarController::loadView() {
     auto self = std::static_pointer_cast<TabBarController>(sharedFromThis());
     Rect frame = applicationFrame();
-    auto view = TabBarControllerView::make(self, frame);
+    auto view = view_support::ContainerView<TabBarController>::make(self, frame);
     view->autoresizingMask = Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight;
     double barHeight = TabBar::kHeight;
     contentView_ = View::create({0, 0, frame.width(), frame.height() - barHeight});

@@ -10,6 +10,7 @@
 #include "ui/SwipeGestureRecognizer.h"
 #include "ui/TableViewIndex.h"
 #include "ui/TableViewUpdates.h"
+#include "ui/ViewSupport.h"
 
 namespace ui {
 
@@ -98,13 +99,7 @@ void TableView::setSeparatorInset(const EdgeInsets& inset) {
 }
 
 void TableView::setBackgroundView(std::shared_ptr<View> view) {
-    if (backgroundView_)
-        backgroundView_->removeFromSuperview();
-    backgroundView_ = std::move(view);
-    if (backgroundView_) {
-        backgroundView_->setFrame(bounds());
-        insertSubviewAtIndex(backgroundView_, 0);
-    }
+    view_support::replaceBackgroundView(*this, backgroundView_, std::move(view));
 }
 
 void TableView::setTableHeaderView(std::shared_ptr<View> view) {

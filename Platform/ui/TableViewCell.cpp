@@ -9,6 +9,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
+#include "ui/ViewSupport.h"
 
 namespace ui {
 
@@ -93,7 +94,43 @@ private:
     TableViewCellEditingStyle style_ = TableViewCellEditingStyle::Delete;
 };
 
+// A label of the cell's content: white when highlighted, in `font`, with the colour and the
+// alignment given (the label's own otherwise).
+std::shared_ptr<Label> makeContentLabel(const Font& font, std::optional<Color> color = std::nullopt,
+                                        std::optional<TextAlignment> alignment = std::nullopt) {
+    auto label = Label::create();
+    label->setHighlightedTextColor(Color::whiteColor());
+    label->setFont(font);
+    if (color)
+        label->setTextColor(*color);
+    if (alignment)
+        label->setTextAlignment(*alignment);
+    return label;
+}
+
+// Lays the cell out now, or in the editing animation.
+void layoutCell(View& cell, bool animated) {
+    if (!animated) {
+        cell.layoutIfNeeded();
+        return;
+    }
+    std::weak_ptr<View> weak = cell.sharedFromThis();
+    View::animateWithDuration(kEditingAnimation, [weak] {
+        if (auto self = weak.lock())
+            self->layoutIfNeeded();
+    });
+}
+
 }  // namespace
+
+void TableViewCell::forwardTapsToTable(Control& control, void (TableView::*action)(TableViewCell&)) {
+    std::weak_ptr<TableViewCell> weak = std::static_pointer_cast<TableViewCell>(sharedFromThis());
+    control.addTarget(nullptr, [weak, action](Control&, unsigned) {
+        auto self = weak.lock();
+        if (auto table = self ? self->table() : nullptr)
+            (table.get()->*action)(*self);
+    }, ControlEventTouchUpInside);
+}
 
 std::shared_ptr<TableViewCell> TableViewCell::create(TableViewCellStyle style, const std::string& reuseIdentifier) {
     auto cell = std::shared_ptr<TableViewCell>(new TableViewCell());
@@ -118,18 +155,10 @@ void TableViewCell::initWithFrame(const Rect& frame) {
 
 const std::shared_ptr<Label>& TableViewCell::textLabel() {
     if (!textLabel_) {
-        textLabel_ = Label::create();
-        textLabel_->setHighlightedTextColor(Color::whiteColor());
-        switch (style_) {
-        case TableViewCellStyle::Value2:
-            textLabel_->setFont(Font::boldSystemFont(12));
-            textLabel_->setTextColor(Color::rgba(0.32, 0.4, 0.57));
-            textLabel_->setTextAlignment(TextAlignment::Right);
-            break;
-        default:
-            textLabel_->setFont(Font::systemFont(18));
-            break;
-        }
+        if (style_ == TableViewCellStyle::Value2)
+            textLabel_ = makeContentLabel(Font::boldSystemFont(12), Color::rgba(0.32, 0.4, 0.57), TextAlignment::Right);
+        else
+            textLabel_ = makeContentLabel(Font::systemFont(18));
         contentView_->addSubview(textLabel_);
         setNeedsLayout();
     }
@@ -138,19 +167,15 @@ const std::shared_ptr<Label>& TableViewCell::textLabel() {
 
 const std::shared_ptr<Label>& TableViewCell::detailTextLabel() {
     if (!detailTextLabel_ && style_ != TableViewCellStyle::Default) {
-        detailTextLabel_ = Label::create();
-        detailTextLabel_->setHighlightedTextColor(Color::whiteColor());
         switch (style_) {
         case TableViewCellStyle::Value1:
-            detailTextLabel_->setFont(Font::systemFont(18));
-            detailTextLabel_->setTextColor(Color::white(0.56));
-            detailTextLabel_->setTextAlignment(TextAlignment::Right);
+            detailTextLabel_ = makeContentLabel(Font::systemFont(18), Color::white(0.56), TextAlignment::Right);
             break;
         case TableViewCellStyle::Value2:
-            detailTextLabel_->setFont(Font::boldSystemFont(15));
+            detailTextLabel_ = makeContentLabel(Font::boldSystemFont(15));
             break;
         default:
-            detailTextLabel_->setFont(Font::systemFont(12));
+            detailTextLabel_ = makeContentLabel(Font::systemFont(12));
             break;
         }
         contentView_->addSubview(detailTextLabel_);
@@ -179,12 +204,7 @@ void TableViewCell::setAccessoryType(TableViewCellAccessoryType type) {
     if (type == TableViewCellAccessoryType::DetailDisclosureButton) {
         auto button = Button::buttonWithType(ButtonType::DetailDisclosure);
         button->setFrame({0, 0, 22, 22});
-        std::weak_ptr<TableViewCell> weak = std::static_pointer_cast<TableViewCell>(sharedFromThis());
-        button->addTarget(nullptr, [weak](Control&, unsigned) {
-            auto self = weak.lock();
-            if (auto table = self ? self->table() : nullptr)
-                table->cellAccessoryTapped(*self);
-        }, ControlEventTouchUpInside);
+        forwardTapsToTable(*button, &TableView::cellAccessoryTapped);
         builtAccessory_ = button;
     } else if (type != TableViewCellAccessoryType::None) {
         builtAccessory_ = AccessoryGlyph::make(type);
@@ -219,13 +239,7 @@ void TableViewCell::updateAccessory() {
 }
 
 void TableViewCell::setBackgroundView(std::shared_ptr<View> view) {
-    if (backgroundView_)
-        backgroundView_->removeFromSuperview();
-    backgroundView_ = std::move(view);
-    if (backgroundView_) {
-        backgroundView_->setFrame(bounds());
-        insertSubviewAtIndex(backgroundView_, 0);
-    }
+    view_support::replaceBackgroundView(*this, backgroundView_, std::move(view));
 }
 
 void TableViewCell::setSelectedBackgroundView(std::shared_ptr<View> view) {
@@ -330,12 +344,7 @@ void TableViewCell::setEditing(bool editing, bool animated) {
     editing_ = editing;
     if (editing && editingStyle_ != TableViewCellEditingStyle::None && !editingControl_) {
         auto control = EditControl::make(editingStyle_);
-        std::weak_ptr<TableViewCell> weak = std::static_pointer_cast<TableViewCell>(sharedFromThis());
-        control->addTarget(nullptr, [weak](Control&, unsigned) {
-            auto self = weak.lock();
-            if (auto table = self ? self->table() : nullptr)
-                table->cellEditingControlTapped(*self);
-        }, ControlEventTouchUpInside);
+        forwardTapsToTable(*control, &TableView::cellEditingControlTapped);
         editingControl_ = control;
         // Starts where the content starts, so it slides in with it.
         editingControl_->setFrame({-kEditingInset, (bounds().height() - kEditControlSize) / 2, kEditControlSize,
@@ -350,15 +359,7 @@ void TableViewCell::setEditing(bool editing, bool animated) {
         }
     }
     updateAccessory();
-    if (animated) {
-        std::weak_ptr<TableViewCell> weak = std::static_pointer_cast<TableViewCell>(sharedFromThis());
-        View::animateWithDuration(kEditingAnimation, [weak] {
-            if (auto self = weak.lock())
-                self->layoutIfNeeded();
-        });
-    } else {
-        layoutIfNeeded();
-    }
+    layoutCell(*this, animated);
 }
 
 void TableViewCell::showDeleteConfirmation(const std::string& title, bool animated) {
@@ -366,27 +367,14 @@ void TableViewCell::showDeleteConfirmation(const std::string& title, bool animat
         deleteButton_ = Button::buttonWithType(ButtonType::Custom);
         deleteButton_->setBackgroundColor(kDeleteRed);
         deleteButton_->setTitleColor(Color::whiteColor(), ControlStateNormal);
-        std::weak_ptr<TableViewCell> weak = std::static_pointer_cast<TableViewCell>(sharedFromThis());
-        deleteButton_->addTarget(nullptr, [weak](Control&, unsigned) {
-            auto self = weak.lock();
-            if (auto table = self ? self->table() : nullptr)
-                table->cellDeleteTapped(*self);
-        }, ControlEventTouchUpInside);
+        forwardTapsToTable(*deleteButton_, &TableView::cellDeleteTapped);
         // Starts collapsed at the right edge and opens.
         deleteButton_->setFrame({bounds().width(), 0, 0, bounds().height()});
         addSubview(deleteButton_);
     }
     deleteButton_->setTitle(title, ControlStateNormal);
     updateAccessory();
-    if (animated) {
-        std::weak_ptr<TableViewCell> weak = std::static_pointer_cast<TableViewCell>(sharedFromThis());
-        View::animateWithDuration(kEditingAnimation, [weak] {
-            if (auto self = weak.lock())
-                self->layoutIfNeeded();
-        });
-    } else {
-        layoutIfNeeded();
-    }
+    layoutCell(*this, animated);
 }
 
 void TableViewCell::hideDeleteConfirmation(bool animated) {

@@ -107,6 +107,8 @@ private:
     void setSeparator(TableViewCellSeparatorStyle style, const Color& color, const EdgeInsets& inset);
     void setTable(const std::shared_ptr<TableView>& table) { table_ = table; }
     std::shared_ptr<TableView> table() const { return table_.lock(); }
+    // Hands the control's taps to the table as `action` (none once the cell or the table is gone).
+    void forwardTapsToTable(Control& control, void (TableView::*action)(TableViewCell&));
     void layoutContent(Size size);
 
     TableViewCellStyle style_ = TableViewCellStyle::Default;

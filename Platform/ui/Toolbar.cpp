@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "base/Device.h"
-#include "ui/ImageView.h"
+#include "ui/ViewSupport.h"
 
 namespace ui {
 
@@ -22,7 +21,7 @@ std::shared_ptr<Toolbar> Toolbar::create(const Rect& frame) {
 
 void Toolbar::initWithFrame(const Rect& frame) {
     View::initWithFrame(frame);
-    translucent_ = base::Device::systemMajorVersion() >= 7;
+    translucent_ = view_support::flatBars();
     autoresizingMask = Autoresizing::FlexibleWidth | Autoresizing::FlexibleTopMargin;
     updateBackground();
 }
@@ -63,23 +62,8 @@ void Toolbar::setBackgroundImage(std::shared_ptr<Image> image) {
 }
 
 void Toolbar::updateBackground() {
-    bool flat = base::Device::systemMajorVersion() >= 7;
-    Color color = barStyle_ == BarStyle::Black ? Color::white(0.1) : Color::white(0.97);
-    if (flat && barTintColor_)
-        color = *barTintColor_;
-    else if (!flat && tintColor_)
-        color = *tintColor_;
-    setBackgroundColor(color);
-    if (backgroundImage_) {
-        auto view = backgroundView_ ? std::static_pointer_cast<ImageView>(backgroundView_) : ImageView::create();
-        view->setImage(backgroundImage_);
-        view->setFrame(bounds());
-        view->autoresizingMask = Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight;
-        backgroundView_ = view;
-        insertSubviewAtIndex(view, 0);
-    } else if (backgroundView_) {
-        backgroundView_->removeFromSuperview();
-    }
+    setBackgroundColor(view_support::barBackgroundColor(barStyle_, barTintColor_, tintColor_));
+    view_support::showBarBackgroundImage(*this, backgroundView_, backgroundImage_);
 }
 
 std::shared_ptr<View> Toolbar::viewForItem(const BarButtonItem& item) const {
@@ -104,9 +88,7 @@ void Toolbar::layoutItems() {
     // for another layout pass.
     auto previous = std::move(placed_);
     placed_.clear();
-    bool flat = base::Device::systemMajorVersion() >= 7;
-    std::optional<Color> tint = tintColor_ ? tintColor_
-                                           : std::optional<Color>(flat ? Color::rgba(0, 122 / 255.0, 1) : Color::whiteColor());
+    std::optional<Color> tint = tintColor_ ? tintColor_ : std::optional<Color>(view_support::defaultBarItemTint());
     // First pass: the views and the fixed widths; flexible spaces share the rest.
     std::vector<std::shared_ptr<View>> views;
     double used = 0;

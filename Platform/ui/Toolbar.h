@@ -59,7 +59,7 @@ private:
     std::optional<Color> tintColor_;
     std::optional<Color> barTintColor_;
     std::shared_ptr<Image> backgroundImage_;
-    std::shared_ptr<View> backgroundView_;
+    std::shared_ptr<ImageView> backgroundView_;
 };
 
 }  // namespace ui
