@@ -1,0 +1,29 @@
+#include "SDK/Gateway/VADOdSignUtility.h"
+
+#include "Core/AppLog.h"
+#include "SDK/Gateway/KVSecretMgr.h"
+#include "base/Digest.h"
+
+std::string VADOdSignUtility::dataJSONText(const base::Json& data) {
+    if (data.is_null()) return "{}";
+    return base::dumpJson(data);
+}
+
+std::optional<std::string> VADOdSignUtility::getZozeSignWithParm(
+    const base::Json& data, const std::string& api, const std::string& version,
+    const std::optional<std::string>& ecode, const std::string& imei, const std::string& imsi,
+    const std::string& timeStamp, const std::string& appKey, const std::string& appSecret,
+    bool safeSecret) {
+    const std::string dataText = dataJSONText(data);
+    if (safeSecret) {
+        appLog("gateway sign: asked the outside secret manager");
+        auto manager = KVSecretMgr::sharedInstance();
+        if (!manager) return std::nullopt;
+        return manager->getZozeSignWithParm(dataText, api, version, ecode, imei, imsi, timeStamp);
+    }
+    std::string text;
+    if (ecode && !ecode->empty()) text = *ecode + "&";
+    text += appSecret + "&" + base::md5Hex(appKey) + "&" + api + "&" + version + "&" + imei +
+            "&" + imsi + "&" + base::md5Hex(dataText) + "&" + timeStamp;
+    return base::md5Hex(text);
+}
