@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchMain.h"
+#include "BenchServer.h"
 #include <curl/curl.h>
 #include <httplib.h>
 
@@ -29,38 +30,15 @@
 namespace {
 
 // The server of every benchmark, started once.
-class Server {
-public:
-    Server() {
-        server_.Get("/small", [](const httplib::Request&, httplib::Response& res) {
+bench::HttpServer& server() {
+    static bench::HttpServer running([](httplib::Server& routes) {
+        routes.Get("/small", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("{\"ok\":true,\"items\":[1,2,3]}", "application/octet-stream");
         });
-        server_.Post("/form", [](const httplib::Request& req, httplib::Response& res) {
+        routes.Post("/form", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(std::to_string(req.body.size()), "application/octet-stream");
         });
-        server_.set_keep_alive_max_count(1000000);
-        server_.set_tcp_nodelay(true);  // no Nagle pause between the head and the body
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::yield();
-    }
-    ~Server() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-
-private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-};
-
-Server& server() {
-    static Server running;
+    });
     return running;
 }
 

@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchMain.h"
+#include "BenchServer.h"
 #include <curl/curl.h>
 #include <httplib.h>
 
@@ -51,33 +52,20 @@ std::string makePicture() {
 // headers the image server sends.
 class Server {
 public:
-    Server() : picture_(makePicture()) {
-        server_.Get(R"(/img/(\d+)\.jpg)", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_header("ETag", "\"picture-1\"");
-            res.set_header("Last-Modified", "Tue, 14 Nov 2023 22:00:00 GMT");
-            res.set_content(picture_, "image/jpeg");
-        });
-        server_.set_keep_alive_max_count(1000000);
-        server_.set_tcp_nodelay(true);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running())
-            std::this_thread::yield();
-    }
-    ~Server() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string url(int n) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + "/img/" + std::to_string(n) + ".jpg";
-    }
+    Server()
+        : picture_(makePicture()), http_([this](httplib::Server& routes) {
+              routes.Get(R"(/img/(\d+)\.jpg)", [this](const httplib::Request&, httplib::Response& res) {
+                  res.set_header("ETag", "\"picture-1\"");
+                  res.set_header("Last-Modified", "Tue, 14 Nov 2023 22:00:00 GMT");
+                  res.set_content(picture_, "image/jpeg");
+              });
+          }) {}
+    std::string url(int n) const { return http_.url("/img/" + std::to_string(n) + ".jpg"); }
     size_t pictureSize() const { return picture_.size(); }
 
 private:
     std::string picture_;
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
+    bench::HttpServer http_;
 };
 
 Server& server() {
