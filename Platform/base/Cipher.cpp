@@ -22,6 +22,8 @@ struct CipherTable {
     EVP_CIPHER* tripleDesCbc = nullptr;
     EVP_CIPHER* aesEcb = nullptr;
     EVP_CIPHER* aesCbc = nullptr;
+    EVP_CIPHER* aes256Ecb = nullptr;
+    EVP_CIPHER* aes256Cbc = nullptr;
 };
 
 const CipherTable& cipherTable() {
@@ -36,6 +38,8 @@ const CipherTable& cipherTable() {
         t.tripleDesCbc = EVP_CIPHER_fetch(nullptr, "DES-EDE3-CBC", nullptr);
         t.aesEcb = EVP_CIPHER_fetch(nullptr, "AES-128-ECB", nullptr);
         t.aesCbc = EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr);
+        t.aes256Ecb = EVP_CIPHER_fetch(nullptr, "AES-256-ECB", nullptr);
+        t.aes256Cbc = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
         // A missing provider leaves errors on this thread's queue; other OpenSSL users
         // (TLS) must not find them there.
         ERR_clear_error();
@@ -51,6 +55,7 @@ const EVP_CIPHER* cipherFor(CipherAlgorithm algorithm, CipherMode mode) {
     case CipherAlgorithm::DES: return cbc ? t.desCbc : t.desEcb;
     case CipherAlgorithm::TripleDES: return cbc ? t.tripleDesCbc : t.tripleDesEcb;
     case CipherAlgorithm::AES128: return cbc ? t.aesCbc : t.aesEcb;
+    case CipherAlgorithm::AES256: return cbc ? t.aes256Cbc : t.aes256Ecb;
     }
     return nullptr;
 }
@@ -117,7 +122,7 @@ std::optional<Data> run(bool encrypting, CipherAlgorithm algorithm, CipherMode m
 }  // namespace
 
 size_t cipherBlockSize(CipherAlgorithm algorithm) {
-    return algorithm == CipherAlgorithm::AES128 ? 16 : 8;
+    return algorithm == CipherAlgorithm::AES128 || algorithm == CipherAlgorithm::AES256 ? 16 : 8;
 }
 
 std::optional<Data> encrypt(CipherAlgorithm algorithm, CipherMode mode, const Data& key,

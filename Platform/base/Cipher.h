@@ -1,4 +1,5 @@
-// Block ciphers on OpenSSL's libcrypto: DES, 3DES (DES-EDE3) and AES-128, in ECB or CBC.
+// Block ciphers on OpenSSL's libcrypto: DES, 3DES (DES-EDE3), AES-128 and AES-256, in ECB or
+// CBC.
 //
 // Contract: pure functions, callable from any thread. Keys and initialisation vectors come
 // from the caller. Any failure answers std::nullopt: a key or IV of the wrong length, input
@@ -17,6 +18,7 @@ enum class CipherAlgorithm {
     DES,        // 8-byte key, 8-byte blocks
     TripleDES,  // DES-EDE3: 24-byte key (K1 K2 K3), or 16 bytes for two-key K1 K2 K1
     AES128,     // 16-byte key, 16-byte blocks
+    AES256,     // 32-byte key, 16-byte blocks
 };
 
 enum class CipherMode {

@@ -8,23 +8,19 @@
 #include <cstring>
 #include <mutex>
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "base/Plist.h"
 #include "base/Sandbox.h"
+#include "base/SealedBox.h"
 
 namespace base {
 namespace {
 
-// Sealed file: magic, 12-byte nonce, ciphertext, 16-byte GCM tag. The magic is also the
-// authenticated data, so a file of another kind or version never opens.
+// Sealed file: magic, then a sealed box (12-byte nonce, ciphertext, 16-byte GCM tag). The
+// magic is also the box's associated data, so a file of another kind or version never opens.
 constexpr char kMagic[4] = {'D', 'K', 'C', '1'};
-constexpr size_t kNonceSize = 12;
-constexpr size_t kTagSize = 16;
-constexpr size_t kKeySize = 32;
+constexpr size_t kKeySize = SealedBox::kKeySize;
 
 std::mutex& processLock() {
     static std::mutex m;
@@ -55,67 +51,24 @@ private:
     int fd_ = -1;
 };
 
-struct CipherContext {
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    ~CipherContext() { EVP_CIPHER_CTX_free(ctx); }
-};
+const Data& magicBytes() {
+    static const Data magic(kMagic, kMagic + sizeof kMagic);
+    return magic;
+}
 
 std::optional<Data> seal(const Data& key, const Data& plain) {
-    Data nonce(kNonceSize);
-    if (RAND_bytes(nonce.data(), static_cast<int>(nonce.size())) != 1)
+    auto box = SealedBox::seal(key, plain, magicBytes());
+    if (!box)
         return std::nullopt;
-    CipherContext c;
-    if (!c.ctx || EVP_EncryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
-        EVP_EncryptInit_ex(c.ctx, nullptr, nullptr, key.data(), nonce.data()) != 1)
-        return std::nullopt;
-    int length = 0;
-    if (EVP_EncryptUpdate(c.ctx, nullptr, &length, reinterpret_cast<const uint8_t*>(kMagic), sizeof kMagic) != 1)
-        return std::nullopt;
-
-    Data out(kMagic, kMagic + sizeof kMagic);
-    out.insert(out.end(), nonce.begin(), nonce.end());
-    size_t header = out.size();
-    out.resize(header + plain.size() + kTagSize);
-    if (EVP_EncryptUpdate(c.ctx, out.data() + header, &length, plain.data(), static_cast<int>(plain.size())) != 1)
-        return std::nullopt;
-    int finalLength = 0;
-    if (EVP_EncryptFinal_ex(c.ctx, out.data() + header + length, &finalLength) != 1)
-        return std::nullopt;
-    size_t cipherEnd = header + static_cast<size_t>(length + finalLength);
-    if (EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_GET_TAG, kTagSize, out.data() + cipherEnd) != 1)
-        return std::nullopt;
-    out.resize(cipherEnd + kTagSize);
+    Data out = magicBytes();
+    out.insert(out.end(), box->begin(), box->end());
     return out;
 }
 
 std::optional<Data> unseal(const Data& key, const Data& sealed) {
-    const size_t header = sizeof kMagic + kNonceSize;
-    if (sealed.size() < header + kTagSize || std::memcmp(sealed.data(), kMagic, sizeof kMagic) != 0)
+    if (sealed.size() < sizeof kMagic || std::memcmp(sealed.data(), kMagic, sizeof kMagic) != 0)
         return std::nullopt;
-    const uint8_t* nonce = sealed.data() + sizeof kMagic;
-    const uint8_t* cipher = sealed.data() + header;
-    size_t cipherSize = sealed.size() - header - kTagSize;
-    Data tag(sealed.end() - kTagSize, sealed.end());
-
-    CipherContext c;
-    if (!c.ctx || EVP_DecryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1 ||
-        EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) != 1 ||
-        EVP_DecryptInit_ex(c.ctx, nullptr, nullptr, key.data(), nonce) != 1)
-        return std::nullopt;
-    int length = 0;
-    if (EVP_DecryptUpdate(c.ctx, nullptr, &length, reinterpret_cast<const uint8_t*>(kMagic), sizeof kMagic) != 1)
-        return std::nullopt;
-    Data plain(cipherSize + 16);
-    if (EVP_DecryptUpdate(c.ctx, plain.data(), &length, cipher, static_cast<int>(cipherSize)) != 1)
-        return std::nullopt;
-    if (EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) != 1)
-        return std::nullopt;
-    int finalLength = 0;
-    if (EVP_DecryptFinal_ex(c.ctx, plain.data() + length, &finalLength) != 1)
-        return std::nullopt;
-    plain.resize(static_cast<size_t>(length + finalLength));
-    return plain;
+    return SealedBox::open(key, Data(sealed.begin() + sizeof kMagic, sealed.end()), magicBytes());
 }
 
 // The device key stands in for a key the hardware would hold: 32 random bytes in a file of
@@ -127,9 +80,10 @@ std::optional<Data> deviceKey(const std::string& path, bool create) {
     if (!create || !createDirectories(deletingLastPathComponent(path)))
         return std::nullopt;
 
-    Data key(kKeySize);
-    if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1)
+    auto newKey = SealedBox::randomKey();
+    if (!newKey)
         return std::nullopt;
+    const Data& key = *newKey;
     std::string temp = path + ".new-" + std::to_string(getpid());
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
