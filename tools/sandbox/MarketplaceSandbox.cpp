@@ -1,9 +1,15 @@
 #include "sandbox/MarketplaceSandbox.h"
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <httplib.h>
 
@@ -14,11 +20,59 @@
 
 namespace sandbox {
 
+namespace {
+
+int localPort(int socket) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof(address);
+    if (getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return 0;
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+    return 0;
+}
+
+// Ends the reading side of every connection this process accepted on `port` (called once the
+// listening socket is closed, so the only sockets whose own port is `port` are the server's
+// connections; a client's own port is never one that is bound). A connection idling between
+// requests then sees the end at once instead of waiting out its keep-alive time; one in the
+// middle of a reply still writes it. Each descriptor is checked through a duplicate, so a
+// number closed and reused meanwhile is never mistaken for one of ours.
+void endIdleConnections(int port) {
+    DIR* folder = opendir("/proc/self/fd");
+    if (!folder)
+        return;
+    std::vector<int> descriptors;
+    while (dirent* entry = readdir(folder)) {
+        char* end = nullptr;
+        long number = std::strtol(entry->d_name, &end, 10);
+        if (end != entry->d_name && *end == '\0' && number != dirfd(folder))
+            descriptors.push_back(static_cast<int>(number));
+    }
+    closedir(folder);
+    for (int descriptor : descriptors) {
+        int copy = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+        if (copy < 0)
+            continue;
+        int type = 0;
+        socklen_t length = sizeof(type);
+        if (getsockopt(copy, SOL_SOCKET, SO_TYPE, &type, &length) == 0 && type == SOCK_STREAM &&
+            localPort(copy) == port)
+            shutdown(copy, SHUT_RD);
+        close(copy);
+    }
+}
+
+}  // namespace
+
 struct MarketplaceSandbox::Impl {
     Options options;
     std::vector<std::unique_ptr<Road>> roads;
     std::unique_ptr<httplib::Server> server;  // a fresh one for every start
     std::thread listener;
+    std::atomic<bool> listening{false};  // the listener thread is still in httplib's loop
     int port = 0;
     std::string error;
 
@@ -83,6 +137,8 @@ bool MarketplaceSandbox::start() {
         int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
     });
+    // Clients keep a connection for request after request (httplib's default ends it after 5).
+    impl_->server->set_keep_alive_max_count(1000000);
     for (const auto& road : impl_->roads)
         road->install(*impl_->server);
     impl_->installHealth();
@@ -91,7 +147,11 @@ bool MarketplaceSandbox::start() {
         return false;
     }
     httplib::Server* server = impl_->server.get();
-    impl_->listener = std::thread([server] { server->listen_after_bind(); });
+    impl_->listening = true;
+    impl_->listener = std::thread([server, &listening = impl_->listening] {
+        server->listen_after_bind();
+        listening = false;
+    });
     // The socket already accepts connections; waiting until the loop runs makes a stop()
     // right after start() reach it (httplib's stop ignores a server not yet running).
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -109,6 +169,13 @@ void MarketplaceSandbox::stop() {
     if (!impl_->server)
         return;
     impl_->server->stop();
+    // httplib's loop ends once every connection has closed; idle kept-alive ones would wait
+    // out their keep-alive time, so they are ended until the loop is over (a connection that
+    // was busy when looked at may go idle later).
+    while (impl_->listening && impl_->port > 0) {
+        endIdleConnections(impl_->port);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     if (impl_->listener.joinable())
         impl_->listener.join();
     impl_->server.reset();
@@ -137,5 +204,13 @@ std::vector<RoadAddress> MarketplaceSandbox::roads() const {
 const std::string& MarketplaceSandbox::dataFolder() const { return impl_->options.dataFolder; }
 
 const std::string& MarketplaceSandbox::error() const { return impl_->error; }
+
+Road* MarketplaceSandbox::road(const std::string& name) {
+    for (const auto& road : impl_->roads) {
+        if (road->name() == name)
+            return road.get();
+    }
+    return nullptr;
+}
 
 }  // namespace sandbox

@@ -3,9 +3,11 @@
 //
 // Tests start it in-process on an ephemeral port; the darev-sandbox program runs it until it
 // is told to stop. start() writes the roads' sample data where it is missing, then serves on
-// threads of its own; stop() (or destruction) closes the listening socket and waits for
-// those threads. Start, stop and the accessors belong to the thread that owns the object.
-// Several sandboxes may run at once on different ports.
+// threads of its own, keeping connections alive between requests; stop() (or destruction)
+// closes the listening socket, ends the connections idle clients keep open, and waits for
+// those threads (a reply being written is finished first). Start, stop and the accessors
+// belong to the thread that owns the object. Several sandboxes may run at once on different
+// ports.
 #pragma once
 
 #include <memory>
@@ -13,6 +15,8 @@
 #include <vector>
 
 namespace sandbox {
+
+class Road;
 
 struct Options {
     std::string host = "127.0.0.1";  // loopback only, unless told otherwise
@@ -46,6 +50,9 @@ public:
     std::vector<RoadAddress> roads() const;
     const std::string& dataFolder() const;
     const std::string& error() const;
+    // The road of that name ("gateway", ...), nullptr when there is none; callers cast it to
+    // its class to script it. It lives as long as the sandbox.
+    Road* road(const std::string& name);
 
     // <sandbox root>/sandbox: $DAREV_HOME/sandbox, else ~/.darev/sandbox.
     static std::string defaultDataFolder();

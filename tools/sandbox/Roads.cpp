@@ -1,6 +1,7 @@
 #include "sandbox/Road.h"
 
 #include "sandbox/ContentRoad.h"
+#include "sandbox/GatewayRoad.h"
 #include "sandbox/ImageRoad.h"
 
 namespace sandbox {
@@ -9,6 +10,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     std::vector<std::unique_ptr<Road>> roads;
     roads.push_back(std::make_unique<ContentRoad>(dataFolder));
     roads.push_back(std::make_unique<ImageRoad>(dataFolder));
+    roads.push_back(std::make_unique<GatewayRoad>(dataFolder));
     return roads;
 }
 

@@ -45,7 +45,8 @@ TEST_F(SandboxTest, ServesOnLoopbackAndReportsItsRoads) {
     for (const auto& road : server_->roads())
         urls.push_back(road.name + " " + road.url);
     EXPECT_EQ(urls, (std::vector<std::string>{"content " + server_->baseURL() + "/zds/",
-                                              "images " + server_->baseURL() + "/img/"}));
+                                              "images " + server_->baseURL() + "/img/",
+                                              "gateway " + server_->baseURL() + "/gw/"}));
 
     auto health = get("/health");
     ASSERT_TRUE(health);

@@ -1,0 +1,417 @@
+#include "sandbox/GatewayRoad.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include <httplib.h>
+
+#include "base/Compression.h"
+#include "base/Digest.h"
+#include "base/FileManager.h"
+#include "base/Random.h"
+
+namespace sandbox {
+
+namespace {
+
+constexpr char kSuccess[] = "SUCCESS::调用成功";
+constexpr char kUnknownApp[] = "FAIL_SYS_APPKEY_NOT_EXIST::应用不存在";
+constexpr char kExpiredRequest[] = "FAIL_SYS_EXPIRED_REQUEST::请求过期";
+constexpr char kIllegalSign[] = "FAIL_SYS_ILLEGAL_SIGN::非法签名";
+constexpr char kSessionInvalid[] = "ERR_SID_INVALID::SESSION过期";
+constexpr char kRegistrationFault[] = "FAIL_SYS_SERVICE_FAULT::注册失败";
+
+constexpr char kTimestampAPI[] = "zoze.common.getTimestamp";
+constexpr char kNewDeviceAPI[] = "zoze.sys.newDeviceId";
+
+// httplib marks a stopping server by closing its listening socket, state it keeps protected;
+// a delayed reply reads it to stop waiting, so that stopping never waits out a delay.
+struct ServerState : httplib::Server {
+    static bool stopping(const httplib::Server& server) {
+        return server.*(&ServerState::svr_sock_) == INVALID_SOCKET;
+    }
+};
+
+std::string randomHex(size_t bytes) {
+    return base::toHex(base::dataFromString(base::Random::bytes(bytes)));
+}
+
+std::string lowerCased(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+std::string param(const GatewayRoad::Call& call, const char* key) {
+    auto found = call.params.find(key);
+    if (found == call.params.end() || !found->is_string())
+        return "";
+    return found->get<std::string>();
+}
+
+// Whole seconds of a "t" parameter; nullopt when it is not a decimal integer.
+std::optional<long long> wholeSeconds(const std::string& text) {
+    if (text.empty() || text.size() > 18)
+        return std::nullopt;
+    long long value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+void sendReply(httplib::Response& response, const GatewayRoad::Reply& reply) {
+    response.status = reply.status;
+    if (reply.gzip) {
+        base::Data packed = base::gzipCompress(base::dataFromString(reply.body));
+        response.set_header("Content-Encoding", "gzip");
+        response.set_content(base::stringFromData(packed), reply.contentType.c_str());
+    } else {
+        response.set_content(reply.body, reply.contentType.c_str());
+    }
+}
+
+// Waits `seconds`, or less when the server stops meanwhile.
+void delay(const httplib::Server& server, double seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until && !ServerState::stopping(server))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+// The value of `key`="..." (or unquoted) in a header such as Content-Disposition.
+std::string headerAttribute(const std::string& header, const std::string& key) {
+    size_t at = 0;
+    while ((at = header.find(key + "=", at)) != std::string::npos) {
+        bool wordStart = at == 0 || header[at - 1] == ' ' || header[at - 1] == ';';
+        at += key.size() + 1;
+        if (!wordStart)
+            continue;
+        if (at < header.size() && header[at] == '"') {
+            size_t close = header.find('"', at + 1);
+            return header.substr(at + 1, close == std::string::npos ? close : close - at - 1);
+        }
+        return header.substr(at, header.find(';', at) - at);
+    }
+    return "";
+}
+
+struct Part {
+    std::string name, filename, content;
+};
+
+// The parts of a multipart body; what does not parse is left out.
+std::vector<Part> multipartParts(const std::string& body, const std::string& boundary) {
+    std::vector<Part> parts;
+    const std::string delimiter = "--" + boundary;
+    size_t at = body.find(delimiter);
+    while (at != std::string::npos) {
+        at += delimiter.size();
+        if (body.compare(at, 2, "--") == 0 || body.compare(at, 2, "\r\n") != 0)
+            break;
+        size_t headersEnd = body.find("\r\n\r\n", at);
+        size_t next = headersEnd == std::string::npos ? headersEnd
+                                                      : body.find("\r\n" + delimiter, headersEnd);
+        if (next == std::string::npos)
+            break;
+        Part part;
+        std::string headers = body.substr(at + 2, headersEnd - at - 2);
+        for (size_t line = 0; line < headers.size();) {
+            size_t lineEnd = std::min(headers.find("\r\n", line), headers.size());
+            std::string text = headers.substr(line, lineEnd - line);
+            if (lowerCased(text).rfind("content-disposition:", 0) == 0) {
+                part.name = headerAttribute(text, "name");
+                part.filename = headerAttribute(text, "filename");
+            }
+            line = lineEnd + 2;
+        }
+        part.content = body.substr(headersEnd + 4, next - headersEnd - 4);
+        parts.push_back(std::move(part));
+        at = next + 2;
+    }
+    return parts;
+}
+
+// Reads one call: the parameters of the query, those of a form body and the fields of a
+// multipart body (its file parts left out). `dataText` gets the "data" text as received,
+// "{}" when there is none.
+GatewayRoad::Call readCall(const httplib::Request& request, std::string body,
+                           std::string& dataText) {
+    GatewayRoad::Call call;
+    call.method = request.method;
+    auto mark = request.target.find('?');
+    if (mark != std::string::npos)
+        call.query = request.target.substr(mark + 1);
+    for (const auto& [name, value] : request.headers)
+        call.headers.emplace_back(lowerCased(name), value);
+    call.params = base::Json::object();
+    auto add = [&](const std::string& key, const std::string& value) {
+        if (!call.params.contains(key))
+            call.params[key] = value;
+    };
+    for (const auto& [key, value] : request.params)
+        add(key, value);
+    std::string type = lowerCased(request.get_header_value("Content-Type"));
+    if (type.rfind("application/x-www-form-urlencoded", 0) == 0) {
+        httplib::Params form;
+        httplib::detail::parse_query_text(body, form);
+        for (const auto& [key, value] : form)
+            add(key, value);
+    } else if (type.rfind("multipart/form-data", 0) == 0) {
+        std::string boundary =
+            headerAttribute(request.get_header_value("Content-Type"), "boundary");
+        for (const auto& part : multipartParts(body, boundary)) {
+            if (part.filename.empty())
+                add(part.name, part.content);
+        }
+    }
+    call.body = std::move(body);
+    call.api = param(call, "api");
+    dataText = call.params.contains("data") ? param(call, "data") : "{}";
+    if (call.params.contains("data")) {
+        std::optional<base::Json> data = base::parseJson(dataText);
+        if (data && data->is_object())
+            call.params["data"] = *data;
+    }
+    return call;
+}
+
+}  // namespace
+
+GatewayRoad::GatewayRoad(const std::string& dataFolder)
+    : folder_(base::appendPath(dataFolder, "gateway")) {}
+
+bool GatewayRoad::prepare() {
+    if (!base::createDirectories(folder_))
+        return false;
+    std::string path = base::appendPath(folder_, "apps.json");
+    if (!base::fileExists(path)) {
+        // The secret is made here, once per data folder, so that none lives in the source.
+        base::Json apps = {{"apps", base::Json::array({{{"appKey", kDefaultAppKey},
+                                                        {"appSecret", randomHex(16)}}})}};
+        if (!base::writeFileAtomically(path, base::dumpJson(apps, 2) + "\n"))
+            return false;
+    }
+    std::optional<base::Data> bytes = base::readFile(path);
+    if (!bytes)
+        return false;
+    std::optional<base::Json> apps = base::parseJson(base::stringFromData(*bytes));
+    if (!apps || !apps->is_object() || !apps->contains("apps") || !(*apps)["apps"].is_array())
+        return false;
+    for (const auto& app : (*apps)["apps"]) {
+        if (!app.is_object())
+            continue;
+        auto key = app.find("appKey");
+        auto secret = app.find("appSecret");
+        if (key != app.end() && key->is_string() && secret != app.end() && secret->is_string())
+            registerApp(key->get<std::string>(), secret->get<std::string>());
+    }
+    return true;
+}
+
+void GatewayRoad::install(httplib::Server& server) {
+    // `this` outlives the server (see Road.h). Connections stay open between calls: the
+    // client sends its calls one after another on one connection.
+    auto handle = [this, &server](const httplib::Request& request, std::string body,
+                                  httplib::Response& response) {
+        std::string dataText;
+        Call call = readCall(request, std::move(body), dataText);
+        std::optional<Reply> scripted;
+        Answer answer;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            auto queued = scripts_.find(call.api);
+            if (queued != scripts_.end() && !queued->second.empty()) {
+                scripted = std::move(queued->second.front());
+                queued->second.pop_front();
+            } else {
+                answer = answerLocked(call, dataText);
+                call.answeredCode = answer.code.substr(0, answer.code.find("::"));
+            }
+            calls_.push_back(call);
+        }
+        if (scripted) {
+            if (scripted->delaySeconds > 0)
+                delay(server, scripted->delaySeconds);
+            return sendReply(response, *scripted);
+        }
+        base::Json reply = {{"api", call.api},
+                            {"v", param(call, "v")},
+                            {"ret", base::Json::array({answer.code})},
+                            {"data", answer.data}};
+        response.set_content(base::dumpJson(reply), "application/json;charset=UTF-8");
+    };
+    auto get = [handle](const httplib::Request& request, httplib::Response& response) {
+        handle(request, "", response);
+    };
+    server.Get(kEndpointPath, get);
+    // A POST's body is read here as raw bytes, multipart ones too (calls record the body as
+    // sent). httplib would parse a multipart body itself whenever the request says it is one,
+    // so the type is hidden while the body is read. The request object is the server's own,
+    // not a constant one, and no one else reads it meanwhile.
+    auto post = [handle](const httplib::Request& request, httplib::Response& response,
+                         const httplib::ContentReader& reader) {
+        auto& readable = const_cast<httplib::Request&>(request);
+        auto type = readable.headers.find("Content-Type");
+        std::string savedType;
+        if (type != readable.headers.end()) {
+            savedType = type->second;
+            type->second = "application/octet-stream";
+        }
+        std::string body;
+        reader([&body](const char* bytes, size_t length) {
+            body.append(bytes, length);
+            return true;
+        });
+        if (type != readable.headers.end())
+            type->second = savedType;
+        handle(request, std::move(body), response);
+    };
+    server.Post(kEndpointPath, post);
+}
+
+GatewayRoad::Answer GatewayRoad::answerLocked(const Call& call, const std::string& dataText) {
+    auto app = apps_.find(param(call, "appKey"));
+    if (app == apps_.end())
+        return {kUnknownApp};
+
+    // "t" is whole seconds, the fraction dropped: it is compared with the server's whole
+    // seconds, so a client in step with the server is never off by the fraction.
+    double now = nowLocked();
+    auto seconds = static_cast<long long>(std::floor(now));
+    std::optional<long long> t = wholeSeconds(param(call, "t"));
+    if (!t || std::fabs(static_cast<double>(*t - seconds)) > maxSkew_)
+        return {kExpiredRequest, {{"systime", std::to_string(seconds)}}};
+
+    if (!signMatchesLocked(call, app->second, dataText))
+        return {kIllegalSign};
+
+    std::string sid = param(call, "sid");
+    bool live = !sid.empty() && sessions_.count(sid) > 0;
+    if ((!sid.empty() && !live) || (sid.empty() && sessionAPIs_.count(call.api) > 0))
+        return {kSessionInvalid};
+
+    if (call.api == kTimestampAPI) {
+        auto millis = static_cast<long long>(std::floor(now * 1000));
+        return {kSuccess, {{"t", std::to_string(millis)}}};
+    }
+    if (call.api == kNewDeviceAPI) {
+        if (failingRegistrations_ > 0) {
+            --failingRegistrations_;
+            return {kRegistrationFault};
+        }
+        return {kSuccess, {{"device_id", randomHex(16)}}};
+    }
+    base::Json echo = call.params.contains("data") && call.params["data"].is_object()
+                          ? call.params["data"]
+                          : base::Json::object();
+    return {kSuccess, {{"api", call.api}, {"echo", echo}}};
+}
+
+bool GatewayRoad::signMatchesLocked(const Call& call, const std::string& secret,
+                                    const std::string& dataText) const {
+    std::string signedText = secret + "&" + base::md5Hex(param(call, "appKey")) + "&" +
+                             param(call, "api") + "&" + param(call, "v") + "&" +
+                             param(call, "imei") + "&" + param(call, "imsi") + "&" +
+                             base::md5Hex(dataText) + "&" + param(call, "t");
+    std::string sign = param(call, "sign");
+    if (sign == base::md5Hex(signedText))
+        return true;
+    // A session's calls may be signed with its ecode in front. An expired session's ecode
+    // still counts here, so that such a call is told its session expired, not that its sign
+    // is wrong (the client logs in again only on the former).
+    std::string sid = param(call, "sid");
+    if (sid.empty())
+        return false;
+    auto ecode = ecodes_.find(sid);
+    return ecode != ecodes_.end() && sign == base::md5Hex(ecode->second + "&" + signedText);
+}
+
+double GatewayRoad::nowLocked() const {
+    if (clock_)
+        return clock_();
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+void GatewayRoad::registerApp(const std::string& appKey, const std::string& appSecret) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    apps_[appKey] = appSecret;
+}
+
+std::string GatewayRoad::appSecret(const std::string& appKey) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = apps_.find(appKey);
+    return found == apps_.end() ? "" : found->second;
+}
+
+void GatewayRoad::setClock(std::function<double()> now) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    clock_ = std::move(now);
+}
+
+void GatewayRoad::setMaxClockSkew(double seconds) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    maxSkew_ = seconds;
+}
+
+GatewayRoad::Session GatewayRoad::createSession(const std::string& nick) {
+    Session session{randomHex(16), randomHex(16), nick,
+                    std::to_string(100000000 + base::Random::uniform(900000000))};
+    std::lock_guard<std::mutex> lock(mutex_);
+    sessions_[session.sid] = session;
+    ecodes_[session.sid] = session.ecode;
+    return session;
+}
+
+void GatewayRoad::expireSession(const std::string& sid) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    sessions_.erase(sid);
+}
+
+void GatewayRoad::expireAllSessions() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    sessions_.clear();
+}
+
+void GatewayRoad::requireSession(const std::string& api) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    sessionAPIs_.insert(api);
+}
+
+void GatewayRoad::script(const std::string& api, Reply reply) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    scripts_[api].push_back(std::move(reply));
+}
+
+void GatewayRoad::failDeviceRegistrations(int count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    failingRegistrations_ = count;
+}
+
+std::vector<GatewayRoad::Call> GatewayRoad::calls() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return calls_;
+}
+
+std::vector<GatewayRoad::Call> GatewayRoad::calls(const std::string& api) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<Call> matching;
+    for (const auto& call : calls_) {
+        if (call.api == api)
+            matching.push_back(call);
+    }
+    return matching;
+}
+
+void GatewayRoad::clearCalls() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    calls_.clear();
+}
+
+}  // namespace sandbox

@@ -1,0 +1,114 @@
+// The mobile API gateway: one endpoint, <base>/gw/rest/api3.do, that checks what the gateway
+// client sends (app key, request time, sign, session) the way the real gateway does and
+// answers in its reply format: {"api", "v", "ret": ["CODE::message"], "data": {...}}.
+//
+// A call is a GET with every parameter in the query, or a POST whose query carries every
+// parameter but "data" and whose form body carries "data" as JSON text (multipart bodies too;
+// their file parts are kept out of the parameters). Checks, in order: a scripted reply for
+// the API answers first; then the app key, the request time against the server clock, the
+// sign, the session; then the API itself ("zoze.common.getTimestamp", "zoze.sys.newDeviceId",
+// any other echoes the data it received).
+//
+// Sessions: a call may be signed with its session's ecode in front; a call carrying the sid
+// of a session that has expired is told so (ERR_SID_INVALID) however it was signed.
+//
+// Apps: prepare() writes <data>/gateway/apps.json when missing (one app, key "darev-sandbox",
+// a secret made at random then) and loads it; registerApp() adds more in-process.
+//
+// Threads: handlers run on the server's threads; every member here is safe from any thread.
+// The road never logs secrets, signs, sessions or bodies.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/Json.h"
+#include "sandbox/Road.h"
+
+namespace sandbox {
+
+class GatewayRoad final : public Road {
+public:
+    static constexpr char kEndpointPath[] = "/gw/rest/api3.do";
+    // The app written to apps.json for the standalone program.
+    static constexpr char kDefaultAppKey[] = "darev-sandbox";
+
+    struct Reply {  // a scripted reply, used once
+        int status = 200;
+        std::string body;  // sent as is
+        std::string contentType = "application/json;charset=UTF-8";
+        bool gzip = false;        // compress the body and say so in Content-Encoding
+        double delaySeconds = 0;  // wait before answering (for client timeouts)
+    };
+    struct Call {  // what a call carried, in arrival order
+        std::string method;  // "GET" or "POST"
+        std::string api;
+        base::Json params;  // every parameter (query and form), "data" parsed to an object
+        std::string query;  // the raw query string
+        std::string body;   // the raw body
+        std::vector<std::pair<std::string, std::string>> headers;  // names lower-case
+        std::string answeredCode;  // the code of the first "ret" entry answered ("" for scripts)
+    };
+    struct Session {
+        std::string sid, ecode, nick, userId;
+    };
+
+    explicit GatewayRoad(const std::string& dataFolder);
+
+    std::string name() const override { return "gateway"; }
+    std::string basePath() const override { return "/gw/"; }
+    // Writes <data>/gateway/apps.json when missing and loads the apps it lists.
+    bool prepare() override;
+    void install(httplib::Server& server) override;
+
+    void registerApp(const std::string& appKey, const std::string& appSecret);
+    // The secret of a registered app, "" when unknown (the standalone program's tools read it).
+    std::string appSecret(const std::string& appKey) const;
+    // The server's clock, seconds since 1970; default the real time. Tests pass base::Clock::now.
+    void setClock(std::function<double()> now);
+    // A "t" further than this from the server's time is rejected (default 300 s).
+    void setMaxClockSkew(double seconds);
+    Session createSession(const std::string& nick);
+    void expireSession(const std::string& sid);
+    void expireAllSessions();
+    // Calls of this API need a live session ("sid"); without one they answer ERR_SID_INVALID.
+    void requireSession(const std::string& api);
+    // The next call of `api` gets this reply whatever it carries (FIFO per API).
+    void script(const std::string& api, Reply reply);
+    // The next `count` device registrations fail with a gateway error code.
+    void failDeviceRegistrations(int count);
+    std::vector<Call> calls() const;
+    std::vector<Call> calls(const std::string& api) const;
+    void clearCalls();
+
+private:
+    struct Answer {
+        std::string code;  // "SUCCESS::调用成功", ...
+        base::Json data = base::Json::object();
+    };
+    // Runs the checks and the API on a recorded call (the lock held).
+    Answer answerLocked(const Call& call, const std::string& dataText);
+    bool signMatchesLocked(const Call& call, const std::string& secret,
+                           const std::string& dataText) const;
+    double nowLocked() const;
+
+    std::string folder_;  // <data>/gateway
+    mutable std::mutex mutex_;
+    std::map<std::string, std::string> apps_;  // key -> secret
+    std::function<double()> clock_;
+    double maxSkew_ = 300;
+    std::map<std::string, Session> sessions_;    // live ones, by sid
+    std::map<std::string, std::string> ecodes_;  // ecode of every session made, live or not
+    std::set<std::string> sessionAPIs_;
+    std::map<std::string, std::deque<Reply>> scripts_;
+    int failingRegistrations_ = 0;
+    std::vector<Call> calls_;
+};
+
+}  // namespace sandbox
