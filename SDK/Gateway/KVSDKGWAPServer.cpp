@@ -2,65 +2,84 @@
 
 #include <cmath>
 #include <mutex>
+#include <type_traits>
 
-#include "Core/AppSettings.h"
-#include "SDK/Analytics/UTUTDID.h"
 #include "SDK/Gateway/KVSDKGWAPRequestSignConfig.h"
+#include "SDK/Gateway/VADODAccountInfo.h"
+#include "SDK/Gateway/VADODAutoLoginCoordinator.h"
+#include "SDK/Gateway/VADODConfiguration.h"
+#include "SDK/Gateway/VADODDebugLog.h"
+#include "SDK/Gateway/VADODDevice.h"
+#include "SDK/Gateway/VADODJSON.h"
+#include "SDK/Gateway/VADODRequestDataSource.h"
+#include "SDK/Gateway/VADODServerQueue.h"
+#include "SDK/Gateway/VADODTimeStampFilter.h"
 #include "SDK/Gateway/VADOdSignUtility.h"
 #include "base/Clock.h"
-#include "base/Digest.h"
+#include "base/DispatchQueue.h"
+#include "base/RunLoop.h"
 
 namespace {
 
 constexpr const char* kNoImei = "1234567890";
 constexpr const char* kImsi = "0987654321";
 
-std::string textOf(const base::Json& section, const char* key) {
-    if (!section.is_object()) return {};
-    auto it = section.find(key);
-    return it != section.end() && it->is_string() ? it->get<std::string>() : std::string();
+template <class T>
+std::string textOf(const T& value) {
+    if constexpr (std::is_same_v<T, std::string>)
+        return value;
+    else
+        return value.value_or(std::string());
 }
 
-KVSDKGWAPSettings packageSettings() {
-    static const std::string imei = [] {
-        UTUTDID device;
-        auto id = device.value();
-        return id && !id->empty() ? base::sha1Hex(*id) : std::string();
-    }();
-    const auto section = AppSettings::value("gateway");
-    KVSDKGWAPSettings settings;
-    settings.appKey = textOf(section, "appKey");
-    settings.appSecret = textOf(section, "appSecret");
-    settings.wapTTID = textOf(section, "ttid");
-    settings.wapAPIURL = textOf(section, "apiURL");
-    settings.imei = imei;
-    return settings;
-}
-
-std::mutex& providerLock() {
+// The SHA-1 text of the durable device id; it never changes within a process once known.
+std::string deviceImei() {
     static std::mutex lock;
-    return lock;
+    static std::string known;
+    std::lock_guard guard(lock);
+    if (known.empty()) known = textOf(VADODDevice::vadodUniqueGlobalDeviceIdentifier());
+    return known;
 }
-KVSDKGWAPServer::SettingsProvider& provider() {
-    static KVSDKGWAPServer::SettingsProvider p = packageSettings;
-    return p;
+
+std::optional<std::string> firstRet(const std::optional<base::Json>& reply) {
+    if (!reply || !reply->is_object()) return std::nullopt;
+    auto it = reply->find("ret");
+    if (it == reply->end() || !it->is_array() || it->empty() || !(*it)[0].is_string())
+        return std::nullopt;
+    return (*it)[0].get<std::string>();
+}
+
+std::vector<std::string> splitAtSeparator(const std::string& text) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t at; (at = text.find("::", start)) != std::string::npos; start = at + 2)
+        parts.push_back(text.substr(start, at - start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+// Code and message of a "CODE::message" entry; empty texts unless it has exactly two parts.
+std::pair<std::string, std::string> codeAndMessage(const base::Json& entry) {
+    if (!entry.is_string()) return {};
+    auto parts = splitAtSeparator(entry.get<std::string>());
+    if (parts.size() != 2) return {};
+    return {parts[0], parts[1]};
+}
+
+std::optional<base::Json> parseReply(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    return kvMutableObjectFromJSONString(*text);
+}
+
+std::string upperCased(std::string text) {
+    for (auto& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
 }
 
 }  // namespace
 
-void KVSDKGWAPServer::setSettingsProvider(SettingsProvider p) {
-    std::lock_guard guard(providerLock());
-    provider() = p ? std::move(p) : SettingsProvider(packageSettings);
-}
-
-KVSDKGWAPSettings KVSDKGWAPServer::currentSettings() {
-    SettingsProvider p;
-    {
-        std::lock_guard guard(providerLock());
-        p = provider();
-    }
-    return p();
-}
+// --- creation and parameters -------------------------------------------------------------
 
 std::shared_ptr<KVSDKGWAPServer> KVSDKGWAPServer::requestWithMethod(const std::string& api) {
     std::shared_ptr<KVSDKGWAPServer> request(new KVSDKGWAPServer);
@@ -70,68 +89,398 @@ std::shared_ptr<KVSDKGWAPServer> KVSDKGWAPServer::requestWithMethod(const std::s
 
 void KVSDKGWAPServer::initWithMethod(const std::string& api) {
     perfromRequestStartSelector = true;
+    frontFilters.clear();
+    behindFilters = {std::make_shared<VADODTimeStampFilter>()};
     apiMethod_ = api;
     setupZOZERequestProtocolParameters();
 }
 
+void KVSDKGWAPServer::setupDataSource(VADODRequestDataSource& dataSource) {
+    dataSource.addParam(base::Json::object(), "data");
+    dataSource.serverKind = VADODRequestDataSource::Gateway;
+}
+
+void KVSDKGWAPServer::refreshTimeStamp() {
+    const double corrected =
+        base::Clock::now() + VADODConfiguration::shareInstance()->timestampOffset();
+    addParam(std::to_string(static_cast<long long>(std::floor(corrected))), "t");
+}
+
 void KVSDKGWAPServer::setupZOZERequestProtocolParameters() {
-    const auto settings = currentSettings();
-    const double corrected = base::Clock::now() + settings.timestampOffset;
+    const auto configuration = VADODConfiguration::shareInstance();
+    const std::string imei = deviceImei();
     addParam(apiMethod_, "api");
-    addParam(settings.wapTTID, "ttid");
+    addParam(configuration->wapTTID(), "ttid");
     addParam("md5", "authType");
     addParam("*", "v");
-    addParam(std::to_string(static_cast<long long>(std::floor(corrected))), "t");
-    addParam(settings.imei.empty() ? std::string(kNoImei) : settings.imei, "imei");
+    refreshTimeStamp();
+    addParam(imei.empty() ? std::string(kNoImei) : imei, "imei");
     addParam(kImsi, "imsi");
-    addParam(settings.appKey, "appKey");
-    if (!settings.deviceID.empty() && !params_.contains("deviceId"))
-        addParam(settings.deviceID, "deviceId");
+    addParam(configuration->appKey().value_or(std::string()), "appKey");
+    const std::string deviceID = configuration->deviceID().value_or(std::string());
+    if (!deviceID.empty() && !params().contains("deviceId")) addParam(deviceID, "deviceId");
 }
 
 void KVSDKGWAPServer::addParam(const std::optional<std::string>& value, const std::string& key) {
-    if (key.empty()) return;
-    params_[key] = value.value_or(std::string());
+    vadodRequestDataSource()->addParam(value ? base::Json(*value) : base::Json(), key);
 }
 
-void KVSDKGWAPServer::removeParam(const std::string& key) { params_.erase(key); }
+void KVSDKGWAPServer::removeParam(const std::string& key) {
+    vadodRequestDataSource()->removeParamForKey(key);
+}
 
 void KVSDKGWAPServer::addDataParam(const base::Json& value, const std::string& key) {
-    if (key.empty() || value.is_null()) return;
-    params_["data"][key] = value;
+    vadodRequestDataSource()->addOperationParam(value, key, "data");
 }
 
-void KVSDKGWAPServer::removeDataParam(const std::string& key) { params_["data"].erase(key); }
+void KVSDKGWAPServer::removeDataParam(const std::string& key) {
+    vadodRequestDataSource()->removeOperationParamByParamKey(key, "data");
+}
 
-std::string KVSDKGWAPServer::param(const std::string& key) const {
-    auto it = params_.find(key);
-    return it != params_.end() && it->is_string() ? it->get<std::string>() : std::string();
+const base::Json& KVSDKGWAPServer::dataDict() {
+    static const base::Json empty = base::Json::object();
+    const auto& all = params();
+    auto it = all.find("data");
+    return it != all.end() ? *it : empty;
+}
+
+std::string KVSDKGWAPServer::param(const std::string& key) {
+    const auto& all = params();
+    auto it = all.find(key);
+    return it != all.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 std::optional<std::string> KVSDKGWAPServer::signingEcode() const {
     if (needEcodeSign && !sid.empty() && !eCode.empty()) return eCode;
     if (needEcodeSign || KVSDKGWAPRequestSignConfig::needLoginSignForMethod(apiMethod_)) {
-        const auto settings = currentSettings();
-        if (!settings.accountSid.empty() && !settings.accountEcode.empty())
-            return settings.accountEcode;
+        const auto account = VADODConfiguration::shareInstance()->accountInfo();
+        const auto accountSid = account->sid().value_or(std::string());
+        const auto accountEcode = account->ecode().value_or(std::string());
+        if (!accountSid.empty() && !accountEcode.empty()) return accountEcode;
     }
     return std::nullopt;
 }
 
-std::optional<std::string> KVSDKGWAPServer::sign() const {
-    const auto settings = currentSettings();
+std::optional<std::string> KVSDKGWAPServer::sign() {
+    const auto configuration = VADODConfiguration::shareInstance();
     return VADOdSignUtility::getZozeSignWithParm(
         dataDict(), param("api"), param("v"), signingEcode(), param("imei"), param("imsi"),
-        param("t"), settings.appKey, settings.appSecret, settings.safeSecret);
+        param("t"), configuration->appKey().value_or(std::string()), configuration->appSecret(),
+        configuration->safeSecret());
 }
 
 void KVSDKGWAPServer::setupRequestDataSourceAndRequest() {
-    const auto settings = currentSettings();
+    const auto configuration = VADODConfiguration::shareInstance();
+    const auto accountSid = configuration->accountInfo()->sid().value_or(std::string());
     if (!sid.empty())
         addParam(sid, "sid");
-    else if (!settings.accountSid.empty())
-        addParam(settings.accountSid, "sid");
-    if (useHTTPCache && !httpCacheKey.empty()) addParam(httpCacheKey + param("sid"), "httpCacheKey");
+    else if (!accountSid.empty())
+        addParam(accountSid, "sid");
+    if (useHTTPCache() && !httpCacheKey.empty())
+        addParam(httpCacheKey + param("sid"), "httpCacheKey");
     addParam(sign(), "sign");
-    endpoint_ = !mainURLForRequest.empty() ? mainURLForRequest : settings.wapAPIURL;
+
+    vadodRequest()->timeOutSeconds = timeOutSeconds;
+    auto dataSource = vadodRequestDataSource();
+    dataSource->usePost = usePost;
+    dataSource->mainURL =
+        !mainURLForRequest.empty() ? mainURLForRequest : configuration->wapAPIURL();
+}
+
+std::string KVSDKGWAPServer::endpoint() { return vadodRequestDataSource()->mainURL; }
+
+// --- reading replies -----------------------------------------------------------------------
+
+bool KVSDKGWAPServer::responseIsError(const std::optional<std::string>& entry) {
+    if (!entry) return true;
+    auto parts = splitAtSeparator(*entry);
+    return !(parts.size() == 2 && upperCased(parts[0]) == "SUCCESS");
+}
+
+std::shared_ptr<VADODErrorResponse> KVSDKGWAPServer::handleError(
+    const std::optional<base::Json>& reply) {
+    if (!reply || !reply->is_object())
+        return VADODErrorResponse::modelWithJSON(base::Json::object());
+    base::Json first, second;
+    if (auto it = reply->find("ret"); it != reply->end() && it->is_array()) {
+        if (it->size() > 0) first = (*it)[0];
+        if (it->size() > 1) second = (*it)[1];
+    }
+    auto [code, msg] = codeAndMessage(first);
+    auto [subCode, subMsg] = codeAndMessage(second);
+    return VADODErrorResponse::modelWithJSON(base::Json{
+        {"code", code}, {"msg", msg}, {"sub_code", subCode}, {"sub_msg", subMsg}, {"raw", *reply}});
+}
+
+void KVSDKGWAPServer::haveError(const std::optional<net::Error>& error) {
+    auto made = std::make_shared<VADODErrorResponse>();
+    const bool timedOut = error && error->intCode() == VADODRequest::kErrorTimedOut;
+    made->errorCode =
+        timedOut ? VADODErrorResponse::kTimeoutCode : VADODErrorResponse::kNoNetworkCode;
+    made->msg =
+        timedOut ? VADODErrorResponse::kTimeoutMessage : VADODErrorResponse::kNoNetworkMessage;
+    vadodError = std::move(made);
+}
+
+bool KVSDKGWAPServer::isSessionExpiredReply(const std::optional<base::Json>& reply) const {
+    if (!autoLogin || !reply) return false;
+    const auto entry = firstRet(reply);
+    if (!responseIsError(entry)) return false;
+    const auto code = handleError(reply)->errorCode.value_or(std::string());
+    return code == "ERR_SID_INVALID" || code == "ERRCODE_AUTH_REJECT";
+}
+
+bool KVSDKGWAPServer::checkSessionIdExpiredAndAutoLoginWithResponse(
+    const std::optional<base::Json>& reply) {
+    if (!isSessionExpiredReply(reply)) return false;
+    return VADODAutoLoginCoordinator::shared()->loginAndWait();
+}
+
+std::shared_ptr<VADODErrorResponse> KVSDKGWAPServer::errorForReply(
+    const std::optional<base::Json>& reply) {
+    if (auto handler = errorHandle.lock())
+        if (auto answer = handler->vadodErrorHandleWithServer(*this)) return *answer;
+    if (responseIsError(firstRet(reply))) return handleError(reply);
+    return nullptr;
+}
+
+void KVSDKGWAPServer::setResponseFromRquest(VADODRequest& request) {
+    setResponseData(request.responseData());
+}
+
+void KVSDKGWAPServer::removeFromQueue() {
+    VADODServerQueue::shareInstance()->removeRequest(shared_from_this());
+}
+
+void KVSDKGWAPServer::performBehindFilter() {
+    auto self = shared_from_this();
+    for (const auto& filter : behindFilters) {
+        if (!filter) continue;
+        const auto kind = filter->filterKind();
+        if (!kind) continue;
+        const bool matches = *kind == VADODBehindFilter::Always ||
+                             (*kind == VADODBehindFilter::AfterSuccess && !vadodError) ||
+                             (*kind == VADODBehindFilter::AfterFailure && vadodError);
+        if (!matches) continue;
+        // Filters see the whole reply object (or its text when it is not JSON), not a
+        // subclass's view of it. A background filter gets the reply as the run left it, so
+        // a later start on this thread cannot change it under the filter.
+        base::Json headers = responseHeaders.value_or(base::Json::object());
+        const int status = vadodRequest_ ? vadodRequest_->responseStatusCode() : 0;
+        base::Json response;
+        if (auto parsed = parsedResponse())
+            response = std::move(*parsed);
+        else if (auto text = responseString())
+            response = *text;
+        if (filter->isBackGround()) {
+            base::DispatchQueue::global()->async([filter, self, headers = std::move(headers),
+                                                  status, response = std::move(response)] {
+                filter->zozeServer(self, headers, status, response, nullptr);
+            });
+        } else {
+            filter->zozeServer(self, headers, status, response, nullptr);
+        }
+    }
+}
+
+// --- starts --------------------------------------------------------------------------------
+
+void KVSDKGWAPServer::startAsynchronous() {
+    ++runId_;
+    clearData();
+    setupRequestDataSourceAndRequest();
+    openSDKNSLog("%s %d: %s", __func__, __LINE__, apiMethod_.c_str());
+    vadodRequest()->startAsynchronous();
+    VADODServerQueue::shareInstance()->addRequest(shared_from_this());
+}
+
+void KVSDKGWAPServer::startSynchronous() {
+    auto self = shared_from_this();
+    clearData();
+    setupRequestDataSourceAndRequest();
+    auto wrapper = vadodRequest();
+    bool transferred = wrapper->startSynchronous();
+    auto reply = parseReply(wrapper->responseString());
+    if (checkSessionIdExpiredAndAutoLoginWithResponse(reply)) {
+        // The resend carries the new session and the current time, signed afresh.
+        refreshTimeStamp();
+        clearData();
+        setupRequestDataSourceAndRequest();
+        transferred = wrapper->startSynchronous();
+        reply = parseReply(wrapper->responseString());
+    }
+    if (transferred) {
+        setResponseFromRquest(*wrapper);
+        std::shared_ptr<VADODErrorResponse> error;
+        auto handler = errorHandle.lock();
+        std::optional<std::shared_ptr<VADODErrorResponse>> handled;
+        if (handler) handled = handler->vadodErrorHandleWithServer(*this);
+        if (handled) {
+            error = *handled;
+        } else if (!reply) {
+            error = VADODErrorResponse::modelWithJSON(
+                base::Json{{"code", VADODErrorResponse::kJSONParseCode},
+                           {"msg", VADODErrorResponse::kJSONParseMessage}});
+            error->errorLocation =
+                std::string("KVSDKGWAPServer::startSynchronous line ") + std::to_string(__LINE__);
+        } else if (responseIsError(firstRet(reply))) {
+            error = handleError(reply);
+        }
+        if (error)
+            vadodError = std::move(error);
+        else
+            cacheResponseString();
+    } else {
+        haveError(wrapper->error());
+    }
+    responseHeaders = wrapper->responseHeaders();
+    requestHeaders = wrapper->requestHeaders();
+    if (vadodError)
+        openSDKNSLog("%s %d: %s failed: %s", __func__, __LINE__, apiMethod_.c_str(),
+                     vadodError->errorCode.value_or("").c_str());
+    performBehindFilter();
+}
+
+void KVSDKGWAPServer::startSynchronousByCacheKey(const std::string& key, double timeout) {
+    clearData();
+    cacheTimeout = timeout;
+    cacheKey = key;
+    if (auto text = getResponseStringFromCacheByCacheKey(key, timeout)) {
+        setResponseData(base::Data(text->begin(), text->end()));
+        isFromCache = true;
+        return;
+    }
+    startSynchronous();
+}
+
+void KVSDKGWAPServer::startAsynchronousByCacheKey(const std::string& key, double timeout) {
+    cacheTimeout = timeout;
+    cacheKey = key;
+    const unsigned run = ++runId_;
+    auto self = std::static_pointer_cast<KVSDKGWAPServer>(shared_from_this());
+    base::DispatchQueue::global()->async([self, run, key, timeout] {
+        if (self->runId_ != run) return;  // cancelled meanwhile
+        if (auto text = self->getResponseStringFromCacheByCacheKey(key, timeout)) {
+            self->setResponseData(base::Data(text->begin(), text->end()));
+            self->isFromCache = true;
+            self->performDelegatSuccessSelector();
+            return;
+        }
+        // The transfer is started from the main thread, where the wrapper and the data
+        // source are used.
+        base::dispatchMain([self, run] {
+            if (self->runId_ == run) self->startAsynchronous();
+        });
+    });
+}
+
+void KVSDKGWAPServer::clearDelegatesAndCancel() {
+    auto self = shared_from_this();
+    ++runId_;
+    if (vadodRequest_) vadodRequest_->cancelRequest();
+    setDelegate(nullptr);
+    setVadodRequest(nullptr);
+    removeFromQueue();
+    perfromRequestStartSelector = true;
+    autoLoginTime = 0;
+}
+
+// --- the HTTP wrapper's reports ------------------------------------------------------------
+
+void KVSDKGWAPServer::requestStarted(VADODRequest&) {
+    auto self = shared_from_this();
+    if (perfromRequestStartSelector) performDelegatStartSelector();
+}
+
+void KVSDKGWAPServer::requestDidReceiveResponseHeaders(VADODRequest&, const base::Json& headers) {
+    auto self = shared_from_this();
+    responseHeaders = headers;
+    if (headers.is_object() && !headers.empty()) performReciveResponseHeaders(headers);
+}
+
+void KVSDKGWAPServer::requestFinished(VADODRequest& request) {
+    auto self = std::static_pointer_cast<KVSDKGWAPServer>(shared_from_this());
+    auto reply = parseReply(request.responseString());
+    if (autoLoginTime <= 0) {
+        ++autoLoginTime;
+        if (isSessionExpiredReply(reply)) {
+            // The request stays in the registry while the shared login runs off the main
+            // thread; its outcome decides between a resend and reporting this reply.
+            const unsigned run = runId_;
+            std::weak_ptr<KVSDKGWAPServer> weak = self;
+            VADODAutoLoginCoordinator::shared()->requestLogin([weak, run, reply](bool succeeded) {
+                auto me = weak.lock();
+                if (!me || me->runId_ != run) return;  // cancelled while waiting
+                if (succeeded) {
+                    me->perfromRequestStartSelector = false;  // the delegate heard the start
+                    me->refreshTimeStamp();
+                    me->startAsynchronous();
+                } else {
+                    me->finishAsynchronousRun(reply);
+                }
+            });
+            return;
+        }
+    }
+    finishAsynchronousRun(reply);
+}
+
+void KVSDKGWAPServer::finishAsynchronousRun(const std::optional<base::Json>& reply) {
+    perfromRequestStartSelector = true;
+    autoLoginTime = 0;
+    auto wrapper = vadodRequest();
+    setResponseFromRquest(*wrapper);
+    requestHeaders = wrapper->requestHeaders();
+    if (auto error = errorForReply(reply)) {
+        openSDKNSLog("%s %d: %s failed: %s", __func__, __LINE__, apiMethod_.c_str(),
+                     error->errorCode.value_or("").c_str());
+        vadodError = std::move(error);
+        performDelegatFailSelector();
+    } else {
+        cacheResponseString();
+        performDelegatSuccessSelector();
+    }
+    performBehindFilter();
+    removeFromQueue();
+}
+
+void KVSDKGWAPServer::requestFailed(VADODRequest& request) {
+    auto self = shared_from_this();
+    haveError(request.error());
+    requestHeaders = request.requestHeaders();
+    openSDKNSLog("%s %d: %s failed: %s", __func__, __LINE__, apiMethod_.c_str(),
+                 vadodError->errorCode.value_or("").c_str());
+    performDelegatFailSelector();
+    removeFromQueue();
+    perfromRequestStartSelector = true;
+    autoLoginTime = 0;
+}
+
+// --- big-pipe membership -------------------------------------------------------------------
+
+void KVSDKGWAPServer::bigpipeRequestStart(const VADODBigpipeRequest*) {
+    performDelegatStartSelector();
+}
+
+void KVSDKGWAPServer::bigpipeRequestResponseHeaders(const VADODBigpipeRequest*,
+                                                    const base::Json& headers) {
+    performReciveResponseHeaders(headers);
+}
+
+void KVSDKGWAPServer::bigpipeRequestFailWithError(const VADODBigpipeRequest*,
+                                                  std::shared_ptr<VADODErrorResponse> error) {
+    vadodError = std::move(error);
+    performDelegatFailSelector();
+}
+
+void KVSDKGWAPServer::bigpipeRequestSuccessWithResponseString(const VADODBigpipeRequest*,
+                                                              const std::string& text) {
+    auto reply = kvMutableObjectFromJSONString(text);
+    setResponseData(base::Data(text.begin(), text.end()));
+    if (responseIsError(firstRet(reply))) {
+        vadodError = handleError(reply);
+        performDelegatFailSelector();
+    } else {
+        performDelegatSuccessSelector();
+    }
 }

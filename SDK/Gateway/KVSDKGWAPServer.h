@@ -1,65 +1,100 @@
 // A request of the mobile API gateway protocol: one API ("api") and version ("v"), the
 // caller's business parameters as one JSON object ("data"), a fixed set of protocol
-// parameters added at creation, and the signature "sign" added at every start.
+// parameters added at creation, and the signature "sign" added at every start. It sends
+// through its HTTP wrapper, reads the reply's "ret" status list into a VADODErrorResponse,
+// turns an expired session into one automatic login and resend (through the shared
+// VADODAutoLoginCoordinator), runs its behind filters and keeps the local reply cache.
 //
-// Contract: create, configure and prepare on one thread (the main thread for the app's
-// requests). The creation-time parameters, "t" included, are fixed by create(); every
-// prepare re-adds "sid", "httpCacheKey" when used, and a fresh "sign", so a resend after a
-// new login carries the new session. Sending belongs to the HTTP layer, which reads
-// params() and endpoint() after prepare.
+// Contract:
+// - Create, configure and start on one thread (the main thread for the app's requests);
+//   startSynchronous() may run on any thread and blocks it, the automatic login included.
+// - The creation-time parameters, "t" included, are fixed by create(); every start re-adds
+//   "sid", "httpCacheKey" when used, and a fresh "sign". A resend after an automatic login
+//   also takes a fresh "t", so it is signed with the corrected current time.
+// - An asynchronous run is in the registry (VADODServerQueue) from its start until its one
+//   report; the wrapper's events, the automatic login's outcome and every delegate callback
+//   arrive on the main thread. clearDelegatesAndCancel() ends it with no report at all.
+// - Background behind filters run on the global queue with the reply as it was when the
+//   run ended.
 #pragma once
 
-#include <functional>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "SDK/Gateway/VADODBehindFilter.h"
 #include "SDK/Gateway/VADODServer.h"
 #include "base/Json.h"
 
-// What a gateway request reads of the configuration and the account store at the moment it
-// is created or prepared.
-struct KVSDKGWAPSettings {
-    std::string appKey;
-    std::string appSecret;
-    std::string wapTTID;
-    std::string wapAPIURL;
-    std::string deviceID;         // empty until the device is registered
-    std::string imei;             // SHA-1 text of the durable device id; empty when none
-    double timestampOffset = 0;   // server time minus device time, seconds
-    bool safeSecret = false;
-    std::string accountSid;       // the logged-in session; empty when nobody is logged in
-    std::string accountEcode;
-};
+class VADODBigpipeRequest;
 
 class KVSDKGWAPServer : public VADODServer {
 public:
-    using SettingsProvider = std::function<KVSDKGWAPSettings()>;
-
     static std::shared_ptr<KVSDKGWAPServer> requestWithMethod(const std::string& api);
-
-    // Where requests read configuration and account; by default the app package's
-    // "gateway" settings and the durable device id, with nobody logged in.
-    static void setSettingsProvider(SettingsProvider provider);
-    static KVSDKGWAPSettings currentSettings();
 
     void addParam(const std::optional<std::string>& value, const std::string& key);
     void removeParam(const std::string& key);
     void addDataParam(const base::Json& value, const std::string& key);
     void removeDataParam(const std::string& key);
 
-    const base::Json& params() const { return params_; }
-    const base::Json& dataDict() const { return params_["data"]; }
-    std::string param(const std::string& key) const;
+    // The "data" object of the parameters: the business parameters.
+    const base::Json& dataDict();
+    // A parameter's text; "" when absent.
+    std::string param(const std::string& key);
 
     // The signature of the current parameters; nullopt in safe-secret mode without a
     // secret manager.
-    std::optional<std::string> sign() const;
+    std::optional<std::string> sign();
     // The ecode the sign is made with, when any.
     std::optional<std::string> signingEcode() const;
-    // Adds "sid", "httpCacheKey" and "sign" and fixes the endpoint for a send.
+    // Adds "sid", "httpCacheKey" and "sign", and gives the wrapper the timeout and the data
+    // source the POST flag and the endpoint.
     void setupRequestDataSourceAndRequest();
-    const std::string& endpoint() const { return endpoint_; }
+    // The endpoint of the last prepare.
+    std::string endpoint();
+
+    // --- starts and replies ----------------------------------------------------------------
+    void startSynchronous() override;
+    void startAsynchronous() override;
+    void startSynchronousByCacheKey(const std::string& key, double timeout) override;
+    void startAsynchronousByCacheKey(const std::string& key, double timeout) override;
+    void clearDelegatesAndCancel() override;
+
+    // True unless the entry splits at "::" into exactly two parts whose first, upper-cased,
+    // is "SUCCESS".
+    static bool responseIsError(const std::optional<std::string>& firstRet);
+    // The error of an error reply; a reply that is not a JSON object gives an error with no
+    // code and an empty raw dictionary.
+    static std::shared_ptr<VADODErrorResponse> handleError(const std::optional<base::Json>& reply);
+    // Stores the transport error of the wrapper as vadodError.
+    void haveError(const std::optional<net::Error>& error);
+    // Whether the reply is a session error that an automatic login may cure (autoLogin on).
+    bool isSessionExpiredReply(const std::optional<base::Json>& reply) const;
+    // Synchronous form: true when the reply was a session error and the automatic login
+    // succeeded, so the request must be sent again. Blocks for the login.
+    bool checkSessionIdExpiredAndAutoLoginWithResponse(const std::optional<base::Json>& reply);
+    void performBehindFilter();
+
+    // --- big-pipe membership -----------------------------------------------------------------
+    // What the multiplexed batch (which signs and sends its members in one transfer) reports
+    // to each member: no automatic login, filters, reply cache or registry here.
+    const base::Json& bigpipeParam() { return params(); }
+    void bigpipeRequestStart(const VADODBigpipeRequest* batch);
+    void bigpipeRequestResponseHeaders(const VADODBigpipeRequest* batch,
+                                       const base::Json& headers);
+    void bigpipeRequestFailWithError(const VADODBigpipeRequest* batch,
+                                     std::shared_ptr<VADODErrorResponse> error);
+    void bigpipeRequestSuccessWithResponseString(const VADODBigpipeRequest* batch,
+                                                 const std::string& text);
+
+    // --- the HTTP wrapper's reports ------------------------------------------------------------
+    void requestStarted(VADODRequest& request) override;
+    void requestDidReceiveResponseHeaders(VADODRequest& request,
+                                          const base::Json& headers) override;
+    void requestFinished(VADODRequest& request) override;
+    void requestFailed(VADODRequest& request) override;
 
     bool needEcodeSign = false;
     std::string eCode;
@@ -68,13 +103,24 @@ public:
     std::string bigPipeReuseIdentifier;
     int autoLoginTime = 0;
     bool perfromRequestStartSelector = true;
+    std::vector<std::shared_ptr<VADODBehindFilter>> frontFilters;  // never run
+    std::vector<std::shared_ptr<VADODBehindFilter>> behindFilters;
 
 protected:
     KVSDKGWAPServer() = default;
     void initWithMethod(const std::string& api);
     void setupZOZERequestProtocolParameters();
+    void setupDataSource(VADODRequestDataSource& dataSource) override;
 
 private:
-    base::Json params_ = base::Json{{"data", base::Json::object()}};
-    std::string endpoint_;
+    // "t": the corrected current time in whole seconds.
+    void refreshTimeStamp();
+    // Steps after the reply is known: error or success report, cache, filters, registry.
+    void finishAsynchronousRun(const std::optional<base::Json>& reply);
+    std::shared_ptr<VADODErrorResponse> errorForReply(const std::optional<base::Json>& reply);
+    void setResponseFromRquest(VADODRequest& request);
+    void removeFromQueue();
+
+    // Bumped by clearDelegatesAndCancel(), so work started for an earlier run does nothing.
+    std::atomic<unsigned> runId_ = 0;
 };

@@ -1,23 +1,113 @@
 #include "SDK/Gateway/VADODServer.h"
 
+#include <cmath>
+
+#include "SDK/Gateway/VADODCacheFile.h"
+#include "SDK/Gateway/VADODJSON.h"
+#include "SDK/Gateway/VADODRequestDataSource.h"
 #include "base/DispatchQueue.h"
+#include "base/TextEncoding.h"
+
+namespace {
+
+bool isUTF8Name(const std::string& encoding) {
+    return encoding == "UTF-8" || encoding == "utf-8" || encoding == "UTF8" || encoding == "utf8";
+}
+
+}  // namespace
 
 VADODServer::VADODServer()
     : requestDidStartSelector([](VADODServerDelegate& d, VADODServer& r) { d.requestStarted(r); }),
       requestDidFinishSelector([](VADODServerDelegate& d, VADODServer& r) { d.requestSuccess(r); }),
       requestDidFailedSelector([](VADODServerDelegate& d, VADODServer& r) { d.requestFailed(r); }),
-      requestReciveResponseHeaders(
-          [](VADODServerDelegate& d, const base::Json& h) { d.requestReceivedResponseHeaders(h); }) {}
+      requestReciveResponseHeaders([](VADODServerDelegate& d, const base::Json& h) {
+          d.requestReceivedResponseHeaders(h);
+      }) {}
+
+VADODServer::~VADODServer() {
+    if (vadodRequest_) vadodRequest_->cancelRequest();
+}
+
+std::shared_ptr<VADODRequest> VADODServer::vadodRequest() {
+    if (!vadodRequest_) {
+        auto request = VADODRequest::create();
+        auto self = shared_from_this();
+        request->setDelegate(std::shared_ptr<VADODRequestDelegate>(self, this));
+        request->setDataSource(vadodRequestDataSource());
+        request->setRequestProgressDelegate(
+            std::shared_ptr<VADODRequestProgressProtocol>(self, this));
+        // A fresh wrapper (after a cancel) keeps the request's HTTP-cache choice.
+        request->useHTTPCache = useHTTPCache_;
+        vadodRequest_ = std::move(request);
+    }
+    return vadodRequest_;
+}
+
+void VADODServer::setVadodRequest(std::shared_ptr<VADODRequest> request) {
+    vadodRequest_ = std::move(request);
+}
+
+std::shared_ptr<VADODRequestDataSource> VADODServer::vadodRequestDataSource() {
+    if (!dataSource_) {
+        dataSource_ = std::make_shared<VADODRequestDataSource>();
+        setupDataSource(*dataSource_);
+    }
+    return dataSource_;
+}
+
+const base::Json& VADODServer::params() { return vadodRequestDataSource()->paramDict(); }
+
+void VADODServer::setUseHTTPCache(bool on) {
+    useHTTPCache_ = on;
+    vadodRequest()->useHTTPCache = on;
+}
 
 std::optional<std::string> VADODServer::responseString() const {
     if (!responseData_) return std::nullopt;
-    return std::string(responseData_->begin(), responseData_->end());
+    std::string_view bytes(reinterpret_cast<const char*>(responseData_->data()),
+                           responseData_->size());
+    if (isUTF8Name(responseEncoding)) return std::string(bytes);
+    return base::decodeText(bytes, responseEncoding);
 }
 
-std::optional<base::Json> VADODServer::responseJSON() const {
+std::optional<base::Json> VADODServer::parsedResponse() const {
     auto text = responseString();
     if (!text) return std::nullopt;
-    return base::parseJson(*text);
+    return kvObjectFromJSONString(*text);
+}
+
+std::optional<base::Json> VADODServer::responseJSON() const { return parsedResponse(); }
+
+void VADODServer::addRequestHeader(const std::string& name, const std::string& value) {
+    if (name.empty() || value.empty()) return;
+    vadodRequestDataSource()->addRequestHeader(name, value);
+}
+
+void VADODServer::addData(const base::Data& data, const std::string& fileName,
+                          const std::string& key) {
+    if (key.empty()) return;
+    vadodRequestDataSource()->sendFileObjectArray().push_back(VADODSendFileObject{
+        .httpKey = key, .fileName = fileName.empty() ? key : fileName, .fileData = data});
+}
+
+std::optional<std::string> VADODServer::getResponseStringFromCacheByCacheKey(const std::string& key,
+                                                                             double timeout) {
+    if (key.empty() || !(timeout > 0)) return std::nullopt;
+    const auto seconds = static_cast<int32_t>(std::min(std::floor(timeout), 2147483647.0));
+    if (VADODCacheFile::cacheFileExpired(key, seconds)) {
+        VADODCacheFile::cacheFileDelete(key);
+        return std::nullopt;
+    }
+    auto text = VADODCacheFile::cacheFileGet(key);
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+void VADODServer::cacheResponseString() {
+    if (cacheKey.empty()) return;
+    auto text = responseString();
+    if (!text || text->empty()) return;
+    VADODCacheFile::cacheFileSet(cacheKey, *text);
 }
 
 void VADODServer::clearData() {
@@ -53,4 +143,12 @@ void VADODServer::performReciveResponseHeaders(const base::Json& headers) {
             self->requestReciveResponseHeaders(*d, headers);
     });
     if (reciveResponseHeadersBlock) reciveResponseHeadersBlock(headers);
+}
+
+void VADODServer::setProgress(float progress) {
+    if (auto d = networkProgressDelegate.lock()) d->setProgress(progress);
+}
+
+void VADODServer::requestDidSendBytes(VADODRequest&, int64_t bytes) {
+    if (auto d = networkProgressDelegate.lock()) d->requestDidSendBytes(*this, bytes);
 }

@@ -6,66 +6,74 @@
 #include "SDK/Gateway/KVSDKGWAPRequestSignConfig.h"
 #include "SDK/Gateway/KVSDKGWAPServer.h"
 #include "SDK/Gateway/KVSecretMgr.h"
-#include "support/TestEnvironment.h"
-#include "Core/AppSettings.h"
+#include "SDK/Gateway/VADODAccountInfo.h"
+#include "SDK/Gateway/VADODConfiguration.h"
+#include "SDK/Gateway/VADODRequestDataSource.h"
 #include "base/Clock.h"
-#include "base/FileManager.h"
-#include "base/Sandbox.h"
+#include "base/Digest.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
 constexpr double kCreationTime = 1700000000.25;  // device time; the offset is added to it
 
+// The sign as the gateway recomputes it, written out independently of the library.
+std::string expectedSign(KVSDKGWAPServer& request, const std::string& ecode = "") {
+    const std::string text =
+        (ecode.empty() ? std::string() : ecode + "&") + "0123456789abcdef0123456789abcdef&" +
+        base::md5Hex(std::string_view("12345678")) + "&" + request.param("api") + "&" +
+        request.param("v") + "&" + request.param("imei") + "&" + request.param("imsi") + "&" +
+        base::md5Hex(base::dumpJson(request.dataDict())) + "&" + request.param("t");
+    return base::md5Hex(text);
+}
+
 class GatewayRequestTest : public testing::Test {
 protected:
     GatewayRequestTest() {
         base::Clock::setWall(kCreationTime);
-        settings.appKey = "12345678";
-        settings.appSecret = "0123456789abcdef0123456789abcdef";
-        settings.wapTTID = "201200@client";
-        settings.wapAPIURL = "http://gw.test/rest/api3.do";
-        settings.imei = "abc";
-        KVSDKGWAPServer::setSettingsProvider([this] { return settings; });
+        configuration->setAppKey("12345678");
+        configuration->setAppSecret("0123456789abcdef0123456789abcdef");
+        configuration->setWapTTID("201200@client");
+        configuration->setWapAPIURL("http://gw.test/rest/api3.do");
     }
-    ~GatewayRequestTest() override { KVSDKGWAPServer::setSettingsProvider(nullptr); }
 
     void logIn() {
-        settings.accountSid = "SID-ACCOUNT";
-        settings.accountEcode = "ECODE-ACCOUNT";
+        configuration->accountInfo()->setSid("SID-ACCOUNT");
+        configuration->accountInfo()->setEcode("ECODE-ACCOUNT");
     }
 
     test::TestEnvironment env;
-    KVSDKGWAPSettings settings;
+    std::shared_ptr<VADODConfiguration> configuration = VADODConfiguration::shareInstance();
 };
 
 TEST_F(GatewayRequestTest, CreationAddsProtocolParameters) {
-    settings.timestampOffset = 10.9;
+    configuration->setTimestampOffset(10.9);
     auto request = KVSDKGWAPServer::requestWithMethod("zoze.common.getTimestamp");
     EXPECT_EQ(request->apiMethod(), "zoze.common.getTimestamp");
+    // "imei" is the SHA-1 text of the durable device id.
+    const std::string imei = request->param("imei");
+    EXPECT_EQ(imei.size(), 40u);
     const base::Json expected = {
         {"data", base::Json::object()}, {"api", "zoze.common.getTimestamp"},
         {"ttid", "201200@client"},      {"authType", "md5"},
         {"v", "*"},                     {"t", "1700000011"},
-        {"imei", "abc"},                {"imsi", "0987654321"},
+        {"imei", imei},                 {"imsi", "0987654321"},
         {"appKey", "12345678"}};
     EXPECT_EQ(request->params(), expected);  // no "deviceId" before registration
+    EXPECT_EQ(request->vadodRequestDataSource()->serverKind, VADODRequestDataSource::Gateway);
 }
 
-TEST_F(GatewayRequestTest, DeviceIdOnceRegisteredAndImeiFallback) {
-    settings.deviceID = "DEV-1";
-    settings.imei.clear();
+TEST_F(GatewayRequestTest, DeviceIdOnceRegistered) {
+    configuration->setDeviceID("DEV-1");
     auto request = KVSDKGWAPServer::requestWithMethod("a.b");
     EXPECT_EQ(request->param("deviceId"), "DEV-1");
-    EXPECT_EQ(request->param("imei"), "1234567890");
 }
 
-TEST_F(GatewayRequestTest, SignMatchesKnownVectors) {
+TEST_F(GatewayRequestTest, SignMatchesTheGatewaysComputation) {
     // Empty "data" hashes as "{}"; "v" stays "*" when no version was added.
-    settings.imei.clear();
     auto plain = KVSDKGWAPServer::requestWithMethod("zoze.common.getTimestamp");
-    EXPECT_EQ(plain->sign(), "467246db6e61a8a05e796119a8c865eb");
+    EXPECT_EQ(plain->sign(), expectedSign(*plain));
 
-    settings.imei = "abc";
     auto listed = KVSDKGWAPServer::requestWithMethod("zoze.trade.queryBagList");
     listed->addParam("1.0", "v");
     listed->addDataParam("5", "itemId");
@@ -75,11 +83,11 @@ TEST_F(GatewayRequestTest, SignMatchesKnownVectors) {
     EXPECT_EQ(base::dumpJson(listed->dataDict()), R"({"itemId":"5","n":2})");
     // Nobody logged in: a listed API is signed like any other.
     EXPECT_EQ(listed->signingEcode(), std::nullopt);
-    EXPECT_EQ(listed->sign(), "fcd1f11566d175fe307937f4c07b0c77");
+    EXPECT_EQ(listed->sign(), expectedSign(*listed));
 
-    settings.accountSid = "SID";
-    settings.accountEcode = "ECODE1";
-    EXPECT_EQ(listed->sign(), "4dc26c9761bb465f8eda4a0e82a87a8b");
+    configuration->accountInfo()->setSid("SID");
+    configuration->accountInfo()->setEcode("ECODE1");
+    EXPECT_EQ(listed->sign(), expectedSign(*listed, "ECODE1"));
 }
 
 TEST_F(GatewayRequestTest, EcodeChoice) {
@@ -118,7 +126,7 @@ TEST_F(GatewayRequestTest, PrepareAddsSessionCacheKeyAndFreshSign) {
 
     // After a login the next start carries the new session and a sign made with its ecode.
     logIn();
-    request->useHTTPCache = true;
+    request->setUseHTTPCache(true);
     request->httpCacheKey = "bag";
     request->mainURLForRequest = "http://other.test/api";
     request->setupRequestDataSourceAndRequest();
@@ -167,8 +175,9 @@ TEST_F(GatewayRequestTest, SafeSecretModeAsksTheSecretManager) {
     EXPECT_EQ(request->sign()->size(), 32u);  // normal mode never consults the manager
     EXPECT_EQ(manager->calls, 0);
 
-    settings.safeSecret = true;
-    EXPECT_EQ(request->sign(), "{}|zoze.common.getTimestamp|*|-|abc|0987654321|1700000000");
+    configuration->setSafeSecret(true);
+    EXPECT_EQ(request->sign(), "{}|zoze.common.getTimestamp|*|-|" + request->param("imei") +
+                                   "|0987654321|1700000000");
     KVSecretMgr::install(nullptr);
     request->setupRequestDataSourceAndRequest();
     EXPECT_EQ(request->sign(), std::nullopt);
@@ -183,28 +192,6 @@ TEST_F(GatewayRequestTest, AddedEcodeApisMatchAfterTheRebuild) {
     EXPECT_EQ(KVSDKGWAPRequestSignConfig::count(), 146u);
     EXPECT_EQ(KVSDKGWAPServer::requestWithMethod("custom.api.one")->signingEcode(),
               "ECODE-ACCOUNT");
-}
-
-TEST(GatewayPackageSettingsTest, KeysComeFromTheAppPackage) {
-    test::TestEnvironment env;
-    base::Json config = AppSettings::all();
-    config["gateway"] = {{"appKey", "4272"}, {"appSecret", "0123456789abcdef0123456789abcdef"},
-                         {"ttid", "201200@client"}, {"apiURL", "http://gw.test/rest/api3.do"}};
-    const std::string package = base::appendPath(base::Sandbox::root(), "package");
-    base::createDirectories(package);
-    base::writeFileAtomically(base::appendPath(package, "app_config.json"),
-                              std::string_view(base::dumpJson(config)));
-    base::Sandbox::setBundle(package);
-
-    auto request = KVSDKGWAPServer::requestWithMethod("zoze.common.getTimestamp");
-    EXPECT_EQ(request->param("appKey"), "4272");
-    EXPECT_EQ(request->param("ttid"), "201200@client");
-    // "imei" is the SHA-1 text of the durable device id.
-    EXPECT_EQ(request->param("imei").size(), 40u);
-    EXPECT_NE(request->param("imei"), "1234567890");
-    request->setupRequestDataSourceAndRequest();
-    EXPECT_EQ(request->endpoint(), "http://gw.test/rest/api3.do");
-    EXPECT_EQ(request->param("sign").size(), 32u);
 }
 
 }  // namespace

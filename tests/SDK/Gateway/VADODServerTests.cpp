@@ -107,10 +107,45 @@ TEST(VADODServerTest, ResponseTextAndJSON) {
     request->setResponseData(base::Data(html.begin(), html.end()));
     EXPECT_EQ(request->responseJSON(), std::nullopt);
 
-    request->vadodError = base::Json{{"errorCode", "X"}};
+    // Another encoding decodes the bytes with it: "中" in GB 18030.
+    request->responseEncoding = "GB18030";
+    request->setResponseData(base::Data{0xD6, 0xD0});
+    EXPECT_EQ(request->responseString(), "中");
+
+    request->vadodError = VADODErrorResponse::modelWithJSON(base::Json{{"code", "X"}});
     request->responseHeaders = base::Json::object();
     request->clearData();
     EXPECT_FALSE(request->responseData() || request->vadodError || request->responseHeaders);
+}
+
+class ProgressRecorder : public VADODNetworkProgressProtocol {
+public:
+    void setProgress(float value) override { progress = value; }
+    void requestDidSendBytes(VADODServer& server, int64_t bytes) override {
+        sender = &server;
+        sent += bytes;
+    }
+    float progress = 0;
+    VADODServer* sender = nullptr;
+    int64_t sent = 0;
+};
+
+TEST(VADODServerTest, ProgressReachesTheProgressDelegateWhileItLives) {
+    test::TestEnvironment env;
+    auto request = std::make_shared<VADODServer>();
+    auto progress = std::make_shared<ProgressRecorder>();
+    request->networkProgressDelegate = progress;
+    // The wrapper reports to the request, which passes itself on as the sender.
+    auto wrapper = request->vadodRequest();
+    EXPECT_EQ(wrapper->requestProgressDelegate().get(),
+              static_cast<VADODRequestProgressProtocol*>(request.get()));
+    wrapper->requestProgressDelegate()->setProgress(0.5f);
+    wrapper->requestProgressDelegate()->requestDidSendBytes(*wrapper, 100);
+    EXPECT_EQ(progress->progress, 0.5f);
+    EXPECT_EQ(progress->sender, request.get());
+    EXPECT_EQ(progress->sent, 100);
+    progress.reset();
+    request->setProgress(1.0f);  // a gone progress delegate is not called
 }
 
 TEST(VADODServerQueueTest, HoldsEachRequestOnce) {

@@ -1,0 +1,84 @@
+#include "SDK/Gateway/VADODAutoLoginCoordinator.h"
+
+#include <optional>
+
+#include "SDK/Gateway/VADODDebugLog.h"
+#include "SDK/Gateway/VADODLoginEngine.h"
+#include "base/NotificationCenter.h"
+#include "base/RunLoop.h"
+
+std::shared_ptr<VADODAutoLoginCoordinator> VADODAutoLoginCoordinator::shared() {
+    static const auto coordinator = std::make_shared<VADODAutoLoginCoordinator>();
+    return coordinator;
+}
+
+VADODAutoLoginCoordinator::~VADODAutoLoginCoordinator() {
+    std::thread thread;
+    {
+        std::lock_guard guard(lock_);
+        thread = std::move(thread_);
+    }
+    if (thread.joinable()) thread.join();
+}
+
+int VADODAutoLoginCoordinator::loginCount() const {
+    std::lock_guard guard(lock_);
+    return loginCount_;
+}
+
+std::shared_ptr<VADODAutoLoginCoordinator::Attempt> VADODAutoLoginCoordinator::joinOrStartLocked() {
+    if (current_) return current_;
+    current_ = std::make_shared<Attempt>();
+    ++loginCount_;
+    // The previous login's thread has finished its work (current_ was cleared by it); wait
+    // for it to end before its handle is reused.
+    if (thread_.joinable()) thread_.join();
+    thread_ = std::thread(&VADODAutoLoginCoordinator::run, this, current_);
+    return current_;
+}
+
+void VADODAutoLoginCoordinator::requestLogin(std::function<void(bool succeeded)> completion) {
+    if (!VADODLoginEngine::shareInstance()) {
+        // Nobody can log in: the answer is "no", without a notification.
+        base::dispatchMain([completion = std::move(completion)] {
+            if (completion) completion(false);
+        });
+        return;
+    }
+    std::lock_guard guard(lock_);
+    auto attempt = joinOrStartLocked();
+    if (completion) attempt->completions.push_back(std::move(completion));
+}
+
+bool VADODAutoLoginCoordinator::loginAndWait() {
+    if (!VADODLoginEngine::shareInstance()) return false;
+    std::unique_lock guard(lock_);
+    auto attempt = joinOrStartLocked();
+    finished_.wait(guard, [&] { return attempt->done; });
+    return attempt->succeeded;
+}
+
+void VADODAutoLoginCoordinator::run(std::shared_ptr<Attempt> attempt) {
+    std::optional<bool> answer;
+    if (auto engine = VADODLoginEngine::shareInstance()) answer = engine->autoLoginForZozeServer();
+    const bool succeeded = answer.value_or(false);
+    const bool failedLogin = answer.has_value() && !succeeded;
+    openSDKNSLog("%s %d: automatic login %s", __func__, __LINE__,
+                 !answer ? "not answered" : succeeded ? "succeeded" : "failed");
+
+    std::vector<std::function<void(bool)>> completions;
+    {
+        std::lock_guard guard(lock_);
+        attempt->done = true;
+        attempt->succeeded = succeeded;
+        completions = std::move(attempt->completions);
+        if (current_ == attempt) current_.reset();
+    }
+    finished_.notify_all();
+    base::dispatchMain([completions = std::move(completions), succeeded, failedLogin] {
+        if (failedLogin)
+            base::NotificationCenter::defaultCenter().postNotificationName(
+                kVADODNetworkSDKAutoLoginIsFail);
+        for (const auto& completion : completions) completion(succeeded);
+    });
+}

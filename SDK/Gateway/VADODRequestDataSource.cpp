@@ -1,0 +1,117 @@
+#include "SDK/Gateway/VADODRequestDataSource.h"
+
+#include "SDK/Gateway/VADODJSON.h"
+#include "base/TextEncoding.h"
+
+namespace {
+
+// Strings travel as they are; every other value as its JSON text.
+std::string wireText(const base::Json& value) {
+    return value.is_string() ? value.get<std::string>() : kvJSONString(value);
+}
+
+}  // namespace
+
+void VADODRequestDataSource::addParam(const base::Json& value, const std::string& key) {
+    if (key.empty()) return;
+    paramDict_[key] = value.is_null() ? base::Json(std::string()) : value;
+}
+
+base::Json VADODRequestDataSource::getParamForKey(const std::string& key) const {
+    if (key.empty()) return nullptr;
+    auto it = paramDict_.find(key);
+    return it == paramDict_.end() ? base::Json(nullptr) : *it;
+}
+
+void VADODRequestDataSource::removeParamForKey(const std::string& key) {
+    if (!key.empty()) paramDict_.erase(key);
+}
+
+void VADODRequestDataSource::addOperationParam(const base::Json& value, const std::string& key,
+                                               const std::string& operationKey) {
+    if (value.is_null() || key.empty() || operationKey.empty()) return;
+    base::Json& inner = paramDict_[operationKey];
+    if (!inner.is_object()) inner = base::Json::object();
+    inner[key] = value;
+}
+
+base::Json VADODRequestDataSource::getOperationParamByParamKey(
+    const std::string& key, const std::string& operationKey) const {
+    if (key.empty() || operationKey.empty()) return nullptr;
+    auto outer = paramDict_.find(operationKey);
+    if (outer == paramDict_.end() || !outer->is_object()) return nullptr;
+    auto it = outer->find(key);
+    return it == outer->end() ? base::Json(nullptr) : *it;
+}
+
+void VADODRequestDataSource::removeOperationParamByParamKey(const std::string& key,
+                                                            const std::string& operationKey) {
+    if (key.empty() || operationKey.empty()) return;
+    auto outer = paramDict_.find(operationKey);
+    if (outer != paramDict_.end() && outer->is_object()) outer->erase(key);
+}
+
+void VADODRequestDataSource::addRequestHeader(const std::string& name, const std::string& value) {
+    if (name.empty() || value.empty()) return;
+    for (auto& [existing, text] : headers_) {
+        if (existing == name) {
+            text = value;
+            return;
+        }
+    }
+    headers_.emplace_back(name, value);
+}
+
+std::string VADODRequestDataSource::dictToQueryString(const base::Json& dictionary) {
+    std::string query;
+    if (!dictionary.is_object()) return query;
+    for (const auto& [key, value] : dictionary.items()) {
+        if (!query.empty()) query += '&';
+        // The unreserved set leaves "!*'();:@&=+$,/?%#[]" and everything outside a URL escaped.
+        query += base::percentEncode(key) + "=" + base::percentEncode(wireText(value));
+    }
+    return query;
+}
+
+std::optional<std::string> VADODRequestDataSource::requestURL() {
+    std::string query;
+    if (!usePost) {
+        query = dictToQueryString(paramDict_);
+    } else if (serverKind == Gateway) {
+        base::Json withoutData = paramDict_;
+        withoutData.erase("data");
+        query = dictToQueryString(withoutData);
+    } else if (serverKind == OpenPlatform) {
+        return mainURL;
+    } else {
+        return std::nullopt;
+    }
+    if (query.empty()) return mainURL;
+    return mainURL + (mainURL.find('?') == std::string::npos ? "?" : "&") + query;
+}
+
+std::optional<bool> VADODRequestDataSource::reuquestIsPost() {
+    return !files_.empty() || usePost;
+}
+
+std::optional<std::vector<std::pair<std::string, std::string>>>
+VADODRequestDataSource::httpRequestHeader() {
+    return headers_;
+}
+
+std::optional<std::vector<std::pair<std::string, std::string>>>
+VADODRequestDataSource::requestPostValue() {
+    std::vector<std::pair<std::string, std::string>> fields;
+    if (!usePost) return fields;
+    if (serverKind == Gateway) {
+        auto data = paramDict_.find("data");
+        if (data != paramDict_.end()) fields.emplace_back("data", kvJSONString(*data));
+    } else if (serverKind == OpenPlatform) {
+        for (const auto& [key, value] : paramDict_.items()) fields.emplace_back(key, wireText(value));
+    }
+    return fields;
+}
+
+std::optional<std::vector<VADODSendFileObject>> VADODRequestDataSource::requestPostData() {
+    return files_;
+}
