@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/StringUtil.h"
+
 void print_error(const char* path, int line, const char* format, ...) {
     if (!format)
         return;
@@ -24,16 +26,8 @@ void print_internal(const char* prefix, const char* path, int line, const char* 
         std::snprintf(location, sizeof location, "%s:%d ", component, line);
         text += location;
     }
-    va_list copy;
-    va_copy(copy, args);
-    int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (length > 0) {
-        std::string message(static_cast<size_t>(length) + 1, '\0');
-        std::vsnprintf(message.data(), message.size(), format, args);
-        message.resize(static_cast<size_t>(length));
-        text += message;
-    }
+    if (auto message = base::formatv(format, args))
+        text += *message;
     text += '\n';
     std::fwrite(text.data(), 1, text.size(), stdout);
 }

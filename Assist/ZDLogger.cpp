@@ -5,8 +5,8 @@
 #include "base/Digest.h"
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
-#include "base/StringUtil.h"
 #include "base/UserDefaults.h"
+#include "base/StringUtil.h"
 
 namespace {
 
@@ -53,17 +53,10 @@ void ZDLogger::logInfo(const char* format, ...) {
 }
 
 void ZDLogger::logInternalFormat(const char* format, va_list args, int level) {
-    if (!format)
+    auto formatted = base::formatv(format, args);
+    if (!formatted)
         return;
-    va_list copy;
-    va_copy(copy, args);
-    int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (length < 0)
-        return;
-    std::string message(static_cast<size_t>(length) + 1, '\0');
-    std::vsnprintf(message.data(), message.size(), format, args);
-    message.resize(static_cast<size_t>(length));
+    const std::string& message = *formatted;
     if (filter && !filter->filterAllowsMessage(message, level))
         return;
     if (writer)

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "base/StringUtil.h"
+
 namespace {
 
 std::mutex& logLock() {
@@ -33,19 +35,10 @@ void appLogf(const char* format, ...) {
         return;
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (length < 0) {
-        va_end(args);
-        return;
-    }
-    std::string message(static_cast<size_t>(length) + 1, '\0');
-    std::vsnprintf(message.data(), message.size(), format, args);
+    auto message = base::formatv(format, args);
     va_end(args);
-    message.resize(static_cast<size_t>(length));
-    appLog(message);
+    if (message)
+        appLog(*message);
 }
 
 AppLogCapture::AppLogCapture() {

@@ -1,6 +1,7 @@
 #include "base/StringUtil.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace base {
 namespace {
@@ -28,6 +29,21 @@ std::string_view trimWhitespace(std::string_view text) {
     while (!text.empty() && isBlank(text.back()))
         text.remove_suffix(1);
     return text;
+}
+
+std::optional<std::string> formatv(const char* format, va_list args) {
+    if (!format)
+        return std::nullopt;
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (length < 0)
+        return std::nullopt;
+    std::string message(static_cast<size_t>(length) + 1, '\0');
+    std::vsnprintf(message.data(), message.size(), format, args);
+    message.resize(static_cast<size_t>(length));
+    return message;
 }
 
 }  // namespace base

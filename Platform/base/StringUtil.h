@@ -2,6 +2,8 @@
 // never change UTF-8 bytes.
 #pragma once
 
+#include <cstdarg>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,5 +13,9 @@ std::string asciiLowercase(std::string_view text);
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
 // Without leading and trailing blanks (space, tab, CR, LF, FF, VT).
 std::string_view trimWhitespace(std::string_view text);
+
+// printf-style formatting of a va_list (the list is used once); nullopt when the format
+// cannot be applied.
+std::optional<std::string> formatv(const char* format, va_list args);
 
 }  // namespace base

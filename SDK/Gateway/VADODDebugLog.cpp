@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "Core/AppLog.h"
+#include "base/StringUtil.h"
 #include "base/TextEncoding.h"
 
 namespace {
@@ -43,19 +44,11 @@ void openSDKNSLog(const char* format, ...) {
     if (!gLogSwitch.load() || !format) return;
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (length < 0) {
-        va_end(args);
-        return;
-    }
-    std::string message(static_cast<size_t>(length) + 1, '\0');
-    std::vsnprintf(message.data(), message.size(), format, args);
+    auto message = base::formatv(format, args);
     va_end(args);
-    message.resize(static_cast<size_t>(length));
-    appLog("\n\n***newVADOD_" + std::string(kVADODLibraryVersion) + "***: " + message + "\n\n");
+    if (message)
+        appLog("\n\n***newVADOD_" + std::string(kVADODLibraryVersion) + "***: " + *message +
+               "\n\n");
 }
 
 std::string vadodRedactedURL(const std::string& url) {

@@ -1,24 +1,11 @@
 #include "SDK/Gateway/VADODLoginEngine.h"
 
-#include <mutex>
-
-namespace {
-std::mutex& engineLock() {
-    static std::mutex lock;
-    return lock;
-}
-std::shared_ptr<VADODLoginEngine>& installedEngine() {
-    static std::shared_ptr<VADODLoginEngine> engine;
-    return engine;
-}
-}  // namespace
+#include "SDK/Gateway/VADODInstalledComponent.h"
 
 std::shared_ptr<VADODLoginEngine> VADODLoginEngine::shareInstance() {
-    std::lock_guard guard(engineLock());
-    return installedEngine();
+    return VADODInstalledComponent<VADODLoginEngine>::get();
 }
 
 void VADODLoginEngine::install(std::shared_ptr<VADODLoginEngine> engine) {
-    std::lock_guard guard(engineLock());
-    installedEngine() = std::move(engine);
+    VADODInstalledComponent<VADODLoginEngine>::set(std::move(engine));
 }
