@@ -25,26 +25,30 @@ constexpr char kLoginKeyKey[] = "kVADODNetworkSDKLoginKey";
 constexpr char kKeychainService[] = "VADODAccountInfo";
 constexpr char kKeychainAccount[] = "storeKey";
 
-// Serialises making the store key, so two first writers cannot make two keys.
+// The store key, read from the keychain (or made there) once and then kept for the process:
+// every request reads the session, and the keychain reads its whole file on each call.
 std::mutex& storeKeyLock() {
     static std::mutex lock;
     return lock;
 }
 
-// The store key; when `create` is set and there is none yet (or the item is damaged), a new
-// random one is made and kept. Not cached: the keychain is the one place that holds it.
+// When `create` is set and there is none yet (or the item is damaged), a new random one is
+// made and kept; the lock also makes two first writers agree on one key.
 std::optional<base::Data> storeKey(bool create) {
-    auto keychain = base::Keychain::shared();
+    static std::optional<base::Data> known;
     std::lock_guard guard(storeKeyLock());
+    if (known)
+        return known;
+    auto keychain = base::Keychain::shared();
     auto key = keychain->get(kKeychainService, kKeychainAccount);
     if (key && key->size() == base::SealedBox::kKeySize)
-        return key;
+        return known = key;
     if (!create)
         return std::nullopt;
     key = base::SealedBox::randomKey();
     if (!key || !keychain->set(kKeychainService, kKeychainAccount, *key))
         return std::nullopt;
-    return key;
+    return known = key;
 }
 
 // The entry's name is the box's associated data, so a value copied under another key does

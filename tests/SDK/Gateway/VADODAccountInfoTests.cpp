@@ -10,7 +10,7 @@
 #include "SDK/Gateway/VADODAccountInfo.h"
 #include "SDK/Gateway/VADODEncryptionUntil.h"
 #include "base/FileManager.h"
-#include "base/Keychain.h"
+#include "base/SealedBox.h"
 #include "base/UserDefaults.h"
 #include "support/TestEnvironment.h"
 
@@ -131,12 +131,14 @@ TEST_F(AccountInfoTest, ValuesThatDoNotOpenReadAsAbsent) {
     defaults->setString("PLAIN", "kVADODNetworkSDKUserId");
     EXPECT_EQ(store->userId(), std::nullopt);
 
-    // Blobs of another install key (the keychain item gone) read absent; new writes use a
-    // new key.
-    ASSERT_TRUE(base::Keychain::shared()->remove("VADODAccountInfo", "storeKey"));
-    EXPECT_EQ(store->sid(), std::nullopt);
-    store->setLoginToken("TOKEN-2");
-    EXPECT_EQ(store->loginToken(), "TOKEN-2");
+    // A blob sealed under another install's key does not open.
+    auto otherKey = base::SealedBox::randomKey();
+    ASSERT_TRUE(otherKey);
+    const std::string sidName = "kVADODNetworkSDKSid";
+    auto foreign = base::SealedBox::seal(*otherKey, base::Data{'S', 'I', 'D'},
+                                         base::Data(sidName.begin(), sidName.end()));
+    ASSERT_TRUE(foreign);
+    defaults->setObject(base::jsonFromData(*foreign), sidName);
     EXPECT_EQ(store->sid(), std::nullopt);
 }
 
