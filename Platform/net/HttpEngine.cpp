@@ -14,6 +14,7 @@ namespace net {
 namespace {
 
 constexpr size_t kSpareHandles = 16;
+constexpr auto kSpin = std::chrono::microseconds(200);
 
 }  // namespace
 
@@ -104,10 +105,25 @@ void HttpEngine::drive(curl_socket_t socket, int actions) {
 
 void HttpEngine::run() {
     epoll_event ready[32];
+    bool spin = false;
     for (;;) {
-        int count = epoll_wait(epoll_, ready, 32, -1);
+        // After a short wait (a reply that came soon after the previous round, as in a run of
+        // requests) the thread first looks for the next event without sleeping, for at most
+        // kSpin: waking a sleeping thread costs more than a loopback reply takes. A longer
+        // wait turns this off, so an idle thread sleeps.
+        auto started = std::chrono::steady_clock::now();
+        int count = 0;
+        if (spin) {
+            auto end = started + kSpin;
+            while ((count = epoll_wait(epoll_, ready, 32, 0)) == 0 &&
+                   std::chrono::steady_clock::now() < end) {
+            }
+        }
+        if (count == 0)
+            count = epoll_wait(epoll_, ready, 32, -1);
         if (count <= 0)
             continue;
+        spin = std::chrono::steady_clock::now() - started <= kSpin;
         std::unique_lock curl(curlLock_);
         for (int i = 0; i < count; ++i) {
             int fd = ready[i].data.fd;

@@ -146,4 +146,35 @@ TEST(RunLoopRealTime, EachThreadHasItsOwnLoop) {
     EXPECT_TRUE(RunLoop::isMainThread());
 }
 
+// Replies that follow one another quickly reach the loop through its short spin before a wait
+// rather than through a sleep: every one arrives, in order, and a quit from another thread
+// still ends run().
+TEST(RunLoopRealTime, QuickRepliesFromAnotherThreadArriveInOrderAndQuitEndsTheRun) {
+    test::TestEnvironment env(test::TestEnvironment::Time::Real);
+    constexpr int kRounds = 300;
+    std::atomic<int> asked = 0;
+    std::vector<int> answered;
+    std::thread worker([&] {
+        for (int round = 0; round < kRounds; ++round) {
+            while (asked.load() <= round)
+                std::this_thread::yield();
+            base::dispatchMain([&answered, round] { answered.push_back(round); });
+        }
+    });
+    bool allArrived = true;
+    for (int round = 0; round < kRounds && allArrived; ++round) {
+        asked = round + 1;
+        allArrived = env.runUntil([&] { return answered.size() == size_t(round + 1); }, 5);
+    }
+    asked = kRounds;  // lets the worker finish whatever happened
+    worker.join();
+    ASSERT_TRUE(allArrived);
+    for (int round = 0; round < kRounds; ++round)
+        EXPECT_EQ(answered[round], round);
+
+    std::thread quitter([] { RunLoop::main().quit(); });
+    RunLoop::main().run();  // returns once the quit lands, whether before or during the run
+    quitter.join();
+}
+
 }  // namespace
