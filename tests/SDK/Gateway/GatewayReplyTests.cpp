@@ -18,6 +18,7 @@
 #include "SDK/Gateway/VADODErrorResponse.h"
 #include "SDK/Gateway/VADODRequestDataSource.h"
 #include "SDK/Gateway/VADODServerQueue.h"
+#include "SDK/Gateway/ZapiRequestQueue.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -260,6 +261,27 @@ TEST_F(GatewayReplyTest, CancelledRequestReportsNothing) {
     EXPECT_EQ(delegate->log, (std::vector<std::string>{"start", "success"}));  // the later one's
     EXPECT_EQ(blockCalls, 0);
     EXPECT_EQ(cancelled->delegate(), nullptr);
+}
+
+TEST_F(GatewayReplyTest, DepartingScreenCancelsItsRequests) {
+    auto slowReply = jsonReply(R"({"ret":["SUCCESS::late"]})");
+    slowReply.delaySeconds = 0.2;
+    sandbox.road().script("test.screen", slowReply);
+    auto screen = std::make_shared<Recorder>();
+    auto mine = makeRequest("test.screen");
+    mine->setDelegate(screen);
+    auto others = makeRequest();
+    mine->startAsynchronous();
+    others->startAsynchronous();
+
+    ZapiRequestQueue::removeRequestWithDelegate(screen);
+    EXPECT_FALSE(inRegistry(mine));
+    EXPECT_EQ(mine->delegate(), nullptr);
+    EXPECT_TRUE(env.runUntil([&] { return !inRegistry(others); }));
+    env.runUntilIdle();
+    EXPECT_TRUE(screen->log.empty());  // cancelled before its first event arrived
+    EXPECT_EQ(delegate->log, (std::vector<std::string>{"start", "success"}));
+    EXPECT_EQ(ZapiRequestQueue::sharedQueue(), VADODServerQueue::shareInstance());
 }
 
 TEST_F(GatewayReplyTest, ClockFilterCorrectsAStaleTimeForAppRequests) {
