@@ -2,11 +2,13 @@
 
 #include "Core/AppLog.h"
 #include "SDK/Gateway/KVSecretMgr.h"
+#include "SDK/Gateway/VADODJSON.h"
 #include "base/Digest.h"
 
 std::string VADOdSignUtility::dataJSONText(const base::Json& data) {
+    // The same writer that puts "data" on the wire, so the sign covers the bytes sent.
     if (data.is_null()) return "{}";
-    return base::dumpJson(data);
+    return kvJSONString(data);
 }
 
 std::optional<std::string> VADOdSignUtility::getZozeSignWithParm(
