@@ -11,9 +11,11 @@ namespace base {
 const char* propertyTypeName(PropertyType type) {
     switch (type) {
         case PropertyType::Int32: return "int32";
+        case PropertyType::UInt32: return "uint32";
         case PropertyType::Int64: return "int64";
         case PropertyType::Double: return "double";
         case PropertyType::Float: return "float";
+        case PropertyType::Number: return "number";
         case PropertyType::Bool: return "bool";
         case PropertyType::String: return "string";
         case PropertyType::Data: return "data";
@@ -29,8 +31,12 @@ const char* propertyTypeName(PropertyType type) {
 // --- PropertyInfo
 
 PropertyInfo::PropertyInfo(std::string name, PropertyType type, std::string className,
-                           std::shared_ptr<const detail::PropertyAccess> access)
-    : name_(std::move(name)), type_(type), className_(std::move(className)), access_(std::move(access)) {}
+                           std::shared_ptr<const detail::PropertyAccess> access, ClassGetter elementClass)
+    : name_(std::move(name)),
+      type_(type),
+      className_(std::move(className)),
+      access_(std::move(access)),
+      elementClass_(elementClass) {}
 
 Json PropertyInfo::get(const Object& object) const { return access_->get(object); }
 

@@ -29,9 +29,11 @@ class Object;
 
 enum class PropertyType {
     Int32,        // int
+    UInt32,       // uint32_t
     Int64,        // int64_t
     Double,       // double
     Float,        // float
+    Number,       // std::optional<double>: a number that may be absent (null when absent)
     Bool,         // bool
     String,       // std::string
     Data,         // base::Data
@@ -66,20 +68,26 @@ public:
 // another object gives null / false.
 class PropertyInfo final {
 public:
+    using ClassGetter = const ClassInfo& (*)();
+
+    // `elementClass` (Object / ObjectArray) answers the declared class; it is called on first
+    // use, so a class may hold properties of its own type.
     PropertyInfo(std::string name, PropertyType type, std::string className,
-                 std::shared_ptr<const detail::PropertyAccess> access);
+                 std::shared_ptr<const detail::PropertyAccess> access, ClassGetter elementClass = nullptr);
 
     const std::string& name() const { return name_; }
     PropertyType type() const { return type_; }
     // Object / ObjectArray: the declared (element) class; empty for other types.
     const std::string& className() const { return className_; }
+    // Object / ObjectArray: the declared (element) class itself; null for other types.
+    const ClassInfo* elementClass() const { return elementClass_ ? &elementClass_() : nullptr; }
 
     // The value as Json: numbers, booleans, strings, data and dates as Json.h's binary
     // values, Json as is, string arrays as arrays. Object and ObjectArray give null.
     Json get(const Object& object) const;
     // Sets from Json with the tolerant conversions of Reflection.h. False (and the property
-    // unchanged) when the value does not convert. Null clears strings, data, Json, objects
-    // and arrays; scalars and dates keep their value.
+    // unchanged) when the value does not convert. Null clears strings, data, Json, numbers,
+    // objects and arrays; scalars and dates keep their value.
     bool set(Object& object, const Json& value) const;
 
     // Object properties. setObject refuses (false) a value that is not of the declared class.
@@ -95,6 +103,7 @@ private:
     PropertyType type_;
     std::string className_;
     std::shared_ptr<const detail::PropertyAccess> access_;
+    ClassGetter elementClass_;
 };
 
 class ClassInfo final {

@@ -2,6 +2,9 @@
 // readers, for the kinds of value that convert at all.
 #include "base/PropertyAccess.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "base/JsonRead.h"
 
 namespace base::detail {
@@ -20,6 +23,13 @@ std::optional<int64_t> jsonToInt64(const Json& value) {
 
 std::optional<int32_t> jsonToInt32(const Json& value) {
     return isScalar(value) ? std::optional<int32_t>(intValue(value)) : std::nullopt;
+}
+
+std::optional<uint32_t> jsonToUInt32(const Json& value) {
+    if (!isScalar(value))
+        return std::nullopt;
+    const int64_t number = int64Value(value);
+    return static_cast<uint32_t>(std::clamp<int64_t>(number, 0, std::numeric_limits<uint32_t>::max()));
 }
 
 std::optional<double> jsonToDouble(const Json& value) {

@@ -18,6 +18,8 @@ namespace detail {
 // convert at all (null, arrays, dictionaries, binary values).
 std::optional<int64_t> jsonToInt64(const Json& value);
 std::optional<int32_t> jsonToInt32(const Json& value);
+// Clamped to 0 ... UINT32_MAX.
+std::optional<uint32_t> jsonToUInt32(const Json& value);
 std::optional<double> jsonToDouble(const Json& value);
 std::optional<bool> jsonToBool(const Json& value);
 std::optional<std::string> jsonToString(const Json& value);
@@ -33,6 +35,7 @@ template <PropertyType kType, class M, auto kFromJson>
 struct ScalarTraits {
     static constexpr PropertyType type = kType;
     static std::string className() { return {}; }
+    static constexpr PropertyInfo::ClassGetter classGetter() { return nullptr; }
     static Json toJson(const M& value) { return value; }
     static std::optional<M> fromJson(const Json& value) { return kFromJson(value); }
 };
@@ -43,10 +46,22 @@ inline std::optional<float> jsonToFloat(const Json& value) {
 }
 
 template <> struct PropertyTraits<int> : ScalarTraits<PropertyType::Int32, int, jsonToInt32> {};
+template <> struct PropertyTraits<uint32_t> : ScalarTraits<PropertyType::UInt32, uint32_t, jsonToUInt32> {};
 template <> struct PropertyTraits<int64_t> : ScalarTraits<PropertyType::Int64, int64_t, jsonToInt64> {};
 template <> struct PropertyTraits<double> : ScalarTraits<PropertyType::Double, double, jsonToDouble> {};
 template <> struct PropertyTraits<float> : ScalarTraits<PropertyType::Float, float, jsonToFloat> {};
 template <> struct PropertyTraits<bool> : ScalarTraits<PropertyType::Bool, bool, jsonToBool> {};
+
+template <>
+struct PropertyTraits<std::optional<double>> : ScalarTraits<PropertyType::Number, std::optional<double>, nullptr> {
+    static Json toJson(const std::optional<double>& value) { return value ? Json(*value) : Json(); }
+    static std::optional<std::optional<double>> fromJson(const Json& value) {
+        if (value.is_null())
+            return std::optional<double>();
+        auto number = jsonToDouble(value);
+        return number ? std::optional<std::optional<double>>(number) : std::nullopt;
+    }
+};
 
 template <>
 struct PropertyTraits<std::string> : ScalarTraits<PropertyType::String, std::string, jsonToString> {
@@ -77,6 +92,7 @@ template <>
 struct PropertyTraits<std::vector<std::string>> {
     static constexpr PropertyType type = PropertyType::StringArray;
     static std::string className() { return {}; }
+    static constexpr PropertyInfo::ClassGetter classGetter() { return nullptr; }
     static Json toJson(const std::vector<std::string>& value) { return Json(value); }
     static std::optional<std::vector<std::string>> fromJson(const Json& value);
 };
@@ -86,6 +102,7 @@ template <class T>
 struct PropertyTraits<std::shared_ptr<T>> {
     static constexpr PropertyType type = PropertyType::Object;
     static std::string className() { return T::darevClassName; }
+    static constexpr PropertyInfo::ClassGetter classGetter() { return &T::staticClassInfo; }
 };
 
 template <class T>
@@ -93,6 +110,7 @@ template <class T>
 struct PropertyTraits<std::vector<std::shared_ptr<T>>> {
     static constexpr PropertyType type = PropertyType::ObjectArray;
     static std::string className() { return T::darevClassName; }
+    static constexpr PropertyInfo::ClassGetter classGetter() { return &T::staticClassInfo; }
 };
 
 // Access to a plain member (every type but objects and object arrays).
@@ -208,7 +226,7 @@ PropertyInfo makeProperty(const char* name, M C::*member) {
     static_assert(std::is_same_v<Owner, C>,
                   "DAREV_PROPERTY names a member of a superclass: register it with that class");
     return PropertyInfo(name, PropertyTraits<M>::type, PropertyTraits<M>::className(),
-                        makeAccess(member));
+                        makeAccess(member), PropertyTraits<M>::classGetter());
 }
 
 // Befriended by every reflectable class, so the factory may use a private constructor.

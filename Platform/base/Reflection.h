@@ -15,8 +15,9 @@
 //     DAREV_REGISTER(KVItem, DAREV_PROPERTY(itemId), DAREV_PROPERTY(price),
 //                    DAREV_PROPERTY(shop), DAREV_PROPERTY(skus));
 //
-// The property type comes from the member's type: int, int64_t, double, float, bool,
-// std::string, base::Data, base::Date, base::Json, std::shared_ptr<T>,
+// The property type comes from the member's type: int, uint32_t, int64_t, double, float,
+// bool, std::optional<double> (a number that may be absent), std::string, base::Data,
+// base::Date, base::Json, std::shared_ptr<T>,
 // std::vector<std::shared_ptr<T>> (T a reflectable class) and std::vector<std::string>.
 // A property belongs to the class that declares the member; subclasses inherit it.
 //
