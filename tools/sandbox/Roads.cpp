@@ -3,6 +3,7 @@
 #include "sandbox/ContentRoad.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/ImageRoad.h"
+#include "sandbox/OpenPlatformRoad.h"
 
 namespace sandbox {
 
@@ -11,6 +12,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     roads.push_back(std::make_unique<ContentRoad>(dataFolder));
     roads.push_back(std::make_unique<ImageRoad>(dataFolder));
     roads.push_back(std::make_unique<GatewayRoad>(dataFolder));
+    roads.push_back(std::make_unique<OpenPlatformRoad>(dataFolder));
     return roads;
 }
 

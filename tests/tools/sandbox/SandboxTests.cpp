@@ -46,7 +46,8 @@ TEST_F(SandboxTest, ServesOnLoopbackAndReportsItsRoads) {
         urls.push_back(road.name + " " + road.url);
     EXPECT_EQ(urls, (std::vector<std::string>{"content " + server_->baseURL() + "/zds/",
                                               "images " + server_->baseURL() + "/img/",
-                                              "gateway " + server_->baseURL() + "/gw/"}));
+                                              "gateway " + server_->baseURL() + "/gw/",
+                                              "openplatform " + server_->baseURL() + "/top/"}));
 
     auto health = get("/health");
     ASSERT_TRUE(health);
