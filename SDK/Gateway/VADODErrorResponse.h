@@ -36,6 +36,13 @@ public:
     // Five lines, each begun by a line break: errorLocation, msg, errorCode, sub_msg, sub_code.
     std::string description() const;
 
+    // The app's adapter (defined in VADODAdapter.cpp). The text to show the user: sub_msg,
+    // else msg (a transport failure text becomes the localised "common_network_error"),
+    // else sub_code, else errorCode, the first that is non-empty; nullopt when all are.
+    std::optional<std::string> errorString() const;
+    // A second name for errorCode.
+    const std::optional<std::string>& code() const { return errorCode; }
+
     std::optional<std::string> errorCode;
     std::optional<std::string> msg;
     std::optional<std::string> errorLocation;

@@ -77,6 +77,15 @@ public:
     // The reply text parsed as JSON; nullopt without a reply or when it is not JSON.
     virtual std::optional<base::Json> responseJSON() const;
 
+    // The app's adapter (defined in VADODAdapter.cpp). Request classes override sendRequest
+    // to add their parameters, then call the base version, which starts asynchronously.
+    virtual void sendRequest();
+    virtual void sendSynchronousRequest();
+    // clearDelegatesAndCancel(): the delegate hears nothing more.
+    virtual void cancel();
+    // The error of the last run (vadodError); null after a success.
+    std::shared_ptr<VADODErrorResponse> responseError() const { return vadodError; }
+
     // The HTTP wrapper, made on first use with this request as its delegate, data source
     // (through vadodRequestDataSource()) and progress delegate. Null makes the next read
     // create a fresh one.
