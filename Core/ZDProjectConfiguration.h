@@ -2,9 +2,10 @@
 // the life of the process.
 //
 // Contract: the folder operations may be called from any thread, never fail, and answer the
-// same path on every call (the first lookup wins, under a once-only guard). The environment
-// tables and the set-up that fills ZDConfig join this class when the application shell is
-// built; subclasses then override the set-up steps.
+// same path on every call (the first lookup wins, under a once-only guard). The gateway
+// set-up runs once at start-up on the main thread, after ZDConfig is filled and before any
+// request is made. The environment tables and the set-up that fills ZDConfig join this class
+// when the application shell is built; subclasses then override the set-up steps.
 #pragma once
 
 #include <string>
@@ -17,4 +18,13 @@ public:
     static const std::string& docDir();
     // The app's Library folder (its "/Caches" sub-folder holds the disk caches).
     static const std::string& libDir();
+
+    // Switches the gateway client's debug log from "ZC_DEBUG", then sets the gateway up with
+    // "ZC_VADOD_ENVIRONMENT", "ZP_APP_KEY", "ZP_APP_SECRET" and "ZP_TTID" of ZDConfig.
+    virtual void setZOZEEnv();
+    // Environment, app key and secret (throws ZDException "InvalidAppSecret" when the secret
+    // is not 32 characters long, as the gateway's setter does), then the ttid. The first call
+    // creates the gateway configuration with its clock and device-registration helper.
+    virtual void setupVADOD(int environment, const std::string& appKey,
+                            const std::string& appSecret, const std::string& ttid);
 };

@@ -11,6 +11,9 @@
 #include "Core/AppSettings.h"
 #include "Core/ZDException.h"
 #include "Core/ZDProjectConfiguration.h"
+#include "SDK/Gateway/VADODConfiguration.h"
+#include "SDK/Gateway/VADODDebugLog.h"
+#include "SDK/Gateway/ZAPI.h"
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
 
@@ -119,6 +122,32 @@ TEST(ZDProjectConfigurationTest, FoldersAreLookedUpOnceFromTheSandbox) {
     EXPECT_EQ(ZDProjectConfiguration::docDir(), documents);
     EXPECT_EQ(ZDProjectConfiguration::libDir(), library);
     base::Sandbox::setRoot(root);
+}
+
+TEST(ZDProjectConfigurationTest, GatewaySetUpFromTheConfigurationStore) {
+    ZDConfig::add(base::Json{{"ZC_DEBUG", true},
+                             {"ZC_VADOD_ENVIRONMENT", "2"},
+                             {"ZP_APP_KEY", "app-key"},
+                             {"ZP_APP_SECRET", "0123456789abcdef0123456789abcdef"},
+                             {"ZP_TTID", "700145@darev"}});
+    ZDProjectConfiguration configuration;
+    configuration.setZOZEEnv();
+    auto gateway = VADODConfiguration::shareInstance();
+    EXPECT_TRUE(openSDKLogIsOn());
+    EXPECT_EQ(gateway->environment(), 2);
+    EXPECT_EQ(gateway->appKey(), "app-key");
+    EXPECT_EQ(gateway->appSecret(), "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(gateway->wapTTID(), "700145@darev");
+
+    // A secret of the wrong length stops the start-up with the gateway's own exception.
+    ZDConfig::setValue("ZP_APP_SECRET", "too-short");
+    try {
+        configuration.setZOZEEnv();
+        ADD_FAILURE() << "no exception";
+    } catch (const ZDException& e) {
+        EXPECT_EQ(e.name(), "InvalidAppSecret");
+        EXPECT_EQ(e.reason(), "App Secret must be 32 characters");
+    }
 }
 
 TEST(AppSettingsTest, ReadsThePackageSettingsFile) {
