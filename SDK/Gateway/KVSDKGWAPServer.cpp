@@ -248,10 +248,6 @@ void KVSDKGWAPServer::setResponseFromRquest(VADODRequest& request) {
     setResponseData(request.responseData());
 }
 
-void KVSDKGWAPServer::removeFromQueue() {
-    VADODServerQueue::shareInstance()->removeRequest(shared_from_this());
-}
-
 void KVSDKGWAPServer::performBehindFilter() {
     auto self = shared_from_this();
     for (const auto& filter : behindFilters) {
@@ -339,39 +335,6 @@ void KVSDKGWAPServer::startSynchronous() {
         openSDKNSLog("%s %d: %s failed: %s", __func__, __LINE__, apiMethod_.c_str(),
                      vadodError->errorCode.value_or("").c_str());
     performBehindFilter();
-}
-
-void KVSDKGWAPServer::startSynchronousByCacheKey(const std::string& key, double timeout) {
-    clearData();
-    cacheTimeout = timeout;
-    cacheKey = key;
-    if (auto text = getResponseStringFromCacheByCacheKey(key, timeout)) {
-        setResponseData(base::Data(text->begin(), text->end()));
-        isFromCache = true;
-        return;
-    }
-    startSynchronous();
-}
-
-void KVSDKGWAPServer::startAsynchronousByCacheKey(const std::string& key, double timeout) {
-    cacheTimeout = timeout;
-    cacheKey = key;
-    const unsigned run = ++runId_;
-    auto self = std::static_pointer_cast<KVSDKGWAPServer>(shared_from_this());
-    base::DispatchQueue::global()->async([self, run, key, timeout] {
-        if (self->runId_ != run) return;  // cancelled meanwhile
-        if (auto text = self->getResponseStringFromCacheByCacheKey(key, timeout)) {
-            self->setResponseData(base::Data(text->begin(), text->end()));
-            self->isFromCache = true;
-            self->performDelegatSuccessSelector();
-            return;
-        }
-        // The transfer is started from the main thread, where the wrapper and the data
-        // source are used.
-        base::dispatchMain([self, run] {
-            if (self->runId_ == run) self->startAsynchronous();
-        });
-    });
 }
 
 void KVSDKGWAPServer::clearDelegatesAndCancel() {

@@ -58,8 +58,6 @@ public:
     // --- starts and replies ----------------------------------------------------------------
     void startSynchronous() override;
     void startAsynchronous() override;
-    void startSynchronousByCacheKey(const std::string& key, double timeout) override;
-    void startAsynchronousByCacheKey(const std::string& key, double timeout) override;
     void clearDelegatesAndCancel() override;
 
     // True unless the entry splits at "::" into exactly two parts whose first, upper-cased,
@@ -119,8 +117,4 @@ private:
     void finishAsynchronousRun(const std::optional<base::Json>& reply);
     std::shared_ptr<VADODErrorResponse> errorForReply(const std::optional<base::Json>& reply);
     void setResponseFromRquest(VADODRequest& request);
-    void removeFromQueue();
-
-    // Bumped by clearDelegatesAndCancel(), so work started for an earlier run does nothing.
-    std::atomic<unsigned> runId_ = 0;
 };

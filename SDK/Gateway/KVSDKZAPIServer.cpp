@@ -193,10 +193,6 @@ std::shared_ptr<VADODErrorResponse> KVSDKZAPIServer::readReply(VADODRequest& req
     return error;
 }
 
-void KVSDKZAPIServer::removeFromQueue() {
-    VADODServerQueue::shareInstance()->removeRequest(shared_from_this());
-}
-
 // --- starts --------------------------------------------------------------------------------
 
 void KVSDKZAPIServer::startAsynchronous() {
@@ -228,38 +224,6 @@ void KVSDKZAPIServer::startSynchronous() {
         openSDKNSLog("%s %d: %s failed: %s", __func__, __LINE__, apiMethod_.c_str(),
                      vadodError->errorCode.value_or("").c_str());
     }
-}
-
-void KVSDKZAPIServer::startSynchronousByCacheKey(const std::string& key, double timeout) {
-    clearData();
-    cacheTimeout = timeout;
-    cacheKey = key;
-    if (auto text = getResponseStringFromCacheByCacheKey(key, timeout)) {
-        setResponseData(base::Data(text->begin(), text->end()));
-        isFromCache = true;
-        return;
-    }
-    startSynchronous();
-}
-
-void KVSDKZAPIServer::startAsynchronousByCacheKey(const std::string& key, double timeout) {
-    cacheTimeout = timeout;
-    cacheKey = key;
-    const unsigned run = ++runId_;
-    auto self = std::static_pointer_cast<KVSDKZAPIServer>(shared_from_this());
-    base::DispatchQueue::global()->async([self, run, key, timeout] {
-        if (self->runId_ != run) return;  // cancelled meanwhile
-        if (auto text = self->getResponseStringFromCacheByCacheKey(key, timeout)) {
-            self->setResponseData(base::Data(text->begin(), text->end()));
-            self->isFromCache = true;
-            self->performDelegatSuccessSelector();
-            return;
-        }
-        // The transfer starts on the main thread, where the wrapper and data source live.
-        base::dispatchMain([self, run] {
-            if (self->runId_ == run) self->startAsynchronous();
-        });
-    });
 }
 
 void KVSDKZAPIServer::clearDelegatesAndCancel() {

@@ -59,8 +59,6 @@ public:
     // --- starts and replies --------------------------------------------------------------
     void startSynchronous() override;
     void startAsynchronous() override;
-    void startSynchronousByCacheKey(const std::string& key, double timeout) override;
-    void startAsynchronousByCacheKey(const std::string& key, double timeout) override;
     void clearDelegatesAndCancel() override;
 
     // The error made from the reply's "error_response" object (its raw is that object), or
@@ -89,8 +87,4 @@ private:
     // Returns the error (null for a success).
     std::shared_ptr<VADODErrorResponse> readReply(VADODRequest& request, const char* where);
     void setResponseFromRquest(VADODRequest& request);
-    void removeFromQueue();
-
-    // Bumped by clearDelegatesAndCancel(), so work started for an earlier run does nothing.
-    std::atomic<unsigned> runId_ = 0;
 };

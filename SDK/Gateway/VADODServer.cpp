@@ -5,7 +5,9 @@
 #include "SDK/Gateway/VADODCacheFile.h"
 #include "SDK/Gateway/VADODJSON.h"
 #include "SDK/Gateway/VADODRequestDataSource.h"
+#include "SDK/Gateway/VADODServerQueue.h"
 #include "base/DispatchQueue.h"
+#include "base/RunLoop.h"
 #include "base/TextEncoding.h"
 
 namespace {
@@ -151,4 +153,41 @@ void VADODServer::setProgress(float progress) {
 
 void VADODServer::requestDidSendBytes(VADODRequest&, int64_t bytes) {
     if (auto d = networkProgressDelegate.lock()) d->requestDidSendBytes(*this, bytes);
+}
+
+void VADODServer::removeFromQueue() {
+    VADODServerQueue::shareInstance()->removeRequest(shared_from_this());
+}
+
+void VADODServer::startSynchronousByCacheKey(const std::string& key, double timeout) {
+    clearData();
+    cacheTimeout = timeout;
+    cacheKey = key;
+    if (auto text = getResponseStringFromCacheByCacheKey(key, timeout)) {
+        setResponseData(base::Data(text->begin(), text->end()));
+        isFromCache = true;
+        return;
+    }
+    startSynchronous();
+}
+
+void VADODServer::startAsynchronousByCacheKey(const std::string& key, double timeout) {
+    cacheTimeout = timeout;
+    cacheKey = key;
+    const unsigned run = ++runId_;
+    auto self = shared_from_this();
+    base::DispatchQueue::global()->async([self, run, key, timeout] {
+        if (self->runId_ != run) return;  // cancelled meanwhile
+        if (auto text = self->getResponseStringFromCacheByCacheKey(key, timeout)) {
+            self->setResponseData(base::Data(text->begin(), text->end()));
+            self->isFromCache = true;
+            self->performDelegatSuccessSelector();
+            return;
+        }
+        // The transfer is started from the main thread, where the wrapper and the data
+        // source are used.
+        base::dispatchMain([self, run] {
+            if (self->runId_ == run) self->startAsynchronous();
+        });
+    });
 }

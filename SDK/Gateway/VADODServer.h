@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -71,8 +72,11 @@ public:
     // Starts and cancels; nothing in this class (the protocol subclasses send).
     virtual void startSynchronous() {}
     virtual void startAsynchronous() {}
-    virtual void startSynchronousByCacheKey(const std::string&, double) {}
-    virtual void startAsynchronousByCacheKey(const std::string&, double) {}
+    // Answer from the reply cache when it holds a young enough reply for the key (no
+    // transfer; isFromCache set), else start. The asynchronous one reads the cache on a
+    // worker queue and starts from the main thread; a cancel meanwhile ends it quietly.
+    virtual void startSynchronousByCacheKey(const std::string& key, double timeout);
+    virtual void startAsynchronousByCacheKey(const std::string& key, double timeout);
     virtual void clearDelegatesAndCancel() {}
     // The reply text parsed as JSON; nullopt without a reply or when it is not JSON.
     virtual std::optional<base::Json> responseJSON() const;
@@ -167,6 +171,11 @@ public:
     bool usePost = false;
 
 protected:
+    // Leaves the live-request registry.
+    void removeFromQueue();
+    // Bumped by every start and by clearDelegatesAndCancel(), so work started for an earlier
+    // run does nothing.
+    std::atomic<unsigned> runId_ = 0;
     // Called once when the parameter source is made; the protocol subclasses set its server
     // kind and their parameter objects here.
     virtual void setupDataSource(VADODRequestDataSource&) {}
