@@ -212,16 +212,6 @@ std::shared_ptr<VADODErrorResponse> KVSDKGWAPServer::handleError(
         {"code", code}, {"msg", msg}, {"sub_code", subCode}, {"sub_msg", subMsg}, {"raw", *reply}});
 }
 
-void KVSDKGWAPServer::haveError(const std::optional<net::Error>& error) {
-    auto made = std::make_shared<VADODErrorResponse>();
-    const bool timedOut = error && error->intCode() == VADODRequest::kErrorTimedOut;
-    made->errorCode =
-        timedOut ? VADODErrorResponse::kTimeoutCode : VADODErrorResponse::kNoNetworkCode;
-    made->msg =
-        timedOut ? VADODErrorResponse::kTimeoutMessage : VADODErrorResponse::kNoNetworkMessage;
-    vadodError = std::move(made);
-}
-
 bool KVSDKGWAPServer::isSessionExpiredReply(const std::optional<base::Json>& reply) const {
     if (!autoLogin || !reply) return false;
     const auto entry = firstRet(reply);
@@ -353,12 +343,6 @@ void KVSDKGWAPServer::clearDelegatesAndCancel() {
 void KVSDKGWAPServer::requestStarted(VADODRequest&) {
     auto self = shared_from_this();
     if (perfromRequestStartSelector) performDelegatStartSelector();
-}
-
-void KVSDKGWAPServer::requestDidReceiveResponseHeaders(VADODRequest&, const base::Json& headers) {
-    auto self = shared_from_this();
-    responseHeaders = headers;
-    if (headers.is_object() && !headers.empty()) performReciveResponseHeaders(headers);
 }
 
 void KVSDKGWAPServer::requestFinished(VADODRequest& request) {

@@ -66,8 +66,6 @@ public:
     // The error of an error reply; a reply that is not a JSON object gives an error with no
     // code and an empty raw dictionary.
     static std::shared_ptr<VADODErrorResponse> handleError(const std::optional<base::Json>& reply);
-    // Stores the transport error of the wrapper as vadodError.
-    void haveError(const std::optional<net::Error>& error);
     // Whether the reply is a session error that an automatic login may cure (autoLogin on).
     bool isSessionExpiredReply(const std::optional<base::Json>& reply) const;
     // Synchronous form: true when the reply was a session error and the automatic login
@@ -89,8 +87,6 @@ public:
 
     // --- the HTTP wrapper's reports ------------------------------------------------------------
     void requestStarted(VADODRequest& request) override;
-    void requestDidReceiveResponseHeaders(VADODRequest& request,
-                                          const base::Json& headers) override;
     void requestFinished(VADODRequest& request) override;
     void requestFailed(VADODRequest& request) override;
 

@@ -147,16 +147,6 @@ std::shared_ptr<VADODErrorResponse> KVSDKZAPIServer::handleError(
     return error;
 }
 
-void KVSDKZAPIServer::haveError(const std::optional<net::Error>& error) {
-    auto made = std::make_shared<VADODErrorResponse>();
-    const bool timedOut = error && error->intCode() == VADODRequest::kErrorTimedOut;
-    made->errorCode =
-        timedOut ? VADODErrorResponse::kTimeoutCode : VADODErrorResponse::kNoNetworkCode;
-    made->msg =
-        timedOut ? VADODErrorResponse::kTimeoutMessage : VADODErrorResponse::kNoNetworkMessage;
-    vadodError = std::move(made);
-}
-
 void KVSDKZAPIServer::setResponseFromRquest(VADODRequest& request) {
     const auto& bytes = request.responseData();
     setResponseData(bytes ? std::optional<base::Data>(cleanedReply(*bytes)) : std::nullopt);
@@ -244,12 +234,6 @@ void KVSDKZAPIServer::clearDelegatesAndCancel() {
 void KVSDKZAPIServer::requestStarted(VADODRequest&) {
     auto self = shared_from_this();
     performDelegatStartSelector();
-}
-
-void KVSDKZAPIServer::requestDidReceiveResponseHeaders(VADODRequest&, const base::Json& headers) {
-    auto self = shared_from_this();
-    responseHeaders = headers;
-    if (headers.is_object() && !headers.empty()) performReciveResponseHeaders(headers);
 }
 
 void KVSDKZAPIServer::requestFinished(VADODRequest& request) {

@@ -64,13 +64,9 @@ public:
     // The error made from the reply's "error_response" object (its raw is that object), or
     // null when the reply has none.
     static std::shared_ptr<VADODErrorResponse> handleError(const std::optional<base::Json>& reply);
-    // Stores the transport error of the wrapper as vadodError.
-    void haveError(const std::optional<net::Error>& error);
 
     // --- the HTTP wrapper's reports ------------------------------------------------------
     void requestStarted(VADODRequest& request) override;
-    void requestDidReceiveResponseHeaders(VADODRequest& request,
-                                          const base::Json& headers) override;
     void requestFinished(VADODRequest& request) override;
     void requestFailed(VADODRequest& request) override;
 

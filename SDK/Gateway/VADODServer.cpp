@@ -191,3 +191,19 @@ void VADODServer::startAsynchronousByCacheKey(const std::string& key, double tim
         });
     });
 }
+
+void VADODServer::haveError(const std::optional<net::Error>& error) {
+    auto made = std::make_shared<VADODErrorResponse>();
+    const bool timedOut = error && error->intCode() == VADODRequest::kErrorTimedOut;
+    made->errorCode =
+        timedOut ? VADODErrorResponse::kTimeoutCode : VADODErrorResponse::kNoNetworkCode;
+    made->msg =
+        timedOut ? VADODErrorResponse::kTimeoutMessage : VADODErrorResponse::kNoNetworkMessage;
+    vadodError = std::move(made);
+}
+
+void VADODServer::requestDidReceiveResponseHeaders(VADODRequest&, const base::Json& headers) {
+    auto self = shared_from_this();
+    responseHeaders = headers;
+    if (headers.is_object() && !headers.empty()) performReciveResponseHeaders(headers);
+}

@@ -11,8 +11,8 @@
 // delegate and progress delegate); destroying it cancels its HTTP transfer.
 #pragma once
 
-#include <cstdint>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -171,6 +171,12 @@ public:
     bool usePost = false;
 
 protected:
+    // Stores the wrapper's transport error as vadodError: the timeout error for code 2,
+    // the no-network error for every other failure.
+    void haveError(const std::optional<net::Error>& error);
+    // The wrapper's headers report: kept as responseHeaders and passed on when not empty.
+    void requestDidReceiveResponseHeaders(VADODRequest& request,
+                                          const base::Json& headers) override;
     // Leaves the live-request registry.
     void removeFromQueue();
     // Bumped by every start and by clearDelegatesAndCancel(), so work started for an earlier

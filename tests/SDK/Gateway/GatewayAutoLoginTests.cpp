@@ -25,6 +25,9 @@
 
 namespace {
 
+using test::closedPort;
+using test::inRegistry;
+
 constexpr char kApi[] = "test.bag";  // needs a session at the road
 
 class Recorder : public VADODServerDelegate {
@@ -84,12 +87,6 @@ private:
     std::condition_variable gate_, entered_;
     bool open_ = true;
 };
-
-bool inRegistry(const std::shared_ptr<VADODServer>& request) {
-    for (const auto& member : VADODServerQueue::shareInstance()->requests())
-        if (member == request) return true;
-    return false;
-}
 
 class GatewayAutoLoginTest : public testing::Test {
 protected:

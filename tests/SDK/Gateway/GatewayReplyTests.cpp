@@ -1,9 +1,6 @@
 // Replies of gateway requests over real HTTP against the sandbox's gateway road: the "ret"
 // status list, transport and parse errors, the callbacks, the local reply cache, cancelling,
 // the clock-correction filter and an own error handler.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -22,6 +19,9 @@
 #include "support/TestEnvironment.h"
 
 namespace {
+
+using test::closedPort;
+using test::inRegistry;
 
 class Recorder : public VADODServerDelegate {
 public:
@@ -52,25 +52,6 @@ sandbox::GatewayRoad::Reply jsonReply(const std::string& body) {
     sandbox::GatewayRoad::Reply reply;
     reply.body = body;
     return reply;
-}
-
-// A loopback port that nothing listens on.
-int closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-bool inRegistry(const std::shared_ptr<VADODServer>& request) {
-    for (const auto& member : VADODServerQueue::shareInstance()->requests())
-        if (member == request) return true;
-    return false;
 }
 
 class GatewayReplyTest : public testing::Test {

@@ -7,9 +7,15 @@
 #include <memory>
 #include <string>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "SDK/Gateway/VADODConfiguration.h"
+#include "SDK/Gateway/VADODServerQueue.h"
 #include "base/Clock.h"
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
@@ -17,6 +23,27 @@
 #include "sandbox/MarketplaceSandbox.h"
 
 namespace test {
+
+// A loopback port that nothing listens on.
+inline int closedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+// Whether the live-request registry holds the request.
+template <class Request>
+bool inRegistry(const std::shared_ptr<Request>& request) {
+    for (const auto& member : VADODServerQueue::shareInstance()->requests())
+        if (member == request) return true;
+    return false;
+}
 
 inline constexpr char kSandboxAppKey[] = "sandbox-test-app";
 inline constexpr char kSandboxAppSecret[] = "0123456789abcdef0123456789abcdef";

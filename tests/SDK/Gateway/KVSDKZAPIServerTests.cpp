@@ -2,9 +2,6 @@
 // the app key, timestamp, sign and session itself): the protocol parameters and the sign, the
 // session rule, results and "error_response" replies, reply cleaning, transport and parse
 // errors, and cancelling.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -12,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GatewaySandbox.h"
 #include "OpenPlatformSandbox.h"
 #include "SDK/Gateway/KVSDKZAPIServer.h"
 #include "SDK/Gateway/VADODAccountInfo.h"
@@ -27,6 +25,9 @@
 
 namespace {
 
+using test::closedPort;
+using test::inRegistry;
+
 constexpr double kNow = 1700000000.75;
 constexpr char kMethod[] = "virivo.item.get";
 
@@ -39,25 +40,6 @@ public:
     }
     std::vector<std::string> log;
 };
-
-// A loopback port that nothing listens on.
-int closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-bool inRegistry(const std::shared_ptr<VADODServer>& request) {
-    for (const auto& member : VADODServerQueue::shareInstance()->requests())
-        if (member == request) return true;
-    return false;
-}
 
 class ZAPIRequestTest : public testing::Test {
 protected:

@@ -22,6 +22,9 @@
 
 namespace {
 
+using test::closedPort;
+using test::inRegistry;
+
 class Recorder : public VADODServerDelegate {
 public:
     void requestSuccess(VADODServer&) override { log.push_back("success"); }
@@ -50,12 +53,6 @@ public:
 protected:
     ItemDetailRequest() = default;
 };
-
-bool inRegistry(const std::shared_ptr<VADODServer>& request) {
-    for (const auto& member : VADODServerQueue::shareInstance()->requests())
-        if (member == request) return true;
-    return false;
-}
 
 class GatewayRequestBaseTest : public testing::Test {
 protected:
