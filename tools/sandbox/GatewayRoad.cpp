@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <thread>
 
 #include <httplib.h>
 
 #include "base/Compression.h"
 #include "base/Digest.h"
 #include "base/FileManager.h"
+#include "base/StringUtil.h"
 #include "base/Random.h"
+#include "sandbox/RoadSupport.h"
 
 namespace sandbox {
 
@@ -25,26 +26,6 @@ constexpr char kRegistrationFault[] = "FAIL_SYS_SERVICE_FAULT::注册失败";
 
 constexpr char kTimestampAPI[] = "zoze.common.getTimestamp";
 constexpr char kNewDeviceAPI[] = "zoze.sys.newDeviceId";
-
-// httplib marks a stopping server by closing its listening socket, state it keeps protected;
-// a delayed reply reads it to stop waiting, so that stopping never waits out a delay.
-struct ServerState : httplib::Server {
-    static bool stopping(const httplib::Server& server) {
-        return server.*(&ServerState::svr_sock_) == INVALID_SOCKET;
-    }
-};
-
-std::string randomHex(size_t bytes) {
-    return base::toHex(base::dataFromString(base::Random::bytes(bytes)));
-}
-
-std::string lowerCased(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
 
 std::string param(const GatewayRoad::Call& call, const char* key) {
     auto found = call.params.find(key);
@@ -75,13 +56,6 @@ void sendReply(httplib::Response& response, const GatewayRoad::Reply& reply) {
     } else {
         response.set_content(reply.body, reply.contentType.c_str());
     }
-}
-
-// Waits `seconds`, or less when the server stops meanwhile.
-void delay(const httplib::Server& server, double seconds) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < until && !ServerState::stopping(server))
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 // The value of `key`="..." (or unquoted) in a header such as Content-Disposition.
@@ -124,7 +98,7 @@ std::vector<Part> multipartParts(const std::string& body, const std::string& bou
         for (size_t line = 0; line < headers.size();) {
             size_t lineEnd = std::min(headers.find("\r\n", line), headers.size());
             std::string text = headers.substr(line, lineEnd - line);
-            if (lowerCased(text).rfind("content-disposition:", 0) == 0) {
+            if (base::asciiLowercase(text).rfind("content-disposition:", 0) == 0) {
                 part.name = headerAttribute(text, "name");
                 part.filename = headerAttribute(text, "filename");
             }
@@ -148,7 +122,7 @@ GatewayRoad::Call readCall(const httplib::Request& request, std::string body,
     if (mark != std::string::npos)
         call.query = request.target.substr(mark + 1);
     for (const auto& [name, value] : request.headers)
-        call.headers.emplace_back(lowerCased(name), value);
+        call.headers.emplace_back(base::asciiLowercase(name), value);
     call.params = base::Json::object();
     auto add = [&](const std::string& key, const std::string& value) {
         if (!call.params.contains(key))
@@ -156,7 +130,7 @@ GatewayRoad::Call readCall(const httplib::Request& request, std::string body,
     };
     for (const auto& [key, value] : request.params)
         add(key, value);
-    std::string type = lowerCased(request.get_header_value("Content-Type"));
+    std::string type = base::asciiLowercase(request.get_header_value("Content-Type"));
     if (type.rfind("application/x-www-form-urlencoded", 0) == 0) {
         httplib::Params form;
         httplib::detail::parse_query_text(body, form);
@@ -187,31 +161,10 @@ GatewayRoad::GatewayRoad(const std::string& dataFolder)
     : folder_(base::appendPath(dataFolder, "gateway")) {}
 
 bool GatewayRoad::prepare() {
-    if (!base::createDirectories(folder_))
-        return false;
-    std::string path = base::appendPath(folder_, "apps.json");
-    if (!base::fileExists(path)) {
-        // The secret is made here, once per data folder, so that none lives in the source.
-        base::Json apps = {{"apps", base::Json::array({{{"appKey", kDefaultAppKey},
-                                                        {"appSecret", randomHex(16)}}})}};
-        if (!base::writeFileAtomically(path, base::dumpJson(apps, 2) + "\n"))
-            return false;
-    }
-    std::optional<base::Data> bytes = base::readFile(path);
-    if (!bytes)
-        return false;
-    std::optional<base::Json> apps = base::parseJson(base::stringFromData(*bytes));
-    if (!apps || !apps->is_object() || !apps->contains("apps") || !(*apps)["apps"].is_array())
-        return false;
-    for (const auto& app : (*apps)["apps"]) {
-        if (!app.is_object())
-            continue;
-        auto key = app.find("appKey");
-        auto secret = app.find("appSecret");
-        if (key != app.end() && key->is_string() && secret != app.end() && secret->is_string())
-            registerApp(key->get<std::string>(), secret->get<std::string>());
-    }
-    return true;
+    return loadApps(folder_, kDefaultAppKey, [this](const std::string& key,
+                                                    const std::string& secret) {
+        registerApp(key, secret);
+    });
 }
 
 void GatewayRoad::install(httplib::Server& server) {
@@ -367,6 +320,11 @@ GatewayRoad::Session GatewayRoad::createSession(const std::string& nick) {
     sessions_[session.sid] = session;
     ecodes_[session.sid] = session.ecode;
     return session;
+}
+
+bool GatewayRoad::isLiveSession(const std::string& sid) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sessions_.count(sid) > 0;
 }
 
 void GatewayRoad::expireSession(const std::string& sid) {

@@ -8,17 +8,13 @@
 #include "base/DateFormatter.h"
 #include "base/Digest.h"
 #include "base/FileManager.h"
-#include "base/Random.h"
+#include "sandbox/RoadSupport.h"
 
 namespace sandbox {
 
 namespace {
 
 constexpr char kTimestampPattern[] = "yyyy-MM-dd HH:mm:ss";
-
-std::string randomHex(size_t bytes) {
-    return base::toHex(base::dataFromString(base::Random::bytes(bytes)));
-}
 
 std::string param(const OpenPlatformRoad::Call& call, const char* key) {
     auto found = call.params.find(key);
@@ -58,27 +54,10 @@ OpenPlatformRoad::OpenPlatformRoad(const std::string& dataFolder)
     : folder_(base::appendPath(dataFolder, "openplatform")) {}
 
 bool OpenPlatformRoad::prepare() {
-    if (!base::createDirectories(folder_)) return false;
-    std::string path = base::appendPath(folder_, "apps.json");
-    if (!base::fileExists(path)) {
-        // The secret is made here, once per data folder, so that none lives in the source.
-        base::Json apps = {{"apps", base::Json::array({{{"appKey", kDefaultAppKey},
-                                                        {"appSecret", randomHex(16)}}})}};
-        if (!base::writeFileAtomically(path, base::dumpJson(apps, 2) + "\n")) return false;
-    }
-    std::optional<base::Data> bytes = base::readFile(path);
-    if (!bytes) return false;
-    std::optional<base::Json> apps = base::parseJson(base::stringFromData(*bytes));
-    if (!apps || !apps->is_object() || !apps->contains("apps") || !(*apps)["apps"].is_array())
-        return false;
-    for (const auto& app : (*apps)["apps"]) {
-        if (!app.is_object()) continue;
-        auto key = app.find("appKey");
-        auto secret = app.find("appSecret");
-        if (key != app.end() && key->is_string() && secret != app.end() && secret->is_string())
-            registerApp(key->get<std::string>(), secret->get<std::string>());
-    }
-    return true;
+    return loadApps(folder_, kDefaultAppKey, [this](const std::string& key,
+                                                    const std::string& secret) {
+        registerApp(key, secret);
+    });
 }
 
 void OpenPlatformRoad::install(httplib::Server& server) {

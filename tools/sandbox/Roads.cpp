@@ -1,5 +1,6 @@
 #include "sandbox/Road.h"
 
+#include "sandbox/AppServerRoad.h"
 #include "sandbox/ContentRoad.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/ImageRoad.h"
@@ -11,7 +12,15 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     std::vector<std::unique_ptr<Road>> roads;
     roads.push_back(std::make_unique<ContentRoad>(dataFolder));
     roads.push_back(std::make_unique<ImageRoad>(dataFolder));
-    roads.push_back(std::make_unique<GatewayRoad>(dataFolder));
+    auto gateway = std::make_unique<GatewayRoad>(dataFolder);
+    auto appServer = std::make_unique<AppServerRoad>(dataFolder);
+    // The app server shares the gateway's sessions; both roads live as long as the sandbox.
+    GatewayRoad* sessions = gateway.get();
+    appServer->setSessionCheck([sessions](const std::string& sid) {
+        return sessions->isLiveSession(sid);
+    });
+    roads.push_back(std::move(gateway));
+    roads.push_back(std::move(appServer));
     roads.push_back(std::make_unique<OpenPlatformRoad>(dataFolder));
     return roads;
 }

@@ -47,6 +47,7 @@ TEST_F(SandboxTest, ServesOnLoopbackAndReportsItsRoads) {
     EXPECT_EQ(urls, (std::vector<std::string>{"content " + server_->baseURL() + "/zds/",
                                               "images " + server_->baseURL() + "/img/",
                                               "gateway " + server_->baseURL() + "/gw/",
+                                              "appserver " + server_->baseURL() + "/as/",
                                               "openplatform " + server_->baseURL() + "/top/"}));
 
     auto health = get("/health");

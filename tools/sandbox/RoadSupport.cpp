@@ -1,0 +1,65 @@
+#include "sandbox/RoadSupport.h"
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include <httplib.h>
+
+#include "base/Digest.h"
+#include "base/FileManager.h"
+#include "base/Json.h"
+#include "base/Random.h"
+
+namespace sandbox {
+
+namespace {
+
+// httplib marks a stopping server by closing its listening socket, state it keeps protected.
+struct ServerState : httplib::Server {
+    static bool stopping(const httplib::Server& server) {
+        return server.*(&ServerState::svr_sock_) == INVALID_SOCKET;
+    }
+};
+
+}  // namespace
+
+void delay(const httplib::Server& server, double seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until && !ServerState::stopping(server))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+std::string randomHex(size_t bytes) {
+    return base::toHex(base::dataFromString(base::Random::bytes(bytes)));
+}
+
+bool loadApps(const std::string& folder, const std::string& defaultAppKey,
+              const std::function<void(const std::string&, const std::string&)>& registerApp) {
+    if (!base::createDirectories(folder))
+        return false;
+    std::string path = base::appendPath(folder, "apps.json");
+    if (!base::fileExists(path)) {
+        base::Json apps = {{"apps", base::Json::array({{{"appKey", defaultAppKey},
+                                                        {"appSecret", randomHex(16)}}})}};
+        if (!base::writeFileAtomically(path, base::dumpJson(apps, 2) + "\n"))
+            return false;
+    }
+    std::optional<base::Data> bytes = base::readFile(path);
+    if (!bytes)
+        return false;
+    std::optional<base::Json> apps = base::parseJson(base::stringFromData(*bytes));
+    if (!apps || !apps->is_object() || !apps->contains("apps") || !(*apps)["apps"].is_array())
+        return false;
+    for (const auto& app : (*apps)["apps"]) {
+        if (!app.is_object())
+            continue;
+        auto key = app.find("appKey");
+        auto secret = app.find("appSecret");
+        if (key != app.end() && key->is_string() && secret != app.end() && secret->is_string())
+            registerApp(key->get<std::string>(), secret->get<std::string>());
+    }
+    return true;
+}
+
+}  // namespace sandbox
