@@ -1,9 +1,11 @@
 #include "Core/ZDProjectConfiguration.h"
 
+#include "Core/AppSettings.h"
 #include "Core/ZDConfig.h"
 #include "SDK/Gateway/KVAPISetup.h"
 #include "SDK/Gateway/VADODDebugLog.h"
 #include "SDK/Gateway/ZAPI.h"
+#include "base/JsonRead.h"
 #include "base/Sandbox.h"
 
 const std::string& ZDProjectConfiguration::docDir() {
@@ -29,4 +31,9 @@ void ZDProjectConfiguration::setupVADOD(int environment, const std::string& appK
     KVSetAPIEnvironment(environment);
     KVSetZAPIAppKeyAndAppSecret(appKey, appSecret);
     ZAPI::setWapTTID(ttid);
+}
+
+void ZDProjectConfiguration::setupDarevAppSecret() {
+    std::string secret = base::jsonString(AppSettings::value("appServer"), "signingSecret");
+    if (!secret.empty()) ZDConfig::setValue("ZP_DAREV_APP_SECRET", secret);
 }

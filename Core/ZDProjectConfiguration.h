@@ -27,4 +27,7 @@ public:
     // creates the gateway configuration with its clock and device-registration helper.
     virtual void setupVADOD(int environment, const std::string& appKey,
                             const std::string& appSecret, const std::string& ttid);
+    // Stores the app-server signing secret under "ZP_DAREV_APP_SECRET" of ZDConfig, from the
+    // package settings ("appServer"."signingSecret"); nothing when the settings lack it.
+    virtual void setupDarevAppSecret();
 };

@@ -150,6 +150,15 @@ TEST(ZDProjectConfigurationTest, GatewaySetUpFromTheConfigurationStore) {
     }
 }
 
+TEST(ZDProjectConfigurationTest, AppServerSecretComesFromThePackageSettings) {
+    ZDProjectConfiguration configuration;
+    configuration.setupDarevAppSecret();
+    const std::string secret =
+        AppSettings::value("appServer")["signingSecret"].get<std::string>();
+    EXPECT_FALSE(secret.empty());
+    EXPECT_EQ(ZDConfig::stringValue("ZP_DAREV_APP_SECRET"), secret);
+}
+
 TEST(AppSettingsTest, ReadsThePackageSettingsFile) {
     const std::string original = base::Sandbox::bundle();
     EXPECT_TRUE(AppSettings::value("secretRoutines").is_object());

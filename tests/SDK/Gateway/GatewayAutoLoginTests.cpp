@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "GatewaySandbox.h"
+#include "SandboxLoginEngine.h"
 #include "SDK/Gateway/KVSDKGWAPServer.h"
 #include "SDK/Gateway/VADODAccountInfo.h"
 #include "SDK/Gateway/VADODAutoLoginCoordinator.h"
@@ -27,6 +28,7 @@ namespace {
 
 using test::closedPort;
 using test::inRegistry;
+using test::SandboxLoginEngine;
 
 constexpr char kApi[] = "test.bag";  // needs a session at the road
 
@@ -38,54 +40,6 @@ public:
         log.push_back("fail " + r.vadodError->errorCode.value_or("(none)"));
     }
     std::vector<std::string> log;
-};
-
-// Logs in at the road and writes the new session into the account store, as the login
-// library does. It can be held at a gate, answer "no", or not answer.
-class SandboxLoginEngine : public VADODLoginEngine {
-public:
-    explicit SandboxLoginEngine(sandbox::GatewayRoad& road) : road_(road) {}
-
-    std::optional<bool> autoLoginForZozeServer() override {
-        {
-            std::unique_lock guard(lock_);
-            ++logins;
-            onMainThread = onMainThread || base::RunLoop::isMainThread();
-            entered_.notify_all();
-            gate_.wait_for(guard, std::chrono::seconds(10), [&] { return open_; });
-        }
-        if (!answer || !*answer) return answer;
-        auto account = VADODConfiguration::shareInstance()->accountInfo();
-        if (forgedSid) {
-            account->setSid("FORGED");
-            return true;
-        }
-        auto session = road_.createSession("shopper");
-        account->setSid(session.sid);
-        account->setEcode(session.ecode);
-        return true;
-    }
-
-    void hold() {
-        std::lock_guard guard(lock_);
-        open_ = false;
-    }
-    void release() {
-        std::lock_guard guard(lock_);
-        open_ = true;
-        gate_.notify_all();
-    }
-
-    std::atomic<int> logins = 0;
-    std::atomic<bool> onMainThread = false;
-    std::optional<bool> answer = true;
-    bool forgedSid = false;
-
-private:
-    sandbox::GatewayRoad& road_;
-    std::mutex lock_;
-    std::condition_variable gate_, entered_;
-    bool open_ = true;
 };
 
 class GatewayAutoLoginTest : public testing::Test {

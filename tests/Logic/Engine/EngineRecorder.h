@@ -1,0 +1,34 @@
+// A caller of the app-server engines that records what it hears, as "ok <command id>" and
+// "fail <command id> <code>", with the reply and error objects.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Logic/Engine/ZDLogicEngine.h"
+#include "Logic/Engine/ZDResponse.h"
+#include "Logic/Engine/ZDURLRequest.h"
+
+namespace test {
+
+class EngineRecorder : public ZDLogicEngineDelegate {
+public:
+    void zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest&,
+                              const std::shared_ptr<ZDResponse>& data) override {
+        log.push_back("ok " + std::to_string(data->publicCMDID));
+        replies.push_back(data);
+    }
+    void zdLogicEngineFail(ZDLogicEngine&, ZDURLRequest&,
+                           const std::shared_ptr<ZDResponseError>& data) override {
+        log.push_back("fail " + std::to_string(data->publicCMDID) + " " +
+                      std::to_string(data->errorCode));
+        errors.push_back(data);
+    }
+
+    std::vector<std::string> log;
+    std::vector<std::shared_ptr<ZDResponse>> replies;
+    std::vector<std::shared_ptr<ZDResponseError>> errors;
+};
+
+}  // namespace test
