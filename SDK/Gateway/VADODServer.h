@@ -109,7 +109,15 @@ public:
     void setApiMethod(const std::string& api) { apiMethod_ = api; }
 
     std::shared_ptr<VADODServerDelegate> delegate() const { return delegate_.lock(); }
-    void setDelegate(const std::shared_ptr<VADODServerDelegate>& d) { delegate_ = d; }
+    void setDelegate(const std::shared_ptr<VADODServerDelegate>& d) {
+        delegate_ = d;
+        delegateAddress_ = d.get();
+    }
+    // Whether the delegate is the given object, also after it has gone (by address, so a
+    // delegate can name itself from its destructor).
+    bool hasDelegate(const VADODServerDelegate* d) const {
+        return d != nullptr && delegateAddress_ == d;
+    }
     // Requests that serve several delegates (a multiplexed batch) answer true and list the
     // live ones; the registry sweeps such a request once its list is empty.
     virtual bool servesDelegateList() const { return false; }
@@ -193,6 +201,7 @@ protected:
 
 private:
     std::weak_ptr<VADODServerDelegate> delegate_;
+    const VADODServerDelegate* delegateAddress_ = nullptr;
     std::optional<base::Data> responseData_;
     std::shared_ptr<VADODRequestDataSource> dataSource_;
     bool useHTTPCache_ = false;

@@ -47,6 +47,21 @@ void VADODServerQueue::cancelRequestNetworkAndClearDelegateForDelegate(
     cancelServers(found);
 }
 
+void VADODServerQueue::removeRequestWithDelegate(const VADODServerDelegate* delegate) {
+    if (!delegate) return;
+    std::vector<std::shared_ptr<VADODServer>> found;
+    {
+        std::lock_guard guard(lock_);
+        for (const auto& member : requestArray_) {
+            bool listed = false;
+            if (member->servesDelegateList())
+                for (const auto& d : member->delegates()) listed = listed || d.get() == delegate;
+            if (member->hasDelegate(delegate) || listed) found.push_back(member);
+        }
+    }
+    cancelServers(found);
+}
+
 void VADODServerQueue::cancelDelegateOfServerIsNULL() {
     std::vector<std::shared_ptr<VADODServer>> orphans;
     {

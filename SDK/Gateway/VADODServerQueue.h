@@ -30,6 +30,10 @@ public:
     void cancelRequestNetworkAndClearDelegateForDelegate(
         const std::shared_ptr<VADODServerDelegate>& delegate);
     void cancelDelegateOfServerIsNULL();
+    // Cancels, without any fallback, the members whose delegate is the given object (by
+    // address: a delegate may name itself from its destructor) or whose live delegate list
+    // holds it.
+    void removeRequestWithDelegate(const VADODServerDelegate* delegate);
     void cancelServers(const std::vector<std::shared_ptr<VADODServer>>& servers);
 
     std::vector<std::shared_ptr<VADODServer>> requests();

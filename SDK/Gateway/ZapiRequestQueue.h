@@ -16,10 +16,10 @@ public:
     static std::shared_ptr<VADODServerQueue> sharedQueue() {
         return VADODServerQueue::shareInstance();
     }
-    // Cancels every live request whose delegate is the given one and clears its delegate
-    // (for null or an unknown delegate: the requests whose delegate has gone).
-    static void removeRequestWithDelegate(const std::shared_ptr<VADODServerDelegate>& delegate) {
-        VADODServerQueue::shareInstance()->cancelRequestNetworkAndClearDelegateForDelegate(
-            delegate);
+    // Cancels every live request whose delegate is the given object and clears its delegate;
+    // nothing for null or an object that is no request's delegate. A screen may call it from
+    // its destructor with itself.
+    static void removeRequestWithDelegate(const VADODServerDelegate* delegate) {
+        VADODServerQueue::shareInstance()->removeRequestWithDelegate(delegate);
     }
 };

@@ -255,7 +255,7 @@ TEST_F(GatewayReplyTest, DepartingScreenCancelsItsRequests) {
     mine->startAsynchronous();
     others->startAsynchronous();
 
-    ZapiRequestQueue::removeRequestWithDelegate(screen);
+    ZapiRequestQueue::removeRequestWithDelegate(screen.get());
     EXPECT_FALSE(inRegistry(mine));
     EXPECT_EQ(mine->delegate(), nullptr);
     EXPECT_TRUE(env.runUntil([&] { return !inRegistry(others); }));

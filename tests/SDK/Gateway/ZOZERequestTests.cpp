@@ -154,7 +154,7 @@ TEST_F(GatewayRequestBaseTest, RemoveRequestWithDelegateCancelsOnlyThatDelegates
     staying->sendRequest();
     ASSERT_TRUE(inRegistry(first) && inRegistry(second) && inRegistry(staying));
 
-    ZapiRequestQueue::removeRequestWithDelegate(leaving);
+    ZapiRequestQueue::removeRequestWithDelegate(leaving.get());
     EXPECT_FALSE(inRegistry(first));
     EXPECT_FALSE(inRegistry(second));
     EXPECT_EQ(first->delegate(), nullptr);
