@@ -403,4 +403,17 @@ void Button::drawRect(GraphicsContext& context, const Rect& rect) {
     context.drawImage(*background, backgroundRectForBounds(rect));
 }
 
+namespace {
+Button::PointInsideHook pointInsideHook = nullptr;  // main thread only, like every view
+}  // namespace
+
+void Button::setPointInsideHook(PointInsideHook hook) {
+    pointInsideHook = hook;
+}
+
+bool Button::pointInside(Point point, Event* event) {
+    if (pointInsideHook) return pointInsideHook(*this, point, event);
+    return View::pointInside(point, event);
+}
+
 }  // namespace ui

@@ -29,6 +29,13 @@ public:
     static std::shared_ptr<Button> buttonWithType(ButtonType type);
     std::string className() const override { return "Button"; }
 
+    // The hit test of every button of the process can be replaced, as an app's extension of
+    // the button class does (a touch area with insets); null restores the view's own test.
+    using PointInsideHook = bool (*)(Button& button, Point point, Event* event);
+    static void setPointInsideHook(PointInsideHook hook);
+    // The installed hook's answer, else the view's own.
+    bool pointInside(Point point, Event* event) override;
+
     ButtonType buttonType() const { return type_; }
 
     void setTitle(const std::optional<std::string>& title, unsigned state);

@@ -41,6 +41,7 @@ std::shared_ptr<TableView> TableView::create(const Rect& frame, TableViewStyle s
     return table;
 }
 
+TableView::TableView() = default;
 TableView::~TableView() = default;
 
 void TableView::initWithFrameStyle(const Rect& frame, TableViewStyle style) {

@@ -152,7 +152,7 @@ public:
     void touchesCancelled(const TouchSet& touches, Event& event) override;
 
 protected:
-    TableView() = default;
+    TableView();  // out of line: the members need types the header only declares
     void contentOffsetDidChange() override;
 
 private:

@@ -21,21 +21,12 @@
 
 #include "SDK/Gateway/VADODErrorResponse.h"
 #include "SDK/Gateway/VADODRequest.h"
+#include "SDK/Gateway/VADODServerDelegate.h"
 #include "base/Data.h"
 #include "base/Json.h"
 
 class VADODRequestDataSource;
 class VADODServer;
-
-// The delegate's protocol; every method is optional (does nothing by default).
-class VADODServerDelegate {
-public:
-    virtual ~VADODServerDelegate() = default;
-    virtual void requestStarted(VADODServer&) {}
-    virtual void requestSuccess(VADODServer&) {}
-    virtual void requestFailed(VADODServer&) {}
-    virtual void requestReceivedResponseHeaders(const base::Json&) {}
-};
 
 // Upload progress of a request; both methods optional.
 class VADODNetworkProgressProtocol {
