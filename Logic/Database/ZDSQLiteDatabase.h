@@ -1,0 +1,139 @@
+// One SQLite connection of the class-to-table mapper: opens a file, generates the CREATE,
+// INSERT, UPDATE, DELETE and SELECT statements of entity classes (ZDSQLiteEntity), binds
+// every value as a parameter and turns result rows back into entities or dictionaries.
+//
+// Contract:
+// - No lock: one thread uses a connection at a time. `inUse` is set while an insert or a
+//   query runs; a second insert or query that starts meanwhile fails at once.
+// - Table and column names come only from registered entity classes; table names and sort
+//   keys given as text must be plain identifiers ([A-Za-z0-9_]), else the operation fails.
+//   Values reach SQL only through bound parameters.
+// - A busy or locked file is waited for at most `busyRetryTimeout` milliseconds; then the
+//   operation fails. Nothing hangs.
+// - A failed step is a failure: inserts and updates answer false, queries answer nullopt
+//   (never the rows read before the error).
+// - Every operation prepares its statement anew and finalizes it before it returns.
+// - Parameters are base::Json values: null binds NULL, booleans and integers bind integers,
+//   floating numbers doubles, strings text, Json data blobs and Json dates their seconds
+//   since 1970. Objects and arrays cannot be bound. A list shorter than the statement's
+//   placeholders fails; extra items are ignored.
+// - Destruction closes the connection.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Logic/Database/ZDSQLiteEntity.h"
+#include "Logic/Database/ZDSQLiteQuery.h"
+#include "base/Json.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The error of a failed insert: the SQLite result code and message.
+struct ZDSQLiteError {
+    int code = 0;
+    std::string message;
+};
+
+class ZDSQLiteDatabase final {
+public:
+    using Params = std::vector<base::Json>;
+    using Entities = std::vector<std::shared_ptr<ZDSQLiteEntity>>;
+    // One row of execSQL: the column values (nullopt for NULL) and the column names.
+    using RowCallback =
+        std::function<void(const std::vector<std::optional<std::string>>& values, const std::vector<std::string>& names)>;
+
+    // An empty path stands for the in-memory database ":memory:".
+    explicit ZDSQLiteDatabase(std::string path);
+    ~ZDSQLiteDatabase();
+    ZDSQLiteDatabase(const ZDSQLiteDatabase&) = delete;
+    ZDSQLiteDatabase& operator=(const ZDSQLiteDatabase&) = delete;
+
+    // A new database opened on the path; null when the open fails.
+    static std::shared_ptr<ZDSQLiteDatabase> openOrCreateDatabase(const std::string& path);
+
+    const std::string& databasePath() const { return databasePath_; }
+    bool isOpen() const { return db_ != nullptr; }
+    bool open();
+    bool close();
+
+    // "PRAGMA user_version": 0 when it cannot be read.
+    int version();
+    // The same; nullopt when it cannot be read (no connection, a busy file).
+    std::optional<int> userVersion();
+    bool setVersion(int version);
+    bool beginTransaction();   // "BEGIN EXCLUSIVE TRANSACTION;"
+    bool endTransaction();     // "COMMIT TRANSACTION;"
+    bool rollbackTransaction();  // "ROLLBACK TRANSACTION;"
+
+    // "CREATE TABLE IF NOT EXISTS <class> (<col> <type>,...,rowID INTEGER PRIMARY KEY
+    // AUTOINCREMENT[,UNIQUE (<key>)]);". The unique key is a comma-separated list of column
+    // names of the class.
+    bool createTable(const base::ClassInfo& entityClass, const std::string& uniqueKey = {});
+    static std::optional<std::string> createTableSQL(const base::ClassInfo& entityClass,
+                                                     const std::string& uniqueKey = {});
+
+    // Inserts the entity and sets its rowID; on failure the error (when asked for) carries
+    // SQLite's code and message, and rowID is left as it was.
+    bool insert(ZDSQLiteEntity& entity, ZDSQLiteError* error = nullptr);
+    // Writes every column to the row of the entity's rowID; false without a rowID.
+    bool updateRow(const ZDSQLiteEntity& entity);
+    // Deletes the row of the entity's rowID; false without a rowID.
+    bool deleteRow(const ZDSQLiteEntity& entity);
+    bool clearTable(const std::string& tableName);
+    // "SELECT count(*) FROM <table>"; 0 on any failure.
+    int countRows(const std::string& tableName);
+
+    // Runs the query's SQL; each row becomes an entity of its entity class.
+    std::optional<Entities> query(const ZDSQLiteQuery& query, const Params& params = {});
+    template <class T>
+    std::optional<std::vector<std::shared_ptr<T>>> queryEntities(const ZDSQLiteQuery& q, const Params& params = {}) {
+        auto rows = query(q, params);
+        if (!rows)
+            return std::nullopt;
+        std::vector<std::shared_ptr<T>> typed;
+        for (auto& row : *rows)
+            if (auto entity = std::dynamic_pointer_cast<T>(row))
+                typed.push_back(std::move(entity));
+        return typed;
+    }
+    // Runs SQL; each row becomes an entity of the given class.
+    std::optional<Entities> query(const std::string& sql, const Params& params, const base::ClassInfo& resultClass);
+    // Runs SQL; each row becomes a Json dictionary keyed by column name.
+    std::optional<std::vector<base::Json>> queryDictionaries(const std::string& sql, const Params& params = {});
+
+    // Prepares, binds and steps a statement that yields no rows.
+    bool update(const std::string& sql, const Params& params = {});
+    // Runs one or more statements through SQLite's one-shot executor (no parameters).
+    bool execSQL(const std::string& sql, const RowCallback& onRow = {});
+
+    std::string lastErrorMessage() const;
+    int lastErrorCode() const;
+    bool hadError() const;  // codes 1 to 99
+    int64_t lastInsertRowId() const;  // 0 while `inUse`
+
+    bool inUse = false;
+    // Milliseconds a busy or locked file is waited for; applied at open and when set.
+    int busyRetryTimeout() const { return busyRetryTimeout_; }
+    void setBusyRetryTimeout(int milliseconds);
+
+    static bool isIdentifier(const std::string& text);
+
+private:
+    class UseScope;
+    struct Prepared;
+
+    std::unique_ptr<Prepared> prepare(const std::string& sql, ZDSQLiteError* error);
+    static bool bindParams(sqlite3_stmt* statement, const Params& params);
+    template <class MakeRow>
+    bool readRows(sqlite3_stmt* statement, MakeRow&& makeRow);
+
+    std::string databasePath_;
+    sqlite3* db_ = nullptr;
+    int busyRetryTimeout_ = 3000;
+};
