@@ -125,6 +125,12 @@ base::Json AppServerRoad::answerLocked(Call& call) {
     auto result = results_.find(call.api);
     if (result != results_.end())
         return document(0, kSuccessMessage, result->second);
+    auto handler = handlers_.find(call.api);
+    if (handler != handlers_.end()) {
+        Answer answer = handler->second(call);
+        call.answeredCode = answer.retCod;
+        return document(answer.retCod, answer.retMsg, answer.data);
+    }
     return document(0, kSuccessMessage, {{"api", call.api}, {"params", call.data}});
 }
 
@@ -168,6 +174,11 @@ void AppServerRoad::requireSession(const std::string& api) {
 void AppServerRoad::setResult(const std::string& api, const base::Json& data) {
     std::lock_guard<std::mutex> lock(mutex_);
     results_[api] = data;
+}
+
+void AppServerRoad::setHandler(const std::string& api, Handler handler) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    handlers_[api] = std::move(handler);
 }
 
 void AppServerRoad::degrade(const std::string& api, int degradatedCode,

@@ -10,7 +10,9 @@
 // session (a "sid" that is not empty and not live, or an empty or missing one on an api that
 // needs a session: kSessionExpired), a degradation set for the api (retCod 0 with
 // "data"."degradatedCode" and "degradatedMsg"), and last the api: one given a result answers
-// it with retCod 0, any other echoes {"api": ..., "params": <data>} with retCod 0.
+// it with retCod 0, one given a handler answers what the handler says (the sample apis of
+// AppServerApis.h are installed so), any other echoes {"api": ..., "params": <data>} with
+// retCod 0.
 //
 // Sessions are the gateway's: a sid is live when the session check given by
 // setSessionCheck() says so (the sandbox wires it to its gateway road); without a check no
@@ -77,6 +79,16 @@ public:
     void requireSession(const std::string& api);
     // The api answers retCod 0 with this "data".
     void setResult(const std::string& api, const base::Json& data);
+    // An api answered by code once the checks passed (after a set result, before the echo).
+    // It runs on the server's threads with the road's lock held: it keeps its own state and
+    // never calls the road.
+    struct Answer {
+        int retCod = 0;
+        std::string retMsg = "成功";
+        base::Json data = base::Json::object();
+    };
+    using Handler = std::function<Answer(const Call& call)>;
+    void setHandler(const std::string& api, Handler handler);
     // Every later call of the api answers as degraded (code 0 removes the degradation).
     void degrade(const std::string& api, int degradatedCode, const std::string& degradatedMsg);
     // The next call of `api` gets this reply (FIFO per api).
@@ -103,6 +115,7 @@ private:
     std::function<bool(const std::string&)> isLive_;
     std::set<std::string> sessionAPIs_;
     std::map<std::string, base::Json> results_;
+    std::map<std::string, Handler> handlers_;
     std::map<std::string, std::pair<int, std::string>> degraded_;
     std::map<std::string, std::deque<Reply>> scripts_;
     std::vector<Call> calls_;

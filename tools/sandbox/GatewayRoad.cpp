@@ -327,6 +327,12 @@ bool GatewayRoad::isLiveSession(const std::string& sid) const {
     return sessions_.count(sid) > 0;
 }
 
+std::string GatewayRoad::nickOfSession(const std::string& sid) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = sessions_.find(sid);
+    return found == sessions_.end() ? "" : found->second.nick;
+}
+
 void GatewayRoad::expireSession(const std::string& sid) {
     std::lock_guard<std::mutex> lock(mutex_);
     sessions_.erase(sid);

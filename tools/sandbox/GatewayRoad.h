@@ -78,6 +78,8 @@ public:
     void expireSession(const std::string& sid);
     // True for the sid of a live session (safe from any thread; other roads ask it).
     bool isLiveSession(const std::string& sid) const;
+    // The nick of a live session; "" for any other sid (safe from any thread).
+    std::string nickOfSession(const std::string& sid) const;
     void expireAllSessions();
     // Calls of this API need a live session ("sid"); without one they answer ERR_SID_INVALID.
     void requireSession(const std::string& api);

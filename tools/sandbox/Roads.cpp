@@ -1,5 +1,6 @@
 #include "sandbox/Road.h"
 
+#include "sandbox/AppServerApis.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/ContentRoad.h"
 #include "sandbox/GatewayRoad.h"
@@ -19,6 +20,8 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     appServer->setSessionCheck([sessions](const std::string& sid) {
         return sessions->isLiveSession(sid);
     });
+    installFeedApis(*appServer, *sessions);
+    installMemberCardApis(*appServer, *sessions);
     roads.push_back(std::move(gateway));
     roads.push_back(std::move(appServer));
     roads.push_back(std::make_unique<OpenPlatformRoad>(dataFolder));

@@ -1,0 +1,16 @@
+// The app server's sample apis: handlers that answer with realistic data, installed on the
+// app-server road when the sandbox makes its roads. Each family keeps its own state (behind
+// its own lock where it changes); the gateway road tells whose session a call carries.
+#pragma once
+
+namespace sandbox {
+
+class AppServerRoad;
+class GatewayRoad;
+
+// "feed.list" and the followee apis. `sessions` tells whose sid a call carries.
+void installFeedApis(AppServerRoad& road, const GatewayRoad& sessions);
+// "card.getCard" and the other member-card apis.
+void installMemberCardApis(AppServerRoad& road, const GatewayRoad& sessions);
+
+}  // namespace sandbox
