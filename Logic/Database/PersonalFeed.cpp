@@ -7,6 +7,10 @@ DAREV_REGISTER(PersonalFeed, DAREV_PROPERTY(feed_id), DAREV_PROPERTY(followee_id
                DAREV_PROPERTY(title), DAREV_PROPERTY(action), DAREV_PROPERTY(ext), DAREV_PROPERTY(timestamp),
                DAREV_PROPERTY(pics));
 
+std::vector<std::shared_ptr<PersonalFeed>> PersonalFeed::modelArrayWithJSON(const base::Json& list) {
+    return KVModel::modelArrayWithJSON<PersonalFeed>(list);
+}
+
 int PersonalFeed::styleForFeedType(int feedType) {
     switch (feedType) {
         case 100:

@@ -23,8 +23,11 @@ class PersonalFeedComponent : public ZDSQLiteEntity {
 
 class PersonalFeed : public ZDSQLiteEntity {
     DAREV_OBJECT(PersonalFeed, ZDSQLiteEntity);
-    int feed_id = 0;
-    int followee_id = 0;
+    // The entries of a page of the server's "list" (elements that are not objects are left out).
+    static std::vector<std::shared_ptr<PersonalFeed>> modelArrayWithJSON(const base::Json& list);
+
+    int64_t feed_id = 0;      // ids are held in 64 bits (the server's ids outgrow 32)
+    int64_t followee_id = 0;
     int followee_type = 0;
     int feed_type = 0;
     int template_id = 0;

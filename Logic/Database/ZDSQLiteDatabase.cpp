@@ -73,22 +73,43 @@ base::Json columnJson(sqlite3_stmt* statement, int index) {
     }
 }
 
-// Sets one column of a row on an entity: rowID, or the property of the column's name declared
-// by the class or a base; other columns are ignored.
-void fillColumn(ZDSQLiteEntity& entity, sqlite3_stmt* statement, int index) {
-    const char* name = sqlite3_column_name(statement, index);
-    if (!name)
-        return;
+// Where each result column of a query goes on an entity of one class: rowID, a stored
+// property of the column's name (declared by the class or a base), or nowhere. Worked out
+// once per query, not per row.
+struct ColumnTarget {
+    bool rowID = false;
+    const base::PropertyInfo* property = nullptr;
+};
+
+std::vector<ColumnTarget> columnTargets(sqlite3_stmt* statement, const base::ClassInfo& entityClass) {
+    std::vector<ColumnTarget> targets(static_cast<size_t>(sqlite3_column_count(statement)));
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const char* name = sqlite3_column_name(statement, static_cast<int>(i));
+        if (!name)
+            continue;
+        if (std::string_view(name) == "rowID") {
+            targets[i].rowID = true;
+            continue;
+        }
+        const base::PropertyInfo* property = entityClass.propertyNamed(name);
+        if (property && ZDSQLiteEntity::columnType(property->type()))
+            targets[i].property = property;
+    }
+    return targets;
+}
+
+// Sets one column of the current row on an entity.
+void fillColumn(ZDSQLiteEntity& entity, sqlite3_stmt* statement, int index, const ColumnTarget& target) {
     int type = sqlite3_column_type(statement, index);
-    if (std::string_view(name) == "rowID") {
+    if (target.rowID) {
         if (type == SQLITE_NULL)
             entity.rowID.reset();
         else
             entity.rowID = sqlite3_column_int64(statement, index);
         return;
     }
-    const base::PropertyInfo* property = entity.classInfo().propertyNamed(name);
-    if (!property || !ZDSQLiteEntity::columnType(property->type()))
+    const base::PropertyInfo* property = target.property;
+    if (!property)
         return;
     base::Json value = columnJson(statement, index);
     if (type == SQLITE_NULL) {
@@ -144,8 +165,11 @@ bool ZDSQLiteDatabase::open() {
 bool ZDSQLiteDatabase::close() {
     if (!db_)
         return true;
-    // Every statement of this class is finalized by its operation; close_v2 also copes with
-    // any left behind.
+    // The kept insert statements go first; every other statement was finalized by its
+    // operation, and close_v2 also copes with any left behind.
+    for (auto& [entityClass, statement] : insertStatements_)
+        sqlite3_finalize(statement);
+    insertStatements_.clear();
     sqlite3_close_v2(db_);
     db_ = nullptr;
     return true;
@@ -292,16 +316,15 @@ bool ZDSQLiteDatabase::insert(ZDSQLiteEntity& entity, ZDSQLiteError* error) {
     if (!db_ || inUse)
         return false;
     UseScope scope(*this);
-    const base::ClassInfo& entityClass = entity.classInfo();
-    std::vector<std::string> names = columnNames(entityClass);
-    std::vector<std::string> marks(names.size(), "?");
-    const std::string sql = "INSERT INTO " + entityClass.name() + " (" + joined(names, ",") + ") values (" +
-                            joined(marks, ",") + ")";
-    auto prepared = prepare(sql, error);
-    if (!prepared || !bindParams(prepared->get(), columnValues(entity)))
+    sqlite3_stmt* statement = insertStatement(entity.classInfo(), error);
+    if (!statement)
         return false;
-    int code = sqlite3_step(prepared->get());
-    prepared->holder.reset();
+    const bool bound = bindParams(statement, columnValues(entity));
+    const int code = bound ? sqlite3_step(statement) : SQLITE_MISUSE;
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (!bound)
+        return false;
     if (code != SQLITE_DONE) {
         if (error)
             *error = {sqlite3_errcode(db_), sqlite3_errmsg(db_)};
@@ -309,6 +332,26 @@ bool ZDSQLiteDatabase::insert(ZDSQLiteEntity& entity, ZDSQLiteError* error) {
     }
     entity.rowID = sqlite3_last_insert_rowid(db_);
     return true;
+}
+
+sqlite3_stmt* ZDSQLiteDatabase::insertStatement(const base::ClassInfo& entityClass, ZDSQLiteError* error) {
+    auto found = insertStatements_.find(&entityClass);
+    if (found != insertStatements_.end())
+        return found->second;
+    std::vector<std::string> names = columnNames(entityClass);
+    std::vector<std::string> marks(names.size(), "?");
+    const std::string sql = "INSERT INTO " + entityClass.name() + " (" + joined(names, ",") + ") values (" +
+                            joined(marks, ",") + ")";
+    sqlite3_stmt* statement = nullptr;
+    int code = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
+    if (code != SQLITE_OK || !statement) {
+        sqlite3_finalize(statement);
+        if (error)
+            *error = {code, sqlite3_errmsg(db_)};
+        return nullptr;  // not kept: a table made later gets its statement then
+    }
+    insertStatements_[&entityClass] = statement;
+    return statement;
 }
 
 bool ZDSQLiteDatabase::updateRow(const ZDSQLiteEntity& entity) {
@@ -370,13 +413,14 @@ std::optional<ZDSQLiteDatabase::Entities> ZDSQLiteDatabase::query(const std::str
     if (!prepared || !bindParams(prepared->get(), params))
         return std::nullopt;
     sqlite3_stmt* statement = prepared->get();
+    const std::vector<ColumnTarget> targets = columnTargets(statement, resultClass);
     Entities rows;
     bool complete = readRows(statement, [&] {
         auto entity = std::dynamic_pointer_cast<ZDSQLiteEntity>(resultClass.create());
         if (!entity)
             return false;
-        for (int i = 0; i < sqlite3_column_count(statement); ++i)
-            fillColumn(*entity, statement, i);
+        for (size_t i = 0; i < targets.size(); ++i)
+            fillColumn(*entity, statement, static_cast<int>(i), targets[i]);
         rows.push_back(std::move(entity));
         return true;
     });

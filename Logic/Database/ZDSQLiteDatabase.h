@@ -12,7 +12,9 @@
 //   operation fails. Nothing hangs.
 // - A failed step is a failure: inserts and updates answer false, queries answer nullopt
 //   (never the rows read before the error).
-// - Every operation prepares its statement anew and finalizes it before it returns.
+// - Inserts keep one prepared statement per entity class for the life of the connection
+//   (reset and cleared after each use); every other operation prepares its statement anew
+//   and finalizes it before it returns.
 // - Parameters are base::Json values: null binds NULL, booleans and integers bind integers,
 //   floating numbers doubles, strings text, Json data blobs and Json dates their seconds
 //   since 1970. Objects and arrays cannot be bound. A list shorter than the statement's
@@ -22,6 +24,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -133,7 +136,11 @@ private:
     template <class MakeRow>
     bool readRows(sqlite3_stmt* statement, MakeRow&& makeRow);
 
+    // The insert statement of an entity class, prepared on first use; null on failure.
+    sqlite3_stmt* insertStatement(const base::ClassInfo& entityClass, ZDSQLiteError* error);
+
     std::string databasePath_;
     sqlite3* db_ = nullptr;
     int busyRetryTimeout_ = 3000;
+    std::map<const base::ClassInfo*, sqlite3_stmt*> insertStatements_;
 };

@@ -1,10 +1,328 @@
-#include "sandbox/AppServerApis.h"
+// The followee apis of the sample app server. Every shopper (and the logged-out reader, under
+// the empty nick) sees a feed generated from a fixed catalogue of shops and brands: a post
+// every 20 minutes since a fixed start, the newest 120 kept, so the feed grows as the clock
+// (base::Clock, virtual in tests) moves on. Follows are kept per nick in memory.
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
 
+#include "base/Clock.h"
+#include "base/JsonRead.h"
+#include "sandbox/AppServerApis.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/GatewayRoad.h"
 
 namespace sandbox {
 
-void installFeedApis(AppServerRoad& /*road*/, const GatewayRoad& /*sessions*/) {}
+namespace {
+
+using Answer = AppServerRoad::Answer;
+
+constexpr int64_t kFeedStart = 1704067200;  // 2024-01-01 00:00 UTC
+constexpr int64_t kPostInterval = 20 * 60;
+constexpr int64_t kFeedLength = 120;
+constexpr int64_t kFolloweeFeedInterval = 3 * 3600;
+constexpr int64_t kFolloweeFeedLength = 40;
+constexpr int kMaxPageSize = 50;
+
+struct Account {
+    int64_t id;
+    int type;  // 2 shop, 3 brand
+    const char* rawId;
+    const char* name;
+    const char* description;
+    int category;
+    int followers;
+};
+
+constexpr Account kAccounts[] = {
+    {101, 2, "60012001", "南岸小铺", "手作布艺与家居小物", 1, 12840},
+    {102, 2, "60012002", "青禾茶舍", "明前龙井 · 产地直发", 3, 5321},
+    {103, 3, "7001", "枫林户外", "轻量登山装备", 2, 40210},
+    {104, 2, "60012004", "小满数码", "耳机、充电与桌面配件", 2, 23117},
+    {105, 3, "7002", "白鹭衬衫", "棉麻衬衫专门店", 1, 88412},
+    {106, 2, "60012006", "阿婆的厨房", "家常腊味与酱菜", 3, 3190},
+    {107, 3, "7003", "云纹家纺", "四件套 · 枕芯 · 凉席", 1, 15023},
+    {108, 2, "60012008", "拾光书店", "新书上架与旧书回收", 4, 9876},
+};
+
+struct Category {
+    int id;
+    const char* name;
+};
+constexpr Category kCategories[] = {{1, "服饰家居"}, {2, "数码户外"}, {3, "美食特产"}, {4, "文化生活"}};
+constexpr int kCategoryHash = 20240101;
+
+constexpr int kFeedTypes[] = {100, 200, 101, 300, 201, 102, 7};
+constexpr const char* kTitles[] = {"上新了", "限时折扣", "店主推荐", "买家秀", "直播预告", "新品预售"};
+constexpr const char* kContents[] = {
+    "今天到了一批新货，欢迎来店里看看。", "全场满199减30，只到周日。", "这款卖了三年的老款又补货了。",
+    "谢谢大家的晒图，抽三位送小礼物。",  "今晚八点直播，带大家看仓库。",   "预售开启，七天内发货。",
+};
+
+uint32_t seedOf(const std::string& text) {
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : text)
+        hash = (hash ^ c) * 16777619u;
+    return hash;
+}
+
+int64_t nowIndex(int64_t interval) {
+    return (static_cast<int64_t>(base::Clock::now()) - kFeedStart) / interval;
+}
+
+const Account* findAccount(int64_t id, int type, const std::string& rawId) {
+    for (const auto& account : kAccounts)
+        if (id >= 1 ? account.id == id : (account.type == type && rawId == account.rawId))
+            return &account;
+    return nullptr;
+}
+
+base::Json post(int64_t id, int64_t seconds, const Account& account, uint64_t variant) {
+    const int type = kFeedTypes[variant % std::size(kFeedTypes)];
+    base::Json entry = {
+        {"id", id},
+        {"followeeId", account.id},
+        {"followeeType", account.type},
+        {"type", type},
+        // Older clients' posts carry no layout: the client derives it from the type.
+        {"templateId", variant % 5 == 0 ? 0 : static_cast<int>(1 + variant % 5)},
+        {"followeeAvatar", "http://img.darev.example/avatar/" + std::to_string(account.id) + ".jpg"},
+        {"followeeName", account.name},
+        {"title", kTitles[variant % std::size(kTitles)]},
+        {"content", kContents[(variant / 3) % std::size(kContents)]},
+        {"action", "darev://shop?id=" + std::string(account.rawId)},
+        {"ext", {{"itemCount", static_cast<int>(variant % 9)}}},
+        {"timestamp", seconds * 1000},
+    };
+    if (variant % 4 != 3)
+        entry["feedDesc"] = account.type == 2 ? "店铺动态" : "品牌动态";
+    base::Json pictures = base::Json::array();
+    for (uint64_t i = 0; i < variant % 4; ++i)
+        pictures.push_back("http://img.darev.example/feed/" + std::to_string(id) + "_" + std::to_string(i) + ".jpg");
+    entry["picts"] = std::move(pictures);
+    return entry;
+}
+
+// A shopper's feed, newest first.
+std::vector<base::Json> personalFeed(const std::string& nick) {
+    const uint32_t seed = seedOf(nick);
+    const int64_t last = nowIndex(kPostInterval);
+    std::vector<base::Json> feed;
+    for (int64_t k = last; k > last - kFeedLength; --k) {
+        const uint64_t variant = static_cast<uint64_t>(k) + seed;
+        feed.push_back(post(100000 + k, kFeedStart + k * kPostInterval,
+                            kAccounts[variant % std::size(kAccounts)], variant));
+    }
+    return feed;
+}
+
+// One account's posts, newest first.
+std::vector<base::Json> accountFeed(const Account& account) {
+    const int64_t last = nowIndex(kFolloweeFeedInterval);
+    std::vector<base::Json> feed;
+    for (int64_t k = last; k > last - kFolloweeFeedLength; --k)
+        feed.push_back(post(account.id * 1000000 + k, kFeedStart + k * kFolloweeFeedInterval, account,
+                            static_cast<uint64_t>(k) + static_cast<uint64_t>(account.id)));
+    return feed;
+}
+
+// A page of a feed by position (a timestamp in ms), size and direction (1 older, -1 newer).
+Answer page(const std::vector<base::Json>& feed, const base::Json& request) {
+    const int64_t position = base::jsonInt64(request, "position");
+    const int size = std::clamp(base::jsonInt(request, "size", 25), 1, kMaxPageSize);
+    const int direct = base::jsonInt(request, "direct");
+    auto stampOf = [](const base::Json& entry) { return entry["timestamp"].get<int64_t>(); };
+    base::Json list = base::Json::array();
+    int hasMore = 0;
+    if (direct == 1 || (direct == -1 && position <= 0)) {
+        auto from = std::find_if(feed.begin(), feed.end(),
+                                 [&](const base::Json& e) { return position <= 0 || stampOf(e) < position; });
+        const auto left = feed.end() - from;
+        for (auto it = from; it != feed.end() && static_cast<int>(list.size()) < size; ++it)
+            list.push_back(*it);
+        hasMore = left > size ? 1 : 0;
+    } else if (direct == -1) {
+        auto newer = std::find_if(feed.begin(), feed.end(), [&](const base::Json& e) { return stampOf(e) <= position; }) -
+                     feed.begin();
+        if (newer > size) {
+            // More new posts than a page: the newest page, with a gap after it.
+            list = base::Json(std::vector<base::Json>(feed.begin(), feed.begin() + size));
+            hasMore = -1;
+        } else {
+            list = base::Json(std::vector<base::Json>(feed.begin(), feed.begin() + newer));
+            hasMore = newer > 0 && static_cast<size_t>(newer) < feed.size() ? 1 : 0;
+        }
+    } else {
+        return {.retCod = -1, .retMsg = "参数错误"};
+    }
+    Answer answer;
+    answer.data = {{"hasMore", hasMore}, {"list", std::move(list)}};
+    return answer;
+}
+
+class FollowBook {
+public:
+    bool isFollowing(const std::string& nick, int64_t id) {
+        std::lock_guard guard(mutex_);
+        return followsLocked(nick).count(id) > 0;
+    }
+    void set(const std::string& nick, int64_t id, bool follow) {
+        std::lock_guard guard(mutex_);
+        auto& follows = followsLocked(nick);
+        if (follow)
+            follows.insert(id);
+        else
+            follows.erase(id);
+    }
+
+private:
+    std::set<int64_t>& followsLocked(const std::string& nick) {
+        auto [it, made] = follows_.try_emplace(nick);
+        if (made) {  // a new shopper starts with a few follows
+            const uint32_t seed = seedOf(nick);
+            for (const auto& account : kAccounts)
+                if ((static_cast<uint32_t>(account.id) + seed) % 3 == 0)
+                    it->second.insert(account.id);
+        }
+        return it->second;
+    }
+    std::mutex mutex_;
+    std::map<std::string, std::set<int64_t>> follows_;
+};
+
+base::Json followeeJson(const Account& account, bool following) {
+    return {{"id", account.id},
+            {"followeeType", account.type},
+            {"followeeRawId", account.rawId},
+            {"avatar", "http://img.darev.example/avatar/" + std::to_string(account.id) + ".jpg"},
+            {"name", account.name},
+            {"description", account.description},
+            {"followNumber", account.followers + (following ? 1 : 0)},
+            {"feedNumber", kFolloweeFeedLength},
+            {"hash", kCategoryHash + account.category},
+            {"isFollow", following ? 1 : 0}};
+}
+
+base::Json categoriesJson() {
+    base::Json list = base::Json::array();
+    for (const auto& category : kCategories)
+        list.push_back({{"id", category.id},
+                        {"name", category.name},
+                        {"avatar", "http://img.darev.example/category/" + std::to_string(category.id) + ".png"}});
+    return list;
+}
+
+Answer noSuchAccount() { return {.retCod = -1, .retMsg = "关注对象不存在"}; }
+
+}  // namespace
+
+void installFeedApis(AppServerRoad& road, const GatewayRoad& sessions) {
+    auto book = std::make_shared<FollowBook>();
+    const GatewayRoad* gateway = &sessions;
+    auto nickOf = [gateway](const AppServerRoad::Call& call) {
+        auto sid = call.fields.find("sid");
+        return sid == call.fields.end() ? std::string() : gateway->nickOfSession(sid->second);
+    };
+    auto accountOf = [](const base::Json& data) {
+        return findAccount(base::jsonInt64(data, "followeeId"), base::jsonInt(data, "followeeType"),
+                           base::jsonString(data, "followeeRawId"));
+    };
+    auto listOf = [book, nickOf](const AppServerRoad::Call& call, auto&& keep) {
+        const std::string nick = nickOf(call);
+        base::Json list = base::Json::array();
+        for (const auto& account : kAccounts)
+            if (keep(account, book->isFollowing(nick, account.id)))
+                list.push_back(followeeJson(account, book->isFollowing(nick, account.id)));
+        Answer answer;
+        answer.data = {{"list", std::move(list)}};
+        return answer;
+    };
+
+    for (const char* api : {"feed.follow", "feed.unfollow", "feed.followeeList", "followee.shopCollected",
+                            "feed.batchFollow", "feed.checkFollow"})
+        road.requireSession(api);
+
+    road.setHandler("feed.list", [nickOf](const AppServerRoad::Call& call) {
+        return page(personalFeed(nickOf(call)), call.data);
+    });
+    road.setHandler("followee.feed", [](const AppServerRoad::Call& call) {
+        const base::Json& who = base::jsonObject(call.data, "followee");
+        const Account* account = findAccount(base::jsonInt64(who, "followeeId"), base::jsonInt(who, "followeeType"),
+                                             base::jsonString(who, "followeeRawId"));
+        return account ? page(accountFeed(*account), base::jsonObject(call.data, "page")) : noSuchAccount();
+    });
+    for (const auto& [api, follow] : {std::pair{"feed.follow", true}, std::pair{"feed.unfollow", false}})
+        road.setHandler(api, [book, nickOf, accountOf, follow](const AppServerRoad::Call& call) {
+            const Account* account = accountOf(call.data);
+            if (!account)
+                return noSuchAccount();
+            book->set(nickOf(call), account->id, follow);
+            return Answer{};
+        });
+    road.setHandler("feed.followeeList", [listOf](const AppServerRoad::Call& call) {
+        return listOf(call, [](const Account&, bool following) { return following; });
+    });
+    road.setHandler("followee.shopCollected", [listOf](const AppServerRoad::Call& call) {
+        return listOf(call, [](const Account& account, bool following) { return following && account.type == 2; });
+    });
+    road.setHandler("feed.followeeListInCategory", [listOf](const AppServerRoad::Call& call) {
+        const int category = base::jsonInt(call.data, "category");
+        return listOf(call, [category](const Account& account, bool) { return account.category == category; });
+    });
+    road.setHandler("feed.categoryList", [](const AppServerRoad::Call&) {
+        Answer answer;
+        answer.data = {{"list", categoriesJson()}};
+        return answer;
+    });
+    road.setHandler("feed.checkFollow", [book, nickOf, accountOf](const AppServerRoad::Call& call) {
+        const Account* account = accountOf(call.data);
+        if (!account)
+            return noSuchAccount();
+        Answer answer;
+        answer.data = {{"result", book->isFollowing(nickOf(call), account->id) ? 1 : 0}};
+        return answer;
+    });
+    road.setHandler("feed.followee", [book, nickOf, accountOf](const AppServerRoad::Call& call) {
+        const Account* account = accountOf(call.data);
+        if (!account)
+            return noSuchAccount();
+        Answer answer;
+        answer.data = followeeJson(*account, book->isFollowing(nickOf(call), account->id));
+        return answer;
+    });
+    road.setHandler("feed.batchFollow", [book, nickOf](const AppServerRoad::Call& call) {
+        const std::string nick = nickOf(call);
+        base::Json results = base::Json::array();
+        for (const auto& operation : base::jsonArray(call.data, "list")) {
+            base::Json result = operation;
+            const Account* account = findAccount(base::jsonInt64(operation, "followeeId"),
+                                                 base::jsonInt(operation, "followeeType"),
+                                                 base::jsonString(operation, "followeeRawId"));
+            if (account)
+                book->set(nick, account->id, base::jsonInt(operation, "follow") != 0);
+            result["code"] = account ? 0 : 1;
+            results.push_back(std::move(result));
+        }
+        Answer answer;
+        answer.data = {{"list", std::move(results)}};
+        return answer;
+    });
+    road.setHandler("followee.outline", [listOf](const AppServerRoad::Call& call) {
+        auto recommended = listOf(call, [](const Account&, bool following) { return !following; }).data["list"];
+        auto hot = listOf(call, [](const Account& account, bool) { return account.followers > 20000; }).data["list"];
+        Answer answer;
+        answer.data = {{"list",
+                        {{{"type", 0}, {"title", "为你推荐"}, {"list", std::move(recommended)}},
+                         {{"type", 0}, {"title", "热门关注"}, {"list", std::move(hot)}},
+                         {{"type", 1}, {"title", "分类"}, {"list", categoriesJson()}}}}};
+        return answer;
+    });
+}
 
 }  // namespace sandbox

@@ -29,7 +29,7 @@ constexpr char kSecret[] = "00112233445566778899aabbccddeeff";
 // A call as the client builds it; fields() signs it (keys in byte order, wrapped in the
 // secret, lower-case MD5), "sign" added last.
 struct CallSpec {
-    std::string api = "feed.list";
+    std::string api = "test.echo";
     std::string data = R"({"q":"马克杯 & 茶+壶","page":1})";
     std::string appKey = kAppKey;
     std::string secret = kSecret;
@@ -89,10 +89,10 @@ TEST_F(AppServerRoadTest, EchoesOrAnswersItsResultAndRecordsTheCall) {
     auto echo = post(CallSpec{}.fields());
     EXPECT_EQ(retCod(echo), 0) << base::dumpJson(echo);
     EXPECT_TRUE(echo["ret"]["retMsg"].is_string());
-    EXPECT_EQ(echo["data"], (base::Json{{"api", "feed.list"},
+    EXPECT_EQ(echo["data"], (base::Json{{"api", "test.echo"},
                                         {"params", {{"q", "马克杯 & 茶+壶"}, {"page", 1}}}}));
 
-    road_->setResult("feed.list", {{"feeds", base::Json::array({1, 2})}});
+    road_->setResult("test.echo", {{"feeds", base::Json::array({1, 2})}});
     CallSpec empty;
     empty.data = "{}";
     auto result = post(empty.fields());
@@ -102,7 +102,7 @@ TEST_F(AppServerRoadTest, EchoesOrAnswersItsResultAndRecordsTheCall) {
     auto calls = road_->calls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].method, "POST");
-    EXPECT_EQ(calls[0].api, "feed.list");
+    EXPECT_EQ(calls[0].api, "test.echo");
     EXPECT_EQ(calls[0].fields, CallSpec{}.fields());
     EXPECT_EQ(calls[0].data["q"], "马克杯 & 茶+壶");
     EXPECT_EQ(calls[0].contentType.rfind("application/x-www-form-urlencoded", 0), 0u);
@@ -112,7 +112,7 @@ TEST_F(AppServerRoadTest, EchoesOrAnswersItsResultAndRecordsTheCall) {
 
     post(CallSpec{.api = "rate.submit"}.fields());
     EXPECT_EQ(road_->calls("rate.submit").size(), 1u);
-    EXPECT_EQ(road_->calls("feed.list").size(), 2u);
+    EXPECT_EQ(road_->calls("test.echo").size(), 2u);
     road_->clearCalls();
     EXPECT_TRUE(road_->calls().empty());
 }
@@ -207,8 +207,8 @@ TEST_F(AppServerRoadTest, SessionsAreTheGatewaysOwn) {
 }
 
 TEST_F(AppServerRoadTest, DegradationComesAfterTheChecksAndBeforeTheResult) {
-    road_->setResult("feed.list", {{"feeds", base::Json::array()}});
-    road_->degrade("feed.list", 2, "系统繁忙");
+    road_->setResult("test.echo", {{"feeds", base::Json::array()}});
+    road_->degrade("test.echo", 2, "系统繁忙");
     auto degraded = post(CallSpec{}.fields());
     EXPECT_EQ(retCod(degraded), 0);
     EXPECT_EQ(degraded["data"], (base::Json{{"degradatedCode", 2}, {"degradatedMsg", "系统繁忙"}}));
@@ -217,13 +217,13 @@ TEST_F(AppServerRoadTest, DegradationComesAfterTheChecksAndBeforeTheResult) {
     EXPECT_EQ(retCod(post(CallSpec{.secret = "other"}.fields())), Road::kInvalidSign);
     EXPECT_EQ(post(CallSpec{.api = "rate.submit"}.fields())["data"]["api"], "rate.submit");
 
-    road_->degrade("feed.list", 0, "");
+    road_->degrade("test.echo", 0, "");
     EXPECT_EQ(post(CallSpec{}.fields())["data"], (base::Json{{"feeds", base::Json::array()}}));
 }
 
 TEST_F(AppServerRoadTest, ScriptsAnswerFirstInOrderPerApi) {
-    road_->script("feed.list", {.body = Road::replyBody(-1, "服务异常")});
-    road_->script("feed.list", {.status = 502, .body = "<html/>", .contentType = "text/html"});
+    road_->script("test.echo", {.body = Road::replyBody(-1, "服务异常")});
+    road_->script("test.echo", {.status = 502, .body = "<html/>", .contentType = "text/html"});
     road_->script("rate.submit", {.body = "not json"});
     CallSpec unsigned_;
     unsigned_.secret = "wrong";
@@ -246,7 +246,7 @@ TEST_F(AppServerRoadTest, ScriptsAnswerFirstInOrderPerApi) {
     EXPECT_EQ(second->get_header_value("Content-Type"), "text/html");
 
     EXPECT_EQ(retCod(post(unsigned_.fields())), Road::kInvalidSign);
-    auto calls = road_->calls("feed.list");
+    auto calls = road_->calls("test.echo");
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].answeredCode, 0);
     EXPECT_EQ(calls[2].answeredCode, Road::kInvalidSign);
@@ -254,7 +254,7 @@ TEST_F(AppServerRoadTest, ScriptsAnswerFirstInOrderPerApi) {
 
 // A delayed script lets the client time out; stopping does not wait out the delay.
 TEST_F(AppServerRoadTest, DelayedRepliesTimeOutAndDoNotHoldTheStop) {
-    road_->script("feed.list", {.body = "{}", .delaySeconds = 30});
+    road_->script("test.echo", {.body = "{}", .delaySeconds = 30});
     client_->set_read_timeout(0, 200000);
     auto result = postRaw(CallSpec{}.fields());
     EXPECT_FALSE(result);

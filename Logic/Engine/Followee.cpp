@@ -1,0 +1,38 @@
+#include "Logic/Engine/Followee.h"
+
+DAREV_REGISTER(Followee, DAREV_PROPERTY(followeeId), DAREV_PROPERTY(followeeType),
+               DAREV_PROPERTY(followeeRawId), DAREV_PROPERTY(avatar), DAREV_PROPERTY(name),
+               DAREV_PROPERTY(description), DAREV_PROPERTY(followNumber),
+               DAREV_PROPERTY(feedNumber), DAREV_PROPERTY(hash), DAREV_PROPERTY(isFollow));
+DAREV_REGISTER(FolloweeGroup, DAREV_PROPERTY(groupId), DAREV_PROPERTY(name), DAREV_PROPERTY(avatar));
+DAREV_REGISTER(ZDFollowOpParam, DAREV_PROPERTY(followeeId), DAREV_PROPERTY(followeeType),
+               DAREV_PROPERTY(followeeRawId), DAREV_PROPERTY(follow), DAREV_PROPERTY(code));
+
+void Followee::setup() {
+    followeeId = 0;
+    followeeType = 0;
+    name = "未知帐号";
+    followNumber = -1;
+    feedNumber = -1;
+    hash = 0;
+    isFollow = 0;
+}
+
+const KVModel::KeyMap* Followee::keyMapDictionary() const {
+    static const KeyMap map = {{"id", "followeeId"}};
+    return &map;
+}
+
+std::vector<std::string> Followee::keys() const {
+    return {"followeeId", "followeeType", "followeeRawId", "avatar",    "name",
+            "description", "isFollow",    "followNumber",  "feedNumber"};
+}
+
+const KVModel::KeyMap* FolloweeGroup::keyMapDictionary() const {
+    static const KeyMap map = {{"id", "groupId"}};
+    return &map;
+}
+
+std::vector<std::string> ZDFollowOpParam::keys() const {
+    return {"followeeId", "followeeType", "followeeRawId", "follow", "code"};
+}
