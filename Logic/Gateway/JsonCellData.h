@@ -11,6 +11,8 @@
 //   leave their defaults.
 // - Nodes are plain data, owned through shared_ptr by their parent or container. The drawing
 //   cell keeps the decoded pictures on the node (insImage, insBgImage).
+// - `image` is a URL, or a bare resource name of the app package. It names a local file only
+//   after setLocalImage(): a document can never make the app read a file of its choosing.
 #pragma once
 
 #include <memory>
@@ -41,7 +43,9 @@ public:
 
     std::string text;
     std::string bgImage;  // image URL
-    std::string image;    // image URL, or the path of a local file set by a screen
+    std::string image;    // image URL or package resource name; a local file path only
+                          // when localImage is set
+    bool localImage = false;  // `image` is a file path chosen by the app itself
     std::optional<ui::Color> bgColor;
     double bgAlpha = 1.0;  // 0 to 1
     std::string action;    // non-empty makes the node tappable
@@ -63,6 +67,13 @@ public:
     // Pictures decoded for drawing, kept by the drawing cell.
     std::shared_ptr<ui::Image> insImage;
     std::shared_ptr<ui::Image> insBgImage;
+
+    // Makes `image` the path of a local file the app chose (under its sandbox or package;
+    // the drawing cell reads nothing outside them).
+    void setLocalImage(const std::string& path) {
+        image = path;
+        localImage = true;
+    }
 
     // A node and its subtree from one document object, placed at the parent's absolute
     // origin (left, top); a top-level node is read at (0, 0). Never null.
