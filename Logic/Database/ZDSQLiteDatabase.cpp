@@ -98,8 +98,23 @@ std::vector<ColumnTarget> columnTargets(sqlite3_stmt* statement, const base::Cla
     return targets;
 }
 
-// Sets one column of the current row on an entity.
-void fillColumn(ZDSQLiteEntity& entity, sqlite3_stmt* statement, int index, const ColumnTarget& target) {
+// Reads column `index` into `value`, reusing the text buffer `value` already holds: a query
+// keeps one value per column, so rows of short texts cost no allocation per text.
+void readColumn(sqlite3_stmt* statement, int index, base::Json& value) {
+    if (sqlite3_column_type(statement, index) != SQLITE_TEXT) {
+        value = columnJson(statement, index);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+    const auto size = static_cast<size_t>(sqlite3_column_bytes(statement, index));
+    if (!value.is_string())
+        value = std::string();
+    value.get_ref<std::string&>().assign(text ? text : "", text ? size : 0);
+}
+
+// Sets one column of the current row on an entity; `scratch` is the column's reused value.
+void fillColumn(ZDSQLiteEntity& entity, sqlite3_stmt* statement, int index, const ColumnTarget& target,
+                base::Json& scratch) {
     int type = sqlite3_column_type(statement, index);
     if (target.rowID) {
         if (type == SQLITE_NULL)
@@ -111,17 +126,22 @@ void fillColumn(ZDSQLiteEntity& entity, sqlite3_stmt* statement, int index, cons
     const base::PropertyInfo* property = target.property;
     if (!property)
         return;
-    base::Json value = columnJson(statement, index);
     if (type == SQLITE_NULL) {
         using base::PropertyType;
         PropertyType kind = property->type();
         // NULL clears text, data and optional numbers; other scalars read as 0.
         if (kind != PropertyType::String && kind != PropertyType::Data && kind != PropertyType::Number)
-            value = 0;
-    } else if (property->type() == base::PropertyType::Date && value.is_number()) {
-        value = base::jsonFromDate(base::Date(value.get<double>()));
+            property->set(entity, 0);
+        else
+            property->set(entity, nullptr);
+        return;
     }
-    property->set(entity, value);
+    readColumn(statement, index, scratch);
+    if (property->type() == base::PropertyType::Date && scratch.is_number()) {
+        property->set(entity, base::jsonFromDate(base::Date(scratch.get<double>())));
+        return;
+    }
+    property->set(entity, scratch);
 }
 
 int rowCallbackTrampoline(void* context, int argc, char** argv, char** names) {
@@ -414,13 +434,14 @@ std::optional<ZDSQLiteDatabase::Entities> ZDSQLiteDatabase::query(const std::str
         return std::nullopt;
     sqlite3_stmt* statement = prepared->get();
     const std::vector<ColumnTarget> targets = columnTargets(statement, resultClass);
+    std::vector<base::Json> scratch(targets.size());
     Entities rows;
     bool complete = readRows(statement, [&] {
         auto entity = std::dynamic_pointer_cast<ZDSQLiteEntity>(resultClass.create());
         if (!entity)
             return false;
         for (size_t i = 0; i < targets.size(); ++i)
-            fillColumn(*entity, statement, static_cast<int>(i), targets[i]);
+            fillColumn(*entity, statement, static_cast<int>(i), targets[i], scratch[i]);
         rows.push_back(std::move(entity));
         return true;
     });
