@@ -20,6 +20,7 @@
 #include <pango/pangocairo.h>
 
 #include "BenchMain.h"
+#include "RawPango.h"
 #include "UI/Kit/EmoticonFactory.h"
 #include "UI/Kit/ZDRichTextParser.h"
 #include "UI/Kit/ZDRichTextView.h"
@@ -76,23 +77,6 @@ void RichText(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(texts.size()));
 }
 
-PangoContext* rawContext() {
-    static PangoContext* context = [] {
-        PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-        PangoContext* c = pango_font_map_create_context(map);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        pango_cairo_context_set_font_options(c, options);
-        cairo_font_options_destroy(options);
-        pango_cairo_context_set_resolution(c, 72);
-        pango_context_set_round_glyph_positions(c, FALSE);
-        pango_context_set_language(c, pango_language_from_string("zh-cn"));
-        pango_context_set_base_dir(c, PANGO_DIRECTION_LTR);
-        return c;
-    }();
-    return context;
-}
 
 void PlainPango(benchmark::State& state) {
     const auto texts = messages();
@@ -105,7 +89,7 @@ void PlainPango(benchmark::State& state) {
             cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
             cairo_paint(cr);
             cairo_restore(cr);
-            PangoLayout* layout = pango_layout_new(rawContext());
+            PangoLayout* layout = pango_layout_new(rawPangoContext());
             PangoFontDescription* d = pango_font_description_new();
             pango_font_description_set_family(d, kFamilies);
             pango_font_description_set_absolute_size(d, kFontSize * PANGO_SCALE);

@@ -40,6 +40,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchMain.h"
+#include "RawPango.h"
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -278,29 +279,9 @@ std::shared_ptr<ui::View> buildView(const Node& node, std::vector<std::shared_pt
 
 // ---- The plain cairo + pango side ----
 
-// One context, set up as the text engine sets up its own.
-PangoContext* rawContext() {
-    static PangoContext* context = [] {
-        PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-        PangoContext* c = pango_font_map_create_context(map);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        pango_cairo_context_set_font_options(c, options);
-        cairo_font_options_destroy(options);
-        pango_cairo_context_set_resolution(c, 72);
-        pango_context_set_round_glyph_positions(c, FALSE);
-        pango_context_set_language(c, pango_language_from_string("zh-cn"));
-        pango_context_set_base_dir(c, PANGO_DIRECTION_LTR);
-        return c;
-    }();
-    return context;
-}
-
 PangoLayout* rawLayout(const std::string& text, const Font& font, double width, LineBreakMode mode,
                        TextAlignment alignment) {
-    PangoLayout* layout = pango_layout_new(rawContext());
+    PangoLayout* layout = pango_layout_new(rawPangoContext());
     pango_layout_set_auto_dir(layout, FALSE);
     PangoFontDescription* d = pango_font_description_new();
     pango_font_description_set_family(d, kFamilies);
