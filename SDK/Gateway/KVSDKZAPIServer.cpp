@@ -247,10 +247,5 @@ void KVSDKZAPIServer::requestFinished(VADODRequest& request) {
 
 void KVSDKZAPIServer::requestFailed(VADODRequest& request) {
     auto self = shared_from_this();
-    haveError(request.error());
-    requestHeaders = request.requestHeaders();
-    openSDKNSLog("%s %d: %s failed: %s", __func__, __LINE__, apiMethod_.c_str(),
-                 vadodError->errorCode.value_or("").c_str());
-    performDelegatFailSelector();
-    removeFromQueue();
+    reportTransportFailure(request);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "SDK/Gateway/VADODCacheFile.h"
+#include "SDK/Gateway/VADODDebugLog.h"
 #include "SDK/Gateway/VADODJSON.h"
 #include "SDK/Gateway/VADODRequestDataSource.h"
 #include "SDK/Gateway/VADODServerQueue.h"
@@ -157,6 +158,15 @@ void VADODServer::requestDidSendBytes(VADODRequest&, int64_t bytes) {
 
 void VADODServer::removeFromQueue() {
     VADODServerQueue::shareInstance()->removeRequest(shared_from_this());
+}
+
+void VADODServer::reportTransportFailure(VADODRequest& request) {
+    haveError(request.error());
+    requestHeaders = request.requestHeaders();
+    openSDKNSLog("%s %d: %s failed: %s", __func__, __LINE__, apiMethod_.c_str(),
+                 vadodError->errorCode.value_or("").c_str());
+    performDelegatFailSelector();
+    removeFromQueue();
 }
 
 void VADODServer::startSynchronousByCacheKey(const std::string& key, double timeout) {

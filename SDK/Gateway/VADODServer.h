@@ -178,6 +178,9 @@ protected:
                                           const base::Json& headers) override;
     // Leaves the live-request registry.
     void removeFromQueue();
+    // The end of a request whose transfer failed: the transport error as vadodError, the
+    // request headers kept, a log line, the fail selector, and leaving the registry.
+    void reportTransportFailure(VADODRequest& request);
     // Bumped by every start and by clearDelegatesAndCancel(), so work started for an earlier
     // run does nothing.
     std::atomic<unsigned> runId_ = 0;
