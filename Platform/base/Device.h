@@ -10,6 +10,7 @@
 //   survives the app's data being wiped, as the platform's does.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -35,6 +36,19 @@ struct DeviceFacts {
     std::optional<uint64_t> freeMemory;   // bytes; unset: read from the system
     std::optional<uint64_t> totalMemory;  // bytes; unset: read from the system
     std::optional<std::string> vendorIdentifier;  // unset: the stored one
+    // The hardware address of the primary network interface ("en0"); unset: the device has
+    // none that can be read.
+    std::optional<std::array<uint8_t, 6>> macAddress = std::array<uint8_t, 6>{0x02, 0x1A, 0x7D, 0x3C, 0x5E, 0x91};
+    // The SIM's provider as the telephony service names it; unset without a SIM provider.
+    struct Carrier {
+        std::optional<std::string> carrierName;
+        std::optional<std::string> isoCountryCode;
+    };
+    std::optional<Carrier> carrier;
+    // The advertising identifier (UUID text; unset: none) and whether the user allows ad
+    // tracking.
+    std::optional<std::string> advertisingIdentifier;
+    bool advertisingTrackingEnabled = true;
 };
 
 class Device final {

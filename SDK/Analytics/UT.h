@@ -1,38 +1,103 @@
-// The analytics SDK's public entry point: class operations only. Each checks its arguments on
-// the caller's thread (bad ones are dropped with an error line "<tag>: <text>" in the app log,
-// never raised), then, under the recursive interface lock, hands the call to the exec proxy
-// of the running engine. Without a running engine the call is dropped.
+// The analytics SDK's public entry point: class operations only. Each checks its arguments
+// on the caller's thread (a bad one is dropped with one app-log line "<tag>: <text>",
+// never raised), then, under the recursive interface lock "callInterfaceLock", hands the
+// call to the exec proxy of the engine. Without an engine the call is dropped silently.
 //
-// Contract: any thread. The engine installs its exec proxy when it starts and removes it
-// when it stops; the proxy is called with the interface lock held.
+// Life cycle: preInit (creates the engine; settings apply at once from then on, tracked
+// calls are kept by the API queue), init (starts the engine on a background queue; kept
+// calls then run in order with the times at which they were made), uninit (stops the
+// engine after every queued call has run, and releases it).
+//
+// Contract: any thread. The interface lock serialises facade calls, preInit, uninit and the
+// start task; it is held while the proxy applies a setting or queues a record, through
+// forceUpload's drain and through the whole stop stage.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "SDK/Analytics/UTExecProxy.h"
 #include "base/Json.h"
 
-// What the facade hands its calls to (the engine's exec proxy).
-class UTExecProxy {
+namespace ui {
+class Responder;
+}
+
+// A page given as a name or as a screen object; its page value is "" for no page, the name
+// itself, or the object's class name.
+class UTPage final {
 public:
-    virtual ~UTExecProxy() = default;
-    virtual void updateUserAccount(const std::string& nick, const base::Json& args) = 0;
+    UTPage() = default;
+    UTPage(std::nullopt_t) {}
+    UTPage(const char* name) : present_(name != nullptr), value_(name ? name : "") {}
+    UTPage(std::string name) : present_(true), value_(std::move(name)) {}
+    UTPage(const std::optional<std::string>& name)
+        : present_(name.has_value()), value_(name.value_or("")) {}
+    UTPage(const ui::Responder& object);
+
+    bool isPresent() const { return present_; }
+    const std::string& value() const { return value_; }
+
+private:
+    bool present_ = false;
+    std::string value_;
 };
 
 class UT final {
 public:
+    using Text = std::optional<std::string>;
     UT() = delete;
 
+    // Life cycle.
+    static void preInit();
+    static void init();
+    static void uninit();
+
+    // Settings.
+    static void setKey(const Text& appKey, const Text& appSecret);
+    static void setChannel(const Text& channel);
+    static void turnOffLogFriendly();
+    static void turnOnDebug();
+    static void turnOnSecuritySDKSupport();
+    // Waits until every earlier queued call has run, then queues an upload.
+    static void forceUpload();
+
+    // Tracked events. Event ids below 1 are rejected; an empty page value is dropped.
+    static void commitEvent(const UTPage& page, int32_t eventId, const Text& arg1,
+                            const Text& arg2, const Text& arg3, const base::Json& args);
+    // The short forms commit on "Page_Extend".
+    static void commitEvent(int32_t eventId, const Text& arg1 = std::nullopt,
+                            const Text& arg2 = std::nullopt, const Text& arg3 = std::nullopt,
+                            const base::Json& args = nullptr);
+    // A custom event by id text; an empty id is dropped.
+    static void commitEvent(const Text& eventId, const base::Json& dict);
+    static void searchKeyword(const Text& keyword, const Text& category,
+                              const base::Json& args = nullptr);
+    static void share(const Text& content, const Text& category, const base::Json& args = nullptr);
+    static void trade(const Text& orderId, const base::Json& args = nullptr);
+    static void pushArrive(const Text& pushName, const base::Json& args = nullptr);
+    static void pushDisplay(const Text& pushName, const base::Json& args = nullptr);
+    static void pushView(const Text& pushName, const base::Json& args = nullptr);
+    static void userRegister(const Text& nick, const base::Json& args = nullptr);
     // Tells the SDK who the current user is; an empty nick means logged out. A missing nick,
     // or one holding a line feed or "||", is rejected.
-    static void updateUserAccount(const std::optional<std::string>& nick,
-                                  const base::Json& args = nullptr);
+    static void updateUserAccount(const Text& nick, const base::Json& args = nullptr);
+    static void updateGPSInfo(const Text& pageName, double longitude, double latitude,
+                              const base::Json& args = nullptr);
 
-    // The exec proxy of the running engine; null when none runs.
+    // The current analytics session id; nullopt without an engine.
+    static Text utsid();
+    // The durable device id; works without an engine.
+    static Text utdid();
+
+    // The exec proxy calls go to: the installed one (UT::setExecProxy), else the running
+    // engine's; null when there is neither.
     static std::shared_ptr<UTExecProxy> getExecProxy();
+    // Installs a proxy that takes the place of the engine's (null removes it).
     static void setExecProxy(std::shared_ptr<UTExecProxy> proxy);
 
     // Absent, or holding neither a line feed nor "||" (the record field separator).
-    static bool isFieldFormatOK(const std::optional<std::string>& text);
+    static bool isFieldFormatOK(const Text& text);
 };

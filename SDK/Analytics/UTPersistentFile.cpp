@@ -75,9 +75,17 @@ std::optional<base::Json> UTPersistentFile::objectForKey(const std::string& key)
     return *found;
 }
 
+void UTPersistentFile::forEachEntry(
+    const std::function<void(const std::string&, const base::Json&)>& visit) const {
+    std::lock_guard guard(lock_);
+    for (const auto& item : mData.items())
+        visit(item.key(), item.value());
+}
+
 std::vector<std::string> UTPersistentFile::allKeys() const {
     std::lock_guard guard(lock_);
     std::vector<std::string> keys;
+    keys.reserve(mData.size());
     for (const auto& item : mData.items())
         keys.push_back(item.key());
     return keys;

@@ -7,6 +7,7 @@
 // damaged file never stops the store from working.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -40,6 +41,9 @@ public:
     void removeObjectForKey(const std::string& key);
     std::optional<base::Json> objectForKey(const std::string& key) const;
     std::vector<std::string> allKeys() const;
+    // Calls `visit` with every entry, under the lock, without copying the values.
+    // `visit` must not call back into this store.
+    void forEachEntry(const std::function<void(const std::string&, const base::Json&)>& visit) const;
 
     // Whether the file was written.
     bool save();

@@ -62,4 +62,22 @@ bool loadApps(const std::string& folder, const std::string& defaultAppKey,
     return true;
 }
 
+std::string readRawBody(const httplib::Request& request, const httplib::ContentReader& reader) {
+    auto& readable = const_cast<httplib::Request&>(request);
+    auto type = readable.headers.find("Content-Type");
+    std::string savedType;
+    if (type != readable.headers.end()) {
+        savedType = type->second;
+        type->second = "application/octet-stream";
+    }
+    std::string body;
+    reader([&body](const char* bytes, size_t length) {
+        body.append(bytes, length);
+        return true;
+    });
+    if (type != readable.headers.end())
+        type->second = savedType;
+    return body;
+}
+
 }  // namespace sandbox

@@ -8,6 +8,8 @@
 
 namespace httplib {
 class Server;
+class ContentReader;
+struct Request;
 }
 
 namespace sandbox {
@@ -15,6 +17,12 @@ namespace sandbox {
 // Waits `seconds`, or less when the server stops meanwhile (a delayed reply never holds up
 // a stop).
 void delay(const httplib::Server& server, double seconds);
+
+// Reads a POST's body as raw bytes, multipart ones too. httplib would parse a multipart body
+// itself whenever the request says it is one, so the type is hidden while the body is read
+// (the request object is the server's own, not a constant one, and no one else reads it
+// meanwhile).
+std::string readRawBody(const httplib::Request& request, const httplib::ContentReader& reader);
 
 // `bytes` random bytes as lower-case hex.
 std::string randomHex(size_t bytes);

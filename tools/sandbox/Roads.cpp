@@ -1,5 +1,6 @@
 #include "sandbox/Road.h"
 
+#include "sandbox/AnalyticsCollectorRoad.h"
 #include "sandbox/AppServerApis.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/ContentRoad.h"
@@ -25,6 +26,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     roads.push_back(std::move(gateway));
     roads.push_back(std::move(appServer));
     roads.push_back(std::make_unique<OpenPlatformRoad>(dataFolder));
+    roads.push_back(std::make_unique<AnalyticsCollectorRoad>(dataFolder));
     return roads;
 }
 

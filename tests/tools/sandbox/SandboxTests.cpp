@@ -48,7 +48,8 @@ TEST_F(SandboxTest, ServesOnLoopbackAndReportsItsRoads) {
                                               "images " + server_->baseURL() + "/img/",
                                               "gateway " + server_->baseURL() + "/gw/",
                                               "appserver " + server_->baseURL() + "/as/",
-                                              "openplatform " + server_->baseURL() + "/top/"}));
+                                              "openplatform " + server_->baseURL() + "/top/",
+                                              "analytics " + server_->baseURL() + "/ut/"}));
 
     auto health = get("/health");
     ASSERT_TRUE(health);

@@ -1,0 +1,49 @@
+#include "SDK/Analytics/UTBuiltInSettings.h"
+
+#include <algorithm>
+
+#include "Core/AppSettings.h"
+#include "base/Base64.h"
+
+namespace {
+
+std::string textOf(const char* key) {
+    base::Json section = AppSettings::value("analytics");
+    if (!section.is_object())
+        return {};
+    auto found = section.find(key);
+    return found != section.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+const base::Data& UTBuiltInSettings::presetDictionary() {
+    static const base::Data dictionary = [] {
+        base::Data bytes(kDictionaryLength, 0);
+        auto decoded = base::base64Decode(textOf("presetDictionary"));
+        if (decoded)
+            std::copy_n(decoded->begin(), std::min(decoded->size(), bytes.size()), bytes.begin());
+        return bytes;
+    }();
+    return dictionary;
+}
+
+std::string UTBuiltInSettings::uploadUrl() { return textOf("uploadUrl"); }
+std::string UTBuiltInSettings::configurationUrl() { return textOf("configurationUrl"); }
+std::string UTBuiltInSettings::exceptionReportUrl() { return textOf("exceptionReportUrl"); }
+std::string UTBuiltInSettings::appKey() { return textOf("appKey"); }
+std::string UTBuiltInSettings::appSecret() { return textOf("appSecret"); }
+
+const std::vector<std::string>& UTBuiltInSettings::longLoginWhiteList() {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> list;
+        base::Json section = AppSettings::value("analytics");
+        if (section.is_object() && section.contains("longLoginWhiteList") &&
+            section["longLoginWhiteList"].is_array())
+            for (const auto& key : section["longLoginWhiteList"])
+                if (key.is_string())
+                    list.push_back(key.get<std::string>());
+        return list;
+    }();
+    return keys;
+}

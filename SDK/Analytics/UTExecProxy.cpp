@@ -1,0 +1,224 @@
+#include "SDK/Analytics/UTExecProxy.h"
+
+#include <cstdio>
+
+#include "SDK/Analytics/UTExec.h"
+#include "SDK/Analytics/UTUtils.h"
+
+namespace {
+
+enum MethodId : int32_t {
+    kCommitEvent = 0,
+    kCommitEventDict = 1,
+    kUpdateUserAccount = 4,
+    kUpdateGPSInfo = 5,
+    kUserRegister = 6,
+    kTrade = 7,
+    kPushArrive = 13,
+    kPushDisplay = 14,
+    kPushView = 15,
+    kSearchKeyword = 16,
+    kShare = 18,
+    kForceUpload = 19,
+};
+
+base::Json textSlot(const std::optional<std::string>& text) {
+    return text ? base::Json(*text) : base::Json(nullptr);
+}
+
+std::optional<std::string> slotText(const base::Json& slot) {
+    if (!slot.is_string()) return std::nullopt;
+    return slot.get<std::string>();
+}
+
+std::string slotString(const base::Json& slot) { return slotText(slot).value_or(""); }
+
+std::shared_ptr<UTMethodItem> itemOf(int32_t methodId, base::Json o1, base::Json o2 = nullptr,
+                                     base::Json o3 = nullptr, base::Json o4 = nullptr,
+                                     base::Json o5 = nullptr) {
+    auto item = UTExecProxy::methodItem();
+    item->mMethodId = methodId;
+    item->mO1 = std::move(o1);
+    item->mO2 = std::move(o2);
+    item->mO3 = std::move(o3);
+    item->mO4 = std::move(o4);
+    item->mO5 = std::move(o5);
+    return item;
+}
+
+}  // namespace
+
+std::shared_ptr<UTMethodItem> UTExecProxy::methodItem() {
+    auto item = std::make_shared<UTMethodItem>();
+    item->mTimestamp = UTUtils::millseconds();
+    return item;
+}
+
+std::shared_ptr<UTExec> UTExecProxy::mExec() const {
+    std::lock_guard guard(lock_);
+    return mExec_;
+}
+
+std::shared_ptr<UTHshaQueue> UTExecProxy::mHshaQueue() const {
+    std::lock_guard guard(lock_);
+    return mHshaQueue_;
+}
+
+void UTExecProxy::onPreStart() {
+    auto exec = std::make_shared<UTExec>();
+    exec->setMRuntime(mRuntime());
+    exec->preStart();
+    auto queue = std::make_shared<UTHshaQueue>();
+    queue->setMDelegate(std::weak_ptr<UTHshaQueueDelegate>(
+        std::static_pointer_cast<UTExecProxy>(shared_from_this())));
+    queue->start();
+    std::lock_guard guard(lock_);
+    mExec_ = std::move(exec);
+    mHshaQueue_ = std::move(queue);
+}
+
+void UTExecProxy::onStart() {
+    if (auto exec = mExec()) exec->start();
+}
+
+void UTExecProxy::onPreStop() {
+    if (auto exec = mExec()) exec->preStop();
+}
+
+void UTExecProxy::onStop() {
+    if (auto exec = mExec()) exec->stop();
+    if (auto queue = mHshaQueue()) queue->shutdown();
+}
+
+void UTExecProxy::turnOnExecDispatch() {
+    auto queue = mHshaQueue();
+    if (!queue) return;
+    queue->setMDispatchSwitch(true);
+    queue->add(nullptr);
+}
+
+void UTExecProxy::waitingForDispatchComplete() {
+    if (auto queue = mHshaQueue()) queue->waitingForDispatchComplete();
+}
+
+void UTExecProxy::forceUpload() {
+    waitingForDispatchComplete();
+    auto item = methodItem();
+    item->mMethodId = kForceUpload;
+    enqueue(item);
+}
+
+void UTExecProxy::enqueue(const std::shared_ptr<UTMethodItem>& item) {
+    if (auto queue = mHshaQueue()) queue->add(item);
+}
+
+void UTExecProxy::onObjectDispatch(const std::shared_ptr<UTMethodItem>& item) {
+    if (!item) return;
+    auto exec = mExec();
+    if (!exec) return;
+    const auto& r = *item;
+    const int64_t t = r.mTimestamp;
+    switch (r.mMethodId) {
+        case kCommitEvent:
+            exec->commitEvent(slotText(r.mO1), r.mEventId, slotText(r.mO2), slotText(r.mO3),
+                              slotText(r.mO4), r.mO5, t);
+            break;
+        case kCommitEventDict: exec->commitEventDict(slotString(r.mO1), r.mO2, t); break;
+        case kUpdateUserAccount: exec->updateUserAccount(slotString(r.mO1), r.mO2, t); break;
+        case kUpdateGPSInfo:
+            exec->updateGPSInfo(slotString(r.mO1), slotString(r.mO2), slotString(r.mO3), r.mO4, t);
+            break;
+        case kUserRegister: exec->userRegister(slotString(r.mO1), r.mO2, t); break;
+        case kTrade: exec->trade(slotString(r.mO1), r.mO2, t); break;
+        case kPushArrive: exec->pushArrive(slotString(r.mO1), r.mO2, t); break;
+        case kPushDisplay: exec->pushDisplay(slotString(r.mO1), r.mO2, t); break;
+        case kPushView: exec->pushView(slotString(r.mO1), r.mO2, t); break;
+        case kSearchKeyword:
+            exec->searchKeyword(slotString(r.mO1), slotString(r.mO2), r.mO3, t);
+            break;
+        case kShare: exec->share(slotText(r.mO1), slotString(r.mO2), r.mO3, t); break;
+        case kForceUpload: exec->forceUpload(); break;
+        default: break;
+    }
+}
+
+void UTExecProxy::setKey(const std::string& appKey, const Text& appSecret) {
+    if (auto exec = mExec()) exec->setKey(appKey, appSecret);
+}
+
+void UTExecProxy::setChannel(const std::string& channel) {
+    if (auto exec = mExec()) exec->setChannel(channel);
+}
+
+void UTExecProxy::turnOffLogFriendly() {
+    if (auto exec = mExec()) exec->turnOffLogFriendly();
+}
+
+void UTExecProxy::turnOnDebug() {
+    if (auto exec = mExec()) exec->turnOnDebug();
+}
+
+void UTExecProxy::turnOnSecuritySDKSupport() {
+    if (auto exec = mExec()) exec->turnOnSecuritySDKSupport();
+}
+
+UTExecProxy::Text UTExecProxy::utsid() {
+    auto exec = mExec();
+    return exec ? exec->utsid() : std::nullopt;
+}
+
+void UTExecProxy::commitEvent(const Text& page, int32_t eventId, const Text& arg1, const Text& arg2,
+                              const Text& arg3, const base::Json& args) {
+    auto item = itemOf(kCommitEvent, textSlot(page), textSlot(arg1), textSlot(arg2), textSlot(arg3),
+                       args);
+    item->mEventId = eventId;
+    enqueue(item);
+}
+
+void UTExecProxy::commitEventDict(const std::string& eventId, const base::Json& dict) {
+    auto item = itemOf(kCommitEventDict, eventId, dict);
+    item->mEventId = 19999;
+    enqueue(item);
+}
+
+void UTExecProxy::updateUserAccount(const std::string& nick, const base::Json& args) {
+    enqueue(itemOf(kUpdateUserAccount, nick, args));
+}
+
+void UTExecProxy::updateGPSInfo(const std::string& pageName, double longitude, double latitude,
+                                const base::Json& args) {
+    char lon[64];
+    char lat[64];
+    std::snprintf(lon, sizeof lon, "%f", longitude);
+    std::snprintf(lat, sizeof lat, "%f", latitude);
+    enqueue(itemOf(kUpdateGPSInfo, pageName, std::string(lon), std::string(lat), args));
+}
+
+void UTExecProxy::userRegister(const std::string& nick, const base::Json& args) {
+    enqueue(itemOf(kUserRegister, nick, args));
+}
+
+void UTExecProxy::trade(const std::string& orderId, const base::Json& args) {
+    enqueue(itemOf(kTrade, orderId, args));
+}
+
+void UTExecProxy::pushArrive(const std::string& pushName, const base::Json& args) {
+    enqueue(itemOf(kPushArrive, pushName, args));
+}
+
+void UTExecProxy::pushDisplay(const std::string& pushName, const base::Json& args) {
+    enqueue(itemOf(kPushDisplay, pushName, args));
+}
+
+void UTExecProxy::pushView(const std::string& pushName, const base::Json& args) {
+    enqueue(itemOf(kPushView, pushName, args));
+}
+
+void UTExecProxy::searchKeyword(const std::string& keyword, const std::string& category,
+                                const base::Json& args) {
+    enqueue(itemOf(kSearchKeyword, keyword, category, args));
+}
+
+void UTExecProxy::share(const Text& content, const std::string& category, const base::Json& args) {
+    enqueue(itemOf(kShare, textSlot(content), category, args));
+}

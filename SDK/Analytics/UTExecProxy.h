@@ -1,0 +1,84 @@
+// Stands between the facade and the event executor: applies settings at once and turns every
+// tracked call into a call record stamped with the time of the call (milliseconds), which
+// the API queue (UTHshaQueue) keeps while the SDK starts and then runs in call order on its
+// serial queue, calling the executor.
+//
+// Method ids of the records: 0 commitEvent, 1 commitEvent(dict), 4 updateUserAccount,
+// 5 updateGPSInfo, 6 userRegister, 7 trade, 13 pushArrive, 14 pushDisplay, 15 pushView,
+// 16 searchKeyword, 18 share, 19 forceUpload. Other ids are ignored.
+//
+// Contract:
+// - The facade calls the public operations on any thread with its interface lock held;
+//   onObjectDispatch runs on the API queue's thread.
+// - Module hooks: onPreStart makes the executor (pre-started) and the API queue (dispatching
+//   off); onStart/onPreStop start and pre-stop the executor; onStop stops it and drains the
+//   queue, so every record queued before has run when stop returns.
+// - The operations are virtual so that a stand-in proxy can be installed with
+//   UT::setExecProxy (embedding and tests).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "SDK/Analytics/UTHshaQueue.h"
+#include "SDK/Analytics/UTModule.h"
+#include "base/Json.h"
+
+class UTExec;
+
+class UTExecProxy : public UTRuntimeModule, public UTHshaQueueDelegate {
+public:
+    using Text = std::optional<std::string>;
+
+    // A record stamped with the current wall-clock time in milliseconds.
+    static std::shared_ptr<UTMethodItem> methodItem();
+
+    std::shared_ptr<UTExec> mExec() const;
+
+    // Queue control.
+    void turnOnExecDispatch();
+    void waitingForDispatchComplete();
+    virtual void forceUpload();
+    void onObjectDispatch(const std::shared_ptr<UTMethodItem>& item) override;
+    // The API queue (for the engine's stop stage); null before pre-start.
+    std::shared_ptr<UTHshaQueue> mHshaQueue() const;
+
+    // Settings, applied at once.
+    virtual void setKey(const std::string& appKey, const Text& appSecret);
+    virtual void setChannel(const std::string& channel);
+    virtual void turnOffLogFriendly();
+    virtual void turnOnDebug();
+    virtual void turnOnSecuritySDKSupport();
+    virtual Text utsid();
+
+    // Tracked calls, queued.
+    virtual void commitEvent(const Text& page, int32_t eventId, const Text& arg1,
+                             const Text& arg2, const Text& arg3, const base::Json& args);
+    virtual void commitEventDict(const std::string& eventId, const base::Json& dict);
+    virtual void updateUserAccount(const std::string& nick, const base::Json& args);
+    virtual void updateGPSInfo(const std::string& pageName, double longitude, double latitude,
+                               const base::Json& args);
+    virtual void userRegister(const std::string& nick, const base::Json& args);
+    virtual void trade(const std::string& orderId, const base::Json& args);
+    virtual void pushArrive(const std::string& pushName, const base::Json& args);
+    virtual void pushDisplay(const std::string& pushName, const base::Json& args);
+    virtual void pushView(const std::string& pushName, const base::Json& args);
+    virtual void searchKeyword(const std::string& keyword, const std::string& category,
+                               const base::Json& args);
+    virtual void share(const Text& content, const std::string& category, const base::Json& args);
+
+protected:
+    void onPreStart() override;
+    void onStart() override;
+    void onPreStop() override;
+    void onStop() override;
+
+private:
+    void enqueue(const std::shared_ptr<UTMethodItem>& item);
+
+    mutable std::mutex lock_;
+    std::shared_ptr<UTExec> mExec_;
+    std::shared_ptr<UTHshaQueue> mHshaQueue_;
+};

@@ -1,0 +1,100 @@
+#include "SDK/Analytics/UTHshaQueue.h"
+
+#include <utility>
+#include <vector>
+
+#include "base/DispatchQueue.h"
+
+// Records submitted to the serial queue and not yet run. Shared with the queue's task, so
+// it outlives a restart or the end of the API queue.
+struct UTHshaQueue::Submitted {
+    using Entry = std::pair<std::weak_ptr<UTHshaQueueDelegate>, std::shared_ptr<UTMethodItem>>;
+    std::mutex lock;
+    std::vector<Entry> entries;
+    bool drainDue = false;
+
+    // Runs on the serial queue: hands every record to its delegate, in order, until none is
+    // left; the last look and clearing drainDue happen under the lock, so no record is missed.
+    void drain() {
+        std::vector<Entry> batch;
+        for (;;) {
+            {
+                std::lock_guard guard(lock);
+                if (entries.empty()) {
+                    drainDue = false;
+                    return;
+                }
+                batch.swap(entries);
+            }
+            for (auto& [delegate, item] : batch)
+                if (auto target = delegate.lock()) target->onObjectDispatch(item);
+            batch.clear();
+        }
+    }
+};
+
+void UTHshaQueue::start() {
+    std::lock_guard guard(lock_);
+    mItemQueue_.clear();
+    mDispatchQueue_ = base::DispatchQueue::create("UTHshaQueue");
+    mSubmitted_ = std::make_shared<Submitted>();
+    dispatchSwitch_.store(false);
+    mIsShutdown_ = false;
+}
+
+void UTHshaQueue::add(const std::shared_ptr<UTMethodItem>& item) {
+    std::lock_guard guard(lock_);
+    if (mIsShutdown_) return;
+    if (dispatchSwitch_.load()) {
+        while (!mItemQueue_.empty()) {
+            submit(mItemQueue_.front());
+            mItemQueue_.pop_front();
+        }
+        submit(item);
+        return;
+    }
+    if (mItemQueue_.size() < kMaxKeptItems) mItemQueue_.push_back(item);
+}
+
+// Called with lock_ held.
+void UTHshaQueue::submit(const std::shared_ptr<UTMethodItem>& item) {
+    if (!mDispatchQueue_ || !mSubmitted_) return;
+    {
+        std::lock_guard guard(mSubmitted_->lock);
+        mSubmitted_->entries.emplace_back(delegate_, item);
+        if (mSubmitted_->drainDue) return;
+        mSubmitted_->drainDue = true;
+    }
+    mDispatchQueue_->async([submitted = mSubmitted_] { submitted->drain(); });
+}
+
+void UTHshaQueue::waitingForDispatchComplete() {
+    std::shared_ptr<base::DispatchQueue> queue;
+    std::weak_ptr<UTHshaQueueDelegate> delegate;
+    {
+        std::lock_guard guard(lock_);
+        queue = mDispatchQueue_;
+        delegate = delegate_;
+    }
+    if (!queue) return;
+    queue->sync([delegate] {
+        if (auto target = delegate.lock()) target->onObjectDispatch(nullptr);
+    });
+}
+
+void UTHshaQueue::shutdown() { waitingForDispatchComplete(); }
+
+std::shared_ptr<UTHshaQueueDelegate> UTHshaQueue::mDelegate() const {
+    std::lock_guard guard(lock_);
+    return delegate_.lock();
+}
+
+void UTHshaQueue::setMDelegate(const std::weak_ptr<UTHshaQueueDelegate>& delegate) {
+    std::lock_guard guard(lock_);
+    delegate_ = delegate;
+}
+
+size_t UTHshaQueue::keptCount() const {
+    std::lock_guard guard(lock_);
+    return mItemQueue_.size();
+}

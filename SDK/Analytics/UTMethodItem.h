@@ -1,0 +1,27 @@
+// The call record that the exec proxy puts on the API queue: a method id, an event id, the
+// time of the facade call and up to eight argument slots (null = absent; texts are Json
+// strings, properties Json objects).
+//
+// Contract: built on the caller's thread and not changed once it is queued; the queue's
+// hand-over orders the writes before the read on the API queue's thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "base/Json.h"
+
+class UTMethodItem final {
+public:
+    base::Json mO1;
+    base::Json mO2;
+    base::Json mO3;
+    base::Json mO4;
+    base::Json mO5;
+    base::Json mO6;
+    base::Json mO7;
+    base::Json mO8;
+    int32_t mMethodId = 0;
+    int32_t mEventId = 0;
+    int64_t mTimestamp = 0;  // milliseconds since 1970
+};

@@ -1,0 +1,332 @@
+#include "SDK/Analytics/UTRecordManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "SDK/Analytics/UTLogger.h"
+#include "SDK/Analytics/UTPersistentFile.h"
+#include "SDK/Analytics/UTRuntime.h"
+#include "SDK/Analytics/UTVariables.h"
+#include "base/Clock.h"
+#include "base/DispatchQueue.h"
+#include "base/RunLoop.h"
+#include "base/Random.h"
+
+namespace {
+
+base::RecursiveLock& optLock() { return base::namedLock("opt_lock"); }
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+void UTPackedPackageResult::setMData(std::optional<base::Data> data) {
+    if (data)
+        mData_ = std::move(*data);
+}
+
+void UTPackedPackageResult::addHandle(const std::string& key) {
+    if (!key.empty())
+        mHandles_.push_back(key);
+}
+
+UTRecordManager::UTRecordManager()
+    : mPersistentFile(UTPersistentFile::createWithFile(".UTSystemConfig", "UTPackage")),
+      mQueue_(base::DispatchQueue::create("UTRecordManager")) {
+    checkTotalPackageSize();
+}
+
+// Nothing else can reach the store any more: no lock needed.
+UTRecordManager::~UTRecordManager() {
+    cancelScheduledWrite();
+    if (mDirty_)
+        mPersistentFile->save();
+}
+
+std::string UTRecordManager::generateAFileKey(int level) {
+    int clamped = std::clamp(level, 0, 9);
+    long long seconds = static_cast<long long>(std::floor(base::Clock::now()));
+    int32_t random = static_cast<int32_t>(base::Random::next32());
+    char key[64];
+    std::snprintf(key, sizeof(key), "Res_%d_%lld_%d", clamped, seconds, random);
+    return key;
+}
+
+bool UTRecordManager::isPackageLevelEqual(const std::string& key, const std::string& level) {
+    if (key.empty() || level.empty())
+        return false;
+    return key.find(level) != std::string::npos;
+}
+
+std::optional<std::string> UTRecordManager::saveRecordPackage(int level, const base::Data& data,
+                                                              bool delay) {
+    if (data.empty())
+        return std::nullopt;
+    std::lock_guard guard(optLock());
+    std::string key = generateAFileKey(level);
+    if (delay)
+        key += "_delay";
+    mPersistentFile->setObject(base::jsonFromData(data), key);
+    mPackages_[key] = data;
+    mTotalPackageSize_ += static_cast<int64_t>(data.size());
+    mPackageCount_ += 1;
+    // The limit holds after every save, not only at start: an offline device keeps saving.
+    // Cleaning before the write keeps the file within the limit too.
+    if (mTotalPackageSize_ > kMaxTotalPackageSize)
+        cleanWhileOverLimit();
+    if (!noteChanged())
+        return std::nullopt;
+    UTLogger::d(1, "SaveRecordPackage", "Size:%d", static_cast<int>(data.size()));
+    // The cleaning may have taken the new package too (a store of high levels only).
+    if (!mPackages_.contains(key))
+        return std::nullopt;
+    return key;
+}
+
+std::shared_ptr<UTPackedPackageResult> UTRecordManager::package(const std::string& key) {
+    std::lock_guard guard(optLock());
+    auto found = mPackages_.find(key);
+    if (found == mPackages_.end() || found->second.empty())
+        return nullptr;
+    auto result = std::make_shared<UTPackedPackageResult>();
+    result->setMData(found->second);
+    result->addHandle(key);
+    return result;
+}
+
+std::shared_ptr<UTPackedPackageResult> UTRecordManager::nextPackedPackage(int window) {
+    std::lock_guard guard(optLock());
+    if (mPackages_.empty())
+        return nullptr;
+
+    auto batch = std::make_shared<UTPackedPackageResult>();
+    auto single = std::make_shared<UTPackedPackageResult>();
+    bool singleSet = false;
+    base::Data buffer;
+    std::string levelToken;
+    bool highLevel = false;
+    int counter = 0;
+    bool holdDelayed = isDelayHeldBack();
+    for (const auto& [key, bytes] : mPackages_) {
+        if (holdDelayed && endsWith(key, "delay"))
+            continue;
+        if (highLevel) {
+            if ((levelToken == "_9_" || levelToken == "_8_") && key.find(levelToken) == std::string::npos)
+                break;
+            if (levelToken == "_9_" && counter > 0)
+                break;
+            if (levelToken == "_8_" && counter > 5)
+                break;
+        }
+        if (levelToken.empty()) {
+            for (const char* token : {"_9_", "_8_"})
+                if (key.find(token) != std::string::npos) {
+                    levelToken = token;
+                    highLevel = true;
+                    break;
+                }
+        }
+        if (bytes.empty())
+            continue;
+        if (!singleSet) {
+            single->setMData(bytes);
+            single->addHandle(key);
+            singleSet = true;
+        }
+        if (static_cast<int64_t>(bytes.size() + buffer.size()) >= window)
+            break;
+        buffer.insert(buffer.end(), bytes.begin(), bytes.end());
+        batch->addHandle(key);
+        UTLogger::d(1, "NextPackedPackage", "%s", key.c_str());
+        ++counter;
+    }
+    if (!buffer.empty()) {
+        batch->setMData(std::move(buffer));
+        return batch;
+    }
+    return single;
+}
+
+bool UTRecordManager::releaseRecordPackage(const std::shared_ptr<UTPackedPackageResult>& result) {
+    if (!result)
+        return false;
+    std::lock_guard guard(optLock());
+    for (const std::string& key : result->mHandles()) {
+        if (auto found = mPackages_.find(key); found != mPackages_.end()) {
+            mTotalPackageSize_ -= static_cast<int64_t>(found->second.size());
+            mPackageCount_ -= 1;
+        }
+        forget(key);
+        UTLogger::d(1, "ReleaseRecordPackage", "%s", key.c_str());
+    }
+    return saveData();
+}
+
+bool UTRecordManager::saveData() {
+    std::lock_guard guard(optLock());
+    bool written = mPersistentFile->save();
+    mLastWriteAt_ = base::Clock::monotonic();
+    cancelScheduledWrite();
+    mEverWritten_ = true;
+    if (written)
+        mDirty_ = false;
+    return written;
+}
+
+bool UTRecordManager::mHasUnsavedChanges() const {
+    std::lock_guard guard(optLock());
+    return mDirty_;
+}
+
+bool UTRecordManager::noteChanged() {
+    mDirty_ = true;
+    double sinceWrite = base::Clock::monotonic() - mLastWriteAt_;
+    std::weak_ptr<UTModule> weak = weak_from_this();
+    // A store not owned by a shared pointer has no way to outlive a timer: it writes now.
+    if (!mEverWritten_ || sinceWrite >= kSaveInterval || weak.expired())
+        return saveData();
+    if (mWriteScheduled_)
+        return true;
+    mWriteScheduled_ = true;
+    auto task = [weak] {
+        if (auto self = weak.lock())
+            static_cast<UTRecordManager*>(self.get())->writeWhenDue();
+    };
+    double delay = kSaveInterval - sinceWrite;
+    if (base::DispatchQueue::workerMode() == base::WorkerMode::Inline) {
+        // Worker queues run on the main loop here; a timer there can be taken back once an
+        // earlier write made it needless, so that the loop does not wait for it.
+        mScheduledWrite_ = base::RunLoop::main().postDelayed(delay, std::move(task));
+    } else {
+        // A timer that fires after an earlier write finds nothing to write.
+        mQueue_->after(delay, std::move(task));
+    }
+    return true;
+}
+
+void UTRecordManager::cancelScheduledWrite() {
+    mWriteScheduled_ = false;
+    if (mScheduledWrite_ != 0)
+        base::RunLoop::main().cancel(mScheduledWrite_);
+    mScheduledWrite_ = 0;
+}
+
+void UTRecordManager::writeWhenDue() {
+    std::lock_guard guard(optLock());
+    mWriteScheduled_ = false;
+    mScheduledWrite_ = 0;
+    if (mDirty_ && !saveData()) {
+        UTLogger::w(1, "SaveRecordPackage", "The package store could not be written.");
+        noteChanged();  // tried again one interval later
+    }
+}
+
+void UTRecordManager::saveIfChanged() {
+    std::lock_guard guard(optLock());
+    if (mDirty_)
+        saveData();
+}
+
+void UTRecordManager::checkTotalPackageSize() {
+    std::lock_guard guard(optLock());
+    int64_t total = 0;
+    int32_t count = 0;
+    mPackages_.clear();
+    mPersistentFile->forEachEntry([&](const std::string& key, const base::Json& value) {
+        base::Data& bytes = mPackages_[key];
+        if (base::isJsonData(value)) {
+            const auto& binary = value.get_binary();
+            bytes.assign(binary.begin(), binary.end());
+            total += static_cast<int64_t>(binary.size());
+        }
+        ++count;
+    });
+    mTotalPackageSize_ = total;
+    mPackageCount_ = count;
+}
+
+void UTRecordManager::checkAndcleanRecordPackages() {
+    std::lock_guard guard(optLock());
+    if (mTotalPackageSize_ <= kMaxTotalPackageSize)
+        return;
+    cleanWhileOverLimit();
+    saveData();
+}
+
+void UTRecordManager::cleanWhileOverLimit() {
+    // Each pass removes at least one package (or all), so this ends.
+    while (mTotalPackageSize_ > kMaxTotalPackageSize && mPackageCount_ > 0) {
+        cleanOncePass();
+        checkTotalPackageSize();
+    }
+}
+
+void UTRecordManager::cleanOncePass() {
+    std::vector<std::string> keys = mPersistentFile->allKeys();
+    std::sort(keys.begin(), keys.end());
+    double quota = mPackageCount_ * 0.25;
+    bool removed = false;
+    for (const std::string& key : keys) {
+        for (const char* level : {"_5_", "_4_", "_3_", "_2_", "_1_"})
+            if (key.find(level) != std::string::npos) {
+                forget(key);
+                UTLogger::d(1, "CleanRecordPackage", "%s", key.c_str());
+                quota -= 1;
+                removed = true;
+                break;
+            }
+        if (quota < 1)
+            break;
+    }
+    if (!removed)
+        for (const std::string& key : keys)
+            forget(key);
+}
+
+void UTRecordManager::forget(const std::string& key) {
+    mPersistentFile->removeObjectForKey(key);
+    mPackages_.erase(key);
+}
+
+int32_t UTRecordManager::mTotalPackageSize() const {
+    std::lock_guard guard(optLock());
+    return static_cast<int32_t>(mTotalPackageSize_);
+}
+
+int32_t UTRecordManager::mPackageCount() const {
+    std::lock_guard guard(optLock());
+    return mPackageCount_;
+}
+
+std::vector<std::string> UTRecordManager::allKeys() const {
+    std::lock_guard guard(optLock());
+    std::vector<std::string> keys = mPersistentFile->allKeys();
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+void UTRecordManager::onPreStart() {
+    std::lock_guard guard(optLock());
+    checkTotalPackageSize();
+    checkAndcleanRecordPackages();
+}
+
+void UTRecordManager::onSwitchBackground() {
+    std::lock_guard guard(optLock());
+    checkTotalPackageSize();
+    checkAndcleanRecordPackages();
+    saveIfChanged();
+}
+
+void UTRecordManager::onStop() { saveIfChanged(); }
+
+void UTRecordManager::onCrashOccurred() { saveIfChanged(); }
+
+bool UTRecordManager::isDelayHeldBack() const {
+    auto runtime = mRuntime();
+    auto variables = runtime ? runtime->mVariables() : nullptr;
+    return variables && variables->mIsDelay();
+}

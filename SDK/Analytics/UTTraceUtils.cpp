@@ -1,0 +1,105 @@
+#include "SDK/Analytics/UTTraceUtils.h"
+
+#include <cctype>
+
+#include "SDK/Analytics/UTStringUtils.h"
+
+namespace {
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+}  // namespace
+
+bool UTTraceUtils::isFieldFormatOK(const std::optional<std::string>& text) {
+    if (!text)
+        return true;
+    return text->find('\n') == std::string::npos && text->find("||") == std::string::npos;
+}
+
+bool UTTraceUtils::isArgsFieldFormatOK(const std::optional<std::string>& text) {
+    if (!text)
+        return true;
+    if (!isFieldFormatOK(text))
+        return false;
+    for (const char* reserved : {"dep", "idx", "_cp"})
+        if (text->find(reserved) != std::string::npos)
+            return false;
+    return true;
+}
+
+std::string UTTraceUtils::correctField(const std::optional<std::string>& text) {
+    if (!text)
+        return {};
+    return replaceAll(replaceAll(*text, "\n", "$Newline$"), "||", "$DoubleVLines$");
+}
+
+bool UTTraceUtils::isTraceOK(const std::optional<std::string>& page,
+                             const std::optional<std::string>& arg1,
+                             const std::optional<std::string>& arg2,
+                             const std::optional<std::string>& arg3, const base::Json& args) {
+    return isFieldFormatOK(page) && isFieldFormatOK(arg1) && isFieldFormatOK(arg2) &&
+           isFieldFormatOK(arg3) && isArgsFieldFormatOK(UTStringUtils::getDictDescribe(args));
+}
+
+std::string UTTraceUtils::replaceIgnoringCase(const std::string& text, const std::string& needle,
+                                              const std::string& replacement) {
+    if (needle.empty())
+        return text;
+    std::string result;
+    result.reserve(text.size());
+    size_t at = 0;
+    while (at < text.size()) {
+        bool match = at + needle.size() <= text.size();
+        for (size_t i = 0; match && i < needle.size(); ++i)
+            match = std::tolower(static_cast<unsigned char>(text[at + i])) ==
+                    std::tolower(static_cast<unsigned char>(needle[i]));
+        if (match) {
+            result += replacement;
+            at += needle.size();
+        } else {
+            result += text[at++];
+        }
+    }
+    return result;
+}
+
+std::string UTLogTranslater::translate(const std::string& page, int eventId,
+                                       const std::string& arg1, const std::string& arg2,
+                                       const std::string& arg3, const base::Json& args) {
+    std::string text;
+    switch (eventId) {
+    case 1002: return "(FIRST_START)";
+    case 1003: return "(START)";
+    case 1009: return "(FROM_BACKGROUND)";
+    case 6003: return {};
+    case 1005: text = "(LOCATION){Page:" + page + ",longitude:" + arg1 + ",latitude:" + arg2; break;
+    case 1006: text = "(USER_REGISTER){UserNick:" + arg1; break;
+    case 1007: text = "(LOGIN_IN){UserNick:" + arg1; break;
+    case 1008: text = "(LOGIN_OUT){UserNick:" + arg1; break;
+    case 1010: text = "(TO_BACKGROUND){Resident:" + arg1; break;
+    case 2001:
+        text = "(PAGE){Page:" + page + ",From:" + arg1 + ",By:" + arg2 + ",Duration:" + arg3;
+        break;
+    case 2101: text = "(CTRL_CLICKED){Page:" + page + ",ControlName:" + arg1; break;
+    case 2102:
+        text = "(CTRL_ITEM_SELECTED){Page:" + page + ",ControlName:" + arg1 + ",Index:" + arg3;
+        break;
+    case 4002: text = "(PUSH_ARRIVE){PushName:" + arg1; break;
+    case 4003: text = "(PUSH_DISPLAY){PushName:" + arg1; break;
+    case 4004: text = "(PUSH_VIEW){PushName:" + arg1; break;
+    case 4005: text = "(SEARCH_KEYWORD){Category:" + arg1 + ",Keyword:" + arg2; break;
+    case 5001: text = "(SHARE){Category:" + arg1 + ",Content:" + arg2; break;
+    case 8001: text = "(TRADE){OrderID:" + arg1; break;
+    case 19999: text = "(CUSTOM){EventID:" + arg1 + ",Duration:" + arg3 + "(ms)"; break;
+    default:
+        text = "(NOMATCH:" + std::to_string(eventId) + "){Page:" + page + ",arg1:" + arg1 +
+               ",arg2:" + arg2 + ",arg3:" + arg3;
+    }
+    if (auto properties = UTStringUtils::getDictDescribe(args); properties && !properties->empty())
+        text += ",args|" + *properties;
+    return text + "}";
+}

@@ -1,0 +1,216 @@
+#include "SDK/Analytics/UTTraceWritter.h"
+
+#include <zlib.h>
+
+#include "SDK/Analytics/UTBuiltInSettings.h"
+#include "SDK/Analytics/UTLogger.h"
+#include "SDK/Analytics/UTRecordManager.h"
+
+namespace {
+
+constexpr size_t kMaxField = 32767;  // the length fields are read as signed 16-bit values
+
+void appendU16(base::Data& out, size_t value) {
+    out.push_back(static_cast<uint8_t>(value >> 8));
+    out.push_back(static_cast<uint8_t>(value));
+}
+
+void appendU32(base::Data& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+// Cuts UTF-8 text to at most `limit` bytes without splitting a character.
+std::string cutUtf8(const std::string& text, size_t limit) {
+    if (text.size() <= limit)
+        return text;
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+}  // namespace
+
+struct UTTraceWritter::Deflater {
+    z_stream stream{};
+    ~Deflater() { deflateEnd(&stream); }
+};
+
+std::shared_ptr<UTTraceWritter> UTTraceWritter::createWithRecordManager(
+    std::shared_ptr<UTRecordManager> recordManager, bool delay) {
+    if (!recordManager)
+        return nullptr;
+    return std::make_shared<UTTraceWritter>(std::move(recordManager), delay);
+}
+
+UTTraceWritter::UTTraceWritter(std::shared_ptr<UTRecordManager> recordManager, bool delay)
+    : mDictBuffer(UTBuiltInSettings::presetDictionary()),
+      mRecordManager_(std::move(recordManager)),
+      mDelay_(delay) {}
+
+UTTraceWritter::~UTTraceWritter() = default;
+
+void UTTraceWritter::writeSession(const base::Data& session) {
+    if (session.size() > kMaxSessionLength)
+        return;
+    std::lock_guard guard(lock_);
+    if (!mSessionBuffer.empty() && !mTracesBuffer.empty())
+        saveLocked(5);
+    mSessionBuffer = session;
+}
+
+bool UTTraceWritter::writeTrace(const std::string& text) {
+    if (text.empty())
+        return false;
+    std::string record = text;
+    if (record.size() > kMaxRecordLength) {
+        UTLogger::w(1, "WriteTrace", "Record of %zu bytes cut to %zu.", record.size(),
+                    kMaxRecordLength);
+        record = cutUtf8(record, kMaxRecordLength);
+    }
+    std::lock_guard guard(lock_);
+    bool cut = false;
+    if (mTracesBuffer.size() + record.size() > static_cast<size_t>(mMaxTraceBufferSize_.load())) {
+        UTLogger::d(1, "WriteTrace", "Buffer fill full.");
+        saveLocked(5);
+        cut = true;
+    }
+    recordStarts_.push_back(mTracesBuffer.size());
+    appendU16(mTracesBuffer, record.size());
+    mTracesBuffer.insert(mTracesBuffer.end(), record.begin(), record.end());
+    return cut;
+}
+
+void UTTraceWritter::traceBufferSize(int32_t size) {
+    // The uploader repeats the same size after every attempt; that must not wait for a
+    // package being packed.
+    if (size <= 1000 || size == mMaxTraceBufferSize_.load())
+        return;
+    std::lock_guard guard(lock_);
+    if (size == mMaxTraceBufferSize_.load())
+        return;
+    if (mTracesBuffer.size() > static_cast<size_t>(size))
+        saveLocked(5);
+    mMaxTraceBufferSize_ = size;
+    UTLogger::d(1, "ChangeTraceBufferSize", "%d(Byte)", size);
+}
+
+std::optional<std::string> UTTraceWritter::saveProtocolPackage(int level) {
+    std::lock_guard guard(lock_);
+    return saveLocked(level);
+}
+
+std::optional<std::string> UTTraceWritter::saveLocked(int level) {
+    std::vector<std::string> keys;
+    if (!mSessionBuffer.empty() && !recordStarts_.empty())
+        storeRecords(0, recordStarts_.size(), level, keys);
+    mTracesBuffer.clear();
+    recordStarts_.clear();
+    if (keys.empty())
+        return std::nullopt;
+    return keys.front();
+}
+
+void UTTraceWritter::storeRecords(size_t first, size_t last, int level,
+                                  std::vector<std::string>& keys) {
+    if (first >= last)
+        return;
+    if (auto package = packRecords(first, last)) {
+        auto key = mRecordManager_->saveRecordPackage(level, *package, mDelay_);
+        if (key) {
+            UTLogger::d(1, "SaveProtocolPackage", "%s", key->c_str());
+            keys.push_back(*key);
+        } else {
+            UTLogger::w(1, "SaveProtocolPackage", "The store did not save a package.");
+        }
+        return;
+    }
+    if (last - first == 1) {
+        UTLogger::e(1, "SaveProtocolPackage", "A record could not be packed.");
+        return;
+    }
+    size_t middle = first + (last - first) / 2;
+    storeRecords(first, middle, level, keys);
+    storeRecords(middle, last, level, keys);
+}
+
+std::optional<base::Data> UTTraceWritter::makeAProtocolPackage() {
+    std::lock_guard guard(lock_);
+    if (recordStarts_.empty())
+        return std::nullopt;
+    return packRecords(0, recordStarts_.size());
+}
+
+std::optional<base::Data> UTTraceWritter::packRecords(size_t first, size_t last) {
+    size_t begin = recordStarts_[first];
+    size_t end = last < recordStarts_.size() ? recordStarts_[last] : mTracesBuffer.size();
+    size_t recordsLength = end - begin;
+    if (mSessionBuffer.empty() || mSessionBuffer.size() > kMaxField || recordsLength == 0)
+        return std::nullopt;
+    size_t rawLength = 2 + mSessionBuffer.size() + recordsLength;
+    if (rawLength > kMaxField || recordsLength > kMaxField)
+        return std::nullopt;
+
+    base::Data raw;
+    raw.reserve(rawLength);
+    appendU16(raw, mSessionBuffer.size());
+    raw.insert(raw.end(), mSessionBuffer.begin(), mSessionBuffer.end());
+    raw.insert(raw.end(), mTracesBuffer.begin() + static_cast<ptrdiff_t>(begin),
+               mTracesBuffer.begin() + static_cast<ptrdiff_t>(end));
+
+    base::Data package;
+    size_t compressedLength = deflateInto(package, raw);
+    if (compressedLength == 0 || compressedLength > kMaxField)
+        return std::nullopt;
+
+    UTLogger::d(1, "RPSeq", "%u", mPackageSequence);
+    base::Data header;
+    header.reserve(kHeaderLength);
+    appendU32(header, mPackageSequence++);
+    appendU16(header, compressedLength);
+    appendU16(header, rawLength);
+    appendU16(header, static_cast<uint16_t>(mRecordCount));
+    header.resize(kHeaderLength, 0);
+    std::copy(header.begin(), header.end(), package.begin());
+    return package;
+}
+
+size_t UTTraceWritter::deflateInto(base::Data& package, const base::Data& raw) {
+    int status = Z_OK;
+    if (!mDeflater) {
+        auto deflater = std::make_unique<Deflater>();
+        status = deflateInit(&deflater->stream, Z_DEFAULT_COMPRESSION);
+        if (status != Z_OK)
+            return 0;
+        mDeflater = std::move(deflater);
+    } else {
+        status = deflateReset(&mDeflater->stream);
+    }
+    z_stream& stream = mDeflater->stream;
+    if (status == Z_OK && !mDictBuffer.empty())
+        status = deflateSetDictionary(&stream, mDictBuffer.data(),
+                                      static_cast<uInt>(mDictBuffer.size()));
+    size_t capacity = deflateBound(&stream, static_cast<uLong>(raw.size())) + 64;
+    package.resize(kHeaderLength + capacity);
+    if (status == Z_OK) {
+        stream.next_in = const_cast<Bytef*>(raw.data());
+        stream.avail_in = static_cast<uInt>(raw.size());
+        stream.next_out = package.data() + kHeaderLength;
+        stream.avail_out = static_cast<uInt>(capacity);
+        status = deflate(&stream, Z_FINISH);
+    }
+    if (status != Z_STREAM_END) {
+        // A stream in an unknown state is not reused.
+        mDeflater.reset();
+        return 0;
+    }
+    size_t compressedLength = static_cast<size_t>(stream.total_out);
+    package.resize(kHeaderLength + compressedLength);
+    return compressedLength;
+}
+
+size_t UTTraceWritter::bufferedLength() const {
+    std::lock_guard guard(lock_);
+    return mTracesBuffer.size();
+}

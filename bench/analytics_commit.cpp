@@ -1,0 +1,121 @@
+// Committing analytics events down to packed packages on disk, against writing the same
+// record lines through zlib directly.
+//
+// What it measures: per iteration, 100,000 custom events committed through the facade (UT):
+// the API queue, the executor, the tracer's record line, the writer's packing with the preset
+// dictionary and the package store's file, ending with a flush of what is still buffered.
+// Uploads go nowhere (the upload endpoint is empty, so no request leaves the process).
+// The baseline takes record lines of the same shape, already formatted, packs them with
+// their 2-byte lengths into 4096-byte buffers, compresses each with the same dictionary and
+// appends it to a file. Read "per_event" of both and their ratio; the goal is at most 2x.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <zlib.h>
+
+#include <benchmark/benchmark.h>
+
+#include "BenchMain.h"
+
+#include "SDK/Analytics/UT.h"
+#include "SDK/Analytics/UTBuiltInSettings.h"
+#include "SDK/Analytics/UTExecProxy.h"
+#include "SDK/Analytics/UTProtocol.h"
+#include "SDK/Analytics/UTRuntime.h"
+#include "SDK/Analytics/UTSession.h"
+#include "SDK/Analytics/UTVariables.h"
+#include "base/Sandbox.h"
+
+namespace {
+
+constexpr int kEvents = 100000;
+
+std::shared_ptr<UTRuntime> startAnalytics() {
+    UT::preInit();
+    UT::setKey(UTBuiltInSettings::appKey(), UTBuiltInSettings::appSecret());
+    UT::init();
+    for (int wait = 0; wait < 5000; ++wait) {
+        auto proxy = UT::getExecProxy();
+        auto runtime = proxy ? proxy->mRuntime() : nullptr;
+        auto session = runtime ? runtime->mSession() : nullptr;
+        if (session && session->mIsSessionCreated()) {
+            runtime->mVariables()->setMUploadUrl("");
+            return runtime;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return nullptr;
+}
+
+void AnalyticsCommit(benchmark::State& state) {
+    auto runtime = startAnalytics();
+    if (!runtime) {
+        state.SkipWithError("the analytics engine did not start");
+        return;
+    }
+    base::Json args = {{"item_id", "1234567"}, {"spm", "a1.b2.c3"}};
+    for (auto _ : state) {
+        for (int i = 0; i < kEvents; ++i)
+            UT::commitEvent("Page_Detail", 19999, std::string("Button-Buy"), std::nullopt,
+                            std::to_string(i % 1000), args);
+        UT::getExecProxy()->waitingForDispatchComplete();
+        runtime->mProtocol()->flush(5);
+    }
+    state.counters["per_event"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kEvents,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void ZlibDirect(benchmark::State& state) {
+    std::vector<std::string> lines;
+    lines.reserve(kEvents);
+    for (int i = 0; i < kEvents; ++i)
+        lines.push_back("2026-12-13 11:34:56||1797132896123||Page_Detail||19999||Button-Buy||-||" +
+                        std::to_string(i % 1000) + "||item_id=1234567,spm=a1.b2.c3,dep=" +
+                        std::to_string(i) + ",idx=" + std::to_string(i));
+    const base::Data& dictionary = UTBuiltInSettings::presetDictionary();
+    std::string path = base::Sandbox::tmp() + "/zlib-direct.bin";
+    std::vector<uint8_t> out(16384);
+    for (auto _ : state) {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        std::vector<uint8_t> buffer;
+        auto pack = [&] {
+            z_stream stream{};
+            deflateInit(&stream, Z_DEFAULT_COMPRESSION);
+            deflateSetDictionary(&stream, dictionary.data(), static_cast<uInt>(dictionary.size()));
+            stream.next_in = buffer.data();
+            stream.avail_in = static_cast<uInt>(buffer.size());
+            stream.next_out = out.data();
+            stream.avail_out = static_cast<uInt>(out.size());
+            deflate(&stream, Z_FINISH);
+            std::fwrite(out.data(), 1, stream.total_out, file);
+            deflateEnd(&stream);
+            buffer.clear();
+        };
+        for (const std::string& line : lines) {
+            if (buffer.size() + line.size() > 4096)
+                pack();
+            buffer.push_back(static_cast<uint8_t>(line.size() >> 8));
+            buffer.push_back(static_cast<uint8_t>(line.size()));
+            buffer.insert(buffer.end(), line.begin(), line.end());
+        }
+        pack();
+        std::fclose(file);
+    }
+    state.counters["per_event"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kEvents,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(AnalyticsCommit)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ZlibDirect)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::TemporarySandbox sandbox;
+    return bench::runBenchmarks(argc, argv);
+}

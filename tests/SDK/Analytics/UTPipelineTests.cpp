@@ -1,0 +1,213 @@
+// The record road end to end: engine, session, tracer, writers, store and uploader against
+// the sandbox's analytics collector over real HTTP.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "SDK/Analytics/UTBuiltInSettings.h"
+#include "SDK/Analytics/UTDataUploader.h"
+#include "SDK/Analytics/UTEngine.h"
+#include "SDK/Analytics/UTExecProxy.h"
+#include "SDK/Analytics/UTHardConfig.h"
+#include "SDK/Analytics/UTPersistentConf.h"
+#include "SDK/Analytics/UTProtocol.h"
+#include "SDK/Analytics/UTRecordManager.h"
+#include "SDK/Analytics/UTRuntime.h"
+#include "SDK/Analytics/UTSession.h"
+#include "SDK/Analytics/UTSoftConfig.h"
+#include "SDK/Analytics/UTTracer.h"
+#include "SDK/Analytics/UTVariables.h"
+#include "support/TestEnvironment.h"
+#include "base/Device.h"
+#include "base/FileManager.h"
+#include "base/Sandbox.h"
+#include "sandbox/AnalyticsCollectorRoad.h"
+#include "sandbox/MarketplaceSandbox.h"
+
+namespace {
+
+std::vector<std::string> split(const std::string& text, const std::string& separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, start)) {
+        parts.push_back(text.substr(start, at - start));
+        start = at + separator.size();
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+struct PipelineTest : ::testing::Test {
+    test::TestEnvironment env;
+    sandbox::MarketplaceSandbox server{
+        sandbox::Options{.dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")}};
+    sandbox::AnalyticsCollectorRoad* collector = nullptr;
+    std::string appKey = UTBuiltInSettings::appKey();
+    std::unique_ptr<UTEngine> engine;
+
+    void SetUp() override {
+        ASSERT_TRUE(server.start()) << server.error();
+        collector = dynamic_cast<sandbox::AnalyticsCollectorRoad*>(server.road("analytics"));
+        ASSERT_TRUE(collector);
+    }
+    void TearDown() override {
+        if (engine && engine->mIsRunning())
+            stop();
+    }
+
+    std::shared_ptr<UTRuntime> runtime() { return engine->mRuntime(); }
+
+    void start(const std::string& key, const std::string& uploadUrl) {
+        engine = std::make_unique<UTEngine>();
+        engine->preStart();
+        runtime()->mSoftConfig()->setMAppKey(key);
+        runtime()->mSoftConfig()->setMAppSecret(UTBuiltInSettings::appSecret());
+        runtime()->mVariables()->setMUploadUrl(uploadUrl);
+        ASSERT_TRUE(engine->start());
+        env.runUntilIdle();
+    }
+    void start() { start(appKey, collectorUrl()); }
+    std::string collectorUrl() { return server.baseURL() + sandbox::AnalyticsCollectorRoad::kUploadPath; }
+
+    void stop() {
+        engine->stop();
+        env.runUntilIdle();
+    }
+
+    // Packs what is buffered and delivers everything stored.
+    void deliver() {
+        env.runUntilIdle();
+        runtime()->mProtocol()->flush(5);
+        auto uploader = runtime()->mDataUploader();
+        uploader->upload();
+        env.runUntil([&] { return !uploader->mIsUploading() && env.pendingTaskCount() == 0; });
+    }
+
+    // Records of the collector for one event id, as field lists.
+    std::vector<std::vector<std::string>> received(int eventId) {
+        std::vector<std::vector<std::string>> found;
+        for (const auto& record : collector->records(appKey)) {
+            auto fields = split(record, "||");
+            if (fields.size() == 8 && fields[3] == std::to_string(eventId))
+                found.push_back(fields);
+        }
+        return found;
+    }
+};
+
+TEST_F(PipelineTest, SessionHeaderNamesDeviceAppAndSession) {
+    base::Device::update([](base::DeviceFacts& facts) { facts.carrier.reset(); });
+    start();
+    runtime()->mExecProxy()->commitEvent(std::string("Page_Home"), 19999, std::string("ev"),
+                                         std::nullopt, std::nullopt, nullptr);
+    deliver();
+    auto packages = collector->received(appKey);
+    ASSERT_FALSE(packages.empty());
+    std::string header = packages.back().session;
+    ASSERT_TRUE(header.ends_with("||"));
+    auto fields = split(header.substr(0, header.size() - 2), "||");
+    ASSERT_EQ(fields.size(), 29u) << header;
+    EXPECT_EQ(fields[0], "5.0.1");
+    EXPECT_EQ(fields[8], "-");   // no carrier
+    EXPECT_EQ(fields[17], "-");  // nor its country
+    EXPECT_EQ(fields[12], appKey);
+    EXPECT_EQ(fields[21], "iOS");
+    EXPECT_EQ(fields[22], "2.0.2_m_3");
+    EXPECT_EQ(fields[23], runtime()->mSession()->mSessionId());
+    EXPECT_TRUE(fields[23].starts_with(fields[24] + "_" + appKey + "_")) << fields[23];
+    EXPECT_EQ(fields[24].size(), 24u);  // the utdid
+    for (size_t i : {16, 25, 26, 27, 28})
+        EXPECT_EQ(fields[i], "-") << i;
+
+    auto custom = received(19999);
+    ASSERT_EQ(custom.size(), 1u);
+    EXPECT_EQ(custom[0][2], "Page_Home");
+    EXPECT_TRUE(custom[0][7].starts_with("dep=")) << custom[0][7];
+}
+
+TEST_F(PipelineTest, RealTimeDebugPutsTheMacAddressInTheHeaderAndUploadsEachRecord) {
+    start();
+    runtime()->mVariables()->setMRealTimeDebug(true);
+    runtime()->mProtocol()->refreshSessionData();
+    auto proxy = runtime()->mExecProxy();
+    proxy->commitEvent(std::string("P"), 19999, std::string("one"), std::nullopt, std::nullopt, nullptr);
+    proxy->commitEvent(std::string("P"), 19999, std::string("two"), std::nullopt, std::nullopt, nullptr);
+    env.runUntil([&] { return received(19999).size() == 2; });
+    auto packages = collector->received(appKey);
+    EXPECT_EQ(split(packages.back().session, "||")[1], "02:1A:7D:3C:5E:91");
+    EXPECT_EQ(packages.back().records.size(), 1u);  // a package of its own
+}
+
+TEST_F(PipelineTest, AccountChangesWriteLoginAndLogoutEvents) {
+    start();
+    auto proxy = runtime()->mExecProxy();
+    for (const char* nick : {"alice", "alice", "bob", ""})
+        proxy->updateUserAccount(nick, nullptr);
+    deliver();
+    std::vector<std::pair<std::string, std::string>> events;
+    for (const auto& record : collector->records(appKey)) {
+        auto fields = split(record, "||");
+        if (fields[3] == "1007" || fields[3] == "1008")
+            events.emplace_back(fields[3], fields[4]);
+    }
+    EXPECT_EQ(events, (std::vector<std::pair<std::string, std::string>>{
+                          {"1007", "alice"}, {"1008", "alice"}, {"1007", "bob"}, {"1008", "bob"}}));
+    EXPECT_EQ(runtime()->mSession()->mUsernick(), "");
+    // The white-listed app key keeps the long-login nick.
+    EXPECT_EQ(runtime()->mSession()->mLongLoginUsernick(), "bob");
+}
+
+TEST_F(PipelineTest, LongLoginNickIsKeptOnlyForWhiteListedKeys) {
+    start("not-listed", collectorUrl());
+    runtime()->mExecProxy()->updateUserAccount("carol", nullptr);
+    env.runUntilIdle();
+    EXPECT_EQ(runtime()->mSession()->mUsernick(), "carol");
+    EXPECT_EQ(runtime()->mSession()->mLongLoginUsernick(), "");
+    EXPECT_FALSE(runtime()->mHardConfig()->mCommonPersistentConfig()->objectForKey("NK"));
+}
+
+TEST_F(PipelineTest, LogoutAtStopIsNotLost) {
+    start();
+    runtime()->mExecProxy()->updateUserAccount("dave", nullptr);
+    env.runUntilIdle();
+    stop();
+    // What the stop stage packed waits in the store; the next run delivers it.
+    start();
+    deliver();
+    auto logouts = received(1008);
+    ASSERT_EQ(logouts.size(), 1u);
+    EXPECT_EQ(logouts[0][4], "dave");
+}
+
+// A run whose uploads fail keeps its packages; the next run (a second runtime over the same
+// sandbox folder) uploads them, and the record index goes on where it stopped.
+TEST_F(PipelineTest, ARestartUploadsWhatAnEarlierRunStored) {
+    start(appKey, "http://127.0.0.1:1/ut/rest/ur");
+    auto proxy = runtime()->mExecProxy();
+    for (const char* name : {"first", "second", "third"})
+        proxy->commitEvent(std::string("P"), 19999, std::string(name), std::nullopt, std::nullopt, nullptr);
+    env.runUntilIdle();
+    int32_t idxAtStop = runtime()->mTracer()->mIdx();
+    stop();
+    EXPECT_TRUE(collector->uploads().empty());
+
+    start();
+    EXPECT_GE(runtime()->mTracer()->mIdx(), idxAtStop);
+    proxy = runtime()->mExecProxy();
+    proxy->commitEvent(std::string("P"), 19999, std::string("fourth"), std::nullopt, std::nullopt, nullptr);
+    deliver();
+    std::vector<std::string> names;
+    std::vector<int> indexes;
+    for (const auto& fields : received(19999)) {
+        names.push_back(fields[4]);
+        indexes.push_back(std::stoi(fields[7].substr(fields[7].find("idx=") + 4)));
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"first", "fourth", "second", "third"}));
+    std::sort(indexes.begin(), indexes.end());
+    EXPECT_EQ(std::adjacent_find(indexes.begin(), indexes.end()), indexes.end());  // no index reused
+    EXPECT_TRUE(runtime()->mProtocol()->mRecordManager()->allKeys().empty());
+}
+
+}  // namespace
