@@ -86,7 +86,7 @@ void ZDUserInfoMgr::restoreUserInfoToZAPIByUserNick(const std::string& nick) {
     const std::string sessionNick = account->nick().value_or("");
     const std::string sid = account->sid().value_or("");
     if (sessionNick.empty() || sid.empty()) return;
-    auto loginEngine = VADODLoginEngine::shareInstance();
+    auto loginEngine = VADODLoginEngine::installed();
     if (!loginEngine) return;
     loginEngine->checkSessionAdjectiveWithUsername(
         sessionNick, sid, false, true,

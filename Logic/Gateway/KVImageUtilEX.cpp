@@ -1,10 +1,6 @@
 #include "Logic/Gateway/KVImageUtilEX.h"
 
-#include <atomic>
-
-namespace {
-std::atomic<bool> highResolutionMode{true};
-}
+#include "SDK/Gateway/KVSDKEX.h"
 
 std::string KVImageUtilEX::getImageUrl310(const std::string& url) {
     return url + "_310x310.jpg";
@@ -15,9 +11,9 @@ std::string KVImageUtilEX::getSlideImageUrl(const std::string& url) {
 }
 
 bool KVImageUtilEX::isHighResolutionMode() {
-    return highResolutionMode.load();
+    return KVSDKEX::isHighResolutionMode();
 }
 
 void KVImageUtilEX::setHighResolutionMode(bool on) {
-    highResolutionMode.store(on);
+    KVSDKEX::setHighResolutionMode(on);
 }

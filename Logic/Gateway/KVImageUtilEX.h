@@ -1,8 +1,8 @@
 // Picture URLs of a server-side size: the image server answers "<url>_<w>x<h>.jpg" with the
 // picture scaled to that size.
 //
-// Contract: any thread. The high-resolution mode is one process-wide switch, on at start;
-// with it slides keep their full-size URL.
+// Contract: any thread. The high-resolution mode is the app-wide switch of KVSDKEX, on at
+// start; with it slides keep their full-size URL.
 #pragma once
 
 #include <string>

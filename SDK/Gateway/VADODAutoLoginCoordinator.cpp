@@ -38,7 +38,7 @@ std::shared_ptr<VADODAutoLoginCoordinator::Attempt> VADODAutoLoginCoordinator::j
 }
 
 void VADODAutoLoginCoordinator::requestLogin(std::function<void(bool succeeded)> completion) {
-    if (!VADODLoginEngine::shareInstance()) {
+    if (!VADODLoginEngine::installed()) {
         // Nobody can log in: the answer is "no", without a notification.
         base::dispatchMain([completion = std::move(completion)] {
             if (completion) completion(false);
@@ -51,7 +51,7 @@ void VADODAutoLoginCoordinator::requestLogin(std::function<void(bool succeeded)>
 }
 
 bool VADODAutoLoginCoordinator::loginAndWait() {
-    if (!VADODLoginEngine::shareInstance()) return false;
+    if (!VADODLoginEngine::installed()) return false;
     std::unique_lock guard(lock_);
     auto attempt = joinOrStartLocked();
     finished_.wait(guard, [&] { return attempt->done; });
@@ -60,7 +60,7 @@ bool VADODAutoLoginCoordinator::loginAndWait() {
 
 void VADODAutoLoginCoordinator::run(std::shared_ptr<Attempt> attempt) {
     std::optional<bool> answer;
-    if (auto engine = VADODLoginEngine::shareInstance()) answer = engine->autoLoginForZozeServer();
+    if (auto engine = VADODLoginEngine::installed()) answer = engine->autoLoginForZozeServer();
     const bool succeeded = answer.value_or(false);
     const bool failedLogin = answer.has_value() && !succeeded;
     openSDKNSLog("%s %d: automatic login %s", __func__, __LINE__,

@@ -158,18 +158,21 @@ GatewayRoad::Call readCall(const httplib::Request& request, std::string body,
 }  // namespace
 
 GatewayRoad::GatewayRoad(const std::string& dataFolder)
-    : folder_(base::appendPath(dataFolder, "gateway")) {}
+    : folder_(base::appendPath(dataFolder, "gateway")),
+      login_(std::make_unique<GatewayLoginApis>(folder_)) {}
 
 bool GatewayRoad::prepare() {
-    return loadApps(folder_, kDefaultAppKey, [this](const std::string& key,
-                                                    const std::string& secret) {
-        registerApp(key, secret);
-    });
+    return loadApps(folder_, kDefaultAppKey,
+                    [this](const std::string& key, const std::string& secret) {
+                        registerApp(key, secret);
+                    }) &&
+           login_->prepare();
 }
 
 void GatewayRoad::install(httplib::Server& server) {
     // `this` outlives the server (see Road.h). Connections stay open between calls: the
     // client sends its calls one after another on one connection.
+    login_->install(server);
     auto handle = [this, &server](const httplib::Request& request, std::string body,
                                   httplib::Response& response) {
         std::string dataText;
@@ -193,9 +196,12 @@ void GatewayRoad::install(httplib::Server& server) {
                 delay(server, scripted->delaySeconds);
             return sendReply(response, *scripted);
         }
+        base::Json ret = base::Json::array({answer.code});
+        if (!answer.subCode.empty())
+            ret.push_back(answer.subCode);
         base::Json reply = {{"api", call.api},
                             {"v", param(call, "v")},
-                            {"ret", base::Json::array({answer.code})},
+                            {"ret", ret},
                             {"data", answer.data}};
         response.set_content(base::dumpJson(reply), "application/json;charset=UTF-8");
     };
@@ -203,27 +209,10 @@ void GatewayRoad::install(httplib::Server& server) {
         handle(request, "", response);
     };
     server.Get(kEndpointPath, get);
-    // A POST's body is read here as raw bytes, multipart ones too (calls record the body as
-    // sent). httplib would parse a multipart body itself whenever the request says it is one,
-    // so the type is hidden while the body is read. The request object is the server's own,
-    // not a constant one, and no one else reads it meanwhile.
+    // A POST's body is read as raw bytes, multipart ones too (calls record the body as sent).
     auto post = [handle](const httplib::Request& request, httplib::Response& response,
                          const httplib::ContentReader& reader) {
-        auto& readable = const_cast<httplib::Request&>(request);
-        auto type = readable.headers.find("Content-Type");
-        std::string savedType;
-        if (type != readable.headers.end()) {
-            savedType = type->second;
-            type->second = "application/octet-stream";
-        }
-        std::string body;
-        reader([&body](const char* bytes, size_t length) {
-            body.append(bytes, length);
-            return true;
-        });
-        if (type != readable.headers.end())
-            type->second = savedType;
-        handle(request, std::move(body), response);
+        handle(request, readRawBody(request, reader), response);
     };
     server.Post(kEndpointPath, post);
 }
@@ -243,6 +232,27 @@ GatewayRoad::Answer GatewayRoad::answerLocked(const Call& call, const std::strin
 
     if (!signMatchesLocked(call, app->second, dataText))
         return {kIllegalSign};
+
+    if (GatewayLoginApis::handles(call.api)) {
+        std::string host;
+        for (const auto& [name, value] : call.headers) {
+            if (name == "host")
+                host = value;
+        }
+        GatewayLoginApis::RoadAccess road;
+        road.createSession = [this, now](const std::string& nick, const std::string& userId) {
+            Session made = createSessionLocked(nick, userId);
+            return base::Json{{"sid", made.sid},
+                              {"ecode", made.ecode},
+                              {"time", std::to_string(static_cast<long long>(std::floor(now)))}};
+        };
+        road.nickOfSession = [this](const std::string& sid) {
+            auto found = sessions_.find(sid);
+            return found == sessions_.end() ? std::string() : found->second.nick;
+        };
+        auto login = login_->answer(call.api, call.params, host, app->second, road);
+        return {login.code, login.data, login.subCode};
+    }
 
     std::string sid = param(call, "sid");
     bool live = !sid.empty() && sessions_.count(sid) > 0;
@@ -314,9 +324,15 @@ void GatewayRoad::setMaxClockSkew(double seconds) {
 }
 
 GatewayRoad::Session GatewayRoad::createSession(const std::string& nick) {
-    Session session{randomHex(16), randomHex(16), nick,
-                    std::to_string(100000000 + base::Random::uniform(900000000))};
     std::lock_guard<std::mutex> lock(mutex_);
+    return createSessionLocked(nick, "");
+}
+
+GatewayRoad::Session GatewayRoad::createSessionLocked(const std::string& nick,
+                                                      const std::string& userId) {
+    Session session{randomHex(16), randomHex(16), nick,
+                    !userId.empty() ? userId
+                                    : std::to_string(100000000 + base::Random::uniform(900000000))};
     sessions_[session.sid] = session;
     ecodes_[session.sid] = session.ecode;
     return session;

@@ -12,6 +12,12 @@
 // Sessions: a call may be signed with its session's ecode in front; a call carrying the sid
 // of a session that has expired is told so (ERR_SID_INVALID) however it was signed.
 //
+// Login: the login APIs ("com.virivo.client.sys.getAppToken", "...login", "...autoLogin",
+// "...checklogin", "...checkcode", "com.virivo.zoze.login.vureroSsoLogin") are played by
+// loginApis() (GatewayLoginApis.h, which says what each checks and answers) after the app key,
+// time and sign checks, whatever session the call carries; their sessions are the road's.
+// Their users come from <data>/gateway/users.json, written at prepare() when missing.
+//
 // Apps: prepare() writes <data>/gateway/apps.json when missing (one app, key "darev-sandbox",
 // a secret made at random then) and loads it; registerApp() adds more in-process.
 //
@@ -22,6 +28,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -29,6 +36,7 @@
 #include <vector>
 
 #include "base/Json.h"
+#include "sandbox/GatewayLoginApis.h"
 #include "sandbox/Road.h"
 
 namespace sandbox {
@@ -87,6 +95,8 @@ public:
     void script(const std::string& api, Reply reply);
     // The next `count` device registrations fail with a gateway error code.
     void failDeviceRegistrations(int count);
+    // The login APIs: users, check codes, authorization codes.
+    GatewayLoginApis& loginApis() { return *login_; }
     std::vector<Call> calls() const;
     std::vector<Call> calls(const std::string& api) const;
     void clearCalls();
@@ -95,12 +105,14 @@ private:
     struct Answer {
         std::string code;  // "SUCCESS::调用成功", ...
         base::Json data = base::Json::object();
+        std::string subCode;  // a second "ret" entry when not empty
     };
     // Runs the checks and the API on a recorded call (the lock held).
     Answer answerLocked(const Call& call, const std::string& dataText);
     bool signMatchesLocked(const Call& call, const std::string& secret,
                            const std::string& dataText) const;
     double nowLocked() const;
+    Session createSessionLocked(const std::string& nick, const std::string& userId);
 
     std::string folder_;  // <data>/gateway
     mutable std::mutex mutex_;
@@ -113,6 +125,7 @@ private:
     std::map<std::string, std::deque<Reply>> scripts_;
     int failingRegistrations_ = 0;
     std::vector<Call> calls_;
+    std::unique_ptr<GatewayLoginApis> login_;
 };
 
 }  // namespace sandbox

@@ -1,0 +1,11 @@
+#include "SDK/Gateway/KVSDKEX.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<bool> highResolutionMode{true};
+}
+
+bool KVSDKEX::isHighResolutionMode() { return highResolutionMode.load(); }
+
+void KVSDKEX::setHighResolutionMode(bool on) { highResolutionMode.store(on); }

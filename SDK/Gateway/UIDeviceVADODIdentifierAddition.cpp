@@ -1,0 +1,54 @@
+#include "SDK/Gateway/UIDeviceVADODIdentifierAddition.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "Core/AppLog.h"
+#include "base/Bundle.h"
+#include "base/Device.h"
+#include "base/Digest.h"
+
+namespace UIDeviceVADODIdentifierAddition {
+
+namespace {
+
+// True when the system version is at least `major`.`minor`, each part compared as a number.
+bool systemVersionAtLeast(int major, int minor) {
+    std::vector<int> version = base::Device::systemVersionComponents();
+    version.resize(std::max<size_t>(version.size(), 2), 0);
+    const std::vector<int> wanted{major, minor};
+    return !std::lexicographical_compare(version.begin(), version.begin() + 2, wanted.begin(), wanted.end());
+}
+
+}  // namespace
+
+std::optional<std::string> macaddress() {
+    const auto address = base::Device::current().macAddress;
+    if (!address) {
+        appLog("Error: if_nametoindex error");
+        return std::nullopt;
+    }
+    char text[18];
+    std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", (*address)[0], (*address)[1],
+                  (*address)[2], (*address)[3], (*address)[4], (*address)[5]);
+    return std::string(text);
+}
+
+std::optional<std::string> sha1ForString(const std::optional<std::string>& text) {
+    if (!text || text->empty()) return std::nullopt;
+    return base::sha1Hex(*text, base::HexCase::Lower);
+}
+
+std::optional<std::string> uniqueDeviceIdentifier() {
+    const std::optional<std::string> address = macaddress();
+    if (!address) return std::nullopt;
+    return sha1ForString(*address + base::Bundle::identifier());
+}
+
+std::optional<std::string> uniqueGlobalDeviceIdentifier() {
+    if (systemVersionAtLeast(7, 0)) return base::Device::vendorIdentifier();
+    return sha1ForString(macaddress());
+}
+
+}  // namespace UIDeviceVADODIdentifierAddition

@@ -1,0 +1,39 @@
+// The app's bridge to the messenger: after a marketplace login (the login screen, the login
+// box) it logs the same user into the messenger with the same name and password.
+//
+// Contract:
+// - Main thread only. One instance, made by the logic layer (LogicLayer::pnLogic).
+// - zividorLoginWithName does something only when the configuration switch
+//   "ZP_DODERED_ENABLE" is on and both texts are non-empty: it remembers them and starts the
+//   messenger login through `loginToServer`, the messenger core's login, which the messenger
+//   installs when it starts (until then nothing is sent anywhere).
+// - The remembered password lives only in memory, for a retry with a check code; it is never
+//   logged and never written to disk.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+// Password types of the messenger core's login.
+enum class PZPasswordType : int { Plain = 0, LoginToken = 1, PlainWithCheckCode = 128 };
+
+class ZividorLogic final : public std::enable_shared_from_this<ZividorLogic> {
+public:
+    // The messenger core's login: user id, password or token, check code, check-code image
+    // URL, password type.
+    using LoginToServer = std::function<void(const std::string& userId, const std::string& token,
+                                             const std::string& checkCode,
+                                             const std::string& authCodeUrl, PZPasswordType type)>;
+
+    static constexpr char kEnableSwitch[] = "ZP_DODERED_ENABLE";
+
+    // The login after a marketplace login or from a login box (see the contract).
+    void zividorLoginWithName(const std::string& name, const std::string& password);
+
+    // The account name and password of the login under way.
+    std::string pzLoginUserName;
+    std::string pzLoginPassword;
+    // Filled by the messenger core; empty until then.
+    LoginToServer loginToServer;
+};
