@@ -159,7 +159,25 @@ GatewayRoad::Call readCall(const httplib::Request& request, std::string body,
 
 GatewayRoad::GatewayRoad(const std::string& dataFolder)
     : folder_(base::appendPath(dataFolder, "gateway")),
-      login_(std::make_unique<GatewayLoginApis>(folder_)) {}
+      login_(std::make_unique<GatewayLoginApis>(folder_)),
+      bigPipe_(std::make_unique<GatewayBigPipe>(
+          [this](const base::Json& params, const std::string& dataText) {
+              Call call;
+              call.method = "GET";
+              call.params = params;
+              call.api = param(call, "api");
+              std::lock_guard<std::mutex> lock(mutex_);
+              Answer answer = answerLocked(call, dataText);
+              call.answeredCode = answer.code.substr(0, answer.code.find("::"));
+              calls_.push_back(call);
+              base::Json ret = base::Json::array({answer.code});
+              if (!answer.subCode.empty())
+                  ret.push_back(answer.subCode);
+              return base::Json{{"api", call.api},
+                                {"v", param(call, "v")},
+                                {"ret", ret},
+                                {"data", answer.data}};
+          })) {}
 
 bool GatewayRoad::prepare() {
     return loadApps(folder_, kDefaultAppKey,
@@ -173,6 +191,7 @@ void GatewayRoad::install(httplib::Server& server) {
     // `this` outlives the server (see Road.h). Connections stay open between calls: the
     // client sends its calls one after another on one connection.
     login_->install(server);
+    bigPipe_->install(server);
     auto handle = [this, &server](const httplib::Request& request, std::string body,
                                   httplib::Response& response) {
         std::string dataText;

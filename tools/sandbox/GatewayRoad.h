@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "base/Json.h"
+#include "sandbox/GatewayBigPipe.h"
 #include "sandbox/GatewayLoginApis.h"
 #include "sandbox/Road.h"
 
@@ -97,6 +98,8 @@ public:
     void failDeviceRegistrations(int count);
     // The login APIs: users, check codes, authorization codes.
     GatewayLoginApis& loginApis() { return *login_; }
+    // The big-pipe endpoint; its members are answered (and recorded) as single calls.
+    GatewayBigPipe& bigPipe() { return *bigPipe_; }
     std::vector<Call> calls() const;
     std::vector<Call> calls(const std::string& api) const;
     void clearCalls();
@@ -126,6 +129,7 @@ private:
     int failingRegistrations_ = 0;
     std::vector<Call> calls_;
     std::unique_ptr<GatewayLoginApis> login_;
+    std::unique_ptr<GatewayBigPipe> bigPipe_;
 };
 
 }  // namespace sandbox
