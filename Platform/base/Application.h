@@ -128,6 +128,8 @@ public:
     void deliverDeviceToken(const Data& token);
 
     int applicationIconBadgeNumber = 0;
+    // Whether the device lets apps run background tasks; tests may turn it off.
+    bool multitaskingSupported = true;
     bool networkActivityIndicatorVisible = false;
 
     Application(const Application&) = delete;

@@ -1,6 +1,7 @@
 #include "SDK/Analytics/UT.h"
 
 #include "Core/AppLog.h"
+#include "SDK/Analytics/UTCrashHandler.h"
 #include "SDK/Analytics/UTEngine.h"
 #include "SDK/Analytics/UTPersistentConf.h"
 #include "SDK/Analytics/UTRuntime.h"
@@ -114,11 +115,83 @@ void UT::turnOnSecuritySDKSupport() {
     withProxy([](UTExecProxy& proxy) { proxy.turnOnSecuritySDKSupport(); });
 }
 
+void UT::turnOffCrashHandler() { UTCrashHandler::enableCrashHandler(false); }
+
 void UT::forceUpload() {
     withProxy([](UTExecProxy& proxy) { proxy.forceUpload(); });
 }
 
+void UT::useSimplePageName() {
+    withProxy([](UTExecProxy& proxy) { proxy.useSimplePageName(); });
+}
+
+void UT::bindPageName(const base::Json& dict) {
+    if (!dict.is_object() || dict.empty()) return reject("BindPageName", "Dict can't be empty.");
+    withProxy([&](UTExecProxy& proxy) { proxy.bindPageName(dict); });
+}
+
+void UT::updatePageProperties(const UTPage& page, const base::Json& properties) {
+    if (!page.isPresent() || properties.is_null() || page.value().empty()) return;
+    withProxy([&](UTExecProxy& proxy) { proxy.updatePageProperties(page.value(), properties); });
+}
+
+void UT::enterBackground() {
+    withProxy([](UTExecProxy& proxy) { proxy.enterBackground(); });
+}
+
+void UT::enterForeground() {
+    withProxy([](UTExecProxy& proxy) { proxy.enterForeground(); });
+}
+
 // Tracked events.
+
+void UT::commitEventBegin(const Text& eventId, const base::Json& dict) {
+    if (isEmpty(eventId)) return;
+    withProxy([&](UTExecProxy& proxy) { proxy.commitEventBegin(*eventId, dict); });
+}
+
+void UT::commitEventEnd(const Text& eventId, const base::Json& dict) {
+    if (isEmpty(eventId)) return;
+    withProxy([&](UTExecProxy& proxy) { proxy.commitEventEnd(*eventId, dict); });
+}
+
+void UT::pageEnter(const UTPage& page, const base::Json& args) {
+    if (!page.isPresent()) return reject("PageEnter", "PageName can't be empty.");
+    if (page.value().empty()) return;
+    withProxy([&](UTExecProxy& proxy) { proxy.pageEnter(page.value(), args); });
+}
+
+void UT::pageLeave(const UTPage& page, const base::Json& args) {
+    if (!page.isPresent()) return reject("PageLeave", "PageName can't be empty.");
+    if (page.value().empty()) return;
+    withProxy([&](UTExecProxy& proxy) { proxy.pageLeave(page.value(), args); });
+}
+
+void UT::ctrlClicked(const Text& controlName, const base::Json& args) {
+    if (isEmpty(controlName)) return reject("CtrlClicked", "ControlName can't be empty.");
+    withProxy([&](UTExecProxy& proxy) { proxy.ctrlClicked(*controlName, args, std::nullopt); });
+}
+
+void UT::ctrlClickedOnPage(const Text& controlName, const UTPage& page, const base::Json& args) {
+    if (isEmpty(controlName) || !page.isPresent())
+        return reject("CtrlClicked[onPage]", "PageName or ControlName can't be empty.");
+    withProxy([&](UTExecProxy& proxy) { proxy.ctrlClicked(*controlName, args, page.value()); });
+}
+
+void UT::itemSelected(const Text& controlName, int32_t index, const base::Json& args) {
+    if (index < 0 || isEmpty(controlName))
+        return reject("ItemSelected", "ControlName can't be empty and index can't be less than 0.");
+    withProxy([&](UTExecProxy& proxy) { proxy.itemSelected(*controlName, index, args, std::nullopt); });
+}
+
+void UT::itemSelectedOnPage(const Text& controlName, const UTPage& page, int32_t index,
+                            const base::Json& args) {
+    if (index < 0 || !page.isPresent() || isEmpty(controlName))
+        return reject("ItemSelected[onPage]",
+                      "PageName or ControlName can't be empty and index can't be less than 0.");
+    withProxy([&](UTExecProxy& proxy) { proxy.itemSelected(*controlName, index, args, page.value()); });
+}
+
 
 void UT::commitEvent(const UTPage& page, int32_t eventId, const Text& arg1, const Text& arg2,
                      const Text& arg3, const base::Json& args) {

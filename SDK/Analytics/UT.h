@@ -61,8 +61,20 @@ public:
     static void turnOffLogFriendly();
     static void turnOnDebug();
     static void turnOnSecuritySDKSupport();
+    // Puts back the signal and terminate handlers that were there before the SDK's.
+    static void turnOffCrashHandler();
     // Waits until every earlier queued call has run, then queues an upload.
     static void forceUpload();
+    // Page names: cut controller class names before "Controller"; a map from controller
+    // class or page name to page name (replaces the earlier map; an empty one is rejected).
+    static void useSimplePageName();
+    static void bindPageName(const base::Json& dict);
+    // Properties written with the page's event when it is left; applied at once. An absent
+    // page, empty page value or absent properties are dropped silently.
+    static void updatePageProperties(const UTPage& page, const base::Json& properties);
+    // The application resigned or regained the active state (main thread).
+    static void enterBackground();
+    static void enterForeground();
 
     // Tracked events. Event ids below 1 are rejected; an empty page value is dropped.
     static void commitEvent(const UTPage& page, int32_t eventId, const Text& arg1,
@@ -73,6 +85,20 @@ public:
                             const base::Json& args = nullptr);
     // A custom event by id text; an empty id is dropped.
     static void commitEvent(const Text& eventId, const base::Json& dict);
+    // Timed custom events; an empty id is dropped.
+    static void commitEventBegin(const Text& eventId, const base::Json& dict = nullptr);
+    static void commitEventEnd(const Text& eventId, const base::Json& dict = nullptr);
+    // Pages. An absent page is rejected; an empty page value is dropped silently.
+    static void pageEnter(const UTPage& page, const base::Json& args = nullptr);
+    static void pageLeave(const UTPage& page, const base::Json& args = nullptr);
+    // Control clicks and item selections, on the current page or on a given one.
+    static void ctrlClicked(const Text& controlName, const base::Json& args = nullptr);
+    static void ctrlClickedOnPage(const Text& controlName, const UTPage& page,
+                                  const base::Json& args = nullptr);
+    static void itemSelected(const Text& controlName, int32_t index,
+                             const base::Json& args = nullptr);
+    static void itemSelectedOnPage(const Text& controlName, const UTPage& page, int32_t index,
+                                   const base::Json& args = nullptr);
     static void searchKeyword(const Text& keyword, const Text& category,
                               const base::Json& args = nullptr);
     static void share(const Text& content, const Text& category, const base::Json& args = nullptr);

@@ -1,5 +1,6 @@
 #include "SDK/Analytics/UTEngine.h"
 
+#include "SDK/Analytics/UTCrashHandler.h"
 #include "SDK/Analytics/UTExecProxy.h"
 #include "SDK/Analytics/UTHardConfig.h"
 #include "SDK/Analytics/UTPersistentConf.h"
@@ -119,5 +120,5 @@ void UTEngine::stopTask() {
     }
     drainApiQueue(runtime);
     flushWriters(runtime, 8);
-    // The crash handler is not part of this build; nothing to switch off.
+    UTCrashHandler::enableCrashHandler(false);
 }

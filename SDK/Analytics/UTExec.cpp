@@ -1,5 +1,7 @@
 #include "SDK/Analytics/UTExec.h"
 
+#include <algorithm>
+
 #include "SDK/Analytics/UTDataUploader.h"
 #include "SDK/Analytics/UTDictionaryUtils.h"
 #include "SDK/Analytics/UTLogger.h"
@@ -37,7 +39,10 @@ bool UTExec::commitEvent(const Text& page, int32_t eventId, const Text& arg1, co
     Text resolved = page;
     if (!resolved) resolved = currentPage();
     if (UTStringUtils::isEmpty(resolved)) resolved = std::string("Page_Undefined");
-    if (eventId == 1) resolved = currentPage();
+    // A crash event names the page the shopper was on; the one committed at start from the
+    // last run's crash record has no current page yet and keeps the page it came with.
+    if (eventId == 1)
+        if (auto current = currentPage()) resolved = current;
 
     if (!UTTraceUtils::isTraceOK(resolved, arg1, arg2, arg3, args)) {
         // The fields themselves stay out of the log line: they may carry user data.
@@ -83,6 +88,28 @@ void UTExec::commitEventDict(const std::string& eventId, const base::Json& dict,
     if (!eventIDValid(eventId)) return;
     commitEvent(std::string("Page_Extend"), 19999, eventId, std::nullopt, std::string("0"),
                 UTDictionaryUtils::convertUrlEncodeFormat(dict), timestamp);
+}
+
+void UTExec::commitEventBegin(const std::string& eventId, const base::Json& dict, int64_t timestamp) {
+    if (!eventIDValid(eventId)) return;
+    if (mDurationEvents_.size() > 2000) mDurationEvents_.clear();
+    mDurationEvents_[eventId] = UTDurationEventItem{eventId, dict, timestamp};
+}
+
+void UTExec::commitEventEnd(const std::string& eventId, const base::Json& dict, int64_t timestamp) {
+    if (!eventIDValid(eventId)) return;
+    auto found = mDurationEvents_.find(eventId);
+    if (found == mDurationEvents_.end()) {
+        UTLogger::w(1, "commitEventEnd", "(%s)No matching commitEventBegin", eventId.c_str());
+        return;
+    }
+    const UTDurationEventItem item = std::move(found->second);
+    mDurationEvents_.erase(found);
+    const base::Json merged =
+        UTDictionaryUtils::convertUrlEncodeFormat(UTDictionaryUtils::mergeDictionary(item.mDict, dict));
+    const int64_t duration = std::max<int64_t>(0, timestamp - item.mTimestamp);
+    commitEvent(std::string("Page_Extend"), 19999, eventId, std::nullopt, std::to_string(duration),
+                merged, timestamp);
 }
 
 void UTExec::updateGPSInfo(const std::string& pageName, const std::string& longitude,
@@ -163,6 +190,11 @@ UTExec::Text UTExec::utsid() {
     auto id = session->mSessionId();
     if (id.empty()) return std::nullopt;
     return id;
+}
+
+void UTExec::reset() {
+    auto runtime = mRuntime();
+    if (auto session = runtime ? runtime->mSession() : nullptr) session->reset();
 }
 
 void UTExec::urgentUpload(int32_t eventId) {

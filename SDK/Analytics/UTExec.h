@@ -1,22 +1,36 @@
 // The event executor: every queued call ends here and becomes an event handed to the tracer,
-// or a change of state. This build carries the commit path (page resolution, the record-safe
-// check, the record index, the urgent-upload rule), custom and business events, the account
-// change, the settings the exec proxy applies and forceUpload. Page and control tracking and
-// timed events are not part of it yet.
+// or a change of state: the commit path (page resolution, the record-safe check, the record
+// index, the urgent-upload rule), custom, timed and business events, the account change,
+// the settings the exec proxy applies, the uploads, and page and control tracking with the
+// background and foreground switches.
 //
-// Contract: queued operations run on the API queue, settings on the caller's thread. The
-// commit path holds the recursive lock "COMMIT_EVENT_LOCK". Siblings (session, tracer,
-// protocol, uploader, soft configuration) are reached through the runtime; a missing one
-// is skipped.
+// Page tracking: one page event (2001) per visit, written when the page is left, carrying
+// the previous page, the last control tapped before the visit, the milliseconds spent and
+// the page's properties. Entered pages are kept under one key, the full page name
+// ("Page_..."), for store, lookup and removal alike.
+//
+// Contract: queued operations run on the API queue, settings on the caller's thread, page
+// enters from navigation and the switches on the main thread. Every page path (enter,
+// leave, properties, clicks, selections, the switches) holds the executor's recursive page
+// lock, which so also guards the session's current page, current control and page state;
+// the commit path holds the recursive lock "COMMIT_EVENT_LOCK". Lock order: page lock, then
+// commit lock. Timed events are used only on the API queue. Siblings (session, tracer,
+// protocol, uploader, soft configuration, variables) are reached through the runtime; a
+// missing one is skipped.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "SDK/Analytics/UTDurationEventItem.h"
 #include "SDK/Analytics/UTModule.h"
+#include "SDK/Analytics/UTPageEventDelayItem.h"
 #include "base/Json.h"
+#include "base/Lock.h"
 
 class UTExec : public UTRuntimeModule {
 public:
@@ -30,6 +44,10 @@ public:
     // A whole match of [0-9_a-zA-Z]+.
     static bool eventIDValid(const std::string& eventId);
     void commitEventDict(const std::string& eventId, const base::Json& dict, int64_t timestamp);
+    // Timed custom events: a second begin with the same id restarts the measurement; an end
+    // commits the merged properties and the milliseconds since the begin (0 when negative).
+    void commitEventBegin(const std::string& eventId, const base::Json& dict, int64_t timestamp);
+    void commitEventEnd(const std::string& eventId, const base::Json& dict, int64_t timestamp);
 
     void updateGPSInfo(const std::string& pageName, const std::string& longitude,
                        const std::string& latitude, const base::Json& args, int64_t timestamp);
@@ -51,6 +69,37 @@ public:
     void turnOnDebug();
     void turnOnSecuritySDKSupport();
     Text utsid();
+    void reset();
+
+    // Page names.
+    // "-" for absent; the name when it begins with "Page_" or "page_"; else "Page_<name>".
+    static std::string fullPageName(const Text& name);
+    // "-" for absent; the name without a "Page_"/"page_" prefix.
+    static std::string simplePageName(const Text& name);
+    // The bound name, then cut before the first "Controller" (not at the start) when simple
+    // names are on.
+    std::string resolvedPageName(const std::string& name);
+    void useSimplePageName();
+    void bindPageName(const base::Json& dict);
+
+    // Page and control tracking.
+    void pageEnter(const std::string& pageName, const base::Json& args, int64_t timestamp);
+    void pageLeave(const std::string& pageName, const base::Json& args, int64_t timestamp);
+    void pageLeaveToBackgroundProxy(const std::string& pageName, const base::Json& args,
+                                    int64_t timestamp);
+    void updatePageProperties(const std::string& pageName, const base::Json& properties);
+    void ctrlClicked(const std::string& controlName, const base::Json& args, const Text& pageName,
+                     int64_t timestamp);
+    void itemSelected(const std::string& controlName, const std::string& index,
+                      const base::Json& args, const Text& pageName, int64_t timestamp);
+
+    // Background and foreground switches (main thread).
+    void preEnterBackground();
+    // Marks the background; keeps the app running (a background task) until the API queue
+    // has run, the normal upload has started and 3 more seconds have passed on base::Clock.
+    void enterBackground();
+    void preEnterForeground();
+    void enterForeground();
 
     // Uploads.
     void urgentUpload(int32_t eventId);
@@ -61,10 +110,19 @@ public:
     int32_t mTraceIndex() const { return traceIndex_.load(); }
 
 private:
+    void controlEvent(const char* tag, int32_t eventId, const std::string& controlName,
+                      const Text& arg3, const base::Json& args, const Text& pageName,
+                      int64_t timestamp);
     bool trace(const std::string& page, int32_t eventId, const Text& arg1, const Text& arg2,
                const Text& arg3, const base::Json& args, int64_t timestamp);
 
     std::atomic<int32_t> traceIndex_{0};
     bool mPageUrgentUploadState_ = false;
     bool mUvEventUrgentUploadState_ = false;
+
+    std::atomic<bool> mIsUseSimplePageName_{false};
+    base::RecursiveLock mPageEventCacheOptLock_;  // "PAGE_EVENT_CACHE_OPT_LOCK"
+    base::Json mPageNameDict_;                                           // page lock
+    std::map<std::string, UTPageEventDelayItem> mPageEventCache_;        // page lock
+    std::map<std::string, UTDurationEventItem> mDurationEvents_;         // API queue
 };

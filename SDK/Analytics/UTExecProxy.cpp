@@ -10,10 +10,16 @@ namespace {
 enum MethodId : int32_t {
     kCommitEvent = 0,
     kCommitEventDict = 1,
+    kCommitEventBegin = 2,
+    kCommitEventEnd = 3,
     kUpdateUserAccount = 4,
     kUpdateGPSInfo = 5,
     kUserRegister = 6,
     kTrade = 7,
+    kCtrlClicked = 8,
+    kItemSelected = 10,
+    kPageEnter = 11,
+    kPageLeave = 12,
     kPushArrive = 13,
     kPushDisplay = 14,
     kPushView = 15,
@@ -124,6 +130,14 @@ void UTExecProxy::onObjectDispatch(const std::shared_ptr<UTMethodItem>& item) {
                               slotText(r.mO4), r.mO5, t);
             break;
         case kCommitEventDict: exec->commitEventDict(slotString(r.mO1), r.mO2, t); break;
+        case kCommitEventBegin: exec->commitEventBegin(slotString(r.mO1), r.mO2, t); break;
+        case kCommitEventEnd: exec->commitEventEnd(slotString(r.mO1), r.mO2, t); break;
+        case kCtrlClicked: exec->ctrlClicked(slotString(r.mO1), r.mO2, slotText(r.mO3), t); break;
+        case kItemSelected:
+            exec->itemSelected(slotString(r.mO1), slotString(r.mO2), r.mO3, slotText(r.mO4), t);
+            break;
+        case kPageEnter: exec->pageEnter(slotString(r.mO1), r.mO2, t); break;
+        case kPageLeave: exec->pageLeave(slotString(r.mO1), r.mO2, t); break;
         case kUpdateUserAccount: exec->updateUserAccount(slotString(r.mO1), r.mO2, t); break;
         case kUpdateGPSInfo:
             exec->updateGPSInfo(slotString(r.mO1), slotString(r.mO2), slotString(r.mO3), r.mO4, t);
@@ -165,6 +179,62 @@ void UTExecProxy::turnOnSecuritySDKSupport() {
 UTExecProxy::Text UTExecProxy::utsid() {
     auto exec = mExec();
     return exec ? exec->utsid() : std::nullopt;
+}
+
+void UTExecProxy::useSimplePageName() {
+    if (auto exec = mExec()) exec->useSimplePageName();
+}
+
+void UTExecProxy::bindPageName(const base::Json& dict) {
+    if (auto exec = mExec()) exec->bindPageName(dict);
+}
+
+void UTExecProxy::updatePageProperties(const std::string& pageName, const base::Json& properties) {
+    if (auto exec = mExec()) exec->updatePageProperties(pageName, properties);
+}
+
+void UTExecProxy::enterBackground() {
+    if (auto exec = mExec()) {
+        exec->preEnterBackground();
+        exec->enterBackground();
+    }
+}
+
+void UTExecProxy::enterForeground() {
+    if (auto exec = mExec()) {
+        exec->preEnterForeground();
+        exec->enterForeground();
+    }
+}
+
+void UTExecProxy::commitEventBegin(const std::string& eventId, const base::Json& dict) {
+    auto item = itemOf(kCommitEventBegin, eventId, dict);
+    item->mEventId = 19999;
+    enqueue(item);
+}
+
+void UTExecProxy::commitEventEnd(const std::string& eventId, const base::Json& dict) {
+    auto item = itemOf(kCommitEventEnd, eventId, dict);
+    item->mEventId = 19999;
+    enqueue(item);
+}
+
+void UTExecProxy::pageEnter(const std::string& pageName, const base::Json& args) {
+    enqueue(itemOf(kPageEnter, pageName, args));
+}
+
+void UTExecProxy::pageLeave(const std::string& pageName, const base::Json& args) {
+    enqueue(itemOf(kPageLeave, pageName, args));
+}
+
+void UTExecProxy::ctrlClicked(const std::string& controlName, const base::Json& args,
+                              const Text& pageName) {
+    enqueue(itemOf(kCtrlClicked, controlName, args, textSlot(pageName)));
+}
+
+void UTExecProxy::itemSelected(const std::string& controlName, int32_t index, const base::Json& args,
+                               const Text& pageName) {
+    enqueue(itemOf(kItemSelected, controlName, std::to_string(index), args, textSlot(pageName)));
 }
 
 void UTExecProxy::commitEvent(const Text& page, int32_t eventId, const Text& arg1, const Text& arg2,

@@ -3,9 +3,12 @@
 // the API queue (UTHshaQueue) keeps while the SDK starts and then runs in call order on its
 // serial queue, calling the executor.
 //
-// Method ids of the records: 0 commitEvent, 1 commitEvent(dict), 4 updateUserAccount,
-// 5 updateGPSInfo, 6 userRegister, 7 trade, 13 pushArrive, 14 pushDisplay, 15 pushView,
-// 16 searchKeyword, 18 share, 19 forceUpload. Other ids are ignored.
+// Method ids of the records: 0 commitEvent, 1 commitEvent(dict), 2 commitEventBegin,
+// 3 commitEventEnd, 4 updateUserAccount, 5 updateGPSInfo, 6 userRegister, 7 trade,
+// 8 ctrlClicked, 10 itemSelected, 11 pageEnter, 12 pageLeave, 13 pushArrive, 14 pushDisplay,
+// 15 pushView, 16 searchKeyword, 18 share, 19 forceUpload. Other ids are ignored.
+// Applied at once instead: the settings, page-name choices, page properties and the
+// background and foreground switches (main thread).
 //
 // Contract:
 // - The facade calls the public operations on any thread with its interface lock held;
@@ -52,11 +55,27 @@ public:
     virtual void turnOnDebug();
     virtual void turnOnSecuritySDKSupport();
     virtual Text utsid();
+    virtual void useSimplePageName();
+    virtual void bindPageName(const base::Json& dict);
+    virtual void updatePageProperties(const std::string& pageName, const base::Json& properties);
+
+    // Application switches, main thread.
+    virtual void enterBackground();
+    virtual void enterForeground();
 
     // Tracked calls, queued.
     virtual void commitEvent(const Text& page, int32_t eventId, const Text& arg1,
                              const Text& arg2, const Text& arg3, const base::Json& args);
     virtual void commitEventDict(const std::string& eventId, const base::Json& dict);
+    virtual void commitEventBegin(const std::string& eventId, const base::Json& dict);
+    virtual void commitEventEnd(const std::string& eventId, const base::Json& dict);
+    virtual void pageEnter(const std::string& pageName, const base::Json& args);
+    virtual void pageLeave(const std::string& pageName, const base::Json& args);
+    // An absent page name means the current page.
+    virtual void ctrlClicked(const std::string& controlName, const base::Json& args,
+                             const Text& pageName);
+    virtual void itemSelected(const std::string& controlName, int32_t index,
+                              const base::Json& args, const Text& pageName);
     virtual void updateUserAccount(const std::string& nick, const base::Json& args);
     virtual void updateGPSInfo(const std::string& pageName, double longitude, double latitude,
                                const base::Json& args);

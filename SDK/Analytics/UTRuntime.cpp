@@ -1,6 +1,7 @@
 #include "SDK/Analytics/UTRuntime.h"
 
 #include "SDK/Analytics/KVSecretHelper.h"
+#include "SDK/Analytics/UTCrashHandler.h"
 #include "SDK/Analytics/UTDataUploader.h"
 #include "SDK/Analytics/UTDevice2.h"
 #include "SDK/Analytics/UTDeviceInfo.h"
@@ -10,6 +11,8 @@
 #include "SDK/Analytics/UTLogger.h"
 #include "SDK/Analytics/UTMethods.h"
 #include "SDK/Analytics/UTModuleManager.h"
+#include "SDK/Analytics/UTOnlineConfBusinesses.h"
+#include "SDK/Analytics/UTOnlineConfManager.h"
 #include "SDK/Analytics/UTProtocol.h"
 #include "SDK/Analytics/UTRecordManager.h"
 #include "SDK/Analytics/UTSession.h"
@@ -74,7 +77,10 @@ void UTRuntime::create() {
     proxy->setMRuntime(self);
     proxy->preStart();
     manager->setMRuntime(self);
-    // The crash handler is not part of this build; nothing to switch on.
+    // A crash of the last run becomes its event now (queued until the start), before the
+    // handler opens a fresh record file.
+    UTCrashHandler::commitPendingCrash(proxy);
+    UTCrashHandler::enableCrashHandler(true);
 }
 
 bool UTRuntime::preInit() {
@@ -93,6 +99,11 @@ bool UTRuntime::preInit() {
     auto tracer = std::make_shared<UTTracer>();
     auto session = std::make_shared<UTSession>();
     auto reporter = std::make_shared<UTExcptionReporter>();
+    auto onlineConf = std::make_shared<UTOnlineConfManager>();
+    onlineConf->addConfBusiness(std::make_shared<UTRealTimeDebugBusiness>());
+    onlineConf->addConfBusiness(std::make_shared<UTNetworkTimestampBusiness>());
+    onlineConf->addConfBusiness(tracer);
+    onlineConf->addConfBusiness(std::make_shared<UTGrayReleaseBusiness>());
     auto uploader = std::make_shared<UTDataUploader>();
     std::shared_ptr<UTModuleManager> manager;
     {
@@ -104,6 +115,7 @@ bool UTRuntime::preInit() {
         mTracer_ = tracer;
         mSession_ = session;
         mExceptionReporter_ = reporter;
+        onlineConfManager_ = onlineConf;
         mDataUploader_ = uploader;
         manager = mModuleManager_;
     }
@@ -112,6 +124,7 @@ bool UTRuntime::preInit() {
     manager->addModule(hardConfig);
     manager->addModule(methods);
     manager->addModule(urlWrapper);
+    manager->addModule(onlineConf);
     manager->addModule(protocol);
     manager->addModule(protocol->mRecordManager());
     manager->addModule(session);

@@ -15,8 +15,8 @@
 // uninit:    stops every module (reverse order; the exec proxy first, which drains the API
 //            queue), drains the queue once more and releases the members.
 //
-// The online-configuration manager, the system hooks and the crash handler are not part of
-// this build: their slots stay null, and every user of them tolerates that.
+// The system hooks are not part of this build: their slot stays null, and every user of it
+// tolerates that. The crash handler is switched on at create and off at the engine's stop.
 //
 // Contract: the accessors may be called from any thread (each member read is locked and
 // answers a shared_ptr copy, null when the member does not exist). Modules hold the runtime

@@ -1,5 +1,6 @@
 #include "SDK/Analytics/UTTracer.h"
 
+#include "SDK/Analytics/UTEventIDStrategier.h"
 #include "SDK/Analytics/UTHardConfig.h"
 #include "SDK/Analytics/UTLogger.h"
 #include "SDK/Analytics/UTNetworkTimeHelper.h"
@@ -9,6 +10,7 @@
 #include "SDK/Analytics/UTSoftConfig.h"
 #include "SDK/Analytics/UTStringUtils.h"
 #include "SDK/Analytics/UTTraceUtils.h"
+#include "SDK/Analytics/UTVariables.h"
 
 namespace {
 
@@ -67,16 +69,30 @@ std::string UTTracer::getFullFormatString(int64_t timestampMillis) {
 bool UTTracer::doTrace(int32_t dep, const std::string& page, int32_t eventId,
                        const std::string& arg1, const std::string& arg2, const std::string& arg3,
                        const base::Json& args, int64_t timestampMillis) {
+    base::Json properties = args;
+    if (auto sampling = mEventStrategier()) {
+        UTStrategyResult sampled = sampling->isOK(eventId);
+        if (!sampled.mIsOK)
+            return false;
+        if (sampled.mCP >= 1 && sampled.mCP <= 99) {
+            if (!properties.is_object())
+                properties = base::Json::object();
+            properties["_cp"] = std::to_string(sampled.mCP);
+        }
+    }
+    auto delay = mDelayEventStrategier();
+    const bool delayed = delay && delay->isOK(eventId).mIsOK;
+
     int32_t idx = idx_.load();
     std::string line = getFullFormatString(timestampMillis) + "||" +
-                       getSimpleFormatString(dep, idx, page, eventId, arg1, arg2, arg3, args);
+                       getSimpleFormatString(dep, idx, page, eventId, arg1, arg2, arg3, properties);
     auto runtime = mRuntime();
     auto protocol = runtime ? runtime->mProtocol() : nullptr;
-    bool written = protocol && protocol->writeTrace(line);
+    bool written = protocol && (delayed ? protocol->writeTraceDelay(line) : protocol->writeTrace(line));
     if (written && (UTLogger::isDebug() || UTLogger::isDev())) {
         auto softConfig = runtime->mSoftConfig();
         if (softConfig && softConfig->mIsLogFriendly()) {
-            std::string readable = UTLogTranslater::translate(page, eventId, arg1, arg2, arg3, args);
+            std::string readable = UTLogTranslater::translate(page, eventId, arg1, arg2, arg3, properties);
             if (!readable.empty())
                 UTLogger::i(1, "TraceContent", "%s", readable.c_str());
         } else {
@@ -126,4 +142,65 @@ void UTTracer::onSwitchBackground() { saveIdx(); }
 std::shared_ptr<UTNetworkTimeHelper> UTTracer::timeUtil() const {
     std::lock_guard guard(lock_);
     return mTimeUtil;
+}
+
+std::optional<std::vector<std::string>> UTTracer::requiredConfNameList() const {
+    return std::vector<std::string>{kSampling, kDelay};
+}
+
+void UTTracer::onPreLoad(const std::string& name, const base::Json& content) {
+    onArrived(name, content);
+}
+
+void UTTracer::onArrived(const std::string& name, const base::Json& content) {
+    if (name == kSampling) {
+        // An empty or unreadable list keeps the strategy there is.
+        if (!content.is_array() || content.empty())
+            return;
+        auto strategy = UTSimpleEventIDStrategier::fromSamplingList(content);
+        std::lock_guard guard(lock_);
+        mEventStrategier_ = std::move(strategy);
+    } else if (name == kDelay) {
+        if (!content.is_array())
+            return;
+        auto strategy = std::make_shared<UTDelayEventIDStrategier>();
+        strategy->addEventIDStrategy(content);
+        {
+            std::lock_guard guard(lock_);
+            mDelayEventStrategier_ = std::move(strategy);
+        }
+        auto runtime = mRuntime();
+        if (auto variables = runtime ? runtime->mVariables() : nullptr)
+            variables->setMIsDelay(true);
+    }
+}
+
+void UTTracer::onNoConfArrived(const std::string& name) {
+    if (name == kSampling) {
+        std::lock_guard guard(lock_);
+        mEventStrategier_.reset();
+    } else if (name == kDelay) {
+        {
+            std::lock_guard guard(lock_);
+            mDelayEventStrategier_.reset();
+        }
+        auto runtime = mRuntime();
+        if (auto variables = runtime ? runtime->mVariables() : nullptr)
+            variables->setMIsDelay(false);
+    }
+}
+
+void UTTracer::onFail(const base::Json& /*error*/) {
+    onNoConfArrived(kSampling);
+    onNoConfArrived(kDelay);
+}
+
+std::shared_ptr<UTSimpleEventIDStrategier> UTTracer::mEventStrategier() const {
+    std::lock_guard guard(lock_);
+    return mEventStrategier_;
+}
+
+std::shared_ptr<UTDelayEventIDStrategier> UTTracer::mDelayEventStrategier() const {
+    std::lock_guard guard(lock_);
+    return mDelayEventStrategier_;
 }

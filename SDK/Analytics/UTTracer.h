@@ -5,6 +5,11 @@
 // the caller's properties, any letter case, become "a_dep" and "a_idx"). The record index
 // idx survives restarts as "IDX" in the common persistent configuration.
 //
+// Strategies (online configuration "B01N2" sampling, "B01N5" delay): with a sampling
+// strategy an event whose lookup fails is dropped and one passed by a 1-99 % rule carries
+// "_cp"; with a delay strategy a delayed event goes to the delay writer. A failed
+// configuration request, or a name that no longer comes, drops the strategy.
+//
 // Contract: doTrace is called with the executor's commit lock held, so one event is traced
 // at a time; the index is atomic all the same. Siblings are reached through the runtime.
 #pragma once
@@ -16,12 +21,14 @@
 #include <optional>
 #include <string>
 
-#include "SDK/Analytics/UTModule.h"
+#include "SDK/Analytics/UTOnlineConfBusiness.h"
 #include "base/Json.h"
 
 class UTNetworkTimeHelper;
+class UTSimpleEventIDStrategier;
+class UTDelayEventIDStrategier;
 
-class UTTracer : public UTRuntimeModule {
+class UTTracer : public UTOnlineConfBusiness {
 public:
     static constexpr int64_t kMinServerTimestamp = 1370051333812;
 
@@ -47,6 +54,16 @@ public:
 
     int32_t mIdx() const { return idx_.load(); }
 
+    // Online-configuration business: "B01N2" and "B01N5".
+    std::optional<std::vector<std::string>> requiredConfNameList() const override;
+    void onPreLoad(const std::string& name, const base::Json& content) override;
+    void onArrived(const std::string& name, const base::Json& content) override;
+    void onNoConfArrived(const std::string& name) override;
+    void onFail(const base::Json& error) override;
+
+    std::shared_ptr<UTSimpleEventIDStrategier> mEventStrategier() const;
+    std::shared_ptr<UTDelayEventIDStrategier> mDelayEventStrategier() const;
+
 protected:
     void onPreStart() override;
     void onStop() override;
@@ -57,5 +74,7 @@ private:
 
     mutable std::mutex lock_;
     std::shared_ptr<UTNetworkTimeHelper> mTimeUtil;
+    std::shared_ptr<UTSimpleEventIDStrategier> mEventStrategier_;
+    std::shared_ptr<UTDelayEventIDStrategier> mDelayEventStrategier_;
     std::atomic<int32_t> idx_{0};
 };

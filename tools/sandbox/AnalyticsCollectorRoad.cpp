@@ -218,28 +218,9 @@ AnalyticsCollectorRoad::Upload AnalyticsCollectorRoad::handleUpload(const std::s
     Upload upload;
     upload.query = query;
     upload.bodyLength = body.size();
-    auto params = parseQuery(query);
-    auto param = [&params](const char* key) {
-        auto found = params.find(key);
-        return found == params.end() ? std::string() : found->second;
-    };
-    std::string secret;
-    {
-        std::lock_guard guard(mutex_);
-        auto app = apps_.find(param("ak"));
-        if (app != apps_.end())
-            secret = app->second;
-    }
-    if (secret.empty()) {
-        upload.error = "unknown app";
+    upload.error = signError(query);
+    if (!upload.error.empty())
         return upload;
-    }
-    std::string inner = param("ak") + param("c") + param("av") + param("p") + param("sv") +
-                        param("d") + param("t") + param("v");
-    if (base::md5Hex(base::md5Hex(inner) + secret) != param("s")) {
-        upload.error = "bad sign";
-        return upload;
-    }
     auto resources = multipartField(body, boundaryOf(contentType), "resources");
     if (!resources || resources->size() < 4) {
         upload.error = "no resources";
@@ -256,6 +237,69 @@ AnalyticsCollectorRoad::Upload AnalyticsCollectorRoad::handleUpload(const std::s
         return upload;
     upload.accepted = true;
     return upload;
+}
+
+std::string AnalyticsCollectorRoad::signError(const std::string& query) const {
+    auto params = parseQuery(query);
+    auto param = [&params](const char* key) {
+        auto found = params.find(key);
+        return found == params.end() ? std::string() : found->second;
+    };
+    std::string secret;
+    {
+        std::lock_guard guard(mutex_);
+        auto app = apps_.find(param("ak"));
+        if (app != apps_.end())
+            secret = app->second;
+    }
+    if (secret.empty())
+        return "unknown app";
+    std::string inner = param("ak") + param("c") + param("av") + param("p") + param("sv") +
+                        param("d") + param("t") + param("v");
+    if (base::md5Hex(base::md5Hex(inner) + secret) != param("s"))
+        return "bad sign";
+    return {};
+}
+
+void AnalyticsCollectorRoad::setConfiguration(const std::string& name, const base::Json& content,
+                                              int32_t version) {
+    std::lock_guard guard(mutex_);
+    configurations_[name] = base::Json{{"content", content}, {"t", version}};
+}
+
+void AnalyticsCollectorRoad::removeConfiguration(const std::string& name) {
+    std::lock_guard guard(mutex_);
+    configurations_.erase(name);
+}
+
+void AnalyticsCollectorRoad::setServerTime(std::optional<int64_t> millis) {
+    std::lock_guard guard(mutex_);
+    serverTime_ = millis;
+}
+
+void AnalyticsCollectorRoad::scriptConf(Reply reply) {
+    std::lock_guard guard(mutex_);
+    confScripts_.push_back(std::move(reply));
+}
+
+std::vector<std::string> AnalyticsCollectorRoad::confRequests() const {
+    std::lock_guard guard(mutex_);
+    return confRequests_;
+}
+
+std::string AnalyticsCollectorRoad::configurationReply(const std::string& form) {
+    auto fields = parseQuery(form);
+    auto known = base::parseJson(fields["cf"]);
+    std::lock_guard guard(mutex_);
+    confRequests_.push_back(fields["cf"]);
+    base::Json data = base::Json::object();
+    for (const auto& [name, entry] : configurations_.items()) {
+        bool unchanged = known && known->is_object() && known->contains(name) &&
+                         (*known)[name].is_object() && (*known)[name].value("t", -1) == entry["t"];
+        data[name] = unchanged ? base::Json{{"content", "gc_304"}, {"t", entry["t"]}} : entry;
+    }
+    int64_t now = serverTime_.value_or(static_cast<int64_t>(base::Clock::now() * 1000));
+    return base::dumpJson(base::Json{{"success", "success"}, {"t", now}, {"data", data}});
 }
 
 void AnalyticsCollectorRoad::saveReceivedLocked() const {
@@ -317,6 +361,43 @@ void AnalyticsCollectorRoad::install(httplib::Server& server) {
             return;
         }
         response.set_content("{\"success\":\"success\"}", "application/json;charset=UTF-8");
+    });
+
+    server.Post(kConfigurationPath, [this, &server](const httplib::Request& request,
+                                                    httplib::Response& response,
+                                                    const httplib::ContentReader& reader) {
+        const std::string form = readRawBody(request, reader);
+        std::optional<Reply> scripted;
+        {
+            std::lock_guard guard(mutex_);
+            if (!confScripts_.empty()) {
+                scripted = confScripts_.front();
+                confScripts_.pop_front();
+            }
+        }
+        if (scripted) {
+            {
+                std::lock_guard guard(mutex_);
+                confRequests_.push_back(parseQuery(form)["cf"]);
+            }
+            if (scripted->delaySeconds > 0)
+                delay(server, scripted->delaySeconds);
+            if (scripted->advanceClockSeconds > 0)
+                base::Clock::advance(scripted->advanceClockSeconds);
+            response.status = scripted->status;
+            response.set_content(scripted->body, "application/json;charset=UTF-8");
+            return;
+        }
+        std::string query;
+        size_t mark = request.target.find('?');
+        if (mark != std::string::npos)
+            query = request.target.substr(mark + 1);
+        if (std::string error = signError(query); !error.empty()) {
+            response.status = 400;
+            response.set_content(failure(error), "application/json;charset=UTF-8");
+            return;
+        }
+        response.set_content(configurationReply(form), "application/json;charset=UTF-8");
     });
 }
 

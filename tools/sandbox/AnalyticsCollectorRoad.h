@@ -20,6 +20,13 @@
 // real delay and an optional advance of base::Clock (for the uploader's window, which reads
 // that clock).
 //
+// Configuration: POST <base>/ut/rest/gc with the same signed query and the URL-encoded form
+// field "cf" ({name: {"t": version}}, the client's cached versions). The reply is
+// {"success":"success","t":<server ms>,"data":{name:{"content":..,"t":version}}} holding every
+// configuration set with setConfiguration; a name whose version the client already has gets
+// the content "gc_304". The server time is base::Clock's unless setServerTime fixed it.
+// scriptConf queues replies (status, body) that answer instead; a bad sign gets a failure.
+//
 // Threads: handlers run on the server's threads; every member is safe from any thread. The
 // road logs nothing of what it receives.
 #pragma once
@@ -27,11 +34,13 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "base/Data.h"
+#include "base/Json.h"
 #include "sandbox/Road.h"
 
 namespace sandbox {
@@ -39,6 +48,7 @@ namespace sandbox {
 class AnalyticsCollectorRoad final : public Road {
 public:
     static constexpr char kUploadPath[] = "/ut/rest/ur";
+    static constexpr char kConfigurationPath[] = "/ut/rest/gc";
 
     struct Reply {  // a scripted reply, used once
         int status = 200;
@@ -80,6 +90,14 @@ public:
     std::vector<std::string> records(const std::string& appKey) const;
     void clear();
 
+    // Configuration endpoint: the configurations served, a fixed server time (nullopt: the
+    // clock's), scripted replies (FIFO) and the "cf" texts received, in arrival order.
+    void setConfiguration(const std::string& name, const base::Json& content, int32_t version);
+    void removeConfiguration(const std::string& name);
+    void setServerTime(std::optional<int64_t> millis);
+    void scriptConf(Reply reply);
+    std::vector<std::string> confRequests() const;
+
     // Decodes a batch (without the CRC prefix) with the dictionary; false when it does not
     // parse. Used by the handler and by tests.
     static bool decodeBatch(const base::Data& batch, const base::Data& dictionary,
@@ -90,6 +108,8 @@ private:
     Upload handleUpload(const std::string& query, const std::string& contentType,
                         const std::string& body);
     void saveReceivedLocked() const;
+    std::string signError(const std::string& query) const;
+    std::string configurationReply(const std::string& form);
 
     std::string folder_;  // <data>/analytics
     base::Data dictionary_;
@@ -98,6 +118,10 @@ private:
     std::deque<Reply> scripts_;
     std::vector<Upload> uploads_;
     std::map<std::string, std::vector<Package>> received_;
+    base::Json configurations_ = base::Json::object();
+    std::optional<int64_t> serverTime_;
+    std::deque<Reply> confScripts_;
+    std::vector<std::string> confRequests_;
 };
 
 }  // namespace sandbox

@@ -12,6 +12,7 @@
 #include "SDK/Analytics/UTLogger.h"
 #include "SDK/Analytics/UTMethods.h"
 #include "SDK/Analytics/UTModuleManager.h"
+#include "SDK/Analytics/UTOnlineConfManager.h"
 #include "SDK/Analytics/UTPersistentConf.h"
 #include "SDK/Analytics/UTProtocol.h"
 #include "SDK/Analytics/UTRecordManager.h"
@@ -224,6 +225,7 @@ TEST_F(EngineTest, ModulesStartInOrderAndStopInReverse) {
         runtime->mHardConfig(),
         runtime->mMethods(),
         runtime->mUrlWrapper(),
+        runtime->onlineConfManager(),
         protocol,
         protocol->mRecordManager(),
         runtime->mSession(),
