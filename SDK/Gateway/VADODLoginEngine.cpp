@@ -86,6 +86,22 @@ std::function<void(bool, std::function<void()>)> cancellableDelivery(
     };
 }
 
+// Writes a login's session into the account store; `loginToken` is the auto-login token to
+// keep (a password login's from its reply, an automatic login's the one it used).
+void storeSession(VADODAccountInfo& account, const base::Json& session,
+                  const std::optional<std::string>& loginToken) {
+    account.setZapiSession(optionalText(session, kVADODLoginSDKZapiSession));
+    account.setSid(optionalText(session, kVADODLoginSDKSessionId));
+    account.setNick(optionalText(session, kVADODLoginSDKNick));
+    account.setUserId(optionalText(session, kVADODLoginSDKUserId));
+    account.setLoginToken(loginToken);
+    account.setEcode(optionalText(session, kVADODLoginSDKEcode));
+    account.setLogintime(optionalText(session, kVADODLoginSDKTime));
+    account.setCookies(session.value(kVADODLoginSDKCookies, base::Json()));
+    account.setLoginKey(optionalText(session, kVADODLoginSDKLoginKey));
+    account.setSsoToken(optionalText(session, kVADODLoginSDKSSToken));
+}
+
 }  // namespace
 
 struct VADODLoginEngine::State {
@@ -229,16 +245,7 @@ VADODLoginResult VADODLoginEngine::loginWithUsername(
             return;
         }
 
-        account->setZapiSession(optionalText(*session, kVADODLoginSDKZapiSession));
-        account->setSid(optionalText(*session, kVADODLoginSDKSessionId));
-        account->setNick(optionalText(*session, kVADODLoginSDKNick));
-        account->setUserId(optionalText(*session, kVADODLoginSDKUserId));
-        account->setLoginToken(optionalText(*session, kVADODLoginSDKAutoToken));
-        account->setEcode(optionalText(*session, kVADODLoginSDKEcode));
-        account->setLogintime(optionalText(*session, kVADODLoginSDKTime));
-        account->setCookies(session->value(kVADODLoginSDKCookies, base::Json()));
-        account->setLoginKey(optionalText(*session, kVADODLoginSDKLoginKey));
-        account->setSsoToken(optionalText(*session, kVADODLoginSDKSSToken));
+        storeSession(*account, *session, optionalText(*session, kVADODLoginSDKAutoToken));
         result.ssoToken = textOf(*session, kVADODLoginSDKSSToken);
         setCookies(account->cookies());
         openSDKNSLog("%s %d: login succeeded", __func__, __LINE__);
@@ -298,16 +305,7 @@ VADODLoginResult VADODLoginEngine::autoLoginWithUsername(
         // The token used stays valid: it is kept as the stored auto-login token (the reply
         // carries none). For the stored session's own renewal that is the stored token.
         logout();
-        account->setLoginToken(autoToken);
-        account->setZapiSession(optionalText(*session, kVADODLoginSDKZapiSession));
-        account->setSid(optionalText(*session, kVADODLoginSDKSessionId));
-        account->setNick(optionalText(*session, kVADODLoginSDKNick));
-        account->setUserId(optionalText(*session, kVADODLoginSDKUserId));
-        account->setEcode(optionalText(*session, kVADODLoginSDKEcode));
-        account->setLogintime(optionalText(*session, kVADODLoginSDKTime));
-        account->setCookies(session->value(kVADODLoginSDKCookies, base::Json()));
-        account->setLoginKey(optionalText(*session, kVADODLoginSDKLoginKey));
-        account->setSsoToken(optionalText(*session, kVADODLoginSDKSSToken));
+        storeSession(*account, *session, autoToken);
         result.ssoToken = textOf(*session, kVADODLoginSDKSSToken);
         setCookies(account->cookies());
         openSDKNSLog("%s %d: automatic login succeeded", __func__, __LINE__);
