@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace base {
 
@@ -17,5 +18,9 @@ std::string_view trimWhitespace(std::string_view text);
 // printf-style formatting of a va_list (the list is used once); nullopt when the format
 // cannot be applied.
 std::optional<std::string> formatv(const char* format, va_list args);
+
+// The pieces of `text` between occurrences of `separator` (non-empty), empty pieces
+// included: "a||b||" gives "a", "b", "".
+std::vector<std::string> split(std::string_view text, std::string_view separator);
 
 }  // namespace base

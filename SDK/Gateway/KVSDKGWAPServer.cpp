@@ -15,6 +15,7 @@
 #include "SDK/Gateway/VADODServerQueue.h"
 #include "SDK/Gateway/VADODTimeStampFilter.h"
 #include "SDK/Gateway/VADOdSignUtility.h"
+#include "base/StringUtil.h"
 #include "base/Clock.h"
 #include "base/DispatchQueue.h"
 #include "base/RunLoop.h"
@@ -49,19 +50,10 @@ std::optional<std::string> firstRet(const std::optional<base::Json>& reply) {
     return (*it)[0].get<std::string>();
 }
 
-std::vector<std::string> splitAtSeparator(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (size_t at; (at = text.find("::", start)) != std::string::npos; start = at + 2)
-        parts.push_back(text.substr(start, at - start));
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
 // Code and message of a "CODE::message" entry; empty texts unless it has exactly two parts.
 std::pair<std::string, std::string> codeAndMessage(const base::Json& entry) {
     if (!entry.is_string()) return {};
-    auto parts = splitAtSeparator(entry.get<std::string>());
+    auto parts = base::split(entry.get<std::string>(), "::");
     if (parts.size() != 2) return {};
     return {parts[0], parts[1]};
 }
@@ -193,7 +185,7 @@ std::string KVSDKGWAPServer::endpoint() { return vadodRequestDataSource()->mainU
 
 bool KVSDKGWAPServer::responseIsError(const std::optional<std::string>& entry) {
     if (!entry) return true;
-    auto parts = splitAtSeparator(*entry);
+    auto parts = base::split(*entry, "::");
     return !(parts.size() == 2 && upperCased(parts[0]) == "SUCCESS");
 }
 

@@ -17,6 +17,7 @@
 #include "SDK/Gateway/VADODRequestDataSource.h"
 #include "SDK/Gateway/VADODServerQueue.h"
 #include "SDK/Gateway/VADOdSignUtility.h"
+#include "base/StringUtil.h"
 #include "base/Clock.h"
 #include "base/Compression.h"
 
@@ -68,15 +69,6 @@ bool isValidUTF8(const uint8_t* bytes, size_t size) {
         i += extra + 1;
     }
     return true;
-}
-
-std::vector<std::string> splitAtSeparator(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (size_t at; (at = text.find("::", start)) != std::string::npos; start = at + 2)
-        parts.push_back(text.substr(start, at - start));
-    parts.push_back(text.substr(start));
-    return parts;
 }
 
 std::string stringParam(const base::Json& params, const char* key) {
@@ -364,7 +356,7 @@ std::shared_ptr<VADODErrorResponse> VADODBigpipeRequest::handleError(
         if (ret != frame->end() && ret->is_array()) {
             auto pair = [&](size_t index, std::string& first, std::string& second) {
                 if (ret->size() <= index || !(*ret)[index].is_string()) return;
-                auto parts = splitAtSeparator((*ret)[index].get<std::string>());
+                auto parts = base::split((*ret)[index].get<std::string>(), "::");
                 if (parts.size() != 2) return;
                 first = parts[0];
                 second = parts[1];

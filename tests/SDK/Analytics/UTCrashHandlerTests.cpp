@@ -25,6 +25,7 @@
 #include "SDK/Analytics/UTSoftConfig.h"
 #include "SDK/Analytics/UTVariables.h"
 #include "support/TestEnvironment.h"
+#include "base/StringUtil.h"
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
 #include "sandbox/AnalyticsCollectorRoad.h"
@@ -33,17 +34,6 @@
 namespace {
 
 constexpr int kSignals[] = {SIGABRT, SIGILL, SIGSEGV, SIGFPE, SIGBUS, SIGPIPE};
-
-std::vector<std::string> split(const std::string& text, const std::string& separator) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, start)) {
-        parts.push_back(text.substr(start, at - start));
-        start = at + separator.size();
-    }
-    parts.push_back(text.substr(start));
-    return parts;
-}
 
 // Runs `crash` in a child process with the handler on; answers the child's wait status.
 int crashInChild(void (*crash)()) {
@@ -124,7 +114,7 @@ TEST_P(CrashHandlerTest, CrashIsCommittedAtTheNextStartAndReachesTheCollector) {
 
     std::vector<std::vector<std::string>> crashes;
     for (const auto& line : collector->records(appKey)) {
-        auto fields = split(line, "||");
+        auto fields = base::split(line, "||");
         if (fields.size() == 8 && fields[3] == "1") crashes.push_back(fields);
     }
     ASSERT_EQ(crashes.size(), 1u);

@@ -14,6 +14,7 @@
 #include "SDK/Analytics/UTLogger.h"
 #include "SDK/Analytics/UTSoftConfig.h"
 #include "SDK/Analytics/UTVariables.h"
+#include "base/StringUtil.h"
 #include "base/Clock.h"
 #include "base/DispatchQueue.h"
 #include "base/Sandbox.h"
@@ -24,15 +25,6 @@
 #include "ui/ViewController.h"
 
 namespace {
-
-std::vector<std::string> splitFields(const std::string& text) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (size_t at; (at = text.find("||", start)) != std::string::npos; start = at + 2)
-        out.push_back(text.substr(start, at - start));
-    out.push_back(text.substr(start));
-    return out;
-}
 
 // Receives the API queue's records.
 class RecordingDelegate : public UTHshaQueueDelegate {
@@ -301,7 +293,7 @@ struct FacadeCollectorTest : ::testing::Test {
     static std::vector<std::string> events(const std::vector<std::string>& records) {
         std::vector<std::string> out;
         for (const auto& record : records) {
-            auto fields = splitFields(record);
+            auto fields = base::split(record, "||");
             if (fields.size() < 5) continue;
             out.push_back(fields[2] + " " + fields[3] + " " + fields[4]);
         }

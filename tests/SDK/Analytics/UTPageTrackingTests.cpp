@@ -16,6 +16,7 @@
 #include "SDK/Analytics/UTRuntime.h"
 #include "SDK/Analytics/UTSession.h"
 #include "SDK/Analytics/UTVariables.h"
+#include "base/StringUtil.h"
 #include "base/Application.h"
 #include "base/Clock.h"
 #include "base/FileManager.h"
@@ -25,15 +26,6 @@
 #include "support/TestEnvironment.h"
 
 namespace {
-
-std::vector<std::string> fieldsOf(const std::string& record) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (size_t at; (at = record.find("||", start)) != std::string::npos; start = at + 2)
-        out.push_back(record.substr(start, at - start));
-    out.push_back(record.substr(start));
-    return out;
-}
 
 // One received record: its time (ms), page, event id, three arguments and properties.
 struct Event {
@@ -113,7 +105,7 @@ struct PageTrackingTest : ::testing::Test {
     std::vector<Event> received(const std::string& id) {
         std::vector<Event> out;
         for (const auto& record : collector->records(appKey)) {
-            auto f = fieldsOf(record);
+            auto f = base::split(record, "||");
             if (f.size() == 8 && f[3] == id) out.push_back({f[1], f[2], f[3], f[4], f[5], f[6], f[7]});
         }
         return out;

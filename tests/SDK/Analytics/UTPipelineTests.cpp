@@ -19,6 +19,7 @@
 #include "SDK/Analytics/UTTracer.h"
 #include "SDK/Analytics/UTVariables.h"
 #include "support/TestEnvironment.h"
+#include "base/StringUtil.h"
 #include "base/Device.h"
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
@@ -26,17 +27,6 @@
 #include "sandbox/MarketplaceSandbox.h"
 
 namespace {
-
-std::vector<std::string> split(const std::string& text, const std::string& separator) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, start)) {
-        parts.push_back(text.substr(start, at - start));
-        start = at + separator.size();
-    }
-    parts.push_back(text.substr(start));
-    return parts;
-}
 
 struct PipelineTest : ::testing::Test {
     test::TestEnvironment env;
@@ -88,7 +78,7 @@ struct PipelineTest : ::testing::Test {
     std::vector<std::vector<std::string>> received(int eventId) {
         std::vector<std::vector<std::string>> found;
         for (const auto& record : collector->records(appKey)) {
-            auto fields = split(record, "||");
+            auto fields = base::split(record, "||");
             if (fields.size() == 8 && fields[3] == std::to_string(eventId))
                 found.push_back(fields);
         }
@@ -106,7 +96,7 @@ TEST_F(PipelineTest, SessionHeaderNamesDeviceAppAndSession) {
     ASSERT_FALSE(packages.empty());
     std::string header = packages.back().session;
     ASSERT_TRUE(header.ends_with("||"));
-    auto fields = split(header.substr(0, header.size() - 2), "||");
+    auto fields = base::split(header.substr(0, header.size() - 2), "||");
     ASSERT_EQ(fields.size(), 29u) << header;
     EXPECT_EQ(fields[0], "5.0.1");
     EXPECT_EQ(fields[8], "-");   // no carrier
@@ -135,7 +125,7 @@ TEST_F(PipelineTest, RealTimeDebugPutsTheMacAddressInTheHeaderAndUploadsEachReco
     proxy->commitEvent(std::string("P"), 19999, std::string("two"), std::nullopt, std::nullopt, nullptr);
     env.runUntil([&] { return received(19999).size() == 2; });
     auto packages = collector->received(appKey);
-    EXPECT_EQ(split(packages.back().session, "||")[1], "02:1A:7D:3C:5E:91");
+    EXPECT_EQ(base::split(packages.back().session, "||")[1], "02:1A:7D:3C:5E:91");
     EXPECT_EQ(packages.back().records.size(), 1u);  // a package of its own
 }
 
@@ -147,7 +137,7 @@ TEST_F(PipelineTest, AccountChangesWriteLoginAndLogoutEvents) {
     deliver();
     std::vector<std::pair<std::string, std::string>> events;
     for (const auto& record : collector->records(appKey)) {
-        auto fields = split(record, "||");
+        auto fields = base::split(record, "||");
         if (fields[3] == "1007" || fields[3] == "1008")
             events.emplace_back(fields[3], fields[4]);
     }
