@@ -1,6 +1,7 @@
 #include "ui/NavigationController.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "base/Device.h"
 #include "ui/TabBarController.h"
@@ -35,7 +36,21 @@ void slideBar(NavigationController& nav, const std::shared_ptr<View>& bar, bool 
                               });
 }
 
+// The observer is installed by libraries, possibly off the main thread.
+std::mutex showObserverLock;
+std::shared_ptr<NavigationShowObserver> showObserverSlot;
+
 }  // namespace
+
+void NavigationController::setShowObserver(std::shared_ptr<NavigationShowObserver> observer) {
+    std::lock_guard guard(showObserverLock);
+    showObserverSlot = std::move(observer);
+}
+
+std::shared_ptr<NavigationShowObserver> NavigationController::showObserver() {
+    std::lock_guard guard(showObserverLock);
+    return showObserverSlot;
+}
 
 // Transition context.
 
@@ -296,6 +311,8 @@ void NavigationController::showTop(bool animated) {
     animated = animated && from && appearance_ == AppearanceState::Appeared && view()->window() &&
                View::areAnimationsEnabled();
     auto self = std::static_pointer_cast<NavigationController>(sharedFromThis());
+    if (auto observer = showObserver(); observer && reportsShowsToObserver())
+        observer->navigationControllerWillShow(*this, *to, animated);
     if (auto d = delegate.lock())
         d->navigationControllerWillShowViewController(*this, *to, animated);
     if (onScreen) {
@@ -363,6 +380,8 @@ void NavigationController::finishTransition(const std::shared_ptr<ViewController
     transitioning_ = false;
     if (shown_ == to && to->isViewLoaded() && to->view()->superview() == contentView_)
         to->view()->setFrame(contentFrameFor(*to));
+    if (auto observer = showObserver(); observer && reportsShowsToObserver())
+        observer->navigationControllerDidShow(*this, *to, animated);
     if (auto d = delegate.lock())
         d->navigationControllerDidShowViewController(*this, *to, animated);
     if (topViewController() != shown_)

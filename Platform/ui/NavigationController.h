@@ -13,6 +13,9 @@
 //   shown hear nothing.
 // - Calls around a transition: delegate willShowViewController, old willDisappear, new
 //   willAppear, (transition), old didDisappear, new didAppear, delegate didShowViewController.
+//   The process-wide show observer (when one is installed) hears the will-show and did-show
+//   of every controller that reports to it just before the delegate does; it gets no other
+//   delegate call and does not change what `delegate` holds.
 //   Containment: a pushed controller hears willMoveToParentViewController(this) at once and
 //   didMoveToParentViewController(this) when the transition ends; a removed one hears
 //   willMove(nullptr) at once and didMove(nullptr) when the transition ends (until then it is
@@ -86,6 +89,15 @@ public:
     }
 };
 
+// Hears the screens shown by every navigation controller of the process (a library's global
+// page tracking installs one). Main thread.
+class NavigationShowObserver {
+public:
+    virtual ~NavigationShowObserver() = default;
+    virtual void navigationControllerWillShow(NavigationController&, ViewController&, bool /*animated*/) {}
+    virtual void navigationControllerDidShow(NavigationController&, ViewController&, bool /*animated*/) {}
+};
+
 class NavigationController : public ViewController, public NavigationBarDelegate {
 public:
     static constexpr double kTransitionDuration = 0.35;
@@ -121,6 +133,10 @@ public:
 
     std::weak_ptr<NavigationControllerDelegate> delegate;
 
+    // The one process-wide show observer; null removes it. Any thread.
+    static void setShowObserver(std::shared_ptr<NavigationShowObserver> observer);
+    static std::shared_ptr<NavigationShowObserver> showObserver();
+
     // Bars.
     const std::shared_ptr<NavigationBar>& navigationBar() const { return navigationBar_; }
     bool isNavigationBarHidden() const { return navigationBarHidden_; }
@@ -139,6 +155,9 @@ public:
 
 protected:
     NavigationController() = default;
+    // Whether this controller's shows reach the process-wide show observer (image pickers
+    // keep theirs to themselves).
+    virtual bool reportsShowsToObserver() const { return true; }
 
 private:
     friend class ViewController;

@@ -6,6 +6,9 @@
 #include "ControllerTestSupport.h"
 #include "base/Device.h"
 #include "ui/Button.h"
+#include "ui/Color.h"
+#include "ui/Image.h"
+#include "ui/ImagePickerController.h"
 #include "ui/NavigationItem.h"
 
 namespace controllers_test {
@@ -187,6 +190,65 @@ TEST_F(AnimatorTest, DelegateAnimatorRunsTheTransitionUntilItCompletes) {
     env.fastForwardBy(0.5);
     EXPECT_EQ(operations, (std::vector{ui::NavigationControllerOperation::Push, ui::NavigationControllerOperation::Pop}));
     EXPECT_EQ(a->view()->window(), window);
+}
+
+// A process-wide show observer that logs into the fixture's log.
+struct LoggingShowObserver : ui::NavigationShowObserver {
+    explicit LoggingShowObserver(Log* log) : log(log) {}
+    void navigationControllerWillShow(NavigationController& n, ViewController& c, bool) override {
+        log->push_back("observer willShow " + LoggedController::parentName(c) + " in " + n.className());
+    }
+    void navigationControllerDidShow(NavigationController& n, ViewController& c, bool) override {
+        log->push_back("observer didShow " + LoggedController::parentName(c) + " in " + n.className());
+    }
+    Log* log;
+};
+
+// The picker's app delegate: logs its navigation and picker calls.
+struct LoggingPickerDelegate : ui::ImagePickerControllerDelegate {
+    explicit LoggingPickerDelegate(Log* log) : log(log) {}
+    void navigationControllerDidShowViewController(NavigationController&, ViewController& c, bool) override {
+        log->push_back("picker delegate didShow " + LoggedController::parentName(c));
+    }
+    void imagePickerControllerDidFinishPickingMedia(ui::ImagePickerController&, const ui::PickedMedia& media) override {
+        log->push_back(media.originalImage ? "picked" : "picked nothing");
+    }
+    void imagePickerControllerDidCancel(ui::ImagePickerController&) override { log->push_back("cancelled"); }
+    Log* log;
+};
+
+TEST_F(AnimatorTest, ShowObserverHearsEveryControllersShowsBeforeItsDelegateButNoImagePicker) {
+    auto observer = std::make_shared<LoggingShowObserver>(&log);
+    NavigationController::setShowObserver(observer);
+    nav->pushViewController(b, true);
+    env.fastForwardBy(0.5);
+    EXPECT_EQ(take(), (Log{"observer willShow B in NavigationController", "willShow B", "A.willDisappear(a)",
+                           "B.willAppear(a)", "A.didDisappear(a)", "B.didAppear(a)",
+                           "observer didShow B in NavigationController", "didShow B"}));
+    EXPECT_EQ(operations.size(), 1u) << "the app's delegate still animates the transition";
+    EXPECT_EQ(nav->delegate.lock(), asDelegate) << "the delegate is left as the app set it";
+
+    auto picker = ui::ImagePickerController::create();
+    auto pickerDelegate = std::make_shared<LoggingPickerDelegate>(&log);
+    picker->delegate = pickerDelegate;
+    picker->pushViewController(c, false);
+    EXPECT_EQ(take(), Log{}) << "a picker that is not on screen shows nothing yet";
+    b->presentViewController(picker, false);
+    take();
+    picker->popViewControllerAnimated(false);
+    EXPECT_EQ(take(), (Log{"C.willDisappear", "C.didDisappear", "picker delegate didShow ViewController"}))
+        << "the picker's shows reach its own delegate only";
+    picker->choose(ui::Image::filled({4, 4}, ui::Color::whiteColor()));
+    picker->choose(nullptr);
+    picker->cancel();
+    EXPECT_EQ(take(), (Log{"picked", "cancelled"}));
+
+    NavigationController::setShowObserver(nullptr);
+    b->dismissViewController(false);
+    take();
+    nav->popViewControllerAnimated(false);
+    EXPECT_EQ(take(), (Log{"willShow A", "B.willDisappear", "A.willAppear", "B.didDisappear", "A.didAppear",
+                           "didShow A"}));
 }
 
 TEST_F(NavigationTest, ModalPresentAndDismissOnTheClockInThePlatformOrder) {
