@@ -311,10 +311,7 @@ void NavigationController::showTop(bool animated) {
     animated = animated && from && appearance_ == AppearanceState::Appeared && view()->window() &&
                View::areAnimationsEnabled();
     auto self = std::static_pointer_cast<NavigationController>(sharedFromThis());
-    if (auto observer = showObserver(); observer && reportsShowsToObserver())
-        observer->navigationControllerWillShow(*this, *to, animated);
-    if (auto d = delegate.lock())
-        d->navigationControllerWillShowViewController(*this, *to, animated);
+    announceWillShow(*to, animated);
     if (onScreen) {
         if (from)
             from->beginAppearanceTransition(false, animated);
@@ -380,14 +377,37 @@ void NavigationController::finishTransition(const std::shared_ptr<ViewController
     transitioning_ = false;
     if (shown_ == to && to->isViewLoaded() && to->view()->superview() == contentView_)
         to->view()->setFrame(contentFrameFor(*to));
-    if (auto observer = showObserver(); observer && reportsShowsToObserver())
-        observer->navigationControllerDidShow(*this, *to, animated);
-    if (auto d = delegate.lock())
-        d->navigationControllerDidShowViewController(*this, *to, animated);
+    announceDidShow(to, animated);
     if (topViewController() != shown_)
         showTop(pendingAnimated_);
     else
         flushContainment();
+}
+
+void NavigationController::announceWillShow(ViewController& to, bool animated) {
+    if (auto observer = showObserver(); observer && reportsShowsToObserver())
+        observer->navigationControllerWillShow(*this, to, animated);
+    if (auto d = delegate.lock())
+        d->navigationControllerWillShowViewController(*this, to, animated);
+}
+
+void NavigationController::announceDidShow(const std::shared_ptr<ViewController>& to, bool animated) {
+    announced_ = to;
+    if (auto observer = showObserver(); observer && reportsShowsToObserver())
+        observer->navigationControllerDidShow(*this, *to, animated);
+    if (auto d = delegate.lock())
+        d->navigationControllerDidShowViewController(*this, *to, animated);
+}
+
+// The first appearance announces the controller that was put on top before it.
+void NavigationController::appearanceWillForwardBegin(bool isAppearing, bool animated) {
+    if (isAppearing && shown_ && !transitioning_ && shown_ != announced_.lock())
+        announceWillShow(*shown_, animated);
+}
+
+void NavigationController::appearanceDidForwardEnd(bool appeared, bool animated) {
+    if (appeared && shown_ && !transitioning_ && shown_ != announced_.lock())
+        announceDidShow(shown_, animated);
 }
 
 // Bars and layout.

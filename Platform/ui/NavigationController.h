@@ -13,6 +13,8 @@
 //   shown hear nothing.
 // - Calls around a transition: delegate willShowViewController, old willDisappear, new
 //   willAppear, (transition), old didDisappear, new didAppear, delegate didShowViewController.
+//   The controller on top when this one first appears is announced the same way: will-show
+//   before it hears willAppear, did-show after its didAppear.
 //   The process-wide show observer (when one is installed) hears the will-show and did-show
 //   of every controller that reports to it just before the delegate does; it gets no other
 //   delegate call and does not change what `delegate` holds.
@@ -158,12 +160,17 @@ protected:
     // Whether this controller's shows reach the process-wide show observer (image pickers
     // keep theirs to themselves).
     virtual bool reportsShowsToObserver() const { return true; }
+    void appearanceWillForwardBegin(bool isAppearing, bool animated) override;
+    void appearanceDidForwardEnd(bool appeared, bool animated) override;
 
 private:
     friend class ViewController;
     void updateToolbarItems(bool animated);
     void stackDidChange(bool animated);
     void showTop(bool animated);
+    // The show calls: the process-wide observer, then the delegate.
+    void announceWillShow(ViewController& to, bool animated);
+    void announceDidShow(const std::shared_ptr<ViewController>& to, bool animated);
     void finishTransition(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to,
                           bool onScreen, bool animated);
     void flushContainment();
@@ -172,6 +179,7 @@ private:
 
     std::vector<std::shared_ptr<ViewController>> stack_;
     std::shared_ptr<ViewController> shown_;
+    std::weak_ptr<ViewController> announced_;  // the last controller did-show told of
     std::vector<std::weak_ptr<ViewController>> awaitingDidMove_;
     std::vector<std::weak_ptr<ViewController>> awaitingRemoval_;
     std::shared_ptr<NavigationBar> navigationBar_;

@@ -97,6 +97,7 @@ void ViewController::beginAppearanceTransition(bool isAppearing, bool animated) 
         appearanceAnimated_ = animated;
         viewWillDisappear(animated);
     }
+    appearanceWillForwardBegin(isAppearing, animated);
     forwardAppearance(true, isAppearing, animated);
 }
 
@@ -107,10 +108,12 @@ void ViewController::endAppearanceTransition() {
         appearance_ = AppearanceState::Appeared;
         viewDidAppear(animated);
         forwardAppearance(false, true, animated);
+        appearanceDidForwardEnd(true, animated);
     } else if (appearance_ == AppearanceState::Disappearing) {
         appearance_ = AppearanceState::Disappeared;
         viewDidDisappear(animated);
         forwardAppearance(false, false, animated);
+        appearanceDidForwardEnd(false, animated);
     }
 }
 

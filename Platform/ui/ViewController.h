@@ -173,6 +173,10 @@ public:
 
 protected:
     ViewController() = default;
+    // For containers, around the forwarding of this controller's appearance to its children:
+    // before they hear a begin, and after they heard an end.
+    virtual void appearanceWillForwardBegin(bool /*isAppearing*/, bool /*animated*/) {}
+    virtual void appearanceDidForwardEnd(bool /*appeared*/, bool /*animated*/) {}
 
 private:
     friend class NavigationController;

@@ -96,6 +96,20 @@ TEST_F(NavigationTest, AnimatedPushAndPopFinishOnTheClockInThePlatformOrder) {
     EXPECT_EQ(nav->popViewControllerAnimated(true), nullptr) << "the root stays";
 }
 
+TEST_F(NavigationTest, FirstAppearanceAnnouncesTheTopControllerOnce) {
+    auto second = NavigationController::withRootViewController(b);
+    second->pushViewController(c, false);
+    second->delegate = asDelegate;
+    EXPECT_EQ(take(), Log{}) << "nothing is shown while the view is not loaded";
+    window->setRootViewController(second);
+    EXPECT_EQ(take(), (Log{"A.willDisappear", "A.didDisappear", "willShow C", "C.willAppear", "C.didAppear",
+                           "didShow C"}));
+    window->setHidden(true);
+    window->setHidden(false);
+    EXPECT_EQ(take(), (Log{"C.willDisappear", "C.didDisappear", "C.willAppear", "C.didAppear"}))
+        << "appearing again announces nothing";
+}
+
 TEST_F(NavigationTest, PopToRootAndSetStackTellOnlyTheControllersOnScreen) {
     nav->pushViewController(b, false);
     nav->pushViewController(c, false);
