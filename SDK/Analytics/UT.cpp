@@ -3,6 +3,7 @@
 #include "Core/AppLog.h"
 #include "SDK/Analytics/UTCrashHandler.h"
 #include "SDK/Analytics/UTEngine.h"
+#include "SDK/Analytics/UTExecProxy.h"
 #include "SDK/Analytics/UTPersistentConf.h"
 #include "SDK/Analytics/UTRuntime.h"
 #include "SDK/Analytics/UTStringUtils.h"
@@ -128,6 +129,21 @@ void UT::useSimplePageName() {
 void UT::bindPageName(const base::Json& dict) {
     if (!dict.is_object() || dict.empty()) return reject("BindPageName", "Dict can't be empty.");
     withProxy([&](UTExecProxy& proxy) { proxy.bindPageName(dict); });
+}
+
+void UT::turnOnGlobalNavigationTrack(const std::vector<std::string>& excludePages) {
+    withProxy([&](UTExecProxy& proxy) { proxy.turnOnGlobalNavigationTrack(excludePages); });
+}
+
+void UT::updateUTSIDToCookie(const Text& url) {
+    if (isEmpty(url)) return reject("UpdateUTSIDToCookie", "Url can't be empty.");
+    withProxy([&](UTExecProxy& proxy) { proxy.updateUTSIDToCookie(*url); });
+}
+
+void UT::updateUTCookie(const Text& url, const base::Json& dict) {
+    if (isEmpty(url) || !dict.is_object() || dict.empty())
+        return reject("updateUTCookie", "Url and dict can't be empty.");
+    withProxy([&](UTExecProxy& proxy) { proxy.updateUTCookie(*url, dict); });
 }
 
 void UT::updatePageProperties(const UTPage& page, const base::Json& properties) {

@@ -17,9 +17,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "SDK/Analytics/UTExecProxy.h"
 #include "base/Json.h"
+
+class UTExecProxy;
 
 namespace ui {
 class Responder;
@@ -69,6 +71,13 @@ public:
     // class or page name to page name (replaces the earlier map; an empty one is rejected).
     static void useSimplePageName();
     static void bindPageName(const base::Json& dict);
+    // Tracks the screens every navigation controller shows as page enters, but for the
+    // screens whose controller class names are listed.
+    static void turnOnGlobalNavigationTrack(const std::vector<std::string>& excludePages = {});
+    // The analytics cookies of web pages: the session id ("utsid") on the URL's host, and
+    // the pairs merged into the URL's "utkey" cookie. Empty URLs or pairs are rejected.
+    static void updateUTSIDToCookie(const Text& url);
+    static void updateUTCookie(const Text& url, const base::Json& dict);
     // Properties written with the page's event when it is left; applied at once. An absent
     // page, empty page value or absent properties are dropped silently.
     static void updatePageProperties(const UTPage& page, const base::Json& properties);

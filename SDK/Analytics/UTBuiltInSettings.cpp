@@ -15,6 +15,17 @@ std::string textOf(const char* key) {
     return found != section.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
+// The texts of an array of the section; empty when it is missing.
+std::vector<std::string> textsOf(const char* key) {
+    std::vector<std::string> list;
+    base::Json section = AppSettings::value("analytics");
+    if (section.is_object() && section.contains(key) && section[key].is_array())
+        for (const auto& text : section[key])
+            if (text.is_string())
+                list.push_back(text.get<std::string>());
+    return list;
+}
+
 }  // namespace
 
 const base::Data& UTBuiltInSettings::presetDictionary() {
@@ -34,16 +45,13 @@ std::string UTBuiltInSettings::exceptionReportUrl() { return textOf("exceptionRe
 std::string UTBuiltInSettings::appKey() { return textOf("appKey"); }
 std::string UTBuiltInSettings::appSecret() { return textOf("appSecret"); }
 
+
 const std::vector<std::string>& UTBuiltInSettings::longLoginWhiteList() {
-    static const std::vector<std::string> keys = [] {
-        std::vector<std::string> list;
-        base::Json section = AppSettings::value("analytics");
-        if (section.is_object() && section.contains("longLoginWhiteList") &&
-            section["longLoginWhiteList"].is_array())
-            for (const auto& key : section["longLoginWhiteList"])
-                if (key.is_string())
-                    list.push_back(key.get<std::string>());
-        return list;
-    }();
+    static const std::vector<std::string> keys = textsOf("longLoginWhiteList");
     return keys;
+}
+
+const std::vector<std::string>& UTBuiltInSettings::cookieUrls() {
+    static const std::vector<std::string> urls = textsOf("cookieUrls");
+    return urls;
 }

@@ -1,7 +1,8 @@
 // The analytics SDK's built-in values, read from the "analytics" section of the app's
 // settings (app_config.json): the zlib preset dictionary of the packages, the default
-// endpoints, the long-login white list and the app's own key and secret. The loopback
-// collector reads the same section, so both sides share one dictionary and one secret.
+// endpoints, the cookie sites, the long-login white list and the app's own key and secret.
+// The loopback collector reads the same section, so both sides share one dictionary and one
+// secret.
 //
 // Contract: any thread; values are read once and kept. Missing values read as empty, except
 // the dictionary, which is always kDictionaryLength bytes (zero-filled when missing).
@@ -24,6 +25,10 @@ public:
     static std::string configurationUrl();
     static std::string exceptionReportUrl();
     static const std::vector<std::string>& longLoginWhiteList();
+    // The plain-http sites the analytics session cookie is set on at start, in order: the
+    // marketplace's mobile site, its search site, the app's own site and the collector's log
+    // site (the last one also gets every cookie update).
+    static const std::vector<std::string>& cookieUrls();
     static std::string appKey();
     static std::string appSecret();
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "SDK/Analytics/UTCookieHelper.h"
 #include "SDK/Analytics/UTDataUploader.h"
 #include "SDK/Analytics/UTDictionaryUtils.h"
 #include "SDK/Analytics/UTLogger.h"
@@ -190,6 +191,31 @@ UTExec::Text UTExec::utsid() {
     auto id = session->mSessionId();
     if (id.empty()) return std::nullopt;
     return id;
+}
+
+void UTExec::onPreStart() {
+    auto helper = std::make_shared<UTCookieHelper>();
+    helper->setMRuntime(mRuntime());
+    helper->preStart();
+    std::lock_guard guard(cookieHelperLock_);
+    mCookieHelper_ = std::move(helper);
+}
+
+void UTExec::onStart() {
+    if (auto helper = mCookieHelper()) helper->start();
+}
+
+std::shared_ptr<UTCookieHelper> UTExec::mCookieHelper() const {
+    std::lock_guard guard(cookieHelperLock_);
+    return mCookieHelper_;
+}
+
+void UTExec::updateUTSIDToCookie(const std::string& url) {
+    if (auto helper = mCookieHelper()) helper->updateUTSIDToCookie(url);
+}
+
+void UTExec::updateUTCookie(const std::string& url, const base::Json& dict) {
+    if (auto helper = mCookieHelper()) helper->updateUTCookie(url, dict);
 }
 
 void UTExec::reset() {

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,8 @@
 #include "SDK/Analytics/UTPageEventDelayItem.h"
 #include "base/Json.h"
 #include "base/Lock.h"
+
+class UTCookieHelper;
 
 class UTExec : public UTRuntimeModule {
 public:
@@ -70,6 +73,10 @@ public:
     void turnOnSecuritySDKSupport();
     Text utsid();
     void reset();
+    // The tracking cookies (the executor's cookie helper, made at pre-start).
+    void updateUTSIDToCookie(const std::string& url);
+    void updateUTCookie(const std::string& url, const base::Json& dict);
+    std::shared_ptr<UTCookieHelper> mCookieHelper() const;
 
     // Page names.
     // "-" for absent; the name when it begins with "Page_" or "page_"; else "Page_<name>".
@@ -109,6 +116,11 @@ public:
 
     int32_t mTraceIndex() const { return traceIndex_.load(); }
 
+protected:
+    // Makes and pre-starts the cookie helper; start starts it.
+    void onPreStart() override;
+    void onStart() override;
+
 private:
     void controlEvent(const char* tag, int32_t eventId, const std::string& controlName,
                       const Text& arg3, const base::Json& args, const Text& pageName,
@@ -125,4 +137,6 @@ private:
     base::Json mPageNameDict_;                                           // page lock
     std::map<std::string, UTPageEventDelayItem> mPageEventCache_;        // page lock
     std::map<std::string, UTDurationEventItem> mDurationEvents_;         // API queue
+    mutable std::mutex cookieHelperLock_;
+    std::shared_ptr<UTCookieHelper> mCookieHelper_;
 };

@@ -1,8 +1,14 @@
 #include "SDK/Analytics/UTExecProxy.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "SDK/Analytics/UTExec.h"
+#include "SDK/Analytics/UTLogger.h"
+#include "SDK/Analytics/UTModuleManager.h"
+#include "SDK/Analytics/UTNavigationDelegateHelper.h"
+#include "SDK/Analytics/UTRuntime.h"
+#include "SDK/Analytics/UTSoftConfig.h"
 #include "SDK/Analytics/UTUtils.h"
 
 namespace {
@@ -191,6 +197,48 @@ void UTExecProxy::bindPageName(const base::Json& dict) {
 
 void UTExecProxy::updatePageProperties(const std::string& pageName, const base::Json& properties) {
     if (auto exec = mExec()) exec->updatePageProperties(pageName, properties);
+}
+
+void UTExecProxy::turnOnGlobalNavigationTrack(const std::vector<std::string>& excludePages) {
+    {
+        std::lock_guard guard(lock_);
+        mExcludePages_ = excludePages;
+    }
+    auto runtime = mRuntime();
+    if (!runtime) return;
+    if (auto config = runtime->mSoftConfig()) config->setMIsGlobalNavigationTrack(true);
+    auto helper = UTNavigationDelegateHelper::sharedHelper();
+    if (auto manager = runtime->mModuleManager()) {
+        const auto modules = manager->mModuleList();
+        if (std::find(modules.begin(), modules.end(), helper) == modules.end())
+            manager->addModule(helper);
+    }
+    helper->start();
+}
+
+std::vector<std::string> UTExecProxy::mExcludePages() const {
+    std::lock_guard guard(lock_);
+    return mExcludePages_;
+}
+
+void UTExecProxy::updateUTSIDToCookie(const std::string& url) {
+    if (auto exec = mExec()) exec->updateUTSIDToCookie(url);
+}
+
+void UTExecProxy::updateUTCookie(const std::string& url, const base::Json& dict) {
+    if (auto exec = mExec()) exec->updateUTCookie(url, dict);
+}
+
+void UTExecProxy::navigationControllerDidShowViewController(ui::NavigationController&,
+                                                            ui::ViewController& viewController,
+                                                            bool) {
+    const std::string name = viewController.className();
+    const auto excluded = mExcludePages();
+    if (std::find(excluded.begin(), excluded.end(), name) != excluded.end()) {
+        UTLogger::i(1, "AavigationController", "Skip:%s", name.c_str());
+        return;
+    }
+    if (auto exec = mExec()) exec->pageEnter(name, nullptr, UTUtils::millseconds());
 }
 
 void UTExecProxy::enterBackground() {

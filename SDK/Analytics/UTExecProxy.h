@@ -18,20 +18,27 @@
 //   queue, so every record queued before has run when stop returns.
 // - The operations are virtual so that a stand-in proxy can be installed with
 //   UT::setExecProxy (embedding and tests).
+// - Global navigation tracking: the proxy is the navigation helper's listener; a screen a
+//   navigation controller has shown becomes a page enter of its class name at once (main
+//   thread, bypassing the API queue), unless the name is excluded.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "SDK/Analytics/UTHshaQueue.h"
 #include "SDK/Analytics/UTModule.h"
 #include "base/Json.h"
+#include "ui/NavigationController.h"
 
 class UTExec;
 
-class UTExecProxy : public UTRuntimeModule, public UTHshaQueueDelegate {
+class UTExecProxy : public UTRuntimeModule,
+                    public UTHshaQueueDelegate,
+                    public ui::NavigationControllerDelegate {
 public:
     using Text = std::optional<std::string>;
 
@@ -58,6 +65,17 @@ public:
     virtual void useSimplePageName();
     virtual void bindPageName(const base::Json& dict);
     virtual void updatePageProperties(const std::string& pageName, const base::Json& properties);
+    // Tracks every navigation controller's shown screens from now on, but for the screens of
+    // the excluded class names.
+    virtual void turnOnGlobalNavigationTrack(const std::vector<std::string>& excludePages);
+    std::vector<std::string> mExcludePages() const;
+    virtual void updateUTSIDToCookie(const std::string& url);
+    virtual void updateUTCookie(const std::string& url, const base::Json& dict);
+
+    // Navigation listener: did-show only.
+    void navigationControllerDidShowViewController(ui::NavigationController& navigationController,
+                                                   ui::ViewController& viewController,
+                                                   bool animated) override;
 
     // Application switches, main thread.
     virtual void enterBackground();
@@ -100,4 +118,5 @@ private:
     mutable std::mutex lock_;
     std::shared_ptr<UTExec> mExec_;
     std::shared_ptr<UTHshaQueue> mHshaQueue_;
+    std::vector<std::string> mExcludePages_;
 };

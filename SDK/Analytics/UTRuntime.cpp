@@ -18,6 +18,7 @@
 #include "SDK/Analytics/UTSession.h"
 #include "SDK/Analytics/UTSoftConfig.h"
 #include "SDK/Analytics/UTStringUtils.h"
+#include "SDK/Analytics/UTSystemHooks.h"
 #include "SDK/Analytics/UTTracer.h"
 #include "SDK/Analytics/UTUrlWrapper.h"
 #include "SDK/Analytics/UTVariables.h"
@@ -105,6 +106,7 @@ bool UTRuntime::preInit() {
     onlineConf->addConfBusiness(tracer);
     onlineConf->addConfBusiness(std::make_shared<UTGrayReleaseBusiness>());
     auto uploader = std::make_shared<UTDataUploader>();
+    auto systemHooks = std::make_shared<UTSystemHooks>();
     std::shared_ptr<UTModuleManager> manager;
     {
         std::lock_guard guard(membersLock_);
@@ -117,6 +119,7 @@ bool UTRuntime::preInit() {
         mExceptionReporter_ = reporter;
         onlineConfManager_ = onlineConf;
         mDataUploader_ = uploader;
+        mSystemHooks_ = systemHooks;
         manager = mModuleManager_;
     }
     if (!manager) return false;
@@ -130,6 +133,7 @@ bool UTRuntime::preInit() {
     manager->addModule(session);
     manager->addModule(tracer);
     manager->addModule(uploader);
+    manager->addModule(systemHooks);
     manager->preStart();
 
     auto deviceInfo = UTDevice2::getDevice(hardConfig->mDevicePersistentConfig());

@@ -7,16 +7,15 @@
 // preInit:   NO for an empty app key. Otherwise creates the hard configuration, UTMethods,
 //            protocol, URL wrapper, tracer, session, exception reporter; then the data
 //            uploader; adds them to the manager in the order exception reporter, hard
-//            configuration, UTMethods, URL wrapper, (online-configuration manager),
-//            protocol, record manager, session, tracer, data uploader, (system hooks);
+//            configuration, UTMethods, URL wrapper, online-configuration manager,
+//            protocol, record manager, session, tracer, data uploader, system hooks;
 //            pre-starts them; assembles the device record; applies the "DD" user default.
 // init_:     adds the exec proxy as the last module and starts every module.
 // preUninit: pre-stops every module (reverse order).
 // uninit:    stops every module (reverse order; the exec proxy first, which drains the API
 //            queue), drains the queue once more and releases the members.
 //
-// The system hooks are not part of this build: their slot stays null, and every user of it
-// tolerates that. The crash handler is switched on at create and off at the engine's stop.
+// The crash handler is switched on at create and off at the engine's stop.
 //
 // Contract: the accessors may be called from any thread (each member read is locked and
 // answers a shared_ptr copy, null when the member does not exist). Modules hold the runtime

@@ -15,6 +15,7 @@
 #include "Logic/Engine/ZDLogicEngine_Card.h"
 #include "SDK/Ads/Vantel.h"
 #include "SDK/Analytics/UT.h"
+#include "SDK/Analytics/UTExecProxy.h"
 #include "SDK/Gateway/KVSDKGWAPServer.h"
 #include "SDK/Gateway/VADODAccountInfo.h"
 #include "SDK/Gateway/VADODLoginEngine.h"

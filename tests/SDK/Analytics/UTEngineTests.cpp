@@ -19,6 +19,7 @@
 #include "SDK/Analytics/UTRuntime.h"
 #include "SDK/Analytics/UTSession.h"
 #include "SDK/Analytics/UTSoftConfig.h"
+#include "SDK/Analytics/UTSystemHooks.h"
 #include "SDK/Analytics/UTTracer.h"
 #include "SDK/Analytics/UTUrlWrapper.h"
 #include "SDK/Analytics/UTDataUploader.h"
@@ -231,6 +232,7 @@ TEST_F(EngineTest, ModulesStartInOrderAndStopInReverse) {
         runtime->mSession(),
         runtime->mTracer(),
         runtime->mDataUploader(),
+        runtime->mSystemHooks(),
         runtime->mExecProxy(),
     };
     ASSERT_EQ(list.size(), expected.size());

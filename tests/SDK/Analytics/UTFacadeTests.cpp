@@ -7,6 +7,7 @@
 
 #include "Core/AppLog.h"
 #include "SDK/Analytics/UT.h"
+#include "SDK/Analytics/UTExecProxy.h"
 #include "SDK/Analytics/UTBuiltInSettings.h"
 #include "SDK/Analytics/UTHshaQueue.h"
 #include "SDK/Analytics/UTRuntime.h"

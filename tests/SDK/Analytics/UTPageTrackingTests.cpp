@@ -1,38 +1,18 @@
 // Page, control and timed-event tracking and the upload triggers, through the facade and the
 // whole engine against the sandbox's analytics collector over real HTTP. Durations come from
 // the virtual clock.
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Core/AppLog.h"
-#include "SDK/Analytics/UT.h"
-#include "SDK/Analytics/UTBuiltInSettings.h"
-#include "SDK/Analytics/UTDataUploader.h"
+#include "RunningSdk.h"
 #include "SDK/Analytics/UTExec.h"
 #include "SDK/Analytics/UTLogger.h"
-#include "SDK/Analytics/UTRuntime.h"
-#include "SDK/Analytics/UTSession.h"
-#include "SDK/Analytics/UTVariables.h"
-#include "base/StringUtil.h"
 #include "base/Application.h"
-#include "base/Clock.h"
-#include "base/FileManager.h"
-#include "base/Sandbox.h"
-#include "sandbox/AnalyticsCollectorRoad.h"
-#include "sandbox/MarketplaceSandbox.h"
-#include "support/TestEnvironment.h"
 
 namespace {
-
-// One received record: its time (ms), page, event id, three arguments and properties.
-struct Event {
-    std::string ms, page, id, arg1, arg2, arg3, args;
-    // "page id arg1 arg2 arg3"
-    std::string line() const { return page + " " + id + " " + arg1 + " " + arg2 + " " + arg3; }
-};
 
 TEST(UTPageNameTest, FullSimpleAndResolvedNames) {
     struct Case {
@@ -61,62 +41,7 @@ TEST(UTPageNameTest, FullSimpleAndResolvedNames) {
     EXPECT_EQ(exec.resolvedPageName("CartViewController"), "CartView");
 }
 
-struct PageTrackingTest : ::testing::Test {
-    test::TestEnvironment env;
-    sandbox::MarketplaceSandbox server{
-        sandbox::Options{.dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")}};
-    sandbox::AnalyticsCollectorRoad* collector = nullptr;
-    std::string appKey = UTBuiltInSettings::appKey();
-    std::shared_ptr<UTRuntime> runtime;
-
-    void SetUp() override {
-        ASSERT_TRUE(server.start()) << server.error();
-        collector = dynamic_cast<sandbox::AnalyticsCollectorRoad*>(server.road("analytics"));
-        ASSERT_TRUE(collector);
-        UT::preInit();
-        UT::setKey(appKey, UTBuiltInSettings::appSecret());
-        runtime = UT::getExecProxy()->mRuntime();
-        runtime->mVariables()->setMUploadUrl(server.baseURL() +
-                                             sandbox::AnalyticsCollectorRoad::kUploadPath);
-        UT::init();
-        ASSERT_TRUE(env.runUntil([&] {
-            auto session = runtime->mSession();
-            return session && session->mIsSessionCreated();
-        }));
-        settle();
-    }
-    void TearDown() override { UT::uninit(); }
-
-    // Runs queued calls and lets running uploads finish; later timers stay pending.
-    void settle() {
-        auto uploader = runtime->mDataUploader();
-        env.runUntil([&] {
-            env.runUntilIdle();
-            return !uploader->mIsUploading() && (env.pendingTaskCount() == 0 || env.nextTaskDelay() > 0);
-        });
-    }
-    // Uploads everything and waits until it has arrived.
-    void deliver() {
-        UT::forceUpload();
-        settle();
-        runtime->mDataUploader()->upload();
-        settle();
-    }
-    std::vector<Event> received(const std::string& id) {
-        std::vector<Event> out;
-        for (const auto& record : collector->records(appKey)) {
-            auto f = base::split(record, "||");
-            if (f.size() == 8 && f[3] == id) out.push_back({f[1], f[2], f[3], f[4], f[5], f[6], f[7]});
-        }
-        return out;
-    }
-    std::vector<std::string> lines(const std::string& id) {
-        std::vector<std::string> out;
-        for (const auto& e : received(id)) out.push_back(e.line());
-        return out;
-    }
-    static int64_t nowMillis() { return static_cast<int64_t>(base::Clock::now() * 1000.0); }
-};
+struct PageTrackingTest : analytics_test::RunningSdkTest {};
 
 TEST_F(PageTrackingTest, AShoppersPathWritesOnePageEventPerVisitWithItsDuration) {
     std::vector<int64_t> enterTimes;
