@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AnalyticsFixtures.h"
 #include "Core/AppLog.h"
 #include "SDK/Analytics/UT.h"
 #include "SDK/Analytics/UTExecProxy.h"
@@ -263,18 +264,8 @@ TEST_F(FacadeEngineTest, UninitOnRealThreadsRunsEveryQueuedCallFirst) {
 
 // The whole road: facade, API queue, executor, tracer, writer, store and uploader, against
 // the sandbox's collector over real HTTP.
-struct FacadeCollectorTest : ::testing::Test {
-    test::TestEnvironment env;
-    sandbox::MarketplaceSandbox server{
-        sandbox::Options{.dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")}};
-    sandbox::AnalyticsCollectorRoad* collector = nullptr;
-    std::string appKey = UTBuiltInSettings::appKey();
+struct FacadeCollectorTest : analytics_test::CollectorTest {
 
-    void SetUp() override {
-        ASSERT_TRUE(server.start()) << server.error();
-        collector = dynamic_cast<sandbox::AnalyticsCollectorRoad*>(server.road("analytics"));
-        ASSERT_TRUE(collector);
-    }
     void TearDown() override { UT::uninit(); }
 
     void startSdk() {

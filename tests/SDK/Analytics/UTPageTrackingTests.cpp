@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "AnalyticsFixtures.h"
 #include "Core/AppLog.h"
-#include "RunningSdk.h"
 #include "SDK/Analytics/UTExec.h"
 #include "SDK/Analytics/UTLogger.h"
 #include "base/Application.h"

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AnalyticsFixtures.h"
 #include "SDK/Analytics/UTBuiltInSettings.h"
 #include "SDK/Analytics/UTDataUploader.h"
 #include "SDK/Analytics/UTEngine.h"
@@ -28,19 +29,9 @@
 
 namespace {
 
-struct PipelineTest : ::testing::Test {
-    test::TestEnvironment env;
-    sandbox::MarketplaceSandbox server{
-        sandbox::Options{.dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")}};
-    sandbox::AnalyticsCollectorRoad* collector = nullptr;
-    std::string appKey = UTBuiltInSettings::appKey();
+struct PipelineTest : analytics_test::CollectorTest {
     std::unique_ptr<UTEngine> engine;
 
-    void SetUp() override {
-        ASSERT_TRUE(server.start()) << server.error();
-        collector = dynamic_cast<sandbox::AnalyticsCollectorRoad*>(server.road("analytics"));
-        ASSERT_TRUE(collector);
-    }
     void TearDown() override {
         if (engine && engine->mIsRunning())
             stop();

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "AnalyticsFixtures.h"
 #include "Core/AppLog.h"
-#include "RunningSdk.h"
 #include "SDK/Analytics/UTCookieHelper.h"
 #include "SDK/Analytics/UTExec.h"
 #include "SDK/Analytics/UTModuleManager.h"

@@ -1,4 +1,4 @@
-// A fixture with the analytics SDK started against the sandbox's collector over real HTTP,
+// Fixtures with the analytics SDK started against the sandbox's collector over real HTTP,
 // on the virtual clock, and the records the collector has received.
 #pragma once
 
@@ -33,18 +33,28 @@ struct Event {
     std::string line() const { return page + " " + id + " " + arg1 + " " + arg2 + " " + arg3; }
 };
 
-struct RunningSdkTest : ::testing::Test {
+// The sandbox, with its analytics collector, serving on loopback for each test.
+struct CollectorTest : ::testing::Test {
     test::TestEnvironment env;
     sandbox::MarketplaceSandbox server{
         sandbox::Options{.dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")}};
     sandbox::AnalyticsCollectorRoad* collector = nullptr;
     std::string appKey = UTBuiltInSettings::appKey();
-    std::shared_ptr<UTRuntime> runtime;
 
     void SetUp() override {
         ASSERT_TRUE(server.start()) << server.error();
         collector = dynamic_cast<sandbox::AnalyticsCollectorRoad*>(server.road("analytics"));
         ASSERT_TRUE(collector);
+    }
+};
+
+// The SDK started through the facade, uploading to the collector.
+struct RunningSdkTest : CollectorTest {
+    std::shared_ptr<UTRuntime> runtime;
+
+    void SetUp() override {
+        CollectorTest::SetUp();
+        if (HasFatalFailure()) return;
         UT::preInit();
         UT::setKey(appKey, UTBuiltInSettings::appSecret());
         runtime = UT::getExecProxy()->mRuntime();
