@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "Core/AppSettings.h"
-#include "Core/ZDException.h"
+#include "base/AppSettings.h"
+#include "base/Exception.h"
 #include "base/Cipher.h"
 #include "base/JsonRead.h"
 
@@ -16,7 +16,7 @@ constexpr size_t kHalf = 16;
 constexpr size_t kCipherRoom = 1024;  // the most a stored block may hold
 
 std::string secretSetting(std::string_view name) {
-    return base::jsonString(AppSettings::value("secretRoutines"), name);
+    return base::jsonString(base::AppSettings::value("secretRoutines"), name);
 }
 
 int hexDigit(char c) {
@@ -71,7 +71,7 @@ std::optional<base::Data> desDecrypt(const base::Data& input, std::string_view k
 
 std::optional<std::vector<int16_t>> genZDSecretKey(const base::Data& secret, std::string_view rear) {
     if (secret.size() != kSecretLength)
-        throw ZDException("Len Error", "Length must 32 bytes");
+        throw base::Exception("Len Error", "Length must 32 bytes");
     std::optional<std::array<int8_t, kHalf>> table = mixingTable();
     if (!table || rear.size() != kHalf)
         return std::nullopt;
@@ -89,7 +89,7 @@ std::optional<std::vector<int16_t>> genZDSecretKey(const base::Data& secret, std
 
 std::optional<base::Data> decZDSecretKey(const std::vector<int16_t>& values, std::string_view rear) {
     if (values.size() != kMixedCount)
-        throw ZDException("secretKey Error", "secretKey must 64 bytes");
+        throw base::Exception("secretKey Error", "secretKey must 64 bytes");
     std::optional<std::array<int8_t, kHalf>> table = mixingTable();
     if (!table || rear.size() != kHalf)
         return std::nullopt;

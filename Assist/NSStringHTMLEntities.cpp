@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "Assist/Utf8Chars.h"
-#include "Core/AppLog.h"
+#include "base/AppLog.h"
 
 namespace NSStringKVSDKHTMLEntities {
 namespace {
@@ -94,7 +94,7 @@ std::string stringByDecodingHTMLEntities(std::string_view self) {
         std::string_view unread = self.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
         result.append(hex ? "&#x" : "&#");
         result.append(unread);
-        appLogf("Expected numeric character entity but got &#%s%.*s;", hex ? "x" : "",
+        base::appLogf("Expected numeric character entity but got &#%s%.*s;", hex ? "x" : "",
                 static_cast<int>(unread.size()), unread.data());
         at += unread.size();
     }

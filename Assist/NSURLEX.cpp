@@ -1,7 +1,7 @@
 #include "Assist/NSURLEX.h"
 
 #include "Assist/NSStringEX.h"
-#include "Core/AppLog.h"
+#include "base/AppLog.h"
 #include "base/JsonRead.h"
 #include "base/TextEncoding.h"
 
@@ -39,7 +39,7 @@ std::string urlWith(std::string_view base, const base::Json& queryParams) {
     bool first = true;
     for (const auto& [key, value] : queryParams.items()) {
         if (!value.is_string())
-            appLogf("warning: %s is not NSString Class", key.c_str());
+            base::appLogf("warning: %s is not NSString Class", key.c_str());
         std::string text = value.is_object() || value.is_array() ? base::dumpJson(value)
                                                                  : base::stringValue(value);
         if (!first)

@@ -1,7 +1,7 @@
 // The content request for the shop-cover document, at the URL configured under
 // "ZC_URL_ZDS_ESPECIAL_SHOP_COVERS".
 //
-// Contract: create() reads the configuration (it throws ZDException "ConfigNotInitialize"
+// Contract: create() reads the configuration (it throws base::Exception "ConfigNotInitialize"
 // before the configuration was set up; a missing key makes a request whose send fails).
 // buildEspecialShopCovers() reads the kept reply: null when it had no JSON.
 #pragma once

@@ -1,7 +1,7 @@
 #include "Assist/ZDSRequest.h"
 
 #include "Assist/NSURLEX.h"
-#include "Core/AppLog.h"
+#include "base/AppLog.h"
 #include "Core/ZDConfig.h"
 #include "base/JsonRead.h"
 #include "base/RunLoop.h"
@@ -125,7 +125,7 @@ void ZDSRequest::sendRequest() {
     std::optional<std::string> url = buildURL();
     if (!url) {
         // Nothing can be sent; the caller still hears of it, on a later turn.
-        appLog("ZDSRequest: no URL to request, the request fails");
+        base::appLog("ZDSRequest: no URL to request, the request fails");
         pendingFailure_ = base::RunLoop::main().postDelayed(0, weak_from_this(), [this] {
             pendingFailure_ = 0;
             deliver(false);

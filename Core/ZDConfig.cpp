@@ -2,8 +2,8 @@
 
 #include <mutex>
 
-#include "Core/AppLog.h"
-#include "Core/ZDException.h"
+#include "base/AppLog.h"
+#include "base/Exception.h"
 #include "base/JsonRead.h"
 
 namespace {
@@ -44,9 +44,9 @@ base::Json valueOrNull(const std::string& key) {
 base::Json ZDConfig::get(const std::string& key) {
     std::optional<base::Json> value = lookup(key);
     if (!value)
-        throw ZDException("ConfigNotInitialize", "config not initialize");
+        throw base::Exception("ConfigNotInitialize", "config not initialize");
     if (value->is_null())
-        appLogf("InvaildKeyValue %s is nil", key.c_str());
+        base::appLogf("InvaildKeyValue %s is nil", key.c_str());
     return std::move(*value);
 }
 

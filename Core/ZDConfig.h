@@ -6,7 +6,7 @@
 // - Class operations only. Any thread may call; one lock guards the store, and every read
 //   answers a copy, so a reader never sees a half-written value.
 // - The store does not exist until the first value is stored (set..., add). Before that,
-//   get() throws ZDException "ConfigNotInitialize" ("config not initialize"); every other
+//   get() throws base::Exception "ConfigNotInitialize" ("config not initialize"); every other
 //   getter answers an empty value. clear() empties an existing store; it never removes it.
 // - A missing key answers null / nullopt / 0 / false; get() also logs
 //   "InvaildKeyValue <key> is nil".
@@ -24,7 +24,7 @@ class ZDConfig final {
 public:
     ZDConfig() = delete;
 
-    // The stored value; null (with a log line) when the key is missing. Throws ZDException
+    // The stored value; null (with a log line) when the key is missing. Throws base::Exception
     // "ConfigNotInitialize" when the store was never filled.
     static base::Json get(const std::string& key);
 

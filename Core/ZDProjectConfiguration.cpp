@@ -1,6 +1,6 @@
 #include "Core/ZDProjectConfiguration.h"
 
-#include "Core/AppSettings.h"
+#include "base/AppSettings.h"
 #include "Core/ZDConfig.h"
 #include "SDK/Gateway/KVAPISetup.h"
 #include "SDK/Gateway/VADODDebugLog.h"
@@ -34,6 +34,6 @@ void ZDProjectConfiguration::setupVADOD(int environment, const std::string& appK
 }
 
 void ZDProjectConfiguration::setupDarevAppSecret() {
-    std::string secret = base::jsonString(AppSettings::value("appServer"), "signingSecret");
+    std::string secret = base::jsonString(base::AppSettings::value("appServer"), "signingSecret");
     if (!secret.empty()) ZDConfig::setValue("ZP_DAREV_APP_SECRET", secret);
 }

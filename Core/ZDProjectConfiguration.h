@@ -22,7 +22,7 @@ public:
     // Switches the gateway client's debug log from "ZC_DEBUG", then sets the gateway up with
     // "ZC_VADOD_ENVIRONMENT", "ZP_APP_KEY", "ZP_APP_SECRET" and "ZP_TTID" of ZDConfig.
     virtual void setZOZEEnv();
-    // Environment, app key and secret (throws ZDException "InvalidAppSecret" when the secret
+    // Environment, app key and secret (throws base::Exception "InvalidAppSecret" when the secret
     // is not 32 characters long, as the gateway's setter does), then the ttid. The first call
     // creates the gateway configuration with its clock and device-registration helper.
     virtual void setupVADOD(int environment, const std::string& appKey,

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "Core/AppLog.h"
+#include "base/AppLog.h"
 #include "base/FileManager.h"
 
 namespace {
@@ -21,7 +21,7 @@ constexpr int kRollbackLine = 799;
 
 bool isPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
 
-void logIllegalUse() { appLog("Illegal use of connection without a db"); }
+void logIllegalUse() { base::appLog("Illegal use of connection without a db"); }
 
 }  // namespace
 
@@ -35,7 +35,7 @@ bool Connection::openTemporary() { return openInternal("", 0); }
 
 bool Connection::openInternal(const std::string& path, int /*retryFlag*/) {
     if (db_ || poisoned_) {
-        appLog("sql::Connection is already open.");
+        base::appLog("sql::Connection is already open.");
         return false;
     }
     sqlite3_initialize();
@@ -49,9 +49,9 @@ bool Connection::openInternal(const std::string& path, int /*retryFlag*/) {
     }
     sqlite3_db_config(db_, SQLITE_DBCONFIG_LOOKASIDE, nullptr, 0, 0);
     if (sqlite3_extended_result_codes(db_, 1) != SQLITE_OK)
-        appLog("Could not enable extended result codes");
+        base::appLog("Could not enable extended result codes");
     if (int code = executeAndReturnErrorCode("PRAGMA auto_vacuum"); code != SQLITE_OK)
-        appLogf("Sqlite.OpenProbeFailure %d", code);
+        base::appLogf("Sqlite.OpenProbeFailure %d", code);
     if (exclusiveLocking)
         execute("PRAGMA locking_mode=EXCLUSIVE");
     execute("PRAGMA journal_mode = PERSIST");
@@ -84,14 +84,14 @@ void Connection::closeInternal(bool forced) {
         // Statements made untracked may still be alive: close_v2 lets SQLite finish the
         // close once they are finalized, so their handles never dangle.
         if (sqlite3_close_v2(db_) != SQLITE_OK)
-            appLogf("sqlite3_close failed:  %s", sqlite3_errmsg(db_));
+            base::appLogf("sqlite3_close failed:  %s", sqlite3_errmsg(db_));
     }
     db_ = nullptr;
 }
 
 void Connection::poison() {
     if (!db_) {
-        appLog("Cannot raze null db");
+        base::appLog("Cannot raze null db");
         return;
     }
     rollbackAllTransactions();
@@ -101,7 +101,7 @@ void Connection::poison() {
 
 bool Connection::razeAndClose() {
     if (!db_) {
-        appLog("Cannot raze null db");
+        base::appLog("Cannot raze null db");
         return false;
     }
     rollbackAllTransactions();
@@ -113,23 +113,23 @@ bool Connection::razeAndClose() {
 
 bool Connection::raze() {
     if (!db_) {
-        appLog("can't raze null db");
+        base::appLog("can't raze null db");
         return false;
     }
     if (transactionNesting_ >= 1) {
-        appLog("Cannot raze within a transaction");
+        base::appLog("Cannot raze within a transaction");
         return false;
     }
     Connection nullDb;
     if (!nullDb.openInMemory()) {
-        appLog("Unable to open in-memory database.");
+        base::appLog("Unable to open in-memory database.");
         return false;
     }
     if (pageSize != 0) {
         if (!isPowerOfTwo(pageSize))
-            appLogf("pageSize %d is not a power of two", pageSize);
+            base::appLogf("pageSize %d is not a power of two", pageSize);
         if (pageSize > kSqliteMaxPageSize)
-            appLogf("pageSize %d is greater than kSqliteMaxPageSize %d", pageSize, kSqliteMaxPageSize);
+            base::appLogf("pageSize %d is greater than kSqliteMaxPageSize %d", pageSize, kSqliteMaxPageSize);
         if (!nullDb.execute("PRAGMA page_size=" + std::to_string(pageSize)))
             return false;
     }
@@ -143,26 +143,26 @@ bool Connection::raze() {
     if (code == SQLITE_BUSY)
         return false;
     if (code != SQLITE_NOTADB && code != SQLITE_IOERR_SHORT_READ) {
-        appLog("Unable to copy entire null database.");
+        base::appLog("Unable to copy entire null database.");
         return false;
     }
     // The file is damaged: cut it to nothing through SQLite's own file object, then copy again.
     sqlite3_file* file = nullptr;
     if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK) {
-        appLog("Failure getting file handle.");
+        base::appLog("Failure getting file handle.");
         return false;
     }
     if (!file || !file->pMethods) {
-        appLog("File handle is empty.");
+        base::appLog("File handle is empty.");
         return false;
     }
     if (file->pMethods->xTruncate(file, 0) != SQLITE_OK) {
-        appLog("Failed to truncate file.");
+        base::appLog("Failed to truncate file.");
         return false;
     }
     if (backupDatabase(nullDb.db(), db_, "main") != SQLITE_DONE) {
-        appLog("Failed retrying Raze().");
-        appLog("Unable to copy entire null database.");
+        base::appLog("Failed retrying Raze().");
+        base::appLog("Unable to copy entire null database.");
         return false;
     }
     return true;
@@ -170,7 +170,7 @@ bool Connection::raze() {
 
 bool Connection::razeWithTimeout(double milliseconds) {
     if (!db_) {
-        appLog("Cannot raze null db");
+        base::appLog("Cannot raze null db");
         return false;
     }
     ScopedBusyTimeout busyTimeout(db_);
@@ -186,7 +186,7 @@ int Connection::backupDatabase(sqlite3* source, sqlite3* destination, const std:
     const int pages = sqlite3_backup_pagecount(backup);
     sqlite3_backup_finish(backup);
     if (code == SQLITE_DONE && pages != 1)
-        appLog("the backup is broken");
+        base::appLog("the backup is broken");
     return code;
 }
 
@@ -253,7 +253,7 @@ void Connection::statementRefCreated(StatementRef* ref) {
 void Connection::statementRefDeleted(StatementRef* ref) {
     auto found = std::find(openStatements_.begin(), openStatements_.end(), ref);
     if (found == openStatements_.end()) {
-        appLog("Could not find statement");
+        base::appLog("Could not find statement");
         return;
     }
     openStatements_.erase(found);
@@ -275,9 +275,9 @@ bool Connection::execute(const std::string& sql) {
     const int code = executeAndReturnErrorCode(sql);
     if (code != SQLITE_OK) {
         const std::string message = getErrorMessage();
-        appLogf("SQL Error in %s , %s", sql.c_str(), message.c_str());
+        base::appLogf("SQL Error in %s , %s", sql.c_str(), message.c_str());
         if (code == SQLITE_ERROR)
-            appLogf("SQL Error in %s , %s", sql.c_str(), message.c_str());
+            base::appLogf("SQL Error in %s , %s", sql.c_str(), message.c_str());
     }
     return code == SQLITE_OK;
 }
@@ -328,7 +328,7 @@ bool Connection::commitTransaction() {
 
 void Connection::rollbackTransaction() {
     if (transactionNesting_ == 0) {
-        appLog("Rolling back a nonexistent transaction");
+        base::appLog("Rolling back a nonexistent transaction");
         return;
     }
     --transactionNesting_;

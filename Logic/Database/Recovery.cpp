@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "Core/AppLog.h"
+#include "base/AppLog.h"
 #include "Logic/Database/Connection.h"
 
 namespace {
@@ -43,7 +43,7 @@ bool Recovery::backup() {
         return false;
     sqlite3_backup* backup = sqlite3_backup_init(db_->db(), "main", recoverDb_->db(), "main");
     if (!backup) {
-        appLogf("sqlite3_backup_init() failed: %d", db_->getErrorCode());
+        base::appLogf("sqlite3_backup_init() failed: %d", db_->getErrorCode());
         return false;
     }
     const int code = sqlite3_backup_step(backup, -1);
@@ -52,7 +52,7 @@ bool Recovery::backup() {
     if (pages < 1)
         return false;
     if (code != SQLITE_DONE) {
-        appLogf("sqlite3_backup_step() failed: %s", db_->getErrorMessage().c_str());
+        base::appLogf("sqlite3_backup_step() failed: %s", db_->getErrorMessage().c_str());
         return false;
     }
     shutdown(kPoison);

@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "Core/AppLog.h"
+#include "base/AppLog.h"
 #include "Logic/Database/Connection.h"
 #include "base/StringUtil.h"
 
@@ -50,7 +50,7 @@ bool Statement::isValid() const { return stmtRef_->isValid(); }
 
 bool Statement::checkValid() const {
     if (!stmtRef_->wasValid())
-        appLog("Cannot call mutating statements on an invalid statement.");
+        base::appLog("Cannot call mutating statements on an invalid statement.");
     return isValid();
 }
 
@@ -84,7 +84,7 @@ int Statement::checkError(int code) {
 
 int Statement::checkOk(int code) const {
     if (code == SQLITE_RANGE)
-        appLog("SQlite is out of range");
+        base::appLog("SQlite is out of range");
     return code == SQLITE_OK ? 1 : 0;
 }
 

@@ -1,6 +1,6 @@
 #include "Logic/Database/Transaction.h"
 
-#include "Core/AppLog.h"
+#include "base/AppLog.h"
 #include "Logic/Database/Connection.h"
 
 Transaction::Transaction(std::shared_ptr<Connection> connection) : connection_(std::move(connection)) {}
@@ -19,7 +19,7 @@ bool Transaction::begin() {
 
 void Transaction::rollback() {
     if (!isOpen_)
-        appLog("Attempting to roll back a nonexistent transaction. Did you remember to call Begin() and check its "
+        base::appLog("Attempting to roll back a nonexistent transaction. Did you remember to call Begin() and check its "
                "return?");
     isOpen_ = false;
     if (connection_)
@@ -28,7 +28,7 @@ void Transaction::rollback() {
 
 bool Transaction::commit() {
     if (!isOpen_)
-        appLog("Attempting to commit a nonexistent transaction.Did you remember to call Begin() and check its "
+        base::appLog("Attempting to commit a nonexistent transaction.Did you remember to call Begin() and check its "
                "return?");
     isOpen_ = false;
     return connection_ && connection_->commitTransaction();

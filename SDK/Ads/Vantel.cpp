@@ -1,6 +1,6 @@
 #include "SDK/Ads/Vantel.h"
 
-#include "Core/AppLog.h"
+#include "base/AppLog.h"
 #include "SDK/Analytics/UTUTDID.h"
 #include "SDK/Gateway/KVSDKGWAPServer.h"
 #include "SDK/Gateway/VADODAccountInfo.h"
@@ -23,6 +23,6 @@ void updateLogin(const std::string& sid) {
 
 void Vantel::login(const std::optional<std::string>& sid) {
     if (!sid || sid->empty()) return;
-    appLog("vantelp4p:login");
+    base::appLog("vantelp4p:login");
     updateLogin(*sid);
 }

@@ -1,6 +1,6 @@
 #include "SDK/Analytics/UT.h"
 
-#include "Core/AppLog.h"
+#include "base/AppLog.h"
 #include "SDK/Analytics/UTCrashHandler.h"
 #include "SDK/Analytics/UTEngine.h"
 #include "SDK/Analytics/UTExecProxy.h"
@@ -30,7 +30,7 @@ std::shared_ptr<UTExecProxy>& installedProxySlot() {
     return proxy;
 }
 
-void reject(const char* tag, const std::string& text) { appLogf("%s: %s", tag, text.c_str()); }
+void reject(const char* tag, const std::string& text) { base::appLogf("%s: %s", tag, text.c_str()); }
 
 bool isEmpty(const std::optional<std::string>& text) { return UTStringUtils::isEmpty(text); }
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "Core/AppSettings.h"
+#include "base/AppSettings.h"
 #include "base/Base64.h"
 
 namespace {
 
 std::string textOf(const char* key) {
-    base::Json section = AppSettings::value("analytics");
+    base::Json section = base::AppSettings::value("analytics");
     if (!section.is_object())
         return {};
     auto found = section.find(key);
@@ -18,7 +18,7 @@ std::string textOf(const char* key) {
 // The texts of an array of the section; empty when it is missing.
 std::vector<std::string> textsOf(const char* key) {
     std::vector<std::string> list;
-    base::Json section = AppSettings::value("analytics");
+    base::Json section = base::AppSettings::value("analytics");
     if (section.is_object() && section.contains(key) && section[key].is_array())
         for (const auto& text : section[key])
             if (text.is_string())

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "Core/AppLog.h"
+#include "base/AppLog.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ void UTLogger::printLog(int type, int level, const char* tag, const char* format
     if (length < 0) return;
     std::vector<char> message(static_cast<size_t>(length) + 1);
     std::vsnprintf(message.data(), message.size(), format, args);
-    appLog("\n***** UTEngine <" + logLevelString(level) + "> ***** " + tag + " :: " +
+    base::appLog("\n***** UTEngine <" + logLevelString(level) + "> ***** " + tag + " :: " +
            message.data());
 }
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <mutex>
 
-#include "Core/AppSettings.h"
+#include "base/AppSettings.h"
 #include "SDK/Analytics/UTBuiltInSettings.h"
 #include "SDK/Analytics/UTEventIDStrategier.h"
 #include "SDK/Analytics/UTLogger.h"
@@ -35,7 +35,7 @@ bool UTEndpointPolicy::isAllowedEndpoint(const std::string& url) {
     const auto parts = net::splitUrl(url);
     if (lowered(parts.scheme) != "https" || parts.host.empty())
         return false;
-    base::Json section = AppSettings::value("analytics");
+    base::Json section = base::AppSettings::value("analytics");
     if (!section.is_object() || !section.contains("endpointHosts") ||
         !section["endpointHosts"].is_array())
         return false;

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "Core/AppSettings.h"
+#include "base/AppSettings.h"
 #include "SDK/Analytics/UTBaseUtils.h"
 #include "SDK/Analytics/UTIntUtils.h"
 #include "SDK/Analytics/UTStringUtils.h"
@@ -44,7 +44,7 @@ std::string positiveHashName(const char* format, const char* text) {
 }
 
 std::string hmacKey() {
-    base::Json settings = AppSettings::value("analyticsDeviceId");
+    base::Json settings = base::AppSettings::value("analyticsDeviceId");
     if (settings.is_object() && settings.contains("hmacKey") && settings["hmacKey"].is_string())
         return settings["hmacKey"].get<std::string>();
     return "";

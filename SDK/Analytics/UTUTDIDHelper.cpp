@@ -1,6 +1,6 @@
 #include "SDK/Analytics/UTUTDIDHelper.h"
 
-#include "Core/AppSettings.h"
+#include "base/AppSettings.h"
 #include "SDK/Analytics/UTBaseUtils.h"
 #include "SDK/Analytics/UTIntUtils.h"
 #include "SDK/Analytics/UTStringUtils.h"
@@ -14,7 +14,7 @@ constexpr size_t kTagSize = 4;
 }  // namespace
 
 UTUTDIDHelper::UTUTDIDHelper() {
-    base::Json seed = AppSettings::value("analyticsDeviceId");
+    base::Json seed = base::AppSettings::value("analyticsDeviceId");
     if (seed.is_object() && seed.contains("storageSeed") && seed["storageSeed"].is_string()) {
         std::string text = seed["storageSeed"].get<std::string>();
         mAESKey = UTTypeConvert::NSData2Base64(base::Data(text.begin(), text.end())).value_or("");

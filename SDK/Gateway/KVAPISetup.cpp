@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "Core/ZDException.h"
+#include "base/Exception.h"
 #include "SDK/Gateway/VADODConfiguration.h"
 #include "base/Utf16.h"
 
@@ -31,7 +31,7 @@ void KVSetZAPIAppKeyAndAppSecret(const std::string& appKey, const std::string& a
     configuration->setAppKey(appKey);
     configuration->setAppSecret(appSecret);
     if (base::utf16Length(appSecret) != 32)
-        throw ZDException("InvalidAppSecret", "App Secret must be 32 characters");
+        throw base::Exception("InvalidAppSecret", "App Secret must be 32 characters");
 }
 
 std::string KVPaymentWebHost() {

@@ -13,7 +13,7 @@
 void KVSetAPIEnvironment(int environment);
 
 // Stores the app key, then the app secret, in the gateway configuration. Then, when the
-// secret is not exactly 32 characters long, throws ZDException "InvalidAppSecret" ("App
+// secret is not exactly 32 characters long, throws base::Exception "InvalidAppSecret" ("App
 // Secret must be 32 characters"); the values stay stored.
 void KVSetZAPIAppKeyAndAppSecret(const std::string& appKey, const std::string& appSecret);
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "Core/AppLog.h"
+#include "base/AppLog.h"
 #include "base/Bundle.h"
 #include "base/Device.h"
 #include "base/Digest.h"
@@ -26,7 +26,7 @@ bool systemVersionAtLeast(int major, int minor) {
 std::optional<std::string> macaddress() {
     const auto address = base::Device::current().macAddress;
     if (!address) {
-        appLog("Error: if_nametoindex error");
+        base::appLog("Error: if_nametoindex error");
         return std::nullopt;
     }
     char text[18];

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "Core/AppSettings.h"
+#include "base/AppSettings.h"
 #include "SDK/Gateway/KVSDKGWAPRequestSignConfig.h"
 #include "SDK/Gateway/KVSecretMgr.h"
 #include "SDK/Gateway/VADODAccountInfo.h"
@@ -43,7 +43,7 @@ EnvironmentState& environmentState() {
 
 // An environment's endpoints from the app package's settings; empty texts when missing.
 Endpoints endpointsOf(int environment) {
-    base::Json entry = AppSettings::value("gatewayEnvironments");
+    base::Json entry = base::AppSettings::value("gatewayEnvironments");
     Endpoints endpoints;
     if (!entry.is_object())
         return endpoints;

@@ -5,7 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "Core/AppLog.h"
+#include "base/AppLog.h"
 #include "base/StringUtil.h"
 #include "base/TextEncoding.h"
 
@@ -47,7 +47,7 @@ void openSDKNSLog(const char* format, ...) {
     auto message = base::formatv(format, args);
     va_end(args);
     if (message)
-        appLog("\n\n***newVADOD_" + std::string(kVADODLibraryVersion) + "***: " + *message +
+        base::appLog("\n\n***newVADOD_" + std::string(kVADODLibraryVersion) + "***: " + *message +
                "\n\n");
 }
 

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <strings.h>
 
-#include "Core/AppLog.h"
+#include "base/AppLog.h"
 #include "SDK/Gateway/VADODDebugLog.h"
 #include "SDK/Gateway/VADODDownloadCache.h"
 #include "base/Compression.h"
@@ -56,7 +56,7 @@ std::string redactedHeaderText(const base::Json& headers) {
 }
 
 void logForgottenCollaborator(const char* role) {
-    appLogf("VADODRequest: the owner of this request forgot to cancel its %s and to set it to "
+    base::appLogf("VADODRequest: the owner of this request forgot to cancel its %s and to set it to "
             "nil before going away; the %s is not called",
             role, role);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "Core/AppSettings.h"
+#include "base/AppSettings.h"
 #include "SDK/Gateway/VADODLoginUtil.h"
 #include "base/Digest.h"
 #include "base/JsonRead.h"
@@ -22,7 +22,7 @@ std::string signatureText(const base::Json& value) {
 }
 
 std::string imageDomain() {
-    const base::Json configured = AppSettings::value("imageDomain");
+    const base::Json configured = base::AppSettings::value("imageDomain");
     if (configured.is_string() && !configured.get<std::string>().empty()) return configured.get<std::string>();
     return kDefaultImageDomain;
 }

@@ -3,7 +3,7 @@
 // password encryption.
 //
 // Contract: pure functions, any thread, no state. The picture host's domain is the app
-// package setting "imageDomain" (read once per call through AppSettings).
+// package setting "imageDomain" (read once per call through base::AppSettings).
 #pragma once
 
 #include <optional>

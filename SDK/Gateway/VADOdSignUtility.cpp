@@ -1,6 +1,6 @@
 #include "SDK/Gateway/VADOdSignUtility.h"
 
-#include "Core/AppLog.h"
+#include "base/AppLog.h"
 #include "SDK/Gateway/KVSecretMgr.h"
 #include "SDK/Gateway/VADODJSON.h"
 #include "base/Digest.h"
@@ -18,7 +18,7 @@ std::optional<std::string> VADOdSignUtility::getZozeSignWithParm(
     bool safeSecret) {
     const std::string dataText = dataJSONText(data);
     if (safeSecret) {
-        appLog("gateway sign: asked the outside secret manager");
+        base::appLog("gateway sign: asked the outside secret manager");
         auto manager = KVSecretMgr::sharedInstance();
         if (!manager) return std::nullopt;
         return manager->getZozeSignWithParm(dataText, api, version, ecode, imei, imsi, timeStamp);

@@ -9,7 +9,7 @@
 #include "support/TestEnvironment.h"
 
 #include "Assist/NSStringHTMLEntities.h"
-#include "Core/AppLog.h"
+#include "base/AppLog.h"
 #include "base/Calendar.h"
 #include "base/Clock.h"
 #include "base/Regex.h"
@@ -135,7 +135,7 @@ TEST(NSStringEXTest, HtmlEntities) {
                           Case{"&& &", "&& &"}, Case{"&amp;amp;", "&amp;"}})
         EXPECT_EQ(stringByDecodingHTMLEntities(c.html), c.text) << c.html;
 
-    AppLogCapture log;
+    base::AppLogCapture log;
     EXPECT_EQ(stringByDecodingHTMLEntities("a&#zz; b &#xq1 c"), "a&#zz; b &#xq1 c");
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"Expected numeric character entity but got &#zz;",
                                                       "Expected numeric character entity but got &#xq1;"}));

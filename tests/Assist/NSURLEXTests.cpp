@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Assist/CollectionEX.h"
-#include "Core/AppLog.h"
+#include "base/AppLog.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ TEST(NSURLEXTest, ServerTextBecomesAUrl) {
 
 TEST(NSURLEXTest, QueryBuilding) {
     base::Json params = {{"q", "a b&c=d"}, {"reserved", "!*'();:@&=+$,/?%#[]"}, {"n", 3}};
-    AppLogCapture log;
+    base::AppLogCapture log;
     EXPECT_EQ(NSURLEX::urlWith("http://h/s", params),
               "http://h/s?q=a%20b%26c%3Dd&reserved=%21%2A%27%28%29%3B%3A%40%26%3D%2B%24%2C%2F%3F%25%23%5B%5D&n=3");
     EXPECT_EQ(log.lines(), std::vector<std::string>{"warning: n is not NSString Class"});

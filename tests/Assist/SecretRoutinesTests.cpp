@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Core/ZDException.h"
+#include "base/Exception.h"
 #include "base/Digest.h"
 #include "base/FileManager.h"
 #include "base/Random.h"
@@ -111,7 +111,7 @@ TEST(SecretRoutinesTest, WrongLengthsThrowNamedErrors) {
         try {
             genZDSecretKey(base::Data(length, 7), kRear);
             ADD_FAILURE() << "length " << length << " must throw";
-        } catch (const ZDException& e) {
+        } catch (const base::Exception& e) {
             EXPECT_EQ(e.name(), "Len Error");
             EXPECT_EQ(e.reason(), "Length must 32 bytes");
         }
@@ -120,7 +120,7 @@ TEST(SecretRoutinesTest, WrongLengthsThrowNamedErrors) {
         try {
             decZDSecretKey(std::vector<int16_t>(count), kRear);
             ADD_FAILURE() << "count " << count << " must throw";
-        } catch (const ZDException& e) {
+        } catch (const base::Exception& e) {
             EXPECT_EQ(e.name(), "secretKey Error");
             EXPECT_EQ(e.reason(), "secretKey must 64 bytes");
         }

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Core/AppLog.h"
-#include "Core/AppSettings.h"
-#include "Core/ZDException.h"
+#include "base/AppLog.h"
+#include "base/AppSettings.h"
+#include "base/Exception.h"
 #include "Core/ZDProjectConfiguration.h"
 #include "SDK/Gateway/VADODConfiguration.h"
 #include "SDK/Gateway/VADODDebugLog.h"
@@ -23,7 +23,7 @@ TEST(ZDConfigTest, ReadingBeforeSetUpThrowsOnlyFromGet) {
     try {
         ZDConfig::get("ZC_TIMEOUT_ZDS");
         FAIL() << "get before set-up must throw";
-    } catch (const ZDException& e) {
+    } catch (const base::Exception& e) {
         EXPECT_EQ(e.name(), "ConfigNotInitialize");
         EXPECT_EQ(e.reason(), "config not initialize");
     }
@@ -36,13 +36,13 @@ TEST(ZDConfigTest, ReadingBeforeSetUpThrowsOnlyFromGet) {
     EXPECT_FALSE(ZDConfig::getAll());
     // clear does not create the store.
     ZDConfig::clear();
-    EXPECT_THROW(ZDConfig::get("ZP_TTID"), ZDException);
+    EXPECT_THROW(ZDConfig::get("ZP_TTID"), base::Exception);
 }
 
 TEST(ZDConfigTest, MissingKeyAfterClearIsLoggedAndNull) {
     ZDConfig::setIntegerValue("ZC_TIMEOUT_ZDS", 20);
     ZDConfig::clear();
-    AppLogCapture log;
+    base::AppLogCapture log;
     EXPECT_TRUE(ZDConfig::get("ZC_TIMEOUT_ZDS").is_null());
     EXPECT_EQ(log.lines(), std::vector<std::string>{"InvaildKeyValue ZC_TIMEOUT_ZDS is nil"});
     EXPECT_EQ(ZDConfig::getAll(), base::Json::object());
@@ -144,7 +144,7 @@ TEST(ZDProjectConfigurationTest, GatewaySetUpFromTheConfigurationStore) {
     try {
         configuration.setZOZEEnv();
         ADD_FAILURE() << "no exception";
-    } catch (const ZDException& e) {
+    } catch (const base::Exception& e) {
         EXPECT_EQ(e.name(), "InvalidAppSecret");
         EXPECT_EQ(e.reason(), "App Secret must be 32 characters");
     }
@@ -154,29 +154,29 @@ TEST(ZDProjectConfigurationTest, AppServerSecretComesFromThePackageSettings) {
     ZDProjectConfiguration configuration;
     configuration.setupDarevAppSecret();
     const std::string secret =
-        AppSettings::value("appServer")["signingSecret"].get<std::string>();
+        base::AppSettings::value("appServer")["signingSecret"].get<std::string>();
     EXPECT_FALSE(secret.empty());
     EXPECT_EQ(ZDConfig::stringValue("ZP_DAREV_APP_SECRET"), secret);
 }
 
 TEST(AppSettingsTest, ReadsThePackageSettingsFile) {
     const std::string original = base::Sandbox::bundle();
-    EXPECT_TRUE(AppSettings::value("secretRoutines").is_object());
-    EXPECT_TRUE(AppSettings::value("noSuchKey").is_null());
+    EXPECT_TRUE(base::AppSettings::value("secretRoutines").is_object());
+    EXPECT_TRUE(base::AppSettings::value("noSuchKey").is_null());
 
     // Another package without the file: every key is missing.
     std::string package = base::appendPath(base::Sandbox::root(), "package");
     base::createDirectories(package);
     base::Sandbox::setBundle(package);
-    EXPECT_EQ(AppSettings::all(), base::Json::object());
-    EXPECT_TRUE(AppSettings::value("secretRoutines").is_null());
+    EXPECT_EQ(base::AppSettings::all(), base::Json::object());
+    EXPECT_TRUE(base::AppSettings::value("secretRoutines").is_null());
 
     // A malformed file reads as empty too.
     std::string broken = base::appendPath(base::Sandbox::root(), "broken");
     base::createDirectories(broken);
     base::writeFileAtomically(base::appendPath(broken, "app_config.json"), std::string_view("{\"a\": "));
     base::Sandbox::setBundle(broken);
-    EXPECT_EQ(AppSettings::all(), base::Json::object());
+    EXPECT_EQ(base::AppSettings::all(), base::Json::object());
     base::Sandbox::setBundle(original);
 }
 

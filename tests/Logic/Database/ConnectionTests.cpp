@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ConnectionTestSupport.h"
-#include "Core/AppLog.h"
+#include "base/AppLog.h"
 #include "Logic/Database/Connection.h"
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
@@ -23,14 +23,14 @@ TEST(ConnectionTest, OpenTwiceOrPoisonedIsRefusedUntilClose) {
     ASSERT_TRUE(connection.open(path));
     ASSERT_TRUE(connection.execute("CREATE TABLE t (x INTEGER)"));
     {
-        AppLogCapture log;
+        base::AppLogCapture log;
         EXPECT_FALSE(connection.open(path));
         EXPECT_TRUE(log.contains("sql::Connection is already open."));
     }
     connection.poison();
     EXPECT_FALSE(connection.isOpen());
     {
-        AppLogCapture log;
+        base::AppLogCapture log;
         EXPECT_FALSE(connection.open(path));
         EXPECT_TRUE(log.contains("sql::Connection is already open."));
     }
@@ -74,7 +74,7 @@ TEST(ConnectionTest, EveryBoundTypeRoundTrips) {
         EXPECT_TRUE(insert.bindString(3, text));
         EXPECT_TRUE(insert.bindBlob(4, blob));
         EXPECT_TRUE(insert.bindNull(5));
-        AppLogCapture log;
+        base::AppLogCapture log;
         EXPECT_FALSE(insert.bindInt(6, 1));
         EXPECT_TRUE(log.contains("SQlite is out of range"));
         EXPECT_TRUE(insert.run());
@@ -120,7 +120,7 @@ TEST(ConnectionTest, InvalidStatementsLogButPoisonedOnesFailQuietly) {
     Connection connection;
     ASSERT_TRUE(connection.openInMemory());
     {
-        AppLogCapture log;
+        base::AppLogCapture log;
         Statement bad(connection.getUniqueStatement("SELEC nothing"));
         EXPECT_FALSE(bad.isValid());
         EXPECT_FALSE(bad.bindInt(0, 1));
@@ -135,7 +135,7 @@ TEST(ConnectionTest, InvalidStatementsLogButPoisonedOnesFailQuietly) {
     Statement held(connection.getCachedStatement(id, "SELECT 1"));
     ASSERT_TRUE(held.step());
     connection.poison();
-    AppLogCapture log;
+    base::AppLogCapture log;
     EXPECT_FALSE(held.isValid());
     EXPECT_FALSE(held.step());
     Statement later(connection.getUniqueStatement("SELECT 1"));
@@ -198,7 +198,7 @@ TEST(ConnectionTest, NestedTransactionsShareOneAndAnInnerRollbackUndoesAll) {
     ASSERT_TRUE(connection.open(dbPath("tx.db")));
     EXPECT_EQ(queryInt(connection, "SELECT x FROM t"), 2);
 
-    AppLogCapture log;
+    base::AppLogCapture log;
     connection.rollbackTransaction();
     EXPECT_TRUE(log.contains("Rolling back a nonexistent transaction"));
 }
@@ -212,7 +212,7 @@ TEST(ConnectionTest, ALockedDatabaseFailsWithinTheBusyTimeout) {
     ASSERT_TRUE(waiter.open(path));
     ASSERT_TRUE(holder.execute("BEGIN EXCLUSIVE"));
 
-    AppLogCapture log;
+    base::AppLogCapture log;
     auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(waiter.execute("INSERT INTO t VALUES (1)"));
     EXPECT_EQ(waiter.getErrorCode() & 0xFF, SQLITE_BUSY);
@@ -280,7 +280,7 @@ TEST(ConnectionTest, SchemaQuestionsAndAttachments) {
 
 TEST(ConnectionTest, WithoutADatabaseEveryOperationFailsAndLogs) {
     Connection connection;
-    AppLogCapture log;
+    base::AppLogCapture log;
     EXPECT_FALSE(connection.execute("SELECT 1"));
     EXPECT_EQ(connection.executeAndReturnErrorCode("SELECT 1"), SQLITE_ERROR);
     EXPECT_EQ(connection.getLastInserRowId(), 0);

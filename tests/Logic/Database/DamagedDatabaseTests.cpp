@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ConnectionTestSupport.h"
-#include "Core/AppLog.h"
+#include "base/AppLog.h"
 #include "Logic/Database/Connection.h"
 #include "Logic/Database/Recovery.h"
 #include "base/FileManager.h"
@@ -104,7 +104,7 @@ TEST(DamagedDatabaseTest, RazeEmptiesInPlaceButNotInsideATransaction) {
     ASSERT_TRUE(connection.execute("CREATE TABLE t (x INTEGER); INSERT INTO t VALUES (1)"));
     ASSERT_TRUE(connection.beginTransaction());
     {
-        AppLogCapture log;
+        base::AppLogCapture log;
         EXPECT_FALSE(connection.raze());
         EXPECT_TRUE(log.contains("Cannot raze within a transaction"));
     }
@@ -137,7 +137,7 @@ TEST(DamagedDatabaseTest, RazeLogsOnlyPageSizesThatCannotBeUsed) {
         Connection connection;
         ASSERT_TRUE(connection.open(dbPath("size" + std::to_string(c.pageSize) + ".db")));
         connection.pageSize = c.pageSize;
-        AppLogCapture log;
+        base::AppLogCapture log;
         connection.raze();
         if (c.line)
             EXPECT_TRUE(log.contains(c.line));

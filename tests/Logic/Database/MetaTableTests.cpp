@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "Core/AppLog.h"
+#include "base/AppLog.h"
 #include "Logic/Database/Connection.h"
 #include "Logic/Database/MetaTable.h"
 #include "Logic/Database/Transaction.h"
@@ -70,7 +70,7 @@ TEST(MetaTableTest, AFailedCreateRollsBackAndKeepsTheConnection) {
     auto connection = openFile("view.db");
     ASSERT_TRUE(connection->execute("CREATE VIEW meta AS SELECT 1 AS key, 2 AS value"));
     MetaTable meta;
-    AppLogCapture log;
+    base::AppLogCapture log;
     EXPECT_FALSE(meta.init(connection, 1, 1));
     EXPECT_EQ(meta.db(), connection);
     EXPECT_EQ(connection->transactionNesting(), 0);
@@ -98,7 +98,7 @@ TEST(TransactionTest, CommitAndRollbackOfTheScope) {
     EXPECT_EQ(queryInt(*connection, "SELECT group_concat(x) FROM t"), 1);
 
     Transaction never(connection);
-    AppLogCapture log;
+    base::AppLogCapture log;
     EXPECT_FALSE(never.commit());
     EXPECT_TRUE(log.contains(
         "Attempting to commit a nonexistent transaction.Did you remember to call Begin() and check its return?"));

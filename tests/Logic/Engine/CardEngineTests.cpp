@@ -8,7 +8,7 @@
 
 #include "AppServerSandbox.h"
 #include "EngineRecorder.h"
-#include "Core/AppLog.h"
+#include "base/AppLog.h"
 #include "Logic/Database/ZDLocalCardManager.h"
 #include "Logic/Database/ZDUserInfoMgr.h"
 #include "Logic/Engine/ZDCardResponse.h"
@@ -280,7 +280,7 @@ TEST_F(CardEngineTest, ValidSessionAtStartIsReportedToAdsAndAnalytics) {
 TEST(AnalyticsAccountTest, BadNicksAreRejectedAndTheEmptyNickAccepted) {
     auto proxy = std::make_shared<RecordingProxy>();
     UT::setExecProxy(proxy);
-    AppLogCapture log;
+    base::AppLogCapture log;
     UT::updateUserAccount(std::nullopt);
     UT::updateUserAccount("a||b");
     UT::updateUserAccount("a\nb");

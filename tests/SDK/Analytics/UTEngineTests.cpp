@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Core/AppLog.h"
+#include "base/AppLog.h"
 #include "SDK/Analytics/UTDictionaryUtils.h"
 #include "SDK/Analytics/UTEngine.h"
 #include "SDK/Analytics/UTExecProxy.h"
@@ -105,7 +105,7 @@ TEST(UTModuleManagerTest, RelaysForwardsToStartAndBackwardsToStop) {
 }
 
 TEST(UTLoggerTest, PrintsByTypeAndSwitches) {
-    AppLogCapture log;
+    base::AppLogCapture log;
     UTLogger::e(1, "Tag", "off %d", 1);
     EXPECT_TRUE(log.lines().empty());
     UTLogger::setDebug(true);
@@ -188,7 +188,7 @@ TEST_F(EngineTest, FreshInstallQueues1002ThenCountsTheStart) {
 
 TEST_F(EngineTest, EmptyAppKeyFailsTheStartAndKeepsTheCallsWaiting) {
     UTLogger::setDebug(true);
-    AppLogCapture log;
+    base::AppLogCapture log;
     auto engine = preStarted(nullptr);
     auto proxy = engine->mRuntime()->mExecProxy();
     proxy->commitEvent(std::string("Page"), 1234, std::nullopt, std::nullopt, std::nullopt, nullptr);

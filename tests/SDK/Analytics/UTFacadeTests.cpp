@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "AnalyticsFixtures.h"
-#include "Core/AppLog.h"
+#include "base/AppLog.h"
 #include "SDK/Analytics/UT.h"
 #include "SDK/Analytics/UTExecProxy.h"
 #include "SDK/Analytics/UTBuiltInSettings.h"
@@ -90,14 +90,14 @@ TEST(UTFacadeTest, RejectsBadArgumentsWithTheirTexts) {
          "updateGPSInfo: PageName can't be empty and (longitude or latitude) can't be less than 0."},
     };
     for (const auto& c : cases) {
-        AppLogCapture log;
+        base::AppLogCapture log;
         c.call();
         EXPECT_EQ(log.lines(), std::vector<std::string>{c.line});
     }
     EXPECT_TRUE(proxy->calls.empty());
 
     // Dropped without a line: an empty page value, an empty custom event id.
-    AppLogCapture log;
+    base::AppLogCapture log;
     UT::commitEvent(UTPage(""), 1000, {}, {}, {}, nullptr);
     UT::commitEvent(UT::Text(""), base::Json::object());
     EXPECT_TRUE(log.lines().empty());
@@ -229,7 +229,7 @@ TEST_F(FacadeEngineTest, SettingsApplyAtOnceAndTheSecuritySwitchNeedsItsComponen
 
     // Without an installed security component the switch leaves no app key: no start.
     UT::turnOnSecuritySDKSupport();
-    AppLogCapture log;
+    base::AppLogCapture log;
     UT::init();
     env.runUntilIdle();
     EXPECT_TRUE(log.contains("\n***** UTEngine <error> ***** Fatal Error :: Appkey can't be empty."));

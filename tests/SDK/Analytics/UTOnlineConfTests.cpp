@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Core/AppLog.h"
+#include "base/AppLog.h"
 #include "SDK/Analytics/UTBuiltInSettings.h"
 #include "SDK/Analytics/UTEngine.h"
 #include "SDK/Analytics/UTEventIDStrategier.h"
@@ -272,7 +272,7 @@ TEST_F(OnlineConfTest, SamplingMarksRecordsAndDelayRoutesThemToTheDelayedStream)
 
     runtime()->mSoftConfig()->setMIsLogFriendly(false);  // log the record lines as written
     UTLogger::setDebug(true);
-    AppLogCapture log;
+    base::AppLogCapture log;
     int written = 0;
     for (int i = 0; i < 100; ++i)
         written += tracer()->doTrace(0, "Page_A", 19999, "e", "", "", base::Json::object(), 1000) ? 1 : 0;

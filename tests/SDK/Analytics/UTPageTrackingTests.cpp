@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "AnalyticsFixtures.h"
-#include "Core/AppLog.h"
+#include "base/AppLog.h"
 #include "SDK/Analytics/UTExec.h"
 #include "SDK/Analytics/UTLogger.h"
 #include "base/Application.h"
@@ -77,7 +77,7 @@ TEST_F(PageTrackingTest, AShoppersPathWritesOnePageEventPerVisitWithItsDuration)
 TEST_F(PageTrackingTest, ClicksAndSelectionsFollowTheCurrentPage) {
     UTLogger::setDebug(true);
     {
-        AppLogCapture log;
+        base::AppLogCapture log;
         UT::ctrlClicked("Early");  // before any page
         settle();
         bool logged = false;

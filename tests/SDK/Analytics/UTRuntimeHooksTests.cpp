@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "AnalyticsFixtures.h"
-#include "Core/AppLog.h"
+#include "base/AppLog.h"
 #include "SDK/Analytics/UTCookieHelper.h"
 #include "SDK/Analytics/UTExec.h"
 #include "SDK/Analytics/UTModuleManager.h"
@@ -254,7 +254,7 @@ TEST_F(AnalyticsCookieTest, PairsArePercentEncodedAndMergedIntoTheUrlsCookie) {
     EXPECT_EQ(cookie(url, "utkey")->value, "a%20key=v%201,b=3,c=x%2Fy");
     EXPECT_FALSE(cookie("http://other.example/", "utkey"));
 
-    AppLogCapture log;
+    base::AppLogCapture log;
     UT::updateUTCookie("", base::Json{{"a", "1"}});
     UT::updateUTCookie(url, base::Json::object());
     UT::updateUTSIDToCookie("");

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Core/AppSettings.h"
+#include "base/AppSettings.h"
 #include "SDK/Analytics/UTBaseUtils.h"
 #include "SDK/Analytics/UTIntUtils.h"
 #include "SDK/Analytics/UTStringUtils.h"
@@ -80,7 +80,7 @@ TEST(UTUTDIDTest, FreshDeviceMakesAnIdAndStoresItEverywhere) {
 
     // The last field is the hash of the Base64 HMAC-SHA1 over the first 14 bytes, keyed with
     // all 44 characters of the key from the app package (the hash is not made positive).
-    std::string key = AppSettings::value("analyticsDeviceId")["hmacKey"].get<std::string>();
+    std::string key = base::AppSettings::value("analyticsDeviceId")["hmacKey"].get<std::string>();
     ASSERT_EQ(key.size(), 44u);
     base::Data head(record.begin(), record.begin() + 14);
     std::string mac = base::base64Encode(base::hmacSha1(base::Data(key.begin(), key.end()), head));

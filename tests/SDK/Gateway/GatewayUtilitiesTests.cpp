@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Core/AppLog.h"
+#include "base/AppLog.h"
 #include "Logic/Gateway/KVImageUtilEX.h"
 #include "SDK/Gateway/KVSDKEX.h"
 #include "SDK/Gateway/NSDateKVSKDFormatString.h"
@@ -134,7 +134,7 @@ TEST(UIDeviceVADODIdentifierAdditionTest, HardwareAddressAndItsDigests) {
     EXPECT_EQ(uniqueDeviceIdentifier(), base::sha1Hex("00:0A:FF:10:9C:01" + base::Bundle::identifier()));
 
     base::Device::update([](base::DeviceFacts& facts) { facts.macAddress.reset(); });
-    AppLogCapture log;
+    base::AppLogCapture log;
     EXPECT_EQ(macaddress(), std::nullopt);
     EXPECT_EQ(uniqueDeviceIdentifier(), std::nullopt);
     EXPECT_TRUE(log.contains("Error: if_nametoindex error"));

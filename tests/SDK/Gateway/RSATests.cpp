@@ -13,7 +13,7 @@
 #include <openssl/rand.h>
 #include <openssl/rsa.h>
 
-#include "Core/AppLog.h"
+#include "base/AppLog.h"
 #include "SDK/Gateway/BigInt.h"
 #include "SDK/Gateway/RSA.h"
 #include "SDK/Gateway/VADODDebugLog.h"
@@ -382,7 +382,7 @@ TEST(VADODLoginUtilTest, FailsWithoutThrowingOnKeysAndPasswordsItCannotHandle) {
         {"empty password", "", key.text()},
     };
     openSDKSwitchLog(true);
-    AppLogCapture log;
+    base::AppLogCapture log;
     for (const auto& c : cases) EXPECT_EQ(VADODLoginUtil::rsaEncrypt(c.password, c.keyText), std::nullopt) << c.name;
     openSDKSwitchLog(false);
     // A trailing line feed after the exponent is only the end of the text.

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Core/AppLog.h"
+#include "base/AppLog.h"
 #include "SDK/Gateway/VADODDebugLog.h"
 #include "SDK/Gateway/VADODDownloadCache.h"
 #include "SDK/Gateway/VADODRequest.h"
@@ -290,7 +290,7 @@ TEST_F(VADODRequestTest, NothingIsSentWithoutAUsableDataSource) {
     EXPECT_FALSE(wrapper->startSynchronous());
     EXPECT_FALSE(wrapper->error());
 
-    AppLogCapture log;
+    base::AppLogCapture log;
     {
         auto gone = source(server.url("/p"));
         wrapper->setDataSource(gone);
@@ -311,7 +311,7 @@ TEST_F(VADODRequestTest, VanishedDelegateIsNotCalledAndIsLogged) {
         auto shortLived = std::make_shared<Recorder>();
         wrapper->setDelegate(shortLived);
     }
-    AppLogCapture log;
+    base::AppLogCapture log;
     wrapper->startAsynchronous();
     ASSERT_TRUE(env.runUntil([&] { return wrapper->request()->isComplete(); }));
     env.runUntilIdle();
@@ -379,7 +379,7 @@ TEST_F(VADODRequestTest, DebugLogCarriesNoSecret) {
     wire(s);
 
     openSDKSwitchLog(true);
-    AppLogCapture log;
+    base::AppLogCapture log;
     wrapper->startAsynchronous();
     ASSERT_TRUE(env.runUntil([&] { return recorder->ended(); }));
     openSDKSwitchLog(false);

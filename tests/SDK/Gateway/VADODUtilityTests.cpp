@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Core/AppLog.h"
+#include "base/AppLog.h"
 #include "SDK/Analytics/UTDevice.h"
 #include "SDK/Gateway/KVSecretMgr.h"
 #include "SDK/Gateway/VADODAdaptationEngine.h"
@@ -56,7 +56,7 @@ TEST(VADODJSONTest, WritingAndReading) {
 }
 
 TEST(VADODDebugLogTest, SwitchGatesEveryLine) {
-    AppLogCapture log;
+    base::AppLogCapture log;
     EXPECT_FALSE(openSDKSwitchLog(false));
     openSDKNSLog("%s %d: %s", "op", 1, "hidden");
     EXPECT_TRUE(log.lines().empty());

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Core/ZDException.h"
+#include "base/Exception.h"
 #include "SDK/Gateway/KVAPISetup.h"
 #include "SDK/Gateway/VADODAccountInfo.h"
 #include "SDK/Gateway/VADODConfiguration.h"
@@ -59,10 +59,10 @@ TEST_F(ZAPITest, AppSecretMustBe32Characters) {
     };
     for (const auto& c : cases) {
         const std::string key = "key-" + std::to_string(c.secret.size());
-        std::optional<ZDException> raised;
+        std::optional<base::Exception> raised;
         try {
             KVSetZAPIAppKeyAndAppSecret(key, c.secret);
-        } catch (const ZDException& e) {
+        } catch (const base::Exception& e) {
             raised = e;
         }
         EXPECT_EQ(raised.has_value(), c.throws) << c.secret.size();

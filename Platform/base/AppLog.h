@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace base {
+
 // Writes one line (a line feed is added).
 void appLog(std::string_view line);
 // printf-style; a message that cannot be formatted is dropped.
@@ -33,3 +35,5 @@ private:
     AppLogCapture* previous_ = nullptr;
     std::vector<std::string> lines_;
 };
+
+}  // namespace base

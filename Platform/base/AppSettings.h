@@ -10,6 +10,8 @@
 
 #include "base/Json.h"
 
+namespace base {
+
 class AppSettings final {
 public:
     AppSettings() = delete;
@@ -19,3 +21,5 @@ public:
     // One top-level value; null when missing.
     static base::Json value(const std::string& key);
 };
+
+}  // namespace base

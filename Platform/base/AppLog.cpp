@@ -1,4 +1,4 @@
-#include "Core/AppLog.h"
+#include "base/AppLog.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -6,6 +6,8 @@
 #include <mutex>
 
 #include "base/StringUtil.h"
+
+namespace base {
 
 namespace {
 
@@ -35,7 +37,7 @@ void appLogf(const char* format, ...) {
         return;
     va_list args;
     va_start(args, format);
-    auto message = base::formatv(format, args);
+    auto message = formatv(format, args);
     va_end(args);
     if (message)
         appLog(*message);
@@ -65,3 +67,5 @@ bool AppLogCapture::contains(std::string_view line) const {
 
 // Called with the log lock held.
 void AppLogCapture::add(std::string line) { lines_.push_back(std::move(line)); }
+
+}  // namespace base
