@@ -103,9 +103,13 @@ TEST_F(LayerAnimationTest, TheLayerKeepsACopy) {
     EXPECT_EQ(onLayer->duration, 1);
     EXPECT_FALSE(original->timeSinceBegin());
     env.fastForwardBy(0.75);
-    ASSERT_TRUE(onLayer->timeSinceBegin());
-    EXPECT_NEAR(*onLayer->timeSinceBegin(), 0.25, 1e-9);
-    EXPECT_NEAR(*onLayer->valueAtTime(*onLayer->timeSinceBegin())->get<double>(), 0.25, 1e-9);
+    auto elapsed = onLayer->timeSinceBegin();
+    ASSERT_TRUE(elapsed);
+    EXPECT_NEAR(*elapsed, 0.25, 1e-9);
+    auto value = onLayer->valueAtTime(*elapsed);
+    ASSERT_TRUE(value);
+    ASSERT_TRUE(value->get<double>());
+    EXPECT_NEAR(*value->get<double>(), 0.25, 1e-9);
     EXPECT_EQ(layer->animationKeys(), std::vector<std::string>{"fade"});
     env.fastForwardBy(0.75);
     EXPECT_EQ(recorder->log, "start@0.500 stop(1)@1.500");
@@ -167,7 +171,9 @@ TEST_F(LayerAnimationTest, KeptAnimationStaysAfterItsEndAndHoldsItsValue) {
     EXPECT_TRUE(recorder->stillOnLayer);
     auto kept = layer->animationForKey("fade");
     ASSERT_TRUE(kept);
-    EXPECT_EQ(*kept->valueForKeyPath("opacity", *kept->timeSinceBegin(), layer.get()), ui::AnimationValue(1.0));
+    auto elapsed = kept->timeSinceBegin();
+    ASSERT_TRUE(elapsed);
+    EXPECT_EQ(kept->valueForKeyPath("opacity", *elapsed, layer.get()), ui::AnimationValue(1.0));
     layer->removeAnimation("fade");
     env.fastForwardUntilNoTasksRemain();
     EXPECT_EQ(recorder->log, "start@0.000 stop(1)@1.000") << "an ended animation is not stopped again";

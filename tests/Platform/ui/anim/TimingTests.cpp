@@ -168,7 +168,12 @@ TEST(BasicAnimationTest, InterpolatesEachKindComponentWise) {
         animation->duration = 1;
         animation->fromValue = std::move(from);
         animation->toValue = std::move(to);
-        return *animation->valueAtTime(0.25);
+        auto value = animation->valueAtTime(0.25);
+        if (!value) {
+            ADD_FAILURE() << "no value at 0.25 s";
+            return AnimationValue(NAN);
+        }
+        return *value;
     };
     EXPECT_EQ(run(ui::Rect{0, 0, 100, 40}, ui::Rect{40, 8, 20, 0}), AnimationValue(ui::Rect{10, 2, 80, 30}));
     EXPECT_EQ(run(ui::Size{4, 8}, ui::Size{8, 0}), AnimationValue(ui::Size{5, 6}));
@@ -306,7 +311,8 @@ TEST(AnimationGroupTest, GroupTimeCutsItsMembers) {
     EXPECT_FALSE(group->valueForKeyPath("opacity", 7.5, layer.get()));
 
     // A copy copies the members: changing them afterwards leaves the copy alone.
-    auto copy = std::static_pointer_cast<ui::AnimationGroup>(group->copy());
+    auto copy = std::dynamic_pointer_cast<ui::AnimationGroup>(group->copy());
+    ASSERT_TRUE(copy);
     fadeIn->toValue = 0.0;
     EXPECT_NEAR(number(copy->valueForKeyPath("opacity", 1, layer.get())), 0.5, 1e-9);
 }

@@ -76,9 +76,15 @@ TEST_F(ViewAnimationTest, ChainedAndNestedAnimationsCompleteInOrder) {
         // A block inside a block animates its own changes with its own duration.
         View::animateWithDuration(0.05, [&] { view->setBackgroundColor(ui::Color::whiteColor()); }, note("inner"));
     }, note("outer"));
-    EXPECT_EQ(recorded(*view, "position")->duration, 0.1);
-    EXPECT_EQ(recorded(*view, "backgroundColor")->duration, 0.05);
-    EXPECT_EQ(recorded(*view, "opacity")->duration, 0.3);
+    auto position = recorded(*view, "position");
+    auto color = recorded(*view, "backgroundColor");
+    auto opacity = recorded(*view, "opacity");
+    ASSERT_TRUE(position);
+    ASSERT_TRUE(color);
+    ASSERT_TRUE(opacity);
+    EXPECT_EQ(position->duration, 0.1);
+    EXPECT_EQ(color->duration, 0.05);
+    EXPECT_EQ(opacity->duration, 0.3);
     env.fastForwardUntilNoTasksRemain();
     EXPECT_EQ(log, (std::vector<std::string>{"inner(1)@0.050", "outer(1)@0.100", "first(1)@0.300", "second(1)@0.500"}));
 }
@@ -92,24 +98,35 @@ TEST_F(ViewAnimationTest, ChangedPropertiesAreRecordedOnTheLayer) {
     EXPECT_EQ(view->layer()->animationKeys(), (std::vector<std::string>{"position", "bounds", "opacity"}));
     auto position = recorded(*view, "position");
     ASSERT_TRUE(position);
-    EXPECT_EQ(*position->fromValue, ui::AnimationValue(Point{50, 50}));
-    EXPECT_EQ(*position->toValue, ui::AnimationValue(Point{100, 25}));
+    EXPECT_EQ(position->fromValue, ui::AnimationValue(Point{50, 50}));
+    EXPECT_EQ(position->toValue, ui::AnimationValue(Point{100, 25}));
     EXPECT_EQ(position->duration, 0.3);
     EXPECT_EQ(position->beginTime, 0.1);
     EXPECT_EQ(position->timingFunction, ui::MediaTimingFunction::easeIn());
-    EXPECT_EQ(*recorded(*view, "bounds")->toValue, ui::AnimationValue(Rect{0, 0, 100, 50}));
-    EXPECT_EQ(*recorded(*view, "opacity")->fromValue, ui::AnimationValue(1.0));
+    auto bounds = recorded(*view, "bounds");
+    auto opacity = recorded(*view, "opacity");
+    ASSERT_TRUE(bounds);
+    ASSERT_TRUE(opacity);
+    EXPECT_EQ(bounds->toValue, ui::AnimationValue(Rect{0, 0, 100, 50}));
+    EXPECT_EQ(opacity->fromValue, ui::AnimationValue(1.0));
     // Mid-flight the recorded animation tells where the view would be shown.
     env.fastForwardBy(0.25);
-    auto opacity = recorded(*view, "opacity");
-    EXPECT_NEAR(*opacity->valueAtTime(*opacity->timeSinceBegin())->get<double>(),
-                1 - 0.5 * ui::MediaTimingFunction::easeIn().evaluate(0.5), 1e-9);
+    opacity = recorded(*view, "opacity");
+    ASSERT_TRUE(opacity);
+    auto elapsed = opacity->timeSinceBegin();
+    ASSERT_TRUE(elapsed);
+    auto shown = opacity->valueAtTime(*elapsed);
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(shown->get<double>());
+    EXPECT_NEAR(*shown->get<double>(), 1 - 0.5 * ui::MediaTimingFunction::easeIn().evaluate(0.5), 1e-9);
     env.fastForwardBy(0.15);
     EXPECT_TRUE(view->layer()->animationKeys().empty());
 
     // The default curve is ease-in-ease-out; with animations disabled nothing is recorded.
     View::animateWithDuration(0.3, [&] { view->setCenter({0, 0}); });
-    EXPECT_EQ(recorded(*view, "position")->timingFunction, ui::MediaTimingFunction::easeInEaseOut());
+    position = recorded(*view, "position");
+    ASSERT_TRUE(position);
+    EXPECT_EQ(position->timingFunction, ui::MediaTimingFunction::easeInEaseOut());
     View::setAnimationsEnabled(false);
     View::animateWithDuration(0.3, [&] { view->setAlpha(1); }, note("off"));
     View::setAnimationsEnabled(true);
@@ -132,7 +149,7 @@ TEST_F(ViewAnimationTest, InterruptedAnimationStillFinishesAtItsTime) {
     View::animateWithDuration(1, [&] { view->setAlpha(1); }, note("in"));
     auto replacing = recorded(*view, "opacity");
     ASSERT_TRUE(replacing);
-    EXPECT_EQ(*replacing->fromValue, ui::AnimationValue(0.0));
+    EXPECT_EQ(replacing->fromValue, ui::AnimationValue(0.0));
     env.fastForwardUntilNoTasksRemain();
     EXPECT_EQ(log, (std::vector<std::string>{"out(1)@1.000", "in(1)@1.500"}));
 }
@@ -159,10 +176,13 @@ TEST_F(ViewAnimationTest, RemovingTheRecordedAnimationsEndsTheBlockUnfinished) {
 
 TEST_F(ViewAnimationTest, RepeatAndAutoreverseAreRecorded) {
     View::animateWithDuration(0.5, 0, AnimationOptions::Autoreverse, [&] { view->setAlpha(0.2); }, note("there-and-back"));
-    EXPECT_TRUE(recorded(*view, "opacity")->autoreverses);
+    auto thereAndBack = recorded(*view, "opacity");
+    ASSERT_TRUE(thereAndBack);
+    EXPECT_TRUE(thereAndBack->autoreverses);
     View::animateWithDuration(0.4, 0, AnimationOptions::Repeat | AnimationOptions::Autoreverse | AnimationOptions::CurveLinear,
                               [&] { view->setCenter({5, 5}); }, note("pulse"));
     auto pulse = recorded(*view, "position");
+    ASSERT_TRUE(pulse);
     EXPECT_TRUE(std::isinf(pulse->repeatCount));
     EXPECT_EQ(pulse->timingFunction, ui::MediaTimingFunction::linear());
     auto running = ui::ViewAnimation::running();
@@ -246,9 +266,11 @@ TEST_F(ViewAnimationTest, TransitionFromViewReplacesOrShowsAndHides) {
     EXPECT_TRUE(before->isHidden());
     EXPECT_FALSE(to->isHidden());
     EXPECT_EQ(view->subviews(), (std::vector<std::shared_ptr<View>>{before, to, after}));
-    EXPECT_EQ(std::dynamic_pointer_cast<ui::Transition>(view->layer()->animationForKey("transition"))->subtype,
-              "fromRight");
+    transition = std::dynamic_pointer_cast<ui::Transition>(view->layer()->animationForKey("transition"));
+    ASSERT_TRUE(transition);
+    EXPECT_EQ(transition->subtype, "fromRight");
     env.fastForwardUntilNoTasksRemain();
+    ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "flip(1)@0.800");
 }
 

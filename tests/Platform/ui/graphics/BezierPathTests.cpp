@@ -54,6 +54,7 @@ TEST(BezierPath, ArcDirectionChoosesTheWayRound) {
     BezierPath joined;
     joined.moveTo({-20, 0});
     joined.addArc({0, 0}, 10, 0, kPi, ui::ArcDirection::Clockwise);
+    ASSERT_GE(joined.elements().size(), 2u);
     EXPECT_EQ(joined.elements()[1].type, BezierPath::ElementType::LineTo);
     EXPECT_EQ(joined.elements()[1].points[0], (Point{10, 0}));
 }
@@ -103,9 +104,11 @@ TEST(BezierPath, ContainsByFillRule) {
 TEST(BezierPath, BuildsLinesQuadsAndTransforms) {
     BezierPath p;
     p.addLineTo({1, 2});  // no current point: becomes the start
+    ASSERT_FALSE(p.elements().empty());
     EXPECT_EQ(p.elements().front().type, BezierPath::ElementType::MoveTo);
     p.addQuadCurveTo({7, 2}, {4, 8});
     // The quad's cubic control points sit two thirds of the way to its control point.
+    ASSERT_GE(p.elements().size(), 2u);
     const auto& quad = p.elements().back();
     EXPECT_NEAR(quad.points[0].x, 3, 1e-12);
     EXPECT_NEAR(quad.points[0].y, 6, 1e-12);

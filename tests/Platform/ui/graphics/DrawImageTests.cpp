@@ -18,10 +18,9 @@ constexpr Rgba kGreen{0, 255, 0, 255};
 constexpr Rgba kBlue{0, 0, 255, 255};
 constexpr Rgba kWhite{255, 255, 255, 255};
 
+// A transparent image context; nullptr when the size is refused (callers ASSERT it).
 std::unique_ptr<GraphicsContext> canvas(double w, double h, double scale = 1) {
-    auto c = GraphicsContext::imageContext({w, h}, Opacity::Transparent, scale);
-    EXPECT_TRUE(c);
-    return c;
+    return GraphicsContext::imageContext({w, h}, Opacity::Transparent, scale);
 }
 
 TEST(DrawImage, HonoursOrientation) {
@@ -39,8 +38,10 @@ TEST(DrawImage, HonoursOrientation) {
     for (const auto& k : cases) {
         SCOPED_TRACE(static_cast<int>(k.orientation));
         auto image = graphicstest::imageOf(3, 2, {kRed, kWhite, kWhite, kWhite, kWhite, kWhite}, 1, k.orientation);
+        ASSERT_TRUE(image);
         ui::Size size = image->size();
         auto c = canvas(size.width, size.height);
+        ASSERT_TRUE(c);
         c->drawImage(*image, ui::Point{0, 0});
         EXPECT_PIXEL(*c, k.redX, k.redY, kRed);
         EXPECT_PIXEL(*c, k.redX == 0 ? 1 : 0, k.redY, kWhite);
@@ -54,7 +55,9 @@ TEST(DrawImage, PointsAtTheImageScaleAndTheContextBlendAndAlpha) {
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x) quadrants.setPixel(x, y, kRed);
     auto image = ui::Image::withBitmap(quadrants, 2);
+    ASSERT_TRUE(image);
     auto c = canvas(4, 4);
+    ASSERT_TRUE(c);
     c->drawImage(*image, ui::Point{1, 1});
     EXPECT_PIXEL(*c, 1, 1, kRed);
     EXPECT_PIXEL(*c, 2, 2, kBlue);
@@ -62,6 +65,7 @@ TEST(DrawImage, PointsAtTheImageScaleAndTheContextBlendAndAlpha) {
     EXPECT_PIXEL(*c, 3, 3, kClear);
 
     auto blended = canvas(2, 2);
+    ASSERT_TRUE(blended);
     blended->setFillColor(Color::rgba(1, 1, 1));
     blended->fillRect({0, 0, 2, 2});
     auto grey = ui::Image::filled({1, 1}, Color::rgba(0.5, 0.5, 0.5));
@@ -77,15 +81,20 @@ TEST(DrawImage, StretchableImagesKeepTheirCaps) {
     // 5 × 5: a 2-pixel green frame round a blue centre pixel; caps of 2 on every side.
     ui::Bitmap frame(5, 5, kGreen);
     frame.setPixel(2, 2, kBlue);
-    auto image = ui::Image::withBitmap(frame)->resizable({2, 2, 2, 2});
+    auto framed = ui::Image::withBitmap(frame);
+    ASSERT_TRUE(framed);
+    auto image = framed->resizable({2, 2, 2, 2});
+    ASSERT_TRUE(image);
     ASSERT_TRUE(image->isStretchable());
     auto c = canvas(20, 12);
+    ASSERT_TRUE(c);
     c->drawImage(*image, {0, 0, 20, 12});
     for (auto [x, y] : {std::pair{0, 0}, {1, 6}, {19, 11}, {10, 1}, {18, 6}}) EXPECT_PIXEL(*c, x, y, kGreen);
     for (auto [x, y] : {std::pair{2, 2}, {10, 6}, {17, 9}}) EXPECT_PIXEL(*c, x, y, kBlue);
 
     // Smaller than the caps: they shrink in proportion, leaving no middle.
     auto small = canvas(2, 2);
+    ASSERT_TRUE(small);
     small->drawImage(*image, {0, 0, 2, 2});
     EXPECT_PIXEL(*small, 0, 0, kGreen);
     EXPECT_PIXEL(*small, 1, 1, kGreen);
@@ -93,8 +102,12 @@ TEST(DrawImage, StretchableImagesKeepTheirCaps) {
     // The platform's stretchable form: left cap 1, top cap 1, a one-pixel middle.
     ui::Bitmap bar(3, 3, kRed);
     bar.setPixel(1, 1, kWhite);
-    auto stretched = ui::Image::withBitmap(bar)->stretchable(1, 1);
+    auto barImage = ui::Image::withBitmap(bar);
+    ASSERT_TRUE(barImage);
+    auto stretched = barImage->stretchable(1, 1);
+    ASSERT_TRUE(stretched);
     auto s = canvas(30, 3);
+    ASSERT_TRUE(s);
     s->drawImage(*stretched, {0, 0, 30, 3});
     EXPECT_PIXEL(*s, 0, 1, kRed);
     EXPECT_PIXEL(*s, 1, 1, kWhite) << "the middle does not blend with the caps";
@@ -104,7 +117,9 @@ TEST(DrawImage, StretchableImagesKeepTheirCaps) {
 
 TEST(DrawImage, TilesAndRawPixels) {
     auto tile = graphicstest::imageOf(2, 2, {kRed, kClear, kClear, kBlue});
+    ASSERT_TRUE(tile);
     auto c = canvas(8, 8);
+    ASSERT_TRUE(c);
     c->drawTiledImage(*tile, {1, 1, 5, 5});
     EXPECT_PIXEL(*c, 1, 1, kRed) << "the first tile at the rectangle's origin";
     EXPECT_PIXEL(*c, 3, 3, kRed);
@@ -115,14 +130,19 @@ TEST(DrawImage, TilesAndRawPixels) {
 
     // Stored pixels drawn into a bottom-up bitmap context come out upright, orientation aside.
     auto topRed = graphicstest::imageOf(1, 2, {kRed, kBlue}, 1, ImageOrientation::Down);
+    ASSERT_TRUE(topRed);
     auto bitmap = GraphicsContext::bitmapContext(1, 2);
+    ASSERT_TRUE(bitmap);
     bitmap->drawImagePixels(*topRed, {0, 0, 1, 2});
     EXPECT_PIXEL(*bitmap, 0, 0, kRed);
     EXPECT_PIXEL(*bitmap, 0, 1, kBlue);
     // drawImage, by contrast, puts the image's top at min y: in a bottom-up space that is the
     // bottom, as the platform's bitmap contexts do before a caller flips them.
     auto plain = GraphicsContext::bitmapContext(1, 2);
-    plain->drawImage(*graphicstest::imageOf(1, 2, {kRed, kBlue}), {0, 0, 1, 2});
+    ASSERT_TRUE(plain);
+    auto upright = graphicstest::imageOf(1, 2, {kRed, kBlue});
+    ASSERT_TRUE(upright);
+    plain->drawImage(*upright, {0, 0, 1, 2});
     EXPECT_PIXEL(*plain, 0, 1, kRed);
 }
 
@@ -130,6 +150,7 @@ TEST(DrawImage, TilesAndRawPixels) {
 // and a dashed line, at scale 2.
 TEST(DrawImage, CompositionMatchesGolden) {
     auto c = canvas(60, 40, 2);
+    ASSERT_TRUE(c);
     c->setFillColor(Color::hex(0xF4F4F4));
     c->fillRect({0, 0, 60, 40});
 

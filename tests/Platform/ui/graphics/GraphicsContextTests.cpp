@@ -21,10 +21,9 @@ constexpr Rgba kClear{0, 0, 0, 0};
 constexpr Rgba kRed{255, 0, 0, 255};
 constexpr Rgba kBlue{0, 0, 255, 255};
 
+// A transparent image context; nullptr when the size is refused (callers ASSERT it).
 std::unique_ptr<GraphicsContext> canvas(double w, double h, double scale = 1) {
-    auto c = GraphicsContext::imageContext({w, h}, Opacity::Transparent, scale);
-    EXPECT_TRUE(c);
-    return c;
+    return GraphicsContext::imageContext({w, h}, Opacity::Transparent, scale);
 }
 
 TEST(GraphicsContext, FillsInPointsAtTheContextScaleWithPremultipliedPixels) {
@@ -54,18 +53,25 @@ TEST(GraphicsContext, ImageContextSizesAndOpacity) {
     auto atScreenScale = GraphicsContext::imageContext({10, 5}, Opacity::Transparent, 0);
     ASSERT_TRUE(atScreenScale);
     EXPECT_EQ(atScreenScale->scale(), 3);
-    EXPECT_EQ(atScreenScale->makeImage()->pixelWidth(), 30);
-    EXPECT_EQ(GraphicsContext::imageContext({10.2, 1}, Opacity::Transparent, 1)->makeImage()->pixelWidth(), 11)
-        << "a part pixel is a whole pixel";
+    auto atScreenScaleImage = atScreenScale->makeImage();
+    ASSERT_TRUE(atScreenScaleImage);
+    EXPECT_EQ(atScreenScaleImage->pixelWidth(), 30);
+    auto partPixel = GraphicsContext::imageContext({10.2, 1}, Opacity::Transparent, 1);
+    ASSERT_TRUE(partPixel);
+    auto partPixelImage = partPixel->makeImage();
+    ASSERT_TRUE(partPixelImage);
+    EXPECT_EQ(partPixelImage->pixelWidth(), 11) << "a part pixel is a whole pixel";
     EXPECT_FALSE(GraphicsContext::imageContext({0, 10}, Opacity::Transparent, 1));
     EXPECT_FALSE(GraphicsContext::imageContext({-5, 10}, Opacity::Transparent, 1));
     EXPECT_FALSE(GraphicsContext::imageContext({100000, 100000}, Opacity::Transparent, 1));
     EXPECT_FALSE(GraphicsContext::bitmapContext(0, 3));
 
     auto opaque = GraphicsContext::imageContext({2, 2}, Opacity::Opaque, 1);
+    ASSERT_TRUE(opaque);
     opaque->setFillColor(Color::rgba(0, 0, 1, 0.5));
     opaque->fillRect({0, 0, 1, 1});
     auto image = opaque->makeImage();
+    ASSERT_TRUE(image);
     EXPECT_EQ(image->bitmap().pixel(1, 1), (Rgba{0, 0, 0, 255})) << "opaque contexts start black";
     EXPECT_EQ(image->bitmap().pixel(0, 0), (Rgba{0, 0, 128, 255}));
 }
@@ -89,12 +95,14 @@ TEST(GraphicsContext, BitmapContextHasItsOriginAtTheBottomLeft) {
     EXPECT_EQ(c->baseTransform(), c->currentTransform());
 
     auto image = c->makeImage();
+    ASSERT_TRUE(image);
     EXPECT_EQ(image->scale(), 1);
     EXPECT_EQ(image->size(), (ui::Size{4, 3}));
 }
 
 TEST(GraphicsContext, TransformsComposeLikeTheToolkit) {
     auto c = canvas(20, 20);
+    ASSERT_TRUE(c);
     c->translate(10, 0);
     c->scaleBy(2, 2);
     // (1, 1) → scaled (2, 2) → moved (12, 2).
@@ -120,6 +128,7 @@ TEST(GraphicsContext, TransformsComposeLikeTheToolkit) {
 TEST(GraphicsContext, FillRulesAndClipping) {
     for (auto rule : {ui::FillRule::NonZero, ui::FillRule::EvenOdd}) {
         auto c = canvas(30, 30);
+        ASSERT_TRUE(c);
         c->setFillColor(Color::rgba(1, 0, 0));
         c->addRect({0, 0, 30, 30});
         c->addRect({10, 10, 10, 10});
@@ -130,6 +139,7 @@ TEST(GraphicsContext, FillRulesAndClipping) {
     }
 
     auto c = canvas(20, 20);
+    ASSERT_TRUE(c);
     c->save();
     c->clipToRect({5, 5, 10, 10});
     EXPECT_EQ(c->clipBoundingBox(), Rect(5, 5, 10, 10));
@@ -148,6 +158,7 @@ TEST(GraphicsContext, FillRulesAndClipping) {
 
     // A pie slice: the arc runs clockwise on screen from 3 o'clock to 6 o'clock.
     auto pie = canvas(20, 20);
+    ASSERT_TRUE(pie);
     pie->setFillColor(Color::rgba(1, 0, 0));
     pie->moveTo({10, 10});
     pie->addArc({10, 10}, 8, 0, std::numbers::pi / 2, ui::ArcDirection::Clockwise);
@@ -167,7 +178,9 @@ TEST(GraphicsContext, ClipsToAnImageMask) {
     ui::Bitmap halves(10, 1);
     for (int x = 0; x < 5; ++x) halves.setPixel(x, 0, {0, 0, 0, 255});
     auto mask = ui::Image::withBitmap(halves);
+    ASSERT_TRUE(mask);
     auto c = canvas(10, 10);
+    ASSERT_TRUE(c);
     c->save();
     c->clipToMask({0, 0, 10, 10}, *mask);
     c->setFillColor(Color::rgba(1, 0, 0));
@@ -181,6 +194,7 @@ TEST(GraphicsContext, ClipsToAnImageMask) {
 
     // A shadow is seen through the mask too: the square's shadow falls across both halves.
     auto shadowed = canvas(10, 10);
+    ASSERT_TRUE(shadowed);
     shadowed->clipToMask({0, 0, 10, 10}, *mask);
     shadowed->setShadow({0, 4}, 0, Color::black());
     shadowed->setFillColor(Color::rgba(1, 0, 0));
@@ -193,6 +207,7 @@ TEST(GraphicsContext, ClipsToAnImageMask) {
 
 TEST(GraphicsContext, LineStyleAndDashes) {
     auto c = canvas(20, 6);
+    ASSERT_TRUE(c);
     c->setStrokeColor(Color::rgba(1, 0, 0));
     c->setLineWidth(2);
     c->setLineDash({4, 4});
@@ -218,6 +233,7 @@ TEST(GraphicsContext, LineStyleAndDashes) {
 TEST(GraphicsContext, GradientsPaintTheirEndColoursAndExtensions) {
     ui::Gradient g{{Color::rgba(1, 0, 0), Color::rgba(0, 0, 1)}, {}};
     auto c = canvas(100, 4);
+    ASSERT_TRUE(c);
     c->drawLinearGradient(g, {0, 0}, {100, 0});
     EXPECT_PIXEL(*c, 0, 0, (Rgba{254, 0, 1, 255}));
     EXPECT_PIXEL(*c, 99, 0, (Rgba{1, 0, 254, 255}));
@@ -225,6 +241,7 @@ TEST(GraphicsContext, GradientsPaintTheirEndColoursAndExtensions) {
 
     ui::Gradient located{{Color::rgba(1, 0, 0), Color::rgba(0, 1, 0), Color::rgba(0, 0, 1)}, {0, 0.2, 1}};
     auto l = canvas(100, 1);
+    ASSERT_TRUE(l);
     l->drawLinearGradient(located, {0, 0}, {100, 0}, ui::GradientDrawsBeforeStart | ui::GradientDrawsAfterEnd);
     EXPECT_PIXEL(*l, 20, 0, (Rgba{0, 253, 2, 255})) << "the middle colour at its location";
 
@@ -240,12 +257,14 @@ TEST(GraphicsContext, GradientsPaintTheirEndColoursAndExtensions) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.options);
         auto linear = canvas(100, 1);
+        ASSERT_TRUE(linear);
         linear->drawLinearGradient(g, {25, 0}, {75, 0}, k.options);
         EXPECT_PIXEL(*linear, 10, 0, k.before);
         EXPECT_PIXEL(*linear, 90, 0, k.after);
         EXPECT_EQ(graphicstest::pixelAt(*linear, 50, 0).a, 255);
 
         auto radial = canvas(60, 60);
+        ASSERT_TRUE(radial);
         radial->drawRadialGradient(g, {30, 30}, 5, {30, 30}, 20, k.options);
         EXPECT_PIXEL(*radial, 30, 30, k.before);
         EXPECT_PIXEL(*radial, 55, 30, k.after);
@@ -280,6 +299,7 @@ TEST(GraphicsContext, BlendModesCombineWithWhatIsThere) {
         SCOPED_TRACE(static_cast<int>(k.mode));
         SCOPED_TRACE(layered ? "layered" : "direct");
         auto c = canvas(4, 4);
+        ASSERT_TRUE(c);
         c->setFillColor(Color::rgba(0.8, 0.4, 1.0));
         c->fillRect({0, 0, 4, 4});
         if (layered) c->setShadow({100, 100}, 0, Color::black());
@@ -294,6 +314,7 @@ TEST(GraphicsContext, BlendModesCombineWithWhatIsThere) {
 
 TEST(GraphicsContext, GlobalAlphaScalesEveryDrawing) {
     auto c = canvas(4, 4);
+    ASSERT_TRUE(c);
     c->setAlpha(0.5);
     c->setFillColor(Color::rgba(1, 0, 0));
     c->fillRect({0, 0, 2, 2});
@@ -308,6 +329,7 @@ TEST(GraphicsContext, GlobalAlphaScalesEveryDrawing) {
 
 TEST(GraphicsContext, ShadowsDarkenOutsideTheShape) {
     auto c = canvas(40, 40);
+    ASSERT_TRUE(c);
     c->setShadow({6, 6}, 0, Color::rgba(0, 0, 0, 0.5));
     c->setFillColor(Color::rgba(1, 0, 0));
     c->fillRect({10, 10, 10, 10});
@@ -316,6 +338,7 @@ TEST(GraphicsContext, ShadowsDarkenOutsideTheShape) {
     EXPECT_PIXEL(*c, 8, 8, kClear);
 
     auto soft = canvas(60, 40);
+    ASSERT_TRUE(soft);
     soft->setShadow({0, 0}, 8, Color::rgba(0, 0, 0, 1));
     soft->setFillColor(Color::whiteColor());
     soft->fillRect({20, 10, 20, 20});
@@ -329,6 +352,7 @@ TEST(GraphicsContext, ShadowsDarkenOutsideTheShape) {
 
     // In a bitmap context the offset is in its own bottom-up space: +y goes up.
     auto bitmap = GraphicsContext::bitmapContext(30, 30);
+    ASSERT_TRUE(bitmap);
     bitmap->setShadow({0, 8}, 0, Color::black());
     bitmap->setFillColor(Color::rgba(1, 0, 0));
     bitmap->fillRect({10, 10, 5, 5});  // device rows 15…19
@@ -337,6 +361,7 @@ TEST(GraphicsContext, ShadowsDarkenOutsideTheShape) {
 
     // Raw cairo drawing joins the same pipeline.
     auto raw = canvas(20, 20);
+    ASSERT_TRUE(raw);
     raw->setShadow({4, 0}, 0, Color::rgba(0, 0, 1));
     raw->drawUsing([](cairo_t* cr, double alpha) {
         cairo_set_source_rgba(cr, 0, 1, 0, alpha);
@@ -350,7 +375,9 @@ TEST(GraphicsContext, ShadowsDarkenOutsideTheShape) {
 
 TEST(GraphicsContext, PatternColoursTileTheirImage) {
     auto tile = graphicstest::imageOf(2, 2, {kRed, kClear, kClear, kBlue});
+    ASSERT_TRUE(tile);
     auto c = canvas(6, 6);
+    ASSERT_TRUE(c);
     c->setFillColor(Color::patternImage(tile));
     c->fillRect({1, 1, 5, 5});
     EXPECT_PIXEL(*c, 0, 0, kClear) << "outside the shape";
@@ -381,7 +408,9 @@ TEST(GraphicsContext, WrapsACairoContextAndLeavesItAsFound) {
         c->translate(1, 1);
         c->setLineWidth(3);
         c->fillRect({0, 0, 1, 1});  // left saved on purpose
-        EXPECT_EQ(c->makeImage()->bitmap().pixel(4, 5), kRed);
+        auto image = c->makeImage();
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->bitmap().pixel(4, 5), kRed);
     }
     EXPECT_EQ(cairo_get_line_width(cr), 7);
     cairo_matrix_t m;
