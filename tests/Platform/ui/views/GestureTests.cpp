@@ -200,6 +200,7 @@ TEST_F(GestureTest, LongPressBeginsOnlyAfterItsDurationOfVirtualTime) {
         log.clear();
         driver.pan(c.path, c.duration);
         env.fastForwardBy(1);
+        ASSERT_FALSE(log.empty()) << c.what;
         EXPECT_EQ(log.front(), "view.began") << c.what;
         EXPECT_EQ(log.back(), "view.ended") << c.what;
         EXPECT_EQ(std::count(log.begin(), log.end(), "press.began"), 0) << c.what;
@@ -481,6 +482,7 @@ TEST_F(GestureTest, TouchLocationsConvertIntoViews) {
         Point* at;
         Point* before;
         void touchesMoved(const ui::TouchSet& t, ui::Event&) override {
+            ASSERT_FALSE(t.empty());
             *at = t.front()->locationInView(this);
             *before = t.front()->previousLocationInView(this);
         }

@@ -230,18 +230,25 @@ struct PaintView : View {
 
 TEST_F(SnapshotTest, CustomDrawingIsKeptUntilTheViewAsksToRedraw) {
     auto view = make<PaintView>({0, 0, 20, 20});
-    EXPECT_TRUE(pixelIs(*ui::snapshotView(*view, 1), {5, 5}, kRed));
+    auto first = ui::snapshotView(*view, 1);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(pixelIs(*first, {5, 5}, kRed));
     view->color = Color::rgba(0, 0, 1);
-    EXPECT_TRUE(pixelIs(*ui::snapshotView(*view, 1), {5, 5}, kRed)) << "no redraw was asked for";
+    auto kept = ui::snapshotView(*view, 1);
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(pixelIs(*kept, {5, 5}, kRed)) << "no redraw was asked for";
     EXPECT_EQ(view->draws, 1);
     view->setNeedsDisplay();
     EXPECT_TRUE(view->layer()->needsDisplay());
-    EXPECT_TRUE(pixelIs(*ui::snapshotView(*view, 1), {5, 5}, kBlue));
+    auto redrawn = ui::snapshotView(*view, 1);
+    ASSERT_TRUE(redrawn);
+    EXPECT_TRUE(pixelIs(*redrawn, {5, 5}, kBlue));
     EXPECT_FALSE(view->layer()->needsDisplay());
     EXPECT_EQ(view->draws, 2);
     // A new size or a new scale needs a new drawing; the drawing space is the bounds.
     view->setBounds({10, 10, 30, 30});
     auto image = ui::snapshotView(*view, 2);
+    ASSERT_TRUE(image);
     EXPECT_EQ(view->draws, 3);
     EXPECT_EQ(image->pixelWidth(), 60);
     EXPECT_TRUE(pixelIs(*image, {59, 59}, kBlue));
@@ -250,6 +257,8 @@ TEST_F(SnapshotTest, CustomDrawingIsKeptUntilTheViewAsksToRedraw) {
 // Puts its only subview in its right half when laid out.
 struct HalfView : View {
     void layoutSubviews() override {
+        if (subviews().empty())
+            return;  // nothing to place yet
         Rect b = bounds();
         subviews().front()->setFrame({b.width() / 2, 0, b.width() / 2, b.height()});
     }
@@ -260,6 +269,7 @@ TEST_F(SnapshotTest, TheTreeIsLaidOutBeforeItIsDrawn) {
     root->setBackgroundColor(Color::whiteColor());
     root->addSubview(colored({}, Color::black()));
     auto image = ui::snapshotView(*root, 1);
+    ASSERT_TRUE(image);
     EXPECT_TRUE(pixelIs(*image, {30, 10}, kBlack));
     EXPECT_TRUE(pixelIs(*image, {10, 10}, kWhite));
 }

@@ -110,7 +110,10 @@ TEST_F(ViewTreeTest, TagsAreFoundDepthFirstFromTheViewItself) {
 struct HookView : View {
     std::string name;
     std::vector<std::string>* log = nullptr;
-    void note(const std::string& what) { log->push_back(name + "." + what); }
+    void note(const std::string& what) {
+        if (log)
+            log->push_back(name + "." + what);
+    }
     void willMoveToSuperview(View* s) override { note(s ? "willMoveToSuperview" : "willMoveToSuperview(null)"); }
     void didMoveToSuperview() override { note("didMoveToSuperview"); }
     void willMoveToWindow(ui::Window* w) override { note(w ? "willMoveToWindow" : "willMoveToWindow(null)"); }
