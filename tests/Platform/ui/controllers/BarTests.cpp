@@ -34,6 +34,7 @@ protected:
     void tabBarControllerDidSelectViewController(TabBarController&, ViewController& c) override {
         log.push_back("did " + LoggedController::parentName(c));
     }
+    // The tab's button; nullptr when the bar has none (callers ASSERT it).
     std::shared_ptr<ui::TabBarButton> buttonOf(ViewController& c) { return tabs->tabBar()->buttonForItem(*c.tabBarItem()); }
 
     std::shared_ptr<LoggedController> x = make("X"), y = make("Y"), z = make("Z");
@@ -45,21 +46,32 @@ protected:
 
 TEST_F(TabTest, TapsSelectThroughTheDelegateWhichMayRefuse) {
     EXPECT_EQ(tabs->selectedIndex(), 0u);
+    ASSERT_FALSE(tabs->view()->subviews().empty());
     EXPECT_EQ(tabs->view()->subviews().front(), tabs->contentView());
     EXPECT_EQ(tabs->tabBar()->frame(), Rect(0, 568 - 49, 320, 49));
     EXPECT_EQ(x->view()->frame(), Rect(0, 0, 320, 568 - 49));
 
     refused = nav.get();
-    tap(*buttonOf(*nav));
+    auto navButton = buttonOf(*nav);
+    ASSERT_TRUE(navButton);
+    tap(*navButton);
     EXPECT_EQ(take(), (Log{"should NavigationController"}));
     EXPECT_EQ(tabs->selectedIndex(), 0u);
-    EXPECT_TRUE(buttonOf(*x)->isSelected());
+    auto xButton = buttonOf(*x);
+    ASSERT_TRUE(xButton);
+    EXPECT_TRUE(xButton->isSelected());
 
-    tap(*buttonOf(*z));
+    auto zButton = buttonOf(*z);
+    ASSERT_TRUE(zButton);
+    tap(*zButton);
     EXPECT_EQ(take(), (Log{"should Z", "X.willDisappear", "Z.willAppear", "X.didDisappear", "Z.didAppear", "did Z"}));
     EXPECT_EQ(tabs->selectedViewController(), z);
-    EXPECT_TRUE(buttonOf(*z)->isSelected());
-    EXPECT_FALSE(buttonOf(*x)->isSelected());
+    zButton = buttonOf(*z);
+    xButton = buttonOf(*x);
+    ASSERT_TRUE(zButton);
+    ASSERT_TRUE(xButton);
+    EXPECT_TRUE(zButton->isSelected());
+    EXPECT_FALSE(xButton->isSelected());
 
     refused = nullptr;
     tabs->setSelectedIndex(1);
@@ -71,16 +83,26 @@ TEST_F(TabTest, TapsSelectThroughTheDelegateWhichMayRefuse) {
 
 TEST_F(TabTest, BadgeValuesShowOnTheItems) {
     z->tabBarItem()->setBadgeValue("3");
-    auto badge = buttonOf(*z)->badgeLabel();
+    auto button = buttonOf(*z);
+    ASSERT_TRUE(button);
+    auto badge = button->badgeLabel();
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->text(), "3");
     EXPECT_NE(tabs->tabBar()->describe().find("\"3\""), std::string::npos);
     z->tabBarItem()->setBadgeValue("12");
-    EXPECT_EQ(buttonOf(*z)->badgeLabel()->text(), "12");
+    button = buttonOf(*z);
+    ASSERT_TRUE(button);
+    badge = button->badgeLabel();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->text(), "12");
     z->tabBarItem()->setBadgeValue(std::nullopt);
-    EXPECT_EQ(buttonOf(*z)->badgeLabel(), nullptr);
+    button = buttonOf(*z);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->badgeLabel(), nullptr);
     z->setTitle("Cart");
-    EXPECT_EQ(buttonOf(*z)->titleLabel()->text(), "Cart") << "the controller's title names its tab";
+    button = buttonOf(*z);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->titleLabel()->text(), "Cart") << "the controller's title names its tab";
 }
 
 TEST_F(TabTest, TabBarHidesWhileAPushedScreenAsksAndReselectingPopsToRoot) {
@@ -96,7 +118,9 @@ TEST_F(TabTest, TabBarHidesWhileAPushedScreenAsksAndReselectingPopsToRoot) {
 
     nav->pushViewController(make("Other"), false);
     take();
-    tap(*buttonOf(*nav));
+    auto navButton = buttonOf(*nav);
+    ASSERT_TRUE(navButton);
+    tap(*navButton);
     env.fastForwardBy(ui::NavigationController::kTransitionDuration);
     EXPECT_EQ(nav->topViewController(), y);
     EXPECT_EQ(take(), (Log{"should NavigationController", "Other.willDisappear(a)", "Y.willAppear(a)",
@@ -108,7 +132,7 @@ struct Target {};
 TEST_F(ControllerTest, ToolbarLaysItemsOutAndTapsRunTheirActions) {
     Log actions;
     auto target = std::make_shared<Target>();
-    auto record = [&](BarButtonItem& sender) { actions.push_back(*sender.title()); };
+    auto record = [&](BarButtonItem& sender) { actions.push_back(sender.title().value_or("(untitled)")); };
     auto left = BarButtonItem::withTitle("Left", ui::BarButtonItemStyle::Bordered, target, record);
     auto done = BarButtonItem::withSystemItem(BarButtonSystemItem::Done, target, record);
     auto fixed = BarButtonItem::withSystemItem(BarButtonSystemItem::FixedSpace);
@@ -128,9 +152,13 @@ TEST_F(ControllerTest, ToolbarLaysItemsOutAndTapsRunTheirActions) {
     tap(*doneView);
     tap(*leftView);
     done->setEnabled(false);
-    tap(*toolbar->viewForItem(*done));
+    doneView = toolbar->viewForItem(*done);
+    ASSERT_TRUE(doneView);
+    tap(*doneView);
     target.reset();
-    tap(*toolbar->viewForItem(*left));
+    leftView = toolbar->viewForItem(*left);
+    ASSERT_TRUE(leftView);
+    tap(*leftView);
     EXPECT_EQ(actions, (Log{"Done", "Left"})) << "a disabled item or a gone target runs nothing";
 }
 
@@ -142,8 +170,10 @@ TEST_F(ControllerTest, NavigationBarShowsTitleItemsAndBackButtonByTheItemsRules)
     bar->setItems({below, top});
     ASSERT_NE(bar->backButton(), nullptr);
     EXPECT_EQ(bar->backButton()->currentTitle(), "Home");
-    EXPECT_EQ(bar->titleLabel()->text(), "Details");
-    Rect title = bar->titleLabel()->frame();
+    auto titleLabel = bar->titleLabel();
+    ASSERT_NE(titleLabel, nullptr);
+    EXPECT_EQ(titleLabel->text(), "Details");
+    Rect title = titleLabel->frame();
     EXPECT_NEAR(title.x() + title.width() / 2, 160, 0.5) << "centred";
 
     Log actions;
@@ -151,6 +181,7 @@ TEST_F(ControllerTest, NavigationBarShowsTitleItemsAndBackButtonByTheItemsRules)
                                           [&](BarButtonItem&) { actions.push_back("save"); });
     top->setRightBarButtonItem(right);
     auto rightView = right->viewForBar(std::nullopt);
+    ASSERT_TRUE(rightView);
     EXPECT_EQ(rightView->superview(), bar);
     EXPECT_DOUBLE_EQ(rightView->frame().maxX(), 312);
     tap(*rightView);
@@ -172,7 +203,9 @@ TEST_F(ControllerTest, NavigationBarShowsTitleItemsAndBackButtonByTheItemsRules)
     EXPECT_EQ(bar->titleLabel(), nullptr);
     top->setPrompt("Pick one");
     EXPECT_EQ(bar->sizeThatFits({320, 0}).height, 74);
-    EXPECT_EQ(bar->promptLabel()->text(), "Pick one");
+    auto promptLabel = bar->promptLabel();
+    ASSERT_NE(promptLabel, nullptr);
+    EXPECT_EQ(promptLabel->text(), "Pick one");
 
     // An app-wide title setter runs instead of storing the title.
     ui::NavigationItem::setTitleSetter([](ui::NavigationItem& item, const std::optional<std::string>& text) {

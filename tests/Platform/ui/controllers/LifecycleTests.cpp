@@ -125,7 +125,9 @@ TEST_F(NavigationTest, PopToRootAndSetStackTellOnlyTheControllersOnScreen) {
     env.fastForwardBy(NavigationController::kTransitionDuration);
     EXPECT_EQ(take(), (Log{"A.didDisappear(a)", "D.didAppear(a)", "didShow D"}));
     EXPECT_EQ(nav->navigationBar()->items().size(), 2u);
-    EXPECT_EQ(nav->navigationBar()->backButton()->currentTitle(), "B");
+    auto back = nav->navigationBar()->backButton();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->currentTitle(), "B");
 }
 
 TEST_F(NavigationTest, ChangesDuringATransitionFollowItWithoutLosingAny) {
@@ -164,8 +166,10 @@ TEST_F(NavigationTest, BackButtonTapPopsTheTopController) {
     EXPECT_EQ(nav->topViewController(), b);
     EXPECT_EQ(take(), (Log{"willShow B", "C.willDisappear(a)", "B.willAppear(a)", "C.didDisappear(a)",
                            "B.didAppear(a)", "didShow B"}));
-    EXPECT_EQ(nav->navigationBar()->backButton()->currentTitle(), "A");
-    tap(*nav->navigationBar()->backButton());
+    back = nav->navigationBar()->backButton();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->currentTitle(), "A");
+    tap(*back);
     env.fastForwardBy(NavigationController::kTransitionDuration);
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     EXPECT_EQ(nav->navigationBar()->backButton(), nullptr) << "no back button on the root";
@@ -176,6 +180,8 @@ struct FadeAnimator : ui::ViewControllerAnimatedTransitioning {
     double transitionDuration(ui::ViewControllerTransitionContext&) override { return 0.5; }
     void animateTransition(const std::shared_ptr<ui::ViewControllerTransitionContext>& context) override {
         auto to = context->viewControllerForKey(ui::TransitionContextKey::To);
+        ASSERT_TRUE(to);
+        ASSERT_TRUE(context->containerView());
         context->containerView()->addSubview(to->view());
         to->view()->setAlpha(0);
         ui::View::animateWithDuration(transitionDuration(*context), [to] { to->view()->setAlpha(1); },
