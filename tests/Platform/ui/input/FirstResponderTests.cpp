@@ -60,14 +60,14 @@ TEST_F(FirstResponderTest, KeyboardShowsWithItsFramesAndHidesAfterTheLastResign)
     ui::TouchDriver(window).tap({100, 115});  // a tap on the first field
     ASSERT_TRUE(fields[0]->isFirstResponder());
     EXPECT_TRUE(fields[0]->isEditing());
-    EXPECT_EQ(keyboard.names(), (Log{ui::KeyboardWillChangeFrameNotification, ui::KeyboardWillShowNotification}));
+    ASSERT_EQ(keyboard.names(), (Log{ui::KeyboardWillChangeFrameNotification, ui::KeyboardWillShowNotification}));
     EXPECT_EQ(keyboard.notes[1].begin, below);
     EXPECT_EQ(keyboard.notes[1].end, shown);
     EXPECT_EQ(keyboard.notes[1].duration, 0.25);
     EXPECT_TRUE(Keyboard::isVisible());
 
     env.fastForwardBy(0.25);
-    EXPECT_EQ(keyboard.names(), (Log{ui::KeyboardWillChangeFrameNotification, ui::KeyboardWillShowNotification,
+    ASSERT_EQ(keyboard.names(), (Log{ui::KeyboardWillChangeFrameNotification, ui::KeyboardWillShowNotification,
                                      ui::KeyboardDidChangeFrameNotification, ui::KeyboardDidShowNotification}));
     EXPECT_EQ(keyboard.notes[3].end, shown);
 
@@ -76,11 +76,12 @@ TEST_F(FirstResponderTest, KeyboardShowsWithItsFramesAndHidesAfterTheLastResign)
     EXPECT_FALSE(fields[0]->isEditing());
     EXPECT_TRUE(keyboard.notes.empty()) << "the keyboard hides at the end of the run-loop turn";
     env.runUntilIdle();
-    EXPECT_EQ(keyboard.names(), (Log{ui::KeyboardWillChangeFrameNotification, ui::KeyboardWillHideNotification}));
+    ASSERT_EQ(keyboard.names(), (Log{ui::KeyboardWillChangeFrameNotification, ui::KeyboardWillHideNotification}));
     EXPECT_EQ(keyboard.notes[1].begin, shown);
     EXPECT_EQ(keyboard.notes[1].end, below);
     EXPECT_FALSE(Keyboard::isVisible());
     env.fastForwardBy(0.25);
+    ASSERT_FALSE(keyboard.notes.empty());
     EXPECT_EQ(keyboard.names().back(), ui::KeyboardDidHideNotification);
     EXPECT_EQ(Keyboard::typeText("x"), false) << "nothing to type into";
 }

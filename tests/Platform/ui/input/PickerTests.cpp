@@ -59,9 +59,14 @@ protected:
         window->layoutIfNeeded();
         picker->layoutIfNeeded();
     }
-    // The centre of a component's wheel, in screen coordinates.
+    // The centre of a component's wheel, in screen coordinates ({0, 0} and a test failure when
+    // there is no such wheel).
     Point wheelCenter(int component) {
         auto wheel = picker->componentView(component);
+        if (!wheel) {
+            ADD_FAILURE() << "no wheel for component " << component;
+            return {};
+        }
         return wheel->convertRectToView(wheel->bounds(), nullptr).center();
     }
     std::optional<std::string> rowText(int row, int component) {
@@ -85,12 +90,15 @@ TEST_F(PickerTest, SelectRowInCodeTurnsTheWheelWithoutTellingTheDelegate) {
     EXPECT_EQ(rowText(12, 0), "12");
     EXPECT_EQ(picker->viewForRow(0, 0), nullptr) << "rows far from the centre have no view";
     auto centred = picker->viewForRow(12, 0);
+    ASSERT_TRUE(centred);
     EXPECT_NEAR(centred->frame().center().y, 108, 1e-9);
 
     picker->selectRow(99, 1, true);  // clamped to the last row
     EXPECT_EQ(picker->selectedRowInComponent(1), 4);
     env.fastForwardBy(1);
-    EXPECT_NEAR(picker->viewForRow(4, 1)->frame().center().y, 108, 1e-9);
+    auto last = picker->viewForRow(4, 1);
+    ASSERT_TRUE(last);
+    EXPECT_NEAR(last->frame().center().y, 108, 1e-9);
     EXPECT_TRUE(columns->selected.empty());
 
     columns->secondRows = 2;
@@ -111,7 +119,9 @@ TEST_F(PickerTest, DragFlickAndTapSelectRowsAndTellTheDelegateOnce) {
     env.fastForwardBy(3);
     EXPECT_EQ(picker->selectedRowInComponent(0), 3);
     EXPECT_EQ(columns->selected, Log{"0:3"});
-    EXPECT_NEAR(picker->viewForRow(3, 0)->frame().center().y, 108, 1e-9);
+    auto settled = picker->viewForRow(3, 0);
+    ASSERT_TRUE(settled);
+    EXPECT_NEAR(settled->frame().center().y, 108, 1e-9);
 
     // A quick flick carries on beyond the finger's travel.
     touches.swipe(center, {center.x, center.y - 64}, 0.05, 5);
@@ -127,6 +137,7 @@ TEST_F(PickerTest, DragFlickAndTapSelectRowsAndTellTheDelegateOnce) {
     touches.tap({wheelCenter(1).x, wheelCenter(1).y + 32});
     env.fastForwardBy(1);
     EXPECT_EQ(picker->selectedRowInComponent(1), before + 1);
+    ASSERT_FALSE(columns->selected.empty());
     EXPECT_EQ(columns->selected.back(), "1:" + std::to_string(before + 1));
     EXPECT_EQ(columns->selected.size(), 3u);
 }
@@ -187,11 +198,14 @@ TEST_F(DatePickerTest, TurningAWheelPastTheMaximumComesBackToIt) {
     picker->setDate(day(2014, 3, 31));
     auto wheels = picker->pickerView();
     ASSERT_EQ(wheels->numberOfComponents(), 3);
-    EXPECT_EQ(wheels->viewForRow(wheels->selectedRowInComponent(1), 1)->dumpText(), "March");
+    auto selectedMonth = wheels->viewForRow(wheels->selectedRowInComponent(1), 1);
+    ASSERT_TRUE(selectedMonth);
+    EXPECT_EQ(selectedMonth->dumpText(), "March");
 
     // The month wheel up by one row: 31 March becomes 30 April.
     ui::TouchDriver touches(window);
     auto monthWheel = wheels->componentView(1);
+    ASSERT_TRUE(monthWheel);
     Point month = monthWheel->convertRectToView(monthWheel->bounds(), nullptr).center();
     touches.tap({month.x, month.y + 32});
     env.fastForwardBy(1);
@@ -222,6 +236,7 @@ TEST_F(DatePickerTest, TimeModeStepsByTheMinuteInterval) {
 
     ui::TouchDriver touches(window);
     auto minuteWheel = wheels->componentView(1);
+    ASSERT_TRUE(minuteWheel);
     Point minute = minuteWheel->convertRectToView(minuteWheel->bounds(), nullptr).center();
     touches.tap({minute.x, minute.y + 32});
     env.fastForwardBy(1);

@@ -162,6 +162,7 @@ TEST_F(TextFieldTest, ReturnKeyAsksTheDelegate) {
     field->addTarget(target, [this](ui::Control&, unsigned) { events_.push_back("endOnExit"); },
                      ui::ControlEventEditingDidEndOnExit);
     Keyboard::pressReturn();
+    ASSERT_FALSE(events_.empty());
     EXPECT_EQ(events_.front(), "endOnExit");
     EXPECT_FALSE(field->isEditing());
 
