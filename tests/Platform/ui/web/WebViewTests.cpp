@@ -72,13 +72,17 @@ class WebViewTest : public testing::Test {
 protected:
     WebViewTest() { webView->setDelegate(recorder); }
 
-    // Does `action`, runs until the load it began has ended, and answers the events.
+    // Does `action`, runs until the load it began has ended, and answers the events. A load
+    // that never ends has already failed the test (runUntil); the answer then says so last.
     Log act(const std::function<void()>& action) {
         recorder->events.clear();
         action();
-        env.runUntil([&] { return !webView->isLoading(); });
+        bool ended = env.runUntil([&] { return !webView->isLoading(); });
         env.runUntilIdle();
-        return recorder->events;
+        Log events = recorder->events;
+        if (!ended)
+            events.push_back("(still loading)");
+        return events;
     }
     Log load(const std::string& url) {
         return act([&] { webView->loadRequest(url); });
@@ -105,8 +109,9 @@ TEST_F(WebViewTest, LoadsAPageInThePlatformsOrder) {
     webView->loadRequest(shop);
     EXPECT_EQ(recorder->events, Log{"shouldStart Other " + shop});
     EXPECT_TRUE(webView->isLoading());
+    ASSERT_TRUE(webView->request());
     EXPECT_EQ(webView->request()->url, shop);
-    env.runUntil([&] { return !webView->isLoading(); });
+    ASSERT_TRUE(env.runUntil([&] { return !webView->isLoading(); }));
     EXPECT_EQ(recorder->events, (Log{"shouldStart Other " + shop, "didStart", "didFinish"}));
     EXPECT_EQ(webView->pageTitle(), "Shop & Co");
     EXPECT_EQ(eval("document.title"), "Shop & Co");
@@ -161,6 +166,7 @@ TEST_F(WebViewTest, LinkClicksAreDecidedAndWalkTheHistory) {
     // The app's bridge refuses its own scheme: nothing is loaded.
     EXPECT_EQ(act([&] { EXPECT_TRUE(webView->clickLinkWithId("buy")); }),
               Log{"shouldStart LinkClicked darevbridge://buy?item=7"});
+    ASSERT_TRUE(webView->request());
     EXPECT_EQ(webView->request()->url, a);
     EXPECT_FALSE(webView->clickLink("No such link"));
 
@@ -224,6 +230,7 @@ TEST_F(WebViewTest, RedirectsAskAgainForEachHop) {
     const std::string old = server.url("/old"), moved = server.url("/new?via=old");
 
     EXPECT_EQ(load(old), (Log{"shouldStart Other " + old, "didStart", "shouldStart Other " + moved, "didFinish"}));
+    ASSERT_TRUE(webView->request());
     EXPECT_EQ(webView->request()->url, moved);
     EXPECT_EQ(eval("document.URL"), moved);
     EXPECT_FALSE(webView->canGoBack());  // one page, under its final URL
@@ -270,6 +277,7 @@ TEST_F(WebViewTest, LoadsFilesAndFollowsTheirFramesAndOnloadScript) {
     EXPECT_EQ(load(bridge), (Log{"shouldStart Other " + bridge, "didStart", "shouldStart Other darevbridge://init",
                                  "shouldStart Other darevbridge://ready?from=onload", "didFinish"}));
     EXPECT_EQ(webView->pageTitle(), "Bridge & friends");
+    ASSERT_TRUE(webView->page());
     EXPECT_EQ(webView->page()->metaContent("viewport"), "width=device-width");
 
     EXPECT_EQ(act([&] { EXPECT_TRUE(webView->clickLink("Next page")); }),
@@ -299,10 +307,12 @@ TEST_F(WebViewTest, PagesFromStringsAndTheirOwnNavigations) {
     EXPECT_EQ(act([&] { webView->clickLinkWithId("go"); }), Log{"shouldStart Other darevbridge://go?n=1"});
     EXPECT_EQ(act([&] { webView->navigateFromPage("darevbridge://queue"); }),
               Log{"shouldStart Other darevbridge://queue"});
+    ASSERT_TRUE(webView->request());
     EXPECT_EQ(webView->request()->url, "about:blank");
 
     // Data in another encoding is read in it.
     auto gb = base::utf8ToGB18030("<title>扫一扫</title>");
+    ASSERT_TRUE(gb);
     act([&] { webView->loadData(base::dataFromString(*gb), "text/html", "GB18030"); });
     EXPECT_EQ(webView->pageTitle(), "扫一扫");
 }
@@ -331,8 +341,9 @@ TEST_F(WebViewTest, ScriptsAreAnsweredByHandlersThenThePageThenBuiltIns) {
     EXPECT_EQ(eval("ok({ret:{retCod:0}});"), "answered ok({ret:{retCod:0}});");
     EXPECT_EQ(recorder->events, Log{"shouldStart Other darevbridge://next"});
     EXPECT_EQ(eval("stopTimeout()"), "");
-    EXPECT_EQ(eval("document.documentElement.outerHTML"),
-              base::stringFromData(*base::readFile(test::fixturePath(__FILE__, "fixtures", "bridge.html"))));
+    auto source = base::readFile(test::fixturePath(__FILE__, "fixtures", "bridge.html"));
+    ASSERT_TRUE(source);
+    EXPECT_EQ(eval("document.documentElement.outerHTML"), base::stringFromData(*source));
 
     EXPECT_EQ(webView->evaluatedScripts(),
               (Log{"navigator.userAgent", "window.bridge.fetchQueue();", "document.title", "stopTimeout()",
@@ -346,6 +357,7 @@ TEST_F(WebViewTest, RequestsCarryTheProcessWideUserAgent) {
     load(server.url("/ua"));
     EXPECT_EQ(server.lastRequest("/ua").header("user-agent"), systemAgent);
     // The decision already sees it (an app may read it there).
+    ASSERT_FALSE(recorder->asked.empty());
     EXPECT_EQ(recorder->asked.back().valueForHTTPHeaderField("User-Agent"), systemAgent);
 
     // The app appends its marker at start-up; every web view then sends and answers it.
