@@ -133,6 +133,7 @@ public:
         inBody_ = false;
         counted_ = 0;
         refusal = 0;
+        answered_ = false;
         return true;
     }
     // The head has been read: what follows counts against the body's limit.
@@ -142,6 +143,8 @@ public:
     }
     // The reply must be the last on this connection: a refusal, or input left unread.
     bool mustClose() const { return refusal != 0 || broken_; }
+    // Whether anything of a reply to the current request has been written.
+    bool answered() const { return answered_; }
     // Ends the connection. After a refusal the writing side closes first and what the client
     // still sends is read and dropped for a moment, so that the reply reaches it.
     void close() {
@@ -197,6 +200,7 @@ public:
             return 0;
         if ((pollFor(socket_, POLLOUT, limits_.writeTimeout) & POLLOUT) == 0)
             return -1;
+        answered_ = true;
         // What fits now: a blocking send would wait on a client that stopped reading.
         ssize_t sent = ::send(socket_, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
@@ -254,11 +258,20 @@ private:
     bool inBody_ = false;
     size_t counted_ = 0;   // bytes of the head, or of the body, handed out so far
     bool broken_ = false;  // a read failed: the input is not where the next request starts
+    bool answered_ = false;
 };
 
 // The connection served on this thread, for the hooks httplib calls while it handles a
 // request (each connection is served start to end on one thread).
 thread_local Connection* tConnection = nullptr;
+
+const char* reasonPhrase(int status) {
+    switch (status) {
+    case 408: return "Request Timeout";
+    case 431: return "Request Header Fields Too Large";
+    default: return "Bad Request";
+    }
+}
 
 bool hasBody(const httplib::Request& request) {
     std::string length = request.get_header_value("Content-Length");
@@ -335,6 +348,25 @@ int SandboxServer::refusalBeforeBody(const httplib::Request& request) const {
     return 0;
 }
 
+// httplib gives up without a reply on a request line it could not read whole; the refusal is
+// written here instead, in the plain form (there is no path to choose a road by).
+void SandboxServer::answerUnparsed(httplib::Stream& stream, int status) {
+    httplib::Response response;
+    refuse_("", status, response);
+    std::string head = "HTTP/1.1 " + std::to_string(status) + " " + reasonPhrase(status) + "\r\n";
+    for (const auto& [name, value] : response.headers)
+        head += name + ": " + value + "\r\n";
+    head += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    std::string reply = head + response.body;
+    for (size_t at = 0; at < reply.size();) {
+        ssize_t written = stream.write(reply.data() + at, reply.size() - at);
+        if (written < 0)
+            return;
+        at += static_cast<size_t>(written);
+    }
+}
+
 bool SandboxServer::process_and_close_socket(socket_t sock) {
     Connection connection(sock, limits_, svr_sock_);
     tConnection = &connection;
@@ -343,6 +375,8 @@ bool SandboxServer::process_and_close_socket(socket_t sock) {
         bool closing = false;
         served = process_request(connection, svr_sock_ == INVALID_SOCKET, closing,
                                  [&connection](httplib::Request&) { connection.headRead(); });
+        if (!served && connection.refusal != 0 && !connection.answered())
+            answerUnparsed(connection, connection.refusal);
         if (!served || closing || connection.mustClose())
             break;
     }

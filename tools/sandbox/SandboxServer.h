@@ -7,8 +7,8 @@
 // - A kept-alive connection is closed when no next request starts within idleTimeout, or at
 //   once when the server stops.
 // - A request must arrive whole within requestTimeout of its first byte, and no single wait
-//   for its bytes may pass readTimeout; a request that is too slow is answered 408 (when its
-//   request line has arrived) and its connection closed.
+//   for its bytes may pass readTimeout; a request that is too slow is answered 408 and its
+//   connection closed.
 // - A head larger than maxHeadBytes is refused with 431. A body larger than maxBodyBytes is
 //   refused with 413: before it is read when its length is declared (also instead of
 //   "100 Continue"), as soon as it passes the limit when it is chunked. A body with a
@@ -45,8 +45,10 @@ public:
 
 private:
     bool process_and_close_socket(socket_t sock) override;
-    // The refusal a request earns by its head alone (413, 415), or 0.
+    // The refusal a request earns by its head alone (413, 415, 400 for a bad length), or 0.
     int refusalBeforeBody(const httplib::Request& request) const;
+    // Writes a refusal for a request whose request line could not be read.
+    void answerUnparsed(httplib::Stream& stream, int status);
 
     Limits limits_;
     Refuser refuse_;

@@ -381,26 +381,35 @@ TEST_F(BadClientTest, IdleAndTricklingConnectionsAreClosed) {
     EXPECT_TRUE(unused->closedByServer(2s));
     EXPECT_TRUE(used->closedByServer(2s));
 
-    auto slow = connect();
-    ASSERT_TRUE(slow->connected());
-    ASSERT_TRUE(slow->send("POST /as/rest/api.do HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: "));
-    auto started = SteadyClock::now();
-    Reply reply;
-    // One byte whenever 40 ms pass without a reply: well within the read time each.
-    while (!reply.complete && SteadyClock::now() - started < 3s) {
-        reply = slow->readReply(40ms);
-        if (!reply.complete && !slow->send("a"))
-            break;
+    const std::pair<std::string, base::Json> slowStarts[] = {
+        {"POST /as/rest/api.do HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ",
+         base::Json::parse(sandbox::AppServerRoad::replyBody(sandbox::AppServerRoad::kBadRequest,
+                                                            "请求超时"))},
+        // Before the path is known the refusal is plain text.
+        {"GET /as/rest/", "request too slow\n"},
+    };
+    for (const auto& [start, form] : slowStarts) {
+        SCOPED_TRACE(start);
+        auto slow = connect();
+        ASSERT_TRUE(slow->connected());
+        ASSERT_TRUE(slow->send(start));
+        auto started = SteadyClock::now();
+        Reply reply;
+        // One byte whenever 40 ms pass without a reply: well within the read time each.
+        while (!reply.complete && SteadyClock::now() - started < 3s) {
+            reply = slow->readReply(40ms);
+            if (!reply.complete && !slow->send("a"))
+                break;
+        }
+        if (!reply.complete)
+            reply = slow->readReply(1s);
+        ASSERT_TRUE(reply.complete) << slow->received();
+        EXPECT_EQ(reply.status, 408);
+        EXPECT_EQ(base::parseJson(reply.body).value_or(base::Json(reply.body)), form);
+        EXPECT_LT(SteadyClock::now() - started, 2s);
+        slow->finishSending();
+        EXPECT_TRUE(slow->closedByServer(2s));
     }
-    if (!reply.complete)
-        reply = slow->readReply(1s);
-    ASSERT_TRUE(reply.complete) << slow->received();
-    EXPECT_EQ(reply.status, 408);
-    EXPECT_EQ(base::parseJson(reply.body).value_or(nullptr),
-              base::Json::parse(sandbox::AppServerRoad::replyBody(
-                  sandbox::AppServerRoad::kBadRequest, "请求超时")));
-    EXPECT_LT(SteadyClock::now() - started, 2s);
-    EXPECT_TRUE(slow->closedByServer(2s));
 }
 
 // Bodies over the limit, declared or chunked, get 413 in the road's own form and a closed
@@ -511,7 +520,7 @@ TEST_F(BadClientTest, BodiesWithinTheLimitPassAndOtherOversizeInputIsRefused) {
         const char* name;
         std::string request;
         int status;
-        base::Json form;
+        base::Json form;  // a string for a plain text reply
     };
     const Case cases[] = {
         {"gzip body",
@@ -525,6 +534,8 @@ TEST_F(BadClientTest, BodiesWithinTheLimitPassAndOtherOversizeInputIsRefused) {
              std::string(70 * 1024, 'h') + "\r\n\r\n",
          431,
          {{"code", 431}, {"message", "request head too large"}}},
+        {"request line over 64 KB", "GET /zds/" + std::string(70 * 1024, 'r') + " HTTP/1.1\r\n\r\n",
+         431, "request head too large\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -534,7 +545,7 @@ TEST_F(BadClientTest, BodiesWithinTheLimitPassAndOtherOversizeInputIsRefused) {
         Reply reply = connection->readReply();
         ASSERT_TRUE(reply.complete) << connection->received().substr(0, 300);
         EXPECT_EQ(reply.status, c.status);
-        EXPECT_EQ(base::parseJson(reply.body).value_or(nullptr), c.form) << reply.body;
+        EXPECT_EQ(base::parseJson(reply.body).value_or(base::Json(reply.body)), c.form);
         connection->finishSending();
         EXPECT_TRUE(connection->closedByServer(3s));
     }
