@@ -315,12 +315,22 @@ void AnalyticsCollectorRoad::saveReceivedLocked() const {
     base::writeFileAtomically(base::appendPath(folder_, "received.json"), base::dumpJson(all, 1));
 }
 
+void AnalyticsCollectorRoad::refuse(int status, httplib::Response& response) const {
+    response.status = status;
+    response.set_content(failure(refusalOf(status).reason), "application/json;charset=UTF-8");
+}
+
 void AnalyticsCollectorRoad::install(httplib::Server& server) {
     server.Post(kUploadPath, [this, &server](const httplib::Request& request,
                                              httplib::Response& response,
                                              const httplib::ContentReader& reader) {
         const std::string contentType = request.get_header_value("Content-Type");
-        const std::string body = readRawBody(request, reader);
+        const std::optional<std::string> read = readRawBody(request, reader);
+        if (!read) {
+            response.status = 400;
+            return;
+        }
+        const std::string& body = *read;
 
         std::optional<Reply> scripted;
         {
@@ -366,7 +376,12 @@ void AnalyticsCollectorRoad::install(httplib::Server& server) {
     server.Post(kConfigurationPath, [this, &server](const httplib::Request& request,
                                                     httplib::Response& response,
                                                     const httplib::ContentReader& reader) {
-        const std::string form = readRawBody(request, reader);
+        const std::optional<std::string> read = readRawBody(request, reader);
+        if (!read) {
+            response.status = 400;
+            return;
+        }
+        const std::string& form = *read;
         std::optional<Reply> scripted;
         {
             std::lock_guard guard(mutex_);

@@ -77,6 +77,7 @@ public:
     // Reads the settings and makes <data>/analytics.
     bool prepare() override;
     void install(httplib::Server& server) override;
+    void refuse(int status, httplib::Response& response) const override;
 
     void registerApp(const std::string& appKey, const std::string& appSecret);
     // The next upload gets this reply (FIFO).

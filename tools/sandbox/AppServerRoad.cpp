@@ -90,6 +90,11 @@ void AppServerRoad::install(httplib::Server& server) {
     server.Post(kEndpointPath, handle);
 }
 
+void AppServerRoad::refuse(int status, httplib::Response& response) const {
+    response.status = status;
+    response.set_content(replyBody(kBadRequest, refusalOf(status).message), kJsonType);
+}
+
 base::Json AppServerRoad::answerLocked(Call& call) {
     auto refuse = [&call](int code, const std::string& message) {
         call.answeredCode = code;

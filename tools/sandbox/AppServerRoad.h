@@ -70,6 +70,7 @@ public:
     std::string basePath() const override { return "/as/"; }
     bool prepare() override;
     void install(httplib::Server& server) override;
+    void refuse(int status, httplib::Response& response) const override;
 
     void registerApp(const std::string& appKey, const std::string& appSecret);
     std::string appSecret(const std::string& appKey) const;

@@ -5,6 +5,7 @@
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "base/TextEncoding.h"
+#include "sandbox/RoadSupport.h"
 
 namespace sandbox {
 
@@ -105,6 +106,10 @@ bool ContentRoad::prepare() {
             return false;
     }
     return true;
+}
+
+void ContentRoad::refuse(int status, httplib::Response& response) const {
+    answerJson(response, status, refusalOf(status).reason);
 }
 
 void ContentRoad::install(httplib::Server& server) {

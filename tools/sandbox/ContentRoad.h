@@ -22,6 +22,7 @@ public:
     // Writes the sample documents that are missing (see sampleDocumentNames).
     bool prepare() override;
     void install(httplib::Server& server) override;
+    void refuse(int status, httplib::Response& response) const override;
 
     // The sample documents: a home-page module ("title" and "rows" of laid-out cells, UTF-8),
     // the channel entries (GB 18030) and the shop covers (UTF-8).

@@ -13,6 +13,9 @@ namespace sandbox {
 
 namespace {
 
+// The reply to a request whose "apis" is missing or not a JSON array.
+constexpr char kIllegalArguments[] = "FAIL_SYS_ILLEGAL_ARGUMENT::参数错误";
+
 // Pause between two chunks of a reply, so that the client reads each one on its own.
 constexpr auto kChunkPause = std::chrono::milliseconds(15);
 
@@ -21,16 +24,18 @@ std::string stringOf(const base::Json& object, const char* key) {
     return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-// The cuts of `body` after the planned sizes; the rest goes in one last chunk.
+// The cuts of `body` after the planned sizes; the rest goes in one last chunk. An empty body
+// has no chunk (an empty one would end the reply without its terminating chunk).
 std::vector<std::string> cut(const std::string& body, const std::vector<size_t>& sizes) {
     std::vector<std::string> chunks;
     size_t at = 0;
     for (size_t size : sizes) {
         if (at >= body.size()) break;
+        if (size == 0) continue;
         chunks.push_back(body.substr(at, size));
         at += chunks.back().size();
     }
-    if (at < body.size() || chunks.empty()) chunks.push_back(body.substr(at));
+    if (at < body.size()) chunks.push_back(body.substr(at));
     return chunks;
 }
 
@@ -83,7 +88,11 @@ void GatewayBigPipe::install(httplib::Server& server) {
         std::string body;
         if (plan.rawBody) {
             body = *plan.rawBody;
-        } else if (batch.apis.is_array()) {
+        } else if (!batch.apis.is_array() || batch.apis.empty()) {
+            // No batch: one reply without an API, which the client takes as the batch's error.
+            body = frame(base::dumpJson(base::Json{
+                {"ret", base::Json::array({kIllegalArguments})}, {"data", base::Json::object()}}));
+        } else {
             const std::string sid = batch.authorization.rfind("sid ", 0) == 0
                                         ? batch.authorization.substr(4)
                                         : std::string();

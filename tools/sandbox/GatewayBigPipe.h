@@ -4,7 +4,9 @@
 // member is answered by the gateway road exactly as a single call would be (app key, time,
 // sign with or without the session's ecode, session, API), and the replies go back as frames:
 // a 4-byte big-endian length, then the reply's JSON, in member order, with the header
-// "Bigpipe: true".
+// "Bigpipe: true". A request whose "apis" is missing, not a JSON array or empty gets one frame
+// without an API, {"ret": ["FAIL_SYS_ILLEGAL_ARGUMENT::参数错误"], "data": {}}: the batch's
+// error. Every reply ends with its terminating chunk.
 //
 // Tests shape the next reply with a Plan: the chunks the body is cut into (boundaries
 // anywhere, several frames per chunk), gzip over the whole body, another status, no Bigpipe

@@ -231,9 +231,25 @@ void GatewayRoad::install(httplib::Server& server) {
     // A POST's body is read as raw bytes, multipart ones too (calls record the body as sent).
     auto post = [handle](const httplib::Request& request, httplib::Response& response,
                          const httplib::ContentReader& reader) {
-        handle(request, readRawBody(request, reader), response);
+        std::optional<std::string> body = readRawBody(request, reader);
+        if (!body) {
+            response.status = 400;
+            return;
+        }
+        handle(request, std::move(*body), response);
     };
     server.Post(kEndpointPath, post);
+}
+
+// The gateway's form: a reply without an API, as the gateway gives to a request it cannot
+// take as a call.
+void GatewayRoad::refuse(int status, httplib::Response& response) const {
+    Refusal refusal = refusalOf(status);
+    base::Json reply = {
+        {"ret", base::Json::array({std::string("FAIL_SYS_") + refusal.code + "::" + refusal.message})},
+        {"data", base::Json::object()}};
+    response.status = status;
+    response.set_content(base::dumpJson(reply), "application/json;charset=UTF-8");
 }
 
 GatewayRoad::Answer GatewayRoad::answerLocked(const Call& call, const std::string& dataText) {

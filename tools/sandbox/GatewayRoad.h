@@ -75,6 +75,7 @@ public:
     // Writes <data>/gateway/apps.json when missing and loads the apps it lists.
     bool prepare() override;
     void install(httplib::Server& server) override;
+    void refuse(int status, httplib::Response& response) const override;
 
     void registerApp(const std::string& appKey, const std::string& appSecret);
     // The secret of a registered app, "" when unknown (the standalone program's tools read it).

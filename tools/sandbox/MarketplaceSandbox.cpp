@@ -17,6 +17,7 @@
 #include "base/Json.h"
 #include "base/Sandbox.h"
 #include "sandbox/Road.h"
+#include "sandbox/SandboxServer.h"
 
 namespace sandbox {
 
@@ -36,8 +37,8 @@ int localPort(int socket) {
 
 // Ends the reading side of every connection this process accepted on `port` (called once the
 // listening socket is closed, so the only sockets whose own port is `port` are the server's
-// connections; a client's own port is never one that is bound). A connection idling between
-// requests then sees the end at once instead of waiting out its keep-alive time; one in the
+// connections; a client's own port is never one that is bound). A connection waiting for a
+// client's bytes then sees the end at once instead of waiting out its read time; one in the
 // middle of a reply still writes it. Each descriptor is checked through a duplicate, so a
 // number closed and reused meanwhile is never mistaken for one of ours.
 void endIdleConnections(int port) {
@@ -70,7 +71,7 @@ void endIdleConnections(int port) {
 struct MarketplaceSandbox::Impl {
     Options options;
     std::vector<std::unique_ptr<Road>> roads;
-    std::unique_ptr<httplib::Server> server;  // a fresh one for every start
+    std::unique_ptr<SandboxServer> server;  // a fresh one for every start
     std::thread listener;
     std::atomic<bool> listening{false};  // the listener thread is still in httplib's loop
     int port = 0;
@@ -86,14 +87,25 @@ struct MarketplaceSandbox::Impl {
         });
     }
 
+    // Refusals the server makes by itself go out in the form of the road the path is under.
+    void refuse(const std::string& path, int status, httplib::Response& response) const {
+        for (const auto& road : roads) {
+            if (path.rfind(road->basePath(), 0) == 0)
+                return road->refuse(status, response);
+        }
+        Road::refuseAsText(status, response);
+    }
+
     bool bind() {
         if (options.port == 0) {
             port = server->bind_to_any_port(options.host);
         } else {
             port = server->bind_to_port(options.host, options.port) ? options.port : -1;
         }
-        if (port > 0)
+        if (port > 0) {
+            server->widenBacklog();
             return true;
+        }
         port = 0;
         error = "cannot listen on " + options.host + ":" + std::to_string(options.port);
         return false;
@@ -129,7 +141,12 @@ bool MarketplaceSandbox::start() {
             return false;
         }
     }
-    impl_->server = std::make_unique<httplib::Server>();
+    Impl* impl = impl_.get();
+    impl_->server = std::make_unique<SandboxServer>(
+        impl_->options.limits,
+        [impl](const std::string& path, int status, httplib::Response& response) {
+            impl->refuse(path, status, response);
+        });
     // httplib's default (SO_REUSEPORT) would let a second sandbox share a port already in use
     // and split the connections between the two; SO_REUSEADDR alone only allows a quick
     // restart on the port just left.
@@ -137,8 +154,6 @@ bool MarketplaceSandbox::start() {
         int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
     });
-    // Clients keep a connection for request after request (httplib's default ends it after 5).
-    impl_->server->set_keep_alive_max_count(1000000);
     for (const auto& road : impl_->roads)
         road->install(*impl_->server);
     impl_->installHealth();
@@ -146,7 +161,7 @@ bool MarketplaceSandbox::start() {
         impl_->server.reset();
         return false;
     }
-    httplib::Server* server = impl_->server.get();
+    SandboxServer* server = impl_->server.get();
     impl_->listening = true;
     impl_->listener = std::thread([server, &listening = impl_->listening] {
         server->listen_after_bind();
@@ -169,9 +184,10 @@ void MarketplaceSandbox::stop() {
     if (!impl_->server)
         return;
     impl_->server->stop();
-    // httplib's loop ends once every connection has closed; idle kept-alive ones would wait
-    // out their keep-alive time, so they are ended until the loop is over (a connection that
-    // was busy when looked at may go idle later).
+    // httplib's loop ends once every connection has closed. Idle ones notice the stop by
+    // themselves; those waiting for the rest of a request would wait out their read time, so
+    // they are ended until the loop is over (a connection that was busy when looked at may
+    // start waiting later).
     while (impl_->listening && impl_->port > 0) {
         endIdleConnections(impl_->port);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

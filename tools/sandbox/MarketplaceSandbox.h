@@ -3,13 +3,15 @@
 //
 // Tests start it in-process on an ephemeral port; the darev-sandbox program runs it until it
 // is told to stop. start() writes the roads' sample data where it is missing, then serves on
-// threads of its own, keeping connections alive between requests; stop() (or destruction)
-// closes the listening socket, ends the connections idle clients keep open, and waits for
-// those threads (a reply being written is finished first). Start, stop and the accessors
+// threads of its own, keeping connections alive between requests within the Limits below;
+// stop() (or destruction) closes the listening socket, ends the connections idle clients keep
+// open, and waits for those threads (a reply being written is finished first). Start, stop and the accessors
 // belong to the thread that owns the object. Several sandboxes may run at once on different
 // ports.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,10 +20,30 @@ namespace sandbox {
 
 class Road;
 
+// What one client may ask of the server, so that a client that misbehaves holds up no other
+// and cannot fill the memory (SandboxServer.h says how each is enforced).
+struct Limits {
+    // A request line and its headers, and a body as sent (a chunked body's framing counts).
+    // The app's largest uploads are analytics batches of at most 64 KB and gateway file parts
+    // (pictures) of a few megabytes.
+    size_t maxHeadBytes = 64 * 1024;
+    size_t maxBodyBytes = 16 * 1024 * 1024;
+    // A kept-alive connection with no next request is closed after this.
+    std::chrono::milliseconds idleTimeout{2000};
+    // A request must arrive whole within this of its first byte, and no single wait for the
+    // client's bytes (or for room to write to it) may take longer than the read or write time.
+    std::chrono::milliseconds requestTimeout{20000};
+    std::chrono::milliseconds readTimeout{5000};
+    std::chrono::milliseconds writeTimeout{5000};
+    // Connections served at once, each on a thread of its own; more wait their turn.
+    size_t maxConnections = 256;
+};
+
 struct Options {
     std::string host = "127.0.0.1";  // loopback only, unless told otherwise
     int port = 0;                    // 0: an ephemeral port, chosen at start
     std::string dataFolder;          // empty: defaultDataFolder()
+    Limits limits;
 };
 
 struct RoadAddress {

@@ -1,5 +1,6 @@
 #include "sandbox/OpenPlatformRoad.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -8,6 +9,7 @@
 #include "base/DateFormatter.h"
 #include "base/Digest.h"
 #include "base/FileManager.h"
+#include "base/StringUtil.h"
 #include "sandbox/RoadSupport.h"
 
 namespace sandbox {
@@ -86,6 +88,16 @@ void OpenPlatformRoad::install(httplib::Server& server) {
     };
     server.Get(kEndpointPath, handle);
     server.Post(kEndpointPath, handle);
+}
+
+// The platform's error form, its code the HTTP status ("isv.request-too-large", ...).
+void OpenPlatformRoad::refuse(int status, httplib::Response& response) const {
+    Refusal refusal = refusalOf(status);
+    std::string subCode = "isv." + base::asciiLowercase(refusal.code);
+    std::replace(subCode.begin(), subCode.end(), '_', '-');
+    response.status = status;
+    response.set_content(base::dumpJson(errorReply(status, refusal.reason, subCode, refusal.reason)),
+                         "application/json;charset=UTF-8");
 }
 
 base::Json OpenPlatformRoad::answerLocked(Call& call) {

@@ -64,6 +64,7 @@ public:
     std::string basePath() const override { return "/top/"; }
     bool prepare() override;
     void install(httplib::Server& server) override;
+    void refuse(int status, httplib::Response& response) const override;
 
     void registerApp(const std::string& appKey, const std::string& appSecret);
     std::string appSecret(const std::string& appKey) const;

@@ -16,6 +16,7 @@
 
 namespace httplib {
 class Server;
+struct Response;
 }
 
 namespace sandbox {
@@ -33,6 +34,14 @@ public:
     virtual bool prepare() { return true; }
     // Registers the road's handlers.
     virtual void install(httplib::Server& server) = 0;
+    // Writes a refusal the server makes by itself for a request to this road (a body too
+    // large, too slow, ...: SandboxServer.h; the texts are refusalOf(status) in
+    // RoadSupport.h) in the road's own error form. Default: refuseAsText.
+    virtual void refuse(int status, httplib::Response& response) const {
+        refuseAsText(status, response);
+    }
+    // The refusal's reason as a line of plain text.
+    static void refuseAsText(int status, httplib::Response& response);
 };
 
 // Every road the sandbox plays, in the order they are printed; `dataFolder` is the sandbox's.

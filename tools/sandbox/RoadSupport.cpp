@@ -62,7 +62,8 @@ bool loadApps(const std::string& folder, const std::string& defaultAppKey,
     return true;
 }
 
-std::string readRawBody(const httplib::Request& request, const httplib::ContentReader& reader) {
+std::optional<std::string> readRawBody(const httplib::Request& request,
+                                       const httplib::ContentReader& reader) {
     auto& readable = const_cast<httplib::Request&>(request);
     auto type = readable.headers.find("Content-Type");
     std::string savedType;
@@ -71,13 +72,26 @@ std::string readRawBody(const httplib::Request& request, const httplib::ContentR
         type->second = "application/octet-stream";
     }
     std::string body;
-    reader([&body](const char* bytes, size_t length) {
+    bool whole = reader([&body](const char* bytes, size_t length) {
         body.append(bytes, length);
         return true;
     });
     if (type != readable.headers.end())
         type->second = savedType;
+    if (!whole)
+        return std::nullopt;
     return body;
+}
+
+Refusal refusalOf(int status) {
+    switch (status) {
+    case 400: return {"BAD_REQUEST", "malformed request", "请求格式错误"};
+    case 408: return {"REQUEST_TIMEOUT", "request too slow", "请求超时"};
+    case 413: return {"REQUEST_TOO_LARGE", "request body too large", "请求体过大"};
+    case 415: return {"UNSUPPORTED_ENCODING", "request body encoding not supported", "不支持的内容编码"};
+    case 431: return {"HEADERS_TOO_LARGE", "request head too large", "请求头过大"};
+    default: return {"REQUEST_REFUSED", "request refused", "请求被拒绝"};
+    }
 }
 
 }  // namespace sandbox

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace httplib {
@@ -21,8 +22,19 @@ void delay(const httplib::Server& server, double seconds);
 // Reads a POST's body as raw bytes, multipart ones too. httplib would parse a multipart body
 // itself whenever the request says it is one, so the type is hidden while the body is read
 // (the request object is the server's own, not a constant one, and no one else reads it
-// meanwhile).
-std::string readRawBody(const httplib::Request& request, const httplib::ContentReader& reader);
+// meanwhile). nullopt when the body could not be read whole (the client went away, was too
+// slow or sent too much): the handler then answers a bare 400, which the server replaces by
+// its refusal when it made one (SandboxServer.h).
+std::optional<std::string> readRawBody(const httplib::Request& request,
+                                       const httplib::ContentReader& reader);
+
+// The texts of a refusal the server makes by itself (SandboxServer.h), by HTTP status.
+struct Refusal {
+    const char* code;     // "REQUEST_TOO_LARGE", ...
+    const char* reason;   // "request body too large", ...
+    const char* message;  // the same in Chinese, for roads whose messages are
+};
+Refusal refusalOf(int status);
 
 // `bytes` random bytes as lower-case hex.
 std::string randomHex(size_t bytes);

@@ -1,5 +1,7 @@
 #include "sandbox/Road.h"
 
+#include <httplib.h>
+
 #include "sandbox/AnalyticsCollectorRoad.h"
 #include "sandbox/AppServerApis.h"
 #include "sandbox/AppServerRoad.h"
@@ -7,6 +9,7 @@
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/ImageRoad.h"
 #include "sandbox/OpenPlatformRoad.h"
+#include "sandbox/RoadSupport.h"
 
 namespace sandbox {
 
@@ -28,6 +31,11 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     roads.push_back(std::make_unique<OpenPlatformRoad>(dataFolder));
     roads.push_back(std::make_unique<AnalyticsCollectorRoad>(dataFolder));
     return roads;
+}
+
+void Road::refuseAsText(int status, httplib::Response& response) {
+    response.status = status;
+    response.set_content(std::string(refusalOf(status).reason) + "\n", "text/plain");
 }
 
 bool isSafeFileName(const std::string& name) {

@@ -47,10 +47,12 @@ TEST_F(ContentRoadAppTest, ShopCoversDocumentBuildsTheModel) {
     auto request = ZDSEspecialShopCoversRequest::create();
     ASSERT_EQ(fetch(*request), "success");
     // Documents close their connection, so the sandbox stops without waiting on idle clients.
+    ASSERT_TRUE(request->httpRequest());
     EXPECT_EQ(request->httpRequest()->responseHeaders().get("Connection"), "close");
     auto covers = request->buildEspecialShopCovers();
     ASSERT_TRUE(covers);
     ASSERT_EQ(covers->especialShops.size(), 2u);
+    ASSERT_TRUE(covers->especialShops[0]);
     EXPECT_EQ(covers->especialShops[0]->shopId, "63011822");
     EXPECT_EQ(covers->especialShops[0]->picPath, "/img/mug.jpg");
     ASSERT_TRUE(covers->randomCovers.is_array());
@@ -72,12 +74,15 @@ TEST_F(ContentRoadAppTest, AFrontPageModuleBecomesRowsOfCells) {
     ASSERT_EQ(fetch(*request), "success");
     ASSERT_TRUE(request->responseJSON());
     auto cell = KVModel::modelWithJSON<ZDSJsonCell>(*request->responseJSON());
+    ASSERT_TRUE(cell);
     EXPECT_EQ(cell->title, "今日精选");
     ASSERT_EQ(cell->array.size(), 2u);
     const auto& first = cell->array[0];
+    ASSERT_TRUE(first);
     EXPECT_EQ(first->width, 320);
     EXPECT_EQ(first->height, 150);
     ASSERT_EQ(first->cells.size(), 4u);  // three cells, then the label
+    ASSERT_TRUE(first->cells[3]);
     EXPECT_EQ(first->cells[3]->text, "手绘陶瓷马克杯 ¥39");
     EXPECT_EQ(first->cells[3]->top, 120);
 }
@@ -85,6 +90,7 @@ TEST_F(ContentRoadAppTest, AFrontPageModuleBecomesRowsOfCells) {
 TEST_F(ContentRoadAppTest, AMissingDocumentFails) {
     auto request = ZDSRequest::createWithMethod(documentURL("nothing_here.json"));
     EXPECT_EQ(fetch(*request), "failed");
+    ASSERT_TRUE(request->httpRequest());
     EXPECT_EQ(request->httpRequest()->responseStatusCode(), 404);
 }
 

@@ -297,7 +297,9 @@ TEST_F(GatewayRoadTest, ScriptsAnswerOnceInOrderPerAPI) {
     road_->script("test.item.search", {.body = "{}"});
     CallSpec unsigned_;
     unsigned_.secret = "wrong";
-    EXPECT_EQ(get(unsigned_.params())->body, "{}");
+    auto scripted = get(unsigned_.params());
+    ASSERT_TRUE(scripted);
+    EXPECT_EQ(scripted->body, "{}");
     auto calls = road_->calls("test.item.search");
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[0].answeredCode, "");

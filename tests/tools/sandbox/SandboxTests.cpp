@@ -93,19 +93,25 @@ TEST_F(SandboxTest, SampleDocumentsAreWrittenAndReadable) {
             text = base::gb18030ToUtf8(text).value_or("");
         EXPECT_TRUE(base::parseJson(text)) << text;
     }
-    auto module = base::parseJson(get("/zds/frontpage_module.json")->body);
+    auto moduleReply = get("/zds/frontpage_module.json");
+    ASSERT_TRUE(moduleReply);
+    auto module = base::parseJson(moduleReply->body);
+    ASSERT_TRUE(module);
     EXPECT_TRUE((*module)["title"].is_string());
     EXPECT_FALSE((*module)["rows"].empty());
     auto channel = get("/zds/channel.json");
+    ASSERT_TRUE(channel);
     EXPECT_FALSE(base::decodeText(channel->body, "UTF-8"));  // really stored in GB 18030
-    EXPECT_EQ((*base::parseJson(*base::gb18030ToUtf8(channel->body)))[1]["caption"], "运动鞋服");
+    auto channelText = base::gb18030ToUtf8(channel->body);
+    ASSERT_TRUE(channelText);
+    EXPECT_EQ(base::parseJson(*channelText).value_or(nullptr)[1]["caption"], "运动鞋服");
 }
 
 TEST_F(SandboxTest, DocumentsThatAreMissingOrBadlyNamedAreRefused) {
     auto missing = get("/zds/nothing_here.json");
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->status, 404);
-    EXPECT_EQ((*base::parseJson(missing->body))["code"], 404);
+    EXPECT_EQ(base::parseJson(missing->body).value_or(nullptr)["code"], 404);
 
     // A file just outside the documents folder that no request may reach.
     writeData("secret.json", "{\"secret\":\"outside\"}");
@@ -122,7 +128,9 @@ TEST_F(SandboxTest, DocumentsThatAreMissingOrBadlyNamedAreRefused) {
         EXPECT_EQ(reply->body.find("outside"), std::string::npos);
         EXPECT_EQ(reply->body.find("root:"), std::string::npos);
     }
-    EXPECT_EQ(get("/zds/..%2Fsecret.json")->status, 400);
+    auto escaped = get("/zds/..%2Fsecret.json");
+    ASSERT_TRUE(escaped);
+    EXPECT_EQ(escaped->status, 400);
 }
 
 TEST_F(SandboxTest, PicturesDecodeAndTheWebPVariantIsTheSamePicture) {
@@ -152,7 +160,9 @@ TEST_F(SandboxTest, PicturesDecodeAndTheWebPVariantIsTheSamePicture) {
     for (size_t i = 0; i < fromJpeg->pixels.size(); ++i)
         error += std::abs(int(fromJpeg->pixels[i]) - int(fromWebp->pixels[i]));
     EXPECT_LT(error / fromJpeg->pixels.size(), 6);
-    EXPECT_EQ(get("/img/mug.jpg_.webp")->body, webp->body);  // the same bytes again
+    auto again = get("/img/mug.jpg_.webp");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->body, webp->body);  // the same bytes again
 
     auto png = get("/img/tote.png");
     ASSERT_TRUE(png);
@@ -212,7 +222,9 @@ TEST_F(SandboxTest, StartKeepsExistingDataAndCanRestart) {
     EXPECT_FALSE(client_->Get("/health"));  // nothing listens any more
     ASSERT_TRUE(server_->start()) << server_->error();
     httplib::Client again(server_->baseURL());
-    EXPECT_EQ(again.Get("/zds/channel.json")->body, "[]");
+    auto kept = again.Get("/zds/channel.json");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->body, "[]");
 }
 
 TEST_F(SandboxTest, TwoSandboxesRunSideBySideAndAPortInUseIsReported) {
@@ -223,8 +235,11 @@ TEST_F(SandboxTest, TwoSandboxesRunSideBySideAndAPortInUseIsReported) {
     writeData("zds/which.json", "{\"sandbox\":1}");
     ASSERT_TRUE(base::writeFileAtomically(base::appendPath(otherData, "zds/which.json"), "{\"sandbox\":2}"));
     httplib::Client otherClient(other.baseURL());
-    EXPECT_EQ(get("/zds/which.json")->body, "{\"sandbox\":1}");
-    EXPECT_EQ(otherClient.Get("/zds/which.json")->body, "{\"sandbox\":2}");
+    auto first = get("/zds/which.json");
+    auto second = otherClient.Get("/zds/which.json");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->body, "{\"sandbox\":1}");
+    EXPECT_EQ(second->body, "{\"sandbox\":2}");
 
     sandbox::MarketplaceSandbox clash(sandbox::Options{.port = other.port(), .dataFolder = otherData});
     EXPECT_FALSE(clash.start());

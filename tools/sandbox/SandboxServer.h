@@ -1,0 +1,57 @@
+// The sandbox's HTTP server: httplib parses requests, routes them and writes the replies; the
+// connections are served here, so that a client that misbehaves holds up no other client and
+// cannot fill the memory (the figures are the Limits of MarketplaceSandbox.h).
+//
+// - Every connection has a thread of its own, from a pool that grows on demand up to
+//   maxConnections (later ones wait their turn), so an idle or slow client only holds its own.
+// - A kept-alive connection is closed when no next request starts within idleTimeout, or at
+//   once when the server stops.
+// - A request must arrive whole within requestTimeout of its first byte, and no single wait
+//   for its bytes may pass readTimeout; a request that is too slow is answered 408 and its
+//   connection closed.
+// - A head larger than maxHeadBytes is refused with 431. A body larger than maxBodyBytes is
+//   refused with 413: before it is read when its length is declared (also instead of
+//   "100 Continue"), as soon as it passes the limit when it is chunked. A body with a
+//   Content-Encoding is refused with 415, since decoding could make it any size.
+// - Those refusals are written by the Refuser, in the error form of the road the path belongs
+//   to, with "Connection: close"; the connection is then closed once the client has had a
+//   moment to read the reply while it may still be sending (a plain close with unread bytes
+//   would reset the connection and lose the reply).
+//
+// Threads: the refusal hooks run on the connection's thread, from inside httplib's request
+// handling; the Refuser must be safe from any thread.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <httplib.h>
+
+#include "sandbox/MarketplaceSandbox.h"
+
+namespace sandbox {
+
+class SandboxServer final : public httplib::Server {
+public:
+    // Writes a refusal with `status` for a request to `path` into `response`.
+    using Refuser =
+        std::function<void(const std::string& path, int status, httplib::Response& response)>;
+
+    SandboxServer(const Limits& limits, Refuser refuse);
+
+    // Lets many connections wait to be accepted (httplib listens with a backlog of 5, which
+    // makes the connections beyond it wait for a SYN retry). Call after binding.
+    void widenBacklog();
+
+private:
+    bool process_and_close_socket(socket_t sock) override;
+    // The refusal a request earns by its head alone (413, 415, 400 for a bad length), or 0.
+    int refusalBeforeBody(const httplib::Request& request) const;
+    // Writes a refusal for a request whose request line could not be read.
+    void answerUnparsed(httplib::Stream& stream, int status);
+
+    Limits limits_;
+    Refuser refuse_;
+};
+
+}  // namespace sandbox
