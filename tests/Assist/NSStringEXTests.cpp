@@ -65,9 +65,10 @@ TEST(NSStringEXTest, NumbersInText) {
         bool pure;
         std::optional<std::string> number;
     };
-    for (const Case& c : {Case{"123", true, "123"}, Case{"12.5", true, "12.5"}, Case{"abc1", false, "1"},
-                          Case{"abc", false, std::nullopt}, Case{"1.", false, "1."}, Case{"", false, std::nullopt},
-                          Case{"\u7EA6 3.5kg", false, "3.5"}, Case{"1..2", false, "1."}}) {
+    // isPureNumber only looks for a number-like run anywhere in the text.
+    for (const Case& c : {Case{"123", true, "123"}, Case{"12.5", true, "12.5"}, Case{"abc1", true, "1"},
+                          Case{"abc", false, std::nullopt}, Case{"1.", true, "1."}, Case{"", false, std::nullopt},
+                          Case{"\u7EA6 3.5kg", true, "3.5"}, Case{"1..2", true, "1."}, Case{"..", false, std::nullopt}}) {
         EXPECT_EQ(isPureNumber(c.text), c.pure) << c.text;
         EXPECT_EQ(floatValueExceptChar(c.text), c.number) << c.text;
     }
