@@ -62,7 +62,7 @@ protected:
     void sendAndWait(ZDSRequest& request) {
         size_t before = recorder->calls.size();
         request.sendRequest();
-        env.runUntil([&] { return recorder->calls.size() > before; });
+        ASSERT_TRUE(env.runUntil([&] { return recorder->calls.size() > before; })) << "no callback came";
     }
 
     test::TestEnvironment env;
@@ -147,6 +147,12 @@ TEST_F(ZDSRequestTest, RepliesAreReadAsTextThenJson) {
          base::Json{{"title", "秋季新品"}}},
         {"declared", {.contentType = "text/plain; charset=GB18030", .body = gb}, "success",
          base::Json{{"title", "秋季新品"}}},
+        // Format characters are text, not control characters: a joined emoji, a soft hyphen
+        // and a zero-width space stay in the document.
+        {"format",
+         {.contentType = "application/json; charset=utf-8",
+          .body = "{\"title\":\"\U0001F468\u200D\U0001F469 a\u00ADb\u200Bc\"}"},
+         "success", base::Json{{"title", "\U0001F468\u200D\U0001F469 a\u00ADb\u200Bc"}}},
         {"html", {.contentType = "text/html", .body = "<html>busy</html>"}, "success", std::nullopt},
         {"error", {.status = 500, .contentType = "application/json", .body = R"({"title":"x"})"},
          "failed", base::Json{{"title", "x"}}},
