@@ -219,7 +219,7 @@ TEST_F(ZDSRequestTest, SelectorsAndTheirDefaultsComeOnTheMainThread) {
     recorder->calls.clear();
     auto request = requestFor("/zds/ok.json");
     std::thread worker([&] { request->responseToSelector(ZDSRequest::selector(&Recorder::didGet)); });
-    env.runUntil([&] { return !recorder->calls.empty(); });
+    EXPECT_TRUE(env.runUntil([&] { return !recorder->calls.empty(); }));  // the worker is joined either way
     worker.join();
     EXPECT_EQ(recorder->calls, std::vector<std::string>{"didGet"});
     EXPECT_TRUE(recorder->allOnMainThread);
@@ -231,6 +231,7 @@ TEST_F(ZDSRequestTest, ASlowServerTimesOut) {
     auto request = requestFor("/zds/slow.json");
     sendAndWait(*request);
     EXPECT_EQ(recorder->calls, std::vector<std::string>{"failed"});
+    ASSERT_TRUE(request->httpRequest());
     EXPECT_EQ(request->httpRequest()->error().code, net::ErrorCode::RequestTimedOut);
     EXPECT_FALSE(request->responseJSON());
 }
@@ -244,7 +245,7 @@ TEST_F(ZDSRequestTest, ASentRequestHoldsItselfUntilItsCallbackThenLetsGo) {
         sent = request;
     }
     EXPECT_FALSE(sent.expired());
-    env.runUntil([&] { return !recorder->calls.empty(); });
+    ASSERT_TRUE(env.runUntil([&] { return !recorder->calls.empty(); }));
     env.runUntilIdle();
     EXPECT_EQ(recorder->calls, std::vector<std::string>{"success"});
     EXPECT_TRUE(sent.expired());
@@ -257,7 +258,7 @@ TEST_F(ZDSRequestTest, ACancelledRequestNeverCallsBackAndIsReleased) {
     {
         auto request = requestFor("/zds/slow.json");
         request->sendRequest();
-        env.runUntil([&] { return server.requestCount("/zds/slow.json") == 1; });
+        ASSERT_TRUE(env.runUntil([&] { return server.requestCount("/zds/slow.json") == 1; }));
         request->cancel();
         EXPECT_FALSE(request->httpRequest());
         EXPECT_FALSE(request->delegate);

@@ -280,6 +280,7 @@ TEST_F(URLCacheTest, WebPDownloadsLandAsTheBaseJpeg) {
     auto image = cache->imageWithUrl(base);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->pixelWidth(), 24);
+    ASSERT_TRUE(cache->dataWithUrl(base + "_.webp", false).data());
     EXPECT_EQ(ui::sniffImageFormat(*cache->dataWithUrl(base + "_.webp", false).data()),
               ui::ImageFormat::JPEG);
 }
@@ -298,6 +299,7 @@ TEST_F(URLCacheTest, NamedEntriesKeepTheirValidityOnTheClock) {
 
     env.advanceClock(60);
     EXPECT_TRUE(cache->cacheValidWithName("scan/1"));
+    ASSERT_TRUE(cache->dataWithName("scan/1", false).data());
     EXPECT_EQ(cache->dataWithName("scan/1", false).data()->size(), 40u);
     env.advanceClock(1);
     EXPECT_FALSE(cache->cacheValidWithName("scan/1"));
@@ -305,6 +307,7 @@ TEST_F(URLCacheTest, NamedEntriesKeepTheirValidityOnTheClock) {
     EXPECT_TRUE(base::fileExists(owned + "/" + md5));  // expired, not deleted
 
     env.advanceClock(10 * 365 * 24 * 3600.0);
+    ASSERT_TRUE(cache->dataWithName("forever", false).data());
     EXPECT_EQ(*cache->dataWithName("forever", true).data(), bytes(40, 2));
     EXPECT_EQ(cache->urlArray(), (std::vector<std::string>{"forever"}));
     EXPECT_FALSE(cache->dataWithName("never stored", true));
@@ -312,6 +315,7 @@ TEST_F(URLCacheTest, NamedEntriesKeepTheirValidityOnTheClock) {
 
     // Storing again restarts the period.
     ASSERT_TRUE(cache->addCacheWithName("scan/1", bytes(40, 3), false, 60));
+    ASSERT_TRUE(cache->dataWithName("scan/1", false).data());
     EXPECT_EQ(*cache->dataWithName("scan/1", false).data(), bytes(40, 3));
 }
 
@@ -460,6 +464,7 @@ TEST_F(URLCacheTest, ClearingTheDiskOnATabletKeepsNamedEntries) {
     ASSERT_TRUE(cache->cacheExistWithUrl(url, 4));
     cache->clearDiskCache();
     EXPECT_FALSE(cache->cacheExistWithUrl(url, 4));
+    ASSERT_TRUE(cache->dataWithName("keep", false).data());
     EXPECT_EQ(*cache->dataWithName("keep", false).data(), bytes(3));
     EXPECT_TRUE(base::isDirectory(cache->imageCacheOwnedDir()));
 }

@@ -131,6 +131,7 @@ TEST_F(PersonalFeedStoreTest, ShortCachedPageGoesToTheServerAfterItsLastEntryAnd
     for (int i = 0; i < 30; ++i) {
         auto feed = KVModel::modelWithJSON<PersonalFeed>(
             {{"id", 900 - i}, {"type", 100}, {"timestamp", 1700000000000LL - 1000LL * std::min(i, 24) - (i > 26 ? 5000 : 0)}});
+        ASSERT_TRUE(feed);
         ASSERT_TRUE(db->insert(*feed));
     }
     history(*store);

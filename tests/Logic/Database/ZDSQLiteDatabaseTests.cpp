@@ -347,8 +347,10 @@ TEST(PersonalFeedTest, BuiltFromServerJson) {
     EXPECT_FALSE(feed->pics[1]->feed_id);
 
     auto kept = KVModel::modelWithJSON<PersonalFeed>({{"type", 100}, {"templateId", 3}});
+    ASSERT_TRUE(kept);
     EXPECT_EQ(kept->template_id, 3);
     auto missing = KVModel::modelWithJSON<PersonalFeed>({{"type", 7}});
+    ASSERT_TRUE(missing);
     EXPECT_EQ(missing->template_id, 2);
 }
 
