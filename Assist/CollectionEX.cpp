@@ -33,8 +33,9 @@ base::Json dictionaryWithArray(const std::vector<std::string>& keys) {
 }
 
 bool arrayIsKeys(const base::Json& self, const std::vector<std::string>& keys) {
+    // A null value is a value (the platform's null object): only a missing key fails.
     for (const std::string& key : keys) {
-        if (safeValueForKey(self, key).is_null())
+        if (!self.is_object() || !self.contains(key))
             return false;
     }
     return true;

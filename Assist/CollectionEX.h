@@ -29,7 +29,7 @@ base::Json safeObjectAtIndex(const base::Json& self, std::size_t index);
 
 // A set held as a dictionary: every string maps to true.
 base::Json dictionaryWithArray(const std::vector<std::string>& keys);
-// True when every key has a non-null value in `self` (true for no keys).
+// True when every key has a value in `self`, null included (true for no keys).
 bool arrayIsKeys(const base::Json& self, const std::vector<std::string>& keys);
 // The SKU properties as one line: "key：value" pairs (full-width colon) in the dictionary's
 // order, joined by the full-width comma "，"; "" for an empty dictionary.

@@ -201,8 +201,9 @@ std::string minorVersion(std::string_view self) {
 }
 
 bool isPureNumber(std::string_view self) {
-    static const base::Regex pattern("\\d+(\\.\\d+)?");
-    return pattern.matches(self);
+    // Found anywhere, not anchored: any text holding a digit answers true.
+    static const base::Regex pattern("\\d+\\.*\\d*");
+    return pattern.firstMatch(self).has_value();
 }
 
 std::optional<std::string> floatValueExceptChar(std::string_view self) {

@@ -66,7 +66,8 @@ std::optional<std::string> originalURLString(std::string_view self);
 std::string majorVersion(std::string_view self);
 std::string minorVersion(std::string_view self);
 
-// True when the whole text is a decimal number: digits, optionally "." and more digits.
+// True when "\d+\.*\d*" matches anywhere in the text, that is, when it holds a digit
+// ("abc1" and "1." are true).
 bool isPureNumber(std::string_view self);
 // The first number-like run ("\d+\.?\d*") as text; nullopt when there is none.
 std::optional<std::string> floatValueExceptChar(std::string_view self);

@@ -43,6 +43,19 @@ std::optional<char32_t> scanCodePoint(std::string_view text, size_t& at, bool he
     return code;
 }
 
+// At most this many bytes of a malformed entity are quoted in the log.
+constexpr size_t kMostQuotedBytes = 32;
+
+// The first `limit` bytes of the text, cut back to a whole UTF-8 character.
+std::string_view quoted(std::string_view text, size_t limit) {
+    if (text.size() <= limit)
+        return text;
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
 const std::pair<std::string_view, std::string_view> kNamedEntities[] = {
     {"&amp;", "&"},  {"&apos;", "'"}, {"&quot;", "\""},    {"&lt;", "<"},
     {"&gt;", ">"},   {"&nbsp;", " "}, {"&cap;", "\u2229"}, {"&middot;", "\u00B7"},
@@ -56,6 +69,10 @@ std::string stringByDecodingHTMLEntities(std::string_view self) {
         return std::string(self);
     std::string result;
     result.reserve(self.size() + self.size() / 4);
+    // Malformed numeric entities are logged once per text: the first, quoted short, and how
+    // many there were, so hostile input cannot flood the log.
+    size_t malformed = 0;
+    std::string firstMalformed;
     size_t at = 0;
     while (at < self.size()) {
         amp = self.find('&', at);
@@ -94,10 +111,18 @@ std::string stringByDecodingHTMLEntities(std::string_view self) {
         std::string_view unread = self.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
         result.append(hex ? "&#x" : "&#");
         result.append(unread);
-        base::appLogf("Expected numeric character entity but got &#%s%.*s;", hex ? "x" : "",
-                static_cast<int>(unread.size()), unread.data());
+        if (malformed++ == 0) {
+            firstMalformed = std::string(hex ? "x" : "") + std::string(quoted(unread, kMostQuotedBytes));
+            if (firstMalformed.size() < (hex ? 1 : 0) + unread.size())
+                firstMalformed += "...";
+        }
         at += unread.size();
     }
+    if (malformed == 1)
+        base::appLogf("Expected numeric character entity but got &#%s;", firstMalformed.c_str());
+    else if (malformed > 1)
+        base::appLogf("Expected numeric character entity but got &#%s; (%zu malformed entities in the text)",
+                      firstMalformed.c_str(), malformed);
     return result;
 }
 

@@ -10,7 +10,8 @@
 
 namespace UIFontEX {
 
-// The height of one line of text in the font.
+// The height of one line of text in the font: its leading on systems before 4, else its
+// line height.
 double rowHeight(const ui::Font& font);
 // The size the text takes in the font within `maxWidth` points (unbounded height), wrapping
 // at characters, rounded up to whole points; the zero size for empty text.

@@ -1,19 +1,21 @@
 // The logging hook of the request layer: a logger formats a message, asks its filter and
 // hands what passes to its writer.
 //
-// Levels: 1 debug (never written by the level filter), 2 info (written in verbose mode:
-// the "ZDVerboseLogging" environment variable, else the user default of that name),
-// 3 and above always written.
+// Levels: 1 debug (never passed by the level filter), 2 info (passed in verbose mode: the
+// "ZDVerboseLogging" environment variable, else the user default of that name), 3 and above
+// always passed.
 //
-// Contract: a logger, its filter and its writer may be used from any thread; the file writer
-// serialises its writes. Messages are diagnostics: never log a session id, token, password
-// or secret.
+// Contract:
+// - logDebug and logInfo drop their messages: in this app the logger writes nothing. Only
+//   logInternalFormat formats, filters and hands a message on.
+// - The file writer opens no file (its name is not used) and so writes nothing: nothing the
+//   request layer logs reaches a file.
+// - A logger, its filter and its writer may be used from any thread; none keeps state that
+//   changes.
 #pragma once
 
 #include <cstdarg>
-#include <cstdio>
 #include <memory>
-#include <mutex>
 #include <string>
 
 class ZDLogFilter {
@@ -35,7 +37,8 @@ public:
 
     ZDLogger(std::shared_ptr<ZDLogWriter> writer, std::shared_ptr<ZDLogFilter> filter);
 
-    // printf-style messages at the debug and the info level.
+    // printf-style messages at the debug and the info level; both are dropped (the format is
+    // still checked at compile time).
     void logDebug(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void logInfo(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Formats the message; when that fails it is dropped, else it goes to the writer when
@@ -68,24 +71,12 @@ public:
     int filterLevel = 3;
 };
 
-// Appends each message and a line feed to Library/Caches/Logs/<name>.log, opened on the
-// first message (a name that is not plain letters, digits, "-", "_" and "." is replaced by
-// its MD5). A file that cannot be opened drops the messages.
+// Would write each message and a line feed to its log file; the file is never opened, so
+// messages go nowhere.
 class ZDFileLogWriter final : public ZDLogWriter {
 public:
-    explicit ZDFileLogWriter(std::string name);
-    ~ZDFileLogWriter() override;
-    ZDFileLogWriter(const ZDFileLogWriter&) = delete;
-    ZDFileLogWriter& operator=(const ZDFileLogWriter&) = delete;
+    // The name is not used.
+    explicit ZDFileLogWriter(const std::string& name);
 
     void logMessage(const std::string& message, int level) override;
-
-    // Where the messages go.
-    const std::string& path() const { return path_; }
-
-private:
-    std::mutex lock_;
-    std::string path_;
-    std::FILE* logFile_ = nullptr;
-    bool openFailed_ = false;
 };

@@ -1,5 +1,7 @@
 #include "Assist/ZDURLCache.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -289,10 +291,12 @@ void ZDURLCache::clearDiskCache() {
 }
 
 uint64_t ZDURLCache::fileSizeAtPath(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    // The size the file system gives whatever stands there, a folder or a link included (a
+    // link is not followed).
+    struct stat info {};
+    if (path.empty() || ::lstat(path.c_str(), &info) != 0)
         return 0;
-    return base::fileSize(path).value_or(0);
+    return static_cast<uint64_t>(info.st_size);
 }
 
 uint64_t ZDURLCache::folderSizeAtPath(const std::string& path) {
@@ -300,6 +304,7 @@ uint64_t ZDURLCache::folderSizeAtPath(const std::string& path) {
     if (!std::filesystem::is_directory(path, error))
         return 0;
     uint64_t total = 0;
+    // Every sub-path counts, sub-folders too.
     for (auto it = std::filesystem::recursive_directory_iterator(path, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
         total += fileSizeAtPath(it->path().string());

@@ -33,6 +33,11 @@ void ZDProjectConfiguration::setupVADOD(int environment, const std::string& appK
     ZAPI::setWapTTID(ttid);
 }
 
+void ZDProjectConfiguration::setupDatabaseVersions() {
+    ZDConfig::setIntegerValue("ZP_DB_VERSION", kDatabaseVersion);
+    ZDConfig::setIntegerValue("ZP_USER_DB_VERSION", kUserDatabaseVersion);
+}
+
 void ZDProjectConfiguration::setupDarevAppSecret() {
     std::string secret = base::jsonString(base::AppSettings::value("appServer"), "signingSecret");
     if (!secret.empty()) ZDConfig::setValue("ZP_DAREV_APP_SECRET", secret);

@@ -12,6 +12,10 @@
 
 class ZDProjectConfiguration {
 public:
+    // The schema versions the code brings the main and the per-user databases to.
+    static constexpr int kDatabaseVersion = 2;
+    static constexpr int kUserDatabaseVersion = 2;
+
     virtual ~ZDProjectConfiguration() = default;
 
     // The app's Documents folder.
@@ -27,6 +31,9 @@ public:
     // creates the gateway configuration with its clock and device-registration helper.
     virtual void setupVADOD(int environment, const std::string& appKey,
                             const std::string& appSecret, const std::string& ttid);
+    // Stores the database schema versions in ZDConfig, the same for every environment:
+    // "ZP_DB_VERSION" (main database) and "ZP_USER_DB_VERSION" (per-user database).
+    virtual void setupDatabaseVersions();
     // Stores the app-server signing secret under "ZP_DAREV_APP_SECRET" of ZDConfig, from the
     // package settings ("appServer"."signingSecret"); nothing when the settings lack it.
     virtual void setupDarevAppSecret();

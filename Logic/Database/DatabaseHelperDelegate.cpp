@@ -6,7 +6,7 @@
 namespace {
 
 bool createTrackTable(ZDSQLiteDatabase& db) {
-    return db.createTable(UserTrackRecordEntity::staticClassInfo(), "itemID,skuID");
+    return db.createTable(UserTrackRecordEntity::staticClassInfo());
 }
 
 }  // namespace
@@ -27,10 +27,11 @@ bool DatabaseUpgradeV2::doUpgrade(ZDSQLiteDatabase& db) { return createTrackTabl
 DatabaseHelperDelegate::DatabaseHelperDelegate() { upgradeRoutine.push_back(std::make_shared<DatabaseUpgradeV2>()); }
 
 bool DatabaseHelperDelegate::onCreate(ZDSQLiteDatabase& db) {
-    return db.createTable(ZDBrowserContentEntity::staticClassInfo(), "dataId") &&
-           db.createTable(ZDBrowserLayoutEntity::staticClassInfo(), "dataId") &&
-           db.createTable(ZDBrowserLibEntity::staticClassInfo(), "dataId") &&
-           db.createTable(ZDBrowserDataEntity::staticClassInfo(), "dataId") && createTrackTable(db) &&
+    // Each table with its class's unique key.
+    return db.createTable(ZDBrowserContentEntity::staticClassInfo()) &&
+           db.createTable(ZDBrowserLayoutEntity::staticClassInfo()) &&
+           db.createTable(ZDBrowserLibEntity::staticClassInfo()) &&
+           db.createTable(ZDBrowserDataEntity::staticClassInfo()) && createTrackTable(db) &&
            emigrateUserRecordTrack(db);
 }
 

@@ -98,24 +98,12 @@ std::vector<ColumnTarget> columnTargets(sqlite3_stmt* statement, const base::Cla
     return targets;
 }
 
-// Reads column `index` into `value`, reusing the text buffer `value` already holds: a query
-// keeps one value per column, so rows of short texts cost no allocation per text.
-void readColumn(sqlite3_stmt* statement, int index, base::Json& value) {
-    if (sqlite3_column_type(statement, index) != SQLITE_TEXT) {
-        value = columnJson(statement, index);
-        return;
-    }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
-    const auto size = static_cast<size_t>(sqlite3_column_bytes(statement, index));
-    if (!value.is_string())
-        value = std::string();
-    value.get_ref<std::string&>().assign(text ? text : "", text ? size : 0);
-}
-
-// Sets one column of the current row on an entity; `scratch` is the column's reused value.
+// Sets one column of the current row on an entity; `scratch` is the column's value kept from
+// row to row, so rows of short texts cost no allocation for it. The storage class is asked
+// once: every column call takes the connection's lock.
 void fillColumn(ZDSQLiteEntity& entity, sqlite3_stmt* statement, int index, const ColumnTarget& target,
                 base::Json& scratch) {
-    int type = sqlite3_column_type(statement, index);
+    const int type = sqlite3_column_type(statement, index);
     if (target.rowID) {
         if (type == SQLITE_NULL)
             entity.rowID.reset();
@@ -126,18 +114,49 @@ void fillColumn(ZDSQLiteEntity& entity, sqlite3_stmt* statement, int index, cons
     const base::PropertyInfo* property = target.property;
     if (!property)
         return;
-    if (type == SQLITE_NULL) {
-        using base::PropertyType;
-        PropertyType kind = property->type();
-        // NULL clears text, data and optional numbers; other scalars read as 0.
-        if (kind != PropertyType::String && kind != PropertyType::Data && kind != PropertyType::Number)
-            property->set(entity, 0);
-        else
-            property->set(entity, nullptr);
-        return;
+    using base::PropertyType;
+    switch (type) {
+        case SQLITE_NULL:
+            // A string property reads a NULL as one blank; data and optional numbers are
+            // cleared; other scalars read 0.
+            switch (property->type()) {
+                case PropertyType::String:
+                    property->set(entity, " ");
+                    break;
+                case PropertyType::Data:
+                case PropertyType::Number:
+                    property->set(entity, nullptr);
+                    break;
+                default:
+                    property->set(entity, 0);
+                    break;
+            }
+            return;
+        case SQLITE_INTEGER:
+            scratch = static_cast<int64_t>(sqlite3_column_int64(statement, index));
+            break;
+        case SQLITE_FLOAT: {
+            const double number = sqlite3_column_double(statement, index);
+            if (property->type() == PropertyType::Date) {
+                property->set(entity, base::jsonFromDate(base::Date(number)));
+                return;
+            }
+            scratch = number;
+            break;
+        }
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+            const auto size = static_cast<size_t>(sqlite3_column_bytes(statement, index));
+            if (!scratch.is_string())
+                scratch = std::string();
+            scratch.get_ref<std::string&>().assign(text ? text : "", text ? size : 0);
+            break;
+        }
+        default:
+            scratch = columnJson(statement, index);
+            break;
     }
-    readColumn(statement, index, scratch);
-    if (property->type() == base::PropertyType::Date && scratch.is_number()) {
+    if (property->type() == PropertyType::Date && scratch.is_number()) {
         property->set(entity, base::jsonFromDate(base::Date(scratch.get<double>())));
         return;
     }
@@ -225,7 +244,10 @@ std::unique_ptr<ZDSQLiteDatabase::Prepared> ZDSQLiteDatabase::prepare(const std:
     return std::make_unique<Prepared>(statement, sql);
 }
 
-bool ZDSQLiteDatabase::bindParams(sqlite3_stmt* statement, const Params& params) {
+bool ZDSQLiteDatabase::bindParams(sqlite3_stmt* statement, const Params* list) {
+    if (!list)
+        return true;  // a new statement's placeholders are NULL until bound
+    const Params& params = *list;
     const int count = sqlite3_bind_parameter_count(statement);
     if (static_cast<size_t>(count) > params.size())
         return false;
@@ -300,6 +322,31 @@ bool ZDSQLiteDatabase::beginTransaction() { return execSQL("BEGIN EXCLUSIVE TRAN
 bool ZDSQLiteDatabase::endTransaction() { return execSQL("COMMIT TRANSACTION;"); }
 bool ZDSQLiteDatabase::rollbackTransaction() { return execSQL("ROLLBACK TRANSACTION;"); }
 
+namespace {
+
+// A new instance of an entity class, to ask its class-wide hooks.
+std::shared_ptr<ZDSQLiteEntity> hookInstance(const base::ClassInfo& entityClass) {
+    if (!ZDSQLiteEntity::isEntityClass(entityClass))
+        return nullptr;
+    return std::dynamic_pointer_cast<ZDSQLiteEntity>(entityClass.create());
+}
+
+// The property of a stored column of the class itself; null for any other name.
+const base::PropertyInfo* ownColumn(const base::ClassInfo& entityClass, const std::string& name) {
+    for (const base::PropertyInfo* property : ZDSQLiteEntity::columns(entityClass))
+        if (property->name() == name)
+            return property;
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> ZDSQLiteDatabase::createTableSQL(const base::ClassInfo& entityClass) {
+    auto instance = hookInstance(entityClass);
+    std::optional<std::string> key = instance ? instance->uniqueKey() : std::nullopt;
+    return createTableSQL(entityClass, key.value_or(std::string()));
+}
+
 std::optional<std::string> ZDSQLiteDatabase::createTableSQL(const base::ClassInfo& entityClass,
                                                             const std::string& uniqueKey) {
     if (!entityClass.isSubclassOf(ZDSQLiteEntity::staticClassInfo()) || !isIdentifier(entityClass.name()))
@@ -314,8 +361,7 @@ std::optional<std::string> ZDSQLiteDatabase::createTableSQL(const base::ClassInf
         while (true) {
             size_t comma = uniqueKey.find(',', start);
             std::string name = uniqueKey.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-            const base::PropertyInfo* property = entityClass.propertyNamed(name);
-            if (!isIdentifier(name) || !property || !ZDSQLiteEntity::columnType(property->type()))
+            if (!isIdentifier(name) || !ownColumn(entityClass, name))
                 return std::nullopt;
             if (comma == std::string::npos)
                 break;
@@ -325,6 +371,11 @@ std::optional<std::string> ZDSQLiteDatabase::createTableSQL(const base::ClassInf
     }
     sql += ");";
     return sql;
+}
+
+bool ZDSQLiteDatabase::createTable(const base::ClassInfo& entityClass) {
+    auto sql = createTableSQL(entityClass);
+    return sql && execSQL(*sql);
 }
 
 bool ZDSQLiteDatabase::createTable(const base::ClassInfo& entityClass, const std::string& uniqueKey) {
@@ -339,7 +390,8 @@ bool ZDSQLiteDatabase::insert(ZDSQLiteEntity& entity, ZDSQLiteError* error) {
     sqlite3_stmt* statement = insertStatement(entity.classInfo(), error);
     if (!statement)
         return false;
-    const bool bound = bindParams(statement, columnValues(entity));
+    const Params values = columnValues(entity);
+    const bool bound = bindParams(statement, &values);
     const int code = bound ? sqlite3_step(statement) : SQLITE_MISUSE;
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
@@ -374,23 +426,39 @@ sqlite3_stmt* ZDSQLiteDatabase::insertStatement(const base::ClassInfo& entityCla
     return statement;
 }
 
+std::optional<std::pair<std::string, base::Json>> ZDSQLiteDatabase::rowKey(const ZDSQLiteEntity& entity) const {
+    std::optional<std::string> key = entity.primaryKey();
+    if (!key || *key == "rowID") {
+        if (!entity.rowID)
+            return std::nullopt;
+        return std::pair<std::string, base::Json>("rowID", *entity.rowID);
+    }
+    const base::PropertyInfo* property = ownColumn(entity.classInfo(), *key);
+    if (!property || !isIdentifier(*key))
+        return std::nullopt;
+    return std::pair<std::string, base::Json>(*key, property->get(entity));
+}
+
 bool ZDSQLiteDatabase::updateRow(const ZDSQLiteEntity& entity) {
-    if (!entity.rowID)
+    auto key = rowKey(entity);
+    if (!key)
         return false;
     const base::ClassInfo& entityClass = entity.classInfo();
     std::vector<std::string> names = columnNames(entityClass);
     if (names.empty())
         return false;
     Params values = columnValues(entity);
-    values.emplace_back(*entity.rowID);
-    return update("update " + entityClass.name() + " set " + joined(names, " = ?, ") + " = ? where rowID = ?",
+    values.push_back(key->second);
+    return update("update " + entityClass.name() + " set " + joined(names, " = ?, ") + " = ? where " + key->first +
+                      " = ?",
                   values);
 }
 
 bool ZDSQLiteDatabase::deleteRow(const ZDSQLiteEntity& entity) {
-    if (!entity.rowID)
+    auto key = rowKey(entity);
+    if (!key)
         return false;
-    return update("DELETE FROM " + entity.classInfo().name() + " where rowID = ?", {base::Json(*entity.rowID)});
+    return update("DELETE FROM " + entity.classInfo().name() + " where " + key->first + " = ?", {key->second});
 }
 
 bool ZDSQLiteDatabase::clearTable(const std::string& tableName) {
@@ -408,24 +476,44 @@ int ZDSQLiteDatabase::countRows(const std::string& tableName) {
 
 bool ZDSQLiteDatabase::update(const std::string& sql, const Params& params) {
     auto prepared = prepare(sql, nullptr);
-    if (!prepared || !bindParams(prepared->get(), params))
+    if (!prepared || !bindParams(prepared->get(), &params))
         return false;
     int code = sqlite3_step(prepared->get());
     prepared->holder.reset();
     return stepSucceeded(code);
 }
 
-std::optional<ZDSQLiteDatabase::Entities> ZDSQLiteDatabase::query(const ZDSQLiteQuery& query, const Params& params) {
+const base::ClassInfo* ZDSQLiteDatabase::queryClass(const ZDSQLiteQuery& query) const {
     const base::ClassInfo* entityClass = base::ClassRegistry::classNamed(query.entityName);
     if (!entityClass || !ZDSQLiteEntity::isEntityClass(*entityClass))
-        return std::nullopt;
+        return nullptr;
     if (!query.sortKey.empty() && !isIdentifier(query.sortKey))
+        return nullptr;
+    return entityClass;
+}
+
+std::optional<ZDSQLiteDatabase::Entities> ZDSQLiteDatabase::query(const ZDSQLiteQuery& query) {
+    const base::ClassInfo* entityClass = queryClass(query);
+    if (!entityClass)
         return std::nullopt;
-    return this->query(query.getSQL(), params, *entityClass);
+    return queryRows(query.getSQL(), nullptr, *entityClass, nullptr);
+}
+
+std::optional<ZDSQLiteDatabase::Entities> ZDSQLiteDatabase::query(const ZDSQLiteQuery& query, const Params& params) {
+    const base::ClassInfo* entityClass = queryClass(query);
+    if (!entityClass)
+        return std::nullopt;
+    return queryRows(query.getSQL(), &params, *entityClass, nullptr);
 }
 
 std::optional<ZDSQLiteDatabase::Entities> ZDSQLiteDatabase::query(const std::string& sql, const Params& params,
                                                                    const base::ClassInfo& resultClass) {
+    return queryRows(sql, &params, resultClass, nullptr);
+}
+
+std::optional<ZDSQLiteDatabase::Entities> ZDSQLiteDatabase::queryRows(const std::string& sql, const Params* params,
+                                                                       const base::ClassInfo& resultClass,
+                                                                       MakeEntity make) {
     if (!db_ || inUse || !ZDSQLiteEntity::isEntityClass(resultClass))
         return std::nullopt;
     UseScope scope(*this);
@@ -437,7 +525,8 @@ std::optional<ZDSQLiteDatabase::Entities> ZDSQLiteDatabase::query(const std::str
     std::vector<base::Json> scratch(targets.size());
     Entities rows;
     bool complete = readRows(statement, [&] {
-        auto entity = std::dynamic_pointer_cast<ZDSQLiteEntity>(resultClass.create());
+        std::shared_ptr<ZDSQLiteEntity> entity =
+            make ? make(resultClass) : std::dynamic_pointer_cast<ZDSQLiteEntity>(resultClass.create());
         if (!entity)
             return false;
         for (size_t i = 0; i < targets.size(); ++i)
@@ -450,8 +539,16 @@ std::optional<ZDSQLiteDatabase::Entities> ZDSQLiteDatabase::query(const std::str
     return rows;
 }
 
+std::optional<std::vector<base::Json>> ZDSQLiteDatabase::queryDictionaries(const std::string& sql) {
+    return dictionaries(sql, nullptr);
+}
+
 std::optional<std::vector<base::Json>> ZDSQLiteDatabase::queryDictionaries(const std::string& sql,
                                                                            const Params& params) {
+    return dictionaries(sql, &params);
+}
+
+std::optional<std::vector<base::Json>> ZDSQLiteDatabase::dictionaries(const std::string& sql, const Params* params) {
     if (!db_ || inUse)
         return std::nullopt;
     UseScope scope(*this);

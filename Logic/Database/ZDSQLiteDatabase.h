@@ -18,7 +18,13 @@
 // - Parameters are base::Json values: null binds NULL, booleans and integers bind integers,
 //   floating numbers doubles, strings text, Json data blobs and Json dates their seconds
 //   since 1970. Objects and arrays cannot be bound. A list shorter than the statement's
-//   placeholders fails; extra items are ignored.
+//   placeholders fails; extra items are ignored. A query given no list at all binds every
+//   placeholder NULL (an empty list is a list, and too short for any placeholder).
+// - Reading back: a NULL column gives a string property the text " " (one blank), any other
+//   scalar 0, and clears data and optional numbers; dictionaries hold null for it.
+// - A class's `uniqueKey` hook is its table's unique key when createTable is given none; its
+//   `primaryKey` hook names the column updateRow and deleteRow find its row by (rowID when
+//   it names none).
 // - Destruction closes the connection.
 #pragma once
 
@@ -28,6 +34,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Logic/Database/ZDSQLiteEntity.h"
@@ -76,39 +83,45 @@ public:
 
     // "CREATE TABLE IF NOT EXISTS <class> (<col> <type>,...,rowID INTEGER PRIMARY KEY
     // AUTOINCREMENT[,UNIQUE (<key>)]);". The unique key is a comma-separated list of column
-    // names of the class.
-    bool createTable(const base::ClassInfo& entityClass, const std::string& uniqueKey = {});
+    // names of the class; without one the class's uniqueKey hook gives it.
+    bool createTable(const base::ClassInfo& entityClass);
+    bool createTable(const base::ClassInfo& entityClass, const std::string& uniqueKey);
+    static std::optional<std::string> createTableSQL(const base::ClassInfo& entityClass);
     static std::optional<std::string> createTableSQL(const base::ClassInfo& entityClass,
-                                                     const std::string& uniqueKey = {});
+                                                     const std::string& uniqueKey);
 
     // Inserts the entity and sets its rowID; on failure the error (when asked for) carries
     // SQLite's code and message, and rowID is left as it was.
     bool insert(ZDSQLiteEntity& entity, ZDSQLiteError* error = nullptr);
-    // Writes every column to the row of the entity's rowID; false without a rowID.
+    // Writes every column to the entity's row (its rowID, or its primaryKey column); false
+    // without a rowID, or when the primary key names no stored column of the class.
     bool updateRow(const ZDSQLiteEntity& entity);
-    // Deletes the row of the entity's rowID; false without a rowID.
+    // Deletes the entity's row, found as updateRow finds it.
     bool deleteRow(const ZDSQLiteEntity& entity);
     bool clearTable(const std::string& tableName);
     // "SELECT count(*) FROM <table>"; 0 on any failure.
     int countRows(const std::string& tableName);
 
-    // Runs the query's SQL; each row becomes an entity of its entity class.
-    std::optional<Entities> query(const ZDSQLiteQuery& query, const Params& params = {});
+    // Runs the query's SQL; each row becomes an entity of its entity class. Without a
+    // parameter list every placeholder is NULL.
+    std::optional<Entities> query(const ZDSQLiteQuery& query);
+    std::optional<Entities> query(const ZDSQLiteQuery& query, const Params& params);
+    // The same, rows made as T directly when T is the query's entity class (else the rows of
+    // another class are left out).
     template <class T>
-    std::optional<std::vector<std::shared_ptr<T>>> queryEntities(const ZDSQLiteQuery& q, const Params& params = {}) {
-        auto rows = query(q, params);
-        if (!rows)
-            return std::nullopt;
-        std::vector<std::shared_ptr<T>> typed;
-        for (auto& row : *rows)
-            if (auto entity = std::dynamic_pointer_cast<T>(row))
-                typed.push_back(std::move(entity));
-        return typed;
+    std::optional<std::vector<std::shared_ptr<T>>> queryEntities(const ZDSQLiteQuery& q) {
+        return queryTyped<T>(q, nullptr);
+    }
+    template <class T>
+    std::optional<std::vector<std::shared_ptr<T>>> queryEntities(const ZDSQLiteQuery& q, const Params& params) {
+        return queryTyped<T>(q, &params);
     }
     // Runs SQL; each row becomes an entity of the given class.
     std::optional<Entities> query(const std::string& sql, const Params& params, const base::ClassInfo& resultClass);
-    // Runs SQL; each row becomes a Json dictionary keyed by column name.
-    std::optional<std::vector<base::Json>> queryDictionaries(const std::string& sql, const Params& params = {});
+    // Runs SQL; each row becomes a Json dictionary keyed by column name. Without a parameter
+    // list every placeholder is NULL.
+    std::optional<std::vector<base::Json>> queryDictionaries(const std::string& sql);
+    std::optional<std::vector<base::Json>> queryDictionaries(const std::string& sql, const Params& params);
 
     // Prepares, binds and steps a statement that yields no rows.
     bool update(const std::string& sql, const Params& params = {});
@@ -131,10 +144,43 @@ private:
     class UseScope;
     struct Prepared;
 
+    // The rows of a query; `make` answers a new entity for each row. `params` null: no list.
+    using MakeEntity = std::shared_ptr<ZDSQLiteEntity> (*)(const base::ClassInfo&);
+    std::optional<Entities> queryRows(const std::string& sql, const Params* params,
+                                      const base::ClassInfo& resultClass, MakeEntity make);
+    const base::ClassInfo* queryClass(const ZDSQLiteQuery& query) const;
+    template <class T>
+    std::optional<std::vector<std::shared_ptr<T>>> queryTyped(const ZDSQLiteQuery& q, const Params* params) {
+        const base::ClassInfo* entityClass = queryClass(q);
+        if (!entityClass)
+            return std::nullopt;
+        const bool exact = entityClass == &T::staticClassInfo();
+        // One allocation per row when T is the class itself (no factory, no casts).
+        MakeEntity make = nullptr;
+        if (exact)
+            make = [](const base::ClassInfo&) -> std::shared_ptr<ZDSQLiteEntity> { return std::make_shared<T>(); };
+        auto rows = queryRows(q.getSQL(), params, *entityClass, make);
+        if (!rows)
+            return std::nullopt;
+        std::vector<std::shared_ptr<T>> typed;
+        typed.reserve(rows->size());
+        for (auto& row : *rows) {
+            if (exact)
+                typed.push_back(std::static_pointer_cast<T>(std::move(row)));
+            else if (auto entity = std::dynamic_pointer_cast<T>(std::move(row)))
+                typed.push_back(std::move(entity));
+        }
+        return typed;
+    }
+    std::optional<std::vector<base::Json>> dictionaries(const std::string& sql, const Params* params);
+
     std::unique_ptr<Prepared> prepare(const std::string& sql, ZDSQLiteError* error);
-    static bool bindParams(sqlite3_stmt* statement, const Params& params);
+    // Binds a list (nullptr: none, every placeholder stays NULL).
+    static bool bindParams(sqlite3_stmt* statement, const Params* params);
     template <class MakeRow>
     bool readRows(sqlite3_stmt* statement, MakeRow&& makeRow);
+    // The WHERE text and value that find the entity's row; nullopt when there is none.
+    std::optional<std::pair<std::string, base::Json>> rowKey(const ZDSQLiteEntity& entity) const;
 
     // The insert statement of an entity class, prepared on first use; null on failure.
     sqlite3_stmt* insertStatement(const base::ClassInfo& entityClass, ZDSQLiteError* error);

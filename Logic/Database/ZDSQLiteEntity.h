@@ -15,6 +15,8 @@
 //   AUTOINCREMENT". Inherited properties are not columns. Any other type (lists, objects,
 //   Json) is not stored.
 // - `rowID` is the row's id; empty until the entity is inserted or read back.
+// - `uniqueKey` and `primaryKey` are class-wide answers (they never depend on the entity's
+//   values); the mapper asks a new instance of the class when it has none at hand.
 // - JSON construction (modelWithJSON, setFromDictionary, keyMapDictionary, classForKey) is
 //   KVModel's.
 // - Entities are plain values owned by their holders; no thread affinity.
@@ -34,6 +36,14 @@ class ZDSQLiteEntity : public KVModel {
     ZDSQLiteEntity() = default;
 
     std::optional<int64_t> rowID;
+
+    // Hooks of a stored class; the base answers none for both.
+    // The column (one of its own stored columns) its rows are found by for updates and
+    // deletions; none: rowID.
+    virtual std::optional<std::string> primaryKey() const { return std::nullopt; }
+    // Its table's unique key when the table is created without one: a comma-separated list
+    // of its own stored columns.
+    virtual std::optional<std::string> uniqueKey() const { return std::nullopt; }
 
     // The column type of a property type: "INTEGER", "DOUBLE", "FLOAT", "TEXT", "BLOB",
     // "DATETIME"; null for a type that is not stored.

@@ -4,6 +4,7 @@
 
 #include "Assist/NSStringEX.h"
 #include "Assist/NSURLEX.h"
+#include "Assist/ZDLogger.h"
 #include "Core/ZDConfig.h"
 #include "Logic/Database/ZDUserInfoMgr.h"
 #include "Logic/Engine/ZDResponse.h"
@@ -26,6 +27,14 @@ constexpr size_t kRegisteredDeviceIdLength = 40;
 constexpr int32_t kSessionInvalidCode = -105;
 constexpr int32_t kNotLoggedInCode = -407;
 constexpr int32_t kMostReplays = 2;  // a call is replayed while its tries are at most this
+
+// The request layer's logger, one per process: a file writer named "ZDLogicEngine" behind the
+// level filter. Its debug and info calls drop their messages and the writer opens no file,
+// so nothing of a request reaches a log.
+ZDLogger& engineLogger() {
+    static ZDLogger logger(std::make_shared<ZDFileLogWriter>("ZDLogicEngine"), std::make_shared<ZDLogLevelFilter>());
+    return logger;
+}
 
 // Every engine made, held for the life of the process.
 std::vector<std::shared_ptr<ZDLogicEngine>>& liveEngines() {
@@ -175,6 +184,8 @@ void ZDLogicEngine::requestFinished(net::HttpRequest& http) {
     }
 
     error->publicCMDID = request->publicCMDID;
+    engineLogger().logDebug("command %d answered error %d", static_cast<int>(request->publicCMDID),
+                            static_cast<int>(error->errorCode));
     --errorBudget;
     const bool sessionError =
         error->errorCode == kSessionInvalidCode || error->errorCode == kNotLoggedInCode;

@@ -65,9 +65,10 @@ TEST(NSStringEXTest, NumbersInText) {
         bool pure;
         std::optional<std::string> number;
     };
-    for (const Case& c : {Case{"123", true, "123"}, Case{"12.5", true, "12.5"}, Case{"abc1", false, "1"},
-                          Case{"abc", false, std::nullopt}, Case{"1.", false, "1."}, Case{"", false, std::nullopt},
-                          Case{"\u7EA6 3.5kg", false, "3.5"}, Case{"1..2", false, "1."}}) {
+    // isPureNumber only looks for a number-like run anywhere in the text.
+    for (const Case& c : {Case{"123", true, "123"}, Case{"12.5", true, "12.5"}, Case{"abc1", true, "1"},
+                          Case{"abc", false, std::nullopt}, Case{"1.", true, "1."}, Case{"", false, std::nullopt},
+                          Case{"\u7EA6 3.5kg", true, "3.5"}, Case{"1..2", true, "1."}, Case{"..", false, std::nullopt}}) {
         EXPECT_EQ(isPureNumber(c.text), c.pure) << c.text;
         EXPECT_EQ(floatValueExceptChar(c.text), c.number) << c.text;
     }
@@ -135,11 +136,33 @@ TEST(NSStringEXTest, HtmlEntities) {
                           Case{"&& &", "&& &"}, Case{"&amp;amp;", "&amp;"}})
         EXPECT_EQ(stringByDecodingHTMLEntities(c.html), c.text) << c.html;
 
+    {
+        base::AppLogCapture log;
+        EXPECT_EQ(stringByDecodingHTMLEntities("a&#zz; b"), "a&#zz; b");
+        EXPECT_EQ(stringByDecodingHTMLEntities("&#xD800;"), "&#xD800;") << "a surrogate names no character";
+        EXPECT_EQ(log.lines(), (std::vector<std::string>{"Expected numeric character entity but got &#zz;",
+                                                          "Expected numeric character entity but got &#xD800;"}));
+    }
+    // Hostile text: one short line for the whole text, however many entities and however
+    // long the text after them.
     base::AppLogCapture log;
-    EXPECT_EQ(stringByDecodingHTMLEntities("a&#zz; b &#xq1 c"), "a&#zz; b &#xq1 c");
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Expected numeric character entity but got &#zz;",
-                                                      "Expected numeric character entity but got &#xq1;"}));
-    EXPECT_EQ(stringByDecodingHTMLEntities("&#xD800;"), "&#xD800;") << "a surrogate names no character";
+    std::string hostile = "&#xq1 c";
+    for (int i = 0; i < 10000; ++i)
+        hostile += " &#" + std::string(100, 'z');
+    hostile += " &#\u4E2D\u4E2D\u4E2D\u4E2D\u4E2D\u4E2D\u4E2D\u4E2D\u4E2D\u4E2D\u4E2D";
+    EXPECT_EQ(stringByDecodingHTMLEntities(hostile), hostile);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "Expected numeric character entity but got &#xq1; (10002 malformed entities in the text)"}));
+    base::AppLogCapture longOne;
+    stringByDecodingHTMLEntities("&#" + std::string(1 << 20, 'z'));
+    std::string cjk = "a";
+    for (int i = 0; i < 20; ++i)
+        cjk += "\u4E2D";
+    stringByDecodingHTMLEntities("&#" + cjk);
+    EXPECT_EQ(longOne.lines(),
+              (std::vector<std::string>{"Expected numeric character entity but got &#" + std::string(32, 'z') + "...;",
+                                        "Expected numeric character entity but got &#" + cjk.substr(0, 31) + "...;"}))
+        << "cut to whole characters";
 }
 
 TEST(NSStringEXTest, Dates) {

@@ -72,7 +72,9 @@ TEST(CollectionEXTest, KeySetsAndSkuLines) {
     EXPECT_TRUE(NSDictionaryEX::arrayIsKeys(set, {"a", "b"}));
     EXPECT_TRUE(NSDictionaryEX::arrayIsKeys(set, {}));
     EXPECT_FALSE(NSDictionaryEX::arrayIsKeys(set, {"a", "c"}));
-    EXPECT_FALSE(NSDictionaryEX::arrayIsKeys({{"a", nullptr}}, {"a"}));
+    EXPECT_TRUE(NSDictionaryEX::arrayIsKeys({{"a", nullptr}}, {"a"})) << "a null value is a value";
+    EXPECT_FALSE(NSDictionaryEX::arrayIsKeys({{"a", nullptr}}, {"a", "b"}));
+    EXPECT_FALSE(NSDictionaryEX::arrayIsKeys(base::Json::array({"a"}), {"a"}));
 
     base::Json sku = {{"\u989C\u8272", "\u7EA2"}, {"size", "XL"}, {"count", 2}};
     EXPECT_EQ(NSDictionaryEX::skuDictionaryToDescription(sku),

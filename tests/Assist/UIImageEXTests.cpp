@@ -259,6 +259,7 @@ TEST_F(UIImageEXTest, CropRectangles) {
         const ui::Rect area{8, 0, 16, 8};
         auto part = UIImageEX::cropImage(photo, area);
         ASSERT_TRUE(part) << static_cast<int>(o);
+        ASSERT_TRUE(photo->normalized());
         EXPECT_EQ(part->orientation(), o);
         auto expected = UIImageEX::croppedPixels(*photo->normalized(), area);
         EXPECT_EQ(part->normalized()->bitmap().pixels, expected->bitmap().pixels) << static_cast<int>(o);

@@ -1,5 +1,8 @@
 #include "Assist/ZDLogger.h"
 
+#include <algorithm>
+#include <cstdarg>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -68,51 +71,46 @@ TEST_F(LoggerTest, OtherFilters) {
     EXPECT_TRUE(none.filterAllowsMessage("m", -5));
 }
 
-TEST_F(LoggerTest, LoggerFormatsFiltersAndWrites) {
-    auto writer = std::make_shared<RecordingWriter>();
-    ZDLogger logger(writer, std::make_shared<ZDLogLevelFilter>());
-    logger.logDebug("debug %d", 1);
-    logger.logInfo("info %s", "quiet");
+TEST_F(LoggerTest, DebugAndInfoAreDroppedAndTheInternalCallFormatsFiltersAndWrites) {
     setenv("ZDVerboseLogging", "YES", 1);
-    logger.logDebug("debug %d", 2);
-    logger.logInfo("request %s took %.1f s", "feed.list", 1.25);
-    EXPECT_EQ(writer->lines, std::vector<std::string>{"2 request feed.list took 1.2 s"});
-
+    auto writer = std::make_shared<RecordingWriter>();
     ZDLogger open(writer, std::make_shared<ZDLogNoFilter>());
-    open.logDebug("all %s", "pass");
-    EXPECT_EQ(writer->lines.back(), "1 all pass");
+    open.logDebug("debug %d", 1);
+    open.logInfo("request %s", "feed.list");
+    EXPECT_TRUE(writer->lines.empty()) << "even with every level allowed";
+
+    auto internal = [](ZDLogger& logger, int level, const char* format, ...) {
+        va_list args;
+        va_start(args, format);
+        logger.logInternalFormat(format, args, level);
+        va_end(args);
+    };
+    ZDLogger filtered(writer, std::make_shared<ZDLogLevelFilter>());
+    internal(filtered, 1, "debug %d", 2);
+    internal(filtered, 2, "took %.1f s", 1.25);
+    internal(filtered, 3, "%s", "always");
+    EXPECT_EQ(writer->lines, (std::vector<std::string>{"2 took 1.2 s", "3 always"}));
 }
 
-TEST_F(LoggerTest, FileWriterAppendsLines) {
+// Every path below the sandbox with its size (folders count 0).
+std::vector<std::string> sandboxListing() {
+    std::vector<std::string> listing;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(base::Sandbox::root()))
+        listing.push_back(entry.path().string() + " " +
+                          std::to_string(entry.is_regular_file() ? entry.file_size() : 0));
+    std::sort(listing.begin(), listing.end());
+    return listing;
+}
+
+TEST_F(LoggerTest, TheFileWriterOpensNoFile) {
+    auto before = sandboxListing();
     {
         ZDLogger logger(std::make_shared<ZDFileLogWriter>("ZDLogicEngine"), std::make_shared<ZDLogNoFilter>());
-        logger.logInfo("first \u4E2D");
-        logger.logDebug("second %d", 2);
+        logger.logInfo("sid=secret");
+        ZDFileLogWriter writer("ZDLogicEngine");
+        writer.logMessage("token=secret", 3);
     }
-    const std::string path = base::appendPath(base::appendPath(base::Sandbox::caches(), "Logs"), "ZDLogicEngine.log");
-    EXPECT_EQ(base::readTextFile(path), "first \u4E2D\nsecond 2\n");
-
-    // A later writer of the same name appends.
-    ZDFileLogWriter again("ZDLogicEngine");
-    EXPECT_EQ(again.path(), path);
-    again.logMessage("third", 3);
-    EXPECT_EQ(base::readTextFile(path), "first \u4E2D\nsecond 2\nthird\n");
-}
-
-TEST_F(LoggerTest, FileWriterKeepsOddNamesInsideItsFolder) {
-    ZDFileLogWriter writer("../../escape/x");
-    EXPECT_EQ(base::deletingLastPathComponent(writer.path()), base::appendPath(base::Sandbox::caches(), "Logs"));
-    writer.logMessage("kept", 3);
-    EXPECT_EQ(base::readTextFile(writer.path()), "kept\n");
-}
-
-TEST_F(LoggerTest, FileWriterThatCannotOpenDropsMessages) {
-    // A file where the folder should be.
-    base::writeFileAtomically(base::appendPath(base::Sandbox::caches(), "Logs"), std::string_view("x"));
-    ZDFileLogWriter writer("ZDLogicEngine");
-    writer.logMessage("lost", 3);
-    writer.logMessage("lost too", 3);
-    EXPECT_FALSE(base::fileExists(writer.path()));
+    EXPECT_EQ(sandboxListing(), before);
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ protected:
     void sendAndWait(ZDSRequest& request) {
         size_t before = recorder->calls.size();
         request.sendRequest();
-        env.runUntil([&] { return recorder->calls.size() > before; });
+        ASSERT_TRUE(env.runUntil([&] { return recorder->calls.size() > before; })) << "no callback came";
     }
 
     test::TestEnvironment env;
@@ -147,6 +147,12 @@ TEST_F(ZDSRequestTest, RepliesAreReadAsTextThenJson) {
          base::Json{{"title", "秋季新品"}}},
         {"declared", {.contentType = "text/plain; charset=GB18030", .body = gb}, "success",
          base::Json{{"title", "秋季新品"}}},
+        // Format characters are text, not control characters: a joined emoji, a soft hyphen
+        // and a zero-width space stay in the document.
+        {"format",
+         {.contentType = "application/json; charset=utf-8",
+          .body = "{\"title\":\"\U0001F468\u200D\U0001F469 a\u00ADb\u200Bc\"}"},
+         "success", base::Json{{"title", "\U0001F468\u200D\U0001F469 a\u00ADb\u200Bc"}}},
         {"html", {.contentType = "text/html", .body = "<html>busy</html>"}, "success", std::nullopt},
         {"error", {.status = 500, .contentType = "application/json", .body = R"({"title":"x"})"},
          "failed", base::Json{{"title", "x"}}},
@@ -213,7 +219,7 @@ TEST_F(ZDSRequestTest, SelectorsAndTheirDefaultsComeOnTheMainThread) {
     recorder->calls.clear();
     auto request = requestFor("/zds/ok.json");
     std::thread worker([&] { request->responseToSelector(ZDSRequest::selector(&Recorder::didGet)); });
-    env.runUntil([&] { return !recorder->calls.empty(); });
+    EXPECT_TRUE(env.runUntil([&] { return !recorder->calls.empty(); }));  // the worker is joined either way
     worker.join();
     EXPECT_EQ(recorder->calls, std::vector<std::string>{"didGet"});
     EXPECT_TRUE(recorder->allOnMainThread);
@@ -225,6 +231,7 @@ TEST_F(ZDSRequestTest, ASlowServerTimesOut) {
     auto request = requestFor("/zds/slow.json");
     sendAndWait(*request);
     EXPECT_EQ(recorder->calls, std::vector<std::string>{"failed"});
+    ASSERT_TRUE(request->httpRequest());
     EXPECT_EQ(request->httpRequest()->error().code, net::ErrorCode::RequestTimedOut);
     EXPECT_FALSE(request->responseJSON());
 }
@@ -238,7 +245,7 @@ TEST_F(ZDSRequestTest, ASentRequestHoldsItselfUntilItsCallbackThenLetsGo) {
         sent = request;
     }
     EXPECT_FALSE(sent.expired());
-    env.runUntil([&] { return !recorder->calls.empty(); });
+    ASSERT_TRUE(env.runUntil([&] { return !recorder->calls.empty(); }));
     env.runUntilIdle();
     EXPECT_EQ(recorder->calls, std::vector<std::string>{"success"});
     EXPECT_TRUE(sent.expired());
@@ -251,7 +258,7 @@ TEST_F(ZDSRequestTest, ACancelledRequestNeverCallsBackAndIsReleased) {
     {
         auto request = requestFor("/zds/slow.json");
         request->sendRequest();
-        env.runUntil([&] { return server.requestCount("/zds/slow.json") == 1; });
+        ASSERT_TRUE(env.runUntil([&] { return server.requestCount("/zds/slow.json") == 1; }));
         request->cancel();
         EXPECT_FALSE(request->httpRequest());
         EXPECT_FALSE(request->delegate);

@@ -1,5 +1,8 @@
 #include "Assist/ZDURLCache.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -277,6 +280,7 @@ TEST_F(URLCacheTest, WebPDownloadsLandAsTheBaseJpeg) {
     auto image = cache->imageWithUrl(base);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->pixelWidth(), 24);
+    ASSERT_TRUE(cache->dataWithUrl(base + "_.webp", false).data());
     EXPECT_EQ(ui::sniffImageFormat(*cache->dataWithUrl(base + "_.webp", false).data()),
               ui::ImageFormat::JPEG);
 }
@@ -295,6 +299,7 @@ TEST_F(URLCacheTest, NamedEntriesKeepTheirValidityOnTheClock) {
 
     env.advanceClock(60);
     EXPECT_TRUE(cache->cacheValidWithName("scan/1"));
+    ASSERT_TRUE(cache->dataWithName("scan/1", false).data());
     EXPECT_EQ(cache->dataWithName("scan/1", false).data()->size(), 40u);
     env.advanceClock(1);
     EXPECT_FALSE(cache->cacheValidWithName("scan/1"));
@@ -302,6 +307,7 @@ TEST_F(URLCacheTest, NamedEntriesKeepTheirValidityOnTheClock) {
     EXPECT_TRUE(base::fileExists(owned + "/" + md5));  // expired, not deleted
 
     env.advanceClock(10 * 365 * 24 * 3600.0);
+    ASSERT_TRUE(cache->dataWithName("forever", false).data());
     EXPECT_EQ(*cache->dataWithName("forever", true).data(), bytes(40, 2));
     EXPECT_EQ(cache->urlArray(), (std::vector<std::string>{"forever"}));
     EXPECT_FALSE(cache->dataWithName("never stored", true));
@@ -309,6 +315,7 @@ TEST_F(URLCacheTest, NamedEntriesKeepTheirValidityOnTheClock) {
 
     // Storing again restarts the period.
     ASSERT_TRUE(cache->addCacheWithName("scan/1", bytes(40, 3), false, 60));
+    ASSERT_TRUE(cache->dataWithName("scan/1", false).data());
     EXPECT_EQ(*cache->dataWithName("scan/1", false).data(), bytes(40, 3));
 }
 
@@ -339,6 +346,55 @@ TEST_F(URLCacheTest, NamedImagesAreStoredAsJpegAndRemovedFromDiskOnly) {
     EXPECT_FALSE(cache->addCacheWithName("jpeg", ZDCacheObject(), false));
     EXPECT_FALSE(base::fileExists(cache->imageCacheOwnedDir() + "/" + NSStringEX::md5Value("jpeg")));
     EXPECT_FALSE(cache->addCacheWithName("", bytes(1), true));
+}
+
+TEST_F(URLCacheTest, ALimitedValidityWithoutADateCountsAsExpired) {
+    ASSERT_TRUE(cache->addCacheWithName("undated", bytes(4), false, 60));
+    base::Json headers = cache->ownedCacheHeadersWithName("undated");
+    ASSERT_TRUE(headers.contains(ZDURLCache::kOwnedCacheLastUpdateDate));
+    headers.erase(ZDURLCache::kOwnedCacheLastUpdateDate);
+    cache->saveOwnedCacheHeadersWithDictionary(headers, "undated");
+    EXPECT_FALSE(cache->cacheValidWithName("undated"));
+    EXPECT_FALSE(cache->dataWithName("undated", false));
+
+    // Without a limit the missing date does not matter.
+    headers[ZDURLCache::kOwnedCacheValidTimeInterval] = 0.0;
+    cache->saveOwnedCacheHeadersWithDictionary(headers, "undated");
+    EXPECT_TRUE(cache->cacheValidWithName("undated"));
+    ZDCacheObject body = cache->dataWithName("undated", false);
+    ASSERT_TRUE(body.data());
+    EXPECT_EQ(*body.data(), bytes(4));
+}
+
+TEST_F(URLCacheTest, ConcurrentStoresOfOneNameAlwaysLeaveAWholeHeaderList) {
+    std::atomic<bool> storing = true;
+    std::atomic<int> partialLists = 0, failedStores = 0;
+    std::thread reader([&] {
+        while (storing) {
+            base::Json headers = cache->ownedCacheHeadersWithName("shared");
+            if (!headers.empty() && !(headers.contains(ZDURLCache::kOwnedCacheLastUpdateDate) &&
+                                      headers.contains(ZDURLCache::kOwnedCacheValidTimeInterval)))
+                ++partialLists;
+        }
+    });
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back([&, t] {
+            for (int i = 0; i < 50; ++i)
+                if (!cache->addCacheWithName("shared", bytes(8, static_cast<uint8_t>(t)), false, 10.0 + t))
+                    ++failedStores;
+        });
+    for (auto& writer : writers)
+        writer.join();
+    storing = false;
+    reader.join();
+    EXPECT_EQ(failedStores, 0);
+    EXPECT_EQ(partialLists, 0);
+    base::Json last = cache->ownedCacheHeadersWithName("shared");
+    ASSERT_TRUE(last[ZDURLCache::kOwnedCacheValidTimeInterval].is_number());
+    double validity = last[ZDURLCache::kOwnedCacheValidTimeInterval].get<double>();
+    EXPECT_TRUE(validity >= 10 && validity <= 13) << validity;
+    EXPECT_TRUE(cache->cacheValidWithName("shared"));
 }
 
 TEST_F(URLCacheTest, UnwritableBodyFailsButKeepsTheHeaderList) {
@@ -372,6 +428,22 @@ TEST_F(URLCacheTest, SizesFilesFoldersAndTheDiskCaches) {
     EXPECT_EQ(cache->diskCacheFolderSize(), 2u);  // 2.5 MB less the named entries, truncated
 }
 
+TEST_F(URLCacheTest, FolderSizesCountEverySubPathAsTheFileSystemReportsIt) {
+    const std::string root = base::Sandbox::tmp() + "/sized";
+    ASSERT_TRUE(base::writeFileAtomically(root + "/a", bytes(10)));
+    ASSERT_TRUE(base::writeFileAtomically(root + "/sub/b", bytes(20)));
+    const std::string target = base::Sandbox::tmp() + "/outside.bin";
+    ASSERT_TRUE(base::writeFileAtomically(target, bytes(kMB)));
+    ASSERT_EQ(::symlink(target.c_str(), (root + "/link").c_str()), 0);
+
+    // A folder counts its own entry, a link the link itself (its target's path), not its target.
+    const uint64_t subFolder = ZDURLCache::fileSizeAtPath(root + "/sub");
+    EXPECT_GT(subFolder, 0u);
+    EXPECT_EQ(ZDURLCache::fileSizeAtPath(root + "/link"), target.size());
+    EXPECT_EQ(ZDURLCache::folderSizeAtPath(root), 10 + 20 + subFolder + target.size());
+    EXPECT_EQ(ZDURLCache::folderSizeAtPath(root + "/a"), 0u) << "a file is no folder";
+}
+
 TEST_F(URLCacheTest, ClearingTheDiskOnAPhoneRemovesTheCachesFolder) {
     serveJpeg("/img/7.jpg", 4, 4);
     fetch("/img/7.jpg");
@@ -392,6 +464,7 @@ TEST_F(URLCacheTest, ClearingTheDiskOnATabletKeepsNamedEntries) {
     ASSERT_TRUE(cache->cacheExistWithUrl(url, 4));
     cache->clearDiskCache();
     EXPECT_FALSE(cache->cacheExistWithUrl(url, 4));
+    ASSERT_TRUE(cache->dataWithName("keep", false).data());
     EXPECT_EQ(*cache->dataWithName("keep", false).data(), bytes(3));
     EXPECT_TRUE(base::isDirectory(cache->imageCacheOwnedDir()));
 }

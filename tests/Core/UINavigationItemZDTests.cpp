@@ -43,6 +43,7 @@ TEST(UINavigationItemZDTest, KeepsTheFontOfTheLabelItReplaces) {
     auto item = ui::NavigationItem::create();
     UINavigationItemZD::setTitle(*item, "first");
     auto first = titleLabel(*item);
+    ASSERT_TRUE(first);
     first->setFont(ui::Font::boldSystemFont(24));
 
     UINavigationItemZD::setTitle(*item, "a longer second title");

@@ -18,27 +18,30 @@ using test::queryInt;
 
 // A database whose small table "keep" (page 2) is intact while the pages of the large table
 // "lost" after its root are overwritten with garbage.
-std::string makeDamagedDatabase() {
-    const std::string path = dbPath("damaged.db");
+// Callers wrap it in ASSERT_NO_FATAL_FAILURE.
+void makeDamagedDatabase(std::string& path) {
+    path = dbPath("damaged.db");
     {
         Connection connection;
-        EXPECT_TRUE(connection.open(path));
-        EXPECT_TRUE(connection.execute("CREATE TABLE keep (id INTEGER PRIMARY KEY, name TEXT)"));
-        EXPECT_TRUE(connection.execute("CREATE TABLE lost (id INTEGER PRIMARY KEY, payload BLOB)"));
-        EXPECT_TRUE(connection.execute("INSERT INTO keep VALUES (1, 'one'), (2, 'two')"));
-        EXPECT_TRUE(connection.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+        ASSERT_TRUE(connection.open(path));
+        ASSERT_TRUE(connection.execute("CREATE TABLE keep (id INTEGER PRIMARY KEY, name TEXT)"));
+        ASSERT_TRUE(connection.execute("CREATE TABLE lost (id INTEGER PRIMARY KEY, payload BLOB)"));
+        ASSERT_TRUE(connection.execute("INSERT INTO keep VALUES (1, 'one'), (2, 'two')"));
+        ASSERT_TRUE(connection.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
                                        "INSERT INTO lost SELECT i, randomblob(600) FROM n"));
-        EXPECT_TRUE(connection.integrityCheck());
+        ASSERT_TRUE(connection.integrityCheck());
     }
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    ASSERT_TRUE(file);
     const std::string garbage(4096 * 10, '\xA5');
     file.seekp(4096 * 3);
     file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
-    return path;
+    ASSERT_TRUE(file);
 }
 
 TEST(DamagedDatabaseTest, IntegrityCheckReportsACorruptFileAsCorrupt) {
-    const std::string path = makeDamagedDatabase();
+    std::string path;
+    ASSERT_NO_FATAL_FAILURE(makeDamagedDatabase(path));
     auto connection = std::make_shared<Connection>();
     ASSERT_TRUE(connection->open(path));
     EXPECT_FALSE(connection->integrityCheck());
@@ -47,7 +50,8 @@ TEST(DamagedDatabaseTest, IntegrityCheckReportsACorruptFileAsCorrupt) {
 }
 
 TEST(DamagedDatabaseTest, RecoveryWritesTheRescuedRowsBackOverTheDamagedFile) {
-    const std::string path = makeDamagedDatabase();
+    std::string path;
+    ASSERT_NO_FATAL_FAILURE(makeDamagedDatabase(path));
     auto connection = std::make_shared<Connection>();
     ASSERT_TRUE(connection->open(path));
     ASSERT_TRUE(connection->beginTransaction());  // recovery rolls it back
@@ -55,6 +59,7 @@ TEST(DamagedDatabaseTest, RecoveryWritesTheRescuedRowsBackOverTheDamagedFile) {
     auto recovery = Recovery::begin(connection, path);
     ASSERT_NE(recovery, nullptr);
     EXPECT_EQ(connection->transactionNesting(), 0);
+    ASSERT_NE(recovery->recoverDb(), nullptr);
     auto& rescue = *recovery->recoverDb();
     ASSERT_TRUE(rescue.execute("CREATE TABLE keep (id INTEGER PRIMARY KEY, name TEXT)"));
     ASSERT_TRUE(rescue.execute("INSERT INTO keep SELECT id, name FROM corrupt.keep"));
@@ -71,7 +76,8 @@ TEST(DamagedDatabaseTest, RecoveryWritesTheRescuedRowsBackOverTheDamagedFile) {
 }
 
 TEST(DamagedDatabaseTest, ARecoveryGivenUpRazesTheDamagedDatabase) {
-    const std::string path = makeDamagedDatabase();
+    std::string path;
+    ASSERT_NO_FATAL_FAILURE(makeDamagedDatabase(path));
     auto connection = std::make_shared<Connection>();
     ASSERT_TRUE(connection->open(path));
     auto recovery = Recovery::begin(connection, path);

@@ -52,10 +52,13 @@ std::shared_ptr<ZDSQLiteDatabase> openMain() {
     return helper.getWritableDatabase();
 }
 
+// Null when the folder or the file cannot be made: callers ASSERT the result.
 std::shared_ptr<ZDSQLiteDatabase> openUser(const std::string& nick) {
     auto folder = UserDBHelperDelegate::userFolderName(nick);
-    EXPECT_TRUE(folder && base::createDirectories(docPath(*folder)));
-    ZDSQLiteHelper helper(*UserDBHelperDelegate::databaseName(nick), 2);
+    auto name = UserDBHelperDelegate::databaseName(nick);
+    if (!folder || !name || !base::createDirectories(docPath(*folder)))
+        return nullptr;
+    ZDSQLiteHelper helper(*name, 2);
     helper.delegate = std::make_shared<UserDBHelperDelegate>();
     return helper.getWritableDatabase();
 }
@@ -95,10 +98,10 @@ TEST(DatabaseSchemaTest, FreshInstallCreatesBothSchemasAtVersionTwo) {
 }
 
 TEST(DatabaseSchemaTest, VersionOneFilesAreUpgraded) {
-    writeFixture(docPath("darev.db"), std::string(kBrowserTables) + R"(
+    ASSERT_NO_FATAL_FAILURE(writeFixture(docPath("darev.db"), std::string(kBrowserTables) + R"(
         CREATE TABLE darev_user_track (x TEXT);
         INSERT INTO ZDBrowserDataEntity (dataId, data) VALUES ('page', '{}');
-        PRAGMA user_version = 1;)");
+        PRAGMA user_version = 1;)"));
     auto main = openMain();
     ASSERT_TRUE(main);
     EXPECT_EQ(main->version(), 2);
@@ -109,10 +112,10 @@ TEST(DatabaseSchemaTest, VersionOneFilesAreUpgraded) {
 
     const std::string nick = "buyer";
     ASSERT_TRUE(base::createDirectories(docPath(*UserDBHelperDelegate::userFolderName(nick))));
-    writeFixture(docPath(*UserDBHelperDelegate::databaseName(nick)), std::string(kPersonalFeedV1) + R"(;
+    ASSERT_NO_FATAL_FAILURE(writeFixture(docPath(*UserDBHelperDelegate::databaseName(nick)), std::string(kPersonalFeedV1) + R"(;
         INSERT INTO PersonalFeed (feed_id, feed_type, title) VALUES (1, 100, 'a'), (2, 200, 'b'), (3, 201, 'c'),
                                                                     (4, 300, 'd'), (5, 7, 'e');
-        PRAGMA user_version = 1;)");
+        PRAGMA user_version = 1;)"));
     auto user = openUser(nick);
     ASSERT_TRUE(user);
     EXPECT_EQ(user->version(), 2);
@@ -125,6 +128,7 @@ TEST(DatabaseSchemaTest, VersionOneFilesAreUpgraded) {
     for (const auto& feed : *feeds)
         templates.push_back(feed->template_id);
     EXPECT_EQ(templates, (std::vector<int>{1, 3, 5, 4, 2}));
+    ASSERT_EQ(feeds->size(), 5u);
     EXPECT_EQ(feeds->back()->title, "e");
 }
 
@@ -133,11 +137,11 @@ TEST(DatabaseSchemaTest, AFailedStepLeavesTheFileAtItsOldVersion) {
     const std::string nick = "again";
     ASSERT_TRUE(base::createDirectories(docPath(*UserDBHelperDelegate::userFolderName(nick))));
     const std::string path = docPath(*UserDBHelperDelegate::databaseName(nick));
-    writeFixture(path, R"(
+    ASSERT_NO_FATAL_FAILURE(writeFixture(path, R"(
         CREATE TABLE PersonalFeed (feed_id INTEGER, feed_type INTEGER, template_id INTEGER,
                                    rowID INTEGER PRIMARY KEY AUTOINCREMENT);
         INSERT INTO PersonalFeed (feed_id, feed_type, template_id) VALUES (1, 200, 0);
-        PRAGMA user_version = 1;)");
+        PRAGMA user_version = 1;)"));
     EXPECT_FALSE(openUser(nick));
     auto check = ZDSQLiteDatabase::openOrCreateDatabase(path);
     ASSERT_TRUE(check);
@@ -171,7 +175,7 @@ TEST(DatabaseSchemaTest, UpgradeRangesAndNames) {
             return true;
         }
     };
-    writeFixture(docPath("newer.db"), "PRAGMA user_version = 3;");
+    ASSERT_NO_FATAL_FAILURE(writeFixture(docPath("newer.db"), "PRAGMA user_version = 3;"));
     auto recorder = std::make_shared<Recorder>();
     ZDSQLiteHelper helper("newer.db", 2);
     helper.delegate = recorder;

@@ -42,6 +42,7 @@ TEST_F(EggStoreTest, ModelReadsTheReplyTolerantly) {
         "id": "9007199254740993", "targetType": "3", "targetIds": "7", "validStart": 5,
         "validEnd": "6", "eggIcon": "http://img/egg.png", "popTitle": "Hi", "popStyle": 2,
         "action": "darev://shop?id=7", "invalidArray": ["7", 8]})"));
+    ASSERT_TRUE(model);
     EXPECT_EQ(model->eggId, 9007199254740993LL);
     EXPECT_EQ(model->targetType, 3);
     EXPECT_EQ(model->validEnd, 6);
@@ -50,6 +51,7 @@ TEST_F(EggStoreTest, ModelReadsTheReplyTolerantly) {
     EXPECT_EQ(model->invalidArray, (std::vector<std::string>{"7", "8"}));
 
     auto bare = ZDLogicModel_Egg::modelWithJSON(base::Json::object());
+    ASSERT_TRUE(bare);
     EXPECT_EQ(bare->eggId, 0);
     EXPECT_TRUE(bare->invalidArray.empty());
     EXPECT_FALSE(bare->targetIdArray());
@@ -233,9 +235,12 @@ TEST_F(EggStoreTest, DamagedOrForeignArchiveGivesAnEmptyStore) {
     // An archive whose list holds something other than eggs must not revive it.
     auto withListClass = [&](const char* className) {
         auto plist = base::Plist::read(*intact);
+        if (!plist)
+            return base::Data();  // the case then fails on its own
         (*plist)["$object"]["eggs"][0]["$class"] = className;
-        return *base::Plist::writeBinary(*plist);
+        return base::Plist::writeBinary(*plist).value_or(base::Data());
     };
+    ASSERT_FALSE(withListClass("ZDLogicModel_Egg").empty());
 
     const struct {
         const char* name;

@@ -217,6 +217,20 @@ TEST_F(LoginRecordTest, RecordIsMovedIntoTheSessionAndEveryTokenLeavesTheDefault
     EXPECT_TRUE(base::UserDefaults::standard()->objectForKey("historyLoginUserInfo").is_null());
 }
 
+TEST_F(LoginRecordTest, ARecordWithAGapStillRestoresEveryValueItHolds) {
+    // No nick and no user id: the later values still arrive, and the nick is the record's key.
+    storeHistory({{"old", {{"keyUserinfoZapiSession", "zs"},
+                           {"keyUserinfoSid", "old-sid"},
+                           {"keyUserinfoEcode", "old-ecode"},
+                           {"keyUserinfoAutologinToken", "old-token"}}}});
+    ZDUserInfoMgr::restoreUserInfoToZAPIByUserNick("old");
+    EXPECT_EQ(account->nick(), "old");
+    EXPECT_EQ(account->sid(), "old-sid");
+    EXPECT_EQ(account->ecode(), "old-ecode");
+    EXPECT_EQ(ZDUserInfoMgr::userToken(), "old-token");
+    EXPECT_TRUE(defaults->objectForKey("historyLoginUserInfo").is_null());
+}
+
 TEST_F(LoginRecordTest, RecordWithoutASessionLeavesTheCurrentOneAndIsStillRemoved) {
     struct Case {
         const char* name;

@@ -12,11 +12,11 @@
 
 namespace {
 
-std::shared_ptr<Connection> openFile(const std::string& name) {
-    base::createDirectories(base::Sandbox::documents());
-    auto connection = std::make_shared<Connection>();
-    EXPECT_TRUE(connection->open(base::appendPath(base::Sandbox::documents(), name)));
-    return connection;
+// Callers wrap it in ASSERT_NO_FATAL_FAILURE.
+void openFile(const std::string& name, std::shared_ptr<Connection>& connection) {
+    ASSERT_TRUE(base::createDirectories(base::Sandbox::documents()));
+    connection = std::make_shared<Connection>();
+    ASSERT_TRUE(connection->open(base::appendPath(base::Sandbox::documents(), name)));
 }
 
 int queryInt(Connection& connection, const std::string& sql) {
@@ -26,7 +26,8 @@ int queryInt(Connection& connection, const std::string& sql) {
 
 TEST(MetaTableTest, NewTableStoresBothVersionsAndAnExistingOneKeepsItsOwn) {
     {
-        auto connection = openFile("meta.db");
+        std::shared_ptr<Connection> connection;
+        ASSERT_NO_FATAL_FAILURE(openFile("meta.db", connection));
         MetaTable meta;
         ASSERT_TRUE(meta.init(connection, 3, 2));
         EXPECT_EQ(meta.versionNumber(), 3u);
@@ -34,7 +35,8 @@ TEST(MetaTableTest, NewTableStoresBothVersionsAndAnExistingOneKeepsItsOwn) {
         EXPECT_FALSE(meta.init(connection, 4, 4));  // already bound
         meta.setVersionNumber(5);
     }
-    auto connection = openFile("meta.db");
+    std::shared_ptr<Connection> connection;
+    ASSERT_NO_FATAL_FAILURE(openFile("meta.db", connection));
     EXPECT_TRUE(MetaTable::doTableExist(*connection));
     MetaTable meta;
     ASSERT_TRUE(meta.init(connection, 9, 9));
@@ -47,7 +49,8 @@ TEST(MetaTableTest, NewTableStoresBothVersionsAndAnExistingOneKeepsItsOwn) {
 }
 
 TEST(MetaTableTest, ValuesByKey) {
-    auto connection = openFile("values.db");
+    std::shared_ptr<Connection> connection;
+    ASSERT_NO_FATAL_FAILURE(openFile("values.db", connection));
     MetaTable meta;
     ASSERT_TRUE(meta.init(connection, 1, 1));
     EXPECT_EQ(meta.getIntegerValue("missing"), 0);
@@ -67,7 +70,8 @@ TEST(MetaTableTest, ValuesByKey) {
 }
 
 TEST(MetaTableTest, AFailedCreateRollsBackAndKeepsTheConnection) {
-    auto connection = openFile("view.db");
+    std::shared_ptr<Connection> connection;
+    ASSERT_NO_FATAL_FAILURE(openFile("view.db", connection));
     ASSERT_TRUE(connection->execute("CREATE VIEW meta AS SELECT 1 AS key, 2 AS value"));
     MetaTable meta;
     base::AppLogCapture log;
@@ -78,7 +82,8 @@ TEST(MetaTableTest, AFailedCreateRollsBackAndKeepsTheConnection) {
 }
 
 TEST(TransactionTest, CommitAndRollbackOfTheScope) {
-    auto connection = openFile("scope.db");
+    std::shared_ptr<Connection> connection;
+    ASSERT_NO_FATAL_FAILURE(openFile("scope.db", connection));
     ASSERT_TRUE(connection->execute("CREATE TABLE t (x INTEGER)"));
     {
         Transaction transaction(connection);
@@ -108,7 +113,8 @@ TEST(TransactionTest, CommitAndRollbackOfTheScope) {
 }
 
 TEST(TransactionTest, AScopeReleasedOpenRollsBackTheOuterTransactionToo) {
-    auto connection = openFile("outer.db");
+    std::shared_ptr<Connection> connection;
+    ASSERT_NO_FATAL_FAILURE(openFile("outer.db", connection));
     ASSERT_TRUE(connection->execute("CREATE TABLE t (x INTEGER)"));
     ASSERT_TRUE(connection->beginTransaction());
     ASSERT_TRUE(connection->execute("INSERT INTO t VALUES (1)"));

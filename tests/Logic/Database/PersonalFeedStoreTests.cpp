@@ -29,24 +29,22 @@ constexpr char kNick[] = "feed_reader";
 
 class PersonalFeedStoreTest : public testing::Test {
 protected:
-    PersonalFeedStoreTest() {
+    void SetUp() override {
         auto session = sandbox.road().createSession(kNick);
         auto account = VADODAccountInfo::shareInstance();
         account->setNick(kNick);
         account->setSid(session.sid);
-        base::createDirectories(
-            base::appendPath(base::Sandbox::documents(), *UserDBHelperDelegate::userFolderName(kNick)));
-        db = openDatabase();
+        auto folder = UserDBHelperDelegate::userFolderName(kNick);
+        auto name = UserDBHelperDelegate::databaseName(kNick);
+        ASSERT_TRUE(folder && name);
+        ASSERT_TRUE(base::createDirectories(base::appendPath(base::Sandbox::documents(), *folder)));
+        ZDSQLiteHelper helper(*name, 2);
+        helper.delegate = std::make_shared<UserDBHelperDelegate>();
+        db = helper.getWritableDatabase();
+        ASSERT_TRUE(db) << "the per-user database did not open";
         store = newStore();
     }
 
-    std::shared_ptr<ZDSQLiteDatabase> openDatabase() {
-        ZDSQLiteHelper helper(*UserDBHelperDelegate::databaseName(kNick), 2);
-        helper.delegate = std::make_shared<UserDBHelperDelegate>();
-        auto opened = helper.getWritableDatabase();
-        EXPECT_TRUE(opened);
-        return opened;
-    }
     std::shared_ptr<Store> newStore() {
         auto made = std::make_shared<Store>();
         made->setDatebase(db);
@@ -57,7 +55,7 @@ protected:
     void history(Store& target) {
         bool done = false;
         target.getHistoryFeeds([&](const Store::Feeds&) { done = true; }, [&] { done = true; });
-        EXPECT_TRUE(env.runUntil([&] { return done; }));
+        ASSERT_TRUE(env.runUntil([&] { return done; })) << "no answer came";
         env.runUntilIdle();
     }
     // Loads newer entries; the stored flag the update callback heard.
@@ -78,7 +76,7 @@ protected:
     std::vector<int64_t> cachedIds() {
         std::vector<int64_t> out;
         auto rows = db->queryDictionaries("SELECT feed_id FROM PersonalFeed ORDER BY timestamp DESC");
-        EXPECT_TRUE(rows);
+        EXPECT_TRUE(rows) << "the cache could not be read";
         for (const auto& row : rows.value_or(std::vector<base::Json>{}))
             out.push_back(row["feed_id"].get<int64_t>());
         return out;
@@ -133,6 +131,7 @@ TEST_F(PersonalFeedStoreTest, ShortCachedPageGoesToTheServerAfterItsLastEntryAnd
     for (int i = 0; i < 30; ++i) {
         auto feed = KVModel::modelWithJSON<PersonalFeed>(
             {{"id", 900 - i}, {"type", 100}, {"timestamp", 1700000000000LL - 1000LL * std::min(i, 24) - (i > 26 ? 5000 : 0)}});
+        ASSERT_TRUE(feed);
         ASSERT_TRUE(db->insert(*feed));
     }
     history(*store);
@@ -153,7 +152,8 @@ TEST_F(PersonalFeedStoreTest, ShortCachedPageGoesToTheServerAfterItsLastEntryAnd
 }
 
 TEST_F(PersonalFeedStoreTest, NewerEntriesReplaceListAndCacheAndAGapIsShownButNotCached) {
-    history(*store);
+    ASSERT_NO_FATAL_FAILURE(history(*store));
+    ASSERT_FALSE(store->feeds().empty());
     const auto oldFirst = store->feeds().front()->feed_id;
 
     // An hour later three posts are new: they replace the list and the cache.
@@ -193,6 +193,7 @@ TEST_F(PersonalFeedStoreTest, AnswersOfTheServerSetHasMoreByDirection) {
     EXPECT_EQ(ids(store->feeds()), (std::vector<int64_t>{5003, 5002, 5001}));
     EXPECT_EQ(cachedIds(), (std::vector<int64_t>{5003, 5002, 5001}));
     auto rows = db->queryDictionaries("SELECT template_id FROM PersonalFeed ORDER BY timestamp DESC");
+    ASSERT_TRUE(rows && rows->size() == 3);
     EXPECT_EQ((*rows)[0]["template_id"], 5);
     EXPECT_EQ((*rows)[2]["template_id"], 2);
 
@@ -211,21 +212,56 @@ TEST_F(PersonalFeedStoreTest, ServerFailureShowsATipAndCallsTheErrorBlock) {
     bool failed = false;
     bool updated = false;
     store->getLatestFeeds([&](const Store::Feeds&, bool) { updated = true; }, [&] { failed = true; });
-    EXPECT_TRUE(env.runUntil([&] { return failed; }));
+    ASSERT_TRUE(env.runUntil([&] { return failed; }));
     EXPECT_FALSE(updated);
+    ASSERT_TRUE(ZDTipsManager::sharedManager()->HUD);
     EXPECT_EQ(ZDTipsManager::sharedManager()->HUD->labelText(), "服务繁忙，请稍后再试");
     EXPECT_EQ(store->feeds().size(), 25u);
     EXPECT_EQ(cachedIds().size(), 25u);
 }
 
-TEST_F(PersonalFeedStoreTest, NewerPagesCapTheListAtAHundredAndDropCutEntriesFromTheCache) {
-    auto makePage = [](int64_t firstId, int count) {
-        Store::Feeds page;
-        for (int i = 0; i < count; ++i)
-            page.push_back(KVModel::modelWithJSON<PersonalFeed>(
-                {{"id", firstId - i}, {"timestamp", (firstId - i) * 1000}, {"picts", {"http://p/" + std::to_string(firstId - i)}}}));
-        return page;
+// Entries firstId, firstId - 1, ... with one picture each ("http://p/<id>"), newest first.
+Store::Feeds makePage(int64_t firstId, int count) {
+    Store::Feeds page;
+    for (int i = 0; i < count; ++i)
+        page.push_back(KVModel::modelWithJSON<PersonalFeed>(
+            {{"id", firstId - i}, {"timestamp", (firstId - i) * 1000}, {"picts", {"http://p/" + std::to_string(firstId - i)}}}));
+    return page;
+}
+
+TEST_F(PersonalFeedStoreTest, APageWhoseInsertFailsIsRolledBackWhole) {
+    store->addFeeds(makePage(200, 3), 1, true);
+    env.runUntilIdle();
+    ASSERT_EQ(cachedIds(), (std::vector<int64_t>{200, 199, 198}));
+    // The third entry of the next page, or its picture, is refused by the file.
+    const char* refusals[] = {
+        "CREATE TRIGGER refuse BEFORE INSERT ON PersonalFeed WHEN NEW.feed_id = 150 "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+        "CREATE TRIGGER refuse BEFORE INSERT ON PersonalFeedComponent WHEN NEW.content = 'http://p/150' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END",
     };
+    for (const char* refusal : refusals) {
+        SCOPED_TRACE(refusal);
+        ASSERT_TRUE(db->execSQL(refusal));
+        auto page = makePage(152, 5);
+        store->addFeeds(page, 1, true);
+        env.runUntilIdle();
+        EXPECT_EQ(cachedIds(), (std::vector<int64_t>{200, 199, 198})) << "no entry of the page is kept";
+        EXPECT_EQ(db->countRows("PersonalFeedComponent"), 3) << "nor any of its pictures";
+        for (const auto& feed : page) {
+            EXPECT_FALSE(feed->rowID);
+            ASSERT_EQ(feed->pics.size(), 1u);
+            EXPECT_FALSE(feed->pics[0]->feed_id);
+        }
+        ASSERT_TRUE(db->execSQL("DROP TRIGGER refuse"));
+    }
+    // The file takes pages again afterwards.
+    store->addFeeds(makePage(100, 2), 1, true);
+    env.runUntilIdle();
+    EXPECT_EQ(cachedIds(), (std::vector<int64_t>{200, 199, 198, 100, 99}));
+}
+
+TEST_F(PersonalFeedStoreTest, NewerPagesCapTheListAtAHundredAndDropCutEntriesFromTheCache) {
     store->addFeeds(makePage(90, 90), 1, true);
     store->addFeeds(makePage(115, 25), -1, true);
     env.runUntilIdle();
@@ -237,6 +273,7 @@ TEST_F(PersonalFeedStoreTest, NewerPagesCapTheListAtAHundredAndDropCutEntriesFro
     EXPECT_EQ(cached.back(), 16);
     auto orphans = db->queryDictionaries(
         "SELECT count(*) AS n FROM PersonalFeedComponent WHERE feed_id NOT IN (SELECT rowID FROM PersonalFeed)");
+    ASSERT_TRUE(orphans && orphans->size() == 1);
     EXPECT_EQ((*orphans)[0]["n"], 0);
     EXPECT_EQ(db->countRows("PersonalFeedComponent"), 100);
 }

@@ -27,12 +27,22 @@ class MapperSample : public ZDSQLiteEntity {
     std::vector<std::shared_ptr<PersonalFeedComponent>> parts;
 };
 
+// Rows found by their own code instead of the rowID.
+class KeyedSample : public ZDSQLiteEntity {
+    DAREV_OBJECT(KeyedSample, ZDSQLiteEntity);
+    std::optional<std::string> primaryKey() const override { return "code"; }
+    std::optional<std::string> uniqueKey() const override { return "code"; }
+    std::string code;
+    int stock = 0;
+};
+
 }  // namespace
 
 DAREV_REGISTER(MapperSample, DAREV_PROPERTY(count), DAREV_PROPERTY(unsignedCount), DAREV_PROPERTY(big),
                DAREV_PROPERTY(ratio), DAREV_PROPERTY(scale), DAREV_PROPERTY(flag), DAREV_PROPERTY(number),
                DAREV_PROPERTY(name), DAREV_PROPERTY(blob), DAREV_PROPERTY(stamp), DAREV_PROPERTY(extra),
                DAREV_PROPERTY(tags), DAREV_PROPERTY(parts));
+DAREV_REGISTER(KeyedSample, DAREV_PROPERTY(code), DAREV_PROPERTY(stock));
 
 namespace {
 
@@ -46,12 +56,16 @@ protected:
         ASSERT_TRUE(db->createTable(MapperSample::staticClassInfo(), "name"));
     }
 
+    // The table's only row; null (and a failure) otherwise: callers ASSERT it.
     std::shared_ptr<MapperSample> readOnly() {
         ZDSQLiteQuery query;
         query.entityName = "MapperSample";
         auto rows = db->queryEntities<MapperSample>(query);
-        EXPECT_TRUE(rows && rows->size() == 1);
-        return rows && rows->size() == 1 ? rows->front() : nullptr;
+        if (!rows || rows->size() != 1) {
+            ADD_FAILURE() << "expected exactly one row";
+            return nullptr;
+        }
+        return rows->front();
     }
 
     static std::shared_ptr<MapperSample> filledSample() {
@@ -77,6 +91,9 @@ TEST(ZDSQLiteSQLTest, GeneratedStatementsAreExact) {
     EXPECT_EQ(ZDSQLiteDatabase::createTableSQL(ZDBrowserDataEntity::staticClassInfo(), "dataId"),
               "CREATE TABLE IF NOT EXISTS ZDBrowserDataEntity (dataId TEXT,data TEXT,rowID INTEGER PRIMARY KEY "
               "AUTOINCREMENT,UNIQUE (dataId));");
+    // Without a key the class's uniqueKey hook gives it.
+    EXPECT_EQ(ZDSQLiteDatabase::createTableSQL(ZDBrowserDataEntity::staticClassInfo()),
+              ZDSQLiteDatabase::createTableSQL(ZDBrowserDataEntity::staticClassInfo(), "dataId"));
     EXPECT_EQ(ZDSQLiteDatabase::createTableSQL(MapperSample::staticClassInfo()),
               "CREATE TABLE IF NOT EXISTS MapperSample (count INTEGER,unsignedCount INTEGER,big INTEGER,ratio "
               "DOUBLE,scale FLOAT,flag INTEGER,number INTEGER,name TEXT,blob BLOB,stamp DATETIME,rowID INTEGER "
@@ -155,11 +172,11 @@ TEST_F(ZDSQLiteDatabaseTest, EveryStoredTypeSurvivesInsertUpdateAndReadBack) {
     EXPECT_EQ(db->countRows("MapperSample"), 0);
 }
 
-TEST_F(ZDSQLiteDatabaseTest, NullColumnsReadBackAsEmptyValuesNotAsABlank) {
+TEST_F(ZDSQLiteDatabaseTest, NullColumnsReadBackAsABlankTextAndZeroes) {
     ASSERT_TRUE(db->execSQL("INSERT INTO MapperSample (count, name, blob, number) VALUES (NULL, NULL, NULL, NULL)"));
     auto read = readOnly();
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->name, "");
+    EXPECT_EQ(read->name, " ");
     EXPECT_EQ(read->count, 0);
     EXPECT_TRUE(read->blob.empty());
     EXPECT_FALSE(read->number);
@@ -175,7 +192,9 @@ TEST_F(ZDSQLiteDatabaseTest, FailedWritesAnswerFalseAndLeaveTheTableAsItWas) {
     EXPECT_EQ(error.code & 0xff, 19);  // SQLITE_CONSTRAINT
     EXPECT_FALSE(error.message.empty());
     EXPECT_FALSE(duplicate->rowID);
-    EXPECT_EQ(readOnly()->count, -7);
+    auto kept = readOnly();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->count, -7);
 
     // Rows need a rowID to be updated or deleted.
     EXPECT_FALSE(db->updateRow(*duplicate));
@@ -186,9 +205,37 @@ TEST_F(ZDSQLiteDatabaseTest, FailedWritesAnswerFalseAndLeaveTheTableAsItWas) {
     EXPECT_FALSE(db->update(sql, {"only one"}));
     EXPECT_FALSE(db->update(sql, {base::Json::object(), -7}));
     EXPECT_FALSE(db->update(sql, {base::Json::array({1}), -7}));
-    EXPECT_EQ(readOnly()->name, "first");
+    EXPECT_FALSE(db->update(sql));  // no list: too short as well
+    auto unchanged = readOnly();
+    ASSERT_TRUE(unchanged);
+    EXPECT_EQ(unchanged->name, "first");
     EXPECT_TRUE(db->update(sql, {"second", -7}));
-    EXPECT_EQ(readOnly()->name, "second");
+    auto changed = readOnly();
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->name, "second");
+}
+
+TEST_F(ZDSQLiteDatabaseTest, AClassPrimaryKeyFindsItsRowsForUpdatesAndDeletions) {
+    ASSERT_TRUE(db->createTable(KeyedSample::staticClassInfo()));  // unique key from the class
+    KeyedSample first, second;
+    first.code = "A-1";
+    second.code = "B-2";
+    ASSERT_TRUE(db->insert(first));
+    ASSERT_TRUE(db->insert(second));
+    KeyedSample duplicate;
+    duplicate.code = "A-1";
+    EXPECT_FALSE(db->insert(duplicate));
+
+    // An entity that never had a rowID still reaches its row through the key.
+    KeyedSample change;
+    change.code = "B-2";
+    change.stock = 40;
+    ASSERT_TRUE(db->updateRow(change));
+    auto stocks = db->queryDictionaries("SELECT code, stock FROM KeyedSample ORDER BY code");
+    ASSERT_TRUE(stocks);
+    EXPECT_EQ(*stocks, (std::vector<base::Json>{{{"code", "A-1"}, {"stock", 0}}, {{"code", "B-2"}, {"stock", 40}}}));
+    ASSERT_TRUE(db->deleteRow(change));
+    EXPECT_EQ(db->countRows("KeyedSample"), 1);
 }
 
 TEST_F(ZDSQLiteDatabaseTest, NamesGivenAsTextMustBeIdentifiersOfRegisteredEntities) {
@@ -205,10 +252,25 @@ TEST_F(ZDSQLiteDatabaseTest, NamesGivenAsTextMustBeIdentifiersOfRegisteredEntiti
     EXPECT_FALSE(db->query(query));
     query.sortWithKey("name", true);
     query.conditionFormat = "name = ?";
-    EXPECT_FALSE(db->query(query));  // no value for the placeholder
+    EXPECT_FALSE(db->query(query, {}));  // a list without a value for the placeholder
     auto rows = db->query(query, {"first"});
     ASSERT_TRUE(rows);
     EXPECT_EQ(rows->size(), 1u);
+}
+
+TEST_F(ZDSQLiteDatabaseTest, AQueryWithoutAParameterListBindsNull) {
+    ASSERT_TRUE(db->insert(*filledSample()));
+    ASSERT_TRUE(db->execSQL("INSERT INTO MapperSample (count, name) VALUES (3, NULL)"));
+    ZDSQLiteQuery query;
+    query.entityName = "MapperSample";
+    query.conditionFormat = "name IS ? AND blob IS ?";
+    auto rows = db->queryEntities<MapperSample>(query);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ(rows->front()->count, 3);
+    auto nulls = db->queryDictionaries("SELECT ? IS NULL AS a, ? IS NULL AS b");
+    ASSERT_TRUE(nulls);
+    EXPECT_EQ(*nulls, (std::vector<base::Json>{{{"a", 1}, {"b", 1}}}));
 }
 
 TEST_F(ZDSQLiteDatabaseTest, AStepErrorFailsTheQueryInsteadOfAnsweringPartialRows) {
@@ -285,8 +347,10 @@ TEST(PersonalFeedTest, BuiltFromServerJson) {
     EXPECT_FALSE(feed->pics[1]->feed_id);
 
     auto kept = KVModel::modelWithJSON<PersonalFeed>({{"type", 100}, {"templateId", 3}});
+    ASSERT_TRUE(kept);
     EXPECT_EQ(kept->template_id, 3);
     auto missing = KVModel::modelWithJSON<PersonalFeed>({{"type", 7}});
+    ASSERT_TRUE(missing);
     EXPECT_EQ(missing->template_id, 2);
 }
 
