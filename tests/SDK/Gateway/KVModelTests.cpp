@@ -174,14 +174,25 @@ TEST(KVModelTest, WrappedListTakesTheArrayUnderTheFirstKey) {
     EXPECT_EQ(noClass->extra, base::Json::parse(R"({"note": [1, 2]})"));
 }
 
-TEST(KVModelTest, ToDictionaryExportsPresentKeysOnly) {
+TEST(KVModelTest, ToDictionaryLeavesOutOnlyAbsentAndNullValues) {
+    // Null Json, an unset number and a missing model are absent; an empty text, an empty
+    // list and zeros are values.
     auto empty = KVModel::model<KmItem>();
+    ASSERT_TRUE(empty);
     empty->extra = nullptr;
-    EXPECT_EQ(empty->toDictionary(),
-              base::Json::parse(R"({"quantity": 0, "stock": 0, "itemId": 0, "itemVirtual": false})"));
+    EXPECT_EQ(empty->toDictionary(), base::Json::parse(R"({"title": "", "quantity": 0, "stock": 0,
+        "itemId": 0, "itemVirtual": false, "skus": []})"));
+    auto filled = itemFrom(R"({"title": "", "extra": [], "skus": [], "rate": null})");
+    ASSERT_TRUE(filled);
+    const base::Json exported = filled->toDictionary();
+    EXPECT_EQ(exported["title"], "");
+    EXPECT_EQ(exported["extra"], base::Json::array());
+    EXPECT_EQ(exported["skus"], base::Json::array());
+    EXPECT_FALSE(exported.contains("rate"));
 
     auto item = itemFrom(R"({"title": "Tea", "itemId": 9223372036854775807, "rate": 0,
         "main_sku": {"skuId": "s0", "price": 1}, "skus": [{"skuId": "s1"}], "score": 4})");
+    ASSERT_TRUE(item);
     const base::Json dictionary = item->toDictionary();
     EXPECT_EQ(dictionary["title"], "Tea");
     EXPECT_EQ(dictionary["itemId"].get<int64_t>(), INT64_MAX);
