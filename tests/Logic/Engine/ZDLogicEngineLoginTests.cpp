@@ -145,7 +145,7 @@ TEST_F(ZDLogicEngineLoginTest, WithoutATokenTheServersErrorArrivesAtOnce) {
 }
 
 TEST_F(ZDLogicEngineLoginTest, FailedLoginReportsEveryWaitingCallOnce) {
-    login->answer = false;
+    login->answer = VADODAutoLoginAnswer::Refused;
     login->hold();
     auto second = ZDLogicEngine::create<ZDLogicEngine>();
     auto other = std::make_shared<EngineRecorder>();

@@ -189,6 +189,34 @@ TEST_F(KVLoginEngineTest, AutoLoginSucceedsWithTheTokenAndAFailureClearsTheSessi
     }
 }
 
+TEST_F(KVLoginEngineTest, AutoLoginThatReachesNoServerKeepsTheSessionForTheNextTry) {
+    auto configuration = VADODConfiguration::shareInstance();
+    for (bool syn : {true, false}) {
+        SCOPED_TRACE(syn ? "synchronous" : "asynchronous");
+        ASSERT_NO_FATAL_FAILURE(logIn());
+        const std::string token = ZAPI::autoLoginToken().value_or("");
+        const std::string sid = ZAPI::wapSID();
+        ASSERT_FALSE(token.empty());
+        configuration->setWapAPISecurityURL("http://127.0.0.1:" +
+                                            std::to_string(test::closedPort()) + "/gw");
+        engine->autoLogin(kUser, token, false, delegate, syn);
+        ASSERT_TRUE(env.runUntil([&] { return !log.empty() && log.back().starts_with("block"); }));
+        // The delegate and the block hear of it; nothing is cleared or announced.
+        EXPECT_EQ(log, (Log{std::string("delegate fail ") + VADODErrorResponse::kNoNetworkCode,
+                            std::string("block fail ") + VADODErrorResponse::kNoNetworkCode}));
+        EXPECT_TRUE(ZAPI::isLoggedIn());
+        EXPECT_EQ(ZAPI::wapSID(), sid);
+        EXPECT_EQ(ZAPI::autoLoginToken(), token);
+
+        // The kept token logs in once the server is back.
+        configuration->setWapAPISecurityURL(sandbox.endpoint());
+        log.clear();
+        engine->autoLogin(kUser, token, false, delegate, true);
+        EXPECT_TRUE(logHas("delegate success"));
+        EXPECT_TRUE(road().isLiveSession(ZAPI::wapSID()));
+    }
+}
+
 TEST_F(KVLoginEngineTest, LogoutAnnouncesAroundClearingTheSession) {
     logIn();
     engine->logout();

@@ -433,15 +433,45 @@ TEST_F(LoginSDKTest, AutoLoginFailureTakesTheSubCodeAndPostsTheFailure) {
 
 TEST_F(LoginSDKTest, AutoLoginForZozeServerUsesTheStoredNickAndToken) {
     // Nothing stored: a local failure, no traffic.
-    EXPECT_EQ(engine->autoLoginForZozeServer(), false);
+    EXPECT_EQ(engine->autoLoginForZozeServer(), VADODAutoLoginAnswer::Refused);
     EXPECT_TRUE(road().calls().empty());
+    ASSERT_NE(engine->errorResponse(), nullptr);
     EXPECT_EQ(engine->errorResponse()->errorCode, kLoginUsernameOrPasswordIsNULL);
 
-    logIn();
-    const std::string sid = account->sid().value();
-    EXPECT_EQ(engine->autoLoginForZozeServer(), true);
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    const std::string sid = account->sid().value_or("");
+    EXPECT_EQ(engine->autoLoginForZozeServer(), VADODAutoLoginAnswer::Succeeded);
     EXPECT_NE(account->sid(), sid);
     EXPECT_EQ(road().calls(kAutoLogin).size(), 1u);
+}
+
+TEST_F(LoginSDKTest, AutoLoginForZozeServerTellsARefusalFromNoAnswer) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    const std::string token = account->loginToken().value_or("");
+    const std::string sid = account->sid().value_or("");
+    ASSERT_FALSE(token.empty());
+    auto configuration = VADODConfiguration::shareInstance();
+
+    // No answer: nothing listens, or the reply is a proxy's error page. The stored session
+    // and token stay as they were.
+    configuration->setWapAPISecurityURL("http://127.0.0.1:" + std::to_string(test::closedPort()) +
+                                        "/gw");
+    EXPECT_EQ(engine->autoLoginForZozeServer(), VADODAutoLoginAnswer::Unreachable);
+    configuration->setWapAPISecurityURL(sandbox.endpoint());
+    GatewayRoad::Reply page;
+    page.status = 502;
+    page.body = "<html><body>Bad Gateway</body></html>";
+    page.contentType = "text/html";
+    road().script(kAutoLogin, page);
+    EXPECT_EQ(engine->autoLoginForZozeServer(), VADODAutoLoginAnswer::Unreachable);
+    EXPECT_EQ(account->loginToken(), token);
+    EXPECT_EQ(account->sid(), sid);
+
+    // The server's own answer that the token is no good is a refusal.
+    account->setLoginToken("not-a-token");
+    EXPECT_EQ(engine->autoLoginForZozeServer(), VADODAutoLoginAnswer::Refused);
+    ASSERT_NE(engine->errorResponse(), nullptr);
+    EXPECT_EQ(engine->errorResponse()->errorCode, "TOKEN_INVALID");
 }
 
 TEST_F(LoginSDKTest, ExpiredSessionRenewedByTheCoordinatorWithTheRealEngine) {
