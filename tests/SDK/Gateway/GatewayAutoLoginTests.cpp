@@ -37,7 +37,7 @@ public:
     void requestStarted(VADODServer&) override { log.push_back("start"); }
     void requestSuccess(VADODServer&) override { log.push_back("success"); }
     void requestFailed(VADODServer& r) override {
-        log.push_back("fail " + r.vadodError->errorCode.value_or("(none)"));
+        log.push_back("fail " + (r.vadodError ? r.vadodError->errorCode.value_or("(none)") : "-"));
     }
     std::vector<std::string> log;
 };
