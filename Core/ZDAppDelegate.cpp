@@ -1,5 +1,8 @@
 #include "Core/ZDAppDelegate.h"
 
+#include <cstdlib>
+#include <optional>
+
 #include "Assist/NSURLEX.h"
 #include "Logic/Gateway/ZOZEVureroSsoLoginRequestEx.h"
 #include "SDK/Gateway/KVLoginEngine.h"
@@ -7,7 +10,9 @@
 #include "SDK/Gateway/ZapiRequestQueue.h"
 #include "base/Base64.h"
 #include "base/Clock.h"
-#include "base/Random.h"
+#include "base/Digest.h"
+#include "base/Keychain.h"
+#include "base/SealedBox.h"
 #include "net/UrlParts.h"
 
 namespace {
@@ -21,6 +26,26 @@ std::string textParam(const base::Json& params, const char* key) {
 std::string textMember(const base::Json& object, const char* key) {
     if (!object.is_object()) return {};
     return textParam(object, key);
+}
+
+// A pending state is kept under its digest, never as itself.
+std::string stateAccount(const std::string& state) { return base::sha256Hex(state); }
+
+// Whether a kept issue time (wall seconds as text) is still good at `now`.
+bool isYoung(const std::optional<base::Data>& issuedText, double now) {
+    if (!issuedText) return false;
+    const std::string text(issuedText->begin(), issuedText->end());
+    char* end = nullptr;
+    const double issued = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size()) return false;
+    return issued <= now && now < issued + ZDAppDelegate::kVureroSsoStateLifetime;
+}
+
+// Drops every pending state that is no longer good.
+void dropStaleStates(base::Keychain& keychain, double now) {
+    for (const auto& account : keychain.allItems(ZDAppDelegate::kVureroSsoStateService))
+        if (!isYoung(keychain.get(ZDAppDelegate::kVureroSsoStateService, account), now))
+            keychain.remove(ZDAppDelegate::kVureroSsoStateService, account);
 }
 
 }  // namespace
@@ -43,19 +68,29 @@ bool ZDAppDelegate::openURL(const std::string& url, const std::string& /*sourceA
 }
 
 std::string ZDAppDelegate::beginVureroSso() {
-    std::string state;
-    do {
-        state = base::base64UrlEncode(base::Random::bytes(24));
-    } while (pendingSsoStates_.contains(state));
-    pendingSsoStates_[state] = base::Clock::monotonic() + kVureroSsoStateLifetime;
+    auto keychain = base::Keychain::shared();
+    const double now = base::Clock::now();
+    dropStaleStates(*keychain, now);
+    // From the system's secure source: the state is what stops a forged hand-over.
+    const std::optional<base::Data> random = base::SealedBox::randomKey();
+    if (!random) return {};
+    const std::string state = base::base64UrlEncode(*random);
+    const std::string issued = std::to_string(now);
+    if (!keychain->set(kVureroSsoStateService, stateAccount(state),
+                       base::Data(issued.begin(), issued.end())))
+        return {};
     return state;
 }
 
 bool ZDAppDelegate::takeVureroSsoState(const std::string& state) {
-    const double now = base::Clock::monotonic();
-    std::erase_if(pendingSsoStates_, [now](const auto& entry) { return entry.second <= now; });
+    auto keychain = base::Keychain::shared();
+    const double now = base::Clock::now();
+    dropStaleStates(*keychain, now);
     if (state.empty()) return false;
-    return pendingSsoStates_.erase(state) == 1;
+    const std::string account = stateAccount(state);
+    if (!isYoung(keychain->get(kVureroSsoStateService, account), now)) return false;
+    // Removing is the taking: of two hand-overs with one state, only one removes it.
+    return keychain->remove(kVureroSsoStateService, account);
 }
 
 void ZDAppDelegate::autoLoginWithVureroId(const std::string& appId, const std::string& authToken) {

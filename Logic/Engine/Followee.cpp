@@ -36,3 +36,10 @@ const KVModel::KeyMap* FolloweeGroup::keyMapDictionary() const {
 std::vector<std::string> ZDFollowOpParam::keys() const {
     return {"followeeId", "followeeType", "followeeRawId", "follow", "code"};
 }
+
+base::Json ZDFollowOpParam::toDictionary() const {
+    base::Json dictionary = KVModel::toDictionary();
+    // An empty raw id stands for none: the operation names the account by its id alone.
+    if (followeeRawId.empty()) dictionary.erase("followeeRawId");
+    return dictionary;
+}

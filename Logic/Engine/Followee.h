@@ -53,4 +53,6 @@ class ZDFollowOpParam : public KVModel {
     int32_t code = 0;    // the result of the operation in a reply
 
     std::vector<std::string> keys() const override;
+    // The keys' values; an operation without a raw id sends no "followeeRawId".
+    base::Json toDictionary() const override;
 };

@@ -68,8 +68,9 @@ std::shared_ptr<ZDURLRequest> ZDLogicEngine::requestWithApi(const std::optional<
     base::Json server = ZDConfig::get("ZC_URL_DAREV_SERVER");
     std::optional<std::string> url =
         NSURLEX::URLWithStringAddingPercentEscapes(server.is_string() ? server.get<std::string>() : "");
-    if (!url) return nullptr;
-    return requestWithUrl(*url, api, params, std::move(userInfo));
+    // Without a usable address the request is still made: the HTTP client fails it when it
+    // is sent, so the caller hears of it like of any transport failure.
+    return requestWithUrl(url.value_or(""), api, params, std::move(userInfo));
 }
 
 std::shared_ptr<ZDURLRequest> ZDLogicEngine::requestWithUrl(const std::string& url,
@@ -100,7 +101,6 @@ bool ZDLogicEngine::sendApi(const std::string& api, const base::Json& params, in
                             const std::shared_ptr<ZDLogicEngineDelegate>& delegate,
                             std::any userInfo) {
     auto request = requestWithApi(api, params, std::move(userInfo));
-    if (!request) return false;
     request->publicCMDID = commandId;
     request->setResponseDelegate(delegate);
     return ZDURLNetworkQueue::sharedQueue()->sendRequest(request);

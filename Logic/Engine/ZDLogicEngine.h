@@ -65,8 +65,9 @@ public:
 
     void setNeedWapSid(bool need) { needSid = need; }
 
-    // A ready, unsent request to the configured app server (ZC_URL_DAREV_SERVER); nullptr
-    // when that URL is empty. `params` is written as the JSON text of "data" ({} when empty).
+    // A ready, unsent request to the configured app server (ZC_URL_DAREV_SERVER). Without a
+    // usable address it has an empty URL and fails when sent (UnableToCreateRequest, on a
+    // later main-loop turn). `params` is written as the JSON text of "data" ({} when empty).
     std::shared_ptr<ZDURLRequest> requestWithApi(const std::optional<std::string>& api,
                                                  const base::Json& params,
                                                  std::any userInfo = {});
@@ -75,7 +76,8 @@ public:
                                                  const base::Json& params,
                                                  std::any userInfo = {});
     // An operation of a feature engine: builds the request, tags it with the command id and
-    // the caller, and sends it. False when no request could be built.
+    // the caller, and sends it. Always true: every failure reaches the caller's
+    // zdLogicEngineFail.
     bool sendApi(const std::string& api, const base::Json& params, int32_t commandId,
                  const std::shared_ptr<ZDLogicEngineDelegate>& delegate,
                  std::any userInfo = {});

@@ -148,9 +148,11 @@ void KVLoginEngine::report(bool success, bool announceLogout, bool /*ssoLogin*/,
         if (successBlock) successBlock(*this);
         return;
     }
-    if (announceLogout) {
-        // The failed automatic login leaves a stale session behind: clear it, so that what
-        // is announced as logged out reads as logged out (analytics included).
+    if (announceLogout && !(error && error->isTransportFailure())) {
+        // The server refused the token: the stale session is cleared, so that what is
+        // announced as logged out reads as logged out (analytics included). A login that did
+        // not reach the server changes nothing: the session and its token stay for the next
+        // try, and nothing is announced.
         logoutWithoutNotify();
         post(KV_NOTIFICATION_USER_LOGGED_OUT);
     }

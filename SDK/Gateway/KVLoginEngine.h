@@ -12,8 +12,10 @@
 //   go to the delegate and blocks current when they are made.
 // - Report order on success: analytics account = session nick, then
 //   KV_NOTIFICATION_USER_LOGGED_IN, then the delegate, then successBlock. On failure:
-//   KV_NOTIFICATION_USER_LOGGED_OUT only for a failed automatic login (whose stale session
-//   is cleared first), then the delegate, then failBlock.
+//   KV_NOTIFICATION_USER_LOGGED_OUT only for an automatic login whose token the server
+//   refused (its stale session is cleared first), then the delegate, then failBlock. An
+//   automatic login that got no readable answer (no network, a time-out) keeps the session
+//   and its token and posts nothing.
 // - Notifications are posted on the default centre with no object and no user info.
 #pragma once
 

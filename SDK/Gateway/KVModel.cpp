@@ -8,18 +8,9 @@ using base::PropertyType;
 
 bool isList(PropertyType type) { return type == PropertyType::ObjectArray || type == PropertyType::StringArray; }
 
-// Absent values are left out of toDictionary.
-bool isAbsent(PropertyType type, const base::Json& value) {
-    if (value.is_null())
-        return true;
-    if (type == PropertyType::String)
-        return value.is_string() && value.get_ref<const std::string&>().empty();
-    if (type == PropertyType::Data) {
-        auto data = base::dataFromJson(value);
-        return !data || data->empty();
-    }
-    return isList(type) && value.empty();
-}
+// What toDictionary leaves out: a value that is absent (a null model, an unset number) or
+// JSON null. Empty texts, data and lists are values and stay.
+bool isAbsent(const base::Json& value) { return value.is_null(); }
 
 }  // namespace
 
@@ -123,7 +114,7 @@ base::Json KVModel::toDictionary() const {
         const base::PropertyInfo* property = info.propertyNamed(name);
         if (!property) {
             base::Json value = valueForUndefinedKey(name);
-            if (!value.is_null())
+            if (!isAbsent(value))
                 dictionary[name] = std::move(value);
             continue;
         }
@@ -137,13 +128,12 @@ base::Json KVModel::toDictionary() const {
                 for (const auto& object : property->getObjects(*this))
                     if (auto model = std::dynamic_pointer_cast<const KVModel>(object))
                         list.push_back(model->toDictionary());
-                if (!list.empty())
-                    dictionary[name] = std::move(list);
+                dictionary[name] = std::move(list);
                 break;
             }
             default: {
                 base::Json value = property->get(*this);
-                if (!isAbsent(property->type(), value))
+                if (!isAbsent(value))
                     dictionary[name] = std::move(value);
                 break;
             }

@@ -23,9 +23,10 @@
 //   does a null for a scalar or for a property with a model class. A JSON object for a list
 //   property is the wrapped-list form {"orders": {"order": [...]}}: the array under its first
 //   key becomes the list when the list has a model class; anything else keeps the list.
-// - toDictionary and the archive cover keys() only. Absent values are left out of the
-//   export: null Json and numbers, null models, empty strings, empty lists. Nested models
-//   export as their own toDictionary (a Json holds no objects).
+// - toDictionary and the archive cover keys() only. The export leaves out only what is
+//   absent or JSON null (a null model, an unset optional number, a null Json); empty texts
+//   and empty lists are values and are exported. Nested models export as their own
+//   toDictionary (a Json holds no objects).
 // - initWithCoder runs neither setup nor initWithDictionary: what the archive lacks stays at
 //   the member's default. Only registered classes are revived (base/KeyedArchive.h).
 // - Models are plain values owned by whoever holds them; no thread affinity.

@@ -59,12 +59,17 @@ bool VADODAutoLoginCoordinator::loginAndWait() {
 }
 
 void VADODAutoLoginCoordinator::run(std::shared_ptr<Attempt> attempt) {
-    std::optional<bool> answer;
+    std::optional<VADODAutoLoginAnswer> answer;
     if (auto engine = VADODLoginEngine::installed()) answer = engine->autoLoginForZozeServer();
-    const bool succeeded = answer.value_or(false);
-    const bool failedLogin = answer.has_value() && !succeeded;
-    openSDKNSLog("%s %d: automatic login %s", __func__, __LINE__,
-                 !answer ? "not answered" : succeeded ? "succeeded" : "failed");
+    const bool succeeded = answer == VADODAutoLoginAnswer::Succeeded;
+    // Only a refusal ends the session; a login that did not reach the server leaves the stored
+    // token for the next expiry to try again.
+    const bool failedLogin = answer == VADODAutoLoginAnswer::Refused;
+    const char* outcome = !answer      ? "not answered"
+                          : succeeded  ? "succeeded"
+                          : failedLogin ? "refused"
+                                        : "did not reach the server";
+    openSDKNSLog("%s %d: automatic login %s", __func__, __LINE__, outcome);
 
     std::vector<std::function<void(bool)>> completions;
     {

@@ -10,9 +10,11 @@
 // - loginAndWait() may be called on any thread except while the caller holds something the
 //   login needs; it joins the login in flight or starts one and blocks until its result.
 // - Without an installed login component, or when it does not answer, no login happens and
-//   the result is false with no notification. A login that answers false posts
-//   kVADODNetworkSDKAutoLoginIsFail on the default notification centre, once, on the main
-//   thread, before the completions of that login run.
+//   the result is false with no notification. A login that the server refused posts
+//   kVADODNetworkSDKAutoLoginIsFail on the default notification centre (the shell then logs
+//   out and asks for a password), once, on the main thread, before the completions of that
+//   login run. A login that did not reach the server is false too but posts nothing: the
+//   stored session and token stay for the next try.
 // - The coordinator joins its thread when it goes (at process exit for the shared one).
 #pragma once
 

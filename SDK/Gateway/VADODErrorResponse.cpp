@@ -48,3 +48,8 @@ std::string VADODErrorResponse::description() const {
     return line("errorLocation:", errorLocation) + line("msg:", msg) +
            line("errorCode:", errorCode) + line("sub_msg:", sub_msg) + line("sub_code:", sub_code);
 }
+
+bool VADODErrorResponse::isTransportFailure() const {
+    const std::string code = errorCode.value_or("");
+    return code == kTimeoutCode || code == kNoNetworkCode || code == kJSONParseCode;
+}

@@ -42,6 +42,9 @@ public:
     std::optional<std::string> errorString() const;
     // A second name for errorCode.
     const std::optional<std::string>& code() const { return errorCode; }
+    // The server gave no readable answer: no network, a time-out, or a reply that is not
+    // JSON. Any other error is the server's (or the library's own) answer.
+    bool isTransportFailure() const;
 
     std::optional<std::string> errorCode;
     std::optional<std::string> msg;

@@ -319,12 +319,14 @@ VADODLoginResult VADODLoginEngine::autoLoginWithUsername(
     return syn ? *outcome : VADODLoginResult{};
 }
 
-std::optional<bool> VADODLoginEngine::autoLoginForZozeServer() {
+std::optional<VADODAutoLoginAnswer> VADODLoginEngine::autoLoginForZozeServer() {
     auto account = VADODConfiguration::shareInstance()->accountInfo();
     const auto result = autoLoginWithUsername(account->nick().value_or(""),
                                               account->loginToken().value_or(""), true,
                                               base::Json(), false, nullptr, nullptr);
-    return result.errorResponse == nullptr;
+    if (!result.errorResponse) return VADODAutoLoginAnswer::Succeeded;
+    return result.errorResponse->isTransportFailure() ? VADODAutoLoginAnswer::Unreachable
+                                                      : VADODAutoLoginAnswer::Refused;
 }
 
 // --- session check and check code ----------------------------------------------------------

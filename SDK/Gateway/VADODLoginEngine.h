@@ -35,6 +35,13 @@
 
 class VADODErrorResponse;
 
+// How an automatic login for the request cores ended.
+enum class VADODAutoLoginAnswer {
+    Succeeded,
+    Refused,      // the server refused the nick or token, or there was none to send
+    Unreachable,  // no readable answer (no network, a time-out): the token may still be good
+};
+
 inline constexpr char kLoginSDKNotificationLoginSuccess[] = "kLoginSDKNotificationLoginSuccess";
 inline constexpr char kLoginSDKNotificationLoginFail[] = "kLoginSDKNotificationLoginFail";
 inline constexpr char kNotificationLoginLogout[] = "kNotificationLoginLogout";
@@ -109,7 +116,7 @@ public:
     // Logs in again synchronously with the stored nick and auto-login token (called by the
     // gateway core off the main thread). nullopt: not answered, no login was made (only
     // stand-ins answer so); the library's engine always answers.
-    virtual std::optional<bool> autoLoginForZozeServer();
+    virtual std::optional<VADODAutoLoginAnswer> autoLoginForZozeServer();
 
     // Clears the account store and the login and other cookies, then posts
     // kNotificationLoginLogout.

@@ -36,10 +36,17 @@ protected:
         account->setSid(session.sid);
         account->setEcode(session.ecode);
     }
-    // Runs until the caller heard `count` answers in all.
+    // Runs until the caller heard `count` answers in all (callers wrap it in
+    // ASSERT_NO_FATAL_FAILURE).
     void runUntilHeard(const EngineRecorder& heard, size_t count) {
-        EXPECT_TRUE(env.runUntil([&] { return heard.log.size() >= count; }));
+        ASSERT_TRUE(env.runUntil([&] { return heard.log.size() >= count; }));
         env.runUntilIdle();
+    }
+    // The "data" of the first call of an api the road received; null when none came.
+    base::Json sentData(const std::string& api) {
+        const auto calls = sandbox.appRoad().calls(api);
+        EXPECT_FALSE(calls.empty()) << api;
+        return calls.empty() ? base::Json() : calls[0].data;
     }
     template <class Reply>
     std::shared_ptr<Reply> last() {
@@ -57,16 +64,16 @@ protected:
 TEST_F(CardEngineTest, CardLifeCycleThroughEveryOperation) {
     logIn("shopper1");
     engine->getCardWithDelegate(caller);
-    runUntilHeard(*caller, 1);
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(*caller, 1));
     auto none = last<ZDCardResponse>();
     ASSERT_TRUE(none);
     EXPECT_EQ(none->hasCard, 0);
     EXPECT_EQ(none->cardCode, "");
     EXPECT_EQ(none->cardId, 0);
-    EXPECT_EQ(sandbox.appRoad().calls("card.getCard")[0].data, base::Json::object());
+    EXPECT_EQ(sentData("card.getCard"), base::Json::object());
 
     engine->applyCardWithDelegate(caller);
-    runUntilHeard(*caller, 2);
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(*caller, 2));
     auto applied = last<ZDCardResponse>();
     ASSERT_TRUE(applied);
     EXPECT_EQ(applied->publicCMDID, 1005);
@@ -75,11 +82,11 @@ TEST_F(CardEngineTest, CardLifeCycleThroughEveryOperation) {
     EXPECT_GT(applied->userId, int64_t{1} << 32);  // not cut to 32 bits
     EXPECT_EQ(applied->cardId, 0);                 // an application names no id nor owner
     EXPECT_EQ(applied->owner, "");
-    EXPECT_EQ(sandbox.appRoad().calls("card.applyCard")[0].data,
+    EXPECT_EQ(sentData("card.applyCard"),
               (base::Json{{"type", 1}, {"source", 1}}));
 
     engine->getCardWithDelegate(caller);
-    runUntilHeard(*caller, 3);
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(*caller, 3));
     auto card = last<ZDCardResponse>();
     ASSERT_TRUE(card);
     EXPECT_EQ(card->owner, "shopper1");
@@ -87,57 +94,67 @@ TEST_F(CardEngineTest, CardLifeCycleThroughEveryOperation) {
     EXPECT_EQ(card->cardCode, applied->cardCode);
 
     engine->getCardCountWithDelegate(caller);
-    runUntilHeard(*caller, 4);
-    EXPECT_EQ(last<ZDCardCountResponse>()->count, 1);
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(*caller, 4));
+    auto count = last<ZDCardCountResponse>();
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count->count, 1);
 
     engine->lockCardWithDelegate(caller);
-    runUntilHeard(*caller, 5);
-    EXPECT_EQ(last<ZDCardLockResponse>()->cardId, card->cardId);
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(*caller, 5));
+    auto locked = last<ZDCardLockResponse>();
+    ASSERT_TRUE(locked);
+    EXPECT_EQ(locked->cardId, card->cardId);
 
     engine->checkWillGivePointWithDelegate(caller);
-    runUntilHeard(*caller, 6);
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(*caller, 6));
     auto flag = last<ZDCardCommonResponse>();
+    ASSERT_TRUE(flag);
     EXPECT_EQ(flag->publicCMDID, 1002);
     EXPECT_EQ(flag->retCode, 1);  // a locked card earns no points
     EXPECT_FALSE(flag->retMsg.empty());
 
     engine->unlockCard(card->cardId, caller);
-    runUntilHeard(*caller, 7);
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(*caller, 7));
     auto unlocked = last<ZDCardCommonResponse>();
+    ASSERT_TRUE(unlocked);
     EXPECT_EQ(unlocked->publicCMDID, 1004);
     EXPECT_EQ(unlocked->retCode, 0);
-    EXPECT_EQ(sandbox.appRoad().calls("card.unlockCard")[0].data["id"], card->cardId);
+    EXPECT_EQ(sentData("card.unlockCard")["id"], card->cardId);
     EXPECT_EQ(caller->errors.size(), 0u);
 }
 
 TEST_F(CardEngineTest, CouponsAreListedAndReceivedOnce) {
     logIn("shopper2");
     engine->queryCouponFrom(0, 10, caller);  // no card: an empty list
-    runUntilHeard(*caller, 1);
-    EXPECT_EQ(last<ZDCardQueryCouponResponse>()->coupons, std::nullopt);
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(*caller, 1));
+    auto empty = last<ZDCardQueryCouponResponse>();
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->coupons, std::nullopt);
 
     engine->applyCardWithDelegate(caller);
-    runUntilHeard(*caller, 2);
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(*caller, 2));
     engine->queryCouponFrom(1, 2, caller);
-    runUntilHeard(*caller, 3);
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(*caller, 3));
     auto listed = last<ZDCardQueryCouponResponse>();
     ASSERT_TRUE(listed && listed->coupons);
     ASSERT_EQ(listed->coupons->size(), 2u);
+    ASSERT_TRUE((*listed->coupons)[0]);
     const ZDVipShopCouponModel& coupon = *(*listed->coupons)[0];
     EXPECT_GT(coupon.activityId, int64_t{1} << 31);  // kept whole
     EXPECT_FALSE(coupon.shopName.empty());
     EXPECT_FALSE(coupon.useCondition.empty());
 
     engine->receiveCoupon(coupon.activityId, caller);
-    runUntilHeard(*caller, 4);
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(*caller, 4));
     auto received = last<ZDCardReceiveCouponResponse>();
+    ASSERT_TRUE(received);
     EXPECT_TRUE(received->success);
     EXPECT_EQ(received->retMsg, "领取成功");  // the header's message
-    EXPECT_EQ(sandbox.appRoad().calls("card.receiveCoupon")[0].data["activityId"],
+    EXPECT_EQ(sentData("card.receiveCoupon")["activityId"],
               coupon.activityId);
 
     engine->receiveCoupon(coupon.activityId, caller);  // a second time: refused
-    runUntilHeard(*caller, 5);
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(*caller, 5));
     EXPECT_EQ(caller->log.back(), "fail 907 -1");
 }
 
@@ -158,7 +175,7 @@ TEST_F(CardEngineTest, RepliesAreReadByCommand) {
     engine->getCardWithDelegate(caller);
     engine->applyCardWithDelegate(caller);
     engine->queryCouponFrom(0, 5, caller);
-    runUntilHeard(*caller, 3);
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(*caller, 3));
     ASSERT_EQ(caller->replies.size(), 3u);
     for (const auto& reply : caller->replies) {
         if (auto card = std::dynamic_pointer_cast<ZDCardResponse>(reply); card && card->publicCMDID == 1000) {
@@ -179,23 +196,25 @@ TEST_F(CardEngineTest, RepliesAreReadByCommand) {
 TEST_F(CardEngineTest, CardStoreAsksTheServerOnceThenAnswersFromItsCache) {
     logIn("shopper3");
     engine->applyCardWithDelegate(caller);
-    runUntilHeard(*caller, 1);
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(*caller, 1));
 
     auto store = ZDLocalCardManager::sharedManager();
     auto first = std::make_shared<EngineRecorder>();
     store->getCardForUser("shopper3", first);
-    runUntilHeard(*first, 1);
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(*first, 1));
+    ASSERT_EQ(first->replies.size(), 1u);
     auto served = std::dynamic_pointer_cast<ZDCardResponse>(first->replies[0]);
     ASSERT_TRUE(served);
-    EXPECT_TRUE(base::fileExists(ZDLocalCardManager::cardFilePath("shopper3")));
-    EXPECT_EQ(base::readTextFile(ZDLocalCardManager::cardFilePath("shopper3"))->find(served->cardPass),
-              std::string::npos);
+    const auto stored = base::readTextFile(ZDLocalCardManager::cardFilePath("shopper3"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->find(served->cardPass), std::string::npos);
     EXPECT_EQ(sandbox.appRoad().calls("card.getCard").size(), 1u);
 
     auto second = std::make_shared<EngineRecorder>();
     store->getCardForUser("shopper3", second);
     ASSERT_EQ(second->replies.size(), 1u);  // at once, without the server
     auto cached = std::dynamic_pointer_cast<ZDCardResponse>(second->replies[0]);
+    ASSERT_TRUE(cached);
     EXPECT_EQ(sandbox.appRoad().calls("card.getCard").size(), 1u);
     EXPECT_EQ(cached->cardCode, served->cardCode);
     EXPECT_EQ(cached->cardPass, served->cardPass);
@@ -206,22 +225,24 @@ TEST_F(CardEngineTest, CardStoreAsksTheServerOnceThenAnswersFromItsCache) {
 TEST_F(CardEngineTest, OverlappingCardRequestsKeepTheirOwnUsers) {
     logIn("holder");
     engine->applyCardWithDelegate(caller);
-    runUntilHeard(*caller, 1);
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(*caller, 1));
 
     auto store = ZDLocalCardManager::sharedManager();
     auto holder = std::make_shared<EngineRecorder>();
     auto other = std::make_shared<EngineRecorder>();
     store->getCardForUser("holder", holder);  // answered for the session's user...
     store->getCardForUser("someone-else", other);  // ...while this one is still in flight
-    runUntilHeard(*holder, 1);
-    runUntilHeard(*other, 1);
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(*holder, 1));
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(*other, 1));
     // Each requester hears its own answer once (one shared requester would give both
     // answers to the second and none to the first).
-    EXPECT_EQ(holder->replies.size(), 1u);
+    ASSERT_EQ(holder->replies.size(), 1u);
     EXPECT_EQ(other->replies.size(), 1u);
     ASSERT_TRUE(store->cachedCard("holder"));
     EXPECT_EQ(store->cachedCard("holder")->owner, "holder");
-    EXPECT_EQ(std::dynamic_pointer_cast<ZDCardResponse>(holder->replies[0])->owner, "holder");
+    auto answer = std::dynamic_pointer_cast<ZDCardResponse>(holder->replies[0]);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->owner, "holder");
 }
 
 // A login component whose session check asks the gateway over HTTP: a call to an api that
@@ -254,10 +275,11 @@ TEST_F(CardEngineTest, ValidSessionAtStartIsReportedToAdsAndAnalytics) {
     auto proxy = std::make_shared<RecordingProxy>();
     UT::setExecProxy(proxy);
     logIn("shopper4");
-    const std::string sid = *VADODAccountInfo::shareInstance()->sid();
+    const std::string sid = VADODAccountInfo::shareInstance()->sid().value_or("");
+    ASSERT_FALSE(sid.empty());
 
     ZDUserInfoMgr::restoreUserInfoToZAPIByUserNick("shopper4");
-    EXPECT_TRUE(env.runUntil([&] { return !sandbox.road().calls(Vantel::kLoginUpdateApi).empty(); }));
+    ASSERT_TRUE(env.runUntil([&] { return !sandbox.road().calls(Vantel::kLoginUpdateApi).empty(); }));
     const auto report = sandbox.road().calls(Vantel::kLoginUpdateApi)[0];
     EXPECT_EQ(report.params["sid"], sid);
     EXPECT_EQ(report.params["v"], "1.0");

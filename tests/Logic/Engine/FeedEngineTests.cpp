@@ -30,9 +30,9 @@ protected:
         sid = session.sid;
     }
 
-    // Runs until the caller heard `count` answers.
+    // Runs until the caller heard `count` answers (callers wrap it in ASSERT_NO_FATAL_FAILURE).
     void answered(size_t count = 1) {
-        EXPECT_TRUE(env.runUntil([&] {
+        ASSERT_TRUE(env.runUntil([&] {
             return caller->log.size() >= count && ZDURLNetworkQueue::sharedQueue()->urlRequests.empty();
         }));
         env.runUntilIdle();
@@ -71,13 +71,14 @@ TEST_F(FeedEngineTest, FollowByIdOrRawIdSendsTheRightKeysAndChangesTheFollowStat
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(engine->follow(c.id, c.rawId, c.type, caller));
-        answered(++heard);
+        ASSERT_NO_FATAL_FAILURE(answered(++heard));
         EXPECT_EQ(lastData("feed.follow"), c.sent);
         EXPECT_EQ(caller->log.back(), "ok 1801");
+        ASSERT_FALSE(caller->replies.empty());
         EXPECT_EQ(caller->replies.back()->retCode, 0);
 
         ASSERT_TRUE(engine->checkFollow(c.id, c.rawId, c.type, caller));
-        answered(++heard);
+        ASSERT_NO_FATAL_FAILURE(answered(++heard));
         EXPECT_EQ(lastData("feed.checkFollow"), c.sent);
         auto check = reply<ZDCheckFollowResponse>(heard - 1);
         ASSERT_TRUE(check);
@@ -85,16 +86,18 @@ TEST_F(FeedEngineTest, FollowByIdOrRawIdSendsTheRightKeysAndChangesTheFollowStat
         EXPECT_EQ(check->result, 1);
 
         ASSERT_TRUE(engine->unfollow(c.id, c.rawId, c.type, caller));
-        answered(++heard);
+        ASSERT_NO_FATAL_FAILURE(answered(++heard));
         EXPECT_EQ(caller->log.back(), "ok 1802");
         ASSERT_TRUE(engine->checkFollow(c.id, c.rawId, c.type, caller));
-        answered(++heard);
-        EXPECT_EQ(reply<ZDCheckFollowResponse>(heard - 1)->result, 0);
+        ASSERT_NO_FATAL_FAILURE(answered(++heard));
+        auto after = reply<ZDCheckFollowResponse>(heard - 1);
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->result, 0);
     }
 
     // A missing raw id goes as an empty text; an unknown account is the server's error.
     ASSERT_TRUE(engine->follow(0, "", 2, caller));
-    answered(++heard);
+    ASSERT_NO_FATAL_FAILURE(answered(++heard));
     EXPECT_EQ(lastData("feed.follow"), (base::Json{{"followeeType", 2}, {"followeeRawId", ""}}));
     EXPECT_EQ(caller->log.back(), "fail 1801 -1");
 }
@@ -112,7 +115,7 @@ TEST_F(FeedEngineTest, FeedPageCarriesA64BitPositionAndTheDirection) {
     caller = recorder;
 
     ASSERT_TRUE(engine->getFeedListFrom(0, 25, -1, caller));
-    answered();
+    ASSERT_NO_FATAL_FAILURE(answered());
     auto first = reply<ZDFeedListResponse>(0);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->publicCMDID, 1800);
@@ -122,7 +125,7 @@ TEST_F(FeedEngineTest, FeedPageCarriesA64BitPositionAndTheDirection) {
     const int64_t position = first->rows.back()->timestamp;
     ASSERT_GT(position, int64_t{1} << 32);
     ASSERT_TRUE(engine->getFeedListFrom(position, 10, 1, caller));
-    answered(2);
+    ASSERT_NO_FATAL_FAILURE(answered(2));
     EXPECT_EQ(lastData("feed.list"), (base::Json{{"position", position}, {"size", 10}, {"direct", 1}}));
     auto older = reply<ZDFeedListResponse>(1);
     ASSERT_TRUE(older);
@@ -133,16 +136,18 @@ TEST_F(FeedEngineTest, FeedPageCarriesA64BitPositionAndTheDirection) {
 
 TEST_F(FeedEngineTest, LoggedOutFeedSendsNoSessionAndTheNextCallDoes) {
     ASSERT_TRUE(engine->getFeedListWithoutLoginFrom(0, 5, 1, caller));
-    answered(1);
+    ASSERT_NO_FATAL_FAILURE(answered(1));
     ASSERT_TRUE(engine->getFeedListFrom(0, 5, 1, caller));
-    answered(2);
+    ASSERT_NO_FATAL_FAILURE(answered(2));
     auto calls = sandbox.appRoad().calls("feed.list");
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].fields.count("sid"), 0u);
     EXPECT_EQ(calls[0].answeredCode, 0) << "the sign covers the form without the sid";
     EXPECT_EQ(calls[1].fields.at("sid"), sid);
-    EXPECT_EQ(reply<ZDFeedListResponse>(0)->rows.size(), 5u);
-    EXPECT_EQ(reply<ZDFeedListResponse>(1)->rows.size(), 5u);
+    auto loggedOut = reply<ZDFeedListResponse>(0), loggedIn = reply<ZDFeedListResponse>(1);
+    ASSERT_TRUE(loggedOut && loggedIn);
+    EXPECT_EQ(loggedOut->rows.size(), 5u);
+    EXPECT_EQ(loggedIn->rows.size(), 5u);
 }
 
 TEST_F(FeedEngineTest, FolloweeFeedNamesTheAccountByIdRawIdOrZero) {
@@ -164,7 +169,7 @@ TEST_F(FeedEngineTest, FolloweeFeedNamesTheAccountByIdRawIdOrZero) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(engine->getFeedListForFollowee(c.id, c.type, c.rawId, 0, 7, 1, caller));
-        answered(++heard);
+        ASSERT_NO_FATAL_FAILURE(answered(++heard));
         base::Json data = lastData("followee.feed");
         EXPECT_EQ(data["followee"], c.followee);
         EXPECT_EQ(data["page"], (base::Json{{"position", 0}, {"size", 7}, {"direct", 1}}));
@@ -179,7 +184,7 @@ TEST_F(FeedEngineTest, FolloweeFeedNamesTheAccountByIdRawIdOrZero) {
 
 TEST_F(FeedEngineTest, FolloweeListsCategoriesAndCollectedShops) {
     ASSERT_TRUE(engine->getFolloweeCategoriesWithDelegate(caller));
-    answered(1);
+    ASSERT_NO_FATAL_FAILURE(answered(1));
     auto categories = reply<ZDFolloweeListResponse>(0);
     ASSERT_TRUE(categories);
     ASSERT_EQ(categories->followees.size(), 4u);
@@ -189,7 +194,7 @@ TEST_F(FeedEngineTest, FolloweeListsCategoriesAndCollectedShops) {
     EXPECT_EQ(group->name, "数码户外");
 
     ASSERT_TRUE(engine->getFolloweeByCategory(2, 20240102, caller));
-    answered(2);
+    ASSERT_NO_FATAL_FAILURE(answered(2));
     EXPECT_EQ(lastData("feed.followeeListInCategory"), (base::Json{{"category", 2}, {"timestamp", 20240102}}));
     auto inCategory = reply<ZDFolloweeListResponse>(1);
     ASSERT_TRUE(inCategory);
@@ -205,7 +210,7 @@ TEST_F(FeedEngineTest, FolloweeListsCategoriesAndCollectedShops) {
 
     // Collected shops: only followed shops; a "data" that is no object still answers.
     ASSERT_TRUE(engine->getFavoriteShopWithDelegate(caller));
-    answered(3);
+    ASSERT_NO_FATAL_FAILURE(answered(3));
     auto shops = reply<ZDFolloweeListResponse>(2);
     ASSERT_TRUE(shops);
     for (const auto& shop : shops->followees) {
@@ -217,7 +222,7 @@ TEST_F(FeedEngineTest, FolloweeListsCategoriesAndCollectedShops) {
     sandbox.appRoad().script("followee.shopCollected",
                              {.body = AppServerRoad::replyBody(0, "成功", base::Json::array({1, 2}))});
     ASSERT_TRUE(engine->getFavoriteShopWithDelegate(caller));
-    answered(4);
+    ASSERT_NO_FATAL_FAILURE(answered(4));
     auto odd = reply<ZDFolloweeListResponse>(3);
     ASSERT_TRUE(odd);
     EXPECT_EQ(odd->publicCMDID, 1805);
@@ -226,15 +231,17 @@ TEST_F(FeedEngineTest, FolloweeListsCategoriesAndCollectedShops) {
 
 TEST_F(FeedEngineTest, FolloweeInfoAndDefaultsOfAMissingField) {
     ASSERT_TRUE(engine->getFolloweeInfo(0, "7002", 3, caller));
-    answered();
+    ASSERT_NO_FATAL_FAILURE(answered());
     auto info = reply<ZDFolloweeListResponse>(0);
     ASSERT_TRUE(info);
     ASSERT_EQ(info->followees.size(), 1u);
     auto brand = std::dynamic_pointer_cast<Followee>(info->followees[0]);
+    ASSERT_TRUE(brand);
     EXPECT_EQ(brand->followeeId, 105);
     EXPECT_EQ(brand->description, "棉麻衬衫专门店");
 
     auto bare = KVModel::modelWithJSON<Followee>({{"id", 9000000000LL}});
+    ASSERT_TRUE(bare);
     EXPECT_EQ(bare->followeeId, 9000000000LL) << "ids keep 64 bits";
     EXPECT_EQ(bare->name, "未知帐号");
     EXPECT_EQ(bare->followNumber, -1);
@@ -254,7 +261,7 @@ TEST_F(FeedEngineTest, BatchFollowSendsEachOperationAndReadsItsResult) {
     noRawId->followeeId = 999;
     noRawId->follow = 1;
     ASSERT_TRUE(engine->batchFollow({byId, noRawId}, caller));
-    answered();
+    ASSERT_NO_FATAL_FAILURE(answered());
 
     const base::Json sent = lastData("feed.batchFollow")["list"];
     ASSERT_EQ(sent.size(), 2u);
@@ -264,21 +271,28 @@ TEST_F(FeedEngineTest, BatchFollowSendsEachOperationAndReadsItsResult) {
     auto results = reply<ZDFolloweeListResponse>(0);
     ASSERT_TRUE(results);
     ASSERT_EQ(results->followees.size(), 2u);
-    EXPECT_EQ(std::dynamic_pointer_cast<ZDFollowOpParam>(results->followees[0])->code, 0);
-    EXPECT_EQ(std::dynamic_pointer_cast<ZDFollowOpParam>(results->followees[1])->code, 1);
-    EXPECT_EQ(std::dynamic_pointer_cast<ZDFollowOpParam>(results->followees[1])->followeeId, 999);
+    auto first = std::dynamic_pointer_cast<ZDFollowOpParam>(results->followees[0]);
+    auto second = std::dynamic_pointer_cast<ZDFollowOpParam>(results->followees[1]);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->code, 0);
+    EXPECT_EQ(second->code, 1);
+    EXPECT_EQ(second->followeeId, 999);
 
     ASSERT_TRUE(engine->getFolloweeListWithDelegate(caller));
-    answered(2);
+    ASSERT_NO_FATAL_FAILURE(answered(2));
+    auto list = reply<ZDFolloweeListResponse>(1);
+    ASSERT_TRUE(list);
     bool followed = false;
-    for (const auto& model : reply<ZDFolloweeListResponse>(1)->followees)
-        followed |= std::dynamic_pointer_cast<Followee>(model)->followeeId == 101;
+    for (const auto& model : list->followees) {
+        auto followee = std::dynamic_pointer_cast<Followee>(model);
+        followed |= followee && followee->followeeId == 101;
+    }
     EXPECT_TRUE(followed);
 }
 
 TEST_F(FeedEngineTest, OutlineFillsRecommendationHotAndCategoryBlocksInOrder) {
     ASSERT_TRUE(engine->getFolloweeOutlineWithDelegate(caller));
-    answered();
+    ASSERT_NO_FATAL_FAILURE(answered());
     auto outline = reply<ZDFolloweeOutlineResponse>(0);
     ASSERT_TRUE(outline);
     EXPECT_EQ(outline->publicCMDID, 1810);

@@ -34,7 +34,7 @@ class GatewayRecorder : public VADODServerDelegate {
 public:
     void requestSuccess(VADODServer&) override { log.push_back("success"); }
     void requestFailed(VADODServer& r) override {
-        log.push_back("fail " + r.vadodError->errorCode.value_or("(none)"));
+        log.push_back("fail " + (r.vadodError ? r.vadodError->errorCode.value_or("(none)") : "-"));
     }
     std::vector<std::string> log;
 };
@@ -129,6 +129,7 @@ TEST_F(ZDLogicEngineLoginTest, CallKeptExpiringIsSentFourTimes) {
     engine->sendApi(kApi, base::Json::object(), 4, caller);
     runUntilAnswered(*caller);
     EXPECT_EQ(caller->log, std::vector<std::string>{"fail 4 -105"});
+    ASSERT_EQ(caller->errors.size(), 1u);
     EXPECT_EQ(caller->errors[0]->errorString, "会话过期");
     EXPECT_EQ(sandbox.appRoad().calls(kApi).size(), 4u);
     EXPECT_EQ(login->logins, 3);
@@ -140,12 +141,13 @@ TEST_F(ZDLogicEngineLoginTest, WithoutATokenTheServersErrorArrivesAtOnce) {
     engine->sendApi(kApi, base::Json::object(), 4, caller);
     runUntilAnswered(*caller);
     EXPECT_EQ(caller->log, std::vector<std::string>{"fail 4 -407"});
+    ASSERT_EQ(caller->errors.size(), 1u);
     EXPECT_EQ(caller->errors[0]->errorString, "请先登录");
     EXPECT_EQ(login->logins, 0);
 }
 
 TEST_F(ZDLogicEngineLoginTest, FailedLoginReportsEveryWaitingCallOnce) {
-    login->answer = false;
+    login->answer = VADODAutoLoginAnswer::Refused;
     login->hold();
     auto second = ZDLogicEngine::create<ZDLogicEngine>();
     auto other = std::make_shared<EngineRecorder>();
@@ -161,6 +163,7 @@ TEST_F(ZDLogicEngineLoginTest, FailedLoginReportsEveryWaitingCallOnce) {
     EXPECT_EQ(login->logins, 1);
     EXPECT_EQ(caller->log, std::vector<std::string>{"fail 4 -105"});
     EXPECT_EQ(other->log, std::vector<std::string>{"fail 1803 -105"});
+    ASSERT_EQ(caller->errors.size(), 1u);
     EXPECT_EQ(caller->errors[0]->errorString, kLoginExpired);
     EXPECT_TRUE(engine->retryRequests.empty());
     EXPECT_TRUE(second->retryRequests.empty());

@@ -242,6 +242,26 @@ TEST_F(ZDLogicEngineTest, TransportFailureCarriesTheClientCodeAndNetworkText) {
     EXPECT_EQ(caller->errors[0]->publicCMDID, 400);
 }
 
+TEST_F(ZDLogicEngineTest, CallWithoutAServerAddressFailsOnALaterTurn) {
+    // No address configured, or one that is not a web address: the call is still made and
+    // fails like a transport failure, never synchronously and never silently.
+    for (const base::Json& server : {base::Json(""), base::Json(nullptr), base::Json("darev://as")}) {
+        ZDConfig::setValue("ZC_URL_DAREV_SERVER", server);
+        auto caller = std::make_shared<EngineRecorder>();
+        EXPECT_TRUE(engine->sendApi("item.info", base::Json::object(), 400, caller));
+        EXPECT_TRUE(caller->log.empty()) << server;
+        runUntilAnswered(*caller);
+        ASSERT_EQ(caller->errors.size(), 1u) << server;
+        EXPECT_EQ(caller->errors[0]->errorCode,
+                  static_cast<int>(net::ErrorCode::UnableToCreateRequest));
+        EXPECT_EQ(caller->errors[0]->errorString,
+                  base::Bundle::localizedString("common_network_error"));
+        EXPECT_EQ(caller->errors[0]->publicCMDID, 400);
+    }
+    EXPECT_TRUE(queue->urlRequests.empty());
+    EXPECT_TRUE(sandbox.appRoad().calls().empty());
+}
+
 // A feature engine that builds no reply for one of its command ids.
 class PartialEngine : public ZDLogicEngine {
 public:

@@ -18,6 +18,7 @@ TEST(JsonCellDataTest, ANewNodeIsEmptyAndOpaque) {
 
     // An empty object still spans the phone's width and centres its text vertically.
     auto parsed = parse("{}");
+    ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->width, 320);
     EXPECT_EQ(parsed->height, 0);
     EXPECT_EQ(parsed->bgAlpha, 1.0);
@@ -32,6 +33,7 @@ TEST(JsonCellDataTest, ReadsEveryKeyInHalfPoints) {
         "fontMargin": 12, "fontColor": "0xE4393C", "action": "item:id=520118",
         "fontAlign": "right", "verticalAlign": "bottom"})",
                       100, 50);
+    ASSERT_TRUE(node);
     EXPECT_EQ(node->width, 320);
     EXPECT_EQ(node->height, 44);
     EXPECT_EQ(node->left, 110);
@@ -74,13 +76,17 @@ TEST(JsonCellDataTest, EdgeValues) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
         auto node = parse(c.json);
+        ASSERT_TRUE(node);
         EXPECT_EQ(node->width, c.width);
         EXPECT_EQ(node->bgAlpha, c.bgAlpha);
         EXPECT_EQ(node->bgColor, c.bgColor);
         EXPECT_EQ(node->horizonAlign, c.horizonAlign);
     }
-    EXPECT_EQ(parse(R"({"id": "12"})")->index, parse(R"({"id": 12})")->index);
-    EXPECT_EQ(parse("[1, 2]")->width, 320);  // not an object: a default node
+    auto textId = parse(R"({"id": "12"})"), numberId = parse(R"({"id": 12})");
+    auto list = parse("[1, 2]");
+    ASSERT_TRUE(textId && numberId && list);
+    EXPECT_EQ(textId->index, numberId->index);
+    EXPECT_EQ(list->width, 320);  // not an object: a default node
 }
 
 TEST(JsonCellDataTest, ChildrenAreNestedAtTheirParentsAbsoluteOrigin) {
@@ -91,12 +97,13 @@ TEST(JsonCellDataTest, ChildrenAreNestedAtTheirParentsAbsoluteOrigin) {
                   {"text": "b"}],
         "images": [{"left": 2, "text": "img"}, 7]})",
                       10, 5);
+    ASSERT_TRUE(node);
     EXPECT_EQ(node->left, 30);
     EXPECT_EQ(node->top, 15);
     std::vector<std::string> order;
     for (const auto& child : node->cells)
         order.push_back(child->text);
-    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "img", "label"}));
+    ASSERT_EQ(order, (std::vector<std::string>{"a", "b", "img", "label"}));
     const auto& a = node->cells[0];
     EXPECT_EQ(a->left, 40);
     EXPECT_EQ(a->top, 20);
@@ -107,7 +114,9 @@ TEST(JsonCellDataTest, ChildrenAreNestedAtTheirParentsAbsoluteOrigin) {
     EXPECT_EQ(node->cells[2]->left, 31);
 
     // A children value that is not a list adds nothing.
-    EXPECT_TRUE(parse(R"({"cells": {"text": "x"}, "label": "y"})")->cells.empty());
+    auto notAList = parse(R"({"cells": {"text": "x"}, "label": "y"})");
+    ASSERT_TRUE(notAList);
+    EXPECT_TRUE(notAList->cells.empty());
 }
 
 }  // namespace

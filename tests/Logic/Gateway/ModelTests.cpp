@@ -25,10 +25,13 @@ TEST(KVModelTest, ModelWithJsonRunsSetupThenFills) {
     auto model = KVModel::modelWithJSON<StepModel>(base::Json{{"a", 1}});
     ASSERT_TRUE(model);
     EXPECT_EQ(model->steps, (std::vector<std::string>{"setup", R"(fill {"a":1})"}));
-    EXPECT_EQ(KVModel::modelWithJSON<StepModel>(nullptr)->steps,
-              (std::vector<std::string>{"setup", "fill null"}));
+    auto empty = KVModel::modelWithJSON<StepModel>(nullptr);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->steps, (std::vector<std::string>{"setup", "fill null"}));
     EXPECT_FALSE(KVModel::modelWithJSON<StepModel>("refused"));
-    EXPECT_EQ(KVModel::modelWithJSON<KVModel>(nullptr)->className(), "KVModel");
+    auto base = KVModel::modelWithJSON<KVModel>(nullptr);
+    ASSERT_TRUE(base);
+    EXPECT_EQ(base->className(), "KVModel");
 }
 
 TEST(EscpecialShopCoversTest, ReadsTheTwoListsOfTheDocument) {

@@ -37,7 +37,7 @@ public:
     void requestStarted(VADODServer&) override { log.push_back("start"); }
     void requestSuccess(VADODServer&) override { log.push_back("success"); }
     void requestFailed(VADODServer& r) override {
-        log.push_back("fail " + r.vadodError->errorCode.value_or("(none)"));
+        log.push_back("fail " + (r.vadodError ? r.vadodError->errorCode.value_or("(none)") : "-"));
     }
     std::vector<std::string> log;
 };
@@ -140,15 +140,17 @@ TEST_F(GatewayAutoLoginTest, NoResendWithoutASuccessfulLogin) {
         const char* name;
         bool autoLogin;
         bool installed;
-        std::optional<bool> answer;
+        std::optional<VADODAutoLoginAnswer> answer;
         int logins;
-        int notices;
+        int notices;  // a relogin is asked for only when the server refused the token
     };
+    using enum VADODAutoLoginAnswer;
     const Case cases[] = {
-        {"login fails", true, true, false, 1, 1},
+        {"login refused", true, true, Refused, 1, 1},
+        {"login did not reach the server", true, true, Unreachable, 1, 0},
         {"login not answered", true, true, std::nullopt, 1, 0},
-        {"no login component", true, false, true, 0, 0},
-        {"autoLogin off", false, true, true, 0, 0},
+        {"no login component", true, false, Succeeded, 0, 0},
+        {"autoLogin off", false, true, Succeeded, 0, 0},
     };
     for (const auto& c : cases) {
         engine->logins = 0;

@@ -49,14 +49,20 @@ TEST_F(GatewayLoginRoadTest, UsersFileKeepsItsRandomPasswordsPerDataFolder) {
     const auto shopper = sandbox.road().loginApis().user("shopper");
     ASSERT_TRUE(shopper);
     EXPECT_FALSE(shopper->password.empty());
-    EXPECT_TRUE(sandbox.road().loginApis().user("guarded")->needsCheckCode);
+    const auto guarded = sandbox.road().loginApis().user("guarded");
+    ASSERT_TRUE(guarded);
+    EXPECT_TRUE(guarded->needsCheckCode);
 
     GatewayLoginApis sameFolder(folder);
     ASSERT_TRUE(sameFolder.prepare());
-    EXPECT_EQ(sameFolder.user("shopper")->password, shopper->password);
+    const auto same = sameFolder.user("shopper");
+    ASSERT_TRUE(same);
+    EXPECT_EQ(same->password, shopper->password);
     GatewayLoginApis otherFolder(base::appendPath(base::Sandbox::root(), "other-gateway"));
     ASSERT_TRUE(otherFolder.prepare());
-    EXPECT_NE(otherFolder.user("shopper")->password, shopper->password);
+    const auto other = otherFolder.user("shopper");
+    ASSERT_TRUE(other);
+    EXPECT_NE(other->password, shopper->password);
 
     // The file's user logs in with the file's password.
     auto result = engine->loginWithUsername("shopper", shopper->password, true, {}, true,
@@ -99,10 +105,13 @@ TEST_F(GatewayLoginRoadTest, AppTokenServesOneLoginOfItsOwnUser) {
 
     auto model = VADODLoginLoginModel::create();
     model->httpsLogin = false;
-    EXPECT_FALSE(model->loginWithUsername("shopper", "x", appToken, pubKey, "", "", error));
+    ASSERT_FALSE(model->loginWithUsername("shopper", "x", appToken, pubKey, "", "", error));
+    ASSERT_TRUE(error);
     EXPECT_EQ(error->sub_code, "APP_TOKEN_INVALID");
     // Refused for another user, the token is used up all the same.
-    EXPECT_FALSE(model->loginWithUsername("carol", "right-one", appToken, pubKey, "", "", error));
+    error.reset();
+    ASSERT_FALSE(model->loginWithUsername("carol", "right-one", appToken, pubKey, "", "", error));
+    ASSERT_TRUE(error);
     EXPECT_EQ(error->sub_code, "APP_TOKEN_INVALID");
 }
 
@@ -116,14 +125,17 @@ TEST_F(GatewayLoginRoadTest, SingleSignOnCodeGivesNickAndAutoLoginToken) {
         request->startSynchronous();
         return request;
     };
-    EXPECT_EQ(send("other-app")->vadodError->sub_code, "AUTH_CODE_INVALID");
+    auto subCodeOf = [](const std::shared_ptr<KVSDKGWAPServer>& request) {
+        return request->vadodError ? request->vadodError->sub_code.value_or("") : "(no error)";
+    };
+    EXPECT_EQ(subCodeOf(send("other-app")), "AUTH_CODE_INVALID");
     auto granted = send("pay-app");
     // The refused try above did not use the code up; this one does.
     ASSERT_EQ(granted->vadodError, nullptr);
     const auto data = granted->responseJSON().value()["data"];
     EXPECT_EQ(data["nick"], "carol");
     const std::string token = data["autoLoginToken"];
-    EXPECT_EQ(send("pay-app")->vadodError->sub_code, "AUTH_CODE_INVALID");
+    EXPECT_EQ(subCodeOf(send("pay-app")), "AUTH_CODE_INVALID");
 
     auto session = engine->autoLoginWithUsername("carol", token, true, {}, true, nullptr, nullptr);
     EXPECT_EQ(session.errorResponse, nullptr);

@@ -30,6 +30,8 @@ public:
     void requestFailed(VADODServer& r) override {
         log.push_back("fail " + (r.vadodError ? r.vadodError->errorCode.value_or("(none)") : "-"));
     }
+    // The latest report, "(nothing)" before the first.
+    std::string last() const { return log.empty() ? "(nothing)" : log.back(); }
     std::vector<std::string> log;
 };
 
@@ -62,13 +64,14 @@ protected:
         request->setDelegate(delegate);
         return request;
     }
-    // Starts asynchronously and runs the loop until the run has ended and been reported.
+    // Starts asynchronously and runs the loop until the run has ended and been reported
+    // (callers wrap it in ASSERT_NO_FATAL_FAILURE).
     void runAsynchronously(const std::shared_ptr<KVSDKGWAPServer>& request) {
         const size_t before = delegate->log.size();
         request->startAsynchronous();
-        EXPECT_TRUE(env.runUntil([&] { return !inRegistry(request); }));
+        ASSERT_TRUE(env.runUntil([&] { return !inRegistry(request); }));
         env.runUntilIdle();  // the queued success selector and filters
-        EXPECT_GT(delegate->log.size(), before);
+        ASSERT_GT(delegate->log.size(), before);
     }
 
     test::TestEnvironment env;
@@ -107,7 +110,9 @@ TEST_F(GatewayReplyTest, RetListDecidesSuccessAndError) {
         EXPECT_EQ(error.msg, c.msg) << c.body;
         EXPECT_EQ(error.sub_code, c.subCode) << c.body;
         EXPECT_EQ(error.sub_msg, c.subMsg) << c.body;
-        EXPECT_EQ(error.raw, *base::parseJson(c.body)) << c.body;
+        const auto parsed = base::parseJson(c.body);
+        ASSERT_TRUE(parsed) << c.body;
+        EXPECT_EQ(error.raw, *parsed) << c.body;
     }
 }
 
@@ -115,11 +120,13 @@ TEST_F(GatewayReplyTest, SuccessReachesBlockThenDelegate) {
     auto request = makeRequest();
     request->addDataParam("5", "itemId");
     request->onFinishedBlock = [&](VADODServer&) { delegate->log.push_back("block"); };
-    runAsynchronously(request);
+    ASSERT_NO_FATAL_FAILURE(runAsynchronously(request));
     EXPECT_EQ(delegate->log, (std::vector<std::string>{"start", "block", "success"}));
     EXPECT_EQ(request->vadodError, nullptr);
     // The road accepted the sign and echoed the business parameters.
-    EXPECT_EQ((*request->responseJSON())["data"]["echo"]["itemId"], "5");
+    const auto reply = request->responseJSON();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ((*reply)["data"]["echo"]["itemId"], "5");
     ASSERT_EQ(sandbox.road().calls().size(), 1u);
     EXPECT_EQ(sandbox.road().calls()[0].answeredCode, "SUCCESS");
     EXPECT_TRUE(request->responseHeaders.has_value());
@@ -131,9 +138,10 @@ TEST_F(GatewayReplyTest, ErrorReplyReachesFailureCallbacks) {
     auto request = makeRequest();
     int blockCalls = 0;
     request->onFailBlock = [&](VADODServer&) { ++blockCalls; };
-    runAsynchronously(request);
+    ASSERT_NO_FATAL_FAILURE(runAsynchronously(request));
     EXPECT_EQ(delegate->log, (std::vector<std::string>{"start", "fail FAIL_BIZ"}));
     EXPECT_EQ(blockCalls, 1);
+    ASSERT_TRUE(request->vadodError);
     EXPECT_EQ(request->vadodError->msg, "售罄");
     EXPECT_EQ(request->vadodError->sub_msg, "库存不足");
 }
@@ -145,8 +153,9 @@ TEST_F(GatewayReplyTest, TransportErrors) {
     sandbox.road().script("test.echo", slowReply);
     auto slow = makeRequest();
     slow->timeOutSeconds = 0.3;
-    runAsynchronously(slow);
-    EXPECT_EQ(delegate->log.back(), "fail vadod request timeout");
+    ASSERT_NO_FATAL_FAILURE(runAsynchronously(slow));
+    EXPECT_EQ(delegate->last(), "fail vadod request timeout");
+    ASSERT_TRUE(slow->vadodError);
     EXPECT_EQ(slow->vadodError->msg, "网络连接超时");
 
     // Nothing listening: asynchronous and synchronous starts give the same error.
@@ -154,8 +163,9 @@ TEST_F(GatewayReplyTest, TransportErrors) {
         "http://127.0.0.1:" + std::to_string(closedPort()) + sandbox::GatewayRoad::kEndpointPath;
     auto async = makeRequest();
     async->mainURLForRequest = refused;
-    runAsynchronously(async);
-    EXPECT_EQ(delegate->log.back(), "fail vadod request not network");
+    ASSERT_NO_FATAL_FAILURE(runAsynchronously(async));
+    EXPECT_EQ(delegate->last(), "fail vadod request not network");
+    ASSERT_TRUE(async->vadodError);
     EXPECT_EQ(async->vadodError->msg, "无网络");
     auto sync = makeRequest();
     sync->mainURLForRequest = refused;
@@ -183,8 +193,9 @@ TEST_F(GatewayReplyTest, PageThatIsNotJSON) {
     EXPECT_EQ(sync->responseString(), html.body);
 
     auto async = makeRequest();
-    runAsynchronously(async);
+    ASSERT_NO_FATAL_FAILURE(runAsynchronously(async));
     EXPECT_EQ(delegate->log, (std::vector<std::string>{"start", "fail (none)"}));
+    ASSERT_TRUE(async->vadodError);
     EXPECT_EQ(async->vadodError->raw, base::Json::object());
 }
 
@@ -238,7 +249,7 @@ TEST_F(GatewayReplyTest, CancelledRequestReportsNothing) {
 
     // A request sent after it has had its whole run meanwhile.
     auto later = makeRequest();
-    runAsynchronously(later);
+    ASSERT_NO_FATAL_FAILURE(runAsynchronously(later));
     EXPECT_EQ(delegate->log, (std::vector<std::string>{"start", "success"}));  // the later one's
     EXPECT_EQ(blockCalls, 0);
     EXPECT_EQ(cancelled->delegate(), nullptr);
@@ -270,15 +281,15 @@ TEST_F(GatewayReplyTest, ClockFilterCorrectsAStaleTimeForAppRequests) {
     configuration->setTimestampOffset(-3600);  // the device clock is an hour slow
     auto stale = DataOnlyRequest::create("test.echo");
     stale->setDelegate(delegate);
-    runAsynchronously(stale);
-    EXPECT_EQ(delegate->log.back(), "fail FAIL_SYS_EXPIRED_REQUEST");
+    ASSERT_NO_FATAL_FAILURE(runAsynchronously(stale));
+    EXPECT_EQ(delegate->last(), "fail FAIL_SYS_EXPIRED_REQUEST");
     // Both sides read base::Clock, so the corrected offset is about zero.
     EXPECT_NEAR(configuration->timestampOffset(), 0, 1.0);
 
     auto next = DataOnlyRequest::create("test.echo");
     next->setDelegate(delegate);
-    runAsynchronously(next);
-    EXPECT_EQ(delegate->log.back(), "success");
+    ASSERT_NO_FATAL_FAILURE(runAsynchronously(next));
+    EXPECT_EQ(delegate->last(), "success");
 }
 
 TEST_F(GatewayReplyTest, HeadersFilesAndPostReachTheServer) {
@@ -356,7 +367,7 @@ TEST_F(GatewayReplyTest, BehindFiltersRunByKindWithTheWholeReply) {
         auto request = DataOnlyRequest::create("test.echo");
         request->setDelegate(delegate);
         for (const auto& f : filters) request->behindFilters.push_back(f);
-        runAsynchronously(request);
+        ASSERT_NO_FATAL_FAILURE(runAsynchronously(request));
         for (size_t i = 0; i < filters.size(); ++i) {
             EXPECT_EQ(filters[i]->calls, cases[i].afterSuccess + (fail ? cases[i].afterFailure : 0))
                 << "filter " << i << (fail ? " after the failure" : " after the success");
@@ -384,12 +395,12 @@ TEST_F(GatewayReplyTest, BigpipeMemberReports) {
          {Case{R"({"ret":["FAIL_Y::no"]})", "fail FAIL_Y"}, Case{"<html>", "fail (none)"}}) {
         auto failing = makeRequest();
         failing->bigpipeRequestSuccessWithResponseString(nullptr, c.text);
-        EXPECT_EQ(delegate->log.back(), c.logged);
+        EXPECT_EQ(delegate->last(), c.logged);
     }
     auto failed = makeRequest();
     failed->bigpipeRequestFailWithError(
         nullptr, VADODErrorResponse::modelWithJSON(base::Json{{"code", "vadod request timeout"}}));
-    EXPECT_EQ(delegate->log.back(), "fail vadod request timeout");
+    EXPECT_EQ(delegate->last(), "fail vadod request timeout");
     // Members get no registry entry and send nothing themselves.
     EXPECT_TRUE(VADODServerQueue::shareInstance()->requests().empty());
     EXPECT_TRUE(sandbox.road().calls().empty());
@@ -400,7 +411,8 @@ public:
     std::optional<std::shared_ptr<VADODErrorResponse>> vadodErrorHandleWithServer(
         VADODServer& server) override {
         ++calls;
-        const bool gatewayFailed = server.responseString()->find("FAIL") != std::string::npos;
+        const bool gatewayFailed =
+            server.responseString().value_or("").find("FAIL") != std::string::npos;
         if (gatewayFailed) return std::shared_ptr<VADODErrorResponse>();  // accepted anyway
         return VADODErrorResponse::modelWithJSON(base::Json{{"code", "OWN_RULE"}});
     }
@@ -411,8 +423,8 @@ TEST_F(GatewayReplyTest, ErrorHandlerReplacesTheInspection) {
     auto handler = std::make_shared<ReplaceEverything>();
     auto success = makeRequest();
     success->errorHandle = handler;
-    runAsynchronously(success);
-    EXPECT_EQ(delegate->log.back(), "fail OWN_RULE");
+    ASSERT_NO_FATAL_FAILURE(runAsynchronously(success));
+    EXPECT_EQ(delegate->last(), "fail OWN_RULE");
 
     sandbox.road().script("test.echo", jsonReply(R"({"ret":["FAIL_X::no"]})"));
     auto failure = makeRequest();
@@ -425,6 +437,7 @@ TEST_F(GatewayReplyTest, ErrorHandlerReplacesTheInspection) {
 TEST(VADODErrorResponseTest, MadeFromADictionary) {
     auto error = VADODErrorResponse::modelWithJSON(
         base::Json{{"code", 404}, {"msg", "gone"}, {"sub_code", "S"}, {"args", {{"a", 1}}}});
+    ASSERT_TRUE(error);
     EXPECT_EQ(error->errorCode, "404");
     EXPECT_EQ(error->raw["code"], 404);  // no "raw" member: the dictionary itself
     EXPECT_EQ(error->args, (base::Json{{"a", 1}}));

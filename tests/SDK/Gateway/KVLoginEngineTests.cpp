@@ -45,7 +45,7 @@ public:
     void kvLoginEngineSuccess(KVLoginEngine&) override { log_.push_back(name_ + " success"); }
     void kvLoginEngineFail(KVLoginEngine&, const std::shared_ptr<VADODErrorResponse>& e) override {
         error = e;
-        log_.push_back(name_ + " fail " + e->errorCode.value_or(""));
+        log_.push_back(name_ + " fail " + (e ? e->errorCode.value_or("") : "(no error)"));
     }
     void kvLoginEngineCheckcode(KVLoginEngine&, const std::string& id,
                                 const std::string& url) override {
@@ -76,7 +76,7 @@ protected:
                 }));
         engine->successBlock = [this](KVLoginEngine&) { log.push_back("block success"); };
         engine->failBlock = [this](KVLoginEngine&, const std::shared_ptr<VADODErrorResponse>& e) {
-            log.push_back("block fail " + e->errorCode.value_or(""));
+            log.push_back("block fail " + (e ? e->errorCode.value_or("") : "(no error)"));
         };
     }
     ~KVLoginEngineTest() override {
@@ -85,7 +85,8 @@ protected:
     }
 
     sandbox::GatewayRoad& road() { return sandbox.road(); }
-    // Logs kUser in synchronously and forgets what that reported.
+    // Logs kUser in synchronously and forgets what that reported (callers wrap it in
+    // ASSERT_NO_FATAL_FAILURE).
     void logIn() {
         engine->login(kUser, kPassword, false, nullptr, true);
         ASSERT_TRUE(ZAPI::isLoggedIn());
@@ -128,6 +129,7 @@ TEST_F(KVLoginEngineTest, FailedPasswordLoginPostsNothingAndKeepsTheTypedName) {
     ASSERT_TRUE(env.runUntil([&] { return !log.empty() && log.back().starts_with("block"); }));
     ASSERT_EQ(log.size(), 2u);
     EXPECT_TRUE(log[0].starts_with("delegate fail ")) << log[0];
+    ASSERT_TRUE(delegate->error);
     EXPECT_EQ(log[1], "block fail " + delegate->error->errorCode.value_or(""));
     EXPECT_FALSE(ZAPI::isLoggedIn());
     EXPECT_EQ(base::UserDefaults::standard()->stringForKey("keyUserinfoUsernick"), kUser);
@@ -164,7 +166,7 @@ TEST_F(KVLoginEngineTest, CheckCodeDemandFailsTheLoginAndTheTypedCodeResumesIt) 
 }
 
 TEST_F(KVLoginEngineTest, AutoLoginSucceedsWithTheTokenAndAFailureClearsTheSessionFirst) {
-    logIn();
+    ASSERT_NO_FATAL_FAILURE(logIn());
     const std::string token = ZAPI::autoLoginToken().value_or("");
     ASSERT_FALSE(token.empty());
 
@@ -177,7 +179,7 @@ TEST_F(KVLoginEngineTest, AutoLoginSucceedsWithTheTokenAndAFailureClearsTheSessi
     // out" is announced.
     for (bool syn : {true, false}) {
         SCOPED_TRACE(syn ? "synchronous" : "asynchronous");
-        logIn();
+        ASSERT_NO_FATAL_FAILURE(logIn());
         engine->autoLogin(kUser, "not-a-token", false, delegate, syn);
         ASSERT_TRUE(env.runUntil([&] { return !log.empty() && log.back().starts_with("block"); }));
         ASSERT_EQ(log.size(), 4u);
@@ -189,23 +191,52 @@ TEST_F(KVLoginEngineTest, AutoLoginSucceedsWithTheTokenAndAFailureClearsTheSessi
     }
 }
 
+TEST_F(KVLoginEngineTest, AutoLoginThatReachesNoServerKeepsTheSessionForTheNextTry) {
+    auto configuration = VADODConfiguration::shareInstance();
+    for (bool syn : {true, false}) {
+        SCOPED_TRACE(syn ? "synchronous" : "asynchronous");
+        ASSERT_NO_FATAL_FAILURE(logIn());
+        const std::string token = ZAPI::autoLoginToken().value_or("");
+        const std::string sid = ZAPI::wapSID();
+        ASSERT_FALSE(token.empty());
+        configuration->setWapAPISecurityURL("http://127.0.0.1:" +
+                                            std::to_string(test::closedPort()) + "/gw");
+        engine->autoLogin(kUser, token, false, delegate, syn);
+        ASSERT_TRUE(env.runUntil([&] { return !log.empty() && log.back().starts_with("block"); }));
+        // The delegate and the block hear of it; nothing is cleared or announced.
+        EXPECT_EQ(log, (Log{std::string("delegate fail ") + VADODErrorResponse::kNoNetworkCode,
+                            std::string("block fail ") + VADODErrorResponse::kNoNetworkCode}));
+        EXPECT_TRUE(ZAPI::isLoggedIn());
+        EXPECT_EQ(ZAPI::wapSID(), sid);
+        EXPECT_EQ(ZAPI::autoLoginToken(), token);
+
+        // The kept token logs in once the server is back.
+        configuration->setWapAPISecurityURL(sandbox.endpoint());
+        log.clear();
+        engine->autoLogin(kUser, token, false, delegate, true);
+        EXPECT_TRUE(logHas("delegate success"));
+        EXPECT_TRUE(road().isLiveSession(ZAPI::wapSID()));
+    }
+}
+
 TEST_F(KVLoginEngineTest, LogoutAnnouncesAroundClearingTheSession) {
-    logIn();
+    ASSERT_NO_FATAL_FAILURE(logIn());
     engine->logout();
     EXPECT_EQ(log, (Log{"KV_NOTIFICATION_USER_WILL_LOGOUT (session)", "account ",
                         "KV_NOTIFICATION_USER_LOGGED_OUT (none)"}));
 
     // The settings screen's form announces the end 0.1 s later.
-    logIn();
+    ASSERT_NO_FATAL_FAILURE(logIn());
     engine->logoutDelayNotify();
     EXPECT_EQ(log, (Log{"KV_NOTIFICATION_USER_WILL_LOGOUT (session)", "account "}));
     env.fastForwardBy(0.099);
     EXPECT_EQ(log.size(), 2u);
     env.fastForwardBy(0.002);
+    ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log.back(), "KV_NOTIFICATION_USER_LOGGED_OUT (none)");
 
     // A plain logoutWithoutNotify posts none of the three.
-    logIn();
+    ASSERT_NO_FATAL_FAILURE(logIn());
     engine->logoutWithoutNotify();
     EXPECT_EQ(log, Log{"account "});
     EXPECT_FALSE(ZAPI::isLoggedIn());

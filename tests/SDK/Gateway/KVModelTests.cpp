@@ -112,6 +112,7 @@ TEST(KVModelTest, FillsByNameThroughTheKeyMapAndTheClassPerProperty) {
 
 TEST(KVModelTest, ArrayWithoutAClassIsStoredAsItsJsonValues) {
     auto item = itemFrom(R"({"extra": [1, "two", {"three": 3}, null]})");
+    ASSERT_TRUE(item);
     EXPECT_EQ(item->extra, base::Json::parse(R"([1, "two", {"three": 3}, null])"));
 }
 
@@ -149,6 +150,7 @@ TEST(KVModelTest, ScalarsConvertTolerantly) {
 
 TEST(KVModelTest, NullKeepsModelsAndLists) {
     auto item = itemFrom(R"({"main_sku": {"skuId": "s0"}, "skus": [{"skuId": "s1"}]})");
+    ASSERT_TRUE(item);
     item->setFromDictionary(base::Json::parse(R"({"main_sku": null, "skus": null, "title": null})"));
     ASSERT_TRUE(item->sku);
     EXPECT_EQ(item->sku->skuId, "s0");
@@ -157,11 +159,14 @@ TEST(KVModelTest, NullKeepsModelsAndLists) {
 
 TEST(KVModelTest, WrappedListTakesTheArrayUnderTheFirstKey) {
     auto two = itemFrom(R"({"orders": {"order": [{"skuId": "a"}, {"skuId": "b"}], "total": 2}})");
+    ASSERT_TRUE(two);
     ASSERT_EQ(two->orders.size(), 2u);
     EXPECT_EQ(two->orders[1]->skuId, "b");
 
     // A single object under the wrapper is not a list: the list stays as it was.
-    EXPECT_TRUE(itemFrom(R"({"orders": {"order": {"skuId": "a"}}})")->orders.empty());
+    auto single = itemFrom(R"({"orders": {"order": {"skuId": "a"}}})");
+    ASSERT_TRUE(single);
+    EXPECT_TRUE(single->orders.empty());
     two->setFromDictionary(base::Json::parse(R"({"orders": {"order": {"skuId": "c"}}})"));
     EXPECT_EQ(two->orders.size(), 2u);
     two->setFromDictionary(base::Json::parse(R"({"orders": {}})"));
@@ -170,18 +175,30 @@ TEST(KVModelTest, WrappedListTakesTheArrayUnderTheFirstKey) {
     // A list that setup made empty but that has no class keeps its array; a property with
     // no class and no array takes the dictionary.
     auto noClass = itemFrom(R"({"notes": {"note": [1, 2]}, "extra": {"note": [1, 2]}})");
+    ASSERT_TRUE(noClass);
     EXPECT_EQ(noClass->notes, base::Json::array());
     EXPECT_EQ(noClass->extra, base::Json::parse(R"({"note": [1, 2]})"));
 }
 
-TEST(KVModelTest, ToDictionaryExportsPresentKeysOnly) {
+TEST(KVModelTest, ToDictionaryLeavesOutOnlyAbsentAndNullValues) {
+    // Null Json, an unset number and a missing model are absent; an empty text, an empty
+    // list and zeros are values.
     auto empty = KVModel::model<KmItem>();
+    ASSERT_TRUE(empty);
     empty->extra = nullptr;
-    EXPECT_EQ(empty->toDictionary(),
-              base::Json::parse(R"({"quantity": 0, "stock": 0, "itemId": 0, "itemVirtual": false})"));
+    EXPECT_EQ(empty->toDictionary(), base::Json::parse(R"({"title": "", "quantity": 0, "stock": 0,
+        "itemId": 0, "itemVirtual": false, "skus": []})"));
+    auto filled = itemFrom(R"({"title": "", "extra": [], "skus": [], "rate": null})");
+    ASSERT_TRUE(filled);
+    const base::Json exported = filled->toDictionary();
+    EXPECT_EQ(exported["title"], "");
+    EXPECT_EQ(exported["extra"], base::Json::array());
+    EXPECT_EQ(exported["skus"], base::Json::array());
+    EXPECT_FALSE(exported.contains("rate"));
 
     auto item = itemFrom(R"({"title": "Tea", "itemId": 9223372036854775807, "rate": 0,
         "main_sku": {"skuId": "s0", "price": 1}, "skus": [{"skuId": "s1"}], "score": 4})");
+    ASSERT_TRUE(item);
     const base::Json dictionary = item->toDictionary();
     EXPECT_EQ(dictionary["title"], "Tea");
     EXPECT_EQ(dictionary["itemId"].get<int64_t>(), INT64_MAX);
@@ -196,6 +213,7 @@ TEST(KVModelTest, KeyedArchiveRoundTripsTheKeysThroughAFileWithoutSetup) {
     auto item = itemFrom(R"({"title": "Tea", "quantity": 3, "stock": 4000000000, "itemId": 1234567890123456789,
         "virtual": true, "rate": 1.5, "extra": {"a": "b"}, "score": 9, "pageSize": 50,
         "main_sku": {"skuId": "s0", "price": 8}, "skus": [{"skuId": "s1"}, {"skuId": "s2"}]})");
+    ASSERT_TRUE(item);
     const std::string path = base::appendPath(base::Sandbox::documents(), "item.archive");
     ASSERT_TRUE(base::KeyedArchive::archiveToFile(path, *item));
 

@@ -132,7 +132,7 @@ TEST_F(GatewayRequestTest, PrepareAddsSessionCacheKeyAndFreshSign) {
     request->setupRequestDataSourceAndRequest();
     EXPECT_EQ(request->param("sid"), "SID-ACCOUNT");
     EXPECT_EQ(request->param("httpCacheKey"), "bagSID-ACCOUNT");
-    EXPECT_EQ(request->param("sign"), *request->sign());
+    EXPECT_EQ(request->param("sign"), request->sign().value_or("(no sign)"));
     EXPECT_NE(request->param("sign"), anonymousSign);
     EXPECT_EQ(request->endpoint(), "http://other.test/api");
 
@@ -149,6 +149,7 @@ TEST_F(GatewayRequestTest, PrepareAddsSessionCacheKeyAndFreshSign) {
 TEST_F(GatewayRequestTest, TimeIsFixedAtCreation) {
     auto request = KVSDKGWAPServer::requestWithMethod("zoze.common.getTimestamp");
     const auto signAtCreation = request->sign();
+    ASSERT_TRUE(signAtCreation);
     env.advanceClock(300);
     request->setupRequestDataSourceAndRequest();
     EXPECT_EQ(request->param("t"), "1700000000");
@@ -172,7 +173,7 @@ TEST_F(GatewayRequestTest, SafeSecretModeAsksTheSecretManager) {
     auto manager = std::make_shared<RecordingSecretMgr>();
     KVSecretMgr::install(manager);
     auto request = KVSDKGWAPServer::requestWithMethod("zoze.common.getTimestamp");
-    EXPECT_EQ(request->sign()->size(), 32u);  // normal mode never consults the manager
+    EXPECT_EQ(request->sign().value_or("").size(), 32u);  // normal mode never consults the manager
     EXPECT_EQ(manager->calls, 0);
 
     configuration->setSafeSecret(true);

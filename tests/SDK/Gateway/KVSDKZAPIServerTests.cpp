@@ -38,6 +38,8 @@ public:
     void requestFailed(VADODServer& r) override {
         log.push_back("fail " + (r.vadodError ? r.vadodError->errorCode.value_or("(none)") : "-"));
     }
+    // The latest report, "(nothing)" before the first.
+    std::string last() const { return log.empty() ? "(nothing)" : log.back(); }
     std::vector<std::string> log;
 };
 
@@ -53,12 +55,14 @@ protected:
         request->setDelegate(delegate);
         return request;
     }
+    // Starts asynchronously and runs the loop until the run has ended and been reported
+    // (callers wrap it in ASSERT_NO_FATAL_FAILURE).
     void runAsynchronously(const std::shared_ptr<KVSDKZAPIServer>& request) {
         const size_t before = delegate->log.size();
         request->startAsynchronous();
-        EXPECT_TRUE(env.runUntil([&] { return !inRegistry(request); }));
+        ASSERT_TRUE(env.runUntil([&] { return !inRegistry(request); }));
         env.runUntilIdle();  // the queued success selector
-        EXPECT_GT(delegate->log.size(), before);
+        ASSERT_GT(delegate->log.size(), before);
     }
     std::string loggedInSession() {
         const std::string session = sandbox.road().createSession();
@@ -165,22 +169,26 @@ TEST_F(ZAPIRequestTest, ResultAndErrorReplies) {
     auto ok = makeRequest();
     int finished = 0;
     ok->onFinishedBlock = [&](VADODServer&) { ++finished; };
-    runAsynchronously(ok);
+    ASSERT_NO_FATAL_FAILURE(runAsynchronously(ok));
     EXPECT_EQ(delegate->log, (std::vector<std::string>{"start", "success"}));
     EXPECT_EQ(finished, 1);
-    ASSERT_TRUE(ok->responseJSON());
-    EXPECT_EQ((*ok->responseJSON())["item_get_response"]["item"]["title"], "马克杯");
+    const auto result = ok->responseJSON();
+    ASSERT_TRUE(result);
+    EXPECT_EQ((*result)["item_get_response"]["item"]["title"], "马克杯");
 
     // An expired session: the road's numeric code 27 becomes the text "27".
     const std::string session = loggedInSession();
     sandbox.road().expireSession(session);
     delegate->log.clear();
     auto expired = makeRequest();
-    runAsynchronously(expired);
+    ASSERT_NO_FATAL_FAILURE(runAsynchronously(expired));
     EXPECT_EQ(delegate->log, (std::vector<std::string>{"start", "fail 27"}));
+    ASSERT_TRUE(expired->vadodError);
     EXPECT_EQ(expired->vadodError->msg, "Invalid session");
     EXPECT_EQ(expired->vadodError->sub_code, "isv.session-expired");
-    EXPECT_EQ(expired->vadodError->raw, (*expired->responseJSON())["error_response"]);
+    const auto refusal = expired->responseJSON();
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(expired->vadodError->raw, (*refusal)["error_response"]);
 
     // The other refusals, synchronously.
     VADODConfiguration::shareInstance()->accountInfo()->setZapiSession(std::nullopt);
@@ -204,7 +212,9 @@ TEST_F(ZAPIRequestTest, ReplyIsCleanedOfLineBreaksAndTabs) {
     ASSERT_EQ(request->vadodError, nullptr);
     EXPECT_EQ(request->responseString(),
               "{\"item_get_response\":{\"title\":\"a    b\",\"note\":\"xy\"}}");
-    EXPECT_EQ((*request->responseJSON())["item_get_response"]["title"], "a    b");
+    const auto cleaned = request->responseJSON();
+    ASSERT_TRUE(cleaned);
+    EXPECT_EQ((*cleaned)["item_get_response"]["title"], "a    b");
 }
 
 TEST_F(ZAPIRequestTest, ReplyThatIsNotJSONFails) {
@@ -222,7 +232,7 @@ TEST_F(ZAPIRequestTest, ReplyThatIsNotJSONFails) {
     EXPECT_EQ(sync->responseString(), html.body);
 
     auto async = makeRequest();
-    runAsynchronously(async);
+    ASSERT_NO_FATAL_FAILURE(runAsynchronously(async));
     EXPECT_EQ(delegate->log, (std::vector<std::string>{"start", "fail JSON_PASE_ERROR"}));
 }
 
@@ -235,16 +245,17 @@ TEST_F(ZAPIRequestTest, TransportErrors) {
     auto slow = makeRequest();
     slow->mainURLForRequest = slowServer.url("/router/rest");
     slow->timeOutSeconds = 0.3;
-    runAsynchronously(slow);
-    EXPECT_EQ(delegate->log.back(), "fail vadod request timeout");
+    ASSERT_NO_FATAL_FAILURE(runAsynchronously(slow));
+    EXPECT_EQ(delegate->last(), "fail vadod request timeout");
+    ASSERT_TRUE(slow->vadodError);
     EXPECT_EQ(slow->vadodError->msg, "网络连接超时");
     EXPECT_EQ(slow->endpoint(), slowServer.url("/router/rest"));
 
     const std::string refused = "http://127.0.0.1:" + std::to_string(closedPort()) + "/router/rest";
     auto async = makeRequest();
     async->mainURLForRequest = refused;
-    runAsynchronously(async);
-    EXPECT_EQ(delegate->log.back(), "fail vadod request not network");
+    ASSERT_NO_FATAL_FAILURE(runAsynchronously(async));
+    EXPECT_EQ(delegate->last(), "fail vadod request not network");
     auto sync = makeRequest();
     sync->mainURLForRequest = refused;
     sync->startSynchronous();
@@ -270,7 +281,7 @@ TEST_F(ZAPIRequestTest, CancelledRequestReportsNothing) {
 
     // A request sent afterwards has its whole run meanwhile.
     auto later = makeRequest();
-    runAsynchronously(later);
+    ASSERT_NO_FATAL_FAILURE(runAsynchronously(later));
     EXPECT_EQ(delegate->log, (std::vector<std::string>{"start", "success"}));
     EXPECT_EQ(blockCalls, 0);
     EXPECT_EQ(cancelled->delegate(), nullptr);

@@ -69,7 +69,7 @@ struct Callbacks {
                       const std::string&) {
             onMain = onMain && base::RunLoop::isMainThread();
             error = e;
-            log.push_back("fail " + e->errorCode.value_or(""));
+            log.push_back("fail " + (e ? e->errorCode.value_or("") : "(no error)"));
         };
     }
     VADODLoginEngine::NeedCheckCodeBlock checkCode() {
@@ -79,7 +79,7 @@ struct Callbacks {
             error = e;
             checkCodeId = id;
             checkCodeURL = url;
-            log.push_back("check code " + e->errorCode.value_or(""));
+            log.push_back("check code " + (e ? e->errorCode.value_or("") : "(no error)"));
         };
     }
 };
@@ -109,7 +109,8 @@ protected:
         std::lock_guard guard(noticeLock);
         return std::exchange(notices, {});
     }
-    // Logs kUser in synchronously and forgets the traffic and notices of that.
+    // Logs kUser in synchronously and forgets the traffic and notices of that (callers wrap
+    // it in ASSERT_NO_FATAL_FAILURE).
     void logIn() {
         auto result = engine->loginWithUsername(kUser, kPassword, true, {}, true, nullptr,
                                                 nullptr, nullptr);
@@ -231,6 +232,7 @@ TEST_F(LoginSDKTest, AppTokenFailurePostsNothingAndKeepsTheSession) {
     EXPECT_EQ(account->sid(), oldSid);
     EXPECT_EQ(account->nick(), "bob");
     EXPECT_TRUE(road().calls(kLogin).empty());
+    ASSERT_NE(engine->errorResponse(), nullptr);
     EXPECT_EQ(engine->errorResponse()->errorCode, "FAIL_SYS_SERVICE_FAULT");
 }
 
@@ -328,6 +330,7 @@ TEST_F(LoginSDKTest, CheckCodeRoundRefreshReadAndLogin) {
                                           true, {}, true, nullptr, nullptr, nullptr);
     EXPECT_EQ(done.errorResponse, nullptr);
     EXPECT_EQ(account->nick(), "guarded-user");
+    ASSERT_FALSE(road().calls(kLogin).empty());
     const auto sent = road().calls(kLogin).back();
     EXPECT_EQ(dataText(sent, "checkCodeId"), next.checkCodeId);
     env.runUntilIdle();
@@ -389,7 +392,7 @@ TEST_F(LoginSDKTest, LocalErrors) {
 }
 
 TEST_F(LoginSDKTest, AutoLoginMakesANewSessionAndKeepsTheStoredToken) {
-    logIn();
+    ASSERT_NO_FATAL_FAILURE(logIn());
     const std::string token = account->loginToken().value();
     const std::string firstSid = account->sid().value();
 
@@ -420,7 +423,7 @@ TEST_F(LoginSDKTest, AutoLoginMakesANewSessionAndKeepsTheStoredToken) {
 }
 
 TEST_F(LoginSDKTest, AutoLoginFailureTakesTheSubCodeAndPostsTheFailure) {
-    logIn();
+    ASSERT_NO_FATAL_FAILURE(logIn());
     const std::string sid = account->sid().value();
     auto result = engine->autoLoginWithUsername(kUser, "not-a-token", true, {}, true, nullptr,
                                                 nullptr);
@@ -433,21 +436,51 @@ TEST_F(LoginSDKTest, AutoLoginFailureTakesTheSubCodeAndPostsTheFailure) {
 
 TEST_F(LoginSDKTest, AutoLoginForZozeServerUsesTheStoredNickAndToken) {
     // Nothing stored: a local failure, no traffic.
-    EXPECT_EQ(engine->autoLoginForZozeServer(), false);
+    EXPECT_EQ(engine->autoLoginForZozeServer(), VADODAutoLoginAnswer::Refused);
     EXPECT_TRUE(road().calls().empty());
+    ASSERT_NE(engine->errorResponse(), nullptr);
     EXPECT_EQ(engine->errorResponse()->errorCode, kLoginUsernameOrPasswordIsNULL);
 
-    logIn();
-    const std::string sid = account->sid().value();
-    EXPECT_EQ(engine->autoLoginForZozeServer(), true);
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    const std::string sid = account->sid().value_or("");
+    EXPECT_EQ(engine->autoLoginForZozeServer(), VADODAutoLoginAnswer::Succeeded);
     EXPECT_NE(account->sid(), sid);
     EXPECT_EQ(road().calls(kAutoLogin).size(), 1u);
+}
+
+TEST_F(LoginSDKTest, AutoLoginForZozeServerTellsARefusalFromNoAnswer) {
+    ASSERT_NO_FATAL_FAILURE(logIn());
+    const std::string token = account->loginToken().value_or("");
+    const std::string sid = account->sid().value_or("");
+    ASSERT_FALSE(token.empty());
+    auto configuration = VADODConfiguration::shareInstance();
+
+    // No answer: nothing listens, or the reply is a proxy's error page. The stored session
+    // and token stay as they were.
+    configuration->setWapAPISecurityURL("http://127.0.0.1:" + std::to_string(test::closedPort()) +
+                                        "/gw");
+    EXPECT_EQ(engine->autoLoginForZozeServer(), VADODAutoLoginAnswer::Unreachable);
+    configuration->setWapAPISecurityURL(sandbox.endpoint());
+    GatewayRoad::Reply page;
+    page.status = 502;
+    page.body = "<html><body>Bad Gateway</body></html>";
+    page.contentType = "text/html";
+    road().script(kAutoLogin, page);
+    EXPECT_EQ(engine->autoLoginForZozeServer(), VADODAutoLoginAnswer::Unreachable);
+    EXPECT_EQ(account->loginToken(), token);
+    EXPECT_EQ(account->sid(), sid);
+
+    // The server's own answer that the token is no good is a refusal.
+    account->setLoginToken("not-a-token");
+    EXPECT_EQ(engine->autoLoginForZozeServer(), VADODAutoLoginAnswer::Refused);
+    ASSERT_NE(engine->errorResponse(), nullptr);
+    EXPECT_EQ(engine->errorResponse()->errorCode, "TOKEN_INVALID");
 }
 
 TEST_F(LoginSDKTest, ExpiredSessionRenewedByTheCoordinatorWithTheRealEngine) {
     constexpr char kApi[] = "test.cart";
     road().requireSession(kApi);
-    logIn();
+    ASSERT_NO_FATAL_FAILURE(logIn());
     const std::string expired = account->sid().value();
     road().expireSession(expired);
 
@@ -455,7 +488,7 @@ TEST_F(LoginSDKTest, ExpiredSessionRenewedByTheCoordinatorWithTheRealEngine) {
     public:
         void requestSuccess(VADODServer&) override { log.push_back("success"); }
         void requestFailed(VADODServer& r) override {
-            log.push_back("fail " + r.vadodError->errorCode.value_or(""));
+            log.push_back("fail " + (r.vadodError ? r.vadodError->errorCode.value_or("") : "-"));
         }
         std::vector<std::string> log;
     };
@@ -537,7 +570,7 @@ TEST_F(LoginSDKTest, ModelsRunAsOperations) {
 }
 
 TEST_F(LoginSDKTest, SessionCheck) {
-    logIn();
+    ASSERT_NO_FATAL_FAILURE(logIn());
     const std::string sid = account->sid().value();
     EXPECT_TRUE(engine->checkSessionAdjectiveWithUsername(kUser, sid, true, true, nullptr));
     EXPECT_FALSE(engine->checkSessionAdjectiveWithUsername("bob", sid, true, true, nullptr));
@@ -569,7 +602,7 @@ TEST_F(LoginSDKTest, CancelledLoginMakesNoCallbacks) {
 }
 
 TEST_F(LoginSDKTest, SetCookies) {
-    logIn();
+    ASSERT_NO_FATAL_FAILURE(logIn());
     ASSERT_FALSE(net::CookieStorage::shared()->cookies().empty());
     engine->setCookies(base::Json());  // null: nothing happens
     EXPECT_FALSE(net::CookieStorage::shared()->cookies().empty());

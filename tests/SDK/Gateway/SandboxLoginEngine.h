@@ -1,7 +1,7 @@
 // A login component for tests: it logs in at the sandbox's gateway road and writes the new
 // session into the account store, as the login library does. It can be held at a gate
-// (the login then waits on the coordinator's thread until released), answer "no", not
-// answer, or "succeed" with a session the gateway never made.
+// (the login then waits on the coordinator's thread until released), be refused, not reach
+// the server, not answer, or "succeed" with a session the gateway never made.
 #pragma once
 
 #include <atomic>
@@ -22,7 +22,7 @@ class SandboxLoginEngine : public VADODLoginEngine {
 public:
     explicit SandboxLoginEngine(sandbox::GatewayRoad& road) : road_(road) {}
 
-    std::optional<bool> autoLoginForZozeServer() override {
+    std::optional<VADODAutoLoginAnswer> autoLoginForZozeServer() override {
         {
             std::unique_lock guard(lock_);
             ++logins;
@@ -30,16 +30,16 @@ public:
             entered_.notify_all();
             gate_.wait_for(guard, std::chrono::seconds(10), [&] { return open_; });
         }
-        if (!answer || !*answer) return answer;
+        if (answer != VADODAutoLoginAnswer::Succeeded) return answer;
         auto account = VADODConfiguration::shareInstance()->accountInfo();
         if (forgedSid) {
             account->setSid("FORGED");
-            return true;
+            return answer;
         }
         auto session = road_.createSession("shopper");
         account->setSid(session.sid);
         account->setEcode(session.ecode);
-        return true;
+        return answer;
     }
 
     void hold() {
@@ -54,7 +54,7 @@ public:
 
     std::atomic<int> logins = 0;
     std::atomic<bool> onMainThread = false;
-    std::optional<bool> answer = true;
+    std::optional<VADODAutoLoginAnswer> answer = VADODAutoLoginAnswer::Succeeded;
     bool forgedSid = false;
 
 private:

@@ -215,7 +215,9 @@ TEST(EncryptionUntilTest, MatchesLibcryptoWithTheNamePaddedKeyAndRoundTrips) {
 }
 
 TEST(EncryptionUntilTest, EmptyInputsAndCipherFailuresGiveNothing) {
-    const base::Data some = *VADODEncryptionUntil::encryptionString("text", "key");
+    const auto sealed = VADODEncryptionUntil::encryptionString("text", "key");
+    ASSERT_TRUE(sealed);
+    const base::Data some = *sealed;
     EXPECT_EQ(VADODEncryptionUntil::encryptionString("", "key"), std::nullopt);
     EXPECT_EQ(VADODEncryptionUntil::encryptionString("text", ""), std::nullopt);
     EXPECT_EQ(VADODEncryptionUntil::decryptWithKeyDecrypDta("", some), std::nullopt);

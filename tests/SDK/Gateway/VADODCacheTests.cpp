@@ -76,7 +76,9 @@ TEST(DownloadCacheKey, Rules) {
 
 TEST(DownloadCacheKey, FileNamesStayInsideTheStore) {
     auto cache = VADODDownloadCache::sharedCache();
-    EXPECT_EQ(cache->keyForURL(kGatewayCall), *VADODDownloadCache::entryKeyForURL(kGatewayCall));
+    const auto key = VADODDownloadCache::entryKeyForURL(kGatewayCall);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(cache->keyForURL(kGatewayCall), *key);
     const std::string hostile = std::string(kGatewayCall) + "&httpCacheKey=../../x/y";
     EXPECT_EQ(cache->keyForURL(hostile), "%2E.%2F..%2Fx%2Fy");
     auto request = net::HttpRequest::create(hostile);

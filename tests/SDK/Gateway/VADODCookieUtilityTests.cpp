@@ -91,7 +91,9 @@ TEST_F(CookieUtilityTest, ExpiryFromExpiresOrMaxAge) {
     ASSERT_TRUE(aged && aged->expires);
     EXPECT_EQ(aged->expires->timeIntervalSince1970(), 1700003600);
     EXPECT_FALSE(aged->secure);
-    EXPECT_TRUE(cookieOf("n=v; domain=a.test; isSecure=1")->secure);
+    auto secure = cookieOf("n=v; domain=a.test; isSecure=1");
+    ASSERT_TRUE(secure);
+    EXPECT_TRUE(secure->secure);
 }
 
 TEST_F(CookieUtilityTest, MapsThatMakeNoCookieAreNeitherSetNorRemembered) {

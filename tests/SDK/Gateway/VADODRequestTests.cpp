@@ -236,6 +236,7 @@ TEST_F(VADODRequestTest, AsyncEventsArriveInOrderAndBodyIsKept) {
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"started", "headers", "data", "finished"}));
     EXPECT_EQ(recorder->chunks, "abcdef");
     EXPECT_EQ(recorder->headers.value("X-Reply", ""), "r");
+    ASSERT_TRUE(wrapper->responseData());
     EXPECT_EQ(text(*wrapper->responseData()), "abcdef");
     EXPECT_EQ(wrapper->responseString(), "abcdef");
     EXPECT_EQ(wrapper->responseHeaders().value("X-Reply", ""), "r");
@@ -361,6 +362,7 @@ TEST_F(VADODRequestTest, HttpCacheIsUsedOnlyWhenAsked) {
     ASSERT_TRUE(wrapper->startSynchronous());
     EXPECT_EQ(server.requestCount("/c"), 3u);
     EXPECT_EQ(wrapper->downloadCache(), VADODDownloadCache::sharedCache());
+    ASSERT_TRUE(wrapper->request());
     EXPECT_TRUE(wrapper->request()->didUseCachedResponse());
     EXPECT_EQ(wrapper->responseString(), "cached");
 }

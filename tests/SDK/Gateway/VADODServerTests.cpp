@@ -64,6 +64,7 @@ TEST(VADODServerTest, CallbacksReachDelegateAndBlocksInOrder) {
     EXPECT_EQ(log, (std::vector<std::string>{"delegate start", "block start", "delegate fail",
                                              "block fail", "block success"}));
     env.runUntilIdle();
+    ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "delegate success");
 
     // A caller's own selector replaces the default one; an empty one is not performed.
@@ -102,7 +103,9 @@ TEST(VADODServerTest, ResponseTextAndJSON) {
     const std::string body = R"({"ret":["SUCCESS::ok"]})";
     request->setResponseData(base::Data(body.begin(), body.end()));
     EXPECT_EQ(request->responseString(), body);
-    EXPECT_EQ((*request->responseJSON())["ret"][0], "SUCCESS::ok");
+    const auto reply = request->responseJSON();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ((*reply)["ret"][0], "SUCCESS::ok");
     const std::string html = "<html>";
     request->setResponseData(base::Data(html.begin(), html.end()));
     EXPECT_EQ(request->responseJSON(), std::nullopt);

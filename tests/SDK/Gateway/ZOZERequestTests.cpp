@@ -29,7 +29,7 @@ class Recorder : public VADODServerDelegate {
 public:
     void requestSuccess(VADODServer&) override { log.push_back("success"); }
     void requestFailed(VADODServer& r) override {
-        log.push_back("fail " + r.responseError()->code().value_or("(none)"));
+        log.push_back("fail " + (r.responseError() ? r.responseError()->code().value_or("(none)") : "-"));
     }
     std::vector<std::string> log;
 };

@@ -412,6 +412,8 @@ TEST_F(PageTest, EmptyCodeShowsTheTipAndACodeGoesToTheDelegateWhileThePageStays)
     page->okButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     ui::Keyboard::pressReturn();
     EXPECT_EQ(owner->codes, (std::vector<std::string>{"Zx9", "Zx9"}));
+    ASSERT_FALSE(owner->submitted.empty());
+    ASSERT_NE(owner->submitted[0], nullptr);
     EXPECT_EQ(owner->submitted[0]->checkCodeId, "id-1");
     EXPECT_EQ(root->presentedViewController(), page->navigationController());
 }
@@ -424,7 +426,8 @@ TEST_F(PageTest, RefreshMakesThePageTheEngineDelegateAndLoadsTheNewCode) {
 
     page->refreshBtn()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     EXPECT_EQ(KVLoginEngine::sharedInstance()->delegate(), page);
-    ASSERT_TRUE(env.runUntil([&] { return page->checkCode()->checkCodeId == "id-2"; }));
+    ASSERT_TRUE(env.runUntil(
+        [&] { return page->checkCode() && page->checkCode()->checkCodeId == "id-2"; }));
     EXPECT_EQ(page->checkCode()->checkCodeUrl, picture("mug.jpg"));
     EXPECT_TRUE(pictureShown(*page, false));
     env.fastForwardBy(10);
@@ -441,8 +444,10 @@ TEST_F(PageTest, FailedRefreshOnlyStopsTheSpinner) {
     ASSERT_TRUE(waitForFailedFetch());
     env.fastForwardBy(10);
     EXPECT_FALSE(page->refreshBtn()->isRefreshing());
+    ASSERT_TRUE(page->checkCode());
     EXPECT_EQ(page->checkCode()->checkCodeId, "id-1");
     EXPECT_EQ(page->checkCode()->checkCodeUrl, picture("tote.png"));
+    ASSERT_TRUE(page->codeImageView()->image());
     EXPECT_TRUE(transparentCorner(*page->codeImageView()->image()));
     EXPECT_TRUE(owner->codes.empty());
     EXPECT_EQ(owner->cancels, 0);
@@ -496,7 +501,8 @@ TEST_F(SandboxTest, NewerAlertsCodeButtonFetchesANewCode) {
     scriptNewCode("id-2", picture("mug.jpg"));
     ui::TouchDriver().tap(ZDCheckCodeAlertView2::codeButtonFrame().center());
     EXPECT_EQ(KVLoginEngine::sharedInstance()->delegate(), alert);
-    ASSERT_TRUE(env.runUntil([&] { return alert->checkCode()->checkCodeId == "id-2"; }));
+    ASSERT_TRUE(env.runUntil(
+        [&] { return alert->checkCode() && alert->checkCode()->checkCodeId == "id-2"; }));
     EXPECT_TRUE(env.runUntil([&] {
         auto image = alert->codeButton()->currentImage();
         return image && !transparentCorner(*image);
@@ -515,9 +521,10 @@ public:
 
     void kvLoginEngineSuccess(KVLoginEngine&) override { log.push_back("success"); }
     void kvLoginEngineFail(KVLoginEngine&, const std::shared_ptr<VADODErrorResponse>& error) override {
-        log.push_back("fail:" + error->errorCode.value_or(""));
-        if (error->errorCode != "ERROR_NEED_CHECK_CODE") return;
+        log.push_back("fail:" + (error ? error->errorCode.value_or("") : "(no error)"));
+        if (!error || error->errorCode != "ERROR_NEED_CHECK_CODE") return;
         code = KVModel::modelWithJSON<KVCheckCode>(error->raw.value("data", base::Json::object()));
+        if (!code) return;  // no alert: the test's wait for it fails
         alert = ZDCheckCodeAlertViewFactory::createCheckCodeAlertView(shared_from_this());
         alert->setCheckCode(code);
         alert->refreshCheckCode(code->checkCodeUrl);

@@ -77,6 +77,7 @@ TEST_P(LockUserAlertTest, LogsInWithItsOwnNameAndNeedsAPassword) {
     auto again = show();
     ASSERT_TRUE(again->tapButtonAtIndex(0));
     env.fastForwardBy(0.5);
+    ASSERT_EQ(recorder->log.size(), 2u);
     EXPECT_EQ(recorder->log.back(), "cancelled");
 }
 

@@ -237,13 +237,15 @@ TEST_F(LoginScreenTest, CheckCodeDemandOpensThePageAndTheMessengerWaitsAfterTheC
     auto page = shownPage(*screen);
     EXPECT_EQ(page, screen->validateCodeViewController());
     EXPECT_EQ(page->promptMsg(), "请输入验证码");
+    ASSERT_TRUE(screen->checkCode());
     const std::string firstId = screen->checkCode()->checkCodeId;
     ASSERT_FALSE(firstId.empty());
     EXPECT_EQ(page->checkCode(), screen->checkCode());
 
     // A wrong code: a second demand reloads the page already shown.
     submitCode(*page, "zz");
-    ASSERT_TRUE(env.runUntil([&] { return screen->checkCode()->checkCodeId != firstId; }));
+    ASSERT_TRUE(env.runUntil(
+        [&] { return screen->checkCode() && screen->checkCode()->checkCodeId != firstId; }));
     settle();
     EXPECT_EQ(shownPage(*screen), page);
     EXPECT_EQ(page->checkCode(), screen->checkCode());
@@ -263,8 +265,8 @@ TEST_F(LoginScreenTest, CheckCodeDemandOpensThePageAndTheMessengerWaitsAfterTheC
     EXPECT_TRUE(messenger.empty());
     env.fastForwardBy(0.02);
     ASSERT_EQ(messenger.size(), 1u);
-    EXPECT_EQ(messenger[0][0], kGuarded);
-    EXPECT_EQ(messenger[0][1], kPassword);
+    EXPECT_EQ(messenger[0].at(0), kGuarded);
+    EXPECT_EQ(messenger[0].at(1), kPassword);
     settle();
     EXPECT_FALSE(screenIsUp());
 }
@@ -275,6 +277,7 @@ TEST_F(LoginScreenTest, OtherErrorAfterTheCodeClosesThePageAndKeepsTheForm) {
     tapLogin(*screen);
     ASSERT_TRUE(env.runUntil([&] { return shownPage(*screen) != nullptr; }));
     settle();
+    ASSERT_TRUE(shownPage(*screen) && screen->checkCode());
     submitCode(*shownPage(*screen),
                sandbox.road().loginApis().checkCodeText(screen->checkCode()->checkCodeId));
     ASSERT_TRUE(env.runUntil([&] { return tipIcon() == "darev_notice_failed"; }));

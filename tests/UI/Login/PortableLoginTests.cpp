@@ -202,8 +202,8 @@ TEST_F(PortableLoginTest, CheckCodeDemandShowsTheAlertAndTheCodeLogsIn) {
     ASSERT_TRUE(waitFor({"success"}, *listener));
     EXPECT_EQ(ZAPI::userNick(), kGuarded);
     ASSERT_EQ(messenger.size(), 1u);
-    EXPECT_EQ(messenger[0][0], kGuarded);
-    EXPECT_EQ(messenger[0][1], kPassword);
+    EXPECT_EQ(messenger[0].at(0), kGuarded);
+    EXPECT_EQ(messenger[0].at(1), kPassword);
 }
 
 // Cancel, or OK with no code, in the check-code alert ends the box with a cancellation.
@@ -280,7 +280,7 @@ TEST_F(OlderSystemPortableLoginTest, OwnAlertStaysOpenUntilBothFieldsAreFilled) 
     EXPECT_EQ(login->userID, kShopper);
     ASSERT_TRUE(waitFor({"success"}, *listener));
     ASSERT_EQ(messenger.size(), 1u);
-    EXPECT_EQ(messenger[0][1], kPassword);
+    EXPECT_EQ(messenger[0].at(1), kPassword);
 }
 
 TEST_F(OlderSystemPortableLoginTest, OlderCheckCodeAlertCancelCancelsTheBox) {

@@ -1,6 +1,10 @@
 // Single sign-on from the payment service's app, against the sandbox's gateway road over real
 // HTTP: the exchange request, the hand-over URL that the application delegate accepts or
 // refuses, and the store of signed-on user names on real files.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,9 +21,12 @@
 #include "SDK/Gateway/VADODServerQueue.h"
 #include "SDK/Gateway/ZAPI.h"
 #include "UI/Login/ZDSSOManager.h"
+#include "base/AppLog.h"
 #include "base/FileManager.h"
+#include "base/Keychain.h"
 #include "base/NotificationCenter.h"
 #include "base/Plist.h"
+#include "base/Sandbox.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -154,6 +161,81 @@ TEST_F(SSOTest, RefusedHandOversStartNoExchange) {
     EXPECT_TRUE(road().calls(kApi).empty());
     EXPECT_TRUE(app->openURL(handOver(young), "", nullptr));
     ASSERT_TRUE(env.runUntil([&] { return ZAPI::isLoggedIn(); }));
+}
+
+// Issues `count` sign-on states in a child process that then ends, as an earlier launch of
+// the app would; the states come back through a pipe, one a line.
+std::vector<std::string> statesIssuedByAnotherProcess(int count) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeEnds[0]);
+        auto app = std::make_shared<ZDAppDelegate>();
+        std::string text;
+        for (int i = 0; i < count; ++i) text += app->beginVureroSso() + "\n";
+        const bool written = ::write(pipeEnds[1], text.data(), text.size()) ==
+                             static_cast<ssize_t>(text.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return {};
+    std::vector<std::string> states;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        if (end > start) states.push_back(text.substr(start, end - start));
+    return states;
+}
+
+TEST_F(SSOTest, AStateIssuedBeforeARestartIsGoodOnceWithinItsLifetime) {
+    const auto states = statesIssuedByAnotherProcess(2);
+    ASSERT_EQ(states.size(), 2u);
+    ASSERT_NE(states[0], states[1]);
+
+    env.advanceClock(ZDAppDelegate::kVureroSsoStateLifetime - 1);
+    EXPECT_TRUE(app->openURL(handOver(states[0]), "", nullptr));
+    ASSERT_TRUE(env.runUntil([&] { return ZAPI::isLoggedIn(); }));
+    VADODConfiguration::shareInstance()->accountInfo()->clearAccountInfo();
+    EXPECT_FALSE(app->openURL(handOver(states[0]), "", nullptr));  // used up
+
+    // The other one has expired meanwhile: refused, and no longer kept.
+    env.advanceClock(2);
+    EXPECT_FALSE(app->openURL(handOver(states[1]), "", nullptr));
+    EXPECT_TRUE(base::Keychain::shared()->allItems(ZDAppDelegate::kVureroSsoStateService).empty());
+    env.runUntilIdle();
+    EXPECT_EQ(road().calls(kApi).size(), 1u);
+}
+
+TEST_F(SSOTest, AStateIsKeptOnlyAsADigestAndNeverLogged) {
+    base::AppLogCapture logs;
+    const std::string state = app->beginVureroSso();
+    ASSERT_FALSE(state.empty());
+    ASSERT_TRUE(app->openURL(handOver(state), "", nullptr));
+    ASSERT_TRUE(env.runUntil([&] { return ZAPI::isLoggedIn(); }));
+    const std::string pending = app->beginVureroSso();
+    ASSERT_FALSE(pending.empty());
+
+    for (const auto& line : logs.lines()) {
+        EXPECT_EQ(line.find(state), std::string::npos) << line;
+        EXPECT_EQ(line.find(pending), std::string::npos) << line;
+    }
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(base::Sandbox::root())) {
+        if (!entry.is_regular_file()) continue;
+        ++files;
+        const auto bytes = base::readFile(entry.path().string());
+        ASSERT_TRUE(bytes) << entry.path();
+        const std::string text(bytes->begin(), bytes->end());
+        EXPECT_EQ(text.find(pending), std::string::npos) << entry.path();
+        EXPECT_EQ(text.find(state), std::string::npos) << entry.path();
+    }
+    EXPECT_GT(files, 0u);
 }
 
 TEST_F(SSOTest, FailedOrIncompleteExchangeLeavesTheShopperLoggedOut) {
