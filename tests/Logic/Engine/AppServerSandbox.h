@@ -4,6 +4,7 @@
 // the gateway's sessions.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -31,7 +32,12 @@ public:
         ZDConfig::setValue("ZP_TTID", kChannelId);
     }
 
-    sandbox::AppServerRoad& appRoad() { return *appRoad_; }
+    // Throws when the sandbox has no such road, which gtest reports as a clean failure.
+    sandbox::AppServerRoad& appRoad() {
+        if (!appRoad_)
+            throw std::logic_error("the sandbox has no app-server road");
+        return *appRoad_;
+    }
     std::string appServerEndpoint() {
         return server().baseURL() + sandbox::AppServerRoad::kEndpointPath;
     }

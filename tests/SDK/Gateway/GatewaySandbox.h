@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include <arpa/inet.h>
@@ -67,7 +68,12 @@ public:
         configuration->setWapAPIURL(endpoint());
     }
 
-    sandbox::GatewayRoad& road() { return *road_; }
+    // Throws when the sandbox has no such road, which gtest reports as a clean failure.
+    sandbox::GatewayRoad& road() {
+        if (!road_)
+            throw std::logic_error("the sandbox has no gateway road");
+        return *road_;
+    }
     sandbox::MarketplaceSandbox& server() { return server_; }
     std::string endpoint() const {
         return server_.baseURL() + sandbox::GatewayRoad::kEndpointPath;

@@ -4,6 +4,7 @@
 // road's clock follows base::Clock, so the virtual clock of the test moves both sides.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -37,7 +38,12 @@ public:
         configuration->setZapiAPIURL(endpoint());
     }
 
-    sandbox::OpenPlatformRoad& road() { return *road_; }
+    // Throws when the sandbox has no such road, which gtest reports as a clean failure.
+    sandbox::OpenPlatformRoad& road() {
+        if (!road_)
+            throw std::logic_error("the sandbox has no open-platform road");
+        return *road_;
+    }
     std::string endpoint() const {
         return server_.baseURL() + sandbox::OpenPlatformRoad::kEndpointPath;
     }
