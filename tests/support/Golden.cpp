@@ -20,7 +20,12 @@ bool rebaselining() {
 }
 
 std::string fixturePath(const char* sourceFile, const std::string& subfolder, const std::string& name) {
-    return (std::filesystem::path(sourceFile).parent_path() / subfolder / name).string();
+    // A compiler cache may hand the compiler source paths relative to the build folder, and
+    // __FILE__ follows them.
+    std::filesystem::path source(sourceFile);
+    if (source.is_relative())
+        source = std::filesystem::path(DAREV_COMPILE_DIR) / source;
+    return (source.lexically_normal().parent_path() / subfolder / name).string();
 }
 
 void expectMatchesGolden(const ui::Bitmap& actual, const char* sourceFile, const std::string& name,
