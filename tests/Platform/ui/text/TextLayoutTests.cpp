@@ -355,6 +355,49 @@ TEST(TextLayout, RunsFollowTheAttributes) {
     EXPECT_EQ(TextLayout(AttributedString("abc", kerned)).size().width - TextLayout(text("abc")).size().width, 4);
 }
 
+// Any size is safe: giant fonts, containers, indents and placeholders give finite, ordered
+// lines (lines past what pango's positions can hold are left out like lines past a height).
+TEST(TextLayout, AnySizeGivesFiniteOrderedLines) {
+    std::string many;
+    for (int i = 0; i < 600; ++i)
+        many += "W\n";
+    struct Case {
+        const char* name;
+        double fontSize;
+        TextContainer container;
+        ParagraphStyle style;
+    };
+    ParagraphStyle wild;
+    wild.firstLineHeadIndent = 1e300;
+    wild.headIndent = -1e300;
+    wild.lineSpacing = 1e12;
+    const Case cases[] = {
+        {"huge font, many lines", 1e9, {1e12, 1e12}, {}},
+        {"huge font, unlimited", 4096, {}, {}},
+        {"wild paragraph", 14, {300, kUnlimited}, wild},
+        {"nan container", 14, {std::nan(""), std::nan("")}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextAttributes a = inFont(Font::systemFont(c.fontSize));
+        a.paragraphStyle = c.style;
+        AttributedString s(many, a);
+        TextAttributes box;
+        box.placeholder = Placeholder{1e12, 1e12, 1e12};
+        s.append(kPlaceholderCharacter, box);
+        TextLayout layout(s, c.container);
+        ASSERT_FALSE(layout.lines().empty());
+        EXPECT_TRUE(std::isfinite(layout.size().width));
+        EXPECT_TRUE(std::isfinite(layout.size().height));
+        double previous = -kUnlimited;
+        for (const TextLine& line : layout.lines()) {
+            EXPECT_TRUE(std::isfinite(line.origin.x) && std::isfinite(line.origin.y));
+            EXPECT_GE(line.rect.minY(), previous);
+            previous = line.rect.minY();
+        }
+    }
+}
+
 TEST(TextLayout, SizeWithFontMeasuresLikeThePlatform) {
     const std::string title = "\xE6\x96\xB0\xE5\x93\x81\xE4\xB8\x8A\xE5\xB8\x82 Spring collection: "
                               "light jackets, shirts and shoes for the whole family";
