@@ -51,6 +51,7 @@ TEST(TextDrawing, ParagraphWithTwoColoursAndAnUnderline) {
     TextLayout layout(s, {180});
     ASSERT_EQ(layout.lines().size(), 3u);
     auto context = GraphicsContext::imageContext({190, layout.usedSize().height + 10}, Opacity::Opaque, 2);
+    ASSERT_NE(context, nullptr);
     ASSERT_TRUE(context);
     context->setFillColor(Color::whiteColor());
     context->fillRect({0, 0, 190, layout.usedSize().height + 10});
@@ -73,6 +74,7 @@ TEST(TextDrawing, PlaceholdersDrawNothingAndUnsetColourComesFromTheContext) {
     ASSERT_TRUE(placeholder.isPlaceholder);
 
     auto context = GraphicsContext::imageContext({80, 30}, Opacity::Opaque, 1);
+    ASSERT_NE(context, nullptr);
     context->setFillColor(Color::whiteColor());
     context->fillRect({0, 0, 80, 30});
     context->setFillColor(Color::hex(0x0000FF));
@@ -156,6 +158,7 @@ TEST(TextDrawing, StrokeOutlinesTheGlyphs) {
 
 TEST(TextDrawing, ClippedLineStopsAtTheWidthAndDrawTextAnswersItsSize) {
     auto context = GraphicsContext::imageContext({200, 40}, Opacity::Opaque, 1);
+    ASSERT_NE(context, nullptr);
     context->setFillColor(Color::whiteColor());
     context->fillRect({0, 0, 200, 40});
     const std::string fox = "The quick brown fox jumps over the lazy dog";
@@ -169,6 +172,7 @@ TEST(TextDrawing, ClippedLineStopsAtTheWidthAndDrawTextAnswersItsSize) {
 
     // Centred text sits in the middle of its rectangle.
     auto centred = GraphicsContext::imageContext({200, 20}, Opacity::Opaque, 1);
+    ASSERT_NE(centred, nullptr);
     centred->setFillColor(Color::whiteColor());
     centred->fillRect({0, 0, 200, 20});
     drawText(*centred, "ii", {0, 0, 200, 20}, Font::systemFont(14), Color::black(), LineBreakMode::WordWrap,

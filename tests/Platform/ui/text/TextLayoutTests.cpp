@@ -444,6 +444,7 @@ TEST(TextLayout, MeasuresAndDrawsFromSeveralThreadsAtOnce) {
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {
             auto context = GraphicsContext::imageContext({120, 60}, Opacity::Opaque, 1);
+            ASSERT_NE(context, nullptr);
             for (int round = 0; round < 20; ++round) {
                 size_t i = size_t(round + t) % samples.size();
                 TextLayout layout(text(samples[i], 14), {120});
