@@ -8,6 +8,7 @@
 #include "base/Device.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
+#include "UI/Kit/UIAlertViewAUTOHIDE.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ public:
 
 int main() {
     base::RunLoop::main();
+    // Every alert and action sheet closes itself when an outside app's page is about to open.
+    UIAlertViewAUTOHIDE::install();
     auto app = base::Application::shared();
     app->setDelegate(std::make_shared<LaunchReport>());
     if (!app->launch())

@@ -1,6 +1,7 @@
 // Chat texts with emoticons: the rich text stack against pango drawing the same plain text.
 //
-// What it compares (read the ratio RichText / PlainPango; the goal is at most 2):
+// What it compares (read the ratio RichText / PlainPango; the goal is at most 2; and
+// EmoticonFlood/4000 against EmoticonFlood/1000, which should be about 4: linear time):
 // - RichText: for each of 500 chat-sized messages (one to three lines of mixed Latin and CJK
 //   words with one to three emoticon codes, made by a fixed generator), the parser with the
 //   emoticon table as its delegate makes the attributed text, a 240-point wide rich text view
@@ -109,8 +110,31 @@ void PlainPango(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(texts.size()));
 }
 
+// A received chat text of about 16 KB made of emoticon codes ("/:DD" 4,000 times): parsing
+// it and laying it out must take time linear in its length, so a hostile message cannot
+// freeze the screen. Compared with the same work on a quarter of the text (1,000 codes): the
+// ratio of the two times should be about 4.
+void EmoticonFlood(benchmark::State& state) {
+    auto table = EmoticonFactory::shareInstance();
+    table->loadResources();
+    std::string text;
+    for (int64_t i = 0; i < state.range(0); ++i) text += "/:DD";
+    auto view = ZDRichTextView::create({0, 0, kWidth, 100000});
+    view->imgProvider = table;
+    ZDRichTextParser parser;
+    parser.fontSize = kFontSize;
+    parser.delegate = table;
+    for (auto _ : state) {
+        auto attributed = parser.attrStringFromString(text);
+        view->attachImages(parser.images, attributed);
+        benchmark::DoNotOptimize(view->images().size());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+
 BENCHMARK(RichText)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainPango)->Unit(benchmark::kMillisecond);
+BENCHMARK(EmoticonFlood)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

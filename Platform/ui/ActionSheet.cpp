@@ -32,6 +32,12 @@ Rect screenRectOf(const std::shared_ptr<View>& view) {
     return r.offsetBy(window->frame().x(), window->frame().y());
 }
 
+// Every sheet made and not yet destroyed, oldest first (gone ones are dropped as new ones come).
+std::vector<std::weak_ptr<ActionSheet>>& liveSheetList() {
+    static std::vector<std::weak_ptr<ActionSheet>> list;
+    return list;
+}
+
 }  // namespace
 
 std::shared_ptr<ActionSheet> ActionSheet::create(const std::string& title,
@@ -47,6 +53,9 @@ std::shared_ptr<ActionSheet> ActionSheet::create(const std::string& title,
 
 void ActionSheet::initWithFrame(const Rect& frame) {
     View::initWithFrame(frame);
+    auto& live = liveSheetList();
+    std::erase_if(live, [](const std::weak_ptr<ActionSheet>& sheet) { return sheet.expired(); });
+    live.push_back(std::static_pointer_cast<ActionSheet>(shared_from_this()));
     titleLabel_ = Label::create();
     titleLabel_->setFont(Font::systemFont(13));
     titleLabel_->setTextAlignment(TextAlignment::Center);
@@ -284,6 +293,14 @@ void ActionSheet::systemCancel() {
     if (!handled && delegate && cancelButtonIndex_ >= 0)
         delegate->actionSheetClickedButtonAtIndex(*this, cancelButtonIndex_);
     dismissWithClickedButtonIndex(cancelButtonIndex_, false);
+}
+
+std::vector<std::shared_ptr<ActionSheet>> ActionSheet::liveSheets() {
+    std::vector<std::shared_ptr<ActionSheet>> sheets;
+    for (const auto& weak : liveSheetList())
+        if (auto sheet = weak.lock())
+            sheets.push_back(std::move(sheet));
+    return sheets;
 }
 
 std::vector<std::shared_ptr<ActionSheet>> ActionSheet::visibleSheets() {

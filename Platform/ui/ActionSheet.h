@@ -12,6 +12,8 @@
 //   actionSheetClickedButtonAtIndex, then the animated dismissal with that index. Dismissing:
 //   actionSheetWillDismissWithButtonIndex at once; actionSheetDidDismissWithButtonIndex once
 //   the sheet has slid down (at once when not animated).
+// - Registry: every sheet joins the process's list of live sheets (liveSheets) when it is made
+//   (initWithFrame, which every factory runs) and leaves it when it is destroyed.
 // - Button indexes follow the platform: the destructive button (when made with one) is 0, the
 //   other titles follow, the cancel button comes last; addButtonWithTitle appends. -1 means
 //   "none". The sheet stacks its buttons top down in index order with the cancel button at the
@@ -95,6 +97,9 @@ public:
     // For tests and the local run: the sheets on screen (oldest first), a button view, and a
     // real touch on a button through the window (answers whether the button took the tap).
     static std::vector<std::shared_ptr<ActionSheet>> visibleSheets();
+    // Every sheet of the process that has been made and not yet destroyed, however it was made,
+    // oldest first. Held weakly: the list keeps none alive.
+    static std::vector<std::shared_ptr<ActionSheet>> liveSheets();
     std::shared_ptr<Button> buttonAtIndex(int index) const;
     bool tapButtonAtIndex(int index);
     bool tapButtonWithTitle(const std::string& title);

@@ -16,6 +16,9 @@
 //   WithButtonIndex at once; alertViewDidDismissWithButtonIndex once the fade-out has run (at
 //   once when not animated). Dismissing a queued alert takes it out of the queue and tells the
 //   delegate both at once, so whoever waits for it is released.
+// - Registry: every alert joins the process's list of live alerts (liveAlerts) when it is
+//   made (initWithFrame, which every factory runs) and leaves it when it is destroyed, so a
+//   process-wide rule can reach alerts made anywhere.
 // - Button indexes: the cancel button (when the alert is made with one) is 0, the other titles
 //   follow in order, addButtonWithTitle appends. -1 means "none".
 // - Layout follows the platform: 270 points wide, centred in the window (in the part above the
@@ -108,6 +111,9 @@ public:
     // real touch on a button through the window (answers whether the button took the tap).
     static std::shared_ptr<AlertView> visibleAlert();
     static size_t queuedAlertCount();
+    // Every alert of the process that has been made and not yet destroyed, however it was made
+    // (create() or a subclass's factory), oldest first. Held weakly: the list keeps none alive.
+    static std::vector<std::shared_ptr<AlertView>> liveAlerts();
     std::shared_ptr<Button> buttonAtIndex(int index) const;
     bool tapButtonAtIndex(int index);
     bool tapButtonWithTitle(const std::string& title);

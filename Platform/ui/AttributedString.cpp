@@ -28,6 +28,8 @@ void TextAttributes::merge(const TextAttributes& other) {
     if (other.kern) kern = other.kern;
     if (other.paragraphStyle) paragraphStyle = other.paragraphStyle;
     if (other.placeholder) placeholder = other.placeholder;
+    if (other.strokeColor) strokeColor = other.strokeColor;
+    if (other.strokeWidth) strokeWidth = other.strokeWidth;
 }
 
 void TextAttributes::remove(TextAttribute name) {
@@ -41,6 +43,8 @@ void TextAttributes::remove(TextAttribute name) {
     case TextAttribute::Kern: kern.reset(); break;
     case TextAttribute::ParagraphStyle: paragraphStyle.reset(); break;
     case TextAttribute::Placeholder: placeholder.reset(); break;
+    case TextAttribute::StrokeColor: strokeColor.reset(); break;
+    case TextAttribute::StrokeWidth: strokeWidth.reset(); break;
     }
 }
 
@@ -54,19 +58,24 @@ void AttributedString::append(const std::string& text, const TextAttributes& att
     if (units == 0)
         return;
     text_ += added;
-    runs_.push_back({{length_, units}, attributes});
-    length_ += units;
-    coalesce();
+    appendRun(units, attributes);
 }
 
 void AttributedString::append(const AttributedString& other) {
     if (other.empty())
         return;
     text_ += other.text_;
+    // Both run lists are already joined: only the seam can join.
     for (const Run& run : other.runs_)
-        runs_.push_back({{length_ + run.range.location, run.range.length}, run.attributes});
-    length_ += other.length_;
-    coalesce();
+        appendRun(run.range.length, run.attributes);
+}
+
+void AttributedString::appendRun(std::size_t units, const TextAttributes& attributes) {
+    if (!runs_.empty() && runs_.back().attributes == attributes)
+        runs_.back().range.length += units;
+    else
+        runs_.push_back({{length_, units}, attributes});
+    length_ += units;
 }
 
 TextRange AttributedString::clamp(TextRange range) const {
@@ -128,12 +137,14 @@ void AttributedString::removeAttribute(TextAttribute name, TextRange range) {
 }
 
 TextAttributes AttributedString::attributesAtIndex(std::size_t index, TextRange* effectiveRange) const {
-    for (const Run& run : runs_) {
-        if (index >= run.range.location && index < run.range.end()) {
-            if (effectiveRange)
-                *effectiveRange = run.range;
-            return run.attributes;
-        }
+    // The runs are in order and cover the text: the last one starting at or before `index`.
+    auto after = std::upper_bound(runs_.begin(), runs_.end(), index,
+                                  [](std::size_t i, const Run& run) { return i < run.range.location; });
+    if (after != runs_.begin() && index < std::prev(after)->range.end()) {
+        const Run& run = *std::prev(after);
+        if (effectiveRange)
+            *effectiveRange = run.range;
+        return run.attributes;
     }
     if (effectiveRange)
         *effectiveRange = {length_, 0};

@@ -6,6 +6,8 @@
 // maximal ill-formed subsequence, which keeps every UTF-16 length and index unchanged.
 // The runs always cover the whole text, in order, without empty runs; neighbours with equal
 // attributes are joined, so attributesAtIndex's effective range is the longest one.
+// Cost: appending takes time in the length of what is appended (not of the text so far), so
+// building a text piece by piece is linear; attributesAtIndex is logarithmic in the runs.
 #pragma once
 
 #include <cstddef>
@@ -53,7 +55,7 @@ inline constexpr const char* kPlaceholderCharacter = "\xEF\xBF\xBC";  // U+FFFC
 
 enum class TextAttribute {
     Font, ForegroundColor, BackgroundColor, Underline, Strikethrough, Link, Kern,
-    ParagraphStyle, Placeholder
+    ParagraphStyle, Placeholder, StrokeColor, StrokeWidth
 };
 
 // The attributes of a stretch of text; an unset one takes its default. Without a font, text
@@ -69,6 +71,12 @@ struct TextAttributes {
     std::optional<double> kern;             // extra space between characters, in points
     std::optional<ParagraphStyle> paragraphStyle;
     std::optional<Placeholder> placeholder;
+    // Glyph outlines, as the platform's stroke attributes: the width is a percentage of the
+    // font's point size; 0 (or unset) draws no outline, a positive width draws the outline
+    // alone (the glyphs are not filled), a negative one draws it over the filled glyphs. The
+    // outline takes the foreground colour unless a stroke colour is set.
+    std::optional<Color> strokeColor;
+    std::optional<double> strokeWidth;
 
     bool operator==(const TextAttributes&) const = default;
     bool empty() const { return *this == TextAttributes{}; }
@@ -116,6 +124,9 @@ private:
     // Splits runs so that `offset` starts one; returns the index of that run.
     std::size_t splitAt(std::size_t offset);
     void coalesce();
+    // Adds `units` more units under `attributes` at the end (joined with the last run when
+    // equal); the caller has added the text.
+    void appendRun(std::size_t units, const TextAttributes& attributes);
     template <typename Edit>
     void editRange(TextRange range, Edit edit);
 

@@ -23,6 +23,23 @@ void centerVertically(View& view, double x, double top, double height) {
     view.setFrame({x, top + (height - size.height) / 2, size.width, size.height});
 }
 
+// Places an item's view by its alignment rectangle (the frame inset by its alignment insets):
+// that rectangle's leading edge at `x` (its trailing edge when `fromRight`), centred in the
+// height. The view is first put at the spot its frame would take, so that insets that depend
+// on where the view is (a left or a right item) are asked in place. Answers the alignment
+// rectangle's width, the room the item takes.
+double placeByAlignment(View& view, double x, bool fromRight, double top, double height) {
+    Size size = view.frame().size;
+    centerVertically(view, fromRight ? x - size.width : x, top, height);
+    EdgeInsets in = view.alignmentRectInsets();
+    double alignedWidth = size.width - in.left - in.right;
+    double alignedHeight = size.height - in.top - in.bottom;
+    double frameX = fromRight ? x + in.right - size.width : x - in.left;
+    double frameY = top + (height - alignedHeight) / 2 - in.top;
+    view.setFrame({frameX, frameY, size.width, size.height});
+    return alignedWidth;
+}
+
 }  // namespace
 
 std::shared_ptr<NavigationBar> NavigationBar::create(const Rect& frame) {
@@ -242,9 +259,8 @@ void NavigationBar::layoutContent() {
                 left += item->width();
                 continue;
             }
-            centerVertically(*view, left, contentTop, kHeight);
             place(view);
-            left += view->frame().width() + kItemSpacing;
+            left += placeByAlignment(*view, left, false, contentTop, kHeight) + kItemSpacing;
         }
     }
 
@@ -261,10 +277,8 @@ void NavigationBar::layoutContent() {
                 right -= item->width();
                 continue;
             }
-            double w = view->frame().width();
-            centerVertically(*view, right - w, contentTop, kHeight);
             place(view);
-            right -= w + kItemSpacing;
+            right -= placeByAlignment(*view, right, true, contentTop, kHeight) + kItemSpacing;
         }
     }
 

@@ -12,6 +12,9 @@
 //   and pops its top controller instead (which updates the bar).
 // - Tapping an item's button runs the item's action (see BarButtonItem).
 // - The bar is 44 points high, 74 with a prompt (sizeThatFits answers that height).
+// - Items' views are placed by their alignment rectangles (View::alignmentRectInsets): the
+//   left items' from 8 points off the left edge, the right items' up to 8 points off the right
+//   edge, 8 points apart, centred in the bar's height.
 #pragma once
 
 #include <memory>

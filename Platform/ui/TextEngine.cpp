@@ -140,7 +140,12 @@ FaceMetrics metrics(PangoFont* font) {
     return m;
 }
 
-int toPango(double points) { return static_cast<int>(std::lround(points * PANGO_SCALE)); }
+int toPango(double points) {
+    if (std::isnan(points))
+        return 0;
+    points = std::clamp(points, -kLargestDistance, kLargestDistance);
+    return static_cast<int>(std::lround(points * PANGO_SCALE));
+}
 double fromPango(int units) { return static_cast<double>(units) / PANGO_SCALE; }
 
 }  // namespace ui::textengine

@@ -48,7 +48,12 @@ FaceMetrics metrics(PangoFont* font);  // lock held
 inline constexpr double kLargestPointSize = 4096;
 double usableSize(double pointSize);
 
-// Points to pango units and back.
+// The largest distance, in points, that layout works with: pango keeps positions in 32-bit
+// units (1/1024 point), so widths, heights and spacings are clamped to this before they reach
+// it, and sums of pango positions are made in floating point.
+inline constexpr double kLargestDistance = 1 << 20;
+
+// Points to pango units (clamped to +/- kLargestDistance; NaN counts as 0) and back.
 int toPango(double points);
 double fromPango(int units);
 

@@ -61,6 +61,15 @@ struct Source {
 
 Font defaultFont() { return Font::systemFont(12); }
 
+// The width of the glyph outline a run asks for, in points (0: none): the stroke width is a
+// percentage of the point size, its sign only says whether the glyphs are also filled.
+double outlineWidth(const TextAttributes& a) {
+    double percent = a.strokeWidth.value_or(0);
+    if (!std::isfinite(percent) || percent == 0)
+        return 0;
+    return std::min(std::abs(percent), 100.0) / 100 * te::usableSize(a.font.value_or(defaultFont()).pointSize);
+}
+
 PangoAttrList* pangoAttributes(const Source& source) {
     PangoAttrList* list = pango_attr_list_new();
     auto add = [&](PangoAttribute* a, std::size_t from, std::size_t to) {
@@ -251,8 +260,9 @@ void TextLayout::Impl::build() {
     LineBreakMode mode = container.lineBreakMode.value_or(style.lineBreakMode);
     double width = std::isfinite(container.width) && container.width > 0 ? container.width : kUnlimited;
     double height = std::isnan(container.height) ? kUnlimited : container.height;
-    double first = std::isfinite(style.firstLineHeadIndent) ? style.firstLineHeadIndent : 0;
-    double head = std::isfinite(style.headIndent) ? style.headIndent : 0;
+    auto distance = [](double d) { return std::isfinite(d) ? std::clamp(d, -te::kLargestDistance, te::kLargestDistance) : 0; };
+    double first = distance(style.firstLineHeadIndent);
+    double head = distance(style.headIndent);
 
     // Pango has one indent, for a paragraph's first line relative to the others: lay out
     // in the width left by the smaller indent and move every line right by it.
@@ -264,7 +274,7 @@ void TextLayout::Impl::build() {
                        : style.alignment == TextAlignment::Right ? PANGO_ALIGN_RIGHT
                                                                  : PANGO_ALIGN_LEFT;
     params.justify = style.alignment == TextAlignment::Justified;
-    params.spacing = std::isfinite(style.lineSpacing) ? std::max(style.lineSpacing, 0.0) : 0;
+    params.spacing = std::max(distance(style.lineSpacing), 0.0);
     params.indent = first - head;
 
     Source whole(text, 0);
@@ -272,11 +282,18 @@ void TextLayout::Impl::build() {
     std::vector<PangoLineInfo> all = pangoLines(layouts[0]);
 
     std::size_t keep = 0;
+    double previousTop = -kUnlimited;
     for (const PangoLineInfo& info : all) {
         if (container.maximumNumberOfLines > 0 && keep >= static_cast<std::size_t>(container.maximumNumberOfLines))
             break;
-        if (keep > 0 && te::fromPango(info.logical.y + info.logical.height) > height + 1e-9)
+        // Sums in floating point: pango's own positions are 32-bit. Lines past the largest
+        // distance (whose positions pango can no longer hold) are left out like lines past
+        // the height.
+        double top = te::fromPango(info.logical.y);
+        double bottom = top + te::fromPango(info.logical.height);
+        if (keep > 0 && (bottom > height + 1e-9 || bottom > te::kLargestDistance || top < previousTop))
             break;
+        previousTop = top;
         ++keep;
     }
     truncated = keep < all.size();
@@ -599,15 +616,29 @@ void TextLayout::draw(cairo_t* cr, Point origin, const Color& defaultColor, doub
             continue;
         cairo_save(cr);
         clipLine(piece.line);
-        setCairoSource(cr, run.attributes.foregroundColor.value_or(defaultColor), alpha);
+        const Color foreground = run.attributes.foregroundColor.value_or(defaultColor);
+        setCairoSource(cr, foreground, alpha);
         PangoFont* font = piece.glyphs->item->analysis.font;
         if (piece.glyphEnd > piece.glyphStart) {
             PangoGlyphString slice = *piece.glyphs->glyphs;
             slice.num_glyphs = piece.glyphEnd - piece.glyphStart;
             slice.glyphs += piece.glyphStart;
             slice.log_clusters += piece.glyphStart;
-            cairo_move_to(cr, run.rect.x(), line.origin.y);
-            pango_cairo_show_glyph_string(cr, font, &slice);
+            const double stroke = outlineWidth(run.attributes);
+            // A positive stroke width outlines the glyphs without filling them.
+            if (run.attributes.strokeWidth.value_or(0) <= 0 || stroke == 0) {
+                cairo_move_to(cr, run.rect.x(), line.origin.y);
+                pango_cairo_show_glyph_string(cr, font, &slice);
+            }
+            if (stroke > 0) {
+                cairo_new_path(cr);
+                cairo_move_to(cr, run.rect.x(), line.origin.y);
+                pango_cairo_glyph_string_path(cr, font, &slice);
+                setCairoSource(cr, run.attributes.strokeColor.value_or(foreground), alpha);
+                cairo_set_line_width(cr, stroke);
+                cairo_stroke(cr);
+                setCairoSource(cr, foreground, alpha);
+            }
         }
         const te::FaceMetrics& m = impl_->metricsOf(font);
         UnderlineStyle underline = run.attributes.underline.value_or(UnderlineStyle::None);

@@ -130,6 +130,9 @@ public:
     virtual Size sizeThatFits(Size size) const;
     // Resizes to sizeThatFits(current size), keeping the origin.
     void sizeToFit();
+    // How far the view's visible content lies inside its frame on each side. Containers that
+    // align views (the navigation bar's items) align the frame inset by these; none by default.
+    virtual EdgeInsets alignmentRectInsets() const { return {}; }
 
     // Drawing: drawRect draws the view's content in its bounds' coordinates; rendering keeps
     // the result and draws again only after setNeedsDisplay() or when the bounds size or the

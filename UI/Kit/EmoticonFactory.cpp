@@ -1,6 +1,7 @@
 #include "UI/Kit/EmoticonFactory.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "base/Bundle.h"
@@ -72,6 +73,10 @@ std::vector<std::string> EmoticonFactory::getAllEmoticonCodeSymbol() const {
 std::vector<ZDRichTextPattern> EmoticonFactory::getMatchedPatternsInString(const std::string& string) {
     const std::vector<std::string> codes = getAllEmoticonCodeSymbol();
     std::vector<ZDRichTextPattern> patterns;
+    const std::string_view text(string);
+    // A byte offset and its UTF-16 offset, moved forward with the search so that the whole
+    // text is counted once.
+    std::size_t countedByte = 0, countedUnits = 0;
     std::size_t start = 0;
     while (start < string.size()) {
         const std::size_t marker = string.find(kMarker, start);
@@ -87,8 +92,11 @@ std::vector<ZDRichTextPattern> EmoticonFactory::getMatchedPatternsInString(const
             start = marker + 2;
             continue;
         }
-        const base::Utf16Range range = base::utf8RangeToUtf16(string, {marker, best->size()});
-        patterns.push_back({*best, {static_cast<uint32_t>(range.location), static_cast<uint32_t>(range.length)}});
+        // The marker is ASCII, so it starts a character and the code's units are its own.
+        countedUnits += base::utf16Length(text.substr(countedByte, marker - countedByte));
+        countedByte = marker;
+        const std::size_t units = base::utf16Length(*best);
+        patterns.push_back({*best, {static_cast<uint32_t>(countedUnits), static_cast<uint32_t>(units)}});
         start = marker + best->size();
     }
     return patterns;

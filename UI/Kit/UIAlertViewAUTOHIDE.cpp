@@ -29,16 +29,12 @@ bool restore(Box& box) {
     return true;
 }
 
-template <class Box, class Handler>
-void observe(const std::shared_ptr<Box>& box, Handler handler) {
-    if (!box)
-        return;
-    std::weak_ptr<Box> weak = box;
-    base::NotificationCenter::defaultCenter().addObserver(
-        box, _ZDWillOpenSchemeNotification_, nullptr, [weak, handler](const base::Notification&) {
-            if (auto strong = weak.lock())
-                handler(*strong);
-        });
+// Every alert, then every sheet, that is alive when the notification comes.
+void restoreAll() {
+    for (const auto& alert : ui::AlertView::liveAlerts())
+        UIAlertViewAUTOHIDE::schemeEventRestoreUI(*alert);
+    for (const auto& sheet : ui::ActionSheet::liveSheets())
+        UIActionSheetAUTOHIDE::schemeEventRestoreUI(*sheet);
 }
 
 }  // namespace
@@ -49,13 +45,18 @@ std::shared_ptr<ui::AlertView> create(const std::string& title, const std::strin
                                       const std::shared_ptr<ui::AlertViewDelegate>& delegate,
                                       const std::optional<std::string>& cancelButtonTitle,
                                       const std::vector<std::string>& otherButtonTitles) {
-    auto alert = ui::AlertView::create(title, message, delegate, cancelButtonTitle, otherButtonTitles);
-    init(alert);
-    return alert;
+    install();
+    return ui::AlertView::create(title, message, delegate, cancelButtonTitle, otherButtonTitles);
 }
 
-void init(const std::shared_ptr<ui::AlertView>& alert) {
-    observe(alert, [](ui::AlertView& a) { schemeEventRestoreUI(a); });
+void install() {
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    // No owner: the rule lasts as long as the process.
+    base::NotificationCenter::defaultCenter().addObserverForName(
+        _ZDWillOpenSchemeNotification_, nullptr, [](const base::Notification&) { restoreAll(); });
 }
 
 bool schemeEventRestoreUI(ui::AlertView& alert) {
@@ -71,14 +72,8 @@ std::shared_ptr<ui::ActionSheet> create(const std::string& title,
                                         const std::optional<std::string>& cancelButtonTitle,
                                         const std::optional<std::string>& destructiveButtonTitle,
                                         const std::vector<std::string>& otherButtonTitles) {
-    auto sheet = ui::ActionSheet::create(title, delegate, cancelButtonTitle, destructiveButtonTitle,
-                                         otherButtonTitles);
-    init(sheet);
-    return sheet;
-}
-
-void init(const std::shared_ptr<ui::ActionSheet>& sheet) {
-    observe(sheet, [](ui::ActionSheet& s) { schemeEventRestoreUI(s); });
+    UIAlertViewAUTOHIDE::install();
+    return ui::ActionSheet::create(title, delegate, cancelButtonTitle, destructiveButtonTitle, otherButtonTitles);
 }
 
 bool schemeEventRestoreUI(ui::ActionSheet& sheet) {

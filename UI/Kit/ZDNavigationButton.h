@@ -20,7 +20,8 @@ public:
     void btnPressedUp(ui::Control& sender);
     // True when the frame's x is less than half the superview's width.
     bool isLeftButton() const;
-    ui::EdgeInsets alignmentRectInsets() const;
+    // The navigation bar aligns the button's frame inset by these.
+    ui::EdgeInsets alignmentRectInsets() const override;
 
     void initWithFrame(const ui::Rect& frame) override;
 

@@ -2,7 +2,8 @@
 // special stretches ("patterns", such as emoticon codes) found and styled by the delegate,
 // which usually puts a picture placeholder in their place and records an image description.
 //
-// Contract: main thread. The delegate is not retained. The parser keeps only the image
+// Contract: main thread. The delegate is not retained. Parsing takes time linear in the
+// text's length (with a delegate whose matching is linear too). The parser keeps only the image
 // descriptions of its last parse: take `images` before parsing the next text. Ranges and
 // locations count UTF-16 units, as the platform's strings do.
 #pragma once
@@ -53,8 +54,8 @@ public:
     std::string font = "ArialMT";
     ui::Color color = ui::Color::black();
     ui::Color strokeColor = ui::Color::whiteColor();
-    // Outline width of plain text. The platform's text layout draws no outlines, so only the
-    // default 0 (fill only) is honoured.
+    // Outline of plain text, in percent of the font size (ui::TextAttributes::strokeWidth):
+    // 0 none, positive outline only, negative outline over the filled text.
     double strokeWidth = 0;
     double fontSize = 18;
     std::vector<ZDRichTextImageDescription> images;

@@ -1,6 +1,8 @@
 #include "UI/Kit/ZDStyledCell.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -31,6 +33,28 @@ constexpr double kEffectCornerRadius = 7;
 constexpr double kFadeDuration = 0.3;
 constexpr double kTouchShadowAlpha = 0.5;
 constexpr double kEffectAlpha = 0.25;
+
+// Geometry read from a downloaded document is kept within bounds no cell comes near, so that a
+// hostile or broken document cannot ask for giant bitmaps or text layouts.
+constexpr double kLargestDistance = 10000;  // points, for positions and sizes alike
+constexpr double kLargestFontSize = 256;
+
+double bounded(double value, double lowest, double highest) {
+    if (std::isnan(value))
+        return 0;
+    return std::clamp(value, lowest, highest);
+}
+
+double distance(double value) { return bounded(value, -kLargestDistance, kLargestDistance); }
+
+ui::Rect boundedRect(const ui::Rect& r) {
+    return {distance(r.x()), distance(r.y()), distance(r.width()), distance(r.height())};
+}
+
+// The element's rectangle, within bounds.
+ui::Rect elementRect(const JsonCellData& element) {
+    return boundedRect({element.left, element.top, element.width, element.height});
+}
 
 bool isRemoteURL(const std::string& text) {
     auto startsWith = [&](std::string_view prefix) {
@@ -137,7 +161,7 @@ void ZDStyledCell::configWithJsonCell(std::shared_ptr<JsonCellData> root) {
 }
 
 void ZDStyledCell::downloadImages(const std::shared_ptr<JsonCellData>& element, const JsonCellData* parent) {
-    const ui::Rect r(element->left, element->top, element->width, element->height);
+    const ui::Rect r = elementRect(*element);
     if (!element->bgImage.empty())
         startDownloadWithUrlString(element->bgImage, r, false);
     // Local references are drawn from their file, or not at all: they never go to the network.
@@ -152,12 +176,12 @@ bool ZDStyledCell::checkNeedCreateImageView(const JsonCellData& element, const J
         return false;
     if (!parent)
         return true;
-    const ui::Rect r(element.left, element.top, element.width, element.height);
+    const ui::Rect r = elementRect(element);
     for (auto it = parent->cells.rbegin(); it != parent->cells.rend(); ++it) {
         const JsonCellData& sibling = **it;
         if (&sibling == &element || sibling.text.empty())
             continue;
-        if (ui::Rect(sibling.left, sibling.top, sibling.width, sibling.height).intersects(r))
+        if (elementRect(sibling).intersects(r))
             return false;
     }
     return true;
@@ -285,7 +309,7 @@ void ZDStyledCell::drawRect(ui::GraphicsContext& context, const ui::Rect& /*rect
 }
 
 void ZDStyledCell::drawElement(JsonCellData& element, ui::GraphicsContext& context) {
-    const ui::Rect r(element.left, element.top, element.width, element.height);
+    const ui::Rect r = elementRect(element);
     if (element.bgColor) {
         context.setFillColor(*element.bgColor);
         context.setAlpha(element.bgAlpha);
@@ -295,14 +319,14 @@ void ZDStyledCell::drawElement(JsonCellData& element, ui::GraphicsContext& conte
     drawImages(element, context, r);
 
     if (!element.text.empty()) {
-        const ui::Font font = element.fontBold ? ui::Font::boldSystemFont(element.fontSize)
-                                               : ui::Font::systemFont(element.fontSize);
+        const double fontSize = bounded(element.fontSize, 0, kLargestFontSize);
+        const ui::Font font = element.fontBold ? ui::Font::boldSystemFont(fontSize) : ui::Font::systemFont(fontSize);
         // Text without a colour of its own is black, whatever the context last held.
         const ui::Color color = element.fontColor.value_or(ui::Color::black());
         context.setFillColor(color);
         context.setStrokeColor(color);
-        const ui::Rect inset(element.left + element.fontMargin, element.top,
-                             element.width - 2 * element.fontMargin, element.height);
+        const double margin = distance(element.fontMargin);
+        const ui::Rect inset(r.x() + margin, r.y(), r.width() - 2 * margin, r.height());
         const ui::Rect frame = getFrame(inset, element.text, element.verticalAlign, font,
                                         ui::LineBreakMode::TruncateTail);
         ui::drawText(context, element.text, frame, font, color, ui::LineBreakMode::TruncateTail,
@@ -324,7 +348,7 @@ void ZDStyledCell::drawElement(JsonCellData& element, ui::GraphicsContext& conte
     if (element.effectType == 1) {
         context.setFillColor(ui::Color::white(0, kEffectAlpha));
         context.beginPath();
-        context.addRoundedRect(element.effectRect, kEffectCornerRadius);
+        context.addRoundedRect(boundedRect(element.effectRect), kEffectCornerRadius);
         context.fillPath();
     }
 
@@ -416,7 +440,7 @@ ui::TextAlignment ZDStyledCell::getElementHorizontalAlignment(const JsonCellData
 
 std::shared_ptr<JsonCellData> ZDStyledCell::findActionInCellData(const std::shared_ptr<JsonCellData>& element,
                                                                  ui::Point point) {
-    if (!element || !ui::Rect(element->left, element->top, element->width, element->height).contains(point))
+    if (!element || !elementRect(*element).contains(point))
         return nullptr;
     for (const auto& child : element->cells)
         if (auto found = findActionInCellData(child, point))
@@ -437,7 +461,7 @@ void ZDStyledCell::touchesBegan(const ui::TouchSet& touches, ui::Event& event) {
     if (!touches.empty() && touches.front()->tapCount() == 1) {
         auto found = findActionInCellData(jsonCell, touches.front()->locationInView(this));
         if (found) {
-            touchShadowRect_ = ui::Rect(found->left, found->top, found->width, found->height);
+            touchShadowRect_ = elementRect(*found);
             setNeedsDisplay();
         } else {
             touchShadowRect_ = ui::Rect::zero();

@@ -14,6 +14,8 @@
 //   app package, or a path set with JsonCellData::setLocalImage that lies (after resolving
 //   links and "..") inside the sandbox root or the package. Nothing else is ever opened;
 //   such local references are never fetched either.
+// - Geometry from the document is bounded before use: positions, sizes, margins and the
+//   effect rectangle to +/- 10000 points (NaN as 0), font sizes to [0, 256] points.
 // - The delegate is held weakly; a destroyed cell's downloader calls nothing back.
 #pragma once
 

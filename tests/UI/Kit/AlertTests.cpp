@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Core/OpenSchemeServices.h"
+#include "UI/Login/ZDLogInAlertView.h"
 #include "UI/Kit/ModalAlert.h"
 #include "UI/Kit/UIAlertViewAUTOHIDE.h"
 #include "UI/Kit/ZDUIKits.h"
@@ -144,6 +145,7 @@ TEST_F(AlertTest, KillTakesDownOnlyTheLastMessageBox) {
     auto first = ZDUIKits::currentMessageBox();
     ZDUIKits::messageBox("second");
     auto second = ZDUIKits::currentMessageBox();
+    ASSERT_TRUE(first && second);
     ASSERT_NE(first, second);
     // Both are up: the second waits behind the first, as alerts do.
     EXPECT_EQ(AlertView::visibleAlert(), first);
@@ -258,22 +260,54 @@ TEST_F(AlertTest, SchemeNotificationClosesWaitingAlertsAndSheets) {
     EXPECT_EQ(ui::ActionSheet::visibleSheets(), (std::vector<std::shared_ptr<ui::ActionSheet>>{keptSheet}));
 }
 
-TEST_F(AlertTest, AlertStopsObservingWhenItGoes) {
-    auto& center = base::NotificationCenter::defaultCenter();
-    size_t before = center.observerCount();
+TEST_F(AlertTest, SchemeNotificationReachesAlertsAndSheetsHoweverTheyWereMade) {
+    // Made before the rule is in force and without the kit: straight from the platform (as the
+    // photo viewer makes its save sheet) and through a subclass's factory (the login box).
+    auto plainDelegate = std::make_shared<RecordingAlertDelegate>();
+    auto plain = AlertView::create("plain", "", plainDelegate, text("common_cancel"), {"Go"});
+    plain->tag = 1;
+    auto login = ZDLogInAlertView::create();
+    auto sheetDelegate = std::make_shared<RecordingSheetDelegate>();
+    auto sheet = ui::ActionSheet::create("", sheetDelegate, text("common_cancel"), std::nullopt, {"Save"});
+    plain->show();
+    login->show();  // waits behind the first
+    sheet->showInView(appWindow);
+    UIAlertViewAUTOHIDE::install();
+    UIAlertViewAUTOHIDE::install();  // a second install adds nothing
+
+    postSchemeNotification();
+    EXPECT_EQ(plainDelegate->log, (Log{"dismissed 1:0"}));
+    EXPECT_EQ(sheetDelegate->log, (Log{"dismissed 1"}));
+    EXPECT_EQ(AlertView::visibleAlert(), nullptr) << "the login box, shown after the first, closed too";
+    EXPECT_EQ(AlertView::queuedAlertCount(), 0u);
+    EXPECT_TRUE(ui::ActionSheet::visibleSheets().empty());
+}
+
+TEST_F(AlertTest, GoneAlertsLeaveTheLiveList) {
     std::weak_ptr<AlertView> weak;
+    auto kept = AlertView::create("kept", "", nullptr, "Cancel");
     {
         auto alert = UIAlertViewAUTOHIDE::create("T", "", nullptr, "Cancel");
         weak = alert;
-        EXPECT_EQ(center.observerCount(), before + 1);
+        EXPECT_EQ(AlertView::liveAlerts(), (std::vector<std::shared_ptr<AlertView>>{kept, alert}));
     }
-    EXPECT_TRUE(weak.expired());
+    EXPECT_TRUE(weak.expired()) << "the list holds none alive";
+    EXPECT_EQ(AlertView::liveAlerts(), (std::vector<std::shared_ptr<AlertView>>{kept}));
     postSchemeNotification();  // reaches nothing that has gone
-    EXPECT_EQ(center.observerCount(), before);
+    auto sheet = ui::ActionSheet::create("");
+    EXPECT_EQ(ui::ActionSheet::liveSheets(), (std::vector<std::shared_ptr<ui::ActionSheet>>{sheet}));
+    sheet.reset();
+    EXPECT_TRUE(ui::ActionSheet::liveSheets().empty());
 }
 
 TEST_F(AlertTest, BlockingQuestionAnswersTheTappedButton) {
-    auto tap = [](int index) { return [index] { ASSERT_TRUE(AlertView::visibleAlert()->tapButtonAtIndex(index)); }; };
+    auto tap = [](int index) {
+        return [index] {
+            auto alert = AlertView::visibleAlert();
+            ASSERT_NE(alert, nullptr);
+            ASSERT_TRUE(alert->tapButtonAtIndex(index));
+        };
+    };
     struct Case {
         const char* name;
         std::function<void()> answer;

@@ -13,6 +13,7 @@
 #include "Assist/ZDURLCache.h"
 #include "Logic/Gateway/KVImageUtilEX.h"
 #include "UI/Kit/ZDImageView.h"
+#include "UI/Kit/ZDPageControl.h"
 #include "UI/Kit/ZDTipsManager.h"
 #include "base/Application.h"
 #include "base/Bundle.h"
@@ -76,7 +77,7 @@ protected:
     bool allLoaded(ZDPhotoViewController& viewer) {
         return env.runUntil([&] {
             for (uint32_t i = 0; i < viewer.imageUrls().size(); ++i)
-                if (!viewer.imageViewAt(i)->image())
+                if (auto view = viewer.imageViewAt(i); !view || !view->image())
                     return false;
             return true;
         });
@@ -268,6 +269,58 @@ TEST_F(PhotoViewerTest, BackgroundingClosesOnPhonesOnly) {
         viewer->dismiss();
         env.fastForwardBy(1);
     }
+}
+
+// A tablet shows page dots from the package's two dot pictures: the shown page's dot white,
+// the others dim, following the pager.
+TEST_F(PhotoViewerTest, TabletShowsPageDotsThatFollowThePager) {
+    base::Device::update([](base::DeviceFacts& f) {
+        f.idiom = base::UserInterfaceIdiom::Tablet;
+        f.screenWidth = 768;
+        f.screenHeight = 1024;
+    });
+    // Pictures that never arrive leave the pages black behind the dots.
+    auto viewer = openModal({picture("missing-1.jpg"), picture("missing-2.jpg"), picture("missing-3.jpg")}, 0);
+    ASSERT_TRUE(viewer->isShowing());
+    auto dots = viewer->pageCtrl();
+    ASSERT_NE(dots, nullptr);
+    ASSERT_NE(dots->normalImage, nullptr) << "darev_banner_dot_nor is in the package";
+    ASSERT_NE(dots->selectedImage, nullptr) << "darev_banner_dot_press is in the package";
+    EXPECT_EQ(dots->normalImage->size(), (ui::Size{12, 12}));
+    EXPECT_EQ(dots->selectedImage->size(), (ui::Size{12, 12}));
+    EXPECT_FALSE(dots->isHidden());
+    EXPECT_TRUE(dots->isDescendantOfView(viewer->view().get()));
+
+    auto page = viewer->navigationController()->view();
+    // The brightness at the centre of each dot, as the screen shows it.
+    auto dotLevels = [&] {
+        auto shot = ui::snapshotView(*page, 1);
+        std::vector<int> levels;
+        if (!shot)
+            return levels;
+        ui::Bitmap bitmap = shot->bitmap();
+        for (int i = 0; i < dots->numberOfPages(); ++i) {
+            const double x = (dots->bounds().width() - dots->sizeForNumberOfPages(3).width) / 2 + i * (12 + 25) + 6;
+            const ui::Point centre = dots->convertPointToView({x, dots->bounds().height() / 2}, page.get());
+            levels.push_back(bitmap.pixel(int(centre.x), int(centre.y)).r);
+        }
+        return levels;
+    };
+    auto levels = dotLevels();
+    ASSERT_EQ(levels.size(), 3u);
+    EXPECT_GT(levels[0], 240);
+    for (int dim : {levels[1], levels[2]}) {
+        EXPECT_GT(dim, 60);
+        EXPECT_LT(dim, 160);
+    }
+
+    viewer->setShowIndex(2);
+    env.runUntilIdle();
+    EXPECT_EQ(dots->currentPage(), 2);
+    levels = dotLevels();
+    ASSERT_EQ(levels.size(), 3u);
+    EXPECT_LT(levels[0], 160);
+    EXPECT_GT(levels[2], 240);
 }
 
 // Saving writes the shown picture to the album and reports success or failure; a save

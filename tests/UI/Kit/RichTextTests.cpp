@@ -90,6 +90,48 @@ TEST(ZDRichTextParserTest, PlainTextTakesTheParserStyle) {
     ASSERT_TRUE(a.font);
     EXPECT_EQ(a.font->pointSize, 13);
     EXPECT_EQ(a.foregroundColor, ui::Color::hex(0x336699));
+    // The stroke travels with the plain text: white and 0 (no outline) unless set.
+    EXPECT_EQ(a.strokeColor, ui::Color::whiteColor());
+    EXPECT_EQ(a.strokeWidth, 0);
+    parser.strokeColor = ui::Color::hex(0xFF0000);
+    parser.strokeWidth = -3;
+    ui::AttributedString outlined = parser.attrStringFromString("hello");
+    ASSERT_EQ(outlined.runs().size(), 1u);
+    EXPECT_EQ(outlined.runs()[0].attributes.strokeColor, ui::Color::hex(0xFF0000));
+    EXPECT_EQ(outlined.runs()[0].attributes.strokeWidth, -3);
+}
+
+// A long text of emoticon codes between characters of one and two UTF-16 units: every
+// placeholder and every plain piece stays where the units say.
+TEST(ZDRichTextParserTest, LongEmoticonTextKeepsEveryPieceInPlace) {
+    auto table = EmoticonFactory::shareInstance();
+    table->loadResources();
+    ZDRichTextParser parser;
+    parser.delegate = table;
+    const char* prefixes[] = {"\xF0\x9F\x98\x80", "\xE4\xBB\xB7", "x"};  // an emoji, a CJK character, a letter
+    const std::size_t prefixUnits[] = {2, 1, 1};
+    std::string text, expected;
+    std::vector<ZDRichTextImageDescription> images;
+    std::size_t units = 0;
+    for (int i = 0; i < 3000; ++i) {
+        text += prefixes[i % 3];
+        text += "/:D";
+        expected += prefixes[i % 3];
+        expected += ".";
+        units += prefixUnits[i % 3];
+        images.push_back({"/:D", int(units)});
+        ++units;
+    }
+    text += "end";
+    expected += "end";
+    ui::AttributedString s = parser.attrStringFromString(text);
+    EXPECT_EQ(s.string(), expected);
+    EXPECT_EQ(s.length(), units + 3);
+    EXPECT_EQ(parser.images, images);
+    ASSERT_FALSE(s.runs().empty());
+    EXPECT_EQ(s.runs().size(), 2u * 3000 + 1) << "each placeholder and each plain piece is a run";
+    EXPECT_TRUE(s.attributesAtIndex(units - 1).placeholder.has_value());
+    EXPECT_FALSE(s.attributesAtIndex(units).placeholder.has_value());
 }
 
 struct LinkCase {

@@ -8,7 +8,11 @@
 #include "UI/Kit/UIWebViewZDEX.h"
 #include "UI/Kit/ZDNavigationButton.h"
 #include "support/TestEnvironment.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationItem.h"
 #include "ui/TouchDriver.h"
 #include "ui/WebView.h"
 #include "ui/Window.h"
@@ -115,6 +119,30 @@ TEST_F(ToolkitExtensionsTest, NavigationButtonSideAndAlignmentInsets) {
         EXPECT_EQ(button->alignmentRectInsets(), c.left ? (ui::EdgeInsets{0, 9, 0, 0}) : (ui::EdgeInsets{0, 0, 0, 9}))
             << c.x;
     }
+}
+
+// On a navigation bar the insets take effect: the buttons sit 9 points further out than the
+// bar's 8-point margins, and the room they take is 9 points narrower (the default device runs
+// system 7).
+TEST_F(ToolkitExtensionsTest, NavigationBarPlacesNavigationButtonsByTheirAlignmentInsets) {
+    auto bar = ui::NavigationBar::create({0, 0, 320, 44});
+    window->addSubview(bar);
+    auto item = ui::NavigationItem::create("Title");
+    auto left = ZDNavigationButton::create({0, 0, 50, 30});
+    auto right = ZDNavigationButton::create({0, 0, 50, 30});
+    auto second = ZDNavigationButton::create({0, 0, 40, 30});
+    auto plain = ui::Button::create({0, 0, 40, 30});  // no insets: placed by its frame
+    item->setLeftBarButtonItems({ui::BarButtonItem::withCustomView(left), ui::BarButtonItem::withCustomView(plain)});
+    item->setRightBarButtonItems({ui::BarButtonItem::withCustomView(right), ui::BarButtonItem::withCustomView(second)});
+    ASSERT_TRUE(bar->pushNavigationItem(item));
+    bar->layoutIfNeeded();
+    ASSERT_EQ(left->superview(), bar);
+    ASSERT_EQ(right->superview(), bar);
+    EXPECT_EQ(left->frame(), (ui::Rect{8 - 9, 7, 50, 30}));
+    EXPECT_EQ(plain->frame(), (ui::Rect{8 + 41 + 8, 7, 40, 30}));
+    EXPECT_EQ(right->frame(), (ui::Rect{320 - 8 - 50 + 9, 7, 50, 30}));
+    // The next item starts 8 points from the first one's alignment rectangle.
+    EXPECT_EQ(second->frame().maxX(), 320 - 8 - 41 - 8 + 9);
 }
 
 TEST_F(ToolkitExtensionsTest, WebViewScrollViewAndBounceShadows) {

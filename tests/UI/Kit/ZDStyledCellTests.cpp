@@ -4,6 +4,7 @@
 #include "UI/Kit/ZDStyledCell.h"
 
 #include <filesystem>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -91,7 +92,12 @@ protected:
     void SetUp() override { window->makeKeyAndVisible(); }
 
     ui::Rgba pixelOf(ui::View& view, Point p) {
-        return ui::snapshotView(view, 1)->bitmap().pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+        auto shot = ui::snapshotView(view, 1);
+        if (!shot) {
+            ADD_FAILURE() << "no snapshot";
+            return {};
+        }
+        return shot->bitmap().pixel(static_cast<int>(p.x), static_cast<int>(p.y));
     }
 
     test::TestEnvironment env;
@@ -180,6 +186,43 @@ TEST_F(StyledCellTest, BannerRowDrawsItsTreeAndDarkensThePressedElement) {
     driver.up(finger);
     env.runUntilIdle();
     EXPECT_EQ(cell->touchShadowRect(), Rect::zero());
+}
+
+// A downloaded document may carry any numbers: the cell bounds them before they reach the text
+// layout, bitmaps or hit testing, and still draws the sane part of the row.
+TEST_F(StyledCellTest, HostileGeometryIsBoundedAndTheRowStillDraws) {
+    ZDURLCache::sharedCache()->addUrl("http://pictures.test/bg.png", twoTone(4, 4, {0, 0, 255, 255}, {0, 0, 255, 255}));
+    auto root = element({0, 0, 320, 100});
+    root->bgColor = ui::Color::hex(0x00FF00);
+    auto tall = textElement({10, 10, 300, 1e12}, std::string(2000, 'W'), 1e9);
+    tall->verticalAlign = JsonCellData::AlignMiddle;
+    tall->fontMargin = 1e300;
+    tall->action = "tall";
+    auto far = element({-1e15, std::nan(""), 1e300, -1e300});
+    far->bgImage = "http://pictures.test/bg.png";
+    far->effectType = 1;
+    far->effectRect = {1e200, 1e200, 1e200, 1e200};
+    auto tiny = textElement({10, 60, 100, 30}, "ok", 14);
+    root->cells = {tall, far, tiny};
+
+    const Rect frame = ZDStyledCell::getFrame({10, 10, 300, 1e12}, "W", 1, ui::Font::systemFont(4096),
+                                              ui::LineBreakMode::TruncateTail);
+    EXPECT_TRUE(std::isfinite(frame.y()));
+
+    auto cell = ZDStyledCell::create("hostile");
+    cell->setFrame({0, 0, 320, 100});
+    window->addSubview(cell);
+    cell->configWithJsonCell(root);
+    auto shot = ui::snapshotView(*cell, 1);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->size(), (ui::Size{320, 100}));
+
+    auto finger = driver.down({150, 50});
+    env.runUntilIdle();
+    const Rect shadow = cell->touchShadowRect();
+    EXPECT_EQ(shadow, Rect(10, 10, 300, 10000)) << "the height is bounded";
+    driver.up(finger);
+    env.runUntilIdle();
 }
 
 TEST_F(StyledCellTest, ContainerRootsAreDrawnInsteadOfTheBoundTree) {

@@ -94,6 +94,7 @@ TEST_F(AlertViewTest, TappedButtonReachesDelegateThenAlertFadesOut) {
         EXPECT_EQ(log, (Log{"a.willPresent"}));
         // Its own window lies over the app's window and is key while the alert is up.
         auto window = alert->alertWindow();
+        ASSERT_NE(window, nullptr);
         ASSERT_TRUE(window);
         EXPECT_EQ(ui::Window::windowAtScreenPoint(window->bounds().center()), window);
         EXPECT_TRUE(window->isKeyWindow());

@@ -43,6 +43,8 @@ TEST_F(ProgressHUDTest, StartsFadedOutOverTheViewsBoundsAndFollowsItsSize) {
 
 TEST_F(ProgressHUDTest, ModeChoosesSpinnerOrCustomViewInACentredBox) {
     auto findSpinner = [&]() -> std::shared_ptr<ui::ActivityIndicatorView> {
+        if (hud->subviews().empty())
+            return nullptr;
         for (const auto& view : hud->subviews().front()->subviews())
             if (auto spinner = std::dynamic_pointer_cast<ui::ActivityIndicatorView>(view))
                 return spinner;

@@ -51,6 +51,7 @@ TEST(TextDrawing, ParagraphWithTwoColoursAndAnUnderline) {
     TextLayout layout(s, {180});
     ASSERT_EQ(layout.lines().size(), 3u);
     auto context = GraphicsContext::imageContext({190, layout.usedSize().height + 10}, Opacity::Opaque, 2);
+    ASSERT_NE(context, nullptr);
     ASSERT_TRUE(context);
     context->setFillColor(Color::whiteColor());
     context->fillRect({0, 0, 190, layout.usedSize().height + 10});
@@ -67,10 +68,13 @@ TEST(TextDrawing, PlaceholdersDrawNothingAndUnsetColourComesFromTheContext) {
     s.append(kPlaceholderCharacter, box);
     s.append("W", attributes(20));
     TextLayout layout(s);
+    ASSERT_EQ(layout.lines().size(), 1u);
+    ASSERT_EQ(layout.lines()[0].runs.size(), 3u);
     const TextRun& placeholder = layout.lines()[0].runs[1];
     ASSERT_TRUE(placeholder.isPlaceholder);
 
     auto context = GraphicsContext::imageContext({80, 30}, Opacity::Opaque, 1);
+    ASSERT_NE(context, nullptr);
     context->setFillColor(Color::whiteColor());
     context->fillRect({0, 0, 80, 30});
     context->setFillColor(Color::hex(0x0000FF));
@@ -92,8 +96,69 @@ TEST(TextDrawing, PlaceholdersDrawNothingAndUnsetColourComesFromTheContext) {
     EXPECT_EQ(other, 0);
 }
 
+// Stroke attributes outline the glyphs: a positive width outlines without filling, a
+// negative one outlines over the fill, 0 draws no outline; without a stroke colour the outline
+// takes the text's colour.
+TEST(TextDrawing, StrokeOutlinesTheGlyphs) {
+    struct Case {
+        const char* name;
+        std::optional<double> width;
+        std::optional<Color> strokeColor;
+        bool fill, redOutline, blackOutline;
+    };
+    const Case cases[] = {
+        {"no stroke", std::nullopt, Color::hex(0xFF0000), true, false, false},
+        {"width 0", 0.0, Color::hex(0xFF0000), true, false, false},
+        {"outline only", 6.0, Color::hex(0xFF0000), false, true, false},
+        {"outline over fill", -6.0, Color::hex(0xFF0000), true, true, false},
+        {"outline in the text colour", 6.0, std::nullopt, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextAttributes a = attributes(60, Color::black());
+        a.strokeWidth = c.width;
+        a.strokeColor = c.strokeColor;
+        TextLayout layout(AttributedString("H", a));
+        auto context = GraphicsContext::imageContext({60, 80}, Opacity::Opaque, 1);
+        ASSERT_NE(context, nullptr);
+        context->setFillColor(Color::whiteColor());
+        context->fillRect({0, 0, 60, 80});
+        layout.draw(*context, {5, 5});
+        auto image = context->makeImage();
+        ASSERT_NE(image, nullptr);
+        Bitmap bitmap = image->bitmap();
+        // The middle of the left stem: filled, or left white inside the outline.
+        ASSERT_EQ(layout.lines().size(), 1u);
+        const TextRun& run = layout.lines()[0].runs.at(0);
+        int red = 0, black = 0;
+        for (int y = 0; y < bitmap.height; ++y)
+            for (int x = 0; x < bitmap.width; ++x) {
+                Rgba p = bitmap.pixel(x, y);
+                red += p.r > 200 && p.g < 60 && p.b < 60;
+                black += p.r < 60 && p.g < 60 && p.b < 60;
+            }
+        EXPECT_EQ(red > 20, c.redOutline) << red;
+        // The fill of "H" in black is far more than what a red outline over it leaves, or
+        // than a black outline alone.
+        if (c.fill)
+            EXPECT_GT(black, c.redOutline ? 50 : 400);
+        else if (c.blackOutline)
+            EXPECT_GT(black, 20);
+        else
+            EXPECT_EQ(black, 0);
+        if (!c.fill) {
+            // Outlined only: the inside of the left stem stays white.
+            int stemX = int(run.rect.minX() + 5 + 0.16 * 60);
+            int midY = int(5 + layout.lines()[0].origin.y - 0.36 * 60);
+            Rgba inside = bitmap.pixel(stemX, midY);
+            EXPECT_GT(inside.g, 200) << stemX << "," << midY;
+        }
+    }
+}
+
 TEST(TextDrawing, ClippedLineStopsAtTheWidthAndDrawTextAnswersItsSize) {
     auto context = GraphicsContext::imageContext({200, 40}, Opacity::Opaque, 1);
+    ASSERT_NE(context, nullptr);
     context->setFillColor(Color::whiteColor());
     context->fillRect({0, 0, 200, 40});
     const std::string fox = "The quick brown fox jumps over the lazy dog";
@@ -107,6 +172,7 @@ TEST(TextDrawing, ClippedLineStopsAtTheWidthAndDrawTextAnswersItsSize) {
 
     // Centred text sits in the middle of its rectangle.
     auto centred = GraphicsContext::imageContext({200, 20}, Opacity::Opaque, 1);
+    ASSERT_NE(centred, nullptr);
     centred->setFillColor(Color::whiteColor());
     centred->fillRect({0, 0, 200, 20});
     drawText(*centred, "ii", {0, 0, 200, 20}, Font::systemFont(14), Color::black(), LineBreakMode::WordWrap,

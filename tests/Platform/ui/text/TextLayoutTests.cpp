@@ -109,6 +109,7 @@ TEST(TextLayout, WrapsAtWordsOrCharacters) {
         EXPECT_EQ(layout.visibleRange(), (TextRange{0, c.lines.back().end()}));
         for (const TextLine& line : layout.lines())
             EXPECT_LE(line.rect.maxX(), c.container.width);
+        ASSERT_FALSE(layout.lines().empty());
         const TextLine& last = layout.lines().back();
         EXPECT_EQ(layout.size().height, last.rect.maxY());
     }
@@ -158,6 +159,8 @@ TEST(TextLayout, TruncationPutsAnEllipsisWhereTheModeSays) {
 
     TextLayout fits(text("The quick"), {100, kUnlimited, 1, LineBreakMode::TruncateTail});
     EXPECT_FALSE(fits.isTruncated());
+    ASSERT_EQ(fits.lines().size(), 1u);
+    ASSERT_FALSE(fits.lines()[0].runs.empty());
     EXPECT_FALSE(fits.lines()[0].runs.back().isEllipsis);
 }
 
@@ -189,6 +192,7 @@ TEST(TextLayout, PlaceholderReservesItsBox) {
     for (const char* character : {kPlaceholderCharacter, "."}) {
         SCOPED_TRACE(character);
         TextLayout layout = build(character);
+        ASSERT_EQ(layout.lines().size(), 1u);
         const TextLine& line = layout.lines()[0];
         ASSERT_EQ(line.runs.size(), 3u);
         const TextRun& a = line.runs[0];
@@ -210,7 +214,9 @@ TEST(TextLayout, PlaceholderReservesItsBox) {
     TextAttributes p;
     p.placeholder = box;
     two.append(std::string(kPlaceholderCharacter) + kPlaceholderCharacter, p);
-    const auto& runs = TextLayout(two).lines()[0].runs;
+    const TextLayout twoLayout(two);  // the runs below belong to it
+    ASSERT_FALSE(twoLayout.lines().empty());
+    const auto& runs = twoLayout.lines()[0].runs;
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_EQ(runs[2].rect.x() - runs[1].rect.x(), 20);
     EXPECT_EQ(runs[2].range, (TextRange{2, 1}));
@@ -223,6 +229,7 @@ TEST(TextLayout, HitTestingFindsUtf16Indexes) {
     ASSERT_EQ(layout.lines().size(), 2u);
     const TextLine& first = layout.lines()[0];
     const TextLine& second = layout.lines()[1];
+    ASSERT_GE(first.runs.size(), 2u);
     const TextRun& cjk = first.runs[1];
     ASSERT_EQ(cjk.range, (TextRange{2, 1}));
     ASSERT_EQ(cjk.face, kCjkFace);
@@ -264,9 +271,11 @@ TEST(TextLayout, ParagraphStyleAlignsIndentsAndSpacesLines) {
     const double abcWidth = TextLayout(text("abc")).size().width;
 
     TextLayout centred(styled("abc", {TextAlignment::Center}), {width});
+    ASSERT_EQ(centred.lines().size(), 1u);
     EXPECT_NEAR(centred.lines()[0].origin.x, (width - abcWidth) / 2, 1 / 1024.0);
     EXPECT_EQ(centred.size().width, abcWidth);  // the text's width, not the container's
     TextLayout right(styled("abc", {TextAlignment::Right}), {width});
+    ASSERT_EQ(right.lines().size(), 1u);
     EXPECT_EQ(right.lines()[0].origin.x, width - abcWidth);
 
     TextLayout justified(styled(kFox, {TextAlignment::Justified}), {width});
@@ -302,9 +311,14 @@ TEST(TextLayout, ParagraphStyleAlignsIndentsAndSpacesLines) {
     // The mode given to the layout wins over the paragraph's.
     ParagraphStyle tail;
     tail.lineBreakMode = LineBreakMode::TruncateTail;
-    EXPECT_TRUE(TextLayout(styled(kFox, tail), {100, kUnlimited, 1}).lines()[0].runs.back().isEllipsis);
-    EXPECT_FALSE(TextLayout(styled(kFox, tail), {100, kUnlimited, 1, LineBreakMode::WordWrap})
-                     .lines()[0].runs.back().isEllipsis);
+    TextLayout byParagraph(styled(kFox, tail), {100, kUnlimited, 1});
+    TextLayout byLayout(styled(kFox, tail), {100, kUnlimited, 1, LineBreakMode::WordWrap});
+    for (const TextLayout* layout : {&byParagraph, &byLayout}) {
+        ASSERT_EQ(layout->lines().size(), 1u);
+        ASSERT_FALSE(layout->lines()[0].runs.empty());
+    }
+    EXPECT_TRUE(byParagraph.lines()[0].runs.back().isEllipsis);
+    EXPECT_FALSE(byLayout.lines()[0].runs.back().isEllipsis);
 }
 
 TEST(TextLayout, RunsFollowTheAttributes) {
@@ -316,6 +330,7 @@ TEST(TextLayout, RunsFollowTheAttributes) {
     link.link = "http://example.com/w";
     s.addAttributes(link, {6, 3});
     TextLayout layout(s);
+    ASSERT_EQ(layout.lines().size(), 1u);
     const auto& runs = layout.lines()[0].runs;
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_EQ(runs[0].range, (TextRange{0, 6}));
@@ -332,11 +347,55 @@ TEST(TextLayout, RunsFollowTheAttributes) {
     AttributedString big = text("ab");
     big.addAttributes(inFont(Font::systemFont(28)), {1, 1});
     TextLayout tall(big);
+    ASSERT_EQ(tall.lines().size(), 1u);
     EXPECT_EQ(tall.lines()[0].runs.size(), 2u);
     EXPECT_EQ(tall.size().height, Font::systemFont(28).lineHeight());
     TextAttributes kerned = inFont(Font::systemFont(14));
     kerned.kern = 2;
     EXPECT_EQ(TextLayout(AttributedString("abc", kerned)).size().width - TextLayout(text("abc")).size().width, 4);
+}
+
+// Any size is safe: giant fonts, containers, indents and placeholders give finite, ordered
+// lines (lines past what pango's positions can hold are left out like lines past a height).
+TEST(TextLayout, AnySizeGivesFiniteOrderedLines) {
+    std::string many;
+    for (int i = 0; i < 600; ++i)
+        many += "W\n";
+    struct Case {
+        const char* name;
+        double fontSize;
+        TextContainer container;
+        ParagraphStyle style;
+    };
+    ParagraphStyle wild;
+    wild.firstLineHeadIndent = 1e300;
+    wild.headIndent = -1e300;
+    wild.lineSpacing = 1e12;
+    const Case cases[] = {
+        {"huge font, many lines", 1e9, {1e12, 1e12}, {}},
+        {"huge font, unlimited", 4096, {}, {}},
+        {"wild paragraph", 14, {300, kUnlimited}, wild},
+        {"nan container", 14, {std::nan(""), std::nan("")}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextAttributes a = inFont(Font::systemFont(c.fontSize));
+        a.paragraphStyle = c.style;
+        AttributedString s(many, a);
+        TextAttributes box;
+        box.placeholder = Placeholder{1e12, 1e12, 1e12};
+        s.append(kPlaceholderCharacter, box);
+        TextLayout layout(s, c.container);
+        ASSERT_FALSE(layout.lines().empty());
+        EXPECT_TRUE(std::isfinite(layout.size().width));
+        EXPECT_TRUE(std::isfinite(layout.size().height));
+        double previous = -kUnlimited;
+        for (const TextLine& line : layout.lines()) {
+            EXPECT_TRUE(std::isfinite(line.origin.x) && std::isfinite(line.origin.y));
+            EXPECT_GE(line.rect.minY(), previous);
+            previous = line.rect.minY();
+        }
+    }
 }
 
 TEST(TextLayout, SizeWithFontMeasuresLikeThePlatform) {
@@ -385,6 +444,7 @@ TEST(TextLayout, MeasuresAndDrawsFromSeveralThreadsAtOnce) {
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {
             auto context = GraphicsContext::imageContext({120, 60}, Opacity::Opaque, 1);
+            ASSERT_NE(context, nullptr);
             for (int round = 0; round < 20; ++round) {
                 size_t i = size_t(round + t) % samples.size();
                 TextLayout layout(text(samples[i], 14), {120});
