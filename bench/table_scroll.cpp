@@ -178,20 +178,23 @@ void PangoRows(benchmark::State& state) {
     benchmark::DoNotOptimize(checksum);
 }
 
-// Keeps the mean time per iteration of each side for the ratio.
+// Keeps the time per iteration of each side for the ratio: the median of the repetitions when
+// there are several (which also serves --benchmark_report_aggregates_only), else the one run.
 class RatioReporter final : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
+            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((run.run_type != Run::RT_Iteration && !median) || run.iterations == 0)
                 continue;
-            double perIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
-            if (run.benchmark_name() == "TableScroll/1")
+            double perIteration = run.GetAdjustedRealTime();  // all in milliseconds
+            std::string name = run.run_name.str();
+            if (name == "TableScroll/1")
                 g_tableTime = perIteration;
-            else if (run.benchmark_name() == "TableScroll/0")
+            else if (name == "TableScroll/0")
                 g_tableOwnTime = perIteration;
-            else if (run.benchmark_name().rfind("PangoRows", 0) == 0)
+            else if (name.rfind("PangoRows", 0) == 0)
                 g_baselineTime = perIteration;
         }
     }
