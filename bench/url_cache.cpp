@@ -7,16 +7,25 @@
 // 2. DiskHit / RawReadAndDecode: a JPEG of about 40 KB (400 x 400) stored in the permanent disk cache.
 //    - DiskHit: imageWithUrl(url, addMemoryCache = false): the memory layer missed, the stored
 //      body found by the URL's key and read, then decoded into an image;
-//    - RawReadAndDecode: the same file read with base::readFile and decoded with
-//      ui::Image::withData, knowing its path.
+//    - RawReadAndDecode: the same file read with base::readFile, knowing its path, and decoded
+//      with plain libjpeg(-turbo) into a buffer of 4 bytes a pixel (what an image that can be
+//      drawn needs), one scanline a call, the library's default settings.
 //    The target is a DiskHit/RawReadAndDecode ratio of at most 1.2.
-// 3. DiskRead / RawRead: the same without decoding (dataWithUrl against base::readFile), so
+// 3. Decode / RawDecode: the decoders alone on the file's bytes in memory: ui::Image::withData
+//    against the plain libjpeg decode above.
+// 4. DiskRead / RawRead: the same without decoding (dataWithUrl against base::readFile), so
 //    the cost of finding the stored body shows apart from the decoder's.
-// Before running, both sides are checked to give an image of the same size.
-#include <cstdio>
+// Before running, both sides are checked to give a picture of the same size, and the image's
+// pixels to be the plain decode's.
+#include <cstdio>  // jpeglib.h wants FILE declared first
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
+
+#include <cairo.h>
+#include <jpeglib.h>
 
 #include <benchmark/benchmark.h>
 
@@ -68,11 +77,51 @@ void DiskHit(benchmark::State& state) {
         benchmark::DoNotOptimize(cache->imageWithUrl(kDiskURL, false));
 }
 
+// A picture decoded by plain libjpeg: 4 bytes a pixel (B, G, R, opaque A), rows packed.
+struct RawPicture {
+    int width = 0, height = 0;
+    std::unique_ptr<uint8_t[]> pixels;
+};
+
+// The plain libjpeg decode (its default error manager: the benchmark's picture is sound).
+RawPicture rawDecode(const base::Data& data) {
+    jpeg_decompress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_BGRA;
+    jpeg_start_decompress(&info);
+    RawPicture picture{static_cast<int>(info.output_width), static_cast<int>(info.output_height), nullptr};
+    size_t stride = size_t{info.output_width} * 4;
+    picture.pixels.reset(new uint8_t[stride * info.output_height]);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = picture.pixels.get() + info.output_scanline * stride;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return picture;
+}
+
 void RawReadAndDecode(benchmark::State& state) {
     for (auto _ : state) {
         auto data = base::readFile(gDiskPath);
-        benchmark::DoNotOptimize(ui::Image::withData(*data));
+        benchmark::DoNotOptimize(rawDecode(*data));
     }
+}
+
+void Decode(benchmark::State& state) {
+    base::Data data = *base::readFile(gDiskPath);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ui::Image::withData(data));
+}
+
+void RawDecode(benchmark::State& state) {
+    base::Data data = *base::readFile(gDiskPath);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rawDecode(data));
 }
 
 void DiskRead(benchmark::State& state) {
@@ -89,6 +138,8 @@ void RawRead(benchmark::State& state) {
 BENCHMARK(MemoryHit)->Unit(benchmark::kNanosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(DiskHit)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(RawReadAndDecode)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(Decode)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(RawDecode)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(DiskRead)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(RawRead)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -112,9 +163,17 @@ bool prepare() {
         !base::writeFileAtomically(gDiskPath, picture))
         return false;
     auto fromCache = cache->imageWithUrl(kDiskURL, false);
-    auto direct = ui::Image::withData(*base::readFile(gDiskPath));
-    return cache->imageWithUrl(kMemoryURL) == memoryImage && fromCache && direct &&
-           fromCache->pixelWidth() == direct->pixelWidth() && cache->urlArray().size() == 1;
+    RawPicture raw = rawDecode(*base::readFile(gDiskPath));
+    if (!fromCache || fromCache->pixelWidth() != raw.width || fromCache->pixelHeight() != raw.height)
+        return false;
+    // The same pixels: the image's ARGB32 words are the plain decode's B, G, R, A bytes.
+    cairo_surface_t* surface = fromCache->surface();
+    bool samePixels = true;
+    for (int y = 0; y < raw.height && samePixels; ++y)
+        samePixels = std::memcmp(cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface),
+                                 raw.pixels.get() + size_t(y) * raw.width * 4, size_t(raw.width) * 4) == 0;
+    std::fprintf(stderr, "the cache's image and the plain decode: %s pixels\n", samePixels ? "the same" : "DIFFERENT");
+    return samePixels && cache->imageWithUrl(kMemoryURL) == memoryImage && cache->urlArray().size() == 1;
 }
 
 }  // namespace

@@ -214,6 +214,24 @@ Image::Image(cairo_surface_t* surface, double scale, ImageOrientation orientatio
 Image::~Image() { cairo_surface_destroy(surface_); }
 
 std::shared_ptr<Image> Image::withData(const base::Data& data, double scale) {
+    if (sniffImageFormat(data) == ImageFormat::JPEG) {
+        // Straight into the surface: opaque pixels need no conversion.
+        cairo_surface_t* surface = nullptr;
+        bool ok = decodeJPEGIntoARGB32(data, [&](int width, int height, int& stride) -> uint8_t* {
+            surface = createSurface(width, height);
+            if (!surface)
+                return nullptr;
+            stride = cairo_image_surface_get_stride(surface);
+            return cairo_image_surface_get_data(surface);
+        });
+        if (!ok) {
+            if (surface)
+                cairo_surface_destroy(surface);
+            return nullptr;
+        }
+        cairo_surface_mark_dirty(surface);
+        return withSurface(surface, scale);
+    }
     std::optional<Bitmap> bitmap = isGIF(data) ? decodeGIFFirstFrame(data) : decodeImage(data);
     if (!bitmap)
         return nullptr;

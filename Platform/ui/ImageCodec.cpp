@@ -1,6 +1,7 @@
 #include "ui/ImageCodec.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h wants FILE declared first
@@ -20,7 +21,9 @@ Bitmap::Bitmap(int w, int h, Rgba fill) {
         return;
     width = w;
     height = h;
-    pixels.resize(static_cast<size_t>(w) * h * 4);
+    pixels.resize(static_cast<size_t>(w) * h * 4);  // zeroed: transparent black
+    if (fill == Rgba{})
+        return;
     for (size_t i = 0; i < pixels.size(); i += 4) {
         pixels[i] = fill.r;
         pixels[i + 1] = fill.g;
@@ -87,13 +90,15 @@ void installErrors(JpegErrors& errors) {
     errors.manager.emit_message = jpegMessage;
 }
 
+// Decodes into memory the caller gives once the size is known: 4 bytes a pixel in the
+// colour space asked (an extended RGB space with an opaque alpha or filler byte), rows of
+// `stride` bytes, several rows a call.
 struct JpegDecodeJob {
     jpeg_decompress_struct info{};
     JpegErrors errors{};
-    Bitmap bitmap;
     bool created = false;
 
-    bool run(std::span<const uint8_t> data) {
+    bool run(std::span<const uint8_t> data, J_COLOR_SPACE space, const ARGB32Target& target) {
         installErrors(errors);
         info.err = &errors.manager;
         if (setjmp(errors.jump))
@@ -104,12 +109,19 @@ struct JpegDecodeJob {
         jpeg_read_header(&info, TRUE);
         if (!acceptableSize(info.image_width, info.image_height))
             return false;
-        info.out_color_space = JCS_EXT_RGBA;  // grey and YCbCr alike; CMYK is refused
+        info.out_color_space = space;  // grey and YCbCr alike; CMYK is refused
         jpeg_start_decompress(&info);
-        bitmap = Bitmap(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+        int stride = 0;
+        uint8_t* pixels = target(static_cast<int>(info.output_width), static_cast<int>(info.output_height), stride);
+        if (!pixels || stride < static_cast<int64_t>(info.output_width) * 4)
+            return false;
+        constexpr JDIMENSION kBatch = 16;
+        JSAMPROW rows[kBatch];
         while (info.output_scanline < info.output_height) {
-            JSAMPROW row = bitmap.row(static_cast<int>(info.output_scanline));
-            jpeg_read_scanlines(&info, &row, 1);
+            JDIMENSION count = std::min(kBatch, info.output_height - info.output_scanline);
+            for (JDIMENSION i = 0; i < count; ++i)
+                rows[i] = pixels + static_cast<size_t>(info.output_scanline + i) * static_cast<size_t>(stride);
+            jpeg_read_scanlines(&info, rows, count);
         }
         jpeg_finish_decompress(&info);
         return true;
@@ -185,10 +197,25 @@ std::optional<Bitmap> decodeImage(std::span<const uint8_t> data) {
 std::optional<Bitmap> decodeJPEG(std::span<const uint8_t> data) {
     if (data.empty())
         return std::nullopt;
+    Bitmap bitmap;
     JpegDecodeJob job;
-    if (!job.run(data))
+    bool ok = job.run(data, JCS_EXT_RGBA, [&](int width, int height, int& stride) {
+        bitmap = Bitmap(width, height);
+        stride = width * 4;
+        return bitmap.pixels.data();
+    });
+    if (!ok)
         return std::nullopt;
-    return std::move(job.bitmap);
+    return bitmap;
+}
+
+bool decodeJPEGIntoARGB32(std::span<const uint8_t> data, const ARGB32Target& target) {
+    if (data.empty())
+        return false;
+    // The ARGB32 word in memory order: B, G, R, A on little-endian machines.
+    constexpr J_COLOR_SPACE space = std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+    JpegDecodeJob job;
+    return job.run(data, space, target);
 }
 
 std::optional<base::Data> encodeJPEG(const Bitmap& bitmap, double quality) {
@@ -298,9 +325,14 @@ void bitmapToPremultipliedARGB32(const Bitmap& bitmap, uint8_t* data, int stride
         uint8_t* target = data + static_cast<size_t>(y) * stride;
         for (int x = 0; x < bitmap.width; ++x, source += 4, target += 4) {
             unsigned a = source[3];
-            auto premultiply = [a](unsigned c) -> uint32_t { return (c * a + 127) / 255; };
-            uint32_t word = (uint32_t{a} << 24) | (premultiply(source[0]) << 16) |
-                            (premultiply(source[1]) << 8) | premultiply(source[2]);
+            uint32_t word;
+            if (a == 255) {  // opaque (most pixels): premultiplying changes nothing
+                word = 0xFF000000u | (uint32_t{source[0]} << 16) | (uint32_t{source[1]} << 8) | source[2];
+            } else {
+                auto premultiply = [a](unsigned c) -> uint32_t { return (c * a + 127) / 255; };
+                word = (uint32_t{a} << 24) | (premultiply(source[0]) << 16) | (premultiply(source[1]) << 8) |
+                       premultiply(source[2]);
+            }
             std::memcpy(target, &word, 4);
         }
     }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -53,6 +54,13 @@ ImageFormat sniffImageFormat(std::span<const uint8_t> data);
 std::optional<Bitmap> decodeImage(std::span<const uint8_t> data);
 // A JPEG with data missing (truncated, or a segment cut short) counts as damaged.
 std::optional<Bitmap> decodeJPEG(std::span<const uint8_t> data);
+// Decodes a JPEG straight into cairo's ARGB32 layout (see below; a JPEG is opaque, so the
+// pixels need no premultiplying): `target` is asked once, with the picture's size, for
+// memory of `height` rows of the `stride` bytes it sets (at least 4 * width), and may answer
+// null to refuse. False for damaged data (as decodeJPEG), a refusal, or a picture larger than
+// kMaxImagePixels; the memory may then hold part of the picture.
+using ARGB32Target = std::function<uint8_t*(int width, int height, int& stride)>;
+bool decodeJPEGIntoARGB32(std::span<const uint8_t> data, const ARGB32Target& target);
 std::optional<Bitmap> decodePNG(std::span<const uint8_t> data);
 std::optional<Bitmap> decodeWebP(std::span<const uint8_t> data);
 

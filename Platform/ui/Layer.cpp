@@ -22,11 +22,25 @@ LayoutScheduler& layoutScheduler() {
     return *scheduler;
 }
 
-void runLayoutPass() {
+std::shared_ptr<const Layer> rootOf(const Layer& layer) {
+    auto root = layer.shared_from_this();
+    while (auto up = root->superlayer())
+        root = up;
+    return root;
+}
+
+}  // namespace
+
+void Layer::runLayoutPass() {
     auto& scheduler = layoutScheduler();
     scheduler.posted = false;
     auto marked = std::move(scheduler.marked);
     scheduler.marked.clear();
+    // Layers marked during the pass are listed for the next one.
+    for (const auto& weak : marked) {
+        if (auto layer = weak.lock())
+            layer->inLayoutList_ = false;
+    }
     for (const auto& weak : marked) {
         auto root = weak.lock();
         if (!root)
@@ -36,15 +50,6 @@ void runLayoutPass() {
         root->layoutIfNeeded();  // nothing to do for roots already laid out in this pass
     }
 }
-
-std::shared_ptr<const Layer> rootOf(const Layer& layer) {
-    auto root = layer.shared_from_this();
-    while (auto up = root->superlayer())
-        root = up;
-    return root;
-}
-
-}  // namespace
 
 std::shared_ptr<Layer> Layer::create() {
     return std::shared_ptr<Layer>(new Layer());
@@ -339,7 +344,11 @@ void Layer::setNeedsLayout() {
     if (!needsLayout_) {
         needsLayout_ = true;
         markAncestorsForLayout();
-        layoutScheduler().marked.push_back(weak_from_this());
+        if (!inLayoutList_) {
+            std::weak_ptr<Layer> self = weak_from_this();
+            inLayoutList_ = !self.expired();  // one not yet owned cannot be found by the pass
+            layoutScheduler().marked.push_back(std::move(self));
+        }
     }
     auto& scheduler = layoutScheduler();
     if (!scheduler.posted && !scheduler.marked.empty()) {

@@ -175,6 +175,8 @@ protected:
 
 private:
     friend struct LayerRenderer;
+    // The pass of the layers marked for layout since the last one, one per run-loop turn.
+    static void runLayoutPass();
     void boundsSizeChanged(Size oldSize);
     void insertAt(const std::shared_ptr<Layer>& layer, size_t index);
     AffineTransform transformToRoot() const;  // including the root's own transform
@@ -205,6 +207,9 @@ private:
     bool needsLayout_ = false;
     // Some layer below needs layout: layoutIfNeeded walks only into marked branches.
     bool descendantNeedsLayout_ = false;
+    // Listed for the next layout pass, which lays out the layer's tree wherever the layer then
+    // is: marking it again before that pass does not list it again.
+    bool inLayoutList_ = false;
     bool needsDisplay_ = false;
     // The cached drawing of drawInContext, at the scale and size it was made for.
     std::shared_ptr<const Image> backing_;

@@ -333,9 +333,13 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(cons
 }
 
 void TableView::enqueueCell(const std::shared_ptr<TableViewCell>& cell) {
+    cell->removeFromSuperview();
+    poolCell(cell);
+}
+
+void TableView::poolCell(const std::shared_ptr<TableViewCell>& cell) {
     if (auto touched = touchedCell_.lock(); touched == cell)
         touchedCell_.reset();
-    cell->removeFromSuperview();
     if (!cell->reuseIdentifier().empty())
         reusePool_[cell->reuseIdentifier()].push_back(cell);
 }

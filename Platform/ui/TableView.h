@@ -10,8 +10,11 @@
 //   a binary search. Content: tableHeaderView, then each section (header, rows, footer), then
 //   tableFooterView.
 // - Only the rows in the bounds have cells. Scrolling lays them out at once: cells that leave
-//   go to the reuse pool of their identifier (and out of the tree), dequeueReusableCell hands
-//   them out again after prepareForReuse(). cellForRowAtIndexPath answers only visible rows.
+//   go to the reuse pool of their identifier (and out of the tree by the end of the pass: one
+//   handed out again within the same pass moves within the tree instead, without the move
+//   hooks), dequeueReusableCell hands them out again after prepareForReuse().
+//   cellForRowAtIndexPath answers only visible rows. A scroll that brings no row in or out
+//   touches no cell.
 // - Updates: insert/delete/move/reload calls between beginUpdates and endUpdates make one batch
 //   (a call outside a batch is a batch of its own). Deletions and reloads name old index paths,
 //   insertions new ones. At endUpdates the data source's counts are checked against the batch;
@@ -172,12 +175,17 @@ private:
     double cellWidth() const;
     void layoutVisible();
     void layoutCells();
+    void fillRows(const IndexPath& first, const IndexPath& last, double width, bool refresh,
+                  const std::vector<std::shared_ptr<TableViewCell>>& released);
     void layoutHeadersAndFooters();
     void layoutFixedViews();
     Rect displayedHeaderRect(int section) const;
     std::shared_ptr<TableViewCell> makeCell(const IndexPath& path);
     void configureCell(TableViewCell& cell, const IndexPath& path);
+    // Gives the cell back to the reuse pool and takes it out of the tree.
     void enqueueCell(const std::shared_ptr<TableViewCell>& cell);
+    // Gives the cell back to the pool, leaving it where it is in the tree.
+    void poolCell(const std::shared_ptr<TableViewCell>& cell);
     std::shared_ptr<View> makeHeaderFooter(int section, bool header);
     void placeCell(const std::shared_ptr<TableViewCell>& cell, const IndexPath& path);
     void placeHeaderFooter(const std::shared_ptr<View>& view);
@@ -219,6 +227,8 @@ private:
     double laidOutWidth_ = -1;
     TableGeometry geometry_;
     std::map<IndexPath, std::shared_ptr<TableViewCell>> cells_;        // visible rows
+    // The rows of the last cell layout: where the next one starts its search.
+    std::optional<TableGeometry::RowRange> visibleRange_;
     std::vector<std::shared_ptr<TableViewCell>> leavingCells_;         // animating out
     std::unordered_map<std::string, std::vector<std::shared_ptr<TableViewCell>>> reusePool_;
     std::map<int, std::shared_ptr<View>> headers_;

@@ -86,7 +86,7 @@ std::optional<IndexPath> TableGeometry::rowAtY(double y) const {
     return IndexPath{s, static_cast<int>(it - sec.rowEnds.begin())};
 }
 
-std::optional<std::pair<IndexPath, IndexPath>> TableGeometry::rowRangeInBand(double minY, double maxY) const {
+std::optional<TableGeometry::RowRange> TableGeometry::rowRangeInBand(double minY, double maxY) const {
     if (maxY <= minY)
         return std::nullopt;
     // First: the first row whose bottom lies below minY.
@@ -117,6 +117,88 @@ std::optional<std::pair<IndexPath, IndexPath>> TableGeometry::rowRangeInBand(dou
         return std::make_pair(*first, last);
     }
     return std::nullopt;
+}
+
+namespace {
+// How far a hint may be from the answer before a binary search is cheaper.
+constexpr int kHintSteps = 8;
+}  // namespace
+
+// The band's first row is the first row of the table whose bottom lies below minY (when its
+// section starts above maxY). Stepping stays within the hint's section.
+std::optional<IndexPath> TableGeometry::firstRowFrom(const IndexPath& hint, double minY, double maxY) const {
+    if (hint.section < 0 || hint.section >= numberOfSections())
+        return std::nullopt;
+    const Section& sec = sections[hint.section];
+    int r = hint.row;
+    if (r < 0 || r >= sec.rows() || sec.rowsTop() >= maxY)
+        return std::nullopt;
+    double local = minY - sec.rowsTop();
+    const auto& ends = sec.rowEnds;
+    int steps = 0;
+    if (ends[r] > local) {
+        while (r > 0 && ends[r - 1] > local) {
+            if (++steps > kHintSteps)
+                return std::nullopt;
+            --r;
+        }
+        // Rows of earlier sections end at or above this section's top.
+        if (r == 0 && minY < sec.top)
+            return std::nullopt;
+    } else {
+        while (ends[r] <= local) {
+            if (r + 1 >= sec.rows() || ++steps > kHintSteps)
+                return std::nullopt;
+            ++r;
+        }
+    }
+    return IndexPath{hint.section, r};
+}
+
+// The band's last row is the last row of the table whose top lies above maxY. Stepping stays
+// within the hint's section.
+std::optional<IndexPath> TableGeometry::lastRowFrom(const IndexPath& hint, double maxY) const {
+    if (hint.section < 0 || hint.section >= numberOfSections())
+        return std::nullopt;
+    const Section& sec = sections[hint.section];
+    int r = hint.row;
+    if (r < 0 || r >= sec.rows() || sec.rowsTop() >= maxY)
+        return std::nullopt;
+    double t = maxY - sec.rowsTop();
+    const auto& ends = sec.rowEnds;
+    int steps = 0;
+    auto top = [&](int row) { return row > 0 ? ends[row - 1] : 0.0; };
+    if (top(r) < t) {
+        while (r + 1 < sec.rows() && ends[r] < t) {
+            if (++steps > kHintSteps)
+                return std::nullopt;
+            ++r;
+        }
+        // Rows of later sections start at or below the next section's rows.
+        if (r + 1 == sec.rows() && hint.section + 1 < numberOfSections() &&
+            sections[hint.section + 1].rowsTop() < maxY)
+            return std::nullopt;
+    } else {
+        while (top(r) >= t) {
+            if (++steps > kHintSteps)
+                return std::nullopt;
+            --r;  // row 0 starts above t: the section's rows start above maxY
+        }
+    }
+    return IndexPath{hint.section, r};
+}
+
+std::optional<TableGeometry::RowRange> TableGeometry::rowRangeInBand(double minY, double maxY,
+                                                                     const std::optional<RowRange>& hint) const {
+    if (!hint || maxY <= minY)
+        return rowRangeInBand(minY, maxY);
+    auto first = firstRowFrom(hint->first, minY, maxY);
+    auto last = first ? lastRowFrom(hint->second, maxY) : std::nullopt;
+    if (!first || !last)
+        return rowRangeInBand(minY, maxY);
+    if (*last < *first)
+        return std::nullopt;
+    return std::make_pair(*first, *last);
 }
 
 std::vector<IndexPath> TableGeometry::rowsInBand(double minY, double maxY) const {

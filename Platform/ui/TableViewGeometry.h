@@ -55,13 +55,20 @@ public:
     // The rows whose bands meet [minY, maxY) (an empty row counts when it lies inside), in order.
     std::vector<IndexPath> rowsInBand(double minY, double maxY) const;
     // The first and last such rows; none when the band holds no row.
-    std::optional<std::pair<IndexPath, IndexPath>> rowRangeInBand(double minY, double maxY) const;
+    using RowRange = std::pair<IndexPath, IndexPath>;
+    std::optional<RowRange> rowRangeInBand(double minY, double maxY) const;
+    // The same answer, found by stepping from `hint` (the range of a nearby band, such as the
+    // one before a small scroll) when its rows lie a few steps away, else by binary search.
+    std::optional<RowRange> rowRangeInBand(double minY, double maxY, const std::optional<RowRange>& hint) const;
     // The sections whose rects meet [minY, maxY).
     std::pair<int, int> sectionRangeInBand(double minY, double maxY) const;  // [first, last), may be empty
 
 private:
     // The first section whose bottom lies below y (sections.size() when none).
     int sectionBelow(double y) const;
+    // The range's ends found from a hint; none when the hint does not lead to them quickly.
+    std::optional<IndexPath> firstRowFrom(const IndexPath& hint, double minY, double maxY) const;
+    std::optional<IndexPath> lastRowFrom(const IndexPath& hint, double maxY) const;
 };
 
 }  // namespace ui

@@ -41,42 +41,81 @@ void TableView::layoutVisible() {
 void TableView::layoutCells() {
     Rect b = bounds();
     double width = cellWidth();
-    auto range = geometry_.rowRangeInBand(b.minY(), b.maxY());
-    // Rows that left the bounds give their cells back to the pool.
-    for (auto it = cells_.begin(); it != cells_.end();) {
-        if (!range || it->first < range->first || range->second < it->first) {
-            enqueueCell(it->second);
-            it = cells_.erase(it);
-        } else {
-            ++it;
+    auto range = geometry_.rowRangeInBand(b.minY(), b.maxY(), visibleRange_);
+    visibleRange_ = range;
+    // Rows that left the bounds give their cells back to the pool. The cells stay in the tree
+    // until the end of the pass, so that one the data source takes again for a row coming
+    // in moves within the tree instead of leaving and rejoining it.
+    std::vector<std::shared_ptr<TableViewCell>> released;
+    auto release = [&](auto from, auto to) {
+        for (auto it = from; it != to; ++it) {
+            poolCell(it->second);
+            released.push_back(std::move(it->second));
         }
+        return cells_.erase(from, to);
+    };
+    if (!range) {
+        release(cells_.begin(), cells_.end());
+    } else {
+        // In the order of their rows (the pool hands out the last cell given back first).
+        release(cells_.begin(), cells_.lower_bound(range->first));
+        release(cells_.upper_bound(range->second), cells_.end());
     }
-    if (!range)
-        return;
-    if (width != laidOutWidth_) {
-        laidOutWidth_ = width;
-        framesDirty_ = true;
+    if (range) {
+        if (width != laidOutWidth_) {
+            laidOutWidth_ = width;
+            framesDirty_ = true;
+        }
+        bool refresh = framesDirty_;
+        framesDirty_ = false;
+        auto [first, last] = *range;
+        int rows = 0;
+        for (int s = first.section; s <= last.section; ++s)
+            rows += (s == last.section ? last.row + 1 : geometry_.numberOfRows(s)) -
+                    (s == first.section ? first.row : 0);
+        // The same rows as before keep their cells and, unless the geometry changed, their frames.
+        if (refresh || cells_.size() != static_cast<size_t>(rows))
+            fillRows(first, last, width, refresh, released);
     }
-    bool refresh = framesDirty_;
-    framesDirty_ = false;
-    auto [first, last] = *range;
+    for (const auto& cell : released) {
+        if (cell->superview().get() == this && !indexPathForCell(*cell))
+            cell->removeFromSuperview();
+    }
+}
+
+// Gives each row of [first, last] its cell, walking the visible cells alongside the rows.
+void TableView::fillRows(const IndexPath& first, const IndexPath& last, double width, bool refresh,
+                         const std::vector<std::shared_ptr<TableViewCell>>& released) {
+    auto it = cells_.begin();
     for (int s = first.section; s <= last.section; ++s) {
         int from = s == first.section ? first.row : 0;
         int to = s == last.section ? last.row : geometry_.numberOfRows(s) - 1;
         for (int r = from; r <= to; ++r) {
             IndexPath path{s, r};
-            if (auto it = cells_.find(path); it != cells_.end()) {
+            while (it != cells_.end() && it->first < path)
+                ++it;
+            if (it != cells_.end() && it->first == path) {
                 if (refresh) {
                     Rect rect = geometry_.rectForRow(path, width);
                     if (it->second->frame() != rect)
                         it->second->setFrame(rect);
                 }
+                ++it;
                 continue;
             }
             Rect rect = geometry_.rectForRow(path, width);
             auto cell = makeCell(path);
             View::performWithoutAnimation([&] { cell->setFrame(rect); });
+            if (cell->superview().get() == this &&
+                std::find(released.begin(), released.end(), cell) != released.end()) {
+                // Still in the tree from this pass: it takes the place a new cell takes, and
+                // is laid out as one.
+                View::performWithoutAnimation([&] { insertSubviewAtIndex(cell, backgroundView_ ? 1 : 0); });
+                cell->setNeedsLayout();
+            }
             placeCell(cell, path);
+            // The data source may have changed the visible cells.
+            it = cells_.upper_bound(path);
         }
     }
 }

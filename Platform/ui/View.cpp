@@ -22,13 +22,11 @@ void View::initWithFrame(const Rect& frame) {
     setFrame(frame);
 }
 
-const std::shared_ptr<Layer>& View::layer() const {
-    if (!layer_) {
-        layer_ = makeBackingLayer();
-        // Not yet owned by a shared_ptr (a constructor asking): initWithFrame sets it later.
-        if (auto self = std::const_pointer_cast<Responder>(weak_from_this().lock()))
-            layer_->delegate = std::static_pointer_cast<View>(self);
-    }
+const std::shared_ptr<Layer>& View::makeLayer() const {
+    layer_ = makeBackingLayer();
+    // Not yet owned by a shared_ptr (a constructor asking): initWithFrame sets it later.
+    if (auto self = std::const_pointer_cast<Responder>(weak_from_this().lock()))
+        layer_->delegate = std::static_pointer_cast<View>(self);
     return layer_;
 }
 
@@ -87,10 +85,15 @@ void View::setContentMode(ContentMode mode) {
 // The tree.
 
 std::shared_ptr<Window> View::window() const {
-    auto root = std::const_pointer_cast<View>(std::static_pointer_cast<const View>(shared_from_this()));
-    while (auto up = root->superview())
+    // Each superview is held by its own superview (the root by its owner), so plain pointers
+    // stay valid along the walk.
+    const View* root = this;
+    for (const View* up = root->superview_.lock().get(); up; up = up->superview_.lock().get())
         root = up;
-    return std::dynamic_pointer_cast<Window>(root);
+    auto* window = dynamic_cast<const Window*>(root);
+    if (!window)
+        return nullptr;
+    return std::const_pointer_cast<Window>(std::static_pointer_cast<const Window>(window->shared_from_this()));
 }
 
 bool View::isDescendantOfView(const View* view) const {

@@ -60,7 +60,7 @@ public:
     std::string className() const override { return "View"; }
     std::shared_ptr<View> sharedFromThis() { return std::static_pointer_cast<View>(shared_from_this()); }
     // The backing layer, made on first use by makeBackingLayer().
-    const std::shared_ptr<Layer>& layer() const;
+    const std::shared_ptr<Layer>& layer() const { return layer_ ? layer_ : makeLayer(); }
 
     // Geometry.
     Rect frame() const { return layer()->frame(); }
@@ -212,6 +212,7 @@ protected:
     void layerBoundsSizeDidChange(Layer& layer, Size oldSize) override;
 
 private:
+    const std::shared_ptr<Layer>& makeLayer() const;
     void insertAt(std::shared_ptr<View> view, size_t index);
     void placeLayerOf(const View& subview);
     void resizeSubviews(Size oldSize);

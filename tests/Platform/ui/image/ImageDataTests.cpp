@@ -128,6 +128,25 @@ TEST(ImageData, GifGivesItsFirstFrameOnTheLogicalScreen) {
     }
 }
 
+// A JPEG image is decoded straight into the image's pixels, in batches of rows: they are the
+// codec's pixels, opaque, on every row (a height that is no multiple of a batch).
+TEST(ImageData, JpegImageHasTheCodecsPixels) {
+    const base::Data file = *ui::encodeJPEG(gradient(45, 37, false), 0.9);
+    std::optional<ui::Bitmap> decoded = ui::decodeJPEG(file);
+    ASSERT_TRUE(decoded);
+    auto image = ui::Image::withData(file, 2);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), (ui::Size{22.5, 18.5}));
+    ui::Bitmap pixels = image->bitmap();
+    ASSERT_EQ(pixels.width, 45);
+    ASSERT_EQ(pixels.height, 37);
+    EXPECT_TRUE(pixels.pixels == decoded->pixels);
+    EXPECT_EQ(pixels.pixel(44, 36).a, 255);
+
+    // Into memory the caller gives: a refusal fails the decode.
+    EXPECT_FALSE(ui::decodeJPEGIntoARGB32(file, [](int, int, int&) -> uint8_t* { return nullptr; }));
+}
+
 TEST(ImageData, DamagedDataOfEveryFormatGivesNoImage) {
     ui::Bitmap picture = gradient(32, 24, false);
     std::vector<GifColorType> palette = {{0, 0, 0}, {255, 255, 255}};

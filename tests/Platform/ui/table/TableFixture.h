@@ -38,7 +38,12 @@ public:
         TableViewCell::prepareForReuse();
         ++reuses;
     }
+    void didMoveToSuperview() override {
+        TableViewCell::didMoveToSuperview();
+        ++moves;
+    }
     int reuses = 0;
+    int moves = 0;  // into or out of a superview
 
 private:
     CountingCell() = default;

@@ -61,6 +61,38 @@ TEST_F(TableTest, ShowsTheRowsInViewAndReusesCellsWhileScrolling) {
     EXPECT_EQ(table->indexPathsForRowsInRect({0, 88, 320, 45}), rowsOf(0, 2, 3));
 }
 
+TEST_F(TableTest, ACellTakenAgainInTheSamePassStaysInTheTree) {
+    source->setRows(1, 100);
+    makeTable();
+    auto top = source->made.front();
+    ASSERT_EQ(table->cellForRowAtIndexPath({0, 0}), top);
+    int moves = top->moves;
+
+    table->setContentOffset({0, 44});  // row 0 leaves as row 10 comes
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 10}), top);
+    EXPECT_EQ(source->cellsMade, 10);
+    EXPECT_EQ(top->reuses, 1);
+    EXPECT_EQ(top->moves, moves) << "it moved within the tree";
+    EXPECT_EQ(table->subviews().front(), top) << "under the other cells, where a new cell goes";
+    EXPECT_EQ(top->frame(), (Rect{0, 440, 320, 44}));
+    EXPECT_EQ(top->textLabel()->text(), "0.10");
+    EXPECT_EQ(top->contentView()->frame(), (Rect{0, 0, 320, 43})) << "laid out as a new cell";
+
+    table->setContentOffset({0, 64});  // row 11 comes: a cell is made
+    table->setContentOffset({0, 88});  // row 1 leaves, none comes
+    auto left = source->made[1];
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 1}), nullptr);
+    EXPECT_EQ(left->superview(), nullptr) << "a cell in the pool is out of the tree";
+    table->setContentOffset({0, 132});  // row 2 leaves as row 12 comes: the last cell given back serves
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 12}), source->made[2]);
+    EXPECT_EQ(left->superview(), nullptr);
+    EXPECT_EQ(table->indexPathsForVisibleRows(), rowsOf(0, 3, 12));
+    table->setContentOffset({0, 150});  // row 13 comes: the pooled cell rejoins the tree
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 13}), left);
+    EXPECT_EQ(left->superview(), table);
+    EXPECT_EQ(source->cellsMade, 11);
+}
+
 TEST_F(TableTest, GeometryOfRowsHeadersAndFooters) {
     struct Case {
         const char* name;
