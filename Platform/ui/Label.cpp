@@ -50,6 +50,9 @@ void Label::initWithFrame(const Rect& frame) {
 // Properties.
 
 void Label::setText(const std::string& text) {
+    // Data sources set the same text again on every reuse: nothing to rebuild then.
+    if (!attributedSet_ && text == text_)
+        return;
     text_ = text;
     attributedSet_ = false;
     attributedText_ = AttributedString(text_);
