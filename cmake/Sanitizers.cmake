@@ -27,11 +27,12 @@ if(DAREV_SANITIZE)
 
   # Run-time options for every program ctest starts (test programs also compile them in).
   set(DAREV_LSAN_SUPPRESSIONS "${CMAKE_SOURCE_DIR}/tests/support/lsan.supp")
+  set(DAREV_TSAN_SUPPRESSIONS "${CMAKE_SOURCE_DIR}/tests/support/tsan.supp")
   set(DAREV_SANITIZER_ENVIRONMENT
       "ASAN_OPTIONS=detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1"
       "LSAN_OPTIONS=suppressions=${DAREV_LSAN_SUPPRESSIONS}:print_suppressions=0"
       "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
-      "TSAN_OPTIONS=second_deadlock_stack=1")
+      "TSAN_OPTIONS=suppressions=${DAREV_TSAN_SUPPRESSIONS}:second_deadlock_stack=1")
 else()
   set(DAREV_SANITIZER_ENVIRONMENT)
 endif()

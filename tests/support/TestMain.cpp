@@ -37,8 +37,8 @@ private:
 
 #ifdef DAREV_SANITIZERS
 // The sanitizers' run-time options, read before main; the environment's own options (set by
-// hand) come after these and win. Undefined behaviour stops the test; the leak checker skips
-// the leaks named in the suppressions file (system libraries' own, never ours).
+// hand) come after these and win. Undefined behaviour stops the test; the leak and race
+// checkers skip what their suppressions files name (system libraries only, never ours).
 extern "C" const char* __asan_default_options() {
     return "detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1";
 }
@@ -46,7 +46,9 @@ extern "C" const char* __lsan_default_options() {
     return "suppressions=" DAREV_LSAN_SUPPRESSIONS ":print_suppressions=0";
 }
 extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
-extern "C" const char* __tsan_default_options() { return "second_deadlock_stack=1"; }
+extern "C" const char* __tsan_default_options() {
+    return "suppressions=" DAREV_TSAN_SUPPRESSIONS ":second_deadlock_stack=1";
+}
 #endif
 
 int main(int argc, char** argv) {
