@@ -1,6 +1,9 @@
 // The main of every test program: each test gets a fresh sandbox root, TZ is pinned by ctest,
 // the main run loop belongs to this thread and worker queues run inline on it.
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -17,8 +20,14 @@ public:
     void OnTestStart(const testing::TestInfo&) override {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "darev-test-XXXXXX").string();
-        if (char* made = mkdtemp(pattern.data()))
-            root_ = made;
+        char* made = mkdtemp(pattern.data());
+        if (!made) {
+            // Without its own folder a test would write into another's: stop the program.
+            std::fprintf(stderr, "cannot make the test's sandbox folder %s: %s\n", pattern.c_str(),
+                         std::strerror(errno));
+            std::exit(1);
+        }
+        root_ = made;
         base::Sandbox::setRoot(root_);
         base::DispatchQueue::setWorkerMode(base::WorkerMode::Inline);
     }
