@@ -63,7 +63,12 @@ set(DAREV_UNITY_SKIP
   tools/sandbox/OpenPlatformRoad.cpp
 )
 list(TRANSFORM DAREV_UNITY_SKIP PREPEND "${CMAKE_SOURCE_DIR}/")
-set_source_files_properties(${DAREV_UNITY_SKIP}
-  DIRECTORY ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/Platform ${CMAKE_SOURCE_DIR}/tools/sandbox
-            ${CMAKE_SOURCE_DIR}/tests
+set(_unity_dirs ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/Platform ${CMAKE_SOURCE_DIR}/tools/sandbox)
+if(DAREV_BUILD_TESTS)
+  list(APPEND _unity_dirs ${CMAKE_SOURCE_DIR}/tests)
+endif()
+if(DAREV_BUILD_BENCH)
+  list(APPEND _unity_dirs ${CMAKE_SOURCE_DIR}/bench)
+endif()
+set_source_files_properties(${DAREV_UNITY_SKIP} DIRECTORY ${_unity_dirs}
   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
