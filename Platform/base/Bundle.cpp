@@ -14,15 +14,15 @@ namespace {
 
 const char kFallbackLanguage[] = "en";
 
-struct State {
+struct BundleState {
     std::mutex lock;
     std::string language = "zh-Hans";
     // Parsed files by path; a file that could not be read maps to an empty object.
     std::map<std::string, std::shared_ptr<const Json>> files;
 };
 
-State& state() {
-    static State s;
+BundleState& bundleState() {
+    static BundleState s;
     return s;
 }
 
@@ -33,8 +33,8 @@ std::shared_ptr<const Json> cachedFile(const std::string& relative, Load load) {
     if (relative.find("..") != std::string::npos)  // stays inside the package
         return std::make_shared<const Json>(Json::object());
     std::string path = appendPath(Sandbox::bundle(), relative);
-    std::lock_guard guard(state().lock);
-    auto& slot = state().files[path];
+    std::lock_guard guard(bundleState().lock);
+    auto& slot = bundleState().files[path];
     if (!slot) {
         std::optional<Json> value = load(path);
         slot = std::make_shared<const Json>(value && value->is_object() ? std::move(*value)
@@ -90,13 +90,13 @@ std::string Bundle::localizedString(const std::string& key, const std::string& t
 }
 
 std::string Bundle::language() {
-    std::lock_guard guard(state().lock);
-    return state().language;
+    std::lock_guard guard(bundleState().lock);
+    return bundleState().language;
 }
 
 void Bundle::setLanguage(const std::string& language) {
-    std::lock_guard guard(state().lock);
-    state().language = language;
+    std::lock_guard guard(bundleState().lock);
+    bundleState().language = language;
 }
 
 std::string Bundle::pathForResource(const std::string& name, const std::string& type) {

@@ -17,7 +17,7 @@ struct ClockState {
     std::map<int, Clock::ChangeListener> listeners;
 };
 
-ClockState& state() {
+ClockState& clockState() {
     static ClockState s;
     return s;
 }
@@ -35,8 +35,8 @@ double realMonotonic() {
 void notifyListeners() {
     std::map<int, Clock::ChangeListener> listeners;
     {
-        std::lock_guard guard(state().mutex);
-        listeners = state().listeners;
+        std::lock_guard guard(clockState().mutex);
+        listeners = clockState().listeners;
     }
     for (auto& [id, listener] : listeners)
         listener();
@@ -45,25 +45,25 @@ void notifyListeners() {
 }  // namespace
 
 double Clock::now() {
-    auto& s = state();
+    auto& s = clockState();
     std::lock_guard guard(s.mutex);
     return s.isVirtual ? s.virtualWall : realWall();
 }
 
 double Clock::monotonic() {
-    auto& s = state();
+    auto& s = clockState();
     std::lock_guard guard(s.mutex);
     return s.isVirtual ? s.virtualMonotonic : realMonotonic();
 }
 
 bool Clock::isVirtual() {
-    std::lock_guard guard(state().mutex);
-    return state().isVirtual;
+    std::lock_guard guard(clockState().mutex);
+    return clockState().isVirtual;
 }
 
 void Clock::setVirtual(bool on) {
     {
-        auto& s = state();
+        auto& s = clockState();
         std::lock_guard guard(s.mutex);
         if (s.isVirtual == on)
             return;
@@ -78,7 +78,7 @@ void Clock::setVirtual(bool on) {
 
 void Clock::advance(double seconds) {
     {
-        auto& s = state();
+        auto& s = clockState();
         std::lock_guard guard(s.mutex);
         if (!s.isVirtual || seconds <= 0)
             return;
@@ -90,7 +90,7 @@ void Clock::advance(double seconds) {
 
 void Clock::jumpWall(double seconds) {
     {
-        auto& s = state();
+        auto& s = clockState();
         std::lock_guard guard(s.mutex);
         if (!s.isVirtual)
             return;
@@ -101,7 +101,7 @@ void Clock::jumpWall(double seconds) {
 
 void Clock::setWall(double secondsSince1970) {
     {
-        auto& s = state();
+        auto& s = clockState();
         std::lock_guard guard(s.mutex);
         if (!s.isVirtual)
             return;
@@ -111,7 +111,7 @@ void Clock::setWall(double secondsSince1970) {
 }
 
 int Clock::addChangeListener(ChangeListener listener) {
-    auto& s = state();
+    auto& s = clockState();
     std::lock_guard guard(s.mutex);
     int id = s.nextListener++;
     s.listeners.emplace(id, std::move(listener));
@@ -119,7 +119,7 @@ int Clock::addChangeListener(ChangeListener listener) {
 }
 
 void Clock::removeChangeListener(int id) {
-    auto& s = state();
+    auto& s = clockState();
     std::lock_guard guard(s.mutex);
     s.listeners.erase(id);
 }

@@ -14,7 +14,7 @@ namespace {
 
 const char kVendorIdentifierFile[] = "vendor-identifier";
 
-struct State {
+struct DeviceState {
     std::mutex lock;
     DeviceFacts facts;
     // The vendor identifier read from (or written to) the device folder, by that folder.
@@ -22,8 +22,8 @@ struct State {
     std::string storedVendorIdentifier;
 };
 
-State& state() {
-    static State s;
+DeviceState& deviceState() {
+    static DeviceState s;
     return s;
 }
 
@@ -86,25 +86,25 @@ std::string trimmed(const std::string& text) {
 }  // namespace
 
 DeviceFacts Device::current() {
-    std::lock_guard guard(state().lock);
-    return state().facts;
+    std::lock_guard guard(deviceState().lock);
+    return deviceState().facts;
 }
 
 void Device::update(const std::function<void(DeviceFacts&)>& change) {
-    std::lock_guard guard(state().lock);
-    change(state().facts);
+    std::lock_guard guard(deviceState().lock);
+    change(deviceState().facts);
 }
 
 void Device::resetForTesting() {
-    std::lock_guard guard(state().lock);
-    state().facts = DeviceFacts();
-    state().storedVendorFolder.clear();
-    state().storedVendorIdentifier.clear();
+    std::lock_guard guard(deviceState().lock);
+    deviceState().facts = DeviceFacts();
+    deviceState().storedVendorFolder.clear();
+    deviceState().storedVendorIdentifier.clear();
 }
 
 std::string Device::systemVersion() {
-    std::lock_guard guard(state().lock);
-    return state().facts.systemVersion;
+    std::lock_guard guard(deviceState().lock);
+    return deviceState().facts.systemVersion;
 }
 
 std::vector<int> Device::systemVersionComponents() {
@@ -129,8 +129,8 @@ int Device::systemMinorVersion() {
 }
 
 UserInterfaceIdiom Device::userInterfaceIdiom() {
-    std::lock_guard guard(state().lock);
-    return state().facts.idiom;
+    std::lock_guard guard(deviceState().lock);
+    return deviceState().facts.idiom;
 }
 
 bool Device::isTablet() { return userInterfaceIdiom() == UserInterfaceIdiom::Tablet; }
@@ -151,8 +151,8 @@ uint64_t Device::totalMemory() {
 
 std::string Device::vendorIdentifier() {
     std::string folder = Sandbox::device();
-    std::lock_guard guard(state().lock);
-    State& s = state();
+    std::lock_guard guard(deviceState().lock);
+    DeviceState& s = deviceState();
     if (s.facts.vendorIdentifier)
         return *s.facts.vendorIdentifier;
     if (s.storedVendorFolder == folder && !s.storedVendorIdentifier.empty())

@@ -76,5 +76,5 @@ public:                                                                 \
         return info;                                                                       \
     }                                                                                      \
     const ::base::ClassInfo& Class::classInfo() const { return staticClassInfo(); }        \
-    [[maybe_unused]] static const ::base::ClassInfo& DAREV_CONCAT(darevRegistrar, __LINE__) = \
+    [[maybe_unused]] static const ::base::ClassInfo& DAREV_CONCAT(darevRegistrar, __COUNTER__) = \
         Class::staticClassInfo()

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 
 #include "base/Compression.h"
@@ -168,6 +169,8 @@ LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
     // One request per connection: stopping then never waits for idle keep-alive clients.
     impl_->server.set_keep_alive_max_count(1);
     impl_->port = impl_->server.bind_to_any_port("127.0.0.1");
+    if (impl_->port <= 0)
+        ADD_FAILURE() << "the loopback server could not bind a port on 127.0.0.1";
     impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
     // stop() is ignored until the accept loop runs, so wait for it (briefly: the socket is
     // already listening, only the thread has to get going).

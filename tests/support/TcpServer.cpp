@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace test {
 namespace {
 
@@ -101,10 +103,12 @@ TcpServer::TcpServer(Session session) : impl_(std::make_unique<Impl>()) {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
-    ::bind(impl_->listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(impl_->listener, 64);
     socklen_t length = sizeof address;
-    ::getsockname(impl_->listener, reinterpret_cast<sockaddr*>(&address), &length);
+    if (impl_->listener < 0 ||
+        ::bind(impl_->listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(impl_->listener, 64) != 0 ||
+        ::getsockname(impl_->listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        ADD_FAILURE() << "the TCP server could not listen on 127.0.0.1";
     impl_->port = ntohs(address.sin_port);
 
     impl_->acceptor = std::thread([this, session] {

@@ -1,6 +1,9 @@
 // The main of every test program: each test gets a fresh sandbox root, TZ is pinned by ctest,
 // the main run loop belongs to this thread and worker queues run inline on it.
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -17,8 +20,14 @@ public:
     void OnTestStart(const testing::TestInfo&) override {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "darev-test-XXXXXX").string();
-        if (char* made = mkdtemp(pattern.data()))
-            root_ = made;
+        char* made = mkdtemp(pattern.data());
+        if (!made) {
+            // Without its own folder a test would write into another's: stop the program.
+            std::fprintf(stderr, "cannot make the test's sandbox folder %s: %s\n", pattern.c_str(),
+                         std::strerror(errno));
+            std::exit(1);
+        }
+        root_ = made;
         base::Sandbox::setRoot(root_);
         base::DispatchQueue::setWorkerMode(base::WorkerMode::Inline);
     }
@@ -34,6 +43,22 @@ private:
 };
 
 }  // namespace
+
+#ifdef DAREV_SANITIZERS
+// The sanitizers' run-time options, read before main; the environment's own options (set by
+// hand) come after these and win. Undefined behaviour stops the test; the leak and race
+// checkers skip what their suppressions files name (system libraries only, never ours).
+extern "C" const char* __asan_default_options() {
+    return "detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1";
+}
+extern "C" const char* __lsan_default_options() {
+    return "suppressions=" DAREV_LSAN_SUPPRESSIONS ":print_suppressions=0";
+}
+extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
+extern "C" const char* __tsan_default_options() {
+    return "suppressions=" DAREV_TSAN_SUPPRESSIONS ":second_deadlock_stack=1";
+}
+#endif
 
 int main(int argc, char** argv) {
     base::RunLoop::main();

@@ -24,6 +24,7 @@
 #include "SDK/Analytics/UTSession.h"
 #include "SDK/Analytics/UTSoftConfig.h"
 #include "SDK/Analytics/UTVariables.h"
+#include "support/Sanitizers.h"
 #include "support/TestEnvironment.h"
 #include "base/StringUtil.h"
 #include "base/FileManager.h"
@@ -77,6 +78,9 @@ struct CrashHandlerTest : ::testing::TestWithParam<CrashCase> {
 
 TEST_P(CrashHandlerTest, CrashIsCommittedAtTheNextStartAndReachesTheCollector) {
     const CrashCase& crash = GetParam();
+    if (crash.signal == SIGSEGV)
+        DAREV_SKIP_UNDER_SANITIZER(
+            "the sanitizer's own SIGSEGV handler ends the crashing child before ours runs");
     const std::string recordPath = UTCrashHandler::crashRecordPath();
 
     // The child dies of the signal, as it would have without the handler.

@@ -12,7 +12,9 @@ using base::SealedBox;
 Data bytes(const std::string& text) { return Data(text.begin(), text.end()); }
 
 TEST(SealedBoxTest, RoundTripsWithFreshNonces) {
-    const Data key = *SealedBox::randomKey();
+    const auto madeKey = SealedBox::randomKey();
+    ASSERT_TRUE(madeKey);
+    const Data key = *madeKey;
     for (const std::string& text : {std::string(), std::string("s"), std::string(1000, 'x')}) {
         auto box = SealedBox::seal(key, bytes(text), bytes("purpose"));
         ASSERT_TRUE(box);
@@ -24,9 +26,14 @@ TEST(SealedBoxTest, RoundTripsWithFreshNonces) {
 }
 
 TEST(SealedBoxTest, BoxesThatDoNotAuthenticateOrBadKeysGiveNothing) {
-    const Data key = *SealedBox::randomKey();
-    const Data box = *SealedBox::seal(key, bytes("secret"), bytes("a"));
-    EXPECT_EQ(SealedBox::open(*SealedBox::randomKey(), box, bytes("a")), std::nullopt);
+    const auto madeKey = SealedBox::randomKey();
+    const auto otherKey = SealedBox::randomKey();
+    ASSERT_TRUE(madeKey && otherKey);
+    const Data key = *madeKey;
+    const auto sealed = SealedBox::seal(key, bytes("secret"), bytes("a"));
+    ASSERT_TRUE(sealed);
+    const Data box = *sealed;
+    EXPECT_EQ(SealedBox::open(*otherKey, box, bytes("a")), std::nullopt);
     EXPECT_EQ(SealedBox::open(key, box, bytes("b")), std::nullopt);
     EXPECT_EQ(SealedBox::open(key, box), std::nullopt);
     for (size_t at : {size_t{0}, SealedBox::kNonceSize, box.size() - 1}) {

@@ -155,7 +155,9 @@ TEST(Archive, AllowedClassesLimitTheWholeGraph) {
 TEST(Archive, CorruptOrForeignFilesGiveNothing) {
     const std::string good = pathFor("good.archive");
     ASSERT_TRUE(KeyedArchive::archiveToFile(good, *makeFamily()));
-    const Data goodBytes = *readFile(good);
+    const auto read = readFile(good);
+    ASSERT_TRUE(read);
+    const Data goodBytes = *read;
 
     const std::string path = pathFor("corrupt.archive");
     const std::vector<std::pair<const char*, std::function<void()>>> cases = {

@@ -209,8 +209,11 @@ TEST(Reflection, ObjectPropertiesAreTypedAndChecked) {
 }
 
 TEST(Reflection, PropertyOfOneClassIgnoresObjectsOfAnother) {
-    const PropertyInfo& legs = *RtDog::staticClassInfo().propertyNamed("legs");
-    const PropertyInfo& chipId = *RtDog::staticClassInfo().propertyNamed("chipId");
+    const PropertyInfo* legsInfo = RtDog::staticClassInfo().propertyNamed("legs");
+    const PropertyInfo* chipIdInfo = RtDog::staticClassInfo().propertyNamed("chipId");
+    ASSERT_TRUE(legsInfo && chipIdInfo);
+    const PropertyInfo& legs = *legsInfo;
+    const PropertyInfo& chipId = *chipIdInfo;
     auto cat = RtCat::create("Tom");
     RtAnimal animal;
 

@@ -74,7 +74,9 @@ TEST_F(KeychainTest, SealsTheFileAndKeepsTheKeyPrivate) {
 
 TEST_F(KeychainTest, TamperedOrForeignFilesReadAsEmptyAndTheNextWriteStartsOver) {
     ASSERT_TRUE(keychain.set("app", "token", secret));
-    const Data sealed = *readFile(keychain.databasePath());
+    const auto stored = readFile(keychain.databasePath());
+    ASSERT_TRUE(stored);
+    const Data sealed = *stored;
 
     struct Case {
         const char* what;

@@ -100,8 +100,11 @@ TEST(Plist, WritesXmlTextAndReadsTopLevelScalars) {
 }
 
 TEST(Plist, GarbageReadsAsNothing) {
-    Data valid = *Plist::writeBinary(sampleDocument());
-    Data validXml = *Plist::writeXml(sampleDocument());
+    const auto binary = Plist::writeBinary(sampleDocument());
+    const auto xml = Plist::writeXml(sampleDocument());
+    ASSERT_TRUE(binary && xml);
+    Data valid = *binary;
+    Data validXml = *xml;
     const Data cases[] = {
         Data{},
         dataFromString("garbage"),

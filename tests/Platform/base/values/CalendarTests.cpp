@@ -87,7 +87,9 @@ TEST(Calendar, StartOfDayAndCalendarDaysBetween) {
     EXPECT_EQ(daysBetween(lateEvening, justAfterMidnight, TimeZone::utc()), 0);
 
     // Across a daylight-saving change the days still count whole.
-    const TimeZone newYork = *TimeZone::named("America/New_York");
+    const auto zone = TimeZone::named("America/New_York");
+    ASSERT_TRUE(zone);
+    const TimeZone newYork = *zone;
     const Date before = dateFromFields({2023, 3, 11, 12, 0, 0}, newYork);
     const Date after = dateFromFields({2023, 3, 13, 12, 0, 0}, newYork);
     EXPECT_EQ(after.timeIntervalSince(before), 47 * 3600);

@@ -62,7 +62,9 @@ class TolerantRead : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(TolerantRead, ReadsEveryShape) {
     const ReadCase& c = GetParam();
-    Json value = *parseJson(c.json);
+    const auto parsed = parseJson(c.json);
+    ASSERT_TRUE(parsed) << c.json;
+    Json value = *parsed;
     EXPECT_EQ(stringValue(value, "dflt"), c.asString);
     EXPECT_EQ(intValue(value, -77), c.asInt);
     EXPECT_EQ(int64Value(value, -77), c.asInt64);
@@ -146,7 +148,9 @@ TEST(TolerantRead, MissingKeysAndNonObjectsGiveDefaults) {
 }
 
 TEST(TolerantRead, ObjectAndArrayFallBackToSharedEmptyValues) {
-    Json reply = *parseJson(R"({"data":{"list":[1,2]},"list":"oops","obj":[1]})");
+    const auto parsed = parseJson(R"({"data":{"list":[1,2]},"list":"oops","obj":[1]})");
+    ASSERT_TRUE(parsed);
+    Json reply = *parsed;
     const Json& data = jsonObject(reply, "data");
     EXPECT_EQ(&data, &reply["data"]);
     EXPECT_EQ(jsonArray(data, "list").size(), 2u);

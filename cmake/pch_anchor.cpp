@@ -1,0 +1,1 @@
+// The one source of the object libraries that compile the shared precompiled headers.
