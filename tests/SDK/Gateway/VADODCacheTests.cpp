@@ -1,3 +1,4 @@
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -111,7 +112,7 @@ protected:
 
     test::TestEnvironment env;
     test::LoopbackServer server;
-    int served = 0;
+    std::atomic<int> served = 0;  // counted on the server's threads, read on the test's
 };
 
 TEST_F(DownloadCacheHttpTest, SecondCallDifferingInTimeAndSignIsAnsweredFromTheCache) {
