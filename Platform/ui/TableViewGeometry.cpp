@@ -124,15 +124,23 @@ namespace {
 constexpr int kHintSteps = 8;
 }  // namespace
 
+const TableGeometry::Section* TableGeometry::hintedSection(const IndexPath& hint, double maxY) const {
+    if (hint.section < 0 || hint.section >= numberOfSections())
+        return nullptr;
+    const Section& sec = sections[hint.section];
+    if (hint.row < 0 || hint.row >= sec.rows() || sec.rowsTop() >= maxY)
+        return nullptr;
+    return &sec;
+}
+
 // The band's first row is the first row of the table whose bottom lies below minY (when its
 // section starts above maxY). Stepping stays within the hint's section.
 std::optional<IndexPath> TableGeometry::firstRowFrom(const IndexPath& hint, double minY, double maxY) const {
-    if (hint.section < 0 || hint.section >= numberOfSections())
+    const Section* hinted = hintedSection(hint, maxY);
+    if (!hinted)
         return std::nullopt;
-    const Section& sec = sections[hint.section];
+    const Section& sec = *hinted;
     int r = hint.row;
-    if (r < 0 || r >= sec.rows() || sec.rowsTop() >= maxY)
-        return std::nullopt;
     double local = minY - sec.rowsTop();
     const auto& ends = sec.rowEnds;
     int steps = 0;
@@ -158,12 +166,11 @@ std::optional<IndexPath> TableGeometry::firstRowFrom(const IndexPath& hint, doub
 // The band's last row is the last row of the table whose top lies above maxY. Stepping stays
 // within the hint's section.
 std::optional<IndexPath> TableGeometry::lastRowFrom(const IndexPath& hint, double maxY) const {
-    if (hint.section < 0 || hint.section >= numberOfSections())
+    const Section* hinted = hintedSection(hint, maxY);
+    if (!hinted)
         return std::nullopt;
-    const Section& sec = sections[hint.section];
+    const Section& sec = *hinted;
     int r = hint.row;
-    if (r < 0 || r >= sec.rows() || sec.rowsTop() >= maxY)
-        return std::nullopt;
     double t = maxY - sec.rowsTop();
     const auto& ends = sec.rowEnds;
     int steps = 0;

@@ -66,6 +66,8 @@ public:
 private:
     // The first section whose bottom lies below y (sections.size() when none).
     int sectionBelow(double y) const;
+    // The hint's section when the hint is a row of it and its rows start above maxY.
+    const Section* hintedSection(const IndexPath& hint, double maxY) const;
     // The range's ends found from a hint; none when the hint does not lead to them quickly.
     std::optional<IndexPath> firstRowFrom(const IndexPath& hint, double minY, double maxY) const;
     std::optional<IndexPath> lastRowFrom(const IndexPath& hint, double maxY) const;
