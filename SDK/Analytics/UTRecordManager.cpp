@@ -9,8 +9,6 @@
 #include "SDK/Analytics/UTRuntime.h"
 #include "SDK/Analytics/UTVariables.h"
 #include "base/Clock.h"
-#include "base/DispatchQueue.h"
-#include "base/RunLoop.h"
 #include "base/Random.h"
 
 namespace {
@@ -19,6 +17,15 @@ base::RecursiveLock& optLock() { return base::namedLock("opt_lock"); }
 
 bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string journalPath(const UTPersistentFile& snapshot) { return snapshot.filePath() + ".journal"; }
+
+void replayOnto(UTPersistentFile& snapshot, const UTPackageJournal::Entry& entry) {
+    if (entry.put)
+        snapshot.setObject(base::jsonFromData(entry.value), entry.key);
+    else
+        snapshot.removeObjectForKey(entry.key);
 }
 
 }  // namespace
@@ -34,16 +41,33 @@ void UTPackedPackageResult::addHandle(const std::string& key) {
 }
 
 UTRecordManager::UTRecordManager()
-    : mPersistentFile(UTPersistentFile::createWithFile(".UTSystemConfig", "UTPackage")),
-      mQueue_(base::DispatchQueue::create("UTRecordManager")) {
+    : mPersistentFile(UTPersistentFile::createWithFile(".UTSystemConfig", "UTPackage")) {
+    std::lock_guard guard(optLock());
+    UTPersistentFile& snapshot = *mPersistentFile;
+    if (!mJournal_.open(journalPath(snapshot),
+                        [&snapshot](const UTPackageJournal::Entry& entry) { replayOnto(snapshot, entry); })) {
+        // Without a journal every change writes the whole snapshot.
+        UTLogger::w(1, "SaveRecordPackage", "The package journal could not be opened.");
+        mDirty_ = true;
+    }
     checkTotalPackageSize();
 }
 
 // Nothing else can reach the store any more: no lock needed.
 UTRecordManager::~UTRecordManager() {
-    cancelScheduledWrite();
-    if (mDirty_)
-        mPersistentFile->save();
+    if (mDirty_ || mJournal_.entryBytes() > 0)
+        saveData();
+}
+
+std::vector<std::string> UTRecordManager::keysOnDisk() {
+    std::lock_guard guard(optLock());
+    UTPersistentFile snapshot;
+    snapshot.create(".UTSystemConfig", "UTPackage");
+    for (const auto& entry : UTPackageJournal::read(journalPath(snapshot)))
+        replayOnto(snapshot, entry);
+    std::vector<std::string> keys = snapshot.allKeys();
+    std::sort(keys.begin(), keys.end());
+    return keys;
 }
 
 std::string UTRecordManager::generateAFileKey(int level) {
@@ -71,13 +95,14 @@ std::optional<std::string> UTRecordManager::saveRecordPackage(int level, const b
         key += "_delay";
     mPersistentFile->setObject(base::jsonFromData(data), key);
     mPackages_[key] = data;
+    mChanges_.push_back(UTPackageJournal::Entry{true, key, data});
     mTotalPackageSize_ += static_cast<int64_t>(data.size());
     mPackageCount_ += 1;
     // The limit holds after every save, not only at start: an offline device keeps saving.
     // Cleaning before the write keeps the file within the limit too.
     if (mTotalPackageSize_ > kMaxTotalPackageSize)
         cleanWhileOverLimit();
-    if (!noteChanged())
+    if (!writeChanges())
         return std::nullopt;
     UTLogger::d(1, "SaveRecordPackage", "Size:%d", static_cast<int>(data.size()));
     // The cleaning may have taken the new package too (a store of high levels only).
@@ -162,18 +187,22 @@ bool UTRecordManager::releaseRecordPackage(const std::shared_ptr<UTPackedPackage
         forget(key);
         UTLogger::d(1, "ReleaseRecordPackage", "%s", key.c_str());
     }
-    return saveData();
+    return writeChanges();
 }
 
 bool UTRecordManager::saveData() {
     std::lock_guard guard(optLock());
-    bool written = mPersistentFile->save();
-    mLastWriteAt_ = base::Clock::monotonic();
-    cancelScheduledWrite();
-    mEverWritten_ = true;
-    if (written)
-        mDirty_ = false;
-    return written;
+    mChanges_.clear();
+    if (!mPersistentFile->save()) {
+        mDirty_ = true;
+        return false;
+    }
+    mDirty_ = false;
+    // The snapshot holds every journaled change; an entry left behind by a failed reset is
+    // replayed onto it harmlessly.
+    if (mJournal_.isOpen() && !mJournal_.reset())
+        UTLogger::w(1, "SaveRecordPackage", "The package journal could not be emptied.");
+    return true;
 }
 
 bool UTRecordManager::mHasUnsavedChanges() const {
@@ -181,52 +210,21 @@ bool UTRecordManager::mHasUnsavedChanges() const {
     return mDirty_;
 }
 
-bool UTRecordManager::noteChanged() {
-    mDirty_ = true;
-    double sinceWrite = base::Clock::monotonic() - mLastWriteAt_;
-    std::weak_ptr<UTModule> weak = weak_from_this();
-    // A store not owned by a shared pointer has no way to outlive a timer: it writes now.
-    if (!mEverWritten_ || sinceWrite >= kSaveInterval || weak.expired())
+bool UTRecordManager::writeChanges() {
+    if (mDirty_ || !mJournal_.isOpen())
         return saveData();
-    if (mWriteScheduled_)
-        return true;
-    mWriteScheduled_ = true;
-    auto task = [weak] {
-        if (auto self = weak.lock())
-            static_cast<UTRecordManager*>(self.get())->writeWhenDue();
-    };
-    double delay = kSaveInterval - sinceWrite;
-    if (base::DispatchQueue::workerMode() == base::WorkerMode::Inline) {
-        // Worker queues run on the main loop here; a timer there can be taken back once an
-        // earlier write made it needless, so that the loop does not wait for it.
-        mScheduledWrite_ = base::RunLoop::main().postDelayed(delay, std::move(task));
-    } else {
-        // A timer that fires after an earlier write finds nothing to write.
-        mQueue_->after(delay, std::move(task));
-    }
+    bool appended = mJournal_.append(mChanges_);
+    mChanges_.clear();
+    if (!appended)
+        return saveData();
+    if (mJournal_.entryBytes() > kMaxJournalBytes)
+        saveData();  // the changes are in the journal whatever this answers
     return true;
 }
 
-void UTRecordManager::cancelScheduledWrite() {
-    mWriteScheduled_ = false;
-    if (mScheduledWrite_ != 0)
-        base::RunLoop::main().cancel(mScheduledWrite_);
-    mScheduledWrite_ = 0;
-}
-
-void UTRecordManager::writeWhenDue() {
+void UTRecordManager::saveIfJournaled() {
     std::lock_guard guard(optLock());
-    mWriteScheduled_ = false;
-    mScheduledWrite_ = 0;
-    if (mDirty_ && !saveData()) {
-        UTLogger::w(1, "SaveRecordPackage", "The package store could not be written.");
-        noteChanged();  // tried again one interval later
-    }
-}
-
-void UTRecordManager::saveIfChanged() {
-    std::lock_guard guard(optLock());
-    if (mDirty_)
+    if (mDirty_ || mJournal_.entryBytes() > 0)
         saveData();
 }
 
@@ -289,6 +287,7 @@ void UTRecordManager::cleanOncePass() {
 void UTRecordManager::forget(const std::string& key) {
     mPersistentFile->removeObjectForKey(key);
     mPackages_.erase(key);
+    mChanges_.push_back(UTPackageJournal::Entry{false, key, {}});
 }
 
 int32_t UTRecordManager::mTotalPackageSize() const {
@@ -318,12 +317,16 @@ void UTRecordManager::onSwitchBackground() {
     std::lock_guard guard(optLock());
     checkTotalPackageSize();
     checkAndcleanRecordPackages();
-    saveIfChanged();
+    saveIfJournaled();
 }
 
-void UTRecordManager::onStop() { saveIfChanged(); }
+void UTRecordManager::onStop() { saveIfJournaled(); }
 
-void UTRecordManager::onCrashOccurred() { saveIfChanged(); }
+void UTRecordManager::onCrashOccurred() {
+    std::lock_guard guard(optLock());
+    if (mDirty_)
+        saveData();
+}
 
 bool UTRecordManager::isDelayHeldBack() const {
     auto runtime = mRuntime();
