@@ -1,7 +1,6 @@
 #include "SDK/Analytics/UT.h"
 
 #include "base/AppLog.h"
-#include "SDK/Analytics/UTCrashHandler.h"
 #include "SDK/Analytics/UTEngine.h"
 #include "SDK/Analytics/UTExecProxy.h"
 #include "SDK/Analytics/UTPersistentConf.h"
@@ -116,7 +115,9 @@ void UT::turnOnSecuritySDKSupport() {
     withProxy([](UTExecProxy& proxy) { proxy.turnOnSecuritySDKSupport(); });
 }
 
-void UT::turnOffCrashHandler() { UTCrashHandler::enableCrashHandler(false); }
+void UT::turnOffCrashHandler() {
+    withProxy([](UTExecProxy& proxy) { proxy.turnOffCrashHandler(); });
+}
 
 void UT::forceUpload() {
     withProxy([](UTExecProxy& proxy) { proxy.forceUpload(); });

@@ -61,7 +61,10 @@ public:
     virtual void turnOffLogFriendly();
     virtual void turnOnDebug();
     virtual void turnOnSecuritySDKSupport();
+    virtual void turnOffCrashHandler();
     virtual Text utsid();
+    // The session's page and residence state starts again.
+    virtual void reset();
     virtual void useSimplePageName();
     virtual void bindPageName(const base::Json& dict);
     virtual void updatePageProperties(const std::string& pageName, const base::Json& properties);
@@ -82,6 +85,10 @@ public:
     virtual void enterForeground();
 
     // Tracked calls, queued.
+    // The crash event of the last run, stamped with the time of the crash and committed on
+    // the page that was current then (not the page current when it runs).
+    void commitPendingCrashEvent(const Text& pageAtCrash, const Text& arg1, const Text& arg2,
+                                 const base::Json& args, int64_t crashMillis);
     virtual void commitEvent(const Text& page, int32_t eventId, const Text& arg1,
                              const Text& arg2, const Text& arg3, const base::Json& args);
     virtual void commitEventDict(const std::string& eventId, const base::Json& dict);
