@@ -1,8 +1,8 @@
 #include "SDK/Analytics/UT.h"
 
-#include "base/AppLog.h"
 #include "SDK/Analytics/UTEngine.h"
 #include "SDK/Analytics/UTExecProxy.h"
+#include "SDK/Analytics/UTLogger.h"
 #include "SDK/Analytics/UTPersistentConf.h"
 #include "SDK/Analytics/UTRuntime.h"
 #include "SDK/Analytics/UTStringUtils.h"
@@ -29,7 +29,8 @@ std::shared_ptr<UTExecProxy>& installedProxySlot() {
     return proxy;
 }
 
-void reject(const char* tag, const std::string& text) { base::appLogf("%s: %s", tag, text.c_str()); }
+// Through the SDK's logger at error level: shown only while debug logging is on.
+void reject(const char* tag, const std::string& text) { UTLogger::e(1, tag, "%s", text.c_str()); }
 
 bool isEmpty(const std::optional<std::string>& text) { return UTStringUtils::isEmpty(text); }
 

@@ -72,8 +72,10 @@ bool UTTracer::doTrace(int32_t dep, const std::string& page, int32_t eventId,
     base::Json properties = args;
     if (auto sampling = mEventStrategier()) {
         UTStrategyResult sampled = sampling->isOK(eventId);
-        if (!sampled.mIsOK)
+        if (!sampled.mIsOK) {
+            UTLogger::w(1, "DoTrace", "(eid:%d)Skip By EventStrategier", eventId);
             return false;
+        }
         if (sampled.mCP >= 1 && sampled.mCP <= 99) {
             if (!properties.is_object())
                 properties = base::Json::object();

@@ -7,11 +7,13 @@
 #include "SDK/Analytics/UTDevice2.h"
 #include "SDK/Analytics/UTDeviceInfo.h"
 #include "SDK/Analytics/UTPersistentConf.h"
+#include "SDK/Analytics/UTUTDIDHelper.h"
 #include "SDK/Analytics/UTUtils.h"
 #include "base/Base64.h"
 #include "base/Device.h"
 #include "base/Digest.h"
 #include "base/FileManager.h"
+#include "base/Pasteboard.h"
 #include "base/Sandbox.h"
 #include "base/UserDefaults.h"
 #include "net/Reachability.h"
@@ -66,6 +68,26 @@ TEST_F(DeviceRecordTest, FirstStartMakesAndStoresTheIdentifiersAndLaterStartsReu
     EXPECT_EQ(again->mImei(), macSha1);
     EXPECT_EQ(again->mUtdid(), info->mUtdid());
     EXPECT_EQ(again->mDebugId(), "");
+}
+
+// Another app of the device made the id and left it only on the shared pasteboard: the
+// record takes it, and "c" is never written, neither at this start nor at the next.
+TEST_F(DeviceRecordTest, AnIdFromTheSharedPasteboardNeverWritesC) {
+    base::Data record(18, 0x42);
+    record[8] = 3;
+    record[9] = 0;
+    auto packed = UTUTDIDHelper().pack(record);
+    ASSERT_TRUE(packed);
+    auto board = base::Pasteboard::withName("D_518825059", true);
+    ASSERT_TRUE(board);
+    board->setData("K_1427156438", *packed);
+
+    for (int start = 0; start < 2; ++start) {
+        auto info = UTDevice2::getDevice(pelmo());
+        EXPECT_EQ(info->mUtdid(), base::base64Encode(record)) << start;
+        EXPECT_FALSE(pelmo()->objectForKey("c")) << start;
+        EXPECT_TRUE(pelmo()->objectForKey("a")) << start;  // the configuration was written
+    }
 }
 
 TEST_F(DeviceRecordTest, DashIsKeptForImeiButImsiIsMadeAgain) {

@@ -89,10 +89,21 @@ TEST(UTFacadeTest, RejectsBadArgumentsWithTheirTexts) {
         {[] { UT::updateGPSInfo("", 1, 30); },
          "updateGPSInfo: PageName can't be empty and (longitude or latitude) can't be less than 0."},
     };
+    // Through the SDK's logger at error level: shown with debug on, silent with it off.
+    UTLogger::setDebug(true);
     for (const auto& c : cases) {
         base::AppLogCapture log;
         c.call();
-        EXPECT_EQ(log.lines(), std::vector<std::string>{c.line});
+        const size_t colon = c.line.find(": ");
+        const std::string expected = "\n***** UTEngine <error> ***** " + c.line.substr(0, colon) +
+                                     " :: " + c.line.substr(colon + 2);
+        EXPECT_EQ(log.lines(), std::vector<std::string>{expected});
+    }
+    UTLogger::setDebug(false);
+    for (const auto& c : cases) {
+        base::AppLogCapture log;
+        c.call();
+        EXPECT_TRUE(log.lines().empty()) << c.line;
     }
     EXPECT_TRUE(proxy->calls.empty());
 

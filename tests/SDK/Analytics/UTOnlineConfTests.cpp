@@ -1,6 +1,7 @@
 // The online configuration against the sandbox's collector over real HTTP: fetch, cache,
 // "gc_304", failures, the 30-minute rule, the server time, real-time debugging, endpoint
 // changes and the strategies reaching the records.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -262,6 +263,35 @@ TEST_F(OnlineConfTest, RefusedEndpointsFromTheCollectorAreIgnored) {
     EXPECT_FALSE(base::UserDefaults::standard()->dataForKey("DD"));
 }
 
+// Numbers no 32- or 64-bit integer can hold are refused like malformed values: the reply
+// still counts, the versions and the server time count as missing, and list elements with
+// such an id are skipped.
+TEST_F(OnlineConfTest, OutOfRangeNumbersAreRefusedLikeMalformedOnes) {
+    launch();
+    const int64_t local = UTNetworkTimeHelper::localMillis();
+    const std::string clockBefore = tracer()->getFullFormatString(local);
+    collector->scriptConf({.body = R"({"success":"success","t":1e300,"data":{
+        "B01N2":{"content":[{"eid":1e300,"cp":5},{"eid":2101,"cp":1e99},{"eid":19999,"cp":100},
+                            {"eid":"99999999999999999999","cp":100}],"t":1e300},
+        "B01N5":{"content":[-1e300,5002,4294967297],"t":-2147483649}}})"});
+    manager()->syncOnlineconf();
+    waitForReplies(2);
+    EXPECT_EQ(cachedVersion("B01N2"), 0);
+    EXPECT_EQ(cachedVersion("B01N5"), 0);
+    EXPECT_EQ(tracer()->getFullFormatString(local), clockBefore);  // "0": ignored
+
+    auto sampling = tracer()->mEventStrategier();
+    ASSERT_TRUE(sampling);
+    EXPECT_EQ(sampling->ruleCount(), 2u);            // 2101 and 19999
+    EXPECT_FALSE(sampling->isOK(2101).mIsOK);        // a malformed "cp" counts as 0
+    EXPECT_TRUE(sampling->isOK(19999).mIsOK);
+    auto delay = tracer()->mDelayEventStrategier();
+    ASSERT_TRUE(delay);
+    EXPECT_EQ(delay->ruleCount(), 1u);
+    EXPECT_TRUE(delay->isOK(5002).mIsOK);
+    EXPECT_FALSE(delay->isOK(1).mIsOK);
+}
+
 TEST_F(OnlineConfTest, SamplingMarksRecordsAndDelayRoutesThemToTheDelayedStream) {
     base::Random::seed(11);
     collector->setConfiguration("B01N2", base::Json::array({{{"eid", 19999}, {"cp", 50}}, {{"eid", 5001}, {"cp", 0}}}), 1);
@@ -299,6 +329,14 @@ TEST_F(OnlineConfTest, SamplingMarksRecordsAndDelayRoutesThemToTheDelayedStream)
     }
     EXPECT_EQ(sampled, written + 1);
     EXPECT_EQ(unmarked, 0);
+    // Every skipped event left one warning through the SDK's logger.
+    const std::vector<std::string> lines = log.lines();
+    auto skips = [&](const std::string& id) {
+        return std::count(lines.begin(), lines.end(),
+                          "\n***** UTEngine <warn> ***** DoTrace :: (eid:" + id + ")Skip By EventStrategier");
+    };
+    EXPECT_EQ(skips("19999"), 100 - written);
+    EXPECT_EQ(skips("5001"), 1);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "base/AppLog.h"
 #include "SDK/Analytics/UTCookieHelper.h"
 #include "SDK/Analytics/UTExec.h"
+#include "SDK/Analytics/UTLogger.h"
 #include "SDK/Analytics/UTModuleManager.h"
 #include "SDK/Analytics/UTNavigationDelegateHelper.h"
 #include "SDK/Analytics/UTSoftConfig.h"
@@ -254,13 +255,16 @@ TEST_F(AnalyticsCookieTest, PairsArePercentEncodedAndMergedIntoTheUrlsCookie) {
     EXPECT_EQ(cookie(url, "utkey")->value, "a%20key=v%201,b=3,c=x%2Fy");
     EXPECT_FALSE(cookie("http://other.example/", "utkey"));
 
+    UTLogger::setDebug(true);
     base::AppLogCapture log;
     UT::updateUTCookie("", base::Json{{"a", "1"}});
     UT::updateUTCookie(url, base::Json::object());
     UT::updateUTSIDToCookie("");
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"updateUTCookie: Url and dict can't be empty.",
-                                                     "updateUTCookie: Url and dict can't be empty.",
-                                                     "UpdateUTSIDToCookie: Url can't be empty."}));
+    UTLogger::setDebug(false);
+    const std::string head = "\n***** UTEngine <error> ***** ";
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{head + "updateUTCookie :: Url and dict can't be empty.",
+                                                     head + "updateUTCookie :: Url and dict can't be empty.",
+                                                     head + "UpdateUTSIDToCookie :: Url can't be empty."}));
     EXPECT_EQ(cookie(url, "utkey")->value, "a%20key=v%201,b=3,c=x%2Fy");
 }
 
