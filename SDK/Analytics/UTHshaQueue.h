@@ -12,7 +12,8 @@
 // - The delegate is held weakly (the exec proxy owns the queue and is its delegate).
 // - Submitted records wait in a list that one task on the serial queue empties, in order;
 //   a record only schedules that task when none is due, so a burst of records costs one
-//   task rather than one each.
+//   task rather than one each. Records that have run are freed by the next add() or wait,
+//   on the adding thread that made them, not on the serial queue.
 #pragma once
 
 #include <atomic>

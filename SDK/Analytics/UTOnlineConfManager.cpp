@@ -228,7 +228,10 @@ void UTOnlineConfManager::dispatchSuccessConfs(std::optional<base::Json> arrived
     std::lock_guard guard(mOptLock);
     const std::string serverTime = UTOnlineConfBusiness::kServerTime;
     for (auto& [name, entry] : arrived->items()) {
-        if (name == serverTime || entry["content"] != kUnchanged)
+        if (name == serverTime || !entry.is_object() || !entry.contains("content"))
+            continue;
+        const base::Json& content = entry["content"];
+        if (!content.is_string() || content.get_ref<const std::string&>() != kUnchanged)
             continue;
         if (auto cached = localConfCacheForKey(name)) {
             entry["content"] = cached->mContent;

@@ -4,16 +4,6 @@
 
 #include "SDK/Analytics/UTStringUtils.h"
 
-namespace {
-
-std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-}  // namespace
-
 bool UTTraceUtils::isFieldFormatOK(const std::optional<std::string>& text) {
     if (!text)
         return true;
@@ -34,15 +24,46 @@ bool UTTraceUtils::isArgsFieldFormatOK(const std::optional<std::string>& text) {
 std::string UTTraceUtils::correctField(const std::optional<std::string>& text) {
     if (!text)
         return {};
-    return replaceAll(replaceAll(*text, "\n", "$Newline$"), "||", "$DoubleVLines$");
+    std::string out;
+    out.reserve(text->size());
+    appendCorrected(out, *text);
+    return out;
+}
+
+// One pass with the result of replacing line feeds first and then "||", left to right.
+void UTTraceUtils::appendCorrected(std::string& out, std::string_view text) {
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            out.append(text.substr(start, i - start));
+            out += "$Newline$";
+            start = i + 1;
+        } else if (text[i] == '|' && i + 1 < text.size() && text[i + 1] == '|') {
+            out.append(text.substr(start, i - start));
+            out += "$DoubleVLines$";
+            ++i;
+            start = i + 1;
+        }
+    }
+    out.append(text.substr(start));
 }
 
 bool UTTraceUtils::isTraceOK(const std::optional<std::string>& page,
                              const std::optional<std::string>& arg1,
                              const std::optional<std::string>& arg2,
                              const std::optional<std::string>& arg3, const base::Json& args) {
-    return isFieldFormatOK(page) && isFieldFormatOK(arg1) && isFieldFormatOK(arg2) &&
-           isFieldFormatOK(arg3) && isArgsFieldFormatOK(UTStringUtils::getDictDescribe(args));
+    if (!isFieldFormatOK(page) || !isFieldFormatOK(arg1) || !isFieldFormatOK(arg2) ||
+        !isFieldFormatOK(arg3))
+        return false;
+    // The "k=v,k=v" text passes exactly when each key and value does: its separators can
+    // neither form nor split a line feed, "||", "dep", "idx" or "_cp". Checked without
+    // building the text.
+    return UTStringUtils::allDictDescribeTexts(args, [](std::string_view text) {
+        for (std::string_view bad : {"\n", "||", "dep", "idx", "_cp"})
+            if (text.find(bad) != std::string_view::npos)
+                return false;
+        return true;
+    });
 }
 
 std::string UTTraceUtils::replaceIgnoringCase(const std::string& text, const std::string& needle,
