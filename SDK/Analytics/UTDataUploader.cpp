@@ -65,6 +65,9 @@ void UTDataUploader::setMembers(const std::shared_ptr<UTProtocol>& protocol,
 }
 
 void UTDataUploader::upload() {
+    // A run without an upload URL would send nothing: none is started.
+    if (auto wrapper = urlWrapper(); !wrapper || !wrapper->hasUploadUrl())
+        return;
     // A run that has not started yet will take every stored package: one is enough.
     if (uploading_.load() || batchQueued_.exchange(true))
         return;

@@ -29,9 +29,10 @@ base::RecursiveLock& commitEventLock() {
 bool UTExec::commitEvent(const Text& page, int32_t eventId, const Text& arg1, const Text& arg2,
                          const Text& arg3, const base::Json& args, int64_t timestamp) {
     std::lock_guard guard(commitEventLock());
-    auto runtime = mRuntime();
-    auto session = runtime ? runtime->mSession() : nullptr;
-    auto currentPage = [&session]() -> Text {
+    // Looked up only for events that need the current page.
+    auto currentPage = [this]() -> Text {
+        auto runtime = mRuntime();
+        auto session = runtime ? runtime->mSession() : nullptr;
         if (!session) return std::nullopt;
         auto name = session->mCurrentPageName();
         if (name.empty()) return std::nullopt;
@@ -58,10 +59,11 @@ void UTExec::commitCrashEvent(const Text& pageAtCrash, const Text& arg1, const T
 void UTExec::commitOnPage(const Text& resolved, int32_t eventId, const Text& arg1, const Text& arg2,
                           const Text& arg3, const base::Json& args, int64_t timestamp,
                           CurrentPage fallback) {
-    auto runtime = mRuntime();
-    auto session = runtime ? runtime->mSession() : nullptr;
     auto currentPage = [&]() -> Text {
-        if (!session || fallback == CurrentPage::NotTaken) return std::nullopt;
+        if (fallback == CurrentPage::NotTaken) return std::nullopt;
+        auto runtime = mRuntime();
+        auto session = runtime ? runtime->mSession() : nullptr;
+        if (!session) return std::nullopt;
         auto name = session->mCurrentPageName();
         if (name.empty()) return std::nullopt;
         return name;

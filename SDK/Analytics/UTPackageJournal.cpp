@@ -30,7 +30,7 @@ uint32_t readU32(const uint8_t* at) {
     return (uint32_t{at[0]} << 24) | (uint32_t{at[1]} << 16) | (uint32_t{at[2]} << 8) | at[3];
 }
 
-void encode(base::Data& out, const UTPackageJournal::Entry& entry) {
+void encode(base::Data& out, const UTPackageJournal::Change& entry) {
     const size_t start = out.size();
     out.push_back(entry.put ? 'P' : 'R');
     appendU16(out, entry.key.size());
@@ -144,28 +144,20 @@ bool UTPackageJournal::writeAll(const base::Data& bytes) {
     return true;
 }
 
-bool UTPackageJournal::append(const std::vector<Entry>& entries) {
+bool UTPackageJournal::append(std::span<const Change> changes) {
     if (fd_ < 0)
         return false;
-    base::Data bytes;
-    for (const Entry& entry : entries) {
-        if (entry.key.empty() || entry.key.size() > kMaxKeyLength || entry.value.size() > UINT32_MAX)
+    size_t length = 0;
+    for (const Change& change : changes) {
+        if (change.key.empty() || change.key.size() > kMaxKeyLength || change.value.size() > UINT32_MAX)
             return false;
-        encode(bytes, entry);
+        length += kEntryFixed + change.key.size() + change.value.size() + 4;
     }
-    return bytes.empty() || writeAll(bytes);
-}
-
-bool UTPackageJournal::appendPut(const std::string& key, const base::Data& value) {
-    return append({Entry{true, key, value}});
-}
-
-bool UTPackageJournal::appendRemove(const std::vector<std::string>& keys) {
-    std::vector<Entry> entries;
-    entries.reserve(keys.size());
-    for (const std::string& key : keys)
-        entries.push_back(Entry{false, key, {}});
-    return append(entries);
+    buffer_.clear();
+    buffer_.reserve(length);
+    for (const Change& change : changes)
+        encode(buffer_, change);
+    return buffer_.empty() || writeAll(buffer_);
 }
 
 bool UTPackageJournal::reset() {

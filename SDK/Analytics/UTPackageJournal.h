@@ -18,7 +18,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/Data.h"
@@ -29,6 +31,12 @@ public:
         bool put = false;  // false: remove
         std::string key;
         base::Data value;
+    };
+    // A change to append; it refers to its key and value without owning them.
+    struct Change {
+        bool put = false;  // false: remove
+        std::string_view key;
+        std::span<const uint8_t> value;
     };
 
     UTPackageJournal() = default;
@@ -45,10 +53,8 @@ public:
     bool open(const std::string& path, const std::function<void(const Entry&)>& replay);
     bool isOpen() const { return fd_ >= 0; }
 
-    // One write of all the entries; false (and the file as it was) when it did not complete.
-    bool append(const std::vector<Entry>& entries);
-    bool appendPut(const std::string& key, const base::Data& value);
-    bool appendRemove(const std::vector<std::string>& keys);
+    // One write of all the changes; false (and the file as it was) when it did not complete.
+    bool append(std::span<const Change> changes);
     // Empties the journal (back to its 8-byte head); false when that failed.
     bool reset();
 
@@ -60,6 +66,7 @@ public:
 private:
     bool writeAll(const base::Data& bytes);
 
+    base::Data buffer_;  // the encoded changes of one append, reused
     std::string path_;
     int fd_ = -1;
     uint64_t size_ = 0;

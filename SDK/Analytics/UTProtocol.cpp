@@ -27,17 +27,18 @@ bool UTProtocol::route(const std::shared_ptr<UTTraceWritter>& writer, const std:
     std::lock_guard guard(lock_);
     auto runtime = mRuntime();
     auto variables = runtime ? runtime->mVariables() : nullptr;
-    auto uploader = runtime ? runtime->mDataUploader() : nullptr;
+    auto uploader = [&runtime] { return runtime ? runtime->mDataUploader() : nullptr; };
     if (variables && variables->mRealTimeDebug()) {
         writer->writeTrace(line);
         auto key = writer->saveProtocolPackage(5);
         UTLogger::d(1, "RealTimeDebugger", "SaveKey:%s", key ? key->c_str() : "");
-        if (key && uploader)
-            uploader->upload(*key);
+        if (auto target = key ? uploader() : nullptr)
+            target->upload(*key);
         return true;
     }
-    if (writer->writeTrace(line) && uploadWhenFull && uploader)
-        uploader->upload();
+    if (writer->writeTrace(line) && uploadWhenFull)
+        if (auto target = uploader())
+            target->upload();
     return true;
 }
 

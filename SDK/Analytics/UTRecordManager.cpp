@@ -50,6 +50,15 @@ UTRecordManager::UTRecordManager()
         UTLogger::w(1, "SaveRecordPackage", "The package journal could not be opened.");
         mDirty_ = true;
     }
+    // From here the packages live in mPackages_; the file object only writes snapshots.
+    snapshot.forEachEntry([this](const std::string& key, const base::Json& value) {
+        base::Data& bytes = mPackages_[key];
+        if (base::isJsonData(value)) {
+            const auto& binary = value.get_binary();
+            bytes.assign(binary.begin(), binary.end());
+        }
+    });
+    snapshot.setDataDict(base::Json::object());
     checkTotalPackageSize();
 }
 
@@ -93,9 +102,8 @@ std::optional<std::string> UTRecordManager::saveRecordPackage(int level, const b
     std::string key = generateAFileKey(level);
     if (delay)
         key += "_delay";
-    mPersistentFile->setObject(base::jsonFromData(data), key);
     mPackages_[key] = data;
-    mChanges_.push_back(UTPackageJournal::Entry{true, key, data});
+    mChanges_.push_back(Change{true, key});
     mTotalPackageSize_ += static_cast<int64_t>(data.size());
     mPackageCount_ += 1;
     // The limit holds after every save, not only at start: an offline device keeps saving.
@@ -193,7 +201,14 @@ bool UTRecordManager::releaseRecordPackage(const std::shared_ptr<UTPackedPackage
 bool UTRecordManager::saveData() {
     std::lock_guard guard(optLock());
     mChanges_.clear();
-    if (!mPersistentFile->save()) {
+    // A value that was not data in the file (skipped everywhere) is written as empty data.
+    base::Json snapshot = base::Json::object();
+    for (const auto& [key, bytes] : mPackages_)
+        snapshot[key] = base::jsonFromData(bytes);
+    mPersistentFile->setDataDict(snapshot);
+    const bool written = mPersistentFile->save();
+    mPersistentFile->setDataDict(base::Json::object());
+    if (!written) {
         mDirty_ = true;
         return false;
     }
@@ -213,7 +228,16 @@ bool UTRecordManager::mHasUnsavedChanges() const {
 bool UTRecordManager::writeChanges() {
     if (mDirty_ || !mJournal_.isOpen())
         return saveData();
-    bool appended = mJournal_.append(mChanges_);
+    std::vector<UTPackageJournal::Change> changes;
+    changes.reserve(mChanges_.size());
+    for (const Change& change : mChanges_) {
+        if (!change.put) {
+            changes.push_back({false, change.key, {}});
+        } else if (auto found = mPackages_.find(change.key); found != mPackages_.end()) {
+            changes.push_back({true, change.key, found->second});
+        }  // else removed again since: its remove follows
+    }
+    bool appended = mJournal_.append(changes);
     mChanges_.clear();
     if (!appended)
         return saveData();
@@ -231,19 +255,10 @@ void UTRecordManager::saveIfJournaled() {
 void UTRecordManager::checkTotalPackageSize() {
     std::lock_guard guard(optLock());
     int64_t total = 0;
-    int32_t count = 0;
-    mPackages_.clear();
-    mPersistentFile->forEachEntry([&](const std::string& key, const base::Json& value) {
-        base::Data& bytes = mPackages_[key];
-        if (base::isJsonData(value)) {
-            const auto& binary = value.get_binary();
-            bytes.assign(binary.begin(), binary.end());
-            total += static_cast<int64_t>(binary.size());
-        }
-        ++count;
-    });
+    for (const auto& [key, bytes] : mPackages_)
+        total += static_cast<int64_t>(bytes.size());
     mTotalPackageSize_ = total;
-    mPackageCount_ = count;
+    mPackageCount_ = static_cast<int32_t>(mPackages_.size());
 }
 
 void UTRecordManager::checkAndcleanRecordPackages() {
@@ -263,8 +278,10 @@ void UTRecordManager::cleanWhileOverLimit() {
 }
 
 void UTRecordManager::cleanOncePass() {
-    std::vector<std::string> keys = mPersistentFile->allKeys();
-    std::sort(keys.begin(), keys.end());
+    std::vector<std::string> keys;
+    keys.reserve(mPackages_.size());
+    for (auto it = mPackages_.rbegin(); it != mPackages_.rend(); ++it)
+        keys.push_back(it->first);  // ascending
     double quota = mPackageCount_ * 0.25;
     bool removed = false;
     for (const std::string& key : keys) {
@@ -285,9 +302,8 @@ void UTRecordManager::cleanOncePass() {
 }
 
 void UTRecordManager::forget(const std::string& key) {
-    mPersistentFile->removeObjectForKey(key);
-    mPackages_.erase(key);
-    mChanges_.push_back(UTPackageJournal::Entry{false, key, {}});
+    if (mPackages_.erase(key) > 0)
+        mChanges_.push_back(Change{false, key});
 }
 
 int32_t UTRecordManager::mTotalPackageSize() const {
@@ -302,8 +318,10 @@ int32_t UTRecordManager::mPackageCount() const {
 
 std::vector<std::string> UTRecordManager::allKeys() const {
     std::lock_guard guard(optLock());
-    std::vector<std::string> keys = mPersistentFile->allKeys();
-    std::sort(keys.begin(), keys.end());
+    std::vector<std::string> keys;
+    keys.reserve(mPackages_.size());
+    for (auto it = mPackages_.rbegin(); it != mPackages_.rend(); ++it)
+        keys.push_back(it->first);
     return keys;
 }
 

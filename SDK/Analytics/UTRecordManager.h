@@ -114,14 +114,19 @@ private:
     void cleanWhileOverLimit();
     void forget(const std::string& key);
 
+    // Reads the store at creation and writes its snapshots; holds no entries in between.
     std::shared_ptr<UTPersistentFile> mPersistentFile;
-    // Every key of the file, newest and highest first, with its bytes (empty when the value
-    // is not data): batches are picked from here without searching or copying the file's.
+    // The store: every key, newest and highest first, with its bytes (empty when the file
+    // held a value that is not data).
     std::map<std::string, base::Data, std::greater<>> mPackages_;
     int64_t mTotalPackageSize_ = 0;
     int32_t mPackageCount_ = 0;
-    // Changes not yet written, in order.
-    std::vector<UTPackageJournal::Entry> mChanges_;
+    // Changes not yet written, in order (a put's bytes are those in mPackages_).
+    struct Change {
+        bool put = false;
+        std::string key;
+    };
+    std::vector<Change> mChanges_;
     bool mDirty_ = false;  // a change is only in memory: the next write is a full one
     UTPackageJournal mJournal_;
 };

@@ -59,9 +59,18 @@ bool UTTraceUtils::isTraceOK(const std::optional<std::string>& page,
     // neither form nor split a line feed, "||", "dep", "idx" or "_cp". Checked without
     // building the text.
     return UTStringUtils::allDictDescribeTexts(args, [](std::string_view text) {
-        for (std::string_view bad : {"\n", "||", "dep", "idx", "_cp"})
-            if (text.find(bad) != std::string_view::npos)
-                return false;
+        // One pass for the five texts that a property must not hold.
+        for (size_t i = 0; i < text.size(); ++i) {
+            const std::string_view rest = text.substr(i);
+            switch (text[i]) {
+            case '\n': return false;
+            case '|': if (rest.starts_with("||")) return false; break;
+            case 'd': if (rest.starts_with("dep")) return false; break;
+            case 'i': if (rest.starts_with("idx")) return false; break;
+            case '_': if (rest.starts_with("_cp")) return false; break;
+            default: break;
+            }
+        }
         return true;
     });
 }

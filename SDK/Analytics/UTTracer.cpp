@@ -107,10 +107,20 @@ std::string UTTracer::getFullFormatString(int64_t timestampMillis) {
 bool UTTracer::doTrace(int32_t dep, const std::string& page, int32_t eventId,
                        const std::string& arg1, const std::string& arg2, const std::string& arg3,
                        const base::Json& args, int64_t timestampMillis) {
+    // The strategies and the clock of this record, taken together under one lock.
+    std::shared_ptr<UTSimpleEventIDStrategier> sampling;
+    std::shared_ptr<UTDelayEventIDStrategier> delay;
+    std::shared_ptr<UTNetworkTimeHelper> clock;
+    {
+        std::lock_guard guard(lock_);
+        sampling = mEventStrategier_;
+        delay = mDelayEventStrategier_;
+        clock = mTimeUtil;
+    }
     // The caller's properties, or a copy with "_cp" added for a sampled event.
     const base::Json* properties = &args;
     base::Json sampledProperties;
-    if (auto sampling = mEventStrategier()) {
+    if (sampling) {
         UTStrategyResult sampled = sampling->isOK(eventId);
         if (!sampled.mIsOK) {
             UTLogger::w(1, "DoTrace", "(eid:%d)Skip By EventStrategier", eventId);
@@ -122,7 +132,6 @@ bool UTTracer::doTrace(int32_t dep, const std::string& page, int32_t eventId,
             properties = &sampledProperties;
         }
     }
-    auto delay = mDelayEventStrategier();
     const bool delayed = delay && delay->isOK(eventId).mIsOK;
 
     int32_t idx = idx_.load();
@@ -130,7 +139,6 @@ bool UTTracer::doTrace(int32_t dep, const std::string& page, int32_t eventId,
     // appended without intermediate texts.
     std::string line;
     line.reserve(96 + page.size() + arg1.size() + arg2.size() + arg3.size());
-    auto clock = timeUtil();
     const int64_t corrected = clock->longTime(timestampMillis);
     clock->appendFullTime(line);
     line += "||";
@@ -145,9 +153,9 @@ bool UTTracer::doTrace(int32_t dep, const std::string& page, int32_t eventId,
         if (softConfig && softConfig->mIsLogFriendly()) {
             std::string readable = UTLogTranslater::translate(page, eventId, arg1, arg2, arg3, *properties);
             if (!readable.empty())
-                UTLogger::i(1, "TraceContent", "%s", readable.c_str());
+                UTLogger::i(1, delayed ? "TraceContent(Delay)" : "TraceContent", "%s", readable.c_str());
         } else {
-            UTLogger::i(1, "TraceContent", "%s", line.c_str());
+            UTLogger::i(1, delayed ? "TraceContent(Delay)" : "TraceContent", "%s", line.c_str());
         }
     }
     idx_.fetch_add(1);
