@@ -29,6 +29,13 @@ std::shared_ptr<UTExecProxy>& installedProxySlot() {
     return proxy;
 }
 
+// The exec proxy of the engine's runtime, kept from preInit to uninit: the runtime and its
+// proxy live exactly that long, and every tracked call needs it.
+std::shared_ptr<UTExecProxy>& engineProxySlot() {
+    static std::shared_ptr<UTExecProxy> proxy;
+    return proxy;
+}
+
 // Through the SDK's logger at error level: shown only while debug logging is on.
 void reject(const char* tag, const std::string& text) { UTLogger::e(1, tag, "%s", text.c_str()); }
 
@@ -54,9 +61,7 @@ bool UT::isFieldFormatOK(const Text& text) {
 std::shared_ptr<UTExecProxy> UT::getExecProxy() {
     std::lock_guard guard(callInterfaceLock());
     if (auto installed = installedProxySlot()) return installed;
-    auto engine = engineSlot();
-    auto runtime = engine ? engine->mRuntime() : nullptr;
-    return runtime ? runtime->mExecProxy() : nullptr;
+    return engineProxySlot();
 }
 
 void UT::setExecProxy(std::shared_ptr<UTExecProxy> proxy) {
@@ -72,6 +77,8 @@ void UT::preInit() {
     auto engine = std::make_shared<UTEngine>();
     engine->preStart();
     engineSlot() = engine;
+    auto runtime = engine->mRuntime();
+    engineProxySlot() = runtime ? runtime->mExecProxy() : nullptr;
 }
 
 void UT::init() {
@@ -87,6 +94,7 @@ void UT::uninit() {
     if (!engine) return;
     engine->stop();
     engineSlot().reset();
+    engineProxySlot().reset();
 }
 
 // Settings.

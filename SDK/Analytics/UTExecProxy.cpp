@@ -126,9 +126,18 @@ void UTExecProxy::enqueue(const std::shared_ptr<UTMethodItem>& item) {
 
 void UTExecProxy::onObjectDispatch(const std::shared_ptr<UTMethodItem>& item) {
     if (!item) return;
-    auto exec = mExec();
+    if (auto exec = mExec()) dispatchTo(*exec, *item);
+}
+
+void UTExecProxy::onObjectsDispatch(std::span<const std::shared_ptr<UTMethodItem>> items) {
+    auto exec = mExec();  // once for the run
     if (!exec) return;
-    const auto& r = *item;
+    for (const auto& item : items)
+        if (item) dispatchTo(*exec, *item);
+}
+
+void UTExecProxy::dispatchTo(UTExec& execRef, const UTMethodItem& r) {
+    UTExec* exec = &execRef;
     const int64_t t = r.mTimestamp;
     switch (r.mMethodId) {
         case kCommitEvent:

@@ -52,6 +52,7 @@ public:
     void waitingForDispatchComplete();
     virtual void forceUpload();
     void onObjectDispatch(const std::shared_ptr<UTMethodItem>& item) override;
+    void onObjectsDispatch(std::span<const std::shared_ptr<UTMethodItem>> items) override;
     // The API queue (for the engine's stop stage); null before pre-start.
     std::shared_ptr<UTHshaQueue> mHshaQueue() const;
 
@@ -121,6 +122,7 @@ protected:
 
 private:
     void enqueue(const std::shared_ptr<UTMethodItem>& item);
+    static void dispatchTo(UTExec& exec, const UTMethodItem& item);
 
     mutable std::mutex lock_;
     std::shared_ptr<UTExec> mExec_;

@@ -21,6 +21,7 @@ struct UTHshaQueue::Submitted {
     // left; the last look and clearing drainDue happen under the lock, so no record is missed.
     void drain() {
         std::vector<Entry> batch;
+        std::vector<std::shared_ptr<UTMethodItem>> run;
         for (;;) {
             {
                 std::lock_guard guard(lock);
@@ -30,8 +31,21 @@ struct UTHshaQueue::Submitted {
                 }
                 batch.swap(entries);
             }
-            for (auto& [delegate, item] : batch)
-                if (auto target = delegate.lock()) target->onObjectDispatch(item);
+            // Consecutive records for the same delegate go to it together.
+            for (size_t first = 0; first < batch.size();) {
+                const auto& delegate = batch[first].first;
+                size_t last = first + 1;
+                while (last < batch.size() && !delegate.owner_before(batch[last].first) &&
+                       !batch[last].first.owner_before(delegate))
+                    ++last;
+                if (auto target = delegate.lock()) {
+                    run.clear();
+                    for (size_t i = first; i < last; ++i) run.push_back(batch[i].second);
+                    target->onObjectsDispatch(run);
+                }
+                first = last;
+            }
+            run.clear();
             {
                 std::lock_guard guard(lock);
                 for (auto& entry : batch) spent.push_back(std::move(entry.second));

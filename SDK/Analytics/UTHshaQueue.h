@@ -19,6 +19,7 @@
 #include <atomic>
 #include <deque>
 #include <memory>
+#include <span>
 #include <mutex>
 
 #include "SDK/Analytics/UTMethodItem.h"
@@ -31,6 +32,10 @@ class UTHshaQueueDelegate {
 public:
     virtual ~UTHshaQueueDelegate() = default;
     virtual void onObjectDispatch(const std::shared_ptr<UTMethodItem>& item) = 0;
+    // Several records in a row, in order; a delegate may look up what they share once.
+    virtual void onObjectsDispatch(std::span<const std::shared_ptr<UTMethodItem>> items) {
+        for (const auto& item : items) onObjectDispatch(item);
+    }
 };
 
 class UTHshaQueue final {

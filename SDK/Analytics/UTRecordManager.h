@@ -60,7 +60,7 @@ class UTRecordManager : public UTRuntimeModule {
 public:
     static constexpr int32_t kMaxTotalPackageSize = 262144;
     // Journal size at which the snapshot is written anew.
-    static constexpr uint64_t kMaxJournalBytes = 2 * kMaxTotalPackageSize;
+    static constexpr uint64_t kMaxJournalBytes = 4 * kMaxTotalPackageSize;
 
     UTRecordManager();
     ~UTRecordManager() override;

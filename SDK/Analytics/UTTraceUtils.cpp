@@ -7,7 +7,11 @@
 bool UTTraceUtils::isFieldFormatOK(const std::optional<std::string>& text) {
     if (!text)
         return true;
-    return text->find('\n') == std::string::npos && text->find("||") == std::string::npos;
+    const std::string& value = *text;
+    for (size_t i = 0; i < value.size(); ++i)
+        if (value[i] == '\n' || (value[i] == '|' && i + 1 < value.size() && value[i + 1] == '|'))
+            return false;
+    return true;
 }
 
 bool UTTraceUtils::isArgsFieldFormatOK(const std::optional<std::string>& text) {
