@@ -107,6 +107,8 @@ TEST_P(CrashHandlerTest, CrashIsCommittedAtTheNextStartAndReachesTheCollector) {
     UTEngine engine;
     engine.preStart();
     auto runtime = engine.mRuntime();
+    ASSERT_TRUE(runtime);
+    ASSERT_TRUE(runtime->mSoftConfig() && runtime->mVariables() && runtime->mExecProxy());
     EXPECT_FALSE(base::readTextFile(recordPath).value_or("").starts_with("UTCRASH"));
     EXPECT_TRUE(UTCrashHandler::isEnabled());
     runtime->mSoftConfig()->setMAppKey(appKey);
@@ -119,8 +121,10 @@ TEST_P(CrashHandlerTest, CrashIsCommittedAtTheNextStartAndReachesTheCollector) {
     ASSERT_TRUE(exec);
     exec->pageEnter("Page_NewLaunch", nullptr, static_cast<int64_t>(base::Clock::now() * 1000));
     env.runUntilIdle();
+    ASSERT_TRUE(runtime->mProtocol());
     runtime->mProtocol()->flush(5);
     auto uploader = runtime->mDataUploader();
+    ASSERT_TRUE(uploader);
     uploader->upload();
     env.runUntil([&] { return !uploader->mIsUploading() && env.pendingTaskCount() == 0; });
 

@@ -32,6 +32,7 @@ std::optional<std::string> entryText(const UTPersistentConf& conf, const std::st
 
 struct DeviceRecordTest : ::testing::Test {
     void SetUp() override {
+        ASSERT_TRUE(pelmo());  // the device configuration opens here
         base::Device::update([](base::DeviceFacts& f) {
             f.macAddress = kMac;
             f.advertisingIdentifier = "6D92078A-8246-4BA4-AE5B-76104861E7DC";
@@ -48,6 +49,7 @@ TEST_F(DeviceRecordTest, FirstStartMakesAndStoresTheIdentifiersAndLaterStartsReu
     auto conf = pelmo();
     auto info = UTDevice2::getDevice(conf);
     const std::string macSha1 = base::sha1Hex(std::string(kMacText));
+    ASSERT_TRUE(info->mImei());
     EXPECT_EQ(info->mImei(), macSha1);
     EXPECT_EQ(info->mImei()->size(), 40u);
     EXPECT_EQ(info->mDeviceId(), macSha1);
@@ -164,9 +166,9 @@ TEST(UTUtilsTest, SystemVersionsCompareAsVersions) {
 TEST(UTUtilsTest, EncodingAndSorting) {
     EXPECT_EQ(UTURLUtils::encodeURL("a b/c~d-e_f.g:?"), "a%20b%2Fc%7Ed-e_f.g%3A%3F");
     EXPECT_EQ(UTURLUtils::encodeURL("价"), "%E4%BB%B7");
-    EXPECT_EQ(*UTArrayUtils::sortNSArrayForNSString(base::Json::array({"b", "a", "c"}), false),
+    EXPECT_EQ(UTArrayUtils::sortNSArrayForNSString(base::Json::array({"b", "a", "c"}), false),
               base::Json::array({"c", "b", "a"}));
-    EXPECT_EQ(*UTArrayUtils::sortNSArrayForNSString(base::Json::array({"b", "B", "a"}), true),
+    EXPECT_EQ(UTArrayUtils::sortNSArrayForNSString(base::Json::array({"b", "B", "a"}), true),
               base::Json::array({"B", "a", "b"}));
     EXPECT_FALSE(UTArrayUtils::sortNSArrayForNSString(nullptr, true));
 }
@@ -238,7 +240,9 @@ TEST(UTDataSyncHelperTest, SecondLayoutIsTakenOverAndItsFolderRemoved) {
     EXPECT_EQ(result->deviceId, "older-device");
     EXPECT_FALSE(base::fileExists(documents("UserTrack")));
     // Cached for the process.
-    EXPECT_EQ(UTDataSyncHelper::syncDeviceInfo()->deviceId, "older-device");
+    auto cached = UTDataSyncHelper::syncDeviceInfo();
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->deviceId, "older-device");
 }
 
 TEST(UTDataSyncHelperTest, FirstLayoutWinsAndAWrongMagicStillRemovesTheFiles) {

@@ -172,6 +172,7 @@ TEST_F(FacadeEngineTest, CallsBeforeTheSessionRunLaterInOrderWithTheirCallTimes)
     UT::commitEvent(1500);  // no engine yet: dropped
     UT::preInit();
     auto first = runtime();
+    ASSERT_TRUE(first && first->mExecProxy() && first->mExecProxy()->mHshaQueue());
     UT::preInit();  // one engine
     EXPECT_EQ(runtime(), first);
     first->mExecProxy()->mHshaQueue()->setMDelegate(recorder);
@@ -186,7 +187,7 @@ TEST_F(FacadeEngineTest, CallsBeforeTheSessionRunLaterInOrderWithTheirCallTimes)
     EXPECT_TRUE(recorder->items.empty());
 
     UT::init();
-    env.runUntil([&] { return runtime()->mSession() && runtime()->mSession()->mIsSessionCreated(); });
+    ASSERT_TRUE(env.runUntil([&] { return first->mSession() && first->mSession()->mIsSessionCreated(); }));
     env.runUntilIdle();
     ASSERT_GE(recorder->items.size(), 5u);
     const auto& items = recorder->items;
@@ -207,6 +208,7 @@ TEST_F(FacadeEngineTest, CallsBeforeTheSessionRunLaterInOrderWithTheirCallTimes)
     ASSERT_GE(recorder->items.size(), 6u);
     EXPECT_EQ(recorder->items[5]->mMethodId, 7);
     env.runUntilIdle();
+    ASSERT_FALSE(recorder->items.empty());
     EXPECT_EQ(recorder->items.back()->mMethodId, 19);
 }
 
@@ -226,7 +228,9 @@ TEST_F(FacadeEngineTest, UninitBeforeTheStartTaskLeavesNothingRunning) {
 
 TEST_F(FacadeEngineTest, SettingsApplyAtOnceAndTheSecuritySwitchNeedsItsComponent) {
     UT::preInit();
+    ASSERT_TRUE(runtime());
     auto soft = runtime()->mSoftConfig();
+    ASSERT_TRUE(soft);
     UT::setKey("27183141", "secret");
     UT::setChannel("701234");
     UT::turnOffLogFriendly();
@@ -253,6 +257,7 @@ TEST_F(FacadeEngineTest, UninitOnRealThreadsRunsEveryQueuedCallFirst) {
     base::DispatchQueue::setWorkerMode(base::WorkerMode::Threads);
     UT::preInit();
     auto first = runtime();
+    ASSERT_TRUE(first && first->mExecProxy() && first->mExecProxy()->mHshaQueue());
     first->mExecProxy()->mHshaQueue()->setMDelegate(recorder);
     UT::setKey("27183141", std::nullopt);
     UT::init();
@@ -283,7 +288,10 @@ struct FacadeCollectorTest : analytics_test::CollectorTest {
         UT::preInit();
         UT::setKey(appKey, UTBuiltInSettings::appSecret());
         UT::setChannel("e2e");
-        auto runtime = UT::getExecProxy()->mRuntime();
+        auto proxy = UT::getExecProxy();
+        ASSERT_TRUE(proxy);
+        auto runtime = proxy->mRuntime();
+        ASSERT_TRUE(runtime && runtime->mVariables());
         runtime->mVariables()->setMUploadUrl(server.baseURL() +
                                              sandbox::AnalyticsCollectorRoad::kUploadPath);
         UT::init();
@@ -306,7 +314,7 @@ struct FacadeCollectorTest : analytics_test::CollectorTest {
 };
 
 TEST_F(FacadeCollectorTest, CommittedEventsArriveInOrderWithTheSessionHeader) {
-    startSdk();
+    ASSERT_NO_FATAL_FAILURE(startSdk());
     UT::commitEvent(UTPage("Page_Home"), 19001, "first", {}, {}, nullptr);
     UT::commitEvent(UTPage("Page_Home"), 19002, "second", {}, {}, base::Json{{"k", "v"}});
     UT::updateUserAccount("shopper");
@@ -333,14 +341,16 @@ TEST_F(FacadeCollectorTest, CommittedEventsArriveInOrderWithTheSessionHeader) {
                 loginPackageNamesUser = package.session.find("||shopper||") != std::string::npos;
     }
     EXPECT_TRUE(loginPackageNamesUser);
+    const auto utsid = UT::utsid();
+    ASSERT_TRUE(utsid);
     for (const auto& package : collector->received(appKey)) {
-        EXPECT_NE(package.session.find(*UT::utsid()), std::string::npos);
+        EXPECT_NE(package.session.find(*utsid), std::string::npos);
         EXPECT_NE(package.session.find("||e2e||"), std::string::npos);  // the channel
     }
 }
 
 TEST_F(FacadeCollectorTest, EventsOfAStopReachTheNextStartsUpload) {
-    startSdk();
+    ASSERT_NO_FATAL_FAILURE(startSdk());
     UT::updateUserAccount("shopper");
     env.runUntilIdle();
     UT::commitEvent(UTPage("Page_Cart"), 19100, "last", {}, {}, nullptr);
@@ -348,7 +358,7 @@ TEST_F(FacadeCollectorTest, EventsOfAStopReachTheNextStartsUpload) {
     env.runUntilIdle();
     collector->clear();
 
-    startSdk();  // the launch event uploads every stored package
+    ASSERT_NO_FATAL_FAILURE(startSdk());  // the launch event uploads every stored package
     ASSERT_TRUE(env.runUntil([&] {
         const auto got = receivedEvents();
         return std::find(got.begin(), got.end(), "Page_UTUninit 1004 0") != got.end() &&

@@ -206,6 +206,11 @@ struct AnalyticsCookieTest : analytics_test::RunningSdkTest {
             if (c.name == name) return c;
         return std::nullopt;
     }
+    // The cookie's value, or none: safe to compare inside an expectation.
+    std::optional<std::string> cookieValue(const std::string& url, const std::string& name) {
+        auto found = cookie(url, name);
+        return found ? std::optional<std::string>(found->value) : std::nullopt;
+    }
     static net::Cookie makeCookie(std::string name, std::string value, std::string domain) {
         net::Cookie c;
         c.name = std::move(name);
@@ -237,8 +242,8 @@ TEST_F(AnalyticsCookieTest, StartReplacesTheAnalyticsCookiesAndSetsTheSessionOnT
     helper->start();
     EXPECT_FALSE(cookie("http://shop.example/", "utkey"));
     EXPECT_FALSE(cookie("http://www.elsewhere.example/", "utsid"));
-    EXPECT_EQ(cookie("http://shop.example/", "session")->value, "keep");
-    EXPECT_EQ(cookie(sites[0] + "/", "utsid")->value, sid);
+    EXPECT_EQ(cookieValue("http://shop.example/", "session"), "keep");
+    EXPECT_EQ(cookieValue(sites[0] + "/", "utsid"), sid);
 
     // Without a session id nothing is set.
     jar->deleteAllCookies();
@@ -250,9 +255,9 @@ TEST_F(AnalyticsCookieTest, StartReplacesTheAnalyticsCookiesAndSetsTheSessionOnT
 TEST_F(AnalyticsCookieTest, PairsArePercentEncodedAndMergedIntoTheUrlsCookie) {
     const std::string url = "http://shop.example/item?id=1";
     UT::updateUTCookie(url, base::Json{{"a key", "v 1"}, {"b", "2"}});
-    EXPECT_EQ(cookie(url, "utkey")->value, "a%20key=v%201,b=2");
+    EXPECT_EQ(cookieValue(url, "utkey"), "a%20key=v%201,b=2");
     UT::updateUTCookie(url, base::Json{{"b", "3"}, {"c", "x/y"}});
-    EXPECT_EQ(cookie(url, "utkey")->value, "a%20key=v%201,b=3,c=x%2Fy");
+    EXPECT_EQ(cookieValue(url, "utkey"), "a%20key=v%201,b=3,c=x%2Fy");
     EXPECT_FALSE(cookie("http://other.example/", "utkey"));
 
     UTLogger::setDebug(true);
@@ -265,7 +270,7 @@ TEST_F(AnalyticsCookieTest, PairsArePercentEncodedAndMergedIntoTheUrlsCookie) {
     EXPECT_EQ(log.lines(), (std::vector<std::string>{head + "updateUTCookie :: Url and dict can't be empty.",
                                                      head + "updateUTCookie :: Url and dict can't be empty.",
                                                      head + "UpdateUTSIDToCookie :: Url can't be empty."}));
-    EXPECT_EQ(cookie(url, "utkey")->value, "a%20key=v%201,b=3,c=x%2Fy");
+    EXPECT_EQ(cookieValue(url, "utkey"), "a%20key=v%201,b=3,c=x%2Fy");
 }
 
 TEST_F(AnalyticsCookieTest, AWebPageShownInTheAppCarriesTheAnalyticsCookies) {
@@ -275,7 +280,7 @@ TEST_F(AnalyticsCookieTest, AWebPageShownInTheAppCarriesTheAnalyticsCookies) {
     jar->deleteAllCookies();
     UT::updateUTSIDToCookie(url);
     UT::updateUTCookie(url, base::Json{{"spm", "a.b"}});
-    EXPECT_EQ(cookie(UTBuiltInSettings::cookieUrls().back() + "/", "utsid")->value, UT::utsid().value_or(""))
+    EXPECT_EQ(cookieValue(UTBuiltInSettings::cookieUrls().back() + "/", "utsid"), UT::utsid().value_or(""))
         << "the log site gets the session too";
 
     auto webView = ui::WebView::create();

@@ -69,7 +69,9 @@ TEST(UTUTDIDTest, StorageNamesFollowThePositiveTextHashes) {
     EXPECT_EQ(utdid.privateKey(), "PK_455469921");
     EXPECT_EQ(utdid.filePath(), Places::filePath());
     ASSERT_TRUE(base::Pasteboard::withName("D_518825059", false));
-    EXPECT_TRUE(base::Pasteboard::withName("D_518825059", false)->persistent());
+    auto board = base::Pasteboard::withName("D_518825059", false);
+    ASSERT_TRUE(board);
+    EXPECT_TRUE(board->persistent());
 }
 
 TEST(UTUTDIDTest, FreshDeviceMakesAnIdAndStoresItEverywhere) {
