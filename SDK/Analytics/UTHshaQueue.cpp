@@ -38,18 +38,17 @@ struct UTHshaQueue::Submitted {
                 while (last < batch.size() && !delegate.owner_before(batch[last].first) &&
                        !batch[last].first.owner_before(delegate))
                     ++last;
-                if (auto target = delegate.lock()) {
-                    run.clear();
-                    for (size_t i = first; i < last; ++i) run.push_back(batch[i].second);
-                    target->onObjectsDispatch(run);
+                run.clear();
+                for (size_t i = first; i < last; ++i) run.push_back(std::move(batch[i].second));
+                if (auto target = delegate.lock()) target->onObjectsDispatch(run);
+                {
+                    std::lock_guard guard(lock);
+                    spent.insert(spent.end(), std::make_move_iterator(run.begin()),
+                                 std::make_move_iterator(run.end()));
                 }
                 first = last;
             }
             run.clear();
-            {
-                std::lock_guard guard(lock);
-                for (auto& entry : batch) spent.push_back(std::move(entry.second));
-            }
             batch.clear();
         }
     }
