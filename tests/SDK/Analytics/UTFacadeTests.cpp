@@ -10,6 +10,7 @@
 #include "SDK/Analytics/UT.h"
 #include "SDK/Analytics/UTExecProxy.h"
 #include "SDK/Analytics/UTBuiltInSettings.h"
+#include "SDK/Analytics/UTCrashHandler.h"
 #include "SDK/Analytics/UTHshaQueue.h"
 #include "SDK/Analytics/UTRuntime.h"
 #include "SDK/Analytics/UTSession.h"
@@ -210,6 +211,41 @@ TEST_F(FacadeEngineTest, CallsBeforeTheSessionRunLaterInOrderWithTheirCallTimes)
     env.runUntilIdle();
     ASSERT_FALSE(recorder->items.empty());
     EXPECT_EQ(recorder->items.back()->mMethodId, 19);
+}
+
+// Switching crash handling off and resetting the session reach the executor through the
+// exec proxy; without an engine the switch changes nothing.
+TEST_F(FacadeEngineTest, CrashHandlerSwitchAndResetGoThroughTheProxy) {
+    UT::turnOffCrashHandler();  // no engine: nothing to reach
+    EXPECT_FALSE(UTCrashHandler::isEnabled());
+    UT::preInit();
+    EXPECT_TRUE(UTCrashHandler::isEnabled());  // the runtime switched it on
+    UT::setKey("27183141", std::nullopt);
+    UT::init();
+    ASSERT_TRUE(env.runUntil([&] { return runtime() && runtime()->mSession() && runtime()->mSession()->mIsSessionCreated(); }));
+    UT::pageEnter(UTPage("Page_Cart"));
+    env.runUntilIdle();
+    auto session = runtime()->mSession();
+    ASSERT_TRUE(session);
+    ASSERT_EQ(session->mCurrentPageName(), "Page_Cart");
+
+    auto proxy = UT::getExecProxy();
+    ASSERT_TRUE(proxy);
+    proxy->reset();
+    EXPECT_EQ(session->mCurrentPageName(), "");
+    UT::turnOffCrashHandler();
+    EXPECT_FALSE(UTCrashHandler::isEnabled());
+
+    // A stand-in proxy receives the switch.
+    struct SwitchProxy : UTExecProxy {
+        int switches = 0;
+        void turnOffCrashHandler() override { ++switches; }
+    };
+    auto standIn = std::make_shared<SwitchProxy>();
+    UT::setExecProxy(standIn);
+    UT::turnOffCrashHandler();
+    UT::setExecProxy(nullptr);
+    EXPECT_EQ(standIn->switches, 1);
 }
 
 TEST_F(FacadeEngineTest, UninitBeforeTheStartTaskLeavesNothingRunning) {
