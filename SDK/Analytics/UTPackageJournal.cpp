@@ -8,6 +8,7 @@
 
 #include <zlib.h>
 
+#include "SDK/Analytics/UTLogger.h"
 #include "base/FileManager.h"
 
 namespace {
@@ -92,7 +93,9 @@ bool UTPackageJournal::open(const std::string& path, const std::function<void(co
     if (fd_ >= 0)
         ::close(fd_);
     path_ = path;
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Appending: each write lands at the end even if another store of the process wrote
+    // since (they take turns under the store's lock).
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd_ < 0)
         return false;
     std::vector<Entry> entries;
@@ -108,15 +111,14 @@ bool UTPackageJournal::open(const std::string& path, const std::function<void(co
             return false;
         size_ = 0;
         base::Data head(kHead, kHead + kHeadLength);
-        if (::lseek(fd_, 0, SEEK_SET) != 0 || !writeAll(head)) {
+        if (!writeAll(head)) {
             ::close(fd_);
             fd_ = -1;
             return false;
         }
         return true;
     }
-    if (::ftruncate(fd_, static_cast<off_t>(good)) != 0 ||
-        ::lseek(fd_, static_cast<off_t>(good), SEEK_SET) < 0) {
+    if (::ftruncate(fd_, static_cast<off_t>(good)) != 0) {
         ::close(fd_);
         fd_ = -1;
         return false;
@@ -134,8 +136,8 @@ bool UTPackageJournal::writeAll(const base::Data& bytes) {
             continue;
         if (written <= 0) {
             // Leave no partial entry behind: later entries must follow a whole one.
-            if (::ftruncate(fd_, static_cast<off_t>(before)) == 0)
-                ::lseek(fd_, static_cast<off_t>(before), SEEK_SET);
+            if (::ftruncate(fd_, static_cast<off_t>(before)) != 0)
+                UTLogger::w(1, "SaveRecordPackage", "A cut journal entry could not be removed.");
             return false;
         }
         done += static_cast<size_t>(written);
@@ -163,8 +165,7 @@ bool UTPackageJournal::append(std::span<const Change> changes) {
 bool UTPackageJournal::reset() {
     if (fd_ < 0)
         return false;
-    if (::ftruncate(fd_, static_cast<off_t>(kHeadLength)) != 0 ||
-        ::lseek(fd_, static_cast<off_t>(kHeadLength), SEEK_SET) < 0)
+    if (::ftruncate(fd_, static_cast<off_t>(kHeadLength)) != 0)
         return false;
     size_ = kHeadLength;
     return true;
