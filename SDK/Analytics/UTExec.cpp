@@ -90,8 +90,8 @@ bool UTExec::trace(const std::string& page, int32_t eventId, const Text& arg1, c
     auto runtime = mRuntime();
     auto tracer = runtime ? runtime->mTracer() : nullptr;
     if (!tracer) return false;
-    if (!tracer->doTrace(traceIndex_.load(), page, eventId, arg1.value_or(""), arg2.value_or(""),
-                         arg3.value_or(""), args, timestamp))
+    if (!tracer->doTrace(runtime, traceIndex_.load(), page, eventId, arg1.value_or(""),
+                         arg2.value_or(""), arg3.value_or(""), args, timestamp))
         return false;
     traceIndex_.fetch_add(1);
     return true;

@@ -21,11 +21,12 @@ std::string UTProtocol::fixSessionFieldValue(const std::optional<std::string>& v
 }
 
 bool UTProtocol::route(const std::shared_ptr<UTTraceWritter>& writer, const std::string& line,
-                       bool uploadWhenFull) {
+                       bool uploadWhenFull, std::shared_ptr<UTRuntime> runtime) {
     if (line.empty())
         return false;
     std::lock_guard guard(lock_);
-    auto runtime = mRuntime();
+    if (!runtime)
+        runtime = mRuntime();
     auto variables = runtime ? runtime->mVariables() : nullptr;
     auto uploader = [&runtime] { return runtime ? runtime->mDataUploader() : nullptr; };
     if (variables && variables->mRealTimeDebug()) {
@@ -42,12 +43,12 @@ bool UTProtocol::route(const std::shared_ptr<UTTraceWritter>& writer, const std:
     return true;
 }
 
-bool UTProtocol::writeTrace(const std::string& line) {
-    return route(mMainWritter_, line, true);
+bool UTProtocol::writeTrace(const std::string& line, const std::shared_ptr<UTRuntime>& runtime) {
+    return route(mMainWritter_, line, true, runtime);
 }
 
-bool UTProtocol::writeTraceDelay(const std::string& line) {
-    return route(mDelayWritter_, line, false);
+bool UTProtocol::writeTraceDelay(const std::string& line, const std::shared_ptr<UTRuntime>& runtime) {
+    return route(mDelayWritter_, line, false, runtime);
 }
 
 std::optional<std::string> UTProtocol::flush(int level) {

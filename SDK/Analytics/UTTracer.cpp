@@ -107,6 +107,13 @@ std::string UTTracer::getFullFormatString(int64_t timestampMillis) {
 bool UTTracer::doTrace(int32_t dep, const std::string& page, int32_t eventId,
                        const std::string& arg1, const std::string& arg2, const std::string& arg3,
                        const base::Json& args, int64_t timestampMillis) {
+    return doTrace(mRuntime(), dep, page, eventId, arg1, arg2, arg3, args, timestampMillis);
+}
+
+bool UTTracer::doTrace(const std::shared_ptr<UTRuntime>& runtime, int32_t dep,
+                       const std::string& page, int32_t eventId, const std::string& arg1,
+                       const std::string& arg2, const std::string& arg3, const base::Json& args,
+                       int64_t timestampMillis) {
     // The strategies and the clock of this record, taken together under one lock.
     std::shared_ptr<UTSimpleEventIDStrategier> sampling;
     std::shared_ptr<UTDelayEventIDStrategier> delay;
@@ -145,9 +152,9 @@ bool UTTracer::doTrace(int32_t dep, const std::string& page, int32_t eventId,
     appendNumber(line, corrected);
     line += "||";
     appendSimpleFormat(line, dep, idx, page, eventId, arg1, arg2, arg3, *properties);
-    auto runtime = mRuntime();
     auto protocol = runtime ? runtime->mProtocol() : nullptr;
-    bool written = protocol && (delayed ? protocol->writeTraceDelay(line) : protocol->writeTrace(line));
+    bool written = protocol && (delayed ? protocol->writeTraceDelay(line, runtime)
+                                        : protocol->writeTrace(line, runtime));
     if (written && (UTLogger::isDebug() || UTLogger::isDev())) {
         auto softConfig = runtime->mSoftConfig();
         if (softConfig && softConfig->mIsLogFriendly()) {
