@@ -5,11 +5,15 @@
 // the API queue, the executor, the tracer's record line, the writer's packing with the preset
 // dictionary and the package store's file, ending with a flush of what is still buffered.
 // Uploads go nowhere (the upload endpoint is empty, so no request leaves the process).
-// The baseline takes record lines of the same shape, already formatted, packs them with
-// their 2-byte lengths into 4096-byte buffers, compresses each with the same dictionary and
-// appends it to a file. Read "per_event" of both and their ratio; the goal is at most 2x.
+// The baseline does the same work directly, on one thread: for every event it reads the
+// clock, formats the record line of the same shape (date text, milliseconds, page, event id,
+// arguments, properties, dep and idx) with snprintf, packs the lines with their 2-byte
+// lengths into 4096-byte buffers, compresses each with the same dictionary and appends it to
+// a file. Both report wall time: "per_event" is wall time per event. Read their ratio; the
+// goal is at most 2x.
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,12 +74,6 @@ void AnalyticsCommit(benchmark::State& state) {
 }
 
 void ZlibDirect(benchmark::State& state) {
-    std::vector<std::string> lines;
-    lines.reserve(kEvents);
-    for (int i = 0; i < kEvents; ++i)
-        lines.push_back("2026-12-13 11:34:56||1797132896123||Page_Detail||19999||Button-Buy||-||" +
-                        std::to_string(i % 1000) + "||item_id=1234567,spm=a1.b2.c3,dep=" +
-                        std::to_string(i) + ",idx=" + std::to_string(i));
     const base::Data& dictionary = UTBuiltInSettings::presetDictionary();
     std::string path = base::Sandbox::tmp() + "/zlib-direct.bin";
     std::vector<uint8_t> out(16384);
@@ -95,12 +93,31 @@ void ZlibDirect(benchmark::State& state) {
             deflateEnd(&stream);
             buffer.clear();
         };
-        for (const std::string& line : lines) {
-            if (buffer.size() + line.size() > 4096)
+        time_t dateSecond = -1;
+        char date[32] = "";
+        char line[512];
+        for (int i = 0; i < kEvents; ++i) {
+            timespec now{};
+            clock_gettime(CLOCK_REALTIME, &now);
+            const long long ms = static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+            if (now.tv_sec != dateSecond) {
+                // The date text in UTC+8, made again when the second changes.
+                dateSecond = now.tv_sec;
+                const time_t shifted = now.tv_sec + 8 * 3600;
+                tm parts{};
+                gmtime_r(&shifted, &parts);
+                strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &parts);
+            }
+            const int length = std::snprintf(
+                line, sizeof line, "%s||%lld||%s||%d||%s||%s||%d||%s=%s,%s=%s,dep=%d,idx=%d", date,
+                ms, "Page_Detail", 19999, "Button-Buy", "-", i % 1000, "item_id", "1234567", "spm",
+                "a1.b2.c3", i, i);
+            const size_t size = static_cast<size_t>(length);
+            if (buffer.size() + size > 4096)
                 pack();
-            buffer.push_back(static_cast<uint8_t>(line.size() >> 8));
-            buffer.push_back(static_cast<uint8_t>(line.size()));
-            buffer.insert(buffer.end(), line.begin(), line.end());
+            buffer.push_back(static_cast<uint8_t>(size >> 8));
+            buffer.push_back(static_cast<uint8_t>(size));
+            buffer.insert(buffer.end(), line, line + size);
         }
         pack();
         std::fclose(file);
@@ -110,8 +127,9 @@ void ZlibDirect(benchmark::State& state) {
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(AnalyticsCommit)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(ZlibDirect)->Unit(benchmark::kMillisecond);
+// Wall time on both sides: the SDK's work runs on its API queue's thread, not the caller's.
+BENCHMARK(AnalyticsCommit)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(ZlibDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

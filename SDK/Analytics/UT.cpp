@@ -1,9 +1,8 @@
 #include "SDK/Analytics/UT.h"
 
-#include "base/AppLog.h"
-#include "SDK/Analytics/UTCrashHandler.h"
 #include "SDK/Analytics/UTEngine.h"
 #include "SDK/Analytics/UTExecProxy.h"
+#include "SDK/Analytics/UTLogger.h"
 #include "SDK/Analytics/UTPersistentConf.h"
 #include "SDK/Analytics/UTRuntime.h"
 #include "SDK/Analytics/UTStringUtils.h"
@@ -30,7 +29,15 @@ std::shared_ptr<UTExecProxy>& installedProxySlot() {
     return proxy;
 }
 
-void reject(const char* tag, const std::string& text) { base::appLogf("%s: %s", tag, text.c_str()); }
+// The exec proxy of the engine's runtime, kept from preInit to uninit: the runtime and its
+// proxy live exactly that long, and every tracked call needs it.
+std::shared_ptr<UTExecProxy>& engineProxySlot() {
+    static std::shared_ptr<UTExecProxy> proxy;
+    return proxy;
+}
+
+// Through the SDK's logger at error level: shown only while debug logging is on.
+void reject(const char* tag, const std::string& text) { UTLogger::e(1, tag, "%s", text.c_str()); }
 
 bool isEmpty(const std::optional<std::string>& text) { return UTStringUtils::isEmpty(text); }
 
@@ -54,9 +61,7 @@ bool UT::isFieldFormatOK(const Text& text) {
 std::shared_ptr<UTExecProxy> UT::getExecProxy() {
     std::lock_guard guard(callInterfaceLock());
     if (auto installed = installedProxySlot()) return installed;
-    auto engine = engineSlot();
-    auto runtime = engine ? engine->mRuntime() : nullptr;
-    return runtime ? runtime->mExecProxy() : nullptr;
+    return engineProxySlot();
 }
 
 void UT::setExecProxy(std::shared_ptr<UTExecProxy> proxy) {
@@ -72,6 +77,8 @@ void UT::preInit() {
     auto engine = std::make_shared<UTEngine>();
     engine->preStart();
     engineSlot() = engine;
+    auto runtime = engine->mRuntime();
+    engineProxySlot() = runtime ? runtime->mExecProxy() : nullptr;
 }
 
 void UT::init() {
@@ -87,6 +94,7 @@ void UT::uninit() {
     if (!engine) return;
     engine->stop();
     engineSlot().reset();
+    engineProxySlot().reset();
 }
 
 // Settings.
@@ -116,7 +124,9 @@ void UT::turnOnSecuritySDKSupport() {
     withProxy([](UTExecProxy& proxy) { proxy.turnOnSecuritySDKSupport(); });
 }
 
-void UT::turnOffCrashHandler() { UTCrashHandler::enableCrashHandler(false); }
+void UT::turnOffCrashHandler() {
+    withProxy([](UTExecProxy& proxy) { proxy.turnOffCrashHandler(); });
+}
 
 void UT::forceUpload() {
     withProxy([](UTExecProxy& proxy) { proxy.forceUpload(); });

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -13,9 +14,7 @@
 #include <mutex>
 
 #include "SDK/Analytics/UTExecProxy.h"
-#include "SDK/Analytics/UTHshaQueue.h"
 #include "SDK/Analytics/UTMd5.h"
-#include "SDK/Analytics/UTMethodItem.h"
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
 
@@ -41,6 +40,14 @@ std::atomic<bool> gInstalled{false};
 std::terminate_handler gPreviousTerminate = nullptr;
 std::atomic<int> gRecordFd{-1};
 std::atomic_flag gCrashing = ATOMIC_FLAG_INIT;
+
+// The current page, readable inside a handler: a sequence lock whose writers are serialised
+// by gPageWriteLock and whose reader (the handler) tries a few times and gives up on a copy
+// torn by a write the crash interrupted.
+std::mutex gPageWriteLock;
+std::atomic<uint32_t> gPageSequence{0};
+std::atomic<size_t> gPageLength{0};
+std::atomic<char> gPage[UTCrashHandler::kMaxPageLength];
 
 // --- async-signal-safe helpers ---
 
@@ -82,8 +89,25 @@ void restoreSignalHandlers() {
     }
 }
 
-// The record: magic line, "T<ms>", "R<length>" and the reason's bytes, "S", the back trace
-// (one symbolised line per frame), "E". Safe inside a signal handler.
+// Copies the current page into `out` (kMaxPageLength bytes); its length, 0 when none or torn.
+// Safe inside a signal handler.
+size_t readCurrentPage(char* out) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const uint32_t before = gPageSequence.load(std::memory_order_acquire);
+        if (before & 1u) continue;
+        const size_t length = gPageLength.load(std::memory_order_relaxed);
+        for (size_t i = 0; i < length && i < UTCrashHandler::kMaxPageLength; ++i)
+            out[i] = gPage[i].load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (gPageSequence.load(std::memory_order_relaxed) == before)
+            return length;
+    }
+    return 0;
+}
+
+// The record: magic line, "T<ms>", "R<length>" and the reason's bytes, "P<length>" and the
+// current page's bytes, "S", the back trace (one symbolised line per frame), "E". Safe inside
+// a signal handler.
 void writeCrashRecord(const char* reason, size_t reasonLength) {
     const int fd = gRecordFd.load();
     if (fd < 0) return;
@@ -98,6 +122,12 @@ void writeCrashRecord(const char* reason, size_t reasonLength) {
     writeNumber(fd, reasonLength);
     writeText(fd, "\n");
     writeAll(fd, reason, reasonLength);
+    char page[UTCrashHandler::kMaxPageLength];
+    const size_t pageLength = readCurrentPage(page);
+    writeText(fd, "\nP");
+    writeNumber(fd, pageLength);
+    writeText(fd, "\n");
+    writeAll(fd, page, pageLength);
     writeText(fd, "\nS\n");
     void* frames[kMaxFrames];
     const int count = ::backtrace(frames, kMaxFrames);
@@ -254,6 +284,19 @@ bool UTCrashHandler::isEnabled() {
     return gEnabled;
 }
 
+void UTCrashHandler::setCurrentPage(const std::string& page) {
+    size_t length = std::min(page.size(), kMaxPageLength);
+    while (length < page.size() && length > 0 && (static_cast<unsigned char>(page[length]) & 0xC0) == 0x80)
+        --length;
+    std::lock_guard guard(gPageWriteLock);
+    const uint32_t sequence = gPageSequence.load(std::memory_order_relaxed);
+    gPageSequence.store(sequence + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    for (size_t i = 0; i < length; ++i) gPage[i].store(page[i], std::memory_order_relaxed);
+    gPageLength.store(length, std::memory_order_relaxed);
+    gPageSequence.store(sequence + 2, std::memory_order_release);
+}
+
 std::vector<std::string> UTCrashHandler::getBackTrace() {
     void* frames[kMaxFrames];
     const int count = ::backtrace(frames, kMaxFrames);
@@ -312,6 +355,14 @@ std::optional<UTCrashRecord> UTCrashHandler::parseCrashRecord(const std::string&
         return std::nullopt;
     record.reason = bytes.substr(at, number);
     at += number;
+    if (bytes.compare(at, 2, "\nP") == 0) {
+        at += 1;
+        if (!readLine(bytes, at, line) || !parseNumber(line.substr(1), number) ||
+            number > bytes.size() - at)
+            return std::nullopt;
+        record.page = bytes.substr(at, number);
+        at += number;
+    }
     if (bytes.compare(at, 3, "\nS\n") != 0) return std::nullopt;
     at += 3;
     // The trace may be cut short when the process died while writing it.
@@ -331,21 +382,8 @@ bool UTCrashHandler::commitPendingCrash(const std::shared_ptr<UTExecProxy>& prox
     if (!record || !proxy) return false;
 
     const UTCrashEvent event = buildCrashEvent(record->reason, record->stackLines);
-    auto queue = proxy->mHshaQueue();
-    if (!queue) {
-        proxy->commitEvent(std::string("Page_Extend"), 1, event.arg1, event.arg2, std::nullopt,
-                           event.args);
-        return true;
-    }
-    // A commitEvent record (method id 0) stamped with the time of the crash.
-    auto item = UTExecProxy::methodItem();
-    item->mMethodId = 0;
-    item->mEventId = 1;
-    item->mO1 = "Page_Extend";
-    item->mO2 = event.arg1;
-    item->mO3 = event.arg2;
-    item->mO5 = event.args;
-    if (record->timestampMs > 0) item->mTimestamp = record->timestampMs;
-    queue->add(item);
+    std::optional<std::string> page;
+    if (!record->page.empty()) page = record->page;
+    proxy->commitPendingCrashEvent(page, event.arg1, event.arg2, event.args, record->timestampMs);
     return true;
 }

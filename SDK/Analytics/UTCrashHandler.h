@@ -6,11 +6,15 @@
 //
 // At the crash nothing unsafe happens: the handler first puts the previous handlers back,
 // then, with async-signal-safe calls only (no lock, no allocation, no queue), writes the
-// reason, the time and the raw back trace to a crash record file opened when the handler was
-// switched on, and re-raises the signal (an uncaught exception goes on to the previous
-// terminate handler). At the next start, commitPendingCrash reads that record, removes the
-// file and queues the crash event on the API queue with the time of the crash; it then
-// travels with the next upload like any other event.
+// reason, the time, the page current at the crash and the raw back trace to a crash record
+// file opened when the handler was switched on, and re-raises the signal (an uncaught
+// exception goes on to the previous terminate handler). At the next start,
+// commitPendingCrash reads that record, removes the file and queues the crash event on the
+// API queue with the time of the crash and that page; it then travels with the next upload
+// like any other event.
+//
+// The current page reaches the handler through setCurrentPage (the session calls it on
+// every change), which keeps a copy the handler can read without a lock.
 //
 // Switching off puts back the handlers that were there before and removes the (unused)
 // record file, so a clean run leaves no file.
@@ -41,6 +45,7 @@ struct UTCrashEvent {
 struct UTCrashRecord {
     int64_t timestampMs = 0;
     std::string reason;
+    std::string page;  // current at the crash; empty when there was none
     std::vector<std::string> stackLines;
 };
 
@@ -51,6 +56,10 @@ public:
     // Installs or removes the handlers when the requested state differs from the current one.
     static void enableCrashHandler(bool on);
     static bool isEnabled();
+    // The page a crash from now on is recorded under (empty: none). Names longer than
+    // kMaxPageLength bytes are cut at a character boundary.
+    static void setCurrentPage(const std::string& page);
+    static constexpr size_t kMaxPageLength = 1024;
 
     // The current thread's back trace (at most 128 frames), one symbolised line per frame.
     static std::vector<std::string> getBackTrace();

@@ -65,13 +65,19 @@ void UTDataUploader::setMembers(const std::shared_ptr<UTProtocol>& protocol,
 }
 
 void UTDataUploader::upload() {
-    if (uploading_.load())
+    // A run without an upload URL would send nothing: none is started.
+    if (auto wrapper = urlWrapper(); !wrapper || !wrapper->hasUploadUrl())
+        return;
+    // A run that has not started yet will take every stored package: one is enough.
+    if (uploading_.load() || batchQueued_.exchange(true))
         return;
     std::weak_ptr<UTDataUploader> weak =
         std::static_pointer_cast<UTDataUploader>(shared_from_this());
     base::DispatchQueue::global()->async([weak] {
-        if (auto self = weak.lock())
+        if (auto self = weak.lock()) {
+            self->batchQueued_.store(false);
             self->runBatchUpload();
+        }
     });
 }
 

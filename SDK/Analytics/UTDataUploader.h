@@ -58,6 +58,7 @@ private:
 
     std::atomic<int32_t> window_{kInitialWindow};
     std::atomic<bool> uploading_{false};
+    std::atomic<bool> batchQueued_{false};  // a batch run is queued and has not started
     std::shared_ptr<UTProtocol> protocol() const;
     std::shared_ptr<UTUrlWrapper> urlWrapper() const;
 

@@ -1,8 +1,6 @@
 #include "SDK/Analytics/UTDevice.h"
 
-#include "SDK/Analytics/UTUTDID.h"
+#include "SDK/Analytics/UT.h"
 
-std::optional<std::string> UTDevice::utdid() {
-    UTUTDID store;
-    return store.value();
-}
+// The facade's answer, with its fallback to the packed copy of the device configuration.
+std::optional<std::string> UTDevice::utdid() { return UT::utdid(); }

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <set>
 
+#include "SDK/Analytics/UTNumberUtils.h"
 #include "base/Lock.h"
 #include "base/Random.h"
 
@@ -10,21 +11,9 @@ namespace {
 
 base::RecursiveLock& optLock() { return base::namedLock(UTSimpleEventIDStrategier::kLockName); }
 
-// A JSON value read as a 32-bit integer (numbers and numeric texts).
-std::optional<int32_t> int32Of(const base::Json& value) {
-    if (value.is_number_integer())
-        return static_cast<int32_t>(value.get<int64_t>());
-    if (value.is_number())
-        return static_cast<int32_t>(value.get<double>());
-    if (value.is_string()) {
-        const std::string& text = value.get_ref<const std::string&>();
-        char* end = nullptr;
-        long long parsed = std::strtoll(text.c_str(), &end, 10);
-        if (end != text.c_str())
-            return static_cast<int32_t>(parsed);
-    }
-    return std::nullopt;
-}
+// A JSON value read as a 32-bit integer (numbers and numeric texts); a value out of range is
+// malformed.
+std::optional<int32_t> int32Of(const base::Json& value) { return UTNumberUtils::int32Of(value); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "SDK/Analytics/UTCookieHelper.h"
+#include "SDK/Analytics/UTCrashHandler.h"
 #include "SDK/Analytics/UTDataUploader.h"
 #include "SDK/Analytics/UTDictionaryUtils.h"
 #include "SDK/Analytics/UTLogger.h"
@@ -28,9 +29,10 @@ base::RecursiveLock& commitEventLock() {
 bool UTExec::commitEvent(const Text& page, int32_t eventId, const Text& arg1, const Text& arg2,
                          const Text& arg3, const base::Json& args, int64_t timestamp) {
     std::lock_guard guard(commitEventLock());
-    auto runtime = mRuntime();
-    auto session = runtime ? runtime->mSession() : nullptr;
-    auto currentPage = [&session]() -> Text {
+    // Looked up only for events that need the current page.
+    auto currentPage = [this]() -> Text {
+        auto runtime = mRuntime();
+        auto session = runtime ? runtime->mSession() : nullptr;
         if (!session) return std::nullopt;
         auto name = session->mCurrentPageName();
         if (name.empty()) return std::nullopt;
@@ -40,11 +42,32 @@ bool UTExec::commitEvent(const Text& page, int32_t eventId, const Text& arg1, co
     Text resolved = page;
     if (!resolved) resolved = currentPage();
     if (UTStringUtils::isEmpty(resolved)) resolved = std::string("Page_Undefined");
-    // A crash event names the page the shopper was on; the one committed at start from the
-    // last run's crash record has no current page yet and keeps the page it came with.
-    if (eventId == 1)
-        if (auto current = currentPage()) resolved = current;
+    // A crash event names the page the shopper was on.
+    if (eventId == 1) resolved = currentPage();
+    commitOnPage(resolved, eventId, arg1, arg2, arg3, args, timestamp);
+    return true;
+}
 
+void UTExec::commitCrashEvent(const Text& pageAtCrash, const Text& arg1, const Text& arg2,
+                              const base::Json& args, int64_t timestamp) {
+    std::lock_guard guard(commitEventLock());
+    Text page = pageAtCrash;
+    if (UTStringUtils::isEmpty(page)) page = std::nullopt;
+    commitOnPage(page, 1, arg1, arg2, std::nullopt, args, timestamp, CurrentPage::NotTaken);
+}
+
+void UTExec::commitOnPage(const Text& resolved, int32_t eventId, const Text& arg1, const Text& arg2,
+                          const Text& arg3, const base::Json& args, int64_t timestamp,
+                          CurrentPage fallback) {
+    auto currentPage = [&]() -> Text {
+        if (fallback == CurrentPage::NotTaken) return std::nullopt;
+        auto runtime = mRuntime();
+        auto session = runtime ? runtime->mSession() : nullptr;
+        if (!session) return std::nullopt;
+        auto name = session->mCurrentPageName();
+        if (name.empty()) return std::nullopt;
+        return name;
+    };
     if (!UTTraceUtils::isTraceOK(resolved, arg1, arg2, arg3, args)) {
         // The fields themselves stay out of the log line: they may carry user data.
         UTLogger::e(1, "Trace Format is invalid",
@@ -60,7 +83,6 @@ bool UTExec::commitEvent(const Text& page, int32_t eventId, const Text& arg1, co
         UTLogger::e(1, "CommitEvent", "The pageName can not be empty.Please call pageEnter method first.");
     }
     urgentUpload(eventId);
-    return true;
 }
 
 bool UTExec::trace(const std::string& page, int32_t eventId, const Text& arg1, const Text& arg2,
@@ -68,8 +90,8 @@ bool UTExec::trace(const std::string& page, int32_t eventId, const Text& arg1, c
     auto runtime = mRuntime();
     auto tracer = runtime ? runtime->mTracer() : nullptr;
     if (!tracer) return false;
-    if (!tracer->doTrace(traceIndex_.load(), page, eventId, arg1.value_or(""), arg2.value_or(""),
-                         arg3.value_or(""), args, timestamp))
+    if (!tracer->doTrace(runtime, traceIndex_.load(), page, eventId, arg1.value_or(""),
+                         arg2.value_or(""), arg3.value_or(""), args, timestamp))
         return false;
     traceIndex_.fetch_add(1);
     return true;
@@ -178,6 +200,8 @@ void UTExec::turnOnDebug() {
     if (auto config = runtime ? runtime->mSoftConfig() : nullptr) config->setMIsDebug(true);
     UTLogger::setDebug(true);
 }
+
+void UTExec::turnOffCrashHandler() { UTCrashHandler::enableCrashHandler(false); }
 
 void UTExec::turnOnSecuritySDKSupport() {
     auto runtime = mRuntime();

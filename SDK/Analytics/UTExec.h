@@ -43,6 +43,10 @@ public:
     // event 1 (crash) always takes the session's current page.
     bool commitEvent(const Text& page, int32_t eventId, const Text& arg1, const Text& arg2,
                      const Text& arg3, const base::Json& args, int64_t timestamp);
+    // The crash event (1) of the last run, on the page that was current at the crash; with
+    // no page then, nothing is written (as for a crash event without a current page).
+    void commitCrashEvent(const Text& pageAtCrash, const Text& arg1, const Text& arg2,
+                          const base::Json& args, int64_t timestamp);
 
     // A whole match of [0-9_a-zA-Z]+.
     static bool eventIDValid(const std::string& eventId);
@@ -71,6 +75,7 @@ public:
     void turnOffLogFriendly();
     void turnOnDebug();
     void turnOnSecuritySDKSupport();
+    void turnOffCrashHandler();
     Text utsid();
     void reset();
     // The tracking cookies (the executor's cookie helper, made at pre-start).
@@ -122,6 +127,12 @@ protected:
     void onStart() override;
 
 private:
+    enum class CurrentPage { Taken, NotTaken };
+    // Traces the event on `page`; without one, on the session's current page (unless not
+    // taken), else logs that there is no page.
+    void commitOnPage(const Text& page, int32_t eventId, const Text& arg1, const Text& arg2,
+                      const Text& arg3, const base::Json& args, int64_t timestamp,
+                      CurrentPage fallback = CurrentPage::Taken);
     void controlEvent(const char* tag, int32_t eventId, const std::string& controlName,
                       const Text& arg3, const base::Json& args, const Text& pageName,
                       int64_t timestamp);

@@ -126,14 +126,26 @@ void UTExecProxy::enqueue(const std::shared_ptr<UTMethodItem>& item) {
 
 void UTExecProxy::onObjectDispatch(const std::shared_ptr<UTMethodItem>& item) {
     if (!item) return;
-    auto exec = mExec();
+    if (auto exec = mExec()) dispatchTo(*exec, *item);
+}
+
+void UTExecProxy::onObjectsDispatch(std::span<const std::shared_ptr<UTMethodItem>> items) {
+    auto exec = mExec();  // once for the run
     if (!exec) return;
-    const auto& r = *item;
+    for (const auto& item : items)
+        if (item) dispatchTo(*exec, *item);
+}
+
+void UTExecProxy::dispatchTo(UTExec& execRef, const UTMethodItem& r) {
+    UTExec* exec = &execRef;
     const int64_t t = r.mTimestamp;
     switch (r.mMethodId) {
         case kCommitEvent:
-            exec->commitEvent(slotText(r.mO1), r.mEventId, slotText(r.mO2), slotText(r.mO3),
-                              slotText(r.mO4), r.mO5, t);
+            if (r.mIsCrashOfLastRun)
+                exec->commitCrashEvent(slotText(r.mO1), slotText(r.mO2), slotText(r.mO3), r.mO5, t);
+            else
+                exec->commitEvent(slotText(r.mO1), r.mEventId, slotText(r.mO2), slotText(r.mO3),
+                                  slotText(r.mO4), r.mO5, t);
             break;
         case kCommitEventDict: exec->commitEventDict(slotString(r.mO1), r.mO2, t); break;
         case kCommitEventBegin: exec->commitEventBegin(slotString(r.mO1), r.mO2, t); break;
@@ -176,6 +188,14 @@ void UTExecProxy::turnOffLogFriendly() {
 
 void UTExecProxy::turnOnDebug() {
     if (auto exec = mExec()) exec->turnOnDebug();
+}
+
+void UTExecProxy::turnOffCrashHandler() {
+    if (auto exec = mExec()) exec->turnOffCrashHandler();
+}
+
+void UTExecProxy::reset() {
+    if (auto exec = mExec()) exec->reset();
 }
 
 void UTExecProxy::turnOnSecuritySDKSupport() {
@@ -290,6 +310,17 @@ void UTExecProxy::commitEvent(const Text& page, int32_t eventId, const Text& arg
     auto item = itemOf(kCommitEvent, textSlot(page), textSlot(arg1), textSlot(arg2), textSlot(arg3),
                        args);
     item->mEventId = eventId;
+    enqueue(item);
+}
+
+void UTExecProxy::commitPendingCrashEvent(const Text& pageAtCrash, const Text& arg1,
+                                          const Text& arg2, const base::Json& args,
+                                          int64_t crashMillis) {
+    auto item = itemOf(kCommitEvent, textSlot(pageAtCrash), textSlot(arg1), textSlot(arg2), nullptr,
+                       args);
+    item->mEventId = 1;
+    item->mIsCrashOfLastRun = true;
+    if (crashMillis > 0) item->mTimestamp = crashMillis;
     enqueue(item);
 }
 

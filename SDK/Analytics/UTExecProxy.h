@@ -52,6 +52,7 @@ public:
     void waitingForDispatchComplete();
     virtual void forceUpload();
     void onObjectDispatch(const std::shared_ptr<UTMethodItem>& item) override;
+    void onObjectsDispatch(std::span<const std::shared_ptr<UTMethodItem>> items) override;
     // The API queue (for the engine's stop stage); null before pre-start.
     std::shared_ptr<UTHshaQueue> mHshaQueue() const;
 
@@ -61,7 +62,10 @@ public:
     virtual void turnOffLogFriendly();
     virtual void turnOnDebug();
     virtual void turnOnSecuritySDKSupport();
+    virtual void turnOffCrashHandler();
     virtual Text utsid();
+    // The session's page and residence state starts again.
+    virtual void reset();
     virtual void useSimplePageName();
     virtual void bindPageName(const base::Json& dict);
     virtual void updatePageProperties(const std::string& pageName, const base::Json& properties);
@@ -82,6 +86,10 @@ public:
     virtual void enterForeground();
 
     // Tracked calls, queued.
+    // The crash event of the last run, stamped with the time of the crash and committed on
+    // the page that was current then (not the page current when it runs).
+    void commitPendingCrashEvent(const Text& pageAtCrash, const Text& arg1, const Text& arg2,
+                                 const base::Json& args, int64_t crashMillis);
     virtual void commitEvent(const Text& page, int32_t eventId, const Text& arg1,
                              const Text& arg2, const Text& arg3, const base::Json& args);
     virtual void commitEventDict(const std::string& eventId, const base::Json& dict);
@@ -114,6 +122,7 @@ protected:
 
 private:
     void enqueue(const std::shared_ptr<UTMethodItem>& item);
+    static void dispatchTo(UTExec& exec, const UTMethodItem& item);
 
     mutable std::mutex lock_;
     std::shared_ptr<UTExec> mExec_;

@@ -12,11 +12,16 @@ struct UTHshaQueue::Submitted {
     std::mutex lock;
     std::vector<Entry> entries;
     bool drainDue = false;
+    // Records that have run. They were made on the threads that add records, and are freed
+    // there (at the next add or wait): freeing them on the serial queue would make its
+    // thread and the adding one contend for the adder's allocator.
+    std::vector<std::shared_ptr<UTMethodItem>> spent;
 
     // Runs on the serial queue: hands every record to its delegate, in order, until none is
     // left; the last look and clearing drainDue happen under the lock, so no record is missed.
     void drain() {
         std::vector<Entry> batch;
+        std::vector<std::shared_ptr<UTMethodItem>> run;
         for (;;) {
             {
                 std::lock_guard guard(lock);
@@ -26,8 +31,24 @@ struct UTHshaQueue::Submitted {
                 }
                 batch.swap(entries);
             }
-            for (auto& [delegate, item] : batch)
-                if (auto target = delegate.lock()) target->onObjectDispatch(item);
+            // Consecutive records for the same delegate go to it together.
+            for (size_t first = 0; first < batch.size();) {
+                const auto& delegate = batch[first].first;
+                size_t last = first + 1;
+                while (last < batch.size() && !delegate.owner_before(batch[last].first) &&
+                       !batch[last].first.owner_before(delegate))
+                    ++last;
+                run.clear();
+                for (size_t i = first; i < last; ++i) run.push_back(std::move(batch[i].second));
+                if (auto target = delegate.lock()) target->onObjectsDispatch(run);
+                {
+                    std::lock_guard guard(lock);
+                    spent.insert(spent.end(), std::make_move_iterator(run.begin()),
+                                 std::make_move_iterator(run.end()));
+                }
+                first = last;
+            }
+            run.clear();
             batch.clear();
         }
     }
@@ -59,9 +80,11 @@ void UTHshaQueue::add(const std::shared_ptr<UTMethodItem>& item) {
 // Called with lock_ held.
 void UTHshaQueue::submit(const std::shared_ptr<UTMethodItem>& item) {
     if (!mDispatchQueue_ || !mSubmitted_) return;
+    std::vector<std::shared_ptr<UTMethodItem>> spent;  // freed here, after the lock
     {
         std::lock_guard guard(mSubmitted_->lock);
         mSubmitted_->entries.emplace_back(delegate_, item);
+        spent.swap(mSubmitted_->spent);
         if (mSubmitted_->drainDue) return;
         mSubmitted_->drainDue = true;
     }
@@ -71,15 +94,22 @@ void UTHshaQueue::submit(const std::shared_ptr<UTMethodItem>& item) {
 void UTHshaQueue::waitingForDispatchComplete() {
     std::shared_ptr<base::DispatchQueue> queue;
     std::weak_ptr<UTHshaQueueDelegate> delegate;
+    std::shared_ptr<Submitted> submitted;
     {
         std::lock_guard guard(lock_);
         queue = mDispatchQueue_;
         delegate = delegate_;
+        submitted = mSubmitted_;
     }
     if (!queue) return;
     queue->sync([delegate] {
         if (auto target = delegate.lock()) target->onObjectDispatch(nullptr);
     });
+    if (submitted) {
+        std::vector<std::shared_ptr<UTMethodItem>> spent;
+        std::lock_guard guard(submitted->lock);
+        spent.swap(submitted->spent);
+    }
 }
 
 void UTHshaQueue::shutdown() { waitingForDispatchComplete(); }

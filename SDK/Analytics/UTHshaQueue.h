@@ -12,12 +12,14 @@
 // - The delegate is held weakly (the exec proxy owns the queue and is its delegate).
 // - Submitted records wait in a list that one task on the serial queue empties, in order;
 //   a record only schedules that task when none is due, so a burst of records costs one
-//   task rather than one each.
+//   task rather than one each. Records that have run are freed by the next add() or wait,
+//   on the adding thread that made them, not on the serial queue.
 #pragma once
 
 #include <atomic>
 #include <deque>
 #include <memory>
+#include <span>
 #include <mutex>
 
 #include "SDK/Analytics/UTMethodItem.h"
@@ -30,6 +32,10 @@ class UTHshaQueueDelegate {
 public:
     virtual ~UTHshaQueueDelegate() = default;
     virtual void onObjectDispatch(const std::shared_ptr<UTMethodItem>& item) = 0;
+    // Several records in a row, in order; a delegate may look up what they share once.
+    virtual void onObjectsDispatch(std::span<const std::shared_ptr<UTMethodItem>> items) {
+        for (const auto& item : items) onObjectDispatch(item);
+    }
 };
 
 class UTHshaQueue final {

@@ -24,4 +24,7 @@ public:
     int32_t mMethodId = 0;
     int32_t mEventId = 0;
     int64_t mTimestamp = 0;  // milliseconds since 1970
+    // A commitEvent record of the crash event of the last run: its page is the one that was
+    // current at the crash, kept as it is.
+    bool mIsCrashOfLastRun = false;
 };

@@ -1,6 +1,7 @@
 #include "SDK/Analytics/UTNetworkTimeHelper.h"
 
 #include <cmath>
+#include <climits>
 #include <cstdio>
 #include <ctime>
 
@@ -29,6 +30,17 @@ int64_t UTNetworkTimeHelper::longTime(int64_t localMillis) {
     int64_t corrected = localMillis + mMistiming.load();
     mCurrentLongTime.store(corrected);
     return corrected;
+}
+
+void UTNetworkTimeHelper::appendFullTime(std::string& out) const {
+    thread_local int64_t cachedSeconds = INT64_MIN;
+    thread_local std::string cachedText;
+    const int64_t seconds = mCurrentLongTime.load() / 1000;
+    if (seconds != cachedSeconds) {
+        cachedText = formatGmt8(seconds);
+        cachedSeconds = seconds;
+    }
+    out += cachedText;
 }
 
 std::string UTNetworkTimeHelper::fullTime() const {

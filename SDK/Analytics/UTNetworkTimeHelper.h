@@ -22,6 +22,9 @@ public:
     int64_t longTime(int64_t localMillis);
     // The last corrected time, whole seconds (cut, not rounded), formatted.
     std::string fullTime() const;
+    // Appends fullTime() to `out`. The text of the last second formatted on this thread is
+    // kept, so records of one second format their date once.
+    void appendFullTime(std::string& out) const;
 
     int64_t mistiming() const { return mMistiming.load(); }
 

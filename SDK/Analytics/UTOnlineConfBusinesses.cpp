@@ -8,6 +8,7 @@
 #include "SDK/Analytics/UTBuiltInSettings.h"
 #include "SDK/Analytics/UTEventIDStrategier.h"
 #include "SDK/Analytics/UTLogger.h"
+#include "SDK/Analytics/UTNumberUtils.h"
 #include "SDK/Analytics/UTOnlineConfManager.h"
 #include "SDK/Analytics/UTRuntime.h"
 #include "SDK/Analytics/UTTracer.h"
@@ -50,18 +51,12 @@ void UTNetworkTimestampBusiness::onArrived(const std::string& name, const base::
     if (name != kServerTime || content.is_null())
         return;
     std::lock_guard guard(base::namedLock(UTSimpleEventIDStrategier::kLockName));
-    int64_t serverMillis = 0;
-    if (content.is_number_integer()) {
-        serverMillis = content.get<int64_t>();
-    } else if (content.is_string()) {
-        const std::string& text = content.get_ref<const std::string&>();
-        char* end = nullptr;
-        serverMillis = std::strtoll(text.c_str(), &end, 10);
-        if (end == text.c_str())
-            return;
-    } else {
+    if (!content.is_number_integer() && !content.is_string())
         return;
-    }
+    const std::optional<int64_t> read = UTNumberUtils::int64Of(content);
+    if (!read)
+        return;
+    const int64_t serverMillis = *read;
     UTLogger::i(1, "Server Timestamp", "%lld", static_cast<long long>(serverMillis));
     notifyTimestmapArrived(serverMillis);
 }

@@ -3,6 +3,7 @@
 #include "SDK/Analytics/UTHttpHelper.h"
 #include "SDK/Analytics/UTLogger.h"
 #include "SDK/Analytics/UTNetworkTimeHelper.h"
+#include "SDK/Analytics/UTNumberUtils.h"
 #include "SDK/Analytics/UTOnlineConfBusiness.h"
 #include "SDK/Analytics/UTPersistentFile.h"
 #include "SDK/Analytics/UTRuntime.h"
@@ -148,9 +149,11 @@ void UTOnlineConfManager::onStart() {
 }
 
 void UTOnlineConfManager::onSwitchForeground() {
-    base::Json last = base::UserDefaults::standard()->objectForKey(kSyncTimeKey);
+    base::Json stored = base::UserDefaults::standard()->objectForKey(kSyncTimeKey);
+    const std::optional<int64_t> last = stored.is_number() ? UTNumberUtils::int64Of(stored) : std::nullopt;
     int64_t now = UTNetworkTimeHelper::localMillis();
-    if (last.is_number() && now - last.get<int64_t>() > kResyncMillis) {
+    // Compared without a subtraction that a stored value far in the past could overflow.
+    if (last && *last < now - kResyncMillis) {
         syncOnlineconf();
         storeSyncTime();
         return;
@@ -209,9 +212,10 @@ bool UTOnlineConfManager::handleReply(const std::optional<std::string>& body) {
         for (const auto& [name, value] : (*parsed)["data"].items()) {
             if (!value.is_object() || !value.contains("content"))
                 continue;
+            // A version that is not a number, or one out of range, counts as missing.
             int32_t version = 0;
             if (value.contains("t") && value["t"].is_number())
-                version = static_cast<int32_t>(value["t"].get<int64_t>());
+                version = UTNumberUtils::int32Of(value["t"]).value_or(0);
             arrived[name] = base::Json{{"content", value["content"]}, {"t", version}};
         }
     dispatchSuccessConfs(std::move(arrived));
@@ -224,7 +228,10 @@ void UTOnlineConfManager::dispatchSuccessConfs(std::optional<base::Json> arrived
     std::lock_guard guard(mOptLock);
     const std::string serverTime = UTOnlineConfBusiness::kServerTime;
     for (auto& [name, entry] : arrived->items()) {
-        if (name == serverTime || entry["content"] != kUnchanged)
+        if (name == serverTime || !entry.is_object() || !entry.contains("content"))
+            continue;
+        const base::Json& content = entry["content"];
+        if (!content.is_string() || content.get_ref<const std::string&>() != kUnchanged)
             continue;
         if (auto cached = localConfCacheForKey(name)) {
             entry["content"] = cached->mContent;
@@ -238,7 +245,7 @@ void UTOnlineConfManager::dispatchSuccessConfs(std::optional<base::Json> arrived
                 continue;
             auto entry = std::make_shared<UTConfEntry>();
             entry->mContent = value["content"];
-            entry->mT = value["t"].get<int32_t>();
+            entry->mT = UTNumberUtils::int32Of(value["t"]).value_or(0);
             updateConfEntryToCache(name, entry);
         }
         file->save();
@@ -248,9 +255,11 @@ void UTOnlineConfManager::dispatchSuccessConfs(std::optional<base::Json> arrived
     for (const auto& business : businesses())
         for (const auto& name : namesOf(*business)) {
             if (name == serverTime) {
+                // A server time that is not a number, or one out of range, counts as missing.
                 std::string text = "0";
                 if (arrived->contains(serverTime) && (*arrived)[serverTime].is_number())
-                    text = std::to_string((*arrived)[serverTime].get<int64_t>());
+                    if (auto millis = UTNumberUtils::int64Of((*arrived)[serverTime]))
+                        text = std::to_string(*millis);
                 business->onArrived(name, text);
             } else if (arrived->contains(name)) {
                 business->onArrived(name, (*arrived)[name]["content"]);

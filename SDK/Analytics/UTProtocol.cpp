@@ -21,32 +21,34 @@ std::string UTProtocol::fixSessionFieldValue(const std::optional<std::string>& v
 }
 
 bool UTProtocol::route(const std::shared_ptr<UTTraceWritter>& writer, const std::string& line,
-                       bool uploadWhenFull) {
+                       bool uploadWhenFull, std::shared_ptr<UTRuntime> runtime) {
     if (line.empty())
         return false;
     std::lock_guard guard(lock_);
-    auto runtime = mRuntime();
+    if (!runtime)
+        runtime = mRuntime();
     auto variables = runtime ? runtime->mVariables() : nullptr;
-    auto uploader = runtime ? runtime->mDataUploader() : nullptr;
+    auto uploader = [&runtime] { return runtime ? runtime->mDataUploader() : nullptr; };
     if (variables && variables->mRealTimeDebug()) {
         writer->writeTrace(line);
         auto key = writer->saveProtocolPackage(5);
         UTLogger::d(1, "RealTimeDebugger", "SaveKey:%s", key ? key->c_str() : "");
-        if (key && uploader)
-            uploader->upload(*key);
+        if (auto target = key ? uploader() : nullptr)
+            target->upload(*key);
         return true;
     }
-    if (writer->writeTrace(line) && uploadWhenFull && uploader)
-        uploader->upload();
+    if (writer->writeTrace(line) && uploadWhenFull)
+        if (auto target = uploader())
+            target->upload();
     return true;
 }
 
-bool UTProtocol::writeTrace(const std::string& line) {
-    return route(mMainWritter_, line, true);
+bool UTProtocol::writeTrace(const std::string& line, const std::shared_ptr<UTRuntime>& runtime) {
+    return route(mMainWritter_, line, true, runtime);
 }
 
-bool UTProtocol::writeTraceDelay(const std::string& line) {
-    return route(mDelayWritter_, line, false);
+bool UTProtocol::writeTraceDelay(const std::string& line, const std::shared_ptr<UTRuntime>& runtime) {
+    return route(mDelayWritter_, line, false, runtime);
 }
 
 std::optional<std::string> UTProtocol::flush(int level) {

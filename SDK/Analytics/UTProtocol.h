@@ -34,9 +34,9 @@ public:
 
     UTProtocol();
 
-    // False for an empty line.
-    bool writeTrace(const std::string& line);
-    bool writeTraceDelay(const std::string& line);
+    // False for an empty line. The runtime, when the caller holds it, saves looking it up.
+    bool writeTrace(const std::string& line, const std::shared_ptr<UTRuntime>& runtime = nullptr);
+    bool writeTraceDelay(const std::string& line, const std::shared_ptr<UTRuntime>& runtime = nullptr);
     // The delay writer packs first, then the main writer; the main writer's key.
     std::optional<std::string> flush(int level);
     std::optional<std::string> flushDelay(int level);
@@ -54,7 +54,7 @@ public:
 
 private:
     bool route(const std::shared_ptr<UTTraceWritter>& writer, const std::string& line,
-               bool uploadWhenFull);
+               bool uploadWhenFull, std::shared_ptr<UTRuntime> runtime);
 
     std::recursive_mutex lock_;
     std::shared_ptr<UTRecordManager> mRecordManager_;

@@ -9,8 +9,6 @@
 #include "SDK/Analytics/UTRuntime.h"
 #include "SDK/Analytics/UTVariables.h"
 #include "base/Clock.h"
-#include "base/DispatchQueue.h"
-#include "base/RunLoop.h"
 #include "base/Random.h"
 
 namespace {
@@ -19,6 +17,15 @@ base::RecursiveLock& optLock() { return base::namedLock("opt_lock"); }
 
 bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string journalPath(const UTPersistentFile& snapshot) { return snapshot.filePath() + ".journal"; }
+
+void replayOnto(UTPersistentFile& snapshot, const UTPackageJournal::Entry& entry) {
+    if (entry.put)
+        snapshot.setObject(base::jsonFromData(entry.value), entry.key);
+    else
+        snapshot.removeObjectForKey(entry.key);
 }
 
 }  // namespace
@@ -34,16 +41,42 @@ void UTPackedPackageResult::addHandle(const std::string& key) {
 }
 
 UTRecordManager::UTRecordManager()
-    : mPersistentFile(UTPersistentFile::createWithFile(".UTSystemConfig", "UTPackage")),
-      mQueue_(base::DispatchQueue::create("UTRecordManager")) {
+    : mPersistentFile(UTPersistentFile::createWithFile(".UTSystemConfig", "UTPackage")) {
+    std::lock_guard guard(optLock());
+    UTPersistentFile& snapshot = *mPersistentFile;
+    if (!mJournal_.open(journalPath(snapshot),
+                        [&snapshot](const UTPackageJournal::Entry& entry) { replayOnto(snapshot, entry); })) {
+        // Without a journal every change writes the whole snapshot.
+        UTLogger::w(1, "SaveRecordPackage", "The package journal could not be opened.");
+        mDirty_ = true;
+    }
+    // From here the packages live in mPackages_; the file object only writes snapshots.
+    snapshot.forEachEntry([this](const std::string& key, const base::Json& value) {
+        base::Data& bytes = mPackages_[key];
+        if (base::isJsonData(value)) {
+            const auto& binary = value.get_binary();
+            bytes.assign(binary.begin(), binary.end());
+        }
+    });
+    snapshot.setDataDict(base::Json::object());
     checkTotalPackageSize();
 }
 
 // Nothing else can reach the store any more: no lock needed.
 UTRecordManager::~UTRecordManager() {
-    cancelScheduledWrite();
-    if (mDirty_)
-        mPersistentFile->save();
+    if (mDirty_ || mJournal_.entryBytes() > 0)
+        saveData();
+}
+
+std::vector<std::string> UTRecordManager::keysOnDisk() {
+    std::lock_guard guard(optLock());
+    UTPersistentFile snapshot;
+    snapshot.create(".UTSystemConfig", "UTPackage");
+    for (const auto& entry : UTPackageJournal::read(journalPath(snapshot)))
+        replayOnto(snapshot, entry);
+    std::vector<std::string> keys = snapshot.allKeys();
+    std::sort(keys.begin(), keys.end());
+    return keys;
 }
 
 std::string UTRecordManager::generateAFileKey(int level) {
@@ -69,15 +102,15 @@ std::optional<std::string> UTRecordManager::saveRecordPackage(int level, const b
     std::string key = generateAFileKey(level);
     if (delay)
         key += "_delay";
-    mPersistentFile->setObject(base::jsonFromData(data), key);
     mPackages_[key] = data;
+    mChanges_.push_back(Change{true, key});
     mTotalPackageSize_ += static_cast<int64_t>(data.size());
     mPackageCount_ += 1;
     // The limit holds after every save, not only at start: an offline device keeps saving.
     // Cleaning before the write keeps the file within the limit too.
     if (mTotalPackageSize_ > kMaxTotalPackageSize)
         cleanWhileOverLimit();
-    if (!noteChanged())
+    if (!writeChanges())
         return std::nullopt;
     UTLogger::d(1, "SaveRecordPackage", "Size:%d", static_cast<int>(data.size()));
     // The cleaning may have taken the new package too (a store of high levels only).
@@ -162,18 +195,29 @@ bool UTRecordManager::releaseRecordPackage(const std::shared_ptr<UTPackedPackage
         forget(key);
         UTLogger::d(1, "ReleaseRecordPackage", "%s", key.c_str());
     }
-    return saveData();
+    return writeChanges();
 }
 
 bool UTRecordManager::saveData() {
     std::lock_guard guard(optLock());
-    bool written = mPersistentFile->save();
-    mLastWriteAt_ = base::Clock::monotonic();
-    cancelScheduledWrite();
-    mEverWritten_ = true;
-    if (written)
-        mDirty_ = false;
-    return written;
+    mChanges_.clear();
+    // A value that was not data in the file (skipped everywhere) is written as empty data.
+    base::Json snapshot = base::Json::object();
+    for (const auto& [key, bytes] : mPackages_)
+        snapshot[key] = base::jsonFromData(bytes);
+    mPersistentFile->setDataDict(snapshot);
+    const bool written = mPersistentFile->save();
+    mPersistentFile->setDataDict(base::Json::object());
+    if (!written) {
+        mDirty_ = true;
+        return false;
+    }
+    mDirty_ = false;
+    // The snapshot holds every journaled change; an entry left behind by a failed reset is
+    // replayed onto it harmlessly.
+    if (mJournal_.isOpen() && !mJournal_.reset())
+        UTLogger::w(1, "SaveRecordPackage", "The package journal could not be emptied.");
+    return true;
 }
 
 bool UTRecordManager::mHasUnsavedChanges() const {
@@ -181,71 +225,40 @@ bool UTRecordManager::mHasUnsavedChanges() const {
     return mDirty_;
 }
 
-bool UTRecordManager::noteChanged() {
-    mDirty_ = true;
-    double sinceWrite = base::Clock::monotonic() - mLastWriteAt_;
-    std::weak_ptr<UTModule> weak = weak_from_this();
-    // A store not owned by a shared pointer has no way to outlive a timer: it writes now.
-    if (!mEverWritten_ || sinceWrite >= kSaveInterval || weak.expired())
+bool UTRecordManager::writeChanges() {
+    if (mDirty_ || !mJournal_.isOpen())
         return saveData();
-    if (mWriteScheduled_)
-        return true;
-    mWriteScheduled_ = true;
-    auto task = [weak] {
-        if (auto self = weak.lock())
-            static_cast<UTRecordManager*>(self.get())->writeWhenDue();
-    };
-    double delay = kSaveInterval - sinceWrite;
-    if (base::DispatchQueue::workerMode() == base::WorkerMode::Inline) {
-        // Worker queues run on the main loop here; a timer there can be taken back once an
-        // earlier write made it needless, so that the loop does not wait for it.
-        mScheduledWrite_ = base::RunLoop::main().postDelayed(delay, std::move(task));
-    } else {
-        // A timer that fires after an earlier write finds nothing to write.
-        mQueue_->after(delay, std::move(task));
+    std::vector<UTPackageJournal::Change> changes;
+    changes.reserve(mChanges_.size());
+    for (const Change& change : mChanges_) {
+        if (!change.put) {
+            changes.push_back({false, change.key, {}});
+        } else if (auto found = mPackages_.find(change.key); found != mPackages_.end()) {
+            changes.push_back({true, change.key, found->second});
+        }  // else removed again since: its remove follows
     }
+    bool appended = mJournal_.append(changes);
+    mChanges_.clear();
+    if (!appended)
+        return saveData();
+    if (mJournal_.entryBytes() > kMaxJournalBytes)
+        saveData();  // the changes are in the journal whatever this answers
     return true;
 }
 
-void UTRecordManager::cancelScheduledWrite() {
-    mWriteScheduled_ = false;
-    if (mScheduledWrite_ != 0)
-        base::RunLoop::main().cancel(mScheduledWrite_);
-    mScheduledWrite_ = 0;
-}
-
-void UTRecordManager::writeWhenDue() {
+void UTRecordManager::saveIfJournaled() {
     std::lock_guard guard(optLock());
-    mWriteScheduled_ = false;
-    mScheduledWrite_ = 0;
-    if (mDirty_ && !saveData()) {
-        UTLogger::w(1, "SaveRecordPackage", "The package store could not be written.");
-        noteChanged();  // tried again one interval later
-    }
-}
-
-void UTRecordManager::saveIfChanged() {
-    std::lock_guard guard(optLock());
-    if (mDirty_)
+    if (mDirty_ || mJournal_.entryBytes() > 0)
         saveData();
 }
 
 void UTRecordManager::checkTotalPackageSize() {
     std::lock_guard guard(optLock());
     int64_t total = 0;
-    int32_t count = 0;
-    mPackages_.clear();
-    mPersistentFile->forEachEntry([&](const std::string& key, const base::Json& value) {
-        base::Data& bytes = mPackages_[key];
-        if (base::isJsonData(value)) {
-            const auto& binary = value.get_binary();
-            bytes.assign(binary.begin(), binary.end());
-            total += static_cast<int64_t>(binary.size());
-        }
-        ++count;
-    });
+    for (const auto& [key, bytes] : mPackages_)
+        total += static_cast<int64_t>(bytes.size());
     mTotalPackageSize_ = total;
-    mPackageCount_ = count;
+    mPackageCount_ = static_cast<int32_t>(mPackages_.size());
 }
 
 void UTRecordManager::checkAndcleanRecordPackages() {
@@ -265,8 +278,10 @@ void UTRecordManager::cleanWhileOverLimit() {
 }
 
 void UTRecordManager::cleanOncePass() {
-    std::vector<std::string> keys = mPersistentFile->allKeys();
-    std::sort(keys.begin(), keys.end());
+    std::vector<std::string> keys;
+    keys.reserve(mPackages_.size());
+    for (auto it = mPackages_.rbegin(); it != mPackages_.rend(); ++it)
+        keys.push_back(it->first);  // ascending
     double quota = mPackageCount_ * 0.25;
     bool removed = false;
     for (const std::string& key : keys) {
@@ -287,8 +302,8 @@ void UTRecordManager::cleanOncePass() {
 }
 
 void UTRecordManager::forget(const std::string& key) {
-    mPersistentFile->removeObjectForKey(key);
-    mPackages_.erase(key);
+    if (mPackages_.erase(key) > 0)
+        mChanges_.push_back(Change{false, key});
 }
 
 int32_t UTRecordManager::mTotalPackageSize() const {
@@ -303,8 +318,10 @@ int32_t UTRecordManager::mPackageCount() const {
 
 std::vector<std::string> UTRecordManager::allKeys() const {
     std::lock_guard guard(optLock());
-    std::vector<std::string> keys = mPersistentFile->allKeys();
-    std::sort(keys.begin(), keys.end());
+    std::vector<std::string> keys;
+    keys.reserve(mPackages_.size());
+    for (auto it = mPackages_.rbegin(); it != mPackages_.rend(); ++it)
+        keys.push_back(it->first);
     return keys;
 }
 
@@ -318,12 +335,16 @@ void UTRecordManager::onSwitchBackground() {
     std::lock_guard guard(optLock());
     checkTotalPackageSize();
     checkAndcleanRecordPackages();
-    saveIfChanged();
+    saveIfJournaled();
 }
 
-void UTRecordManager::onStop() { saveIfChanged(); }
+void UTRecordManager::onStop() { saveIfJournaled(); }
 
-void UTRecordManager::onCrashOccurred() { saveIfChanged(); }
+void UTRecordManager::onCrashOccurred() {
+    std::lock_guard guard(optLock());
+    if (mDirty_)
+        saveData();
+}
 
 bool UTRecordManager::isDelayHeldBack() const {
     auto runtime = mRuntime();

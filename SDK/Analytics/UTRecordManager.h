@@ -10,17 +10,21 @@
 // packages; everything when there is none) runs whenever it is passed, again until the store
 // is below the limit.
 //
-// Writing: the packages live in memory and the file follows. A saved package is written at
-// once when the last write is at least kSaveInterval old; otherwise the saves of the
-// interval are written together once it has passed (a timer: on the store's own serial
-// queue, or on the main loop while worker queues run inline there), so a crash loses at most the last interval, as the writers' record buffers can.
-// A release, a cleaning at start or in the background, the switch to the background, stop,
-// a crash and the end of the store write at once.
+// Writing: every change is in the files before the call that made it returns. The file
+// UTPackage is a snapshot (a property list of key to bytes, written whole and atomically);
+// each change since the snapshot is one appended entry of the journal UTPackage.journal
+// beside it (UTPackageJournal), so saving a package writes the package, not the store. When
+// the journal passes kMaxJournalBytes, and at the cleaning at start and in the background,
+// at stop and at the end of the store, the snapshot is written anew and the journal
+// emptied. Opening the store reads the snapshot and replays the journal. A change that could
+// not be appended stays in memory and goes with the next full write, which the next change
+// then makes.
 //
 // Contract: any thread. Every operation holds the process-wide lock "opt_lock" (writers call
 // in under their own locks; lock order writer, then store). A damaged store file is set
-// aside and the store starts empty (UTPersistentFile). The delayed stream is held back while
-// the runtime's variables say so (no runtime: never held back).
+// aside and the store starts empty (UTPersistentFile); a journal cut short by the end of the
+// process keeps its whole entries. The delayed stream is held back while the runtime's
+// variables say so (no runtime: never held back).
 #pragma once
 
 #include <cstdint>
@@ -32,12 +36,10 @@
 #include <vector>
 
 #include "SDK/Analytics/UTModule.h"
+#include "SDK/Analytics/UTPackageJournal.h"
 #include "base/Data.h"
 
 class UTPersistentFile;
-namespace base {
-class DispatchQueue;
-}
 
 // What the store hands out: one package or a batch, with the keys it holds, in order.
 class UTPackedPackageResult final {
@@ -57,8 +59,8 @@ private:
 class UTRecordManager : public UTRuntimeModule {
 public:
     static constexpr int32_t kMaxTotalPackageSize = 262144;
-    // Seconds between two writes of the file caused by saved packages.
-    static constexpr double kSaveInterval = 1.0;
+    // Journal size at which the snapshot is written anew.
+    static constexpr uint64_t kMaxJournalBytes = 4 * kMaxTotalPackageSize;
 
     UTRecordManager();
     ~UTRecordManager() override;
@@ -68,9 +70,9 @@ public:
     // True when `key` contains `level` ("_9_"); false when either is empty.
     static bool isPackageLevelEqual(const std::string& key, const std::string& level);
 
-    // The new key, or none for empty data, when the package did not stay (the cleaning took
-    // it) or when a write made at once failed (the entry then stays in memory and reaches the
-    // file with the next successful write).
+    // The new key once the package is in the files; none for empty data, when the package
+    // did not stay (the cleaning took it) or when it could not be written (the entry then
+    // stays in memory and reaches the file with the next successful write).
     std::optional<std::string> saveRecordPackage(int level, const base::Data& data, bool delay);
     // The package of one key, or none.
     std::shared_ptr<UTPackedPackageResult> package(const std::string& key);
@@ -79,10 +81,12 @@ public:
     std::shared_ptr<UTPackedPackageResult> nextPackedPackage(int window);
     // Removes the result's keys and writes the file; whether it was written.
     bool releaseRecordPackage(const std::shared_ptr<UTPackedPackageResult>& result);
-    // Writes the file now; whether it was written.
+    // Writes the snapshot now and empties the journal; whether the snapshot was written.
     bool saveData();
-    // Whether entries changed since the last successful write.
+    // Whether a change is only in memory (its write failed).
     bool mHasUnsavedChanges() const;
+    // The keys a new launch would find in the files, in ascending order (tests and tools).
+    static std::vector<std::string> keysOnDisk();
 
     void checkTotalPackageSize();
     void checkAndcleanRecordPackages();
@@ -99,28 +103,30 @@ protected:
     void onCrashOccurred() override;
 
 private:
-    // After a change: writes now when the last write is old enough, else makes sure a write
-    // is due at the end of the interval. False only when a write made now failed.
-    bool noteChanged();
-    void writeWhenDue();
-    void cancelScheduledWrite();
-    void saveIfChanged();
+    // Writes the changes made since the last call: one journal append, or the whole
+    // snapshot when an earlier change is only in memory or the journal is full. Whether
+    // they are in the files.
+    bool writeChanges();
+    void saveIfJournaled();
     bool isDelayHeldBack() const;
     // One cleaning pass: the oldest quarter of the level 1 to 5 packages, else everything.
     void cleanOncePass();
     void cleanWhileOverLimit();
     void forget(const std::string& key);
 
+    // Reads the store at creation and writes its snapshots; holds no entries in between.
     std::shared_ptr<UTPersistentFile> mPersistentFile;
-    // Every key of the file, newest and highest first, with its bytes (empty when the value
-    // is not data): batches are picked from here without searching or copying the file's.
+    // The store: every key, newest and highest first, with its bytes (empty when the file
+    // held a value that is not data).
     std::map<std::string, base::Data, std::greater<>> mPackages_;
     int64_t mTotalPackageSize_ = 0;
     int32_t mPackageCount_ = 0;
-    bool mDirty_ = false;
-    bool mWriteScheduled_ = false;
-    uint64_t mScheduledWrite_ = 0;  // the main-loop task of the write, when it is one
-    double mLastWriteAt_ = 0;  // base::Clock::monotonic() of the last write
-    bool mEverWritten_ = false;
-    std::shared_ptr<base::DispatchQueue> mQueue_;
+    // Changes not yet written, in order (a put's bytes are those in mPackages_).
+    struct Change {
+        bool put = false;
+        std::string key;
+    };
+    std::vector<Change> mChanges_;
+    bool mDirty_ = false;  // a change is only in memory: the next write is a full one
+    UTPackageJournal mJournal_;
 };

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "SDK/Analytics/UTBuiltInSettings.h"
+#include "SDK/Analytics/UTCrashHandler.h"
 #include "SDK/Analytics/UTDeviceInfo.h"
 #include "SDK/Analytics/UTExecProxy.h"
 #include "SDK/Analytics/UTHardConfig.h"
@@ -64,6 +65,8 @@ std::string UTSession::mCurrentPageName() const {
 void UTSession::currentPageName(const std::string& name) {
     std::lock_guard guard(lock_);
     mCurrentPageName_ = name;
+    // A crash is recorded under this page.
+    UTCrashHandler::setCurrentPage(name);
 }
 
 std::string UTSession::mCurrentControlName() const {
@@ -111,6 +114,7 @@ int64_t UTSession::getAndResetTotalApplicationResident() {
 void UTSession::reset() {
     std::lock_guard guard(lock_);
     mCurrentPageName_.clear();
+    UTCrashHandler::setCurrentPage("");
     mCurrentControlName_.clear();
     mTotalApplicationResident_ = 0;
     mTotalForegroundResident_ = 0;

@@ -15,15 +15,11 @@ std::string UTStringUtils::stringValue(const base::Json& value) {
     return value.type_name();
 }
 
-namespace {
-
-std::string textForm(const base::Json& value) {
+std::string UTStringUtils::textForm(const base::Json& value) {
     if (value.is_string())
         return value.get<std::string>();
     return base::dumpJson(value);
 }
-
-}  // namespace
 
 std::optional<std::string> UTStringUtils::getDictDescribe(const base::Json& map) {
     if (!map.is_object())

@@ -4,20 +4,14 @@
 
 #include "SDK/Analytics/UTStringUtils.h"
 
-namespace {
-
-std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-}  // namespace
-
 bool UTTraceUtils::isFieldFormatOK(const std::optional<std::string>& text) {
     if (!text)
         return true;
-    return text->find('\n') == std::string::npos && text->find("||") == std::string::npos;
+    const std::string& value = *text;
+    for (size_t i = 0; i < value.size(); ++i)
+        if (value[i] == '\n' || (value[i] == '|' && i + 1 < value.size() && value[i + 1] == '|'))
+            return false;
+    return true;
 }
 
 bool UTTraceUtils::isArgsFieldFormatOK(const std::optional<std::string>& text) {
@@ -34,15 +28,55 @@ bool UTTraceUtils::isArgsFieldFormatOK(const std::optional<std::string>& text) {
 std::string UTTraceUtils::correctField(const std::optional<std::string>& text) {
     if (!text)
         return {};
-    return replaceAll(replaceAll(*text, "\n", "$Newline$"), "||", "$DoubleVLines$");
+    std::string out;
+    out.reserve(text->size());
+    appendCorrected(out, *text);
+    return out;
+}
+
+// One pass with the result of replacing line feeds first and then "||", left to right.
+void UTTraceUtils::appendCorrected(std::string& out, std::string_view text) {
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            out.append(text.substr(start, i - start));
+            out += "$Newline$";
+            start = i + 1;
+        } else if (text[i] == '|' && i + 1 < text.size() && text[i + 1] == '|') {
+            out.append(text.substr(start, i - start));
+            out += "$DoubleVLines$";
+            ++i;
+            start = i + 1;
+        }
+    }
+    out.append(text.substr(start));
 }
 
 bool UTTraceUtils::isTraceOK(const std::optional<std::string>& page,
                              const std::optional<std::string>& arg1,
                              const std::optional<std::string>& arg2,
                              const std::optional<std::string>& arg3, const base::Json& args) {
-    return isFieldFormatOK(page) && isFieldFormatOK(arg1) && isFieldFormatOK(arg2) &&
-           isFieldFormatOK(arg3) && isArgsFieldFormatOK(UTStringUtils::getDictDescribe(args));
+    if (!isFieldFormatOK(page) || !isFieldFormatOK(arg1) || !isFieldFormatOK(arg2) ||
+        !isFieldFormatOK(arg3))
+        return false;
+    // The "k=v,k=v" text passes exactly when each key and value does: its separators can
+    // neither form nor split a line feed, "||", "dep", "idx" or "_cp". Checked without
+    // building the text.
+    return UTStringUtils::allDictDescribeTexts(args, [](std::string_view text) {
+        // One pass for the five texts that a property must not hold.
+        for (size_t i = 0; i < text.size(); ++i) {
+            const std::string_view rest = text.substr(i);
+            switch (text[i]) {
+            case '\n': return false;
+            case '|': if (rest.starts_with("||")) return false; break;
+            case 'd': if (rest.starts_with("dep")) return false; break;
+            case 'i': if (rest.starts_with("idx")) return false; break;
+            case '_': if (rest.starts_with("_cp")) return false; break;
+            default: break;
+            }
+        }
+        return true;
+    });
 }
 
 std::string UTTraceUtils::replaceIgnoringCase(const std::string& text, const std::string& needle,

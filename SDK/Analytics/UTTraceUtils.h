@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/Json.h"
 
@@ -18,6 +19,8 @@ public:
     static bool isArgsFieldFormatOK(const std::optional<std::string>& text);
     // "" for a missing value; otherwise line feeds become "$Newline$" and "||" "$DoubleVLines$".
     static std::string correctField(const std::optional<std::string>& text);
+    // Appends `text` to `out` corrected as correctField does.
+    static void appendCorrected(std::string& out, std::string_view text);
     // The page and arguments pass isFieldFormatOK and the map's "k=v" text isArgsFieldFormatOK.
     static bool isTraceOK(const std::optional<std::string>& page,
                           const std::optional<std::string>& arg1,

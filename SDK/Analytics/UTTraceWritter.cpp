@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <string_view>
+
 #include "SDK/Analytics/UTBuiltInSettings.h"
 #include "SDK/Analytics/UTLogger.h"
 #include "SDK/Analytics/UTRecordManager.h"
@@ -63,23 +65,25 @@ void UTTraceWritter::writeSession(const base::Data& session) {
 bool UTTraceWritter::writeTrace(const std::string& text) {
     if (text.empty())
         return false;
-    std::string record = text;
+    std::string cut;
+    std::string_view record = text;
     if (record.size() > kMaxRecordLength) {
         UTLogger::w(1, "WriteTrace", "Record of %zu bytes cut to %zu.", record.size(),
                     kMaxRecordLength);
-        record = cutUtf8(record, kMaxRecordLength);
+        cut = cutUtf8(text, kMaxRecordLength);
+        record = cut;
     }
     std::lock_guard guard(lock_);
-    bool cut = false;
+    bool packed = false;
     if (mTracesBuffer.size() + record.size() > static_cast<size_t>(mMaxTraceBufferSize_.load())) {
         UTLogger::d(1, "WriteTrace", "Buffer fill full.");
         saveLocked(5);
-        cut = true;
+        packed = true;
     }
     recordStarts_.push_back(mTracesBuffer.size());
     appendU16(mTracesBuffer, record.size());
     mTracesBuffer.insert(mTracesBuffer.end(), record.begin(), record.end());
-    return cut;
+    return packed;
 }
 
 void UTTraceWritter::traceBufferSize(int32_t size) {
@@ -152,31 +156,32 @@ std::optional<base::Data> UTTraceWritter::packRecords(size_t first, size_t last)
     if (rawLength > kMaxField || recordsLength > kMaxField)
         return std::nullopt;
 
-    base::Data raw;
-    raw.reserve(rawLength);
-    appendU16(raw, mSessionBuffer.size());
-    raw.insert(raw.end(), mSessionBuffer.begin(), mSessionBuffer.end());
-    raw.insert(raw.end(), mTracesBuffer.begin() + static_cast<ptrdiff_t>(begin),
-               mTracesBuffer.begin() + static_cast<ptrdiff_t>(end));
-
-    base::Data package;
-    size_t compressedLength = deflateInto(package, raw);
+    // The stream's parts are compressed where they lie, without being copied together.
+    base::Data sessionLength;
+    appendU16(sessionLength, mSessionBuffer.size());
+    const std::span<const uint8_t> parts[] = {
+        sessionLength, mSessionBuffer, std::span<const uint8_t>(mTracesBuffer).subspan(begin, recordsLength)};
+    // Compressed into a buffer kept between packages, then copied out at its exact size:
+    // the package is allocated at the size it keeps, not at the compressor's bound.
+    size_t compressedLength = deflateInto(mPackBuffer, parts, rawLength);
     if (compressedLength == 0 || compressedLength > kMaxField)
         return std::nullopt;
 
     UTLogger::d(1, "RPSeq", "%u", mPackageSequence);
-    base::Data header;
-    header.reserve(kHeaderLength);
-    appendU32(header, mPackageSequence++);
-    appendU16(header, compressedLength);
-    appendU16(header, rawLength);
-    appendU16(header, static_cast<uint16_t>(mRecordCount));
-    header.resize(kHeaderLength, 0);
-    std::copy(header.begin(), header.end(), package.begin());
+    base::Data package;
+    package.reserve(kHeaderLength + compressedLength);
+    appendU32(package, mPackageSequence++);
+    appendU16(package, compressedLength);
+    appendU16(package, rawLength);
+    appendU16(package, static_cast<uint16_t>(mRecordCount));
+    package.resize(kHeaderLength, 0);
+    package.insert(package.end(), mPackBuffer.begin() + kHeaderLength,
+                   mPackBuffer.begin() + static_cast<ptrdiff_t>(kHeaderLength + compressedLength));
     return package;
 }
 
-size_t UTTraceWritter::deflateInto(base::Data& package, const base::Data& raw) {
+size_t UTTraceWritter::deflateInto(base::Data& package, std::span<const std::span<const uint8_t>> parts,
+                                   size_t rawLength) {
     int status = Z_OK;
     if (!mDeflater) {
         auto deflater = std::make_unique<Deflater>();
@@ -191,23 +196,27 @@ size_t UTTraceWritter::deflateInto(base::Data& package, const base::Data& raw) {
     if (status == Z_OK && !mDictBuffer.empty())
         status = deflateSetDictionary(&stream, mDictBuffer.data(),
                                       static_cast<uInt>(mDictBuffer.size()));
-    size_t capacity = deflateBound(&stream, static_cast<uLong>(raw.size())) + 64;
-    package.resize(kHeaderLength + capacity);
+    size_t capacity = deflateBound(&stream, static_cast<uLong>(rawLength)) + 64;
+    if (package.size() < kHeaderLength + capacity)
+        package.resize(kHeaderLength + capacity);
     if (status == Z_OK) {
-        stream.next_in = const_cast<Bytef*>(raw.data());
-        stream.avail_in = static_cast<uInt>(raw.size());
         stream.next_out = package.data() + kHeaderLength;
         stream.avail_out = static_cast<uInt>(capacity);
-        status = deflate(&stream, Z_FINISH);
+        for (size_t i = 0; i < parts.size() && status == Z_OK; ++i) {
+            stream.next_in = const_cast<Bytef*>(parts[i].data());
+            stream.avail_in = static_cast<uInt>(parts[i].size());
+            const bool last = i + 1 == parts.size();
+            status = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            if (!last && status == Z_BUF_ERROR && stream.avail_in == 0)
+                status = Z_OK;  // an empty part: nothing to do
+        }
     }
     if (status != Z_STREAM_END) {
         // A stream in an unknown state is not reused.
         mDeflater.reset();
         return 0;
     }
-    size_t compressedLength = static_cast<size_t>(stream.total_out);
-    package.resize(kHeaderLength + compressedLength);
-    return compressedLength;
+    return static_cast<size_t>(stream.total_out);
 }
 
 size_t UTTraceWritter::bufferedLength() const {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -67,13 +68,16 @@ private:
     // Stores records[first, last), split in halves while they do not fit; appends the keys.
     void storeRecords(size_t first, size_t last, int level, std::vector<std::string>& keys);
     std::optional<std::string> saveLocked(int level);
-    // Deflates `raw` after the header area of `package`; the compressed length, or 0.
-    size_t deflateInto(base::Data& package, const base::Data& raw);
+    // Deflates the parts, one stream of `rawLength` bytes, after the header area of
+    // `package` (grown to the compressor's bound when smaller); the compressed length, or 0.
+    size_t deflateInto(base::Data& package, std::span<const std::span<const uint8_t>> parts,
+                       size_t rawLength);
 
     // One deflate stream, reset for every package: setting a stream up and down for each
     // package costs more than compressing its few kilobytes.
     struct Deflater;
     std::unique_ptr<Deflater> mDeflater;
+    base::Data mPackBuffer;  // the compressor's output, reused for every package
 
     mutable std::recursive_mutex lock_;
     base::Data mTracesBuffer;

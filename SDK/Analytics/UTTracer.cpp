@@ -1,5 +1,8 @@
 #include "SDK/Analytics/UTTracer.h"
 
+#include <charconv>
+#include <string_view>
+
 #include "SDK/Analytics/UTEventIDStrategier.h"
 #include "SDK/Analytics/UTHardConfig.h"
 #include "SDK/Analytics/UTLogger.h"
@@ -14,8 +17,18 @@
 
 namespace {
 
-std::string cleaned(const std::string& text) {
-    return UTTraceUtils::correctField(UTTracer::correctField(text));
+// A page or argument field: "-" when empty, else the text with the record's escapes.
+void appendCleaned(std::string& line, const std::string& text) {
+    if (text.empty())
+        line += '-';
+    else
+        UTTraceUtils::appendCorrected(line, text);
+}
+
+void appendNumber(std::string& line, int64_t value) {
+    char digits[24];
+    auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    line.append(digits, end);
 }
 
 std::shared_ptr<UTPersistentConf> commonConfig(const std::shared_ptr<UTRuntime>& runtime) {
@@ -35,68 +48,121 @@ std::string UTTracer::getSimpleFormatString(int32_t dep, int32_t idx, const std:
                                             int32_t eventId, const std::string& arg1,
                                             const std::string& arg2, const std::string& arg3,
                                             const base::Json& args) {
-    std::string properties = UTTraceUtils::correctField(UTStringUtils::getDictDescribe(args));
-    // "dep" and "idx" are the SDK's own keys of the last field.
-    if (properties.find("dep") != std::string::npos)
-        properties = UTTraceUtils::replaceIgnoringCase(properties, "dep", "a_dep");
-    if (properties.find("idx") != std::string::npos)
-        properties = UTTraceUtils::replaceIgnoringCase(properties, "idx", "a_idx");
-    std::string counters = "dep=" + std::to_string(dep) + ",idx=" + std::to_string(idx);
-    properties = properties.empty() ? counters : properties + "," + counters;
-
     std::string line;
-    line.reserve(page.size() + arg1.size() + arg2.size() + arg3.size() + properties.size() + 32);
-    line += cleaned(page);
-    line += "||";
-    line += std::to_string(eventId);
-    line += "||";
-    line += cleaned(arg1);
-    line += "||";
-    line += cleaned(arg2);
-    line += "||";
-    line += cleaned(arg3);
-    line += "||";
-    line += properties;
+    appendSimpleFormat(line, dep, idx, page, eventId, arg1, arg2, arg3, args);
     return line;
+}
+
+void UTTracer::appendSimpleFormat(std::string& line, int32_t dep, int32_t idx,
+                                  const std::string& page, int32_t eventId,
+                                  const std::string& arg1, const std::string& arg2,
+                                  const std::string& arg3, const base::Json& args) {
+    appendCleaned(line, page);
+    line += "||";
+    appendNumber(line, eventId);
+    line += "||";
+    appendCleaned(line, arg1);
+    line += "||";
+    appendCleaned(line, arg2);
+    line += "||";
+    appendCleaned(line, arg3);
+    line += "||";
+    const size_t propertiesStart = line.size();
+    const bool described = UTStringUtils::appendDictDescribe(
+        line, args, [](std::string& out, std::string_view text) { UTTraceUtils::appendCorrected(out, text); });
+    if (described) {
+        // "dep" and "idx" are the SDK's own keys of the last field: any spelling of them in
+        // the property text is renamed, when the text holds them in lower case.
+        std::string_view properties(line.data() + propertiesStart, line.size() - propertiesStart);
+        const bool hasDep = properties.find("dep") != std::string_view::npos;
+        const bool hasIdx = properties.find("idx") != std::string_view::npos;
+        if (hasDep || hasIdx) {
+            std::string text(properties);
+            if (hasDep)
+                text = UTTraceUtils::replaceIgnoringCase(text, "dep", "a_dep");
+            if (hasIdx)
+                text = UTTraceUtils::replaceIgnoringCase(text, "idx", "a_idx");
+            line.resize(propertiesStart);
+            line += text;
+        }
+        if (line.size() > propertiesStart)
+            line += ',';
+    }
+    line += "dep=";
+    appendNumber(line, dep);
+    line += ",idx=";
+    appendNumber(line, idx);
 }
 
 std::string UTTracer::getFullFormatString(int64_t timestampMillis) {
     auto clock = timeUtil();
     int64_t corrected = clock->longTime(timestampMillis);
-    return clock->fullTime() + "||" + std::to_string(corrected);
+    std::string line;
+    clock->appendFullTime(line);
+    line += "||";
+    appendNumber(line, corrected);
+    return line;
 }
 
 bool UTTracer::doTrace(int32_t dep, const std::string& page, int32_t eventId,
                        const std::string& arg1, const std::string& arg2, const std::string& arg3,
                        const base::Json& args, int64_t timestampMillis) {
-    base::Json properties = args;
-    if (auto sampling = mEventStrategier()) {
+    return doTrace(mRuntime(), dep, page, eventId, arg1, arg2, arg3, args, timestampMillis);
+}
+
+bool UTTracer::doTrace(const std::shared_ptr<UTRuntime>& runtime, int32_t dep,
+                       const std::string& page, int32_t eventId, const std::string& arg1,
+                       const std::string& arg2, const std::string& arg3, const base::Json& args,
+                       int64_t timestampMillis) {
+    // The strategies and the clock of this record, taken together under one lock.
+    std::shared_ptr<UTSimpleEventIDStrategier> sampling;
+    std::shared_ptr<UTDelayEventIDStrategier> delay;
+    std::shared_ptr<UTNetworkTimeHelper> clock;
+    {
+        std::lock_guard guard(lock_);
+        sampling = mEventStrategier_;
+        delay = mDelayEventStrategier_;
+        clock = mTimeUtil;
+    }
+    // The caller's properties, or a copy with "_cp" added for a sampled event.
+    const base::Json* properties = &args;
+    base::Json sampledProperties;
+    if (sampling) {
         UTStrategyResult sampled = sampling->isOK(eventId);
-        if (!sampled.mIsOK)
+        if (!sampled.mIsOK) {
+            UTLogger::w(1, "DoTrace", "(eid:%d)Skip By EventStrategier", eventId);
             return false;
+        }
         if (sampled.mCP >= 1 && sampled.mCP <= 99) {
-            if (!properties.is_object())
-                properties = base::Json::object();
-            properties["_cp"] = std::to_string(sampled.mCP);
+            sampledProperties = args.is_object() ? args : base::Json::object();
+            sampledProperties["_cp"] = std::to_string(sampled.mCP);
+            properties = &sampledProperties;
         }
     }
-    auto delay = mDelayEventStrategier();
     const bool delayed = delay && delay->isOK(eventId).mIsOK;
 
     int32_t idx = idx_.load();
-    std::string line = getFullFormatString(timestampMillis) + "||" +
-                       getSimpleFormatString(dep, idx, page, eventId, arg1, arg2, arg3, properties);
-    auto runtime = mRuntime();
+    // One line built in place: the date text, the numbers and the escaped fields are
+    // appended without intermediate texts.
+    std::string line;
+    line.reserve(96 + page.size() + arg1.size() + arg2.size() + arg3.size());
+    const int64_t corrected = clock->longTime(timestampMillis);
+    clock->appendFullTime(line);
+    line += "||";
+    appendNumber(line, corrected);
+    line += "||";
+    appendSimpleFormat(line, dep, idx, page, eventId, arg1, arg2, arg3, *properties);
     auto protocol = runtime ? runtime->mProtocol() : nullptr;
-    bool written = protocol && (delayed ? protocol->writeTraceDelay(line) : protocol->writeTrace(line));
+    bool written = protocol && (delayed ? protocol->writeTraceDelay(line, runtime)
+                                        : protocol->writeTrace(line, runtime));
     if (written && (UTLogger::isDebug() || UTLogger::isDev())) {
         auto softConfig = runtime->mSoftConfig();
         if (softConfig && softConfig->mIsLogFriendly()) {
-            std::string readable = UTLogTranslater::translate(page, eventId, arg1, arg2, arg3, properties);
+            std::string readable = UTLogTranslater::translate(page, eventId, arg1, arg2, arg3, *properties);
             if (!readable.empty())
-                UTLogger::i(1, "TraceContent", "%s", readable.c_str());
+                UTLogger::i(1, delayed ? "TraceContent(Delay)" : "TraceContent", "%s", readable.c_str());
         } else {
-            UTLogger::i(1, "TraceContent", "%s", line.c_str());
+            UTLogger::i(1, delayed ? "TraceContent(Delay)" : "TraceContent", "%s", line.c_str());
         }
     }
     idx_.fetch_add(1);

@@ -38,6 +38,10 @@ public:
     bool doTrace(int32_t dep, const std::string& page, int32_t eventId, const std::string& arg1,
                  const std::string& arg2, const std::string& arg3, const base::Json& args,
                  int64_t timestampMillis);
+    // The same with the tracer's runtime, which the caller already holds.
+    bool doTrace(const std::shared_ptr<UTRuntime>& runtime, int32_t dep, const std::string& page,
+                 int32_t eventId, const std::string& arg1, const std::string& arg2,
+                 const std::string& arg3, const base::Json& args, int64_t timestampMillis);
     // Fields 3 to 8.
     static std::string getSimpleFormatString(int32_t dep, int32_t idx, const std::string& page,
                                              int32_t eventId, const std::string& arg1,
@@ -71,6 +75,11 @@ protected:
 
 private:
     std::shared_ptr<UTNetworkTimeHelper> timeUtil() const;
+    // Appends fields 3 to 8 to `line`.
+    static void appendSimpleFormat(std::string& line, int32_t dep, int32_t idx,
+                                   const std::string& page, int32_t eventId,
+                                   const std::string& arg1, const std::string& arg2,
+                                   const std::string& arg3, const base::Json& args);
 
     mutable std::mutex lock_;
     std::shared_ptr<UTNetworkTimeHelper> mTimeUtil;

@@ -16,6 +16,7 @@
 #include "SDK/Ads/Vantel.h"
 #include "SDK/Analytics/UT.h"
 #include "SDK/Analytics/UTExecProxy.h"
+#include "SDK/Analytics/UTLogger.h"
 #include "SDK/Gateway/KVSDKGWAPServer.h"
 #include "SDK/Gateway/VADODAccountInfo.h"
 #include "SDK/Gateway/VADODLoginEngine.h"
@@ -302,14 +303,16 @@ TEST_F(CardEngineTest, ValidSessionAtStartIsReportedToAdsAndAnalytics) {
 TEST(AnalyticsAccountTest, BadNicksAreRejectedAndTheEmptyNickAccepted) {
     auto proxy = std::make_shared<RecordingProxy>();
     UT::setExecProxy(proxy);
+    UTLogger::setDebug(true);  // rejections are shown by the SDK's logger with debug on
     base::AppLogCapture log;
     UT::updateUserAccount(std::nullopt);
     UT::updateUserAccount("a||b");
     UT::updateUserAccount("a\nb");
     UT::updateUserAccount("");
+    UTLogger::setDebug(false);
     EXPECT_EQ(proxy->nicks, std::vector<std::string>{""});
-    EXPECT_TRUE(log.contains("updateUserAccount: Usernick can't be nil."));
-    EXPECT_TRUE(log.contains("UpdateUserAccount: Content can't contain '\\n',\"||\""));
+    EXPECT_TRUE(log.contains("\n***** UTEngine <error> ***** updateUserAccount :: Usernick can't be nil."));
+    EXPECT_TRUE(log.contains("\n***** UTEngine <error> ***** UpdateUserAccount :: Content can't contain '\\n',\"||\""));
     UT::setExecProxy(nullptr);
     UT::updateUserAccount("nobody");  // no engine: dropped
     EXPECT_EQ(proxy->nicks.size(), 1u);

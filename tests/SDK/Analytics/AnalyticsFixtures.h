@@ -57,7 +57,11 @@ struct RunningSdkTest : CollectorTest {
         if (HasFatalFailure()) return;
         UT::preInit();
         UT::setKey(appKey, UTBuiltInSettings::appSecret());
-        runtime = UT::getExecProxy()->mRuntime();
+        auto proxy = UT::getExecProxy();
+        ASSERT_TRUE(proxy);
+        runtime = proxy->mRuntime();
+        ASSERT_TRUE(runtime);
+        ASSERT_TRUE(runtime->mVariables() && runtime->mSoftConfig());
         runtime->mVariables()->setMUploadUrl(server.baseURL() +
                                              sandbox::AnalyticsCollectorRoad::kUploadPath);
         UT::init();
@@ -65,6 +69,7 @@ struct RunningSdkTest : CollectorTest {
             auto session = runtime->mSession();
             return session && session->mIsSessionCreated();
         }));
+        ASSERT_TRUE(runtime->mDataUploader());
         settle();
     }
     void TearDown() override { UT::uninit(); }

@@ -17,6 +17,8 @@
 #include "SDK/Analytics/UTBuiltInSettings.h"
 #include "SDK/Analytics/UTCrashHandler.h"
 #include "SDK/Analytics/UTDataUploader.h"
+#include "SDK/Analytics/UTExec.h"
+#include "SDK/Analytics/UTExecProxy.h"
 #include "SDK/Analytics/UTEngine.h"
 #include "SDK/Analytics/UTMd5.h"
 #include "SDK/Analytics/UTProtocol.h"
@@ -26,6 +28,7 @@
 #include "SDK/Analytics/UTVariables.h"
 #include "support/Sanitizers.h"
 #include "support/TestEnvironment.h"
+#include "base/Clock.h"
 #include "base/StringUtil.h"
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
@@ -36,12 +39,15 @@ namespace {
 
 constexpr int kSignals[] = {SIGABRT, SIGILL, SIGSEGV, SIGFPE, SIGBUS, SIGPIPE};
 
-// Runs `crash` in a child process with the handler on; answers the child's wait status.
-int crashInChild(void (*crash)()) {
+// Runs `crash` in a child process with the handler on and `page` current in the session;
+// answers the child's wait status.
+int crashInChild(void (*crash)(), const std::string& page) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         const rlimit noCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
+        UTSession session;
+        session.currentPageName(page);
         UTCrashHandler::enableCrashHandler(true);
         crash();
         ::_exit(0);
@@ -69,6 +75,7 @@ struct CrashCase {
     void (*crash)();
     int signal;
     const char* arg2;
+    const char* page;  // current at the crash
 };
 
 struct CrashHandlerTest : ::testing::TestWithParam<CrashCase> {
@@ -84,7 +91,7 @@ TEST_P(CrashHandlerTest, CrashIsCommittedAtTheNextStartAndReachesTheCollector) {
     const std::string recordPath = UTCrashHandler::crashRecordPath();
 
     // The child dies of the signal, as it would have without the handler.
-    const int status = crashInChild(crash.crash);
+    const int status = crashInChild(crash.crash, crash.page);
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), crash.signal);
     auto bytes = base::readTextFile(recordPath);
@@ -92,6 +99,7 @@ TEST_P(CrashHandlerTest, CrashIsCommittedAtTheNextStartAndReachesTheCollector) {
     auto record = UTCrashHandler::parseCrashRecord(*bytes);
     ASSERT_TRUE(record);
     EXPECT_FALSE(record->stackLines.empty());
+    EXPECT_EQ(record->page, crash.page);
     const UTCrashEvent expected = UTCrashHandler::buildCrashEvent(record->reason, record->stackLines);
 
     // The next start, over the same sandbox folder, commits event 1.
@@ -103,16 +111,24 @@ TEST_P(CrashHandlerTest, CrashIsCommittedAtTheNextStartAndReachesTheCollector) {
     UTEngine engine;
     engine.preStart();
     auto runtime = engine.mRuntime();
+    ASSERT_TRUE(runtime);
+    ASSERT_TRUE(runtime->mSoftConfig() && runtime->mVariables() && runtime->mExecProxy());
     EXPECT_FALSE(base::readTextFile(recordPath).value_or("").starts_with("UTCRASH"));
     EXPECT_TRUE(UTCrashHandler::isEnabled());
     runtime->mSoftConfig()->setMAppKey(appKey);
     runtime->mSoftConfig()->setMAppSecret(UTBuiltInSettings::appSecret());
     runtime->mVariables()->setMUploadUrl(server.baseURL() + sandbox::AnalyticsCollectorRoad::kUploadPath);
     ASSERT_TRUE(engine.start());
-    // No page is current at start: the crash event keeps the page it was committed with.
+    // A screen of the new launch shows before the queued crash event runs: the event still
+    // names the page of the crash.
+    auto exec = runtime->mExecProxy()->mExec();
+    ASSERT_TRUE(exec);
+    exec->pageEnter("Page_NewLaunch", nullptr, static_cast<int64_t>(base::Clock::now() * 1000));
     env.runUntilIdle();
+    ASSERT_TRUE(runtime->mProtocol());
     runtime->mProtocol()->flush(5);
     auto uploader = runtime->mDataUploader();
+    ASSERT_TRUE(uploader);
     uploader->upload();
     env.runUntil([&] { return !uploader->mIsUploading() && env.pendingTaskCount() == 0; });
 
@@ -121,8 +137,14 @@ TEST_P(CrashHandlerTest, CrashIsCommittedAtTheNextStartAndReachesTheCollector) {
         auto fields = base::split(line, "||");
         if (fields.size() == 8 && fields[3] == "1") crashes.push_back(fields);
     }
+    if (std::string(crash.page).empty()) {
+        // No page at the crash: like any crash event without a page, nothing is written.
+        EXPECT_TRUE(crashes.empty());
+        engine.stop();
+        return;
+    }
     ASSERT_EQ(crashes.size(), 1u);
-    EXPECT_EQ(crashes[0][2], "Page_Extend");
+    EXPECT_EQ(crashes[0][2], crash.page);
     EXPECT_EQ(crashes[0][5], crash.arg2);
     EXPECT_EQ(crashes[0][4], expected.arg1);
     const std::string stack = expected.args["StackTrace"].get<std::string>();
@@ -140,10 +162,12 @@ TEST_P(CrashHandlerTest, CrashIsCommittedAtTheNextStartAndReachesTheCollector) {
 
 INSTANTIATE_TEST_SUITE_P(
     Crashes, CrashHandlerTest,
-    ::testing::Values(CrashCase{"RaisedSegv", raiseSegv, SIGSEGV, "Signal 11 was raised."},
-                      CrashCase{"NullWrite", writeThroughNull, SIGSEGV, "Signal 11 was raised."},
-                      CrashCase{"Abort", callAbort, SIGABRT, "Signal 6 was raised."},
-                      CrashCase{"UncaughtException", throwUncaught, SIGABRT, "bad+__thing"}),
+    ::testing::Values(
+        CrashCase{"RaisedSegv", raiseSegv, SIGSEGV, "Signal 11 was raised.", "Page_Cart"},
+        CrashCase{"NullWrite", writeThroughNull, SIGSEGV, "Signal 11 was raised.", "Page_Detail"},
+        CrashCase{"Abort", callAbort, SIGABRT, "Signal 6 was raised.", "Page_Cart"},
+        CrashCase{"UncaughtException", throwUncaught, SIGABRT, "bad+__thing", "Page_Home"},
+        CrashCase{"NoPageAtTheCrash", raiseSegv, SIGSEGV, "Signal 11 was raised.", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CrashHandlerSwitch, InstallsOnceAndRestoresThePreviousHandlers) {
@@ -206,12 +230,15 @@ TEST(CrashEvent, ReasonAndStackBecomeOneLineTexts) {
 }
 
 TEST(CrashRecord, ParsesCutRecordsAndRejectsOthers) {
-    auto cut = UTCrashHandler::parseCrashRecord("UTCRASH1\nT1700000000123\nR4\nboom\nS\nlib(f+0x1) [0x1]\nlib(g");
+    auto cut = UTCrashHandler::parseCrashRecord(
+        "UTCRASH1\nT1700000000123\nR4\nboom\nP9\nPage_Cart\nS\nlib(f+0x1) [0x1]\nlib(g");
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->timestampMs, 1700000000123);
     EXPECT_EQ(cut->reason, "boom");
+    EXPECT_EQ(cut->page, "Page_Cart");
     EXPECT_EQ(cut->stackLines, (std::vector<std::string>{"lib(f+0x1) [0x1]", "lib(g"}));
-    for (const char* bad : {"", "UTCRASH1\n", "UTCRASH1\nT12\nR99\nshort\nS\nE\n", "junk\nT1\nR0\n\nS\nE\n"})
+    for (const char* bad : {"", "UTCRASH1\n", "UTCRASH1\nT12\nR99\nshort\nS\nE\n",
+                            "UTCRASH1\nT12\nR1\nx\nP99\nshort\nS\nE\n", "junk\nT1\nR0\n\nS\nE\n"})
         EXPECT_FALSE(UTCrashHandler::parseCrashRecord(bad)) << bad;
     // Nothing recorded: the next start commits nothing and removes nothing it cannot read.
     EXPECT_FALSE(UTCrashHandler::commitPendingCrash(nullptr));

@@ -7,11 +7,13 @@
 #include "SDK/Analytics/UTDevice2.h"
 #include "SDK/Analytics/UTDeviceInfo.h"
 #include "SDK/Analytics/UTPersistentConf.h"
+#include "SDK/Analytics/UTUTDIDHelper.h"
 #include "SDK/Analytics/UTUtils.h"
 #include "base/Base64.h"
 #include "base/Device.h"
 #include "base/Digest.h"
 #include "base/FileManager.h"
+#include "base/Pasteboard.h"
 #include "base/Sandbox.h"
 #include "base/UserDefaults.h"
 #include "net/Reachability.h"
@@ -30,6 +32,7 @@ std::optional<std::string> entryText(const UTPersistentConf& conf, const std::st
 
 struct DeviceRecordTest : ::testing::Test {
     void SetUp() override {
+        ASSERT_TRUE(pelmo());  // the device configuration opens here
         base::Device::update([](base::DeviceFacts& f) {
             f.macAddress = kMac;
             f.advertisingIdentifier = "6D92078A-8246-4BA4-AE5B-76104861E7DC";
@@ -46,6 +49,7 @@ TEST_F(DeviceRecordTest, FirstStartMakesAndStoresTheIdentifiersAndLaterStartsReu
     auto conf = pelmo();
     auto info = UTDevice2::getDevice(conf);
     const std::string macSha1 = base::sha1Hex(std::string(kMacText));
+    ASSERT_TRUE(info->mImei());
     EXPECT_EQ(info->mImei(), macSha1);
     EXPECT_EQ(info->mImei()->size(), 40u);
     EXPECT_EQ(info->mDeviceId(), macSha1);
@@ -66,6 +70,26 @@ TEST_F(DeviceRecordTest, FirstStartMakesAndStoresTheIdentifiersAndLaterStartsReu
     EXPECT_EQ(again->mImei(), macSha1);
     EXPECT_EQ(again->mUtdid(), info->mUtdid());
     EXPECT_EQ(again->mDebugId(), "");
+}
+
+// Another app of the device made the id and left it only on the shared pasteboard: the
+// record takes it, and "c" is never written, neither at this start nor at the next.
+TEST_F(DeviceRecordTest, AnIdFromTheSharedPasteboardNeverWritesC) {
+    base::Data record(18, 0x42);
+    record[8] = 3;
+    record[9] = 0;
+    auto packed = UTUTDIDHelper().pack(record);
+    ASSERT_TRUE(packed);
+    auto board = base::Pasteboard::withName("D_518825059", true);
+    ASSERT_TRUE(board);
+    board->setData("K_1427156438", *packed);
+
+    for (int start = 0; start < 2; ++start) {
+        auto info = UTDevice2::getDevice(pelmo());
+        EXPECT_EQ(info->mUtdid(), base::base64Encode(record)) << start;
+        EXPECT_FALSE(pelmo()->objectForKey("c")) << start;
+        EXPECT_TRUE(pelmo()->objectForKey("a")) << start;  // the configuration was written
+    }
 }
 
 TEST_F(DeviceRecordTest, DashIsKeptForImeiButImsiIsMadeAgain) {
@@ -142,9 +166,9 @@ TEST(UTUtilsTest, SystemVersionsCompareAsVersions) {
 TEST(UTUtilsTest, EncodingAndSorting) {
     EXPECT_EQ(UTURLUtils::encodeURL("a b/c~d-e_f.g:?"), "a%20b%2Fc%7Ed-e_f.g%3A%3F");
     EXPECT_EQ(UTURLUtils::encodeURL("价"), "%E4%BB%B7");
-    EXPECT_EQ(*UTArrayUtils::sortNSArrayForNSString(base::Json::array({"b", "a", "c"}), false),
+    EXPECT_EQ(UTArrayUtils::sortNSArrayForNSString(base::Json::array({"b", "a", "c"}), false),
               base::Json::array({"c", "b", "a"}));
-    EXPECT_EQ(*UTArrayUtils::sortNSArrayForNSString(base::Json::array({"b", "B", "a"}), true),
+    EXPECT_EQ(UTArrayUtils::sortNSArrayForNSString(base::Json::array({"b", "B", "a"}), true),
               base::Json::array({"B", "a", "b"}));
     EXPECT_FALSE(UTArrayUtils::sortNSArrayForNSString(nullptr, true));
 }
@@ -216,7 +240,9 @@ TEST(UTDataSyncHelperTest, SecondLayoutIsTakenOverAndItsFolderRemoved) {
     EXPECT_EQ(result->deviceId, "older-device");
     EXPECT_FALSE(base::fileExists(documents("UserTrack")));
     // Cached for the process.
-    EXPECT_EQ(UTDataSyncHelper::syncDeviceInfo()->deviceId, "older-device");
+    auto cached = UTDataSyncHelper::syncDeviceInfo();
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->deviceId, "older-device");
 }
 
 TEST(UTDataSyncHelperTest, FirstLayoutWinsAndAWrongMagicStillRemovesTheFiles) {

@@ -147,17 +147,30 @@ struct EngineTest : ::testing::Test {
         auto engine = std::make_unique<UTEngine>();
         engine->preStart();
         auto runtime = engine->mRuntime();
-        if (appKey) runtime->mExecProxy()->setKey(appKey, std::string("secret"));
-        runtime->mExecProxy()->mHshaQueue()->setMDelegate(recorder);
+        auto proxy = runtime ? runtime->mExecProxy() : nullptr;
+        if (!proxy || !proxy->mHshaQueue()) {
+            ADD_FAILURE() << "the engine did not pre-start";
+            return nullptr;
+        }
+        if (appKey) proxy->setKey(appKey, std::string("secret"));
+        proxy->mHshaQueue()->setMDelegate(recorder);
         return engine;
     }
     static std::optional<base::Json> dsc(UTEngine& engine) {
-        return engine.mRuntime()->mHardConfig()->mCommonPersistentConfig()->objectForKey("DSC");
+        auto runtime = engine.mRuntime();
+        auto hard = runtime ? runtime->mHardConfig() : nullptr;
+        auto common = hard ? hard->mCommonPersistentConfig() : nullptr;
+        if (!common) {
+            ADD_FAILURE() << "no common configuration";
+            return std::nullopt;
+        }
+        return common->objectForKey("DSC");
     }
 };
 
 TEST_F(EngineTest, FreshInstallQueues1002ThenCountsTheStart) {
     auto engine = preStarted();
+    ASSERT_TRUE(engine);
     ASSERT_TRUE(engine->start());
     env.runUntilIdle();
     ASSERT_GE(recorder->items.size(), 2u);
@@ -177,9 +190,11 @@ TEST_F(EngineTest, FreshInstallQueues1002ThenCountsTheStart) {
     EXPECT_FALSE(engine->mRuntime());
 
     auto next = preStarted();
+    ASSERT_TRUE(next);
     recorder->items.clear();
     ASSERT_TRUE(next->start());
     env.runUntilIdle();
+    ASSERT_FALSE(recorder->items.empty());
     EXPECT_EQ(recorder->items[0]->mEventId, 1003);
     EXPECT_EQ(recorder->items[0]->mO5, (base::Json{{"dsc", 1}}));
     EXPECT_EQ(dsc(*next), 2);
@@ -190,7 +205,8 @@ TEST_F(EngineTest, EmptyAppKeyFailsTheStartAndKeepsTheCallsWaiting) {
     UTLogger::setDebug(true);
     base::AppLogCapture log;
     auto engine = preStarted(nullptr);
-    auto proxy = engine->mRuntime()->mExecProxy();
+    ASSERT_TRUE(engine);
+    auto proxy = engine->mRuntime()->mExecProxy();  // checked by preStarted
     proxy->commitEvent(std::string("Page"), 1234, std::nullopt, std::nullopt, std::nullopt, nullptr);
     EXPECT_FALSE(engine->start());
     EXPECT_TRUE(log.contains("\n***** UTEngine <error> ***** Fatal Error :: Appkey can't be empty."));
@@ -213,13 +229,17 @@ TEST_F(EngineTest, EmptyAppKeyFailsTheStartAndKeepsTheCallsWaiting) {
 TEST_F(EngineTest, ModulesStartInOrderAndStopInReverse) {
     std::vector<std::string> journal;
     auto engine = preStarted();
+    ASSERT_TRUE(engine);
     auto runtime = engine->mRuntime();
+    ASSERT_TRUE(runtime->mModuleManager());
     auto early = std::make_shared<RecordingModule>("early", journal);  // added before the start
     runtime->mModuleManager()->addModule(early);
     ASSERT_TRUE(engine->start());
 
     const auto list = runtime->mModuleManager()->mModuleList();
     auto protocol = runtime->mProtocol();
+    ASSERT_TRUE(protocol);
+    ASSERT_TRUE(runtime->mSession());
     const std::vector<std::shared_ptr<UTRuntimeModule>> expected{
         early,
         runtime->mExceptionReporter(),
@@ -252,6 +272,7 @@ TEST_F(EngineTest, ModulesStartInOrderAndStopInReverse) {
 
 TEST_F(EngineTest, StopQueuesTheResidenceEventsAfterEverythingQueuedBefore) {
     auto engine = preStarted();
+    ASSERT_TRUE(engine);
     ASSERT_TRUE(engine->start());
     auto proxy = engine->mRuntime()->mExecProxy();
     proxy->commitEvent(std::string("Page_A"), 5000, std::nullopt, std::nullopt, std::nullopt, nullptr);
@@ -275,8 +296,10 @@ TEST_F(EngineTest, DebugUploadUrlIsFollowedOnlyToTheConfiguredCollector) {
         base::UserDefaults::standard()->setObject(base::jsonFromData(base::Data(c.stored.begin(), c.stored.end())),
                                                   "DD");
         auto engine = preStarted();
+        ASSERT_TRUE(engine);
         ASSERT_TRUE(engine->start());
         auto variables = engine->mRuntime()->mVariables();
+        ASSERT_TRUE(variables);
         EXPECT_EQ(variables->mRealTimeDebug(), c.followed) << c.stored;
         EXPECT_EQ(variables->mUploadUrl(), c.followed ? c.stored : configured) << c.stored;
         engine->stop();
@@ -287,8 +310,10 @@ TEST_F(EngineTest, ExceptionReportsPostTheDetailUnderTheCode) {
     test::LoopbackServer server;
     server.route("POST", "/rest/er", test::Reply{.body = "ok"});
     auto engine = preStarted();
+    ASSERT_TRUE(engine);
     ASSERT_TRUE(engine->start());
     auto runtime = engine->mRuntime();
+    ASSERT_TRUE(runtime->mVariables() && runtime->mExceptionReporter());
     runtime->mVariables()->setMExceptionRepoterURL(server.url("/rest/er"));
     auto reporter = runtime->mExceptionReporter();
 

@@ -10,6 +10,7 @@
 #include "SDK/Analytics/UT.h"
 #include "SDK/Analytics/UTExecProxy.h"
 #include "SDK/Analytics/UTBuiltInSettings.h"
+#include "SDK/Analytics/UTCrashHandler.h"
 #include "SDK/Analytics/UTHshaQueue.h"
 #include "SDK/Analytics/UTRuntime.h"
 #include "SDK/Analytics/UTSession.h"
@@ -89,10 +90,21 @@ TEST(UTFacadeTest, RejectsBadArgumentsWithTheirTexts) {
         {[] { UT::updateGPSInfo("", 1, 30); },
          "updateGPSInfo: PageName can't be empty and (longitude or latitude) can't be less than 0."},
     };
+    // Through the SDK's logger at error level: shown with debug on, silent with it off.
+    UTLogger::setDebug(true);
     for (const auto& c : cases) {
         base::AppLogCapture log;
         c.call();
-        EXPECT_EQ(log.lines(), std::vector<std::string>{c.line});
+        const size_t colon = c.line.find(": ");
+        const std::string expected = "\n***** UTEngine <error> ***** " + c.line.substr(0, colon) +
+                                     " :: " + c.line.substr(colon + 2);
+        EXPECT_EQ(log.lines(), std::vector<std::string>{expected});
+    }
+    UTLogger::setDebug(false);
+    for (const auto& c : cases) {
+        base::AppLogCapture log;
+        c.call();
+        EXPECT_TRUE(log.lines().empty()) << c.line;
     }
     EXPECT_TRUE(proxy->calls.empty());
 
@@ -161,6 +173,7 @@ TEST_F(FacadeEngineTest, CallsBeforeTheSessionRunLaterInOrderWithTheirCallTimes)
     UT::commitEvent(1500);  // no engine yet: dropped
     UT::preInit();
     auto first = runtime();
+    ASSERT_TRUE(first && first->mExecProxy() && first->mExecProxy()->mHshaQueue());
     UT::preInit();  // one engine
     EXPECT_EQ(runtime(), first);
     first->mExecProxy()->mHshaQueue()->setMDelegate(recorder);
@@ -175,7 +188,7 @@ TEST_F(FacadeEngineTest, CallsBeforeTheSessionRunLaterInOrderWithTheirCallTimes)
     EXPECT_TRUE(recorder->items.empty());
 
     UT::init();
-    env.runUntil([&] { return runtime()->mSession() && runtime()->mSession()->mIsSessionCreated(); });
+    ASSERT_TRUE(env.runUntil([&] { return first->mSession() && first->mSession()->mIsSessionCreated(); }));
     env.runUntilIdle();
     ASSERT_GE(recorder->items.size(), 5u);
     const auto& items = recorder->items;
@@ -196,7 +209,43 @@ TEST_F(FacadeEngineTest, CallsBeforeTheSessionRunLaterInOrderWithTheirCallTimes)
     ASSERT_GE(recorder->items.size(), 6u);
     EXPECT_EQ(recorder->items[5]->mMethodId, 7);
     env.runUntilIdle();
+    ASSERT_FALSE(recorder->items.empty());
     EXPECT_EQ(recorder->items.back()->mMethodId, 19);
+}
+
+// Switching crash handling off and resetting the session reach the executor through the
+// exec proxy; without an engine the switch changes nothing.
+TEST_F(FacadeEngineTest, CrashHandlerSwitchAndResetGoThroughTheProxy) {
+    UT::turnOffCrashHandler();  // no engine: nothing to reach
+    EXPECT_FALSE(UTCrashHandler::isEnabled());
+    UT::preInit();
+    EXPECT_TRUE(UTCrashHandler::isEnabled());  // the runtime switched it on
+    UT::setKey("27183141", std::nullopt);
+    UT::init();
+    ASSERT_TRUE(env.runUntil([&] { return runtime() && runtime()->mSession() && runtime()->mSession()->mIsSessionCreated(); }));
+    UT::pageEnter(UTPage("Page_Cart"));
+    env.runUntilIdle();
+    auto session = runtime()->mSession();
+    ASSERT_TRUE(session);
+    ASSERT_EQ(session->mCurrentPageName(), "Page_Cart");
+
+    auto proxy = UT::getExecProxy();
+    ASSERT_TRUE(proxy);
+    proxy->reset();
+    EXPECT_EQ(session->mCurrentPageName(), "");
+    UT::turnOffCrashHandler();
+    EXPECT_FALSE(UTCrashHandler::isEnabled());
+
+    // A stand-in proxy receives the switch.
+    struct SwitchProxy : UTExecProxy {
+        int switches = 0;
+        void turnOffCrashHandler() override { ++switches; }
+    };
+    auto standIn = std::make_shared<SwitchProxy>();
+    UT::setExecProxy(standIn);
+    UT::turnOffCrashHandler();
+    UT::setExecProxy(nullptr);
+    EXPECT_EQ(standIn->switches, 1);
 }
 
 TEST_F(FacadeEngineTest, UninitBeforeTheStartTaskLeavesNothingRunning) {
@@ -215,7 +264,9 @@ TEST_F(FacadeEngineTest, UninitBeforeTheStartTaskLeavesNothingRunning) {
 
 TEST_F(FacadeEngineTest, SettingsApplyAtOnceAndTheSecuritySwitchNeedsItsComponent) {
     UT::preInit();
+    ASSERT_TRUE(runtime());
     auto soft = runtime()->mSoftConfig();
+    ASSERT_TRUE(soft);
     UT::setKey("27183141", "secret");
     UT::setChannel("701234");
     UT::turnOffLogFriendly();
@@ -242,6 +293,7 @@ TEST_F(FacadeEngineTest, UninitOnRealThreadsRunsEveryQueuedCallFirst) {
     base::DispatchQueue::setWorkerMode(base::WorkerMode::Threads);
     UT::preInit();
     auto first = runtime();
+    ASSERT_TRUE(first && first->mExecProxy() && first->mExecProxy()->mHshaQueue());
     first->mExecProxy()->mHshaQueue()->setMDelegate(recorder);
     UT::setKey("27183141", std::nullopt);
     UT::init();
@@ -272,7 +324,10 @@ struct FacadeCollectorTest : analytics_test::CollectorTest {
         UT::preInit();
         UT::setKey(appKey, UTBuiltInSettings::appSecret());
         UT::setChannel("e2e");
-        auto runtime = UT::getExecProxy()->mRuntime();
+        auto proxy = UT::getExecProxy();
+        ASSERT_TRUE(proxy);
+        auto runtime = proxy->mRuntime();
+        ASSERT_TRUE(runtime && runtime->mVariables());
         runtime->mVariables()->setMUploadUrl(server.baseURL() +
                                              sandbox::AnalyticsCollectorRoad::kUploadPath);
         UT::init();
@@ -295,7 +350,7 @@ struct FacadeCollectorTest : analytics_test::CollectorTest {
 };
 
 TEST_F(FacadeCollectorTest, CommittedEventsArriveInOrderWithTheSessionHeader) {
-    startSdk();
+    ASSERT_NO_FATAL_FAILURE(startSdk());
     UT::commitEvent(UTPage("Page_Home"), 19001, "first", {}, {}, nullptr);
     UT::commitEvent(UTPage("Page_Home"), 19002, "second", {}, {}, base::Json{{"k", "v"}});
     UT::updateUserAccount("shopper");
@@ -322,14 +377,16 @@ TEST_F(FacadeCollectorTest, CommittedEventsArriveInOrderWithTheSessionHeader) {
                 loginPackageNamesUser = package.session.find("||shopper||") != std::string::npos;
     }
     EXPECT_TRUE(loginPackageNamesUser);
+    const auto utsid = UT::utsid();
+    ASSERT_TRUE(utsid);
     for (const auto& package : collector->received(appKey)) {
-        EXPECT_NE(package.session.find(*UT::utsid()), std::string::npos);
+        EXPECT_NE(package.session.find(*utsid), std::string::npos);
         EXPECT_NE(package.session.find("||e2e||"), std::string::npos);  // the channel
     }
 }
 
 TEST_F(FacadeCollectorTest, EventsOfAStopReachTheNextStartsUpload) {
-    startSdk();
+    ASSERT_NO_FATAL_FAILURE(startSdk());
     UT::updateUserAccount("shopper");
     env.runUntilIdle();
     UT::commitEvent(UTPage("Page_Cart"), 19100, "last", {}, {}, nullptr);
@@ -337,7 +394,7 @@ TEST_F(FacadeCollectorTest, EventsOfAStopReachTheNextStartsUpload) {
     env.runUntilIdle();
     collector->clear();
 
-    startSdk();  // the launch event uploads every stored package
+    ASSERT_NO_FATAL_FAILURE(startSdk());  // the launch event uploads every stored package
     ASSERT_TRUE(env.runUntil([&] {
         const auto got = receivedEvents();
         return std::find(got.begin(), got.end(), "Page_UTUninit 1004 0") != got.end() &&

@@ -1,3 +1,6 @@
+#include <climits>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -5,6 +8,7 @@
 
 #include "SDK/Analytics/UTIntUtils.h"
 #include "SDK/Analytics/UTMd5.h"
+#include "SDK/Analytics/UTNumberUtils.h"
 #include "SDK/Analytics/UTStringUtils.h"
 #include "SDK/Analytics/UTTypeConvert.h"
 #include "SDK/Analytics/UTZlibUtils.h"
@@ -30,6 +34,38 @@ TEST(UTHelpersTest, TextHashMatchesKnownValues) {
     // Bytes above 0x7F count as negative; one character hashes only its first byte.
     EXPECT_EQ(UTStringUtils::hashCode("\xc3\xa9"), -61);
     EXPECT_EQ(UTIntUtils::positive(INT32_MIN), INT32_MIN);
+}
+
+// Integers from outside: what does not fit is refused, never converted.
+TEST(UTHelpersTest, IntegersOutOfRangeAreRefused) {
+    struct Case {
+        const char* json;
+        std::optional<int64_t> wide;
+        std::optional<int32_t> narrow;
+    };
+    const Case cases[] = {
+        {"42", 42, 42},
+        {"-2147483648", -2147483648LL, INT32_MIN},
+        {"2147483648", 2147483648LL, std::nullopt},
+        {"1.5e12", 1500000000000LL, std::nullopt},
+        {"-0.9", 0, 0},
+        {"1e300", std::nullopt, std::nullopt},
+        {"-1e300", std::nullopt, std::nullopt},
+        {"9223372036854775807", INT64_MAX, std::nullopt},
+        {"18446744073709551615", std::nullopt, std::nullopt},
+        {"9.3e18", std::nullopt, std::nullopt},
+        {"\"123abc\"", 123, 123},
+        {"\"99999999999999999999\"", std::nullopt, std::nullopt},
+        {"\"abc\"", std::nullopt, std::nullopt},
+        {"null", std::nullopt, std::nullopt},
+        {"[1]", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto value = base::parseJson(c.json);
+        ASSERT_TRUE(value) << c.json;
+        EXPECT_EQ(UTNumberUtils::int64Of(*value), c.wide) << c.json;
+        EXPECT_EQ(UTNumberUtils::int32Of(*value), c.narrow) << c.json;
+    }
 }
 
 TEST(UTHelpersTest, Crc16ArcAndPrefix) {

@@ -1,6 +1,7 @@
 // The online configuration against the sandbox's collector over real HTTP: fetch, cache,
 // "gc_304", failures, the 30-minute rule, the server time, real-time debugging, endpoint
 // changes and the strategies reaching the records.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,7 @@ struct OnlineConfTest : ::testing::Test {
         env.runUntilIdle();
         engine = std::make_unique<UTEngine>();
         engine->preStart();
+        ASSERT_TRUE(runtime() && runtime()->mSoftConfig() && variables());
         runtime()->mSoftConfig()->setMAppKey(UTBuiltInSettings::appKey());
         runtime()->mSoftConfig()->setMAppSecret(UTBuiltInSettings::appSecret());
         variables()->setMUploadUrl(collectorUploadUrl());
@@ -72,7 +74,8 @@ struct OnlineConfTest : ::testing::Test {
                                           sandbox::AnalyticsCollectorRoad::kConfigurationPath);
         ASSERT_TRUE(engine->start());
         ASSERT_TRUE(manager());
-        waitForReplies(1);
+        ASSERT_TRUE(tracer());
+        ASSERT_NO_FATAL_FAILURE(waitForReplies(1));
     }
     std::string collectorUploadUrl() {
         return server.baseURL() + sandbox::AnalyticsCollectorRoad::kUploadPath;
@@ -89,7 +92,7 @@ struct OnlineConfTest : ::testing::Test {
 TEST_F(OnlineConfTest, ConfigurationsAreFetchedCachedAndReportedByVersion) {
     collector->setConfiguration("B01N5", base::Json::array({2001}), 3);
     collector->setConfiguration("B01N8", {{"ur", kGrayUpload}, {"er", kGrayReport}}, 5);
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_EQ(collector->confRequests(), std::vector<std::string>{"{}"});
     EXPECT_EQ(cachedVersion("B01N5"), 3);
     EXPECT_EQ(cachedVersion("B01N8"), 5);
@@ -101,13 +104,16 @@ TEST_F(OnlineConfTest, ConfigurationsAreFetchedCachedAndReportedByVersion) {
 
     // Next launch: the cached endpoints apply from pre-start, the request reports the
     // versions, and "gc_304" keeps the cached content and version.
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_EQ(collector->confRequests().size(), 2u);
-    EXPECT_EQ(*base::parseJson(collector->confRequests()[1]),
-              *base::parseJson(R"({"B01N5":{"t":3},"B01N8":{"t":5}})"));
+    auto versions = base::parseJson(collector->confRequests()[1]);
+    ASSERT_TRUE(versions);
+    EXPECT_EQ(*versions, *base::parseJson(R"({"B01N5":{"t":3},"B01N8":{"t":5}})"));
     EXPECT_EQ(cachedVersion("B01N5"), 3);
     EXPECT_EQ(cachedVersion("B01N8"), 5);
-    EXPECT_EQ(manager()->localConfCacheForKey("B01N8")->mContent["ur"], kGrayUpload);
+    auto gray = manager()->localConfCacheForKey("B01N8");
+    ASSERT_TRUE(gray);
+    EXPECT_EQ(gray->mContent["ur"], kGrayUpload);
     EXPECT_TRUE(tracer()->mDelayEventStrategier());
     EXPECT_EQ(variables()->mUploadUrl(), kGrayUpload);
 }
@@ -116,7 +122,7 @@ TEST_F(OnlineConfTest, FailedRequestsKeepTheCacheButDropStrategiesAndResetEndpoi
     collector->setConfiguration("B01N2", base::Json::array({{{"eid", 2101}, {"cp", 10}}}), 4);
     collector->setConfiguration("B01N5", base::Json::array({2001}), 3);
     collector->setConfiguration("B01N8", {{"ur", kGrayUpload}}, 5);
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_TRUE(tracer()->mEventStrategier());
 
     struct Case {
@@ -126,12 +132,12 @@ TEST_F(OnlineConfTest, FailedRequestsKeepTheCacheButDropStrategiesAndResetEndpoi
     int replies = 1;
     for (const auto& failure : failures) {
         manager()->syncOnlineconf();  // a good reply first: strategies back, "B01N8" at version 5
-        waitForReplies(++replies);
+        ASSERT_NO_FATAL_FAILURE(waitForReplies(++replies));
         ASSERT_TRUE(tracer()->mEventStrategier());
         ASSERT_EQ(cachedVersion("B01N8"), 5);
         collector->scriptConf({.status = failure.status, .body = failure.body});
         manager()->syncOnlineconf();
-        waitForReplies(++replies);
+        ASSERT_NO_FATAL_FAILURE(waitForReplies(++replies));
         EXPECT_FALSE(tracer()->mEventStrategier()) << failure.body;
         EXPECT_FALSE(tracer()->mDelayEventStrategier()) << failure.body;
         EXPECT_FALSE(variables()->mIsDelay()) << failure.body;
@@ -139,7 +145,9 @@ TEST_F(OnlineConfTest, FailedRequestsKeepTheCacheButDropStrategiesAndResetEndpoi
         EXPECT_EQ(variables()->mUploadUrl(), kGrayUpload) << failure.body;
         EXPECT_EQ(cachedVersion("B01N2"), 4) << failure.body;
         EXPECT_EQ(cachedVersion("B01N8"), 0) << failure.body;
-        EXPECT_EQ(manager()->localConfCacheForKey("B01N8")->mContent,
+        auto reset = manager()->localConfCacheForKey("B01N8");
+        ASSERT_TRUE(reset) << failure.body;
+        EXPECT_EQ(reset->mContent,
                   (base::Json{{"gc", UTBuiltInSettings::configurationUrl()},
                               {"ur", UTBuiltInSettings::uploadUrl()},
                               {"er", UTBuiltInSettings::exceptionReportUrl()}}));
@@ -149,7 +157,7 @@ TEST_F(OnlineConfTest, FailedRequestsKeepTheCacheButDropStrategiesAndResetEndpoi
 TEST_F(OnlineConfTest, EmptyDataClearsTheCacheAndServerTimeCorrectsTheClock) {
     collector->setConfiguration("B01N5", base::Json::array({2001}), 3);
     collector->setConfiguration("B01N4", kDebugUrl, 1);
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     EXPECT_TRUE(variables()->mRealTimeDebug());
     EXPECT_EQ(variables()->mUploadUrl(), kDebugUrl);
     EXPECT_TRUE(base::UserDefaults::standard()->dataForKey("DD"));
@@ -159,7 +167,7 @@ TEST_F(OnlineConfTest, EmptyDataClearsTheCacheAndServerTimeCorrectsTheClock) {
     const int64_t ahead = local + 30LL * 24 * 3600 * 1000;
     collector->scriptConf({.body = R"({"success":"success","t":)" + std::to_string(ahead) + R"(,"data":{}})"});
     manager()->syncOnlineconf();
-    waitForReplies(2);
+    ASSERT_NO_FATAL_FAILURE(waitForReplies(2));
     EXPECT_FALSE(cachedVersion("B01N5"));
     EXPECT_FALSE(cachedVersion("B01N4"));
     EXPECT_FALSE(tracer()->mDelayEventStrategier());
@@ -174,12 +182,12 @@ TEST_F(OnlineConfTest, EmptyDataClearsTheCacheAndServerTimeCorrectsTheClock) {
     collector->scriptConf({.body = R"({"success":"success","t":1370051333811,"data":{}})"});
     manager()->syncOnlineconf();
     manager()->syncOnlineconf();
-    waitForReplies(4);
+    ASSERT_NO_FATAL_FAILURE(waitForReplies(4));
     EXPECT_TRUE(tracer()->getFullFormatString(local).ends_with("||" + std::to_string(ahead)));
 }
 
 TEST_F(OnlineConfTest, ForegroundAfterHalfAnHourAsksAgainAndWithinItOnlyRelays) {
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_EQ(manager()->requestsStarted(), 1);
     env.advanceClock(29 * 60);
     manager()->switchForeground();
@@ -190,7 +198,7 @@ TEST_F(OnlineConfTest, ForegroundAfterHalfAnHourAsksAgainAndWithinItOnlyRelays) 
     tracer()->switchBackground();
     env.advanceClock(2 * 60);  // 31 minutes after the pre-start
     manager()->switchForeground();
-    waitForReplies(2);
+    ASSERT_NO_FATAL_FAILURE(waitForReplies(2));
     EXPECT_EQ(manager()->requestsStarted(), 2);
     EXPECT_EQ(tracer()->mStatus(), UTModule::kBackground);  // not relayed
     EXPECT_EQ(base::UserDefaults::standard()->objectForKey(UTOnlineConfManager::kSyncTimeKey),
@@ -203,18 +211,18 @@ TEST_F(OnlineConfTest, ForegroundAfterHalfAnHourAsksAgainAndWithinItOnlyRelays) 
 }
 
 TEST_F(OnlineConfTest, RepliesAfterStopChangeNothing) {
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     collector->setConfiguration("B01N5", base::Json::array({2001}), 3);
     manager()->syncOnlineconf();  // queued, not yet run
     manager()->stop();
-    waitForReplies(2);
+    ASSERT_NO_FATAL_FAILURE(waitForReplies(2));
     EXPECT_EQ(collector->confRequests().size(), 2u);  // the reply came
     EXPECT_FALSE(cachedVersion("B01N5"));
     EXPECT_FALSE(tracer()->mDelayEventStrategier());
 }
 
 TEST_F(OnlineConfTest, EndpointsChangeOnlyToAllowedHttpsHosts) {
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     const std::string configured = variables()->mUploadUrl();
     UTGrayReleaseBusiness gray;
     gray.setMRuntime(runtime());
@@ -256,18 +264,48 @@ TEST_F(OnlineConfTest, EndpointsChangeOnlyToAllowedHttpsHosts) {
 TEST_F(OnlineConfTest, RefusedEndpointsFromTheCollectorAreIgnored) {
     collector->setConfiguration("B01N8", {{"ur", "https://collector.elsewhere.example/rest/ur"}}, 2);
     collector->setConfiguration("B01N4", "http://collector.elsewhere.example/debug", 2);
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     EXPECT_EQ(variables()->mUploadUrl(), collectorUploadUrl());
     EXPECT_FALSE(variables()->mRealTimeDebug());
     EXPECT_FALSE(base::UserDefaults::standard()->dataForKey("DD"));
+}
+
+// Numbers no 32- or 64-bit integer can hold are refused like malformed values: the reply
+// still counts, the versions and the server time count as missing, and list elements with
+// such an id are skipped.
+TEST_F(OnlineConfTest, OutOfRangeNumbersAreRefusedLikeMalformedOnes) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+    const int64_t local = UTNetworkTimeHelper::localMillis();
+    const std::string clockBefore = tracer()->getFullFormatString(local);
+    collector->scriptConf({.body = R"({"success":"success","t":1e300,"data":{
+        "B01N2":{"content":[{"eid":1e300,"cp":5},{"eid":2101,"cp":1e99},{"eid":19999,"cp":100},
+                            {"eid":"99999999999999999999","cp":100}],"t":1e300},
+        "B01N5":{"content":[-1e300,5002,4294967297],"t":-2147483649}}})"});
+    manager()->syncOnlineconf();
+    ASSERT_NO_FATAL_FAILURE(waitForReplies(2));
+    EXPECT_EQ(cachedVersion("B01N2"), 0);
+    EXPECT_EQ(cachedVersion("B01N5"), 0);
+    EXPECT_EQ(tracer()->getFullFormatString(local), clockBefore);  // "0": ignored
+
+    auto sampling = tracer()->mEventStrategier();
+    ASSERT_TRUE(sampling);
+    EXPECT_EQ(sampling->ruleCount(), 2u);            // 2101 and 19999
+    EXPECT_FALSE(sampling->isOK(2101).mIsOK);        // a malformed "cp" counts as 0
+    EXPECT_TRUE(sampling->isOK(19999).mIsOK);
+    auto delay = tracer()->mDelayEventStrategier();
+    ASSERT_TRUE(delay);
+    EXPECT_EQ(delay->ruleCount(), 1u);
+    EXPECT_TRUE(delay->isOK(5002).mIsOK);
+    EXPECT_FALSE(delay->isOK(1).mIsOK);
 }
 
 TEST_F(OnlineConfTest, SamplingMarksRecordsAndDelayRoutesThemToTheDelayedStream) {
     base::Random::seed(11);
     collector->setConfiguration("B01N2", base::Json::array({{{"eid", 19999}, {"cp", 50}}, {{"eid", 5001}, {"cp", 0}}}), 1);
     collector->setConfiguration("B01N5", base::Json::array({5002}), 1);
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     auto protocol = runtime()->mProtocol();
+    ASSERT_TRUE(protocol);
     env.runUntilIdle();
 
     runtime()->mSoftConfig()->setMIsLogFriendly(false);  // log the record lines as written
@@ -299,6 +337,14 @@ TEST_F(OnlineConfTest, SamplingMarksRecordsAndDelayRoutesThemToTheDelayedStream)
     }
     EXPECT_EQ(sampled, written + 1);
     EXPECT_EQ(unmarked, 0);
+    // Every skipped event left one warning through the SDK's logger.
+    const std::vector<std::string> lines = log.lines();
+    auto skips = [&](const std::string& id) {
+        return std::count(lines.begin(), lines.end(),
+                          "\n***** UTEngine <warn> ***** DoTrace :: (eid:" + id + ")Skip By EventStrategier");
+    };
+    EXPECT_EQ(skips("19999"), 100 - written);
+    EXPECT_EQ(skips("5001"), 1);
 }
 
 }  // namespace

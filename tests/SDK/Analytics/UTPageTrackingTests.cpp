@@ -170,7 +170,9 @@ TEST_F(PageTrackingTest, TimedAndCustomEvents) {
     UT::commitEventEnd("a-b");
     settle();
     // An end stamped before its begin lasts 0 ms.
-    auto exec = UT::getExecProxy()->mExec();
+    auto proxy = UT::getExecProxy();
+    ASSERT_TRUE(proxy && proxy->mExec());
+    auto exec = proxy->mExec();
     exec->commitEventBegin("clock", nullptr, 10'000);
     exec->commitEventEnd("clock", nullptr, 9'000);
     deliver();

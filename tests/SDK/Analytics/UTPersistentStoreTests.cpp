@@ -37,6 +37,8 @@ TEST(UTPersistentFileTest, SavesAndReloadsAPlist) {
     ASSERT_TRUE(store->save());
 
     auto again = UTPersistentFile::createWithFile(".UTSystemConfig/deep", "UTPackage");
+
+    ASSERT_TRUE(again);
     EXPECT_EQ(again->allKeys(), (std::vector<std::string>{"k", "bytes"}));
     EXPECT_EQ(again->objectForKey("k"), base::Json("v"));
     EXPECT_EQ(base::dataFromJson(*again->objectForKey("bytes")), (base::Data{1, 2, 3}));
@@ -53,6 +55,8 @@ TEST(UTPersistentFileTest, DamagedFileIsSetAsideAndStoreKeepsWorking) {
     base::writeFileAtomically(folder + "/UTConfCache", std::string_view("not a plist"));
 
     auto store = UTPersistentFile::createWithFile(".UTSystemConfig", "UTConfCache");
+
+    ASSERT_TRUE(store);
     EXPECT_TRUE(store->allKeys().empty());
     EXPECT_TRUE(base::fileExists(folder + "/UTConfCache.corrupt"));
     store->setObject("1", "a");
@@ -63,6 +67,7 @@ TEST(UTPersistentFileTest, DamagedFileIsSetAsideAndStoreKeepsWorking) {
 TEST(UTPersistentConfTest, NewDeviceCommitWritesKeychainAndFile) {
     EXPECT_EQ(UTPersistentConf::initWithIdentifier(""), nullptr);
     auto conf = UTPersistentConf::initWithIdentifier("Pelmo");
+    ASSERT_TRUE(conf);
     EXPECT_FALSE(conf->objectForKey("a"));
     conf->setObject("id-a", "a");
     EXPECT_EQ(keychainCopy("Pelmo"), base::Json::object());  // not yet committed
@@ -73,11 +78,13 @@ TEST(UTPersistentConfTest, NewDeviceCommitWritesKeychainAndFile) {
 
 TEST(UTPersistentConfTest, KeychainCopyWinsAndRewritesTheFile) {
     auto first = UTPersistentConf::initWithIdentifier("Pelmo");
+    ASSERT_TRUE(first);
     first->setObject("keychain", "a");
     first->commit();
     // The file now disagrees with the keychain.
     base::Plist::writeFile(confFile("Pelmo"), base::Json{{"a", "file"}, {"b", "x"}});
     auto second = UTPersistentConf::initWithIdentifier("Pelmo");
+    ASSERT_TRUE(second);
     EXPECT_EQ(second->objectForKey("a"), base::Json("keychain"));
     EXPECT_FALSE(second->objectForKey("b"));
     EXPECT_EQ(base::Plist::readFile(confFile("Pelmo")), (base::Json{{"a", "keychain"}}));
@@ -85,6 +92,7 @@ TEST(UTPersistentConfTest, KeychainCopyWinsAndRewritesTheFile) {
     // The app's files are removed while the keychain item stays.
     base::removeItem(base::Sandbox::documents() + "/.UTSystemConfig");
     auto third = UTPersistentConf::initWithIdentifier("Pelmo");
+    ASSERT_TRUE(third);
     EXPECT_EQ(third->objectForKey("a"), base::Json("keychain"));
     EXPECT_EQ(base::Plist::readFile(confFile("Pelmo")), (base::Json{{"a", "keychain"}}));
 }
@@ -93,6 +101,7 @@ TEST(UTPersistentConfTest, EmptyKeychainIsRefilledFromTheFile) {
     base::createDirectories(base::Sandbox::documents() + "/.UTSystemConfig");
     base::Plist::writeFile(confFile("K_12345"), base::Json{{"IDX", 7}});
     auto conf = UTPersistentConf::initWithIdentifier("K_12345");
+    ASSERT_TRUE(conf);
     EXPECT_EQ(conf->objectForKey("IDX"), base::Json(7));
     EXPECT_EQ(keychainCopy("K_12345"), (base::Json{{"IDX", 7}}));
 }
@@ -102,6 +111,7 @@ TEST(UTPersistentConfTest, UnreadableKeychainDataGivesAnEmptyConfiguration) {
     base::Plist::writeFile(confFile("Pelmo"), base::Json{{"a", "file"}});
     base::Keychain::shared()->set(UTPersistentConf::kKeychainService, "Pelmo", {'x', 'y'});
     auto conf = UTPersistentConf::initWithIdentifier("Pelmo");
+    ASSERT_TRUE(conf);
     EXPECT_FALSE(conf->objectForKey("a"));
     conf->setObject("new", "c");
     conf->commit();
@@ -111,7 +121,9 @@ TEST(UTPersistentConfTest, UnreadableKeychainDataGivesAnEmptyConfiguration) {
 
 TEST(UTPersistentConfTest, CommitWithoutChangesWritesOnlyWhenAlwaysSyncIsSet) {
     auto common = UTPersistentConf::initWithIdentifier("K_12345");
+    ASSERT_TRUE(common);
     auto device = UTPersistentConf::initWithIdentifier("Pelmo");
+    ASSERT_TRUE(device);
     device->setMAlwaysSyncWhenCommit(true);
     common->setObject(1, "IDX");
     device->setObject("x", "a");

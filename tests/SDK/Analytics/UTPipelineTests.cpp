@@ -42,10 +42,12 @@ struct PipelineTest : analytics_test::CollectorTest {
     void start(const std::string& key, const std::string& uploadUrl) {
         engine = std::make_unique<UTEngine>();
         engine->preStart();
+        ASSERT_TRUE(runtime() && runtime()->mSoftConfig() && runtime()->mVariables());
         runtime()->mSoftConfig()->setMAppKey(key);
         runtime()->mSoftConfig()->setMAppSecret(UTBuiltInSettings::appSecret());
         runtime()->mVariables()->setMUploadUrl(uploadUrl);
         ASSERT_TRUE(engine->start());
+        ASSERT_TRUE(runtime()->mProtocol() && runtime()->mDataUploader() && runtime()->mExecProxy());
         env.runUntilIdle();
     }
     void start() { start(appKey, collectorUrl()); }
@@ -79,7 +81,7 @@ struct PipelineTest : analytics_test::CollectorTest {
 
 TEST_F(PipelineTest, SessionHeaderNamesDeviceAppAndSession) {
     base::Device::update([](base::DeviceFacts& facts) { facts.carrier.reset(); });
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     runtime()->mExecProxy()->commitEvent(std::string("Page_Home"), 19999, std::string("ev"),
                                          std::nullopt, std::nullopt, nullptr);
     deliver();
@@ -108,7 +110,7 @@ TEST_F(PipelineTest, SessionHeaderNamesDeviceAppAndSession) {
 }
 
 TEST_F(PipelineTest, RealTimeDebugPutsTheMacAddressInTheHeaderAndUploadsEachRecord) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     runtime()->mVariables()->setMRealTimeDebug(true);
     runtime()->mProtocol()->refreshSessionData();
     auto proxy = runtime()->mExecProxy();
@@ -121,7 +123,7 @@ TEST_F(PipelineTest, RealTimeDebugPutsTheMacAddressInTheHeaderAndUploadsEachReco
 }
 
 TEST_F(PipelineTest, AccountChangesWriteLoginAndLogoutEvents) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     auto proxy = runtime()->mExecProxy();
     for (const char* nick : {"alice", "alice", "bob", ""})
         proxy->updateUserAccount(nick, nullptr);
@@ -140,7 +142,7 @@ TEST_F(PipelineTest, AccountChangesWriteLoginAndLogoutEvents) {
 }
 
 TEST_F(PipelineTest, LongLoginNickIsKeptOnlyForWhiteListedKeys) {
-    start("not-listed", collectorUrl());
+    ASSERT_NO_FATAL_FAILURE(start("not-listed", collectorUrl()));
     runtime()->mExecProxy()->updateUserAccount("carol", nullptr);
     env.runUntilIdle();
     EXPECT_EQ(runtime()->mSession()->mUsernick(), "carol");
@@ -149,12 +151,12 @@ TEST_F(PipelineTest, LongLoginNickIsKeptOnlyForWhiteListedKeys) {
 }
 
 TEST_F(PipelineTest, LogoutAtStopIsNotLost) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     runtime()->mExecProxy()->updateUserAccount("dave", nullptr);
     env.runUntilIdle();
     stop();
     // What the stop stage packed waits in the store; the next run delivers it.
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     deliver();
     auto logouts = received(1008);
     ASSERT_EQ(logouts.size(), 1u);
@@ -164,7 +166,7 @@ TEST_F(PipelineTest, LogoutAtStopIsNotLost) {
 // A run whose uploads fail keeps its packages; the next run (a second runtime over the same
 // sandbox folder) uploads them, and the record index goes on where it stopped.
 TEST_F(PipelineTest, ARestartUploadsWhatAnEarlierRunStored) {
-    start(appKey, "http://127.0.0.1:1/ut/rest/ur");
+    ASSERT_NO_FATAL_FAILURE(start(appKey, "http://127.0.0.1:1/ut/rest/ur"));
     auto proxy = runtime()->mExecProxy();
     for (const char* name : {"first", "second", "third"})
         proxy->commitEvent(std::string("P"), 19999, std::string(name), std::nullopt, std::nullopt, nullptr);
@@ -173,7 +175,7 @@ TEST_F(PipelineTest, ARestartUploadsWhatAnEarlierRunStored) {
     stop();
     EXPECT_TRUE(collector->uploads().empty());
 
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     EXPECT_GE(runtime()->mTracer()->mIdx(), idxAtStop);
     proxy = runtime()->mExecProxy();
     proxy->commitEvent(std::string("P"), 19999, std::string("fourth"), std::nullopt, std::nullopt, nullptr);

@@ -81,6 +81,7 @@ TEST_F(RecordManagerTest, WindowBoundsTheBatchButAnOversizedPackageGoesAlone) {
 TEST_F(RecordManagerTest, DelayedPackagesWaitWhileDelayModeIsOn) {
     auto runtime = std::make_shared<UTRuntime>();
     runtime->create();
+    ASSERT_TRUE(runtime->mVariables());
     store->setMRuntime(runtime);
     std::string delayed = save(5, 10, true);
     runtime->mVariables()->setMIsDelay(true);
@@ -88,7 +89,9 @@ TEST_F(RecordManagerTest, DelayedPackagesWaitWhileDelayModeIsOn) {
     ASSERT_TRUE(batch);
     EXPECT_TRUE(batch->mData().empty());
     runtime->mVariables()->setMIsDelay(false);
-    EXPECT_EQ(store->nextPackedPackage(4000)->mHandles(), std::vector<std::string>{delayed});
+    batch = store->nextPackedPackage(4000);
+    ASSERT_TRUE(batch);
+    EXPECT_EQ(batch->mHandles(), std::vector<std::string>{delayed});
 }
 
 TEST_F(RecordManagerTest, ReleaseRemovesOnlyTheBatchAndPersists) {
@@ -105,6 +108,7 @@ TEST_F(RecordManagerTest, ReleaseRemovesOnlyTheBatchAndPersists) {
 // A store left by an earlier run above the limit is cleaned at start.
 TEST_F(RecordManagerTest, StartCleansTheOldestQuarterOfLowLevels) {
     auto file = UTPersistentFile::createWithFile(".UTSystemConfig", "UTPackage");
+    ASSERT_TRUE(file);
     std::vector<std::string> keys;
     for (int i = 0; i < 60; ++i) {
         std::string key = "Res_5_" + std::to_string(1700000000 + i) + "_" + std::to_string(i);
@@ -120,6 +124,7 @@ TEST_F(RecordManagerTest, StartCleansTheOldestQuarterOfLowLevels) {
 
 TEST_F(RecordManagerTest, HighLevelsOnlyAreEmptiedWhenOverTheLimit) {
     auto file = UTPersistentFile::createWithFile(".UTSystemConfig", "UTPackage");
+    ASSERT_TRUE(file);
     for (int i = 0; i < 60; ++i)
         file->setObject(base::jsonFromData(base::Data(5120, 1)),
                         "Res_8_" + std::to_string(1700000000 + i) + "_1");

@@ -11,6 +11,7 @@
 #include "base/AppLog.h"
 #include "SDK/Analytics/UTCookieHelper.h"
 #include "SDK/Analytics/UTExec.h"
+#include "SDK/Analytics/UTLogger.h"
 #include "SDK/Analytics/UTModuleManager.h"
 #include "SDK/Analytics/UTNavigationDelegateHelper.h"
 #include "SDK/Analytics/UTSoftConfig.h"
@@ -205,6 +206,11 @@ struct AnalyticsCookieTest : analytics_test::RunningSdkTest {
             if (c.name == name) return c;
         return std::nullopt;
     }
+    // The cookie's value, or none: safe to compare inside an expectation.
+    std::optional<std::string> cookieValue(const std::string& url, const std::string& name) {
+        auto found = cookie(url, name);
+        return found ? std::optional<std::string>(found->value) : std::nullopt;
+    }
     static net::Cookie makeCookie(std::string name, std::string value, std::string domain) {
         net::Cookie c;
         c.name = std::move(name);
@@ -236,8 +242,8 @@ TEST_F(AnalyticsCookieTest, StartReplacesTheAnalyticsCookiesAndSetsTheSessionOnT
     helper->start();
     EXPECT_FALSE(cookie("http://shop.example/", "utkey"));
     EXPECT_FALSE(cookie("http://www.elsewhere.example/", "utsid"));
-    EXPECT_EQ(cookie("http://shop.example/", "session")->value, "keep");
-    EXPECT_EQ(cookie(sites[0] + "/", "utsid")->value, sid);
+    EXPECT_EQ(cookieValue("http://shop.example/", "session"), "keep");
+    EXPECT_EQ(cookieValue(sites[0] + "/", "utsid"), sid);
 
     // Without a session id nothing is set.
     jar->deleteAllCookies();
@@ -249,19 +255,22 @@ TEST_F(AnalyticsCookieTest, StartReplacesTheAnalyticsCookiesAndSetsTheSessionOnT
 TEST_F(AnalyticsCookieTest, PairsArePercentEncodedAndMergedIntoTheUrlsCookie) {
     const std::string url = "http://shop.example/item?id=1";
     UT::updateUTCookie(url, base::Json{{"a key", "v 1"}, {"b", "2"}});
-    EXPECT_EQ(cookie(url, "utkey")->value, "a%20key=v%201,b=2");
+    EXPECT_EQ(cookieValue(url, "utkey"), "a%20key=v%201,b=2");
     UT::updateUTCookie(url, base::Json{{"b", "3"}, {"c", "x/y"}});
-    EXPECT_EQ(cookie(url, "utkey")->value, "a%20key=v%201,b=3,c=x%2Fy");
+    EXPECT_EQ(cookieValue(url, "utkey"), "a%20key=v%201,b=3,c=x%2Fy");
     EXPECT_FALSE(cookie("http://other.example/", "utkey"));
 
+    UTLogger::setDebug(true);
     base::AppLogCapture log;
     UT::updateUTCookie("", base::Json{{"a", "1"}});
     UT::updateUTCookie(url, base::Json::object());
     UT::updateUTSIDToCookie("");
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"updateUTCookie: Url and dict can't be empty.",
-                                                     "updateUTCookie: Url and dict can't be empty.",
-                                                     "UpdateUTSIDToCookie: Url can't be empty."}));
-    EXPECT_EQ(cookie(url, "utkey")->value, "a%20key=v%201,b=3,c=x%2Fy");
+    UTLogger::setDebug(false);
+    const std::string head = "\n***** UTEngine <error> ***** ";
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{head + "updateUTCookie :: Url and dict can't be empty.",
+                                                     head + "updateUTCookie :: Url and dict can't be empty.",
+                                                     head + "UpdateUTSIDToCookie :: Url can't be empty."}));
+    EXPECT_EQ(cookieValue(url, "utkey"), "a%20key=v%201,b=3,c=x%2Fy");
 }
 
 TEST_F(AnalyticsCookieTest, AWebPageShownInTheAppCarriesTheAnalyticsCookies) {
@@ -271,7 +280,7 @@ TEST_F(AnalyticsCookieTest, AWebPageShownInTheAppCarriesTheAnalyticsCookies) {
     jar->deleteAllCookies();
     UT::updateUTSIDToCookie(url);
     UT::updateUTCookie(url, base::Json{{"spm", "a.b"}});
-    EXPECT_EQ(cookie(UTBuiltInSettings::cookieUrls().back() + "/", "utsid")->value, UT::utsid().value_or(""))
+    EXPECT_EQ(cookieValue(UTBuiltInSettings::cookieUrls().back() + "/", "utsid"), UT::utsid().value_or(""))
         << "the log site gets the session too";
 
     auto webView = ui::WebView::create();

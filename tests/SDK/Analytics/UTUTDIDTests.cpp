@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "base/AppSettings.h"
+#include "SDK/Analytics/UT.h"
 #include "SDK/Analytics/UTBaseUtils.h"
+#include "SDK/Analytics/UTDevice.h"
 #include "SDK/Analytics/UTIntUtils.h"
+#include "SDK/Analytics/UTPersistentConf.h"
 #include "SDK/Analytics/UTStringUtils.h"
 #include "SDK/Analytics/UTTypeConvert.h"
 #include "SDK/Analytics/UTUTDID.h"
@@ -66,7 +69,9 @@ TEST(UTUTDIDTest, StorageNamesFollowThePositiveTextHashes) {
     EXPECT_EQ(utdid.privateKey(), "PK_455469921");
     EXPECT_EQ(utdid.filePath(), Places::filePath());
     ASSERT_TRUE(base::Pasteboard::withName("D_518825059", false));
-    EXPECT_TRUE(base::Pasteboard::withName("D_518825059", false)->persistent());
+    auto board = base::Pasteboard::withName("D_518825059", false);
+    ASSERT_TRUE(board);
+    EXPECT_TRUE(board->persistent());
 }
 
 TEST(UTUTDIDTest, FreshDeviceMakesAnIdAndStoresItEverywhere) {
@@ -107,6 +112,30 @@ TEST(UTUTDIDTest, PasteboardOnlyCopySpreadsToDefaultsAndFile) {
     EXPECT_EQ(Places::defaultsCopy(), packed);
     EXPECT_EQ(Places::fileCopy(), packed);
     EXPECT_EQ(utdid.value(), idText(record));
+}
+
+// A package without the id's key material cannot make an id: both ways of asking fall back
+// to the packed copy in the device configuration, and give the same answer.
+TEST(UTUTDIDTest, UTDeviceGivesTheFacadesIdWithItsFallback) {
+    base::Json settings = base::AppSettings::all();
+    ASSERT_TRUE(settings.contains("analyticsDeviceId"));
+    settings["analyticsDeviceId"].erase("hmacKey");  // the storage seed stays
+    const std::string package = base::Sandbox::root() + "/package-without-key";
+    ASSERT_TRUE(base::createDirectories(package));
+    ASSERT_TRUE(base::writeFileAtomically(package + "/app_config.json", base::dumpJson(settings)));
+    base::Sandbox::setBundle(package);
+    ASSERT_FALSE(UTUTDID().value());
+
+    base::Data record = makeRecord(0x5a);
+    auto packed = UTUTDIDHelper().pack(record);
+    ASSERT_TRUE(packed);
+    auto conf = UTPersistentConf::initWithIdentifier("Pelmo");
+    ASSERT_TRUE(conf);
+    conf->setObject(base::jsonFromData(*packed), "c");
+    conf->commit();
+
+    EXPECT_EQ(UTDevice::utdid(), idText(record));
+    EXPECT_EQ(UT::utdid(), idText(record));
 }
 
 TEST(UTUTDIDTest, DefaultsCopyWinsOverADifferentPasteboardCopy) {

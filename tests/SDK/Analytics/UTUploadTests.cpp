@@ -150,6 +150,7 @@ struct UploadTest : ::testing::Test {
         ASSERT_TRUE(server.start()) << server.error();
         collector = dynamic_cast<sandbox::AnalyticsCollectorRoad*>(server.road("analytics"));
         ASSERT_TRUE(collector);
+        ASSERT_TRUE(protocol->mRecordManager() && protocol->mMainWritter());
         soft->setMAppKey(appKey);
         soft->setMAppSecret(UTBuiltInSettings::appSecret());
         soft->setMChannel("test channel");
