@@ -5,6 +5,7 @@
 
 #include "Assist/Utf8Chars.h"
 #include "base/AppLog.h"
+#include "base/Utf16.h"
 
 namespace NSStringKVSDKHTMLEntities {
 namespace {
@@ -45,16 +46,6 @@ std::optional<char32_t> scanCodePoint(std::string_view text, size_t& at, bool he
 
 // At most this many bytes of a malformed entity are quoted in the log.
 constexpr size_t kMostQuotedBytes = 32;
-
-// The first `limit` bytes of the text, cut back to a whole UTF-8 character.
-std::string_view quoted(std::string_view text, size_t limit) {
-    if (text.size() <= limit)
-        return text;
-    size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return text.substr(0, end);
-}
 
 const std::pair<std::string_view, std::string_view> kNamedEntities[] = {
     {"&amp;", "&"},  {"&apos;", "'"}, {"&quot;", "\""},    {"&lt;", "<"},
@@ -112,7 +103,7 @@ std::string stringByDecodingHTMLEntities(std::string_view self) {
         result.append(hex ? "&#x" : "&#");
         result.append(unread);
         if (malformed++ == 0) {
-            firstMalformed = std::string(hex ? "x" : "") + std::string(quoted(unread, kMostQuotedBytes));
+            firstMalformed = std::string(hex ? "x" : "") + std::string(base::utf8Prefix(unread, kMostQuotedBytes));
             if (firstMalformed.size() < (hex ? 1 : 0) + unread.size())
                 firstMalformed += "...";
         }

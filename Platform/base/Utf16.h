@@ -41,6 +41,9 @@ std::size_t utf8ToUtf16Offset(std::string_view utf8, std::size_t bytes);
 Utf16Range utf16RangeToUtf8(std::string_view utf8, Utf16Range units);
 Utf16Range utf8RangeToUtf16(std::string_view utf8, Utf16Range bytes);
 
+// The longest start of the text of at most `maxBytes` bytes that does not split a character.
+std::string_view utf8Prefix(std::string_view utf8, std::size_t maxBytes);
+
 // Conversions; ill-formed input becomes U+FFFD.
 std::u16string utf8ToUtf16(std::string_view utf8);
 std::string utf16ToUtf8(std::u16string_view utf16);

@@ -26,24 +26,23 @@ base::RecursiveLock& commitEventLock() {
 
 }  // namespace
 
+UTExec::Text UTExec::currentPageName() {
+    auto runtime = mRuntime();
+    auto session = runtime ? runtime->mSession() : nullptr;
+    if (!session) return std::nullopt;
+    auto name = session->mCurrentPageName();
+    if (name.empty()) return std::nullopt;
+    return name;
+}
+
 bool UTExec::commitEvent(const Text& page, int32_t eventId, const Text& arg1, const Text& arg2,
                          const Text& arg3, const base::Json& args, int64_t timestamp) {
     std::lock_guard guard(commitEventLock());
-    // Looked up only for events that need the current page.
-    auto currentPage = [this]() -> Text {
-        auto runtime = mRuntime();
-        auto session = runtime ? runtime->mSession() : nullptr;
-        if (!session) return std::nullopt;
-        auto name = session->mCurrentPageName();
-        if (name.empty()) return std::nullopt;
-        return name;
-    };
-
     Text resolved = page;
-    if (!resolved) resolved = currentPage();
+    if (!resolved) resolved = currentPageName();
     if (UTStringUtils::isEmpty(resolved)) resolved = std::string("Page_Undefined");
     // A crash event names the page the shopper was on.
-    if (eventId == 1) resolved = currentPage();
+    if (eventId == 1) resolved = currentPageName();
     commitOnPage(resolved, eventId, arg1, arg2, arg3, args, timestamp);
     return true;
 }
@@ -60,13 +59,7 @@ void UTExec::commitOnPage(const Text& resolved, int32_t eventId, const Text& arg
                           const Text& arg3, const base::Json& args, int64_t timestamp,
                           CurrentPage fallback) {
     auto currentPage = [&]() -> Text {
-        if (fallback == CurrentPage::NotTaken) return std::nullopt;
-        auto runtime = mRuntime();
-        auto session = runtime ? runtime->mSession() : nullptr;
-        if (!session) return std::nullopt;
-        auto name = session->mCurrentPageName();
-        if (name.empty()) return std::nullopt;
-        return name;
+        return fallback == CurrentPage::NotTaken ? std::nullopt : currentPageName();
     };
     if (!UTTraceUtils::isTraceOK(resolved, arg1, arg2, arg3, args)) {
         // The fields themselves stay out of the log line: they may carry user data.

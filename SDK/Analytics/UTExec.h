@@ -128,6 +128,8 @@ protected:
 
 private:
     enum class CurrentPage { Taken, NotTaken };
+    // The session's current page name; none without a session or a page.
+    Text currentPageName();
     // Traces the event on `page`; without one, on the session's current page (unless not
     // taken), else logs that there is no page.
     void commitOnPage(const Text& page, int32_t eventId, const Text& arg1, const Text& arg2,

@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include "SDK/Analytics/UTLogger.h"
+#include "base/Data.h"
 #include "base/FileManager.h"
 
 namespace {
@@ -17,29 +18,15 @@ constexpr char kHead[] = "UTPKJNL1";
 constexpr size_t kEntryFixed = 1 + 2 + 4;  // kind, key length, value length
 constexpr size_t kMaxKeyLength = 0xFFFF;
 
-void appendU16(base::Data& out, size_t value) {
-    out.push_back(static_cast<uint8_t>(value >> 8));
-    out.push_back(static_cast<uint8_t>(value));
-}
-
-void appendU32(base::Data& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<uint8_t>(value >> shift));
-}
-
-uint32_t readU32(const uint8_t* at) {
-    return (uint32_t{at[0]} << 24) | (uint32_t{at[1]} << 16) | (uint32_t{at[2]} << 8) | at[3];
-}
-
 void encode(base::Data& out, const UTPackageJournal::Change& entry) {
     const size_t start = out.size();
     out.push_back(entry.put ? 'P' : 'R');
-    appendU16(out, entry.key.size());
-    appendU32(out, entry.put ? static_cast<uint32_t>(entry.value.size()) : 0u);
+    base::appendBigEndian16(out, entry.key.size());
+    base::appendBigEndian32(out, entry.put ? static_cast<uint32_t>(entry.value.size()) : 0u);
     out.insert(out.end(), entry.key.begin(), entry.key.end());
     if (entry.put)
         out.insert(out.end(), entry.value.begin(), entry.value.end());
-    appendU32(out, static_cast<uint32_t>(crc32(0L, out.data() + start,
+    base::appendBigEndian32(out, static_cast<uint32_t>(crc32(0L, out.data() + start,
                                                static_cast<uInt>(out.size() - start))));
 }
 
@@ -53,14 +40,14 @@ uint64_t decode(const base::Data& bytes, std::vector<UTPackageJournal::Entry>* e
         const uint8_t* entry = bytes.data() + at;
         const char kind = static_cast<char>(entry[0]);
         const size_t keyLength = (size_t{entry[1]} << 8) | entry[2];
-        const size_t valueLength = readU32(entry + 3);
+        const size_t valueLength = base::readBigEndian32(entry + 3);
         if ((kind != 'P' && kind != 'R') || keyLength == 0)
             break;
         const size_t bodyLength = kEntryFixed + keyLength;
         if (bytes.size() - at < bodyLength + 4 || valueLength > bytes.size() - at - bodyLength - 4)
             break;
         const size_t total = bodyLength + valueLength + 4;
-        const uint32_t check = readU32(entry + total - 4);
+        const uint32_t check = base::readBigEndian32(entry + total - 4);
         if (check != static_cast<uint32_t>(crc32(0L, entry, static_cast<uInt>(total - 4))))
             break;
         if (entries) {

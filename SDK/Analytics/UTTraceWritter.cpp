@@ -7,30 +7,12 @@
 #include "SDK/Analytics/UTBuiltInSettings.h"
 #include "SDK/Analytics/UTLogger.h"
 #include "SDK/Analytics/UTRecordManager.h"
+#include "base/Data.h"
+#include "base/Utf16.h"
 
 namespace {
 
 constexpr size_t kMaxField = 32767;  // the length fields are read as signed 16-bit values
-
-void appendU16(base::Data& out, size_t value) {
-    out.push_back(static_cast<uint8_t>(value >> 8));
-    out.push_back(static_cast<uint8_t>(value));
-}
-
-void appendU32(base::Data& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<uint8_t>(value >> shift));
-}
-
-// Cuts UTF-8 text to at most `limit` bytes without splitting a character.
-std::string cutUtf8(const std::string& text, size_t limit) {
-    if (text.size() <= limit)
-        return text;
-    size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return text.substr(0, end);
-}
 
 }  // namespace
 
@@ -70,7 +52,7 @@ bool UTTraceWritter::writeTrace(const std::string& text) {
     if (record.size() > kMaxRecordLength) {
         UTLogger::w(1, "WriteTrace", "Record of %zu bytes cut to %zu.", record.size(),
                     kMaxRecordLength);
-        cut = cutUtf8(text, kMaxRecordLength);
+        cut = std::string(base::utf8Prefix(text, kMaxRecordLength));
         record = cut;
     }
     std::lock_guard guard(lock_);
@@ -81,7 +63,7 @@ bool UTTraceWritter::writeTrace(const std::string& text) {
         packed = true;
     }
     recordStarts_.push_back(mTracesBuffer.size());
-    appendU16(mTracesBuffer, record.size());
+    base::appendBigEndian16(mTracesBuffer, record.size());
     mTracesBuffer.insert(mTracesBuffer.end(), record.begin(), record.end());
     return packed;
 }
@@ -158,7 +140,7 @@ std::optional<base::Data> UTTraceWritter::packRecords(size_t first, size_t last)
 
     // The stream's parts are compressed where they lie, without being copied together.
     base::Data sessionLength;
-    appendU16(sessionLength, mSessionBuffer.size());
+    base::appendBigEndian16(sessionLength, mSessionBuffer.size());
     const std::span<const uint8_t> parts[] = {
         sessionLength, mSessionBuffer, std::span<const uint8_t>(mTracesBuffer).subspan(begin, recordsLength)};
     // Compressed into a buffer kept between packages, then copied out at its exact size:
@@ -170,10 +152,10 @@ std::optional<base::Data> UTTraceWritter::packRecords(size_t first, size_t last)
     UTLogger::d(1, "RPSeq", "%u", mPackageSequence);
     base::Data package;
     package.reserve(kHeaderLength + compressedLength);
-    appendU32(package, mPackageSequence++);
-    appendU16(package, compressedLength);
-    appendU16(package, rawLength);
-    appendU16(package, static_cast<uint16_t>(mRecordCount));
+    base::appendBigEndian32(package, mPackageSequence++);
+    base::appendBigEndian16(package, compressedLength);
+    base::appendBigEndian16(package, rawLength);
+    base::appendBigEndian16(package, static_cast<uint16_t>(mRecordCount));
     package.resize(kHeaderLength, 0);
     package.insert(package.end(), mPackBuffer.begin() + kHeaderLength,
                    mPackBuffer.begin() + static_cast<ptrdiff_t>(kHeaderLength + compressedLength));

@@ -71,5 +71,13 @@ TEST(Utf16, ConversionsRoundTripAndReplaceBadInput) {
     EXPECT_EQ(utf8ToUtf16(""), u"");
 }
 
+TEST(Utf16, Utf8PrefixNeverSplitsACharacter) {
+    // kMixed is "a" (1 byte), 中 (3), 😀 (4), "b" (1).
+    const std::pair<std::size_t, std::string_view> cases[] = {
+        {0, ""}, {1, "a"}, {3, "a"}, {4, "a中"}, {7, "a中"}, {8, "a中😀"}, {9, kMixed}, {100, kMixed}};
+    for (const auto& [limit, expected] : cases)
+        EXPECT_EQ(utf8Prefix(kMixed, limit), expected) << limit;
+}
+
 }  // namespace
 }  // namespace base
