@@ -26,6 +26,7 @@
 #include "sandbox/AnalyticsCollectorRoad.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/GatewayRoad.h"
+#include "support/Sanitizers.h"
 
 namespace {
 
@@ -473,7 +474,9 @@ TEST_F(BadClientTest, OversizeBodiesAreRefusedWithoutBeingKept) {
     }
     const long peak = statusKB("VmHWM");
     ASSERT_GT(before, 0);
-    EXPECT_LT(peak - before, 12 * 1024) << "kB more at the peak";
+    // A sanitizer's allocator keeps freed memory in quarantine, so the peak says nothing there.
+    if (!test::underSanitizer())
+        EXPECT_LT(peak - before, 12 * 1024) << "kB more at the peak";
     EXPECT_TRUE(gateway->calls().empty());
     EXPECT_TRUE(appServer->calls().empty());
     EXPECT_TRUE(analytics->uploads().empty());
