@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -71,8 +72,12 @@ TEST(ImageCodec, LowerQualityMakesSmallerLossyFiles) {
     ui::Bitmap picture = gradient(120, 90, false);
     for (int i = 0; i < 30 * 90; ++i)  // some detail for the encoders to throw away
         picture.setPixel((i * 7919) % 120, (i * 104729) % 90, {static_cast<uint8_t>(i), 0, 200, 255});
-    EXPECT_LT(ui::encodeJPEG(picture, 0.2)->size(), ui::encodeJPEG(picture, 0.95)->size());
-    EXPECT_LT(ui::encodeWebP(picture, 0.2)->size(), ui::encodeWebP(picture, 0.95)->size());
+    const std::optional<base::Data> files[] = {ui::encodeJPEG(picture, 0.2), ui::encodeJPEG(picture, 0.95),
+                                               ui::encodeWebP(picture, 0.2), ui::encodeWebP(picture, 0.95)};
+    for (const auto& file : files)
+        ASSERT_TRUE(file);
+    EXPECT_LT(files[0]->size(), files[1]->size());
+    EXPECT_LT(files[2]->size(), files[3]->size());
 }
 
 TEST(ImageCodec, EncodersRefuseAnEmptyBitmap) {
@@ -87,7 +92,9 @@ TEST(ImageCodec, DamagedAndTruncatedFilesDoNotDecode) {
     ui::Bitmap picture = gradient(64, 48, false);
     for (const auto& trip : kRoundTrips) {
         SCOPED_TRACE(trip.name);
-        base::Data file = *trip.encode(picture);
+        std::optional<base::Data> encoded = trip.encode(picture);
+        ASSERT_TRUE(encoded);
+        base::Data file = *encoded;
         auto cut = [&](double fraction) {
             return base::Data(file.begin(), file.begin() + static_cast<long>(file.size() * fraction));
         };
@@ -116,7 +123,9 @@ TEST(ImageCodec, DamagedAndTruncatedFilesDoNotDecode) {
 
 // A JPEG whose frame header claims 65535 x 65535 pixels is refused before any allocation.
 TEST(ImageCodec, AbsurdDimensionsAreRefused) {
-    base::Data file = *ui::encodeJPEG(gradient(16, 16, false), 0.8);
+    std::optional<base::Data> encoded = ui::encodeJPEG(gradient(16, 16, false), 0.8);
+    ASSERT_TRUE(encoded);
+    base::Data file = *encoded;
     bool patched = false;
     for (size_t i = 0; i + 8 < file.size() && !patched; ++i) {
         if (file[i] == 0xFF && file[i + 1] == 0xC0) {  // SOF0: length(2) precision(1) height(2) width(2)

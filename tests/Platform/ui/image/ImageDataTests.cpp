@@ -29,7 +29,8 @@ TEST(ImageData, BitmapAndPngRoundTripsKeepThePixels) {
 
     // Straight alpha back from premultiplied words: opaque pixels exactly, fully transparent
     // ones as transparent black, the rest within the rounding that alpha allows.
-    ui::Bitmap back = image->bitmap();
+    ui::Bitmap back;
+    ASSERT_NO_FATAL_FAILURE(imagetest::pixelsOf(image, 41, 23, back));
     for (int y = 0; y < 23; ++y) {
         for (int x = 0; x < 41; ++x) {
             ui::Rgba want = original.pixel(x, y), got = back.pixel(x, y);
@@ -59,22 +60,32 @@ TEST(ImageData, BitmapAndPngRoundTripsKeepThePixels) {
 TEST(ImageData, JpegRoundTripIsCloseAndFollowsQuality) {
     ui::Bitmap original = gradient(64, 40, false);
     auto image = ui::Image::withBitmap(original);
+    ASSERT_TRUE(image);
     std::optional<base::Data> jpeg = image->jpegData(0.9);
     ASSERT_TRUE(jpeg);
     EXPECT_EQ(ui::sniffImageFormat(*jpeg), ui::ImageFormat::JPEG);
     auto decoded = ui::Image::withData(*jpeg);
     ASSERT_TRUE(decoded);
     ASSERT_EQ(decoded->size(), (ui::Size{64, 40}));
-    ui::Bitmap back = decoded->bitmap();
+    ui::Bitmap back;
+    ASSERT_NO_FATAL_FAILURE(imagetest::pixelsOf(decoded, 64, 40, back));
     double error = 0;
     for (size_t i = 0; i < back.pixels.size(); ++i)
         error += std::abs(int(back.pixels[i]) - int(original.pixels[i]));
     EXPECT_LT(error / back.pixels.size(), 3);
-    EXPECT_LT(image->jpegData(0.1)->size(), image->jpegData(1.0)->size());
+    std::optional<base::Data> low = image->jpegData(0.1), high = image->jpegData(1.0);
+    ASSERT_TRUE(low);
+    ASSERT_TRUE(high);
+    EXPECT_LT(low->size(), high->size());
 
     // No alpha in JPEG: a half-transparent white comes out as the grey it makes over black.
     auto translucent = ui::Image::filled({8, 8}, ui::Color::white(1, 0.5));
-    ui::Rgba grey = ui::Image::withData(*translucent->jpegData(1))->bitmap().pixel(4, 4);
+    ASSERT_TRUE(translucent);
+    std::optional<base::Data> flattened = translucent->jpegData(1);
+    ASSERT_TRUE(flattened);
+    ui::Bitmap greyPixels;
+    ASSERT_NO_FATAL_FAILURE(imagetest::pixelsOf(ui::Image::withData(*flattened), 8, 8, greyPixels));
+    ui::Rgba grey = greyPixels.pixel(4, 4);
     EXPECT_NEAR(grey.r, 128, 3);
     EXPECT_NEAR(grey.g, 128, 3);
     EXPECT_EQ(grey.a, 255);
@@ -106,13 +117,13 @@ TEST(ImageData, GifGivesItsFirstFrameOnTheLogicalScreen) {
         imagetest::GifFrame second{0, 0, c.screenWidth, c.screenHeight, false, NO_TRANSPARENT_COLOR,
                                    std::vector<uint8_t>(c.screenWidth * c.screenHeight, 1)};
         base::Data gif = imagetest::writeGif(c.screenWidth, c.screenHeight, palette, {c.first, second});
+        ASSERT_FALSE(gif.empty());
         auto image = ui::Image::withData(gif, 2);
         ASSERT_TRUE(image);
         EXPECT_EQ(image->scale(), 2);
         EXPECT_EQ(image->size(), (ui::Size{c.canvasWidth / 2.0, c.canvasHeight / 2.0}));
-        ui::Bitmap pixels = image->bitmap();
-        ASSERT_EQ(pixels.width, c.canvasWidth);
-        ASSERT_EQ(pixels.height, c.canvasHeight);
+        ui::Bitmap pixels;
+        ASSERT_NO_FATAL_FAILURE(imagetest::pixelsOf(image, c.canvasWidth, c.canvasHeight, pixels));
         for (int y = 0; y < c.canvasHeight; ++y) {
             for (int x = 0; x < c.canvasWidth; ++x) {
                 int fx = x - c.first.left, fy = y - c.first.top;
@@ -131,15 +142,16 @@ TEST(ImageData, GifGivesItsFirstFrameOnTheLogicalScreen) {
 // A JPEG image is decoded straight into the image's pixels, in batches of rows: they are the
 // codec's pixels, opaque, on every row (a height that is no multiple of a batch).
 TEST(ImageData, JpegImageHasTheCodecsPixels) {
-    const base::Data file = *ui::encodeJPEG(gradient(45, 37, false), 0.9);
+    const std::optional<base::Data> encoded = ui::encodeJPEG(gradient(45, 37, false), 0.9);
+    ASSERT_TRUE(encoded);
+    const base::Data& file = *encoded;
     std::optional<ui::Bitmap> decoded = ui::decodeJPEG(file);
     ASSERT_TRUE(decoded);
     auto image = ui::Image::withData(file, 2);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), (ui::Size{22.5, 18.5}));
-    ui::Bitmap pixels = image->bitmap();
-    ASSERT_EQ(pixels.width, 45);
-    ASSERT_EQ(pixels.height, 37);
+    ui::Bitmap pixels;
+    ASSERT_NO_FATAL_FAILURE(imagetest::pixelsOf(image, 45, 37, pixels));
     EXPECT_TRUE(pixels.pixels == decoded->pixels);
     EXPECT_EQ(pixels.pixel(44, 36).a, 255);
 
@@ -154,15 +166,18 @@ TEST(ImageData, DamagedDataOfEveryFormatGivesNoImage) {
     for (size_t i = 0; i < frame.indices.size(); ++i)
         frame.indices[i] = (i * 7 / 3) % 2;
     const base::Data gif = imagetest::writeGif(32, 24, palette, {frame});
+    ASSERT_GT(gif.size(), 40u);  // the cuts below fall inside it
 
-    const std::pair<const char*, base::Data> files[] = {
-        {"PNG", *ui::encodePNG(picture)},
-        {"JPEG", *ui::encodeJPEG(picture, 0.8)},
-        {"WebP", *ui::encodeWebP(picture, 0.8)},
+    const std::pair<const char*, std::optional<base::Data>> files[] = {
+        {"PNG", ui::encodePNG(picture)},
+        {"JPEG", ui::encodeJPEG(picture, 0.8)},
+        {"WebP", ui::encodeWebP(picture, 0.8)},
         {"GIF", gif},
     };
-    for (const auto& [format, file] : files) {
+    for (const auto& [format, encoded] : files) {
         SCOPED_TRACE(format);
+        ASSERT_TRUE(encoded);
+        const base::Data& file = *encoded;
         ASSERT_TRUE(ui::Image::withData(file));
         EXPECT_FALSE(ui::Image::withData(base::Data(file.begin(), file.begin() + file.size() / 2)));
         EXPECT_FALSE(ui::Image::withData(base::Data(file.begin(), file.begin() + 12)));
@@ -185,7 +200,9 @@ TEST(ImageData, DamagedDataOfEveryFormatGivesNoImage) {
 
 TEST(ImageData, FileNameSuffixGivesTheScale) {
     const std::string folder = base::Sandbox::tmp();
-    const base::Data png = *ui::encodePNG(gradient(40, 30, false));
+    const std::optional<base::Data> encoded = ui::encodePNG(gradient(40, 30, false));
+    ASSERT_TRUE(encoded);
+    const base::Data& png = *encoded;
     const std::pair<const char*, double> cases[] = {
         {"button@2x.png", 2}, {"icon@3x.png", 3}, {"plain.png", 1}, {"bare@2x", 2}, {"odd@x.png", 1},
         {"not@2x.suffix@1x.png", 1},
@@ -210,6 +227,7 @@ TEST(ImageData, SurfacesAndFillsBecomePremultipliedArgb) {
     // An RGB24 surface is taken as opaque, whatever its unused byte holds.
     cairo_surface_t* rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 3, 2);
     auto* data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(rgb));
+    ASSERT_TRUE(data) << "cairo made no RGB24 surface";
     data[0] = 0x00123456;
     cairo_surface_mark_dirty(rgb);
     auto fromRgb = ui::Image::withSurface(rgb, 2);
@@ -238,9 +256,10 @@ TEST(ImageData, SurfacesAndFillsBecomePremultipliedArgb) {
     auto tile = imagetest::makeImage(4, 2, [](int x, int) { return x < 2 ? opaque(255, 0, 0) : opaque(0, 0, 255); }, 2);
     ui::Color pattern;
     pattern.pattern = tile;
+    ASSERT_TRUE(tile);
     auto tiled = ui::Image::filled({5, 1}, pattern, 1);
-    ASSERT_TRUE(tiled);
-    ui::Bitmap pixels = tiled->bitmap();
+    ui::Bitmap pixels;
+    ASSERT_NO_FATAL_FAILURE(imagetest::pixelsOf(tiled, 5, 1, pixels));
     for (int x = 0; x < 5; ++x)
         EXPECT_EQ(pixels.pixel(x, 0), x % 2 == 0 ? opaque(255, 0, 0) : opaque(0, 0, 255)) << x;
 }

@@ -40,11 +40,28 @@ inline ui::Rgba opaque(int r, int g, int b) {
     return {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), 255};
 }
 
-// The stored premultiplied word of a pixel (0xAARRGGBB).
+// The stored premultiplied word of a pixel (0xAARRGGBB); a failure and 0 when the image has
+// no pixels there.
 inline uint32_t word(const ui::Image& image, int x, int y) {
     cairo_surface_t* surface = image.surface();
-    const uint8_t* data = cairo_image_surface_get_data(surface);
+    const uint8_t* data = surface ? cairo_image_surface_get_data(surface) : nullptr;
+    if (!data || x < 0 || y < 0 || x >= cairo_image_surface_get_width(surface) ||
+        y >= cairo_image_surface_get_height(surface)) {
+        ADD_FAILURE() << "no stored pixel at " << x << "," << y;
+        return 0;
+    }
     return reinterpret_cast<const uint32_t*>(data + y * cairo_image_surface_get_stride(surface))[x];
+}
+
+// The pixels of `image`, which must exist and be `width` × `height` pixels, into `out`. Wrap
+// the call in ASSERT_NO_FATAL_FAILURE: a missing image or another size ends the test before
+// any pixel is read.
+inline void pixelsOf(const std::shared_ptr<ui::Image>& image, int width, int height, ui::Bitmap& out) {
+    ASSERT_TRUE(image);
+    out = image->bitmap();
+    ASSERT_EQ(out.width, width);
+    ASSERT_EQ(out.height, height);
+    ASSERT_EQ(out.pixels.size(), static_cast<size_t>(width) * height * 4);
 }
 
 inline std::vector<uint32_t> words(const ui::Image& image) {
@@ -62,9 +79,18 @@ struct GifFrame {
     std::vector<uint8_t> indices;  // width * height colour indices, rows top to bottom
 };
 
-// A GIF89a of the given logical screen and global palette (a power of two of colours).
+// A GIF89a of the given logical screen and global palette (a power of two of colours); a
+// failure and no data when giflib cannot open an encoder or a frame lacks indices.
 inline base::Data writeGif(int screenWidth, int screenHeight, const std::vector<GifColorType>& palette,
                            const std::vector<GifFrame>& frames) {
+    for (const GifFrame& frame : frames) {
+        if (frame.width <= 0 || frame.height <= 0 ||
+            frame.indices.size() != static_cast<size_t>(frame.width) * frame.height) {
+            ADD_FAILURE() << "a frame of " << frame.width << " x " << frame.height << " has "
+                          << frame.indices.size() << " indices";
+            return {};
+        }
+    }
     base::Data out;
     int error = 0;
     GifFileType* gif = EGifOpen(&out, [](GifFileType* file, const GifByteType* bytes, int length) {
@@ -72,7 +98,10 @@ inline base::Data writeGif(int screenWidth, int screenHeight, const std::vector<
         target->insert(target->end(), bytes, bytes + length);
         return length;
     }, &error);
-    EXPECT_TRUE(gif);
+    if (!gif) {
+        ADD_FAILURE() << "giflib could not open an encoder: error " << error;
+        return {};
+    }
     EGifSetGifVersion(gif, true);
     ColorMapObject* colours = GifMakeMapObject(static_cast<int>(palette.size()), palette.data());
     EXPECT_EQ(EGifPutScreenDesc(gif, screenWidth, screenHeight, 8, 0, colours), GIF_OK);
