@@ -31,6 +31,14 @@ struct Recorder : ui::ScrollViewDelegate {
     double endZoomScale = 0;
     bool allowScrollToTop = true;
 
+    // The first and the last call logged; a failure and "" when nothing was.
+    std::string firstCall() const { return log.empty() ? nothingLogged() : log.front(); }
+    std::string lastCall() const { return log.empty() ? nothingLogged() : log.back(); }
+    static std::string nothingLogged() {
+        ADD_FAILURE() << "no delegate call was logged";
+        return "";
+    }
+
     void note(const std::string& name) {
         if (name != "didScroll" || log.empty() || log.back() != name)
             log.push_back(name);
@@ -164,7 +172,7 @@ TEST_F(ScrollViewTest, DragPastTheEndRubberBandsThenSpringsBackToTheMaximum) {
 
     size_t released = offsets.size();
     settle();
-    EXPECT_EQ(recorder->log.back(), "didEndDecelerating");
+    EXPECT_EQ(recorder->lastCall(), "didEndDecelerating");
     EXPECT_EQ(scroll->contentOffset(), (Point{0, 600}));
     EXPECT_FALSE(scroll->isDecelerating());
     // The spring-back only ever comes closer to the edge, and does not pass it.
@@ -196,7 +204,7 @@ TEST_F(ScrollViewTest, FlingDeceleratesToTheProposedTargetInDelegateOrder) {
     EXPECT_FALSE(scroll->isDragging());
 
     settle();
-    EXPECT_EQ(recorder->log.back(), "didEndDecelerating");
+    EXPECT_EQ(recorder->lastCall(), "didEndDecelerating");
     // Decay by 0.998 per ms from 2 points/ms until 0.05: (2 - 0.05) / -ln(0.998) ≈ 974 points.
     EXPECT_GT(recorder->proposedTarget.y, released + 900);
     EXPECT_NEAR(scroll->contentOffset().y, recorder->proposedTarget.y, 0.5);
@@ -212,7 +220,7 @@ TEST_F(ScrollViewTest, FlingHonoursATargetTheDelegateSets) {
     driver.swipe({160, 350}, {160, 150}, 0.1, 5);
     settle();
     EXPECT_EQ(scroll->contentOffset(), (Point{0, 333}));
-    EXPECT_EQ(recorder->log.back(), "didEndDecelerating");
+    EXPECT_EQ(recorder->lastCall(), "didEndDecelerating");
 }
 
 TEST_F(ScrollViewTest, FlingIntoTheEndBouncesOrStops) {
@@ -232,7 +240,7 @@ TEST_F(ScrollViewTest, FlingIntoTheEndBouncesOrStops) {
         else
             EXPECT_EQ(furthest, 600);
         EXPECT_EQ(scroll->contentOffset(), (Point{0, 600}));
-        EXPECT_EQ(recorder->log.back(), "didEndDecelerating");
+        EXPECT_EQ(recorder->lastCall(), "didEndDecelerating");
     }
 }
 
@@ -245,7 +253,7 @@ TEST_F(ScrollViewTest, TouchDownStopsAFling) {
     Point caught = scroll->contentOffset();
     EXPECT_FALSE(scroll->isDecelerating());
     EXPECT_TRUE(scroll->isTracking());
-    EXPECT_EQ(recorder->log.back(), "didEndDecelerating");
+    EXPECT_EQ(recorder->lastCall(), "didEndDecelerating");
     env.fastForwardBy(1);
     driver.up(finger);
     env.fastForwardBy(1);
@@ -280,7 +288,7 @@ TEST_F(ScrollViewTest, PagingLandsOnAPage) {
         drag({from, 200}, {from + c.dx, 200}, 10, c.seconds / 10, c.hold);
         settle();
         EXPECT_EQ(scroll->contentOffset(), (Point{c.page * 320, 0}));
-        EXPECT_EQ(recorder->log.back(), "didEndDecelerating");
+        EXPECT_EQ(recorder->lastCall(), "didEndDecelerating");
     }
 }
 
@@ -304,7 +312,7 @@ TEST_F(ScrollViewTest, AnimatedOffsetMovesOnTheClockAndEndsWithTheAnimationCall)
     scroll->setContentOffset({0, 100});
     env.fastForwardBy(1);
     EXPECT_EQ(scroll->contentOffset(), (Point{0, 100}));
-    EXPECT_EQ(recorder->log.back(), "didScroll");
+    EXPECT_EQ(recorder->lastCall(), "didScroll");
 }
 
 TEST_F(ScrollViewTest, ScrollRectToVisibleAndScrollToTop) {
@@ -341,7 +349,7 @@ TEST_F(ScrollViewTest, InsetSetOnReleaseIsWhereThePullSettles) {
     EXPECT_EQ(scroll->minimumContentOffset(), (Point{0, -60}));
     settle();
     EXPECT_EQ(scroll->contentOffset(), (Point{0, -60}));
-    EXPECT_EQ(recorder->log.back(), "didEndDecelerating");
+    EXPECT_EQ(recorder->lastCall(), "didEndDecelerating");
 
     ui::View::animateWithDuration(0.3, [&] { scroll->setContentInset({}); });
     EXPECT_EQ(scroll->contentOffset(), (Point{0, 0}));
@@ -458,6 +466,8 @@ TEST_F(ScrollViewTest, ControlsKeepATouchHeldBeforeTheDrag) {
 TEST_F(ScrollViewTest, IndicatorsShowWhileMovingAndHideAfter) {
     auto vertical = scroll->verticalScrollIndicator();
     auto horizontal = scroll->horizontalScrollIndicator();
+    ASSERT_TRUE(vertical);
+    ASSERT_TRUE(horizontal);
     EXPECT_TRUE(vertical->isHidden());
     EXPECT_EQ(vertical->superview(), nullptr);
 
@@ -550,7 +560,7 @@ TEST_F(ZoomTest, ZoomScaleIsClampedAndScalesTheViewAndContent) {
     EXPECT_LT(scroll->zoomScale(), 2);
     env.fastForwardBy(0.3);
     EXPECT_EQ(scroll->zoomScale(), 1);
-    EXPECT_EQ(recorder->log.back(), "didEndZooming");
+    EXPECT_EQ(recorder->lastCall(), "didEndZooming");
     EXPECT_EQ(recorder->endZoomScale, 1);
 }
 
@@ -576,8 +586,8 @@ TEST_F(ZoomTest, PinchPastTheMaximumStretchesOrStopsThenSettlesThere) {
         settle();
         EXPECT_FALSE(scroll->isZoomBouncing());
         EXPECT_EQ(scroll->zoomScale(), 3);
-        EXPECT_EQ(recorder->log.front(), "willBeginZooming");
-        EXPECT_EQ(recorder->log.back(), "didEndZooming");
+        EXPECT_EQ(recorder->firstCall(), "willBeginZooming");
+        EXPECT_EQ(recorder->lastCall(), "didEndZooming");
         EXPECT_EQ(recorder->endZoomScale, 3);
         // The pinch's centre stays put: the middle of the view.
         EXPECT_EQ(scroll->contentOffset(), (Point{320, 400}));
