@@ -16,19 +16,25 @@ TEST_F(TableTest, TapSelectsThroughWillSelectAndDidSelect) {
     // The row lights up while the finger is down and is selected when it lifts.
     auto finger = driver.down(centerOfRow({0, 2}));
     env.fastForwardBy(0.2);  // past any delay of content touches
-    EXPECT_TRUE(table->cellForRowAtIndexPath({0, 2})->isHighlighted());
+    auto cell = table->cellForRowAtIndexPath({0, 2});
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(cell->isHighlighted());
     driver.up(finger);
-    EXPECT_FALSE(table->cellForRowAtIndexPath({0, 2})->isHighlighted());
+    cell = table->cellForRowAtIndexPath({0, 2});
+    ASSERT_NE(cell, nullptr);
+    EXPECT_FALSE(cell->isHighlighted());
     EXPECT_EQ(source->log, (Log{"willSelect [0, 2]", "didSelect [0, 2]"}));
     EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 2}));
-    EXPECT_TRUE(table->cellForRowAtIndexPath({0, 2})->isSelected());
+    EXPECT_TRUE(cell->isSelected());
 
     // Another row: the previous one is deselected between will- and didSelect.
     source->log.clear();
     env.fastForwardBy(1);  // no double tap
     driver.tap(centerOfRow({0, 3}));
     EXPECT_EQ(source->log, (Log{"willSelect [0, 3]", "willDeselect [0, 2]", "didDeselect [0, 2]", "didSelect [0, 3]"}));
-    EXPECT_FALSE(table->cellForRowAtIndexPath({0, 2})->isSelected());
+    cell = table->cellForRowAtIndexPath({0, 2});
+    ASSERT_NE(cell, nullptr);
+    EXPECT_FALSE(cell->isSelected());
 
     // willSelect may redirect or cancel.
     source->willSelect = [](const IndexPath& p) -> std::optional<IndexPath> {
@@ -42,6 +48,7 @@ TEST_F(TableTest, TapSelectsThroughWillSelectAndDidSelect) {
     env.fastForwardBy(1);
     driver.tap(centerOfRow({0, 4}));
     EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 5}));
+    ASSERT_FALSE(source->log.empty());
     EXPECT_EQ(source->log.back(), "didSelect [0, 5]");
     source->log.clear();
     env.fastForwardBy(1);
@@ -56,7 +63,9 @@ TEST_F(TableTest, TapSelectsThroughWillSelectAndDidSelect) {
     driver.pan({start, {start.x, start.y - 15}, {start.x, start.y - 40}}, 0.2);
     env.fastForwardBy(0.5);
     EXPECT_TRUE(source->log.empty());
-    EXPECT_FALSE(table->cellForRowAtIndexPath({0, 7})->isHighlighted());
+    cell = table->cellForRowAtIndexPath({0, 7});
+    ASSERT_NE(cell, nullptr);
+    EXPECT_FALSE(cell->isHighlighted());
 
     // Without allowsSelection nothing is asked.
     table->allowsSelection = false;
@@ -82,8 +91,10 @@ TEST_F(TableTest, SwipeShowsTheDeleteButtonWhichCommitsTheDeletion) {
     env.fastForwardBy(0.5);
     EXPECT_EQ(table->indexPathForDeleteConfirmation(), (IndexPath{0, 1}));
     auto cell = table->cellForRowAtIndexPath({0, 1});
+    ASSERT_NE(cell, nullptr);
     ASSERT_TRUE(cell->showingDeleteConfirmation());
     auto button = cell->deleteConfirmationButton();
+    ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->currentTitle(), "Delete");
     EXPECT_EQ(button->frame().maxX(), 320);
     EXPECT_LE(cell->contentView()->frame().maxX(), button->frame().x());
@@ -94,8 +105,10 @@ TEST_F(TableTest, SwipeShowsTheDeleteButtonWhichCommitsTheDeletion) {
     EXPECT_EQ(table->numberOfRowsInSection(0), 19);
     EXPECT_EQ(table->contentSize().height, 19 * 44);
     EXPECT_EQ(table->indexPathForDeleteConfirmation(), std::nullopt);
-    EXPECT_EQ(table->cellForRowAtIndexPath({0, 1})->textLabel()->text(), "0.2") << "the next row moved up";
-    EXPECT_EQ(table->cellForRowAtIndexPath({0, 1})->frame(), (Rect{0, 44, 320, 44}));
+    auto moved = table->cellForRowAtIndexPath({0, 1});
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->textLabel()->text(), "0.2") << "the next row moved up";
+    EXPECT_EQ(moved->frame(), (Rect{0, 44, 320, 44}));
     EXPECT_EQ(cell->superview(), table) << "the deleted row fades out first";
     env.fastForwardBy(ui::TableView::kRowAnimationDuration);
     EXPECT_EQ(cell->superview(), nullptr);
@@ -132,21 +145,27 @@ TEST_F(TableTest, EditingModeShowsControlsForDeleteAndInsert) {
     table->setEditing(true, true);
     EXPECT_EQ(table->indexPathForSelectedRow(), std::nullopt);
     auto cell = table->cellForRowAtIndexPath({0, 2});
+    ASSERT_NE(cell, nullptr);
     ASSERT_TRUE(cell->isEditing());
     ASSERT_NE(cell->editingControl(), nullptr);
     EXPECT_EQ(cell->contentView()->frame().x(), 38) << "the content makes room for the control";
     env.fastForwardBy(0.5);
 
+    ASSERT_NE(cell->editingControl(), nullptr);
     driver.tap(centerOf(*cell->editingControl()));
     ASSERT_TRUE(cell->showingDeleteConfirmation());
+    ASSERT_NE(cell->deleteConfirmationButton(), nullptr);
     driver.tap(centerOf(*cell->deleteConfirmationButton()));
     EXPECT_EQ(source->log, (Log{"commit delete [0, 2]"}));
     EXPECT_EQ(table->numberOfRowsInSection(0), 4);
 
     auto last = table->cellForRowAtIndexPath({0, 3});  // the row that inserts
+    ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->editingStyle(), TableViewCellEditingStyle::Insert);
     env.fastForwardBy(1);
+    ASSERT_NE(last->editingControl(), nullptr);
     driver.tap(centerOf(*last->editingControl()));
+    ASSERT_FALSE(source->log.empty());
     EXPECT_EQ(source->log.back(), "commit insert [0, 3]");
     EXPECT_EQ(table->numberOfRowsInSection(0), 5);
 
@@ -157,6 +176,7 @@ TEST_F(TableTest, EditingModeShowsControlsForDeleteAndInsert) {
     EXPECT_TRUE(source->log.empty());
     table->setEditing(false, false);
     auto first = table->cellForRowAtIndexPath({0, 0});
+    ASSERT_NE(first, nullptr);
     EXPECT_FALSE(first->isEditing());
     EXPECT_EQ(first->editingControl(), nullptr);
     EXPECT_EQ(first->contentView()->frame().x(), 0);
@@ -167,11 +187,14 @@ TEST_F(TableTest, BatchedInsertDeleteAndMoveFollowTheData) {
     makeTable();
     auto cellOf = [&](const std::string& text) {
         for (const auto& cell : table->visibleCells())
-            if (cell->textLabel()->text() == text)
+            if (cell && cell->textLabel()->text() == text)
                 return cell;
         return std::shared_ptr<TableViewCell>();
     };
     auto cellB = cellOf("b"), cellD = cellOf("d"), cellF = cellOf("f");
+    ASSERT_NE(cellB, nullptr);
+    ASSERT_NE(cellD, nullptr);
+    ASSERT_NE(cellF, nullptr);
     table->selectRowAtIndexPath(IndexPath{0, 3}, false, ui::TableViewScrollPosition::None);  // "d"
 
     // Deletions name old rows, insertions new ones, in any order.
@@ -247,7 +270,9 @@ TEST_F(TableTest, UpdatesThatDoNotMatchTheDataReloadInstead) {
     auto old = table->cellForRowAtIndexPath({0, 1});
     source->rows[0][1] = "B";
     table->reloadRowsAtIndexPaths({{0, 1}}, TableViewRowAnimation::Fade);
-    EXPECT_EQ(table->cellForRowAtIndexPath({0, 1})->textLabel()->text(), "B");
+    auto reloaded = table->cellForRowAtIndexPath({0, 1});
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->textLabel()->text(), "B");
     EXPECT_NE(table->cellForRowAtIndexPath({0, 1}), old);
 }
 

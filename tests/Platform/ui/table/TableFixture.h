@@ -70,8 +70,26 @@ struct Source : ui::TableViewDataSource, ui::TableViewDelegate {
                 rows[s].push_back(std::to_string(s) + "." + std::to_string(r));
     }
 
+    // Whether the data has the section (or row) the table asks about; a failure when not, so a
+    // wrong index from the table fails the test instead of reading past the data.
+    bool hasSection(int section) const {
+        if (section >= 0 && section < static_cast<int>(rows.size()))
+            return true;
+        ADD_FAILURE() << "asked about section " << section << " of " << rows.size();
+        return false;
+    }
+    bool hasRow(const IndexPath& p, bool orEnd = false) const {
+        if (!hasSection(p.section))
+            return false;
+        const int count = static_cast<int>(rows[p.section].size());
+        if (p.row >= 0 && (p.row < count || (orEnd && p.row == count)))
+            return true;
+        ADD_FAILURE() << "asked about row " << p.describe() << " of " << count;
+        return false;
+    }
+
     int tableViewNumberOfRowsInSection(TableView&, int section) override {
-        return static_cast<int>(rows[section].size());
+        return hasSection(section) ? static_cast<int>(rows[section].size()) : 0;
     }
     std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& table, const IndexPath& p) override {
         auto cell = std::dynamic_pointer_cast<CountingCell>(table.dequeueReusableCellWithIdentifier("row"));
@@ -80,7 +98,8 @@ struct Source : ui::TableViewDataSource, ui::TableViewDelegate {
             ++cellsMade;
             made.push_back(cell);
         }
-        cell->textLabel()->setText(rows[p.section][p.row]);
+        if (hasRow(p))
+            cell->textLabel()->setText(rows[p.section][p.row]);
         return cell;
     }
     std::optional<int> numberOfSectionsInTableView(TableView&) override { return static_cast<int>(rows.size()); }
@@ -105,6 +124,8 @@ struct Source : ui::TableViewDataSource, ui::TableViewDelegate {
                                      const IndexPath& p) override {
         bool insert = style == ui::TableViewCellEditingStyle::Insert;
         log.push_back(std::string(insert ? "commit insert " : "commit delete ") + p.describe());
+        if (!hasRow(p, insert))
+            return;
         if (insert) {
             rows[p.section].insert(rows[p.section].begin() + p.row, "new");
             table.insertRowsAtIndexPaths({p}, ui::TableViewRowAnimation::Fade);
@@ -163,8 +184,14 @@ protected:
     // The texts of the visible cells, in row order.
     std::vector<std::string> visibleTexts() const {
         std::vector<std::string> texts;
-        for (const auto& cell : table->visibleCells())
+        for (const auto& cell : table->visibleCells()) {
+            if (!cell) {
+                ADD_FAILURE() << "a visible cell is null";
+                texts.push_back("(no cell)");
+                continue;
+            }
             texts.push_back(cell->textLabel()->text());
+        }
         return texts;
     }
     // A point of the table's content in window coordinates.

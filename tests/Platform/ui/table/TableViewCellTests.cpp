@@ -27,6 +27,7 @@ TEST(TableViewCellTest, StylesPlaceTheirLabelsAndImage) {
 
     // Subtitle: the two lines stacked and centred together.
     auto subtitle = TableViewCell::create(TableViewCellStyle::Subtitle, "b");
+    ASSERT_NE(subtitle->detailTextLabel(), nullptr);
     subtitle->textLabel()->setText("Title");
     subtitle->detailTextLabel()->setText("Detail");
     subtitle->layoutIfNeeded();
@@ -37,6 +38,7 @@ TEST(TableViewCellTest, StylesPlaceTheirLabelsAndImage) {
 
     // Value1: the detail at the right edge of the content, the title at the left.
     auto value1 = TableViewCell::create(TableViewCellStyle::Value1, "c");
+    ASSERT_NE(value1->detailTextLabel(), nullptr);
     value1->textLabel()->setText("Name");
     value1->detailTextLabel()->setText("Value");
     value1->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
@@ -52,6 +54,7 @@ TEST(TableViewCellTest, StylesPlaceTheirLabelsAndImage) {
 
     // Value2: a right-aligned title column, then the detail.
     auto value2 = TableViewCell::create(TableViewCellStyle::Value2, "d");
+    ASSERT_NE(value2->detailTextLabel(), nullptr);
     value2->textLabel()->setText("Key");
     value2->detailTextLabel()->setText("Value");
     value2->layoutIfNeeded();
@@ -73,6 +76,7 @@ TEST(TableViewCellTest, SelectionShowsTheBackgroundAndReuseClearsIt) {
     auto cell = TableViewCell::create(TableViewCellStyle::Default, "a");
     cell->textLabel()->setText("Title");
     cell->setSelected(true, false);
+    ASSERT_FALSE(cell->subviews().empty());
     ASSERT_EQ(cell->subviews().front()->frame(), cell->bounds());
     auto background = cell->subviews().front();
     EXPECT_NE(background, cell->contentView()) << "a selection background lies behind the content";
@@ -122,7 +126,9 @@ TEST_F(TableTest, AccessoryButtonTellsTheDelegateNotSelection) {
     EXPECT_EQ(source->log, (std::vector<std::string>{"willDisplay 0.0 [0, 0]", "willDisplay 0.1 [0, 1]",
                                                      "willDisplay 0.2 [0, 2]"}));
     source->log.clear();
-    auto button = table->cellForRowAtIndexPath({0, 1})->currentAccessoryView();
+    auto cell = table->cellForRowAtIndexPath({0, 1});
+    ASSERT_NE(cell, nullptr);
+    auto button = cell->currentAccessoryView();
     ASSERT_NE(button, nullptr);
     driver.tap(centerOf(*button));
     EXPECT_EQ(source->log, (std::vector<std::string>{"accessory [0, 1]"}));

@@ -29,7 +29,9 @@ TEST_F(TableTest, ShowsTheRowsInViewAndReusesCellsWhileScrolling) {
     table->setContentOffset({0, 1000});  // rows 22 (from 968) to 32 (up to 1452)
     EXPECT_EQ(table->indexPathsForVisibleRows(), rowsOf(0, 22, 32));
     EXPECT_EQ(source->cellsMade, 11) << "the ten cells that left were used again";
-    EXPECT_EQ(visibleTexts().front(), "0.22");
+    std::vector<std::string> texts = visibleTexts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), "0.22");
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 0}), nullptr) << "only visible rows have cells";
     auto cell = table->cellForRowAtIndexPath({0, 25});
     ASSERT_NE(cell, nullptr);
@@ -54,7 +56,9 @@ TEST_F(TableTest, ShowsTheRowsInViewAndReusesCellsWhileScrolling) {
     }
     EXPECT_GT(reuses - reusesBefore, 900);
     EXPECT_EQ(inTree, 10) << "cells in the pool are out of the tree";
-    EXPECT_EQ(visibleTexts().back(), "0.999");
+    texts = visibleTexts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), "0.999");
 
     EXPECT_EQ(table->indexPathForRowAtPoint({10, 43999}), (IndexPath{0, 999}));
     EXPECT_EQ(table->indexPathForRowAtPoint({10, 44000}), std::nullopt);
@@ -64,6 +68,7 @@ TEST_F(TableTest, ShowsTheRowsInViewAndReusesCellsWhileScrolling) {
 TEST_F(TableTest, ACellTakenAgainInTheSamePassStaysInTheTree) {
     source->setRows(1, 100);
     makeTable();
+    ASSERT_FALSE(source->made.empty());
     auto top = source->made.front();
     ASSERT_EQ(table->cellForRowAtIndexPath({0, 0}), top);
     int moves = top->moves;
@@ -80,6 +85,7 @@ TEST_F(TableTest, ACellTakenAgainInTheSamePassStaysInTheTree) {
 
     table->setContentOffset({0, 64});  // row 11 comes: a cell is made
     table->setContentOffset({0, 88});  // row 1 leaves, none comes
+    ASSERT_GE(source->made.size(), 3u);
     auto left = source->made[1];
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 1}), nullptr);
     EXPECT_EQ(left->superview(), nullptr) << "a cell in the pool is out of the tree";
@@ -139,9 +145,12 @@ TEST_F(TableTest, GeometryOfRowsHeadersAndFooters) {
         EXPECT_EQ(table->indexPathForRowAtPoint({5, c.row10.y()}), (IndexPath{1, 0}));
         // The visible cells sit in their rows.
         for (const auto& path : table->indexPathsForVisibleRows()) {
-            EXPECT_EQ(table->cellForRowAtIndexPath(path)->frame(), table->rectForRowAtIndexPath(path));
+            auto cell = table->cellForRowAtIndexPath(path);
+            ASSERT_NE(cell, nullptr) << path.describe();
+            EXPECT_EQ(cell->frame(), table->rectForRowAtIndexPath(path));
         }
         if (c.tableHeader > 0) {
+            ASSERT_NE(table->tableHeaderView(), nullptr);
             EXPECT_EQ(table->tableHeaderView()->frame(), (Rect{0, 0, 320, c.tableHeader}));
         }
     }
@@ -160,17 +169,24 @@ TEST_F(TableTest, PlainHeadersStickToTheTopUntilTheirSectionEnds) {
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->frame(), (Rect{0, 100, 320, 22})) << "floats at the top";
     table->setContentOffset({0, 450});  // section 0 ends at 462: its header is pushed up
-    EXPECT_EQ(table->headerViewForSection(0)->frame().y(), 440);
-    EXPECT_EQ(table->headerViewForSection(1)->frame().y(), 462);
+    auto pushed = table->headerViewForSection(0), next = table->headerViewForSection(1);
+    ASSERT_NE(pushed, nullptr);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(pushed->frame().y(), 440);
+    EXPECT_EQ(next->frame().y(), 462);
     table->setContentOffset({0, 600});
     EXPECT_EQ(table->headerViewForSection(0), nullptr) << "its section has left the view";
-    EXPECT_EQ(table->headerViewForSection(1)->frame().y(), 600);
+    auto floating = table->headerViewForSection(1);
+    ASSERT_NE(floating, nullptr);
+    EXPECT_EQ(floating->frame().y(), 600);
 
     // Grouped headers scroll with their sections.
     table->removeFromSuperview();
     makeTable(TableViewStyle::Grouped);
     table->setContentOffset({0, 20});
-    EXPECT_EQ(table->headerViewForSection(0)->frame().y(), 0);
+    auto grouped = table->headerViewForSection(0);
+    ASSERT_NE(grouped, nullptr);
+    EXPECT_EQ(grouped->frame().y(), 0);
 }
 
 TEST_F(TableTest, ScrollsRowsToThePositionAsked) {
@@ -217,7 +233,9 @@ TEST_F(TableTest, TappingTheSectionIndexScrollsToTheSection) {
     ASSERT_NE(index, nullptr);
     EXPECT_EQ(index->frame(), (Rect{304, 0, 16, 440}));
     EXPECT_EQ(index->dumpText(), "A B C D E");
-    EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->frame().width(), 304) << "rows leave room for the index";
+    auto first = table->cellForRowAtIndexPath({0, 0});
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->frame().width(), 304) << "rows leave room for the index";
 
     Rect c = index->rectForTitle(2);
     driver.tap(index->convertPointToView({c.midX(), c.midY()}, nullptr));
@@ -230,7 +248,11 @@ TEST_F(TableTest, TappingTheSectionIndexScrollsToTheSection) {
     table->sectionIndexMinimumDisplayRowCount = 100;
     table->reloadData();
     EXPECT_EQ(table->sectionIndexView(), nullptr);
-    EXPECT_EQ(table->cellForRowAtIndexPath(table->indexPathsForVisibleRows().front())->frame().width(), 320);
+    const std::vector<IndexPath> visible = table->indexPathsForVisibleRows();
+    ASSERT_FALSE(visible.empty());
+    auto fullWidth = table->cellForRowAtIndexPath(visible.front());
+    ASSERT_NE(fullWidth, nullptr);
+    EXPECT_EQ(fullWidth->frame().width(), 320);
 }
 
 }  // namespace
