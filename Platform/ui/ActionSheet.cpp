@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/WeakList.h"
 #include "ui/Button.h"
 #include "ui/ButtonPanel.h"
 #include "ui/Label.h"
@@ -33,8 +34,8 @@ Rect screenRectOf(const std::shared_ptr<View>& view) {
 }
 
 // Every sheet made and not yet destroyed, oldest first (gone ones are dropped as new ones come).
-std::vector<std::weak_ptr<ActionSheet>>& liveSheetList() {
-    static std::vector<std::weak_ptr<ActionSheet>> list;
+base::WeakList<ActionSheet>& liveSheetList() {
+    static base::WeakList<ActionSheet> list;
     return list;
 }
 
@@ -53,9 +54,7 @@ std::shared_ptr<ActionSheet> ActionSheet::create(const std::string& title,
 
 void ActionSheet::initWithFrame(const Rect& frame) {
     View::initWithFrame(frame);
-    auto& live = liveSheetList();
-    std::erase_if(live, [](const std::weak_ptr<ActionSheet>& sheet) { return sheet.expired(); });
-    live.push_back(std::static_pointer_cast<ActionSheet>(shared_from_this()));
+    liveSheetList().add(std::static_pointer_cast<ActionSheet>(shared_from_this()));
     titleLabel_ = Label::create();
     titleLabel_->setFont(Font::systemFont(13));
     titleLabel_->setTextAlignment(TextAlignment::Center);
@@ -296,11 +295,7 @@ void ActionSheet::systemCancel() {
 }
 
 std::vector<std::shared_ptr<ActionSheet>> ActionSheet::liveSheets() {
-    std::vector<std::shared_ptr<ActionSheet>> sheets;
-    for (const auto& weak : liveSheetList())
-        if (auto sheet = weak.lock())
-            sheets.push_back(std::move(sheet));
-    return sheets;
+    return liveSheetList().live();
 }
 
 std::vector<std::shared_ptr<ActionSheet>> ActionSheet::visibleSheets() {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 
+#include "base/WeakList.h"
 #include "ui/Button.h"
 #include "ui/ButtonPanel.h"
 #include "ui/Keyboard.h"
@@ -37,8 +38,8 @@ AlertQueue& alertQueue() {
 Color buttonBlue() { return Color::rgba(0, 122 / 255.0, 1); }
 
 // Every alert made and not yet destroyed, oldest first (gone ones are dropped as new ones come).
-std::vector<std::weak_ptr<AlertView>>& liveAlertList() {
-    static std::vector<std::weak_ptr<AlertView>> list;
+base::WeakList<AlertView>& liveAlertList() {
+    static base::WeakList<AlertView> list;
     return list;
 }
 
@@ -56,9 +57,7 @@ std::shared_ptr<AlertView> AlertView::create(const std::string& title, const std
 
 void AlertView::initWithFrame(const Rect& frame) {
     View::initWithFrame(frame);
-    auto& live = liveAlertList();
-    std::erase_if(live, [](const std::weak_ptr<AlertView>& alert) { return alert.expired(); });
-    live.push_back(std::static_pointer_cast<AlertView>(shared_from_this()));
+    liveAlertList().add(std::static_pointer_cast<AlertView>(shared_from_this()));
     setBackgroundColor(Color::white(0.97, 0.98));
     layer()->setCornerRadius(7);
     setClipsToBounds(true);
@@ -372,11 +371,7 @@ std::shared_ptr<AlertView> AlertView::visibleAlert() {
 }
 
 std::vector<std::shared_ptr<AlertView>> AlertView::liveAlerts() {
-    std::vector<std::shared_ptr<AlertView>> alerts;
-    for (const auto& weak : liveAlertList())
-        if (auto alert = weak.lock())
-            alerts.push_back(std::move(alert));
-    return alerts;
+    return liveAlertList().live();
 }
 
 size_t AlertView::queuedAlertCount() {

@@ -475,8 +475,9 @@ TEST_F(BadClientTest, OversizeBodiesAreRefusedWithoutBeingKept) {
     const long peak = statusKB("VmHWM");
     ASSERT_GT(before, 0);
     // A sanitizer's allocator keeps freed memory in quarantine, so the peak says nothing there.
-    if (!test::underSanitizer())
+    if (!test::underSanitizer()) {
         EXPECT_LT(peak - before, 12 * 1024) << "kB more at the peak";
+    }
     EXPECT_TRUE(gateway->calls().empty());
     EXPECT_TRUE(appServer->calls().empty());
     EXPECT_TRUE(analytics->uploads().empty());
