@@ -95,10 +95,11 @@ base::Json VADODCookieUtility::cookiePropertiesWithCookieMap(const base::Json& c
             continue;
         const std::string name = upper(key);
         if (name == "DOMAIN") {
-            std::string domain = *value;
+            const std::string& domain = *value;
             if (!domain.empty() && domain.front() != '.' && !startsWithIgnoringCase(domain, "www"))
-                domain.insert(0, ".");
-            properties["Domain"] = domain;
+                properties["Domain"] = "." + domain;
+            else
+                properties["Domain"] = domain;
         } else if (name == "VERSION") {
             properties["Version"] = *value;
         } else if (name == "MAX-AGE" || name == "MAXAGE") {

@@ -121,9 +121,7 @@ void ZDTipsManager::overTimerCallback() { cleanUp(true); }
 
 bool ZDTipsManager::isForbiddenTip(const std::string& text) {
     if (forbiddenTips_.empty()) {
-        forbiddenTips_.reserve(2);
-        forbiddenTips_.push_back("对不起，您的登录信息已经过期");
-        forbiddenTips_.push_back("对不起，您的登录信息可能已经过期，请重新登录");
+        forbiddenTips_ = {"对不起，您的登录信息已经过期", "对不起，您的登录信息可能已经过期，请重新登录"};
     }
     if (base::Device::userInterfaceIdiom() != base::UserInterfaceIdiom::Phone)
         return false;  // tablets show every text
