@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 
@@ -29,6 +30,30 @@ cairo_surface_t* createSurface(int width, int height) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return surface;
+}
+
+// An ARGB32 surface whose pixels are not cleared, for a decoder that writes every one of
+// them; nullptr for a size cairo cannot hold. The surface owns its memory.
+cairo_surface_t* createUnclearedSurface(int width, int height) {
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+        int64_t{width} * height > kMaxImagePixels)
+        return nullptr;
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    if (stride <= 0)
+        return nullptr;
+    auto* pixels = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(stride) * height));
+    if (!pixels)
+        return nullptr;
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, stride);
+    static const cairo_user_data_key_t kPixelsKey{};
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface, &kPixelsKey, pixels, std::free) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        std::free(pixels);
         return nullptr;
     }
     return surface;
@@ -215,10 +240,11 @@ Image::~Image() { cairo_surface_destroy(surface_); }
 
 std::shared_ptr<Image> Image::withData(const base::Data& data, double scale) {
     if (sniffImageFormat(data) == ImageFormat::JPEG) {
-        // Straight into the surface: opaque pixels need no conversion.
+        // Straight into the surface: opaque pixels need no conversion, and the decoder
+        // writes every pixel, so the surface is not cleared first.
         cairo_surface_t* surface = nullptr;
         bool ok = decodeJPEGIntoARGB32(data, [&](int width, int height, int& stride) -> uint8_t* {
-            surface = createSurface(width, height);
+            surface = createUnclearedSurface(width, height);
             if (!surface)
                 return nullptr;
             stride = cairo_image_surface_get_stride(surface);
