@@ -92,6 +92,8 @@ public:
     bool exclusiveTouch = false;
     Autoresizing autoresizingMask = Autoresizing::None;
     bool autoresizesSubviews = true;
+    // A name for scripts and assistive tools to find the view by; never shown.
+    std::string accessibilityIdentifier;
     // The view's controller, put first in the responder chain (set by the controller).
     std::weak_ptr<Responder> viewDelegate;
 

@@ -1,0 +1,69 @@
+#include "device/Screen.h"
+
+#include <gtest/gtest.h>
+
+#include "support/TestEnvironment.h"
+#include "ui/Image.h"
+#include "ui/ImageCodec.h"
+#include "ui/Label.h"
+#include "ui/View.h"
+#include "ui/Window.h"
+
+namespace {
+
+class ScreenTest : public testing::Test {
+protected:
+    ScreenTest() {
+        window->setBackgroundColor(ui::Color::rgba(1, 1, 1));
+        window->makeKeyAndVisible();
+        label->setText("Hello");
+        label->accessibilityIdentifier = "greeting";
+        window->addSubview(label);
+    }
+
+    test::TestEnvironment env;
+    std::shared_ptr<ui::Window> window = ui::Window::create(ui::Window::screenBounds());
+    std::shared_ptr<ui::Label> label = ui::Label::create({20, 100, 120, 30});
+};
+
+TEST_F(ScreenTest, TextIsVisibleOnlyWhenOnScreenShownAndUncovered) {
+    EXPECT_EQ(device::visibleViewsWithText("Hello").size(), 1u);
+    EXPECT_EQ(device::visibleViewWithAccessibilityIdentifier("greeting"), label);
+    EXPECT_EQ(device::frameOnScreen(*label), (ui::Rect{20, 100, 120, 30}));
+
+    // Covered by a sibling above it that takes touches.
+    auto cover = ui::View::create({0, 90, 200, 50});
+    window->addSubview(cover);
+    EXPECT_TRUE(device::visibleViewsWithText("Hello").empty());
+    cover->removeFromSuperview();
+
+    // Hidden through an ancestor, then off screen.
+    auto box = ui::View::create({0, 0, 320, 400});
+    window->addSubview(box);
+    box->addSubview(label);
+    box->setHidden(true);
+    EXPECT_TRUE(device::visibleViewsWithText("Hello").empty());
+    box->setHidden(false);
+    EXPECT_EQ(device::visibleViewsWithText("Hello").size(), 1u);
+    label->setFrame({20, 2000, 120, 30});
+    EXPECT_TRUE(device::visibleViewsWithText("Hello").empty());
+
+    // Under a window of a higher level.
+    label->setFrame({20, 100, 120, 30});
+    auto alert = ui::Window::create({0, 0, 320, 300});
+    alert->setWindowLevel(ui::Window::LevelAlert);
+    alert->setHidden(false);
+    EXPECT_TRUE(device::visibleViewsWithText("Hello").empty());
+    EXPECT_NE(device::screenDump().find("window level 2000"), std::string::npos);
+}
+
+TEST_F(ScreenTest, CaptureCoversTheWholeScreenAtItsScale) {
+    auto screen = device::captureScreen(2);
+    ASSERT_TRUE(screen);
+    const ui::Rect bounds = ui::Window::screenBounds();
+    EXPECT_EQ(screen->pixelWidth(), static_cast<int>(bounds.size.width * 2));
+    auto pixels = screen->bitmap();
+    EXPECT_EQ(pixels.pixel(4, 4), (ui::Rgba{255, 255, 255, 255}));
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include "device/Screen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "ui/GraphicsContext.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+#include "ui/Snapshot.h"
+#include "ui/View.h"
+#include "ui/Window.h"
+
+namespace device {
+
+namespace {
+
+std::vector<std::shared_ptr<ui::Window>> visibleWindows() {
+    std::vector<std::shared_ptr<ui::Window>> shown;
+    for (auto& window : ui::Window::windows())
+        if (!window->isHidden() && window->alpha() >= 0.01)
+            shown.push_back(window);
+    return shown;
+}
+
+bool isDescendantOrSelf(const ui::View* view, const ui::View* ancestor) {
+    for (const ui::View* at = view; at; at = at->superview().get())
+        if (at == ancestor)
+            return true;
+    return false;
+}
+
+void collect(const std::shared_ptr<ui::View>& view,
+             const std::function<bool(const ui::View&)>& matches,
+             std::vector<std::shared_ptr<ui::View>>& found) {
+    if (view->isHidden() || view->alpha() < 0.01)
+        return;
+    if (matches(*view) && isVisibleOnScreen(*view))
+        found.push_back(view);
+    for (const auto& sub : view->subviews())
+        collect(sub, matches, found);
+}
+
+std::vector<std::shared_ptr<ui::View>> visibleViews(const std::function<bool(const ui::View&)>& matches) {
+    std::vector<std::shared_ptr<ui::View>> found;
+    auto windows = visibleWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        collect(*it, matches, found);
+    return found;
+}
+
+}  // namespace
+
+std::shared_ptr<ui::Image> captureScreen(double scale) {
+    if (scale <= 0)
+        scale = ui::Screen::mainScreen()->scale();
+    const ui::Rect screen = ui::Window::screenBounds();
+    auto context = ui::GraphicsContext::imageContext(screen.size, ui::Opacity::Opaque, scale);
+    if (!context)
+        return nullptr;
+    context->setFillColor(ui::Color::rgba(0, 0, 0));
+    context->fillRect(ui::Rect({0, 0}, screen.size));
+    for (const auto& window : visibleWindows()) {
+        auto picture = ui::snapshotView(*window, scale);
+        if (picture)
+            context->drawImage(*picture, window->frame(), ui::BlendMode::Normal, window->alpha());
+    }
+    return context->makeImage();
+}
+
+std::string screenDump() {
+    std::string out;
+    for (const auto& window : visibleWindows()) {
+        char level[64];
+        std::snprintf(level, sizeof level, "window level %g\n", window->windowLevel());
+        out += level;
+        out += window->describe();
+    }
+    return out;
+}
+
+ui::Rect frameOnScreen(const ui::View& view) {
+    ui::Rect inWindow = view.convertRectToView(view.bounds(), nullptr);
+    if (auto window = view.window())
+        return ui::Rect({inWindow.origin.x + window->frame().origin.x, inWindow.origin.y + window->frame().origin.y},
+                        inWindow.size);
+    return inWindow;
+}
+
+bool isVisibleOnScreen(const ui::View& view) {
+    auto window = view.window();
+    if (!window || window->isHidden() || window->alpha() < 0.01)
+        return false;
+    for (const ui::View* at = &view; at; at = at->superview().get())
+        if (at->isHidden() || at->alpha() < 0.01)
+            return false;
+    const ui::Rect shown = frameOnScreen(view).intersection(ui::Window::screenBounds());
+    if (shown.isEmpty())
+        return false;
+    const ui::Point middle{shown.midX(), shown.midY()};
+    // Covered when the topmost window there is another one, or a touch there reaches a view
+    // that is neither this view, one of its subviews nor one of its containers.
+    if (ui::Window::windowAtScreenPoint(middle) != window)
+        return false;
+    const ui::Point inWindow{middle.x - window->frame().origin.x, middle.y - window->frame().origin.y};
+    auto hit = window->hitTest(inWindow, nullptr);
+    return !hit || isDescendantOrSelf(hit.get(), &view) || isDescendantOrSelf(&view, hit.get());
+}
+
+std::vector<std::shared_ptr<ui::View>> visibleViewsWithText(const std::string& text) {
+    return visibleViews([&](const ui::View& view) {
+        auto shown = view.dumpText();
+        return shown && *shown == text;
+    });
+}
+
+std::shared_ptr<ui::View> visibleViewWithAccessibilityIdentifier(const std::string& identifier) {
+    auto found = visibleViews([&](const ui::View& view) { return view.accessibilityIdentifier == identifier; });
+    return found.empty() ? nullptr : found.front();
+}
+
+}  // namespace device

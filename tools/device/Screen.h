@@ -1,0 +1,41 @@
+// The virtual phone's screen as a person sees it: every visible window composited, and the
+// views whose text can be read on it.
+//
+// Contract: main thread. Screen coordinates are points from the top left of the screen
+// (ui::Window::screenBounds()); windows are composited lowest level first.
+// "Visible" means: inside the screen, neither the view nor an ancestor hidden or fully
+// transparent, in a visible window, and not covered: a touch at the middle of the part of the
+// view on screen would reach the view or one of its subviews.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/Geometry.h"
+
+namespace ui {
+class Image;
+class View;
+}  // namespace ui
+
+namespace device {
+
+// The whole screen at `scale` pixels per point (0: the screen's own scale).
+std::shared_ptr<ui::Image> captureScreen(double scale = 0);
+
+// The text dump of every visible window, lowest first, each under a line naming its level.
+std::string screenDump();
+
+// The view's frame in screen coordinates.
+ui::Rect frameOnScreen(const ui::View& view);
+// Whether the view is visible on screen as above.
+bool isVisibleOnScreen(const ui::View& view);
+
+// Visible views whose text (a label's text, a button's title, a field's text) equals `text`,
+// topmost window first, then in tree order.
+std::vector<std::shared_ptr<ui::View>> visibleViewsWithText(const std::string& text);
+// The first visible view whose accessibility identifier is `identifier`.
+std::shared_ptr<ui::View> visibleViewWithAccessibilityIdentifier(const std::string& identifier);
+
+}  // namespace device
