@@ -1,0 +1,41 @@
+// Journeys: scripts of a person's steps on the virtual phone, run headless on virtual time.
+//
+// A journey file has one step a line (blank lines and lines starting with "#" are skipped):
+//   launch | restart
+//   tap "text" | tap #accessibility-id | tap X,Y
+//   long-press "text" | long-press #id | long-press X,Y
+//   swipe up|down|left|right [on "text"]
+//   type "text" | return | back
+//   open-url URL | push {json} [background] | network wifi|cellular|offline
+//   wait 2s | wait-for "text" [10s]
+//   expect "text" | expect-not "text"
+//   snapshot NAME
+// A failing step prints its line, the reason and the screen's text dump, saves failure.png in
+// the output folder, and ends the journey.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "device/Phone.h"
+
+namespace base {
+class ApplicationDelegate;
+}  // namespace base
+
+namespace device {
+
+// Makes the app's delegate for a launch (called again for each restart).
+using AppFactory = std::function<std::shared_ptr<base::ApplicationDelegate>()>;
+
+struct JourneyOptions {
+    std::string path;     // the journey file
+    std::string outDir;   // where snapshots and failure.png go ("" : the current folder)
+    PhoneOptions phone;
+};
+
+// Runs the journey; 0 when every step passed, 1 otherwise (the reason printed on stderr).
+int runJourney(const JourneyOptions& options, const AppFactory& app);
+
+}  // namespace device
