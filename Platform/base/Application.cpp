@@ -59,9 +59,10 @@ void Application::post(const char* name, Json userInfo) {
 
 bool Application::launch(const Json& options) {
     DAREV_ASSERT_MAIN_THREAD();
-    if (launched_)
+    if (launched_ && !terminated_)
         return false;
     launched_ = true;
+    terminated_ = false;
     state_ = ApplicationState::Inactive;
     // Keep the delegate alive through its own callback even if it replaces itself.
     auto delegate = delegate_;

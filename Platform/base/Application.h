@@ -84,7 +84,9 @@ public:
     std::shared_ptr<ApplicationDelegate> delegate() const { return delegate_; }
 
     // Life cycle. launch() runs once: didFinishLaunching, its notification (user info: the
-    // options), then becomeActive(). Answers the delegate's didFinishLaunching.
+    // options), then becomeActive(). Answers the delegate's didFinishLaunching. After
+    // terminate() it may run again, a new life in the same process (the virtual phone's
+    // restart), with whatever delegate is set by then.
     bool launch(const Json& options = nullptr);
     void becomeActive();
     void resignActive();

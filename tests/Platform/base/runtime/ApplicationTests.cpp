@@ -141,6 +141,13 @@ TEST_F(ApplicationTest, LeavingAndComingBackCallsTheDelegateThenPostsEachStep) {
     app->enterBackground();
     app->terminate();
     EXPECT_TRUE(take().empty());
+
+    // Until it launches again, a new life in the same process.
+    EXPECT_TRUE(app->launch());
+    EXPECT_EQ(take(), (Log{"didFinishLaunching [inactive]",
+                           "post UIApplicationDidFinishLaunchingNotification",
+                           "didBecomeActive [active]",
+                           "post UIApplicationDidBecomeActiveNotification"}));
 }
 
 TEST_F(ApplicationTest, SkippedStepsAreFilledInAndRepeatsIgnored) {
