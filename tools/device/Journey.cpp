@@ -1,13 +1,389 @@
 #include "device/Journey.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <variant>
+
+#include "base/Application.h"
+#include "device/JourneyScript.h"
+#include "device/JourneyTime.h"
+#include "device/Screen.h"
+#include "net/Reachability.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/Keyboard.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/Snapshot.h"
+#include "ui/TabBarController.h"
+#include "ui/TouchDriver.h"
+#include "ui/View.h"
+#include "ui/Window.h"
 
 namespace device {
 
-// Replaced by the journey runner.
-int runJourney(const JourneyOptions& options, const AppFactory&) {
-    std::fprintf(stderr, "journey %s: the journey runner is not built yet\n", options.path.c_str());
-    return 1;
+namespace {
+
+// How long a long press holds: well past the recognisers' half second.
+constexpr double kLongPressSeconds = 1.0;
+// A swipe crosses this share of the view, in the gesture recogniser's usual time.
+constexpr double kSwipeShare = 0.6;
+constexpr double kSwipeSeconds = 0.15;
+
+using Failure = std::optional<std::string>;
+
+std::string describeTarget(const StepTarget& target) {
+    switch (target.by) {
+    case StepTarget::By::Text:
+        return "\"" + target.value + "\"";
+    case StepTarget::By::Id:
+        return "#" + target.value;
+    default:
+        return "the point";
+    }
+}
+
+// The middle of the part of the view on screen.
+ui::Point middleOnScreen(const ui::View& view) {
+    const ui::Rect shown = frameOnScreen(view).intersection(ui::Window::screenBounds());
+    return {shown.midX(), shown.midY()};
+}
+
+// The topmost visible view showing `text`: in the topmost window, the last in tree order
+// (drawn over the ones before it).
+std::shared_ptr<ui::View> topmostViewWithText(const std::string& text) {
+    auto found = visibleViewsWithText(text);
+    if (found.empty())
+        return nullptr;
+    auto window = found.front()->window();
+    std::shared_ptr<ui::View> top = found.front();
+    for (const auto& view : found)
+        if (view->window() == window)
+            top = view;
+    return top;
+}
+
+// The navigation controller whose screen is in front in the key window.
+std::shared_ptr<ui::NavigationController> frontNavigationController() {
+    auto window = ui::Window::keyWindow();
+    if (!window)
+        return nullptr;
+    std::shared_ptr<ui::NavigationController> front;
+    auto at = window->rootViewController();
+    for (int depth = 0; at && depth < 32; ++depth) {
+        if (auto presented = at->presentedViewController(); presented && presented != at) {
+            at = presented;
+            continue;
+        }
+        if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(at)) {
+            front = navigation;
+            at = navigation->topViewController();
+        } else if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(at)) {
+            at = tabs->selectedViewController();
+        } else {
+            break;
+        }
+    }
+    return front;
+}
+
+class Runner {
+public:
+    Runner(const JourneyOptions& options, const AppFactory& factory)
+        : options_(options), factory_(factory) {}
+
+    // The app ends with the journey, before the process's own singletons go.
+    ~Runner() {
+        if (running_)
+            base::Application::shared()->terminate();
+        base::Application::shared()->setDelegate(nullptr);
+        time_.settle(0);
+    }
+
+    Failure run(const JourneyStep& step);
+
+private:
+    Failure launch();
+    Failure restart();
+    Failure touch(const JourneyStep& step);
+    Failure swipe(const JourneyStep& step);
+    Failure back();
+    Failure openUrl(const std::string& url);
+    void push(const JourneyStep& step);
+    Failure snapshot(const std::string& name);
+
+    // Where a touch goes; the reason when nothing matches.
+    std::variant<ui::Point, std::string> pointOf(const StepTarget& target);
+
+    const JourneyOptions& options_;
+    const AppFactory& factory_;
+    JourneyTime time_;
+    bool running_ = false;
+};
+
+std::variant<ui::Point, std::string> Runner::pointOf(const StepTarget& target) {
+    if (target.by == StepTarget::By::Point) {
+        if (!ui::Window::screenBounds().contains(target.point))
+            return std::string("the point is off the screen");
+        return target.point;
+    }
+    auto view = target.by == StepTarget::By::Id ? visibleViewWithAccessibilityIdentifier(target.value)
+                                                : topmostViewWithText(target.value);
+    if (!view)
+        return describeTarget(target) + " is not visible";
+    return middleOnScreen(*view);
+}
+
+Failure Runner::launch() {
+    if (running_)
+        return "the app is already running (restart launches it again)";
+    auto delegate = factory_();
+    if (!delegate)
+        return "the app made no delegate";
+    auto app = base::Application::shared();
+    app->setDelegate(std::move(delegate));
+    running_ = true;
+    const bool launched = app->launch();
+    time_.settle(0);
+    if (!launched)
+        return "the app did not finish launching";
+    return std::nullopt;
+}
+
+Failure Runner::restart() {
+    if (!running_)
+        return "the app is not running";
+    // The old life's editing and alerts go with it, as they would with its process.
+    if (auto window = ui::Window::keyWindow())
+        window->endEditing(true);
+    for (const auto& alert : ui::AlertView::liveAlerts()) {
+        alert->setDelegate(nullptr);
+        alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+    }
+    auto app = base::Application::shared();
+    app->terminate();
+    app->setDelegate(nullptr);
+    running_ = false;
+    time_.settle(0);
+    return launch();
+}
+
+Failure Runner::touch(const JourneyStep& step) {
+    auto point = pointOf(step.target);
+    if (auto* reason = std::get_if<std::string>(&point))
+        return *reason;
+    ui::TouchDriver fingers;
+    if (step.kind == StepKind::Tap) {
+        fingers.tap(std::get<ui::Point>(point));
+        time_.settle(0);
+    } else {
+        fingers.longPress(std::get<ui::Point>(point), kLongPressSeconds);
+        time_.settle(kLongPressSeconds);
+    }
+    return std::nullopt;
+}
+
+Failure Runner::swipe(const JourneyStep& step) {
+    ui::Rect area = ui::Window::screenBounds();
+    if (step.target.by == StepTarget::By::Text) {
+        auto view = topmostViewWithText(step.target.value);
+        if (!view)
+            return describeTarget(step.target) + " is not visible";
+        area = frameOnScreen(*view).intersection(ui::Window::screenBounds());
+    }
+    const double dx = area.size.width * kSwipeShare / 2, dy = area.size.height * kSwipeShare / 2;
+    const ui::Point middle{area.midX(), area.midY()};
+    ui::Point from = middle, to = middle;
+    switch (step.direction) {
+    case SwipeDirection::Up:
+        from.y += dy, to.y -= dy;
+        break;
+    case SwipeDirection::Down:
+        from.y -= dy, to.y += dy;
+        break;
+    case SwipeDirection::Left:
+        from.x += dx, to.x -= dx;
+        break;
+    case SwipeDirection::Right:
+        from.x -= dx, to.x += dx;
+        break;
+    }
+    ui::TouchDriver().swipe(from, to, kSwipeSeconds);
+    time_.settle(kSwipeSeconds);
+    return std::nullopt;
+}
+
+Failure Runner::back() {
+    auto navigation = frontNavigationController();
+    if (!navigation)
+        return "no navigation controller is in front";
+    auto button = navigation->navigationBar() ? navigation->navigationBar()->backButton() : nullptr;
+    if (button && isVisibleOnScreen(*button)) {
+        ui::TouchDriver().tap(middleOnScreen(*button));
+    } else {
+        if (navigation->viewControllers().size() < 2)
+            return "there is no screen to go back to";
+        navigation->popViewControllerAnimated(true);
+    }
+    time_.settle(0);
+    return std::nullopt;
+}
+
+Failure Runner::openUrl(const std::string& url) {
+    // As when another app opens the link: the app comes to the front, hears the URL, and
+    // becomes active.
+    auto app = base::Application::shared();
+    app->enterForeground();
+    const bool handled = app->deliverOpenURL(url);
+    app->becomeActive();
+    time_.settle(0);
+    if (!handled)
+        return "the app did not handle the URL";
+    return std::nullopt;
+}
+
+void Runner::push(const JourneyStep& step) {
+    auto app = base::Application::shared();
+    if (step.background) {
+        // The push arrives while the app is in the background; the shopper opens it, which
+        // brings the app to the front with the payload.
+        app->enterBackground();
+        time_.settle(0);
+        app->enterForeground();
+        app->deliverRemoteNotification(step.payload);
+        app->becomeActive();
+    } else {
+        app->deliverRemoteNotification(step.payload);
+    }
+    time_.settle(0);
+}
+
+Failure Runner::snapshot(const std::string& name) {
+    const std::filesystem::path folder = options_.outDir.empty() ? "." : options_.outDir;
+    auto picture = captureScreen();
+    if (!picture || !ui::writePng(*picture, (folder / (name + ".png")).string()))
+        return "could not write " + (folder / (name + ".png")).string();
+    std::ofstream dump(folder / (name + ".txt"), std::ios::binary | std::ios::trunc);
+    dump << screenDump();
+    if (!dump)
+        return "could not write " + (folder / (name + ".txt")).string();
+    return std::nullopt;
+}
+
+Failure Runner::run(const JourneyStep& step) {
+    const bool needsApp = step.kind != StepKind::Launch && step.kind != StepKind::Network &&
+                          step.kind != StepKind::Wait;
+    if (needsApp && !running_)
+        return "the app is not running (launch it first)";
+    switch (step.kind) {
+    case StepKind::Launch:
+        return launch();
+    case StepKind::Restart:
+        return restart();
+    case StepKind::Tap:
+    case StepKind::LongPress:
+        return touch(step);
+    case StepKind::Swipe:
+        return swipe(step);
+    case StepKind::Type:
+        if (!ui::Keyboard::typeText(step.text))
+            return "no text field is being edited";
+        time_.settle(0);
+        return std::nullopt;
+    case StepKind::Return:
+        if (!ui::Keyboard::pressReturn())
+            return "no text field is being edited";
+        time_.settle(0);
+        return std::nullopt;
+    case StepKind::Back:
+        return back();
+    case StepKind::OpenUrl:
+        return openUrl(step.text);
+    case StepKind::Push:
+        push(step);
+        return std::nullopt;
+    case StepKind::Network:
+        net::Reachability::setSimulatedNetwork(step.network == NetworkKind::WiFi ? net::NetworkStatus::ReachableViaWiFi
+                                               : step.network == NetworkKind::Cellular
+                                                   ? net::NetworkStatus::ReachableViaWWAN
+                                                   : net::NetworkStatus::NotReachable);
+        time_.settle(0);
+        return std::nullopt;
+    case StepKind::Wait:
+        time_.runFor(step.seconds);
+        return std::nullopt;
+    case StepKind::WaitFor: {
+        const std::string& text = step.target.value;
+        if (!time_.runFor(step.seconds, [&] { return !visibleViewsWithText(text).empty(); })) {
+            std::ostringstream reason;
+            reason << "\"" << text << "\" did not become visible within " << step.seconds << " s";
+            return reason.str();
+        }
+        time_.settle(0);
+        return std::nullopt;
+    }
+    case StepKind::Expect:
+        if (visibleViewsWithText(step.target.value).empty())
+            return "\"" + step.target.value + "\" is not visible";
+        return std::nullopt;
+    case StepKind::ExpectNot:
+        if (!visibleViewsWithText(step.target.value).empty())
+            return "\"" + step.target.value + "\" is visible";
+        return std::nullopt;
+    case StepKind::Snapshot:
+        return snapshot(step.text);
+    }
+    return "unknown step";
+}
+
+}  // namespace
+
+int runJourney(const JourneyOptions& options, const AppFactory& app) {
+    std::ifstream file(options.path, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "%s: cannot read the journey\n", options.path.c_str());
+        return 1;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    const JourneyScript script = parseJourney(text.str());
+    if (!script.error.empty()) {
+        std::fprintf(stderr, "%s:%s\n", options.path.c_str(), script.error.c_str());
+        return 1;
+    }
+    if (!options.outDir.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(options.outDir, error);
+        if (error) {
+            std::fprintf(stderr, "%s: cannot make the output folder %s\n", options.path.c_str(),
+                         options.outDir.c_str());
+            return 1;
+        }
+    }
+
+    const std::filesystem::path folder = options.outDir.empty() ? "." : options.outDir;
+    std::error_code ignored;
+    std::filesystem::remove(folder / "failure.png", ignored);  // from an earlier run
+
+    setUpPhone(options.phone);
+    Runner runner(options, app);
+    for (const JourneyStep& step : script.steps) {
+        Failure failure = runner.run(step);
+        if (!failure)
+            continue;
+        std::fprintf(stderr, "%s:%d: %s: %s\n", options.path.c_str(), step.line, step.source.c_str(),
+                     failure->c_str());
+        std::fprintf(stderr, "%s", screenDump().c_str());
+        auto picture = captureScreen();
+        if (picture && ui::writePng(*picture, (folder / "failure.png").string()))
+            std::fprintf(stderr, "screen saved as %s\n", (folder / "failure.png").c_str());
+        return 1;
+    }
+    std::printf("%s: %zu steps passed\n", options.path.c_str(), script.steps.size());
+    return 0;
 }
 
 }  // namespace device

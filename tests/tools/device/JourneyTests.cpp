@@ -1,0 +1,106 @@
+// The journey file's lines: every step kind with its arguments, and the mistakes a writer
+// makes, each named with its line.
+#include "device/JourneyScript.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using device::JourneyStep;
+using device::StepKind;
+using device::StepTarget;
+
+JourneyStep parsed(const std::string& line) {
+    auto result = device::parseJourneyLine(line, 7);
+    if (auto* error = std::get_if<std::string>(&result))
+        ADD_FAILURE() << line << ": " << *error;
+    auto* step = std::get_if<JourneyStep>(&result);
+    return step ? *step : JourneyStep{};
+}
+
+TEST(JourneyScriptTest, ReadsEveryStepKind) {
+    auto tap = parsed("  tap \"Say \\\"hi\\\"\"  ");
+    EXPECT_EQ(tap.kind, StepKind::Tap);
+    EXPECT_EQ(tap.target.by, StepTarget::By::Text);
+    EXPECT_EQ(tap.target.value, "Say \"hi\"");
+    EXPECT_EQ(tap.line, 7);
+    EXPECT_EQ(tap.source, "tap \"Say \\\"hi\\\"\"");
+
+    auto byId = parsed("long-press #hold-area");
+    EXPECT_EQ(byId.kind, StepKind::LongPress);
+    EXPECT_EQ(byId.target.by, StepTarget::By::Id);
+    EXPECT_EQ(byId.target.value, "hold-area");
+
+    auto byPoint = parsed("tap 160,218.5");
+    EXPECT_EQ(byPoint.target.by, StepTarget::By::Point);
+    EXPECT_EQ(byPoint.target.point, (ui::Point{160, 218.5}));
+
+    auto swipe = parsed("swipe left on \"Row 3\"");
+    EXPECT_EQ(swipe.direction, device::SwipeDirection::Left);
+    EXPECT_EQ(swipe.target.value, "Row 3");
+    EXPECT_EQ(parsed("swipe up").target.by, StepTarget::By::None);
+
+    EXPECT_EQ(parsed("type \"小明 2\"").text, "小明 2");
+    EXPECT_EQ(parsed("open-url darevtest://item/42?x=1").text, "darevtest://item/42?x=1");
+
+    auto push = parsed("push {\"aps\": {\"alert\": \"in the background\"}} background");
+    EXPECT_TRUE(push.background);
+    EXPECT_EQ(push.payload["aps"]["alert"], "in the background");
+    EXPECT_FALSE(parsed("push {\"state\": \"background\"}").background);
+
+    EXPECT_EQ(parsed("network cellular").network, device::NetworkKind::Cellular);
+    EXPECT_DOUBLE_EQ(parsed("wait 300ms").seconds, 0.3);
+    EXPECT_DOUBLE_EQ(parsed("wait-for \"Row 21\"").seconds, device::kDefaultWaitForSeconds);
+    EXPECT_DOUBLE_EQ(parsed("wait-for \"Row 21\" 2.5s").seconds, 2.5);
+    EXPECT_EQ(parsed("expect-not \"Ready\"").kind, StepKind::ExpectNot);
+    EXPECT_EQ(parsed("snapshot home_1.v2").text, "home_1.v2");
+    for (const char* bare : {"launch", "restart", "return", "back"})
+        EXPECT_EQ(device::stepKindName(parsed(bare).kind), std::string(bare));
+}
+
+TEST(JourneyScriptTest, RefusesBadLinesWithTheReason) {
+    struct Case {
+        const char* line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"tapp \"OK\"", "unknown step tapp"},
+        {"tap OK", "tap: expected \"text\", #id or X,Y, not OK"},
+        {"tap", "tap: expected \"text\", #id or X,Y"},
+        {"tap \"OK", "tap: the text has no closing quote"},
+        {"expect \"\"", "expect: the text is empty"},
+        {"tap -4,10", "tap: expected \"text\", #id or X,Y, not -4,10"},
+        {"launch now", "launch: unexpected now"},
+        {"swipe sideways", "swipe: expected up, down, left or right"},
+        {"swipe up over \"Row 1\"", "swipe: expected on \"text\" after the direction"},
+        {"wait 2", "wait: expected a duration such as 2s or 300ms"},
+        {"wait -1s", "wait: expected a duration such as 2s or 300ms"},
+        {"wait-for \"Row\" soon", "wait-for: expected a duration such as 10s after the text"},
+        {"push [1, 2]", "push: expected a JSON object"},
+        {"push {\"a\": 1} later", "push: expected a JSON object"},
+        {"network 5g", "network: expected wifi, cellular or offline"},
+        {"open-url example", "open-url: expected a URL with a scheme, not example"},
+        {"snapshot ../outside", "snapshot: expected a name of letters, digits, \"-\", \"_\" and \".\""},
+        {"snapshot .hidden", "snapshot: expected a name of letters, digits, \"-\", \"_\" and \".\""},
+    };
+    for (const Case& c : cases) {
+        auto result = device::parseJourneyLine(c.line, 1);
+        auto* error = std::get_if<std::string>(&result);
+        ASSERT_NE(error, nullptr) << c.line;
+        EXPECT_EQ(*error, c.reason) << c.line;
+    }
+}
+
+TEST(JourneyScriptTest, AFileSkipsBlanksAndCommentsAndNamesTheFirstBadLine) {
+    auto good = device::parseJourney("# sign in\n\nlaunch\r\n  tap #open-login\nexpect \"Log In\"");
+    EXPECT_TRUE(good.error.empty()) << good.error;
+    ASSERT_EQ(good.steps.size(), 3u);
+    EXPECT_EQ(good.steps[1].line, 4);
+    EXPECT_EQ(good.steps[2].kind, StepKind::Expect);
+
+    auto bad = device::parseJourney("launch\n# then\nhover \"Kit\"\nbogus\n");
+    EXPECT_EQ(bad.error, "3: unknown step hover");
+    EXPECT_TRUE(bad.steps.empty());
+}
+
+}  // namespace

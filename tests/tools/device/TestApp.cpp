@@ -1,0 +1,264 @@
+#include "TestApp.h"
+
+#include <string>
+#include <vector>
+
+#include "Core/ZDNavigationController.h"
+#include "UI/Kit/ZDTableView.h"
+#include "UI/Login/MyDarevLoginViewController.h"
+#include "base/Application.h"
+#include "base/NotificationCenter.h"
+#include "base/RunLoop.h"
+#include "base/UserDefaults.h"
+#include "net/Reachability.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/LongPressGestureRecognizer.h"
+#include "ui/TableViewCell.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+namespace testapp {
+
+namespace {
+
+constexpr char kLaunchCountKey[] = "TestAppLaunchCount";
+constexpr char kUrlScheme[] = "darevtest";
+constexpr int kPageSize = 20;
+constexpr int kRowLimit = 50;
+constexpr double kPageLoadSeconds = 1;
+
+std::shared_ptr<ui::Label> makeLabel(const ui::Rect& frame, const std::string& text, const std::string& id) {
+    auto label = ui::Label::create(frame);
+    label->setText(text);
+    label->setFont(ui::Font::systemFont(16));
+    label->setTextAlignment(ui::TextAlignment::Center);
+    label->accessibilityIdentifier = id;
+    return label;
+}
+
+std::shared_ptr<ui::Button> makeButton(const ui::Rect& frame, const std::string& title, const std::string& id) {
+    auto button = ui::Button::create(frame);
+    button->setTitle(title, ui::ControlStateNormal);
+    button->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
+    button->setBackgroundColor(ui::Color::hex(0xFF5000));
+    button->layer()->setCornerRadius(6);
+    button->accessibilityIdentifier = id;
+    return button;
+}
+
+// The paged table: pages of twenty rows, "Row 1" onwards, the next page a second after the
+// shopper scrolls past the end, fifty rows in all.
+class TableScreen final : public ui::ViewController,
+                          public ui::TableViewDataSource,
+                          public ui::TableViewDelegate,
+                          public ZDTableViewPagingDelegate {
+public:
+    static std::shared_ptr<TableScreen> make() {
+        auto screen = std::shared_ptr<TableScreen>(new TableScreen);
+        screen->setTitle("Table");
+        screen->edgesForExtendedLayout = ui::RectEdgeNone;
+        return screen;
+    }
+
+    void viewDidLoad() override {
+        auto self = std::static_pointer_cast<TableScreen>(shared_from_this());
+        table_ = ZDTableView::create(view()->bounds());
+        table_->autoresizingMask = ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight;
+        table_->accessibilityIdentifier = "table";
+        table_->setDataSource(self);
+        table_->setDelegate(self);
+        table_->pagingDataSource = self;
+        table_->setIsPaging(true);
+        view()->addSubview(table_);
+        table_->reloadData();
+    }
+
+    int tableViewNumberOfRowsInSection(ui::TableView&, int) override { return rows_; }
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table,
+                                                                      const ui::IndexPath& path) override {
+        auto cell = table.dequeueReusableCellWithIdentifier("row");
+        if (!cell)
+            cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "row");
+        cell->textLabel()->setText("Row " + std::to_string(path.row + 1));
+        return cell;
+    }
+
+    std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override {
+        return 44;
+    }
+
+    bool hasMoreDataForTableView(ZDTableView&) override { return rows_ < kRowLimit; }
+    bool loadMoreDataForTableView(ZDTableView&) override {
+        std::weak_ptr<TableScreen> weak = std::static_pointer_cast<TableScreen>(shared_from_this());
+        base::RunLoop::main().postDelayed(kPageLoadSeconds, [weak] {
+            if (auto screen = weak.lock()) {
+                screen->rows_ = std::min(kRowLimit, screen->rows_ + kPageSize);
+                screen->table_->reloadData();
+            }
+        });
+        return true;
+    }
+
+private:
+    TableScreen() = default;
+    std::shared_ptr<ZDTableView> table_;
+    int rows_ = kPageSize;
+};
+
+class LoginCloser final : public MyDarevLoginViewControllerDelegate {
+public:
+    void myDarevLoginViewControllerLoginSuccess(MyDarevLoginViewController&) override {}
+    void myDarevLoginViewControllerLoginCancelled(MyDarevLoginViewController& screen) override {
+        if (auto presenter = screen.navigationController() ? screen.navigationController()->presentingViewController() : nullptr)
+            presenter->dismissViewController(true);
+    }
+};
+
+// The first screen: the buttons, a place to hold, and the app's status line.
+class HomeScreen final : public ui::ViewController, public ui::AlertViewDelegate {
+public:
+    static std::shared_ptr<HomeScreen> make(int launches) {
+        auto screen = std::shared_ptr<HomeScreen>(new HomeScreen);
+        screen->launches_ = launches;
+        screen->setTitle("Kit");
+        screen->edgesForExtendedLayout = ui::RectEdgeNone;
+        return screen;
+    }
+
+    void viewDidLoad() override {
+        auto self = std::static_pointer_cast<HomeScreen>(shared_from_this());
+        const double width = view()->bounds().size.width;
+        const double left = 20, inner = width - 40;
+        view()->setBackgroundColor(ui::Color::white(0.95));
+
+        view()->addSubview(makeLabel({left, 12, inner, 22}, "Launch " + std::to_string(launches_), "launches"));
+        status_ = makeLabel({left, 38, inner, 22}, "Ready", "status");
+        view()->addSubview(status_);
+
+        struct Entry {
+            const char* title;
+            const char* id;
+            void (HomeScreen::*action)();
+        };
+        const Entry entries[] = {{"Login", "open-login", &HomeScreen::openLogin},
+                                 {"Table", "open-table", &HomeScreen::openTable},
+                                 {"Alert", "open-alert", &HomeScreen::openAlert}};
+        double top = 76;
+        for (const Entry& entry : entries) {
+            auto button = makeButton({left, top, inner, 44}, entry.title, entry.id);
+            auto action = entry.action;
+            button->addTarget(self, [weak = std::weak_ptr<HomeScreen>(self), action](ui::Control&, unsigned) {
+                if (auto screen = weak.lock())
+                    ((*screen).*action)();
+            }, ui::ControlEventTouchUpInside);
+            view()->addSubview(button);
+            top += 56;
+        }
+
+        // Held down for half a second, it says so.
+        auto hold = makeLabel({left, top + 8, inner, 80}, "Hold here", "hold-area");
+        hold->setBackgroundColor(ui::Color::white(0.85));
+        hold->userInteractionEnabled = true;
+        hold->addGestureRecognizer(ui::LongPressGestureRecognizer::create([weak = std::weak_ptr<HomeScreen>(self)](ui::GestureRecognizer& press) {
+            if (press.state() == ui::GestureState::Began)
+                if (auto screen = weak.lock())
+                    screen->setStatus("Long pressed");
+        }));
+        view()->addSubview(hold);
+
+        auto hint = makeLabel({left, top + 108, inner, 100},
+                              "Open a darevtest:// link, send a push or change the network: "
+                              "the line under the launch count says what reached the app.",
+                              "hint");
+        hint->setFont(ui::Font::systemFont(14));
+        hint->setTextColor(ui::Color::gray());
+        hint->setNumberOfLines(0);
+        view()->addSubview(hint);
+    }
+
+    void setStatus(const std::string& text) { status_->setText(text); }
+
+    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override {
+        setStatus("Alert: " + alert.buttonTitleAtIndex(index));
+    }
+
+private:
+    HomeScreen() = default;
+
+    void openLogin() {
+        auto login = MyDarevLoginViewController::create();
+        login->setDelegate(loginCloser_);
+        presentViewController(ZDNavigationController::withRootViewController(login), true);
+    }
+    void openTable() { navigationController()->pushViewController(TableScreen::make(), true); }
+    void openAlert() {
+        auto self = std::static_pointer_cast<HomeScreen>(shared_from_this());
+        ui::AlertView::create("Delete the draft?", "It cannot be restored.", self, "Keep", {"Delete"})->show();
+    }
+
+    int launches_ = 0;
+    std::shared_ptr<ui::Label> status_;
+    std::shared_ptr<LoginCloser> loginCloser_ = std::make_shared<LoginCloser>();
+};
+
+class TestApp final : public base::ApplicationDelegate {
+public:
+    ~TestApp() override {
+        if (reachabilityToken_)
+            base::NotificationCenter::defaultCenter().removeObserver(reachabilityToken_);
+    }
+
+    bool didFinishLaunching(const base::Json&) override {
+        // The count lives in the data folder, so a restart shows the next one.
+        auto defaults = base::UserDefaults::standard();
+        const int launches = static_cast<int>(defaults->integerForKey(kLaunchCountKey)) + 1;
+        defaults->setInteger(launches, kLaunchCountKey);
+        defaults->synchronize();
+
+        home_ = HomeScreen::make(launches);
+        window_ = ui::Window::create();
+        window_->setBackgroundColor(ui::Color::whiteColor());
+        window_->setRootViewController(ZDNavigationController::withRootViewController(home_));
+        window_->makeKeyAndVisible();
+
+        reachability_ = net::Reachability::reachabilityForInternetConnection();
+        reachability_->startNotifier();
+        reachabilityToken_ = base::NotificationCenter::defaultCenter().addObserverForName(
+            net::kReachabilityChangedNotification, reachability_.get(), [this](const base::Notification&) {
+                static const char* const kNames[] = {"offline", "cellular", "Wi-Fi"};
+                home_->setStatus(std::string("Network: ") +
+                                 kNames[static_cast<int>(reachability_->currentReachabilityStatus())]);
+            });
+        return true;
+    }
+
+    bool openURL(const std::string& url, const std::string&, const base::Json&) override {
+        if (url.rfind(std::string(kUrlScheme) + "://", 0) != 0)
+            return false;
+        home_->setStatus("Opened " + url.substr(std::string(kUrlScheme).size() + 3));
+        return true;
+    }
+
+    void didReceiveRemoteNotification(const base::Json& userInfo) override {
+        const bool opened = base::Application::shared()->applicationState() != base::ApplicationState::Active;
+        std::string alert = userInfo.contains("aps") && userInfo["aps"].contains("alert") &&
+                                    userInfo["aps"]["alert"].is_string()
+                                ? userInfo["aps"]["alert"].get<std::string>()
+                                : "(no text)";
+        home_->setStatus((opened ? "Opened push: " : "Push: ") + alert);
+    }
+
+private:
+    std::shared_ptr<ui::Window> window_;
+    std::shared_ptr<HomeScreen> home_;
+    std::shared_ptr<net::Reachability> reachability_;
+    base::NotificationCenter::Token reachabilityToken_ = 0;
+};
+
+}  // namespace
+
+std::shared_ptr<base::ApplicationDelegate> makeTestApp() { return std::make_shared<TestApp>(); }
+
+}  // namespace testapp

@@ -1,0 +1,341 @@
+#include "device/JourneyScript.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <utility>
+
+namespace device {
+
+namespace {
+
+struct Kind {
+    const char* name;
+    StepKind kind;
+};
+
+constexpr Kind kKinds[] = {
+    {"launch", StepKind::Launch},       {"restart", StepKind::Restart},
+    {"tap", StepKind::Tap},             {"long-press", StepKind::LongPress},
+    {"swipe", StepKind::Swipe},         {"type", StepKind::Type},
+    {"return", StepKind::Return},       {"back", StepKind::Back},
+    {"open-url", StepKind::OpenUrl},    {"push", StepKind::Push},
+    {"network", StepKind::Network},     {"wait", StepKind::Wait},
+    {"wait-for", StepKind::WaitFor},    {"expect", StepKind::Expect},
+    {"expect-not", StepKind::ExpectNot}, {"snapshot", StepKind::Snapshot},
+};
+
+std::string trim(const std::string& text) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
+        ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+// Reads the rest of a line token by token.
+class Reader {
+public:
+    explicit Reader(std::string text) : text_(std::move(text)) {}
+
+    bool atEnd() {
+        skipSpace();
+        return at_ >= text_.size();
+    }
+    std::string rest() {
+        skipSpace();
+        return trim(text_.substr(at_));
+    }
+    // A word up to the next space.
+    std::string word() {
+        skipSpace();
+        size_t begin = at_;
+        while (at_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[at_])))
+            ++at_;
+        return text_.substr(begin, at_ - begin);
+    }
+    bool startsWith(char c) {
+        skipSpace();
+        return at_ < text_.size() && text_[at_] == c;
+    }
+    // A quoted text; nullopt (and the reason in `error`) when it is not one.
+    std::optional<std::string> quoted(std::string& error) {
+        skipSpace();
+        if (at_ >= text_.size() || text_[at_] != '"') {
+            error = "expected a text in double quotes";
+            return std::nullopt;
+        }
+        std::string out;
+        for (++at_; at_ < text_.size(); ++at_) {
+            char c = text_[at_];
+            if (c == '\\' && at_ + 1 < text_.size()) {
+                out += text_[++at_];
+            } else if (c == '"') {
+                ++at_;
+                if (out.empty()) {
+                    error = "the text is empty";
+                    return std::nullopt;
+                }
+                return out;
+            } else {
+                out += c;
+            }
+        }
+        error = "the text has no closing quote";
+        return std::nullopt;
+    }
+
+private:
+    void skipSpace() {
+        while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_])))
+            ++at_;
+    }
+    std::string text_;
+    size_t at_ = 0;
+};
+
+std::optional<double> parseNumber(const std::string& text) {
+    if (text.empty())
+        return std::nullopt;
+    char* end = nullptr;
+    double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// "2s", "1.5s", "300ms": seconds, positive and at most an hour.
+std::optional<double> parseDuration(const std::string& text) {
+    std::optional<double> value;
+    if (text.size() > 2 && text.ends_with("ms")) {
+        value = parseNumber(text.substr(0, text.size() - 2));
+        if (value)
+            *value /= 1000;
+    } else if (text.size() > 1 && text.ends_with("s")) {
+        value = parseNumber(text.substr(0, text.size() - 1));
+    }
+    if (!value || !(*value > 0) || *value > 3600)
+        return std::nullopt;
+    return value;
+}
+
+// "X,Y" in points of the screen.
+std::optional<ui::Point> parsePoint(const std::string& text) {
+    size_t comma = text.find(',');
+    if (comma == std::string::npos)
+        return std::nullopt;
+    auto x = parseNumber(trim(text.substr(0, comma)));
+    auto y = parseNumber(trim(text.substr(comma + 1)));
+    if (!x || !y || *x < 0 || *y < 0)
+        return std::nullopt;
+    return ui::Point{*x, *y};
+}
+
+// `"text"`, `#id` or `X,Y`.
+std::optional<StepTarget> parseTarget(Reader& reader, std::string& error) {
+    StepTarget target;
+    if (reader.startsWith('"')) {
+        auto text = reader.quoted(error);
+        if (!text)
+            return std::nullopt;
+        target.by = StepTarget::By::Text;
+        target.value = *text;
+        return target;
+    }
+    std::string word = reader.word();
+    if (word.size() > 1 && word[0] == '#') {
+        target.by = StepTarget::By::Id;
+        target.value = word.substr(1);
+        return target;
+    }
+    if (auto point = parsePoint(word)) {
+        target.by = StepTarget::By::Point;
+        target.point = *point;
+        return target;
+    }
+    error = word.empty() ? "expected \"text\", #id or X,Y" : "expected \"text\", #id or X,Y, not " + word;
+    return std::nullopt;
+}
+
+// A snapshot's name becomes a file name in the output folder: letters, digits, "-", "_"
+// and "." only, not starting with a dot.
+bool isSafeName(const std::string& name) {
+    if (name.empty() || name.size() > 100 || name[0] == '.')
+        return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.')
+            return false;
+    return true;
+}
+
+// The step's arguments; the reason on failure.
+std::optional<std::string> parseArguments(JourneyStep& step, Reader& reader) {
+    std::string error;
+    switch (step.kind) {
+    case StepKind::Launch:
+    case StepKind::Restart:
+    case StepKind::Return:
+    case StepKind::Back:
+        break;
+    case StepKind::Tap:
+    case StepKind::LongPress: {
+        auto target = parseTarget(reader, error);
+        if (!target)
+            return error;
+        step.target = *target;
+        break;
+    }
+    case StepKind::Swipe: {
+        const std::string direction = reader.word();
+        if (direction == "up")
+            step.direction = SwipeDirection::Up;
+        else if (direction == "down")
+            step.direction = SwipeDirection::Down;
+        else if (direction == "left")
+            step.direction = SwipeDirection::Left;
+        else if (direction == "right")
+            step.direction = SwipeDirection::Right;
+        else
+            return "expected up, down, left or right";
+        if (reader.atEnd())
+            break;
+        if (reader.word() != "on")
+            return "expected on \"text\" after the direction";
+        auto text = reader.quoted(error);
+        if (!text)
+            return error;
+        step.target = {StepTarget::By::Text, *text, {}};
+        break;
+    }
+    case StepKind::Type: {
+        auto text = reader.quoted(error);
+        if (!text)
+            return error;
+        step.text = *text;
+        break;
+    }
+    case StepKind::OpenUrl: {
+        step.text = reader.word();
+        if (step.text.empty())
+            return "expected a URL";
+        if (step.text.find(':') == std::string::npos)
+            return "expected a URL with a scheme, not " + step.text;
+        break;
+    }
+    case StepKind::Push: {
+        std::string rest = reader.rest();
+        if (rest.ends_with("background") && !rest.ends_with("\"background")) {
+            std::string before = trim(rest.substr(0, rest.size() - 10));
+            if (before.ends_with("}")) {
+                step.background = true;
+                rest = before;
+            }
+        }
+        step.payload = base::Json::parse(rest, nullptr, false);
+        if (step.payload.is_discarded() || !step.payload.is_object())
+            return "expected a JSON object";
+        return std::nullopt;  // the payload took the rest of the line
+    }
+    case StepKind::Network: {
+        const std::string kind = reader.word();
+        if (kind == "wifi")
+            step.network = NetworkKind::WiFi;
+        else if (kind == "cellular")
+            step.network = NetworkKind::Cellular;
+        else if (kind == "offline")
+            step.network = NetworkKind::Offline;
+        else
+            return "expected wifi, cellular or offline";
+        break;
+    }
+    case StepKind::Wait: {
+        auto seconds = parseDuration(reader.word());
+        if (!seconds)
+            return "expected a duration such as 2s or 300ms";
+        step.seconds = *seconds;
+        break;
+    }
+    case StepKind::WaitFor:
+    case StepKind::Expect:
+    case StepKind::ExpectNot: {
+        auto text = reader.quoted(error);
+        if (!text)
+            return error;
+        step.target = {StepTarget::By::Text, *text, {}};
+        if (step.kind == StepKind::WaitFor) {
+            step.seconds = kDefaultWaitForSeconds;
+            if (!reader.atEnd()) {
+                auto seconds = parseDuration(reader.word());
+                if (!seconds)
+                    return "expected a duration such as 10s after the text";
+                step.seconds = *seconds;
+            }
+        }
+        break;
+    }
+    case StepKind::Snapshot: {
+        step.text = reader.word();
+        if (!isSafeName(step.text))
+            return "expected a name of letters, digits, \"-\", \"_\" and \".\"";
+        break;
+    }
+    }
+    if (!reader.atEnd())
+        return "unexpected " + reader.rest();
+    return std::nullopt;
+}
+
+}  // namespace
+
+const char* stepKindName(StepKind kind) {
+    for (const Kind& entry : kKinds)
+        if (entry.kind == kind)
+            return entry.name;
+    return "?";
+}
+
+ParsedLine parseJourneyLine(const std::string& line, int number) {
+    const std::string source = trim(line);
+    if (source.empty() || source[0] == '#')
+        return std::monostate{};
+    Reader reader(source);
+    const std::string name = reader.word();
+    JourneyStep step;
+    step.line = number;
+    step.source = source;
+    bool known = false;
+    for (const Kind& entry : kKinds)
+        if (name == entry.name) {
+            step.kind = entry.kind;
+            known = true;
+        }
+    if (!known)
+        return "unknown step " + name;
+    if (auto error = parseArguments(step, reader))
+        return std::string(stepKindName(step.kind)) + ": " + *error;
+    return step;
+}
+
+JourneyScript parseJourney(const std::string& text) {
+    JourneyScript script;
+    size_t at = 0;
+    int number = 0;
+    while (at <= text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        ++number;
+        ParsedLine parsed = parseJourneyLine(text.substr(at, end - at), number);
+        if (auto* error = std::get_if<std::string>(&parsed)) {
+            script.error = std::to_string(number) + ": " + *error;
+            script.steps.clear();
+            return script;
+        }
+        if (auto* step = std::get_if<JourneyStep>(&parsed))
+            script.steps.push_back(std::move(*step));
+        at = end + 1;
+    }
+    return script;
+}
+
+}  // namespace device

@@ -1,0 +1,64 @@
+// The journey file's steps, parsed: one step a line, checked before anything runs.
+//
+// Contract: pure parsing, any thread. Texts are in double quotes; a backslash inside them
+// escapes the next character (\" and \\). Durations are seconds ("2s", "1.5s") or
+// milliseconds ("300ms").
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "base/Json.h"
+#include "ui/Geometry.h"
+
+namespace device {
+
+enum class StepKind {
+    Launch, Restart, Tap, LongPress, Swipe, Type, Return, Back, OpenUrl, Push, Network,
+    Wait, WaitFor, Expect, ExpectNot, Snapshot
+};
+
+// Where a touch goes: the view showing a text, the view with an accessibility identifier,
+// or a point of the screen.
+struct StepTarget {
+    enum class By { None, Text, Id, Point } by = By::None;
+    std::string value;  // the text or the identifier
+    ui::Point point;
+};
+
+enum class SwipeDirection { Up, Down, Left, Right };
+enum class NetworkKind { WiFi, Cellular, Offline };
+
+struct JourneyStep {
+    StepKind kind = StepKind::Launch;
+    int line = 0;          // 1-based line in the file
+    std::string source;    // the line as written, trimmed
+    StepTarget target;     // tap, long-press, swipe ("on"), wait-for / expect (the text)
+    std::string text;      // type, open-url (the URL), snapshot (the name)
+    SwipeDirection direction = SwipeDirection::Up;
+    NetworkKind network = NetworkKind::WiFi;
+    base::Json payload;    // push
+    bool background = false;  // push
+    double seconds = 0;    // wait, wait-for (its bound)
+};
+
+inline constexpr double kDefaultWaitForSeconds = 10;
+
+// One line: monostate for a blank line or a comment; otherwise the step or the reason it is
+// not one.
+using ParsedLine = std::variant<std::monostate, JourneyStep, std::string>;
+ParsedLine parseJourneyLine(const std::string& line, int number);
+
+struct JourneyScript {
+    std::vector<JourneyStep> steps;
+    // "<line>: <reason>" for the first bad line; empty when every line is a step.
+    std::string error;
+};
+JourneyScript parseJourney(const std::string& text);
+
+// The step's kind as written in a file ("long-press").
+const char* stepKindName(StepKind kind);
+
+}  // namespace device

@@ -1,0 +1,33 @@
+// Virtual time for a headless run: timers and animations move on base::Clock's virtual clock,
+// while work that finishes on other threads (HTTP answers, database completions) still gets
+// to the main run loop in real time.
+//
+// Contract: main thread. Made once per run, before the app launches; it switches the clock
+// to virtual time (and back when it goes). Virtual time only moves inside these calls.
+#pragma once
+
+#include <functional>
+
+namespace device {
+
+class JourneyTime final {
+public:
+    JourneyTime();
+    ~JourneyTime();
+
+    // Runs the main loop for `seconds` of virtual time, or until `until` holds (checked after
+    // every task). Timers due meanwhile run at their times; when nothing is due within a
+    // short step, the loop waits a little real time for work of other threads before the
+    // clock moves on. Answers whether `until` held (true without a condition).
+    bool runFor(double seconds, const std::function<bool()>& until = nullptr);
+
+    // Lets the screen come to rest after an input: runs `gestureSeconds` (the scripted
+    // gesture playing out), then the tasks that follow closely one upon another (animations,
+    // scrolling), at most `limitSeconds` more.
+    void settle(double gestureSeconds, double limitSeconds = 3);
+
+    JourneyTime(const JourneyTime&) = delete;
+    JourneyTime& operator=(const JourneyTime&) = delete;
+};
+
+}  // namespace device
