@@ -15,7 +15,6 @@ namespace device {
 namespace {
 
 constexpr size_t kLogHistory = 500;
-constexpr auto kFrameWait = std::chrono::seconds(10);
 
 struct LogEntry {
     uint64_t number = 0;
@@ -25,9 +24,10 @@ struct LogEntry {
 }  // namespace
 
 struct PageServer::Impl {
-    explicit Impl(InputHandler handler) : input(std::move(handler)) {}
+    Impl(InputHandler handler, std::chrono::milliseconds wait) : input(std::move(handler)), frameWait(wait) {}
 
     InputHandler input;
+    std::chrono::milliseconds frameWait;
     httplib::Server server;
     std::thread thread;
     int port = 0;
@@ -74,7 +74,7 @@ void PageServer::Impl::serveFrame(const httplib::Request& request, httplib::Resp
         after = std::stoull(text);
     }
     std::unique_lock guard(lock);
-    changed.wait_for(guard, kFrameWait, [&] { return stopping || (frame && frameNumber > after); });
+    changed.wait_for(guard, frameWait, [&] { return stopping || (frame && frameNumber > after); });
     if (stopping || !frame || frameNumber <= after) {
         response.status = 204;
         return;
@@ -130,7 +130,8 @@ void PageServer::Impl::serveLog(httplib::Response& response) {
         });
 }
 
-PageServer::PageServer(InputHandler input) : impl_(std::make_unique<Impl>(std::move(input))) {
+PageServer::PageServer(InputHandler input, std::chrono::milliseconds frameWait)
+    : impl_(std::make_unique<Impl>(std::move(input), frameWait)) {
     impl_->routes();
 }
 

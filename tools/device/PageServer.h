@@ -3,7 +3,8 @@
 //
 //   GET  /                   the page (built into the program)
 //   GET  /frame?after=N      the newest frame as PNG (header X-Frame: its number) once its
-//                            number is above N; waits up to 10 s for one, else 204
+//                            number is above N; waits up to 10 s (frameWait) for one,
+//                            else 204
 //   POST /input              a JSON event or an array of events; each reaches the input
 //                            handler on the main run loop, in order; 202 at once, 400 when
 //                            the body is not JSON
@@ -16,6 +17,7 @@
 // stop() (or destruction) wakes the waiting requests and waits for the server's threads.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,7 +32,8 @@ class PageServer final {
 public:
     using InputHandler = std::function<void(const base::Json& event)>;
 
-    explicit PageServer(InputHandler input);
+    // `frameWait`: how long a request for a newer frame waits for one.
+    explicit PageServer(InputHandler input, std::chrono::milliseconds frameWait = std::chrono::seconds(10));
     ~PageServer();
     PageServer(const PageServer&) = delete;
     PageServer& operator=(const PageServer&) = delete;
