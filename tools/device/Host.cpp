@@ -124,6 +124,13 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
     std::unique_ptr<Controls> controls;
     PageServer page([&](const base::Json& event) {
         std::string error;
+        if (event.is_object() && event.value("type", "") == "down") {
+            const ui::Point at = inputs->pointOfPixel(event.value("x", 0.0), event.value("y", 0.0));
+            char line[96];
+            std::snprintf(line, sizeof line, "touch down at %g,%g%s", at.x, at.y,
+                          ui::Window::windowAtScreenPoint(at) ? "" : " (no window there)");
+            page.publishLog("device", line);
+        }
         const bool done = controls && controls->handles(event) ? controls->apply(event, &error)
                                                                : inputs->apply(event, &error);
         if (!done)
