@@ -5,7 +5,6 @@ foreach(dir ${DAREV_APP_DIRS})
   file(GLOB_RECURSE _found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
   list(APPEND _app_sources ${_found})
 endforeach()
-list(FILTER _app_sources EXCLUDE REGEX "/Core/main\\.cpp$")
 
 if(_app_sources)
   add_library(darev_app STATIC ${_app_sources})
@@ -18,6 +17,7 @@ else()
   target_link_libraries(darev_app INTERFACE darev_platform)
 endif()
 
-add_executable(darev Core/main.cpp)
-target_link_libraries(darev PRIVATE darev_app)
+# darev: the app hosted on the virtual phone (tools/device), with the app's delegate factory.
+add_executable(darev tools/device/main.cpp)
+target_link_libraries(darev PRIVATE darev_device darev_app)
 darev_use_pch(darev)

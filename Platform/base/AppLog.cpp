@@ -21,7 +21,17 @@ AppLogCapture*& currentCapture() {
     return capture;
 }
 
+std::function<void(std::string_view)>& logObserver() {
+    static std::function<void(std::string_view)> observer;
+    return observer;
+}
+
 }  // namespace
+
+void setAppLogObserver(std::function<void(std::string_view line)> observer) {
+    std::lock_guard guard(logLock());
+    logObserver() = std::move(observer);
+}
 
 void appLog(std::string_view line) {
     std::lock_guard guard(logLock());
@@ -30,6 +40,8 @@ void appLog(std::string_view line) {
         return;
     }
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    if (logObserver())
+        logObserver()(line);
 }
 
 void appLogf(const char* format, ...) {

@@ -3,6 +3,9 @@
 // Contract: any thread may log; lines from different threads never interleave. Lines carry
 // no session id, token, password or secret: callers log keys and names, never values of
 // that kind. A test may install a sink (AppLogCapture) that receives the lines instead.
+// A host (the virtual phone's page) may set one observer that also sees every line written
+// to standard error; it is called on the logging thread with the log lock held, so it must
+// only copy the line and return.
 #pragma once
 
 #include <functional>
@@ -16,6 +19,9 @@ namespace base {
 void appLog(std::string_view line);
 // printf-style; a message that cannot be formatted is dropped.
 void appLogf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Sets (or, with nullptr, clears) the observer of lines written to standard error.
+void setAppLogObserver(std::function<void(std::string_view line)> observer);
 
 // While alive, log lines go to this object instead of standard error (nested captures:
 // the innermost one receives them). For tests.

@@ -255,10 +255,9 @@ std::optional<base::Data> encodePNG(const Bitmap& bitmap) {
     image.width = static_cast<png_uint_32>(bitmap.width);
     image.height = static_cast<png_uint_32>(bitmap.height);
     image.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    // The first call measures, the second writes.
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, bitmap.pixels.data(), bitmap.width * 4, nullptr))
-        return std::nullopt;
+    // Written once into a buffer of the largest size the picture can take, then trimmed
+    // (measuring first would compress the picture twice).
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
     base::Data out(size);
     if (!png_image_write_to_memory(&image, out.data(), &size, 0, bitmap.pixels.data(), bitmap.width * 4, nullptr))
         return std::nullopt;

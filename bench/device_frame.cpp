@@ -1,0 +1,180 @@
+// A frame of the device page: a full screen of kit content (a bar with a title and 14 rows of
+// two labels and a coloured thumbnail, 320 x 568 points at scale 2) whose view tree changed,
+// to PNG bytes.
+//
+// - DeviceFrame: one label's text changes, then device::FrameSource::nextFrame() composes
+//   the windows, compares with the last frame and encodes the PNG.
+// - RawFrame: cairo draws the same rectangles and pangocairo the same texts on a 640 x 1136
+//   surface, the pixels are turned into straight RGBA and libpng encodes them once.
+// Goal: DeviceFrame at most 1.3 x RawFrame; the ratio is printed after the runs.
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <pango/pangocairo.h>
+#include <png.h>
+
+#include "BenchMain.h"
+#include "device/Frames.h"
+#include "ui/Label.h"
+#include "ui/View.h"
+#include "ui/Window.h"
+
+namespace {
+
+constexpr int kRows = 14;
+constexpr double kRowHeight = 36;
+constexpr double kTop = 64;
+
+std::string rowTitle(int row, int turn) { return "商品 " + std::to_string(row) + " · item " + std::to_string(turn); }
+
+struct Screen {
+    std::shared_ptr<ui::Window> window = ui::Window::create({0, 0, 320, 568});
+    std::vector<std::shared_ptr<ui::Label>> titles;
+    Screen() {
+        window->setBackgroundColor(ui::Color::rgba(1, 1, 1));
+        auto bar = ui::View::create({0, 0, 320, kTop});
+        bar->setBackgroundColor(ui::Color::rgba(0.95, 0.3, 0.2));
+        window->addSubview(bar);
+        auto title = ui::Label::create({0, 20, 320, 44});
+        title->setText("Shop 购物");
+        bar->addSubview(title);
+        for (int row = 0; row < kRows; ++row) {
+            const double y = kTop + row * kRowHeight;
+            auto thumb = ui::View::create({8, y + 4, 28, 28});
+            thumb->setBackgroundColor(ui::Color::rgba(0.2, 0.4 + row * 0.03, 0.7));
+            window->addSubview(thumb);
+            auto label = ui::Label::create({44, y, 200, kRowHeight});
+            label->setText(rowTitle(row, 0));
+            window->addSubview(label);
+            titles.push_back(label);
+            auto price = ui::Label::create({250, y, 62, kRowHeight});
+            price->setText("¥" + std::to_string(99 + row));
+            window->addSubview(price);
+        }
+        window->makeKeyAndVisible();
+    }
+};
+
+void DeviceFrame(benchmark::State& state) {
+    Screen screen;
+    device::FrameSource frames;
+    frames.nextFrame();
+    int turn = 0;
+    for (auto _ : state) {
+        ++turn;
+        screen.titles[turn % kRows]->setText(rowTitle(turn % kRows, turn));
+        auto png = frames.nextFrame();
+        if (!png)
+            state.SkipWithError("no frame after a change");
+        benchmark::DoNotOptimize(png);
+    }
+}
+
+void RawFrame(benchmark::State& state) {
+    int turn = 0;
+    std::vector<std::string> texts;
+    for (int row = 0; row < kRows; ++row)
+        texts.push_back(rowTitle(row, 0));
+    for (auto _ : state) {
+        ++turn;
+        texts[turn % kRows] = rowTitle(turn % kRows, turn);
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 1136);
+        cairo_t* cr = cairo_create(surface);
+        cairo_scale(cr, 2, 2);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 0.95, 0.3, 0.2);
+        cairo_rectangle(cr, 0, 0, 320, kTop);
+        cairo_fill(cr);
+        PangoLayout* layout = pango_cairo_create_layout(cr);
+        PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans,WenQuanYi Micro Hei 17px");
+        pango_layout_set_font_description(layout, font);
+        auto text = [&](const std::string& value, double x, double y, double width) {
+            pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
+            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+            pango_layout_set_text(layout, value.c_str(), -1);
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_move_to(cr, x, y + 8);
+            pango_cairo_show_layout(cr, layout);
+        };
+        text("Shop 购物", 0, 20, 320);
+        for (int row = 0; row < kRows; ++row) {
+            const double y = kTop + row * kRowHeight;
+            cairo_set_source_rgb(cr, 0.2, 0.4 + row * 0.03, 0.7);
+            cairo_rectangle(cr, 8, y + 4, 28, 28);
+            cairo_fill(cr);
+            text(texts[row], 44, y, 200);
+            text("¥" + std::to_string(99 + row), 250, y, 62);
+        }
+        pango_font_description_free(font);
+        g_object_unref(layout);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        // Opaque pixels: premultiplied BGRA words become straight RGBA.
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        std::vector<uint8_t> rgba(640 * 1136 * 4);
+        for (int y = 0; y < 1136; ++y) {
+            const uint32_t* in = reinterpret_cast<const uint32_t*>(data + y * stride);
+            uint8_t* out = rgba.data() + y * 640 * 4;
+            for (int x = 0; x < 640; ++x) {
+                out[4 * x] = (in[x] >> 16) & 0xff;
+                out[4 * x + 1] = (in[x] >> 8) & 0xff;
+                out[4 * x + 2] = in[x] & 0xff;
+                out[4 * x + 3] = in[x] >> 24;
+            }
+        }
+        cairo_surface_destroy(surface);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = 640;
+        image.height = 1136;
+        image.format = PNG_FORMAT_RGBA;
+        std::vector<uint8_t> png(PNG_IMAGE_PNG_SIZE_MAX(image));
+        png_alloc_size_t size = png.size();
+        if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 640 * 4, nullptr))
+            state.SkipWithError("libpng failed");
+        png.resize(size);
+        benchmark::DoNotOptimize(png);
+    }
+}
+
+BENCHMARK(DeviceFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawFrame)->Unit(benchmark::kMillisecond);
+
+// Prints the ratio of the medians (or of the means) after the runs.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs) {
+            std::string name = run.benchmark_name();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
+            name = name.substr(0, name.find_first_of("/_"));
+            times_[name] = run.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        if (times_.count("DeviceFrame") && times_.count("RawFrame") && times_["RawFrame"] > 0)
+            std::printf("device frame / raw frame: %.2f (goal at most 1.3)\n",
+                        times_["DeviceFrame"] / times_["RawFrame"]);
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    base::RunLoop::main();
+    bench::TemporarySandbox sandbox;
+    RatioReporter reporter;
+    return bench::runBenchmarks(argc, argv, &reporter);
+}

@@ -1,0 +1,129 @@
+// The device page's server over real loopback HTTP: the page, frames only when pixels
+// changed, input that reaches the app, the log stream, and nothing else.
+#include "device/PageServer.h"
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "base/FileManager.h"
+#include "base/Sandbox.h"
+#include "device/Frames.h"
+#include "device/InputMapper.h"
+#include "support/TestEnvironment.h"
+#include "ui/Button.h"
+#include "ui/ImageCodec.h"
+#include "ui/Label.h"
+#include "ui/Window.h"
+
+namespace {
+
+class PageServerTest : public testing::Test {
+protected:
+    PageServerTest() {
+        window->setBackgroundColor(ui::Color::rgba(1, 1, 1));
+        window->makeKeyAndVisible();
+        label->setText("Hello");
+        window->addSubview(label);
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(server.start(0));
+        client = std::make_unique<httplib::Client>("127.0.0.1", server.port());
+        client->set_read_timeout(5, 0);
+    }
+
+    bool publishIfChanged() {
+        auto png = frames.nextFrame();
+        if (png)
+            server.publishFrame(std::move(*png));
+        return png.has_value();
+    }
+
+    test::TestEnvironment env;
+    std::shared_ptr<ui::Window> window = ui::Window::create(ui::Window::screenBounds());
+    std::shared_ptr<ui::Label> label = ui::Label::create({20, 100, 200, 30});
+    device::InputMapper mapper{2};
+    device::FrameSource frames;
+    device::PageServer server{[this](const base::Json& event) { mapper.apply(event); },
+                              std::chrono::milliseconds(200)};
+    std::unique_ptr<httplib::Client> client;
+};
+
+TEST_F(PageServerTest, FramesArePngOfTheWholeScreenSentOnlyWhenPixelsChange) {
+    ASSERT_TRUE(publishIfChanged());
+    auto first = client->Get("/frame?after=0");
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->status, 200);
+    EXPECT_EQ(first->get_header_value("Content-Type"), "image/png");
+    EXPECT_EQ(first->get_header_value("X-Frame"), "1");
+    auto decoded = ui::decodePNG({reinterpret_cast<const uint8_t*>(first->body.data()), first->body.size()});
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->width, 640);
+    EXPECT_EQ(decoded->height, 1136);
+
+    // Nothing changed: no new frame, and a page waiting for one hears 204 at the end of the wait.
+    label->setNeedsDisplay();
+    EXPECT_FALSE(publishIfChanged());
+    auto none = client->Get("/frame?after=1");
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->status, 204);
+
+    label->setText("Changed");
+    ASSERT_TRUE(publishIfChanged());
+    auto second = client->Get("/frame?after=1");
+    ASSERT_TRUE(second);
+    ASSERT_EQ(second->status, 200);
+    EXPECT_EQ(second->get_header_value("X-Frame"), "2");
+    EXPECT_NE(second->body, first->body);
+    EXPECT_EQ(client->Get("/frame?after=x")->status, 400);
+}
+
+TEST_F(PageServerTest, InputPostedReachesTheAppOnTheMainLoopInOrder) {
+    int taps = 0;
+    auto button = ui::Button::create({100, 200, 100, 44});
+    button->addTarget(nullptr, [&](ui::Control&, unsigned) { ++taps; }, ui::ControlEventTouchUpInside);
+    window->addSubview(button);
+
+    auto posted = client->Post("/input",
+                               R"([{"type":"down","x":300,"y":440},{"type":"up","x":300,"y":440}])",
+                               "application/json");
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(posted->status, 202);
+    EXPECT_TRUE(env.runUntil([&] { return taps == 1; }));
+
+    auto bad = client->Post("/input", "down at 3,4", "text/plain");
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->status, 400);
+}
+
+TEST_F(PageServerTest, ServesThePageAndTheLogAndNothingElse) {
+    auto page = client->Get("/");
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("/frame?after="), std::string::npos);
+
+    // A file beside the program and in the data folder is never served.
+    const std::string secret = base::appendPath(base::Sandbox::root(), "secret.txt");
+    std::ofstream(secret) << "secret";
+    std::ofstream("secret.txt") << "secret";
+    for (const char* path : {"/secret.txt", "/../secret.txt", "/index.html", "/frame/../secret.txt",
+                             "/%2e%2e/secret.txt", "/log/x", "/input"}) {
+        auto reply = client->Get(path);
+        ASSERT_TRUE(reply) << path;
+        EXPECT_EQ(reply->status, 404) << path;
+        EXPECT_EQ(reply->body.find("secret"), std::string::npos) << path;
+    }
+    std::remove("secret.txt");
+
+    server.publishLog("screen", "LoginViewController");
+    std::string stream;
+    client->Get("/log", [&](const char* data, size_t length) {
+        stream.append(data, length);
+        return stream.find("\n\n") == std::string::npos;  // one event is enough
+    });
+    EXPECT_EQ(stream, "data: {\"n\":1,\"kind\":\"screen\",\"text\":\"LoginViewController\"}\n\n");
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include "device/Controls.h"
+
+#include "base/Application.h"
+#include "base/RunLoop.h"
+#include "net/Reachability.h"
+#include "ui/ViewController.h"
+
+namespace device {
+
+namespace {
+
+// Who opens a URL or sends a push from the page.
+constexpr char kSourceApplication[] = "device.page";
+
+std::string controlText(const base::Json& event, const char* key) {
+    auto found = event.find(key);
+    return found != event.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+bool controlFailure(std::string* error, std::string why) {
+    if (error)
+        *error = std::move(why);
+    return false;
+}
+
+void toForeground() {
+    auto app = base::Application::shared();
+    if (app->applicationState() == base::ApplicationState::Background)
+        app->enterForeground();
+    app->becomeActive();
+}
+
+}  // namespace
+
+Controls::Controls(std::function<void(const std::string&)> log, std::function<void()> restart)
+    : log_(std::move(log)), restart_(std::move(restart)) {}
+
+bool Controls::handles(const base::Json& event) const {
+    static const char* kTypes[] = {"home", "open-url", "push", "network", "memory-warning", "restart"};
+    const std::string type = event.is_object() ? controlText(event, "type") : "";
+    for (const char* known : kTypes)
+        if (type == known)
+            return true;
+    return false;
+}
+
+bool Controls::apply(const base::Json& event, std::string* error) {
+    if (!handles(event))
+        return controlFailure(error, "not a device button");
+    const std::string type = controlText(event, "type");
+    auto app = base::Application::shared();
+    if (type == "home") {
+        home();
+    } else if (type == "open-url") {
+        const std::string url = controlText(event, "url");
+        if (url.empty())
+            return controlFailure(error, "no URL to open");
+        if (homeTask_)
+            base::RunLoop::main().cancel(homeTask_);
+        homeTask_ = 0;
+        toForeground();
+        const bool handled = app->deliverOpenURL(url, kSourceApplication);
+        log_("open " + url + (handled ? " (handled)" : " (not handled)"));
+    } else if (type == "push") {
+        auto payload = event.find("payload");
+        if (payload == event.end() || !payload->is_object())
+            return controlFailure(error, "a push payload is a JSON object");
+        auto background = event.find("background");
+        if (background != event.end() && background->is_boolean() && background->get<bool>())
+            app->enterBackground();
+        else
+            toForeground();
+        app->deliverRemoteNotification(*payload);
+        log_("push " + payload->dump() +
+             (app->applicationState() == base::ApplicationState::Background ? " (background)" : ""));
+    } else if (type == "network") {
+        const std::string network = controlText(event, "network");
+        if (network == "wifi")
+            net::Reachability::setSimulatedNetwork(net::NetworkStatus::ReachableViaWiFi);
+        else if (network == "cellular")
+            net::Reachability::setSimulatedNetwork(net::NetworkStatus::ReachableViaWWAN);
+        else if (network == "offline")
+            net::Reachability::setSimulatedNetwork(net::NetworkStatus::NotReachable);
+        else
+            return controlFailure(error, "the network is wifi, cellular or offline");
+        log_("network " + network);
+    } else if (type == "memory-warning") {
+        ui::ViewController::simulateMemoryWarning();
+        log_("memory warning");
+    } else if (type == "restart") {
+        log_("restart");
+        if (restart_)
+            restart_();
+    }
+    return true;
+}
+
+// Home from the front sends the app to the background and brings it back a moment later;
+// pressed again meanwhile, it brings it back at once.
+void Controls::home() {
+    auto app = base::Application::shared();
+    if (app->applicationState() == base::ApplicationState::Background) {
+        if (homeTask_)
+            base::RunLoop::main().cancel(homeTask_);
+        homeTask_ = 0;
+        toForeground();
+        log_("home: foreground");
+        return;
+    }
+    app->enterBackground();
+    log_("home: background");
+    homeTask_ = base::RunLoop::main().postDelayed(kHomeAwaySeconds, alive_, [this] {
+        homeTask_ = 0;
+        if (base::Application::shared()->applicationState() == base::ApplicationState::Background) {
+            toForeground();
+            log_("home: foreground");
+        }
+    });
+}
+
+}  // namespace device

@@ -1,0 +1,46 @@
+// The phone's buttons and the system's side of the device page: Home, opening a URL as
+// another app does, pushes, the network, memory warnings and restarts.
+//
+// Events are JSON objects with a "type":
+//   {"type":"home"}                 to the background; a second press (or a moment later)
+//                                   back to the foreground
+//   {"type":"open-url","url":"..."} another app opens the link (the app comes to the front)
+//   {"type":"push","payload":{...},"background":bool}
+//   {"type":"network","network":"wifi"|"cellular"|"offline"}
+//   {"type":"memory-warning"}
+//   {"type":"restart"}              asks the host for a new launch over the same data
+//
+// Contract: main thread, after the application launched.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "base/Json.h"
+
+namespace device {
+
+class Controls final {
+public:
+    // How long the app stays in the background after one press of Home.
+    static constexpr double kHomeAwaySeconds = 3;
+
+    // `log` hears a line for each action; `restart` is asked to relaunch the app.
+    Controls(std::function<void(const std::string&)> log, std::function<void()> restart);
+
+    // True when the event was one of the above (whether or not it could act).
+    bool handles(const base::Json& event) const;
+    // Applies it; false (with `error` set) when it could not.
+    bool apply(const base::Json& event, std::string* error = nullptr);
+
+private:
+    void home();
+
+    std::function<void(const std::string&)> log_;
+    std::function<void()> restart_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // receiver of the delayed return
+    uint64_t homeTask_ = 0;
+};
+
+}  // namespace device

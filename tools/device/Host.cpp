@@ -1,0 +1,296 @@
+#include "device/Host.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <unistd.h>
+
+#include "base/AppLog.h"
+#include "base/AppSettings.h"
+#include "base/Application.h"
+#include "base/RunLoop.h"
+#include "base/Sandbox.h"
+#include "base/Timer.h"
+#include "device/Controls.h"
+#include "device/Frames.h"
+#include "device/InputMapper.h"
+#include "device/PageServer.h"
+#include "sandbox/AnalyticsCollectorRoad.h"
+#include "sandbox/AppServerRoad.h"
+#include "sandbox/GatewayBigPipe.h"
+#include "sandbox/GatewayRoad.h"
+#include "sandbox/MarketplaceSandbox.h"
+#include "sandbox/OpenPlatformRoad.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/TabBarController.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+namespace device {
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: %s [--port N] [--tablet] [--system VERSION] [--data DIR] [--exit-after-start]\n"
+    "       %s --journey FILE [--out DIR] [--tablet] [--system VERSION]\n"
+    "\n"
+    "  --port N            the device page's port on 127.0.0.1 (default 8470; 0: any free port)\n"
+    "  --tablet            a tablet instead of the phone\n"
+    "  --system VERSION    the system version the app sees (default 7.0.3)\n"
+    "  --data DIR          the app's data folder (the sandbox's data in DIR/sandbox)\n"
+    "  --exit-after-start  print the addresses, then stop at once\n"
+    "  --journey FILE      run the journey headless and exit 0 when every step passed\n"
+    "  --out DIR           where a journey's snapshots and failure.png go (and, without\n"
+    "                      --data, its fresh data folder: DIR/home)\n";
+
+// How often the screen is looked at for a new frame.
+constexpr double kFrameInterval = 0.04;
+
+std::atomic<bool> stopRequested{false};
+
+void onStopSignal(int) { stopRequested = true; }
+
+std::optional<int> parsePort(const std::string& text) {
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    int port = std::stoi(text);
+    return port <= 65535 ? std::optional(port) : std::nullopt;
+}
+
+// The endpoints the app reaches, all on the sandbox: one more set chosen at start, beside
+// the environments of the package's settings.
+base::Json sandboxSettings(const sandbox::MarketplaceSandbox& server) {
+    const std::string base = server.baseURL();
+    base::Json roads = base::Json::object();
+    for (const auto& road : server.roads())
+        roads[road.name] = road.url;
+    const std::string gateway = base + sandbox::GatewayRoad::kEndpointPath;
+    return base::Json{
+        {"sandboxEndpoints",
+         {{"zapi", base + sandbox::OpenPlatformRoad::kEndpointPath},
+          {"wap", gateway},
+          {"wapSecurity", gateway},
+          {"bigpipe", base + sandbox::GatewayBigPipe::kEndpointPath},
+          {"appServer", base + sandbox::AppServerRoad::kEndpointPath},
+          {"roads", roads}}},
+        {"analytics",
+         {{"uploadUrl", base + sandbox::AnalyticsCollectorRoad::kUploadPath},
+          {"configurationUrl", base + sandbox::AnalyticsCollectorRoad::kConfigurationPath},
+          {"exceptionReportUrl", base + "/ut/rest/er"}}},
+    };
+}
+
+// The controller whose screen shows: the key window's root, through presented controllers,
+// navigation stacks and tabs.
+std::string screenName() {
+    auto window = ui::Window::keyWindow();
+    if (!window || !window->rootViewController())
+        return "";
+    auto controller = window->rootViewController();
+    for (int depth = 0; controller && depth < 32; ++depth) {
+        if (auto presented = controller->presentedViewController()) {
+            controller = presented;
+        } else if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(controller);
+                   navigation && navigation->visibleViewController()) {
+            controller = navigation->visibleViewController();
+        } else if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(controller);
+                   tabs && tabs->selectedViewController()) {
+            controller = tabs->selectedViewController();
+        } else {
+            break;
+        }
+    }
+    return controller ? controller->className() : "";
+}
+
+int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc, char** argv) {
+    sandbox::Options sandboxOptions;
+    if (!options.dataFolder.empty())
+        sandboxOptions.dataFolder = options.dataFolder + "/sandbox";
+    sandbox::MarketplaceSandbox marketplace(sandboxOptions);
+    if (!marketplace.start()) {
+        std::fprintf(stderr, "%s: the sandbox cannot start: %s\n", argv[0], marketplace.error().c_str());
+        return 1;
+    }
+    base::AppSettings::setOverrides(sandboxSettings(marketplace));
+
+    bool restart = false;
+    auto inputs = std::make_shared<InputMapper>(ui::Screen::mainScreen()->scale());
+    std::unique_ptr<Controls> controls;
+    PageServer page([&](const base::Json& event) {
+        std::string error;
+        if (event.is_object() && event.value("type", "") == "down") {
+            const ui::Point at = inputs->pointOfPixel(event.value("x", 0.0), event.value("y", 0.0));
+            char line[96];
+            std::snprintf(line, sizeof line, "touch down at %g,%g%s", at.x, at.y,
+                          ui::Window::windowAtScreenPoint(at) ? "" : " (no window there)");
+            page.publishLog("device", line);
+        }
+        const bool done = controls && controls->handles(event) ? controls->apply(event, &error)
+                                                               : inputs->apply(event, &error);
+        if (!done)
+            base::appLog("device: " + error);
+    });
+    controls = std::make_unique<Controls>(
+        [&page](const std::string& line) { page.publishLog("device", line); },
+        [&restart] {
+            restart = true;
+            base::RunLoop::main().quit();
+        });
+    base::setAppLogObserver([&page](std::string_view line) { page.publishLog("app", std::string(line)); });
+
+    if (!page.start(options.port)) {
+        std::fprintf(stderr, "%s: cannot listen on 127.0.0.1:%d\n", argv[0], options.port);
+        base::setAppLogObserver(nullptr);
+        return 1;
+    }
+    std::printf("sandbox: %s (data in %s)\n", marketplace.baseURL().c_str(), marketplace.dataFolder().c_str());
+    std::printf("device page: http://127.0.0.1:%d/\n", page.port());
+    std::fflush(stdout);
+
+    auto app = base::Application::shared();
+    app->setDelegate(makeDelegate());
+    if (!app->launch())
+        page.publishLog("device", "the app declined its launch");
+    page.publishLog("device", "launched");
+
+    // Frames: the screen is composed on a short timer and sent when its pixels changed.
+    FrameSource frames;
+    std::string shownScreen;
+    auto tick = [&] {
+        if (stopRequested)
+            base::RunLoop::main().quit();
+        if (auto png = frames.nextFrame())
+            page.publishFrame(std::move(*png));
+        std::string name = screenName();
+        if (name != shownScreen) {
+            shownScreen = name;
+            if (!name.empty())
+                page.publishLog("screen", name);
+        }
+    };
+    tick();
+    int status = 0;
+    if (!options.exitAfterStart) {
+        auto timer = base::Timer::scheduled(kFrameInterval, true, [&](base::Timer&) { tick(); });
+        base::RunLoop::main().run();
+        timer->invalidate();
+    }
+    app->terminate();
+    base::setAppLogObserver(nullptr);
+    const int port = page.port();
+    page.stop();
+    marketplace.stop();
+    std::fflush(stdout);
+
+    if (restart) {
+        // A new launch over the same data: the program again, on the same page address.
+        std::vector<std::string> arguments{argv[0]};
+        for (int i = 1; i < argc; ++i) {
+            if (std::string(argv[i]) == "--port") {
+                ++i;
+                continue;
+            }
+            arguments.push_back(argv[i]);
+        }
+        arguments.push_back("--port");
+        arguments.push_back(std::to_string(port));
+        std::vector<char*> pointers;
+        for (auto& argument : arguments)
+            pointers.push_back(argument.data());
+        pointers.push_back(nullptr);
+        execv("/proc/self/exe", pointers.data());
+        std::perror("restart");
+        status = 1;
+    }
+    return status;
+}
+
+}  // namespace
+
+bool parseHostOptions(int argc, char** argv, HostOptions& options) {
+    const char* program = argc > 0 ? argv[0] : "darev";
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        if (flag == "--tablet") {
+            options.phone.tablet = true;
+            continue;
+        }
+        if (flag == "--exit-after-start") {
+            options.exitAfterStart = true;
+            continue;
+        }
+        if (flag != "--port" && flag != "--system" && flag != "--data" && flag != "--journey" &&
+            flag != "--out") {
+            std::fprintf(stderr, "%s: unknown option %s\n", program, flag.c_str());
+            std::fprintf(stderr, kUsage, program, program);
+            return false;
+        }
+        if (i + 1 >= argc || !*argv[i + 1]) {
+            std::fprintf(stderr, "%s: %s needs a value\n", program, flag.c_str());
+            return false;
+        }
+        const std::string value = argv[++i];
+        if (flag == "--port") {
+            auto port = parsePort(value);
+            if (!port) {
+                std::fprintf(stderr, "%s: bad port %s\n", program, value.c_str());
+                return false;
+            }
+            options.port = *port;
+        } else if (flag == "--system") {
+            options.phone.systemVersion = value;
+        } else if (flag == "--data") {
+            options.dataFolder = value;
+        } else if (flag == "--journey") {
+            options.journey = value;
+        } else {
+            options.outDir = value;
+        }
+    }
+    return true;
+}
+
+int hostMain(int argc, char** argv, const AppFactory& app) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        if (flag == "--help" || flag == "-h") {
+            std::printf(kUsage, argv[0], argv[0]);
+            return 0;
+        }
+    }
+    HostOptions options;
+    if (!parseHostOptions(argc, argv, options))
+        return 2;
+    base::RunLoop::main();
+    if (!options.dataFolder.empty()) {
+        base::Sandbox::setRoot(options.dataFolder);
+    } else if (!options.journey.empty() && !options.outDir.empty()) {
+        // A journey starts as a fresh install, its data kept beside its output for a look
+        // afterwards.
+        const auto home = std::filesystem::path(options.outDir) / "home";
+        std::error_code ignored;
+        std::filesystem::remove_all(home, ignored);
+        base::Sandbox::setRoot(home.string());
+    }
+    setUpPhone(options.phone);
+    if (!options.journey.empty()) {
+        JourneyOptions journey;
+        journey.path = options.journey;
+        journey.outDir = options.outDir;
+        journey.phone = options.phone;
+        return runJourney(journey, app);
+    }
+    std::signal(SIGINT, onStopSignal);
+    std::signal(SIGTERM, onStopSignal);
+    return runPage(options, app, argc, argv);
+}
+
+}  // namespace device

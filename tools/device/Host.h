@@ -1,0 +1,37 @@
+// The program that hosts an app on the virtual phone: `darev` and the test app are each one
+// call of hostMain with their own factory of the app's delegate.
+//
+//   PROGRAM [--port N] [--tablet] [--system VERSION] [--data DIR] [--exit-after-start]
+//   PROGRAM --journey FILE [--out DIR] [--tablet] [--system VERSION]
+//
+// Without a journey it starts the marketplace sandbox in-process on a free loopback port,
+// points the app's endpoints at it through the settings overrides, sets up the phone,
+// launches the app in real time and serves the device page on http://127.0.0.1:PORT/ (8470
+// unless --port says; 0 for any free port) until SIGINT or SIGTERM. --data DIR puts the
+// app's data under DIR and the sandbox's data under DIR/sandbox. With a journey it runs the
+// script headless (device::runJourney) and answers its result.
+#pragma once
+
+#include <string>
+
+#include "device/Journey.h"
+#include "device/Phone.h"
+
+namespace device {
+
+struct HostOptions {
+    int port = 8470;
+    PhoneOptions phone;
+    std::string dataFolder;  // "" : the app's default root
+    std::string journey;
+    std::string outDir;
+    bool exitAfterStart = false;
+};
+
+// Parses the command line; false (after printing why on stderr) when it is wrong.
+bool parseHostOptions(int argc, char** argv, HostOptions& options);
+
+// The whole program: answers its exit status.
+int hostMain(int argc, char** argv, const AppFactory& app);
+
+}  // namespace device

@@ -1,0 +1,204 @@
+#include "device/PageServer.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include <httplib.h>
+
+#include "base/RunLoop.h"
+
+namespace device {
+
+namespace {
+
+constexpr size_t kLogHistory = 500;
+
+struct LogEntry {
+    uint64_t number = 0;
+    std::string json;  // {"n", "kind", "text"}
+};
+
+}  // namespace
+
+struct PageServer::Impl {
+    Impl(InputHandler handler, std::chrono::milliseconds wait) : input(std::move(handler)), frameWait(wait) {}
+
+    InputHandler input;
+    std::chrono::milliseconds frameWait;
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+
+    mutable std::mutex lock;
+    std::condition_variable changed;
+    bool stopping = false;
+    uint64_t frameNumber = 0;
+    std::shared_ptr<const std::string> frame;  // PNG bytes of the newest frame
+    std::deque<LogEntry> log;
+    uint64_t logNumber = 0;
+
+    void routes();
+    void serveFrame(const httplib::Request& request, httplib::Response& response);
+    void serveInput(const httplib::Request& request, httplib::Response& response);
+    void serveLog(httplib::Response& response);
+};
+
+void PageServer::Impl::routes() {
+    server.Get("/", [](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Cache-Control", "no-store");
+        response.set_content(PageServer::pageHtml(), "text/html; charset=utf-8");
+    });
+    server.Get("/frame", [this](const httplib::Request& request, httplib::Response& response) {
+        serveFrame(request, response);
+    });
+    server.Post("/input", [this](const httplib::Request& request, httplib::Response& response) {
+        serveInput(request, response);
+    });
+    server.Get("/log", [this](const httplib::Request&, httplib::Response& response) {
+        serveLog(response);
+    });
+    // Every other path and method: the default 404, with no file mounted to serve from.
+}
+
+void PageServer::Impl::serveFrame(const httplib::Request& request, httplib::Response& response) {
+    uint64_t after = 0;
+    if (request.has_param("after")) {
+        const std::string text = request.get_param_value("after");
+        if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos) {
+            response.status = 400;
+            return;
+        }
+        after = std::stoull(text);
+    }
+    std::unique_lock guard(lock);
+    changed.wait_for(guard, frameWait, [&] { return stopping || (frame && frameNumber > after); });
+    if (stopping || !frame || frameNumber <= after) {
+        response.status = 204;
+        return;
+    }
+    auto png = frame;
+    const uint64_t number = frameNumber;
+    guard.unlock();
+    response.set_header("Cache-Control", "no-store");
+    response.set_header("X-Frame", std::to_string(number));
+    response.set_content(*png, "image/png");
+}
+
+void PageServer::Impl::serveInput(const httplib::Request& request, httplib::Response& response) {
+    std::optional<base::Json> body = base::parseJson(request.body);
+    if (!body || !(body->is_object() || body->is_array())) {
+        response.status = 400;
+        response.set_content("the input is a JSON event or an array of events\n", "text/plain");
+        return;
+    }
+    base::Json events = body->is_array() ? std::move(*body) : base::Json::array({std::move(*body)});
+    for (auto& event : events) {
+        base::dispatchMain([handler = input, event = std::move(event)] {
+            if (handler)
+                handler(event);
+        });
+    }
+    response.status = 202;
+}
+
+void PageServer::Impl::serveLog(httplib::Response& response) {
+    response.set_header("Cache-Control", "no-store");
+    auto sent = std::make_shared<uint64_t>(0);
+    response.set_chunked_content_provider(
+        "text/event-stream", [this, sent](size_t, httplib::DataSink& sink) {
+            std::unique_lock guard(lock);
+            changed.wait_for(guard, std::chrono::seconds(1),
+                             [&] { return stopping || logNumber > *sent; });
+            if (stopping) {
+                guard.unlock();
+                sink.done();
+                return false;
+            }
+            std::string chunk;
+            for (const auto& entry : log) {
+                if (entry.number > *sent)
+                    chunk += "data: " + entry.json + "\n\n";
+            }
+            *sent = logNumber;
+            guard.unlock();
+            if (chunk.empty())
+                chunk = ": idle\n\n";  // finds a page that has gone
+            return sink.write(chunk.data(), chunk.size());
+        });
+}
+
+PageServer::PageServer(InputHandler input, std::chrono::milliseconds frameWait)
+    : impl_(std::make_unique<Impl>(std::move(input), frameWait)) {
+    impl_->routes();
+}
+
+PageServer::~PageServer() { stop(); }
+
+bool PageServer::start(int port) {
+    if (impl_->thread.joinable())
+        return true;
+    {
+        std::lock_guard guard(impl_->lock);
+        impl_->stopping = false;
+    }
+    const char* host = "127.0.0.1";
+    if (port == 0) {
+        impl_->port = impl_->server.bind_to_any_port(host);
+    } else {
+        impl_->port = impl_->server.bind_to_port(host, port) ? port : -1;
+    }
+    if (impl_->port <= 0) {
+        impl_->port = 0;
+        return false;
+    }
+    impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
+    return true;
+}
+
+void PageServer::stop() {
+    if (!impl_->thread.joinable())
+        return;
+    {
+        std::lock_guard guard(impl_->lock);
+        impl_->stopping = true;
+    }
+    impl_->changed.notify_all();
+    impl_->server.stop();
+    impl_->thread.join();
+    impl_->port = 0;
+}
+
+int PageServer::port() const { return impl_->port; }
+
+void PageServer::publishFrame(base::Data png) {
+    {
+        std::lock_guard guard(impl_->lock);
+        impl_->frame = std::make_shared<const std::string>(png.begin(), png.end());
+        ++impl_->frameNumber;
+    }
+    impl_->changed.notify_all();
+}
+
+uint64_t PageServer::frameNumber() const {
+    std::lock_guard guard(impl_->lock);
+    return impl_->frameNumber;
+}
+
+void PageServer::publishLog(const std::string& kind, const std::string& text) {
+    {
+        std::lock_guard guard(impl_->lock);
+        LogEntry entry;
+        entry.number = ++impl_->logNumber;
+        entry.json = base::Json{{"n", entry.number}, {"kind", kind}, {"text", text}}.dump(
+            -1, ' ', false, base::Json::error_handler_t::replace);
+        impl_->log.push_back(std::move(entry));
+        while (impl_->log.size() > kLogHistory)
+            impl_->log.pop_front();
+    }
+    impl_->changed.notify_all();
+}
+
+}  // namespace device

@@ -1,0 +1,58 @@
+// The device page's server: the page itself, the screen's frames, the input and the log, over
+// HTTP on the loopback interface only.
+//
+//   GET  /                   the page (built into the program)
+//   GET  /frame?after=N      the newest frame as PNG (header X-Frame: its number) once its
+//                            number is above N; waits up to 10 s (frameWait) for one,
+//                            else 204
+//   POST /input              a JSON event or an array of events; each reaches the input
+//                            handler on the main run loop, in order; 202 at once, 400 when
+//                            the body is not JSON
+//   GET  /log                server-sent events: the log so far (the last 500 entries), then
+//                            each new entry as a JSON object {"n", "kind", "text"}
+// Any other request gets 404; no request names a file the server reads.
+//
+// Contract: start() and stop() belong to the thread that owns the object; publishFrame and
+// publishLog may be called from any thread. Every page connected sees the same frames and log.
+// stop() (or destruction) wakes the waiting requests and waits for the server's threads.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "base/Data.h"
+#include "base/Json.h"
+
+namespace device {
+
+class PageServer final {
+public:
+    using InputHandler = std::function<void(const base::Json& event)>;
+
+    // `frameWait`: how long a request for a newer frame waits for one.
+    explicit PageServer(InputHandler input, std::chrono::milliseconds frameWait = std::chrono::seconds(10));
+    ~PageServer();
+    PageServer(const PageServer&) = delete;
+    PageServer& operator=(const PageServer&) = delete;
+
+    // Listens on 127.0.0.1:port (0: any free port). False when it cannot bind.
+    bool start(int port);
+    void stop();
+    int port() const;
+
+    void publishFrame(base::Data png);
+    uint64_t frameNumber() const;
+    void publishLog(const std::string& kind, const std::string& text);
+
+    // The page's HTML.
+    static const char* pageHtml();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace device
