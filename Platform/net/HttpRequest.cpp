@@ -250,6 +250,19 @@ void HttpRequest::applyEvent(HttpEvent& event, bool notify) {
     }
 }
 
+namespace {
+
+std::function<void(const HttpRequest&, bool)>& completionObserver() {
+    static std::function<void(const HttpRequest&, bool)> observer;
+    return observer;
+}
+
+}  // namespace
+
+void HttpRequest::setCompletionObserver(std::function<void(const HttpRequest&, bool failed)> observer) {
+    completionObserver() = std::move(observer);
+}
+
 void HttpRequest::finishTransfer(bool failed, bool settled, bool notify) {
     executing_ = false;
     if (!settled && downloadCache && downloadCache->requestDidComplete(*this)) {
@@ -268,6 +281,8 @@ void HttpRequest::finishTransfer(bool failed, bool settled, bool notify) {
         onFinished();
     if (auto queue = queue_.lock())
         queue->requestEnded(*this, failed, /*notify*/ !delegatesCleared_);
+    if (const auto& observer = completionObserver())
+        observer(*this, failed);
 }
 
 void HttpRequest::reportUploadProgress(int64_t sentSoFar, bool notify) {

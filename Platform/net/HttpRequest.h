@@ -83,6 +83,9 @@ public:
 
     static std::shared_ptr<HttpRequest> create(std::string url);
     virtual ~HttpRequest();
+    // Hears every request of the process as it ends (main thread), after its own delegates;
+    // for a host that shows what the app asks of the network. Null removes it.
+    static void setCompletionObserver(std::function<void(const HttpRequest&, bool failed)> observer);
     // An unstarted request with the same URL, method, headers, body and settings (not the
     // delegates, slots or results).
     virtual std::shared_ptr<HttpRequest> copy() const;

@@ -16,11 +16,13 @@
 #include "base/Application.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
+#include "base/StringUtil.h"
 #include "base/Timer.h"
 #include "device/Controls.h"
 #include "device/Frames.h"
 #include "device/InputMapper.h"
 #include "device/PageServer.h"
+#include "net/HttpRequest.h"
 #include "sandbox/AnalyticsCollectorRoad.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/GatewayBigPipe.h"
@@ -89,6 +91,27 @@ base::Json sandboxSettings(const sandbox::MarketplaceSandbox& server) {
 
 // The controller whose screen shows: the key window's root, through presented controllers,
 // navigation stacks and tabs.
+// "GET http://host/path -> 200": the query stays out of the log, since it may carry ids.
+std::string requestLine(const net::HttpRequest& request, bool failed) {
+    std::string url = request.url.substr(0, request.url.find_first_of("?#"));
+    std::string outcome = failed ? "failed" : std::to_string(request.responseStatusCode());
+    return request.requestMethod + " " + url + " -> " + outcome;
+}
+
+// One line per analytics record the collector received: its event id and page.
+std::vector<std::string> analyticsLines(const sandbox::AnalyticsCollectorRoad::Upload& upload) {
+    std::vector<std::string> lines;
+    for (const auto& package : upload.packages)
+        for (const auto& record : package.records) {
+            auto fields = base::split(record, "||");
+            if (fields.size() >= 4)
+                lines.push_back("event " + fields[3] + " on " + (fields[2].empty() ? "-" : fields[2]));
+        }
+    if (!upload.accepted)
+        lines.push_back("upload refused: " + upload.error);
+    return lines;
+}
+
 std::string screenName() {
     auto window = ui::Window::keyWindow();
     if (!window || !window->rootViewController())
@@ -145,6 +168,15 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
             base::RunLoop::main().quit();
         });
     base::setAppLogObserver([&page](std::string_view line) { page.publishLog("app", std::string(line)); });
+    net::HttpRequest::setCompletionObserver([&page](const net::HttpRequest& request, bool failed) {
+        page.publishLog("request", requestLine(request, failed));
+    });
+    if (auto* collector = dynamic_cast<sandbox::AnalyticsCollectorRoad*>(marketplace.road("analytics"))) {
+        collector->setUploadObserver([&page](const sandbox::AnalyticsCollectorRoad::Upload& upload) {
+            for (const auto& line : analyticsLines(upload))
+                page.publishLog("analytics", line);
+        });
+    }
 
     if (!page.start(options.port)) {
         std::fprintf(stderr, "%s: cannot listen on 127.0.0.1:%d\n", argv[0], options.port);
@@ -185,6 +217,9 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
     }
     app->terminate();
     base::setAppLogObserver(nullptr);
+    net::HttpRequest::setCompletionObserver(nullptr);
+    if (auto* collector = dynamic_cast<sandbox::AnalyticsCollectorRoad*>(marketplace.road("analytics")))
+        collector->setUploadObserver(nullptr);
     const int port = page.port();
     page.stop();
     marketplace.stop();

@@ -131,6 +131,11 @@ void AnalyticsCollectorRoad::script(Reply reply) {
     scripts_.push_back(std::move(reply));
 }
 
+void AnalyticsCollectorRoad::setUploadObserver(std::function<void(const Upload&)> observer) {
+    std::lock_guard guard(mutex_);
+    uploadObserver_ = std::move(observer);
+}
+
 std::vector<AnalyticsCollectorRoad::Upload> AnalyticsCollectorRoad::uploads() const {
     std::lock_guard guard(mutex_);
     return uploads_;
@@ -346,6 +351,7 @@ void AnalyticsCollectorRoad::install(httplib::Server& server) {
             query = request.target.substr(mark + 1);
         Upload upload = handleUpload(query, contentType, body);
         bool keep = upload.accepted && (!scripted || scripted->keep);
+        std::function<void(const Upload&)> observer;
         {
             std::lock_guard guard(mutex_);
             if (keep) {
@@ -355,7 +361,10 @@ void AnalyticsCollectorRoad::install(httplib::Server& server) {
                 saveReceivedLocked();
             }
             uploads_.push_back(upload);
+            observer = uploadObserver_;
         }
+        if (observer)
+            observer(upload);
         if (scripted) {
             if (scripted->delaySeconds > 0)
                 delay(server, scripted->delaySeconds);

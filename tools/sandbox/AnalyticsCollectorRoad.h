@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <mutex>
@@ -85,6 +86,8 @@ public:
 
     // Every upload request, in arrival order.
     std::vector<Upload> uploads() const;
+    // Hears each upload as it is handled, on the server's thread; null removes it.
+    void setUploadObserver(std::function<void(const Upload&)> observer);
     // The packages kept for an app, in arrival order.
     std::vector<Package> received(const std::string& appKey) const;
     // The records kept for an app, in arrival order.
@@ -115,6 +118,7 @@ private:
     std::string folder_;  // <data>/analytics
     base::Data dictionary_;
     mutable std::mutex mutex_;
+    std::function<void(const Upload&)> uploadObserver_;  // under mutex_
     std::map<std::string, std::string> apps_;  // key -> secret
     std::deque<Reply> scripts_;
     std::vector<Upload> uploads_;

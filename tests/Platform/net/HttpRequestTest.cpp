@@ -91,6 +91,23 @@ TEST_F(HttpRequestTest, ATransferReportsStartHeadersDataAndFinishInOrderOnTheMai
     EXPECT_EQ(server.lastRequest("/hello").header("accept-encoding"), "");
 }
 
+TEST_F(HttpRequestTest, TheCompletionObserverHearsEachRequestAfterItsDelegate) {
+    server.route("GET", "/ok", test::Reply{.body = "ok"});
+    server.route("GET", "/missing", test::Reply{.status = 404, .body = "no"});
+    std::vector<std::string> heard;
+    HttpRequest::setCompletionObserver([&](const HttpRequest& request, bool failed) {
+        EXPECT_TRUE(recorder->ended()) << "the request's own delegate hears it first";
+        heard.push_back(request.url.substr(request.url.rfind('/')) + " " +
+                        (failed ? "failed" : std::to_string(request.responseStatusCode())));
+    });
+    run(server.url("/ok"));
+    run(server.url("/missing"));
+    run("http://127.0.0.1:1/closed");
+    HttpRequest::setCompletionObserver(nullptr);
+    run(server.url("/ok"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"/ok 200", "/missing 404", "/closed failed"}));
+}
+
 TEST_F(HttpRequestTest, SlotsStandInForTheDelegateAndBlocksComeAfter) {
     server.route("GET", "/ok", test::Reply{.body = "ok"});
     Events calls;
