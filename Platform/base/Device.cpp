@@ -8,6 +8,7 @@
 #include "base/FileManager.h"
 #include "base/Random.h"
 #include "base/Sandbox.h"
+#include "base/StringUtil.h"
 
 namespace base {
 namespace {
@@ -72,15 +73,6 @@ bool isUuidText(const std::string& text) {
             return false;
     }
     return true;
-}
-
-std::string trimmed(const std::string& text) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
-        ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    return text.substr(begin, end - begin);
 }
 
 }  // namespace
@@ -161,8 +153,8 @@ std::string Device::vendorIdentifier() {
     // Reading and writing under the lock keeps two first callers from making two identifiers.
     std::string path = appendPath(folder, kVendorIdentifierFile);
     std::string identifier;
-    if (auto text = readTextFile(path); text && isUuidText(trimmed(*text)))
-        identifier = trimmed(*text);
+    if (auto text = readTextFile(path); text && isUuidText(std::string(trimWhitespace(*text))))
+        identifier = std::string(trimWhitespace(*text));
     if (identifier.empty()) {
         identifier = Random::uuidString();
         // A failed write still leaves one identifier for this run.

@@ -1,7 +1,9 @@
 #include "device/Controls.h"
 
 #include "base/Application.h"
+#include "base/JsonRead.h"
 #include "base/RunLoop.h"
+#include "device/PageEvents.h"
 #include "net/Reachability.h"
 #include "ui/ViewController.h"
 
@@ -11,17 +13,6 @@ namespace {
 
 // Who opens a URL or sends a push from the page.
 constexpr char kSourceApplication[] = "device.page";
-
-std::string controlText(const base::Json& event, const char* key) {
-    auto found = event.find(key);
-    return found != event.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
-bool controlFailure(std::string* error, std::string why) {
-    if (error)
-        *error = std::move(why);
-    return false;
-}
 
 void toForeground() {
     auto app = base::Application::shared();
@@ -37,7 +28,7 @@ Controls::Controls(std::function<void(const std::string&)> log, std::function<vo
 
 bool Controls::handles(const base::Json& event) const {
     static const char* kTypes[] = {"home", "open-url", "push", "network", "memory-warning", "restart"};
-    const std::string type = event.is_object() ? controlText(event, "type") : "";
+    const std::string type = event.is_object() ? base::jsonString(event, "type") : "";
     for (const char* known : kTypes)
         if (type == known)
             return true;
@@ -46,15 +37,15 @@ bool Controls::handles(const base::Json& event) const {
 
 bool Controls::apply(const base::Json& event, std::string* error) {
     if (!handles(event))
-        return controlFailure(error, "not a device button");
-    const std::string type = controlText(event, "type");
+        return refuseEvent(error, "not a device button");
+    const std::string type = base::jsonString(event, "type");
     auto app = base::Application::shared();
     if (type == "home") {
         home();
     } else if (type == "open-url") {
-        const std::string url = controlText(event, "url");
+        const std::string url = base::jsonString(event, "url");
         if (url.empty())
-            return controlFailure(error, "no URL to open");
+            return refuseEvent(error, "no URL to open");
         if (homeTask_)
             base::RunLoop::main().cancel(homeTask_);
         homeTask_ = 0;
@@ -64,7 +55,7 @@ bool Controls::apply(const base::Json& event, std::string* error) {
     } else if (type == "push") {
         auto payload = event.find("payload");
         if (payload == event.end() || !payload->is_object())
-            return controlFailure(error, "a push payload is a JSON object");
+            return refuseEvent(error, "a push payload is a JSON object");
         auto background = event.find("background");
         if (background != event.end() && background->is_boolean() && background->get<bool>())
             app->enterBackground();
@@ -74,7 +65,7 @@ bool Controls::apply(const base::Json& event, std::string* error) {
         log_("push " + payload->dump() +
              (app->applicationState() == base::ApplicationState::Background ? " (background)" : ""));
     } else if (type == "network") {
-        const std::string network = controlText(event, "network");
+        const std::string network = base::jsonString(event, "network");
         if (network == "wifi")
             net::Reachability::setSimulatedNetwork(net::NetworkStatus::ReachableViaWiFi);
         else if (network == "cellular")
@@ -82,7 +73,7 @@ bool Controls::apply(const base::Json& event, std::string* error) {
         else if (network == "offline")
             net::Reachability::setSimulatedNetwork(net::NetworkStatus::NotReachable);
         else
-            return controlFailure(error, "the network is wifi, cellular or offline");
+            return refuseEvent(error, "the network is wifi, cellular or offline");
         log_("network " + network);
     } else if (type == "memory-warning") {
         ui::ViewController::simulateMemoryWarning();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/JsonRead.h"
+#include "device/PageEvents.h"
 #include "ui/Keyboard.h"
 #include "ui/ScrollView.h"
 #include "ui/Window.h"
@@ -10,31 +12,15 @@ namespace device {
 
 namespace {
 
-double number(const base::Json& event, const char* key) {
-    auto found = event.find(key);
-    return found != event.end() && found->is_number() ? found->get<double>() : 0.0;
-}
-
-std::string text(const base::Json& event, const char* key) {
-    auto found = event.find(key);
-    return found != event.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
-bool inputFailure(std::string* error, std::string why) {
-    if (error)
-        *error = std::move(why);
-    return false;
-}
-
 }  // namespace
 
 InputMapper::InputMapper(double scale) : scale_(scale > 0 ? scale : 1) {}
 
 bool InputMapper::apply(const base::Json& event, std::string* error) {
     if (!event.is_object())
-        return inputFailure(error, "an event is a JSON object");
-    const std::string type = text(event, "type");
-    const ui::Point at = pointOfPixel(number(event, "x"), number(event, "y"));
+        return refuseEvent(error, "an event is a JSON object");
+    const std::string type = base::jsonString(event, "type");
+    const ui::Point at = pointOfPixel(base::jsonDouble(event, "x"), base::jsonDouble(event, "y"));
     if (type == "down") {
         if (fingerDown_)
             driver_.up(finger_);
@@ -53,30 +39,30 @@ bool InputMapper::apply(const base::Json& event, std::string* error) {
         return true;
     }
     if (type == "wheel") {
-        if (!wheel(at, number(event, "dx") / scale_, number(event, "dy") / scale_))
-            return inputFailure(error, "nothing to scroll there");
+        if (!wheel(at, base::jsonDouble(event, "dx") / scale_, base::jsonDouble(event, "dy") / scale_))
+            return refuseEvent(error, "nothing to scroll there");
         return true;
     }
     if (type == "text") {
-        const std::string typed = text(event, "text");
+        const std::string typed = base::jsonString(event, "text");
         if (typed.empty())
             return true;
         if (!ui::Keyboard::typeText(typed))
-            return inputFailure(error, "no text field has the keyboard");
+            return refuseEvent(error, "no text field has the keyboard");
         return true;
     }
     if (type == "key") {
-        const std::string key = text(event, "key");
+        const std::string key = base::jsonString(event, "key");
         bool done = false;
         if (key == "Backspace")
             done = ui::Keyboard::deleteBackward();
         else if (key == "Enter")
             done = ui::Keyboard::pressReturn();
         else
-            return inputFailure(error, "unknown key " + key);
-        return done || inputFailure(error, "no text field has the keyboard");
+            return refuseEvent(error, "unknown key " + key);
+        return done || refuseEvent(error, "no text field has the keyboard");
     }
-    return inputFailure(error, "unknown event type \"" + type + "\"");
+    return refuseEvent(error, "unknown event type \"" + type + "\"");
 }
 
 // A wheel turn drags the content under the pointer: the innermost scroll view there that can

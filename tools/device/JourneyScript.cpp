@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "base/StringUtil.h"
+
 namespace device {
 
 namespace {
@@ -24,15 +26,6 @@ constexpr Kind kKinds[] = {
     {"expect-not", StepKind::ExpectNot}, {"snapshot", StepKind::Snapshot},
 };
 
-std::string trim(const std::string& text) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
-        ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 // Reads the rest of a line token by token.
 class Reader {
 public:
@@ -44,7 +37,7 @@ public:
     }
     std::string rest() {
         skipSpace();
-        return trim(text_.substr(at_));
+        return std::string(base::trimWhitespace(text_.substr(at_)));
     }
     // A word up to the next space.
     std::string word() {
@@ -124,8 +117,8 @@ std::optional<ui::Point> parsePoint(const std::string& text) {
     size_t comma = text.find(',');
     if (comma == std::string::npos)
         return std::nullopt;
-    auto x = parseNumber(trim(text.substr(0, comma)));
-    auto y = parseNumber(trim(text.substr(comma + 1)));
+    auto x = parseNumber(std::string(base::trimWhitespace(text.substr(0, comma))));
+    auto y = parseNumber(std::string(base::trimWhitespace(text.substr(comma + 1))));
     if (!x || !y || *x < 0 || *y < 0)
         return std::nullopt;
     return ui::Point{*x, *y};
@@ -225,7 +218,7 @@ std::optional<std::string> parseArguments(JourneyStep& step, Reader& reader) {
     case StepKind::Push: {
         std::string rest = reader.rest();
         if (rest.ends_with("background") && !rest.ends_with("\"background")) {
-            std::string before = trim(rest.substr(0, rest.size() - 10));
+            std::string before(base::trimWhitespace(rest.substr(0, rest.size() - 10)));
             if (before.ends_with("}")) {
                 step.background = true;
                 rest = before;
@@ -295,7 +288,7 @@ const char* stepKindName(StepKind kind) {
 }
 
 ParsedLine parseJourneyLine(const std::string& line, int number) {
-    const std::string source = trim(line);
+    const std::string source(base::trimWhitespace(line));
     if (source.empty() || source[0] == '#')
         return std::monostate{};
     Reader reader(source);
