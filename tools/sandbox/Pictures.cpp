@@ -1,6 +1,8 @@
 #include "sandbox/Pictures.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include <cairo.h>
@@ -424,32 +426,130 @@ void drawTote(cairo_t* cr) {
     cairo_stroke(cr);
 }
 
+// Catalogue pictures: a hue from the variant number, so each logo and banner differs.
+Color hueColor(int variant, double lightness) {
+    double h = std::fmod(variant * 0.161803, 1.0) * 6;
+    double x = 1 - std::fabs(std::fmod(h, 2.0) - 1);
+    Color c = h < 1 ? Color{1, x, 0} : h < 2 ? Color{x, 1, 0} : h < 3 ? Color{0, 1, x}
+            : h < 4 ? Color{0, x, 1} : h < 5 ? Color{x, 0, 1} : Color{1, 0, x};
+    auto mix = [lightness](double v) { return 0.25 + v * 0.5 * lightness + (lightness - 0.5) * 0.4; };
+    return {mix(c.r), mix(c.g), mix(c.b)};
+}
+
+// A polygon of `sides` corners round (cx, cy), first corner at the top.
+void polygon(cairo_t* cr, double cx, double cy, double radius, int sides) {
+    cairo_new_sub_path(cr);
+    for (int i = 0; i < sides; ++i) {
+        double angle = -kPi / 2 + i * 2 * kPi / sides;
+        cairo_line_to(cr, cx + radius * std::cos(angle), cy + radius * std::sin(angle));
+    }
+    cairo_close_path(cr);
+}
+
+// A brand logo: a coloured disc with a white mark of 3 to 8 corners, on transparency.
+void drawLogo(cairo_t* cr, int width, int height, int variant) {
+    double cx = width / 2.0, cy = height / 2.0, r = width * 0.46;
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    fillWith(cr, linear(0, 0, 0, height, {{0, hueColor(variant, 0.9)}, {1, hueColor(variant, 0.4)}}));
+    setColor(cr, {1, 1, 1, 0.6});
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    polygon(cr, cx, cy + r * 0.05, r * 0.55, 3 + variant % 6);
+    setColor(cr, {1, 1, 1, 0.92});
+    cairo_fill(cr);
+    cairo_arc(cr, cx, cy + r * 0.05, r * 0.18, 0, 2 * kPi);
+    setColor(cr, hueColor(variant, 0.6));
+    cairo_fill(cr);
+}
+
+// A wide banner or the splash: a diagonal gradient, light stripes and a few discs.
+void drawPoster(cairo_t* cr, int width, int height, int variant) {
+    cairo_rectangle(cr, 0, 0, width, height);
+    setPattern(cr, linear(0, 0, width, height, {{0, hueColor(variant, 0.9)}, {1, hueColor(variant + 3, 0.45)}}));
+    cairo_fill(cr);
+    cairo_set_line_width(cr, height * 0.04);
+    for (int i = -4; i < 12; ++i) {
+        cairo_move_to(cr, i * width / 8.0, height);
+        cairo_line_to(cr, i * width / 8.0 + height, 0);
+    }
+    setColor(cr, {1, 1, 1, 0.08});
+    cairo_stroke(cr);
+    for (int i = 0; i < 3; ++i) {
+        double r = std::min(width, height) * (0.32 - i * 0.08);
+        cairo_arc(cr, width * (0.68 + i * 0.1), height * (0.5 - i * 0.12), r, 0, 2 * kPi);
+        setColor(cr, {1, 1, 1, 0.18 + i * 0.12});
+        cairo_fill(cr);
+    }
+    roundedRect(cr, width * 0.07, height * 0.62, width * 0.3, height * 0.16, height * 0.05);
+    setColor(cr, {1, 1, 1, 0.9});
+    cairo_fill(cr);
+}
+
+// The surprise egg icon: a speckled egg on transparency.
+void drawEgg(cairo_t* cr, int width, int height, int) {
+    ellipse(cr, width / 2.0, height * 0.55, width * 0.34, height * 0.42);
+    fillWith(cr, linear(0, 0, width, height, {{0, {1, 0.93, 0.62}}, {1, {0.93, 0.55, 0.20}}}));
+    cairo_save(cr);
+    cairo_clip(cr);
+    for (int i = 0; i < 9; ++i) {
+        cairo_arc(cr, width * (0.3 + 0.05 * ((i * 7) % 9)), height * (0.3 + 0.06 * i), width * 0.04, 0, 2 * kPi);
+        setColor(cr, {0.85, 0.25, 0.3, 0.8});
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
 struct Painter {
-    std::string_view name;
-    void (*draw)(cairo_t*);
+    std::string name;
+    int width = kPictureSize, height = kPictureSize;
+    std::function<void(cairo_t*)> draw;
 };
 
-constexpr Painter kPainters[] = {
-    {"mug.jpg", drawMug},
-    {"shoe.jpg", drawShoe},
-    {"phone-case.jpg", drawPhoneCase},
-    {"tote.png", drawTote},
-};
+const std::vector<Painter>& painters() {
+    static const std::vector<Painter> list = [] {
+        std::vector<Painter> list = {
+            {"mug.jpg", kPictureSize, kPictureSize, drawMug},
+            {"shoe.jpg", kPictureSize, kPictureSize, drawShoe},
+            {"phone-case.jpg", kPictureSize, kPictureSize, drawPhoneCase},
+            {"tote.png", kPictureSize, kPictureSize, drawTote},
+        };
+        auto add = [&list](std::string name, int width, int height, void (*draw)(cairo_t*, int, int, int),
+                           int variant) {
+            list.push_back({std::move(name), width, height,
+                            [=](cairo_t* cr) { draw(cr, width, height, variant); }});
+        };
+        for (int i = 1; i <= kLogoPictureCount; ++i)
+            add("logo-" + std::to_string(i) + ".png", 160, 160, drawLogo, i);
+        for (int i = 1; i <= kBannerPictureCount; ++i)
+            add("banner-" + std::to_string(i) + ".jpg", 640, 240, drawPoster, i);
+        add("splash.jpg", 640, 960, drawPoster, 5);
+        add("egg.png", 120, 120, drawEgg, 0);
+        return list;
+    }();
+    return list;
+}
 
 }  // namespace
 
 std::vector<std::string> pictureNames() {
     std::vector<std::string> names;
-    for (const auto& painter : kPainters)
-        names.emplace_back(painter.name);
+    for (const auto& painter : painters())
+        names.push_back(painter.name);
     return names;
 }
 
+std::optional<PictureSize> pictureSize(std::string_view name) {
+    for (const auto& painter : painters())
+        if (painter.name == name)
+            return PictureSize{painter.width, painter.height};
+    return std::nullopt;
+}
+
 std::optional<ui::Bitmap> drawPicture(std::string_view name) {
-    for (const auto& painter : kPainters) {
+    for (const auto& painter : painters()) {
         if (painter.name != name)
             continue;
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kPictureSize, kPictureSize);
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, painter.width, painter.height);
         cairo_t* cr = cairo_create(surface);
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
         painter.draw(cr);
@@ -458,8 +558,8 @@ std::optional<ui::Bitmap> drawPicture(std::string_view name) {
         cairo_surface_flush(surface);
         std::optional<ui::Bitmap> bitmap;
         if (ok && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
-            bitmap = ui::bitmapFromPremultipliedARGB32(cairo_image_surface_get_data(surface), kPictureSize,
-                                                       kPictureSize, cairo_image_surface_get_stride(surface));
+            bitmap = ui::bitmapFromPremultipliedARGB32(cairo_image_surface_get_data(surface), painter.width,
+                                                       painter.height, cairo_image_surface_get_stride(surface));
         cairo_surface_destroy(surface);
         return bitmap;
     }

@@ -1,5 +1,7 @@
-// The sample item pictures of the image server, drawn by code with cairo: a mug, a sneaker
-// and a phone case as JPEG on shaded backdrops, and a tote bag as PNG on a transparent one.
+// The sample pictures of the image server, drawn by code with cairo: the item pictures (a
+// mug, a sneaker and a phone case as JPEG on shaded backdrops, a tote bag as PNG on a
+// transparent one) and the catalogue's pictures (brand logos as PNG, activity banners and the
+// splash picture as JPEG, the surprise egg icon as PNG).
 // Pure functions, callable from any thread.
 #pragma once
 
@@ -12,10 +14,19 @@
 
 namespace sandbox {
 
-inline constexpr int kPictureSize = 400;  // every sample picture is this many pixels square
+inline constexpr int kPictureSize = 400;  // every item picture is this many pixels square
+inline constexpr int kLogoPictureCount = 12;   // "logo-1.png" ... , 160 pixels square
+inline constexpr int kBannerPictureCount = 8;  // "banner-1.jpg" ... , 640 x 240 pixels
 
-// File names, extension included: "mug.jpg", "shoe.jpg", "phone-case.jpg", "tote.png".
+// File names, extension included: "mug.jpg", "shoe.jpg", "phone-case.jpg", "tote.png", the
+// logos, the banners, "splash.jpg" (640 x 960) and "egg.png" (120 pixels square).
 std::vector<std::string> pictureNames();
+
+struct PictureSize {
+    int width = 0, height = 0;
+};
+// The size the picture of that file name is drawn at; nullopt for a name not in pictureNames().
+std::optional<PictureSize> pictureSize(std::string_view name);
 
 // Draws the picture of that file name; nullopt for a name not in pictureNames().
 std::optional<ui::Bitmap> drawPicture(std::string_view name);

@@ -257,10 +257,12 @@ TEST(SandboxPictures, AreGeneratedIntoAFreshFolder) {
         EXPECT_EQ(ui::sniffImageFormat(*file),
                   base::pathExtension(name) == "png" ? ui::ImageFormat::PNG : ui::ImageFormat::JPEG);
         auto bitmap = ui::decodeImage(*file);
-        ASSERT_TRUE(bitmap);
-        EXPECT_EQ(bitmap->width, sandbox::kPictureSize);
+        auto size = sandbox::pictureSize(name);
+        ASSERT_TRUE(bitmap && size);
+        EXPECT_EQ(bitmap->width, size->width);
+        EXPECT_EQ(bitmap->height, size->height);
         // A drawn picture, not a flat fill: the centre differs from the corner.
-        EXPECT_NE(bitmap->pixel(200, 200), bitmap->pixel(5, 5));
+        EXPECT_NE(bitmap->pixel(size->width / 2, size->height / 2), bitmap->pixel(5, 5));
     }
 
     // MissingOnly keeps what is there; All replaces it.

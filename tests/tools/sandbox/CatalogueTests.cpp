@@ -1,0 +1,195 @@
+#include "sandbox/Catalogue.h"
+
+#include <set>
+#include <type_traits>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "base/FileManager.h"
+#include "base/Sandbox.h"
+#include "sandbox/MarketplaceSandbox.h"
+#include "sandbox/Pictures.h"
+
+namespace {
+
+using sandbox::Catalogue;
+
+// FNV-1a over a text that lists every field, so any change to the generated data shows.
+uint64_t digestOf(const Catalogue& c) {
+    std::string text;
+    auto put = [&text](const auto& value) {
+        if constexpr (std::is_convertible_v<decltype(value), std::string>)
+            text += value;
+        else
+            text += std::to_string(value);
+        text += '|';
+    };
+    auto putIds = [&](const std::vector<int64_t>& ids) { for (int64_t id : ids) put(id); };
+    for (const auto& x : c.categories) { put(x.id); put(x.name); }
+    for (const auto& x : c.brands) { put(x.id); put(x.name); put(x.englishName); put(x.description); put(x.logo); put(int(x.international)); put(x.shopId); putIds(x.recommendedItems); }
+    for (const auto& x : c.shops) { put(x.id); put(x.nick); put(x.title); put(x.logo); put(x.credit); put(int(x.rating * 10)); put(x.brandId); }
+    for (const auto& x : c.items) { put(x.id); put(x.title); put(x.priceCents); put(x.promotionPriceCents); put(x.price); put(x.promotionPrice); put(x.picture); put(x.shopId); put(x.categoryId); put(x.sold); }
+    for (const auto& x : c.activities) { put(x.id); put(x.title); put(x.banner); put(x.action); put(x.created); put(x.period.fromNow); put(x.period.toNow); putIds(x.items); }
+    for (const auto& x : c.bannerGroups) { put(x.position); put(x.title); putIds(x.activities); }
+    for (const auto& x : c.coupons) { put(x.id); put(x.shopId); put(x.brandId); put(x.amount); put(x.threshold); put(x.period.fromNow); put(x.period.toNow); put(x.state); put(x.totalCount); put(x.appliedCount); put(x.skin); }
+    for (const auto& x : c.channels) { put(x.id); put(x.name); put(x.intro); put(x.picture); put(x.group); putIds(x.themes); putIds(x.activities); }
+    for (const auto& x : c.themes) { put(x.id); put(x.name); put(x.intro); put(x.picture); put(x.headPicture); put(x.channelId); put(x.likes); putIds(x.items); }
+    for (const auto& x : c.eggs) { put(x.id); put(x.targetType); putIds(x.targets); put(x.period.fromNow); put(x.period.toNow); put(x.icon); put(x.popTitle); put(x.popContent); put(x.popStyle); put(x.actionTitle); put(x.cancelTitle); put(x.action); }
+    put(c.splash.id); put(c.splash.picture); put(c.splash.action); put(c.splash.backgroundColor); put(c.splash.duration); put(c.splash.period.fromNow); put(c.splash.period.toNow);
+    put(c.update.version); put(c.update.appCode); put(c.update.text); put(c.update.url); put(int(c.update.forced));
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char ch : text)
+        hash = (hash ^ ch) * 1099511628211ull;
+    return hash;
+}
+
+TEST(Catalogue, IsTheSameOnEveryBuild) {
+    const Catalogue& c = Catalogue::shared();
+    EXPECT_EQ(&c, &Catalogue::shared());
+    EXPECT_EQ(digestOf(Catalogue::generate()), digestOf(c));
+    // Pinned: a change to the generator or its seed must be deliberate.
+    EXPECT_EQ(digestOf(c), 0xb248e823e46baa0bu) << std::hex << digestOf(c);
+    ASSERT_FALSE(c.items.empty());
+    EXPECT_EQ(c.items.front().id, 41'000'000'001);
+    EXPECT_EQ(c.items.front().title, "青瓷坊 升级版 竹制收纳盒");
+    EXPECT_EQ(c.items.front().price, "742.90");
+}
+
+TEST(Catalogue, HasTheExpectedSizes) {
+    const Catalogue& c = Catalogue::shared();
+    EXPECT_EQ(c.categories.size(), 4u);
+    EXPECT_EQ(c.brands.size(), 12u);
+    EXPECT_EQ(c.shops.size(), 10u);
+    EXPECT_EQ(c.items.size(), 60u);
+    EXPECT_EQ(c.activities.size(), 8u);
+    EXPECT_EQ(c.channels.size(), 4u);
+    EXPECT_EQ(c.themes.size(), 8u);
+    EXPECT_EQ(c.eggs.size(), 5u);
+}
+
+template <typename T>
+void expectUniqueIds(const std::vector<T>& list, const char* kind) {
+    std::set<int64_t> ids;
+    for (const auto& value : list) {
+        EXPECT_GT(value.id, 0) << kind;
+        EXPECT_TRUE(ids.insert(value.id).second) << kind << " " << value.id;
+    }
+}
+
+TEST(Catalogue, IdsAreUniqueAndEveryReferenceResolves) {
+    const Catalogue& c = Catalogue::shared();
+    expectUniqueIds(c.categories, "category");
+    expectUniqueIds(c.brands, "brand");
+    expectUniqueIds(c.shops, "shop");
+    expectUniqueIds(c.items, "item");
+    expectUniqueIds(c.activities, "activity");
+    expectUniqueIds(c.coupons, "coupon");
+    expectUniqueIds(c.channels, "channel");
+    expectUniqueIds(c.themes, "theme");
+    expectUniqueIds(c.eggs, "egg");
+
+    for (const auto& brand : c.brands) {
+        EXPECT_FALSE(brand.recommendedItems.empty()) << brand.id;
+        for (int64_t id : brand.recommendedItems)
+            EXPECT_TRUE(c.item(id)) << id;
+        if (brand.shopId) {
+            auto shop = c.shop(brand.shopId);
+            ASSERT_TRUE(shop) << brand.shopId;
+            EXPECT_EQ(shop->brandId, brand.id);
+        }
+    }
+    for (const auto& shop : c.shops)
+        EXPECT_TRUE(shop.brandId == 0 || c.brand(shop.brandId)) << shop.id;
+    for (const auto& item : c.items) {
+        EXPECT_TRUE(c.shop(item.shopId) && c.category(item.categoryId)) << item.id;
+        EXPECT_LT(item.promotionPriceCents, item.priceCents) << item.id;
+        EXPECT_EQ(item.price, sandbox::yuanText(item.priceCents));
+    }
+    for (const auto& activity : c.activities) {
+        EXPECT_FALSE(activity.items.empty());
+        for (int64_t id : activity.items)
+            EXPECT_TRUE(c.item(id)) << id;
+        // The link the banner opens names something that exists.
+        auto& action = activity.action;
+        if (action.starts_with("item:id="))
+            EXPECT_TRUE(c.item(std::stoll(action.substr(8)))) << action;
+        else if (action.starts_with("shop:id="))
+            EXPECT_TRUE(c.shop(std::stoll(action.substr(8)))) << action;
+        else
+            EXPECT_TRUE(action.starts_with("search:keyword=") || action.starts_with("link:url=")) << action;
+    }
+    for (const auto& group : c.bannerGroups) {
+        EXPECT_FALSE(group.activities.empty()) << group.position;
+        for (int64_t id : group.activities)
+            EXPECT_TRUE(c.activity(id)) << id;
+    }
+    EXPECT_TRUE(c.bannerGroup("home") && c.bannerGroup("channel"));
+    for (const auto& coupon : c.coupons) {
+        auto shop = c.shop(coupon.shopId);
+        ASSERT_TRUE(shop) << coupon.id;
+        EXPECT_EQ(coupon.brandId, shop->brandId);
+        EXPECT_LE(coupon.appliedCount, coupon.totalCount);
+        EXPECT_TRUE(coupon.state == 1 || coupon.state == -2);
+        EXPECT_LT(coupon.id, int64_t{1} << 31) << "sent as a 32-bit id";
+    }
+    for (const auto& channel : c.channels) {
+        for (int64_t id : channel.themes) {
+            auto theme = c.theme(id);
+            ASSERT_TRUE(theme) << id;
+            EXPECT_EQ(theme->channelId, channel.id);
+        }
+        for (int64_t id : channel.activities)
+            EXPECT_TRUE(c.activity(id)) << id;
+    }
+    for (const auto& theme : c.themes)
+        for (int64_t id : theme.items)
+            EXPECT_TRUE(c.item(id)) << id;
+    for (const auto& egg : c.eggs) {
+        ASSERT_EQ(egg.targets.size(), 1u);
+        int64_t target = egg.targets.front();
+        bool found = target == 0 || (egg.targetType == 1 && c.shop(target)) || (egg.targetType == 2 && c.theme(target)) ||
+                     (egg.targetType == 3 && c.brand(target));
+        EXPECT_TRUE(found) << egg.id;
+    }
+}
+
+TEST(Catalogue, PeriodsCoverEveryPhaseAtAnyTime) {
+    const Catalogue& c = Catalogue::shared();
+    std::set<int> activityPhases, eggPhases;
+    for (const auto& activity : c.activities)
+        activityPhases.insert(activity.period.phase());
+    for (const auto& egg : c.eggs)
+        eggPhases.insert(egg.period.phase());
+    EXPECT_EQ(activityPhases, (std::set<int>{-1, 0, 1}));
+    EXPECT_EQ(eggPhases, (std::set<int>{-1, 0, 1}));
+    EXPECT_EQ(c.splash.period.phase(), 0);
+    const int64_t now = 1'750'000'000;
+    EXPECT_EQ(c.splash.period.start(now), now - 86400);
+}
+
+TEST(Catalogue, YuanText) {
+    const std::pair<int64_t, const char*> cases[] = {{0, "0.00"}, {5, "0.05"}, {12990, "129.90"}, {100, "1.00"}};
+    for (const auto& [cents, text] : cases)
+        EXPECT_EQ(sandbox::yuanText(cents), text);
+}
+
+TEST(Catalogue, EveryPictureIsServedByTheImageRoad) {
+    const Catalogue& c = Catalogue::shared();
+    std::string data = base::appendPath(base::Sandbox::root(), "sandbox-data");
+    sandbox::MarketplaceSandbox server(sandbox::Options{.dataFolder = data});
+    ASSERT_TRUE(server.start()) << server.error();
+    httplib::Client client(server.baseURL());
+    auto paths = c.picturePaths();
+    ASSERT_FALSE(paths.empty());
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path);
+        auto reply = client.Get(path.c_str());
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 200);
+        EXPECT_TRUE(reply->get_header_value("Content-Type").starts_with("image/"));
+    }
+}
+
+}  // namespace

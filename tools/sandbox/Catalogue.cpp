@@ -1,0 +1,408 @@
+#include "sandbox/Catalogue.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdio>
+#include <set>
+
+#include "sandbox/Pictures.h"
+
+namespace sandbox {
+
+// A named namespace of its own: the sandbox sources are compiled together in one unit.
+namespace catalogue_generation {
+
+constexpr uint64_t kSeed = 0x5eed2024c0ffee01ull;
+constexpr int64_t kDay = 86400;
+
+// splitmix64: small, fast and the same on every platform (unlike the standard distributions).
+class Random {
+public:
+    explicit Random(uint64_t seed) : state_(seed) {}
+    uint64_t next() {
+        uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        return z ^ (z >> 31);
+    }
+    // A number from lo to hi, both included.
+    int64_t between(int64_t lo, int64_t hi) { return lo + static_cast<int64_t>(next() % static_cast<uint64_t>(hi - lo + 1)); }
+
+private:
+    uint64_t state_;
+};
+
+std::string picture(const std::string& name) { return "/img/" + name; }
+std::string logoPicture(int n) { return picture("logo-" + std::to_string(n) + ".png"); }
+std::string bannerPicture(int n) { return picture("banner-" + std::to_string(n) + ".jpg"); }
+
+struct CategoryRow {
+    const char* name;
+    const char* itemPicture;
+    const char* nouns[5];
+};
+constexpr CategoryRow kCategories[] = {
+    {"家居日用", "mug.jpg", {"陶瓷马克杯", "保温杯", "釉下彩餐盘", "竹制收纳盒", "玻璃花瓶"}},
+    {"运动鞋服", "shoe.jpg", {"缓震跑鞋", "帆布鞋", "速干T恤", "轻量登山鞋", "运动短裤"}},
+    {"数码配件", "phone-case.jpg", {"手机壳", "无线耳机", "快充数据线", "充电宝", "桌面支架"}},
+    {"箱包配饰", "tote.png", {"帆布托特包", "双肩包", "斜挎小包", "零钱包", "旅行收纳袋"}},
+};
+constexpr const char* kAdjectives[] = {"新款", "经典款", "加厚", "简约", "限定配色", "升级版"};
+
+struct BrandRow {
+    const char* name;
+    const char* englishName;
+    const char* description;
+    bool international;
+    int category;  // index into kCategories
+};
+constexpr BrandRow kBrands[] = {
+    {"青瓷坊", "Celadon House", "手工青瓷与日用器皿", false, 0},
+    {"北屿", "Northisle", "北欧风格的家居小物", true, 0},
+    {"疾风", "Galewind", "为城市跑者做的跑鞋", false, 1},
+    {"山脊", "Ridgeline", "轻量登山与徒步装备", true, 1},
+    {"白帆", "White Sail", "经典帆布鞋，三十年老厂", false, 1},
+    {"声屿", "Soundisle", "耳机与随身音频", false, 2},
+    {"极光数码", "Aurora Tech", "充电与桌面配件", true, 2},
+    {"壳物", "Shellthing", "原创设计手机壳", false, 2},
+    {"布语", "Clothword", "棉麻帆布包袋", false, 3},
+    {"行者", "Wayfarer", "通勤与旅行背包", true, 3},
+    {"小满", "Xiaoman", "小容量随身配饰", false, 3},
+    {"木言", "Woodtalk", "实木与竹制生活用品", false, 0},
+};
+
+struct ShopRow {
+    const char* nick;
+    const char* title;
+    int brand;  // index into kBrands, -1 for none
+};
+constexpr ShopRow kShops[] = {
+    {"青瓷坊官方", "青瓷坊旗舰店", 0},  {"北屿家居", "北屿海外旗舰店", 1}, {"疾风运动", "疾风官方旗舰店", 2},
+    {"山脊户外", "山脊海外旗舰店", 3},  {"声屿音频", "声屿旗舰店", 5},      {"极光数码", "极光数码海外店", 6},
+    {"布语手作", "布语原创布包", 8},    {"行者箱包", "行者海外旗舰店", 9},  {"南岸小铺", "南岸小铺", -1},
+    {"拾光杂货", "拾光生活杂货铺", -1},
+};
+
+struct ActivityRow {
+    const char* title;
+    const char* action;  // "%s" takes the first item's id, shop id, or nothing
+    int64_t fromDays, toDays;
+};
+constexpr ActivityRow kActivities[] = {
+    {"春季焕新 · 家居好物", "item:id=%lld", -3, 4},
+    {"跑者节 · 满300减50", "shop:id=%lld", -1, 6},
+    {"数码配件低至五折", "search:keyword=数码配件", 0, 2},
+    {"开学季背包专场", "item:id=%lld", -10, 10},
+    {"国际品牌周", "link:url=http://127.0.0.1/activity/world-week.html", -2, 5},
+    {"青瓷手作展", "shop:id=%lld", 2, 9},
+    {"周末清仓", "search:keyword=清仓", -9, -2},
+    {"新品首发", "item:id=%lld", 1, 8},
+};
+
+struct ChannelRow {
+    const char* name;
+    const char* intro;
+    const char* group;
+    const char* themes[2];
+};
+constexpr ChannelRow kChannels[] = {
+    {"居家", "把日子过得好看一点", "生活", {"一人食餐桌", "书桌上的小物"}},
+    {"运动", "动起来的装备清单", "生活", {"周末去爬山", "城市夜跑"}},
+    {"数码", "桌面与随身数码", "潮玩", {"桌面改造计划", "通勤降噪"}},
+    {"出行", "背上包就出发", "潮玩", {"三天两夜的行李", "帆布包的一百种背法"}},
+};
+
+struct EggRow {
+    int targetType;  // 1 shop, 2 theme, 3 brand
+    int target;      // index into the kind's list, -1 for every page of the kind
+    const char* title;
+    const char* content;
+    int64_t fromDays, toDays;
+};
+constexpr EggRow kEggs[] = {
+    {1, 0, "店铺彩蛋", "恭喜找到彩蛋，送你一张5元店铺券", -1, 3},
+    {1, -1, "逛店有礼", "今天逛任意店铺都能抽奖", 0, 1},
+    {2, 1, "主题彩蛋", "收藏这个主题，抽一件好物", -2, 2},
+    {3, 2, "品牌彩蛋", "关注品牌领取跑鞋优惠", -5, -1},
+    {3, 4, "品牌新品彩蛋", "新品试用名额限量发放", 1, 6},
+};
+
+// 1-based logo number of a brand index.
+int logoOf(size_t brandIndex) { return static_cast<int>(brandIndex % kLogoPictureCount) + 1; }
+
+void makeCategoriesBrandsShops(Catalogue& c, Random& random) {
+    for (size_t i = 0; i < std::size(kCategories); ++i)
+        c.categories.push_back({static_cast<int64_t>(50010 + i), kCategories[i].name});
+    for (size_t i = 0; i < std::size(kBrands); ++i) {
+        const BrandRow& row = kBrands[i];
+        c.brands.push_back({.id = static_cast<int64_t>(3100 + i * 7),
+                            .name = row.name,
+                            .englishName = row.englishName,
+                            .description = row.description,
+                            .logo = logoPicture(logoOf(i)),
+                            .international = row.international});
+    }
+    for (size_t i = 0; i < std::size(kShops); ++i) {
+        const ShopRow& row = kShops[i];
+        CatalogueShop shop{.id = static_cast<int64_t>(61002001 + i * 1013),
+                           .nick = row.nick,
+                           .title = row.title,
+                           .credit = static_cast<int>(random.between(6, 20)),
+                           .rating = static_cast<double>(random.between(40, 50)) / 10};
+        if (row.brand >= 0) {
+            CatalogueBrand& brand = c.brands[static_cast<size_t>(row.brand)];
+            shop.brandId = brand.id;
+            shop.logo = brand.logo;
+            brand.shopId = shop.id;
+        } else {
+            shop.logo = picture(kCategories[i % std::size(kCategories)].itemPicture);
+        }
+        c.shops.push_back(std::move(shop));
+    }
+}
+
+// Six items a shop, from the category of its brand (or a round of categories without one).
+void makeItems(Catalogue& c, Random& random) {
+    for (size_t s = 0; s < c.shops.size(); ++s) {
+        const CatalogueShop& shop = c.shops[s];
+        for (size_t k = 0; k < 6; ++k) {
+            size_t category = kShops[s].brand >= 0 ? static_cast<size_t>(kBrands[kShops[s].brand].category)
+                                                   : (s + k) % std::size(kCategories);
+            const CategoryRow& row = kCategories[category];
+            const char* noun = row.nouns[random.between(0, 4)];
+            const char* adjective = kAdjectives[random.between(0, std::size(kAdjectives) - 1)];
+            std::string title = adjective + std::string(" ") + noun;
+            if (shop.brandId) {
+                title = c.brand(shop.brandId)->name + " " + title;
+            }
+            int64_t price = random.between(19, 899) * 100 + (random.between(0, 1) ? 90 : 0);
+            int64_t promotion = price * random.between(60, 95) / 100 / 10 * 10;
+            CatalogueItem item{.id = 41'000'000'000 + static_cast<int64_t>(s * 100 + k) * 37 + 1,
+                               .title = std::move(title),
+                               .priceCents = price,
+                               .promotionPriceCents = promotion,
+                               .price = yuanText(price),
+                               .promotionPrice = yuanText(promotion),
+                               .picture = picture(row.itemPicture),
+                               .shopId = shop.id,
+                               .categoryId = c.categories[category].id,
+                               .sold = random.between(0, 20000)};
+            c.items.push_back(std::move(item));
+        }
+        if (shop.brandId) {
+            CatalogueBrand& brand = *std::find_if(c.brands.begin(), c.brands.end(),
+                                                  [&](const CatalogueBrand& b) { return b.id == shop.brandId; });
+            for (size_t k = 0; k < 3; ++k)
+                brand.recommendedItems.push_back(c.items[c.items.size() - 6 + k].id);
+        }
+    }
+    // Brands without a shop recommend items of their category from other shops.
+    for (size_t b = 0; b < c.brands.size(); ++b) {
+        if (!c.brands[b].recommendedItems.empty())
+            continue;
+        int64_t category = c.categories[static_cast<size_t>(kBrands[b].category)].id;
+        for (const auto& item : c.items)
+            if (item.categoryId == category && c.brands[b].recommendedItems.size() < 3)
+                c.brands[b].recommendedItems.push_back(item.id);
+    }
+}
+
+void makeActivities(Catalogue& c, Random& random) {
+    for (size_t i = 0; i < std::size(kActivities); ++i) {
+        const ActivityRow& row = kActivities[i];
+        CatalogueActivity activity{.id = static_cast<int64_t>(440 + i),
+                                   .title = row.title,
+                                   .banner = bannerPicture(static_cast<int>(i % kBannerPictureCount) + 1),
+                                   .created = kCatalogueEpoch + static_cast<int64_t>(i) * 7 * kDay,
+                                   .period = {row.fromDays * kDay, row.toDays * kDay}};
+        const CatalogueShop& shop = c.shops[i % c.shops.size()];
+        for (const auto& item : c.items)
+            if (item.shopId == shop.id && random.between(0, 2) > 0)
+                activity.items.push_back(item.id);
+        if (activity.items.empty())
+            activity.items.push_back(c.items[i].id);
+        std::string action = row.action;
+        if (auto at = action.find("%lld"); at != std::string::npos)
+            action.replace(at, 4, std::to_string(action.starts_with("shop:") ? shop.id : activity.items.front()));
+        activity.action = std::move(action);
+        c.activities.push_back(std::move(activity));
+    }
+    CatalogueBannerGroup home{.position = "home", .title = "今日活动"};
+    CatalogueBannerGroup channel{.position = "channel", .title = "频道精选"};
+    for (size_t i = 0; i < c.activities.size(); ++i) {
+        if (c.activities[i].period.phase() == 0)
+            home.activities.push_back(c.activities[i].id);
+        if (i % 2 == 1)
+            channel.activities.push_back(c.activities[i].id);
+    }
+    c.bannerGroups = {std::move(home), std::move(channel)};
+}
+
+void makeCoupons(Catalogue& c, Random& random) {
+    constexpr int kAmounts[][2] = {{5, 0}, {10, 99}, {20, 199}, {50, 399}};
+    int64_t id = 880001;
+    for (const auto& shop : c.shops) {
+        for (int k = 0; k < 2; ++k) {
+            const auto& amount = kAmounts[random.between(0, 3)];
+            bool past = k == 1 && random.between(0, 2) == 0;
+            int total = static_cast<int>(random.between(1, 10)) * 100;
+            // The first coupon is claimed out, so a client meets that case too.
+            int applied = c.coupons.empty() ? total : static_cast<int>(random.between(0, total - 1));
+            c.coupons.push_back({.id = id++,
+                                 .shopId = shop.id,
+                                 .brandId = shop.brandId,
+                                 .amount = amount[0],
+                                 .threshold = amount[1],
+                                 .period = past ? CataloguePeriod{-30 * kDay, -1 * kDay}
+                                                : CataloguePeriod{-random.between(1, 5) * kDay, random.between(3, 20) * kDay},
+                                 .state = past ? -2 : 1,
+                                 .totalCount = total,
+                                 .appliedCount = applied,
+                                 .skin = bannerPicture(static_cast<int>(c.coupons.size() % kBannerPictureCount) + 1)});
+        }
+    }
+}
+
+void makeChannelsAndThemes(Catalogue& c, Random& random) {
+    for (size_t i = 0; i < std::size(kChannels); ++i) {
+        const ChannelRow& row = kChannels[i];
+        CatalogueChannel channel{.id = static_cast<int64_t>(1701 + i),
+                                 .name = row.name,
+                                 .intro = row.intro,
+                                 .picture = picture(kCategories[i].itemPicture),
+                                 .group = row.group};
+        for (size_t t = 0; t < 2; ++t) {
+            CatalogueTheme theme{.id = static_cast<int64_t>(90001 + i * 10 + t),
+                                 .name = row.themes[t],
+                                 .intro = std::string(row.intro) + " · " + row.themes[t],
+                                 .picture = bannerPicture(static_cast<int>((i * 2 + t) % kBannerPictureCount) + 1),
+                                 .headPicture = bannerPicture(static_cast<int>((i * 2 + t + 3) % kBannerPictureCount) + 1),
+                                 .channelId = channel.id,
+                                 .likes = random.between(10, 5000)};
+            for (const auto& item : c.items)
+                if (item.categoryId == c.categories[i].id && random.between(0, 1) == 1 && theme.items.size() < 8)
+                    theme.items.push_back(item.id);
+            channel.themes.push_back(theme.id);
+            c.themes.push_back(std::move(theme));
+        }
+        channel.activities.push_back(c.activities[i * 2].id);
+        c.channels.push_back(std::move(channel));
+    }
+}
+
+void makeEggsSplashUpdate(Catalogue& c) {
+    for (size_t i = 0; i < std::size(kEggs); ++i) {
+        const EggRow& row = kEggs[i];
+        CatalogueEgg egg{.id = static_cast<int64_t>(190001 + i),
+                         .targetType = row.targetType,
+                         .period = {row.fromDays * kDay, row.toDays * kDay},
+                         .icon = picture("egg.png"),
+                         .popTitle = row.title,
+                         .popContent = row.content,
+                         .popStyle = static_cast<int>(i % 2),
+                         .actionTitle = "去看看",
+                         .cancelTitle = "下次吧"};
+        size_t target = static_cast<size_t>(std::max(row.target, 0));
+        int64_t targetId = row.target < 0 ? 0
+                         : row.targetType == 1 ? c.shops[target].id
+                         : row.targetType == 2 ? c.themes[target].id
+                                               : c.brands[target].id;
+        egg.targets = {targetId};
+        egg.action = row.targetType == 1 && targetId ? "shop:id=" + std::to_string(targetId)
+                                                     : "item:id=" + std::to_string(c.items[i * 5].id);
+        c.eggs.push_back(std::move(egg));
+    }
+    c.splash = {.id = 8801,
+                .picture = picture("splash.jpg"),
+                .action = "item:id=" + std::to_string(c.activities[0].items.front()),
+                .backgroundColor = "#F6E9DC",
+                .duration = 3,
+                .period = {-kDay, 7 * kDay}};
+    c.update = {.version = "3.2.0",
+                .appCode = 320,
+                .text = "1. 首页活动横幅全新改版\n2. 新增品牌日历与优惠券中心\n3. 修复已知问题",
+                .url = "http://127.0.0.1/download/darev-3.2.0",
+                .forced = false};
+}
+
+template <typename T>
+const T* findById(const std::vector<T>& list, int64_t id) {
+    auto it = std::find_if(list.begin(), list.end(), [id](const T& value) { return value.id == id; });
+    return it == list.end() ? nullptr : &*it;
+}
+
+}  // namespace catalogue_generation
+
+namespace gen = catalogue_generation;
+
+std::string yuanText(int64_t cents) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%lld.%02lld", cents < 0 ? "-" : "",
+                  static_cast<long long>(std::abs(cents) / 100), static_cast<long long>(std::abs(cents) % 100));
+    return text;
+}
+
+Catalogue Catalogue::generate() {
+    Catalogue c;
+    gen::Random random(gen::kSeed);
+    gen::makeCategoriesBrandsShops(c, random);
+    gen::makeItems(c, random);
+    gen::makeActivities(c, random);
+    gen::makeCoupons(c, random);
+    gen::makeChannelsAndThemes(c, random);
+    gen::makeEggsSplashUpdate(c);
+    return c;
+}
+
+const Catalogue& Catalogue::shared() {
+    static const Catalogue catalogue = generate();
+    return catalogue;
+}
+
+const CatalogueCategory* Catalogue::category(int64_t id) const { return gen::findById(categories, id); }
+const CatalogueBrand* Catalogue::brand(int64_t id) const { return gen::findById(brands, id); }
+const CatalogueShop* Catalogue::shop(int64_t id) const { return gen::findById(shops, id); }
+const CatalogueItem* Catalogue::item(int64_t id) const { return gen::findById(items, id); }
+const CatalogueActivity* Catalogue::activity(int64_t id) const { return gen::findById(activities, id); }
+const CatalogueCoupon* Catalogue::coupon(int64_t id) const { return gen::findById(coupons, id); }
+const CatalogueChannel* Catalogue::channel(int64_t id) const { return gen::findById(channels, id); }
+const CatalogueTheme* Catalogue::theme(int64_t id) const { return gen::findById(themes, id); }
+const CatalogueEgg* Catalogue::egg(int64_t id) const { return gen::findById(eggs, id); }
+
+const CatalogueBannerGroup* Catalogue::bannerGroup(const std::string& position) const {
+    for (const auto& group : bannerGroups)
+        if (group.position == position)
+            return &group;
+    return nullptr;
+}
+
+std::vector<std::string> Catalogue::picturePaths() const {
+    std::vector<std::string> paths;
+    std::set<std::string> seen;
+    auto add = [&](const std::string& path) {
+        if (seen.insert(path).second)
+            paths.push_back(path);
+    };
+    for (const auto& brand : brands)
+        add(brand.logo);
+    for (const auto& shop : shops)
+        add(shop.logo);
+    for (const auto& item : items)
+        add(item.picture);
+    for (const auto& activity : activities)
+        add(activity.banner);
+    for (const auto& coupon : coupons)
+        add(coupon.skin);
+    for (const auto& channel : channels)
+        add(channel.picture);
+    for (const auto& theme : themes) {
+        add(theme.picture);
+        add(theme.headPicture);
+    }
+    for (const auto& egg : eggs)
+        add(egg.icon);
+    add(splash.picture);
+    return paths;
+}
+
+}  // namespace sandbox
