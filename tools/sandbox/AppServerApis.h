@@ -12,5 +12,7 @@ class GatewayRoad;
 void installFeedApis(AppServerRoad& road, const GatewayRoad& sessions);
 // "card.getCard" and the other member-card apis.
 void installMemberCardApis(AppServerRoad& road, const GatewayRoad& sessions);
+// The activity banner, shop activity and timeline apis ("banner.*", "activity.*", "timeline.*").
+void installBannerApis(AppServerRoad& road);
 
 }  // namespace sandbox

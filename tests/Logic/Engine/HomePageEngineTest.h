@@ -1,0 +1,56 @@
+// A fixture for the home page's app-server engines (banners, shop activities, timeline):
+// a running sandbox, a recording caller, and helpers to run until answers arrive, read what
+// the road received and script the next reply of an api.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "AppServerSandbox.h"
+#include "EngineRecorder.h"
+#include "base/Device.h"
+#include "base/Json.h"
+#include "sandbox/AppServerRoad.h"
+#include "support/TestEnvironment.h"
+
+namespace test {
+
+inline void setTablet(bool tablet) {
+    base::Device::update([tablet](base::DeviceFacts& facts) {
+        facts.idiom = tablet ? base::UserInterfaceIdiom::Tablet : base::UserInterfaceIdiom::Phone;
+    });
+}
+
+class HomePageEngineTest : public testing::Test {
+protected:
+    // Runs until the caller heard `count` answers in all (wrap in ASSERT_NO_FATAL_FAILURE).
+    void runUntilHeard(size_t count) {
+        ASSERT_TRUE(env.runUntil([&] { return caller->log.size() >= count; }));
+        env.runUntilIdle();
+    }
+    // The "data" of the last call of an api the road received; null when none came.
+    base::Json sentData(const std::string& api) {
+        const auto calls = sandbox.appRoad().calls(api);
+        EXPECT_FALSE(calls.empty()) << api;
+        return calls.empty() ? base::Json() : calls.back().data;
+    }
+    // The next call of `api` answers retCod 0 with this data.
+    void script(const std::string& api, const base::Json& data) {
+        sandbox.appRoad().script(api, {.body = sandbox::AppServerRoad::replyBody(0, "ok", data)});
+    }
+    template <class Reply>
+    std::shared_ptr<Reply> last() {
+        EXPECT_FALSE(caller->replies.empty());
+        return caller->replies.empty() ? nullptr
+                                       : std::dynamic_pointer_cast<Reply>(caller->replies.back());
+    }
+
+    TestEnvironment env;
+    AppServerSandbox sandbox;
+    std::shared_ptr<EngineRecorder> caller = std::make_shared<EngineRecorder>();
+};
+
+}  // namespace test
