@@ -13,4 +13,9 @@ void installFeedApis(AppServerRoad& road, const GatewayRoad& sessions);
 // "card.getCard" and the other member-card apis.
 void installMemberCardApis(AppServerRoad& road, const GatewayRoad& sessions);
 
+// "stats.trace", "barcode.scan", "push.collect", "user.point", "user.member", "ui.getPage",
+// "ui.getLibs", "ui.getMenuState", "shop.getShopInfoByDomain", "oss.egg", and the signed
+// page "activities" (<base>/as/page/activities).
+void installServiceApis(AppServerRoad& road, const GatewayRoad& sessions);
+
 }  // namespace sandbox
