@@ -15,4 +15,9 @@ void installMemberCardApis(AppServerRoad& road, const GatewayRoad& sessions);
 // The activity banner, shop activity and timeline apis ("banner.*", "activity.*", "timeline.*").
 void installBannerApis(AppServerRoad& road);
 
+// "stats.trace", "barcode.scan", "push.collect", "user.point", "user.member", "ui.getPage",
+// "ui.getLibs", "ui.getMenuState", "shop.getShopInfoByDomain", "oss.egg", and the signed
+// page "activities" (<base>/as/page/activities).
+void installServiceApis(AppServerRoad& road, const GatewayRoad& sessions);
+
 }  // namespace sandbox

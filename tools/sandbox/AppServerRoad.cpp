@@ -39,6 +39,7 @@ AppServerRoad::Call readCall(const httplib::Request& request) {
     for (const auto& [key, value] : parsed)
         call.fields.emplace(key, value);
     call.api = field(call, "api");
+    call.origin = "http://" + request.get_header_value("Host");
     if (call.fields.count("data") > 0)
         call.data = base::parseJson(field(call, "data")).value_or(nullptr);
     return call;
@@ -78,16 +79,57 @@ void AppServerRoad::install(httplib::Server& server) {
             calls_.push_back(call);
         }
         if (scripted) {
-            if (scripted->delaySeconds > 0)
-                delay(server, scripted->delaySeconds);
-            response.status = scripted->status;
-            response.set_content(scripted->body, scripted->contentType.c_str());
+            answerScripted(server, *scripted, response);
             return;
         }
         response.set_content(base::dumpJson(reply), kJsonType);
     };
     server.Get(kEndpointPath, handle);
     server.Post(kEndpointPath, handle);
+
+    auto page = [this, &server](const httplib::Request& request, httplib::Response& response) {
+        Call call = readCall(request);
+        call.page = request.matches[1];
+        std::optional<Reply> scripted;
+        std::optional<std::string> body;
+        std::string secret;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            auto queued = scripts_.find(call.api);
+            if (!call.api.empty() && queued != scripts_.end() && !queued->second.empty()) {
+                scripted = std::move(queued->second.front());
+                queued->second.pop_front();
+            } else if (auto found = pages_.find(call.page); found != pages_.end()) {
+                body = found->second(call);
+                auto app = apps_.find(field(call, "appKey"));
+                if (app == apps_.end()) app = apps_.find(kDefaultAppKey);
+                if (app != apps_.end()) secret = app->second;
+            }
+            calls_.push_back(call);
+        }
+        if (scripted) {
+            answerScripted(server, *scripted, response);
+        } else if (body) {
+            response.set_header("secSign", pageSignOf(*body, secret));
+            response.set_content(*body, "text/html;charset=UTF-8");
+        } else {
+            response.status = 404;
+            response.set_content("no such page\n", "text/plain");
+        }
+    };
+    const std::string pagePattern = std::string(kPagePath) + "([A-Za-z0-9_.-]+)";
+    server.Get(pagePattern, page);
+    server.Post(pagePattern, page);
+}
+
+void AppServerRoad::answerScripted(const httplib::Server& server, const Reply& scripted,
+                                   httplib::Response& response) {
+    if (scripted.delaySeconds > 0)
+        delay(server, scripted.delaySeconds);
+    response.status = scripted.status;
+    for (const auto& [name, value] : scripted.headers)
+        response.set_header(name, value);
+    response.set_content(scripted.body, scripted.contentType.c_str());
 }
 
 void AppServerRoad::refuse(int status, httplib::Response& response) const {
@@ -193,6 +235,17 @@ void AppServerRoad::degrade(const std::string& api, int degradatedCode,
         degraded_.erase(api);
     else
         degraded_[api] = {degradatedCode, degradatedMsg};
+}
+
+void AppServerRoad::setPage(const std::string& name, PageHandler handler) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pages_[name] = std::move(handler);
+}
+
+std::string AppServerRoad::pageSignOf(const std::string& body, const std::string& secret) {
+    const size_t markup = body.find('<');
+    return base::md5Hex(secret + (markup == std::string::npos ? body : body.substr(markup)) +
+                        secret);
 }
 
 void AppServerRoad::script(const std::string& api, Reply reply) {

@@ -14,6 +14,13 @@
 // AppServerApis.h are installed so), any other echoes {"api": ..., "params": <data>} with
 // retCod 0.
 //
+// Pages: setPage() serves HTML at <base>/as/page/<name> (GET, or POST with the app-server
+// form the app's secure-page check sends), each call recorded like an api call (with `page`
+// set). A scripted reply for the form's api answers first; otherwise the page's body goes out
+// with the header "secSign": the lower-case MD5 of the secret of the call's app (the default
+// app when the call names none) + the body from its first "<" (the whole body without one) +
+// the secret, which tells the app that the page is its own server's.
+//
 // Sessions are the gateway's: a sid is live when the session check given by
 // setSessionCheck() says so (the sandbox wires it to its gateway road); without a check no
 // sid is live.
@@ -42,6 +49,7 @@ class AppServerRoad final : public Road {
 public:
     static constexpr char kEndpointPath[] = "/as/rest/api.do";
     static constexpr char kDefaultAppKey[] = "21001";
+    static constexpr char kPagePath[] = "/as/page/";
 
     // "retCod" values of the road's own refusals.
     static constexpr int kBadRequest = -2;
@@ -54,6 +62,7 @@ public:
         std::string body;  // sent as is
         std::string contentType = "application/json;charset=UTF-8";
         double delaySeconds = 0;  // wait before answering (ends early when the server stops)
+        std::map<std::string, std::string> headers;  // extra reply headers
     };
     struct Call {  // what a call carried, in arrival order
         std::string method;  // "POST", "GET", ...
@@ -62,6 +71,8 @@ public:
         base::Json data;     // "data" parsed; null when missing or not JSON
         std::string contentType;
         int answeredCode = 0;  // the retCod answered; 0 for a success, a degradation or a script
+        std::string origin;    // "http://" + the request's Host header, for absolute links
+        std::string page;      // the page's name for a call of a page; "" for an api call
     };
 
     explicit AppServerRoad(const std::string& dataFolder);
@@ -92,6 +103,13 @@ public:
     void setHandler(const std::string& api, Handler handler);
     // Every later call of the api answers as degraded (code 0 removes the degradation).
     void degrade(const std::string& api, int degradatedCode, const std::string& degradatedMsg);
+    // Serves the page <base>/as/page/<name> with the handler's HTML, signed (see above). The
+    // handler runs on the server's threads with the road's lock held, like an api handler.
+    using PageHandler = std::function<std::string(const Call& call)>;
+    void setPage(const std::string& name, PageHandler handler);
+    // The "secSign" of a page body under a secret.
+    static std::string pageSignOf(const std::string& body, const std::string& secret);
+
     // The next call of `api` gets this reply (FIFO per api).
     void script(const std::string& api, Reply reply);
     // A reply of the protocol's shape, for scripts: {"ret": {"retCod", "retMsg"}, "data"}.
@@ -107,6 +125,8 @@ public:
     void clearCalls();
 
 private:
+    static void answerScripted(const httplib::Server& server, const Reply& scripted,
+                               httplib::Response& response);
     // Runs the checks and the api on a recorded call (the lock held); the reply document.
     base::Json answerLocked(Call& call);
 
@@ -117,6 +137,7 @@ private:
     std::set<std::string> sessionAPIs_;
     std::map<std::string, base::Json> results_;
     std::map<std::string, Handler> handlers_;
+    std::map<std::string, PageHandler> pages_;
     std::map<std::string, std::pair<int, std::string>> degraded_;
     std::map<std::string, std::deque<Reply>> scripts_;
     std::vector<Call> calls_;

@@ -1,0 +1,306 @@
+// The app server's service apis: statistics events, the barcode price look-up, push
+// registration, the user's points and membership, dynamic pages and their component
+// libraries, shop look-ups by domain, surprise eggs, and the signed pages the app's
+// secure-page check fetches. Answers are drawn from the shared sample catalogue; periods
+// count from base::Clock (virtual in tests). Only the push registrations change, kept per
+// device behind their own lock.
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "sandbox/AppServerApis.h"
+
+#include "base/Clock.h"
+#include "base/JsonRead.h"
+#include "sandbox/AppServerRoad.h"
+#include "sandbox/Catalogue.h"
+#include "sandbox/GatewayRoad.h"
+
+namespace sandbox {
+
+namespace {
+
+using Answer = AppServerRoad::Answer;
+using Call = AppServerRoad::Call;
+
+// Versions of the dynamic shop page: its layout changes with a redesign, its content daily.
+constexpr uint64_t kShopLayoutVersion = 3;
+constexpr int64_t kContentPeriod = 24 * 3600;
+
+// Component libraries a dynamic page may name, with their version.
+struct Library {
+    const char* id;
+    int version;
+    const char* kind;
+};
+constexpr Library kLibraries[] = {
+    {"banner", 2, "carousel"},
+    {"itemGrid", 5, "grid"},
+    {"shopHeader", 1, "header"},
+};
+
+// Where sellers ship from, by shop.
+constexpr const char* kCities[] = {"杭州", "上海", "广州", "深圳", "北京", "成都", "苏州", "厦门"};
+
+Answer refusal(const std::string& message) {
+    Answer answer;
+    answer.retCod = -1;
+    answer.retMsg = message;
+    return answer;
+}
+
+int64_t now() { return static_cast<int64_t>(base::Clock::now()); }
+
+std::string pictureUrl(const Call& call, const std::string& path) { return call.origin + path; }
+
+bool isHex(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    });
+}
+
+// A shop id from a JSON number or decimal text; 0 when neither.
+int64_t idOf(const base::Json& value) {
+    if (value.is_number_integer()) return value.get<int64_t>();
+    if (!value.is_string()) return 0;
+    const std::string text = value.get<std::string>();
+    if (text.empty() || text.size() > 18 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    return std::stoll(text);
+}
+
+Answer statsTrace(const Call& call) {
+    if (!call.data.contains("action") || !call.data.contains("actionCode"))
+        return refusal("缺少统计参数");
+    return Answer{};
+}
+
+// The offers of a scanned barcode: the product is the catalogue item the code falls on, the
+// offers every item of its category, best sellers first.
+Answer barcodeScan(const Call& call) {
+    const std::string gtin = base::jsonString(call.data, "gtin");
+    if (gtin.empty() || gtin.size() > 14 ||
+        !std::all_of(gtin.begin(), gtin.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return refusal("无法识别的条码");
+    const Catalogue& catalogue = Catalogue::shared();
+    const CatalogueItem& product =
+        catalogue.items[std::hash<std::string>{}(gtin) % catalogue.items.size()];
+    std::vector<const CatalogueItem*> offers;
+    for (const auto& item : catalogue.items)
+        if (item.categoryId == product.categoryId) offers.push_back(&item);
+    std::stable_sort(offers.begin(), offers.end(),
+                     [](const auto* a, const auto* b) { return a->sold > b->sold; });
+    const int64_t page = std::max<int64_t>(1, base::jsonInt64(call.data, "page", 1));
+    const int64_t size = std::clamp<int64_t>(base::jsonInt64(call.data, "size", 10), 1, 50);
+    Answer answer;
+    answer.data["title"] = product.title;
+    answer.data["majorImage"] = pictureUrl(call, product.picture);
+    base::Json items = base::Json::array();
+    const int64_t count = static_cast<int64_t>(offers.size());
+    for (int64_t at = (page - 1) * size; at < count && at < page * size; ++at) {
+        const CatalogueItem& item = *offers[static_cast<size_t>(at)];
+        const CatalogueShop* shop = catalogue.shop(item.shopId);
+        items.push_back({{"itemId", item.id},
+                         {"name", item.title},
+                         {"itemImage", pictureUrl(call, item.picture)},
+                         {"sellerNick", shop ? shop->nick : ""},
+                         {"selledNum", item.sold},
+                         {"addr", kCities[static_cast<size_t>(item.shopId) % std::size(kCities)]},
+                         {"sellerPay", item.priceCents >= 9900 ? 1 : 0},
+                         {"price", static_cast<double>(item.promotionPriceCents) / 100}});
+    }
+    answer.data["hasMore"] = page * size < count;
+    answer.data["items"] = std::move(items);
+    return answer;
+}
+
+// Push registrations per device, with the switch and the time window.
+class PushRegistry {
+public:
+    Answer collect(const Call& call) {
+        const std::string oldToken = base::jsonString(call.data, "oldToken");
+        const std::string newToken = base::jsonString(call.data, "newToken");
+        const std::string uuid = base::jsonString(call.data, "uuid");
+        if (!isHex(oldToken) || !isHex(newToken) || (oldToken.empty() && newToken.empty()))
+            return refusal("推送令牌格式错误");
+        const int allow = base::jsonInt(call.data, "allow");
+        if ((allow != 1 && allow != -1) || uuid.empty()) return refusal("参数错误");
+        std::lock_guard guard(lock_);
+        devices_[uuid] = {newToken.empty() ? oldToken : newToken, allow == 1,
+                          base::jsonInt(call.data, "start"), base::jsonInt(call.data, "end")};
+        return Answer{};
+    }
+
+private:
+    struct Device {
+        std::string token;
+        bool allowed = false;
+        int start = 0, end = 0;
+    };
+    std::mutex lock_;
+    std::map<std::string, Device> devices_;
+};
+
+// The dynamic page of a shop: its layout (header, banner, item grid) and content (its items).
+Answer uiGetPage(const Call& call) {
+    const Catalogue& catalogue = Catalogue::shared();
+    const CatalogueShop* shop = catalogue.shop(idOf(call.data.value("id", base::Json())));
+    if (!shop) return refusal("页面不存在");
+    const uint64_t contentVersion = static_cast<uint64_t>(now() / kContentPeriod);
+    Answer answer;
+    answer.data["shopId"] = shop->id;
+    answer.data["type"] = "shop";
+    answer.data["params"] = base::jsonObject(call.data, "params");
+    answer.data["lversion"] = kShopLayoutVersion;
+    answer.data["cversion"] = contentVersion;
+    // Only what the app has not cached yet.
+    if (base::jsonInt64(call.data, "lversion") != static_cast<int64_t>(kShopLayoutVersion)) {
+        answer.data["layout"] = {
+            {"libs", {"shopHeader", "banner", "itemGrid"}},
+            {"rows", {{{"lib", "shopHeader"}, {"height", 120}},
+                      {{"lib", "banner"}, {"height", 160}},
+                      {{"lib", "itemGrid"}, {"columns", 2}}}}};
+    }
+    if (base::jsonInt64(call.data, "cversion") != static_cast<int64_t>(contentVersion)) {
+        base::Json items = base::Json::array();
+        for (const auto& item : catalogue.items)
+            if (item.shopId == shop->id)
+                items.push_back({{"itemId", item.id},
+                                 {"title", item.title},
+                                 {"price", item.promotionPrice},
+                                 {"picture", pictureUrl(call, item.picture)}});
+        answer.data["content"] = {{"title", shop->title},
+                                  {"logo", pictureUrl(call, shop->logo)},
+                                  {"items", std::move(items)}};
+    }
+    return answer;
+}
+
+Answer uiGetLibs(const Call& call) {
+    const base::Json& ids = base::jsonArray(call.data, "ids");
+    if (!ids.is_array()) return refusal("参数错误");
+    base::Json libs = base::Json::array();
+    for (const base::Json& id : ids) {
+        for (const Library& library : kLibraries) {
+            if (!id.is_string() || id.get<std::string>() != library.id) continue;
+            libs.push_back({{"id", library.id},
+                            {"version", library.version},
+                            {"type", library.kind},
+                            {"url", call.origin + "/as/lib/" + library.id + "_" +
+                                        std::to_string(library.version) + ".json"}});
+        }
+    }
+    Answer answer;
+    answer.data["libs"] = std::move(libs);
+    return answer;
+}
+
+Answer uiGetMenuState(const Call& call) {
+    const CatalogueShop* shop =
+        Catalogue::shared().shop(idOf(call.data.value("shopId", base::Json())));
+    if (!shop) return refusal("店铺不存在");
+    Answer answer;
+    answer.data = {{"favorite", 1}, {"category", 1}, {"coupon", shop->brandId ? 1 : 0},
+                   {"brand", shop->brandId}};
+    return answer;
+}
+
+// A shop address is "shop<id>.<domain>" or "<nick>.<domain>".
+Answer shopByDomain(const Call& call) {
+    const std::string domain = base::jsonString(call.data, "domainName");
+    const std::string label = domain.substr(0, domain.find('.'));
+    const Catalogue& catalogue = Catalogue::shared();
+    const CatalogueShop* found = nullptr;
+    if (label.rfind("shop", 0) == 0) found = catalogue.shop(idOf(base::Json(label.substr(4))));
+    for (const auto& shop : catalogue.shops)
+        if (!found && !label.empty() && shop.nick == label) found = &shop;
+    if (!found) return refusal("店铺不存在");
+    Answer answer;
+    answer.data["shopId"] = found->id;
+    answer.data["shopName"] = found->title;
+    return answer;
+}
+
+Answer ossEgg(const Call& call) {
+    const int64_t at = now();
+    base::Json eggs = base::Json::array();
+    for (const auto& egg : Catalogue::shared().eggs) {
+        if (egg.period.end(at) < at) continue;  // over: the app need not keep it
+        std::string targets;
+        for (int64_t target : egg.targets)
+            targets += (targets.empty() ? "" : ",") + std::to_string(target);
+        eggs.push_back({{"id", egg.id},
+                        {"targetType", egg.targetType},
+                        {"targetIds", targets},
+                        {"validStart", egg.period.start(at) * 1000},
+                        {"validEnd", egg.period.end(at) * 1000 + 999},
+                        {"eggIcon", pictureUrl(call, egg.icon)},
+                        {"popTitle", egg.popTitle},
+                        {"popContent", egg.popContent},
+                        {"popStyle", egg.popStyle},
+                        {"actionBtnTitle", egg.actionTitle},
+                        {"cancelBtnTitle", egg.cancelTitle},
+                        {"action", egg.action}});
+    }
+    Answer answer;
+    answer.data["eggs"] = std::move(eggs);
+    return answer;
+}
+
+// The app's own web page: the current activities, linked to their pages.
+std::string activitiesPage(const Call& call) {
+    std::string html =
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>活动</title></head><body><ul>";
+    for (const auto& activity : Catalogue::shared().activities) {
+        if (activity.period.phase() != 0) continue;
+        html += "<li><a href=\"darev://" + activity.action + "\"><img src=\"" +
+                pictureUrl(call, activity.banner) + "\">" + activity.title + "</a></li>";
+    }
+    return html + "</ul></body></html>";
+}
+
+}  // namespace
+
+void installServiceApis(AppServerRoad& road, const GatewayRoad& sessions) {
+    const std::pair<const char*, AppServerRoad::Handler> open[] = {
+        {"stats.trace", statsTrace},
+        {"barcode.scan", barcodeScan},
+        {"ui.getPage", uiGetPage},
+        {"ui.getLibs", uiGetLibs},
+        {"ui.getMenuState", uiGetMenuState},
+        {"shop.getShopInfoByDomain", shopByDomain},
+        {"oss.egg", ossEgg},
+    };
+    for (const auto& [api, handler] : open) road.setHandler(api, handler);
+
+    auto push = std::make_shared<PushRegistry>();
+    road.setHandler("push.collect", [push](const Call& call) { return push->collect(call); });
+
+    // The points and membership of the caller's account.
+    auto nickOf = [&sessions](const Call& call) {
+        auto sid = call.fields.find("sid");
+        return sid == call.fields.end() ? std::string() : sessions.nickOfSession(sid->second);
+    };
+    road.requireSession("user.point");
+    road.setHandler("user.point", [nickOf](const Call& call) {
+        Answer answer;
+        answer.data["availablePoints"] =
+            static_cast<int64_t>(std::hash<std::string>{}(nickOf(call)) % 5000);
+        return answer;
+    });
+    road.requireSession("user.member");
+    road.setHandler("user.member", [nickOf](const Call& call) {
+        Answer answer;
+        answer.data["activeStatus"] = std::hash<std::string>{}(nickOf(call)) % 3 == 0 ? 0 : 1;
+        return answer;
+    });
+
+    road.setPage("activities", activitiesPage);
+}
+
+}  // namespace sandbox
