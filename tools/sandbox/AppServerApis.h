@@ -12,5 +12,7 @@ class GatewayRoad;
 void installFeedApis(AppServerRoad& road, const GatewayRoad& sessions);
 // "card.getCard" and the other member-card apis.
 void installMemberCardApis(AppServerRoad& road, const GatewayRoad& sessions);
+// "splash.current", "oss.ver", the scan and gift apis and the "fm." theme apis.
+void installThemeApis(AppServerRoad& road, const GatewayRoad& sessions);
 
 }  // namespace sandbox
