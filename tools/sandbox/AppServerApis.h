@@ -14,10 +14,11 @@ void installFeedApis(AppServerRoad& road, const GatewayRoad& sessions);
 void installMemberCardApis(AppServerRoad& road, const GatewayRoad& sessions);
 // The activity banner, shop activity and timeline apis ("banner.*", "activity.*", "timeline.*").
 void installBannerApis(AppServerRoad& road);
-
 // "stats.trace", "barcode.scan", "push.collect", "user.point", "user.member", "ui.getPage",
 // "ui.getLibs", "ui.getMenuState", "shop.getShopInfoByDomain", "oss.egg", and the signed
 // page "activities" (<base>/as/page/activities).
 void installServiceApis(AppServerRoad& road, const GatewayRoad& sessions);
+// "splash.current", "oss.ver", the scan and gift apis and the "fm." theme apis.
+void installThemeApis(AppServerRoad& road, const GatewayRoad& sessions);
 
 }  // namespace sandbox

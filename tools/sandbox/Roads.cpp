@@ -28,6 +28,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installMemberCardApis(*appServer, *sessions);
     installBannerApis(*appServer);
     installServiceApis(*appServer, *sessions);
+    installThemeApis(*appServer, *sessions);
     roads.push_back(std::move(gateway));
     roads.push_back(std::move(appServer));
     roads.push_back(std::make_unique<OpenPlatformRoad>(dataFolder));

@@ -1,0 +1,66 @@
+#include "Logic/Engine/ZDChannelResponses.h"
+
+#include "base/JsonRead.h"
+
+using channel_json::list;
+using channel_json::text;
+
+void ZDChannelGroupResponse::initWithDictionary(const base::Json& data) {
+    channelGroups.clear();
+    for (const base::Json& row : base::jsonArray(data, "rows")) {
+        if (!row.is_object()) continue;
+        auto group = std::make_shared<ZDLogicModel_ChannelGroup>();
+        group->groupName = text(row, "groupName");
+        group->gmtCreate = text(row, "gmtCreate");
+        group->gmtModified = text(row, "gmtModified");
+        group->channels = list<ZDLogicModel_Channel>(row, "content");
+        channelGroups.push_back(std::move(group));
+    }
+}
+
+void ZDChannelItemsResponse::initWithDictionary(const base::Json& data) {
+    channelId = base::jsonInt64(data, "channelId");
+    name = text(data, "name");
+    intro = text(data, "intro");
+    image = text(data, "image");
+    headImg = text(data, "headImg");
+    type = base::jsonInt(data, "type");
+    displayType = base::jsonInt(data, "displayType");
+    srcId = text(data, "srcId");
+    srcName = text(data, "srcName");
+    srcType = base::jsonInt(data, "srcType");
+    gmtCreate = text(data, "gmtCreate");
+    gmtModified = text(data, "gmtModified");
+    hasMore = base::jsonBool(data, "hasMore");
+    items = list<ZDLogicModel_ChannelItem>(data, "itemList");
+}
+
+void ZDAlbumResponse::initWithDictionary(const base::Json& data) {
+    album = std::make_shared<ZDLogicModel_Album>(data);
+}
+
+void ZDCategoryThemesResponse::initWithDictionary(const base::Json& data) {
+    hasMore = base::jsonBool(data, "hasMore");
+    themes = list<ZDLogicModel_Channel>(data, "rows");
+}
+
+void ZDFindThemesResponse::initWithDictionary(const base::Json& data) {
+    themes = list<ZDLogicModel_Channel>(data, "find");
+    banners = list<ZDLogicModel_ChannelBanner>(data, "banner");
+}
+
+void ZDFindThemeDetailsResponse::initWithDictionary(const base::Json& data) {
+    themes = list<ZDLogicModel_Channel>(data, "rows");
+}
+
+void ZDHotThemesResponse::initWithDictionary(const base::Json& data) {
+    themes = list<ZDLogicModel_Channel>(data, "rows");
+}
+
+void ZDThemeCategoryListResponse::initWithDictionary(const base::Json& data) {
+    categories = list<ZDLogicModel_ChannelCategory>(data, "rows");
+}
+
+void ZDThemeBrandListResponse::initWithDictionary(const base::Json& data) {
+    brands = list<ZDLogicModel_ChannelBrand>(data, "rows");
+}

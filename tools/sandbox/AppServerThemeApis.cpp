@@ -1,0 +1,396 @@
+// The shell's start-up apis ("splash.current", "oss.ver"), the scan and gift apis
+// ("vureroQRCode.scan", "lottery.draw", "hdc.beg") and the theme and channel apis ("fm.*"),
+// answered from the shared sample catalogue. Statistics apis ("stats.trace",
+// "stats.report") are left to the road's echo: they answer retCod 0 and nothing else.
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sandbox/AppServerApis.h"
+
+#include "base/Clock.h"
+#include "base/JsonRead.h"
+#include "sandbox/AppServerRoad.h"
+#include "sandbox/Catalogue.h"
+#include "sandbox/GatewayRoad.h"
+
+namespace sandbox {
+
+namespace {
+
+using Answer = AppServerRoad::Answer;
+using Call = AppServerRoad::Call;
+
+// Sort keys of themes lie past 32 bits, so that paging by them needs 64-bit positions.
+constexpr int64_t kThemeSortBase = 3000000000LL;
+constexpr char kScanPrefix[] = "https://qr.pay.darev.test/item/";
+
+const Catalogue& catalogue() { return Catalogue::shared(); }
+
+int64_t nowSeconds() { return static_cast<int64_t>(base::Clock::now()); }
+
+// Creation and change times as the server writes them: the catalogue's epoch day or a day on.
+std::string dateText(int64_t seconds) {
+    return seconds > kCatalogueEpoch ? "2024-01-02 10:00:00" : "2024-01-01 10:00:00";
+}
+
+Answer splashCurrent(const Call&) {
+    const CatalogueSplash& splash = catalogue().splash;
+    const int64_t now = nowSeconds();
+    Answer answer;
+    answer.data = {{"id", splash.id},
+                   {"imageUrl", splash.picture},
+                   {"action", splash.action},
+                   {"active", splash.period.phase() == 0 ? 1 : 0},
+                   {"gmtValidBegin", splash.period.start(now) * 1000},
+                   {"gmtValidEnd", splash.period.end(now) * 1000},
+                   {"bgColor", splash.backgroundColor},
+                   {"duration", splash.duration}};
+    return answer;
+}
+
+Answer ossVer(const Call& call) {
+    const CatalogueUpdate& update = catalogue().update;
+    const bool newest = base::jsonInt(call.data, "appCode") >= update.appCode;
+    Answer answer;
+    answer.data = {{"appCode", update.appCode},
+                   {"appDeclare", update.text},
+                   {"lastest", newest ? 1 : 0},
+                   {"newVerUrl", update.url},
+                   {"strict", update.forced ? 1 : 0},
+                   {"ver", update.version}};
+    return answer;
+}
+
+// A code "<kScanPrefix><item id>" stands for that catalogue item; any other is unknown.
+Answer qrCodeScan(const Call& call) {
+    const std::string code = base::jsonString(call.data, "qrcode");
+    const std::string prefix = kScanPrefix;
+    const CatalogueItem* item = nullptr;
+    if (code.rfind(prefix, 0) == 0)
+        item = catalogue().item(base::int64Value(base::Json(code.substr(prefix.size()))));
+    Answer answer;
+    if (item) {
+        answer.data = {{"success", true}, {"itemType", "item"}, {"itemId", std::to_string(item->id)}};
+    } else {
+        answer.data = {{"success", false},
+                       {"systemErrorCode", "SYSTEM_OK"},
+                       {"businessErrorCode", "QRCODE_NOT_FOUND"},
+                       {"businessErrorMessage", "二维码无法识别"}};
+    }
+    return answer;
+}
+
+Answer lotteryDraw(const Call& call) {
+    const CatalogueCoupon& prize = catalogue().coupons.front();
+    Answer answer;
+    answer.data = {{"lotteryId", call.data.value("lotteryId", base::Json())},
+                   {"prize", std::to_string(prize.amount) + "元优惠券"},
+                   {"couponId", prize.id}};
+    return answer;
+}
+
+// Red-packet shares: a device is new the first time it claims.
+class Shares {
+public:
+    Answer beg(const Call& call) {
+        std::lock_guard guard(lock_);
+        const std::string device = base::jsonString(call.data, "uuid");
+        const bool isNew = !device.empty() && devices_.insert(device).second;
+        Answer answer;
+        answer.data = {{"shareId", base::jsonString(call.data, "shareId")}, {"newDevice", isNew}};
+        return answer;
+    }
+
+private:
+    std::mutex lock_;
+    std::set<std::string> devices_;
+};
+
+base::Json channelJson(const CatalogueChannel& channel, int64_t sort) {
+    return {{"id", channel.id},      {"name", channel.name},
+            {"intro", channel.intro}, {"image", channel.picture},
+            {"headImg", channel.picture}, {"action", "channel:id=" + std::to_string(channel.id)},
+            {"contentType", "channel"}, {"displayType", 1},
+            {"status", 1},            {"srcId", 0},
+            {"srcType", 0},           {"sort", sort},
+            {"count", static_cast<int64_t>(channel.themes.size())}};
+}
+
+int64_t themeSort(const CatalogueTheme& theme) {
+    const auto& themes = catalogue().themes;
+    const auto at = std::find_if(themes.begin(), themes.end(),
+                                 [&](const CatalogueTheme& t) { return t.id == theme.id; });
+    return kThemeSortBase + (at - themes.begin()) + 1;
+}
+
+base::Json themeJson(const CatalogueTheme& theme) {
+    const CatalogueChannel* channel = catalogue().channel(theme.channelId);
+    return {{"id", theme.id},
+            {"name", theme.name},
+            {"intro", theme.intro},
+            {"image", theme.picture},
+            {"headImg", theme.headPicture},
+            {"action", "theme:id=" + std::to_string(theme.id)},
+            {"contentType", "theme"},
+            {"displayType", 1},
+            {"status", 1},
+            {"srcId", std::to_string(theme.channelId)},
+            {"srcName", channel ? channel->name : ""},
+            {"srcType", 1},
+            {"sort", themeSort(theme)},
+            {"likeCnt", theme.likes},
+            {"count", static_cast<int64_t>(theme.items.size())},
+            {"algId", "fm-" + std::to_string(theme.id % 7)}};
+}
+
+base::Json itemJson(const CatalogueItem& item, const CatalogueTheme& theme, int64_t sort) {
+    const CatalogueShop* shop = catalogue().shop(item.shopId);
+    const CatalogueBrand* brand = shop ? catalogue().brand(shop->brandId) : nullptr;
+    return {{"id", theme.id * 100 + sort},
+            {"itemId", item.id},
+            {"title", item.title},
+            {"intro", theme.intro},
+            {"image", item.picture},
+            {"imgWidth", 640},
+            {"imgHeight", 853},
+            {"price", item.promotionPrice + "-" + item.price},
+            {"brand", brand ? brand->name : ""},
+            {"categoryId", item.categoryId},
+            {"tags", theme.name},
+            {"themeId", theme.id},
+            {"themeName", theme.name},
+            {"status", 1},
+            {"likeCnt", item.sold / 3},
+            {"isLiked", false},
+            {"sort", sort},
+            {"srcId", std::to_string(item.shopId)},
+            {"srcName", shop ? shop->title : ""},
+            {"srcType", 2},
+            {"gmtCreate", dateText(kCatalogueEpoch)},
+            {"gmtModified", dateText(kCatalogueEpoch + 86400)}};
+}
+
+// The entries of `all` whose sort key lies past `position`, at most `size`, and whether more
+// follow.
+base::Json page(const std::vector<base::Json>& all, int64_t position, int64_t size,
+                bool* hasMore) {
+    base::Json rows = base::Json::array();
+    *hasMore = false;
+    for (const base::Json& entry : all) {
+        if (base::jsonInt64(entry, "sort") <= position) continue;
+        if (static_cast<int64_t>(rows.size()) == std::max<int64_t>(size, 0)) {
+            *hasMore = true;
+            break;
+        }
+        rows.push_back(entry);
+    }
+    return rows;
+}
+
+Answer fmIndex(const Call& call) {
+    Answer answer;
+    const Catalogue& c = catalogue();
+    if (base::hasKey(call.data, "count")) {  // the discover page's found themes and banners
+        const int64_t count = base::jsonInt64(call.data, "count");
+        base::Json find = base::Json::array(), banners = base::Json::array();
+        for (const CatalogueTheme& theme : c.themes)
+            if (static_cast<int64_t>(find.size()) < count) find.push_back(themeJson(theme));
+        for (const CatalogueChannel& channel : c.channels)
+            for (int64_t id : channel.activities)
+                if (const CatalogueActivity* activity = c.activity(id))
+                    banners.push_back({{"id", activity->id},
+                                       {"name", activity->title},
+                                       {"image", activity->banner},
+                                       {"bannerImage", activity->banner},
+                                       {"action", activity->action},
+                                       {"contentType", "activity"},
+                                       {"likeCnt", 0},
+                                       {"displayType", 1}});
+        answer.data = {{"find", find}, {"banner", banners}};
+        return answer;
+    }
+    base::Json rows = base::Json::array();
+    std::vector<std::string> groups;
+    for (const CatalogueChannel& channel : c.channels)
+        if (std::find(groups.begin(), groups.end(), channel.group) == groups.end())
+            groups.push_back(channel.group);
+    for (const std::string& group : groups) {
+        base::Json content = base::Json::array();
+        for (size_t i = 0; i < c.channels.size(); ++i)
+            if (c.channels[i].group == group)
+                content.push_back(channelJson(c.channels[i], static_cast<int64_t>(i) + 1));
+        rows.push_back({{"groupName", group},
+                        {"gmtCreate", dateText(kCatalogueEpoch)},
+                        {"gmtModified", dateText(kCatalogueEpoch)},
+                        {"content", content}});
+    }
+    answer.data = {{"rows", rows}};
+    return answer;
+}
+
+Answer fmChannelItem(const Call& call) {
+    const CatalogueChannel* channel = catalogue().channel(base::jsonInt64(call.data, "channelId"));
+    Answer answer;
+    if (!channel) {
+        answer.retCod = -1;
+        answer.retMsg = "频道不存在";
+        return answer;
+    }
+    std::vector<base::Json> all;
+    for (int64_t themeId : channel->themes)
+        if (const CatalogueTheme* theme = catalogue().theme(themeId))
+            for (int64_t itemId : theme->items)
+                if (const CatalogueItem* item = catalogue().item(itemId))
+                    all.push_back(itemJson(*item, *theme, static_cast<int64_t>(all.size()) + 1));
+    bool hasMore = false;
+    base::Json items = page(all, base::jsonInt64(call.data, "position"),
+                            base::jsonInt64(call.data, "size"), &hasMore);
+    answer.data = {{"channelId", channel->id},
+                   {"name", channel->name},
+                   {"intro", channel->intro},
+                   {"image", channel->picture},
+                   {"headImg", channel->picture},
+                   {"type", 1},
+                   {"displayType", 1},
+                   {"srcId", std::to_string(channel->id)},
+                   {"srcName", channel->name},
+                   {"srcType", 1},
+                   {"gmtCreate", dateText(kCatalogueEpoch)},
+                   {"gmtModified", dateText(kCatalogueEpoch)},
+                   {"hasMore", hasMore},
+                   {"itemList", items}};
+    return answer;
+}
+
+Answer fmTheme(const Call& call) {
+    const CatalogueTheme* theme = catalogue().theme(base::jsonInt64(call.data, "id"));
+    Answer answer;
+    if (!theme) {
+        answer.retCod = -1;
+        answer.retMsg = "专题不存在";
+        return answer;
+    }
+    base::Json album = themeJson(*theme);
+    album.erase("contentType");
+    album.erase("displayType");
+    album.erase("algId");
+    album["categoryId"] = theme->channelId;
+    album["gmtCreate"] = dateText(kCatalogueEpoch);
+    album["gmtModified"] = dateText(kCatalogueEpoch);
+    base::Json items = base::Json::array(), related = base::Json::array();
+    for (int64_t itemId : theme->items)
+        if (const CatalogueItem* item = catalogue().item(itemId))
+            items.push_back(itemJson(*item, *theme, static_cast<int64_t>(items.size()) + 1));
+    for (const CatalogueTheme& other : catalogue().themes)
+        if (other.channelId == theme->channelId && other.id != theme->id)
+            related.push_back(themeJson(other));
+    album["itemList"] = items;
+    album["recommendThemeList"] = related;
+    answer.data = album;
+    return answer;
+}
+
+Answer themesOfChannel(int64_t channelId, const Call& call) {
+    std::vector<base::Json> all;
+    for (const CatalogueTheme& theme : catalogue().themes)
+        if (theme.channelId == channelId) all.push_back(themeJson(theme));
+    bool hasMore = false;
+    base::Json rows = page(all, base::jsonInt64(call.data, "position"),
+                           base::jsonInt64(call.data, "size"), &hasMore);
+    Answer answer;
+    answer.data = {{"hasMore", hasMore}, {"rows", rows}};
+    return answer;
+}
+
+Answer fmChannelTheme(const Call& call) {
+    return themesOfChannel(base::jsonInt64(call.data, "channelId"), call);
+}
+
+// Sources of type 1 are channels; no other kind has themes here.
+Answer fmSourceTheme(const Call& call) {
+    const int64_t source = base::jsonInt(call.data, "srcType") == 1
+                               ? base::int64Value(call.data.value("srcId", base::Json()))
+                               : -1;
+    return themesOfChannel(source, call);
+}
+
+Answer fmFindDetail(const Call& call) {
+    base::Json rows = base::Json::array();
+    for (const base::Json& wanted : base::jsonArray(call.data, "param"))
+        if (const CatalogueTheme* theme = catalogue().theme(base::jsonInt64(wanted, "id")))
+            rows.push_back(themeJson(*theme));
+    Answer answer;
+    answer.data = {{"rows", rows}};
+    return answer;
+}
+
+Answer fmHotTheme(const Call& call) {
+    std::vector<const CatalogueTheme*> themes;
+    for (const CatalogueTheme& theme : catalogue().themes) themes.push_back(&theme);
+    std::stable_sort(themes.begin(), themes.end(),
+                     [](const CatalogueTheme* a, const CatalogueTheme* b) { return a->likes > b->likes; });
+    base::Json rows = base::Json::array();
+    const int64_t count = base::jsonInt64(call.data, "count");
+    for (const CatalogueTheme* theme : themes)
+        if (static_cast<int64_t>(rows.size()) < count) rows.push_back(themeJson(*theme));
+    Answer answer;
+    answer.data = {{"rows", rows}};
+    return answer;
+}
+
+Answer fmCategory(const Call&) {
+    base::Json rows = base::Json::array();
+    for (const CatalogueCategory& category : catalogue().categories)
+        rows.push_back({{"id", category.id},
+                        {"name", category.name},
+                        {"icon", "/img/category-" + std::to_string(category.id) + ".png"},
+                        {"action", "category:id=" + std::to_string(category.id)},
+                        {"displayType", 1},
+                        {"flag", 0}});
+    Answer answer;
+    answer.data = {{"rows", rows}};
+    return answer;
+}
+
+Answer fmBrand(const Call&) {
+    base::Json rows = base::Json::array();
+    for (const CatalogueBrand& brand : catalogue().brands)
+        rows.push_back({{"id", brand.id},
+                        {"name", brand.name},
+                        {"icon", brand.logo},
+                        {"action", "brand:id=" + std::to_string(brand.id)},
+                        {"displayType", 1},
+                        {"flag", brand.international ? 1 : 0}});
+    Answer answer;
+    answer.data = {{"rows", rows}};
+    return answer;
+}
+
+}  // namespace
+
+void installThemeApis(AppServerRoad& road, const GatewayRoad&) {
+    const std::pair<const char*, Answer (*)(const Call&)> apis[] = {
+        {"splash.current", splashCurrent},   {"oss.ver", ossVer},
+        {"vureroQRCode.scan", qrCodeScan},   {"lottery.draw", lotteryDraw},
+        {"fm.index", fmIndex},               {"fm.channelItem", fmChannelItem},
+        {"fm.theme", fmTheme},               {"fm.channelTheme", fmChannelTheme},
+        {"fm.sourceTheme", fmSourceTheme},   {"fm.findDetail", fmFindDetail},
+        {"fm.hotTheme", fmHotTheme},         {"fm.category", fmCategory},
+        {"fm.brand", fmBrand},
+    };
+    for (const auto& [api, answer] : apis) road.setHandler(api, answer);
+    // Liking needs a shopper; the like itself is not kept.
+    road.requireSession("fm.likeItem");
+    road.setHandler("fm.likeItem", [](const Call&) { return Answer(); });
+    auto shares = std::make_shared<Shares>();
+    road.requireSession("hdc.beg");
+    road.setHandler("hdc.beg", [shares](const Call& call) { return shares->beg(call); });
+}
+
+}  // namespace sandbox
