@@ -12,5 +12,7 @@ class GatewayRoad;
 void installFeedApis(AppServerRoad& road, const GatewayRoad& sessions);
 // "card.getCard" and the other member-card apis.
 void installMemberCardApis(AppServerRoad& road, const GatewayRoad& sessions);
+// "oss.brand", the "brands.*" and "coupon.*" apis, and the followed-brand count of "user.info".
+void installBrandApis(AppServerRoad& road, const GatewayRoad& sessions);
 
 }  // namespace sandbox

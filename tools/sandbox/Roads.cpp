@@ -26,6 +26,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     });
     installFeedApis(*appServer, *sessions);
     installMemberCardApis(*appServer, *sessions);
+    installBrandApis(*appServer, *sessions);
     roads.push_back(std::move(gateway));
     roads.push_back(std::move(appServer));
     roads.push_back(std::make_unique<OpenPlatformRoad>(dataFolder));
