@@ -2,7 +2,7 @@
 // brand header and detail, and shop coupons with their claims, all drawn from the shared
 // catalogue. The diary shows one catalogue brand a day (the marketplace's day, UTC+8), in
 // catalogue order; follows and claims are kept per nick in memory. Every shopper starts out
-// holding the past coupons of the first shops, so both coupon lists have entries.
+// holding the first few past coupons, so both coupon lists have entries.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -30,7 +30,7 @@ constexpr int64_t kDay = 24 * 3600;
 constexpr int64_t kMarketOffset = 8 * 3600;  // the marketplace's day starts at 00:00 UTC+8
 constexpr int kDiaryMonths = 3;              // months of diary before the current one
 constexpr int kDiaryPage = 7;                // days on the diary's current page
-constexpr size_t kHeldPastShops = 3;         // shops whose past coupons every shopper holds
+constexpr size_t kHeldPastCoupons = 3;       // past coupons every shopper holds
 
 struct Day {
     int year = 0, month = 0, day = 0;
@@ -92,7 +92,12 @@ std::string lower(std::string text) {
 class BrandsAndCoupons {
 public:
     explicit BrandsAndCoupons(const GatewayRoad& sessions)
-        : sessions_(sessions), catalogue_(Catalogue::shared()) {}
+        : sessions_(sessions), catalogue_(Catalogue::shared()) {
+        for (const auto& coupon : catalogue_.coupons) {
+            if (coupon.state == -2 && heldFromStart_.size() < kHeldPastCoupons)
+                heldFromStart_.insert(coupon.id);
+        }
+    }
 
     using Answer = AppServerRoad::Answer;
     using Call = AppServerRoad::Call;
@@ -466,11 +471,7 @@ private:
     }
 
     bool heldFromStart(const CatalogueCoupon& coupon) const {
-        for (size_t s = 0; s < std::min(kHeldPastShops, catalogue_.shops.size()); ++s) {
-            if (catalogue_.shops[s].id == coupon.shopId)
-                return coupon.state == -2;
-        }
-        return false;
+        return heldFromStart_.count(coupon.id) > 0;
     }
 
     base::Json couponJson(const CatalogueCoupon& coupon, int status) const {
@@ -499,6 +500,7 @@ private:
     std::map<std::string, std::set<int64_t>> follows_;  // nick -> brand ids
     std::map<std::string, std::set<int64_t>> claims_;   // nick -> coupon activity ids
     std::map<int64_t, int> extraClaims_;                // coupon -> claims made here
+    std::set<int64_t> heldFromStart_;                   // past coupons everyone holds
 };
 
 }  // namespace brand_apis
