@@ -1,6 +1,7 @@
 // The brand engine over real HTTP against the sandbox's brand apis, its replies for shapes
 // the sandbox never sends (scripted), and the brand-diary models: daily blocks, shop covers
 // and followed brands kept in an archive.
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,13 +10,17 @@
 #include <gtest/gtest.h>
 
 #include "AppServerSandbox.h"
+#include "Assist/ZDSCalendarActivityRequest.h"
+#include "Core/ZDConfig.h"
 #include "EngineRecorder.h"
 #include "Logic/Engine/ZDBrandResponses.h"
 #include "Logic/Engine/ZDLogicEngine_Brand.h"
 #include "Logic/Gateway/DailyBlock.h"
 #include "Logic/Gateway/EscpecialShopCovers.h"
 #include "SDK/Gateway/VADODAccountInfo.h"
+#include "base/FileManager.h"
 #include "base/KeyedArchive.h"
+#include "base/Sandbox.h"
 #include "sandbox/Catalogue.h"
 #include "support/TestEnvironment.h"
 
@@ -219,6 +224,38 @@ TEST_F(BrandEngineTest, RepliesReadTheShapesTheServerMaySend) {
             ADD_FAILURE() << reply->publicCMDID;
         }
     }
+}
+
+class Heard : public ZDSRequestDelegate {
+public:
+    void zdsRequestSuccess(ZDSRequest&) override { outcome = "success"; }
+    void zdsRequestFailed(ZDSRequest&) override { outcome = "failed"; }
+    std::string outcome;
+};
+
+TEST_F(BrandEngineTest, CalendarActivitiesWithoutAnActionAreDropped) {
+    const std::string folder =
+        base::appendPath(base::appendPath(base::Sandbox::root(), "sandbox-data"), "zds");
+    ASSERT_TRUE(base::createDirectories(folder));
+    std::ofstream(base::appendPath(folder, "calendar.json")) << R"({"activity": [
+        {"name": "a", "date": "2014-05-20", "action": "shop:id=1"},
+        {"name": "b", "date": "2014-05-21"},
+        {"name": "c", "date": "2014-05-22", "action": ""},
+        {"name": "d", "date": "2014-05-23", "action": "link:url=x"}]})";
+    ZDConfig::setValue("ZC_URL_ZDS_CALENDAR",
+                       sandbox.server().baseURL() + "/zds/calendar.json");
+    auto request = ZDSCalendarActivityRequest::create();
+    auto heard = std::make_shared<Heard>();
+    request->delegate = heard;
+    request->sendRequest();
+    ASSERT_TRUE(env.runUntil([&] { return !heard->outcome.empty(); }));
+    ASSERT_EQ(heard->outcome, "success");
+    const auto items = request->buildActivityList();
+    ASSERT_TRUE(items);
+    ASSERT_EQ(items->size(), 2u);
+    EXPECT_EQ((*items)[0].name, "a");
+    EXPECT_EQ((*items)[0].date, "2014-05-20");
+    EXPECT_EQ((*items)[1].action, "link:url=x");
 }
 
 TEST(BrandModelsTest, DailyBlockReadsEveryKey) {
