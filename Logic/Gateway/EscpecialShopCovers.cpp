@@ -28,3 +28,18 @@ bool EscpecialShopCovers::initWithDictionary(const base::Json& dictionary) {
                                                                              : base::Json();
     return true;
 }
+
+std::optional<std::string> EscpecialShopCovers::getPicWithShopId(
+    const std::optional<std::string>& shopId) const {
+    if (!shopId || shopId->empty())
+        return std::nullopt;
+    for (const auto& cover : especialShops) {
+        if (cover && cover->shopId == *shopId)
+            return cover->picPath;
+    }
+    if (!randomCovers.is_array() || randomCovers.empty())
+        return std::nullopt;
+    // The id's leading digits as a signed 32-bit number (0 without any), taken as unsigned.
+    const auto number = static_cast<uint32_t>(base::intValue(base::Json(*shopId)));
+    return NSStringEX::trim(base::stringValue(randomCovers[number % randomCovers.size()]));
+}

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,4 +31,9 @@ class EscpecialShopCovers : public KVModel {
 
     // Refuses a null document.
     bool initWithDictionary(const base::Json& dictionary) override;
+
+    // The cover of a shop: its special cover when it has one (first match), otherwise the
+    // random cover at (the id's leading number as an unsigned 32-bit value) modulo the pool
+    // size, trimmed. nullopt for an empty id, or for no special cover and an empty pool.
+    std::optional<std::string> getPicWithShopId(const std::optional<std::string>& shopId) const;
 };

@@ -20,5 +20,8 @@ void installBannerApis(AppServerRoad& road);
 void installServiceApis(AppServerRoad& road, const GatewayRoad& sessions);
 // "splash.current", "oss.ver", the scan and gift apis and the "fm." theme apis.
 void installThemeApis(AppServerRoad& road, const GatewayRoad& sessions);
+// "oss.brand", the "brands.*" and "coupon.*" apis, and the followed-brand count of "user.info"
+// ("stats.trace", which brand follows also send, is the service apis').
+void installBrandApis(AppServerRoad& road, const GatewayRoad& sessions);
 
 }  // namespace sandbox

@@ -29,6 +29,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installBannerApis(*appServer);
     installServiceApis(*appServer, *sessions);
     installThemeApis(*appServer, *sessions);
+    installBrandApis(*appServer, *sessions);
     roads.push_back(std::move(gateway));
     roads.push_back(std::move(appServer));
     roads.push_back(std::make_unique<OpenPlatformRoad>(dataFolder));
