@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "HomePageEngineTest.h"
+#include "AppServerEngineTest.h"
 #include "Logic/Engine/ZDBannerResponses.h"
 #include "Logic/Engine/ZDLogicEngine_Banner.h"
 #include "Logic/Gateway/KVImageUtilEX.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-class BannerEngineTest : public test::HomePageEngineTest {
+class BannerEngineTest : public test::AppServerEngineTest {
 protected:
     std::shared_ptr<ZDLogicEngine_Banner> engine = ZDLogicEngine_Banner::sharedEngine();
 };

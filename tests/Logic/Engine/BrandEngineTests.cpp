@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AppServerEngineTest.h"
 #include "AppServerSandbox.h"
 #include "Assist/ZDSCalendarActivityRequest.h"
 #include "Core/ZDConfig.h"
@@ -28,38 +29,9 @@ namespace {
 
 using test::EngineRecorder;
 
-class BrandEngineTest : public testing::Test {
+class BrandEngineTest : public test::AppServerEngineTest {
 protected:
-    void logIn(const std::string& nick) {
-        auto session = sandbox.road().createSession(nick);
-        auto account = VADODAccountInfo::shareInstance();
-        account->setNick(nick);
-        account->setSid(session.sid);
-        account->setEcode(session.ecode);
-    }
-    void runUntilHeard(size_t count) {
-        ASSERT_TRUE(env.runUntil([&] { return caller->log.size() >= count; }));
-        env.runUntilIdle();
-    }
-    base::Json sentData(const std::string& api, size_t index = 0) {
-        const auto calls = sandbox.appRoad().calls(api);
-        EXPECT_GT(calls.size(), index) << api;
-        return calls.size() > index ? calls[index].data : base::Json();
-    }
-    template <class Reply>
-    std::shared_ptr<Reply> last() {
-        EXPECT_FALSE(caller->replies.empty());
-        return caller->replies.empty() ? nullptr
-                                       : std::dynamic_pointer_cast<Reply>(caller->replies.back());
-    }
-    void script(const std::string& api, const base::Json& data) {
-        sandbox.appRoad().script(api, {.body = sandbox::AppServerRoad::replyBody(0, "ok", data)});
-    }
-
-    test::TestEnvironment env;
-    test::AppServerSandbox sandbox;
     std::shared_ptr<ZDLogicEngine_Brand> engine = ZDLogicEngine_Brand::sharedEngine();
-    std::shared_ptr<EngineRecorder> caller = std::make_shared<EngineRecorder>();
 };
 
 TEST_F(BrandEngineTest, DiaryFollowHeaderAndDetailThroughTheSandbox) {
@@ -76,14 +48,14 @@ TEST_F(BrandEngineTest, DiaryFollowHeaderAndDetailThroughTheSandbox) {
     ASSERT_TRUE(diary->rows->front());
     EXPECT_EQ(diary->rows->front()->today, 1);
     EXPECT_GT(diary->rows->front()->brandId, 0);
-    EXPECT_EQ(sentData("oss.brand"), base::Json::object());
+    EXPECT_EQ(sentDataAt("oss.brand", 0), base::Json::object());
 
     engine->getDailyBrandDataByMonth("0", caller);
     ASSERT_NO_FATAL_FAILURE(runUntilHeard(2));
     auto month = last<ZDDailyBrandListResponse>();
     ASSERT_TRUE(month && month->rows);
     EXPECT_EQ(month->publicCMDID, 1108);
-    EXPECT_EQ(sentData("oss.brand", 1), (base::Json{{"key", "month"}, {"value", "0"}}));
+    EXPECT_EQ(sentDataAt("oss.brand", 1), (base::Json{{"key", "month"}, {"value", "0"}}));
 
     const std::string day = std::to_string(diary->rows->front()->validDay);
     engine->getDailyBrandDataByDay(day, caller);
@@ -92,7 +64,7 @@ TEST_F(BrandEngineTest, DiaryFollowHeaderAndDetailThroughTheSandbox) {
     ASSERT_TRUE(oneDay && oneDay->rows);
     EXPECT_EQ(oneDay->publicCMDID, 1109);
     EXPECT_EQ(oneDay->rows->size(), 1u);
-    EXPECT_EQ(sentData("oss.brand", 2), (base::Json{{"key", "date"}, {"value", day}}));
+    EXPECT_EQ(sentDataAt("oss.brand", 2), (base::Json{{"key", "date"}, {"value", day}}));
 
     engine->focusBrand(brand.id, 0, caller);
     ASSERT_NO_FATAL_FAILURE(runUntilHeard(4));
@@ -100,13 +72,13 @@ TEST_F(BrandEngineTest, DiaryFollowHeaderAndDetailThroughTheSandbox) {
     ASSERT_TRUE(follow);
     EXPECT_EQ(follow->publicCMDID, 1101);
     EXPECT_EQ(follow->retCode, 0);
-    EXPECT_EQ(sentData("brands.update"), (base::Json{{"brandId", brand.id}, {"action", 0}}));
+    EXPECT_EQ(sentDataAt("brands.update", 0), (base::Json{{"brandId", brand.id}, {"action", 0}}));
 
     // The follow report reaches the server but gives no success callback.
     engine->uploadBrandFollowAction(brand.id, caller);
     ASSERT_TRUE(env.runUntil([&] { return !sandbox.appRoad().calls("stats.trace").empty(); }));
     env.runUntilIdle();
-    EXPECT_EQ(sentData("stats.trace"),
+    EXPECT_EQ(sentDataAt("stats.trace", 0),
               (base::Json{{"target", brand.id}, {"action", "brands.add"}, {"actionCode", "100001"}}));
 
     engine->getFollewedBrandCount(caller);
@@ -114,7 +86,7 @@ TEST_F(BrandEngineTest, DiaryFollowHeaderAndDetailThroughTheSandbox) {
     auto count = last<ZDFollowedBrandCountResponse>();
     ASSERT_TRUE(count);
     EXPECT_EQ(count->count, 1);
-    EXPECT_EQ(sentData("user.info"), (base::Json{{"value", 2}}));
+    EXPECT_EQ(sentDataAt("user.info", 0), (base::Json{{"value", 2}}));
 
     engine->getFocusBrand(0, 10, caller);
     ASSERT_NO_FATAL_FAILURE(runUntilHeard(6));
@@ -140,7 +112,7 @@ TEST_F(BrandEngineTest, DiaryFollowHeaderAndDetailThroughTheSandbox) {
     ASSERT_TRUE(none);
     EXPECT_EQ(none->publicCMDID, 1103);
     EXPECT_FALSE(none->hasBrand);
-    EXPECT_EQ(sentData("brands.getBrandByKey"), (base::Json{{"key", ""}}));
+    EXPECT_EQ(sentDataAt("brands.getBrandByKey", 0), (base::Json{{"key", ""}}));
 
     engine->getBrandDetailById(std::to_string(brand.id), caller);
     ASSERT_NO_FATAL_FAILURE(runUntilHeard(9));
@@ -158,7 +130,7 @@ TEST_F(BrandEngineTest, DiaryFollowHeaderAndDetailThroughTheSandbox) {
     auto batch = last<ZDBrandBatchQueryResponse>();
     ASSERT_TRUE(batch && batch->brandList);
     EXPECT_TRUE(batch->brandList->empty());
-    EXPECT_EQ(sentData("brands.getBrands"), (base::Json{{"ids", {""}}}));
+    EXPECT_EQ(sentDataAt("brands.getBrands", 0), (base::Json{{"ids", {""}}}));
 
     EXPECT_EQ(caller->log.size(), 10u);  // nothing for the follow report
     EXPECT_TRUE(caller->errors.empty());

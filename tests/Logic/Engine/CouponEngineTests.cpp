@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AppServerEngineTest.h"
 #include "AppServerSandbox.h"
 #include "EngineRecorder.h"
 #include "Logic/Engine/ZDCouponResponses.h"
@@ -19,38 +20,9 @@ namespace {
 
 using test::EngineRecorder;
 
-class CouponEngineTest : public testing::Test {
+class CouponEngineTest : public test::AppServerEngineTest {
 protected:
-    void logIn(const std::string& nick) {
-        auto session = sandbox.road().createSession(nick);
-        auto account = VADODAccountInfo::shareInstance();
-        account->setNick(nick);
-        account->setSid(session.sid);
-        account->setEcode(session.ecode);
-    }
-    void runUntilHeard(size_t count) {
-        ASSERT_TRUE(env.runUntil([&] { return caller->log.size() >= count; }));
-        env.runUntilIdle();
-    }
-    base::Json sentData(const std::string& api, size_t index = 0) {
-        const auto calls = sandbox.appRoad().calls(api);
-        EXPECT_GT(calls.size(), index) << api;
-        return calls.size() > index ? calls[index].data : base::Json();
-    }
-    template <class Reply>
-    std::shared_ptr<Reply> last() {
-        EXPECT_FALSE(caller->replies.empty());
-        return caller->replies.empty() ? nullptr
-                                       : std::dynamic_pointer_cast<Reply>(caller->replies.back());
-    }
-    void script(const std::string& api, const base::Json& data) {
-        sandbox.appRoad().script(api, {.body = sandbox::AppServerRoad::replyBody(0, "ok", data)});
-    }
-
-    test::TestEnvironment env;
-    test::AppServerSandbox sandbox;
     std::shared_ptr<ZDLogicEngine_Coupon> engine = ZDLogicEngine_Coupon::sharedEngine();
-    std::shared_ptr<EngineRecorder> caller = std::make_shared<EngineRecorder>();
 };
 
 TEST_F(CouponEngineTest, ShopActivityIsClaimedOnceAndListedAmongMyCoupons) {
@@ -77,14 +49,14 @@ TEST_F(CouponEngineTest, ShopActivityIsClaimedOnceAndListedAmongMyCoupons) {
     EXPECT_TRUE(activity->canBeApplied);
     EXPECT_TRUE(activity->endTime.has_value());
     EXPECT_EQ(activity->shopId, open->shopId);
-    EXPECT_EQ(sentData("coupon.couponActivity"), (base::Json{{"id", open->shopId}}));
+    EXPECT_EQ(sentDataAt("coupon.couponActivity", 0), (base::Json{{"id", open->shopId}}));
 
     engine->applyCouponFromActivity(activity->activityId, activity->sellerId, caller);
     ASSERT_NO_FATAL_FAILURE(runUntilHeard(2));
     auto claim = last<ZDApplyCouponResponse>();
     ASSERT_TRUE(claim);
     EXPECT_TRUE(claim->success);
-    EXPECT_EQ(sentData("coupon.applyCoupon"),
+    EXPECT_EQ(sentDataAt("coupon.applyCoupon", 0),
               (base::Json{{"activityId", open->id}, {"sellerId", open->shopId}, {"source", 0}}));
 
     engine->applyCouponFromActivity(activity->activityId, 3, activity->sellerId, caller);
@@ -93,12 +65,12 @@ TEST_F(CouponEngineTest, ShopActivityIsClaimedOnceAndListedAmongMyCoupons) {
     ASSERT_TRUE(again);
     EXPECT_FALSE(again->success);  // a refusal is a successful reply
     EXPECT_FALSE(again->resultMsg.empty());
-    EXPECT_EQ(sentData("coupon.applyCoupon", 1)["source"], 3);
+    EXPECT_EQ(sentDataAt("coupon.applyCoupon", 1)["source"], 3);
 
     engine->getCoupons(1, 1, 50, caller);
     engine->getCoupons(-2, 1, 5, caller);
     ASSERT_NO_FATAL_FAILURE(runUntilHeard(5));
-    EXPECT_EQ(sentData("coupon.getCoupons"), (base::Json{{"position", 1}, {"size", 50}, {"id", 1}}));
+    EXPECT_EQ(sentDataAt("coupon.getCoupons", 0), (base::Json{{"position", 1}, {"size", 50}, {"id", 1}}));
     bool sawUsable = false, sawPast = false;
     for (const auto& reply : caller->replies) {
         auto coupons = std::dynamic_pointer_cast<ZDCouponsResponse>(reply);
@@ -149,7 +121,7 @@ TEST_F(CouponEngineTest, RepliesReadTheShapesTheServerMaySend) {
     engine->getBrandCoupons(1, 1, 5, caller);
     engine->getBrandCouponActivity(5000000001LL, caller);
     ASSERT_NO_FATAL_FAILURE(runUntilHeard(3));
-    EXPECT_EQ(sentData("coupon.couponActivity"), (base::Json{{"id", 5000000001LL}, {"type", 2}}));
+    EXPECT_EQ(sentDataAt("coupon.couponActivity", 0), (base::Json{{"id", 5000000001LL}, {"type", 2}}));
     ASSERT_EQ(caller->replies.size(), 3u);
     for (const auto& reply : caller->replies) {
         if (reply->publicCMDID == 902) {

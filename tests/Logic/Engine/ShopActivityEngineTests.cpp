@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include "HomePageEngineTest.h"
+#include "AppServerEngineTest.h"
 #include "Logic/Engine/ZDActivityResponses.h"
 #include "Logic/Engine/ZDLogicEngine_Activity.h"
 #include "sandbox/Catalogue.h"
 
 namespace {
 
-class ShopActivityEngineTest : public test::HomePageEngineTest {
+class ShopActivityEngineTest : public test::AppServerEngineTest {
 protected:
     std::shared_ptr<ZDLogicEngine_Activity> engine = ZDLogicEngine_Activity::sharedEngine();
 };

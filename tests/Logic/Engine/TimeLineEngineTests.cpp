@@ -6,14 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include "HomePageEngineTest.h"
+#include "AppServerEngineTest.h"
 #include "Logic/Engine/ZDLogicEngine_TimeLine.h"
 #include "Logic/Engine/ZDTimeLineResponses.h"
 #include "UI/FrontPage/TimeLineModels.h"
 
 namespace {
 
-class TimeLineEngineTest : public test::HomePageEngineTest {
+class TimeLineEngineTest : public test::AppServerEngineTest {
 protected:
     std::shared_ptr<ZDLogicEngine_TimeLine> engine = ZDLogicEngine_TimeLine::sharedEngine();
 };

@@ -1,6 +1,6 @@
-// A fixture for the home page's app-server engines (banners, shop activities, timeline):
-// a running sandbox, a recording caller, and helpers to run until answers arrive, read what
-// the road received and script the next reply of an api.
+// A fixture for the app-server feature engines: a running sandbox, a recording caller, and
+// helpers to log a shopper in, run until answers arrive, read what the road received and
+// script the next reply of an api.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,7 @@
 
 #include "AppServerSandbox.h"
 #include "EngineRecorder.h"
+#include "SDK/Gateway/VADODAccountInfo.h"
 #include "base/Device.h"
 #include "base/Json.h"
 #include "sandbox/AppServerRoad.h"
@@ -24,8 +25,16 @@ inline void setTablet(bool tablet) {
     });
 }
 
-class HomePageEngineTest : public testing::Test {
+class AppServerEngineTest : public testing::Test {
 protected:
+    // Logs `nick` in with a session the sandbox's gateway road issued.
+    void logIn(const std::string& nick) {
+        auto session = sandbox.road().createSession(nick);
+        auto account = VADODAccountInfo::shareInstance();
+        account->setNick(nick);
+        account->setSid(session.sid);
+        account->setEcode(session.ecode);
+    }
     // Runs until the caller heard `count` answers in all (wrap in ASSERT_NO_FATAL_FAILURE).
     void runUntilHeard(size_t count) {
         ASSERT_TRUE(env.runUntil([&] { return caller->log.size() >= count; }));
@@ -36,6 +45,12 @@ protected:
         const auto calls = sandbox.appRoad().calls(api);
         EXPECT_FALSE(calls.empty()) << api;
         return calls.empty() ? base::Json() : calls.back().data;
+    }
+    // The "data" of the index-th call of an api; null when fewer came.
+    base::Json sentDataAt(const std::string& api, size_t index) {
+        const auto calls = sandbox.appRoad().calls(api);
+        EXPECT_GT(calls.size(), index) << api;
+        return calls.size() > index ? calls[index].data : base::Json();
     }
     // The next call of `api` answers retCod 0 with this data.
     void script(const std::string& api, const base::Json& data) {
