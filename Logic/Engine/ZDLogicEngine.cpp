@@ -313,3 +313,8 @@ void ZDLogicEngine::removeFromRetryList(const ZDURLRequest& request) {
         return member.get() == &request;
     });
 }
+
+const base::Json& ZDLogicEngine::replyData(const base::Json& document) {
+    static const base::Json none;
+    return document.is_object() && document.contains("data") ? document["data"] : none;
+}

@@ -94,6 +94,8 @@ public:
 
     // The reply object of a successful call; null reports nothing. The base answers a
     // ZDResponse holding the whole document.
+    // The reply's "data" member as sent; null when the document has none.
+    static const base::Json& replyData(const base::Json& document);
     virtual std::shared_ptr<ZDResponse> requestSuccess(ZDURLRequest& request,
                                                        const base::Json& data);
 

@@ -25,9 +25,7 @@ bool ZDLogicEngine_Activity::getActivityItemList(
 
 std::shared_ptr<ZDResponse> ZDLogicEngine_Activity::requestSuccess(ZDURLRequest& request,
                                                                    const base::Json& document) {
-    const base::Json empty;
-    const base::Json& data =
-        document.is_object() && document.contains("data") ? document["data"] : empty;
+    const base::Json& data = replyData(document);
     std::shared_ptr<ZDResponse> response;
     switch (request.publicCMDID) {
     case kGetActivityList:

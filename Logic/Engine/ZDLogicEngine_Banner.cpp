@@ -27,9 +27,7 @@ bool ZDLogicEngine_Banner::getBannerIndexList(
 
 std::shared_ptr<ZDResponse> ZDLogicEngine_Banner::requestSuccess(ZDURLRequest& request,
                                                                  const base::Json& document) {
-    const base::Json empty;
-    const base::Json& data =
-        document.is_object() && document.contains("data") ? document["data"] : empty;
+    const base::Json& data = replyData(document);
     std::shared_ptr<ZDResponse> response;
     switch (request.publicCMDID) {
     case kGetBannerIndexList:

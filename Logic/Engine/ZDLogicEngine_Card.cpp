@@ -72,9 +72,7 @@ bool ZDLogicEngine_Card::receiveCoupon(int64_t activityId,
 
 std::shared_ptr<ZDResponse> ZDLogicEngine_Card::requestSuccess(ZDURLRequest& request,
                                                                const base::Json& document) {
-    const base::Json empty;
-    const base::Json& data =
-        document.is_object() && document.contains("data") ? document["data"] : empty;
+    const base::Json& data = replyData(document);
     std::shared_ptr<ZDResponse> response;
     switch (request.publicCMDID) {
     case kGetCard:

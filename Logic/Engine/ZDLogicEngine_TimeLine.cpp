@@ -29,9 +29,7 @@ bool ZDLogicEngine_TimeLine::getTimeLineFiltersWithDelegatge(
 
 std::shared_ptr<ZDResponse> ZDLogicEngine_TimeLine::requestSuccess(ZDURLRequest& request,
                                                                    const base::Json& document) {
-    const base::Json empty;
-    const base::Json& data =
-        document.is_object() && document.contains("data") ? document["data"] : empty;
+    const base::Json& data = replyData(document);
     std::shared_ptr<ZDResponse> response;
     switch (request.publicCMDID) {
     case kGetTimeLineFilters:
