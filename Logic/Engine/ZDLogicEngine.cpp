@@ -318,3 +318,13 @@ const base::Json& ZDLogicEngine::replyData(const base::Json& document) {
     static const base::Json none;
     return document.is_object() && document.contains("data") ? document["data"] : none;
 }
+
+std::shared_ptr<ZDResponse> ZDLogicEngine::filledReply(std::shared_ptr<ZDResponse> reply,
+                                                       const ZDURLRequest& request,
+                                                       const base::Json& document) {
+    if (!reply)
+        return nullptr;
+    reply->initWithDictionary(replyData(document));
+    reply->publicCMDID = request.publicCMDID;
+    return reply;
+}

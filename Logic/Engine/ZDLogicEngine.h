@@ -96,6 +96,11 @@ public:
     // ZDResponse holding the whole document.
     // The reply's "data" member as sent; null when the document has none.
     static const base::Json& replyData(const base::Json& document);
+    // `reply` filled from the document's "data" and tagged with the request's command; a null
+    // reply (a command the engine does not answer) stays null.
+    static std::shared_ptr<ZDResponse> filledReply(std::shared_ptr<ZDResponse> reply,
+                                                   const ZDURLRequest& request,
+                                                   const base::Json& document);
     virtual std::shared_ptr<ZDResponse> requestSuccess(ZDURLRequest& request,
                                                        const base::Json& data);
 

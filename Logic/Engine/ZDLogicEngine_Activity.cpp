@@ -25,7 +25,6 @@ bool ZDLogicEngine_Activity::getActivityItemList(
 
 std::shared_ptr<ZDResponse> ZDLogicEngine_Activity::requestSuccess(ZDURLRequest& request,
                                                                    const base::Json& document) {
-    const base::Json& data = replyData(document);
     std::shared_ptr<ZDResponse> response;
     switch (request.publicCMDID) {
     case kGetActivityList:
@@ -37,7 +36,5 @@ std::shared_ptr<ZDResponse> ZDLogicEngine_Activity::requestSuccess(ZDURLRequest&
     default:
         return nullptr;
     }
-    response->initWithDictionary(data);
-    response->publicCMDID = request.publicCMDID;
-    return response;
+    return filledReply(std::move(response), request, document);
 }

@@ -27,7 +27,6 @@ bool ZDLogicEngine_Banner::getBannerIndexList(
 
 std::shared_ptr<ZDResponse> ZDLogicEngine_Banner::requestSuccess(ZDURLRequest& request,
                                                                  const base::Json& document) {
-    const base::Json& data = replyData(document);
     std::shared_ptr<ZDResponse> response;
     switch (request.publicCMDID) {
     case kGetBannerIndexList:
@@ -46,7 +45,5 @@ std::shared_ptr<ZDResponse> ZDLogicEngine_Banner::requestSuccess(ZDURLRequest& r
     default:
         return nullptr;
     }
-    response->initWithDictionary(data);
-    response->publicCMDID = request.publicCMDID;
-    return response;
+    return filledReply(std::move(response), request, document);
 }

@@ -101,7 +101,5 @@ std::shared_ptr<ZDResponse> ZDLogicEngine_Channel::requestSuccess(ZDURLRequest& 
     case kThemeBrands: response = std::make_shared<ZDThemeBrandListResponse>(); break;
     default: return nullptr;
     }
-    response->initWithDictionary(base::jsonObject(document, "data"));
-    response->publicCMDID = request.publicCMDID;
-    return response;
+    return filledReply(std::move(response), request, document);
 }

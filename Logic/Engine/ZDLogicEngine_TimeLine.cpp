@@ -29,7 +29,6 @@ bool ZDLogicEngine_TimeLine::getTimeLineFiltersWithDelegatge(
 
 std::shared_ptr<ZDResponse> ZDLogicEngine_TimeLine::requestSuccess(ZDURLRequest& request,
                                                                    const base::Json& document) {
-    const base::Json& data = replyData(document);
     std::shared_ptr<ZDResponse> response;
     switch (request.publicCMDID) {
     case kGetTimeLineFilters:
@@ -48,7 +47,5 @@ std::shared_ptr<ZDResponse> ZDLogicEngine_TimeLine::requestSuccess(ZDURLRequest&
     default:
         return nullptr;
     }
-    response->initWithDictionary(data);
-    response->publicCMDID = request.publicCMDID;
-    return response;
+    return filledReply(std::move(response), request, document);
 }
