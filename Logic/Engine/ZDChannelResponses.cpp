@@ -3,16 +3,15 @@
 #include "base/JsonRead.h"
 
 using channel_json::list;
-using channel_json::text;
 
 void ZDChannelGroupResponse::initWithDictionary(const base::Json& data) {
     channelGroups.clear();
     for (const base::Json& row : base::jsonArray(data, "rows")) {
         if (!row.is_object()) continue;
         auto group = std::make_shared<ZDLogicModel_ChannelGroup>();
-        group->groupName = text(row, "groupName");
-        group->gmtCreate = text(row, "gmtCreate");
-        group->gmtModified = text(row, "gmtModified");
+        group->groupName = base::jsonOptionalString(row, "groupName");
+        group->gmtCreate = base::jsonOptionalString(row, "gmtCreate");
+        group->gmtModified = base::jsonOptionalString(row, "gmtModified");
         group->channels = list<ZDLogicModel_Channel>(row, "content");
         channelGroups.push_back(std::move(group));
     }
@@ -20,17 +19,17 @@ void ZDChannelGroupResponse::initWithDictionary(const base::Json& data) {
 
 void ZDChannelItemsResponse::initWithDictionary(const base::Json& data) {
     channelId = base::jsonInt64(data, "channelId");
-    name = text(data, "name");
-    intro = text(data, "intro");
-    image = text(data, "image");
-    headImg = text(data, "headImg");
+    name = base::jsonOptionalString(data, "name");
+    intro = base::jsonOptionalString(data, "intro");
+    image = base::jsonOptionalString(data, "image");
+    headImg = base::jsonOptionalString(data, "headImg");
     type = base::jsonInt(data, "type");
     displayType = base::jsonInt(data, "displayType");
-    srcId = text(data, "srcId");
-    srcName = text(data, "srcName");
+    srcId = base::jsonOptionalString(data, "srcId");
+    srcName = base::jsonOptionalString(data, "srcName");
     srcType = base::jsonInt(data, "srcType");
-    gmtCreate = text(data, "gmtCreate");
-    gmtModified = text(data, "gmtModified");
+    gmtCreate = base::jsonOptionalString(data, "gmtCreate");
+    gmtModified = base::jsonOptionalString(data, "gmtModified");
     hasMore = base::jsonBool(data, "hasMore");
     items = list<ZDLogicModel_ChannelItem>(data, "itemList");
 }

@@ -175,9 +175,6 @@ public:
 
 namespace channel_json {
 
-// The member as a text, nullopt when missing or null.
-std::optional<std::string> text(const base::Json& object, const char* key);
-
 // One model per object element of object[key]; empty when that is not a list.
 template <class Model>
 std::vector<std::shared_ptr<Model>> list(const base::Json& object, const char* key) {

@@ -8,11 +8,6 @@ bool present(const base::Json& object, const char* key) {
     return base::hasKey(object, key) && !object[key].is_null();
 }
 
-std::optional<std::string> priceText(const base::Json& object, const char* key) {
-    if (!present(object, key)) return std::nullopt;
-    return base::jsonString(object, key);
-}
-
 std::optional<int64_t> priceInteger(const base::Json& object, const char* key) {
     if (!present(object, key)) return std::nullopt;
     return base::jsonInt64(object, key);
@@ -22,11 +17,11 @@ std::optional<int64_t> priceInteger(const base::Json& object, const char* key) {
 
 void ZDPriceItemModel::initWithDictionary(const base::Json& offer) {
     itemId = priceInteger(offer, "itemId");
-    name = priceText(offer, "name");
-    itemImage = priceText(offer, "itemImage");
-    sellerNick = priceText(offer, "sellerNick");
+    name = base::jsonOptionalString(offer, "name");
+    itemImage = base::jsonOptionalString(offer, "itemImage");
+    sellerNick = base::jsonOptionalString(offer, "sellerNick");
     selledNum = priceInteger(offer, "selledNum");
-    addr = priceText(offer, "addr");
+    addr = base::jsonOptionalString(offer, "addr");
     sellerPay = priceInteger(offer, "sellerPay");
     if (present(offer, "price"))
         price = base::jsonDouble(offer, "price");

@@ -208,6 +208,12 @@ bool boolValue(const Json& value, bool fallback) {
 std::string jsonString(const Json& object, std::string_view key, std::string_view fallback) {
     return stringValue(member(object, key), fallback);
 }
+std::optional<std::string> jsonOptionalString(const Json& object, std::string_view key) {
+    const Json& value = member(object, key);
+    if (value.is_null())
+        return std::nullopt;
+    return stringValue(value);
+}
 int jsonInt(const Json& object, std::string_view key, int fallback) {
     return intValue(member(object, key), fallback);
 }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,9 @@ std::int64_t jsonInt64(const Json& object, std::string_view key, std::int64_t fa
 double jsonDouble(const Json& object, std::string_view key, double fallback = 0);
 float jsonFloat(const Json& object, std::string_view key, float fallback = 0);
 bool jsonBool(const Json& object, std::string_view key, bool fallback = false);
+
+// `object[key]` as a text as jsonString reads it; nullopt when the key is missing or null.
+std::optional<std::string> jsonOptionalString(const Json& object, std::string_view key);
 
 // `object[key]` when it is an object (array); otherwise a shared empty object (array).
 const Json& jsonObject(const Json& object, std::string_view key);

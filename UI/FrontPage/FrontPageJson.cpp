@@ -40,10 +40,8 @@ uint64_t jsonUInt64(const base::Json& object, std::string_view key) {
 }
 
 std::optional<std::string> jsonText(const base::Json& object, std::string_view key) {
-    if (!object.is_object()) return std::nullopt;
-    auto found = object.find(key);
-    if (found == object.end() || found->is_null() || found->is_structured()) return std::nullopt;
-    return base::stringValue(*found);
+    if (base::hasKey(object, key) && object[key].is_structured()) return std::nullopt;
+    return base::jsonOptionalString(object, key);
 }
 
 bool isHighDensityScreen() {

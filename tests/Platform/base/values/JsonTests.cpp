@@ -139,7 +139,11 @@ TEST(TolerantRead, MissingKeysAndNonObjectsGiveDefaults) {
         EXPECT_EQ(jsonDouble(holder, "absent", 9.5), 9.5);
         EXPECT_EQ(jsonFloat(holder, "absent", 9.5f), 9.5f);
         EXPECT_TRUE(jsonBool(holder, "absent", true));
+        EXPECT_EQ(jsonOptionalString(holder, "absent"), std::nullopt);
     }
+    EXPECT_EQ(jsonOptionalString(object, "nothing"), std::nullopt);
+    EXPECT_EQ(jsonOptionalString(object, "present"), "1");
+    EXPECT_EQ(jsonOptionalString(Json{{"empty", ""}}, "empty"), "");
     EXPECT_EQ(jsonInt(object, "nothing", 3), 3);
     EXPECT_TRUE(hasKey(object, "present"));
     EXPECT_TRUE(hasKey(object, "nothing"));
