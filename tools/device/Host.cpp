@@ -13,6 +13,7 @@
 
 #include "base/AppLog.h"
 #include "base/AppSettings.h"
+#include "net/UrlParts.h"
 #include "base/Application.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
@@ -86,6 +87,8 @@ base::Json sandboxSettings(const sandbox::MarketplaceSandbox& server) {
          {{"uploadUrl", base + sandbox::AnalyticsCollectorRoad::kUploadPath},
           {"configurationUrl", base + sandbox::AnalyticsCollectorRoad::kConfigurationPath},
           {"exceptionReportUrl", base + "/ut/rest/er"}}},
+        // Pages of the sandbox's own host may open in the in-app web page.
+        {"actionEngine", {{"extraWebHosts", {net::splitUrl(base).host}}}},
     };
 }
 

@@ -1,0 +1,79 @@
+// The app's screens that internal URLs may open, entered in the class registry with the
+// properties a URL may set. The page registry (app_config.json) names these classes.
+#include "Core/ZDContentFactory.h"
+#include "Core/ZDPageClass.h"
+#include "UI/Detail/DetailController.h"
+#include "UI/FrontPage/BannerListController.h"
+#include "UI/Login/MyDarevLoginViewController.h"
+#include "UI/Search/ItemListController.h"
+#include "UI/Search/SearchResultListController.h"
+#include "UI/Shop/ShopController.h"
+#include "UI/Web/ZDWebViewController.h"
+
+namespace {
+
+template <class T>
+std::shared_ptr<ui::ViewController> makeScreen() {
+    return T::create();
+}
+
+}  // namespace
+
+void ZDRegisterPageClasses() {
+    using ZDPageClass::property;
+    using ZDPageClass::registerScreen;
+
+    const base::ClassInfo& base = registerScreen<ZDViewController>(
+        "ZDViewController", nullptr, [] { return ZDViewController::create(); },
+        {property("unionId", &ZDViewController::unionId), property("vaziriName", &ZDViewController::vaziriName)});
+
+    registerScreen<DetailController>(
+        "DetailController", &base, makeScreen<DetailController>,
+        {property<DetailController, std::string>(
+             "itemID", [](const DetailController& s) { return s.itemID(); },
+             [](DetailController& s, std::string v) { s.setItemID(v); }),
+         property<DetailController, std::string>(
+             "vaziriURL", [](const DetailController& s) { return s.vaziriURL(); },
+             [](DetailController& s, std::string v) { s.setVaziriURL(v); })});
+
+    registerScreen<ShopController>(
+        "ShopController", &base, makeScreen<ShopController>,
+        {property("shopId", &ShopController::shopId), property("sellerId", &ShopController::sellerId),
+         property("sellerNick", &ShopController::sellerNick),
+         property<ShopController, std::string>(
+             "vaziriURL", [](const ShopController& s) { return s.vaziriURL(); },
+             [](ShopController& s, std::string v) { s.setVaziriURL(v); })});
+
+    registerScreen<ItemListController>(
+        "ItemListController", &base, makeScreen<ItemListController>,
+        {property<ItemListController, std::string>(
+             "keyword", [](const ItemListController& s) { return s.keyword(); },
+             [](ItemListController& s, std::string v) { s.setKeyword(v); }),
+         property<ItemListController, std::string>(
+             "categoryId", [](const ItemListController& s) { return s.categoryId(); },
+             [](ItemListController& s, std::string v) { s.setCategoryId(v); }),
+         property<ItemListController, std::string>(
+             "title", [](const ItemListController& s) { return s.title().value_or(""); },
+             [](ItemListController& s, std::string v) { s.setTitle(v); })});
+
+    registerScreen<SearchResultListController>(
+        "SearchResultListController", &base, makeScreen<SearchResultListController>,
+        {property("keyword", &SearchResultListController::keyword),
+         property("isItem", &SearchResultListController::isItem),
+         property("auctionTag", &SearchResultListController::auctionTag)});
+
+    registerScreen<BannerListController>("BannerListController", &base, makeScreen<BannerListController>,
+                                         {property("activityId", &BannerListController::activityId)});
+
+    registerScreen<ZDWebViewController>(
+        "ZDWebViewController", &base, makeScreen<ZDWebViewController>,
+        {property<ZDWebViewController, std::string>(
+             "url", [](const ZDWebViewController& s) { return s.url(); },
+             [](ZDWebViewController& s, std::string v) { s.setUrl(v); }),
+         property<ZDWebViewController, bool>(
+             "scalesPageToFit", [](const ZDWebViewController& s) { return s.scalesPageToFit(); },
+             [](ZDWebViewController& s, bool v) { s.setScalesPageToFit(v); })});
+
+    registerScreen<MyDarevLoginViewController>("MyDarevLoginViewController", &base,
+                                               makeScreen<MyDarevLoginViewController>);
+}

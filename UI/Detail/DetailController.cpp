@@ -1,0 +1,18 @@
+#include "UI/Detail/DetailController.h"
+
+#include "ui/Color.h"
+#include "ui/Label.h"
+
+void DetailController::setItemID(const std::string& itemID) {
+    itemID_ = itemID;
+    if (itemLabel_)
+        itemLabel_->setText(itemID_);
+}
+
+void DetailController::viewDidLoad() {
+    ZDViewController::viewDidLoad();
+    view()->setBackgroundColor(ui::Color::whiteColor());
+    itemLabel_ = ui::Label::create(ui::Rect(10, 74, view()->bounds().size.width - 20, 30));
+    itemLabel_->setText(itemID_);
+    view()->addSubview(itemLabel_);
+}

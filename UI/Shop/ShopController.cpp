@@ -1,0 +1,24 @@
+#include "UI/Shop/ShopController.h"
+
+#include "ui/Color.h"
+#include "ui/Label.h"
+
+std::shared_ptr<ShopController> ShopController::initWithShopId(const std::string& shopId,
+                                                               const std::optional<std::string>& sellerId,
+                                                               const std::optional<std::string>& sellerNick) {
+    auto shop = create();
+    shop->shopId = shopId;
+    shop->sellerId = sellerId.value_or("");
+    shop->sellerNick = sellerNick.value_or("");
+    return shop;
+}
+
+void ShopController::viewDidLoad() {
+    ZDViewController::viewDidLoad();
+    view()->setBackgroundColor(ui::Color::whiteColor());
+    if (!sellerNick.empty())
+        setTitle(sellerNick);
+    shopLabel_ = ui::Label::create(ui::Rect(10, 74, view()->bounds().size.width - 20, 30));
+    shopLabel_->setText(shopId);
+    view()->addSubview(shopLabel_);
+}
