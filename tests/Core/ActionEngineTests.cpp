@@ -249,6 +249,8 @@ TEST_F(ActionEngineTest, OutsideStringsPassOnlyAllowedWordsAndMarketplaceHosts) 
 
     // The same strings from the app's own content keep their routes.
     EXPECT_NE(route("link:url=http://evil.example/login"), nullptr);
+    base::AppSettings::setOverrides(nullptr);
+    base::Application::shared()->setInstalledSchemes({});
 }
 
 }  // namespace
