@@ -92,6 +92,16 @@ std::optional<std::pair<std::string, std::string>> generateRsaKeyPair(int bits) 
     return std::make_pair(std::move(privatePem), std::move(publicPem));
 }
 
+std::optional<std::string> publicKeyOf(std::string_view privateKeyPem) {
+    Pkey key = readKey(privateKeyPem, true);
+    if (!key)
+        return std::nullopt;
+    std::string pem = writeKey(key.get(), false);
+    if (pem.empty())
+        return std::nullopt;
+    return pem;
+}
+
 std::optional<Data> secureRandomBytes(size_t count) {
     Data out(count);
     if (count > 0 && RAND_bytes(out.data(), static_cast<int>(count)) != 1)

@@ -27,6 +27,9 @@ std::optional<Data> signMessage(std::string_view privateKeyPem, std::string_view
 // A new RSA key pair: {private key PEM, public key PEM}; nullopt when it cannot be made.
 std::optional<std::pair<std::string, std::string>> generateRsaKeyPair(int bits = 2048);
 
+// The public key (PEM) of a private key (PEM); nullopt when it does not read.
+std::optional<std::string> publicKeyOf(std::string_view privateKeyPem);
+
 // `count` bytes from the system's secure random source; nullopt when it fails.
 std::optional<Data> secureRandomBytes(size_t count);
 

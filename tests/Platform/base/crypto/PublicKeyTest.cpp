@@ -15,6 +15,8 @@ TEST(PublicKey, SignedMessageVerifiesOnlyUnchangedUnderItsOwnKey) {
     EXPECT_FALSE(base::verifySignature(pair->second, "out_trade_no=\"8\"&success=\"true\"", *signature));
     EXPECT_FALSE(base::verifySignature(other->second, "out_trade_no=\"7\"&success=\"true\"", *signature));
     EXPECT_FALSE(base::verifySignature("not a key", "x", *signature));
+    EXPECT_EQ(base::publicKeyOf(pair->first), pair->second);
+    EXPECT_FALSE(base::publicKeyOf(pair->second));
     EXPECT_FALSE(base::verifySignature(pair->second, "x", {}));
     // SHA-256 signatures do not pass as SHA-1 ones.
     auto sha256 = base::signMessage(pair->first, "m", base::SignatureDigest::SHA256);
