@@ -632,6 +632,24 @@ std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& s
     return builtInAnswer(normalized).value_or("");
 }
 
+// The document element's content: the source between the <html ...> tag and </html> when
+// the page has them, else the whole source.
+static std::string innerHTML(const std::string& source) {
+    std::string lower = source;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    size_t open = lower.find("<html");
+    if (open == std::string::npos)
+        return source;
+    size_t start = lower.find('>', open);
+    if (start == std::string::npos)
+        return source;
+    size_t end = lower.rfind("</html>");
+    if (end == std::string::npos || end < start)
+        end = source.size();
+    return source.substr(start + 1, end - start - 1);
+}
+
 std::optional<std::string> WebView::builtInAnswer(const std::string& normalized) const {
     if (normalized == "navigator.userAgent" || normalized == "window.navigator.userAgent")
         return userAgent();
@@ -644,6 +662,8 @@ std::optional<std::string> WebView::builtInAnswer(const std::string& normalized)
         return page_->url();
     if (normalized == "document.documentElement.outerHTML")
         return page_->source();
+    if (normalized == "document.documentElement.innerHTML")
+        return innerHTML(page_->source());
     return std::nullopt;
 }
 

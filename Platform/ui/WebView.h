@@ -34,7 +34,8 @@
 // - Script evaluation answers, in this order: answers and handlers the code registered
 //   (exact text first, then handlers in registration order, the first that answers wins);
 //   the page's declared answers (ui/WebPage.h); built-ins (document.title, navigator.userAgent,
-//   location.href / window.location.href / document.URL, document.documentElement.outerHTML);
+//   location.href / window.location.href / document.URL, document.documentElement.outerHTML
+//   and innerHTML);
 //   else "" as the platform answers an undefined result. Every script is recorded.
 #pragma once
 

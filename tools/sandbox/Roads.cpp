@@ -5,6 +5,7 @@
 #include "sandbox/AnalyticsCollectorRoad.h"
 #include "sandbox/AppServerApis.h"
 #include "sandbox/AppServerRoad.h"
+#include "sandbox/CashierRoad.h"
 #include "sandbox/ContentRoad.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/ImageRoad.h"
@@ -34,6 +35,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     roads.push_back(std::move(appServer));
     roads.push_back(std::make_unique<OpenPlatformRoad>(dataFolder));
     roads.push_back(std::make_unique<AnalyticsCollectorRoad>(dataFolder));
+    roads.push_back(std::make_unique<CashierRoad>(dataFolder));
     return roads;
 }
 

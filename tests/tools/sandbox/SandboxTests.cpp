@@ -49,7 +49,8 @@ TEST_F(SandboxTest, ServesOnLoopbackAndReportsItsRoads) {
                                               "gateway " + server_->baseURL() + "/gw/",
                                               "appserver " + server_->baseURL() + "/as/",
                                               "openplatform " + server_->baseURL() + "/top/",
-                                              "analytics " + server_->baseURL() + "/ut/"}));
+                                              "analytics " + server_->baseURL() + "/ut/",
+                                              "cashier " + server_->baseURL() + "/cashier/"}));
 
     auto health = get("/health");
     ASSERT_TRUE(health);

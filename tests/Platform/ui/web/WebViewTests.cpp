@@ -344,11 +344,17 @@ TEST_F(WebViewTest, ScriptsAreAnsweredByHandlersThenThePageThenBuiltIns) {
     auto source = base::readFile(test::fixturePath(__FILE__, "fixtures", "bridge.html"));
     ASSERT_TRUE(source);
     EXPECT_EQ(eval("document.documentElement.outerHTML"), base::stringFromData(*source));
+    // innerHTML: what lies between the <html> tags, comments included.
+    const std::string outer = base::stringFromData(*source);
+    const std::string inner = eval("document.documentElement.innerHTML");
+    EXPECT_NE(outer.find(inner), std::string::npos);
+    EXPECT_EQ(inner.find("<html"), std::string::npos);
+    EXPECT_EQ(inner.find("</html>"), std::string::npos);
 
     EXPECT_EQ(webView->evaluatedScripts(),
               (Log{"navigator.userAgent", "window.bridge.fetchQueue();", "document.title", "stopTimeout()",
                    " document.title ; ", "ok({ret:{retCod:0}});", "stopTimeout()",
-                   "document.documentElement.outerHTML"}));
+                   "document.documentElement.outerHTML", "document.documentElement.innerHTML"}));
 }
 
 TEST_F(WebViewTest, RequestsCarryTheProcessWideUserAgent) {

@@ -1,0 +1,57 @@
+#include "SDK/Payment/QuixLoadingContral.h"
+
+#include "SDK/Payment/NBRToastView.h"
+#include "base/RunLoop.h"
+#include "ui/Window.h"
+
+std::shared_ptr<QuixLoadingView> QuixLoadingView::create() {
+    const ui::Rect screen = ui::Window::screenBounds();
+    std::shared_ptr<QuixLoadingView> view(new QuixLoadingView());
+    view->initWithFrame({0, 0, screen.size.width, screen.size.height});
+    auto backdrop = ui::View::create({0, 0, screen.size.width, screen.size.height});
+    backdrop->setBackgroundColor(ui::Color::black());
+    backdrop->setAlpha(0);
+    backdrop->tag = kBackdropTag;
+    view->addSubview(backdrop);
+    auto toast = NBRToastView::create("加载中", 3);
+    view->addSubview(toast);
+    toast->showToast();
+    return view;
+}
+
+std::shared_ptr<ui::View> QuixLoadingView::backdrop() const {
+    for (const auto& subview : subviews()) {
+        if (subview->tag == kBackdropTag)
+            return subview;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<QuixLoadingContral> QuixLoadingContral::shared() {
+    static auto* controller = new std::shared_ptr<QuixLoadingContral>(new QuixLoadingContral());
+    return *controller;
+}
+
+void QuixLoadingContral::showLoading() {
+    base::dispatchMainSync([this] {
+        if (isShowing())
+            return;
+        if (!view_)
+            view_ = QuixLoadingView::create();
+        auto windows = ui::Window::windows();
+        if (!windows.empty())
+            windows.front()->addSubview(view_);
+    });
+}
+
+void QuixLoadingContral::dismissLoading() {
+    base::dispatchMainSync([this] {
+        if (!view_)
+            return;
+        auto view = view_;
+        ui::View::animateWithDuration(0.2, [view] {
+            if (auto backdrop = view->backdrop())
+                backdrop->setAlpha(0);
+        }, [view](bool) { view->removeFromSuperview(); });
+    });
+}

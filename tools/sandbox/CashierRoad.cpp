@@ -1,0 +1,182 @@
+#include "sandbox/CashierRoad.h"
+
+#include <httplib.h>
+
+#include "base/Base64.h"
+#include "base/FileManager.h"
+#include "base/JsonRead.h"
+#include "base/PublicKey.h"
+#include "sandbox/RoadSupport.h"
+
+namespace sandbox {
+
+namespace {
+
+std::string header(const httplib::Request& request, const char* name) {
+    return request.has_header(name) ? request.get_header_value(name) : "";
+}
+
+std::string escapeHtml(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+bool isDigits(const std::string& text, size_t count) {
+    if (text.size() != count)
+        return false;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+}  // namespace
+
+CashierRoad::CashierRoad(const std::string& dataFolder) : folder_(base::appendPath(dataFolder, "cashier")) {}
+
+bool CashierRoad::prepare() {
+    const std::string keyPath = base::appendPath(folder_, "service_key.pem");
+    if (!base::createDirectories(folder_))
+        return false;
+    auto stored = base::readFile(keyPath);
+    if (!stored) {
+        auto pair = base::generateRsaKeyPair(2048);
+        if (!pair || !base::writeFileAtomically(keyPath, base::Data(pair->first.begin(), pair->first.end())))
+            return false;
+        stored = base::Data(pair->first.begin(), pair->first.end());
+    }
+    std::lock_guard guard(mutex_);
+    privateKey_.assign(stored->begin(), stored->end());
+    // The public half, from the private key's PEM.
+    auto pair = base::publicKeyOf(privateKey_);
+    if (!pair)
+        return false;
+    publicKey_ = *pair;
+    return true;
+}
+
+std::string CashierRoad::publicKeyPem() const {
+    std::lock_guard guard(mutex_);
+    return publicKey_;
+}
+
+std::string CashierRoad::signedResult(const std::string& order) const {
+    const std::string content = order + "&success=\"true\"";
+    std::string key;
+    {
+        std::lock_guard guard(mutex_);
+        key = privateKey_;
+    }
+    auto signature = base::signMessage(key, content);
+    return "resultStatus={9000};memo={};result={" + content + "&sign=\"" +
+           base::base64Encode(signature.value_or(base::Data())) + "\"&sign_type=\"RSA\"}";
+}
+
+void CashierRoad::setConfig(const std::string& config) {
+    std::lock_guard guard(mutex_);
+    config_ = config;
+}
+
+void CashierRoad::script(const std::string& body) {
+    std::lock_guard guard(mutex_);
+    scripts_.push_back(body);
+}
+
+std::vector<CashierRoad::Call> CashierRoad::calls() const {
+    std::lock_guard guard(mutex_);
+    return calls_;
+}
+
+bool CashierRoad::isPaid(const std::string& order) const {
+    std::lock_guard guard(mutex_);
+    return paid_.count(order) > 0;
+}
+
+void CashierRoad::install(httplib::Server& server) {
+    // `this` outlives the server (Road.h).
+    server.Post(kGatewayPath, [this](const httplib::Request& request, httplib::Response& response) {
+        Call call;
+        for (const auto& [name, value] : request.headers) {
+            std::string lower = name;
+            for (char& c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            call.headers.emplace_back(lower, value);
+        }
+        call.body = request.body;
+        call.json = base::parseJson(request.body).value_or(base::Json());
+        std::lock_guard guard(mutex_);
+        calls_.push_back(call);
+        if (!scripts_.empty()) {
+            response.set_content(scripts_.front(), "application/json;charset=UTF-8");
+            scripts_.pop_front();
+            return;
+        }
+        const base::Json& data = base::jsonObject(call.json, "data");
+        const base::Json& params = base::jsonObject(data, "params");
+        const std::string order = base::jsonString(params, "orderInfo");
+        const std::string clientId = base::jsonString(params, "clientId");
+        const bool accepted = header(request, "Content-Type") == "application/octet-stream" &&
+                              header(request, "SDK") == "true" && base::jsonString(data, "api_name") == "sdk_pay" &&
+                              !order.empty() && clientId.size() == 33 && clientId[20] == '|' &&
+                              isDigits(base::jsonString(params, "clientKey"), 10);
+        base::Json reply;
+        if (!accepted) {
+            reply = {{"state", "4000"}, {"errorMessage", "订单信息有误"}};
+        } else {
+            const std::string token = randomHex(8);
+            orders_[token] = order;
+            std::string tid = base::jsonString(params, "quixtid");
+            reply = {{"state", "9000"},
+                     {"config", config_},
+                     {"url", "http://" + header(request, "Host") + "/cashier/pay?o=" + token},
+                     {"downloadUrl", "http://" + header(request, "Host") + "/cashier/download"},
+                     {"quixtid", tid.empty() ? "T" + randomHex(6) : tid},
+                     {"timeout", "30"}};
+        }
+        response.set_content(base::dumpJson(base::Json{{"data", {{"params", reply}}}}), "application/json;charset=UTF-8");
+    });
+    server.Get("/cashier/pay", [this](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard guard(mutex_);
+        auto order = orders_.find(request.get_param_value("o"));
+        if (order == orders_.end()) {
+            response.status = 404;
+            return;
+        }
+        response.set_content("<html><head><title>收银台</title></head><body>"
+                             "<!-- sdk_callback_code:{\"title\":\"订单\",\"url\":\"/cashier/pay?o=" + order->first + "\"} -->"
+                             "<p>" + escapeHtml(order->second) + "</p>"
+                             "<a id=\"pay\" href=\"/cashier/paid?o=" + order->first + "\">付款</a>"
+                             "<a id=\"help\" href=\"/cashier/help?sdk_open=true\">帮助</a></body></html>",
+                             "text/html;charset=UTF-8");
+    });
+    server.Get("/cashier/paid", [this](const httplib::Request& request, httplib::Response& response) {
+        std::string order;
+        {
+            std::lock_guard guard(mutex_);
+            auto found = orders_.find(request.get_param_value("o"));
+            if (found == orders_.end()) {
+                response.status = 404;
+                return;
+            }
+            order = found->second;
+            paid_.insert(order);
+        }
+        response.set_content("<html><body><p>支付成功</p><!-- sdk_result_code:" + signedResult(order) +
+                             " --></body></html>", "text/html;charset=UTF-8");
+    });
+    server.Get("/cashier/help", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<html><body><p>帮助</p><a id=\"more\" href=\"/cashier/help?page=2\">更多</a></body></html>",
+                             "text/html;charset=UTF-8");
+    });
+}
+
+}  // namespace sandbox
