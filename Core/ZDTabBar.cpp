@@ -32,6 +32,9 @@ void ZDTabBarItem::initWithFrame(const ui::Rect& frame) {
 
 void ZDTabBarItem::layoutSubviews() {
     ui::Button::layoutSubviews();
+    // A dot shown before the bar laid its items out moves with the item's width.
+    if (isHintShown())
+        displayHintView();
     // The image goes above the title: each moves by half the other's size.
     const ui::Size title = ui::sizeWithFont(currentTitle().value_or(""), titleLabel()->font());
     const ui::EdgeInsets image{-title.height / 2, title.width / 2, title.height / 2, -title.width / 2};

@@ -168,12 +168,15 @@ TEST_F(TabBarTest, BarIndexesOutsideTheListChangeNothing) {
     EXPECT_EQ(bar->itemsAtIndex(2), nullptr);
     bar->displayHintAtIndex(2);
     bar->dismissHintAtIndex(-1);
+    bar->displayHintAtIndex(1);  // before layout: placed again once the item has its width
 
     // A tap stores the position but leaves the selected states to the controller.
     bar->itemsAtIndex(0)->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     EXPECT_EQ(bar->selectIndex(), 2) << "not wired before layout";
     bar->layoutIfNeeded();
     bar->layoutIfNeeded();
+    bar->itemsAtIndex(1)->layoutIfNeeded();
+    EXPECT_EQ(bar->itemsAtIndex(1)->hintView->frame(), (ui::Rect{160 - 22, 7, 9, 9}));
     bar->itemsAtIndex(0)->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     EXPECT_EQ(bar->selectIndex(), 0);
     EXPECT_TRUE(bar->itemsAtIndex(1)->isSelected());
