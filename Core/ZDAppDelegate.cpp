@@ -4,6 +4,29 @@
 #include <optional>
 
 #include "Assist/NSURLEX.h"
+#include "Assist/ZDURLCache.h"
+#include "Core/AssistLayer.h"
+#include "Core/LogicLayer.h"
+#include "Core/OpenSchemeServices.h"
+#include "Core/ThemeLib.h"
+#include "Core/ZDContext.h"
+#include "Core/ZDVedoruProjectConfiguration.h"
+#include "Logic/Engine/ZDLogicEngine.h"
+#include "SDK/Analytics/UT.h"
+#include "UI/Chat/ZividorLogic.h"
+#include "UI/MyCenter/MyDarevCacheMgr.h"
+#include "base/AppSettings.h"
+#include "base/Bundle.h"
+#include "base/JsonRead.h"
+#include "base/NotificationCenter.h"
+#include "base/UserDefaults.h"
+#include "share/WXApi.h"
+#include "share/WeiboSDK.h"
+#include "ui/NavigationController.h"
+#include "ui/TabBarController.h"
+#include "ui/ViewController.h"
+#include "ui/WebView.h"
+#include "ui/Window.h"
 #include "Logic/Gateway/ZOZEVureroSsoLoginRequestEx.h"
 #include "SDK/Gateway/KVLoginEngine.h"
 #include "SDK/Gateway/ZAPI.h"
@@ -50,7 +73,107 @@ void dropStaleStates(base::Keychain& keychain, double now) {
 
 }  // namespace
 
-ZDAppDelegate::~ZDAppDelegate() { ZapiRequestQueue::removeRequestWithDelegate(this); }
+ZDAppDelegate::~ZDAppDelegate() {
+    ZapiRequestQueue::removeRequestWithDelegate(this);
+    base::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+int ZDAppDelegate::launchEnvironment() {
+    const base::Json stored = base::UserDefaults::standard()->objectForKey(kEnvironmentKey);
+    if (!stored.is_null()) return static_cast<int>(base::UserDefaults::standard()->integerForKey(kEnvironmentKey));
+    const base::Json info = base::Bundle::infoValue(kEnvironmentKey);
+    if (info.is_number()) return info.get<int>();
+    if (info.is_string()) return static_cast<int>(base::jsonInt64(base::Json{{"v", info}}, "v"));
+    return 3;
+}
+
+bool ZDAppDelegate::didFinishLaunching(const base::Json& launchOptions) {
+    auto app = base::Application::shared();
+    const int env = launchEnvironment();
+    auto configuration = ZDProjectConfiguration::create<ZDVedoruProjectConfiguration>(
+        ZDVedoruProjectConfiguration::kEntry, env, false);
+    ZDContext::createInstance(configuration);
+
+    app->registerForRemoteNotifications(base::RemoteNotificationTypeBadge | base::RemoteNotificationTypeSound |
+                                        base::RemoteNotificationTypeAlert);
+    const auto push = launchOptions.is_object()
+                          ? launchOptions.find(base::kApplicationLaunchOptionsRemoteNotificationKey)
+                          : base::Json::const_iterator();
+    if (launchOptions.is_object() && push != launchOptions.end() && push->is_object()) {
+        app->applicationIconBadgeNumber = 0;
+        auto action = push->find("action");
+        if (action != push->end() && action->is_string()) pendingAction = action->get<std::string>();
+        app->applicationIconBadgeNumber = 0;
+        app->cancelAllLocalNotifications();
+    }
+
+    KVLoginEngine::sharedInstance();
+    MyDarevCacheMgr::sharedInstance();
+    initSysConfiguration();
+
+    objAssistLayer = AssistLayer::create();
+    objThemeLib = std::make_shared<ThemeLib>();
+    objThemeLib->LoadThemeLib(0);
+    objLogicLayer = LogicLayer::sharedInstance();
+
+    base::NotificationCenter::defaultCenter().addObserver(
+        shared_from_this(), ui::kApplicationDidReceiveMemoryWarningNotification, nullptr,
+        base::bindWeak(weak_from_this(), [](ZDAppDelegate& self, const base::Notification&) {
+            self.applicationDidReceiveMemoryWarning();
+        }));
+    return true;
+}
+
+void ZDAppDelegate::initSysConfiguration() {
+    MyDarevCacheMgr::sharedInstance()->registerNotifications();
+    const base::Json keys = base::AppSettings::value("shareKeys");
+    share::WXApi::registerApp(base::jsonString(keys, "weixinAppId"));
+    share::WeiboSDK::registerApp(base::jsonString(keys, "weiboAppKey"));
+    auto probe = ui::WebView::create();
+    const std::string agent = probe->stringByEvaluatingJavaScriptFromString("navigator.userAgent") +
+                              ";K-UA=" + ZDLogicEngine::getVersionString();
+    auto defaults = base::UserDefaults::standard();
+    defaults->registerDefaults({{ui::WebView::kUserAgentDefaultsKey, agent}});
+    defaults->setString(agent, kOriginalUserAgentKey);
+}
+
+void ZDAppDelegate::applicationDidReceiveMemoryWarning() { ZDURLCache::sharedCache()->clearMemoryCache(); }
+
+void ZDAppDelegate::willResignActive() {
+    if (objLogicLayer && objLogicLayer->pnLogic) objLogicLayer->pnLogic->zividorDisconnect();
+    base::UserDefaults::standard()->synchronize();
+}
+
+void ZDAppDelegate::didEnterBackground() {
+    base::NotificationCenter::defaultCenter().postNotificationName(ZDAppDidEnterBackNotification,
+                                                                   shared_from_this());
+    auto schemes = OpenSchemeServices::sharedInstance();
+    if (auto opened = schemes->openedController())
+        if (auto navigation = opened->navigationController()) navigation->popViewControllerAnimated(false);
+    schemes->setAppScheme(std::nullopt);
+    schemes->clearOpenedController();
+    if (ssocCall) {
+        auto window = ui::Window::keyWindow();
+        auto tabs = window ? std::dynamic_pointer_cast<ui::TabBarController>(window->rootViewController()) : nullptr;
+        if (auto selected = tabs ? tabs->selectedViewController() : nullptr) {
+            if (selected->presentedViewController()) selected->dismissViewController(false);
+            if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(selected))
+                navigation->popToRootViewControllerAnimated(false);
+        }
+        ssocCall = false;
+    }
+}
+
+void ZDAppDelegate::willEnterForeground() { base::Application::shared()->applicationIconBadgeNumber = 0; }
+
+void ZDAppDelegate::didBecomeActive() {
+    if (objLogicLayer && objLogicLayer->pnLogic) objLogicLayer->pnLogic->zividorAutoLogin();
+}
+
+void ZDAppDelegate::willTerminate() {
+    MyDarevCacheMgr::sharedInstance()->unregisterNotifications();
+    UT::uninit();
+}
 
 bool ZDAppDelegate::openURL(const std::string& url, const std::string& /*sourceApplication*/,
                             const base::Json& /*annotation*/) {

@@ -1,5 +1,12 @@
-// The application delegate. For now it holds the single sign-on from the payment service's
-// app: the client starts a sign-on (beginVureroSso, a one-time state), the payment app opens
+// The application delegate. Its launch chooses the server environment (the user default
+// "ZC_ENVIRONMENT", else the package information's, else 3), fills the configuration, makes
+// the context, registers for pushes (keeping a launch push's "action" as the pending action),
+// makes the login engine and the account caches, registers the sharing SDKs and the web user
+// agent ("<system agent>;K-UA=<client version>"), and builds the assist layer, the theme
+// table and the logic layer, which it holds for the life of the process. It relays the
+// life-cycle events to the subsystems that care.
+//
+// It also holds the single sign-on from the payment service's app: the client starts a sign-on (beginVureroSso, a one-time state), the payment app opens
 // this app's URL with "app_id", "auth_code" and that "state", the code is exchanged at the
 // gateway for a nick and an automatic-login token, and the login engine logs in with them.
 //
@@ -20,10 +27,18 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "SDK/Gateway/VADODServerDelegate.h"
 #include "base/Application.h"
+
+class AssistLayer;
+class LogicLayer;
+class ThemeLib;
+class UILayer;
+
+inline constexpr char ZDAppDidEnterBackNotification[] = "ZDAppDidEnterBackNotification";
 
 class ZDAppDelegate : public base::ApplicationDelegate,
                       public VADODServerDelegate,
@@ -32,8 +47,35 @@ public:
     static constexpr char kActionHost[] = "zidevezazuz";
     static constexpr double kVureroSsoStateLifetime = 300;
 
+    static constexpr char kEnvironmentKey[] = "ZC_ENVIRONMENT";
+    static constexpr char kOriginalUserAgentKey[] = "Darev_Orignal_User_Agent";
+
     ZDAppDelegate() = default;
     ~ZDAppDelegate() override;
+
+    // The launch sequence; always true.
+    bool didFinishLaunching(const base::Json& launchOptions) override;
+    // The one-time registrations of the launch: account caches, sharing SDKs, user agent.
+    void initSysConfiguration();
+    void applicationDidReceiveMemoryWarning();
+    void willResignActive() override;
+    void didEnterBackground() override;
+    void willEnterForeground() override;
+    void didBecomeActive() override;
+    void willTerminate() override;
+
+    // The environment number the launch chooses.
+    static int launchEnvironment();
+
+    // The shell's layers and theme, made during launch and kept for the process.
+    std::shared_ptr<ThemeLib> objThemeLib;
+    std::shared_ptr<UILayer> objUILayer;
+    std::shared_ptr<LogicLayer> objLogicLayer;
+    std::shared_ptr<AssistLayer> objAssistLayer;
+    // The "action" of the push the app was launched from, until the UI layer takes it.
+    std::optional<std::string> pendingAction;
+    // True while a page opened at WeChat's request is on screen.
+    bool ssocCall = false;
 
     // Answers true when the URL was a single-sign-on hand-over that started an exchange.
     bool openURL(const std::string& url, const std::string& sourceApplication,

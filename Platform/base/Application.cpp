@@ -203,6 +203,12 @@ void Application::deliverRemoteNotification(const Json& userInfo) {
         delegate->didReceiveRemoteNotification(userInfo);
 }
 
+void Application::scheduleLocalNotification(const Json& notification) {
+    localNotifications_.push_back(notification);
+}
+
+void Application::cancelAllLocalNotifications() { localNotifications_.clear(); }
+
 void Application::deliverLocalNotification(const Json& notification) {
     DAREV_ASSERT_MAIN_THREAD();
     if (auto delegate = delegate_)

@@ -43,6 +43,11 @@ inline constexpr char kApplicationWillEnterForegroundNotification[] =
 inline constexpr char kApplicationWillTerminateNotification[] =
     "UIApplicationWillTerminateNotification";
 
+// Keys of the launch options: the URL the app was opened with, the push it was opened from.
+inline constexpr char kApplicationLaunchOptionsURLKey[] = "UIApplicationLaunchOptionsURLKey";
+inline constexpr char kApplicationLaunchOptionsRemoteNotificationKey[] =
+    "UIApplicationLaunchOptionsRemoteNotificationKey";
+
 enum class ApplicationState { Active = 0, Inactive = 1, Background = 2 };
 
 // Remote-notification kinds, combined as a mask.
@@ -129,6 +134,11 @@ public:
     void deliverLocalNotification(const Json& notification);
     void deliverDeviceToken(const Data& token);
 
+    // Local notifications the app scheduled and that have not been cancelled.
+    void scheduleLocalNotification(const Json& notification);
+    void cancelAllLocalNotifications();
+    const std::vector<Json>& scheduledLocalNotifications() const { return localNotifications_; }
+
     int applicationIconBadgeNumber = 0;
     // Whether the device lets apps run background tasks; tests may turn it off.
     bool multitaskingSupported = true;
@@ -154,6 +164,7 @@ private:
     std::map<BackgroundTaskId, BackgroundTask> backgroundTasks_;
     std::set<std::string> installedSchemes_;
     std::vector<std::string> openedURLs_;
+    std::vector<Json> localNotifications_;
     uint32_t remoteNotificationTypes_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "UI/Chat/ZividorLogic.h"
 
 #include "Core/ZDConfig.h"
+#include "SDK/Gateway/ZAPI.h"
 
 void ZividorLogic::zividorLoginWithName(const std::string& name, const std::string& password) {
     if (!ZDConfig::boolValue(kEnableSwitch) || name.empty() || password.empty())
@@ -9,4 +10,13 @@ void ZividorLogic::zividorLoginWithName(const std::string& name, const std::stri
     pzLoginPassword = password;
     if (loginToServer)
         loginToServer(name, password, "", "", PZPasswordType::Plain);
+}
+
+void ZividorLogic::zividorDisconnect() {
+    if (disconnectFromServer) disconnectFromServer();
+}
+
+void ZividorLogic::zividorAutoLogin() {
+    if (!ZDConfig::boolValue(kEnableSwitch) || !ZAPI::isLoggedIn()) return;
+    if (autoLoginToServer) autoLoginToServer();
 }

@@ -31,9 +31,19 @@ public:
     // The login after a marketplace login or from a login box (see the contract).
     void zividorLoginWithName(const std::string& name, const std::string& password);
 
+    // Logs the messenger out when it is logged in (through `disconnectFromServer`).
+    void zividorDisconnect();
+    // Logs the messenger in again with its stored user id and token (through
+    // `autoLoginToServer`) when "ZP_DODERED_ENABLE" is on and somebody is logged in.
+    void zividorAutoLogin();
+
     // The account name and password of the login under way.
     std::string pzLoginUserName;
     std::string pzLoginPassword;
     // Filled by the messenger core; empty until then.
     LoginToServer loginToServer;
+    // The messenger core's logout and its login with the stored id and token; both installed
+    // by the core when it starts.
+    std::function<void()> disconnectFromServer;
+    std::function<void()> autoLoginToServer;
 };

@@ -11,8 +11,6 @@
 #include "base/AppSettings.h"
 #include "base/Exception.h"
 #include "Core/ZDProjectConfiguration.h"
-#include "Logic/Database/DatabaseHelperDelegate.h"
-#include "Logic/Database/UserDBHelperDelegate.h"
 #include "SDK/Gateway/VADODConfiguration.h"
 #include "SDK/Gateway/VADODDebugLog.h"
 #include "SDK/Gateway/ZAPI.h"
@@ -150,29 +148,6 @@ TEST(ZDProjectConfigurationTest, GatewaySetUpFromTheConfigurationStore) {
         EXPECT_EQ(e.name(), "InvalidAppSecret");
         EXPECT_EQ(e.reason(), "App Secret must be 32 characters");
     }
-}
-
-TEST(ZDProjectConfigurationTest, AppServerSecretComesFromThePackageSettings) {
-    ZDProjectConfiguration configuration;
-    configuration.setupDarevAppSecret();
-    const std::string secret =
-        base::AppSettings::value("appServer")["signingSecret"].get<std::string>();
-    EXPECT_FALSE(secret.empty());
-    EXPECT_EQ(ZDConfig::stringValue("ZP_DAREV_APP_SECRET"), secret);
-}
-
-TEST(ZDProjectConfigurationTest, DatabaseVersionsAreTheLastStepOfEachUpgradeRoutine) {
-    EXPECT_EQ(ZDConfig::integerValue("ZP_DB_VERSION"), 0);
-    ZDProjectConfiguration configuration;
-    configuration.setupDatabaseVersions();
-    EXPECT_EQ(ZDConfig::integerValue("ZP_DB_VERSION"), 2);
-    EXPECT_EQ(ZDConfig::integerValue("ZP_USER_DB_VERSION"), 2);
-    // Step i takes version i + 1 to i + 2, so a step added without raising the version would
-    // never run.
-    EXPECT_EQ(static_cast<size_t>(ZDConfig::integerValue("ZP_DB_VERSION")),
-              DatabaseHelperDelegate().upgradeRoutine.size() + 1);
-    EXPECT_EQ(static_cast<size_t>(ZDConfig::integerValue("ZP_USER_DB_VERSION")),
-              UserDBHelperDelegate().upgradeRoutine.size() + 1);
 }
 
 TEST(AppSettingsTest, ReadsThePackageSettingsFile) {

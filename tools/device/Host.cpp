@@ -69,12 +69,20 @@ std::optional<int> parsePort(const std::string& text) {
 
 // The endpoints the app reaches, all on the sandbox: one more set chosen at start, beside
 // the environments of the package's settings.
-base::Json sandboxSettings(const sandbox::MarketplaceSandbox& server) {
+base::Json sandboxSettings(sandbox::MarketplaceSandbox& server) {
     const std::string base = server.baseURL();
     base::Json roads = base::Json::object();
     for (const auto& road : server.roads())
         roads[road.name] = road.url;
     const std::string gateway = base + sandbox::GatewayRoad::kEndpointPath;
+    // The app keys the sandbox's gateway and app server know, so the app's calls pass their checks.
+    base::Json gatewayApp = nullptr, appServerApp = nullptr;
+    if (auto* road = dynamic_cast<sandbox::GatewayRoad*>(server.road("gateway")))
+        gatewayApp = {{"appKey", sandbox::GatewayRoad::kDefaultAppKey},
+                      {"appSecret", road->appSecret(sandbox::GatewayRoad::kDefaultAppKey)}};
+    if (auto* road = dynamic_cast<sandbox::AppServerRoad*>(server.road("appserver")))
+        appServerApp = {{"appKey", sandbox::AppServerRoad::kDefaultAppKey},
+                        {"appSecret", road->appSecret(sandbox::AppServerRoad::kDefaultAppKey)}};
     return base::Json{
         {"sandboxEndpoints",
          {{"zapi", base + sandbox::OpenPlatformRoad::kEndpointPath},
@@ -82,7 +90,9 @@ base::Json sandboxSettings(const sandbox::MarketplaceSandbox& server) {
           {"wapSecurity", gateway},
           {"bigpipe", base + sandbox::GatewayBigPipe::kEndpointPath},
           {"appServer", base + sandbox::AppServerRoad::kEndpointPath},
-          {"roads", roads}}},
+          {"roads", roads},
+          {"gatewayApp", gatewayApp},
+          {"appServerApp", appServerApp}}},
         {"analytics",
          {{"uploadUrl", base + sandbox::AnalyticsCollectorRoad::kUploadPath},
           {"configurationUrl", base + sandbox::AnalyticsCollectorRoad::kConfigurationPath},

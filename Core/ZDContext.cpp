@@ -1,0 +1,47 @@
+#include "Core/ZDContext.h"
+
+#include <mutex>
+
+#include "Core/ZDProjectConfiguration.h"
+#include "Logic/Engine/ZDLogicEngine.h"
+#include "base/Exception.h"
+
+namespace {
+
+std::mutex gMutex;
+std::shared_ptr<ZDContext>* gContext = nullptr;  // never destroyed once made
+
+}  // namespace
+
+std::shared_ptr<ZDContext> ZDContext::createInstance(std::shared_ptr<ZDProjectConfiguration> configuration) {
+    std::shared_ptr<ZDContext> context;
+    {
+        std::lock_guard lock(gMutex);
+        if (gContext) return *gContext;
+        gContext = new std::shared_ptr<ZDContext>(new ZDContext());
+        context = *gContext;
+    }
+    context->loadProjectConfiguration(std::move(configuration));
+    return context;
+}
+
+std::shared_ptr<ZDContext> ZDContext::createInstance() {
+    std::lock_guard lock(gMutex);
+    if (!gContext) gContext = new std::shared_ptr<ZDContext>(new ZDContext());
+    return *gContext;
+}
+
+std::shared_ptr<ZDContext> ZDContext::getInstance() {
+    std::lock_guard lock(gMutex);
+    if (!gContext) throw base::Exception("ZDContextException", "the context is inexsit");
+    return *gContext;
+}
+
+void ZDContext::loadProjectConfiguration(std::shared_ptr<ZDProjectConfiguration> configuration) {
+    configuration_ = std::move(configuration);
+}
+
+std::shared_ptr<ZDLogicEngine> ZDContext::getZDLogicEngine() {
+    if (!engine_) engine_ = ZDLogicEngine::sharedEngine();
+    return engine_;
+}

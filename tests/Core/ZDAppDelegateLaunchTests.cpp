@@ -1,0 +1,201 @@
+// The launch and the life cycle of the application delegate, on the platform's application
+// object, against the sandbox's gateway (the host's endpoints and keys in the package settings,
+// as the device sets them).
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "../SDK/Gateway/GatewaySandbox.h"
+#include "Core/AssistLayer.h"
+#include "Core/LogicLayer.h"
+#include "Core/OpenSchemeServices.h"
+#include "Core/ThemeLib.h"
+#include "Core/ZDAppDelegate.h"
+#include "Core/ZDConfig.h"
+#include "Core/ZDContext.h"
+#include "Core/ZDVedoruProjectConfiguration.h"
+#include "Logic/Engine/ZDLogicEngine.h"
+#include "UI/Chat/ZividorLogic.h"
+#include "UI/MyCenter/MyDarevCacheMgr.h"
+#include "base/AppSettings.h"
+#include "base/Application.h"
+#include "base/FileManager.h"
+#include "base/NotificationCenter.h"
+#include "base/Plist.h"
+#include "base/Sandbox.h"
+#include "base/UserDefaults.h"
+#include "share/WXApi.h"
+#include "share/WeiboSDK.h"
+#include "support/TestEnvironment.h"
+#include "ui/NavigationController.h"
+#include "ui/TabBarController.h"
+#include "ui/ViewController.h"
+#include "ui/WebView.h"
+#include "ui/Window.h"
+
+namespace {
+
+TEST(LaunchEnvironmentTest, DefaultsBeforePackageBeforeProduction) {
+    const std::string original = base::Sandbox::bundle();
+    const std::string package = base::appendPath(base::Sandbox::root(), "package");
+    base::createDirectories(package);
+    base::Json info = *base::Plist::readFile(base::appendPath(original, "Info.plist"));
+    info["ZC_ENVIRONMENT"] = 2;
+    ASSERT_TRUE(base::Plist::writeFile(base::appendPath(package, "Info.plist"), info));
+
+    EXPECT_EQ(ZDAppDelegate::launchEnvironment(), 3);
+    base::Sandbox::setBundle(package);
+    EXPECT_EQ(ZDAppDelegate::launchEnvironment(), 2);
+    base::UserDefaults::standard()->setInteger(1, "ZC_ENVIRONMENT");
+    EXPECT_EQ(ZDAppDelegate::launchEnvironment(), 1);
+    base::Sandbox::setBundle(original);
+}
+
+class LaunchTest : public testing::Test {
+protected:
+    LaunchTest() {
+        sandbox.road().setClock([] { return base::Clock::now(); });
+        base::AppSettings::setOverrides(
+            {{"sandboxEndpoints",
+              {{"wap", sandbox.endpoint()},
+               {"gatewayApp", {{"appKey", test::kSandboxAppKey}, {"appSecret", test::kSandboxAppSecret}}}}}});
+        app->setDelegate(delegate);
+    }
+    ~LaunchTest() override {
+        // The layers go while the run loop and the sandbox they talk to are still there.
+        app->setDelegate(nullptr);
+        delegate.reset();
+        base::AppSettings::setOverrides(nullptr);
+    }
+
+    test::TestEnvironment env;
+    test::GatewaySandbox sandbox;
+    std::shared_ptr<base::Application> app = base::Application::shared();
+    std::shared_ptr<ZDAppDelegate> delegate = std::make_shared<ZDAppDelegate>();
+};
+
+TEST_F(LaunchTest, LaunchBuildsTheShellInOrder) {
+    app->applicationIconBadgeNumber = 5;
+    app->scheduleLocalNotification({{"alertBody", "sale starts"}});
+    ASSERT_TRUE(app->launch({{base::kApplicationLaunchOptionsRemoteNotificationKey, {{"action", "item:id=7"}}}}));
+
+    // Configuration and context for production, the gateway on the host's sandbox.
+    EXPECT_EQ(ZDConfig::integerValue("ZC_ENVIRONMENT"), 3);
+    auto configuration = std::dynamic_pointer_cast<ZDVedoruProjectConfiguration>(
+        ZDContext::getInstance()->getProjectConfiguration());
+    ASSERT_TRUE(configuration);
+    EXPECT_EQ(configuration->entry(), "ZDIPADTabBarController");
+    EXPECT_FALSE(configuration->debug());
+
+    // Pushes and the launch push.
+    EXPECT_EQ(app->requestedRemoteNotificationTypes(), 7u);
+    EXPECT_EQ(delegate->pendingAction, "item:id=7");
+    EXPECT_EQ(app->applicationIconBadgeNumber, 0);
+    EXPECT_TRUE(app->scheduledLocalNotifications().empty());
+
+    // Registrations.
+    EXPECT_TRUE(MyDarevCacheMgr::sharedInstance()->isRegistered());
+    EXPECT_EQ(share::WXApi::registeredAppId(), base::AppSettings::value("shareKeys")["weixinAppId"]);
+    EXPECT_EQ(share::WeiboSDK::registeredAppKey(), base::AppSettings::value("shareKeys")["weiboAppKey"]);
+    const std::string agent = ui::WebView::defaultUserAgent() + ";K-UA=" + ZDLogicEngine::getVersionString();
+    EXPECT_EQ(ui::WebView::userAgent(), agent);
+    EXPECT_EQ(base::UserDefaults::standard()->stringForKey("Darev_Orignal_User_Agent"), agent);
+
+    // The layers and the theme.
+    ASSERT_TRUE(delegate->objAssistLayer);
+    ASSERT_TRUE(delegate->objThemeLib);
+    EXPECT_EQ(delegate->objThemeLib->imgNavBackBtnNormal, "darev_btn_nav_back_nor");
+    EXPECT_EQ(delegate->objLogicLayer, LogicLayer::sharedInstance());
+    EXPECT_FALSE(delegate->objUILayer);
+
+    // The assist layer's first beat reached the sandbox with the host's key and was answered.
+    ASSERT_TRUE(env.runUntil([&] { return !sandbox.road().calls("zoze.common.getTimestamp").empty(); }));
+    const auto call = sandbox.road().calls("zoze.common.getTimestamp")[0];
+    EXPECT_EQ(call.params["appKey"], test::kSandboxAppKey);
+    EXPECT_EQ(call.answeredCode, "SUCCESS");
+}
+
+TEST_F(LaunchTest, PushWithoutActionStillClearsTheBadge) {
+    app->applicationIconBadgeNumber = 3;
+    app->scheduleLocalNotification({{"alertBody", "x"}});
+    app->launch({{base::kApplicationLaunchOptionsRemoteNotificationKey, {{"aps", {{"badge", 3}}}}}});
+    EXPECT_EQ(app->applicationIconBadgeNumber, 0);
+    EXPECT_TRUE(app->scheduledLocalNotifications().empty());
+    EXPECT_FALSE(delegate->pendingAction);
+
+    // Without a push nothing is touched.
+    auto second = std::make_shared<ZDAppDelegate>();
+    app->applicationIconBadgeNumber = 2;
+    second->didFinishLaunching(nullptr);
+    EXPECT_EQ(app->applicationIconBadgeNumber, 2);
+}
+
+TEST_F(LaunchTest, LifeCycleReachesTheSubsystems) {
+    ASSERT_TRUE(app->launch());
+    auto bridge = delegate->objLogicLayer->pnLogic;
+    ASSERT_TRUE(bridge);
+    int disconnects = 0, autoLogins = 0;
+    bridge->disconnectFromServer = [&] { ++disconnects; };
+    bridge->autoLoginToServer = [&] { ++autoLogins; };
+
+    // A page opened for an outside app, and a WeChat page with a modal over it, in the tabs.
+    auto home = ui::ViewController::create();
+    auto navigation = ui::NavigationController::create();
+    navigation->initWithRootViewController(home);
+    auto outside = ui::ViewController::create();
+    navigation->pushViewController(outside, false);
+    auto tabs = ui::TabBarController::create();
+    tabs->setViewControllers({navigation});
+    auto window = ui::Window::create();
+    window->setRootViewController(tabs);
+    window->makeKeyAndVisible();
+    auto schemes = OpenSchemeServices::sharedInstance();
+    schemes->setAppScheme("partnerapp");
+    schemes->setOpenedController(outside);
+    auto modal = ui::ViewController::create();
+    navigation->presentViewController(modal, false);
+    delegate->ssocCall = true;
+
+    int backNotices = 0;
+    auto token = base::NotificationCenter::defaultCenter().addObserverForName(
+        ZDAppDidEnterBackNotification, nullptr, [&](const base::Notification& n) {
+            EXPECT_EQ(n.object.get(), delegate.get());
+            ++backNotices;
+        });
+    app->applicationIconBadgeNumber = 4;
+    app->enterBackground();
+    EXPECT_EQ(disconnects, 1);
+    EXPECT_EQ(backNotices, 1);
+    EXPECT_FALSE(schemes->appScheme());
+    EXPECT_FALSE(schemes->openedController());
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    EXPECT_FALSE(navigation->presentedViewController());
+    EXPECT_FALSE(delegate->ssocCall);
+
+    app->becomeActive();
+    EXPECT_EQ(app->applicationIconBadgeNumber, 0);
+    EXPECT_EQ(autoLogins, 0);  // nobody is logged in
+
+    app->terminate();
+    EXPECT_FALSE(MyDarevCacheMgr::sharedInstance()->isRegistered());
+    base::NotificationCenter::defaultCenter().removeObserver(token);
+}
+
+TEST(MyDarevCacheMgrTest, LogoutDropsTheCachesAndPaymentsRefreshTheOrders) {
+    auto caches = MyDarevCacheMgr::sharedInstance();
+    const std::string file = base::appendPath(base::Sandbox::documents(), "CollectItems.data");
+    ASSERT_TRUE(base::writeFileAtomically(file, std::string_view("x")));
+    caches->registerNotifications();
+    auto& center = base::NotificationCenter::defaultCenter();
+    center.postNotificationName(_ZDVureroFailNotification_);
+    EXPECT_TRUE(caches->orderListsNeedRefresh);
+    center.postNotificationName("KV_NOTIFICATION_USER_LOGGED_OUT");
+    EXPECT_FALSE(base::fileExists(file));
+    caches->unregisterNotifications();
+    caches->orderListsNeedRefresh = false;
+    center.postNotificationName(_ZDVureroSuccessNotification_);
+    EXPECT_FALSE(caches->orderListsNeedRefresh);
+}
+
+}  // namespace
