@@ -17,6 +17,7 @@
 #include "UI/MyCenter/CountNotification.h"
 #include "base/Clock.h"
 #include "base/DateFormatter.h"
+#include "base/NotificationCenter.h"
 #include "base/Device.h"
 #include "base/UserDefaults.h"
 #include "sandbox/AppServerRoad.h"

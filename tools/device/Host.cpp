@@ -229,6 +229,8 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
         timer->invalidate();
     }
     app->terminate();
+    // The delegate goes while the services it lets go of on its way out still exist.
+    app->setDelegate(nullptr);
     base::setAppLogObserver(nullptr);
     net::HttpRequest::setCompletionObserver(nullptr);
     if (auto* collector = dynamic_cast<sandbox::AnalyticsCollectorRoad*>(marketplace.road("analytics")))
