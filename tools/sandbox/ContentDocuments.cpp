@@ -9,7 +9,8 @@
 
 namespace sandbox {
 
-namespace {
+// Named, not anonymous: the sandbox builds as one unit, where anonymous helpers would meet.
+namespace content_documents {
 
 std::string itemAction(int64_t id) { return "item:id=" + std::to_string(id); }
 std::string shopAction(int64_t id) { return "shop:id=" + std::to_string(id); }
@@ -123,10 +124,11 @@ base::Json hotItem(const Catalogue& catalogue) {
     return {{"name", best->title}, {"action", itemAction(best->id)}};
 }
 
-}  // namespace
+}  // namespace content_documents
 
 std::optional<base::Json> builtContentDocument(const std::string& name, const std::string& origin) {
     const Catalogue& catalogue = Catalogue::shared();
+    using namespace content_documents;
     if (name == "frontpage.json") return frontPage(catalogue, origin);
     if (name == "activity.json") return activities(catalogue, origin);
     if (name == "schedule.json") return schedule(catalogue);
