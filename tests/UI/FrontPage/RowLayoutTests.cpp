@@ -280,3 +280,30 @@ TEST_F(RowLayoutTest, Type2PicturesAskTheSmallSizeUnlessOnDiskOrHighResolution) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BannerEntries, CarouselAndIndexEntriesBecomePictureElements) {
+    test::TestEnvironment env;
+    KVImageUtilEX::setHighResolutionMode(false);
+    auto banner = BannerList::bannerListWithJSONObject(
+        {{"id", 1234}, {"height", -3}, {"proImg", "http://img.test/b_250x250.jpg"}, {"action", "banner:id=1234"}});
+    EXPECT_EQ(banner->bid, 1234);
+    EXPECT_EQ(banner->height, -1);
+    auto element = banner->toJsonCellData();
+    EXPECT_EQ(frameOf(*element), (Frame{0, 0, 320, 140}));
+    EXPECT_EQ(element->image, "http://img.test/b_310x310.jpg");
+    EXPECT_EQ(element->action, "banner:id=1234");
+    auto index = BannerIndex::bannerIndexWithJSONObject({{"id", 1234}, {"proImg", "http://img.test/b_250x250.jpg"}});
+    EXPECT_EQ(index->bannerId, "1234");
+    auto indexElement = index->toJsonCellData();
+    EXPECT_EQ(frameOf(*indexElement), (Frame{0, 0, 120, 310}));
+    EXPECT_EQ(indexElement->image, "http://img.test/b_250x250.jpg");  // unchanged
+    EXPECT_TRUE(indexElement->action.empty());
+    BannerIpadDetailCategoryV1 category({{"name", "C"}, {"items", {{{"label", "新"}, {"price", 5}}}}});
+    ASSERT_EQ(category.items.size(), 1u);
+    EXPECT_EQ(category.items[0]->label, "新");
+    EXPECT_EQ(category.items[0]->price, "5");
+}
+
+}  // namespace
