@@ -1,9 +1,8 @@
 // The row layout of a shop activity page: the page style, and rows of cells described in
-// JSON. The app-server shop activity engine builds them from its replies; the page draws
-// them and pages by the last row's sort key.
+// JSON as on an activity banner page. A type-2 row is always laid out in two columns, and
+// each row carries the paging position of the page's next request.
 //
-// Contract: plain values built on the main thread, owned through shared_ptr by the reply or
-// page that holds them. Any JSON value is accepted: a non-object reads as an empty object.
+// Contract: as BannerModels.h (plain values on the main thread; any JSON value is accepted).
 #pragma once
 
 #include <cstdint>
@@ -20,25 +19,23 @@ public:
     explicit ZDShopActivityStyle(const base::Json& style) : BannerStyle(style) {}
 };
 
-class ZDShopActivityCell {
+// Read and adjusted as a banner cell (the 160 by 160 picture on type-2 rows included).
+class ZDShopActivityCell : public BannerCell {
 public:
-    static std::shared_ptr<ZDShopActivityCell> shopActivityCellWithJSONObject(
+    static std::shared_ptr<ZDShopActivityCell> shopActivityCellWithJsonObject(
         const base::Json& object, const std::shared_ptr<const ZDShopActivityStyle>& style,
-        int32_t rowType);
-
-    base::Json dictionary;
-    std::shared_ptr<const ZDShopActivityStyle> style;
-    int32_t rowType = 0;
+        int type);
 };
 
-class ZDShopActivityRow {
+class ZDShopActivityRow : public BannerRow {
 public:
     // "type", one cell per element of "cells", and `sort` from the last cell's "sort".
     static std::shared_ptr<ZDShopActivityRow> shopActivityRowWithJSONObject(
         const base::Json& object, const std::shared_ptr<const ZDShopActivityStyle>& style);
 
-    std::shared_ptr<const ZDShopActivityStyle> style;
-    int32_t type = 0;
-    std::vector<std::shared_ptr<ZDShopActivityCell>> cells;
-    uint64_t sort = 0;  // the paging position after this row
+    int sort = 0;  // the paging position after this row
+
+protected:
+    int columnCount(int) const override { return 2; }
+    int measureCount(int) const override { return 2; }
 };

@@ -24,4 +24,8 @@ void installThemeApis(AppServerRoad& road, const GatewayRoad& sessions);
 // ("stats.trace", which brand follows also send, is the service apis').
 void installBrandApis(AppServerRoad& road, const GatewayRoad& sessions);
 
+// "oss.intlBrands", "oss.queryShoppoStore", "oss.ad" and "oss.config": the home page's
+// brands, supermarket switch, advertisements and channel grid.
+void installHomeApis(AppServerRoad& road);
+
 }  // namespace sandbox

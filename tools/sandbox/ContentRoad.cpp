@@ -5,6 +5,7 @@
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "base/TextEncoding.h"
+#include "sandbox/ContentDocuments.h"
 #include "sandbox/RoadSupport.h"
 
 namespace sandbox {
@@ -121,6 +122,10 @@ void ContentRoad::install(httplib::Server& server) {
             return answerJson(response, 400, "bad document name");
         if (base::pathExtension(name) != "json")
             return answerJson(response, 404, "document not found");
+        if (auto built = builtContentDocument(name, "http://" + request.get_header_value("Host"))) {
+            response.set_content(base::dumpJson(*built), "application/json; charset=utf-8");
+            return;
+        }
         std::optional<base::Data> bytes = base::readFile(base::appendPath(folder_, name));
         if (!bytes)
             return answerJson(response, 404, "document not found");

@@ -1,5 +1,6 @@
 // The content-document server: GET /zds/<name>.json answers the file <data>/zds/<name>.json
-// with the bytes as stored. A UTF-8 document is declared as such; one stored in another
+// with the bytes as stored; the documents of ContentDocuments.h are built from the catalogue
+// instead. A UTF-8 document is declared as such; one stored in another
 // encoding (GB 18030, as some of these servers keep them) goes out with no charset, the way
 // those servers send it. A missing document is a 404 and a name that is not a plain file
 // name a 400, both with a small JSON body. Every answer closes its connection: documents

@@ -31,6 +31,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installServiceApis(*appServer, *sessions);
     installThemeApis(*appServer, *sessions);
     installBrandApis(*appServer, *sessions);
+    installHomeApis(*appServer);
     roads.push_back(std::move(gateway));
     roads.push_back(std::move(appServer));
     roads.push_back(std::make_unique<OpenPlatformRoad>(dataFolder));

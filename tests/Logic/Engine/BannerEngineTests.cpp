@@ -42,13 +42,12 @@ TEST_F(BannerEngineTest, CarouselActivityPageAndIndexFromTheCatalogue) {
     EXPECT_EQ(sentData("banner.getBannerItem"), (base::Json{{"id", banner.bid}}));
     ASSERT_FALSE(page->rows.empty());
     for (const auto& row : page->rows) {
-        EXPECT_EQ(row->style, page->rows.front()->style);  // one style for the page
+        EXPECT_EQ(row->bannerStyle, page->rows.front()->bannerStyle);  // one style for the page
         EXPECT_EQ(row->type, 2);
         ASSERT_FALSE(row->cells.empty());
-        EXPECT_EQ(row->cells.front()->rowType, 2);
     }
-    ASSERT_TRUE(page->rows.front()->style->priceColor);
-    EXPECT_FALSE(page->rows.front()->cells.front()->dictionary.empty());
+    ASSERT_TRUE(page->rows.front()->bannerStyle->priceColor);
+    EXPECT_FALSE(page->rows.front()->cells.front()->action.empty());
 
     // Step backward from the second activity of the index: numbers on the wire.
     engine->getBannerIndexList(banner.bid + 1, 1, -1, caller);
@@ -88,11 +87,11 @@ TEST_F(BannerEngineTest, ActivityPageFormFollowsTheIdiomTheRequestWasBuiltWith) 
     auto phone = last<ZDBannerItemResponse>();
     ASSERT_TRUE(phone);
     ASSERT_EQ(phone->rows.size(), 2u);
-    ASSERT_TRUE(phone->rows[0]->style);
-    EXPECT_EQ(phone->rows[0]->style, phone->rows[1]->style);
-    EXPECT_EQ(phone->rows[0]->style->bannerWidth, 320);
-    EXPECT_EQ(phone->rows[0]->style->promoFontSize, 13);
-    EXPECT_FALSE(phone->rows[0]->style->txtColor);
+    ASSERT_TRUE(phone->rows[0]->bannerStyle);
+    EXPECT_EQ(phone->rows[0]->bannerStyle, phone->rows[1]->bannerStyle);
+    EXPECT_EQ(phone->rows[0]->bannerStyle->bannerWidth, 320);
+    EXPECT_EQ(phone->rows[0]->bannerStyle->promoSize, 13);
+    EXPECT_FALSE(phone->rows[0]->bannerStyle->txtColor);
     EXPECT_EQ(phone->rows[1]->cells.size(), 2u);  // malformed cells are passed on as they are
 
     // A carousel without rows.

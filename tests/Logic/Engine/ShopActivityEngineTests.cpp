@@ -32,10 +32,10 @@ TEST_F(ShopActivityEngineTest, ActivityPagesPageByTheLastRowsSort) {
     EXPECT_EQ(first->title, activity.title);
     EXPECT_EQ(first->hasMore, 1);
     ASSERT_EQ(first->rows.size(), 1u);
-    EXPECT_EQ(first->rows[0]->sort, 2u);
+    EXPECT_EQ(first->rows[0]->sort, 2);
     EXPECT_EQ(first->rows[0]->cells.size(), 2u);
-    ASSERT_TRUE(first->rows[0]->style);
-    EXPECT_TRUE(first->rows[0]->style->labelBGColor);
+    ASSERT_TRUE(first->rows[0]->bannerStyle);
+    EXPECT_TRUE(first->rows[0]->bannerStyle->labelBgColor);
 
     engine->getActivityItemList(id, first->rows[0]->sort, 6, caller);
     ASSERT_NO_FATAL_FAILURE(runUntilHeard(2));
@@ -43,7 +43,7 @@ TEST_F(ShopActivityEngineTest, ActivityPagesPageByTheLastRowsSort) {
     ASSERT_TRUE(rest);
     EXPECT_EQ(rest->hasMore, 0);
     ASSERT_FALSE(rest->rows.empty());
-    EXPECT_EQ(rest->rows.back()->sort, activity.items.size());
+    EXPECT_EQ(static_cast<size_t>(rest->rows.back()->sort), activity.items.size());
 
     // The shop's list of activities: a position past 32 bits goes out as an unsigned number.
     const uint64_t farPosition = 5000000000ULL;
@@ -78,11 +78,11 @@ TEST_F(ShopActivityEngineTest, OddPayloadsGiveDefaults) {
     ASSERT_TRUE(page);
     EXPECT_EQ(page->title, std::nullopt);
     ASSERT_EQ(page->rows.size(), 2u);
-    EXPECT_EQ(page->rows[0]->style, page->rows[1]->style);
-    EXPECT_EQ(page->rows[0]->style->fontSize, 12);
-    EXPECT_FALSE(page->rows[0]->style->bgRowColor);
-    EXPECT_EQ(page->rows[0]->sort, UINT64_MAX);
-    EXPECT_EQ(page->rows[1]->sort, 0u);  // no cells
+    EXPECT_EQ(page->rows[0]->bannerStyle, page->rows[1]->bannerStyle);
+    EXPECT_EQ(page->rows[0]->bannerStyle->fontSize, 12);
+    EXPECT_FALSE(page->rows[0]->bannerStyle->rowColor);
+    EXPECT_EQ(page->rows[0]->sort, INT32_MAX);
+    EXPECT_EQ(page->rows[1]->sort, 0);  // no cells
 
     // No "rows", "hasMore" an integer other than 1; list elements of the wrong kind skipped.
     script("activity.getActivityItemList", {{"hasMore", 2}});

@@ -1,0 +1,126 @@
+// The app server's home-page apis: the international brands ("oss.intlBrands"), the
+// supermarket entrance switch ("oss.queryShoppoStore"), the in-app advertisements of a slot
+// ("oss.ad") and the channel grid's configuration ("oss.config"). Answers are drawn from the
+// shared sample catalogue; ad windows count from base::Clock (virtual in tests). Nothing here
+// changes, so no state or lock is kept.
+#include <cstdint>
+#include <string>
+
+#include "sandbox/AppServerApis.h"
+
+#include "base/Clock.h"
+#include "base/JsonRead.h"
+#include "sandbox/AppServerRoad.h"
+#include "sandbox/Catalogue.h"
+
+namespace sandbox {
+
+// Named, not anonymous: the sandbox builds as one unit, where anonymous helpers would meet.
+namespace home_apis {
+
+using Answer = AppServerRoad::Answer;
+using Call = AppServerRoad::Call;
+
+// The ad slot of the followed-accounts feed; the only slot with ads.
+constexpr int kFeedAdSlot = 1;
+// The configuration the channel grid asks for.
+constexpr int kChannelGridConfig = 1;
+
+Answer refusal(const std::string& message) {
+    Answer answer;
+    answer.retCod = -1;
+    answer.retMsg = message;
+    return answer;
+}
+
+bool isWholeNumber(const base::Json& value) {
+    if (value.is_number_integer()) return true;
+    if (!value.is_string()) return false;
+    const std::string text = value.get<std::string>();
+    return !text.empty() && text.size() < 10 && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+Answer intlBrands(const Call& call) {
+    Answer answer;
+    answer.data["intlBrands"] = base::Json::array();
+    for (const CatalogueBrand& brand : Catalogue::shared().brands) {
+        if (!brand.international) continue;
+        // The server names a brand "<Chinese name>/<Latin name>"; the shop id goes as text.
+        answer.data["intlBrands"].push_back({{"shopId", std::to_string(brand.shopId)},
+                                             {"brandName", brand.name + "/" + brand.englishName},
+                                             {"brandImg", call.origin + brand.logo}});
+    }
+    return answer;
+}
+
+Answer queryShoppoStore(const Call&) {
+    Answer answer;
+    answer.data["support"] = 1;
+    return answer;
+}
+
+// The ads of a slot: one per running activity (a window around now), and one that has not
+// begun yet, in milliseconds since 1970.
+Answer advertisements(const Call& call) {
+    if (!base::hasKey(call.data, "aType") || !isWholeNumber(call.data["aType"]))
+        return refusal("缺少广告类型");
+    Answer answer;
+    answer.data["ads"] = base::Json::array();
+    if (base::jsonInt(call.data, "aType") != kFeedAdSlot) return answer;
+    const int64_t now = static_cast<int64_t>(base::Clock::now());
+    for (const CatalogueActivity& activity : Catalogue::shared().activities) {
+        if (activity.period.phase() > 0) continue;
+        answer.data["ads"].push_back({{"id", activity.id},
+                                      {"type", kFeedAdSlot},
+                                      {"state", 1},
+                                      {"action", activity.action},
+                                      {"content", activity.title},
+                                      {"imgUrl", call.origin + activity.banner},
+                                      {"createDate", activity.period.start(now) * 1000},
+                                      {"expireDate", activity.period.end(now) * 1000},
+                                      {"modifyDate", activity.created * 1000}});
+    }
+    return answer;
+}
+
+// The channel grid: a style-1 cell per channel, and a style-2 cell for the first channel
+// group's activities.
+Answer channelConfig(const Call& call) {
+    if (!base::hasKey(call.data, "id") || base::jsonInt(call.data, "id") != kChannelGridConfig)
+        return refusal("配置不存在");
+    const Catalogue& catalogue = Catalogue::shared();
+    Answer answer;
+    answer.data["elements"] = base::Json::array();
+    int32_t cellId = 203001;
+    for (const CatalogueChannel& channel : catalogue.channels)
+        answer.data["elements"].push_back(
+            {{"cellId", cellId++},
+             {"style", 1},
+             {"icon", call.origin + channel.picture},
+             {"bgImg", ""},
+             {"caption", channel.name},
+             {"action", "internal:url=darev://zidevezazuz/page/channel?id=" + std::to_string(channel.id)}});
+    if (!catalogue.activities.empty()) {
+        const CatalogueActivity& activity = catalogue.activities.front();
+        answer.data["elements"].push_back({{"cellId", cellId++},
+                                           {"style", 2},
+                                           {"icon", call.origin + activity.banner},
+                                           {"bgImg", call.origin + activity.banner},
+                                           {"caption", activity.title},
+                                           {"memo1", "限时活动"},
+                                           {"memo2", std::to_string(activity.items.size()) + "件商品"},
+                                           {"action", activity.action}});
+    }
+    return answer;
+}
+
+}  // namespace home_apis
+
+void installHomeApis(AppServerRoad& road) {
+    road.setHandler("oss.intlBrands", &home_apis::intlBrands);
+    road.setHandler("oss.queryShoppoStore", &home_apis::queryShoppoStore);
+    road.setHandler("oss.ad", &home_apis::advertisements);
+    road.setHandler("oss.config", &home_apis::channelConfig);
+}
+
+}  // namespace sandbox
