@@ -175,8 +175,10 @@ void AssistLayer::zozeServerTimeSuccess(ZOZEGetServerTimeRequest& request) {
         zozeServerTimeFailed(request);
         return;
     }
-    const std::optional<int> toGala = NSDateEX::numberOfDayToGalaDay(*t);
-    if (toGala && *toGala < 0 && beatTimer) {
+    // The beat ends once the configured sale day has passed; without one it keeps going.
+    const std::optional<base::Date> gala = NSDateEX::configuredGalaDay();
+    if (gala && base::daysBetween(base::Date(static_cast<double>(*t)), *gala, NSDateEX::chinaTime()) < 0 &&
+        beatTimer) {
         beatTimer->invalidate();
         beatTimer.reset();
     }

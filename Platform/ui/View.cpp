@@ -403,4 +403,16 @@ bool View::endEditing(bool force) {
     return resigned;
 }
 
+namespace {
+View::BackingLayerFactory gDefaultBackingLayerFactory = nullptr;
+}  // namespace
+
+std::shared_ptr<Layer> View::makeBackingLayer() const {
+    return gDefaultBackingLayerFactory ? gDefaultBackingLayerFactory() : Layer::create();
+}
+
+void View::setDefaultBackingLayerFactory(BackingLayerFactory factory) {
+    gDefaultBackingLayerFactory = factory;
+}
+
 }  // namespace ui

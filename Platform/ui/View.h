@@ -205,8 +205,17 @@ public:
 
 protected:
     View() = default;
-    // The layer class of the view; a plain layer by default.
-    virtual std::shared_ptr<Layer> makeBackingLayer() const { return Layer::create(); }
+    // The layer class of the view: the process-wide default layer (a plain layer unless one
+    // was installed with setDefaultBackingLayerFactory).
+    virtual std::shared_ptr<Layer> makeBackingLayer() const;
+
+public:
+    // The layer class of every view whose class does not choose its own, for views made
+    // afterwards. Main thread, before views are made; null goes back to plain layers.
+    using BackingLayerFactory = std::shared_ptr<Layer> (*)();
+    static void setDefaultBackingLayerFactory(BackingLayerFactory factory);
+
+protected:
 
     // LayerDelegate.
     bool drawLayer(Layer& layer, GraphicsContext& context) override;

@@ -1,0 +1,252 @@
+// The calendar's moves between months and weeks and between its two modes, each animated for
+// 0.3 s with pictures of the grid taken before and after the change.
+#include <algorithm>
+
+#include "UI/Kit/NSDateEX.h"
+#include "UI/Kit/ZDCalendarView.h"
+#include "base/Calendar.h"
+#include "ui/GraphicsContext.h"
+#include "ui/ImageView.h"
+#include "ui/Screen.h"
+
+std::shared_ptr<ui::Image> ZDCalendarView::drawCurrentState() {
+    auto context = ui::GraphicsContext::imageContext({kWidth, numRows() * kRowHeight + 1},
+                                                     ui::Opacity::Transparent,
+                                                     ui::Screen::mainScreen()->scale());
+    context->translate(0, -kHeaderHeight);
+    layer()->renderInContext(*context);
+    return context->makeImage();
+}
+
+void ZDCalendarView::finishAnimation(const std::string& name) {
+    isAnimating_ = false;
+    if (auto d = delegate.lock())
+        d->calendarViewAnimationDidStopFor(*this, name);
+}
+
+std::shared_ptr<ui::View> ZDCalendarView::makeContainer(double previousHeight) {
+    auto container =
+        ui::View::create({0, kHeaderHeight, kWidth, std::max(previousHeight, calendarHeight()) - kHeaderHeight});
+    container->setClipsToBounds(true);
+    addSubview(container);
+    return container;
+}
+
+void ZDCalendarView::showNextMonth() {
+    stepMonth(1);
+}
+
+void ZDCalendarView::showPreviousMonth() {
+    stepMonth(-1);
+}
+
+void ZDCalendarView::stepMonth(int months) {
+    if (isAnimating_ || viewMode_ != 0)
+        return;
+    isAnimating_ = true;
+    setNeedsDisplay();
+    const double before = calendarHeight();
+    auto pictureA = drawCurrentState();
+    currentMonth_ = NSDateEX::offsetMonth(currentMonth_, months);
+    setNeedsDisplay();
+    auto pictureB = drawCurrentState();
+    auto container = makeContainer(before);
+    animationView_A_ = ui::ImageView::withImage(pictureA);
+    animationView_B_ = ui::ImageView::withImage(pictureB);
+    container->addSubview(animationView_A_);
+    container->addSubview(animationView_B_);
+    const double widthA = animationView_A_->frame().width(), widthB = animationView_B_->frame().width();
+    ui::Rect b = animationView_B_->frame();
+    b.origin = {months > 0 ? container->frame().width() : -widthB, 0};
+    animationView_B_->setFrame(b);
+    auto self = std::static_pointer_cast<ZDCalendarView>(sharedFromThis());
+    std::weak_ptr<ZDCalendarView> weak = self;
+    ui::View::animateWithDuration(
+        kAnimationDuration,
+        [self, months, widthA] {
+            self->updateSize(true);
+            ui::Rect nb = self->animationView_B_->frame();
+            nb.origin.x = 0;
+            self->animationView_B_->setFrame(nb);
+            ui::Rect na = self->animationView_A_->frame();
+            na.origin.x = months > 0 ? -widthA : widthA;
+            self->animationView_A_->setFrame(na);
+        },
+        [weak, container, months](bool) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->animationView_A_->removeFromSuperview();
+            self->animationView_B_->removeFromSuperview();
+            self->animationView_A_.reset();
+            self->animationView_B_.reset();
+            container->removeFromSuperview();
+            self->finishAnimation(months > 0 ? "showNextMonth" : "showPreviousMonth");
+        });
+}
+
+void ZDCalendarView::showNextWeek() {
+    if (isAnimating_ || viewMode_ != 1)
+        return;
+    isAnimating_ = true;
+    auto oldWeek = ui::ImageView::withImage(drawCurrentState());
+    oldWeek->setFrame({0, kHeaderHeight, oldWeek->frame().width(), oldWeek->frame().height()});
+    currentMonth_ = NSDateEX::offsetDay(currentMonth_, 7);
+    setNeedsDisplay();
+    auto newWeek = drawCurrentState();
+    addSubview(oldWeek);
+    animationView_A_ = ui::ImageView::withImage(newWeek);
+    const ui::Size size = animationView_A_->frame().size;
+    animationView_A_->setFrame({frame().width(), kHeaderHeight, size.width, size.height});
+    addSubview(animationView_A_);
+    auto self = std::static_pointer_cast<ZDCalendarView>(sharedFromThis());
+    std::weak_ptr<ZDCalendarView> weak = self;
+    ui::View::animateWithDuration(
+        kAnimationDuration,
+        [self] {
+            ui::Rect a = self->animationView_A_->frame();
+            a.origin.x = 0;
+            self->animationView_A_->setFrame(a);
+        },
+        [weak, oldWeek](bool) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->animationView_A_->removeFromSuperview();
+            self->animationView_A_.reset();
+            oldWeek->removeFromSuperview();
+            self->finishAnimation("showNextWeek");
+        });
+}
+
+void ZDCalendarView::showPreviousWeek() {
+    if (isAnimating_ || viewMode_ != 1)
+        return;
+    isAnimating_ = true;
+    auto oldWeek = drawCurrentState();
+    currentMonth_ = NSDateEX::offsetDay(currentMonth_, -7);
+    setNeedsDisplay();
+    animationView_A_ = ui::ImageView::withImage(oldWeek);
+    const ui::Size size = animationView_A_->frame().size;
+    animationView_A_->setFrame({0, kHeaderHeight, size.width, size.height});
+    addSubview(animationView_A_);
+    auto self = std::static_pointer_cast<ZDCalendarView>(sharedFromThis());
+    std::weak_ptr<ZDCalendarView> weak = self;
+    ui::View::animateWithDuration(
+        kAnimationDuration,
+        [self] {
+            ui::Rect a = self->animationView_A_->frame();
+            a.origin.x = self->frame().width();
+            self->animationView_A_->setFrame(a);
+        },
+        [weak](bool) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->animationView_A_->removeFromSuperview();
+            self->animationView_A_.reset();
+            self->finishAnimation("showPreviousWeek");
+        });
+}
+
+void ZDCalendarView::switchToWeekMode(std::optional<base::Date> date) {
+    if (isAnimating_)
+        return;
+    const base::Date day = base::startOfDay(date.value_or(base::Date::now()));
+    if (viewMode_ == 1) {
+        currentMonth_ = day;
+        setNeedsDisplay();
+        return;
+    }
+    isAnimating_ = true;
+    const double before = calendarHeight();
+    setNeedsDisplay();
+    auto picture = drawCurrentState();
+    viewMode_ = 1;
+    currentMonth_ = day;
+    setNeedsDisplay();
+    auto container = makeContainer(before);
+    animationView_A_ = ui::ImageView::withImage(picture);
+    container->addSubview(animationView_A_);
+    auto self = std::static_pointer_cast<ZDCalendarView>(sharedFromThis());
+    std::weak_ptr<ZDCalendarView> weak = self;
+    ui::View::animateWithDuration(
+        kAnimationDuration,
+        [self, container] {
+            self->updateSize(true);
+            ui::Rect a = self->animationView_A_->frame();
+            a.origin.y = 40 - a.height();
+            self->animationView_A_->setFrame(a);
+            container->setAlpha(0);
+        },
+        [weak, container](bool) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->animationView_A_->removeFromSuperview();
+            self->animationView_A_.reset();
+            container->removeFromSuperview();
+            self->finishAnimation("switchToWeekMode");
+        });
+}
+
+void ZDCalendarView::switchToNormalMode() {
+    if (isAnimating_ || viewMode_ != 1)
+        return;
+    isAnimating_ = true;
+    setNeedsDisplay();
+    auto picture = drawCurrentState();
+    viewMode_ = 0;
+    setNeedsDisplay();
+    animationView_A_ = ui::ImageView::withImage(picture);
+    const ui::Size size = animationView_A_->frame().size;
+    animationView_A_->setFrame({0, kHeaderHeight, size.width, size.height});
+    addSubview(animationView_A_);
+    auto self = std::static_pointer_cast<ZDCalendarView>(sharedFromThis());
+    std::weak_ptr<ZDCalendarView> weak = self;
+    ui::View::animateWithDuration(
+        kAnimationDuration,
+        [self] {
+            self->updateSize(true);
+            self->animationView_A_->setAlpha(0);
+        },
+        [weak](bool) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->animationView_A_->removeFromSuperview();
+            self->animationView_A_.reset();
+            self->finishAnimation("switchToNormalMode");
+        });
+}
+
+void ZDCalendarView::gotoDate(base::Date date) {
+    if (isAnimating_)
+        return;
+    if (viewMode_ == 1) {
+        switchToWeekMode(date);
+        return;
+    }
+    currentMonth_ = base::startOfDay(date);
+    isAnimating_ = true;
+    auto self = std::static_pointer_cast<ZDCalendarView>(sharedFromThis());
+    std::weak_ptr<ZDCalendarView> weak = self;
+    ui::View::animateWithDuration(
+        kAnimationDuration, [self] { self->updateSize(true); },
+        [weak](bool) {
+            if (auto self = weak.lock())
+                self->finishAnimation("gotoDate");
+        });
+}
+
+void ZDCalendarView::showToday() {
+    gotoDate(base::Date::now());
+}
+
+void ZDCalendarView::swipeLeft(ui::GestureRecognizer&) {
+    viewMode_ == 1 ? showNextWeek() : showNextMonth();
+}
+
+void ZDCalendarView::swipeRight(ui::GestureRecognizer&) {
+    viewMode_ == 1 ? showPreviousWeek() : showPreviousMonth();
+}
