@@ -3,9 +3,13 @@
 #include "SDK/Gateway/KVLoginEngine.h"
 #include "SDK/Gateway/VADODAutoLoginCoordinator.h"
 #include "UI/Chat/ZividorLogic.h"
+#include "UI/Detail/DetailController.h"
+#include "UI/MyCenter/CountNotification.h"
+#include "UI/Web/ZDWebViewController.h"
 #include "UI/Kit/ZDTipsManager.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
+#include "ui/NavigationController.h"
 
 std::shared_ptr<LogicLayer> LogicLayer::sharedInstance() {
     // Never destroyed: a box still up at exit must not outlive what it talks to.
@@ -23,6 +27,7 @@ LogicLayer::~LogicLayer() {
 
 void LogicLayer::init() {
     pnLogic = std::make_shared<ZividorLogic>();
+    countNotification = CountNotification::create();
     base::NotificationCenter::defaultCenter().addObserver(
         shared_from_this(), kVADODNetworkSDKAutoLoginIsFail, nullptr,
         base::bindWeak(weak_from_this(), [](LogicLayer& self, const base::Notification& notification) {
@@ -54,4 +59,23 @@ void LogicLayer::forget(ZDPortableLogin& box) {
     // The box keeps itself alive until its callback has returned.
     if (loginBox_.get() == &box)
         loginBox_.reset();
+}
+
+void LogicLayer::jumpToDetail(const std::string& itemId, const std::shared_ptr<ui::NavigationController>& navigation) {
+    if (!navigation)
+        return;
+    auto detail = DetailController::create();
+    detail->setItemID(itemId);
+    navigation->pushViewController(detail, true);
+}
+
+void LogicLayer::jumpToWebView(const std::string&, const std::string&, const std::string&, const std::string& url,
+                               const std::shared_ptr<ui::NavigationController>& navigation) {
+    if (navigation)
+        navigation->pushViewController(ZDWebViewController::initWithSecurityUrl(url, false), true);
+}
+
+void LogicLayer::jumpToGiftView(const std::shared_ptr<ui::NavigationController>& navigation, const std::string& url) {
+    if (navigation)
+        navigation->pushViewController(ZDWebViewController::initWithSecurityUrl(url, true), true);
 }

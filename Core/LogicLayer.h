@@ -1,5 +1,6 @@
-// The shell's logic layer: it owns the messenger bridge (pnLogic) and raises the relogin box
-// when the gateway client's automatic login has failed.
+// The shell's logic layer: it owns the messenger bridge (pnLogic) and the badge-count service
+// (countNotification), raises the relogin box when the gateway client's automatic login has
+// failed, and opens the item and web pages that pushes name.
 //
 // Contract:
 // - Main thread only. One instance for the process (sharedInstance, the application
@@ -11,6 +12,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "UI/Login/ZDPortableLogin.h"
 
@@ -18,7 +20,11 @@ namespace base {
 struct Notification;
 }
 
+class CountNotification;
 class ZividorLogic;
+namespace ui {
+class NavigationController;
+}
 
 class LogicLayer final : public ZDPortableLoginDelegate,
                          public std::enable_shared_from_this<LogicLayer> {
@@ -34,8 +40,18 @@ public:
     // The relogin box while it is showing; null otherwise.
     const std::shared_ptr<ZDPortableLogin>& reloginBox() const { return loginBox_; }
 
+    // Push the page, animated, on `navigation` (nothing without one): the item's detail page;
+    // a web page the app server approves first (the id, title and description are not used);
+    // the same with the my-gifts button.
+    static void jumpToDetail(const std::string& itemId, const std::shared_ptr<ui::NavigationController>& navigation);
+    static void jumpToWebView(const std::string& id, const std::string& title, const std::string& desc,
+                              const std::string& url, const std::shared_ptr<ui::NavigationController>& navigation);
+    static void jumpToGiftView(const std::shared_ptr<ui::NavigationController>& navigation, const std::string& url);
+
     // The messenger bridge.
     std::shared_ptr<ZividorLogic> pnLogic;
+    // The badge-count service the tab bar and the account pages read.
+    std::shared_ptr<CountNotification> countNotification;
 
     static constexpr double kTipsMuteSeconds = 3;
 

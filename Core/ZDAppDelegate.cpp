@@ -3,26 +3,32 @@
 #include <cstdlib>
 #include <optional>
 
+#include "Assist/NSStringEX.h"
 #include "Assist/NSURLEX.h"
 #include "Assist/ZDURLCache.h"
 #include "Core/AssistLayer.h"
 #include "Core/LogicLayer.h"
 #include "Core/OpenSchemeServices.h"
+#include "Core/ActionEngine.h"
 #include "Core/ThemeLib.h"
+#include "Core/UILayer.h"
 #include "Core/ZDContext.h"
 #include "Core/ZDVedoruProjectConfiguration.h"
 #include "Logic/Engine/ZDLogicEngine.h"
 #include "SDK/Analytics/UT.h"
 #include "UI/Chat/ZividorLogic.h"
+#include "UI/Feed/PersonalCenterViewController.h"
 #include "UI/MyCenter/MyDarevCacheMgr.h"
 #include "base/AppSettings.h"
 #include "base/Bundle.h"
 #include "base/JsonRead.h"
 #include "base/NotificationCenter.h"
+#include "base/StringUtil.h"
 #include "base/UserDefaults.h"
 #include "share/WXApi.h"
 #include "share/WeiboSDK.h"
 #include "ui/NavigationController.h"
+#include "ui/StatusBar.h"
 #include "ui/TabBarController.h"
 #include "ui/ViewController.h"
 #include "ui/WebView.h"
@@ -116,6 +122,16 @@ bool ZDAppDelegate::didFinishLaunching(const base::Json& launchOptions) {
     objThemeLib->LoadThemeLib(0);
     objLogicLayer = LogicLayer::sharedInstance();
 
+    objUILayer = UILayer::create(objAssistLayer, objThemeLib);
+    objUILayer->actionStr = pendingAction.value_or(std::string());
+    auto engine = ActionEngine::sharedInstance();
+    engine->currentNavigationController = [weak = std::weak_ptr<UILayer>(objUILayer)] {
+        auto layer = weak.lock();
+        return layer ? layer->currentNavigation() : nullptr;
+    };
+    ui::StatusBar::setStyle(ui::StatusBarStyle::LightContent);
+    objUILayer->showMainWindow();
+
     base::NotificationCenter::defaultCenter().addObserver(
         shared_from_this(), ui::kApplicationDidReceiveMemoryWarningNotification, nullptr,
         base::bindWeak(weak_from_this(), [](ZDAppDelegate& self, const base::Notification&) {
@@ -164,7 +180,11 @@ void ZDAppDelegate::didEnterBackground() {
     }
 }
 
-void ZDAppDelegate::willEnterForeground() { base::Application::shared()->applicationIconBadgeNumber = 0; }
+void ZDAppDelegate::willEnterForeground() {
+    base::Application::shared()->applicationIconBadgeNumber = 0;
+    if (objUILayer && objUILayer->personalCenterCtrl)
+        objUILayer->personalCenterCtrl->checkFeedsForUpdate();
+}
 
 void ZDAppDelegate::didBecomeActive() {
     if (objLogicLayer && objLogicLayer->pnLogic) objLogicLayer->pnLogic->zividorAutoLogin();
@@ -177,7 +197,54 @@ void ZDAppDelegate::willTerminate() {
 
 bool ZDAppDelegate::openURL(const std::string& url, const std::string& /*sourceApplication*/,
                             const base::Json& /*annotation*/) {
-    if (net::splitUrl(url).host == kActionHost) return false;
+    if (objUILayer && objUILayer->inGuideProcess()) return false;
+    return parseURL(url);
+}
+
+bool ZDAppDelegate::parseURL(const std::string& url) {
+    if (net::splitUrl(url).scheme == kClientScheme) return parseWexinOrDarevURL(url);
+    return false;
+}
+
+bool ZDAppDelegate::parseWexinOrDarevURL(const std::string& url) {
+    const std::string query = net::splitUrl(url).query;
+    if (query.starts_with("shareID=")) {
+        for (const std::string& part : base::split(query, "&")) {
+            const auto pair = base::split(part, "=");
+            if (pair.empty() || pair[0] != "shareID") continue;
+            const std::string id = pair.size() > 1 ? NSStringEX::originalURLString(pair[1]).value_or(std::string()) : std::string();
+            const std::string action = "item:id=" + id;
+            const std::string inner = "{\"action\":\"" + action + "\", \"appScheme\":\"weixin\"}";
+            return parseDarevURL(std::string(kClientScheme) + "://" + kActionHost + "/?" + NSStringEX::escapedURLString(inner));
+        }
+        return false;
+    }
+    if (query.empty()) return false;
+    return parseDarevURL(url);
+}
+
+bool ZDAppDelegate::parseDarevURL(const std::string& url) {
+    const net::UrlParts parts = net::splitUrl(url);
+    if (parts.host == kActionHost) {
+        const std::string prefix = parts.scheme + "://" + parts.host + "/?";
+        if (url.size() < prefix.size() || !objUILayer) return false;
+        const std::string rest = url.substr(prefix.size());
+        if (rest.starts_with("action=")) {
+            objUILayer->handleScheme(std::nullopt, rest.substr(7));
+            return true;
+        }
+        base::Json request = base::Json::parse(rest, nullptr, false);
+        if (!request.is_object()) request = base::Json::parse(NSStringEX::originalURLString(rest).value_or(std::string()), nullptr, false);
+        if (!request.is_object()) return false;
+        const auto action = request.find("action");
+        if (action == request.end() || !action->is_string()) return false;
+        const auto scheme = request.find("appScheme");
+        objUILayer->handleScheme(scheme != request.end() && scheme->is_string()
+                                     ? std::optional<std::string>(scheme->get<std::string>())
+                                     : std::nullopt,
+                                 action->get<std::string>());
+        return true;
+    }
     if (ZAPI::isLoggedIn()) return false;
     const auto params = NSURLEX::queryParams(url);
     if (!params) return false;
@@ -188,6 +255,24 @@ bool ZDAppDelegate::openURL(const std::string& url, const std::string& /*sourceA
     if (!takeVureroSsoState(textParam(*params, "state"))) return false;
     autoLoginWithVureroId(appId, authCode);
     return true;
+}
+
+void ZDAppDelegate::didReceiveRemoteNotification(const base::Json& userInfo) {
+    auto app = base::Application::shared();
+    app->applicationIconBadgeNumber = 1;
+    app->applicationIconBadgeNumber = 0;
+    app->cancelAllLocalNotifications();
+    if (!objUILayer || objUILayer->inGuideProcess()) return;
+    const std::string action = base::jsonString(userInfo, "action");
+    UT::pushDisplay(action);
+    if (app->applicationState() == base::ApplicationState::Active) return;
+    objUILayer->actionStr = action;
+    objUILayer->actionBizType = UILayer::Push;
+    objUILayer->handleActionString();
+}
+
+void ZDAppDelegate::didRegisterForRemoteNotifications(const base::Data& deviceToken) {
+    if (objUILayer) objUILayer->checkTokenUploadLogic(deviceToken);
 }
 
 std::string ZDAppDelegate::beginVureroSso() {

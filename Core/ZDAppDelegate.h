@@ -44,6 +44,7 @@ class ZDAppDelegate : public base::ApplicationDelegate,
                       public VADODServerDelegate,
                       public std::enable_shared_from_this<ZDAppDelegate> {
 public:
+    static constexpr char kClientScheme[] = "darev";
     static constexpr char kActionHost[] = "zidevezazuz";
     static constexpr double kVureroSsoStateLifetime = 300;
 
@@ -77,9 +78,26 @@ public:
     // True while a page opened at WeChat's request is on screen.
     bool ssocCall = false;
 
-    // Answers true when the URL was a single-sign-on hand-over that started an exchange.
+    // Another app opened one of the client's URLs; ignored while the first-run guide runs.
+    // Answers whether it opened something (an action or a single-sign-on exchange).
     bool openURL(const std::string& url, const std::string& sourceApplication,
                  const base::Json& annotation) override;
+    // By scheme: the client's own ("darev") goes to parseWexinOrDarevURL; others are ignored.
+    bool parseURL(const std::string& url);
+    // A "shareID=" query opens that item as WeChat's request; any other query goes to
+    // parseDarevURL.
+    bool parseWexinOrDarevURL(const std::string& url);
+    // The action host ("zidevezazuz"): after "darev://zidevezazuz/?" either "action=" and an
+    // action string, or a JSON object (plain or percent-escaped) with "action" and
+    // "appScheme"; the UI layer opens it as an outside caller's. Any other host: the
+    // single-sign-on hand-over (see above).
+    bool parseDarevURL(const std::string& url);
+
+    // A push: the badge is cleared and local notifications cancelled; its "action" is reported
+    // and, when the shopper opened the push (the app was not active), opened by the UI layer.
+    void didReceiveRemoteNotification(const base::Json& userInfo) override;
+    // The device token goes to the UI layer's delayed upload.
+    void didRegisterForRemoteNotifications(const base::Data& deviceToken) override;
 
     // Starts a sign-on: a fresh random state value that one hand-over URL must carry; empty
     // when it could not be kept.

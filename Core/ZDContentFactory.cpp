@@ -88,7 +88,7 @@ std::shared_ptr<ZDPageConfig> ZDContentFactory::pageConfigFor(const std::string&
 std::shared_ptr<ZDPageObject> ZDContentFactory::getPageInstanceWithConfig(const ZDPageConfig& config) const {
     if (!config.isSingleton)
         return ZDPageClass::create(config.className);
-    for (const auto& screen : singletonPages_) {
+    for (const auto& screen : singletonPages()) {
         if (!ZDPageClass::isInstance(*screen, config.className))
             continue;
         if (const base::ClassInfo* info = ZDPageClass::classNamed(config.className))
@@ -100,8 +100,21 @@ std::shared_ptr<ZDPageObject> ZDContentFactory::getPageInstanceWithConfig(const 
 }
 
 void ZDContentFactory::addSingletonPage(const std::shared_ptr<ui::ViewController>& screen) {
-    if (screen && std::find(singletonPages_.begin(), singletonPages_.end(), screen) == singletonPages_.end())
-        singletonPages_.push_back(screen);
+    if (!screen)
+        return;
+    std::erase_if(singletonPages_, [](const auto& page) { return page.expired(); });
+    for (const auto& page : singletonPages_)
+        if (page.lock() == screen)
+            return;
+    singletonPages_.push_back(screen);
+}
+
+std::vector<std::shared_ptr<ui::ViewController>> ZDContentFactory::singletonPages() const {
+    std::vector<std::shared_ptr<ui::ViewController>> pages;
+    for (const auto& page : singletonPages_)
+        if (auto screen = page.lock())
+            pages.push_back(std::move(screen));
+    return pages;
 }
 
 std::shared_ptr<ZDPageObject> ZDContentFactory::createInstanceWith(const std::string& name) const {

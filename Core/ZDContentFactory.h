@@ -32,18 +32,20 @@ public:
     // A singleton entry: the first registered long-lived screen of the entry's class (or a
     // subclass); any other entry: a new screen of the class. Null when there is none.
     std::shared_ptr<ZDPageObject> getPageInstanceWithConfig(const ZDPageConfig& config) const;
-    // Registers a long-lived screen once.
+    // Registers a long-lived screen once. It is held weakly: its owner (the UI layer) keeps it,
+    // and a screen that has gone is forgotten.
     void addSingletonPage(const std::shared_ptr<ui::ViewController>& screen);
     // A new screen of the page's class; null for an unknown name or class.
     std::shared_ptr<ZDPageObject> createInstanceWith(const std::string& name) const;
     static int32_t typeFromString(const std::string& text);
 
     const std::map<std::string, std::shared_ptr<ZDPageConfig>>& contentMap() const { return contentMap_; }
-    const std::vector<std::shared_ptr<ui::ViewController>>& singletonPages() const { return singletonPages_; }
+    // The registered long-lived screens still alive, in registration order.
+    std::vector<std::shared_ptr<ui::ViewController>> singletonPages() const;
 
 private:
     std::map<std::string, std::shared_ptr<ZDPageConfig>> contentMap_;
-    std::vector<std::shared_ptr<ui::ViewController>> singletonPages_;
+    std::vector<std::weak_ptr<ui::ViewController>> singletonPages_;
 };
 
 // Enters the app's page screen classes in the class registry (ZDContentFactoryPages.cpp).

@@ -104,7 +104,22 @@ std::shared_ptr<Window> Window::windowAtScreenPoint(Point p) {
     return best;
 }
 
+namespace {
+int gIgnoringInteractionEvents = 0;  // main thread only
+}  // namespace
+
+void Window::beginIgnoringInteractionEvents() { ++gIgnoringInteractionEvents; }
+
+void Window::endIgnoringInteractionEvents() {
+    if (gIgnoringInteractionEvents > 0)
+        --gIgnoringInteractionEvents;
+}
+
+bool Window::isIgnoringInteractionEvents() { return gIgnoringInteractionEvents > 0; }
+
 void Window::sendEvent(Event& event) {
+    if (isIgnoringInteractionEvents())
+        return;
     auto self = std::static_pointer_cast<Window>(shared_from_this());
     // A touch that a view is still being told about.
     auto isLiveForView = [](const Touch& touch) {

@@ -41,6 +41,11 @@ public:
     bool isKeyWindow() const;
     // The key window of the process; null when there is none (or it has gone).
     static std::shared_ptr<Window> keyWindow();
+    // The application-wide switch that makes every window drop the touch events it is sent;
+    // calls nest, and touches come through again when every begin has had its end.
+    static void beginIgnoringInteractionEvents();
+    static void endIgnoringInteractionEvents();
+    static bool isIgnoringInteractionEvents();
     // The living windows, lowest level first (windows of one level in the order made).
     static std::vector<std::shared_ptr<Window>> windows();
     // The topmost visible window whose frame holds a point of the screen.

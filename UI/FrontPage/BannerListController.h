@@ -23,6 +23,9 @@ public:
     std::string className() const override { return "BannerListController"; }
 
     std::string activityId;
+    // Set when the page opens from outside (a push, a splash picture): no pulling to the
+    // neighbouring activities.
+    bool notNeededRefresh = false;
 
     void viewDidLoad() override;
     const std::shared_ptr<ui::Label>& activityLabel() const { return activityLabel_; }

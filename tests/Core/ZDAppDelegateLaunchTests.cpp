@@ -6,17 +6,20 @@
 
 #include <gtest/gtest.h>
 
-#include "../SDK/Gateway/GatewaySandbox.h"
 #include "Core/AssistLayer.h"
 #include "Core/LogicLayer.h"
 #include "Core/OpenSchemeServices.h"
 #include "Core/ThemeLib.h"
+#include "Core/UILayer.h"
 #include "Core/ZDAppDelegate.h"
 #include "Core/ZDConfig.h"
 #include "Core/ZDContext.h"
+#include "Core/ZDNavigationController.h"
 #include "Core/ZDVedoruProjectConfiguration.h"
 #include "Logic/Engine/ZDLogicEngine.h"
+#include "SDK/Gateway/GatewaySandbox.h"
 #include "UI/Chat/ZividorLogic.h"
+#include "UI/Detail/DetailController.h"
 #include "UI/MyCenter/MyDarevCacheMgr.h"
 #include "base/AppSettings.h"
 #include "base/Application.h"
@@ -107,7 +110,17 @@ TEST_F(LaunchTest, LaunchBuildsTheShellInOrder) {
     ASSERT_TRUE(delegate->objThemeLib);
     EXPECT_EQ(delegate->objThemeLib->imgNavBackBtnNormal, "darev_btn_nav_back_nor");
     EXPECT_EQ(delegate->objLogicLayer, LogicLayer::sharedInstance());
-    EXPECT_FALSE(delegate->objUILayer);
+
+    // The main window shows the tabs, and the launch push's action opened on the first one.
+    ASSERT_TRUE(delegate->objUILayer);
+    auto ui = delegate->objUILayer;
+    EXPECT_EQ(ui->window->rootViewController(), ui->mainTabCtrl);
+    EXPECT_EQ(ui::Window::keyWindow(), ui->window);
+    ASSERT_TRUE(ui->homeNavCtrl);
+    auto detail = std::dynamic_pointer_cast<DetailController>(ui->homeNavCtrl->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->itemID(), "7");
+    EXPECT_EQ(ui->actionStr, "");
 
     // The assist layer's first beat reached the sandbox with the host's key and was answered.
     ASSERT_TRUE(env.runUntil([&] { return !sandbox.road().calls("zoze.common.getTimestamp").empty(); }));
