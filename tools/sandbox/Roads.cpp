@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include "sandbox/AdRoad.h"
 #include "sandbox/AnalyticsCollectorRoad.h"
 #include "sandbox/AppServerApis.h"
 #include "sandbox/AppServerRoad.h"
@@ -37,6 +38,9 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     roads.push_back(std::make_unique<OpenPlatformRoad>(dataFolder));
     roads.push_back(std::make_unique<AnalyticsCollectorRoad>(dataFolder));
     roads.push_back(std::make_unique<CashierRoad>(dataFolder));
+    auto ads = std::make_unique<AdRoad>();
+    installAdApis(*sessions, *ads);
+    roads.push_back(std::move(ads));
     return roads;
 }
 

@@ -50,7 +50,8 @@ TEST_F(SandboxTest, ServesOnLoopbackAndReportsItsRoads) {
                                               "appserver " + server_->baseURL() + "/as/",
                                               "openplatform " + server_->baseURL() + "/top/",
                                               "analytics " + server_->baseURL() + "/ut/",
-                                              "cashier " + server_->baseURL() + "/cashier/"}));
+                                              "cashier " + server_->baseURL() + "/cashier/",
+                                              "ads " + server_->baseURL() + "/ad/"}));
 
     auto health = get("/health");
     ASSERT_TRUE(health);
