@@ -305,6 +305,12 @@ GatewayRoad::Answer GatewayRoad::answerLocked(const Call& call, const std::strin
         }
         return {kSuccess, {{"device_id", randomHex(16)}}};
     }
+    if (auto handler = apiHandlers_.find(call.api); handler != apiHandlers_.end()) {
+        ApiAnswer answer = handler->second(call.params.contains("data") && call.params["data"].is_object()
+                                               ? call.params["data"]
+                                               : base::Json::object());
+        return {answer.code, answer.data};
+    }
     base::Json echo = call.params.contains("data") && call.params["data"].is_object()
                           ? call.params["data"]
                           : base::Json::object();
@@ -397,6 +403,11 @@ void GatewayRoad::expireAllSessions() {
 void GatewayRoad::requireSession(const std::string& api) {
     std::lock_guard<std::mutex> lock(mutex_);
     sessionAPIs_.insert(api);
+}
+
+void GatewayRoad::handleApi(const std::string& api, ApiHandler handler) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    apiHandlers_[api] = std::move(handler);
 }
 
 void GatewayRoad::script(const std::string& api, Reply reply) {

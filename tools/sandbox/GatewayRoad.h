@@ -67,6 +67,15 @@ public:
     struct Session {
         std::string sid, ecode, nick, userId;
     };
+    // What an API handler answers: the first "ret" entry and the "data" object.
+    struct ApiAnswer {
+        std::string code = "SUCCESS::调用成功";
+        base::Json data = base::Json::object();
+    };
+    // Answers one API from the call's "data" object (an empty object when none was sent).
+    // Runs after the app key, time, sign and session checks, under the road's lock: it must
+    // not call back into the road.
+    using ApiHandler = std::function<ApiAnswer(const base::Json& data)>;
 
     explicit GatewayRoad(const std::string& dataFolder);
 
@@ -93,6 +102,8 @@ public:
     void expireAllSessions();
     // Calls of this API need a live session ("sid"); without one they answer ERR_SID_INVALID.
     void requireSession(const std::string& api);
+    // Calls of `api` are answered by `handler` (one handler per API; a later one replaces it).
+    void handleApi(const std::string& api, ApiHandler handler);
     // The next call of `api` gets this reply whatever it carries (FIFO per API).
     void script(const std::string& api, Reply reply);
     // The next `count` device registrations fail with a gateway error code.
@@ -126,6 +137,7 @@ private:
     std::map<std::string, Session> sessions_;    // live ones, by sid
     std::map<std::string, std::string> ecodes_;  // ecode of every session made, live or not
     std::set<std::string> sessionAPIs_;
+    std::map<std::string, ApiHandler> apiHandlers_;
     std::map<std::string, std::deque<Reply>> scripts_;
     int failingRegistrations_ = 0;
     std::vector<Call> calls_;
