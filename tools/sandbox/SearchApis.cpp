@@ -114,8 +114,12 @@ std::vector<std::string> split(const std::string& list) {
 std::string text(const base::Json& params, const char* key) { return base::jsonString(params, key); }
 
 // A numeric parameter: its value, the fallback when absent or empty, nullopt when malformed.
+// The gateway client writes a number given as a value (not as text) as a JSON string, so
+// "\"15\"" is read as 15.
 std::optional<int64_t> number(const base::Json& params, const char* key, int64_t fallback) {
     std::string value = text(params, key);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
     if (value.empty()) return fallback;
     return wholeNumber(value);
 }
