@@ -63,13 +63,15 @@ TEST_F(SearchRequestTest, ItemSearchSendsItsKeysAndBuildsRowsAndOptions) {
     ASSERT_FALSE(result->itemList.empty());
     ASSERT_LE(result->itemList.size(), 4u);
     EXPECT_FALSE(result->catList.empty());
-    std::string lastPrice;
+    int64_t lastPrice = 0;  // "bid": cheapest first
     for (const auto& row : result->itemList) {
         ASSERT_NE(row, nullptr);
         EXPECT_NE(row->title.find("帆布"), std::string::npos);
         const sandbox::CatalogueItem* item = catalogue.item(std::stoll(row->item_id));
         ASSERT_NE(item, nullptr) << row->item_id;
         EXPECT_EQ(row->price, item->price);
+        EXPECT_GE(item->promotionPriceCents, lastPrice);
+        lastPrice = item->promotionPriceCents;
         EXPECT_EQ(row->is_cod, 1);  // the filter held
         auto display = row->convertToItemListData();
         if (!row->price_with_rate.empty()) {
