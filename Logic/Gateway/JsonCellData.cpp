@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "Assist/UIDeviceEX.h"
+#include "Assist/ZDURLCache.h"
+#include "Logic/Gateway/KVImageUtilEX.h"
 #include "base/JsonRead.h"
 
 namespace {
@@ -45,6 +48,35 @@ std::optional<ui::Color> colorFromHexText(const base::Json& value) {
     return ui::Color::hex(static_cast<uint32_t>(number) & 0xFFFFFF);
 }
 
+bool isWebURL(const std::string& text) {
+    auto startsWith = [&](std::string_view prefix) {
+        if (text.size() < prefix.size())
+            return false;
+        for (size_t k = 0; k < prefix.size(); ++k)
+            if (std::tolower(static_cast<unsigned char>(text[k])) != prefix[k])
+                return false;
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
+}
+
+// The picture URL of a node, asked from the image server at the node's pixel size: the full
+// size when the picture is already on disk under the document's URL or high-resolution
+// pictures are wanted, else two thirds of it with the URL's old size suffix replaced. Only
+// web URLs have server sizes: a package resource name (or anything else) is kept as it is,
+// and so is an empty value.
+std::string sizedImage(const std::string& url, double width, double height) {
+    if (url.empty() || !isWebURL(url))
+        return url;
+    const int w = static_cast<int>(width), h = static_cast<int>(height);
+    const double scale = UIDeviceEX::screenScale();
+    if (ZDURLCache::sharedCache()->cacheExistWithUrl(url, ZDURLCache::kCacheTypeDisk) ||
+        KVImageUtilEX::isHighResolutionMode())
+        return KVImageUtilEX::getImageUrl(url, static_cast<int>(w * scale), static_cast<int>(h * scale));
+    return KVImageUtilEX::getImageUrl(url, static_cast<int>(w * scale / 1.5),
+                                      static_cast<int>(h * scale / 1.5), /*removeExistedSuffix*/ true);
+}
+
 int horizonAlignFrom(const base::Json& value) {
     if (!value.is_string())
         return JsonCellData::AlignLeft;
@@ -75,8 +107,8 @@ std::shared_ptr<JsonCellData> JsonCellData::jsonCellFromJSONObject(const base::J
     node->top = top + base::jsonDouble(object, "top") * kHalfPoint;
     node->left = left + base::jsonDouble(object, "left") * kHalfPoint;
     node->text = base::jsonString(object, "text");
-    // Picture URLs are kept as the document gives them.
-    node->image = base::jsonString(object, "image");
+    // Sized for the node; the background picture is kept as the document gives it.
+    node->image = sizedImage(base::jsonString(object, "image"), node->width, node->height);
     node->bgImage = base::jsonString(object, "bgImage");
     node->index = base::jsonDouble(object, "id");
     node->unid = base::jsonString(object, "unid");

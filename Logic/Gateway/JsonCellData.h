@@ -13,8 +13,11 @@
 //   cell keeps the decoded pictures on the node (insImage, insBgImage).
 // - `image` is a URL, or a bare resource name of the app package. It names a local file only
 //   after setLocalImage(): a document can never make the app read a file of its choosing.
+//   A web URL read from a document is sized for the node (the image server's size suffix for
+//   its pixel size, see JsonCellData.cpp); other values are kept as they are.
 #pragma once
 
+#include <any>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +66,9 @@ public:
     double index = 0;    // the document's "id"
     std::string unid;    // carried along, not drawn
     std::string vaziri;  // affiliate value, carried along, not drawn
+
+    // An attachment of the producer's choice, carried along.
+    std::any userInfo;
 
     // Pictures decoded for drawing, kept by the drawing cell.
     std::shared_ptr<ui::Image> insImage;

@@ -5,10 +5,14 @@
 
 void KVLocalRequestEX::sendRequest() {
     const unsigned run = runId_.load();
-    base::DispatchQueue::global()->async([self = shared_from_this(), run] {
+    workQueue()->async([self = shared_from_this(), run] {
         const bool succeeded = self->process();
         base::dispatchMain([self, run, succeeded] { self->finish(run, succeeded); });
     });
+}
+
+std::shared_ptr<base::DispatchQueue> KVLocalRequestEX::workQueue() const {
+    return base::DispatchQueue::global();
 }
 
 void KVLocalRequestEX::cancel() {

@@ -6,9 +6,9 @@
 // - Create, configure and send on the main thread; make it with std::make_shared (or a
 //   subclass factory): sendRequest hands the request itself to the background work, which
 //   keeps it alive until the delegate has been told.
-// - process() runs once per send on the global background queue; it fills responseJSON
-//   (setResponseJSON) or responseError and answers true for success. The caller must not
-//   touch the request's reply while process() runs.
+// - process() runs once per send on the global background queue (or the request's own
+//   workQueue()); it fills responseJSON (setResponseJSON) or responseError and answers true
+//   for success. The caller must not touch the request's reply while process() runs.
 // - Then, on the main thread: the finish selector after true, the failed selector after
 //   false; when that selector is not set, the delegate's kvRequestSuccess / kvRequestFailed.
 //   The delegate is not owned: one that has gone is not called.
@@ -22,6 +22,7 @@
 #include <string>
 
 #include "SDK/Gateway/VADODErrorResponse.h"
+#include "base/DispatchQueue.h"
 #include "base/Json.h"
 
 class KVLocalRequestEX;
@@ -50,6 +51,9 @@ public:
     // The work of the request (background queue); true for success. The base does nothing
     // and succeeds.
     virtual bool process() { return true; }
+    // The queue process() runs on: the global queue; requests that share a store run on its
+    // serial queue instead, so their read-modify-writes never overlap.
+    virtual std::shared_ptr<base::DispatchQueue> workQueue() const;
 
     std::shared_ptr<KVLocalRequestEXDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<KVLocalRequestEXDelegate>& d) { delegate_ = d; }

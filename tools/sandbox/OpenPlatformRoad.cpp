@@ -134,6 +134,12 @@ base::Json OpenPlatformRoad::answerLocked(Call& call) {
         return fail(kInvalidSession, "Invalid session", "isv.session-missing",
                     "the method needs a session");
 
+    if (auto handler = handlers_.find(call.method); handler != handlers_.end()) {
+        MethodAnswer answer = handler->second(call.params);
+        if (answer.errorCode != 0)
+            return fail(answer.errorCode, answer.msg, answer.subCode, answer.subMsg);
+        return {{responseName(call.method), answer.result}};
+    }
     auto result = results_.find(call.method);
     if (result == results_.end())
         return fail(kInvalidMethod, "Invalid method", "isv.method-not-exists",
@@ -206,6 +212,11 @@ void OpenPlatformRoad::requireSession(const std::string& method) {
 void OpenPlatformRoad::setResult(const std::string& method, const base::Json& result) {
     std::lock_guard<std::mutex> lock(mutex_);
     results_[method] = result;
+}
+
+void OpenPlatformRoad::handleMethod(const std::string& method, MethodHandler handler) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    handlers_[method] = std::move(handler);
 }
 
 void OpenPlatformRoad::script(const std::string& method, Reply reply) {

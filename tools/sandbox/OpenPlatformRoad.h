@@ -58,6 +58,16 @@ public:
         int answeredCode = 0;    // the error code answered; 0 for a success or a script
     };
 
+    // What a method handler answers: a result, or an error (errorCode not 0) with its texts.
+    struct MethodAnswer {
+        base::Json result = base::Json::object();
+        int errorCode = 0;
+        std::string msg, subCode, subMsg;
+    };
+    // Answers one method from the call's parameters (all strings). Runs after every check,
+    // under the road's lock: it must not call back into the road.
+    using MethodHandler = std::function<MethodAnswer(const base::Json& params)>;
+
     explicit OpenPlatformRoad(const std::string& dataFolder);
 
     std::string name() const override { return "openplatform"; }
@@ -81,6 +91,8 @@ public:
 
     // The method becomes known: a call that passes the checks answers with this result.
     void setResult(const std::string& method, const base::Json& result);
+    // The method becomes known: calls that pass the checks are answered by `handler`.
+    void handleMethod(const std::string& method, MethodHandler handler);
     // The next call of `method` gets this reply whatever it carries (FIFO per method).
     void script(const std::string& method, Reply reply);
 
@@ -106,6 +118,7 @@ private:
     std::set<std::string> sessions_;
     std::set<std::string> sessionMethods_;
     std::map<std::string, base::Json> results_;
+    std::map<std::string, MethodHandler> handlers_;
     std::map<std::string, std::deque<Reply>> scripts_;
     std::vector<Call> calls_;
 };

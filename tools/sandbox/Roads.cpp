@@ -12,6 +12,7 @@
 #include "sandbox/ImageRoad.h"
 #include "sandbox/OpenPlatformRoad.h"
 #include "sandbox/RoadSupport.h"
+#include "sandbox/SearchApis.h"
 
 namespace sandbox {
 
@@ -33,9 +34,11 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installThemeApis(*appServer, *sessions);
     installBrandApis(*appServer, *sessions);
     installHomeApis(*appServer);
+    auto openPlatform = std::make_unique<OpenPlatformRoad>(dataFolder);
+    installSearchApis(*gateway, *openPlatform);
     roads.push_back(std::move(gateway));
     roads.push_back(std::move(appServer));
-    roads.push_back(std::make_unique<OpenPlatformRoad>(dataFolder));
+    roads.push_back(std::move(openPlatform));
     roads.push_back(std::make_unique<AnalyticsCollectorRoad>(dataFolder));
     roads.push_back(std::make_unique<CashierRoad>(dataFolder));
     auto ads = std::make_unique<AdRoad>();

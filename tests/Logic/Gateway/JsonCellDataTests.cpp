@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Logic/Gateway/KVImageUtilEX.h"
+#include "base/Device.h"
+
 namespace {
 
 std::shared_ptr<JsonCellData> parse(const char* text, double left = 0, double top = 0) {
@@ -39,7 +42,7 @@ TEST(JsonCellDataTest, ReadsEveryKeyInHalfPoints) {
     EXPECT_EQ(node->left, 110);
     EXPECT_EQ(node->top, 65);
     EXPECT_EQ(node->text, "帆布包");
-    EXPECT_EQ(node->image, "http://i/a.jpg");
+    EXPECT_EQ(node->image.rfind("http://i/a.jpg_", 0), 0u);  // sized: see ImagesAreAskedAtTheNodesSize
     EXPECT_EQ(node->bgImage, "/img/tote.png");
     EXPECT_EQ(node->index, 7);
     EXPECT_EQ(node->unid, "m101");
@@ -87,6 +90,42 @@ TEST(JsonCellDataTest, EdgeValues) {
     ASSERT_TRUE(textId && numberId && list);
     EXPECT_EQ(textId->index, numberId->index);
     EXPECT_EQ(list->width, 320);  // not an object: a default node
+}
+
+TEST(JsonCellDataTest, ImagesAreAskedAtTheNodesSize) {
+    struct Case {
+        const char* image;
+        int width, height;  // half-points
+        double scale;
+        bool highResolution;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // Full pixel size in high resolution: 100 x 100 points at scale 2 is 200 x 200.
+        {"http://i/a.jpg", 200, 200, 2, true, "http://i/a.jpg_200x200.jpg"},
+        {"http://i/a.jpg_60x60.jpg", 200, 200, 2, true, "http://i/a.jpg_60x60.jpg_200x200.jpg"},
+        // Otherwise two thirds, the old suffix replaced: 200 / 1.5 = 133 -> 160 wide.
+        {"http://i/a.jpg_60x60.jpg", 200, 200, 2, false, "http://i/a.jpg_160x160.jpg"},
+        {"HTTPS://i/a.jpg", 240, 240, 1, false, "HTTPS://i/a.jpg_sum.jpg"},  // 80 x 80
+        // Wider than the widest size: unchanged.
+        {"http://i/a.jpg_60x60.jpg", 1400, 100, 2, true, "http://i/a.jpg_60x60.jpg"},
+        // Package names, other values and no value have no server size.
+        {"red.png", 200, 200, 2, false, "red.png"},
+        {"/etc/a.png", 200, 200, 2, true, "/etc/a.png"},
+        {"", 200, 200, 2, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image);
+        KVImageUtilEX::setHighResolutionMode(c.highResolution);
+        base::Device::update([&](base::DeviceFacts& facts) { facts.screenScale = c.scale; });
+        auto node = JsonCellData::jsonCellFromJSONObject(
+            base::Json{{"image", c.image}, {"width", c.width}, {"height", c.height}}, 0, 0);
+        ASSERT_TRUE(node);
+        EXPECT_EQ(node->image, c.expected);
+    }
+    JsonCellData node;
+    node.userInfo = std::string("row 3");
+    EXPECT_EQ(std::any_cast<std::string>(node.userInfo), "row 3");
 }
 
 TEST(JsonCellDataTest, ChildrenAreNestedAtTheirParentsAbsoluteOrigin) {

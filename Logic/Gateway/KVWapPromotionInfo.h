@@ -1,0 +1,19 @@
+// The directional promotion of a mobile-site item: a promotion id, a policy id, an attribute
+// string ("key:value" pairs joined by ";") and a promotion price in cents.
+//
+// Contract: a plain model on the main thread, read from the reply by field name. The postage
+// and promotion-price models extend this class with their derived texts.
+#pragma once
+
+#include <string>
+
+#include "SDK/Gateway/KVModel.h"
+
+class KVWapPromotionInfo : public KVModel {
+    DAREV_OBJECT(KVWapPromotionInfo, KVModel);
+
+    std::string promId;
+    std::string policyId;
+    std::string attributes;
+    std::string promPrice;  // cents
+};
