@@ -15,6 +15,7 @@
 #include "Core/ZDContext.h"
 #include "Core/ZDVedoruProjectConfiguration.h"
 #include "Logic/Engine/ZDLogicEngine.h"
+#include "SDK/Ads/Vantel.h"
 #include "SDK/Analytics/UT.h"
 #include "UI/Chat/ZividorLogic.h"
 #include "UI/Feed/PersonalCenterViewController.h"
@@ -125,6 +126,7 @@ bool ZDAppDelegate::didFinishLaunching(const base::Json& launchOptions) {
     objUILayer = UILayer::create(objAssistLayer, objThemeLib);
     objUILayer->actionStr = pendingAction.value_or(std::string());
     auto engine = ActionEngine::sharedInstance();
+    engine->vantelInvokeEvent = &Vantel::invokeEvent;
     engine->currentNavigationController = [weak = std::weak_ptr<UILayer>(objUILayer)] {
         auto layer = weak.lock();
         return layer ? layer->currentNavigation() : nullptr;
@@ -156,6 +158,7 @@ void ZDAppDelegate::initSysConfiguration() {
 void ZDAppDelegate::applicationDidReceiveMemoryWarning() { ZDURLCache::sharedCache()->clearMemoryCache(); }
 
 void ZDAppDelegate::willResignActive() {
+    Vantel::clean();
     if (objLogicLayer && objLogicLayer->pnLogic) objLogicLayer->pnLogic->zividorDisconnect();
     base::UserDefaults::standard()->synchronize();
 }
