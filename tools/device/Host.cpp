@@ -332,11 +332,23 @@ int hostMain(int argc, char** argv, const AppFactory& app) {
     }
     setUpPhone(options.phone);
     if (!options.journey.empty()) {
+        // The app talks to a sandbox of its own, its data beside the app's.
+        sandbox::Options sandboxOptions;
+        if (!options.outDir.empty())
+            sandboxOptions.dataFolder = (std::filesystem::path(options.outDir) / "home" / "sandbox").string();
+        sandbox::MarketplaceSandbox marketplace(sandboxOptions);
+        if (!marketplace.start()) {
+            std::fprintf(stderr, "%s: the sandbox cannot start: %s\n", argv[0], marketplace.error().c_str());
+            return 1;
+        }
+        base::AppSettings::setOverrides(sandboxSettings(marketplace));
         JourneyOptions journey;
         journey.path = options.journey;
         journey.outDir = options.outDir;
         journey.phone = options.phone;
-        return runJourney(journey, app);
+        const int status = runJourney(journey, app);
+        marketplace.stop();
+        return status;
     }
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);

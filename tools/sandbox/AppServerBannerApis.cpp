@@ -23,10 +23,10 @@ namespace banner_apis {
 using Answer = AppServerRoad::Answer;
 using Call = AppServerRoad::Call;
 
-constexpr char kPictureHost[] = "http://img.darev.example";
 constexpr int64_t kMaxPageSize = 50;
 
-std::string pictureUrl(const std::string& path) { return kPictureHost + path; }
+// Pictures are served by the image road of the server that answers.
+std::string pictureUrl(const Call& call, const std::string& path) { return call.origin + path; }
 
 Answer refusal(const std::string& message) {
     Answer answer;
@@ -65,15 +65,15 @@ std::vector<int64_t> pageOf(const std::vector<int64_t>& keys, int64_t position, 
     return candidates;
 }
 
-base::Json pageStyle(const std::string& background) {
+base::Json pageStyle(const Call& call, const std::string& background) {
     return {{"bgRowColor", "F4F4F4"}, {"bgCellColor", "FFFFFF"}, {"txtColor", "333333"},
             {"promoColor", "E4393C"}, {"priceColor", "999999"}, {"labelTxtColor", "FFFFFF"},
-            {"labelBGColor", "E4393C"}, {"bg", pictureUrl(background)}};
+            {"labelBGColor", "E4393C"}, {"bg", pictureUrl(call, background)}};
 }
 
-base::Json itemCell(const CatalogueItem& item) {
+base::Json itemCell(const Call& call, const CatalogueItem& item) {
     return {{"itemId", item.id},
-            {"image", pictureUrl(item.picture)},
+            {"image", pictureUrl(call, item.picture)},
             {"action", "item:id=" + std::to_string(item.id)},
             {"price", item.price},
             {"promo", item.promotionPrice},
@@ -82,7 +82,7 @@ base::Json itemCell(const CatalogueItem& item) {
 
 // --- banners -------------------------------------------------------------------------------
 
-Answer getBannerList(const Call&) {
+Answer getBannerList(const Call& call) {
     const Catalogue& catalogue = Catalogue::shared();
     const CatalogueBannerGroup* group = catalogue.bannerGroup("home");
     Answer answer;
@@ -97,8 +97,8 @@ Answer getBannerList(const Call&) {
                                        {"title", activity->title},
                                        {"action", activity->action},
                                        {"height", 240},
-                                       {"proImg", pictureUrl(activity->banner)},
-                                       {"image", pictureUrl(activity->banner)}});
+                                       {"proImg", pictureUrl(call, activity->banner)},
+                                       {"image", pictureUrl(call, activity->banner)}});
     }
     return answer;
 }
@@ -114,18 +114,18 @@ Answer getBannerItem(const Call& call) {
         const CatalogueItem* item = catalogue.item(activity->items[at]);
         if (!item) continue;
         if (at % 2 == 0) rows.push_back({{"type", 2}, {"cells", base::Json::array()}});
-        rows.back()["cells"].push_back(itemCell(*item));
-        base::Json tablet = itemCell(*item);
+        rows.back()["cells"].push_back(itemCell(call, *item));
+        base::Json tablet = itemCell(call, *item);
         tablet["width"] = 310;
         tablet["height"] = 310;
         tabletItems.push_back(std::move(tablet));
     }
     Answer answer;
     answer.data["title"] = activity->title;
-    answer.data["style"] = pageStyle(activity->banner);
+    answer.data["style"] = pageStyle(call, activity->banner);
     answer.data["rows"] = std::move(rows);
     answer.data["categorys"] = base::Json::array(
-        {{{"name", activity->title}, {"image", pictureUrl(activity->banner)},
+        {{{"name", activity->title}, {"image", pictureUrl(call, activity->banner)},
           {"items", std::move(tabletItems)}}});
     return answer;
 }
@@ -146,7 +146,7 @@ Answer activeList(const Call& call) {
         answer.data["rows"].push_back({{"id", activity->id},
                                        {"name", activity->title},
                                        {"date", dayText(activity->created)},
-                                       {"proImg", pictureUrl(activity->banner)}});
+                                       {"proImg", pictureUrl(call, activity->banner)}});
     }
     return answer;
 }
@@ -178,7 +178,7 @@ Answer getActivityList(const Call& call) {
         }
         answer.data["rows"].push_back({{"id", activity->id},
                                        {"name", activity->title},
-                                       {"image", pictureUrl(activity->banner)},
+                                       {"image", pictureUrl(call, activity->banner)},
                                        {"action", activity->action},
                                        {"startTime", activity->period.start(now) * 1000},
                                        {"endTime", activity->period.end(now) * 1000},
@@ -209,7 +209,7 @@ Answer getActivityItemList(const Call& call) {
         for (size_t k = at; k < at + 2 && k < activity->items.size(); ++k) {
             const CatalogueItem* item = catalogue.item(activity->items[k]);
             if (!item) continue;
-            base::Json cell = itemCell(*item);
+            base::Json cell = itemCell(call, *item);
             cell["sort"] = static_cast<int64_t>(k + 1);
             cells.push_back(std::move(cell));
         }
@@ -219,14 +219,14 @@ Answer getActivityItemList(const Call& call) {
     answer.data["title"] = activity->title;
     answer.data["hasMore"] = more ? 1 : 0;
     answer.data["online"] = activity->period.phase() == 0 ? 1 : 0;
-    answer.data["style"] = pageStyle(activity->banner);
+    answer.data["style"] = pageStyle(call, activity->banner);
     answer.data["rows"] = std::move(rows);
     return answer;
 }
 
 // --- timeline ------------------------------------------------------------------------------
 
-base::Json topicJson(const Catalogue& catalogue, const CatalogueTheme& theme) {
+base::Json topicJson(const Call& call, const Catalogue& catalogue, const CatalogueTheme& theme) {
     const CatalogueChannel* channel = catalogue.channel(theme.channelId);
     const CatalogueItem* first = theme.items.empty() ? nullptr : catalogue.item(theme.items[0]);
     base::Json tags = base::Json::array();
@@ -237,7 +237,7 @@ base::Json topicJson(const Catalogue& catalogue, const CatalogueTheme& theme) {
             {"name", theme.name},
             {"desc", theme.intro},
             {"categoryId", first ? first->categoryId : 0},
-            {"image", pictureUrl(theme.picture)},
+            {"image", pictureUrl(call, theme.picture)},
             {"itemCount", static_cast<int64_t>(theme.items.size())},
             {"likeCnt", theme.likes},
             {"sort", theme.id},
@@ -272,7 +272,7 @@ Answer timelineList(const Call& call) {
     answer.data["hasMore"] = more;
     answer.data["count"] = static_cast<int64_t>(ids.size());
     answer.data["rows"] = base::Json::array();
-    for (int64_t id : page) answer.data["rows"].push_back(topicJson(catalogue, *catalogue.theme(id)));
+    for (int64_t id : page) answer.data["rows"].push_back(topicJson(call, catalogue, *catalogue.theme(id)));
     return answer;
 }
 
@@ -287,9 +287,9 @@ Answer timelineItemList(const Call& call) {
         const CatalogueItem* item = catalogue.item(theme->items[at]);
         if (!item) continue;
         if (at % 2 == 0) rows.push_back({{"height", 400}, {"cells", base::Json::array()}});
-        rows.back()["cells"].push_back(itemCell(*item));
+        rows.back()["cells"].push_back(itemCell(call, *item));
         pictures.push_back({{"unid", "u" + std::to_string(item->id)},
-                            {"image", pictureUrl(item->picture)},
+                            {"image", pictureUrl(call, item->picture)},
                             {"action", "item:id=" + std::to_string(item->id)},
                             {"likeCnt", item->sold},
                             {"status", 1},

@@ -25,7 +25,6 @@ namespace sandbox {
 
 namespace brand_apis {
 
-constexpr char kPictureHost[] = "http://img.darev.example";
 constexpr int64_t kDay = 24 * 3600;
 constexpr int64_t kMarketOffset = 8 * 3600;  // the marketplace's day starts at 00:00 UTC+8
 constexpr int kDiaryMonths = 3;              // months of diary before the current one
@@ -69,7 +68,8 @@ int64_t marketDay(int64_t seconds) {
 
 int64_t today() { return marketDay(static_cast<int64_t>(base::Clock::now())); }
 
-std::string picture(const std::string& path) { return kPictureHost + path; }
+// Pictures are served by the image road of the server that answers.
+std::string picture(const AppServerRoad::Call& call, const std::string& path) { return call.origin + path; }
 
 std::string format(const char* pattern, int a, int b, int c = 0) {
     char text[32];
@@ -136,7 +136,7 @@ public:
         base::Json blocks = base::Json::array();
         int order = 0;
         for (int64_t day = to; day >= from; --day)
-            blocks.push_back(block(civil(day), last, ++order, nick));
+            blocks.push_back(block(call, civil(day), last, ++order, nick));
         return list(std::move(blocks), hasMore);
     }
 
@@ -168,7 +168,7 @@ public:
                 const CatalogueBrand& brand = *catalogue_.brand(id);
                 answer.data["list"].push_back({{"brandId", brand.id},
                                                {"brandName", brand.name},
-                                               {"logoUrl", picture(brand.logo)}});
+                                               {"logoUrl", picture(call, brand.logo)}});
             }
             ++at;
         }
@@ -187,12 +187,12 @@ public:
                 break;
             }
         }
-        return header(found, nickOf(call));
+        return header(call, found, nickOf(call));
     }
 
     Answer brandById(const Call& call) {
         std::lock_guard guard(lock_);
-        return header(catalogue_.brand(base::jsonInt64(call.data, "id")), nickOf(call));
+        return header(call, catalogue_.brand(base::jsonInt64(call.data, "id")), nickOf(call));
     }
 
     Answer brandDetail(const Call& call) {
@@ -219,7 +219,7 @@ public:
             categories[place->second]["items"].push_back(
                 {{"itemId", item.id},
                  {"itemName", item.title},
-                 {"itemImg", picture(item.picture)},
+                 {"itemImg", picture(call, item.picture)},
                  {"itemPrice", static_cast<double>(item.promotionPriceCents) / 100}});
         }
         base::Json coupons = base::Json::array();
@@ -227,7 +227,7 @@ public:
             if (coupon.brandId != brand->id || coupon.state != 1)
                 continue;
             coupons.push_back({{"activityId", coupon.id},
-                               {"skinPictureUrl", picture(coupon.skin)},
+                               {"skinPictureUrl", picture(call, coupon.skin)},
                                {"totalCount", coupon.totalCount},
                                {"appliedCount", appliedCount(coupon)},
                                {"personLimitCount", 1},
@@ -243,7 +243,7 @@ public:
         answer.data["obj"] = {{"brandId", brand->id},
                               {"brandName", brand->name},
                               {"shopId", brand->shopId},
-                              {"headImage", picture(brand->logo)},
+                              {"headImage", picture(call, brand->logo)},
                               {"categories", std::move(categories)},
                               {"coupons", std::move(coupons)}};
         return answer;
@@ -268,7 +268,7 @@ public:
                 continue;
             answer.data["list"].push_back({{"brandId", brand->id},
                                            {"brandName", brand->name},
-                                           {"logoUrl", picture(brand->logo)},
+                                           {"logoUrl", picture(call, brand->logo)},
                                            {"brandDesc", brand->description},
                                            {"shopId", brand->shopId},
                                            {"isFollow", follows_[nick].count(brand->id) ? 1 : 0}});
@@ -310,7 +310,7 @@ public:
                 continue;
             base::Json json = couponJson(coupon, coupon.state);
             json["activityId"] = coupon.id;
-            json["skinPictureUrl"] = picture(coupon.skin);
+            json["skinPictureUrl"] = picture(call, coupon.skin);
             json["totalCount"] = coupon.totalCount;
             json["appliedCount"] = appliedCount(coupon);
             json["personLimitCount"] = 1;
@@ -411,21 +411,21 @@ private:
                            [&](const CatalogueCoupon& c) { return c.brandId == brandId && activityStatus(c) == 1; });
     }
 
-    base::Json block(const Day& day, int64_t last, int order, const std::string& nick) {
+    base::Json block(const Call& call, const Day& day, int64_t last, int order, const std::string& nick) {
         const CatalogueBrand& brand = brandOfDay(day.number);
         const int date = day.year * 10000 + day.month * 100 + day.day;
         return {{"id", date},
                 {"brandId", brand.id},
                 {"brandName", brand.name},
-                {"logoUrl", picture(brand.logo)},
+                {"logoUrl", picture(call, brand.logo)},
                 {"brandInfo", brand.description},
                 {"shopId", brand.shopId},
-                {"bgImgUrl", picture(brand.logo)},
+                {"bgImgUrl", picture(call, brand.logo)},
                 {"brandStyle", brand.international ? "international" : "local"},
                 {"day", day.day},
                 {"month", format("%04d-%02d", day.year, day.month)},
                 {"monthOfYear", day.month},
-                {"preImgUrl", picture(brand.logo)},
+                {"preImgUrl", picture(call, brand.logo)},
                 {"order", order},
                 {"year", day.year},
                 {"validDay", date},
@@ -435,7 +435,7 @@ private:
                 {"detail", 1}};
     }
 
-    Answer header(const CatalogueBrand* brand, const std::string& nick) {
+    Answer header(const Call& call, const CatalogueBrand* brand, const std::string& nick) {
         Answer answer;
         answer.data["hasBrand"] = brand != nullptr;
         if (!brand)
@@ -443,7 +443,7 @@ private:
         answer.data["brand"] = {{"brandId", brand->id},
                                 {"brandName", brand->name},
                                 {"brandDesc", brand->description},
-                                {"logoUrl", picture(brand->logo)},
+                                {"logoUrl", picture(call, brand->logo)},
                                 {"shopId", brand->shopId},
                                 {"shopName", shopName(brand->shopId)},
                                 {"isFollow", follows_[nick].count(brand->id) ? 1 : 0}};
