@@ -52,6 +52,8 @@
 
 namespace {
 
+// The page the layer's own clicks are recorded on: the layer itself, by its class name.
+constexpr char kTrackPage[] = "UILayer";
 constexpr char kOpenSchemeSuccess[] = "_ZDOpenSchemeSuccessNotification_";
 constexpr char kOpenSchemeFail[] = "_ZDOpenSchemeFailNotification_";
 
@@ -204,7 +206,7 @@ std::optional<bool> UILayer::tabBarControllerShouldSelectViewController(ui::TabB
     for (size_t index = 0; index < screens.size() && index < 5; ++index) {
         if (screens[index].get() != &screen)
             continue;
-        UserTrackManagerV2::ctrlClicked(kClickNames[index], UTPage());
+        UserTrackManagerV2::ctrlClicked(kClickNames[index], UTPage(kTrackPage));
         if (index == 3)
             if (auto counts = LogicLayer::sharedInstance()->countNotification)
                 counts->markShopCartRead();
@@ -395,7 +397,7 @@ void UILayer::showFlashImage() {
     const int64_t flashId = currentFlashResp->flashId;
     ZDLogicEngine_StartApp::sharedEngine()->traceFlash(flashId, nullptr);
     UserTrackManagerV2::ctrlClicked(
-        "Result-ShowFlashPage", UTPage(),
+        "Result-ShowFlashPage", UTPage(kTrackPage),
         base::Json{{"target", flashId}, {"action", "splash.flash"}, {"actionCode", "200001"}});
     const int32_t duration = currentFlashResp->duration;
     const double seconds = duration >= 1 && duration <= 9 ? duration : kFlashDefaultDuration;
@@ -426,7 +428,7 @@ void UILayer::handleFlashAction() {
     if (flashActionStr.empty())
         return;
     UserTrackManagerV2::ctrlClicked(
-        "Mask-FlashPage", UTPage(),
+        "Mask-FlashPage", UTPage(kTrackPage),
         base::Json{{"target", std::to_string(currentFlashResp ? currentFlashResp->flashId : 0)},
                    {"action", "splash.flash"},
                    {"actionCode", "200001"}});

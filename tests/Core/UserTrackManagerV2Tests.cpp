@@ -12,42 +12,11 @@
 #include "Logic/Database/DatabaseHelperDelegate.h"
 #include "Logic/Database/ZDSQLiteDatabase.h"
 #include "Logic/Database/ZDSQLiteHelper.h"
+#include "RecordingUTProxy.h"
 #include "SDK/Analytics/UT.h"
-#include "SDK/Analytics/UTExecProxy.h"
 #include "support/TestEnvironment.h"
 
 namespace {
-
-// Records the settings and tracked calls the SDK facade hands on, in order.
-class RecordingProxy : public UTExecProxy {
-public:
-    void setKey(const std::string& appKey, const Text& appSecret) override {
-        calls.push_back("setKey " + appKey + " " + appSecret.value_or("-"));
-    }
-    void setChannel(const std::string& channel) override { calls.push_back("setChannel " + channel); }
-    void turnOffLogFriendly() override { calls.push_back("turnOffLogFriendly"); }
-    void turnOnDebug() override { calls.push_back("turnOnDebug"); }
-    void turnOnGlobalNavigationTrack(const std::vector<std::string>& exclude) override {
-        calls.push_back("turnOnGlobalNavigationTrack " + std::to_string(exclude.size()));
-    }
-    void bindPageName(const base::Json& dict) override { calls.push_back("bindPageName " + base::dumpJson(dict)); }
-    void updatePageProperties(const std::string& page, const base::Json& properties) override {
-        calls.push_back("updatePageProperties " + page);
-        lastArgs = properties;
-    }
-    void ctrlClicked(const std::string& control, const base::Json& args, const Text& page) override {
-        calls.push_back("ctrlClicked " + control + " " + page.value_or("-"));
-        lastArgs = args;
-    }
-    void commitEvent(const Text& page, int32_t eventId, const Text& arg1, const Text& arg2, const Text& arg3,
-                     const base::Json&) override {
-        calls.push_back("commitEvent " + page.value_or("-") + " " + std::to_string(eventId) + " " +
-                        arg1.value_or("-") + " " + arg2.value_or("-") + " " + arg3.value_or("-"));
-    }
-
-    std::vector<std::string> calls;
-    base::Json lastArgs;
-};
 
 class UserTrackManagerTest : public testing::Test {
 protected:
@@ -69,7 +38,7 @@ protected:
     }
 
     test::TestEnvironment env;
-    std::shared_ptr<RecordingProxy> proxy = std::make_shared<RecordingProxy>();
+    std::shared_ptr<test::RecordingUTProxy> proxy = std::make_shared<test::RecordingUTProxy>();
     std::shared_ptr<UserTrackManagerV2> manager;
 };
 
@@ -222,7 +191,7 @@ TEST_P(UserTrackSetupTest, SetsTheSdkUpFromTheConfigurationInOrderAndStartsIt) {
                              {"ZP_TTID", "700145@darev_phone_4.2.0"},
                              {"ZC_DEBUG", debug},
                              {"ZC_USER_TRACK_MAPLIST", {{"FrontPageController", "Page_Home"}}}});
-    auto proxy = std::make_shared<RecordingProxy>();
+    auto proxy = std::make_shared<test::RecordingUTProxy>();
     UT::setExecProxy(proxy);
     UserTrackManagerV2::setupUserTrack();
 
