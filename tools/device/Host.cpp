@@ -336,6 +336,20 @@ int hostMain(int argc, char** argv, const AppFactory& app) {
         sandbox::Options sandboxOptions;
         if (!options.outDir.empty())
             sandboxOptions.dataFolder = (std::filesystem::path(options.outDir) / "home" / "sandbox").string();
+        // A journey's folder may hold a "sandbox" folder of data to start from (shoppers with
+        // known passwords, say).
+        const auto seed = std::filesystem::path(options.journey).parent_path() / "sandbox";
+        std::error_code seedError;
+        if (!sandboxOptions.dataFolder.empty() && std::filesystem::is_directory(seed, seedError) &&
+            std::filesystem::create_directories(sandboxOptions.dataFolder, seedError))
+            std::filesystem::copy(seed, sandboxOptions.dataFolder,
+                                  std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                                  seedError);
+        if (seedError) {
+            std::fprintf(stderr, "%s: the journey's sandbox data cannot be copied: %s\n", argv[0],
+                         seedError.message().c_str());
+            return 1;
+        }
         sandbox::MarketplaceSandbox marketplace(sandboxOptions);
         if (!marketplace.start()) {
             std::fprintf(stderr, "%s: the sandbox cannot start: %s\n", argv[0], marketplace.error().c_str());
