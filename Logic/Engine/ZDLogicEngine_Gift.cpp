@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Assist/NSStringEX.h"
+#include "Logic/Engine/ZDResponse.h"
 #include "Logic/Engine/ZDURLRequest.h"
 
 namespace {
