@@ -143,7 +143,12 @@ void ZDNavigationBar::layoutSubviews() {
     extra->setFrame({0, -kStatusBarHeight, area.width(), area.height() + kStatusBarHeight});
     extra->removeAnimation("bounds");
     extra->removeAnimation("position");
-    // Back above the bar's own background whatever the layout added since.
-    extra->removeFromSuperlayer();
-    layer()->insertSublayerAtIndex(extra, std::min(kExtraLayerIndex, layer()->sublayers().size()));
+    // Back above the bar's own background whatever the layout added since. Only when it is
+    // elsewhere: moving a sublayer asks for another layout pass.
+    const auto& sublayers = layer()->sublayers();
+    const size_t index = std::min(kExtraLayerIndex, sublayers.size() - 1);
+    if (sublayers[index] != extra) {
+        extra->removeFromSuperlayer();
+        layer()->insertSublayerAtIndex(extra, std::min(kExtraLayerIndex, layer()->sublayers().size()));
+    }
 }
