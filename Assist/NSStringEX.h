@@ -23,9 +23,9 @@ std::string stringWithInt(int value);
 std::string UUID();
 
 // Lines that each fit `width` points when drawn in `font`: the longest prefix that fits,
-// then the rest without leading and trailing spaces and tabs, and so on. Stops (answering
-// the lines so far) when not even one character fits. nullopt when `width` is not positive.
-// Never cuts inside a character.
+// then the rest without leading and trailing spaces and tabs, and so on. A character that
+// does not fit on its own makes a line of its own, so every line advances. nullopt when
+// `width` is not positive. Never cuts inside a character.
 std::optional<std::vector<std::string>> splitStringForWidthUseFont(std::string_view text, int width,
                                                                    const ui::Font& font);
 // Consecutive pieces of at most `limit` UTF-8 bytes that never cut a character and together

@@ -61,8 +61,10 @@ std::optional<std::vector<std::string>> splitStringForWidthUseFont(std::string_v
             else
                 high = middle - 1;
         }
+        // Not even the first character fits: it goes on a line of its own, so the split
+        // always advances.
         if (low == 0)
-            break;  // not even the first character fits
+            low = 1;
         lines.push_back(rest.substr(0, bounds[low]));
         rest = trimBlanks(std::string_view(rest).substr(bounds[low]));
     }

@@ -25,4 +25,10 @@ void setTitle(ui::NavigationItem& item, const std::string& title) {
     item.setTitleView(label);
 }
 
+void installTitleOverride() {
+    ui::NavigationItem::setTitleSetter([](ui::NavigationItem& item, const std::optional<std::string>& title) {
+        setTitle(item, title.value_or(""));
+    });
+}
+
 }  // namespace UINavigationItemZD

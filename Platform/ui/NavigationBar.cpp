@@ -302,7 +302,9 @@ void NavigationBar::layoutContent() {
         titleLabel_->setFrame({0, 0, fit.width, kHeight});
         titleView = titleLabel_;
     }
-    if (titleView) {
+    // A bar not sized yet places no title view: narrowing it to no room would stick, as the
+    // next layout starts from the view's own frame.
+    if (titleView && width > 0) {
         Size size = titleView->frame().size;
         double available = std::max(0.0, right - left);
         double w = std::min(size.width, available);

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "base/Device.h"
+#include "ui/PanGestureRecognizer.h"
 #include "ui/TabBarController.h"
 #include "ui/ViewSupport.h"
 #include "ui/Window.h"
@@ -138,6 +139,37 @@ void NavigationController::initWithNavigationBarClass(BarFactory bar, ToolbarFac
     }
 }
 
+namespace {
+
+// Lets the back swipe begin only from the left edge of a stack that can pop.
+class PopGestureDelegate final : public GestureRecognizerDelegate {
+public:
+    explicit PopGestureDelegate(std::weak_ptr<NavigationController> navigation) : navigation_(std::move(navigation)) {}
+    std::optional<bool> gestureRecognizerShouldBegin(GestureRecognizer& recognizer) override {
+        auto navigation = navigation_.lock();
+        if (!navigation || navigation->viewControllers().size() < 2 || navigation->isTransitioning())
+            return false;
+        auto& pan = static_cast<PanGestureRecognizer&>(recognizer);
+        const View* view = navigation->view().get();
+        const double startX = pan.locationInView(view).x - pan.translationInView(view).x;
+        return startX <= NavigationController::kPopGestureEdgeWidth;
+    }
+
+private:
+    std::weak_ptr<NavigationController> navigation_;
+};
+
+}  // namespace
+
+void NavigationController::handlePopGesture(PanGestureRecognizer& recognizer) {
+    if (recognizer.state() != GestureState::Ended || !isViewLoaded())
+        return;
+    const double dragged = recognizer.translationInView(view_.get()).x;
+    const double speed = recognizer.velocityInView(view_.get()).x;
+    if (dragged > view_->bounds().width() / 2 || speed > kPopGestureFlickVelocity)
+        popViewControllerAnimated(true);
+}
+
 void NavigationController::loadView() {
     auto self = std::static_pointer_cast<NavigationController>(sharedFromThis());
     auto view =
@@ -149,6 +181,18 @@ void NavigationController::loadView() {
     view->addSubview(navigationBar_);
     view->addSubview(toolbar_);
     setView(view);
+    if (base::Device::systemMajorVersion() >= 7) {
+        std::weak_ptr<NavigationController> weakSelf = self;
+        popGestureDelegate_ = std::make_shared<PopGestureDelegate>(weakSelf);
+        popGesture_ = PanGestureRecognizer::create(
+            [weakSelf](GestureRecognizer& recognizer) {
+                if (auto navigation = weakSelf.lock())
+                    navigation->handlePopGesture(static_cast<PanGestureRecognizer&>(recognizer));
+            },
+            self);
+        popGesture_->delegate = popGestureDelegate_;
+        view->addGestureRecognizer(popGesture_);
+    }
     // The top controller's view is in place from the start; it appears with this one.
     if (auto top = topViewController()) {
         shown_ = top;

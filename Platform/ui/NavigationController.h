@@ -24,6 +24,12 @@
 //   still a child and its navigationController() still answers).
 // - The bar shows the stack's navigation items; its back button pops the top controller
 //   (animated). The toolbar shows the top controller's toolbarItems.
+// - Back swipe (from system version 7): interactivePopGestureRecognizer, a pan on the
+//   controller's view made with it, begins only for a drag that starts within
+//   kPopGestureEdgeWidth points of the view's left edge while the stack holds two controllers
+//   or more and no transition runs; released past the middle of the view (or flicked right
+//   faster than kPopGestureFlickVelocity) it pops the top controller, animated, through
+//   popViewControllerAnimated. Before 7 there is none (null).
 // - Layout: from system version 7 the bar lies below the status bar when the view reaches the
 //   top of the screen; content lies under a translucent bar (or toolbar) when the controller's
 //   edgesForExtendedLayout include that edge, else between the bars.
@@ -100,9 +106,14 @@ public:
     virtual void navigationControllerDidShow(NavigationController&, ViewController&, bool /*animated*/) {}
 };
 
+class PanGestureRecognizer;
+class GestureRecognizerDelegate;
+
 class NavigationController : public ViewController, public NavigationBarDelegate {
 public:
     static constexpr double kTransitionDuration = 0.35;
+    static constexpr double kPopGestureEdgeWidth = 20;
+    static constexpr double kPopGestureFlickVelocity = 500;
     static constexpr double kBarHideShowDuration = 0.2;
     using BarFactory = std::function<std::shared_ptr<NavigationBar>()>;
     using ToolbarFactory = std::function<std::shared_ptr<Toolbar>()>;
@@ -132,6 +143,8 @@ public:
     // The controller presented over this one (or an ancestor) when there is one, else the top.
     std::shared_ptr<ViewController> visibleViewController() const;
     bool isTransitioning() const { return transitioning_; }
+    // The back swipe's recognizer (see the contract); null before system 7 or the view.
+    const std::shared_ptr<PanGestureRecognizer>& interactivePopGestureRecognizer() const { return popGesture_; }
 
     std::weak_ptr<NavigationControllerDelegate> delegate;
 
@@ -182,6 +195,10 @@ private:
     std::weak_ptr<ViewController> announced_;  // the last controller did-show told of
     std::vector<std::weak_ptr<ViewController>> awaitingDidMove_;
     std::vector<std::weak_ptr<ViewController>> awaitingRemoval_;
+    void handlePopGesture(PanGestureRecognizer& recognizer);
+
+    std::shared_ptr<PanGestureRecognizer> popGesture_;
+    std::shared_ptr<GestureRecognizerDelegate> popGestureDelegate_;
     std::shared_ptr<NavigationBar> navigationBar_;
     std::shared_ptr<Toolbar> toolbar_;
     std::shared_ptr<View> contentView_;

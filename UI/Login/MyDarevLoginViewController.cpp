@@ -88,7 +88,7 @@ void MyDarevLoginViewController::loadView() {
     auto target = std::static_pointer_cast<void>(me);
     navigationItem()->setTitle(text("MyDarev_Login_Title"));
     navigationItem()->setLeftBarButtonItem(ZDNavigationBar::createBarButtonForMe(
-        text("common_cancel"), nullptr, nullptr, target, [this](ui::Control&) { actionCancel(); }));
+        text("common_cancel"), "", "", target, [this] { actionCancel(); }));
 
     const ui::Font font = ui::Font::systemFont(kFontSize);
     const double fieldHeight = UIFontEX::rowHeight(font);

@@ -51,8 +51,8 @@ void ZDValidateCodeViewController::loadView() {
 
     auto target = std::static_pointer_cast<void>(self());
     navigationItem()->setLeftBarButtonItem(ZDNavigationBar::createBarButtonForMe(
-        base::Bundle::localizedString("common_cancel"), nullptr, nullptr, target,
-        [this](ui::Control&) { actionCancel(); }));
+        base::Bundle::localizedString("common_cancel"), "", "", target,
+        [this] { actionCancel(); }));
 
     const double h = ZDValidateCodeView::promptHeight(promptMsg_);
     const double imageTop = h + kImageTopGap;

@@ -220,7 +220,8 @@ TEST(NSStringEXTest, SplitByWidth) {
     const std::string text = "The quick brown fox jumps over the lazy dog again and again";
     EXPECT_EQ(splitStringForWidthUseFont("short", 500, font), std::vector<std::string>{"short"});
     EXPECT_EQ(splitStringForWidthUseFont(text, 0, font), std::nullopt);
-    EXPECT_EQ(splitStringForWidthUseFont(text, 1, font), std::vector<std::string>{}) << "not one character fits";
+    EXPECT_EQ(splitStringForWidthUseFont("ab c", 1, font), (std::vector<std::string>{"a", "b", "c"}))
+        << "not one character fits: one per line, never an endless run of empty lines";
 
     std::optional<std::vector<std::string>> lines = splitStringForWidthUseFont(text, 80, font);
     ASSERT_TRUE(lines);
@@ -239,12 +240,12 @@ TEST(NSStringEXTest, SplitByWidth) {
     const std::string& first = lines->front();
     EXPECT_GT(drawnWidth(text.substr(0, first.size() + 1), font), 80);
 
-    // A wide character stops the split with the lines gathered before it.
-    std::optional<std::vector<std::string>> stopped = splitStringForWidthUseFont("iiii\u2014\u2014", 9, font);
-    ASSERT_TRUE(stopped);
-    EXPECT_FALSE(stopped->empty());
-    for (const std::string& line : *stopped)
-        EXPECT_EQ(line.find("\u2014"), std::string::npos);
+    // A character wider than the width gets a line of its own and the split goes on.
+    const double dash = drawnWidth("\u2014", font);
+    ASSERT_GT(dash, 9);
+    std::optional<std::vector<std::string>> wide = splitStringForWidthUseFont("i\u2014\u2014i", 9, font);
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(*wide, (std::vector<std::string>{"i", "\u2014", "\u2014", "i"}));
 }
 
 TEST(NSStringEXTest, SpacesForFont) {

@@ -311,15 +311,13 @@ TEST(NavigationShellTest, BarButtonSendsItsActionToALiveTargetOnly) {
 
     auto target = std::make_shared<int>(0);
     int taps = 0;
-    auto item = ZDNavigationBar::createBarButtonForMe("Cancel", nullptr, nullptr, target,
-                                                      [&](ui::Control&) { ++taps; });
-    auto button = std::dynamic_pointer_cast<ui::Button>(item->customView());
-    ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->currentTitle(), "Cancel");
-    button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    auto item = ZDNavigationBar::createBarButtonForMe("Cancel", "", "", target, [&] { ++taps; });
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->title(), "Cancel");
+    item->performAction();
     EXPECT_EQ(taps, 1);
     target.reset();
-    button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    item->performAction();
     EXPECT_EQ(taps, 1);
 }
 
@@ -455,8 +453,10 @@ TEST_F(PageTest, FailedRefreshOnlyStopsTheSpinner) {
 
 TEST_F(PageTest, CancelClosesThePageAndTellsTheDelegate) {
     auto page = presentPage("prompt");
-    auto cancel = std::dynamic_pointer_cast<ui::Control>(
-        page->navigationItem()->leftBarButtonItem()->customView());
+    auto item = page->navigationItem()->leftBarButtonItem();
+    ASSERT_NE(item, nullptr);
+    // The bar's button for the item (a titled plain item from system 7).
+    auto cancel = std::dynamic_pointer_cast<ui::Control>(item->viewForBar(std::nullopt));
     ASSERT_NE(cancel, nullptr);
     cancel->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     EXPECT_EQ(owner->cancels, 1);

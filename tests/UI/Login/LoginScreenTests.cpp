@@ -22,6 +22,7 @@
 #include "base/NotificationCenter.h"
 #include "support/Golden.h"
 #include "ui/BarButtonItem.h"
+#include "ui/Label.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Keyboard.h"
@@ -136,7 +137,10 @@ protected:
 
 TEST_F(LoginScreenTest, ShopperLogsInAndTheMessengerFollowsAtOnce) {
     auto screen = present();
-    EXPECT_EQ(screen->navigationItem()->title(), text("MyDarev_Login_Title"));
+    // The shell's stacks show every title as a white label in the title view.
+    auto title = std::dynamic_pointer_cast<ui::Label>(screen->navigationItem()->titleView());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), text("MyDarev_Login_Title"));
     EXPECT_EQ(screen->userField()->tag, 0xBB01);
     EXPECT_EQ(screen->pwdField()->tag, 0xBB02);
     EXPECT_TRUE(screen->pwdField()->isSecureTextEntry());
@@ -292,8 +296,10 @@ TEST_F(LoginScreenTest, CancelTellsTheDelegateWithoutClosing) {
     auto screen = present();
     auto cancel = screen->navigationItem()->leftBarButtonItem();
     ASSERT_NE(cancel, nullptr);
-    ASSERT_NE(cancel->customView(), nullptr);
-    tapOn(*cancel->customView());
+    auto button = cancel->viewForBar(std::nullopt);  // the bar's button for the titled item
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->window(), nullptr);
+    tapOn(*button);
     settle();
     EXPECT_EQ(listener->log, (std::vector<std::string>{"cancelled"}));
     EXPECT_TRUE(screenIsUp());
