@@ -340,7 +340,9 @@ int hostMain(int argc, char** argv, const AppFactory& app) {
         // known passwords, say).
         const auto seed = std::filesystem::path(options.journey).parent_path() / "sandbox";
         std::error_code seedError;
-        if (!sandboxOptions.dataFolder.empty() && std::filesystem::is_directory(seed, seedError) &&
+        const bool seeded = std::filesystem::is_directory(seed, seedError);
+        seedError.clear();
+        if (seeded && !sandboxOptions.dataFolder.empty() &&
             std::filesystem::create_directories(sandboxOptions.dataFolder, seedError))
             std::filesystem::copy(seed, sandboxOptions.dataFolder,
                                   std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
