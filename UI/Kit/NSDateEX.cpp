@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/AppSettings.h"
+#include "base/DateFormatter.h"
 
 namespace {
 
