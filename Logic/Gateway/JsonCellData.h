@@ -63,6 +63,7 @@ public:
     double index = 0;    // the document's "id"
     std::string unid;    // carried along, not drawn
     std::string vaziri;  // affiliate value, carried along, not drawn
+    std::optional<double> userInfo;  // a number a model attaches (a sold-out picture: -1)
 
     // Pictures decoded for drawing, kept by the drawing cell.
     std::shared_ptr<ui::Image> insImage;

@@ -9,6 +9,7 @@
 #include "AppServerEngineTest.h"
 #include "Logic/Engine/ZDLogicEngine_TimeLine.h"
 #include "Logic/Engine/ZDTimeLineResponses.h"
+#include "Logic/Gateway/KVImageUtilEX.h"
 #include "UI/FrontPage/TimeLineModels.h"
 
 namespace {
@@ -36,7 +37,7 @@ TEST_F(TimeLineEngineTest, FiltersNarrowTheListAndATopicOpens) {
     EXPECT_EQ(sentData("timeline.getList"),
               (base::Json{{"position", 0}, {"size", 20}, {"direct", 1}}));
 
-    const base::Json tag = std::stoll(*filters->tags[0]->tid);
+    const base::Json tag = *filters->tags[0]->tid;
     engine->getTimeLineList(0, 1, 1, tag, std::nullopt, caller);
     ASSERT_NO_FATAL_FAILURE(runUntilHeard(3));
     auto tagged = last<ZDTimeLineListResponse>();
@@ -50,15 +51,15 @@ TEST_F(TimeLineEngineTest, FiltersNarrowTheListAndATopicOpens) {
     const Topic& topic = *tagged->rows[0];
     ASSERT_EQ(topic.tags.size(), 1u);
     EXPECT_EQ(topic.tags[0]->tid, filters->tags[0]->tid);
-    EXPECT_TRUE(topic.name && topic.image && topic.unid);
+    EXPECT_TRUE(topic.name && topic.imageUrl && topic.unionId);
 
-    engine->getTimeLineItemList(static_cast<int64_t>(topic.topicId), caller);
+    engine->getTimeLineItemList(static_cast<int64_t>(topic.numId), caller);
     ASSERT_NO_FATAL_FAILURE(runUntilHeard(4));
     auto page = last<ZDTimeLineItemListResponse>();
     ASSERT_TRUE(page);
     EXPECT_EQ(page->publicCMDID, 101);
     EXPECT_EQ(sentData("timeline.getItemList"),
-              (base::Json{{"id", static_cast<int64_t>(topic.topicId)}}));
+              (base::Json{{"id", static_cast<int64_t>(topic.numId)}}));
     EXPECT_EQ(page->title, topic.name);
     EXPECT_EQ(page->vaziri, topic.vaziri);
     ASSERT_FALSE(page->rows.empty());
@@ -78,7 +79,7 @@ TEST_F(TimeLineEngineTest, TopicPageFormFollowsTheIdiomAndFiltersReadOnlyCategor
     script("timeline.getItemList", both);
     engine->getTimeLineItemList(42, caller);
     ASSERT_NO_FATAL_FAILURE(runUntilHeard(2));
-    script("timeline.getFilters", {{"categories", {{{"id", 1}}}}, {"tags", {{{"id", "t"}}}}});
+    script("timeline.getFilters", {{"categories", {{{"id", 1}}}}, {"tags", {{{"id", "5"}}}}});
     engine->getTimeLineFiltersWithDelegatge(caller);
     ASSERT_NO_FATAL_FAILURE(runUntilHeard(3));
     ASSERT_EQ(caller->replies.size(), 3u);
@@ -101,31 +102,36 @@ TEST_F(TimeLineEngineTest, TopicPageFormFollowsTheIdiomAndFiltersReadOnlyCategor
     ASSERT_TRUE(filters);
     EXPECT_TRUE(filters->categories.empty());
     ASSERT_EQ(filters->tags.size(), 1u);
-    EXPECT_EQ(filters->tags[0]->tid, "t");
+    EXPECT_EQ(filters->tags[0]->tid, 5) << "a number, also when sent as text";
 }
 
 TEST(TimeLineModels, TopicConversions) {
+    test::TestEnvironment env;
+    KVImageUtilEX::setHighResolutionMode(false);
     EXPECT_EQ(Topic::create(base::Json()), nullptr);
     EXPECT_EQ(Topic::create("x"), nullptr);
 
     auto bare = Topic::create({{"id", 18446744073709551615ULL}});
     ASSERT_TRUE(bare);
-    EXPECT_EQ(bare->topicId, UINT64_MAX);
+    EXPECT_EQ(bare->numId, UINT64_MAX);
     EXPECT_EQ(bare->name, std::nullopt);
 
     auto fromUrl = Topic::create({{"id", "7"}, {"imageUrl", "http://i/t.jpg"}, {"tags", {1, {{"id", 3}}}}});
     ASSERT_TRUE(fromUrl);
-    EXPECT_EQ(fromUrl->topicId, 7u);
-    EXPECT_EQ(fromUrl->image, "http://i/t.jpg_310x310.jpg");
+    EXPECT_EQ(fromUrl->numId, 7u);
+    EXPECT_EQ(fromUrl->imageUrl, "http://i/t.jpg_310x310.jpg");
     ASSERT_EQ(fromUrl->tags.size(), 1u);
-    EXPECT_EQ(fromUrl->tags[0]->tid, "3");
+    EXPECT_EQ(fromUrl->tags[0]->tid, 3);
 
     auto full = Topic::create({{"id", 1}, {"image", "http://i/a.jpg"}, {"imageUrl", "http://i/b.jpg"},
-                               {"likeCnt", "12"}, {"json", {{"k", 1}}}, {"name", nullptr}});
+                               {"likeCnt", "12"}, {"json", "http://d/1.json"}, {"name", nullptr}});
     ASSERT_TRUE(full);
-    EXPECT_EQ(full->image, "http://i/a.jpg");
-    EXPECT_EQ(full->likeCnt, 12);
-    EXPECT_EQ(full->json, (base::Json{{"k", 1}}));
+    EXPECT_EQ(full->imageUrl, "http://i/a.jpg_310x310.jpg") << "the chosen address is sized too";
+    EXPECT_EQ(full->likeCnt, 12u);
+    EXPECT_EQ(full->jsonUrl, "http://d/1.json");
+    KVImageUtilEX::setHighResolutionMode(true);
+    EXPECT_EQ(Topic::create({{"id", 1}, {"image", "http://i/a.jpg_250x250.jpg"}, {"name", "n"}})->imageUrl,
+              "http://i/a.jpg_250x250.jpg");
     EXPECT_EQ(full->name, std::nullopt);
 }
 
