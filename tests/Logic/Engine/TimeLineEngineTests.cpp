@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,12 @@
 #include "Logic/Engine/ZDLogicEngine_TimeLine.h"
 #include "Logic/Engine/ZDTimeLineResponses.h"
 #include "Logic/Gateway/KVImageUtilEX.h"
+#include "Logic/Gateway/JsonCellData.h"
 #include "UI/FrontPage/TimeLineModels.h"
+#include "base/FileManager.h"
+#include "base/KeyedArchive.h"
+#include "base/Plist.h"
+#include "base/Sandbox.h"
 
 namespace {
 
@@ -64,7 +70,12 @@ TEST_F(TimeLineEngineTest, FiltersNarrowTheListAndATopicOpens) {
     EXPECT_EQ(page->vaziri, topic.vaziri);
     ASSERT_FALSE(page->rows.empty());
     EXPECT_EQ(page->rows[0]->height, 200);
-    EXPECT_FALSE(page->rows[0]->cells.empty());
+    ASSERT_FALSE(page->rows[0]->cells.empty());
+    const TopicCell& cell = *page->rows[0]->cells[0];
+    EXPECT_EQ((std::vector<int>{cell.top, cell.left, cell.width, cell.height}), (std::vector<int>{5, 0, 155, 155}));
+    auto laidOut = page->rows[0]->toJsonCellData();
+    ASSERT_FALSE(laidOut->cells.empty());
+    EXPECT_EQ(laidOut->cells[0]->action, *cell.action);
     EXPECT_TRUE(caller->errors.empty());
 }
 
@@ -133,6 +144,31 @@ TEST(TimeLineModels, TopicConversions) {
     EXPECT_EQ(Topic::create({{"id", 1}, {"image", "http://i/a.jpg_250x250.jpg"}, {"name", "n"}})->imageUrl,
               "http://i/a.jpg_250x250.jpg");
     EXPECT_EQ(full->name, std::nullopt);
+}
+
+TEST(TimeLineModels, FilterItemsArchiveUnderTheirOwnKeys) {
+    test::TestEnvironment env;
+    const std::string path = base::appendPath(base::Sandbox::root(), "filters");
+    std::vector<std::shared_ptr<TimeLineCategoryItem>> categories = {
+        std::make_shared<TimeLineCategoryItem>(base::Json{{"id", "12"}, {"name", "女装"}}),
+        std::make_shared<TimeLineCategoryItem>(base::Json{{"name", nullptr}})};
+    ASSERT_TRUE(base::KeyedArchive::archiveObjectsToFile(path, categories));
+    auto back = base::KeyedArchive::unarchiveObjectsFromFile<TimeLineCategoryItem>(path);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->size(), 2u);
+    EXPECT_EQ((*back)[0]->cid, 12);
+    EXPECT_EQ((*back)[0]->name, "女装");
+    EXPECT_FALSE((*back)[1]->cid || (*back)[1]->name);
+
+    auto tag = std::make_shared<TimeLineTagItem>(base::Json{{"id", 3}, {"name", "春装"}});
+    ASSERT_TRUE(base::KeyedArchive::archiveToFile(path, *tag));
+    auto tagBack = base::KeyedArchive::unarchiveFromFile<TimeLineTagItem>(path);
+    ASSERT_TRUE(tagBack);
+    EXPECT_EQ(tagBack->tid, 3);
+    EXPECT_EQ(tagBack->name, "春装");
+    auto plist = base::Plist::readFile(path);
+    ASSERT_TRUE(plist);
+    EXPECT_EQ((*plist)["$object"]["tid"], 3) << plist->dump();
 }
 
 }  // namespace
