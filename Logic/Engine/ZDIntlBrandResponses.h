@@ -15,6 +15,7 @@
 #include "Logic/Engine/ZDResponse.h"
 #include "base/Json.h"
 #include "base/Object.h"
+#include "base/Reflection.h"
 
 class ZDLogicModel_IntlBrand : public base::Object {
     DAREV_OBJECT(ZDLogicModel_IntlBrand, base::Object);

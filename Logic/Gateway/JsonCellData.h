@@ -66,6 +66,7 @@ public:
     double index = 0;    // the document's "id"
     std::string unid;    // carried along, not drawn
     std::string vaziri;  // affiliate value, carried along, not drawn
+    std::optional<double> userInfo;  // a number a model attaches (a sold-out picture: -1)
 
     // An attachment of the producer's choice, carried along.
     std::any userInfo;

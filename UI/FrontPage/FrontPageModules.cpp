@@ -7,7 +7,7 @@
 #include "Assist/VariableOrderDownloader.h"
 #include "Assist/ZDDownloadCache.h"
 #include "Assist/ZDURLCache.h"
-#include "SDK/Analytics/UT.h"
+#include "Core/UserTrackManagerV2.h"
 #include "UI/Kit/ZDImage.h"
 #include "UI/Kit/ZDImageView.h"
 #include "base/Clock.h"
@@ -95,7 +95,7 @@ void FrontPageModuleView::loadPicture(const std::optional<std::string>& url,
 
 void FrontPageModuleView::report(const std::string& title, const std::string& control,
                                  const std::optional<std::string>& action) {
-    UT::ctrlClickedOnPage("Homepage-" + title + "-" + control, UTPage(std::string(className())));
+    UserTrackManagerV2::ctrlClicked("Homepage-" + title + "-" + control, UTPage(*this));
     auto home = del.lock();
     if (home && action) home->handleSubviewAction(*action, *this);
 }

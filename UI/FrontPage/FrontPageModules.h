@@ -59,6 +59,7 @@ class SaleBrandView : public FrontPageModuleView {
 public:
     static std::shared_ptr<SaleBrandView> create(const ui::Rect& frame);
     ~SaleBrandView() override;
+    std::string className() const override { return "SaleBrandView"; }
 
     void buildViewDetail();
     // One tick: every countdown label shows its entry's time left.
@@ -85,6 +86,7 @@ private:
 class BedTimeView : public FrontPageModuleView {
 public:
     static std::shared_ptr<BedTimeView> create(const ui::Rect& frame);
+    std::string className() const override { return "BedTimeView"; }
 
     void buildViewDetail();
     // A column's button carries its index; one not below the entry count does nothing.

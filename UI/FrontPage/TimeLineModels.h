@@ -1,9 +1,12 @@
-// The models of the timeline pages: topics, the rows and cells of a topic's page, the
-// pictures of its tablet page, and the categories and tags the timeline can be narrowed by.
-// The app-server timeline engine builds them from its replies.
+// The models of the timeline pages: topics, the rows and cells of a topic's page with the row
+// layout that turns a row into a tree of frame elements, the pictures of its tablet page, and
+// the categories and tags the timeline can be narrowed by. The app-server timeline engine
+// builds them from its replies.
 //
 // Contract: plain values built on the main thread, owned through shared_ptr by the reply or
-// page that holds them. Texts the server leaves out are nullopt.
+// page that holds them. Texts the server leaves out (or sends as null) are nullopt, numbers
+// 0. The filter items are keyed-archivable ("cid"/"tid" and "name"). toJsonCellData() builds
+// a fresh tree on every call and measures text with the platform's fonts (main thread).
 #pragma once
 
 #include <cstdint>
@@ -13,25 +16,37 @@
 #include <vector>
 
 #include "base/Json.h"
+#include "base/KeyedArchive.h"
+#include "base/Reflection.h"
 
-class TimeLineTagItem {
-public:
+class JsonCellData;
+
+class TimeLineTagItem : public base::Object {
+    DAREV_OBJECT(TimeLineTagItem, base::Object);
+
     TimeLineTagItem() = default;
     explicit TimeLineTagItem(const base::Json& dictionary) { initWithDictionary(dictionary); }
     void initWithDictionary(const base::Json& dictionary);
 
-    std::optional<std::string> tid;  // "id" as text: the server's value, passed back as is
+    std::optional<int64_t> tid;  // "id"
     std::optional<std::string> name;
+
+    void encodeWithCoder(base::Coder& coder) const override;
+    bool initWithCoder(const base::Coder& coder) override;
 };
 
-class TimeLineCategoryItem {
-public:
+class TimeLineCategoryItem : public base::Object {
+    DAREV_OBJECT(TimeLineCategoryItem, base::Object);
+
     TimeLineCategoryItem() = default;
     explicit TimeLineCategoryItem(const base::Json& dictionary) { initWithDictionary(dictionary); }
     void initWithDictionary(const base::Json& dictionary);
 
-    std::optional<std::string> cid;  // "id" as text
+    std::optional<int64_t> cid;  // "id"
     std::optional<std::string> name;
+
+    void encodeWithCoder(base::Coder& coder) const override;
+    bool initWithCoder(const base::Coder& coder) override;
 };
 
 class Topic {
@@ -41,28 +56,40 @@ public:
     static std::shared_ptr<Topic> create(const base::Json& dictionary);
     void initWithDictionary(const base::Json& dictionary);
 
-    uint64_t topicId = 0;
-    std::optional<std::string> unid;
-    std::optional<std::string> vaziri;  // the topic's affiliate value
+    uint64_t numId = 0;                  // "id"
+    std::optional<std::string> unionId;  // "unid", carried for tracking
+    std::optional<std::string> vaziri;   // the topic's affiliate value
     std::optional<std::string> name;
     std::optional<std::string> desc;
-    std::optional<std::string> categoryId;
-    // "image", else "imageUrl" with the 310 by 310 size suffix added.
-    std::optional<std::string> image;
-    int32_t itemCount = 0;
-    int32_t likeCnt = 0;
+    // "image", else "imageUrl"; a picture not on disk is asked for in its 310 by 310 size
+    // unless the high-resolution mode is on.
+    std::optional<std::string> imageUrl;
+    uint64_t itemCount = 0;
+    uint64_t likeCnt = 0;
     uint64_t sort = 0;
-    base::Json json;  // the server's extra object, kept as it came
+    std::optional<std::string> jsonUrl;  // "json": the topic's document address
     std::optional<std::string> action;
     std::vector<std::shared_ptr<TimeLineTagItem>> tags;
+    std::optional<int64_t> categoryId;
 };
 
-// One cell of a topic page row: its JSON object, drawn by the page.
+// One picture of a topic page row. The server sizes in pixels; the cell holds points (half).
 class TopicCell {
 public:
-    explicit TopicCell(const base::Json& dictionary)
-        : dictionary(dictionary.is_object() ? dictionary : base::Json::object()) {}
-    base::Json dictionary;
+    TopicCell() = default;
+    explicit TopicCell(const base::Json& dictionary) { initWithDictionary(dictionary); }
+    void initWithDictionary(const base::Json& dictionary);
+
+    int32_t top = 0;
+    int32_t left = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    std::optional<std::string> image;
+    std::optional<std::string> action;
+    std::optional<std::string> price;
+    int32_t likeCnt = 0;
+    int32_t status = 0;  // non-zero: sold out
+    std::optional<std::string> pid;  // "unid"
 };
 
 class TopicRow {
@@ -71,7 +98,11 @@ public:
     explicit TopicRow(const base::Json& dictionary) { initWithDictionary(dictionary); }
     void initWithDictionary(const base::Json& dictionary);
 
-    int32_t height = 0;  // half of "height"
+    // The row laid out: a 320-point-wide root holding, cell by cell, the picture (with the
+    // sold-out mark as its child) and, on a phone, the like-and-price badge.
+    std::shared_ptr<JsonCellData> toJsonCellData() const;
+
+    float height = 0;  // half of "height", in whole points
     std::vector<std::shared_ptr<TopicCell>> cells;
 };
 
@@ -83,12 +114,12 @@ public:
     explicit TopicIpadDetailItem(const base::Json& dictionary) { initWithDictionary(dictionary); }
     void initWithDictionary(const base::Json& dictionary);
 
-    std::optional<std::string> unid;
+    std::optional<std::string> unionId;  // "unid"
     std::optional<std::string> image;
     std::optional<std::string> action;
     int32_t likeCnt = 0;
     int32_t status = 0;
-    int32_t width = 0;
     std::optional<std::string> price;
-    int32_t height = 0;
+    float width = 0;
+    float height = 0;
 };

@@ -287,7 +287,12 @@ Answer timelineItemList(const Call& call) {
         const CatalogueItem* item = catalogue.item(theme->items[at]);
         if (!item) continue;
         if (at % 2 == 0) rows.push_back({{"height", 400}, {"cells", base::Json::array()}});
-        rows.back()["cells"].push_back(itemCell(call, *item));
+        // Two 310-pixel squares side by side, in the server's pixels.
+        base::Json cell = itemCell(call, *item);
+        cell.update({{"top", 10}, {"left", at % 2 == 0 ? 0 : 330}, {"width", 310}, {"height", 310},
+                     {"likeCnt", item->sold}, {"status", 0},
+                     {"unid", "u" + std::to_string(item->id)}});
+        rows.back()["cells"].push_back(std::move(cell));
         pictures.push_back({{"unid", "u" + std::to_string(item->id)},
                             {"image", pictureUrl(call, item->picture)},
                             {"action", "item:id=" + std::to_string(item->id)},

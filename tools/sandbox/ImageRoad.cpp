@@ -1,5 +1,6 @@
 #include "sandbox/ImageRoad.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <httplib.h>
@@ -65,11 +66,84 @@ bool notModified(const httplib::Request& request, const std::string& etag, doubl
     return false;
 }
 
+// The sizes the image server offers, by the suffix that asks for them.
+struct SizeSuffix {
+    const char* suffix;
+    int width;
+    int height;
+};
+constexpr SizeSuffix kSizeSuffixes[] = {
+    {"_24x24.jpg", 24, 24},     {"_30x30.jpg", 30, 30},       {"_40x40.jpg", 40, 40},
+    {"_60x30.jpg", 60, 30},     {"_60x60.jpg", 60, 60},       {"_70x70.jpg", 70, 70},
+    {"_80x40.jpg", 80, 40},     {"_sum.jpg", 80, 80},         {"_81x65.jpg", 81, 65},
+    {"_100x100.jpg", 100, 100}, {"_110x90.jpg", 110, 90},     {"_110x110.jpg", 110, 110},
+    {"_m.jpg", 120, 120},       {"_130x130.jpg", 130, 130},   {"_160x160.jpg", 160, 160},
+    {"_170x170.jpg", 170, 170}, {"_190x190.jpg", 190, 190},   {"_200x200.jpg", 200, 200},
+    {"_210x1000.jpg", 210, 1000}, {"_b.jpg", 220, 220},       {"_250x250.jpg", 250, 250},
+    {"_300x300.jpg", 300, 300}, {"_310x310.jpg", 310, 310},   {"_350x350.jpg", 350, 350},
+    {"_450x10000.jpg", 450, 10000}, {"_620x10000.jpg", 620, 10000}, {"_670x670.jpg", 670, 670},
+};
+
+const SizeSuffix* sizeSuffixOf(std::string_view name) {
+    for (const SizeSuffix& size : kSizeSuffixes)
+        if (endsWith(name, size.suffix)) return &size;
+    return nullptr;
+}
+
+// The bitmap scaled down (never up) to fit width by height, each pixel the average of the
+// pixels it covers, laid on white.
+ui::Bitmap fittedOnWhite(const ui::Bitmap& source, int width, int height) {
+    const double scale = std::min({1.0, static_cast<double>(width) / source.width,
+                                   static_cast<double>(height) / source.height});
+    const int w = std::max(1, static_cast<int>(std::lround(source.width * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(source.height * scale)));
+    ui::Bitmap fitted(w, h);
+    for (int y = 0; y < h; ++y) {
+        const int y0 = y * source.height / h, y1 = std::max(y0 + 1, (y + 1) * source.height / h);
+        for (int x = 0; x < w; ++x) {
+            const int x0 = x * source.width / w, x1 = std::max(x0 + 1, (x + 1) * source.width / w);
+            double sum[3] = {0, 0, 0};
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx) {
+                    const ui::Rgba p = source.pixel(sx, sy);
+                    const double a = p.a / 255.0;
+                    sum[0] += p.r * a + 255 * (1 - a);
+                    sum[1] += p.g * a + 255 * (1 - a);
+                    sum[2] += p.b * a + 255 * (1 - a);
+                }
+            const double count = static_cast<double>((y1 - y0) * (x1 - x0));
+            fitted.setPixel(x, y, {static_cast<uint8_t>(std::lround(sum[0] / count)),
+                                   static_cast<uint8_t>(std::lround(sum[1] / count)),
+                                   static_cast<uint8_t>(std::lround(sum[2] / count)), 255});
+        }
+    }
+    return fitted;
+}
+
 }  // namespace
 
 ImageRoad::ImageRoad(const std::string& dataFolder) : folder_(base::appendPath(dataFolder, "img")) {}
 
 bool ImageRoad::prepare() { return makePictures(folder_, PictureWrite::MissingOnly); }
+
+std::optional<base::Data> ImageRoad::sizedVariant(const std::string& key, double modified,
+                                                  const base::Data& picture, int width, int height) {
+    {
+        std::lock_guard lock(mutex_);
+        auto found = sized_.find(key);
+        if (found != sized_.end() && found->second.modified == modified && found->second.size == picture.size())
+            return found->second.webp;
+    }
+    std::optional<ui::Bitmap> bitmap = ui::decodeImage(picture);
+    if (!bitmap || bitmap->empty())
+        return std::nullopt;
+    std::optional<base::Data> jpeg = ui::encodeJPEG(fittedOnWhite(*bitmap, width, height), 0.85);
+    if (!jpeg)
+        return std::nullopt;
+    std::lock_guard lock(mutex_);
+    sized_[key] = Variant{.modified = modified, .size = picture.size(), .webp = *jpeg};
+    return jpeg;
+}
 
 std::optional<base::Data> ImageRoad::webpVariant(const std::string& path, double modified, const base::Data& jpeg) {
     {
@@ -100,8 +174,21 @@ void ImageRoad::install(httplib::Server& server) {
         std::string name = request.matches[1];
         bool variant = endsWith(name, kWebPSuffix);
         std::string fileName = variant ? name.substr(0, name.size() - kWebPSuffix.size()) : name;
+        const std::string sizedName = fileName;
+        const SizeSuffix* size = sizeSuffixOf(fileName);
+        if (size) {
+            const std::string picture = fileName.substr(0, fileName.size() - std::string_view(size->suffix).size());
+            const std::string pictureExtension = base::pathExtension(picture);
+            // Only a picture that is there has sizes ("mug.jpg_sum.jpg"); else the name is
+            // taken as a file of its own.
+            if ((pictureExtension == "jpg" || pictureExtension == "png") && isSafeFileName(picture) &&
+                base::fileExists(base::appendPath(folder_, picture)))
+                fileName = picture;
+            else
+                size = nullptr;
+        }
         std::string extension = base::pathExtension(fileName);
-        bool served = variant ? extension == "jpg"
+        bool served = variant ? extension == "jpg" || size
                               : extension == "jpg" || extension == "png" || extension == "webp";
         if (!isSafeFileName(fileName) || !served)
             return missing();
@@ -110,8 +197,17 @@ void ImageRoad::install(httplib::Server& server) {
         std::optional<base::Date> modified = base::modificationDate(path);
         if (!bytes || !modified)
             return missing();
+        if (size) {
+            bytes = sizedVariant(base::appendPath(folder_, sizedName), modified->seconds, *bytes, size->width,
+                                 size->height);
+            if (!bytes) {
+                response.status = 500;
+                response.set_content("picture could not be scaled\n", "text/plain");
+                return;
+            }
+        }
         if (variant) {
-            bytes = webpVariant(path, modified->seconds, *bytes);
+            bytes = webpVariant(base::appendPath(folder_, sizedName), modified->seconds, *bytes);
             if (!bytes) {
                 response.status = 500;
                 response.set_content("picture could not be converted\n", "text/plain");

@@ -4,6 +4,10 @@
 // Content-Type, Last-Modified (the file's time) and an ETag (digest of the bytes sent); a
 // matching If-None-Match, or failing that an If-Modified-Since not older than the file,
 // gets 304. Missing pictures are 404; a JPEG that cannot be re-encoded is 500.
+// GET /img/<name>.<jpg|png><size suffix> answers the picture scaled down to fit the size, as a
+// JPEG (on white where the picture is transparent): the suffixes are the image server's sizes,
+// "_<w>x<h>.jpg" of its table and the named "_sum.jpg" (80), "_m.jpg" (120) and "_b.jpg"
+// (220); a picture smaller than the size keeps its own. A sized name may also take "_.webp".
 // The sample pictures (Pictures.h) are written where missing before the server starts.
 #pragma once
 
@@ -33,12 +37,18 @@ private:
         uint64_t size = 0;
         base::Data webp;
     };
-    // The WebP re-encoding of `jpeg` (the file's bytes); nullopt when it does not decode.
-    std::optional<base::Data> webpVariant(const std::string& path, double modified, const base::Data& jpeg);
+    // The WebP re-encoding of `jpeg` (the bytes kept under `key`); nullopt when it does not
+    // decode.
+    std::optional<base::Data> webpVariant(const std::string& key, double modified, const base::Data& jpeg);
+    // The picture (the file's bytes) scaled to fit width by height, as a JPEG, kept under
+    // `key`; nullopt when it does not decode.
+    std::optional<base::Data> sizedVariant(const std::string& key, double modified, const base::Data& picture,
+                                           int width, int height);
 
     std::string folder_;  // <data>/img
     std::mutex mutex_;    // guards variants_: handlers run on several threads
     std::map<std::string, Variant> variants_;
+    std::map<std::string, Variant> sized_;
 };
 
 }  // namespace sandbox

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "SDK/Analytics/UT.h"
+#include "SDK/Analytics/UTExecProxy.h"
 #include "UI/FrontPage/FrontPageModules.h"
 #include "base/Clock.h"
 #include "base/Date.h"
@@ -32,6 +34,15 @@ std::string endIn(double seconds) {
     return base::formatDate(base::Date(base::Clock::now() + seconds), "yyyy-MM-dd HH:mm");
 }
 
+// The clicks that reach the analytics SDK, as "<control> <page>".
+class ClickRecorder : public UTExecProxy {
+public:
+    void ctrlClicked(const std::string& control, const base::Json&, const Text& page) override {
+        clicks.push_back(control + " " + page.value_or("-"));
+    }
+    std::vector<std::string> clicks;
+};
+
 std::vector<std::shared_ptr<ui::Button>> buttonsIn(ui::View& view) {
     std::vector<std::shared_ptr<ui::Button>> found;
     for (const auto& child : view.subviews()) {
@@ -47,7 +58,9 @@ protected:
         // Whole minutes from now, so that "HH:mm" loses nothing.
         const double now = base::Clock::now();
         env.advanceClock(60 - (now - 60 * static_cast<long long>(now / 60)));
+        UT::setExecProxy(tracker);
     }
+    ~FrontPageModulesTest() override { UT::setExecProxy(nullptr); }
     std::shared_ptr<SaleBrandView> offers(size_t count) {
         home->item->brandTitle = "特价品牌";
         home->item->brandAction = "jump:page=specialOffer";
@@ -62,6 +75,7 @@ protected:
 
     test::TestEnvironment env;
     std::shared_ptr<HomePage> home = std::make_shared<HomePage>();
+    std::shared_ptr<ClickRecorder> tracker = std::make_shared<ClickRecorder>();
 };
 
 TEST_F(FrontPageModulesTest, CountdownTexts) {
@@ -105,6 +119,8 @@ TEST_F(FrontPageModulesTest, SpecialOffersShowAtMostThreeRowsThatTickAndRouteThe
     view->cellBtnClick(400);
     view->showAllClick();
     EXPECT_EQ(home->actions, (std::vector<std::string>{"shop:id=2", "jump:page=specialOffer"}));
+    EXPECT_EQ(tracker->clicks, (std::vector<std::string>{"Homepage-特价品牌-2 SaleBrandView",
+                                                         "Homepage-特价品牌-All SaleBrandView"}));
     // An offer that has ended stays tappable.
     env.fastForwardBy(2 * 3600);
     EXPECT_EQ(view->timeArray[0]->text(), "已结束");
@@ -146,6 +162,7 @@ TEST_F(FrontPageModulesTest, NightBuysShowAColumnPerEntryUpToThree) {
     view->touchBtnClick(1);
     view->touchBtnClick(2);  // no third column
     EXPECT_EQ(home->actions, (std::vector<std::string>{"item:id=2"}));
+    EXPECT_EQ(tracker->clicks, (std::vector<std::string>{"Homepage-夜间购-2 BedTimeView"}));
 }
 
 }  // namespace
