@@ -66,9 +66,8 @@ public:
     double index = 0;    // the document's "id"
     std::string unid;    // carried along, not drawn
     std::string vaziri;  // affiliate value, carried along, not drawn
-    std::optional<double> userInfo;  // a number a model attaches (a sold-out picture: -1)
 
-    // An attachment of the producer's choice, carried along.
+    // An attachment of the producer's choice, carried along (a sold-out picture: -1.0).
     std::any userInfo;
 
     // Pictures decoded for drawing, kept by the drawing cell.

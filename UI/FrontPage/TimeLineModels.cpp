@@ -122,7 +122,7 @@ void addTopicCell(JsonCellData& root, const TopicCell& cell) {
 
     const bool soldOut = cell.status != 0;
     if (soldOut) {
-        picture->userInfo = -1;
+        picture->userInfo = -1.0;
         auto mark = topicElement(T + 2, L + 2, 40, 40);
         mark->setLocalImage(base::Bundle::pathForResource("darev_icon_story_Sold_out", "png"));
         picture->cells.push_back(mark);

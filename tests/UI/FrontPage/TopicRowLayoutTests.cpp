@@ -69,7 +69,7 @@ TEST_F(TopicRowLayoutTest, CellsAreHalvedAndPicturesAskedForInTheirShownSize) {
               (std::vector<double>{20, 10, 150, 150}));
     EXPECT_EQ(picture.action, "item:id=1");
     EXPECT_EQ(picture.unid, "u1");
-    EXPECT_FALSE(picture.userInfo);
+    EXPECT_FALSE(picture.userInfo.has_value());
 }
 
 TEST_F(TopicRowLayoutTest, ASoldOutCellGetsItsMarkAndNoBadge) {
@@ -80,7 +80,8 @@ TEST_F(TopicRowLayoutTest, ASoldOutCellGetsItsMarkAndNoBadge) {
         auto root = layout({{"status", 1}, {"price", "9.90"}, {"likeCnt", 3}});
         ASSERT_EQ(root->cells.size(), 1u) << tablet;
         const JsonCellData& picture = *root->cells[0];
-        EXPECT_EQ(picture.userInfo, -1);
+        ASSERT_TRUE(std::any_cast<double>(&picture.userInfo));
+        EXPECT_EQ(std::any_cast<double>(picture.userInfo), -1.0);
         ASSERT_EQ(picture.cells.size(), 1u);
         const JsonCellData& mark = *picture.cells[0];
         EXPECT_EQ((std::vector<double>{mark.top, mark.left, mark.width, mark.height}),
