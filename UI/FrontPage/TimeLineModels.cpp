@@ -20,39 +20,6 @@ DAREV_REGISTER(TimeLineCategoryItem);
 
 namespace {
 
-// The picture sizes the image server offers, by ascending width, with their URL suffixes.
-struct TopicPictureSize {
-    int width;
-    int height;
-    const char* suffix;
-};
-constexpr TopicPictureSize kTopicPictureSizes[] = {
-    {24, 24, "_24x24.jpg"},     {30, 30, "_30x30.jpg"},       {40, 40, "_40x40.jpg"},
-    {60, 30, "_60x30.jpg"},     {60, 60, "_60x60.jpg"},       {70, 70, "_70x70.jpg"},
-    {80, 40, "_80x40.jpg"},     {80, 80, "_sum.jpg"},         {81, 65, "_81x65.jpg"},
-    {100, 100, "_100x100.jpg"}, {110, 90, "_110x90.jpg"},     {110, 110, "_110x110.jpg"},
-    {120, 120, "_m.jpg"},       {130, 130, "_130x130.jpg"},   {160, 160, "_160x160.jpg"},
-    {170, 170, "_170x170.jpg"}, {190, 190, "_190x190.jpg"},   {200, 200, "_200x200.jpg"},
-    {210, 1000, "_210x1000.jpg"}, {220, 220, "_b.jpg"},       {250, 250, "_250x250.jpg"},
-    {300, 300, "_300x300.jpg"}, {310, 310, "_310x310.jpg"},   {350, 350, "_350x350.jpg"},
-    {450, 10000, "_450x10000.jpg"}, {620, 10000, "_620x10000.jpg"}, {670, 670, "_670x670.jpg"},
-};
-
-// The URL followed by the suffix of the size that fits width by height pixels: the size of
-// exactly that width and height, else the nearest width not below the asked one (the last
-// of equal widths); unchanged when none is wide enough. A suffix already there stays.
-std::string topicSizedPicture(const std::string& url, int width, int height) {
-    for (const TopicPictureSize& size : kTopicPictureSizes)
-        if (size.width == width && size.height == height) return url + size.suffix;
-    const TopicPictureSize* best = nullptr;
-    for (const TopicPictureSize& size : kTopicPictureSizes) {
-        if (size.width < width) continue;
-        if (!best || size.width - width <= best->width - width) best = &size;
-        if (size.width > width) break;
-    }
-    return best ? url + best->suffix : url;
-}
-
 std::string topicWithoutSizeSuffix(const std::string& url) {
     if (auto range = NSStringEX::rangeOfKFSSuffix(url)) return base::utf16Substring(url, 0, range->location);
     return url;
@@ -107,8 +74,8 @@ std::shared_ptr<JsonCellData> topicText(const std::string& text, double top, dou
 std::string topicCellPicture(const std::string& image, int width, int height) {
     const double scale = topicScreenScale();
     if (KVImageUtilEX::isHighResolutionMode() || topicOnDisk(image))
-        return topicSizedPicture(image, static_cast<int>(scale * width), static_cast<int>(scale * height));
-    return topicSizedPicture(topicWithoutSizeSuffix(image), static_cast<int>(scale * width / 1.5),
+        return KVImageUtilEX::getImageUrl(image, static_cast<int>(scale * width), static_cast<int>(scale * height));
+    return KVImageUtilEX::getImageUrl(topicWithoutSizeSuffix(image), static_cast<int>(scale * width / 1.5),
                              static_cast<int>(scale * height / 1.5));
 }
 
