@@ -12,6 +12,8 @@
 #include "Core/ActionEngine.h"
 #include "Core/ThemeLib.h"
 #include "Core/UILayer.h"
+#include "Core/ZDNavigationBar.h"
+#include "Core/ZDNavigationBarTouchMask.h"
 #include "Core/ZDContext.h"
 #include "Core/ZDVedoruProjectConfiguration.h"
 #include "Logic/Engine/ZDLogicEngine.h"
@@ -121,6 +123,7 @@ bool ZDAppDelegate::didFinishLaunching(const base::Json& launchOptions) {
     objAssistLayer = AssistLayer::create();
     objThemeLib = std::make_shared<ThemeLib>();
     objThemeLib->LoadThemeLib(0);
+    ZDNavigationBar::setThemeLib(objThemeLib);
     objLogicLayer = LogicLayer::sharedInstance();
 
     objUILayer = UILayer::create(objAssistLayer, objThemeLib);
@@ -131,6 +134,10 @@ bool ZDAppDelegate::didFinishLaunching(const base::Json& launchOptions) {
         auto layer = weak.lock();
         return layer ? layer->currentNavigation() : nullptr;
     };
+    ZDNavigationBarTouchMask::setMainTabControllerProvider([weak = std::weak_ptr<UILayer>(objUILayer)] {
+        auto layer = weak.lock();
+        return layer ? std::static_pointer_cast<ui::TabBarController>(layer->mainTabCtrl) : nullptr;
+    });
     ui::StatusBar::setStyle(ui::StatusBarStyle::LightContent);
     objUILayer->showMainWindow();
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "base/Device.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/StatusBar.h"
 #include "ui/ViewSupport.h"
 
 namespace ui {
@@ -162,6 +164,25 @@ Size NavigationBar::sizeThatFits(Size size) const {
 void NavigationBar::updateBackground() {
     setBackgroundColor(view_support::barBackgroundColor(barStyle_, barTintColor_, tintColor_));
     view_support::showBarBackgroundImage(*this, backgroundView_, backgroundImage_);
+    if (statusBarBackdrop_)
+        statusBarBackdrop_->setBackgroundColor(backgroundColor());
+}
+
+void NavigationBar::layoutStatusBarBackdrop() {
+    const double statusBarHeight = StatusBar::frame().height();
+    const bool attached = base::Device::systemMajorVersion() >= 7 && statusBarHeight > 0 &&
+                          frame().y() == statusBarHeight;
+    if (!attached) {
+        if (statusBarBackdrop_)
+            statusBarBackdrop_->removeFromSuperview();
+        return;
+    }
+    if (!statusBarBackdrop_)
+        statusBarBackdrop_ = View::create();
+    statusBarBackdrop_->setBackgroundColor(backgroundColor());
+    statusBarBackdrop_->setFrame({0, -statusBarHeight, bounds().width(), statusBarHeight});
+    if (statusBarBackdrop_->superview().get() != this)
+        insertSubviewAtIndex(statusBarBackdrop_, 0);
 }
 
 std::optional<std::string> NavigationBar::backTitle() const {
@@ -200,6 +221,7 @@ void NavigationBar::layoutContent() {
     placed_.clear();
     if (backgroundView_)
         backgroundView_->setFrame(bounds());
+    layoutStatusBarBackdrop();
 
     auto top = topItem();
     double width = bounds().width();

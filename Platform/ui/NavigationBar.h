@@ -12,6 +12,8 @@
 //   and pops its top controller instead (which updates the bar).
 // - Tapping an item's button runs the item's action (see BarButtonItem).
 // - The bar is 44 points high, 74 with a prompt (sizeThatFits answers that height).
+// - From system 7, a bar whose top edge touches the status bar's bottom reaches up under the
+//   status bar: the strip above it shows the bar's background colour.
 // - Items' views are placed by their alignment rectangles (View::alignmentRectInsets): the
 //   left items' from 8 points off the left edge, the right items' up to 8 points off the right
 //   edge, 8 points apart, centred in the bar's height.
@@ -111,6 +113,7 @@ private:
     void itemsChanged();
     void updateBackground();
     void layoutContent();
+    void layoutStatusBarBackdrop();
     std::optional<std::string> backTitle() const;
 
     std::vector<std::shared_ptr<NavigationItem>> items_;
@@ -124,6 +127,7 @@ private:
     TitleTextAttributes titleTextAttributes_;
 
     std::shared_ptr<ImageView> backgroundView_;
+    std::shared_ptr<View> statusBarBackdrop_;  // the strip under the status bar (from 7)
     std::shared_ptr<Button> backButton_;
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<Label> promptLabel_;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ControllerTestSupport.h"
+#include "base/Device.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationItem.h"
@@ -216,6 +217,32 @@ TEST_F(ControllerTest, NavigationBarShowsTitleItemsAndBackButtonByTheItemsRules)
     EXPECT_EQ(controller->navigationItem()->title(), "<Cart>");
     ui::NavigationItem::setTitleSetter(nullptr);
 }
+
+// From system 7 a bar under the status bar paints the strip above itself; before 7 it does not.
+TEST_F(ControllerTest, NavigationBarReachesUnderTheStatusBarFromSystem7) {
+    for (const char* version : {"7.0.3", "6.1"}) {
+        SCOPED_TRACE(version);
+        base::Device::update([&](base::DeviceFacts& facts) { facts.systemVersion = version; });
+        auto bar = ui::NavigationBar::create({0, 20, 320, 44});
+        bar->setBarTintColor(ui::Color::rgba(0.8, 0, 0));
+        window->addSubview(bar);
+        bar->layoutIfNeeded();
+        std::shared_ptr<ui::View> strip;
+        for (const auto& view : bar->subviews())
+            if (view->frame() == ui::Rect(0, -20, 320, 20))
+                strip = view;
+        if (std::string(version) == "6.1") {
+            EXPECT_FALSE(strip);
+            continue;
+        }
+        ASSERT_TRUE(strip);
+        EXPECT_EQ(strip->backgroundColor(), bar->backgroundColor());
+        bar->setFrame({0, 100, 320, 44});  // not under the status bar: no strip
+        bar->layoutIfNeeded();
+        EXPECT_FALSE(strip->superview());
+    }
+}
+
 
 }  // namespace
 }  // namespace controllers_test
