@@ -1,6 +1,5 @@
 #include "ui/GradientLayer.h"
 
-#include "ui/Gradient.h"
 #include "ui/GraphicsContext.h"
 
 namespace ui {
@@ -30,19 +29,15 @@ void GradientLayer::setEndPoint(Point point) {
 }
 
 bool GradientLayer::drawInContext(GraphicsContext& context) {
-    if (colors_.empty())
-        return Layer::drawInContext(context);
-    Rect area = bounds();
-    auto at = [&](Point unit) {
-        return Point{area.x() + unit.x * area.width(), area.y() + unit.y * area.height()};
-    };
+    const Rect b = bounds();
+    if (colors_.empty() || b.isEmpty())
+        return false;
     GraphicsStateSaver saver(context);
-    context.clipToRect(area);
-    Gradient gradient{colors_, locations_};
-    if (colors_.size() == 1)
-        gradient.colors.push_back(colors_.front());
-    context.drawLinearGradient(gradient, at(startPoint_), at(endPoint_),
-                               GradientDrawsBeforeStart | GradientDrawsAfterEnd);
+    context.clipToRect({0, 0, b.width(), b.height()});
+    Gradient gradient{colors_, locations_.size() == colors_.size() ? locations_ : std::vector<double>{}};
+    const Point start{startPoint_.x * b.width(), startPoint_.y * b.height()};
+    const Point end{endPoint_.x * b.width(), endPoint_.y * b.height()};
+    context.drawLinearGradient(gradient, start, end, GradientDrawsBeforeStart | GradientDrawsAfterEnd);
     return true;
 }
 

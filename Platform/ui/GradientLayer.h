@@ -1,13 +1,13 @@
-// Gradient layers: a layer that fills its bounds with a linear gradient between two points.
+// Gradient layers: a layer that fills its bounds with a linear gradient between two points
+// given in unit coordinates of the bounds ((0, 0) top left, (1, 1) bottom right).
 //
-// Contract: main thread only, like every layer. The points are in unit coordinates of the
-// bounds, (0, 0) the top left and (1, 1) the bottom right; by default the gradient runs from
-// the top centre to the bottom centre. The colours are spread evenly unless `locations` gives
-// one stop (0 to 1) per colour. Beyond the points the end colours extend over the bounds.
-// Changing colours, locations or points redraws the layer.
+// Contract: main thread only, as every layer. Setting a colour list, the locations or an
+// end point redraws the layer. The end colours extend beyond the end points, so the whole
+// bounds are filled; no colours draws nothing.
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/Color.h"
@@ -22,6 +22,7 @@ public:
 
     const std::vector<Color>& colors() const { return colors_; }
     void setColors(std::vector<Color> colors);
+    // Stops from 0 to 1, one per colour; evenly spread when empty or of another count.
     const std::vector<double>& locations() const { return locations_; }
     void setLocations(std::vector<double> locations);
     Point startPoint() const { return startPoint_; }

@@ -18,7 +18,7 @@ bool close(ui::Rgba a, ui::Rgba b) {
     return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3 && a.a == b.a;
 }
 
-TEST(GradientLayerTest, RunsFromTheStartPointToTheEndPoint) {
+TEST(ContentLayerTest, GradientRunsFromTheStartPointToTheEndPoint) {
     auto layer = ui::GradientLayer::create();
     layer->setFrame({0, 0, 10, 100});
     layer->setColors({ui::Color::hex(0x202020), ui::Color::hex(0xE0E0E0)});
@@ -40,7 +40,7 @@ TEST(GradientLayerTest, RunsFromTheStartPointToTheEndPoint) {
     EXPECT_TRUE(close(image->bitmap().pixel(5, 90), rgb(0xE0)));
 }
 
-TEST(TextLayerTest, DrawsItsStringPlacedByTheAlignment) {
+TEST(ContentLayerTest, TextIsPlacedByTheAlignment) {
     auto layer = ui::TextLayer::create();
     layer->setFrame({0, 0, 120, 20});
     layer->setString("WW");
