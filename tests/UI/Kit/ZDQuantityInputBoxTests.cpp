@@ -10,6 +10,7 @@
 #include "UI/Kit/ZDQuantityInputBox.h"
 #include "support/TestEnvironment.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/Keyboard.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"

@@ -21,7 +21,7 @@
 
 namespace {
 
-class Source : public ZDScrollGroupDataSource, public ZDScrollGroupDelegate {
+class GroupSource : public ZDScrollGroupDataSource, public ZDScrollGroupDelegate {
 public:
     int rows = 2;
     std::vector<int> columns{3};  // the last count serves for the rows beyond
@@ -83,7 +83,7 @@ protected:
     test::TestEnvironment env;
     std::shared_ptr<ui::Window> window = ui::Window::create();
     std::shared_ptr<ZDScrollGroup> group = ZDScrollGroup::create({0, 0, 320, 480});
-    std::shared_ptr<Source> source = std::make_shared<Source>();
+    std::shared_ptr<GroupSource> source = std::make_shared<GroupSource>();
 };
 
 TEST_F(ScrollGroupTest, RowsOfItemsWithGapsHeaderAndFooter) {
