@@ -7,6 +7,7 @@
 #include "Core/LogicLayer.h"
 #include "Core/OpenSchemeServices.h"
 #include "Core/ThemeLib.h"
+#include "Core/UINavigationItemZD.h"
 #include "Core/UserTrackManagerV2.h"
 #include "Core/UserTrackRecordV2.h"
 #include "Core/ZDAppDelegate.h"
@@ -111,6 +112,9 @@ std::shared_ptr<UILayer> UILayer::create(std::shared_ptr<AssistLayer> assistLaye
 }
 
 void UILayer::init() {
+    // Screens made below set their titles before any navigation controller exists: the app's
+    // white titles must be in force already.
+    UINavigationItemZD::installTitleOverride();
     window = ui::Window::create(ui::Window::screenBounds());
     window->setBackgroundColor(ui::Color::black());
     std::weak_ptr<UILayer> weak = weak_from_this();

@@ -7,6 +7,11 @@ std::shared_ptr<ZDBagViewController> ZDBagViewController::create() {
     return ZDViewController::create<ZDBagViewController>();
 }
 
+void ZDBagViewController::init() {
+    ZDViewController::init();
+    edgesForExtendedLayout = ui::RectEdgeNone;
+}
+
 void ZDBagViewController::viewDidLoad() {
     ZDViewController::viewDidLoad();
     view()->setBackgroundColor(UIColorEX::colorWithHexValue(0xF2F2F2));

@@ -13,6 +13,8 @@ class ZDBagViewController : public ZDViewController {
 public:
     static std::shared_ptr<ZDBagViewController> create();
     std::string className() const override { return "ZDBagViewController"; }
+    // The page starts below the navigation bar.
+    void init() override;
 
     void viewDidLoad() override;
 

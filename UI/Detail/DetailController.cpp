@@ -1,5 +1,6 @@
 #include "UI/Detail/DetailController.h"
 
+#include "base/Bundle.h"
 #include "ui/Color.h"
 #include "ui/Label.h"
 
@@ -12,6 +13,8 @@ void DetailController::setItemID(const std::string& itemID) {
 void DetailController::viewDidLoad() {
     ZDViewController::viewDidLoad();
     view()->setBackgroundColor(ui::Color::whiteColor());
+    if (!title())
+        setTitle(base::Bundle::localizedString("detail_title"));
     itemLabel_ = ui::Label::create(ui::Rect(10, 74, view()->bounds().size.width - 20, 30));
     itemLabel_->setText(itemID_);
     view()->addSubview(itemLabel_);

@@ -3,11 +3,18 @@
 #include "Logic/Engine/ZDFeedResponses.h"
 #include "Logic/Engine/ZDLogicEngine_Feed.h"
 #include "SDK/Gateway/ZAPI.h"
+#include "base/Bundle.h"
 #include "base/Clock.h"
 #include "ui/TableViewCell.h"
 
 std::shared_ptr<PersonalCenterViewController> PersonalCenterViewController::create() {
     return ZDViewController::create<PersonalCenterViewController>();
+}
+
+void PersonalCenterViewController::init() {
+    ZDViewController::init();
+    edgesForExtendedLayout = ui::RectEdgeNone;
+    setTitle(base::Bundle::localizedString("tabbar_personalcenter_title"));
 }
 
 void PersonalCenterViewController::viewDidLoad() {

@@ -23,6 +23,8 @@ public:
 
     static std::shared_ptr<PersonalCenterViewController> create();
     std::string className() const override { return "PersonalCenterViewController"; }
+    // The page starts below the navigation bar.
+    void init() override;
 
     void viewDidLoad() override;
 

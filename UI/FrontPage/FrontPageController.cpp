@@ -1,11 +1,12 @@
 #include "UI/FrontPage/FrontPageController.h"
 
-#include "Core/ActionEngine.h"
-#include "Logic/Engine/ZDBannerResponses.h"
-#include "Logic/Engine/ZDLogicEngine_Banner.h"
 #include "Assist/VariableOrderDownloader.h"
 #include "Assist/ZDDownloadCache.h"
 #include "Assist/ZDURLCache.h"
+#include "Core/ActionEngine.h"
+#include "Logic/Engine/ZDBannerResponses.h"
+#include "Logic/Engine/ZDLogicEngine_Banner.h"
+#include "base/Bundle.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
@@ -22,6 +23,12 @@ std::shared_ptr<FrontPageController> FrontPageController::create() {
 FrontPageController::~FrontPageController() {
     if (downloader_)
         downloader_->delegate.reset();
+}
+
+void FrontPageController::init() {
+    ZDViewController::init();
+    edgesForExtendedLayout = ui::RectEdgeNone;
+    setTitle(base::Bundle::localizedString("tabbar_homepage_title"));
 }
 
 void FrontPageController::viewDidLoad() {

@@ -20,6 +20,8 @@ class FrontPageController : public ZDViewController,
 public:
     static std::shared_ptr<FrontPageController> create();
     std::string className() const override { return "FrontPageController"; }
+    // The page starts below the navigation bar.
+    void init() override;
 
     ~FrontPageController() override;
     void viewDidLoad() override;

@@ -17,6 +17,11 @@ std::shared_ptr<MyDarevViewController> MyDarevViewController::create() {
     return ZDViewController::create<MyDarevViewController>();
 }
 
+void MyDarevViewController::init() {
+    ZDViewController::init();
+    edgesForExtendedLayout = ui::RectEdgeNone;
+}
+
 void MyDarevViewController::viewDidLoad() {
     ZDViewController::viewDidLoad();
     const double width = view()->bounds().size.width;

@@ -17,6 +17,8 @@ class MyDarevViewController : public ZDViewController,
 public:
     static std::shared_ptr<MyDarevViewController> create();
     std::string className() const override { return "MyDarevViewController"; }
+    // The page starts below the navigation bar.
+    void init() override;
 
     void viewDidLoad() override;
 

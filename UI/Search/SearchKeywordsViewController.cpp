@@ -10,6 +10,12 @@ std::shared_ptr<SearchKeywordsViewController> SearchKeywordsViewController::crea
     return ZDViewController::create<SearchKeywordsViewController>();
 }
 
+void SearchKeywordsViewController::init() {
+    ZDViewController::init();
+    edgesForExtendedLayout = ui::RectEdgeNone;
+    setTitle(base::Bundle::localizedString("tabbar_category_title"));
+}
+
 void SearchKeywordsViewController::viewDidLoad() {
     ZDViewController::viewDidLoad();
     view()->setBackgroundColor(UIColorEX::colorWithHexValue(0xF2F2F2));

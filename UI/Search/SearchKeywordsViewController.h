@@ -14,6 +14,8 @@ class SearchKeywordsViewController : public ZDViewController, public ui::TextFie
 public:
     static std::shared_ptr<SearchKeywordsViewController> create();
     std::string className() const override { return "SearchKeywordsViewController"; }
+    // The page starts below the navigation bar.
+    void init() override;
 
     void viewDidLoad() override;
     std::optional<bool> textFieldShouldReturn(ui::TextField& field) override;

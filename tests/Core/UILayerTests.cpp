@@ -273,8 +273,11 @@ TEST_F(UILayerTest, BarsHideOnceAndComeBack) {
     };
     show();
     auto recorder = std::make_shared<Recorder>();
-    auto page = top();
-    ASSERT_TRUE(page);
+    // A page laid out under the bars, as the pages that ask for this are.
+    auto page = ZDViewController::create();
+    layer->currentNavigation()->pushViewController(page, false);
+    env.runUntilIdle();
+    ASSERT_EQ(top(), page);
     const ui::Rect before = page->view()->frame();
     const ui::Rect barBefore = layer->mainTabCtrl->tabBar()->frame();
 
