@@ -91,12 +91,13 @@ void setAffiliateURL(const std::shared_ptr<ui::ViewController>& page, const std:
 }  // namespace
 
 std::shared_ptr<ActionEngine> ActionEngine::sharedInstance() {
-    static std::shared_ptr<ActionEngine> instance = [] {
+    // Never destroyed: screens it still holds at exit must not outlive what they talk to.
+    static auto* instance = [] {
         auto engine = std::make_shared<ActionEngine>();
         InternalNavigator::sharedInstance()->setDelegate(engine);
-        return engine;
+        return new std::shared_ptr<ActionEngine>(std::move(engine));
     }();
-    return instance;
+    return *instance;
 }
 
 ActionEngine::ActionEngine()

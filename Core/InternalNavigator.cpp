@@ -80,8 +80,9 @@ std::optional<std::string> pairValue(const std::string& raw) {
 }  // namespace
 
 std::shared_ptr<InternalNavigator> InternalNavigator::sharedInstance() {
-    static std::shared_ptr<InternalNavigator> instance = std::make_shared<InternalNavigator>();
-    return instance;
+    // Never destroyed, as the action engine: a page waiting for a login may be held at exit.
+    static auto* instance = new std::shared_ptr<InternalNavigator>(std::make_shared<InternalNavigator>());
+    return *instance;
 }
 
 std::shared_ptr<NavigateInfo> InternalNavigator::newPageFromURL(const std::string& text) {

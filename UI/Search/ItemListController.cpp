@@ -15,6 +15,9 @@ void ItemListController::setCategoryId(const std::string& categoryId) {
 
 void ItemListController::viewDidLoad() {
     ZDViewController::viewDidLoad();
+    // A title given before the push shows now that the stack gave the page its title label.
+    if (title())
+        setTitle(title());
     view()->setBackgroundColor(ui::Color::hex(0xEFEFF4));
     searchLabel_ = ui::Label::create(ui::Rect(10, 74, view()->bounds().size.width - 20, 30));
     view()->addSubview(searchLabel_);

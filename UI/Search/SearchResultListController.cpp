@@ -14,6 +14,9 @@ std::shared_ptr<SearchResultListController> SearchResultListController::initItem
 
 void SearchResultListController::viewDidLoad() {
     ZDViewController::viewDidLoad();
+    // A title given before the push shows now that the stack gave the page its title label.
+    if (title())
+        setTitle(title());
     view()->setBackgroundColor(ui::Color::hex(0xEFEFF4));
     setTitle(keyword);
     searchLabel_ = ui::Label::create(ui::Rect(10, 74, view()->bounds().size.width - 20, 30));

@@ -15,6 +15,9 @@ std::shared_ptr<ShopController> ShopController::initWithShopId(const std::string
 
 void ShopController::viewDidLoad() {
     ZDViewController::viewDidLoad();
+    // A title given before the push shows now that the stack gave the page its title label.
+    if (title())
+        setTitle(title());
     view()->setBackgroundColor(ui::Color::whiteColor());
     if (!sellerNick.empty())
         setTitle(sellerNick);

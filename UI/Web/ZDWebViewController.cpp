@@ -34,6 +34,9 @@ void ZDWebViewController::setScalesPageToFit(bool on) {
 
 void ZDWebViewController::viewDidLoad() {
     ZDViewController::viewDidLoad();
+    // A title given before the push shows now that the stack gave the page its title label.
+    if (title())
+        setTitle(title());
     view()->setBackgroundColor(ui::Color::whiteColor());
     webView_ = ui::WebView::create(view()->bounds());
     webView_->scalesPageToFit = scalesPageToFit_;

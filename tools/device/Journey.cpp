@@ -211,6 +211,25 @@ Failure Runner::swipe(const JourneyStep& step) {
         from.x -= dx, to.x += dx;
         break;
     }
+    if (step.fromEdge) {
+        // From just inside the edge the swipe comes from, across most of the screen.
+        const double inset = 4;
+        const double span = area.size.width * kSwipeShare, height = area.size.height * kSwipeShare;
+        switch (step.direction) {
+        case SwipeDirection::Right:
+            from.x = area.minX() + inset, to.x = from.x + span;
+            break;
+        case SwipeDirection::Left:
+            from.x = area.maxX() - inset, to.x = from.x - span;
+            break;
+        case SwipeDirection::Down:
+            from.y = area.minY() + inset, to.y = from.y + height;
+            break;
+        case SwipeDirection::Up:
+            from.y = area.maxY() - inset, to.y = from.y - height;
+            break;
+        }
+    }
     ui::TouchDriver().swipe(from, to, kSwipeSeconds);
     time_.settle(kSwipeSeconds);
     return std::nullopt;

@@ -192,8 +192,15 @@ std::optional<std::string> parseArguments(JourneyStep& step, Reader& reader) {
             return "expected up, down, left or right";
         if (reader.atEnd())
             break;
-        if (reader.word() != "on")
-            return "expected on \"text\" after the direction";
+        const std::string next = reader.word();
+        if (next == "from") {
+            if (reader.word() != "edge")
+                return "expected edge after from";
+            step.fromEdge = true;
+            break;
+        }
+        if (next != "on")
+            return "expected on \"text\" or from edge after the direction";
         auto text = reader.quoted(error);
         if (!text)
             return error;

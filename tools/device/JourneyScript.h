@@ -38,6 +38,7 @@ struct JourneyStep {
     StepTarget target;     // tap, long-press, swipe ("on"), wait-for / expect (the text)
     std::string text;      // type, open-url (the URL), snapshot (the name)
     SwipeDirection direction = SwipeDirection::Up;
+    bool fromEdge = false;  // swipe: starts at the screen's edge (the back swipe)
     NetworkKind network = NetworkKind::WiFi;
     base::Json payload;    // push
     bool background = false;  // push

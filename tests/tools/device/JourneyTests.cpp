@@ -39,6 +39,8 @@ TEST(JourneyScriptTest, ReadsEveryStepKind) {
     EXPECT_EQ(swipe.direction, device::SwipeDirection::Left);
     EXPECT_EQ(swipe.target.value, "Row 3");
     EXPECT_EQ(parsed("swipe up").target.by, StepTarget::By::None);
+    EXPECT_TRUE(parsed("swipe right from edge").fromEdge);
+    EXPECT_FALSE(swipe.fromEdge);
 
     EXPECT_EQ(parsed("type \"小明 2\"").text, "小明 2");
     EXPECT_EQ(parsed("open-url darevtest://item/42?x=1").text, "darevtest://item/42?x=1");
@@ -72,7 +74,8 @@ TEST(JourneyScriptTest, RefusesBadLinesWithTheReason) {
         {"tap -4,10", "tap: expected \"text\", #id or X,Y, not -4,10"},
         {"launch now", "launch: unexpected now"},
         {"swipe sideways", "swipe: expected up, down, left or right"},
-        {"swipe up over \"Row 1\"", "swipe: expected on \"text\" after the direction"},
+        {"swipe up over \"Row 1\"", "swipe: expected on \"text\" or from edge after the direction"},
+        {"swipe right from top", "swipe: expected edge after from"},
         {"wait 2", "wait: expected a duration such as 2s or 300ms"},
         {"wait -1s", "wait: expected a duration such as 2s or 300ms"},
         {"wait-for \"Row\" soon", "wait-for: expected a duration such as 10s after the text"},
