@@ -49,7 +49,8 @@ void ProgressHUD::initWithFrame(const Rect& frame) {
     box_->userInteractionEnabled = false;
     addSubview(box_);
 
-    label_ = makeLabel(Font::boldSystemFont(16), 1);
+    // A text wider than the box wraps onto more lines rather than being cut.
+    label_ = makeLabel(Font::boldSystemFont(16), 0);
     detailsLabel_ = makeLabel(Font::boldSystemFont(12), 0);
     box_->addSubview(label_);
     box_->addSubview(detailsLabel_);

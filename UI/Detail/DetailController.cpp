@@ -12,10 +12,11 @@ void DetailController::setItemID(const std::string& itemID) {
 
 void DetailController::viewDidLoad() {
     ZDViewController::viewDidLoad();
+    edgesForExtendedLayout = ui::RectEdgeNone;  // the page starts below the navigation bar
     view()->setBackgroundColor(ui::Color::whiteColor());
     if (!title())
         setTitle(base::Bundle::localizedString("detail_title"));
-    itemLabel_ = ui::Label::create(ui::Rect(10, 74, view()->bounds().size.width - 20, 30));
+    itemLabel_ = ui::Label::create(ui::Rect(10, 10, view()->bounds().size.width - 20, 30));
     itemLabel_->setText(itemID_);
     view()->addSubview(itemLabel_);
 }

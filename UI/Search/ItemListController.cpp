@@ -15,11 +15,12 @@ void ItemListController::setCategoryId(const std::string& categoryId) {
 
 void ItemListController::viewDidLoad() {
     ZDViewController::viewDidLoad();
+    edgesForExtendedLayout = ui::RectEdgeNone;  // the page starts below the navigation bar
     // A title given before the push shows now that the stack gave the page its title label.
     if (title())
         setTitle(title());
     view()->setBackgroundColor(ui::Color::hex(0xEFEFF4));
-    searchLabel_ = ui::Label::create(ui::Rect(10, 74, view()->bounds().size.width - 20, 30));
+    searchLabel_ = ui::Label::create(ui::Rect(10, 10, view()->bounds().size.width - 20, 30));
     view()->addSubview(searchLabel_);
     showSearch();
 }

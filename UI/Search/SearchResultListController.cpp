@@ -14,12 +14,13 @@ std::shared_ptr<SearchResultListController> SearchResultListController::initItem
 
 void SearchResultListController::viewDidLoad() {
     ZDViewController::viewDidLoad();
+    edgesForExtendedLayout = ui::RectEdgeNone;  // the page starts below the navigation bar
     // A title given before the push shows now that the stack gave the page its title label.
     if (title())
         setTitle(title());
     view()->setBackgroundColor(ui::Color::hex(0xEFEFF4));
     setTitle(keyword);
-    searchLabel_ = ui::Label::create(ui::Rect(10, 74, view()->bounds().size.width - 20, 30));
+    searchLabel_ = ui::Label::create(ui::Rect(10, 10, view()->bounds().size.width - 20, 30));
     searchLabel_->setText(keyword);
     view()->addSubview(searchLabel_);
 }

@@ -15,13 +15,14 @@ std::shared_ptr<ShopController> ShopController::initWithShopId(const std::string
 
 void ShopController::viewDidLoad() {
     ZDViewController::viewDidLoad();
+    edgesForExtendedLayout = ui::RectEdgeNone;  // the page starts below the navigation bar
     // A title given before the push shows now that the stack gave the page its title label.
     if (title())
         setTitle(title());
     view()->setBackgroundColor(ui::Color::whiteColor());
     if (!sellerNick.empty())
         setTitle(sellerNick);
-    shopLabel_ = ui::Label::create(ui::Rect(10, 74, view()->bounds().size.width - 20, 30));
+    shopLabel_ = ui::Label::create(ui::Rect(10, 10, view()->bounds().size.width - 20, 30));
     shopLabel_->setText(shopId);
     view()->addSubview(shopLabel_);
 }
