@@ -95,46 +95,37 @@ void ZDSwitch::moveToRight() {
     setSwitchTitleOnBackground(*leftTipLbl);
     if (btn->frame().origin.x != 0)
         return;
-    std::weak_ptr<ZDSwitch> weakSelf = std::static_pointer_cast<ZDSwitch>(sharedFromThis());
-    View::animateWithDuration(
-        kSlideDuration,
-        [weakSelf] {
-            if (auto view = weakSelf.lock()) {
-                ui::Rect frame = view->btn->frame();
-                frame.origin.x += kKnobTravel;
-                view->btn->setFrame(frame);
-            }
-        },
-        [weakSelf](bool) {
-            auto view = weakSelf.lock();
-            if (!view)
-                return;
-            setSwitchTitleOnKnob(*view->rightTipLbl);
-            if (auto delegate = view->delegate.lock())
-                delegate->didMoveToRight();
-        });
+    slideKnob(true);
 }
 
 void ZDSwitch::moveToLeft() {
     setSwitchTitleOnBackground(*rightTipLbl);
     if (btn->frame().origin.x == 0)
         return;
+    slideKnob(false);
+}
+
+void ZDSwitch::slideKnob(bool toRight) {
     std::weak_ptr<ZDSwitch> weakSelf = std::static_pointer_cast<ZDSwitch>(sharedFromThis());
     View::animateWithDuration(
         kSlideDuration,
-        [weakSelf] {
+        [weakSelf, toRight] {
             if (auto view = weakSelf.lock()) {
                 ui::Rect frame = view->btn->frame();
-                frame.origin.x -= kKnobTravel;
+                frame.origin.x += toRight ? kKnobTravel : -kKnobTravel;
                 view->btn->setFrame(frame);
             }
         },
-        [weakSelf](bool) {
+        [weakSelf, toRight](bool) {
             auto view = weakSelf.lock();
             if (!view)
                 return;
-            setSwitchTitleOnKnob(*view->leftTipLbl);
-            if (auto delegate = view->delegate.lock())
-                delegate->didMoveToLeft();
+            setSwitchTitleOnKnob(toRight ? *view->rightTipLbl : *view->leftTipLbl);
+            if (auto delegate = view->delegate.lock()) {
+                if (toRight)
+                    delegate->didMoveToRight();
+                else
+                    delegate->didMoveToLeft();
+            }
         });
 }

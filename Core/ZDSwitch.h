@@ -53,6 +53,8 @@ protected:
     ZDSwitch() = default;
 
 private:
+    // The knob's slide; then the title on the knob and the delegate's answer.
+    void slideKnob(bool toRight);
     void build(std::shared_ptr<ui::Image> background, std::shared_ptr<ui::Image> normalImg,
                std::shared_ptr<ui::Image> pressImg, const std::string& leftTitle, const std::string& rightTitle);
     std::shared_ptr<ui::ImageView> backgroundView_;

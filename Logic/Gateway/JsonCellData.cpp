@@ -136,3 +136,12 @@ std::shared_ptr<JsonCellData> JsonCellData::jsonCellFromJSONObject(const base::J
     }
     return node;
 }
+
+std::shared_ptr<JsonCellData> JsonCellData::withFrame(double top, double left, double width, double height) {
+    auto node = std::make_shared<JsonCellData>();
+    node->top = top;
+    node->left = left;
+    node->width = width;
+    node->height = height;
+    return node;
+}

@@ -83,6 +83,9 @@ public:
 
     // A node and its subtree from one document object, placed at the parent's absolute
     // origin (left, top); a top-level node is read at (0, 0). Never null.
+    // An empty node at the frame (its other fields at their defaults), for producers that
+    // lay out their rows in code.
+    static std::shared_ptr<JsonCellData> withFrame(double top, double left, double width, double height);
     static std::shared_ptr<JsonCellData> jsonCellFromJSONObject(const base::Json& object,
                                                                 double left, double top);
 };

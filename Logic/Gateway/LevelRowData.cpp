@@ -16,11 +16,7 @@ void putText(base::Json& object, const char* key, const std::string& text) {
 }
 
 std::shared_ptr<JsonCellData> levelNode(double top, double left, double width, double height) {
-    auto node = std::make_shared<JsonCellData>();
-    node->top = top;
-    node->left = left;
-    node->width = width;
-    node->height = height;
+    auto node = JsonCellData::withFrame(top, left, width, height);
     node->bgAlpha = 1;
     return node;
 }

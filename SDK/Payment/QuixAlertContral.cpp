@@ -1,5 +1,6 @@
 #include "SDK/Payment/QuixAlertContral.h"
 
+#include "SDK/Payment/QuixLoadingContral.h"
 #include "SDK/Payment/QuiXImage.h"
 #include "base/RunLoop.h"
 #include "base/Utf16.h"
@@ -128,12 +129,7 @@ std::shared_ptr<QuixAlertView> QuixAlertView::create(const std::optional<std::st
                                                      std::vector<QuixButtonInfo> buttons) {
     const ui::Rect screen = ui::Window::screenBounds();
     std::shared_ptr<QuixAlertView> view(new QuixAlertView());
-    view->initWithFrame({0, 0, screen.size.width, screen.size.height});
-    auto backdrop = ui::View::create({0, 0, screen.size.width, screen.size.height});
-    backdrop->setBackgroundColor(ui::Color::black());
-    backdrop->setAlpha(0);
-    backdrop->tag = kBackdropTag;
-    view->addSubview(backdrop);
+    quixInitFullScreenWithBackdrop(*view, kBackdropTag);
     auto box = QuixAlertViewBox::create(title, message, std::move(delegate), std::move(buttons));
     box->tag = kBoxTag;
     box->setCenter({screen.size.width / 2, screen.size.height / 2});

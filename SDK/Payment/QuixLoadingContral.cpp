@@ -4,15 +4,19 @@
 #include "base/RunLoop.h"
 #include "ui/Window.h"
 
-std::shared_ptr<QuixLoadingView> QuixLoadingView::create() {
+void quixInitFullScreenWithBackdrop(ui::View& view, int backdropTag) {
     const ui::Rect screen = ui::Window::screenBounds();
-    std::shared_ptr<QuixLoadingView> view(new QuixLoadingView());
-    view->initWithFrame({0, 0, screen.size.width, screen.size.height});
+    view.initWithFrame({0, 0, screen.size.width, screen.size.height});
     auto backdrop = ui::View::create({0, 0, screen.size.width, screen.size.height});
     backdrop->setBackgroundColor(ui::Color::black());
     backdrop->setAlpha(0);
-    backdrop->tag = kBackdropTag;
-    view->addSubview(backdrop);
+    backdrop->tag = backdropTag;
+    view.addSubview(backdrop);
+}
+
+std::shared_ptr<QuixLoadingView> QuixLoadingView::create() {
+    std::shared_ptr<QuixLoadingView> view(new QuixLoadingView());
+    quixInitFullScreenWithBackdrop(*view, kBackdropTag);
     auto toast = NBRToastView::create("加载中", 3);
     view->addSubview(toast);
     toast->showToast();

@@ -11,6 +11,10 @@
 
 #include "ui/View.h"
 
+// Makes `view` the size of the screen and gives it a transparent black backdrop (tagged) as
+// its first subview: the base of the library's alert and loading layers.
+void quixInitFullScreenWithBackdrop(ui::View& view, int backdropTag);
+
 class QuixLoadingView final : public ui::View {
 public:
     static constexpr int kBackdropTag = 1001;

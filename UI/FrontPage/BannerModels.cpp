@@ -29,12 +29,7 @@ base::Json memberOf(const base::Json& object, const char* key) {
 }
 
 std::shared_ptr<JsonCellData> frame(int top, int left, int width, int height) {
-    auto element = std::make_shared<JsonCellData>();
-    element->top = top;
-    element->left = left;
-    element->width = width;
-    element->height = height;
-    return element;
+    return JsonCellData::withFrame(top, left, width, height);
 }
 
 // The height a text takes in the 10-point system font, wrapped by character in a box of the

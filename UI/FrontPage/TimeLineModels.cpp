@@ -50,18 +50,9 @@ std::optional<std::string> topicDecodeText(const base::Coder& coder, const char*
     return value.get<std::string>();
 }
 
-std::shared_ptr<JsonCellData> topicElement(double top, double left, double width, double height) {
-    auto element = std::make_shared<JsonCellData>();
-    element->top = top;
-    element->left = left;
-    element->width = width;
-    element->height = height;
-    return element;
-}
-
 std::shared_ptr<JsonCellData> topicText(const std::string& text, double top, double left, double width,
                                         double height) {
-    auto element = topicElement(top, left, width, height);
+    auto element = JsonCellData::withFrame(top, left, width, height);
     element->text = text;
     element->horizonAlign = JsonCellData::AlignLeft;
     element->fontColor = ui::Color::whiteColor();
@@ -81,7 +72,7 @@ std::string topicCellPicture(const std::string& image, int width, int height) {
 
 void addTopicCell(JsonCellData& root, const TopicCell& cell) {
     const double T = cell.top, L = cell.left, Wc = cell.width, Hc = cell.height;
-    auto picture = topicElement(T, L, Wc, Hc);
+    auto picture = JsonCellData::withFrame(T, L, Wc, Hc);
     picture->action = cell.action.value_or("");
     picture->unid = cell.pid.value_or("");
     if (cell.image && !cell.image->empty()) picture->image = topicCellPicture(*cell.image, cell.width, cell.height);
@@ -90,7 +81,7 @@ void addTopicCell(JsonCellData& root, const TopicCell& cell) {
     const bool soldOut = cell.status != 0;
     if (soldOut) {
         picture->userInfo = -1.0;
-        auto mark = topicElement(T + 2, L + 2, 40, 40);
+        auto mark = JsonCellData::withFrame(T + 2, L + 2, 40, 40);
         mark->setLocalImage(base::Bundle::pathForResource("darev_icon_story_Sold_out", "png"));
         picture->cells.push_back(mark);
     }
@@ -123,7 +114,7 @@ void addTopicCell(JsonCellData& root, const TopicCell& cell) {
     pill->effectRect = ui::Rect{L + Wc - J - 5, band, J, 14};
     root.cells.push_back(pill);
     if (cell.likeCnt > 0) {
-        auto icon = topicElement((14 - d) * 0.5 + band + 0.5, L + Wc - (wp + d + wl + 5) - 5, d, d);
+        auto icon = JsonCellData::withFrame((14 - d) * 0.5 + band + 0.5, L + Wc - (wp + d + wl + 5) - 5, d, d);
         icon->setLocalImage(base::Bundle::pathForResource("darev_icon_timeline_sub_like", "png"));
         root.cells.push_back(icon);
         root.cells.push_back(topicText(likeText, (14 - hl) * 0.5 + band, L + Wc - (wp + wl + 5) - 5 + 1, wl, 14));
@@ -214,7 +205,7 @@ void TopicRow::initWithDictionary(const base::Json& dictionary) {
 }
 
 std::shared_ptr<JsonCellData> TopicRow::toJsonCellData() const {
-    auto root = topicElement(0, 0, 320, height);
+    auto root = JsonCellData::withFrame(0, 0, 320, height);
     for (const auto& cell : cells) addTopicCell(*root, *cell);
     return root;
 }

@@ -200,7 +200,11 @@ private:
     void drawCells(ui::GraphicsContext& context);
     void fillCell(ui::GraphicsContext& context, const ui::Rect& cell, const ui::Color& background);
     void stepMonth(int months);
-    void finishAnimation(const std::string& name);
+    // The end of a move: its pictures and the left-over view go, then the delegate hears of it.
+    void finishAnimation(const std::string& name, const std::shared_ptr<ui::View>& leftover = nullptr);
+    // A move's completion: finishAnimation while the calendar is still there.
+    static ui::AnimationCompletion animationEnd(std::weak_ptr<ZDCalendarView> weak, std::string name,
+                                                std::shared_ptr<ui::View> leftover);
     std::shared_ptr<ui::View> makeContainer(double previousHeight);
 
     bool multiselect_ = false;

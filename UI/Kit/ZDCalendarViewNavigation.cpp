@@ -18,10 +18,25 @@ std::shared_ptr<ui::Image> ZDCalendarView::drawCurrentState() {
     return context->makeImage();
 }
 
-void ZDCalendarView::finishAnimation(const std::string& name) {
+void ZDCalendarView::finishAnimation(const std::string& name, const std::shared_ptr<ui::View>& leftover) {
+    for (auto* picture : {&animationView_A_, &animationView_B_}) {
+        if (*picture)
+            (*picture)->removeFromSuperview();
+        picture->reset();
+    }
+    if (leftover)
+        leftover->removeFromSuperview();
     isAnimating_ = false;
     if (auto d = delegate.lock())
         d->calendarViewAnimationDidStopFor(*this, name);
+}
+
+ui::AnimationCompletion ZDCalendarView::animationEnd(std::weak_ptr<ZDCalendarView> weak, std::string name,
+                                                     std::shared_ptr<ui::View> leftover) {
+    return [weak = std::move(weak), name = std::move(name), leftover = std::move(leftover)](bool) {
+        if (auto self = weak.lock())
+            self->finishAnimation(name, leftover);
+    };
 }
 
 std::shared_ptr<ui::View> ZDCalendarView::makeContainer(double previousHeight) {
@@ -72,17 +87,7 @@ void ZDCalendarView::stepMonth(int months) {
             na.origin.x = months > 0 ? -widthA : widthA;
             self->animationView_A_->setFrame(na);
         },
-        [weak, container, months](bool) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->animationView_A_->removeFromSuperview();
-            self->animationView_B_->removeFromSuperview();
-            self->animationView_A_.reset();
-            self->animationView_B_.reset();
-            container->removeFromSuperview();
-            self->finishAnimation(months > 0 ? "showNextMonth" : "showPreviousMonth");
-        });
+        animationEnd(weak, months > 0 ? "showNextMonth" : "showPreviousMonth", container));
 }
 
 void ZDCalendarView::showNextWeek() {
@@ -108,15 +113,7 @@ void ZDCalendarView::showNextWeek() {
             a.origin.x = 0;
             self->animationView_A_->setFrame(a);
         },
-        [weak, oldWeek](bool) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->animationView_A_->removeFromSuperview();
-            self->animationView_A_.reset();
-            oldWeek->removeFromSuperview();
-            self->finishAnimation("showNextWeek");
-        });
+        animationEnd(weak, "showNextWeek", oldWeek));
 }
 
 void ZDCalendarView::showPreviousWeek() {
@@ -139,14 +136,7 @@ void ZDCalendarView::showPreviousWeek() {
             a.origin.x = self->frame().width();
             self->animationView_A_->setFrame(a);
         },
-        [weak](bool) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->animationView_A_->removeFromSuperview();
-            self->animationView_A_.reset();
-            self->finishAnimation("showPreviousWeek");
-        });
+        animationEnd(weak, "showPreviousWeek", nullptr));
 }
 
 void ZDCalendarView::switchToWeekMode(std::optional<base::Date> date) {
@@ -179,15 +169,7 @@ void ZDCalendarView::switchToWeekMode(std::optional<base::Date> date) {
             self->animationView_A_->setFrame(a);
             container->setAlpha(0);
         },
-        [weak, container](bool) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->animationView_A_->removeFromSuperview();
-            self->animationView_A_.reset();
-            container->removeFromSuperview();
-            self->finishAnimation("switchToWeekMode");
-        });
+        animationEnd(weak, "switchToWeekMode", container));
 }
 
 void ZDCalendarView::switchToNormalMode() {
@@ -210,14 +192,7 @@ void ZDCalendarView::switchToNormalMode() {
             self->updateSize(true);
             self->animationView_A_->setAlpha(0);
         },
-        [weak](bool) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->animationView_A_->removeFromSuperview();
-            self->animationView_A_.reset();
-            self->finishAnimation("switchToNormalMode");
-        });
+        animationEnd(weak, "switchToNormalMode", nullptr));
 }
 
 void ZDCalendarView::gotoDate(base::Date date) {

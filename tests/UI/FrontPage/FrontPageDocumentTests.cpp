@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ContentDocumentFixture.h"
+#include "support/ContentDocumentFixture.h"
 #include "UI/FrontPage/ZDSFrontPageItem.h"
 #include "base/Device.h"
 #include "base/Json.h"

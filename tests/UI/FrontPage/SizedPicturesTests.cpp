@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include "ContentDocumentFixture.h"
+#include "support/ContentDocumentFixture.h"
 #include "ui/ImageCodec.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ContentDocumentFixture.h"
+#include "support/ContentDocumentFixture.h"
 #include "Logic/Engine/ZDSSmallDocuments.h"
 #include "base/FileManager.h"
 #include "base/JsonRead.h"

@@ -20,6 +20,27 @@
 
 namespace gridtest {
 
+// A package folder of the test's own holding the badge picture "close.png", the app's package
+// while it lives.
+class ClosePicturePackage {
+public:
+    ClosePicturePackage() : saved_(base::Sandbox::bundle()) {
+        const std::string package = base::Sandbox::root() + "/package";
+        std::filesystem::create_directories(package);
+        base::Sandbox::setBundle(package);
+        auto png = ui::Image::filled({20, 20}, ui::Color::rgba(1, 0, 0))->pngData();
+        ready = png && base::writeFileAtomically(package + "/close.png", *png);
+    }
+    ~ClosePicturePackage() { base::Sandbox::setBundle(saved_); }
+    ClosePicturePackage(const ClosePicturePackage&) = delete;
+    ClosePicturePackage& operator=(const ClosePicturePackage&) = delete;
+
+    bool ready = false;
+
+private:
+    std::string saved_;
+};
+
 class Recorder : public ZDGridLayoutScrollViewDelegate {
 public:
     std::vector<std::string> events;
@@ -50,17 +71,11 @@ public:
 class GridLayoutTest : public testing::Test {
 protected:
     void SetUp() override {
-        saved_ = base::Sandbox::bundle();
-        const std::string package = base::Sandbox::root() + "/package";
-        std::filesystem::create_directories(package);
-        base::Sandbox::setBundle(package);
-        auto png = ui::Image::filled({20, 20}, ui::Color::rgba(1, 0, 0))->pngData();
-        ASSERT_TRUE(png && base::writeFileAtomically(package + "/close.png", *png));
+        ASSERT_TRUE(package.ready);
         window->makeKeyAndVisible();
         window->addSubview(grid);
         grid->dataSource = recorder;
     }
-    void TearDown() override { base::Sandbox::setBundle(saved_); }
 
     // Views tagged 1..n.
     void addViews(int n) {
@@ -83,12 +98,12 @@ protected:
     void settle() { env.fastForwardBy(1); }
 
     test::TestEnvironment env;
+    ClosePicturePackage package;
     std::shared_ptr<ui::Window> window = ui::Window::create();
     std::shared_ptr<ZDGridLayoutScrollView> grid = ZDGridLayoutScrollView::create({0, 0, 300, 400}, 0, 3, 100, 100);
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
     std::vector<std::shared_ptr<ui::View>> views;
     ui::TouchDriver touch{window};
-    std::string saved_;
 };
 
 }  // namespace gridtest

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GridLayoutSupport.h"
 #include "UI/Kit/ZDMissionControlView.h"
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
@@ -75,19 +76,13 @@ public:
 class MissionControlTest : public testing::Test {
 protected:
     void SetUp() override {
-        saved_ = base::Sandbox::bundle();
-        const std::string package = base::Sandbox::root() + "/package";
-        std::filesystem::create_directories(package);
-        base::Sandbox::setBundle(package);
-        auto png = ui::Image::filled({20, 20}, ui::Color::rgba(1, 0, 0))->pngData();
-        ASSERT_TRUE(png && base::writeFileAtomically(package + "/close.png", *png));
+        ASSERT_TRUE(package.ready);
         window->makeKeyAndVisible();
         strip->columnWidth = 100;
         strip->dataSource = source;
         source->strip = strip;
         window->addSubview(strip);
     }
-    void TearDown() override { base::Sandbox::setBundle(saved_); }
 
     void load() {
         strip->reloadData();
@@ -111,11 +106,11 @@ protected:
     }
 
     test::TestEnvironment env;
+    gridtest::ClosePicturePackage package;
     std::shared_ptr<ui::Window> window = ui::Window::create();
     std::shared_ptr<ZDMissionControlView> strip = ZDMissionControlView::create({0, 0, 300, 200});
     std::shared_ptr<Source> source = std::make_shared<Source>();
     ui::TouchDriver touch{window};
-    std::string saved_;
 };
 
 TEST_F(MissionControlTest, CardsOnlyForVisibleColumnsAndReusedOffScreen) {

@@ -10,37 +10,12 @@
 #include "base/Sandbox.h"
 #include "net/FormDataRequest.h"
 #include "sandbox/MarketplaceSandbox.h"
+#include "support/ContentDocumentFixture.h"
 #include "support/TestEnvironment.h"
 
 namespace {
 
-class Outcome : public ZDSRequestDelegate {
-public:
-    void zdsRequestSuccess(ZDSRequest&) override { result = "success"; }
-    void zdsRequestFailed(ZDSRequest&) override { result = "failed"; }
-    std::string result;
-};
-
-class ContentRoadAppTest : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(server.start()) << server.error();
-        ZDConfig::setIntegerValue("ZC_TIMEOUT_ZDS", 20);
-    }
-    std::string documentURL(const std::string& name) { return server.baseURL() + "/zds/" + name; }
-    // Sends and runs until the request has answered; the outcome's name.
-    std::string fetch(ZDSRequest& request) {
-        auto outcome = std::make_shared<Outcome>();
-        request.delegate = outcome;
-        request.sendRequest();
-        env.runUntil([&] { return !outcome->result.empty(); });
-        return outcome->result;
-    }
-
-    test::TestEnvironment env;
-    sandbox::MarketplaceSandbox server{
-        sandbox::Options{.dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")}};
-};
+using ContentRoadAppTest = test::ContentDocumentTest;
 
 TEST_F(ContentRoadAppTest, ShopCoversDocumentBuildsTheModel) {
     ZDConfig::setValue("ZC_URL_ZDS_ESPECIAL_SHOP_COVERS", documentURL("shopcovers.json"));
