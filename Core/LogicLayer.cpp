@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "Assist/NSStringEX.h"
+#include "Assist/NSURLEX.h"
 #include "Assist/VariableOrderDownloader.h"
 #include "Assist/ZDDownloadCache.h"
 #include "Assist/ZDURLCache.h"
@@ -165,7 +165,8 @@ void LogicLayer::offerUpdate(bool forced) {
                : ZDUIKits::modalMessageBox(autoupdateResponse->appDeclare, title,
                                            base::Bundle::localizedString("autoupdate_later"), go);
     if (answer == (forced ? 0u : 1u) && autoupdateResponse)
-        base::Application::shared()->openURL(NSStringEX::escapedURLString(autoupdateResponse->theNewVerUrl()));
+        if (auto address = NSURLEX::URLWithStringAddingPercentEscapes(autoupdateResponse->theNewVerUrl()))
+            base::Application::shared()->openURL(*address);
 }
 
 // --- splash picture ---------------------------------------------------------------------------
@@ -200,9 +201,10 @@ void LogicLayer::zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest&, const std::
         break;
     case kFlashPicCommand:
         if (auto splash = std::dynamic_pointer_cast<ZDFlashPicInfoResponse>(data)) {
-            if (splash->imageUrl.empty())
+            const auto address = NSURLEX::URLWithStringAddingPercentEscapes(splash->imageUrl);
+            if (!address)
                 break;
-            varDownloader_->addTask(NSStringEX::escapedURLString(splash->imageUrl));
+            varDownloader_->addTask(*address);
             varDownloader_->startTaskAtIndex(varDownloader_->count() - 1, {});
         }
         break;
