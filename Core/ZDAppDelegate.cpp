@@ -10,12 +10,22 @@
 #include "Core/LogicLayer.h"
 #include "Core/OpenSchemeServices.h"
 #include "Core/ActionEngine.h"
+#include "Core/InternalNavigator.h"
+#include "Core/ZDProjectConfiguration.h"
+#include "SDK/Payment/QuixPayResult.h"
+#include "SDK/Payment/QuixPaylib.h"
+#include "UI/Detail/DetailController.h"
+#include "UI/Shop/ShopController.h"
+#include "base/FileManager.h"
+#include "ui/Image.h"
 #include "Core/ThemeLib.h"
 #include "Core/UILayer.h"
 #include "Core/ZDNavigationBar.h"
 #include "Core/ZDNavigationBarTouchMask.h"
 #include "Core/ZDContext.h"
 #include "Core/ZDVedoruProjectConfiguration.h"
+#include "Logic/Database/ZDUserInfoMgr.h"
+#include "Logic/Engine/ZDFlashPicInfoResponse.h"
 #include "Logic/Engine/ZDLogicEngine.h"
 #include "SDK/Ads/Vantel.h"
 #include "SDK/Analytics/UT.h"
@@ -125,6 +135,10 @@ bool ZDAppDelegate::didFinishLaunching(const base::Json& launchOptions) {
     objThemeLib->LoadThemeLib(0);
     ZDNavigationBar::setThemeLib(objThemeLib);
     objLogicLayer = LogicLayer::sharedInstance();
+    objLogicLayer->updateDatabase();
+    objLogicLayer->purgeDatabase();
+    objLogicLayer->prepareAndRequestDarevChannelCellData();
+    objLogicLayer->initUserDatabase(ZDUserInfoMgr::lastLoginUserName());
 
     objUILayer = UILayer::create(objAssistLayer, objThemeLib);
     objUILayer->actionStr = pendingAction.value_or(std::string());
@@ -140,6 +154,8 @@ bool ZDAppDelegate::didFinishLaunching(const base::Json& launchOptions) {
     });
     ui::StatusBar::setStyle(ui::StatusBarStyle::LightContent);
     objUILayer->showMainWindow();
+    objLogicLayer->loadAutoUpdateInfo();
+    objLogicLayer->loadFlashPicInfo();
 
     base::NotificationCenter::defaultCenter().addObserver(
         shared_from_this(), ui::kApplicationDidReceiveMemoryWarningNotification, nullptr,
@@ -197,6 +213,10 @@ void ZDAppDelegate::willEnterForeground() {
 }
 
 void ZDAppDelegate::didBecomeActive() {
+    // A forced update stays in the way until the app is updated.
+    if (objLogicLayer && objLogicLayer->autoupdateResponse && objLogicLayer->autoupdateResponse->lastest == 0 &&
+        objLogicLayer->autoupdateResponse->strict != 0)
+        objLogicLayer->compulsionUpdate();
     if (objLogicLayer && objLogicLayer->pnLogic) objLogicLayer->pnLogic->zividorAutoLogin();
 }
 
@@ -212,8 +232,65 @@ bool ZDAppDelegate::openURL(const std::string& url, const std::string& /*sourceA
 }
 
 bool ZDAppDelegate::parseURL(const std::string& url) {
-    if (net::splitUrl(url).scheme == kClientScheme) return parseWexinOrDarevURL(url);
+    const std::string scheme = net::splitUrl(url).scheme;
+    if (scheme.empty()) return false;
+    const auto wechat = share::WXApi::registeredAppId();
+    if (scheme == kClientScheme || (wechat && scheme == *wechat)) return parseWexinOrDarevURL(url);
+    const auto weibo = share::WeiboSDK::registeredAppKey();
+    if (weibo && scheme == "wb" + *weibo) {
+        auto logic = objLogicLayer ? objLogicLayer : LogicLayer::sharedInstance();
+        return share::WeiboSDK::handleOpenURL(url, *logic);
+    }
+    if (scheme == kAffiliateScheme) return parseVaziriURL(url);
     return false;
+}
+
+bool ZDAppDelegate::parseVureroURL(const std::string& url) {
+    const net::UrlParts parts = net::splitUrl(url);
+    if (parts.host != kPaymentAnswerHost) return false;
+    const std::string answer = NSStringEX::originalURLString(parts.query).value_or(std::string());
+    const base::Json document = base::Json::parse(answer, nullptr, false);
+    const base::Json& status = base::jsonObject(document, "memo").is_object()
+                                   ? base::jsonObject(document, "memo")
+                                   : base::jsonObject(base::Json(), "memo");
+    const bool reportsPaid = base::hasKey(status, "ResultStatus") &&
+                             base::jsonInt(status, "ResultStatus") == QuixPayResult::kPaid;
+    // The URL can come from any app: only a payment the service signed counts as paid.
+    const bool paid = reportsPaid && QuixPaylib::isConfirmedPaid(answer, QuixPaylib::shareLib()->handedOffOrder());
+    base::NotificationCenter::defaultCenter().postNotificationName(paid ? _ZDVureroSuccessNotification_
+                                                                        : _ZDVureroFailNotification_);
+    return true;
+}
+
+bool ZDAppDelegate::parseVaziriURL(const std::string& url) {
+    const auto info = InternalNavigator::sharedInstance()->newPageFromURL(url);
+    auto page = info ? info->targetPage : nullptr;
+    if (!page) return false;
+    auto& center = base::NotificationCenter::defaultCenter();
+    center.postNotificationName(_ZDWillOpenSchemeNotification_);
+    // The pages that take affiliate links.
+    std::function<void(const std::string&)> setVaziriURL;
+    if (auto detail = std::dynamic_pointer_cast<DetailController>(page))
+        setVaziriURL = [detail](const std::string& link) { detail->setVaziriURL(link); };
+    else if (auto shop = std::dynamic_pointer_cast<ShopController>(page))
+        setVaziriURL = [shop](const std::string& link) { shop->setVaziriURL(link); };
+    if (!setVaziriURL) return false;
+    Vantel::invokeEvent(url, std::nullopt, ZAPI::wapSID(), std::nullopt, false);
+    if (const std::size_t at = url.find("sche="); at != std::string::npos) {
+        const std::size_t start = at + 5;
+        const std::size_t end = url.find('&', start);
+        const std::string raw = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        auto schemes = OpenSchemeServices::sharedInstance();
+        schemes->setAppScheme(NSStringEX::originalURLString(raw).value_or(raw));
+        schemes->setOpenedController(page);
+    }
+    setVaziriURL(url);
+    auto tabs = objUILayer ? objUILayer->mainTabCtrl : nullptr;
+    auto navigation = tabs ? std::dynamic_pointer_cast<ui::NavigationController>(tabs->selectedViewController()) : nullptr;
+    if (!navigation) return false;
+    navigation->pushViewController(page, true);
+    center.postNotificationName("_ZDOpenSchemeSuccessNotification_");
+    return true;
 }
 
 bool ZDAppDelegate::parseWexinOrDarevURL(const std::string& url) {
@@ -229,7 +306,8 @@ bool ZDAppDelegate::parseWexinOrDarevURL(const std::string& url) {
         }
         return false;
     }
-    if (query.empty()) return false;
+    if (query.empty()) return share::WXApi::handleOpenURL(url, *this);
+    if (parseVureroURL(url)) return true;
     return parseDarevURL(url);
 }
 
@@ -283,6 +361,77 @@ void ZDAppDelegate::didReceiveRemoteNotification(const base::Json& userInfo) {
 
 void ZDAppDelegate::didRegisterForRemoteNotifications(const base::Data& deviceToken) {
     if (objUILayer) objUILayer->checkTokenUploadLogic(deviceToken);
+}
+
+void ZDAppDelegate::didFailToRegisterForRemoteNotifications(const std::string& error) {
+    base::writeFileAtomically(base::appendPath(ZDProjectConfiguration::libDir(), "tokenerr.txt"),
+                              std::string_view("Error: " + error));
+}
+
+void ZDAppDelegate::onReq(const share::BaseReq& request) {
+    if (dynamic_cast<const share::GetMessageFromWXReq*>(&request)) {
+        ssocCall = true;
+        const std::string inner =
+            R"({"action":"internal:url=darev://zidevezazuz/page/likeItem?entryType=1#needLogin", "appScheme":"weixin"})";
+        parseDarevURL(std::string(kClientScheme) + "://" + kActionHost + "/?" + NSStringEX::escapedURLString(inner));
+        return;
+    }
+    if (const auto* show = dynamic_cast<const share::ShowMessageFromWXReq*>(&request)) {
+        if (!objUILayer) return;
+        objUILayer->actionStr = "detail:" + show->message.mediaObject.extInfo;
+        objUILayer->actionBizType = UILayer::WeChat;
+        objUILayer->handleActionString();
+    }
+}
+
+namespace {
+
+share::WXMediaMessage mediaMessage(const std::string& title, const std::string& desc, const ui::Image* image) {
+    share::WXMediaMessage message;
+    message.title = title;
+    message.description = desc;
+    if (image) message.thumbData = image->pngData().value_or(base::Data());
+    return message;
+}
+
+void sendToChat(share::WXMediaMessage message) {
+    share::SendMessageToWXReq request;
+    request.bText = false;
+    request.message = std::move(message);
+    request.scene = 0;
+    share::WXApi::sendReq(request);
+}
+
+}  // namespace
+
+void ZDAppDelegate::sendAppContentToWeiXin(const std::string& title, const std::string& desc, const ui::Image* image,
+                                           const std::string& extInfo, const std::string& url) {
+    auto message = mediaMessage(title, desc, image);
+    message.mediaObject = {.kind = share::WXMediaObject::Kind::AppExtend, .extInfo = extInfo, .url = url};
+    sendToChat(std::move(message));
+}
+
+void ZDAppDelegate::sendImageContent(const std::string& title, const ui::Image* image) {
+    auto message = mediaMessage(title, "", image);
+    message.mediaObject.kind = share::WXMediaObject::Kind::Image;
+    message.mediaObject.imageData = message.thumbData;
+    sendToChat(std::move(message));
+}
+
+void ZDAppDelegate::sendWebPageToWeiXin(const std::string& title, const std::string& desc, const ui::Image* image,
+                                        const std::string& url) {
+    auto message = mediaMessage(title, desc, image);
+    message.mediaObject = {.kind = share::WXMediaObject::Kind::WebPage, .url = url};
+    sendToChat(std::move(message));
+}
+
+void ZDAppDelegate::responseWebPageToWeixin(const std::string& title, const std::string& desc, const ui::Image* image,
+                                            const std::string& url) {
+    share::GetMessageFromWXResp response;
+    response.bText = false;
+    response.message = mediaMessage(title, desc, image);
+    response.message.mediaObject = {.kind = share::WXMediaObject::Kind::WebPage, .url = url};
+    share::WXApi::sendResp(response);
 }
 
 std::string ZDAppDelegate::beginVureroSso() {

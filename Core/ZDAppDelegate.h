@@ -32,7 +32,11 @@
 
 #include "SDK/Gateway/VADODServerDelegate.h"
 #include "base/Application.h"
+#include "share/WXApi.h"
 
+namespace ui {
+class Image;
+}
 class AssistLayer;
 class LogicLayer;
 class ThemeLib;
@@ -42,10 +46,13 @@ inline constexpr char ZDAppDidEnterBackNotification[] = "ZDAppDidEnterBackNotifi
 
 class ZDAppDelegate : public base::ApplicationDelegate,
                       public VADODServerDelegate,
+                      public share::WXApiDelegate,
                       public std::enable_shared_from_this<ZDAppDelegate> {
 public:
     static constexpr char kClientScheme[] = "darev";
     static constexpr char kActionHost[] = "zidevezazuz";
+    static constexpr char kAffiliateScheme[] = "deduru";
+    static constexpr char kPaymentAnswerHost[] = "vaultor";
     static constexpr double kVureroSsoStateLifetime = 300;
 
     static constexpr char kEnvironmentKey[] = "ZC_ENVIRONMENT";
@@ -82,11 +89,24 @@ public:
     // Answers whether it opened something (an action or a single-sign-on exchange).
     bool openURL(const std::string& url, const std::string& sourceApplication,
                  const base::Json& annotation) override;
-    // By scheme: the client's own ("darev") goes to parseWexinOrDarevURL; others are ignored.
+    // By scheme, compared exactly: the client's WeChat app id and its own ("darev") go to
+    // parseWexinOrDarevURL, "wb" + the microblog key to the microblog SDK (answers reach the
+    // logic layer), "deduru" to parseVaziriURL; others are ignored.
     bool parseURL(const std::string& url);
     // A "shareID=" query opens that item as WeChat's request; any other query goes to
-    // parseDarevURL.
+    // parseVureroURL and then parseDarevURL; without a query the WeChat SDK reads the URL and
+    // calls onReq or onResp.
     bool parseWexinOrDarevURL(const std::string& url);
+    // The payment service's answer (host "vaultor"): its query is percent-escaped JSON whose
+    // "memo"."ResultStatus" says the outcome. "_ZDVureroSuccessNotification_" is posted only
+    // for a 9000 that the payment library confirms as a signed payment of the order it last
+    // handed to the payment app; anything else posts "_ZDVureroFailNotification_". Answers
+    // whether the URL was such an answer.
+    bool parseVureroURL(const std::string& url);
+    // An affiliate link: the page the internal navigator builds from it is pushed on the
+    // selected tab when it takes affiliate links (item and shop pages), after the ad SDK has
+    // heard of the link and the caller's scheme ("sche=") has been kept to return to.
+    bool parseVaziriURL(const std::string& url);
     // The action host ("zidevezazuz"): after "darev://zidevezazuz/?" either "action=" and an
     // action string, or a JSON object (plain or percent-escaped) with "action" and
     // "appScheme"; the UI layer opens it as an outside caller's. Any other host: the
@@ -98,6 +118,23 @@ public:
     void didReceiveRemoteNotification(const base::Json& userInfo) override;
     // The device token goes to the UI layer's delayed upload.
     void didRegisterForRemoteNotifications(const base::Data& deviceToken) override;
+    // "Error: <error>" is left in "tokenerr.txt" of the Library folder.
+    void didFailToRegisterForRemoteNotifications(const std::string& error);
+    void didReceiveLocalNotification(const base::Json&) override {}
+
+    // WeChat asks for content (the liked-items page opens behind the login gate, as WeChat's
+    // call) or shows content this app sent (its item opens).
+    void onReq(const share::BaseReq& request) override;
+    void onResp(const share::BaseResp&) override {}
+    // Messages to WeChat's chat scene, without text; the response form answers WeChat's
+    // get-message request.
+    static void sendAppContentToWeiXin(const std::string& title, const std::string& desc, const ui::Image* image,
+                                       const std::string& extInfo, const std::string& url);
+    static void sendImageContent(const std::string& title, const ui::Image* image);
+    static void sendWebPageToWeiXin(const std::string& title, const std::string& desc, const ui::Image* image,
+                                    const std::string& url);
+    static void responseWebPageToWeixin(const std::string& title, const std::string& desc, const ui::Image* image,
+                                        const std::string& url);
 
     // Starts a sign-on: a fresh random state value that one hand-over URL must carry; empty
     // when it could not be kept.

@@ -66,6 +66,9 @@ public:
 
     bool isFullScreen = false;
     bool isPaying() const { return paying_; }
+    // The order text of the last payment started (kept after a hand-off to the payment app,
+    // whose answer comes back through the client's return URL); empty when none.
+    const std::string& handedOffOrder() const { return order_; }
     std::string installType;
     base::Json paramsDic = base::Json::object();
     std::string openUrl, downLoadURL, downLoadMessage, errorMessage;

@@ -21,6 +21,7 @@
 #include "UI/Chat/ZividorLogic.h"
 #include "UI/Detail/DetailController.h"
 #include "UI/MyCenter/MyDarevCacheMgr.h"
+#include "Assist/NSStringEX.h"
 #include "base/AppSettings.h"
 #include "base/Application.h"
 #include "base/FileManager.h"
@@ -193,6 +194,49 @@ TEST_F(LaunchTest, LifeCycleReachesTheSubsystems) {
     app->terminate();
     EXPECT_FALSE(MyDarevCacheMgr::sharedInstance()->isRegistered());
     base::NotificationCenter::defaultCenter().removeObserver(token);
+}
+
+TEST_F(LaunchTest, OutsideURLsReachTheirHandlers) {
+    ASSERT_TRUE(app->launch());
+    auto& center = base::NotificationCenter::defaultCenter();
+    std::vector<std::string> notices;
+    std::vector<base::NotificationCenter::Token> tokens;
+    for (const char* name : {_ZDVureroSuccessNotification_, _ZDVureroFailNotification_,
+                             "_ZDWillOpenSchemeNotification_", "_ZDOpenSchemeSuccessNotification_"})
+        tokens.push_back(center.addObserverForName(name, nullptr, [&](const base::Notification& n) {
+            notices.push_back(n.name);
+        }));
+
+    // Payment answers: nothing unsigned counts as paid, whatever its status says.
+    for (const std::string answer : {R"({"memo":{"ResultStatus":"9000","memo":"","result":"x"}})",
+                                     R"({"memo":{"ResultStatus":9000}})", R"({"memo":{"ResultStatus":"6001"}})",
+                                     "not json"}) {
+        SCOPED_TRACE(answer);
+        notices.clear();
+        EXPECT_TRUE(delegate->openURL("darev://vaultor?" + NSStringEX::escapedURLString(answer), "", nullptr));
+        EXPECT_EQ(notices, std::vector<std::string>{_ZDVureroFailNotification_});
+    }
+
+    // WeChat shows a message this app sent: its item opens.
+    auto ui = delegate->objUILayer;
+    ASSERT_TRUE(ui && ui->homeNavCtrl);
+    ASSERT_TRUE(delegate->openURL(share::WXApi::showMessageURL("123"), "", nullptr));
+    ASSERT_TRUE(env.runUntil([&] { return std::dynamic_pointer_cast<DetailController>(ui->homeNavCtrl->topViewController()) != nullptr; }));
+    EXPECT_EQ(std::dynamic_pointer_cast<DetailController>(ui->homeNavCtrl->topViewController())->itemID(), "123");
+
+    // The microblog's answer reaches the logic layer; other schemes, and affiliate links
+    // naming no page, open nothing.
+    ASSERT_EQ(share::WeiboSDK::sendRequest(share::WBSendMessageToWeiboRequest{}), true);
+    EXPECT_TRUE(delegate->openURL(share::WeiboSDK::responseURL(1, 0), "", nullptr));
+    notices.clear();
+    EXPECT_FALSE(delegate->openURL("other://zidevezazuz/?action=item:id=1", "", nullptr));
+    EXPECT_FALSE(delegate->openURL("deduru://zidevezazuz/page/nosuchpage?sche=partner", "", nullptr));
+    EXPECT_TRUE(notices.empty());
+
+    // A failed push registration leaves its reason.
+    delegate->didFailToRegisterForRemoteNotifications("no network");
+    EXPECT_EQ(base::readTextFile(base::appendPath(base::Sandbox::library(), "tokenerr.txt")), "Error: no network");
+    for (auto& token : tokens) center.removeObserver(token);
 }
 
 TEST(MyDarevCacheMgrTest, LogoutDropsTheCachesAndPaymentsRefreshTheOrders) {

@@ -25,7 +25,7 @@ void installThemeApis(AppServerRoad& road, const GatewayRoad& sessions);
 void installBrandApis(AppServerRoad& road, const GatewayRoad& sessions);
 
 // "oss.intlBrands", "oss.queryShoppoStore", "oss.ad" and "oss.config": the home page's
-// brands, supermarket switch, advertisements and channel grid.
+// brands, supermarket switch, advertisements, channel grid and supermarket shop list.
 void installHomeApis(AppServerRoad& road);
 
 }  // namespace sandbox

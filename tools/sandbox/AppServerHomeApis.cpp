@@ -1,6 +1,7 @@
 // The app server's home-page apis: the international brands ("oss.intlBrands"), the
 // supermarket entrance switch ("oss.queryShoppoStore"), the in-app advertisements of a slot
-// ("oss.ad") and the channel grid's configuration ("oss.config"). Answers are drawn from the
+// ("oss.ad") and the configurations of "oss.config" (1 the channel grid, 2 the supermarket's
+// regional shops). Answers are drawn from the
 // shared sample catalogue; ad windows count from base::Clock (virtual in tests). Nothing here
 // changes, so no state or lock is kept.
 #include <cstdint>
@@ -25,6 +26,8 @@ using Call = AppServerRoad::Call;
 constexpr int kFeedAdSlot = 1;
 // The configuration the channel grid asks for.
 constexpr int kChannelGridConfig = 1;
+// The configuration of the marketplace's own supermarket shops.
+constexpr int kSupermarketConfig = 2;
 
 Answer refusal(const std::string& message) {
     Answer answer;
@@ -83,9 +86,22 @@ Answer advertisements(const Call& call) {
     return answer;
 }
 
+// The supermarket's regional shops with their free-shipping steps ("<price>,<weight>;" per
+// step). The server sends a shop id as a number or as text, depending on its source table.
+Answer supermarketConfig() {
+    Answer answer;
+    answer.data["elements"] = base::Json::array(
+        {{{"tpId", 725677994}, {"shopName", "尊达超市华东店"}, {"steps", "88,10;200,20;300,30;400,40;500,50;"}},
+         {{"tpId", "1129326215"}, {"shopName", "尊达超市华南店"}, {"steps", "88,10;200,20;300,30;400,40;500,50;"}},
+         {{"tpId", 2013442187}, {"shopName", "尊达超市华北店"}, {"steps", "99,10;199,20;299,30;"}}});
+    return answer;
+}
+
 // The channel grid: a style-1 cell per channel, and a style-2 cell for the first channel
 // group's activities.
 Answer channelConfig(const Call& call) {
+    if (base::hasKey(call.data, "id") && base::jsonInt(call.data, "id") == kSupermarketConfig)
+        return supermarketConfig();
     if (!base::hasKey(call.data, "id") || base::jsonInt(call.data, "id") != kChannelGridConfig)
         return refusal("配置不存在");
     const Catalogue& catalogue = Catalogue::shared();
