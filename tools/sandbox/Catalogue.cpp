@@ -318,10 +318,11 @@ void makeEggsSplashUpdate(Catalogue& c) {
                 .backgroundColor = "#F6E9DC",
                 .duration = 3,
                 .period = {-kDay, 7 * kDay}};
-    c.update = {.version = "3.2.0",
-                .appCode = 320,
+    // The newest release is the app's own (code 19), so a launch is offered no update.
+    c.update = {.version = "4.2.0",
+                .appCode = 19,
                 .text = "1. 首页活动横幅全新改版\n2. 新增品牌日历与优惠券中心\n3. 修复已知问题",
-                .url = "http://127.0.0.1/download/darev-3.2.0",
+                .url = "http://127.0.0.1/download/darev-4.2.0",
                 .forced = false};
 }
 
