@@ -5,37 +5,37 @@
 
 namespace {
 
-struct Context {
+struct AnimatorsMap {
     std::mutex lock;
     std::map<std::string, std::any> entries;
 };
 
-Context& context() {
-    static Context instance;
+AnimatorsMap& animatorsContext() {
+    static AnimatorsMap instance;
     return instance;
 }
 
 }  // namespace
 
-void AnimatorsContext::init() { context(); }
+void AnimatorsContext::init() { animatorsContext(); }
 
 void AnimatorsContext::put(const std::string& key, std::any object) {
-    std::lock_guard<std::mutex> guard(context().lock);
-    context().entries[key] = std::move(object);
+    std::lock_guard<std::mutex> guard(animatorsContext().lock);
+    animatorsContext().entries[key] = std::move(object);
 }
 
 std::any AnimatorsContext::get(const std::string& key) {
-    std::lock_guard<std::mutex> guard(context().lock);
-    auto found = context().entries.find(key);
-    return found == context().entries.end() ? std::any() : found->second;
+    std::lock_guard<std::mutex> guard(animatorsContext().lock);
+    auto found = animatorsContext().entries.find(key);
+    return found == animatorsContext().entries.end() ? std::any() : found->second;
 }
 
 void AnimatorsContext::removeContext(const std::string& key) {
-    std::lock_guard<std::mutex> guard(context().lock);
-    context().entries.erase(key);
+    std::lock_guard<std::mutex> guard(animatorsContext().lock);
+    animatorsContext().entries.erase(key);
 }
 
 void AnimatorsContext::releaseContext() {
-    std::lock_guard<std::mutex> guard(context().lock);
-    context().entries.clear();
+    std::lock_guard<std::mutex> guard(animatorsContext().lock);
+    animatorsContext().entries.clear();
 }

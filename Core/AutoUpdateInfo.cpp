@@ -11,7 +11,7 @@ namespace {
 
 // The integer value of each component: its leading digits (after an optional sign), 0 when
 // it has none.
-std::vector<long long> components(const std::string& version) {
+std::vector<long long> versionComponents(const std::string& version) {
     std::vector<long long> values;
     std::string part;
     auto flush = [&] {
@@ -50,7 +50,7 @@ bool AutoUpdateInfo::initWithDictionary(const base::Json& dictionary) {
 int8_t AutoUpdateInfo::compareVersionWith(const std::string& other) const {
     if (other.empty())
         return 0;
-    const auto mine = components(version), theirs = components(other);
+    const auto mine = versionComponents(version), theirs = versionComponents(other);
     for (size_t i = 0; i < mine.size() && i < theirs.size(); ++i) {
         if (mine[i] > theirs[i]) return 1;
         if (mine[i] < theirs[i]) return -1;

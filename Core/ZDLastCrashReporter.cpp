@@ -6,17 +6,17 @@
 #include "base/KeyedArchive.h"
 
 namespace {
-constexpr char kFolderName[] = "LastCrashFiles";
+constexpr char kBreadcrumbFolderName[] = "LastCrashFiles";
 
-std::string folderPath() { return base::Sandbox::documents() + "/" + kFolderName; }
+std::string breadcrumbFolder() { return base::Sandbox::documents() + "/" + kBreadcrumbFolderName; }
 }  // namespace
 
 std::string ZDLastCrashReporter::fileNameWithTask(const std::string& task) {
-    return folderPath() + "/" + task;
+    return breadcrumbFolder() + "/" + task;
 }
 
 void ZDLastCrashReporter::startTrack(const std::string& task, const base::Json& data) {
-    const std::string folder = folderPath();
+    const std::string folder = breadcrumbFolder();
     if (!base::isDirectory(folder) && !base::createDirectories(folder))
         return;  // the task runs anyway, without a breadcrumb
     base::KeyedArchive::archiveValueToFile(fileNameWithTask(task),

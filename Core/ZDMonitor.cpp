@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr double kMegabyte = 1048576.0;
+constexpr double kBytesPerMegabyte = 1048576.0;
 constexpr char kMemoryWarningLine[] = "\n出现内存警告！！";
 
-void appendFormat(std::string& text, const char* format, double value) {
+void appendFormatted(std::string& text, const char* format, double value) {
     char line[64];
     std::snprintf(line, sizeof line, format, value);
     text += line;
@@ -33,11 +33,11 @@ uint32_t print_free_memory(std::string& text, uint32_t previous) {
     // rather than a wrapped value.
     const uint32_t freeBytes = static_cast<uint32_t>(
         std::min<uint64_t>(available, std::numeric_limits<uint32_t>::max()));
-    appendFormat(text, "\n可用：%.2f MB", freeBytes / kMegabyte);
+    appendFormatted(text, "\n可用：%.2f MB", freeBytes / kBytesPerMegabyte);
     if (previous != 0) {
         const int64_t change = static_cast<int64_t>(freeBytes) - static_cast<int64_t>(previous);
-        appendFormat(text, change > 0 ? "\n变化值：+%.2f MB" : "\n变化值：%.2f MB",
-                     static_cast<double>(change) / kMegabyte);
+        appendFormatted(text, change > 0 ? "\n变化值：+%.2f MB" : "\n变化值：%.2f MB",
+                     static_cast<double>(change) / kBytesPerMegabyte);
     }
     return freeBytes;
 }
@@ -50,7 +50,7 @@ void print_cpu_usage(std::string& text) {
     for (const auto& thread : *threads)
         if (!thread.idle)
             percent += thread.cpuUsage * 100;
-    appendFormat(text, "\ncpu占用：%.1f%%", percent);
+    appendFormatted(text, "\ncpu占用：%.1f%%", percent);
 }
 
 std::shared_ptr<ZDMonitor> ZDMonitor::sharedInstance() {
