@@ -8,6 +8,8 @@
 //   otherwise, and -1 when the battery cannot say. The level is a stand-in value (1.0 at
 //   start) that tests and the local run set.
 // - Resident memory is read from /proc/self/statm unless pinned.
+// - Per-thread processor use is read from /proc/self/task unless pinned: for each thread its
+//   share of one processor (0…1) over its life so far, and whether it is idle.
 // - The last known location is none until one is set (the location service or a test).
 // - The status bar's data network item names the network kind the bar shows (Wi-Fi at
 //   start); none means the bar shows no such item. Whether the bar itself shows is
@@ -17,6 +19,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace base {
 
@@ -26,6 +29,12 @@ struct Coordinate {
 };
 
 // Numbered as the platform's status bar numbers its data network item.
+// One thread of the process as the processor-use reading sees it.
+struct ThreadUsage {
+    double cpuUsage = 0;  // share of one processor, 0…1
+    bool idle = false;
+};
+
 enum class DataNetworkType { None = 0, Network2G = 1, Network3G = 2, Network4G = 3, LTE = 4, WiFi = 5 };
 
 class DeviceReadings final {
@@ -41,6 +50,11 @@ public:
     static uint64_t residentMemory();
     // Pins the reading (nullopt: read the system again).
     static void setResidentMemory(std::optional<uint64_t> bytes);
+
+    // The process's threads; nullopt when the task or its thread list cannot be read.
+    static std::optional<std::vector<ThreadUsage>> threadUsages();
+    // Pins the reading (nullopt: read the system again).
+    static void setThreadUsages(std::optional<std::vector<ThreadUsage>> usages);
 
     static std::optional<Coordinate> lastKnownLocation();
     static void setLastKnownLocation(std::optional<Coordinate> location);

@@ -27,6 +27,7 @@
 #include "UI/MyCenter/MyDarevViewController.h"
 #include "UI/Search/SearchKeywordsViewController.h"
 #include "UI/Web/ZDWebViewController.h"
+#include "base/Application.h"
 #include "base/Bundle.h"
 #include "base/Clock.h"
 #include "base/FileManager.h"

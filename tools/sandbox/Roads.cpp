@@ -10,6 +10,7 @@
 #include "sandbox/ContentRoad.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/ImageRoad.h"
+#include "sandbox/MobileSiteRoad.h"
 #include "sandbox/OpenPlatformRoad.h"
 #include "sandbox/RoadSupport.h"
 #include "sandbox/SearchApis.h"
@@ -44,6 +45,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     auto ads = std::make_unique<AdRoad>();
     installAdApis(*sessions, *ads);
     roads.push_back(std::move(ads));
+    roads.push_back(std::make_unique<MobileSiteRoad>());
     return roads;
 }
 

@@ -51,7 +51,8 @@ TEST_F(SandboxTest, ServesOnLoopbackAndReportsItsRoads) {
                                               "openplatform " + server_->baseURL() + "/top/",
                                               "analytics " + server_->baseURL() + "/ut/",
                                               "cashier " + server_->baseURL() + "/cashier/",
-                                              "ads " + server_->baseURL() + "/ad/"}));
+                                              "ads " + server_->baseURL() + "/ad/",
+                                              "mobile " + server_->baseURL() + "/m/"}));
 
     auto health = get("/health");
     ASSERT_TRUE(health);

@@ -1,0 +1,46 @@
+// The mobile site's start-up check page: what it accepts and what it refuses.
+#include "sandbox/MobileSiteRoad.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "base/FileManager.h"
+#include "base/Sandbox.h"
+#include "sandbox/MarketplaceSandbox.h"
+
+namespace {
+
+TEST(MobileSiteRoadTest, StartupCheckNeedsEveryFieldAndAKnownKindOfStart) {
+    sandbox::MarketplaceSandbox server(
+        sandbox::Options{.dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")});
+    ASSERT_TRUE(server.start()) << server.error();
+    auto* site = dynamic_cast<sandbox::MobileSiteRoad*>(server.road("mobile"));
+    ASSERT_TRUE(site);
+    httplib::Client client(server.baseURL());
+    const std::string full = "ttid=t&imei=d1&imsi=d1&clt_pmodel=Phone&clt_act=";
+    struct Case {
+        std::string query;
+        int status;
+        std::string body;
+    };
+    const Case cases[] = {
+        {full + "startup1", 200, "success\n"},
+        {full + "startup", 200, "success\n"},
+        {full + "restart", 400, "fail\n"},
+        {"ttid=t&imei=d1&imsi=d1&clt_act=startup", 400, "fail\n"},   // no model
+        {"ttid=t&imei=&imsi=&clt_pmodel=P&clt_act=startup", 400, "fail\n"},  // no device id
+    };
+    for (const auto& c : cases) {
+        auto reply = client.Get(("/m/syscheck.htm?" + c.query).c_str());
+        ASSERT_TRUE(reply) << c.query;
+        EXPECT_EQ(reply->status, c.status) << c.query;
+        EXPECT_EQ(reply->body, c.body) << c.query;
+    }
+    const auto pings = site->pings();
+    ASSERT_EQ(pings.size(), std::size(cases));
+    EXPECT_TRUE(pings[0].accepted);
+    EXPECT_EQ(pings[0].query.at("clt_pmodel"), "Phone");
+    EXPECT_FALSE(pings[2].accepted);
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// The maker's mobile site, as far as the app reaches it: the start-up check page
+// GET <base>/m/syscheck.htm, with which the client reports that it started.
+//
+// The page needs the query fields "ttid", "imei", "imsi", "clt_pmodel" and "clt_act", the
+// device ids not empty and "clt_act" either "startup1" (a first start) or "startup"; such a
+// call answers "success" and a line break as plain text, any other "fail" with status 400.
+// Every call is recorded, in arrival order, with its query.
+//
+// Threads: handlers run on the server's threads; every member is safe from any thread. The
+// road logs nothing.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "sandbox/Road.h"
+
+namespace sandbox {
+
+class MobileSiteRoad final : public Road {
+public:
+    static constexpr char kStartupCheckPath[] = "/m/syscheck.htm";
+
+    struct Ping {
+        std::map<std::string, std::string> query;
+        bool accepted = false;
+    };
+
+    std::string name() const override { return "mobile"; }
+    std::string basePath() const override { return "/m/"; }
+    void install(httplib::Server& server) override;
+
+    std::vector<Ping> pings() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Ping> pings_;
+};
+
+}  // namespace sandbox
