@@ -52,6 +52,8 @@ public:
     std::shared_ptr<ZividorLogic> pnLogic;
     // The badge-count service the tab bar and the account pages read.
     std::shared_ptr<CountNotification> countNotification;
+    // Set once the channel grid's configuration has been fetched in this run.
+    bool isRequestDarevChannelCellSuccess = false;
 
     static constexpr double kTipsMuteSeconds = 3;
 
