@@ -8,6 +8,7 @@
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/CashierRoad.h"
 #include "sandbox/ContentRoad.h"
+#include "sandbox/GatewayBrandApis.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/ImageRoad.h"
 #include "sandbox/MobileSiteRoad.h"
@@ -37,6 +38,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installHomeApis(*appServer);
     auto openPlatform = std::make_unique<OpenPlatformRoad>(dataFolder);
     installSearchApis(*gateway, *openPlatform);
+    installBrandNewApis(*gateway);
     roads.push_back(std::move(gateway));
     roads.push_back(std::move(appServer));
     roads.push_back(std::move(openPlatform));

@@ -1,0 +1,150 @@
+#include "UI/FrontPage/ZDChannelViewController.h"
+
+#include "Core/LogicLayer.h"
+#include "Core/ThemeLib.h"
+#include "Core/UserTrackManagerV2.h"
+#include "Core/ZDNavigationBar.h"
+#include "Core/ZDTabBar.h"
+#include "Logic/Engine/ZDBannerResponses.h"
+#include "Logic/Engine/ZDDarevChannelResponse.h"
+#include "Logic/Engine/ZDLogicEngine_Banner.h"
+#include "Logic/Engine/ZDLogicEngine_DarevChannel.h"
+#include "Logic/Engine/ZDResponse.h"
+#include "SDK/Analytics/UT.h"
+#include "UI/Kit/ZDImage.h"
+#include "UI/Kit/ZDTipsManager.h"
+#include "base/Application.h"
+#include "base/NotificationCenter.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/Orientation.h"
+
+void ZDChannelViewController::init() {
+    ZDViewController::init();
+    entryDataArray.reserve(8);
+    std::weak_ptr<ZDChannelViewController> weak =
+        std::static_pointer_cast<ZDChannelViewController>(shared_from_this());
+    base::NotificationCenter::defaultCenter().addObserver(
+        std::static_pointer_cast<ZDChannelViewController>(shared_from_this()),
+        base::kApplicationWillEnterForegroundNotification, nullptr, [weak](const base::Notification&) {
+            if (auto page = weak.lock()) page->handleApplicationEnter();
+        });
+}
+
+ZDChannelViewController::~ZDChannelViewController() {
+    base::NotificationCenter::defaultCenter().removeObserver(this);
+    ZDLogicEngine::sharedEngine()->cancelRequest(static_cast<ZDLogicEngineDelegate*>(this));
+}
+
+unsigned ZDChannelViewController::supportedInterfaceOrientations() const {
+    return ui::InterfaceOrientationMaskPortrait;
+}
+
+void ZDChannelViewController::viewDidLoad() {
+    ZDViewController::viewDidLoad();
+    ui::Rect frame = view()->bounds();
+    auto navigation = navigationController();
+    frame.size.height -= (navigation ? navigation->navigationBar()->frame().size.height : 44) + ZDTabBar::kHeight;
+    contentView = ui::ScrollView::create(frame);
+    contentView->setBackgroundColor(ui::Color::clear());
+    contentView->showsHorizontalScrollIndicator = false;
+    contentView->showsVerticalScrollIndicator = false;
+    contentView->alwaysBounceVertical = true;
+    contentView->setDelegate(std::static_pointer_cast<ZDChannelViewController>(shared_from_this()));
+    view()->addSubview(contentView);
+    bannerView = ui::View::create({0, 0, view()->frame().size.width, kCarouselHeight});
+    bannerView->setBackgroundColor(ui::Color::clear());
+    contentView->addSubview(bannerView);
+
+    if (auto pattern = ZDImage::imageNamed(ZDNavigationBar::themeLib().imgBgGrayWhite))
+        view()->setBackgroundColor(ui::Color::patternImage(pattern));
+    ZDLogicEngine_Banner::sharedEngine()->getBannerListDelegate(
+        std::static_pointer_cast<ZDChannelViewController>(shared_from_this()));
+    if (auto cached = ZDDarevChannelResponse::readCachedResponse()) entryDataArray = cached->cells;
+    drawEntries();
+}
+
+void ZDChannelViewController::viewWillAppear(bool animated) {
+    ZDViewController::viewWillAppear(animated);
+    if (!LogicLayer::sharedInstance()->isRequestDarevChannelCellSuccess)
+        ZDLogicEngine_DarevChannel::sharedEngine()->getDarevChannelConfig(
+            std::static_pointer_cast<ZDChannelViewController>(shared_from_this()));
+}
+
+void ZDChannelViewController::viewDidAppear(bool animated) {
+    ZDViewController::viewDidAppear(animated);
+    if (auto navigation = navigationController()) navigation->setToolbarHidden(true, false);
+}
+
+void ZDChannelViewController::requestCellData() {
+    if (flags.isRequsting) return;
+    ZDLogicEngine_DarevChannel::sharedEngine()->getDarevChannelConfig(
+        std::static_pointer_cast<ZDChannelViewController>(shared_from_this()));
+    flags.isRequsting = true;
+}
+
+void ZDChannelViewController::handleApplicationEnter() { requestCellData(); }
+
+void ZDChannelViewController::drawEntries() {
+    if (entryDataArray.empty() || !contentView) return;
+    if (!gridView) {
+        gridView = ui::View::create();
+        contentView->addSubview(gridView);
+    }
+    size_t count = 0;
+    for (const auto& entry : entryDataArray) count += entry && entry->style == 1;
+    const size_t rows = count / 3 + (count % 3 ? 1 : 0);
+    const double width = view()->frame().size.width;
+    gridView->setFrame({0, kCarouselHeight, width, static_cast<double>(rows) * kCellHeight});
+    while (!gridView->subviews().empty()) gridView->subviews().back()->removeFromSuperview();
+    contentView->setContentSize({width, kCarouselHeight + static_cast<double>(rows) * kCellHeight});
+
+    auto self = std::static_pointer_cast<ZDChannelViewController>(shared_from_this());
+    double x = 0, y = 0;
+    for (const auto& entry : entryDataArray) {
+        auto style1 = std::dynamic_pointer_cast<ZDDarevChannelStyle1>(entry);
+        if (!style1 || entry->style != 1) continue;
+        auto cell = DarevChannelStyle1CellView::create({x, y, kCellWidth, kCellHeight}, style1);
+        cell->delegate = self;
+        gridView->addSubview(cell);
+        if (x + kCellWidth > 300) {
+            x = 0;
+            y += kCellHeight;
+        } else {
+            x += kCellWidth;
+        }
+    }
+}
+
+void ZDChannelViewController::zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest&,
+                                                   const std::shared_ptr<ZDResponse>& data) {
+    if (!data) return;
+    if (data->publicCMDID == ZDLogicEngine_Banner::kGetBannerList) {
+        if (auto banners = std::dynamic_pointer_cast<ZDBannerListResponse>(data)) bannerDataList = banners->rows;
+        return;
+    }
+    auto reply = std::dynamic_pointer_cast<ZDDarevChannelResponse>(data);
+    if (!reply || data->publicCMDID != ZDLogicEngine_DarevChannel::kChannelConfig) return;
+    flags.isRequsting = false;
+    LogicLayer::sharedInstance()->isRequestDarevChannelCellSuccess = true;
+    entryDataArray = reply->cells;
+    reply->writeCachedResponse();
+    drawEntries();
+}
+
+void ZDChannelViewController::zdLogicEngineFail(ZDLogicEngine&, ZDURLRequest&,
+                                                const std::shared_ptr<ZDResponseError>& data) {
+    if (!data || data->publicCMDID != ZDLogicEngine_DarevChannel::kChannelConfig) return;
+    flags.isRequsting = false;
+    ZDTipsManager::sharedManager()->postMessage(data->errorString);
+}
+
+void ZDChannelViewController::onCellClicked(DarevChannelStyle1CellView& cell) {
+    auto entry = cell.styleData;
+    if (!entry) return;
+    UserTrackManagerV2::ctrlClicked("Button-ChannelCell-" + entry->caption.value_or(""), UTPage(*this));
+    base::Json context = entry->cellId == 7 ? base::Json{{"fromAction", 2}} : base::Json();
+    auto engine = ActionEngine::sharedInstance();
+    engine->setDelegate(std::static_pointer_cast<ZDChannelViewController>(shared_from_this()));
+    engine->doAction(entry->action.value_or(""), navigationController(), context);
+}

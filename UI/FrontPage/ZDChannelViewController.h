@@ -1,0 +1,65 @@
+// The channel grid page: the banner carousel's slot at the top (140 points) and below it the
+// grid of configured channel entries, three to a row, each 107 x 106. The configuration comes
+// from the app server (and its cached copy, shown at once); an entry's tap routes its action,
+// with the context {"fromAction": 2} for the weekly-discovery entry (cellId 7).
+//
+// Contract: main thread only; a ZDViewController made with create() (the page registry makes
+// it by class name). The configuration is asked once per run when the page is about to be
+// shown, and again each time the application returns to the foreground while the page lives
+// (one request at a time). The carousel's slot is an empty view of the carousel's height
+// until the carousel view exists; the page asks for the home banners (command 200) and keeps
+// them in bannerDataList for it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Core/ActionEngine.h"
+#include "UI/FrontPage/DarevChannelStyle1CellView.h"
+#include "UI/Kit/ZDViewController.h"
+#include "ui/ScrollView.h"
+
+class BannerList;
+class ZDDarevChannelStyle;
+
+class ZDChannelViewController : public ZDViewController,
+                                public ui::ScrollViewDelegate,
+                                public ActionProcessDelegate,
+                                public DarevChannelStyle1CellViewDeleagte {
+public:
+    static constexpr double kCarouselHeight = 140;
+    static constexpr double kCellWidth = 107;
+    static constexpr double kCellHeight = 106;
+
+    static std::shared_ptr<ZDChannelViewController> create() {
+        return ZDViewController::create<ZDChannelViewController>();
+    }
+    void init() override;
+    ~ZDChannelViewController() override;
+    std::string className() const override { return "ZDChannelViewController"; }
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    unsigned supportedInterfaceOrientations() const override;
+
+    void requestCellData();
+    void drawEntries();
+    void onCellClicked(DarevChannelStyle1CellView& cell) override;
+    void handleApplicationEnter();
+
+    void zdLogicEngineSuccess(ZDLogicEngine& engine, ZDURLRequest& request,
+                              const std::shared_ptr<ZDResponse>& data) override;
+    void zdLogicEngineFail(ZDLogicEngine& engine, ZDURLRequest& request,
+                           const std::shared_ptr<ZDResponseError>& data) override;
+
+    std::shared_ptr<ui::ScrollView> contentView;
+    std::shared_ptr<ui::View> gridView;
+    std::shared_ptr<ui::View> bannerView;  // the carousel's slot
+    std::vector<std::shared_ptr<BannerList>> bannerDataList;
+    std::vector<std::shared_ptr<ZDDarevChannelStyle>> entryDataArray;
+    struct {
+        bool isRequsting = false;
+    } flags;
+};

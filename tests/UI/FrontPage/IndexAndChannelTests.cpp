@@ -1,0 +1,238 @@
+// The banner index screen and the channel grid page against the sandbox's app server: the
+// local copies shown at once, paging by the last activity's id, the load-more state ending
+// with every reply, the blank row and the failure box, and the grid's layout, new tips and
+// tap routing.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Core/LogicLayer.h"
+#include "Core/UserTrackRecordV2.h"
+#include "Core/ZDProjectConfiguration.h"
+#include "HomeModulesFixture.h"
+#include "Logic/Engine/ZDDarevChannelResponse.h"
+#include "UI/FrontPage/BannerIndexCell.h"
+#include "UI/FrontPage/BannerIndexViewController.h"
+#include "UI/FrontPage/BannerListController.h"
+#include "UI/FrontPage/BannerModels.h"
+#include "UI/FrontPage/ZDChannelViewController.h"
+#include "UI/Kit/ZDUIKits.h"
+#include "base/FileManager.h"
+#include "base/JsonRead.h"
+#include "base/Application.h"
+#include "base/NotificationCenter.h"
+#include "ui/AlertView.h"
+#include "ui/NavigationController.h"
+
+namespace {
+
+base::Json activities(int first, int count, bool more) {
+    base::Json rows = base::Json::array();
+    for (int id = first; id > first - count; --id)
+        rows.push_back({{"id", id}, {"name", "活动" + std::to_string(id)}, {"date", "2026-12-01"}, {"proImg", ""}});
+    return {{"hasMore", more}, {"rows", rows}};
+}
+
+class BannerIndexTest : public test::HomeModulesTest {
+protected:
+    std::shared_ptr<BannerIndexViewController> open() {
+        auto screen = BannerIndexViewController::create();
+        navigation = ui::NavigationController::withRootViewController(screen);
+        screen->view();
+        return screen;
+    }
+    void settle(BannerIndexViewController& screen) {
+        ASSERT_TRUE(env.runUntil([&] { return !screen.flags.isLoading; }));
+        env.runUntilIdle();
+    }
+    static std::vector<std::string> ids(const BannerIndexViewController& screen) {
+        std::vector<std::string> shown;
+        for (const auto& banner : screen.banners) shown.push_back(banner->bannerId);
+        return shown;
+    }
+    std::vector<std::string> savedIds() {
+        std::vector<std::string> saved;
+        const auto text = base::readTextFile(BannerIndexViewController::localBannerListFileName());
+        if (!text) return saved;
+        for (const auto& row : base::Json::parse(*text)) saved.push_back(std::to_string(row["id"].get<int>()));
+        return saved;
+    }
+    std::shared_ptr<ui::NavigationController> navigation;
+};
+
+TEST_F(BannerIndexTest, LocalCopyShowsFirstAndPagesFollowTheLastId) {
+    base::writeFileAtomically(BannerIndexViewController::localBannerListFileName(),
+                              activities(3, 2, false)["rows"].dump());
+    script("banner.activeList", activities(50, 5, true));
+    script("banner.activeList", activities(45, 5, true));
+    auto screen = open();
+    EXPECT_EQ(ids(*screen), (std::vector<std::string>{"3", "2"}));  // before the first reply
+    EXPECT_FALSE(screen->activator);
+    ASSERT_NO_FATAL_FAILURE(settle(*screen));
+    EXPECT_EQ(ids(*screen), (std::vector<std::string>{"50", "49", "48", "47", "46"}));
+    EXPECT_EQ(screen->curID, 46);
+    EXPECT_EQ(screen->tableView->numberOfRowsInSection(0), 5);
+    EXPECT_EQ(screen->tableView->rectForRowAtIndexPath({0, 1}).size.height, 153);
+
+    screen->loadMoreScrollViewDidTriggerLoadMore(*screen->itemloadMoreView);
+    ASSERT_NO_FATAL_FAILURE(settle(*screen));
+    const auto calls = sandbox.appRoad().calls("banner.activeList");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(base::jsonInt64(calls[0].data, "position"), -1);
+    EXPECT_EQ(base::jsonInt64(calls[1].data, "position"), 46);
+    EXPECT_EQ(base::jsonInt64(calls[1].data, "size"), 5);
+    EXPECT_EQ(screen->banners.size(), 10u);
+    EXPECT_FALSE(screen->isLoadingMore);
+    EXPECT_EQ(savedIds(), (std::vector<std::string>{"45", "44", "43", "42", "41"}));
+
+    // A load-more answered without rows keeps the list and ends the load-more state.
+    script("banner.activeList", activities(0, 0, false));
+    screen->loadMoreScrollViewDidTriggerLoadMore(*screen->itemloadMoreView);
+    ASSERT_NO_FATAL_FAILURE(settle(*screen));
+    EXPECT_EQ(screen->banners.size(), 10u);
+    EXPECT_EQ(screen->curID, 0);
+    EXPECT_FALSE(screen->isHasMore);
+    EXPECT_FALSE(screen->isLoadingMore);
+    // So the next refresh replaces the list instead of adding to it.
+    script("banner.activeList", activities(60, 1, false));
+    screen->actionRefresh();
+    ASSERT_NO_FATAL_FAILURE(settle(*screen));
+    EXPECT_EQ(ids(*screen), (std::vector<std::string>{"60"}));
+
+    // A tap opens the activity's list.
+    screen->tableViewDidSelectRowAtIndexPath(*screen->tableView, {0, 0});
+    auto list = std::dynamic_pointer_cast<BannerListController>(navigation->topViewController());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->activityId, "60");
+    EXPECT_TRUE(list->hidesBottomBarWhenPushed);
+    ASSERT_TRUE(screen->userTrackRecordV2);
+    EXPECT_EQ(screen->userTrackRecordV2->listType, "活动推荐");
+}
+
+TEST_F(BannerIndexTest, FailuresShowTheBlankRowAndAfterAPullTheMessageBox) {
+    scriptFailure("banner.activeList");
+    auto screen = open();
+    ASSERT_TRUE(screen->activator);
+    ASSERT_NO_FATAL_FAILURE(settle(*screen));
+    EXPECT_FALSE(screen->activator);
+    EXPECT_TRUE(screen->flags.isLoadFailed);
+    ASSERT_EQ(screen->tableView->numberOfRowsInSection(0), 1);
+    auto blank = screen->tableViewCellForRowAtIndexPath(*screen->tableView, {0, 0});
+    EXPECT_EQ(blank->reuseIdentifier(), "BlankCellID");
+    EXPECT_EQ(screen->tableView->rectForRowAtIndexPath({0, 0}).size.height, screen->tableView->frame().size.height);
+    EXPECT_FALSE(ZDUIKits::currentMessageBox());  // no pull yet
+
+    scriptFailure("banner.activeList");
+    screen->egoRefreshTableHeaderDidTriggerRefresh(*screen->refreshView);
+    ASSERT_NO_FATAL_FAILURE(settle(*screen));
+    auto box = ZDUIKits::currentMessageBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->message(), "刷新失败，请稍后再试");
+}
+
+class ChannelPage : public ZDChannelViewController {
+public:
+    void processBeforePush(const std::shared_ptr<ui::ViewController>&, const base::Json& context) override {
+        contexts.push_back(context);
+    }
+    std::vector<base::Json> contexts;
+};
+
+base::Json entry(int id, int style, const std::string& action, const std::string& icon = "http://img.darev.example/img/i.png") {
+    base::Json made = {{"cellId", id}, {"style", style}, {"icon", icon}, {"bgImg", ""}, {"action", action}};
+    if (style == 1) made["caption"] = "频道" + std::to_string(id);
+    return made;
+}
+
+class ChannelGridTest : public test::HomeModulesTest {
+protected:
+    ChannelGridTest() { LogicLayer::sharedInstance()->isRequestDarevChannelCellSuccess = false; }
+    std::shared_ptr<ChannelPage> open() {
+        auto page = ZDViewController::create<ChannelPage>();
+        navigation = ui::NavigationController::withRootViewController(page);
+        page->view();
+        page->viewWillAppear(false);
+        return page;
+    }
+    void configure(const base::Json& elements) { script("oss.config", {{"elements", elements}}); }
+    std::vector<std::shared_ptr<DarevChannelStyle1CellView>> cells(ZDChannelViewController& page) {
+        std::vector<std::shared_ptr<DarevChannelStyle1CellView>> found;
+        if (!page.gridView) return found;
+        for (const auto& child : page.gridView->subviews())
+            if (auto cell = std::dynamic_pointer_cast<DarevChannelStyle1CellView>(child)) found.push_back(cell);
+        return found;
+    }
+    std::shared_ptr<ui::NavigationController> navigation;
+};
+
+TEST_F(ChannelGridTest, EntriesFillRowsOfThreeAndSkipOtherStyles) {
+    base::Json elements = base::Json::array();
+    for (int id = 1; id <= 7; ++id) {
+        elements.push_back(entry(id, 1, "banner:id=" + std::to_string(200 + id)));
+        if (id == 2) elements.push_back(entry(90, 2, "link:x"));
+    }
+    elements.push_back(entry(8, 1, ""));  // no action: no button
+    configure(elements);
+    auto page = open();
+    ASSERT_TRUE(env.runUntil([&] { return cells(*page).size() == 8; }));
+    EXPECT_EQ(page->gridView->frame(), (ui::Rect{0, 140, 320, 318}));
+    EXPECT_EQ(page->contentView->contentSize(), (ui::Size{320, 458}));
+    auto shown = cells(*page);
+    const ui::Point at[] = {{0, 0}, {107, 0}, {214, 0}, {0, 106}, {107, 106}, {214, 106}, {0, 212}, {107, 212}};
+    for (size_t k = 0; k < shown.size(); ++k) EXPECT_EQ(shown[k]->frame().origin, at[k]) << k;
+    EXPECT_TRUE(shown[0]->btn);
+    EXPECT_FALSE(shown[7]->btn);
+    EXPECT_FALSE(shown[7]->isNewCell());
+    // The reply became the cached copy.
+    auto cached = ZDDarevChannelResponse::readCachedResponse();
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->cells.size(), 9u);
+}
+
+TEST_F(ChannelGridTest, TappingANewEntryRemembersItAndRoutesWithItsContext) {
+    base::removeItem(DarevChannelStyle1CellView::seenEntriesPath());
+    configure({entry(5, 1, "banner:id=205"), entry(7, 1, "banner:id=207")});
+    auto page = open();
+    ASSERT_TRUE(env.runUntil([&] { return cells(*page).size() == 2; }));
+    auto shown = cells(*page);
+    EXPECT_TRUE(shown[0]->tipView);  // without the file every entry is new
+    EXPECT_TRUE(shown[1]->tipView);
+
+    shown[0]->btn->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    EXPECT_FALSE(shown[0]->tipView);
+    shown[1]->btn->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    EXPECT_EQ(tracker->clicks, (std::vector<std::string>{"Button-ChannelCell-频道5 ZDChannelViewController",
+                                                         "Button-ChannelCell-频道7 ZDChannelViewController"}));
+    ASSERT_EQ(page->contexts.size(), 2u);
+    EXPECT_TRUE(page->contexts[0].is_null());
+    EXPECT_EQ(page->contexts[1], (base::Json{{"fromAction", 2}}));
+
+    // Built again, the tapped entries are no longer new.
+    page->drawEntries();
+    for (const auto& cell : cells(*page)) EXPECT_FALSE(cell->tipView);
+    const auto seen = base::Json::parse(*base::readTextFile(DarevChannelStyle1CellView::seenEntriesPath()));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0]["cellId"], 5);
+    EXPECT_EQ(seen[0]["bgImg"], "");
+}
+
+TEST_F(ChannelGridTest, AFailedRequestKeepsTheCachedGridAndTheForegroundAsksAgain) {
+    ZDDarevChannelResponse cached;
+    cached.cells = ZDDarevChannelResponse::cellsFromArray(base::Json::array({entry(1, 1, "banner:id=201")}));
+    ASSERT_TRUE(cached.writeCachedResponse());
+    scriptFailure("oss.config");
+    auto page = open();
+    EXPECT_EQ(cells(*page).size(), 1u);  // from the cached copy, before any reply
+    ASSERT_TRUE(env.runUntil([&] { return !tip().empty(); }));
+    EXPECT_EQ(cells(*page).size(), 1u);
+
+    configure({entry(1, 1, "banner:id=201"), entry(2, 1, "banner:id=202")});
+    base::NotificationCenter::defaultCenter().postNotificationName(base::kApplicationWillEnterForegroundNotification);
+    EXPECT_TRUE(page->flags.isRequsting);
+    ASSERT_TRUE(env.runUntil([&] { return cells(*page).size() == 2; }));
+    EXPECT_FALSE(page->flags.isRequsting);
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#include "sandbox/GatewayBrandApis.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "base/JsonRead.h"
+#include "sandbox/Catalogue.h"
+#include "sandbox/GatewayRoad.h"
+
+namespace sandbox {
+
+namespace brand_new_apis {
+
+constexpr char kPictureHost[] = "http://img.darev.example";
+constexpr char kBadParameter[] = "FAIL_BIZ_PARAM_ERROR::参数错误";
+constexpr char kAlgorithm[] = "newbrand-hot-2";
+
+std::optional<int64_t> positive(const base::Json& data, const char* key) {
+    const std::string value = base::jsonString(data, key);
+    if (value.empty() || value.size() > 6 || value.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int64_t number = std::stoll(value);
+    return number > 0 ? std::optional<int64_t>(number) : std::nullopt;
+}
+
+GatewayRoad::ApiAnswer brandList(const base::Json& data) {
+    const auto page = positive(data, "page");
+    const auto size = positive(data, "needCount");
+    GatewayRoad::ApiAnswer answer;
+    if (!page || !size || base::jsonString(data, "appId") != "03089") {
+        answer.code = kBadParameter;
+        return answer;
+    }
+    const Catalogue& catalogue = Catalogue::shared();
+    base::Json brands = base::Json::array();
+    const size_t first = static_cast<size_t>((*page - 1) * *size);
+    for (size_t at = first; at < catalogue.brands.size() && brands.size() < static_cast<size_t>(*size); ++at) {
+        const CatalogueBrand& brand = catalogue.brands[at];
+        const CatalogueItem* item = brand.recommendedItems.empty() ? nullptr : catalogue.item(brand.recommendedItems[0]);
+        brands.push_back({{"brand", std::to_string(brand.id)},
+                          {"brandName", brand.name},
+                          {"brandImg", kPictureHost + brand.logo},
+                          {"item", item ? base::Json(std::to_string(item->id)) : base::Json()},
+                          {"itemImg", item ? base::Json(kPictureHost + item->picture) : base::Json()}});
+    }
+    const bool more = first + brands.size() < catalogue.brands.size();
+    answer.data = {{"resultValue", {{"algId", kAlgorithm}, {"hasMore", more}, {"brandList", brands}}}};
+    return answer;
+}
+
+}  // namespace brand_new_apis
+
+void installBrandNewApis(GatewayRoad& gateway) {
+    gateway.handleApi("com.virivo.recommend.newbrand.getBrandList", brand_new_apis::brandList);
+}
+
+}  // namespace sandbox
