@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Assist/ZDURLCache.h"
+#include "Core/DetailTransitionAnimator.h"
 #include "Core/LogicLayer.h"
 #include "Core/OpenSchemeServices.h"
 #include "Core/ThemeLib.h"
@@ -20,6 +21,7 @@
 #include "Logic/Engine/ZDLogicEngine_StartApp.h"
 #include "SDK/Gateway/UIDeviceVADODIdentifierAddition.h"
 #include "UI/Cart/ZDBagViewController.h"
+#include "UI/Detail/DetailController.h"
 #include "UI/Feed/PersonalCenterViewController.h"
 #include "UI/FrontPage/BannerListController.h"
 #include "UI/FrontPage/FrontPageController.h"
@@ -30,7 +32,9 @@
 #include "UI/MyCenter/CountNotification.h"
 #include "UI/MyCenter/MyDarevViewController.h"
 #include "UI/MyCenter/ZDSettingManager.h"
+#include "UI/Search/ItemListController.h"
 #include "UI/Search/SearchKeywordsViewController.h"
+#include "UI/Search/SearchResultListController.h"
 #include "UI/Web/ZDWebViewController.h"
 #include "base/AppLog.h"
 #include "base/Application.h"
@@ -82,11 +86,8 @@ std::string tokenDescription(const base::Data& token) {
     return text + ">";
 }
 
-template <class Root>
-std::shared_ptr<ZDNavigationController> navigationFor(const std::shared_ptr<Root>& root) {
-    auto navigation = ZDNavigationController::withNavigationBarClass(nullptr, nullptr);
-    navigation->setViewControllers({root}, false);
-    return navigation;
+bool isItemList(const ui::ViewController& screen) {
+    return dynamic_cast<const ItemListController*>(&screen) || dynamic_cast<const SearchResultListController*>(&screen);
 }
 
 }  // namespace
@@ -156,6 +157,13 @@ void UILayer::showMainWindow() {
 }
 
 void UILayer::refreshTabs() {
+    std::weak_ptr<UILayer> weak = weak_from_this();
+    auto navigationFor = [&](const std::shared_ptr<ui::ViewController>& root) {
+        auto navigation = ZDNavigationController::withNavigationBarClass(nullptr, nullptr);
+        navigation->setViewControllers({root}, false);
+        navigation->delegate = weak;
+        return navigation;
+    };
     if (!homePageCtrl) {
         homePageCtrl = FrontPageController::create();
         homeNavCtrl = navigationFor(homePageCtrl);
@@ -335,6 +343,17 @@ void UILayer::processAfterPush(const std::shared_ptr<ui::ViewController>&, const
 void UILayer::processCancelPush(const std::shared_ptr<ui::ViewController>&, const base::Json&) {
     if (auto url = OpenSchemeServices::sharedInstance()->go2ExternalApp(nullptr))
         base::Application::shared()->openURL(*url);
+}
+
+std::shared_ptr<ui::ViewControllerAnimatedTransitioning> UILayer::navigationControllerAnimationControllerForOperation(
+    ui::NavigationController&, ui::NavigationControllerOperation, ui::ViewController& from, ui::ViewController& to) {
+    const bool toDetail = dynamic_cast<const DetailController*>(&to) != nullptr;
+    const bool fromDetail = dynamic_cast<const DetailController*>(&from) != nullptr;
+    if (!(toDetail && isItemList(from)) && !(fromDetail && isItemList(to)))
+        return nullptr;
+    auto animator = DetailTransitionAnimator::sharedAnimator();
+    animator->setIsPush(toDetail);
+    return animator;
 }
 
 // Network

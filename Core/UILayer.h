@@ -67,6 +67,7 @@ public:
 };
 
 class UILayer : public ui::TabBarControllerDelegate,
+                public ui::NavigationControllerDelegate,
                 public AssistLayerDelegate,
                 public ZDLogicEngineDelegate,
                 public ActionProcessDelegate,
@@ -120,6 +121,11 @@ public:
     // allows the selection.
     std::optional<bool> tabBarControllerShouldSelectViewController(ui::TabBarController& controller,
                                                                    ui::ViewController& screen) override;
+    // The item-detail transition: the shared detail animator between an item list (or a
+    // search result list) and the item detail page, pushing or popping; else the default.
+    std::shared_ptr<ui::ViewControllerAnimatedTransitioning> navigationControllerAnimationControllerForOperation(
+        ui::NavigationController& navigation, ui::NavigationControllerOperation operation, ui::ViewController& from,
+        ui::ViewController& to) override;
     // No network: a message box saying so; a network again: that box goes.
     bool onNetworkChange(uint32_t status, const std::optional<std::string>& detail) override;
 

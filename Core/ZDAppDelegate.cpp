@@ -19,10 +19,13 @@
 #include "base/FileManager.h"
 #include "ui/Image.h"
 #include "Core/ThemeLib.h"
+#include "Core/StatisticManager.h"
 #include "Core/UILayer.h"
 #include "Core/ZDNavigationBar.h"
 #include "Core/ZDNavigationBarTouchMask.h"
 #include "Core/ZDContext.h"
+#include "Core/ZDLastCrashReporter.h"
+#include "Core/ZDMonitor.h"
 #include "Core/ZDVedoruProjectConfiguration.h"
 #include "Logic/Database/ZDUserInfoMgr.h"
 #include "Logic/Engine/ZDFlashPicInfoResponse.h"
@@ -129,6 +132,8 @@ bool ZDAppDelegate::didFinishLaunching(const base::Json& launchOptions) {
     KVLoginEngine::sharedInstance();
     MyDarevCacheMgr::sharedInstance();
     initSysConfiguration();
+    statisticManager = StatisticManager::create();
+    statisticManager->processStartupStatistic();
 
     objAssistLayer = AssistLayer::create();
     objThemeLib = std::make_shared<ThemeLib>();
@@ -156,6 +161,7 @@ bool ZDAppDelegate::didFinishLaunching(const base::Json& launchOptions) {
     objUILayer->showMainWindow();
     objLogicLayer->loadAutoUpdateInfo();
     objLogicLayer->loadFlashPicInfo();
+    ZDLastCrashReporter::scanLastTracks();
 
     base::NotificationCenter::defaultCenter().addObserver(
         shared_from_this(), ui::kApplicationDidReceiveMemoryWarningNotification, nullptr,
@@ -178,7 +184,10 @@ void ZDAppDelegate::initSysConfiguration() {
     defaults->setString(agent, kOriginalUserAgentKey);
 }
 
-void ZDAppDelegate::applicationDidReceiveMemoryWarning() { ZDURLCache::sharedCache()->clearMemoryCache(); }
+void ZDAppDelegate::applicationDidReceiveMemoryWarning() {
+    if (auto monitor = ZDMonitor::sharedInstance(); monitor->working()) monitor->onMemoryWarning();
+    ZDURLCache::sharedCache()->clearMemoryCache();
+}
 
 void ZDAppDelegate::willResignActive() {
     Vantel::clean();

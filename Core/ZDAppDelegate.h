@@ -40,6 +40,7 @@ class Image;
 class AssistLayer;
 class LogicLayer;
 class ThemeLib;
+class StatisticManager;
 class UILayer;
 
 inline constexpr char ZDAppDidEnterBackNotification[] = "ZDAppDidEnterBackNotification";
@@ -80,6 +81,8 @@ public:
     std::shared_ptr<UILayer> objUILayer;
     std::shared_ptr<LogicLayer> objLogicLayer;
     std::shared_ptr<AssistLayer> objAssistLayer;
+    // The launch's start-up statistic.
+    std::shared_ptr<StatisticManager> statisticManager;
     // The "action" of the push the app was launched from, until the UI layer takes it.
     std::optional<std::string> pendingAction;
     // True while a page opened at WeChat's request is on screen.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Assist/ZDURLCache.h"
+#include "Core/DetailTransitionAnimator.h"
 #include "Core/LogicLayer.h"
 #include "Core/OpenSchemeServices.h"
 #include "Core/ThemeLib.h"
@@ -25,6 +26,7 @@
 #include "UI/FrontPage/FrontPageController.h"
 #include "UI/MyCenter/CountNotification.h"
 #include "UI/MyCenter/MyDarevViewController.h"
+#include "UI/Search/ItemListController.h"
 #include "UI/Search/SearchKeywordsViewController.h"
 #include "UI/Web/ZDWebViewController.h"
 #include "base/Application.h"
@@ -296,6 +298,27 @@ TEST_F(UILayerTest, BarsHideOnceAndComeBack) {
     EXPECT_EQ(layer->barHiddenState, UILayer::kBarsShown);
     EXPECT_EQ(page->view()->frame(), before);
     EXPECT_EQ(layer->mainTabCtrl->tabBar()->frame(), barBefore);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UILayerTest, ItemDetailTransitionOnlyBetweenItemListsAndTheDetailPage) {
+    show();
+    auto list = ItemListController::create();
+    auto detail = DetailController::create();
+    auto other = ZDViewController::create();
+    auto& navigation = *layer->currentNavigation();
+    using Op = ui::NavigationControllerOperation;
+    auto pushing = layer->navigationControllerAnimationControllerForOperation(navigation, Op::Push, *list, *detail);
+    ASSERT_EQ(pushing, DetailTransitionAnimator::sharedAnimator());
+    EXPECT_TRUE(DetailTransitionAnimator::sharedAnimator()->isPush);
+    auto popping = layer->navigationControllerAnimationControllerForOperation(navigation, Op::Pop, *detail, *list);
+    ASSERT_EQ(popping, DetailTransitionAnimator::sharedAnimator());
+    EXPECT_FALSE(DetailTransitionAnimator::sharedAnimator()->isPush);
+    EXPECT_FALSE(layer->navigationControllerAnimationControllerForOperation(navigation, Op::Push, *other, *detail));
+    EXPECT_FALSE(layer->navigationControllerAnimationControllerForOperation(navigation, Op::Push, *list, *other));
 }
 
 }  // namespace
