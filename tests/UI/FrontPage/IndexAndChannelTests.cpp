@@ -148,7 +148,13 @@ base::Json entry(int id, int style, const std::string& action, const std::string
 
 class ChannelGridTest : public test::HomeModulesTest {
 protected:
-    ChannelGridTest() { LogicLayer::sharedInstance()->isRequestDarevChannelCellSuccess = false; }
+    ChannelGridTest() {
+        // Making the logic layer asks the configuration service for the supermarket list; that
+        // answer comes first, so the channel grid's scripted answers reach the grid.
+        LogicLayer::sharedInstance()->isRequestDarevChannelCellSuccess = false;
+        env.runUntil([&] { return !sandbox.appRoad().calls("oss.config").empty(); });
+        env.runUntilIdle();
+    }
     std::shared_ptr<ChannelPage> open() {
         auto page = ZDViewController::create<ChannelPage>();
         navigation = ui::NavigationController::withRootViewController(page);
