@@ -51,6 +51,11 @@ std::shared_ptr<BannerListController> BannerListController::init(const std::stri
     return page;
 }
 
+void BannerListController::init() {
+    ZDViewController::init();
+    edgesForExtendedLayout = ui::RectEdgeNone;
+}
+
 BannerListController::~BannerListController() {
     if (tableView_) {
         tableView_->setDelegate(nullptr);

@@ -53,7 +53,8 @@ public:
     static std::shared_ptr<BannerListController> create() { return ZDViewController::create<BannerListController>(); }
     // init: the page of the activity `bannerId`.
     static std::shared_ptr<BannerListController> init(const std::string& bannerId);
-    using ZDViewController::init;
+    // The page starts below the navigation bar.
+    void init() override;
     ~BannerListController() override;
     std::string className() const override { return "BannerListController"; }
 

@@ -270,7 +270,8 @@ void FrontPageController::buildFrontPageViews() {
     if (bgView_)
         bgView_->removeFromSuperview();
     bgView_ = ui::View::create({0, 0, kPageWidth, y + kBottomRoom});
-    if (auto pattern = ZDImage::imageNamed("darev_bg_Detail_bg.png"))
+    // The package picture "darev_bg_Detail_bg.png".
+    if (auto pattern = ZDImage::imageNamed("darev_bg_Detail_bg"))
         bgView_->setBackgroundColor(ui::Color::patternImage(pattern));
     contentView_->insertSubviewAtIndex(bgView_, 0);
 
