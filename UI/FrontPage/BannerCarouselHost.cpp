@@ -41,6 +41,8 @@ void stopSpinner(ZDStyledCell& cell) {
 
 void BannerCarouselHost::setUpCarouselDownloader() {
     varDownloader = VariableOrderDownloader::create(5);
+    // The banners are few and all wanted at once: fetch them side by side.
+    varDownloader->maxConcurrentTaskCount = 5;
     varDownloader->useMemoryCache = true;
     varDownloader->downloadCache = ZDURLCache::permanenceCache();
 }

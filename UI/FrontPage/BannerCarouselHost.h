@@ -38,7 +38,8 @@ public:
 
     ~BannerCarouselHost() override = default;
 
-    // The carousel's picture downloader: capacity 5, memory cache on, the permanent cache.
+    // The carousel's picture downloader: capacity 5 (five downloads at a time), memory cache
+    // on, the permanent cache.
     void setUpCarouselDownloader();
     // Makes the carousel at (0, 0, width, 140) and adds it to `content`.
     void addBannerView(ui::View& content, const ui::Rect& frame);
