@@ -20,6 +20,8 @@
 #include "UI/Scan/AVReaderViewController.h"
 #include "UI/Search/CategoryPopController.h"
 #include "UI/Search/SearchResultListController.h"
+#include "SDK/Analytics/UT.h"
+#include "SDK/Analytics/UTExecProxy.h"
 #include "base/AppLog.h"
 #include "base/Clock.h"
 #include "base/UserDefaults.h"
@@ -59,9 +61,20 @@ struct PlainModules {
     }
 };
 
+// The clicks that reach the analytics SDK, as "<control> <page> <arguments>".
+class HomeClickRecorder : public UTExecProxy {
+public:
+    void ctrlClicked(const std::string& control, const base::Json& args, const Text& page) override {
+        clicks.push_back(control + " " + page.value_or("-") + (args.is_null() ? "" : " " + args.dump()));
+    }
+    std::vector<std::string> clicks;
+};
+
 class FrontPageControllerTest : public testing::Test {
 protected:
+    ~FrontPageControllerTest() override { UT::setExecProxy(nullptr); }
     FrontPageControllerTest() {
+        UT::setExecProxy(tracker);
         ZDConfig::setValue("ZC_URL_ZDS_FRONT_PAGE", sandbox.server().baseURL() + "/zds/" + kFeed);
         ZDConfig::setIntegerValue("ZC_TIMEOUT_ZDS", 20);
         content = dynamic_cast<sandbox::ContentRoad*>(sandbox.server().road("content"));
@@ -98,6 +111,7 @@ protected:
     test::AppServerSandbox sandbox;
     sandbox::ContentRoad* content = nullptr;
     PlainModules modules;
+    std::shared_ptr<HomeClickRecorder> tracker = std::make_shared<HomeClickRecorder>();
     std::shared_ptr<ui::Window> window = ui::Window::create();
     std::shared_ptr<ui::NavigationController> navigation;
 };
@@ -266,6 +280,15 @@ TEST_F(FrontPageControllerTest, ABannerTapOpensItsPageWithTheBannerRecord) {
     ASSERT_FALSE(list->userTrackRecordV2->listParam.empty());
     EXPECT_EQ(list->userTrackRecordV2->listParam[0], "横幅0");
     EXPECT_EQ(list->delegate.lock(), std::shared_ptr<BannerListControllerDelegate>(page));
+
+    // A drag that lands on another banner is a slide between their ids.
+    ASSERT_GE(page->bids.size(), 2u);
+    page->setUserTrack(0, 1);
+    EXPECT_EQ(tracker->clicks,
+              (std::vector<std::string>{
+                  "Button-Banner FrontPageController {\"bannerID\":\"" + page->bids[0] + "\"}",
+                  "SlideShow-BannerSlide FrontPageController {\"fromSlide\":\"" + page->bids[0] +
+                      "\",\"toSlide\":\"" + page->bids[1] + "\"}"}));
 }
 
 TEST_F(FrontPageControllerTest, SearchScanAndCategoriesOpenTheirScreens) {
@@ -283,8 +306,10 @@ TEST_F(FrontPageControllerTest, SearchScanAndCategoriesOpenTheirScreens) {
     navigation->popToRootViewControllerAnimated(false);
     env.fastForwardBy(1);
 
+    tracker->clicks.clear();
     page->btnScanClick();
     EXPECT_TRUE(std::dynamic_pointer_cast<AVReaderViewController>(navigation->topViewController()));
+    EXPECT_EQ(tracker->clicks, std::vector<std::string>{"Homepage-Scan FrontPageController"});
     navigation->popToRootViewControllerAnimated(false);
     env.fastForwardBy(1);
 
