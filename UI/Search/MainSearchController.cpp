@@ -40,8 +40,12 @@ void MainSearchController::searchBarSearchButtonClicked(ui::SearchBar& bar) {
     if (keyword.empty())
         return;
     bar.resignFirstResponder();
-    if (auto listener = delegate())
-        listener->onBeginSearch(keyword, searchType == 1 ? 1 : 0);
+    auto listener = delegate();
+    if (!listener)
+        return;
+    listener->onBeginSearch(keyword, searchType == 1 ? 1 : 0);
+    // Typing is over: the host gets its own button back.
+    listener->searchWillEnd();
 }
 
 void MainSearchController::searchBarCancelButtonClicked(ui::SearchBar&) { cancel(); }

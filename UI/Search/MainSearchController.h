@@ -1,7 +1,7 @@
 // The search bar of the home page, placed as the title view of its host's navigation bar.
 // Confirming a search hands the trimmed keyword and its type (0 items, 1 shops) to the
 // delegate; while a search is typed the host's right bar button is a cancel button, and
-// cancelling tells the delegate searchWillEnd (which puts its own button back).
+// cancelling or confirming tells the delegate searchWillEnd (which puts its own button back).
 //
 // Contract: main thread only. Made with initWithMode(mode, host); the host and the delegate
 // are held weakly. galaDayEnable is decided from the clock when made.
