@@ -246,6 +246,10 @@ TEST_F(FrontPageControllerTest, TheCarouselStartsWithTheLogoBannerAndTakesTheBan
     ASSERT_TRUE(page->carouselCells[0]->jsonCell);
     EXPECT_EQ(page->carouselCells[0]->jsonCell->action, "static");
     EXPECT_EQ(page->bannerView->frame(), ui::Rect(0, 0, page->view()->bounds().size.width, 140));
+    // The logo banner has no id: a tap on it is not tracked and opens nothing.
+    page->cellDidSelect(*page->carouselCells[0], page->carouselCells[0]->jsonCell);
+    EXPECT_TRUE(tracker->clicks.empty());
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
 
     const auto* group = sandbox::Catalogue::shared().bannerGroup("home");
     ASSERT_TRUE(group);
