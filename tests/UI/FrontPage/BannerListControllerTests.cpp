@@ -25,7 +25,7 @@
 
 namespace {
 
-class BackListener : public BannerListControllerDelegate {
+class ActivityBackListener : public BannerListControllerDelegate {
 public:
     bool bannerListControllerDidNavigationBack(BannerListController&) override {
         ++backs;
@@ -237,7 +237,7 @@ TEST_F(BannerListControllerTest, FailuresShowTheErrorAndDropThePullViews) {
 
 TEST_F(BannerListControllerTest, BackTellsTheDelegateOrPops) {
     auto page = open(std::to_string(activity(1).id));
-    auto listener = std::make_shared<BackListener>();
+    auto listener = std::make_shared<ActivityBackListener>();
     page->delegate = listener;
     page->actionBack();
     EXPECT_EQ(listener->backs, 1);

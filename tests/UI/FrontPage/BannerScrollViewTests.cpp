@@ -17,7 +17,7 @@
 
 namespace {
 
-class RecordingHost : public ZDBannerViewDelegate, public ZDStyledCellDelegate {
+class CarouselRecordingHost : public ZDBannerViewDelegate, public ZDStyledCellDelegate {
 public:
     void onTouchesBegan(BannerScrollView&) override { calls.push_back("began"); }
     void onTouchesEnded(BannerScrollView&) override { calls.push_back("ended"); }
@@ -57,7 +57,7 @@ protected:
 
     test::TestEnvironment env;
     std::shared_ptr<ui::Window> window = ui::Window::create();
-    std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
+    std::shared_ptr<CarouselRecordingHost> host = std::make_shared<CarouselRecordingHost>();
     std::shared_ptr<BannerScrollView> carousel;
     std::vector<std::shared_ptr<ZDStyledCell>> items;
 };

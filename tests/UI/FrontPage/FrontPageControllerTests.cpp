@@ -34,16 +34,16 @@
 
 namespace {
 
-constexpr FrontPageModule kAll[] = {FrontPageModule::Portal,   FrontPageModule::NewBrand, FrontPageModule::BedTime,
+constexpr FrontPageModule kAllHomeModules[] = {FrontPageModule::Portal,   FrontPageModule::NewBrand, FrontPageModule::BedTime,
                                     FrontPageModule::Boutique, FrontPageModule::BigBrand, FrontPageModule::SaleBrand,
                                     FrontPageModule::Party};
 
 // Plain views in every slot, so the stack's geometry shows on its own; the boutique records
 // that it was filled from the feed, and a party module of the title "boom" fails to be made.
-struct PlainModules {
+struct PlainHomeModules {
     std::vector<std::string> built;
     void install() {
-        for (FrontPageModule kind : kAll) {
+        for (FrontPageModule kind : kAllHomeModules) {
             FrontPageModuleFactory factory;
             factory.create = [kind](const ui::Rect& frame, const std::shared_ptr<FrontPageController>& page) {
                 if (kind == FrontPageModule::Party && page->frontPageItem() &&
@@ -110,7 +110,7 @@ protected:
     test::TestEnvironment env;
     test::AppServerSandbox sandbox;
     sandbox::ContentRoad* content = nullptr;
-    PlainModules modules;
+    PlainHomeModules modules;
     std::shared_ptr<HomeClickRecorder> tracker = std::make_shared<HomeClickRecorder>();
     std::shared_ptr<ui::Window> window = ui::Window::create();
     std::shared_ptr<ui::NavigationController> navigation;
@@ -121,8 +121,8 @@ TEST_F(FrontPageControllerTest, TheStackFollowsTheFeedAndTheBrands) {
     ASSERT_TRUE(page->frontPageItem());
     ASSERT_TRUE(page->brandNewList);
     const double starts[] = {140, 260, 470, 686.5, 1052, 1398.5, 1581};
-    for (size_t at = 0; at < std::size(kAll); ++at)
-        EXPECT_DOUBLE_EQ(frameOf(*page, kAll[at]).origin.y, starts[at]) << at;
+    for (size_t at = 0; at < std::size(kAllHomeModules); ++at)
+        EXPECT_DOUBLE_EQ(frameOf(*page, kAllHomeModules[at]).origin.y, starts[at]) << at;
     EXPECT_EQ(page->contentView()->contentSize(), ui::Size(320, 1625));
     EXPECT_EQ(page->bgView()->frame(), ui::Rect(0, 0, 320, 1625));
     EXPECT_EQ(page->contentView()->subviews().front(), page->bgView());
@@ -140,7 +140,7 @@ TEST_F(FrontPageControllerTest, TheStackFollowsTheFeedAndTheBrands) {
     page->brandNewList.reset();
     page->buildFrontPageViews();
     EXPECT_EQ(page->contentView()->contentSize().height, 184);
-    for (FrontPageModule kind : kAll)
+    for (FrontPageModule kind : kAllHomeModules)
         EXPECT_FALSE(page->moduleView(kind)) << static_cast<int>(kind);
 }
 
