@@ -28,7 +28,9 @@
 #include "sandbox/Catalogue.h"
 #include "sandbox/ContentRoad.h"
 #include "support/TestEnvironment.h"
+#include "ui/BarButtonItem.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
 #include "ui/TouchDriver.h"
 #include "ui/Window.h"
 
@@ -297,6 +299,24 @@ TEST_F(FrontPageControllerTest, ABannerTapOpensItsPageWithTheBannerRecord) {
 
 TEST_F(FrontPageControllerTest, SearchScanAndCategoriesOpenTheirScreens) {
     auto page = show();
+    // The search bar hands over the trimmed keyword of a confirmed item search.
+    ASSERT_TRUE(page->searchController());
+    auto bar = page->searchController()->searchBar();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(page->navigationItem()->titleView(), bar);
+    page->searchController()->searchBarTextDidBeginEditing(*bar);
+    EXPECT_EQ(page->navigationItem()->rightBarButtonItem()->title(), "取消");
+    bar->setText("  马克杯 ");
+    page->searchController()->searchBarSearchButtonClicked(*bar);
+    env.runUntil([&] { return navigation->viewControllers().size() == 2; });
+    auto items = std::dynamic_pointer_cast<SearchResultListController>(navigation->topViewController());
+    ASSERT_TRUE(items);
+    EXPECT_EQ(items->keyword, "马克杯");
+    EXPECT_TRUE(items->isItem);
+    EXPECT_NE(page->navigationItem()->rightBarButtonItem()->title(), "取消");
+    navigation->popToRootViewControllerAnimated(false);
+    env.fastForwardBy(1);
+
     page->onBeginSearch("红茶", 1);
     env.runUntil([&] { return navigation->viewControllers().size() == 2; });
     auto results = std::dynamic_pointer_cast<SearchResultListController>(navigation->topViewController());
