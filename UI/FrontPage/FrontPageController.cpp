@@ -298,8 +298,8 @@ void FrontPageController::refreshNewBrandList() {
     auto request = ZOZEBrandNewGetBrandList::create();
     request->sid = ZAPI::wapSID();
     request->mid = UIDeviceVADODIdentifierAddition::uniqueGlobalDeviceIdentifier().value_or("1234567890");
-    request->page = "1";
-    request->size = "3";
+    request->page = std::string("1");
+    request->size = std::string("3");
     request->setDelegate(self());
     request->requestDidFinishSelector = [](VADODServerDelegate& delegate, VADODServer& sent) {
         if (auto* page = dynamic_cast<FrontPageController*>(&delegate))
