@@ -63,7 +63,7 @@ void ZDRegisterPageClasses() {
          property("auctionTag", &SearchResultListController::auctionTag)});
 
     registerScreen<BannerListController>("BannerListController", &base, makeScreen<BannerListController>,
-                                         {property("activityId", &BannerListController::activityId)});
+                                         {property("activityId", &BannerListController::bannerId)});
 
     registerScreen<ZDWebViewController>(
         "ZDWebViewController", &base, makeScreen<ZDWebViewController>,

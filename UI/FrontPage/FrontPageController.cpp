@@ -1,116 +1,433 @@
 #include "UI/FrontPage/FrontPageController.h"
 
-#include "Assist/VariableOrderDownloader.h"
-#include "Assist/ZDDownloadCache.h"
-#include "Assist/ZDURLCache.h"
-#include "Core/ActionEngine.h"
-#include "Logic/Engine/ZDBannerResponses.h"
+#include <exception>
+#include <map>
+
+#include "Core/UserTrackManagerV2.h"
+#include "Core/UserTrackRecordV2.h"
+#include "Core/ZDNavigationBar.h"
+#include "Core/ZDNavigationController.h"
+#include "Logic/Database/ZDLocalEggManager.h"
 #include "Logic/Engine/ZDLogicEngine_Banner.h"
-#include "base/Bundle.h"
-#include "ui/Image.h"
-#include "ui/ImageView.h"
+#include "Logic/Engine/ZDLogicEngine_Egg.h"
+#include "Logic/Engine/ZDLogicModel_Channel.h"
+#include "Logic/Gateway/ZOZEBrandNewGetBrandList.h"
+#include "SDK/Analytics/UT.h"
+#include "SDK/Gateway/UIDeviceVADODIdentifierAddition.h"
+#include "SDK/Gateway/ZAPI.h"
+#include "UI/FrontPage/ZDSFrontPageItem.h"
+#include "UI/Kit/ZDImage.h"
+#include "UI/Scan/AVReaderViewController.h"
+#include "UI/Search/CategoryPopController.h"
+#include "UI/Search/SearchResultListController.h"
+#include "base/AppLog.h"
+#include "base/Clock.h"
+#include "base/Json.h"
+#include "base/NotificationCenter.h"
+#include "base/UserDefaults.h"
+#include "base/Application.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Color.h"
 #include "ui/NavigationController.h"
-#include "ui/TableViewCell.h"
+#include "ui/NavigationItem.h"
 
 namespace {
-constexpr int kPictureTag = 0x4650;
+
+// Each module's place in the stack: its height when made and the gap after it (a negative
+// gap lets the next module overlap it).
+struct Slot {
+    FrontPageModule kind;
+    double height;
+    double gap;
+};
+constexpr Slot kSlots[] = {
+    {FrontPageModule::Portal, 106, 14},    {FrontPageModule::NewBrand, 200, 10},
+    {FrontPageModule::BedTime, 207, 9.5},  {FrontPageModule::Boutique, 370, -4.5},
+    {FrontPageModule::BigBrand, 351, -4.5}, {FrontPageModule::SaleBrand, 190, -7.5},
+    {FrontPageModule::Party, 0, 0},
+};
+// The order the built modules are filled in.
+constexpr FrontPageModule kDetailOrder[] = {FrontPageModule::Portal,   FrontPageModule::BedTime,
+                                            FrontPageModule::Boutique, FrontPageModule::BigBrand,
+                                            FrontPageModule::SaleBrand, FrontPageModule::Party,
+                                            FrontPageModule::NewBrand};
+
+std::map<FrontPageModule, FrontPageModuleFactory>& factories() {
+    static std::map<FrontPageModule, FrontPageModuleFactory> registered;
+    return registered;
+}
+
+bool present(const std::optional<std::string>& text) { return text.has_value(); }
+
+}  // namespace
+
+void FrontPageController::registerModule(FrontPageModule kind, FrontPageModuleFactory factory) {
+    factories()[kind] = std::move(factory);
 }
 
 std::shared_ptr<FrontPageController> FrontPageController::create() {
+    static const bool registered = [] {
+        registerDefaultModules();
+        return true;
+    }();
+    (void)registered;
     return ZDViewController::create<FrontPageController>();
 }
 
-FrontPageController::~FrontPageController() {
-    if (downloader_)
-        downloader_->delegate.reset();
+std::shared_ptr<FrontPageController> FrontPageController::self() {
+    return std::static_pointer_cast<FrontPageController>(sharedFromThis());
 }
+
+std::shared_ptr<BannerCarouselHost> FrontPageController::carouselHost() { return self(); }
 
 void FrontPageController::init() {
     ZDViewController::init();
     edgesForExtendedLayout = ui::RectEdgeNone;
-    setTitle(base::Bundle::localizedString("tabbar_homepage_title"));
+    setUpCarouselDownloader();
+    // Returning to the foreground refreshes nothing: the page keeps its own schedule.
+    base::NotificationCenter::defaultCenter().addObserver(self(), base::kApplicationWillEnterForegroundNotification,
+                                                          nullptr, [](const base::Notification&) {});
+    firstLoad = true;
+}
+
+FrontPageController::~FrontPageController() {
+    tearDownCarousel();
+    if (contentView_)
+        contentView_->setDelegate(nullptr);
+    ZDLogicEngine_Banner::sharedEngine()->cancelRequest(this);
+    base::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+// --- loading ---------------------------------------------------------------------------------
+
+std::shared_ptr<ui::BarButtonItem> FrontPageController::scanButton() {
+    std::weak_ptr<FrontPageController> weak = self();
+    return ZDNavigationBar::createBarButtonForMe("", "", "", "darev_icon_search_scan", "", self(), [weak] {
+        if (auto page = weak.lock())
+            page->btnScanClick();
+    });
 }
 
 void FrontPageController::viewDidLoad() {
     ZDViewController::viewDidLoad();
-    table_ = ui::TableView::create(view()->bounds());
-    table_->autoresizingMask = ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight;
-    auto self = std::static_pointer_cast<FrontPageController>(sharedFromThis());
-    table_->setDataSource(self);
-    table_->setDelegate(self);
-    view()->addSubview(table_);
-    ZDLogicEngine_Banner::sharedEngine()->getBannerListDelegate(self);
+    view()->setBackgroundColor(ui::Color::whiteColor());
+    std::weak_ptr<FrontPageController> weak = self();
+    navigationItem()->setLeftBarButtonItem(
+        ZDNavigationBar::createBarButtonForMe("", "", "", "darev_icon_search_list", "", self(), [weak] {
+            if (auto page = weak.lock())
+                page->btnListClick();
+        }));
+    navigationItem()->setRightBarButtonItem(scanButton());
+
+    loadContentView();
+
+    buildCarousel();
+    ZDLogicEngine_Banner::sharedEngine()->getBannerListDelegate(self());
+
+    searchController_ = MainSearchController::initWithMode(1, self());
+    searchController_->setDelegate(self());
+}
+
+void FrontPageController::loadContentView() {
+    const ui::Rect bounds = view()->bounds();
+    contentView_ = ui::ScrollView::create(bounds);
+    contentView_->setBackgroundColor(ui::Color::hex(0xFFFFFF));
+    contentView_->showsHorizontalScrollIndicator = false;
+    contentView_->showsVerticalScrollIndicator = true;
+    contentView_->alwaysBounceVertical = true;
+    contentView_->autoresizingMask = ui::Autoresizing::FlexibleHeight;
+    contentView_->setDelegate(self());
+    view()->addSubview(contentView_);
+
+    auto backdrop = ui::View::create({0, 0, contentView_->frame().size.width, 5000});
+    backdrop->setBackgroundColor(ui::Color::hex(0xEFEFF4));
+    contentView_->addSubview(backdrop);
+
+    addBannerView(*contentView_, {bounds.origin.x, bounds.origin.y, bounds.size.width, kBannerHeight});
+
+    readFromCache();
+
+    // The first feed request reports only its success: a failure waits for the next showing.
+    auto request = ZDSFrontPageRequest::create();
+    request->delegate = self();
+    request->requestDidFinishSelector = ZDSRequest::selector(&FrontPageController::loadFrontInfoFinish);
+    request->sendRequest();
+
+    refreshNewBrandList();
+
+    refreshView_ = ZDRefreshControl::create(contentView_);
+    refreshView_->delegate = self();
+    refreshView_->refreshLastUpdatedDate();
+}
+
+void FrontPageController::readFromCache() {
+    auto defaults = base::UserDefaults::standard();
+    const base::Json cached = defaults->objectForKey(kCacheKey);
+    if (cached.is_null())
+        return;
+    try {
+        showFeed(cached, true);
+    } catch (const std::exception&) {
+        // A cached feed that cannot be shown would fail at every start: forget it.
+        base::appLog("Error: parse front page data fail");
+        defaults->removeObjectForKey(kCacheKey);
+    }
+}
+
+void FrontPageController::writeToCache(const std::optional<base::Json>& value) {
+    if (!value || value->is_null())
+        return;
+    base::UserDefaults::standard()->setObject(*value, kCacheKey);
+}
+
+void FrontPageController::showFeed(const base::Json& json, bool fromCache) {
+    auto item = std::make_shared<ZDSFrontPageItem>(json);
+    frontPageItem_ = item;
+    buildFrontPageViews();
+    if (fromCache) {
+        auto& boutique = modules_[index(FrontPageModule::Boutique)];
+        auto found = factories().find(FrontPageModule::Boutique);
+        if (boutique && found != factories().end() && found->second.buildViewDetailByZDSData)
+            found->second.buildViewDetailByZDSData(*boutique);
+    } else {
+        writeToCache(json);
+    }
+}
+
+void FrontPageController::refreshFrontPage() {
+    auto request = ZDSFrontPageRequest::create();
+    request->delegate = self();
+    request->requestDidFinishSelector = ZDSRequest::selector(&FrontPageController::loadFrontInfoFinish);
+    request->requestDidFailedSelector = ZDSRequest::selector(&FrontPageController::loadFrontInfoFailed);
+    request->sendRequest();
+}
+
+void FrontPageController::loadFrontInfoFinish(ZDSRequest& request) {
+    base::UserDefaults::standard()->setObject(base::jsonFromDate(base::Date::now()), kRefreshKey);
+    flags.isLoading = false;
+    flags.isLoadFailed = false;
+    if (refreshView_)
+        refreshView_->refreshScrollViewDidFinishedLoading();
+    firstSuccess = true;
+    try {
+        const auto& json = request.responseJSON();
+        if (json && !json->is_null())
+            showFeed(*json, false);
+    } catch (const std::exception&) {
+        base::appLog("Error: parse front page data fail");
+    }
+}
+
+void FrontPageController::loadFrontInfoFailed(ZDSRequest&) {
+    flags.isLoading = false;
+    flags.isLoadFailed = true;
+    if (refreshView_)
+        refreshView_->refreshScrollViewDidFinishedLoading();
+}
+
+// --- the module stack ------------------------------------------------------------------------
+
+void FrontPageController::removeModules() {
+    for (auto& module : modules_) {
+        if (module)
+            module->removeFromSuperview();
+        module.reset();
+    }
+}
+
+void FrontPageController::buildFrontPageViews() {
+    if (!frontPageItem_ || !contentView_)
+        return;
+    removeModules();
+    const ZDSFrontPageItem& item = *frontPageItem_;
+    auto wanted = [&](FrontPageModule kind) {
+        switch (kind) {
+        case FrontPageModule::Portal: return !item.portalItems.empty();
+        case FrontPageModule::NewBrand: return brandNewList != nullptr;
+        case FrontPageModule::BedTime: return present(item.bedtimeTitle);
+        case FrontPageModule::Boutique: return present(item.boutiqueTitle);
+        case FrontPageModule::BigBrand: return present(item.bigBrandTitle);
+        case FrontPageModule::SaleBrand: return present(item.brandTitle);
+        case FrontPageModule::Party: return present(item.partyTitle);
+        }
+        return false;
+    };
+    double y = kBannerHeight;
+    auto page = self();
+    for (const Slot& slot : kSlots) {
+        auto factory = factories().find(slot.kind);
+        if (!wanted(slot.kind) || factory == factories().end() || !factory->second.create)
+            continue;
+        auto module = factory->second.create({0, y, kPageWidth, slot.height}, page);
+        if (!module)
+            continue;
+        modules_[index(slot.kind)] = module;
+        contentView_->addSubview(module);
+        y += module->frame().size.height + slot.gap;
+    }
+    contentView_->setContentSize({kPageWidth, y + kBottomRoom});
+
+    if (bgView_)
+        bgView_->removeFromSuperview();
+    bgView_ = ui::View::create({0, 0, kPageWidth, y + kBottomRoom});
+    // The package picture "darev_bg_Detail_bg.png".
+    if (auto pattern = ZDImage::imageNamed("darev_bg_Detail_bg"))
+        bgView_->setBackgroundColor(ui::Color::patternImage(pattern));
+    contentView_->insertSubviewAtIndex(bgView_, 0);
+
+    for (FrontPageModule kind : kDetailOrder) {
+        auto& module = modules_[index(kind)];
+        auto factory = factories().find(kind);
+        if (module && factory != factories().end() && factory->second.buildViewDetail)
+            factory->second.buildViewDetail(*module);
+    }
+}
+
+void FrontPageController::expandContentHeight(int points) {
+    if (!contentView_)
+        return;
+    const ui::Size size = contentView_->contentSize();
+    contentView_->setContentSize({size.width, size.height + points});
+    if (bgView_)
+        bgView_->setFrame({0, 0, size.width, size.height + points});
+}
+
+// --- new brands ------------------------------------------------------------------------------
+
+void FrontPageController::refreshNewBrandList() {
+    auto request = ZOZEBrandNewGetBrandList::create();
+    request->sid = ZAPI::wapSID();
+    request->mid = UIDeviceVADODIdentifierAddition::uniqueGlobalDeviceIdentifier().value_or("1234567890");
+    request->page = std::string("1");
+    request->size = std::string("3");
+    request->setDelegate(self());
+    request->requestDidFinishSelector = [](VADODServerDelegate& delegate, VADODServer& sent) {
+        if (auto* page = dynamic_cast<FrontPageController*>(&delegate))
+            page->brandQueryFinished(sent);
+    };
+    request->requestDidFailedSelector = [](VADODServerDelegate& delegate, VADODServer& sent) {
+        if (auto* page = dynamic_cast<FrontPageController*>(&delegate))
+            page->brandQueryFailed(sent);
+    };
+    request->sendRequest();
+}
+
+void FrontPageController::brandQueryFinished(VADODServer& request) {
+    auto* brands = dynamic_cast<ZOZEBrandNewGetBrandList*>(&request);
+    if (!brands)
+        return;
+    brandNewList = brands->buildResponse();
+    try {
+        buildFrontPageViews();
+    } catch (const std::exception&) {
+        base::appLog("Error: parse front page data fail");
+    }
+}
+
+void FrontPageController::brandQueryFailed(VADODServer&) {}
+
+// --- appearing -------------------------------------------------------------------------------
+
+void FrontPageController::viewWillAppear(bool animated) {
+    ZDViewController::viewWillAppear(animated);
+    if (ZDLocalEggManager::sharedManager()->needToUpdate())
+        ZDLogicEngine_Egg::sharedEngine()->getEggs({}, self());
+    if (firstLoad) {
+        firstLoad = false;
+        return;
+    }
+    auto defaults = base::UserDefaults::standard();
+    bool stale = false;
+    if (auto last = defaults->dateForKey(kRefreshKey)) {
+        stale = (base::Date::now().seconds - last->seconds) / 3600 >= kStaleHours;
+    } else {
+        defaults->setObject(base::jsonFromDate(base::Date::now()), kRefreshKey);
+    }
+    if (stale || !firstSuccess)
+        refreshFrontPage();
+}
+
+void FrontPageController::viewDidAppear(bool animated) {
+    ZDViewController::viewDidAppear(animated);
+    if (auto navigation = navigationController())
+        navigation->setToolbarHidden(true, false);
+}
+
+// --- taps ------------------------------------------------------------------------------------
+
+void FrontPageController::handleSubviewAction(const std::string& action, ui::View&) {
+    auto engine = ActionEngine::sharedInstance();
+    engine->setDelegate(self());
+    engine->doAction(action, navigationController(), base::Json());
+}
+
+void FrontPageController::discoverThemeSelected(const ZDLogicModel_Channel& theme) {
+    auto engine = ActionEngine::sharedInstance();
+    engine->setDelegate(self());
+    engine->doAction(theme.action.value_or(""), navigationController(), base::Json{{"channelId", theme.channelId}});
+}
+
+void FrontPageController::btnListClick() {
+    auto navigation = ZDNavigationController::withNavigationBarClass(nullptr, nullptr);
+    navigation->setViewControllers({CategoryPopController::create()}, false);
+    if (auto own = navigationController())
+        own->presentViewController(navigation, true);
+}
+
+void FrontPageController::btnScanClick() {
+    UserTrackManagerV2::ctrlClicked("Homepage-Scan", UTPage(*this));
+    auto scanner = AVReaderViewController::create();
+    scanner->hidesBottomBarWhenPushed = true;
+    if (auto navigation = navigationController())
+        navigation->pushViewController(scanner, false);
+}
+
+void FrontPageController::onBeginSearch(const std::string& keyword, int type) {
+    const bool shops = type == 1;
+    UT::searchKeyword(keyword, std::string(shops ? "shop" : "item"));
+    auto record = std::make_shared<UserTrackRecordV2>();
+    record->listType = shops ? "搜索店铺" : "搜索宝贝";
+    record->clearListParam();
+    record->addListParam(keyword);
+    auto results = SearchResultListController::initItemShopListWith(keyword, std::nullopt, !shops);
+    results->hidesBottomBarWhenPushed = true;
+    results->userTrackRecordV2 = record->copy();
+    if (searchController_ && searchController_->galaDayEnable)
+        results->setAuctionTag("20482");
+    if (auto navigation = navigationController())
+        navigation->pushViewController(results, true);
+}
+
+void FrontPageController::searchWillEnd() { navigationItem()->setRightBarButtonItem(scanButton()); }
+
+// --- pull to refresh -------------------------------------------------------------------------
+
+void FrontPageController::refreshDidTriggerRefresh(ZDRefreshControl& control) {
+    if (&control != refreshView_.get() || flags.isLoading)
+        return;
+    flags.isLoading = true;
+    flags.isPullDownRefresh = true;
+    refreshFrontPage();
+    refreshNewBrandList();
+}
+
+bool FrontPageController::refreshDataSourceIsLoading(ZDRefreshControl&) { return flags.isLoading; }
+
+std::optional<base::Date> FrontPageController::refreshDataSourceLastUpdated(ZDRefreshControl&) {
+    return base::Date::now();
+}
+
+void FrontPageController::scrollViewDidScroll(ui::ScrollView&) {
+    if (refreshView_)
+        refreshView_->refreshScrollViewDidScroll();
+}
+
+void FrontPageController::scrollViewDidEndDragging(ui::ScrollView&, bool) {
+    if (refreshView_)
+        refreshView_->refreshScrollViewDidEndDragging();
 }
 
 void FrontPageController::zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest&,
                                                const std::shared_ptr<ZDResponse>& data) {
-    auto list = std::dynamic_pointer_cast<ZDBannerListResponse>(data);
-    if (!list)
-        return;
-    banners_ = list->rows;
-    pictures_.assign(banners_.size(), nullptr);
-    if (downloader_)
-        downloader_->delegate.reset();
-    downloader_ = VariableOrderDownloader::create(static_cast<uint32_t>(banners_.size()));
-    std::weak_ptr<FrontPageController> weak = std::static_pointer_cast<FrontPageController>(sharedFromThis());
-    downloader_->delegate = weak;
-    downloader_->useMemoryCache = true;
-    downloader_->downloadCache = ZDURLCache::lastmodifyCache();
-    downloader_->itemFinishedSelector = [weak](const ZDCacheObject& object, const std::any& userInfo) {
-        auto self = weak.lock();
-        const size_t* index = std::any_cast<size_t>(&userInfo);
-        if (!self || !index || *index >= self->pictures_.size())
-            return;
-        auto image = object.isImage() ? object.image()
-                                      : object.isData() && object.data() ? ui::Image::withData(*object.data()) : nullptr;
-        if (!image)
-            return;
-        self->pictures_[*index] = image;
-        self->table_->reloadData();
-    };
-    for (size_t index = 0; index < banners_.size(); ++index) {
-        downloader_->addTask(banners_[index]->image);
-        downloader_->startTaskAtIndex(static_cast<uint32_t>(index), index);
-    }
-    table_->reloadData();
-}
-
-int FrontPageController::tableViewNumberOfRowsInSection(ui::TableView&, int) {
-    return static_cast<int>(banners_.size());
-}
-
-std::shared_ptr<ui::TableViewCell> FrontPageController::tableViewCellForRowAtIndexPath(ui::TableView& table,
-                                                                                       const ui::IndexPath& path) {
-    static const std::string kIdentifier = "BannerCell";
-    auto cell = table.dequeueReusableCellWithIdentifier(kIdentifier);
-    if (!cell) {
-        cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, kIdentifier);
-        auto picture = ui::ImageView::create();
-        picture->tag = kPictureTag;
-        picture->setContentMode(ui::ContentMode::ScaleAspectFill);
-        picture->setClipsToBounds(true);
-        cell->contentView()->addSubview(picture);
-    }
-    const size_t row = static_cast<size_t>(path.row);
-    auto picture = std::dynamic_pointer_cast<ui::ImageView>(cell->contentView()->viewWithTag(kPictureTag));
-    if (picture) {
-        picture->setFrame({0, 0, table.bounds().size.width, *tableViewHeightForRowAtIndexPath(table, path)});
-        picture->setImage(row < pictures_.size() ? pictures_[row] : nullptr);
-    }
-    return cell;
-}
-
-std::optional<double> FrontPageController::tableViewHeightForRowAtIndexPath(ui::TableView& table,
-                                                                            const ui::IndexPath& path) {
-    const size_t row = static_cast<size_t>(path.row);
-    const double height = row < banners_.size() && banners_[row]->height > 0 ? banners_[row]->height : 120;
-    return height * table.bounds().size.width / 320;
-}
-
-void FrontPageController::tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
-    table.deselectRowAtIndexPath(path, true);
-    const size_t row = static_cast<size_t>(path.row);
-    if (row >= banners_.size() || banners_[row]->action.empty())
-        return;
-    ActionEngine::sharedInstance()->doAction(banners_[row]->action, navigationController(), base::Json::object());
+    bannerListArrived(data);
 }

@@ -1,46 +1,144 @@
-// The home tab's root page. In this form it shows the marketplace's home banners one under
-// the other, each picture at the banner's height; a tap opens the banner's action.
+// The home tab's root page: one vertical scroll view with the banner carousel at its top and
+// the content modules stacked under it, built from the content feed and the recommended new
+// brands. The last good feed is kept in the user defaults and shown at once; the feed is
+// fetched again when the page reappears after six hours, until a first success, and on pull
+// to refresh. The navigation bar holds the category button, the search bar and the scan
+// button. Taps in the modules and banners go to the action engine with the page's own
+// navigation controller.
 //
-// Contract: main thread only. Made with create(). The banners are asked for when the view
-// loads; pictures arrive one by one and each row shows its own when it comes.
+// Contract: main thread only. Made with create() by the UI layer and kept for the process's
+// life. The module views are made through the factories registered per module kind
+// (registerModule); a kind without a factory has no slot in the stack. The feed is cached
+// only after its modules were built; a cached feed that fails to build is dropped.
 #pragma once
 
+#include <array>
+#include <functional>
 #include <memory>
-#include <vector>
+#include <optional>
+#include <string>
 
-#include "UI/FrontPage/BannerModels.h"
+#include "Assist/ZDSRequest.h"
+#include "UI/FrontPage/BannerCarouselHost.h"
+#include "UI/FrontPage/FrontPageModules.h"
+#include "UI/Kit/ZDRefreshControl.h"
 #include "UI/Kit/ZDViewController.h"
-#include "ui/TableView.h"
+#include "UI/Search/MainSearchController.h"
+#include "ui/ScrollView.h"
 
-class VariableOrderDownloader;
+class FrontPageController;
+class VADODServer;
+class ZDLogicModel_Channel;
+class ZDSFrontPageItem;
+class ZOZEBrandNewGetBrandListResponse;
+
+// The modules of the stack, in their order.
+enum class FrontPageModule { Portal, NewBrand, BedTime, Boutique, BigBrand, SaleBrand, Party };
+
+// How a module kind is made and filled.
+struct FrontPageModuleFactory {
+    // The module view at `frame` with the page as its `del`.
+    std::function<std::shared_ptr<ui::View>(const ui::Rect& frame, const std::shared_ptr<FrontPageController>& page)>
+        create;
+    std::function<void(ui::View& module)> buildViewDetail;
+    // The boutique's pages from the feed's own items (before any theme list); may be empty.
+    std::function<void(ui::View& module)> buildViewDetailByZDSData;
+};
 
 class FrontPageController : public ZDViewController,
-                            public ui::TableViewDataSource,
-                            public ui::TableViewDelegate {
+                            public BannerCarouselHost,
+                            public ui::ScrollViewDelegate,
+                            public ZDRefreshControlDelegate,
+                            public MainSearchControllerDelegate,
+                            public ZDSRequestDelegate,
+                            public FrontPageModuleDelegate {
 public:
+    static constexpr char kCacheKey[] = "Darev_FrontPage_Cache";
+    static constexpr char kRefreshKey[] = "Darev_FrontPage_Refresh";
+    static constexpr double kStaleHours = 6;
+    static constexpr double kPageWidth = 320;
+    static constexpr double kBottomRoom = 44;
+
     static std::shared_ptr<FrontPageController> create();
-    std::string className() const override { return "FrontPageController"; }
-    // The page starts below the navigation bar.
+    // Makes every module of `kind` with this factory from the next stack build on.
+    static void registerModule(FrontPageModule kind, FrontPageModuleFactory factory);
+    // The module kinds this build knows (the night buys and special offers; the others add
+    // theirs next to them).
+    static void registerDefaultModules();
+
     void init() override;
-
     ~FrontPageController() override;
+    std::string className() const override { return "FrontPageController"; }
+
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
 
-    const std::vector<std::shared_ptr<BannerList>>& banners() const { return banners_; }
-    const std::shared_ptr<ui::TableView>& bannerTable() const { return table_; }
+    void loadContentView();
+    void readFromCache();
+    void writeToCache(const std::optional<base::Json>& value);
+    void refreshFrontPage();
+    void loadFrontInfoFinish(ZDSRequest& request);
+    void loadFrontInfoFailed(ZDSRequest& request);
+    void buildFrontPageViews();
+    void expandContentHeight(int points);
+    void refreshNewBrandList();
+    void brandQueryFinished(VADODServer& request);
+    void brandQueryFailed(VADODServer& request);
+    void handleSubviewAction(const std::string& action, ui::View& subview) override;
+    void discoverThemeSelected(const ZDLogicModel_Channel& theme);
+    void btnListClick();
+    void btnScanClick();
 
-    int tableViewNumberOfRowsInSection(ui::TableView&, int section) override;
-    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView&,
-                                                                      const ui::IndexPath&) override;
-    std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
-    void tableViewDidSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
+    // The feed shown and the recommended new brands.
+    std::shared_ptr<ZDSFrontPageItem> frontPageItem() override { return frontPageItem_; }
+    void setFrontPageItem(std::shared_ptr<ZDSFrontPageItem> item) { frontPageItem_ = std::move(item); }
+    std::shared_ptr<ZOZEBrandNewGetBrandListResponse> brandNewList;
 
+    // The module views of the last build (null when absent).
+    std::shared_ptr<ui::View> moduleView(FrontPageModule kind) const { return modules_[index(kind)]; }
+    const std::shared_ptr<ui::ScrollView>& contentView() const { return contentView_; }
+    const std::shared_ptr<ui::View>& bgView() const { return bgView_; }
+    const std::shared_ptr<ZDRefreshControl>& refreshView() const { return refreshView_; }
+    const std::shared_ptr<MainSearchController>& searchController() const { return searchController_; }
+
+    bool firstLoad = false;
+    bool firstSuccess = false;
+    struct {
+        bool isLoading = false;
+        bool isPullDownRefresh = false;
+        bool isLoadFailed = false;
+    } flags;
+
+    // Search bar.
+    void onBeginSearch(const std::string& keyword, int type) override;
+    void searchWillEnd() override;
+    // Pull to refresh.
+    void refreshDidTriggerRefresh(ZDRefreshControl& control) override;
+    bool refreshDataSourceIsLoading(ZDRefreshControl& control) override;
+    std::optional<base::Date> refreshDataSourceLastUpdated(ZDRefreshControl& control) override;
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
+    // App-server replies: the banner list (others are ignored).
     void zdLogicEngineSuccess(ZDLogicEngine& engine, ZDURLRequest& request,
                               const std::shared_ptr<ZDResponse>& data) override;
 
+protected:
+    ui::ViewController& carouselPage() override { return *this; }
+    std::shared_ptr<BannerCarouselHost> carouselHost() override;
+
 private:
-    std::shared_ptr<ui::TableView> table_;
-    std::vector<std::shared_ptr<BannerList>> banners_;
-    std::vector<std::shared_ptr<ui::Image>> pictures_;
-    std::shared_ptr<VariableOrderDownloader> downloader_;
+    static size_t index(FrontPageModule kind) { return static_cast<size_t>(kind); }
+    std::shared_ptr<FrontPageController> self();
+    std::shared_ptr<ui::BarButtonItem> scanButton();
+    void removeModules();
+    // Builds the item, the stack, then caches the JSON; throws what building throws.
+    void showFeed(const base::Json& json, bool fromCache);
+
+    std::shared_ptr<ZDSFrontPageItem> frontPageItem_;
+    std::array<std::shared_ptr<ui::View>, 7> modules_;
+    std::shared_ptr<ui::ScrollView> contentView_;
+    std::shared_ptr<ui::View> bgView_;
+    std::shared_ptr<ZDRefreshControl> refreshView_;
+    std::shared_ptr<MainSearchController> searchController_;
 };

@@ -99,7 +99,7 @@ TEST_F(ActionEngineTest, EachActionOpensItsScreenWithTheValuesGiven) {
     const auto& activity = sandbox::Catalogue::shared().activities.front();
     auto list = std::dynamic_pointer_cast<BannerListController>(route("bannerid:" + std::to_string(activity.id)));
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->activityId, std::to_string(activity.id));
+    EXPECT_EQ(list->bannerId, std::to_string(activity.id));
     EXPECT_TRUE(list->hidesBottomBarWhenPushed);
 
     // The activity's title comes from the app server.
@@ -108,7 +108,7 @@ TEST_F(ActionEngineTest, EachActionOpensItsScreenWithTheValuesGiven) {
 
     list = std::dynamic_pointer_cast<BannerListController>(route("json:88"));
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->activityId, "88");
+    EXPECT_EQ(list->bannerId, "88");
 
     auto web = std::dynamic_pointer_cast<ZDWebViewController>(route("banner:url=http://m.darev.example/a?id=1&b=2"));
     ASSERT_NE(web, nullptr);

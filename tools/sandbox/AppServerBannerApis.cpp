@@ -93,9 +93,13 @@ Answer getBannerList(const Call& call) {
     for (int64_t id : group->activities) {
         const CatalogueActivity* activity = catalogue.activity(id);
         if (!activity) continue;
+        // A carousel banner opens its activity's page ("json:<id>"); an activity that is a
+        // web page opens that page.
+        const std::string action =
+            activity->action.starts_with("link:") ? activity->action : "json:" + std::to_string(activity->id);
         answer.data["rows"].push_back({{"id", activity->id},
                                        {"title", activity->title},
-                                       {"action", activity->action},
+                                       {"action", action},
                                        {"height", 240},
                                        {"proImg", pictureUrl(call, activity->banner)},
                                        {"image", pictureUrl(call, activity->banner)}});

@@ -1,5 +1,7 @@
 #include "sandbox/ContentRoad.h"
 
+#include <algorithm>
+
 #include <httplib.h>
 
 #include "base/FileManager.h"
@@ -113,11 +115,25 @@ void ContentRoad::refuse(int status, httplib::Response& response) const {
     answerJson(response, status, refusalOf(status).reason);
 }
 
+std::vector<std::string> ContentRoad::requested() const {
+    std::lock_guard<std::mutex> lock(requestedMutex_);
+    return requested_;
+}
+
+size_t ContentRoad::requestCount(const std::string& name) const {
+    std::lock_guard<std::mutex> lock(requestedMutex_);
+    return static_cast<size_t>(std::count(requested_.begin(), requested_.end(), name));
+}
+
 void ContentRoad::install(httplib::Server& server) {
     // `this` outlives the server (see Road.h); the handler only reads files.
     server.Get(R"(/zds/(.*))", [this](const httplib::Request& request, httplib::Response& response) {
         response.set_header("Connection", "close");
         std::string name = request.matches[1];
+        {
+            std::lock_guard<std::mutex> lock(requestedMutex_);
+            requested_.push_back(name);
+        }
         if (!isSafeFileName(name))
             return answerJson(response, 400, "bad document name");
         if (base::pathExtension(name) != "json")

@@ -7,6 +7,7 @@
 // are one-off fetches, and no idle client then holds the sandbox's stop.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,14 @@ public:
     // The sample documents: a home-page module ("title" and "rows" of laid-out cells, UTF-8),
     // the channel entries (GB 18030) and the shop covers (UTF-8).
     static std::vector<std::string> sampleDocumentNames();
+    // The document names asked for, in arrival order (safe from any thread).
+    std::vector<std::string> requested() const;
+    size_t requestCount(const std::string& name) const;
 
 private:
     std::string folder_;  // <data>/zds
+    mutable std::mutex requestedMutex_;
+    std::vector<std::string> requested_;
 };
 
 }  // namespace sandbox

@@ -15,5 +15,6 @@ class OpenPlatformRoad;
 // "com.virivo.search.api.getShopItemList", "com.virivo.search.api.getCatInfoInShop",
 // "com.virivo.search.api.getSuggest".
 void installSearchApis(GatewayRoad& gateway, OpenPlatformRoad& openPlatform);
+// Gateway: the recommended new brands, "zoze.recommend.newBrand.getBrandList".
 
 }  // namespace sandbox

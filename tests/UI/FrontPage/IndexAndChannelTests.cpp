@@ -105,7 +105,7 @@ TEST_F(BannerIndexTest, LocalCopyShowsFirstAndPagesFollowTheLastId) {
     screen->tableViewDidSelectRowAtIndexPath(*screen->tableView, {0, 0});
     auto list = std::dynamic_pointer_cast<BannerListController>(navigation->topViewController());
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->activityId, "60");
+    EXPECT_EQ(list->bannerId, "60");
     EXPECT_TRUE(list->hidesBottomBarWhenPushed);
     ASSERT_TRUE(screen->userTrackRecordV2);
     EXPECT_EQ(screen->userTrackRecordV2->listType, "活动推荐");

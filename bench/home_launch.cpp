@@ -1,0 +1,297 @@
+// The home tab's launch: from a fresh home page to its first screen drawn with every picture,
+// against the in-process sandbox, compared with the same fetches and one drawing done with
+// the libraries directly.
+//
+// What it compares (read UiHomeLaunch / RawHomeLaunch; the goal is a ratio of at most 2):
+// - UiHomeLaunch: each iteration starts cold (no kept feed, empty URL caches), makes the home
+//   page as the UI layer does (FrontPageController in a ZDNavigationController, the root of a
+//   320 × 568 window) and runs the main loop until the feed, the new brands and the banner
+//   list have answered, every carousel banner has its picture and every picture view of the
+//   first screen shows one; then it snapshots the window once at scale 2.
+// - RawHomeLaunch: a plain libcurl multi loop fetches the same documents (the feed by GET, the
+//   banner list and the brand list as form POSTs to the same endpoints) and then, all at once,
+//   the same pictures the home page fetched (listed from a first UI run), decodes them and
+//   draws them once with cairo onto a 640 × 1136 surface.
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <curl/curl.h>
+
+#include "BenchMain.h"
+
+#include "Assist/ZDURLCache.h"
+#include "Core/ZDConfig.h"
+#include "Core/ZDNavigationController.h"
+#include "Logic/Gateway/JsonCellData.h"
+#include "SDK/Gateway/VADODConfiguration.h"
+#include "UI/FrontPage/FrontPageController.h"
+#include "UI/FrontPage/ZDSFrontPageItem.h"
+#include "UI/Kit/ZDImageView.h"
+#include "UI/Kit/ZDStyledCell.h"
+#include "base/Clock.h"
+#include "base/FileManager.h"
+#include "base/RunLoop.h"
+#include "base/Sandbox.h"
+#include "base/UserDefaults.h"
+#include "sandbox/AppServerRoad.h"
+#include "sandbox/GatewayRoad.h"
+#include "sandbox/MarketplaceSandbox.h"
+#include "ui/Image.h"
+#include "ui/ImageCodec.h"
+#include "ui/Screen.h"
+#include "ui/Snapshot.h"
+#include "ui/Window.h"
+
+namespace {
+
+constexpr char kAppKey[] = "31337";
+constexpr char kAppSecret[] = "app-server-bench-secret";
+constexpr char kGatewayKey[] = "bench-gateway-app";
+constexpr char kGatewaySecret[] = "0123456789abcdef0123456789abcdef";
+constexpr double kFirstScreenHeight = 568;
+
+// The in-process sandbox and the configuration pointing the app at it.
+class HomeSandbox {
+public:
+    HomeSandbox()
+        : server(sandbox::Options{.dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")}) {
+        if (!server.start()) {
+            std::fprintf(stderr, "home_launch: the sandbox did not start: %s\n", server.error().c_str());
+            return;
+        }
+        auto* gateway = dynamic_cast<sandbox::GatewayRoad*>(server.road("gateway"));
+        auto* appServer = dynamic_cast<sandbox::AppServerRoad*>(server.road("appserver"));
+        if (!gateway || !appServer)
+            return;
+        gateway->registerApp(kGatewayKey, kGatewaySecret);
+        gateway->setClock([] { return base::Clock::now(); });
+        auto configuration = VADODConfiguration::shareInstance();
+        configuration->setAppKey(kGatewayKey);
+        configuration->setAppSecret(kGatewaySecret);
+        configuration->setWapTTID("bench-ttid");
+        configuration->setWapAPIURL(gatewayEndpoint());
+        appServer->registerApp(kAppKey, kAppSecret);
+        ZDConfig::setValue("ZC_URL_DAREV_SERVER", appServerEndpoint());
+        ZDConfig::setValue("ZP_DAREV_APP_KEY", kAppKey);
+        ZDConfig::setValue("ZP_DAREV_APP_SECRET", kAppSecret);
+        ZDConfig::setValue("ZP_TTID", "201200@darev_phone_4.2.0");
+        ZDConfig::setValue("ZC_URL_ZDS_FRONT_PAGE", feedURL());
+        ZDConfig::setIntegerValue("ZC_TIMEOUT_ZDS", 20);
+        ready = true;
+    }
+    std::string feedURL() const { return server.baseURL() + "/zds/frontpage.json"; }
+    std::string appServerEndpoint() const { return server.baseURL() + sandbox::AppServerRoad::kEndpointPath; }
+    std::string gatewayEndpoint() const { return server.baseURL() + sandbox::GatewayRoad::kEndpointPath; }
+
+    sandbox::MarketplaceSandbox server;
+    bool ready = false;
+};
+
+HomeSandbox& homeSandbox() {
+    static bench::TemporarySandbox root;
+    static HomeSandbox sandbox;
+    return sandbox;
+}
+
+// Whether every picture view of the first screen shows a picture.
+bool firstScreenPicturesShown(ui::View& view, ui::View& window) {
+    if (view.isHidden())
+        return true;
+    const ui::Rect frame = view.convertRectToView(view.bounds(), &window);
+    if (frame.origin.y >= kFirstScreenHeight || frame.origin.y + frame.size.height <= 0)
+        return true;
+    if (auto* picture = dynamic_cast<ZDImageView*>(&view); picture && !picture->image())
+        return false;
+    for (const auto& child : view.subviews())
+        if (!firstScreenPicturesShown(*child, window))
+            return false;
+    return true;
+}
+
+bool homeDrawn(FrontPageController& page, ui::Window& window) {
+    if (!page.firstSuccess || !page.brandNewList || page.bids.empty() || !page.frontPageItem())
+        return false;
+    for (const auto& cell : page.carouselCells)
+        if (cell->viewWithTag(BannerCarouselHost::kSpinnerTag))
+            return false;
+    return firstScreenPicturesShown(window, window);
+}
+
+void coldStart() {
+    base::UserDefaults::standard()->removeObjectForKey(FrontPageController::kCacheKey);
+    base::UserDefaults::standard()->removeObjectForKey(FrontPageController::kRefreshKey);
+    ZDURLCache::sharedCache()->clearMemoryCache();
+    ZDURLCache::sharedCache()->clearDiskCache();
+}
+
+// One launch; the pictures the page fetched are added to `pictures` when given.
+bool launchHome(std::set<std::string>* pictures) {
+    coldStart();
+    auto window = ui::Window::create(ui::Rect(0, 0, 320, 568));
+    auto page = FrontPageController::create();
+    window->setRootViewController(ZDNavigationController::withRootViewController(page));
+    window->makeKeyAndVisible();
+    const bool drawn =
+        base::RunLoop::main().runUntil([&] { return homeDrawn(*page, *window); }, 20);
+    auto snapshot = ui::snapshotView(*window, 2);
+    benchmark::DoNotOptimize(snapshot);
+    if (pictures) {
+        for (const auto& banner : page->bannerDataList)
+            pictures->insert(banner->image);
+        if (auto item = page->frontPageItem()) {
+            for (const auto& night : item->bedtimeItems)
+                if (night.image)
+                    pictures->insert(*night.image);
+            for (const auto& brand : item->brandItems)
+                if (brand.image)
+                    pictures->insert(*brand.image);
+        }
+    }
+    window->setRootViewController(nullptr);
+    base::RunLoop::main().runUntilIdle();
+    return drawn;
+}
+
+void UiHomeLaunch(benchmark::State& state) {
+    if (!homeSandbox().ready) {
+        state.SkipWithError("no sandbox");
+        return;
+    }
+    for (auto _ : state) {
+        if (!launchHome(nullptr)) {
+            state.SkipWithError("the home page was not drawn in time");
+            return;
+        }
+    }
+}
+
+// --- the plain baseline ----------------------------------------------------------------------
+
+size_t collect(char* bytes, size_t size, size_t count, void* target) {
+    static_cast<std::string*>(target)->append(bytes, size * count);
+    return size * count;
+}
+
+// Runs the transfers to their end on one multi handle; the bodies in order.
+std::vector<std::string> fetchAll(CURLM* multi, const std::vector<std::pair<std::string, std::string>>& requests) {
+    std::vector<std::string> bodies(requests.size());
+    std::vector<CURL*> handles;
+    for (size_t at = 0; at < requests.size(); ++at) {
+        CURL* easy = curl_easy_init();
+        curl_easy_setopt(easy, CURLOPT_URL, requests[at].first.c_str());
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &bodies[at]);
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        if (!requests[at].second.empty())
+            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, requests[at].second.c_str());
+        curl_multi_add_handle(multi, easy);
+        handles.push_back(easy);
+    }
+    int running = 0;
+    do {
+        curl_multi_perform(multi, &running);
+        if (running)
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    } while (running);
+    for (CURL* easy : handles) {
+        curl_multi_remove_handle(multi, easy);
+        curl_easy_cleanup(easy);
+    }
+    return bodies;
+}
+
+void RawHomeLaunch(benchmark::State& state) {
+    HomeSandbox& sandbox = homeSandbox();
+    std::set<std::string> pictureSet;
+    if (!sandbox.ready || !launchHome(&pictureSet) || pictureSet.empty()) {
+        state.SkipWithError("no sandbox or no home page to copy");
+        return;
+    }
+    std::vector<std::pair<std::string, std::string>> pictures;
+    for (const auto& url : pictureSet)
+        pictures.push_back({url, ""});
+    // The banner list and the brand list as the home page sent them (the sandbox accepts a
+    // signed call again within its clock window), so both sides pay the same server work.
+    auto* appServer = dynamic_cast<sandbox::AppServerRoad*>(sandbox.server.road("appserver"));
+    auto* gateway = dynamic_cast<sandbox::GatewayRoad*>(sandbox.server.road("gateway"));
+    const auto bannerCalls = appServer->calls("banner.getBannerList");
+    const auto brandCalls = gateway->calls("zoze.recommend.newBrand.getBrandList");
+    if (bannerCalls.empty() || brandCalls.empty()) {
+        state.SkipWithError("the home page's calls were not recorded");
+        return;
+    }
+    std::string bannerForm;
+    for (const auto& [key, value] : bannerCalls.back().fields) {
+        char* k = curl_easy_escape(nullptr, key.c_str(), static_cast<int>(key.size()));
+        char* v = curl_easy_escape(nullptr, value.c_str(), static_cast<int>(value.size()));
+        if (!bannerForm.empty())
+            bannerForm.push_back('&');
+        bannerForm.append(k).push_back('=');
+        bannerForm.append(v);
+        curl_free(k);
+        curl_free(v);
+    }
+    const auto& brand = brandCalls.back();
+    const std::string brandURL = sandbox.gatewayEndpoint() + (brand.query.empty() ? "" : "?" + brand.query);
+    const std::vector<std::pair<std::string, std::string>> documents = {
+        {sandbox.feedURL(), ""},
+        {sandbox.appServerEndpoint(), bannerForm},
+        {brandURL, brand.method == "POST" ? brand.body : ""},
+    };
+    CURLM* multi = curl_multi_init();
+    for (auto _ : state) {
+        auto replies = fetchAll(multi, documents);
+        if (replies[1].find("\"rows\"") == std::string::npos) {
+            state.SkipWithError(("the banner list was refused: " + replies[1]).c_str());
+            break;
+        }
+        auto bodies = fetchAll(multi, pictures);
+        cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 1136);
+        cairo_t* cr = cairo_create(screen);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        double y = 128;
+        for (const auto& body : bodies) {
+            auto bitmap = ui::decodeImage(std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
+            if (!bitmap)
+                continue;
+            cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap->width, bitmap->height);
+            cairo_surface_flush(picture);
+            ui::bitmapToPremultipliedARGB32(*bitmap, cairo_image_surface_get_data(picture),
+                                            cairo_image_surface_get_stride(picture));
+            cairo_surface_mark_dirty(picture);
+            cairo_save(cr);
+            cairo_translate(cr, 0, y);
+            cairo_scale(cr, 640.0 / bitmap->width, 280.0 / bitmap->height);
+            cairo_set_source_surface(cr, picture, 0, 0);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            cairo_surface_destroy(picture);
+            y = y > 800 ? 128 : y + 140;
+        }
+        cairo_surface_flush(screen);
+        benchmark::DoNotOptimize(replies);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(screen));
+        cairo_destroy(cr);
+        cairo_surface_destroy(screen);
+    }
+    curl_multi_cleanup(multi);
+    state.counters["pictures"] = static_cast<double>(pictures.size());
+}
+
+BENCHMARK(UiHomeLaunch)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RawHomeLaunch)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    const int result = bench::runBenchmarks(argc, argv);
+    curl_global_cleanup();
+    return result;
+}

@@ -1,0 +1,154 @@
+// The banner carousel view: its pages and wrap copies, the 4-second advance over the wrap,
+// the landing of a drag on a copy, snapping, and the taps it hands to the item shown.
+#include "UI/FrontPage/BannerScrollView.h"
+
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Logic/Gateway/JsonCellData.h"
+#include "UI/Kit/ZDPageControl.h"
+#include "UI/Kit/ZDStyledCell.h"
+#include "base/Timer.h"
+#include "support/TestEnvironment.h"
+#include "ui/TouchDriver.h"
+#include "ui/Window.h"
+
+namespace {
+
+class CarouselRecordingHost : public ZDBannerViewDelegate, public ZDStyledCellDelegate {
+public:
+    void onTouchesBegan(BannerScrollView&) override { calls.push_back("began"); }
+    void onTouchesEnded(BannerScrollView&) override { calls.push_back("ended"); }
+    void setUserTrack(int from, int to) override {
+        calls.push_back("track " + std::to_string(from) + "->" + std::to_string(to));
+    }
+    void cellDidSelect(ZDStyledCell&, const std::shared_ptr<JsonCellData>& element) override {
+        calls.push_back("select " + element->action);
+    }
+    std::vector<std::string> calls;
+};
+
+class BannerScrollViewTest : public testing::Test {
+protected:
+    void build(int count) {
+        carousel = BannerScrollView::create({0, 0, 320, 140});
+        carousel->setZdBannerViewDelegate(host);
+        window->addSubview(carousel);
+        window->makeKeyAndVisible();
+        carousel->initElements();
+        items.clear();
+        for (int i = 0; i < count; ++i) {
+            auto element = std::make_shared<JsonCellData>();
+            element->width = 320;
+            element->height = 140;
+            element->action = "banner" + std::to_string(i);
+            auto cell = ZDStyledCell::create("test");
+            cell->configWithJsonCell(element);
+            cell->zdStyledCellDelegate = host;
+            cell->setHidden(true);
+            items.push_back(cell);
+        }
+        carousel->buildScrollBanner(items);
+    }
+    double offset() { return carousel->scrollView()->contentOffset().x; }
+    int dot() { return carousel->pageControl()->currentPage(); }
+
+    test::TestEnvironment env;
+    std::shared_ptr<ui::Window> window = ui::Window::create();
+    std::shared_ptr<CarouselRecordingHost> host = std::make_shared<CarouselRecordingHost>();
+    std::shared_ptr<BannerScrollView> carousel;
+    std::vector<std::shared_ptr<ZDStyledCell>> items;
+};
+
+TEST_F(BannerScrollViewTest, OneBannerRestsOnItsPageWithoutDotsOrTimer) {
+    build(1);
+    auto strip = carousel->scrollView();
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(strip->contentSize(), ui::Size(960, 140));
+    EXPECT_FALSE(strip->scrollEnabled);
+    EXPECT_FALSE(carousel->timer());
+    EXPECT_EQ(carousel->pageShown(), 1);
+    EXPECT_FALSE(items[0]->isHidden());
+    EXPECT_EQ(items[0]->frame(), ui::Rect(320, 0, 320, 140));
+    EXPECT_TRUE(carousel->pageControl()->hidesForSinglePage);
+    EXPECT_EQ(carousel->pageControl()->numberOfPages(), 1);
+    EXPECT_DOUBLE_EQ(carousel->pageControl()->center().x, 160);
+    EXPECT_DOUBLE_EQ(carousel->pageControl()->center().y, 130);
+}
+
+TEST_F(BannerScrollViewTest, TheTimerAdvancesOverTheWrapCopyWithoutAJump) {
+    build(2);
+    ASSERT_TRUE(carousel->timer());
+    EXPECT_EQ(carousel->scrollView()->contentSize().width, 4 * 320);
+    env.fastForwardBy(4.5);  // page 1 -> 2
+    EXPECT_DOUBLE_EQ(offset(), 640);
+    EXPECT_EQ(dot(), 1);
+    env.fastForwardBy(4);  // page 2 -> the copy of the first banner
+    EXPECT_DOUBLE_EQ(offset(), 960);
+    EXPECT_EQ(dot(), 0);
+    env.fastForwardBy(4);  // silently to page 1, then on to page 2
+    EXPECT_DOUBLE_EQ(offset(), 640);
+    EXPECT_EQ(dot(), 1);
+}
+
+TEST_F(BannerScrollViewTest, ADragEndingOnACopyLandsOnTheRealBannerAndIsTracked) {
+    build(3);
+    auto strip = carousel->scrollView();
+    carousel->scrollViewWillBeginDragging(*strip);
+    EXPECT_FALSE(carousel->timer());
+    strip->setContentOffset({0, 0});  // the copy of the last banner
+    carousel->scrollViewDidEndDragging(*strip, true);
+    EXPECT_TRUE(carousel->timer());
+    carousel->scrollViewDidEndDecelerating(*strip);
+    EXPECT_DOUBLE_EQ(offset(), 3 * 320);
+    EXPECT_EQ(dot(), 2);
+    strip->setContentOffset({4 * 320, 0});  // the copy of the first banner
+    carousel->scrollViewDidEndDecelerating(*strip);
+    EXPECT_DOUBLE_EQ(offset(), 320);
+    EXPECT_EQ(dot(), 0);
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"track 0->2", "track 2->0"}));
+}
+
+TEST_F(BannerScrollViewTest, FixScrollDisplaySnapsBetweenPages) {
+    build(3);
+    auto strip = carousel->scrollView();
+    strip->setContentOffset({2 * 320 + 100, 0});
+    carousel->fixScrollDisplay();
+    EXPECT_DOUBLE_EQ(offset(), 640);
+    EXPECT_EQ(dot(), 1);
+    strip->setContentOffset({50, 0});
+    carousel->fixScrollDisplay();
+    EXPECT_DOUBLE_EQ(offset(), 320);
+    EXPECT_EQ(dot(), 0);
+    strip->setContentOffset({4 * 320 + 10, 0});
+    carousel->fixScrollDisplay();
+    EXPECT_DOUBLE_EQ(offset(), 3 * 320);
+    EXPECT_EQ(dot(), 2);
+}
+
+TEST_F(BannerScrollViewTest, TapsReachTheBannerShownAndCopiesMeanTheirRealBanner) {
+    build(2);
+    ui::TouchDriver touch(window);
+    touch.tap({100, 70});
+    env.runUntilIdle();
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"began", "select banner0"}));
+    host->calls.clear();
+
+    carousel->stopScrollBannerTimer();
+    carousel->scrollView()->setContentOffset({3 * 320, 0});  // the copy of the first banner rests
+    env.fastForwardBy(1);
+    touch.tap({100, 70});
+    env.runUntilIdle();
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"began", "select banner0"}));
+    host->calls.clear();
+
+    carousel->scrollView()->setContentOffset({0, 0});  // the copy of the last banner
+    env.fastForwardBy(1);
+    touch.tap({100, 70});
+    env.runUntilIdle();
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"began", "select banner1"}));
+}
+
+}  // namespace

@@ -1,0 +1,347 @@
+// The home page against the sandbox: the carousel it hosts, the module stack's geometry, the
+// feed cache (written only after a good build, dropped when it cannot be shown), the six-hour
+// freshness rule, pull to refresh, search, scan and the category pop-up.
+#include "UI/FrontPage/FrontPageController.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Core/UserTrackRecordV2.h"
+#include "Core/ZDConfig.h"
+#include "Logic/Engine/AppServerSandbox.h"
+#include "Logic/Gateway/JsonCellData.h"
+#include "Logic/Gateway/ZOZEBrandNewGetBrandList.h"
+#include "UI/FrontPage/BannerListController.h"
+#include "UI/FrontPage/ZDSFrontPageItem.h"
+#include "UI/Scan/AVReaderViewController.h"
+#include "UI/Search/CategoryPopController.h"
+#include "UI/Search/SearchResultListController.h"
+#include "SDK/Analytics/UT.h"
+#include "SDK/Analytics/UTExecProxy.h"
+#include "base/AppLog.h"
+#include "base/Clock.h"
+#include "base/UserDefaults.h"
+#include "sandbox/Catalogue.h"
+#include "sandbox/ContentRoad.h"
+#include "support/TestEnvironment.h"
+#include "ui/BarButtonItem.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/TouchDriver.h"
+#include "ui/Window.h"
+
+namespace {
+
+constexpr FrontPageModule kAllHomeModules[] = {FrontPageModule::Portal,   FrontPageModule::NewBrand, FrontPageModule::BedTime,
+                                    FrontPageModule::Boutique, FrontPageModule::BigBrand, FrontPageModule::SaleBrand,
+                                    FrontPageModule::Party};
+
+// Plain views in every slot, so the stack's geometry shows on its own; the boutique records
+// that it was filled from the feed, and a party module of the title "boom" fails to be made.
+struct PlainHomeModules {
+    std::vector<std::string> built;
+    void install() {
+        for (FrontPageModule kind : kAllHomeModules) {
+            FrontPageModuleFactory factory;
+            factory.create = [kind](const ui::Rect& frame, const std::shared_ptr<FrontPageController>& page) {
+                if (kind == FrontPageModule::Party && page->frontPageItem() &&
+                    page->frontPageItem()->partyTitle == "boom")
+                    throw std::runtime_error("party");
+                return ui::View::create(frame);
+            };
+            factory.buildViewDetail = [this, kind](ui::View&) {
+                built.push_back("detail " + std::to_string(static_cast<int>(kind)));
+            };
+            if (kind == FrontPageModule::Boutique)
+                factory.buildViewDetailByZDSData = [this](ui::View&) { built.push_back("boutique from feed"); };
+            FrontPageController::registerModule(kind, factory);
+        }
+    }
+};
+
+// The clicks that reach the analytics SDK, as "<control> <page> <arguments>".
+class HomeClickRecorder : public UTExecProxy {
+public:
+    void ctrlClicked(const std::string& control, const base::Json& args, const Text& page) override {
+        clicks.push_back(control + " " + page.value_or("-") + (args.is_null() ? "" : " " + args.dump()));
+    }
+    std::vector<std::string> clicks;
+};
+
+class FrontPageControllerTest : public testing::Test {
+protected:
+    ~FrontPageControllerTest() override { UT::setExecProxy(nullptr); }
+    FrontPageControllerTest() {
+        UT::setExecProxy(tracker);
+        ZDConfig::setValue("ZC_URL_ZDS_FRONT_PAGE", sandbox.server().baseURL() + "/zds/" + kFeed);
+        ZDConfig::setIntegerValue("ZC_TIMEOUT_ZDS", 20);
+        content = dynamic_cast<sandbox::ContentRoad*>(sandbox.server().road("content"));
+        EXPECT_NE(content, nullptr);
+        window->makeKeyAndVisible();
+    }
+
+    // A home page shown in its navigation controller; runs until the feed and the brands
+    // have answered.
+    std::shared_ptr<FrontPageController> show() {
+        auto page = FrontPageController::create();
+        modules.install();
+        navigation = ui::NavigationController::withRootViewController(page);
+        window->setRootViewController(navigation);
+        env.runUntil([&] { return page->firstSuccess && page->brandNewList; });
+        env.runUntilIdle();
+        return page;
+    }
+    size_t feedRequests() { return content ? content->requestCount(kFeed) : 0; }
+    // Moves the page away and back (a push and a pop).
+    void reappear(const std::shared_ptr<FrontPageController>& page) {
+        navigation->pushViewController(ui::ViewController::create(), false);
+        env.runUntilIdle();
+        navigation->popToViewController(page, false);
+        env.runUntilIdle();
+    }
+    ui::Rect frameOf(FrontPageController& page, FrontPageModule kind) {
+        auto module = page.moduleView(kind);
+        return module ? module->frame() : ui::Rect(-1, -1, -1, -1);
+    }
+
+    static constexpr char kFeed[] = "frontpage.json";
+    test::TestEnvironment env;
+    test::AppServerSandbox sandbox;
+    sandbox::ContentRoad* content = nullptr;
+    PlainHomeModules modules;
+    std::shared_ptr<HomeClickRecorder> tracker = std::make_shared<HomeClickRecorder>();
+    std::shared_ptr<ui::Window> window = ui::Window::create();
+    std::shared_ptr<ui::NavigationController> navigation;
+};
+
+TEST_F(FrontPageControllerTest, TheStackFollowsTheFeedAndTheBrands) {
+    auto page = show();
+    ASSERT_TRUE(page->frontPageItem());
+    ASSERT_TRUE(page->brandNewList);
+    const double starts[] = {140, 260, 470, 686.5, 1052, 1398.5, 1581};
+    for (size_t at = 0; at < std::size(kAllHomeModules); ++at)
+        EXPECT_DOUBLE_EQ(frameOf(*page, kAllHomeModules[at]).origin.y, starts[at]) << at;
+    EXPECT_EQ(page->contentView()->contentSize(), ui::Size(320, 1625));
+    EXPECT_EQ(page->bgView()->frame(), ui::Rect(0, 0, 320, 1625));
+    EXPECT_EQ(page->contentView()->subviews().front(), page->bgView());
+
+    page->expandContentHeight(75);
+    EXPECT_EQ(page->contentView()->contentSize(), ui::Size(320, 1700));
+    EXPECT_EQ(page->bgView()->frame(), ui::Rect(0, 0, 320, 1700));
+
+    // A feed without sections keeps only the banner area (the new brands move nothing now:
+    // an empty brand list still has its module).
+    page->brandNewList = std::make_shared<ZOZEBrandNewGetBrandListResponse>();
+    page->setFrontPageItem(std::make_shared<ZDSFrontPageItem>(base::Json::object()));
+    page->buildFrontPageViews();
+    EXPECT_EQ(page->contentView()->contentSize().height, 140 + 210 + 44);
+    page->brandNewList.reset();
+    page->buildFrontPageViews();
+    EXPECT_EQ(page->contentView()->contentSize().height, 184);
+    for (FrontPageModule kind : kAllHomeModules)
+        EXPECT_FALSE(page->moduleView(kind)) << static_cast<int>(kind);
+}
+
+TEST_F(FrontPageControllerTest, TheFeedIsCachedAndShownAtTheNextStart) {
+    auto first = show();
+    ASSERT_TRUE(first->frontPageItem());
+    const base::Json cached = base::UserDefaults::standard()->objectForKey(FrontPageController::kCacheKey);
+    ASSERT_TRUE(cached.is_object());
+    EXPECT_TRUE(base::UserDefaults::standard()->dateForKey(FrontPageController::kRefreshKey).has_value());
+    // Only the first request went out on the first showing.
+    EXPECT_EQ(feedRequests(), 1u);
+
+    // A second start shows the cached feed before any answer, the boutique from the feed.
+    modules.built.clear();
+    auto second = FrontPageController::create();
+    second->view();
+    EXPECT_TRUE(second->moduleView(FrontPageModule::Boutique));
+    EXPECT_FALSE(second->firstSuccess);
+    EXPECT_NE(std::find(modules.built.begin(), modules.built.end(), "boutique from feed"), modules.built.end());
+}
+
+TEST_F(FrontPageControllerTest, AFeedThatFailsToBuildIsNeverCachedAndABadCacheIsDropped) {
+    base::AppLogCapture log;
+    auto page = show();
+    const base::Json good = base::UserDefaults::standard()->objectForKey(FrontPageController::kCacheKey);
+    ASSERT_TRUE(good.is_object());
+
+    base::Json boom = good;
+    boom["darevCollection"]["title"] = "boom";
+    auto request = ZDSFrontPageRequest::create();
+    request->setResponseJSON(boom);
+    page->loadFrontInfoFinish(*request);
+    EXPECT_EQ(base::UserDefaults::standard()->objectForKey(FrontPageController::kCacheKey), good);
+    EXPECT_TRUE(log.contains("Error: parse front page data fail"));
+
+    // Such a feed found in the cache is dropped at start.
+    base::UserDefaults::standard()->setObject(boom, FrontPageController::kCacheKey);
+    auto next = FrontPageController::create();
+    next->view();
+    EXPECT_TRUE(base::UserDefaults::standard()->objectForKey(FrontPageController::kCacheKey).is_null());
+}
+
+TEST_F(FrontPageControllerTest, ReappearingFetchesAfterSixHoursOrUntilAFirstSuccess) {
+    auto page = show();
+    ASSERT_EQ(feedRequests(), 1u);
+    auto defaults = base::UserDefaults::standard();
+    struct Case {
+        double hoursAgo;
+        bool fetches;
+    };
+    const Case cases[] = {{5 + 59.0 / 60, false}, {6, true}};
+    for (const auto& c : cases) {
+        defaults->setObject(base::jsonFromDate(base::Date(base::Clock::now() - c.hoursAgo * 3600)),
+                            FrontPageController::kRefreshKey);
+        const size_t before = feedRequests();
+        reappear(page);
+        env.runUntil([&] { return page->frontPageItem() != nullptr; });
+        if (c.fetches) {
+            EXPECT_TRUE(env.runUntil([&] { return feedRequests() == before + 1; })) << c.hoursAgo;
+        }
+        env.runUntilIdle();
+        EXPECT_EQ(feedRequests(), before + (c.fetches ? 1 : 0)) << c.hoursAgo;
+    }
+
+    // Without a first success every reappearance fetches, whatever the date.
+    page->firstSuccess = false;
+    defaults->setObject(base::jsonFromDate(base::Date::now()), FrontPageController::kRefreshKey);
+    const size_t before = feedRequests();
+    reappear(page);
+    EXPECT_TRUE(env.runUntil([&] { return feedRequests() == before + 1; }));
+}
+
+TEST_F(FrontPageControllerTest, APullWhileAPulledRefreshRunsStartsNothing) {
+    auto page = show();
+    const size_t before = feedRequests();
+    page->refreshDidTriggerRefresh(*page->refreshView());
+    EXPECT_TRUE(page->flags.isLoading);
+    page->refreshDidTriggerRefresh(*page->refreshView());
+    ASSERT_TRUE(env.runUntil([&] { return !page->flags.isLoading; }));
+    env.runUntilIdle();
+    EXPECT_EQ(feedRequests(), before + 1);
+    EXPECT_FALSE(page->flags.isLoadFailed);
+}
+
+TEST_F(FrontPageControllerTest, AFailedRefreshKeepsTheModules) {
+    auto page = show();
+    auto feed = page->frontPageItem();
+    ASSERT_TRUE(feed);
+    ZDConfig::setValue("ZC_URL_ZDS_FRONT_PAGE", sandbox.server().baseURL() + "/zds/missing.json");
+    page->refreshDidTriggerRefresh(*page->refreshView());
+    ASSERT_TRUE(env.runUntil([&] { return !page->flags.isLoading; }));
+    EXPECT_TRUE(page->flags.isLoadFailed);
+    EXPECT_EQ(page->frontPageItem(), feed);
+    EXPECT_TRUE(page->moduleView(FrontPageModule::Boutique));
+}
+
+TEST_F(FrontPageControllerTest, TheCarouselStartsWithTheLogoBannerAndTakesTheBannerList) {
+    auto page = FrontPageController::create();
+    navigation = ui::NavigationController::withRootViewController(page);
+    window->setRootViewController(navigation);
+    ASSERT_TRUE(page->isViewLoaded());
+    ASSERT_EQ(page->carouselCells.size(), 1u);
+    ASSERT_TRUE(page->carouselCells[0]->jsonCell);
+    EXPECT_EQ(page->carouselCells[0]->jsonCell->action, "static");
+    EXPECT_EQ(page->bannerView->frame(), ui::Rect(0, 0, page->view()->bounds().size.width, 140));
+    // The logo banner has no id: a tap on it is not tracked and opens nothing.
+    page->cellDidSelect(*page->carouselCells[0], page->carouselCells[0]->jsonCell);
+    EXPECT_TRUE(tracker->clicks.empty());
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+
+    const auto* group = sandbox::Catalogue::shared().bannerGroup("home");
+    ASSERT_TRUE(group);
+    ASSERT_TRUE(env.runUntil([&] { return page->bids.size() == group->activities.size(); }));
+    EXPECT_EQ(page->bids.front(), std::to_string(group->activities.front()));
+    EXPECT_EQ(page->carouselCells.size(), group->activities.size());
+    EXPECT_EQ(page->bannerView->items(), page->carouselCells);
+    EXPECT_FALSE(page->imgUrlMap.empty());
+    // Every banner picture that arrives takes the carousel back to the first banner.
+    ASSERT_TRUE(env.runUntil([&] {
+        for (const auto& cell : page->carouselCells)
+            if (cell->viewWithTag(BannerCarouselHost::kSpinnerTag))
+                return false;
+        return true;
+    }));
+    EXPECT_EQ(page->bannerView->pageShown(), 1);
+}
+
+TEST_F(FrontPageControllerTest, ABannerTapOpensItsPageWithTheBannerRecord) {
+    auto page = show();
+    ASSERT_TRUE(env.runUntil([&] { return !page->bids.empty(); }));
+    auto cell = page->carouselCells.front();
+    auto element = std::make_shared<JsonCellData>();
+    element->action = "bannerid:" + page->bids.front();
+    page->cellDidSelect(*cell, element);
+    env.runUntilIdle();
+    auto list = std::dynamic_pointer_cast<BannerListController>(navigation->topViewController());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->bannerId, page->bids.front());
+    ASSERT_TRUE(list->userTrackRecordV2);
+    EXPECT_EQ(list->userTrackRecordV2->listType, "banner");
+    ASSERT_FALSE(list->userTrackRecordV2->listParam.empty());
+    EXPECT_EQ(list->userTrackRecordV2->listParam[0], "横幅0");
+    EXPECT_EQ(list->delegate.lock(), std::shared_ptr<BannerListControllerDelegate>(page));
+
+    // A drag that lands on another banner is a slide between their ids.
+    ASSERT_GE(page->bids.size(), 2u);
+    page->setUserTrack(0, 1);
+    EXPECT_EQ(tracker->clicks,
+              (std::vector<std::string>{
+                  "Button-Banner FrontPageController {\"bannerID\":\"" + page->bids[0] + "\"}",
+                  "SlideShow-BannerSlide FrontPageController {\"fromSlide\":\"" + page->bids[0] +
+                      "\",\"toSlide\":\"" + page->bids[1] + "\"}"}));
+}
+
+TEST_F(FrontPageControllerTest, SearchScanAndCategoriesOpenTheirScreens) {
+    auto page = show();
+    // The search bar hands over the trimmed keyword of a confirmed item search.
+    ASSERT_TRUE(page->searchController());
+    auto bar = page->searchController()->searchBar();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(page->navigationItem()->titleView(), bar);
+    page->searchController()->searchBarTextDidBeginEditing(*bar);
+    EXPECT_EQ(page->navigationItem()->rightBarButtonItem()->title(), "取消");
+    bar->setText("  马克杯 ");
+    page->searchController()->searchBarSearchButtonClicked(*bar);
+    env.runUntil([&] { return navigation->viewControllers().size() == 2; });
+    auto items = std::dynamic_pointer_cast<SearchResultListController>(navigation->topViewController());
+    ASSERT_TRUE(items);
+    EXPECT_EQ(items->keyword, "马克杯");
+    EXPECT_TRUE(items->isItem);
+    EXPECT_NE(page->navigationItem()->rightBarButtonItem()->title(), "取消");
+    navigation->popToRootViewControllerAnimated(false);
+    env.fastForwardBy(1);
+
+    page->onBeginSearch("红茶", 1);
+    env.runUntil([&] { return navigation->viewControllers().size() == 2; });
+    auto results = std::dynamic_pointer_cast<SearchResultListController>(navigation->topViewController());
+    ASSERT_TRUE(results);
+    EXPECT_FALSE(results->isItem);
+    EXPECT_EQ(results->keyword, "红茶");
+    EXPECT_TRUE(results->hidesBottomBarWhenPushed);
+    ASSERT_TRUE(results->userTrackRecordV2);
+    EXPECT_EQ(results->userTrackRecordV2->listType, "搜索店铺");
+    EXPECT_EQ(results->userTrackRecordV2->listParam, std::vector<std::string>{"红茶"});
+    navigation->popToRootViewControllerAnimated(false);
+    env.fastForwardBy(1);
+
+    tracker->clicks.clear();
+    page->btnScanClick();
+    EXPECT_TRUE(std::dynamic_pointer_cast<AVReaderViewController>(navigation->topViewController()));
+    EXPECT_EQ(tracker->clicks, std::vector<std::string>{"Homepage-Scan FrontPageController"});
+    navigation->popToRootViewControllerAnimated(false);
+    env.fastForwardBy(1);
+
+    page->btnListClick();
+    env.fastForwardBy(1);
+    auto presented = std::dynamic_pointer_cast<ui::NavigationController>(navigation->presentedViewController());
+    ASSERT_TRUE(presented);
+    EXPECT_TRUE(std::dynamic_pointer_cast<CategoryPopController>(presented->topViewController()));
+}
+
+}  // namespace
