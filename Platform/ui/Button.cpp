@@ -178,7 +178,8 @@ const std::shared_ptr<Label>& Button::titleLabel() {
 const std::shared_ptr<ImageView>& Button::imageView() {
     if (!imageView_) {
         imageView_ = ImageView::create();
-        imageView_->setContentMode(ContentMode::Center);
+        // An image larger than the button is drawn into the room it gets, as the platform does.
+        imageView_->setContentMode(ContentMode::ScaleToFill);
         imageView_->setHidden(true);
         if (titleLabel_)
             insertSubviewBelowSubview(imageView_, titleLabel_.get());

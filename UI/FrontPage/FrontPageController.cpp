@@ -243,7 +243,7 @@ void FrontPageController::buildFrontPageViews() {
     auto wanted = [&](FrontPageModule kind) {
         switch (kind) {
         case FrontPageModule::Portal: return !item.portalItems.empty();
-        case FrontPageModule::NewBrand: return brandNewList != nullptr;
+        case FrontPageModule::NewBrand: return brandNewList_ != nullptr;
         case FrontPageModule::BedTime: return present(item.bedtimeTitle);
         case FrontPageModule::Boutique: return present(item.boutiqueTitle);
         case FrontPageModule::BigBrand: return present(item.bigBrandTitle);
@@ -283,7 +283,7 @@ void FrontPageController::buildFrontPageViews() {
     }
 }
 
-void FrontPageController::expandContentHeight(int points) {
+void FrontPageController::expandContentHeight(double points) {
     if (!contentView_)
         return;
     const ui::Size size = contentView_->contentSize();
@@ -316,7 +316,7 @@ void FrontPageController::brandQueryFinished(VADODServer& request) {
     auto* brands = dynamic_cast<ZOZEBrandNewGetBrandList*>(&request);
     if (!brands)
         return;
-    brandNewList = brands->buildResponse();
+    brandNewList_ = brands->buildResponse();
     try {
         buildFrontPageViews();
     } catch (const std::exception&) {

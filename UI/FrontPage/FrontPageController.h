@@ -20,6 +20,7 @@
 
 #include "Assist/ZDSRequest.h"
 #include "UI/FrontPage/BannerCarouselHost.h"
+#include "UI/FrontPage/FrontPageModuleHost.h"
 #include "UI/FrontPage/FrontPageModules.h"
 #include "UI/Kit/ZDRefreshControl.h"
 #include "UI/Kit/ZDViewController.h"
@@ -51,7 +52,7 @@ class FrontPageController : public ZDViewController,
                             public ZDRefreshControlDelegate,
                             public MainSearchControllerDelegate,
                             public ZDSRequestDelegate,
-                            public FrontPageModuleDelegate {
+                            public FrontPageModuleHost {
 public:
     static constexpr char kCacheKey[] = "Darev_FrontPage_Cache";
     static constexpr char kRefreshKey[] = "Darev_FrontPage_Refresh";
@@ -62,8 +63,8 @@ public:
     static std::shared_ptr<FrontPageController> create();
     // Makes every module of `kind` with this factory from the next stack build on.
     static void registerModule(FrontPageModule kind, FrontPageModuleFactory factory);
-    // The module kinds this build knows (the night buys and special offers; the others add
-    // theirs next to them).
+    // The module kinds of the home page: portal, new brands, night buys, boutique, big brand,
+    // special offers and party.
     static void registerDefaultModules();
 
     void init() override;
@@ -81,7 +82,7 @@ public:
     void loadFrontInfoFinish(ZDSRequest& request);
     void loadFrontInfoFailed(ZDSRequest& request);
     void buildFrontPageViews();
-    void expandContentHeight(int points);
+    void expandContentHeight(double points) override;
     void refreshNewBrandList();
     void brandQueryFinished(VADODServer& request);
     void brandQueryFailed(VADODServer& request);
@@ -93,7 +94,9 @@ public:
     // The feed shown and the recommended new brands.
     std::shared_ptr<ZDSFrontPageItem> frontPageItem() override { return frontPageItem_; }
     void setFrontPageItem(std::shared_ptr<ZDSFrontPageItem> item) { frontPageItem_ = std::move(item); }
-    std::shared_ptr<ZOZEBrandNewGetBrandListResponse> brandNewList;
+    std::shared_ptr<ZOZEBrandNewGetBrandListResponse> brandNewList() override { return brandNewList_; }
+    void setBrandNewList(std::shared_ptr<ZOZEBrandNewGetBrandListResponse> list) { brandNewList_ = std::move(list); }
+    std::shared_ptr<ui::ViewController> hostController() override { return sharedFromThis(); }
 
     // The module views of the last build (null when absent).
     std::shared_ptr<ui::View> moduleView(FrontPageModule kind) const { return modules_[index(kind)]; }
@@ -128,6 +131,7 @@ protected:
     std::shared_ptr<BannerCarouselHost> carouselHost() override;
 
 private:
+    std::shared_ptr<ZOZEBrandNewGetBrandListResponse> brandNewList_;
     static size_t index(FrontPageModule kind) { return static_cast<size_t>(kind); }
     std::shared_ptr<FrontPageController> self();
     std::shared_ptr<ui::BarButtonItem> scanButton();

@@ -87,8 +87,8 @@ base::Json frontPage(const Catalogue& catalogue, const std::string& origin) {
                                           {"action", activity.action}});
     }
     if (!catalogue.shops.empty())
+        // The supermarket entry has no picture of its own: the app shows its packaged one.
         collection["itemList"].push_back({{"isDarevMarket", "true"},
-                                          {"image", picture(catalogue.shops.front().logo)},
                                           {"action", shopAction(catalogue.shops.front().id)}});
     document["darevCollection"] = collection;
     document["refundConfig"] = {{"refund", true}};

@@ -12,7 +12,6 @@ namespace sandbox {
 
 namespace brand_new_apis {
 
-constexpr char kPictureHost[] = "http://img.darev.example";
 constexpr char kBadParameter[] = "FAIL_BIZ_PARAM_ERROR::参数错误";
 constexpr char kAlgorithm[] = "newbrand-hot-2";
 
@@ -24,7 +23,7 @@ std::optional<int64_t> positive(const base::Json& data, const char* key) {
     return number > 0 ? std::optional<int64_t>(number) : std::nullopt;
 }
 
-GatewayRoad::ApiAnswer brandList(const base::Json& data) {
+GatewayRoad::ApiAnswer brandList(const base::Json& data, const std::string& origin) {
     const auto page = positive(data, "page");
     const auto size = positive(data, "needCount");
     GatewayRoad::ApiAnswer answer;
@@ -40,9 +39,9 @@ GatewayRoad::ApiAnswer brandList(const base::Json& data) {
         const CatalogueItem* item = brand.recommendedItems.empty() ? nullptr : catalogue.item(brand.recommendedItems[0]);
         brands.push_back({{"brand", std::to_string(brand.id)},
                           {"brandName", brand.name},
-                          {"brandImg", kPictureHost + brand.logo},
+                          {"brandImg", origin + brand.logo},
                           {"item", item ? base::Json(std::to_string(item->id)) : base::Json()},
-                          {"itemImg", item ? base::Json(kPictureHost + item->picture) : base::Json()}});
+                          {"itemImg", item ? base::Json(origin + item->picture) : base::Json()}});
     }
     const bool more = first + brands.size() < catalogue.brands.size();
     answer.data = {{"resultValue", {{"algId", kAlgorithm}, {"hasMore", more}, {"brandList", brands}}}};
@@ -52,7 +51,8 @@ GatewayRoad::ApiAnswer brandList(const base::Json& data) {
 }  // namespace brand_new_apis
 
 void installBrandNewApis(GatewayRoad& gateway) {
-    gateway.handleApi("com.virivo.recommend.newbrand.getBrandList", brand_new_apis::brandList);
+    gateway.handleApi("com.virivo.recommend.newbrand.getBrandList",
+                      GatewayRoad::ApiHandlerWithOrigin(brand_new_apis::brandList));
 }
 
 }  // namespace sandbox

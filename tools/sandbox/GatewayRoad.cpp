@@ -268,12 +268,12 @@ GatewayRoad::Answer GatewayRoad::answerLocked(const Call& call, const std::strin
     if (!signMatchesLocked(call, app->second, dataText))
         return {kIllegalSign};
 
+    std::string host;
+    for (const auto& [name, value] : call.headers) {
+        if (name == "host")
+            host = value;
+    }
     if (GatewayLoginApis::handles(call.api)) {
-        std::string host;
-        for (const auto& [name, value] : call.headers) {
-            if (name == "host")
-                host = value;
-        }
         GatewayLoginApis::RoadAccess road;
         road.createSession = [this, now](const std::string& nick, const std::string& userId) {
             Session made = createSessionLocked(nick, userId);
@@ -308,7 +308,8 @@ GatewayRoad::Answer GatewayRoad::answerLocked(const Call& call, const std::strin
     if (auto handler = apiHandlers_.find(call.api); handler != apiHandlers_.end()) {
         ApiAnswer answer = handler->second(call.params.contains("data") && call.params["data"].is_object()
                                                ? call.params["data"]
-                                               : base::Json::object());
+                                               : base::Json::object(),
+                                           "http://" + host);
         return {answer.code, answer.data};
     }
     base::Json echo = call.params.contains("data") && call.params["data"].is_object()
@@ -406,6 +407,10 @@ void GatewayRoad::requireSession(const std::string& api) {
 }
 
 void GatewayRoad::handleApi(const std::string& api, ApiHandler handler) {
+    handleApi(api, [handler = std::move(handler)](const base::Json& data, const std::string&) { return handler(data); });
+}
+
+void GatewayRoad::handleApi(const std::string& api, ApiHandlerWithOrigin handler) {
     std::lock_guard<std::mutex> lock(mutex_);
     apiHandlers_[api] = std::move(handler);
 }

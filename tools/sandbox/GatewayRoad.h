@@ -76,6 +76,9 @@ public:
     // Runs after the app key, time, sign and session checks, under the road's lock: it must
     // not call back into the road.
     using ApiHandler = std::function<ApiAnswer(const base::Json& data)>;
+    // The same with the origin the call reached ("http://" + its Host header), for answers
+    // that link to the sandbox's own pictures.
+    using ApiHandlerWithOrigin = std::function<ApiAnswer(const base::Json& data, const std::string& origin)>;
 
     explicit GatewayRoad(const std::string& dataFolder);
 
@@ -104,6 +107,7 @@ public:
     void requireSession(const std::string& api);
     // Calls of `api` are answered by `handler` (one handler per API; a later one replaces it).
     void handleApi(const std::string& api, ApiHandler handler);
+    void handleApi(const std::string& api, ApiHandlerWithOrigin handler);
     // The next call of `api` gets this reply whatever it carries (FIFO per API).
     void script(const std::string& api, Reply reply);
     // The next `count` device registrations fail with a gateway error code.
@@ -137,7 +141,7 @@ private:
     std::map<std::string, Session> sessions_;    // live ones, by sid
     std::map<std::string, std::string> ecodes_;  // ecode of every session made, live or not
     std::set<std::string> sessionAPIs_;
-    std::map<std::string, ApiHandler> apiHandlers_;
+    std::map<std::string, ApiHandlerWithOrigin> apiHandlers_;
     std::map<std::string, std::deque<Reply>> scripts_;
     int failingRegistrations_ = 0;
     std::vector<Call> calls_;

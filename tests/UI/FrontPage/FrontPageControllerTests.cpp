@@ -91,7 +91,7 @@ protected:
         modules.install();
         navigation = ui::NavigationController::withRootViewController(page);
         window->setRootViewController(navigation);
-        env.runUntil([&] { return page->firstSuccess && page->brandNewList; });
+        env.runUntil([&] { return page->firstSuccess && page->brandNewList(); });
         env.runUntilIdle();
         return page;
     }
@@ -121,7 +121,7 @@ protected:
 TEST_F(FrontPageControllerTest, TheStackFollowsTheFeedAndTheBrands) {
     auto page = show();
     ASSERT_TRUE(page->frontPageItem());
-    ASSERT_TRUE(page->brandNewList);
+    ASSERT_TRUE(page->brandNewList());
     const double starts[] = {140, 260, 470, 686.5, 1052, 1398.5, 1581};
     for (size_t at = 0; at < std::size(kAllHomeModules); ++at)
         EXPECT_DOUBLE_EQ(frameOf(*page, kAllHomeModules[at]).origin.y, starts[at]) << at;
@@ -135,11 +135,11 @@ TEST_F(FrontPageControllerTest, TheStackFollowsTheFeedAndTheBrands) {
 
     // A feed without sections keeps only the banner area (the new brands move nothing now:
     // an empty brand list still has its module).
-    page->brandNewList = std::make_shared<ZOZEBrandNewGetBrandListResponse>();
+    page->setBrandNewList(std::make_shared<ZOZEBrandNewGetBrandListResponse>());
     page->setFrontPageItem(std::make_shared<ZDSFrontPageItem>(base::Json::object()));
     page->buildFrontPageViews();
     EXPECT_EQ(page->contentView()->contentSize().height, 140 + 210 + 44);
-    page->brandNewList.reset();
+    page->setBrandNewList(nullptr);
     page->buildFrontPageViews();
     EXPECT_EQ(page->contentView()->contentSize().height, 184);
     for (FrontPageModule kind : kAllHomeModules)
