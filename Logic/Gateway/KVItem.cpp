@@ -28,7 +28,7 @@ DAREV_REGISTER(KVItem, DAREV_PROPERTY(iid), DAREV_PROPERTY(detail_url), DAREV_PR
                DAREV_PROPERTY(postage), DAREV_PROPERTY(ssid), DAREV_PROPERTY(sellerInfo),
                DAREV_PROPERTY(extraProperties), DAREV_PROPERTY(auctionMoreDetail));
 
-namespace {
+namespace kv_item_detail {
 
 // The category ids whose items sell ticket codes.
 constexpr uint32_t kTicketCodeCategories[] = {
@@ -38,12 +38,12 @@ constexpr uint32_t kTicketCodeCategories[] = {
     50019679, 50019678, 50019676, 50019675, 50019673, 50019671, 50019669, 50019668, 50019508, 50018627, 50019490,
     50019489, 50019294, 50018296, 50019266, 50019268, 50019267, 50019265, 50019264, 50018254};
 
-void replaceAll(std::string& text, std::string_view from, std::string_view to) {
+void itemReplaceAll(std::string& text, std::string_view from, std::string_view to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
 }
 
-std::vector<std::string> split(const std::string& text, char separator) {
+std::vector<std::string> itemSplit(const std::string& text, char separator) {
     std::vector<std::string> parts;
     size_t at = 0;
     while (true) {
@@ -55,28 +55,29 @@ std::vector<std::string> split(const std::string& text, char separator) {
     }
 }
 
-int intOf(const std::string& text) { return static_cast<int>(std::strtol(text.c_str(), nullptr, 10)); }
+int itemIntOf(const std::string& text) { return static_cast<int>(std::strtol(text.c_str(), nullptr, 10)); }
 
-std::string twoDecimals(float value) {
+std::string itemTwoDecimals(float value) {
     char text[64];
     std::snprintf(text, sizeof text, "%0.2f", static_cast<double>(value));
     return text;
 }
 
 // The Text members reached by reply key rather than as declared properties.
-using TextMember = KVItem::Text KVItem::*;
-struct TextKey {
+using ItemTextMember = KVItem::Text KVItem::*;
+struct ItemTextKey {
     std::string_view key;
-    TextMember member;
+    ItemTextMember member;
 };
-constexpr TextKey kTextKeys[] = {
+constexpr ItemTextKey kItemTextKeys[] = {
     {"nick", &KVItem::nick},           {"type", &KVItem::type},
     {"props", &KVItem::props},         {"stuff_status", &KVItem::stuff_status},
     {"express_fee", &KVItem::express_fee}, {"ems_fee", &KVItem::ems_fee},
     {"approve_status", &KVItem::approve_status},
 };
 
-}  // namespace
+}  // namespace kv_item_detail
+using namespace kv_item_detail;
 
 KVItem::Text KVItem::textOf(const base::Json& value) {
     if (value.is_null())
@@ -98,10 +99,10 @@ void KVItem::setNum_iid(const base::Json& value) {
 
 void KVItem::setTitle(Text text) {
     if (text) {
-        replaceAll(*text, "<span class=H>", "");
-        replaceAll(*text, "</span>", "");
-        replaceAll(*text, "&mdash;", "—");
-        replaceAll(*text, "&amp;", "&");
+        itemReplaceAll(*text, "<span class=H>", "");
+        itemReplaceAll(*text, "</span>", "");
+        itemReplaceAll(*text, "&mdash;", "—");
+        itemReplaceAll(*text, "&amp;", "&");
     }
     title = std::move(text);
 }
@@ -158,9 +159,9 @@ KVItem::PriceRange KVItem::priceRange() const {
         low = std::min(low, value);
         high = std::max(high, value);
     }
-    std::vector<std::string> range{twoDecimals(low)};
+    std::vector<std::string> range{itemTwoDecimals(low)};
     if (high != low)
-        range.push_back(twoDecimals(high));
+        range.push_back(itemTwoDecimals(high));
     return range;
 }
 
@@ -226,13 +227,13 @@ const std::map<std::string, std::shared_ptr<KVPropValue>>& KVItem::propValuesMap
     if (props_name_ && props_name_->empty())
         return map;
     if (props_name_) {
-        for (const std::string& entry : split(*props_name_, ';')) {
-            std::vector<std::string> parts = split(entry, ':');
+        for (const std::string& entry : itemSplit(*props_name_, ';')) {
+            std::vector<std::string> parts = itemSplit(entry, ':');
             if (parts.size() < 4)
                 continue;  // an empty or short entry names nothing
             auto value = KVModel::model<KVPropValue>();
-            value->pid = intOf(parts[0]);
-            value->vid = intOf(parts[1]);
+            value->pid = itemIntOf(parts[0]);
+            value->vid = itemIntOf(parts[1]);
             value->name = parts[2];
             std::string valueName = parts[3];
             for (size_t k = 4; k < parts.size(); ++k)
@@ -242,8 +243,8 @@ const std::map<std::string, std::shared_ptr<KVPropValue>>& KVItem::propValuesMap
         }
     }
     if (property_alias_ && !property_alias_->empty()) {
-        for (const std::string& entry : split(*property_alias_, ';')) {
-            std::vector<std::string> parts = split(entry, ':');
+        for (const std::string& entry : itemSplit(*property_alias_, ';')) {
+            std::vector<std::string> parts = itemSplit(entry, ':');
             if (parts.size() < 3)
                 continue;
             std::string alias = parts[2];
@@ -254,8 +255,8 @@ const std::map<std::string, std::shared_ptr<KVPropValue>>& KVItem::propValuesMap
                 found->second->prop_name = std::move(alias);
             } else {
                 auto value = KVModel::model<KVPropValue>();
-                value->pid = intOf(parts[0]);
-                value->vid = intOf(parts[1]);
+                value->pid = itemIntOf(parts[0]);
+                value->vid = itemIntOf(parts[1]);
                 value->name = "自定义属性";
                 value->prop_name = std::move(alias);
                 map[key] = value;
@@ -278,7 +279,7 @@ std::optional<std::vector<std::shared_ptr<KVPropList>>> KVItem::skuPropsList() c
             break;  // dropped: later SKUs change nothing
         std::vector<std::string> entries;
         if (sku)
-            for (std::string& entry : split(sku->properties, ';'))
+            for (std::string& entry : itemSplit(sku->properties, ';'))
                 if (!entry.empty())
                     entries.push_back(std::move(entry));
         if (first) {
@@ -333,7 +334,7 @@ void KVItem::setFromDictionary(const base::Json& dictionary) {
 }
 
 void KVItem::setValueForUndefinedKey(const base::Json& value, std::string_view key) {
-    for (const TextKey& text : kTextKeys)
+    for (const ItemTextKey& text : kItemTextKeys)
         if (text.key == key) {
             this->*text.member = textOf(value);
             return;
@@ -357,7 +358,7 @@ void KVItem::setValueForUndefinedKey(const base::Json& value, std::string_view k
 }
 
 base::Json KVItem::valueForUndefinedKey(std::string_view key) const {
-    for (const TextKey& text : kTextKeys)
+    for (const ItemTextKey& text : kItemTextKeys)
         if (text.key == key)
             return jsonOf(this->*text.member);
     if (key == "num_iid") return num_iid();

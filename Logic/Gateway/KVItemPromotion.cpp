@@ -27,15 +27,15 @@ DAREV_REGISTER(KVItemManjiusongPromotion, DAREV_PROPERTY(mjsGiftUrl), DAREV_PROP
 DAREV_REGISTER(KVItemPromotion, DAREV_PROPERTY(limit_prom), DAREV_PROPERTY(fix_prom), DAREV_PROPERTY(mjs_prom),
                DAREV_PROPERTY(fkb_prom));
 
-namespace {
+namespace kv_item_promotion {
 
-std::string twoDecimals(double value) {
+std::string promotionTwoDecimals(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%0.2f", value);
     return text;
 }
 
-std::string joined(const KVItemPromotionBase::PriceRange& range) {
+std::string promotionJoined(const KVItemPromotionBase::PriceRange& range) {
     std::string text;
     if (range)
         for (size_t k = 0; k < range->size(); ++k)
@@ -43,14 +43,15 @@ std::string joined(const KVItemPromotionBase::PriceRange& range) {
     return text;
 }
 
-std::optional<std::string> optionalText(const base::Json& value) {
+std::optional<std::string> promotionOptionalText(const base::Json& value) {
     if (value.is_null()) return std::nullopt;
     return base::stringValue(value);
 }
 
-base::Json jsonOf(const std::optional<std::string>& text) { return text ? base::Json(*text) : base::Json(); }
+base::Json promotionJsonOf(const std::optional<std::string>& text) { return text ? base::Json(*text) : base::Json(); }
 
-}  // namespace
+}  // namespace kv_item_promotion
+using namespace kv_item_promotion;
 
 // --- the base --------------------------------------------------------------------------------
 
@@ -59,7 +60,7 @@ KVItemPromotionBase::PriceRange KVItemPromotionBase::priceRange() const {
     return owner ? owner->priceRangeWithSku() : std::nullopt;
 }
 
-std::string KVItemPromotionBase::priceRangeString() const { return joined(priceRange()); }
+std::string KVItemPromotionBase::priceRangeString() const { return promotionJoined(priceRange()); }
 
 std::map<std::string, std::string> KVItemPromotionBase::attributePairs(const std::string& attributes) {
     std::map<std::string, std::string> pairs;
@@ -100,7 +101,7 @@ KVItemDirectionalPromotion::PriceRange KVItemDirectionalPromotion::priceRange() 
         return parts;
     }
     if (!promPrice.empty())
-        return std::vector<std::string>{twoDecimals(std::strtod(promPrice.c_str(), nullptr) / 100)};
+        return std::vector<std::string>{promotionTwoDecimals(std::strtod(promPrice.c_str(), nullptr) / 100)};
     auto owner = item();
     if (!owner || !owner->price())
         return std::nullopt;
@@ -125,7 +126,7 @@ std::optional<std::string> KVFkbItem::fullWidePicUrl() const {
     return host + *pic_wide_url;
 }
 
-namespace {
+namespace kv_item_promotion {
 struct FkbStatus {
     const char* code;
     const char* title;
@@ -133,7 +134,8 @@ struct FkbStatus {
 constexpr FkbStatus kFkbStatuses[] = {{"WAIT_FOR_START", "即将开始"}, {"AVAIL_BUY", "正在出售"},
                                       {"EXIST_HOLDER", "还有机会"},   {"NO_STOCK", "卖完了"},
                                       {"OUT_OF_TIME", "已结束"}};
-}  // namespace
+}  // namespace kv_item_promotion
+using namespace kv_item_promotion;
 
 int KVFkbItem::itemStatus() const {
     for (size_t k = 0; k < std::size(kFkbStatuses); ++k)
@@ -147,18 +149,18 @@ std::string KVFkbItem::itemStatusTitle() const {
 }
 
 void KVFkbItem::setValueForUndefinedKey(const base::Json& value, std::string_view key) {
-    if (key == "pic_url") pic_url = optionalText(value);
-    else if (key == "pic_wide_url") pic_wide_url = optionalText(value);
+    if (key == "pic_url") pic_url = promotionOptionalText(value);
+    else if (key == "pic_wide_url") pic_wide_url = promotionOptionalText(value);
 }
 
 base::Json KVFkbItem::valueForUndefinedKey(std::string_view key) const {
-    if (key == "pic_url") return jsonOf(pic_url);
-    if (key == "pic_wide_url") return jsonOf(pic_wide_url);
+    if (key == "pic_url") return promotionJsonOf(pic_url);
+    if (key == "pic_wide_url") return promotionJsonOf(pic_wide_url);
     return nullptr;
 }
 
 KVItemFkbPromotion::PriceRange KVItemFkbPromotion::priceRange() const {
-    return std::vector<std::string>{twoDecimals(fkbItem ? fkbItem->activity_price / 100.0 : 0.0)};
+    return std::vector<std::string>{promotionTwoDecimals(fkbItem ? fkbItem->activity_price / 100.0 : 0.0)};
 }
 
 // --- time-limited discount -------------------------------------------------------------------
@@ -175,7 +177,7 @@ KVItemLimitPromotion::PriceRange KVItemLimitPromotion::priceRange() const {
         return range;
     std::vector<std::string> discounted;
     for (const std::string& price : *range)
-        discounted.push_back(twoDecimals(static_cast<double>(base::floatValue(base::Json(price)) * rate)));
+        discounted.push_back(promotionTwoDecimals(static_cast<double>(base::floatValue(base::Json(price)) * rate)));
     return discounted;
 }
 
@@ -187,11 +189,11 @@ const KVModel::KeyMap* KVItemLimitPromotion::keyMapDictionary() const {
 }
 
 void KVItemLimitPromotion::setValueForUndefinedKey(const base::Json& value, std::string_view key) {
-    if (key == "idValue") idValue = optionalText(value);
+    if (key == "idValue") idValue = promotionOptionalText(value);
 }
 
 base::Json KVItemLimitPromotion::valueForUndefinedKey(std::string_view key) const {
-    return key == "idValue" ? jsonOf(idValue) : base::Json();
+    return key == "idValue" ? promotionJsonOf(idValue) : base::Json();
 }
 
 // --- the record ------------------------------------------------------------------------------
@@ -237,4 +239,4 @@ KVItemPromotion::PriceRange KVItemPromotion::priceRange() const {
     return owner ? owner->priceRange() : std::nullopt;
 }
 
-std::string KVItemPromotion::priceRangeString() const { return joined(priceRange()); }
+std::string KVItemPromotion::priceRangeString() const { return promotionJoined(priceRange()); }

@@ -11,11 +11,11 @@ DAREV_REGISTER(KVPostageMode, DAREV_PROPERTY(postage_id), DAREV_PROPERTY(id), DA
 DAREV_REGISTER(KVPostage, DAREV_PROPERTY(postage_id), DAREV_PROPERTY(name), DAREV_PROPERTY(memo),
                DAREV_PROPERTY(created), DAREV_PROPERTY(modified), DAREV_PROPERTY(postage_modes));
 
-namespace {
+namespace kv_postage {
 
-constexpr const char* kKinds[] = {"express", "ems", "post"};
+constexpr const char* kPostageKinds[] = {"express", "ems", "post"};
 
-std::shared_ptr<KVPostageMode> modeOf(const std::string& price, const std::optional<std::string>& increase,
+std::shared_ptr<KVPostageMode> postageModeOf(const std::string& price, const std::optional<std::string>& increase,
                                       const std::string& type) {
     base::Json json = {{"price", price}, {"type", type}};
     if (increase)
@@ -23,34 +23,35 @@ std::shared_ptr<KVPostageMode> modeOf(const std::string& price, const std::optio
     return KVModel::modelWithJSON<KVPostageMode>(json);
 }
 
-std::string lowered(std::string text) {
+std::string postageLowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
 }
 
-}  // namespace
+}  // namespace kv_postage
+using namespace kv_postage;
 
 std::vector<std::shared_ptr<KVPostageMode>> KVPostage::postageModesForAuction(const KVItem& item) {
     std::vector<std::shared_ptr<KVPostageMode>> modes;
     const KVItem::Text fees[] = {item.express_fee, item.ems_fee, item.post_fee()};
-    for (size_t k = 0; k < std::size(kKinds); ++k)
+    for (size_t k = 0; k < std::size(kPostageKinds); ++k)
         if (fees[k])
-            modes.push_back(modeOf(*fees[k], std::nullopt, kKinds[k]));
+            modes.push_back(postageModeOf(*fees[k], std::nullopt, kPostageKinds[k]));
     return modes;
 }
 
 std::vector<std::shared_ptr<KVPostageMode>> KVPostage::postageModesForDivision(const std::string& division) const {
     std::vector<std::shared_ptr<KVPostageMode>> modes;
-    const std::string province = lowered(division.substr(0, 2) + "0000");
+    const std::string province = postageLowered(division.substr(0, 2) + "0000");
     const std::pair<const Text*, const Text*> fees[] = {
         {&express_price, &express_increase}, {&ems_price, &ems_increase}, {&post_price, &post_increase}};
-    for (size_t k = 0; k < std::size(kKinds); ++k) {
+    for (size_t k = 0; k < std::size(kPostageKinds); ++k) {
         if (!*fees[k].first)
             continue;
         auto match = std::find_if(postage_modes.begin(), postage_modes.end(), [&](const auto& mode) {
-            return mode && mode->type == kKinds[k] && lowered(mode->dests).find(province) != std::string::npos;
+            return mode && mode->type == kPostageKinds[k] && postageLowered(mode->dests).find(province) != std::string::npos;
         });
-        modes.push_back(match != postage_modes.end() ? *match : modeOf(**fees[k].first, *fees[k].second, kKinds[k]));
+        modes.push_back(match != postage_modes.end() ? *match : postageModeOf(**fees[k].first, *fees[k].second, kPostageKinds[k]));
     }
     return modes;
 }

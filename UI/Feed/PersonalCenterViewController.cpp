@@ -5,6 +5,7 @@
 #include "SDK/Gateway/ZAPI.h"
 #include "base/Bundle.h"
 #include "base/Clock.h"
+#include "ui/Label.h"
 #include "ui/TableViewCell.h"
 
 std::shared_ptr<PersonalCenterViewController> PersonalCenterViewController::create() {
