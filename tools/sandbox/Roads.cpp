@@ -10,6 +10,7 @@
 #include "sandbox/ContentRoad.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/ImageRoad.h"
+#include "sandbox/ItemDetailApis.h"
 #include "sandbox/OpenPlatformRoad.h"
 #include "sandbox/RoadSupport.h"
 #include "sandbox/SearchApis.h"
@@ -36,6 +37,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installHomeApis(*appServer);
     auto openPlatform = std::make_unique<OpenPlatformRoad>(dataFolder);
     installSearchApis(*gateway, *openPlatform);
+    installItemDetailApis(*gateway, *openPlatform);
     roads.push_back(std::move(gateway));
     roads.push_back(std::move(appServer));
     roads.push_back(std::move(openPlatform));
