@@ -149,7 +149,8 @@ void KVAuctionDetailUtilEX::itemDetailRequestSuccess(VADODServer& request) {
     if (!isCurrentItem(request))
         return;
     isLoadDetailFinished = true;
-    if (const base::Json* result = adu::openPlatformResult(request.responseJSON(), adu::kItemMethod))
+    const auto reply = request.responseJSON();
+    if (const base::Json* result = adu::openPlatformResult(reply, adu::kItemMethod))
         if (auto item = result->find("item"); item != result->end())
             auction_->setFromDictionary(*item);
     responseToSelector(detailLoadedSelector);
@@ -168,7 +169,8 @@ void KVAuctionDetailUtilEX::itemDetailRequestFailed(VADODServer& request) {
 void KVAuctionDetailUtilEX::promotionRequestSuccess(VADODServer& request) {
     if (!isCurrentItem(request))
         return;
-    const base::Json* data = adu::gatewayData(request.responseJSON());
+    const auto reply = request.responseJSON();
+    const base::Json* data = adu::gatewayData(reply);
     auction_->setItemPromotion(KVModel::modelWithJSON<KVItemPromotion>(data ? *data : base::Json()));
     responseToSelector(refreshPromotionSelector);
 }
@@ -176,7 +178,8 @@ void KVAuctionDetailUtilEX::promotionRequestSuccess(VADODServer& request) {
 void KVAuctionDetailUtilEX::sellerInfoRequestSuccess(VADODServer& request) {
     if (!isCurrentItem(request))
         return;
-    const base::Json* result = adu::openPlatformResult(request.responseJSON(), adu::kUserMethod);
+    const auto reply = request.responseJSON();
+    const base::Json* result = adu::openPlatformResult(reply, adu::kUserMethod);
     const base::Json* user = nullptr;
     if (result)
         if (auto found = result->find("user"); found != result->end() && found->is_object())
@@ -189,7 +192,8 @@ void KVAuctionDetailUtilEX::loadItemTagsSuccess(VADODServer& request) {
     // Tags of an item that is no longer shown would set another item's rules and seller.
     if (!isCurrentItem(request))
         return;
-    const base::Json* data = adu::gatewayData(request.responseJSON());
+    const auto reply = request.responseJSON();
+    const base::Json* data = adu::gatewayData(reply);
     auction_->auctionMoreDetail = KVModel::modelWithJSON<KVAuctionDetailItem>(data ? *data : base::Json());
     sellerInfo = auction_->auctionMoreDetail ? auction_->auctionMoreDetail->user : nullptr;
     isLoadTagsFinished = true;
