@@ -35,6 +35,7 @@
 #include "base/AppLog.h"
 #include "base/Application.h"
 #include "base/Bundle.h"
+#include "base/Clock.h"
 #include "base/Device.h"
 #include "base/FileManager.h"
 #include "base/NotificationCenter.h"

@@ -1,6 +1,8 @@
 #include "Logic/Gateway/KVSkuEX.h"
 
-#include <cstdlib>
+#include <charconv>
+#include <string_view>
+#include <system_error>
 
 #include "base/JsonRead.h"
 
@@ -21,7 +23,18 @@ std::optional<std::string> textMember(const base::Json& object, std::string_view
     return value ? std::optional<std::string>(base::stringValue(*value)) : std::nullopt;
 }
 
-double numberOf(const std::optional<std::string>& text) { return text ? std::strtod(text->c_str(), nullptr) : 0; }
+// The leading decimal number of a text (blanks and a "+" before it allowed), 0 for none: what
+// strtod reads from a price, without its locale look-ups.
+double numberOf(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n')) text.remove_prefix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    static_cast<void>(end);
+    return error == std::errc() ? value : 0;
+}
+
+double numberOf(const std::optional<std::string>& text) { return text ? numberOf(std::string_view(*text)) : 0; }
 
 }  // namespace sku_ex
 
@@ -77,7 +90,7 @@ double KVSkuEX::realPrice(const Text& ownPrice, const std::vector<std::shared_pt
     if (units.front()->name == KVPriceUnit::kShopVipName) {
         if (logined || units.size() < 2 || !units[1])
             return own;
-        return std::strtod(units[1]->price.c_str(), nullptr);
+        return sku_ex::numberOf(std::string_view(units[1]->price));
     }
-    return std::strtod(units.front()->price.c_str(), nullptr);
+    return sku_ex::numberOf(std::string_view(units.front()->price));
 }

@@ -86,12 +86,29 @@ bool KVSkuManagerEX::initWithDictionary(const base::Json& dictionary) {
     return true;
 }
 
-std::string KVSkuManagerEX::normalizedPath(const std::string& path) {
-    std::vector<std::string> parts = sku_table::splitAt(path, ';');
+void KVSkuManagerEX::normalizePath(std::string_view path, std::string& into) {
+    // Components as views, sorted, joined again: no copy of a component on the way.
+    std::vector<std::string_view> parts;
+    parts.reserve(4);
+    size_t at = 0;
+    while (true) {
+        size_t next = path.find(';', at);
+        parts.push_back(path.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at));
+        if (next == std::string_view::npos) break;
+        at = next + 1;
+    }
     std::sort(parts.begin(), parts.end());
+    into.clear();
+    into.reserve(path.size());
+    for (size_t k = 0; k < parts.size(); ++k) {
+        if (k) into += ';';
+        into += parts[k];
+    }
+}
+
+std::string KVSkuManagerEX::normalizedPath(const std::string& path) {
     std::string joined;
-    for (size_t k = 0; k < parts.size(); ++k)
-        joined += (k ? ";" : "") + parts[k];
+    normalizePath(path, joined);
     return joined;
 }
 
@@ -100,12 +117,14 @@ void KVSkuManagerEX::buildMappingTable() {
     skuIdMap.emplace();
     propsMap.emplace();
     normalizedPaths_.clear();
+    exactPaths_.clear();
     for (const auto& sku : skus) {
         if (!sku) continue;
         if (sku->skuId) (*skuIdMap)[*sku->skuId] = sku;
         if (sku->ppath) {
             (*skuPathMap)[*sku->ppath] = sku;
             normalizedPaths_[normalizedPath(*sku->ppath)] = sku;
+            exactPaths_[*sku->ppath] = sku;
         }
     }
     for (const auto& property : props)
@@ -115,7 +134,11 @@ void KVSkuManagerEX::buildMappingTable() {
 
 std::shared_ptr<KVSkuEX> KVSkuManagerEX::getSkuAccordingToPath(const std::optional<std::string>& path) const {
     if (!skuPathMap || !path) return nullptr;
-    auto found = normalizedPaths_.find(normalizedPath(*path));
+    // A path as stored is its own match; any other order goes through the sorted form.
+    if (auto exact = exactPaths_.find(*path); exact != exactPaths_.end()) return exact->second;
+    thread_local std::string key;
+    normalizePath(*path, key);
+    auto found = normalizedPaths_.find(key);
     return found == normalizedPaths_.end() ? nullptr : found->second;
 }
 

@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Logic/Gateway/KVSkuEX.h"
@@ -84,5 +86,11 @@ class KVSkuManagerEX : public KVModel {
     static std::string normalizedPath(const std::string& path);
 
 private:
-    SkuMap normalizedPaths_;
+    static void normalizePath(std::string_view path, std::string& into);
+
+    // By path as stored, and by its sorted form. A path as stored finds its own SKU; any other
+    // order finds the SKU with the same components (the later one where two stored paths
+    // have the same components).
+    std::unordered_map<std::string, std::shared_ptr<KVSkuEX>> exactPaths_;
+    std::unordered_map<std::string, std::shared_ptr<KVSkuEX>> normalizedPaths_;
 };
