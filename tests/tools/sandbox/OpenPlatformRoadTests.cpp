@@ -29,7 +29,7 @@ std::string timestampAt(double seconds) {
 
 // A call as a client builds it; params() signs it (keys in byte order, wrapped in the secret).
 struct CallSpec {
-    std::string method = "virivo.sample.item.get";
+    std::string method = "virivo.item.get";
     std::string appKey = kAppKey;
     std::string secret = kSecret;
     std::string timestamp = timestampAt(kNow);
@@ -58,7 +58,7 @@ protected:
         ASSERT_NE(road_, nullptr);
         road_->registerApp(kAppKey, kSecret);
         road_->setClock([] { return kNow; });
-        road_->setResult("virivo.sample.item.get", {{"item", {{"title", "马克杯"}}}});
+        road_->setResult("virivo.item.get", {{"item", {{"title", "马克杯"}}}});
         client_ = std::make_unique<httplib::Client>(server_.baseURL());
     }
 
@@ -85,11 +85,11 @@ protected:
 
 TEST_F(OpenPlatformRoadTest, AnswersAKnownMethodUnderItsResponseName) {
     auto reply = post(CallSpec{}.params());
-    EXPECT_EQ(reply, (base::Json{{"sample_item_get_response", {{"item", {{"title", "马克杯"}}}}}}));
+    EXPECT_EQ(reply, (base::Json{{"item_get_response", {{"item", {{"title", "马克杯"}}}}}}));
     auto calls = road_->calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].httpMethod, "POST");
-    EXPECT_EQ(calls[0].method, "virivo.sample.item.get");
+    EXPECT_EQ(calls[0].method, "virivo.item.get");
     EXPECT_EQ(calls[0].params["num_iid"], "42");
 
     // A GET carrying everything in the query is read the same way.
@@ -165,7 +165,7 @@ TEST_F(OpenPlatformRoadTest, ScriptedReplyAnswersFirstOnce) {
     page.status = 502;
     page.body = "<html>bad gateway</html>";
     page.contentType = "text/html";
-    road_->script("virivo.sample.item.get", page);
+    road_->script("virivo.item.get", page);
     CallSpec unsigned_;
     unsigned_.secret = "wrong";
     auto first = postRaw(unsigned_.params());
