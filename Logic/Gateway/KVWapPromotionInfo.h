@@ -5,6 +5,8 @@
 // and promotion-price models extend this class with their derived texts.
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 
 #include "SDK/Gateway/KVModel.h"
@@ -16,4 +18,11 @@ class KVWapPromotionInfo : public KVModel {
     std::string policyId;
     std::string attributes;
     std::string promPrice;  // cents
+
+    // The pairs of attributes (entries without exactly one ":" skipped), computed on the first
+    // call and kept.
+    const std::map<std::string, std::string>& attributesDict() const;
+
+private:
+    mutable std::optional<std::map<std::string, std::string>> attributesDict_;
 };

@@ -161,34 +161,14 @@ void makeCategoriesBrandsShops(Catalogue& c, Random& random) {
     }
 }
 
+CatalogueItem makeItem(Catalogue& c, Random& random, size_t s, size_t k);
+
 // Six items a shop, from the category of its brand (or a round of categories without one).
 void makeItems(Catalogue& c, Random& random) {
     for (size_t s = 0; s < c.shops.size(); ++s) {
         const CatalogueShop& shop = c.shops[s];
-        for (size_t k = 0; k < 6; ++k) {
-            size_t category = kShops[s].brand >= 0 ? static_cast<size_t>(kBrands[kShops[s].brand].category)
-                                                   : (s + k) % std::size(kCategories);
-            const CategoryRow& row = kCategories[category];
-            const char* noun = row.nouns[random.between(0, 4)];
-            const char* adjective = kAdjectives[random.between(0, std::size(kAdjectives) - 1)];
-            std::string title = adjective + std::string(" ") + noun;
-            if (shop.brandId) {
-                title = c.brand(shop.brandId)->name + " " + title;
-            }
-            int64_t price = random.between(19, 899) * 100 + (random.between(0, 1) ? 90 : 0);
-            int64_t promotion = price * random.between(60, 95) / 100 / 10 * 10;
-            CatalogueItem item{.id = 41'000'000'000 + static_cast<int64_t>(s * 100 + k) * 37 + 1,
-                               .title = std::move(title),
-                               .priceCents = price,
-                               .promotionPriceCents = promotion,
-                               .price = yuanText(price),
-                               .promotionPrice = yuanText(promotion),
-                               .picture = picture(row.itemPicture),
-                               .shopId = shop.id,
-                               .categoryId = c.categories[category].id,
-                               .sold = random.between(0, 20000)};
-            c.items.push_back(std::move(item));
-        }
+        for (size_t k = 0; k < 6; ++k)
+            c.items.push_back(makeItem(c, random, s, k));
         if (shop.brandId) {
             CatalogueBrand& brand = *std::find_if(c.brands.begin(), c.brands.end(),
                                                   [&](const CatalogueBrand& b) { return b.id == shop.brandId; });
@@ -326,6 +306,217 @@ void makeEggsSplashUpdate(Catalogue& c) {
                 .forced = false};
 }
 
+
+// --- growth: the sub-categories, areas, further shops and items, and every item's sale facts.
+// A second random stream, so the first sixty items, the activities, coupons and themes are
+// drawn exactly as before; an item's sale facts come from a stream of its own id.
+
+constexpr uint64_t kGrowthSeed = 0x5eed2026a11ce5e7ull;
+constexpr size_t kItemsPerShop = 15;  // the first pass makes six of them
+
+struct ExtraShopRow {
+    const char* nick;
+    const char* title;
+};
+constexpr ExtraShopRow kExtraShops[] = {
+    {"云朵家纺", "云朵家居生活馆"}, {"跑跑运动", "跑跑运动专营店"}, {"晨光数码", "晨光数码配件店"},
+    {"远山背包", "远山户外背包店"}, {"一点点小物", "一点点生活小物"}, {"城南杂货", "城南杂货铺"},
+    {"橙子数码", "橙子数码专营"},   {"步履鞋铺", "步履鞋铺"},         {"棉麻时光", "棉麻时光布艺"},
+    {"四季好物", "四季好物集合店"},
+};
+
+struct ValueRow {
+    int64_t id;
+    const char* name;
+};
+constexpr int64_t kColourProperty = 1627207;
+constexpr ValueRow kColours[][5] = {
+    {{28320, "月白"}, {28321, "天青"}, {28322, "墨黑"}, {28323, "米黄"}, {28324, "豆绿"}},
+    {{28341, "黑色"}, {28342, "白色"}, {28343, "灰蓝"}, {28344, "荧光绿"}, {28345, "酒红"}},
+    {{28361, "曜石黑"}, {28362, "珍珠白"}, {28363, "雾霾蓝"}, {28364, "樱花粉"}, {28365, "薄荷绿"}},
+    {{28381, "原色"}, {28382, "藏青"}, {28383, "卡其"}, {28384, "酒红"}, {28385, "燕麦"}},
+};
+struct SecondRow {
+    int64_t property;  // 0: the category sells by colour only
+    const char* name;
+    int64_t priceStepCents;  // added per value after the first
+    ValueRow values[7];
+};
+constexpr SecondRow kSeconds[] = {
+    {122276, "规格", 1500, {{3201, "单只装"}, {3202, "两只装"}, {3203, "四只装"}, {0, ""}, {0, ""}, {0, ""}, {0, ""}}},
+    {20509, "尺码", 0, {{100038, "38"}, {100039, "39"}, {100040, "40"}, {100041, "41"}, {100042, "42"}, {100043, "43"}, {100044, "44"}}},
+    {122216, "适用型号", 1000, {{6536025, "X1"}, {6536026, "X2"}, {6536027, "X2 Pro"}, {6536028, "Y5"}, {6536029, "Y5 Max"}, {0, ""}, {0, ""}}},
+    {0, "", 0, {}},
+};
+
+struct AreaRow {
+    const char* id;
+    const char* name;
+    ValueRow cities[2];
+};
+constexpr AreaRow kAreas[] = {
+    {"330000", "浙江", {{330100, "杭州"}, {330200, "宁波"}}}, {"310000", "上海", {{310100, "上海"}, {0, ""}}},
+    {"440000", "广东", {{440100, "广州"}, {440300, "深圳"}}}, {"320000", "江苏", {{320100, "南京"}, {320500, "苏州"}}},
+    {"110000", "北京", {{110100, "北京"}, {0, ""}}},
+};
+
+size_t topIndexOf(const Catalogue& c, int64_t categoryId) {
+    for (size_t i = 0; i < c.categories.size(); ++i)
+        if (c.categories[i].id == categoryId) return i;
+    return 0;
+}
+
+void makeTreeAndAreas(Catalogue& c) {
+    for (size_t i = 0; i < std::size(kCategories); ++i)
+        for (size_t k = 0; k < std::size(kCategories[i].nouns); ++k)
+            c.subCategories.push_back({c.categories[i].id * 100 + static_cast<int64_t>(k) + 1, kCategories[i].nouns[k],
+                                       c.categories[i].id});
+    for (const AreaRow& row : kAreas) {
+        CatalogueArea area{row.id, row.name, {}};
+        for (const ValueRow& city : row.cities)
+            if (city.id) area.cities.push_back({std::to_string(city.id), city.name, {}});
+        c.areas.push_back(std::move(area));
+    }
+}
+
+CatalogueItem makeItem(Catalogue& c, Random& random, size_t s, size_t k) {
+    const CatalogueShop& shop = c.shops[s];
+    size_t category = s < std::size(kShops) && kShops[s].brand >= 0
+                          ? static_cast<size_t>(kBrands[kShops[s].brand].category)
+                          : (s + k) % std::size(kCategories);
+    const CategoryRow& row = kCategories[category];
+    const char* noun = row.nouns[random.between(0, 4)];
+    const char* adjective = kAdjectives[random.between(0, std::size(kAdjectives) - 1)];
+    std::string title = adjective + std::string(" ") + noun;
+    if (shop.brandId)
+        title = c.brand(shop.brandId)->name + " " + title;
+    int64_t price = random.between(19, 899) * 100 + (random.between(0, 1) ? 90 : 0);
+    int64_t promotion = price * random.between(60, 95) / 100 / 10 * 10;
+    return {.id = 41'000'000'000 + static_cast<int64_t>(s * 100 + k) * 37 + 1,
+            .title = std::move(title),
+            .priceCents = price,
+            .promotionPriceCents = promotion,
+            .price = yuanText(price),
+            .promotionPrice = yuanText(promotion),
+            .picture = picture(row.itemPicture),
+            .shopId = shop.id,
+            .categoryId = c.categories[category].id,
+            .sold = random.between(0, 20000)};
+}
+
+void growShopsAndItems(Catalogue& c, Random& random) {
+    const size_t firstShops = c.shops.size();
+    for (size_t i = 0; i < std::size(kExtraShops); ++i) {
+        size_t s = firstShops + i;
+        c.shops.push_back({.id = static_cast<int64_t>(61002001 + s * 1013),
+                           .nick = kExtraShops[i].nick,
+                           .title = kExtraShops[i].title,
+                           .logo = picture(kCategories[s % std::size(kCategories)].itemPicture),
+                           .credit = static_cast<int>(random.between(1, 20)),
+                           .rating = static_cast<double>(random.between(40, 50)) / 10});
+    }
+    for (size_t s = 0; s < c.shops.size(); ++s)
+        for (size_t k = s < firstShops ? 6 : 0; k < kItemsPerShop; ++k)
+            c.items.push_back(makeItem(c, random, s, k));
+}
+
+// SKUs, stock, group buy, promotion and sale areas of one item, from its own stream.
+void makeSaleFacts(const Catalogue& c, CatalogueItem& item) {
+    Random random(kGrowthSeed ^ static_cast<uint64_t>(item.id));
+    size_t top = topIndexOf(c, item.categoryId);
+    for (size_t k = 0; k < std::size(kCategories[top].nouns); ++k)
+        if (item.title.find(kCategories[top].nouns[k]) != std::string::npos)
+            item.subCategoryId = item.categoryId * 100 + static_cast<int64_t>(k) + 1;
+    item.postFeeCents = item.id % 3 == 0 ? 0 : random.between(1, 3) * 500;
+    const bool soldOut = random.between(0, 11) == 0;
+    if (random.between(0, 6) != 0) {
+        CatalogueSkuProperty colour{kColourProperty, "颜色分类", {}};
+        size_t colours = static_cast<size_t>(random.between(2, 5));
+        for (size_t v = 0; v < colours; ++v) {
+            const ValueRow& value = kColours[top][v];
+            colour.values.push_back({value.id, value.name, v == 0 && item.id % 5 == 0 ? value.name + std::string("经典款") : "",
+                                     item.picture});
+        }
+        item.skuProperties.push_back(std::move(colour));
+        const SecondRow& second = kSeconds[top];
+        if (second.property && (top == 1 || random.between(0, 1) == 1)) {
+            size_t available = 0;
+            while (available < std::size(second.values) && second.values[available].id) ++available;
+            size_t from = static_cast<size_t>(random.between(0, 1));
+            size_t count = static_cast<size_t>(random.between(2, static_cast<int64_t>(available - from)));
+            CatalogueSkuProperty property{second.property, second.name, {}};
+            for (size_t v = from; v < from + count; ++v)
+                property.values.push_back({second.values[v].id, second.values[v].name, "", ""});
+            item.skuProperties.push_back(std::move(property));
+        }
+        const auto& first = item.skuProperties[0].values;
+        const size_t seconds = item.skuProperties.size() > 1 ? item.skuProperties[1].values.size() : 1;
+        for (size_t a = 0; a < first.size(); ++a) {
+            for (size_t b = 0; b < seconds; ++b) {
+                CatalogueSku sku;
+                sku.id = item.id * 100 + static_cast<int64_t>(item.skus.size()) + 1;
+                sku.path = std::to_string(kColourProperty) + ":" + std::to_string(first[a].id);
+                sku.priceCents = item.priceCents;
+                if (item.skuProperties.size() > 1) {
+                    const auto& property = item.skuProperties[1];
+                    sku.path += ";" + std::to_string(property.id) + ":" + std::to_string(property.values[b].id);
+                    sku.priceCents += static_cast<int64_t>(b) * second.priceStepCents;
+                }
+                sku.quantity = soldOut || random.between(0, 5) == 0 ? 0 : static_cast<int>(random.between(1, 60));
+                item.stock += sku.quantity;
+                item.skus.push_back(std::move(sku));
+            }
+        }
+    } else {
+        item.stock = soldOut ? 0 : static_cast<int>(random.between(1, 300));
+    }
+    item.soldOut = item.stock == 0;
+    if (!item.soldOut && random.between(0, 9) == 0) {
+        const bool upcoming = random.between(0, 3) == 0;
+        item.groupBuy = CatalogueGroupBuy{.groupId = 7'100'000 + item.id % 100'000,
+                                          .activityPriceCents = item.priceCents * 7 / 10 / 10 * 10,
+                                          .soldCount = upcoming ? 0 : static_cast<int>(random.between(10, 3000)),
+                                          .limitNum = static_cast<int>(random.between(1, 5)),
+                                          .status = upcoming ? "WAIT_FOR_START" : "AVAIL_BUY",
+                                          .period = upcoming ? CataloguePeriod{kDay, 3 * kDay}
+                                                             : CataloguePeriod{-kDay, 2 * kDay}};
+    } else {
+        switch (random.between(0, 5)) {
+        case 2:
+            item.promotion = {.kind = CataloguePromotion::Kind::LimitDiscount,
+                              .id = 5'200'000 + item.id % 100'000,
+                              .rateThousandths = static_cast<int>(random.between(14, 19)) * 50,
+                              .limitPerBuyer = static_cast<int>(random.between(0, 3))};
+            break;
+        case 3:
+            item.promotion = {.kind = CataloguePromotion::Kind::Directional,
+                              .id = 5'300'000 + item.id % 100'000,
+                              .priceCents = item.promotionPriceCents};
+            break;
+        case 4:
+            item.promotion = {.kind = CataloguePromotion::Kind::Gift,
+                              .id = 5'400'000 + item.id % 100'000,
+                              .giftText = "满199元送帆布收纳袋"};
+            break;
+        default:
+            break;
+        }
+    }
+    if (random.between(0, 7) == 0) {
+        for (const CatalogueArea& area : c.areas)
+            if (random.between(0, 2) == 0 || item.soldAreas.empty())
+                item.soldAreas.push_back(area.cities.front().id);
+    }
+}
+
+void grow(Catalogue& c) {
+    Random random(kGrowthSeed);
+    makeTreeAndAreas(c);
+    growShopsAndItems(c, random);
+    for (CatalogueItem& item : c.items)
+        makeSaleFacts(c, item);
+}
+
 template <typename T>
 const T* findById(const std::vector<T>& list, int64_t id) {
     auto it = std::find_if(list.begin(), list.end(), [id](const T& value) { return value.id == id; });
@@ -352,6 +543,7 @@ Catalogue Catalogue::generate() {
     gen::makeCoupons(c, random);
     gen::makeChannelsAndThemes(c, random);
     gen::makeEggsSplashUpdate(c);
+    gen::grow(c);
     return c;
 }
 
@@ -360,7 +552,27 @@ const Catalogue& Catalogue::shared() {
     return catalogue;
 }
 
-const CatalogueCategory* Catalogue::category(int64_t id) const { return gen::findById(categories, id); }
+const CatalogueCategory* Catalogue::category(int64_t id) const {
+    if (auto top = gen::findById(categories, id)) return top;
+    return gen::findById(subCategories, id);
+}
+
+const CatalogueArea* Catalogue::city(const std::string& id) const {
+    for (const auto& area : areas)
+        for (const auto& city : area.cities)
+            if (city.id == id) return &city;
+    return nullptr;
+}
+
+bool CatalogueItem::soldIn(const std::string& cityId) const {
+    return soldAreas.empty() || std::find(soldAreas.begin(), soldAreas.end(), cityId) != soldAreas.end();
+}
+
+const CatalogueSku* CatalogueItem::sku(int64_t skuId) const {
+    for (const auto& sku : skus)
+        if (sku.id == skuId) return &sku;
+    return nullptr;
+}
 const CatalogueBrand* Catalogue::brand(int64_t id) const { return gen::findById(brands, id); }
 const CatalogueShop* Catalogue::shop(int64_t id) const { return gen::findById(shops, id); }
 const CatalogueItem* Catalogue::item(int64_t id) const { return gen::findById(items, id); }

@@ -212,11 +212,13 @@ void OpenPlatformRoad::requireSession(const std::string& method) {
 void OpenPlatformRoad::setResult(const std::string& method, const base::Json& result) {
     std::lock_guard<std::mutex> lock(mutex_);
     results_[method] = result;
+    handlers_.erase(method);  // one answer per method: the later one
 }
 
 void OpenPlatformRoad::handleMethod(const std::string& method, MethodHandler handler) {
     std::lock_guard<std::mutex> lock(mutex_);
     handlers_[method] = std::move(handler);
+    results_.erase(method);
 }
 
 void OpenPlatformRoad::script(const std::string& method, Reply reply) {

@@ -89,7 +89,8 @@ public:
     // Calls of this method need a live "session".
     void requireSession(const std::string& method);
 
-    // The method becomes known: a call that passes the checks answers with this result.
+    // The method becomes known: a call that passes the checks answers with this result. A
+    // method has one answer: a result replaces a handler and a handler a result.
     void setResult(const std::string& method, const base::Json& result);
     // The method becomes known: calls that pass the checks are answered by `handler`.
     void handleMethod(const std::string& method, MethodHandler handler);

@@ -11,6 +11,7 @@
 #include "sandbox/GatewayBrandApis.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/ImageRoad.h"
+#include "sandbox/ItemDetailApis.h"
 #include "sandbox/MobileSiteRoad.h"
 #include "sandbox/OpenPlatformRoad.h"
 #include "sandbox/RoadSupport.h"
@@ -39,6 +40,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     auto openPlatform = std::make_unique<OpenPlatformRoad>(dataFolder);
     installSearchApis(*gateway, *openPlatform);
     installBrandNewApis(*gateway);
+    installItemDetailApis(*gateway, *openPlatform);
     roads.push_back(std::move(gateway));
     roads.push_back(std::move(appServer));
     roads.push_back(std::move(openPlatform));

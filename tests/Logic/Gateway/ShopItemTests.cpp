@@ -1,5 +1,6 @@
 // The mobile-site item's conversions, and the shop item and category lists against the
 // sandbox: what each sends and what it builds from the real reply.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -131,7 +132,9 @@ TEST_F(ShopItemListTest, CategoryItemListSendsItsKeysAndBuildsDisplayRows) {
     auto rows = request->buildItemList();
     ASSERT_TRUE(rows);
     ASSERT_FALSE(rows->empty());
-    EXPECT_EQ(request->total(), 6);
+    const auto shopItems = std::count_if(catalogue.items.begin(), catalogue.items.end(),
+                                         [&](const sandbox::CatalogueItem& item) { return item.shopId == shop.id; });
+    EXPECT_EQ(request->total(), shopItems);
     int64_t lastSold = INT64_MAX;
     for (const auto& row : *rows) {
         const sandbox::CatalogueItem* item = catalogue.item(std::stoll(row->item_id));

@@ -1,5 +1,6 @@
 // The open-platform shop item search and the shop showcase against the sandbox, and their
 // row conversions.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -44,8 +45,11 @@ TEST_F(ShopShowcaseTest, ShopItemsSendDefaultsAndBuildRowsWithWholeIds) {
     auto result = request->buildShopItemsListResult();
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->sellerId, 3'000'000'000LL + shop.id);  // above 32 bits, whole
-    EXPECT_EQ(result->totalResults, 6);
-    ASSERT_EQ(result->itemList.size(), 6u);
+    const auto shopItems = std::count_if(catalogue.items.begin(), catalogue.items.end(),
+                                         [&](const sandbox::CatalogueItem& item) { return item.shopId == shop.id; });
+    EXPECT_EQ(result->totalResults, shopItems);
+    // One page of 15 rows at most.
+    ASSERT_EQ(result->itemList.size(), static_cast<size_t>(std::min<int64_t>(shopItems, 15)));
     EXPECT_FALSE(result->catList.empty());
     for (const auto& item : result->itemList) {
         const sandbox::CatalogueItem* known = catalogue.item(item->itemId);
@@ -58,8 +62,8 @@ TEST_F(ShopShowcaseTest, ShopItemsSendDefaultsAndBuildRowsWithWholeIds) {
     }
     auto rows = request->buildItemList();
     ASSERT_TRUE(rows);
-    ASSERT_EQ(rows->size(), 6u);
-    EXPECT_EQ(request->total(), 6);
+    ASSERT_EQ(rows->size(), result->itemList.size());
+    EXPECT_EQ(request->total(), shopItems);
     for (size_t k = 0; k < rows->size(); ++k) {
         const auto& item = *result->itemList[k];
         EXPECT_EQ((*rows)[k]->item_id, std::to_string(item.itemId));
@@ -107,7 +111,9 @@ TEST_F(ShopShowcaseTest, ShowcaseSendsItsKeysAndReadsItems) {
     auto model = request->buildShowCaseItemModelList();
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->showcaseTitle, "热卖推荐");
-    EXPECT_EQ(model->totalResults, "6");
+    const auto shopItems = std::count_if(catalogue.items.begin(), catalogue.items.end(),
+                                         [&](const sandbox::CatalogueItem& item) { return item.shopId == shop.id; });
+    EXPECT_EQ(model->totalResults, std::to_string(shopItems));
     ASSERT_TRUE(model->itemsArray);
     ASSERT_EQ(model->itemsArray->size(), 4u);
     int64_t lastSold = INT64_MAX;

@@ -1,5 +1,6 @@
 #include "sandbox/Catalogue.h"
 
+#include <algorithm>
 #include <set>
 #include <type_traits>
 #include <string>
@@ -27,10 +28,18 @@ uint64_t digestOf(const Catalogue& c) {
         text += '|';
     };
     auto putIds = [&](const std::vector<int64_t>& ids) { for (int64_t id : ids) put(id); };
-    for (const auto& x : c.categories) { put(x.id); put(x.name); }
+    for (const auto& x : c.categories) { put(x.id); put(x.name); put(x.parentId); }
+    for (const auto& x : c.subCategories) { put(x.id); put(x.name); put(x.parentId); }
+    for (const auto& x : c.areas) { put(x.id); put(x.name); for (const auto& city : x.cities) { put(city.id); put(city.name); } }
     for (const auto& x : c.brands) { put(x.id); put(x.name); put(x.englishName); put(x.description); put(x.logo); put(int(x.international)); put(x.shopId); putIds(x.recommendedItems); }
     for (const auto& x : c.shops) { put(x.id); put(x.nick); put(x.title); put(x.logo); put(x.credit); put(int(x.rating * 10)); put(x.brandId); }
-    for (const auto& x : c.items) { put(x.id); put(x.title); put(x.priceCents); put(x.promotionPriceCents); put(x.price); put(x.promotionPrice); put(x.picture); put(x.shopId); put(x.categoryId); put(x.sold); }
+    for (const auto& x : c.items) { put(x.id); put(x.title); put(x.priceCents); put(x.promotionPriceCents); put(x.price); put(x.promotionPrice); put(x.picture); put(x.shopId); put(x.categoryId); put(x.sold);
+        put(x.subCategoryId); put(x.stock); put(int(x.soldOut)); put(x.postFeeCents);
+        for (const auto& p : x.skuProperties) { put(p.id); put(p.name); for (const auto& v : p.values) { put(v.id); put(v.name); put(v.alias); put(v.picture); } }
+        for (const auto& k : x.skus) { put(k.id); put(k.path); put(k.priceCents); put(k.quantity); }
+        if (x.groupBuy) { put(x.groupBuy->groupId); put(x.groupBuy->activityPriceCents); put(x.groupBuy->soldCount); put(x.groupBuy->limitNum); put(x.groupBuy->status); put(x.groupBuy->period.fromNow); put(x.groupBuy->period.toNow); }
+        put(int(x.promotion.kind)); put(x.promotion.id); put(x.promotion.rateThousandths); put(x.promotion.limitPerBuyer); put(x.promotion.priceCents); put(x.promotion.giftText);
+        for (const auto& a : x.soldAreas) put(a); }
     for (const auto& x : c.activities) { put(x.id); put(x.title); put(x.banner); put(x.action); put(x.created); put(x.period.fromNow); put(x.period.toNow); putIds(x.items); }
     for (const auto& x : c.bannerGroups) { put(x.position); put(x.title); putIds(x.activities); }
     for (const auto& x : c.coupons) { put(x.id); put(x.shopId); put(x.brandId); put(x.amount); put(x.threshold); put(x.period.fromNow); put(x.period.toNow); put(x.state); put(x.totalCount); put(x.appliedCount); put(x.skin); }
@@ -50,7 +59,7 @@ TEST(Catalogue, IsTheSameOnEveryBuild) {
     EXPECT_EQ(&c, &Catalogue::shared());
     EXPECT_EQ(digestOf(Catalogue::generate()), digestOf(c));
     // Pinned: a change to the generator or its seed must be deliberate.
-    EXPECT_EQ(digestOf(c), 0x340a711feaa74784u) << std::hex << digestOf(c);
+    EXPECT_EQ(digestOf(c), 0x0d952d64615a5f2du) << std::hex << digestOf(c);
     ASSERT_FALSE(c.items.empty());
     EXPECT_EQ(c.items.front().id, 41'000'000'001);
     EXPECT_EQ(c.items.front().title, "青瓷坊 升级版 竹制收纳盒");
@@ -60,9 +69,11 @@ TEST(Catalogue, IsTheSameOnEveryBuild) {
 TEST(Catalogue, HasTheExpectedSizes) {
     const Catalogue& c = Catalogue::shared();
     EXPECT_EQ(c.categories.size(), 4u);
+    EXPECT_EQ(c.subCategories.size(), 20u);
     EXPECT_EQ(c.brands.size(), 12u);
-    EXPECT_EQ(c.shops.size(), 10u);
-    EXPECT_EQ(c.items.size(), 60u);
+    EXPECT_EQ(c.shops.size(), 20u);
+    EXPECT_EQ(c.items.size(), 300u);
+    EXPECT_EQ(c.areas.size(), 5u);
     EXPECT_EQ(c.activities.size(), 8u);
     EXPECT_EQ(c.channels.size(), 4u);
     EXPECT_EQ(c.themes.size(), 8u);
@@ -104,6 +115,10 @@ TEST(Catalogue, IdsAreUniqueAndEveryReferenceResolves) {
         EXPECT_TRUE(shop.brandId == 0 || c.brand(shop.brandId)) << shop.id;
     for (const auto& item : c.items) {
         EXPECT_TRUE(c.shop(item.shopId) && c.category(item.categoryId)) << item.id;
+        auto sub = c.category(item.subCategoryId);
+        ASSERT_TRUE(sub) << item.id;
+        EXPECT_EQ(sub->parentId, item.categoryId);
+        EXPECT_NE(item.title.find(sub->name), std::string::npos) << item.title;
         EXPECT_LT(item.promotionPriceCents, item.priceCents) << item.id;
         EXPECT_EQ(item.price, sandbox::yuanText(item.priceCents));
     }
@@ -153,6 +168,67 @@ TEST(Catalogue, IdsAreUniqueAndEveryReferenceResolves) {
                      (egg.targetType == 3 && c.brand(target));
         EXPECT_TRUE(found) << egg.id;
     }
+}
+
+// Every SKU names one value of each sale property, in property order; the SKUs are every
+// combination; the stock is theirs; and the catalogue holds each case the item pages meet.
+TEST(Catalogue, ItemsCarryConsistentSaleFacts) {
+    const Catalogue& c = Catalogue::shared();
+    int twoDimensions = 0, oneDimension = 0, noSkus = 0, soldOut = 0, partlySoldOut = 0, groupBuys = 0,
+        areaLimited = 0;
+    std::set<int> promotionKinds;
+    std::set<int64_t> skuIds;
+    for (const auto& item : c.items) {
+        SCOPED_TRACE(item.id);
+        size_t combinations = item.skuProperties.empty() ? 0 : 1;
+        for (const auto& property : item.skuProperties)
+            combinations *= property.values.size();
+        ASSERT_EQ(item.skus.size(), combinations);
+        int stock = 0, emptySkus = 0;
+        for (const auto& sku : item.skus) {
+            EXPECT_TRUE(skuIds.insert(sku.id).second);
+            EXPECT_EQ(item.sku(sku.id), &sku);
+            EXPECT_GE(sku.priceCents, item.priceCents);
+            std::vector<std::string> parts;
+            for (size_t at = 0, next; at <= sku.path.size(); at = next + 1) {
+                next = std::min(sku.path.find(';', at), sku.path.size());
+                parts.push_back(sku.path.substr(at, next - at));
+            }
+            ASSERT_EQ(parts.size(), item.skuProperties.size());
+            for (size_t p = 0; p < parts.size(); ++p) {
+                const auto& property = item.skuProperties[p];
+                const std::string prefix = std::to_string(property.id) + ":";
+                ASSERT_TRUE(parts[p].starts_with(prefix)) << sku.path;
+                const int64_t valueId = std::stoll(parts[p].substr(prefix.size()));
+                EXPECT_TRUE(std::any_of(property.values.begin(), property.values.end(),
+                                        [&](const auto& value) { return value.id == valueId; })) << sku.path;
+            }
+            stock += sku.quantity;
+            emptySkus += sku.quantity == 0;
+        }
+        if (!item.skus.empty()) {
+            EXPECT_EQ(item.stock, stock);
+        }
+        EXPECT_EQ(item.soldOut, item.stock == 0);
+        if (item.groupBuy) {
+            EXPECT_FALSE(item.soldOut);
+            EXPECT_LT(item.groupBuy->activityPriceCents, item.priceCents);
+            EXPECT_EQ(item.promotion.kind, sandbox::CataloguePromotion::Kind::None);
+        }
+        for (const auto& city : item.soldAreas)
+            EXPECT_TRUE(c.city(city)) << city;
+        twoDimensions += item.skuProperties.size() == 2;
+        oneDimension += item.skuProperties.size() == 1;
+        noSkus += item.skuProperties.empty();
+        soldOut += item.soldOut;
+        partlySoldOut += !item.soldOut && emptySkus > 0;
+        groupBuys += item.groupBuy.has_value();
+        areaLimited += !item.soldAreas.empty();
+        promotionKinds.insert(static_cast<int>(item.promotion.kind));
+    }
+    for (int count : {twoDimensions, oneDimension, noSkus, soldOut, partlySoldOut, groupBuys, areaLimited})
+        EXPECT_GE(count, 5);
+    EXPECT_EQ(promotionKinds.size(), 4u);
 }
 
 TEST(Catalogue, PeriodsCoverEveryPhaseAtAnyTime) {

@@ -1,0 +1,36 @@
+// Reads shared by the gateway item-detail models, which read their reply keys by hand: a
+// member that is present and not null, as text or as a model of a class.
+// Pure functions; call them where the model is built (the main thread).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "SDK/Gateway/KVModel.h"
+#include "base/JsonRead.h"
+
+namespace detail_reading {
+
+// The member under `key`; null when absent, null, or when `object` is not an object.
+inline const base::Json* presentMember(const base::Json& object, std::string_view key) {
+    if (!object.is_object()) return nullptr;
+    auto found = object.find(key);
+    return found == object.end() || found->is_null() ? nullptr : &*found;
+}
+
+// The member's text; none when absent or null.
+inline std::optional<std::string> presentText(const base::Json& object, std::string_view key) {
+    const base::Json* value = presentMember(object, key);
+    return value ? std::optional<std::string>(base::stringValue(*value)) : std::nullopt;
+}
+
+// A model of T from the member, only when it is present (an object).
+template <class T>
+std::shared_ptr<T> modelWhenPresent(const base::Json& object, std::string_view key) {
+    const base::Json* value = presentMember(object, key);
+    return value && value->is_object() ? KVModel::modelWithJSON<T>(*value) : nullptr;
+}
+
+}  // namespace detail_reading

@@ -1,0 +1,78 @@
+#include "Logic/Gateway/KVPostage.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "Logic/Gateway/KVItem.h"
+#include "base/JsonRead.h"
+
+DAREV_REGISTER(KVPostageMode, DAREV_PROPERTY(postage_id), DAREV_PROPERTY(id), DAREV_PROPERTY(type),
+               DAREV_PROPERTY(dests), DAREV_PROPERTY(price), DAREV_PROPERTY(increase));
+DAREV_REGISTER(KVPostage, DAREV_PROPERTY(postage_id), DAREV_PROPERTY(name), DAREV_PROPERTY(memo),
+               DAREV_PROPERTY(created), DAREV_PROPERTY(modified), DAREV_PROPERTY(postage_modes));
+
+namespace kv_postage {
+
+constexpr const char* kPostageKinds[] = {"express", "ems", "post"};
+
+std::shared_ptr<KVPostageMode> postageModeOf(const std::string& price, const std::optional<std::string>& increase,
+                                      const std::string& type) {
+    base::Json json = {{"price", price}, {"type", type}};
+    if (increase)
+        json["increase"] = *increase;
+    return KVModel::modelWithJSON<KVPostageMode>(json);
+}
+
+std::string postageLowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+}  // namespace kv_postage
+using namespace kv_postage;
+
+std::vector<std::shared_ptr<KVPostageMode>> KVPostage::postageModesForAuction(const KVItem& item) {
+    std::vector<std::shared_ptr<KVPostageMode>> modes;
+    const KVItem::Text fees[] = {item.express_fee, item.ems_fee, item.post_fee()};
+    for (size_t k = 0; k < std::size(kPostageKinds); ++k)
+        if (fees[k])
+            modes.push_back(postageModeOf(*fees[k], std::nullopt, kPostageKinds[k]));
+    return modes;
+}
+
+std::vector<std::shared_ptr<KVPostageMode>> KVPostage::postageModesForDivision(const std::string& division) const {
+    std::vector<std::shared_ptr<KVPostageMode>> modes;
+    const std::string province = postageLowered(division.substr(0, 2) + "0000");
+    const std::pair<const Text*, const Text*> fees[] = {
+        {&express_price, &express_increase}, {&ems_price, &ems_increase}, {&post_price, &post_increase}};
+    for (size_t k = 0; k < std::size(kPostageKinds); ++k) {
+        if (!*fees[k].first)
+            continue;
+        auto match = std::find_if(postage_modes.begin(), postage_modes.end(), [&](const auto& mode) {
+            return mode && mode->type == kPostageKinds[k] && postageLowered(mode->dests).find(province) != std::string::npos;
+        });
+        modes.push_back(match != postage_modes.end() ? *match : postageModeOf(**fees[k].first, *fees[k].second, kPostageKinds[k]));
+    }
+    return modes;
+}
+
+void KVPostage::setValueForUndefinedKey(const base::Json& value, std::string_view key) {
+    Text text = value.is_null() ? Text() : Text(base::stringValue(value));
+    if (key == "post_price") post_price = text;
+    else if (key == "post_increase") post_increase = text;
+    else if (key == "express_price") express_price = text;
+    else if (key == "express_increase") express_increase = text;
+    else if (key == "ems_price") ems_price = text;
+    else if (key == "ems_increase") ems_increase = text;
+}
+
+base::Json KVPostage::valueForUndefinedKey(std::string_view key) const {
+    auto json = [](const Text& text) { return text ? base::Json(*text) : base::Json(); };
+    if (key == "post_price") return json(post_price);
+    if (key == "post_increase") return json(post_increase);
+    if (key == "express_price") return json(express_price);
+    if (key == "express_increase") return json(express_increase);
+    if (key == "ems_price") return json(ems_price);
+    if (key == "ems_increase") return json(ems_increase);
+    return nullptr;
+}
