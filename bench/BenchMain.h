@@ -2,10 +2,13 @@
 // root (so caches, cookies and files stay out of the user's), and Google Benchmark's steps.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -49,5 +52,33 @@ inline int runBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter* re
     benchmark::Shutdown();
     return 0;
 }
+
+// The console report, then "<label>: <ours / baseline> (goal at most <goal>)" from the median
+// (or the only) run of the two benchmarks named `ours` and `baseline`.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter(std::string ours, std::string baseline, std::string label, double goal)
+        : ours_(std::move(ours)), baseline_(std::move(baseline)), label_(std::move(label)), goal_(goal) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
+            std::string name = run.benchmark_name();
+            times_[name.substr(0, name.find_first_of("/_"))] = run.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        if (times_.count(ours_) && times_.count(baseline_) && times_[baseline_] > 0)
+            std::printf("%s: %.2f (goal at most %g)\n", label_.c_str(), times_[ours_] / times_[baseline_], goal_);
+    }
+
+private:
+    std::string ours_, baseline_, label_;
+    double goal_;
+    std::map<std::string, double> times_;
+};
 
 }  // namespace bench

@@ -153,27 +153,6 @@ void NlohmannParse(benchmark::State& state) {
 BENCHMARK(ItemDetail)->Unit(benchmark::kMicrosecond);
 BENCHMARK(NlohmannParse)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
-                continue;
-            std::string name = run.benchmark_name();
-            times_[name.substr(0, name.find_first_of("/_"))] = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (times_.count("ItemDetail") && times_.count("NlohmannParse") && times_["NlohmannParse"] > 0)
-            std::printf("item detail / nlohmann parse: %.2f (goal at most 2)\n",
-                        times_["ItemDetail"] / times_["NlohmannParse"]);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
 
 }  // namespace
 
@@ -185,6 +164,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "item_detail: the reply did not build its SKU table\n");
         return 1;
     }
-    RatioReporter reporter;
+    bench::RatioReporter reporter("ItemDetail", "NlohmannParse", "item detail / nlohmann parse", 2);
     return bench::runBenchmarks(argc, argv, &reporter);
 }

@@ -109,27 +109,6 @@ void NlohmannParse(benchmark::State& state) {
 BENCHMARK(SearchReply)->Unit(benchmark::kMicrosecond);
 BENCHMARK(NlohmannParse)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
-                continue;
-            std::string name = run.benchmark_name();
-            times_[name.substr(0, name.find_first_of("/_"))] = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (times_.count("SearchReply") && times_.count("NlohmannParse") && times_["NlohmannParse"] > 0)
-            std::printf("search reply / nlohmann parse: %.2f (goal at most 2)\n",
-                        times_["SearchReply"] / times_["NlohmannParse"]);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
 
 }  // namespace
 
@@ -140,6 +119,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "search_reply: the reply did not build its rows\n");
         return 1;
     }
-    RatioReporter reporter;
+    bench::RatioReporter reporter("SearchReply", "NlohmannParse", "search reply / nlohmann parse", 2);
     return bench::runBenchmarks(argc, argv, &reporter);
 }
