@@ -16,6 +16,7 @@
 
 #include "UI/FrontPage/FrontPageModules.h"
 
+class VariableOrderDownloader;
 class ZOZEBrandNewGetBrandListResponse;
 namespace ui {
 class ViewController;
@@ -39,6 +40,11 @@ std::shared_ptr<FrontPageModuleHost> frontPageModuleHost(const std::weak_ptr<Fro
 // divided by 1.5 unless the picture is already in the disk cache or the high-resolution mode
 // is on; each cut to an integer (getImageUrl of KVImageUtilEX).
 std::string sizedPictureURL(const std::string& url, double widthPoints, double heightPoints);
+
+// The new-brand screens' picture queue: 20 tasks, memory cache on, the permanent disk cache; a
+// finished picture goes to the task's target (a weak ui::View in the task's user info): a
+// button in both states, or a ZDImageView.
+std::shared_ptr<VariableOrderDownloader> brandPictureDownloader(std::weak_ptr<void> delegate);
 
 // True for a text that starts with "http" (lower case), the only pictures the boutique loads.
 bool isHttpPicture(const std::optional<std::string>& url);

@@ -65,23 +65,7 @@ void NewBrandView::setup() {
     bgView->addSubview(line);
 
     if (!varDownloader_) {
-        varDownloader_ = VariableOrderDownloader::create(20);
-        varDownloader_->delegate = sharedFromThis();
-        varDownloader_->useMemoryCache = true;
-        varDownloader_->downloadCache = ZDURLCache::permanenceCache();
-        varDownloader_->itemFinishedSelector = [](const ZDCacheObject& object, const std::any& userInfo) {
-            const auto* target = std::any_cast<std::weak_ptr<ui::View>>(&userInfo);
-            auto view = target ? target->lock() : nullptr;
-            if (!view) return;
-            std::shared_ptr<ui::Image> image = object.image();
-            if (!image && object.data()) image = ui::Image::withData(*object.data());
-            if (auto button = std::dynamic_pointer_cast<ui::Button>(view)) {
-                button->setImage(image, ui::ControlStateNormal);
-                button->setImage(image, ui::ControlStateHighlighted);
-            } else if (auto pictureView = std::dynamic_pointer_cast<ZDImageView>(view)) {
-                pictureView->setImage(image);
-            }
-        };
+        varDownloader_ = brandPictureDownloader(sharedFromThis());
     }
 }
 
