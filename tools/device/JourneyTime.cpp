@@ -1,6 +1,8 @@
 #include "device/JourneyTime.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "base/Clock.h"
 #include "base/RunLoop.h"
@@ -13,14 +15,37 @@ namespace {
 constexpr double kIdleStep = 0.05;
 // ...during this much real time: a loopback answer takes milliseconds, so a request's
 // timeout of many virtual seconds never runs out before its answer.
-constexpr double kIdleRealWait = 0.005;
+constexpr auto kIdleRealWait = std::chrono::milliseconds(5);
 // Settling goes on while the next task is due within this time.
 constexpr double kSettleGap = 1.0;
+// Due times are sums of doubles: a task within this of now is due.
+constexpr double kDueTolerance = 1e-9;
+
+// The main loop as the driving thread sees it at one moment.
+struct LoopState {
+    bool idle = true;  // no task is due now
+    bool held = false;
+    double now = 0;
+    std::optional<double> due;
+};
+
+LoopState look(const std::function<bool()>& until) {
+    return JourneyTime::query<LoopState>([until] {
+        LoopState state;
+        state.now = base::Clock::monotonic();
+        state.due = base::RunLoop::main().nextTaskDueTime();
+        state.idle = !state.due || *state.due > state.now + kDueTolerance;
+        state.held = state.idle && until && until();
+        return state;
+    });
+}
 
 void moveClockTo(double target) {
-    const double now = base::Clock::monotonic();
-    if (target > now)
-        base::Clock::advance(target - now);
+    JourneyTime::perform([target] {
+        const double now = base::Clock::monotonic();
+        if (target > now)
+            base::Clock::advance(target - now);
+    });
 }
 
 }  // namespace
@@ -32,40 +57,54 @@ JourneyTime::JourneyTime() {
 
 JourneyTime::~JourneyTime() { base::Clock::setVirtual(false); }
 
+bool JourneyTime::perform(std::function<void()> work) {
+    auto ended = std::make_shared<bool>(false);
+    base::RunLoop::main().post([work = std::move(work), ended] {
+        work();
+        *ended = true;
+    });
+    // Posted after the work, this runs once the loop is past it, at whatever level.
+    bool endedByThen = false;
+    base::dispatchMainSync([&] { endedByThen = *ended; });
+    return endedByThen;
+}
+
 bool JourneyTime::runFor(double seconds, const std::function<bool()>& until) {
-    auto& loop = base::RunLoop::main();
-    const auto held = [&] { return until && until(); };
-    const double end = base::Clock::monotonic() + seconds;
+    double end = -1;
     for (;;) {
-        loop.runUntilIdle();
-        if (held())
+        const LoopState state = look(until);
+        if (!state.idle)
+            continue;  // the loop is still running what is due
+        if (end < 0)
+            end = state.now + seconds;
+        if (state.held)
             return true;
-        const double now = base::Clock::monotonic();
-        if (now >= end)
+        if (state.now >= end)
             return !until;
-        const auto due = loop.nextTaskDueTime();
-        if (due && *due <= std::min(end, now + kIdleStep)) {
-            moveClockTo(*due);
+        if (state.due && *state.due <= std::min(end, state.now + kIdleStep)) {
+            moveClockTo(*state.due);
             continue;
         }
         // Nothing due soon: give other threads a moment to post their results.
-        if (loop.runUntil([&] { return held(); }, kIdleRealWait))
+        std::this_thread::sleep_for(kIdleRealWait);
+        if (look(until).held)
             return true;
-        moveClockTo(std::min(end, now + kIdleStep));
+        moveClockTo(std::min(end, state.now + kIdleStep));
     }
 }
 
 void JourneyTime::settle(double gestureSeconds, double limitSeconds) {
-    auto& loop = base::RunLoop::main();
     runFor(gestureSeconds);
-    const double limit = base::Clock::monotonic() + limitSeconds;
+    double limit = -1;
     for (;;) {
-        loop.runUntilIdle();
-        const auto due = loop.nextTaskDueTime();
-        const double now = base::Clock::monotonic();
-        if (!due || *due > now + kSettleGap || *due > limit)
+        const LoopState state = look(nullptr);
+        if (!state.idle)
+            continue;
+        if (limit < 0)
+            limit = state.now + limitSeconds;
+        if (!state.due || *state.due > state.now + kSettleGap || *state.due > limit)
             return;
-        moveClockTo(*due);
+        moveClockTo(*state.due);
     }
 }
 
