@@ -337,25 +337,16 @@ int hostMain(int argc, char** argv, const AppFactory& app) {
         if (!options.outDir.empty())
             sandboxOptions.dataFolder = (std::filesystem::path(options.outDir) / "home" / "sandbox").string();
         // A journey's folder may hold a "sandbox" folder of data to start from (shoppers with
-        // known passwords, say), and a journey its own "<name>.sandbox" folder beside it,
-        // copied over that (an update on offer, say).
-        const auto journeyPath = std::filesystem::path(options.journey);
+        // known passwords, say).
+        const auto seed = std::filesystem::path(options.journey).parent_path() / "sandbox";
         std::error_code seedError;
-        for (const auto& seed : {journeyPath.parent_path() / "sandbox",
-                                 journeyPath.parent_path() / (journeyPath.stem().string() + ".sandbox")}) {
-            if (sandboxOptions.dataFolder.empty() || !std::filesystem::is_directory(seed, seedError)) {
-                seedError.clear();
-                continue;
-            }
-            std::filesystem::create_directories(sandboxOptions.dataFolder, seedError);
-            if (!seedError)
-                std::filesystem::copy(seed, sandboxOptions.dataFolder,
-                                      std::filesystem::copy_options::recursive |
-                                          std::filesystem::copy_options::overwrite_existing,
-                                      seedError);
-            if (seedError)
-                break;
-        }
+        const bool seeded = std::filesystem::is_directory(seed, seedError);
+        seedError.clear();
+        if (seeded && !sandboxOptions.dataFolder.empty() &&
+            std::filesystem::create_directories(sandboxOptions.dataFolder, seedError))
+            std::filesystem::copy(seed, sandboxOptions.dataFolder,
+                                  std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                                  seedError);
         if (seedError) {
             std::fprintf(stderr, "%s: the journey's sandbox data cannot be copied: %s\n", argv[0],
                          seedError.message().c_str());

@@ -1,8 +1,6 @@
 #include "device/Journey.h"
 
-#include <atomic>
 #include <cstdio>
-#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -10,7 +8,6 @@
 #include <variant>
 
 #include "base/Application.h"
-#include "base/RunLoop.h"
 #include "device/JourneyScript.h"
 #include "device/JourneyTime.h"
 #include "device/Screen.h"
@@ -35,8 +32,6 @@ constexpr double kLongPressSeconds = 1.0;
 // A swipe crosses this share of the view, in the gesture recogniser's usual time.
 constexpr double kSwipeShare = 0.6;
 constexpr double kSwipeSeconds = 0.15;
-// A bound in real time that no journey comes near.
-constexpr double kLongestJourneySeconds = 24 * 3600;
 
 using Failure = std::optional<std::string>;
 
@@ -95,18 +90,20 @@ std::shared_ptr<ui::NavigationController> frontNavigationController() {
     return front;
 }
 
-// Runs the steps from a thread of its own while the main thread runs its loop: each look at
-// the app and each input is a task of the main loop, so steps go on while a blocking question
-// runs a nested loop, and answer it.
 class Runner {
 public:
     Runner(const JourneyOptions& options, const AppFactory& factory)
         : options_(options), factory_(factory) {}
 
+    // The app ends with the journey, before the process's own singletons go.
+    ~Runner() {
+        if (running_)
+            base::Application::shared()->terminate();
+        base::Application::shared()->setDelegate(nullptr);
+        time_.settle(0);
+    }
+
     Failure run(const JourneyStep& step);
-    // The app ends with the journey, before the process's own singletons go: the questions
-    // still waiting are answered first, so the loop is back at its outermost level.
-    void finish();
 
 private:
     Failure launch();
@@ -117,8 +114,9 @@ private:
     Failure openUrl(const std::string& url);
     void push(const JourneyStep& step);
     Failure snapshot(const std::string& name);
-    // Ends editing and closes the alerts, each through its cancel button.
-    void closeAlerts();
+
+    // Where a touch goes; the reason when nothing matches.
+    std::variant<ui::Point, std::string> pointOf(const StepTarget& target);
 
     const JourneyOptions& options_;
     const AppFactory& factory_;
@@ -126,8 +124,7 @@ private:
     bool running_ = false;
 };
 
-// Where a touch goes; the reason when nothing matches. Main thread.
-std::variant<ui::Point, std::string> pointOf(const StepTarget& target) {
+std::variant<ui::Point, std::string> Runner::pointOf(const StepTarget& target) {
     if (target.by == StepTarget::By::Point) {
         if (!ui::Window::screenBounds().contains(target.point))
             return std::string("the point is off the screen");
@@ -143,90 +140,59 @@ std::variant<ui::Point, std::string> pointOf(const StepTarget& target) {
 Failure Runner::launch() {
     if (running_)
         return "the app is already running (restart launches it again)";
-    auto launched = std::make_shared<Failure>();
-    auto made = std::make_shared<bool>(true);
-    const AppFactory* factory = &factory_;
-    JourneyTime::perform([factory, launched, made] {
-        auto delegate = (*factory)();
-        if (!delegate) {
-            *made = false;
-            *launched = "the app made no delegate";
-            return;
-        }
-        auto app = base::Application::shared();
-        app->setDelegate(std::move(delegate));
-        if (!app->launch())
-            *launched = "the app did not finish launching";
-    });
-    running_ = *made;
+    auto delegate = factory_();
+    if (!delegate)
+        return "the app made no delegate";
+    auto app = base::Application::shared();
+    app->setDelegate(std::move(delegate));
+    running_ = true;
+    const bool launched = app->launch();
     time_.settle(0);
-    return *launched;
-}
-
-void Runner::closeAlerts() {
-    // The alerts answer as though cancelled, so a blocking question ends its wait; its loop
-    // ends once this task has, before the next one runs.
-    JourneyTime::perform([] {
-        if (auto window = ui::Window::keyWindow())
-            window->endEditing(true);
-        for (const auto& alert : ui::AlertView::liveAlerts())
-            alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
-    });
+    if (!launched)
+        return "the app did not finish launching";
+    return std::nullopt;
 }
 
 Failure Runner::restart() {
     if (!running_)
         return "the app is not running";
     // The old life's editing and alerts go with it, as they would with its process.
-    closeAlerts();
-    JourneyTime::perform([] {
-        auto app = base::Application::shared();
-        app->terminate();
-        app->setDelegate(nullptr);
-    });
+    if (auto window = ui::Window::keyWindow())
+        window->endEditing(true);
+    for (const auto& alert : ui::AlertView::liveAlerts()) {
+        alert->setDelegate(nullptr);
+        alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+    }
+    auto app = base::Application::shared();
+    app->terminate();
+    app->setDelegate(nullptr);
     running_ = false;
     time_.settle(0);
     return launch();
 }
 
-void Runner::finish() {
-    if (running_) {
-        closeAlerts();
-        JourneyTime::perform([] { base::Application::shared()->terminate(); });
-        running_ = false;
-    }
-    JourneyTime::perform([] { base::Application::shared()->setDelegate(nullptr); });
-    time_.settle(0);
-}
-
 Failure Runner::touch(const JourneyStep& step) {
-    auto point = JourneyTime::query<std::variant<ui::Point, std::string>>(
-        [target = step.target] { return pointOf(target); });
+    auto point = pointOf(step.target);
     if (auto* reason = std::get_if<std::string>(&point))
         return *reason;
-    const ui::Point at = std::get<ui::Point>(point);
+    ui::TouchDriver fingers;
     if (step.kind == StepKind::Tap) {
-        JourneyTime::perform([at] { ui::TouchDriver().tap(at); });
+        fingers.tap(std::get<ui::Point>(point));
         time_.settle(0);
     } else {
-        JourneyTime::perform([at] { ui::TouchDriver().longPress(at, kLongPressSeconds); });
+        fingers.longPress(std::get<ui::Point>(point), kLongPressSeconds);
         time_.settle(kLongPressSeconds);
     }
     return std::nullopt;
 }
 
 Failure Runner::swipe(const JourneyStep& step) {
-    ui::Rect area = JourneyTime::query<ui::Rect>([] { return ui::Window::screenBounds(); });
+    ui::Rect area = ui::Window::screenBounds();
     if (step.target.by == StepTarget::By::Text) {
-        auto shown = JourneyTime::query<std::optional<ui::Rect>>([text = step.target.value]() -> std::optional<ui::Rect> {
-            auto view = topmostViewWithText(text);
-            if (!view)
-                return std::nullopt;
-            return frameOnScreen(*view).intersection(ui::Window::screenBounds());
-        });
-        if (!shown)
+        auto view = topmostViewWithText(step.target.value);
+        if (!view)
             return describeTarget(step.target) + " is not visible";
-        area = *shown;
+        area = frameOnScreen(*view).intersection(ui::Window::screenBounds());
     }
     const double dx = area.size.width * kSwipeShare / 2, dy = area.size.height * kSwipeShare / 2;
     const ui::Point middle{area.midX(), area.midY()};
@@ -264,33 +230,23 @@ Failure Runner::swipe(const JourneyStep& step) {
             break;
         }
     }
-    JourneyTime::perform([from, to] { ui::TouchDriver().swipe(from, to, kSwipeSeconds); });
+    ui::TouchDriver().swipe(from, to, kSwipeSeconds);
     time_.settle(kSwipeSeconds);
     return std::nullopt;
 }
 
 Failure Runner::back() {
-    auto reason = JourneyTime::query<Failure>([]() -> Failure {
-        auto navigation = frontNavigationController();
-        if (!navigation)
-            return "no navigation controller is in front";
-        auto button = navigation->navigationBar() ? navigation->navigationBar()->backButton() : nullptr;
-        if (!(button && isVisibleOnScreen(*button)) && navigation->viewControllers().size() < 2)
+    auto navigation = frontNavigationController();
+    if (!navigation)
+        return "no navigation controller is in front";
+    auto button = navigation->navigationBar() ? navigation->navigationBar()->backButton() : nullptr;
+    if (button && isVisibleOnScreen(*button)) {
+        ui::TouchDriver().tap(middleOnScreen(*button));
+    } else {
+        if (navigation->viewControllers().size() < 2)
             return "there is no screen to go back to";
-        return std::nullopt;
-    });
-    if (reason)
-        return reason;
-    JourneyTime::perform([] {
-        auto navigation = frontNavigationController();
-        if (!navigation)
-            return;
-        auto button = navigation->navigationBar() ? navigation->navigationBar()->backButton() : nullptr;
-        if (button && isVisibleOnScreen(*button))
-            ui::TouchDriver().tap(middleOnScreen(*button));
-        else
-            navigation->popViewControllerAnimated(true);
-    });
+        navigation->popViewControllerAnimated(true);
+    }
     time_.settle(0);
     return std::nullopt;
 }
@@ -298,54 +254,42 @@ Failure Runner::back() {
 Failure Runner::openUrl(const std::string& url) {
     // As when another app opens the link: the app comes to the front, hears the URL, and
     // becomes active.
-    auto handled = std::make_shared<bool>(true);
-    JourneyTime::perform([url, handled] {
-        auto app = base::Application::shared();
-        app->enterForeground();
-        *handled = app->deliverOpenURL(url);
-        app->becomeActive();
-    });
+    auto app = base::Application::shared();
+    app->enterForeground();
+    const bool handled = app->deliverOpenURL(url);
+    app->becomeActive();
     time_.settle(0);
-    if (!*handled)
+    if (!handled)
         return "the app did not handle the URL";
     return std::nullopt;
 }
 
 void Runner::push(const JourneyStep& step) {
-    const base::Json payload = step.payload;
+    auto app = base::Application::shared();
     if (step.background) {
         // The push arrives while the app is in the background; the shopper opens it, which
         // brings the app to the front with the payload.
-        JourneyTime::perform([] { base::Application::shared()->enterBackground(); });
+        app->enterBackground();
         time_.settle(0);
-        JourneyTime::perform([payload] {
-            auto app = base::Application::shared();
-            app->enterForeground();
-            app->deliverRemoteNotification(payload);
-            app->becomeActive();
-        });
+        app->enterForeground();
+        app->deliverRemoteNotification(step.payload);
+        app->becomeActive();
     } else {
-        JourneyTime::perform([payload] { base::Application::shared()->deliverRemoteNotification(payload); });
+        app->deliverRemoteNotification(step.payload);
     }
     time_.settle(0);
 }
 
 Failure Runner::snapshot(const std::string& name) {
     const std::filesystem::path folder = options_.outDir.empty() ? "." : options_.outDir;
-    return JourneyTime::query<Failure>([folder, name]() -> Failure {
-        auto picture = captureScreen();
-        if (!picture || !ui::writePng(*picture, (folder / (name + ".png")).string()))
-            return "could not write " + (folder / (name + ".png")).string();
-        std::ofstream dump(folder / (name + ".txt"), std::ios::binary | std::ios::trunc);
-        dump << screenDump();
-        if (!dump)
-            return "could not write " + (folder / (name + ".txt")).string();
-        return std::nullopt;
-    });
-}
-
-bool textVisible(const std::string& text) {
-    return JourneyTime::query<bool>([text] { return !visibleViewsWithText(text).empty(); });
+    auto picture = captureScreen();
+    if (!picture || !ui::writePng(*picture, (folder / (name + ".png")).string()))
+        return "could not write " + (folder / (name + ".png")).string();
+    std::ofstream dump(folder / (name + ".txt"), std::ios::binary | std::ios::trunc);
+    dump << screenDump();
+    if (!dump)
+        return "could not write " + (folder / (name + ".txt")).string();
+    return std::nullopt;
 }
 
 Failure Runner::run(const JourneyStep& step) {
@@ -364,16 +308,15 @@ Failure Runner::run(const JourneyStep& step) {
     case StepKind::Swipe:
         return swipe(step);
     case StepKind::Type:
-    case StepKind::Return: {
-        auto typed = std::make_shared<bool>(true);
-        JourneyTime::perform([typed, type = step.kind == StepKind::Type, text = step.text] {
-            *typed = type ? ui::Keyboard::typeText(text) : ui::Keyboard::pressReturn();
-        });
-        if (!*typed)
+        if (!ui::Keyboard::typeText(step.text))
             return "no text field is being edited";
         time_.settle(0);
         return std::nullopt;
-    }
+    case StepKind::Return:
+        if (!ui::Keyboard::pressReturn())
+            return "no text field is being edited";
+        time_.settle(0);
+        return std::nullopt;
     case StepKind::Back:
         return back();
     case StepKind::OpenUrl:
@@ -381,20 +324,19 @@ Failure Runner::run(const JourneyStep& step) {
     case StepKind::Push:
         push(step);
         return std::nullopt;
-    case StepKind::Network: {
-        const auto status = step.network == NetworkKind::WiFi       ? net::NetworkStatus::ReachableViaWiFi
-                            : step.network == NetworkKind::Cellular ? net::NetworkStatus::ReachableViaWWAN
-                                                                    : net::NetworkStatus::NotReachable;
-        JourneyTime::perform([status] { net::Reachability::setSimulatedNetwork(status); });
+    case StepKind::Network:
+        net::Reachability::setSimulatedNetwork(step.network == NetworkKind::WiFi ? net::NetworkStatus::ReachableViaWiFi
+                                               : step.network == NetworkKind::Cellular
+                                                   ? net::NetworkStatus::ReachableViaWWAN
+                                                   : net::NetworkStatus::NotReachable);
         time_.settle(0);
         return std::nullopt;
-    }
     case StepKind::Wait:
         time_.runFor(step.seconds);
         return std::nullopt;
     case StepKind::WaitFor: {
-        const std::string text = step.target.value;
-        if (!time_.runFor(step.seconds, [text] { return !visibleViewsWithText(text).empty(); })) {
+        const std::string& text = step.target.value;
+        if (!time_.runFor(step.seconds, [&] { return !visibleViewsWithText(text).empty(); })) {
             std::ostringstream reason;
             reason << "\"" << text << "\" did not become visible within " << step.seconds << " s";
             return reason.str();
@@ -403,39 +345,17 @@ Failure Runner::run(const JourneyStep& step) {
         return std::nullopt;
     }
     case StepKind::Expect:
-        if (!textVisible(step.target.value))
+        if (visibleViewsWithText(step.target.value).empty())
             return "\"" + step.target.value + "\" is not visible";
         return std::nullopt;
     case StepKind::ExpectNot:
-        if (textVisible(step.target.value))
+        if (!visibleViewsWithText(step.target.value).empty())
             return "\"" + step.target.value + "\" is visible";
         return std::nullopt;
     case StepKind::Snapshot:
         return snapshot(step.text);
     }
     return "unknown step";
-}
-
-// The steps in order, up to the first failure; 0 when all passed. On the driving thread.
-int runSteps(Runner& runner, const JourneyOptions& options, const JourneyScript& script,
-             const std::filesystem::path& folder) {
-    for (const JourneyStep& step : script.steps) {
-        Failure failure = runner.run(step);
-        if (!failure)
-            continue;
-        std::fprintf(stderr, "%s:%d: %s: %s\n", options.path.c_str(), step.line, step.source.c_str(),
-                     failure->c_str());
-        const bool saved = JourneyTime::query<bool>([folder] {
-            std::fprintf(stderr, "%s", screenDump().c_str());
-            auto picture = captureScreen();
-            return picture && ui::writePng(*picture, (folder / "failure.png").string());
-        });
-        if (saved)
-            std::fprintf(stderr, "screen saved as %s\n", (folder / "failure.png").c_str());
-        return 1;
-    }
-    std::printf("%s: %zu steps passed\n", options.path.c_str(), script.steps.size());
-    return 0;
 }
 
 }  // namespace
@@ -469,18 +389,20 @@ int runJourney(const JourneyOptions& options, const AppFactory& app) {
 
     setUpPhone(options.phone);
     Runner runner(options, app);
-    // The main thread runs its loop; the steps, from their own thread, hand it their work.
-    std::atomic<bool> finished{false};
-    int status = 1;
-    std::thread driver([&] {
-        status = runSteps(runner, options, script, folder);
-        runner.finish();
-        // Posted without a wait: once it has run, the main thread leaves its loop.
-        base::RunLoop::main().post([&finished] { finished = true; });
-    });
-    base::RunLoop::main().runUntil([&] { return finished.load(); }, kLongestJourneySeconds);
-    driver.join();
-    return status;
+    for (const JourneyStep& step : script.steps) {
+        Failure failure = runner.run(step);
+        if (!failure)
+            continue;
+        std::fprintf(stderr, "%s:%d: %s: %s\n", options.path.c_str(), step.line, step.source.c_str(),
+                     failure->c_str());
+        std::fprintf(stderr, "%s", screenDump().c_str());
+        auto picture = captureScreen();
+        if (picture && ui::writePng(*picture, (folder / "failure.png").string()))
+            std::fprintf(stderr, "screen saved as %s\n", (folder / "failure.png").c_str());
+        return 1;
+    }
+    std::printf("%s: %zu steps passed\n", options.path.c_str(), script.steps.size());
+    return 0;
 }
 
 }  // namespace device

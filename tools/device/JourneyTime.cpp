@@ -1,8 +1,6 @@
 #include "device/JourneyTime.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "base/Clock.h"
 #include "base/RunLoop.h"
@@ -15,37 +13,14 @@ namespace {
 constexpr double kIdleStep = 0.05;
 // ...during this much real time: a loopback answer takes milliseconds, so a request's
 // timeout of many virtual seconds never runs out before its answer.
-constexpr auto kIdleRealWait = std::chrono::milliseconds(5);
+constexpr double kIdleRealWait = 0.005;
 // Settling goes on while the next task is due within this time.
 constexpr double kSettleGap = 1.0;
-// Due times are sums of doubles: a task within this of now is due.
-constexpr double kDueTolerance = 1e-9;
-
-// The main loop as the driving thread sees it at one moment.
-struct LoopState {
-    bool idle = true;  // no task is due now
-    bool held = false;
-    double now = 0;
-    std::optional<double> due;
-};
-
-LoopState look(const std::function<bool()>& until) {
-    return JourneyTime::query<LoopState>([until] {
-        LoopState state;
-        state.now = base::Clock::monotonic();
-        state.due = base::RunLoop::main().nextTaskDueTime();
-        state.idle = !state.due || *state.due > state.now + kDueTolerance;
-        state.held = state.idle && until && until();
-        return state;
-    });
-}
 
 void moveClockTo(double target) {
-    JourneyTime::perform([target] {
-        const double now = base::Clock::monotonic();
-        if (target > now)
-            base::Clock::advance(target - now);
-    });
+    const double now = base::Clock::monotonic();
+    if (target > now)
+        base::Clock::advance(target - now);
 }
 
 }  // namespace
@@ -57,54 +32,40 @@ JourneyTime::JourneyTime() {
 
 JourneyTime::~JourneyTime() { base::Clock::setVirtual(false); }
 
-bool JourneyTime::perform(std::function<void()> work) {
-    auto ended = std::make_shared<bool>(false);
-    base::RunLoop::main().post([work = std::move(work), ended] {
-        work();
-        *ended = true;
-    });
-    // Posted after the work, this runs once the loop is past it, at whatever level.
-    bool endedByThen = false;
-    base::dispatchMainSync([&] { endedByThen = *ended; });
-    return endedByThen;
-}
-
 bool JourneyTime::runFor(double seconds, const std::function<bool()>& until) {
-    double end = -1;
+    auto& loop = base::RunLoop::main();
+    const auto held = [&] { return until && until(); };
+    const double end = base::Clock::monotonic() + seconds;
     for (;;) {
-        const LoopState state = look(until);
-        if (!state.idle)
-            continue;  // the loop is still running what is due
-        if (end < 0)
-            end = state.now + seconds;
-        if (state.held)
+        loop.runUntilIdle();
+        if (held())
             return true;
-        if (state.now >= end)
+        const double now = base::Clock::monotonic();
+        if (now >= end)
             return !until;
-        if (state.due && *state.due <= std::min(end, state.now + kIdleStep)) {
-            moveClockTo(*state.due);
+        const auto due = loop.nextTaskDueTime();
+        if (due && *due <= std::min(end, now + kIdleStep)) {
+            moveClockTo(*due);
             continue;
         }
         // Nothing due soon: give other threads a moment to post their results.
-        std::this_thread::sleep_for(kIdleRealWait);
-        if (look(until).held)
+        if (loop.runUntil([&] { return held(); }, kIdleRealWait))
             return true;
-        moveClockTo(std::min(end, state.now + kIdleStep));
+        moveClockTo(std::min(end, now + kIdleStep));
     }
 }
 
 void JourneyTime::settle(double gestureSeconds, double limitSeconds) {
+    auto& loop = base::RunLoop::main();
     runFor(gestureSeconds);
-    double limit = -1;
+    const double limit = base::Clock::monotonic() + limitSeconds;
     for (;;) {
-        const LoopState state = look(nullptr);
-        if (!state.idle)
-            continue;
-        if (limit < 0)
-            limit = state.now + limitSeconds;
-        if (!state.due || *state.due > state.now + kSettleGap || *state.due > limit)
+        loop.runUntilIdle();
+        const auto due = loop.nextTaskDueTime();
+        const double now = base::Clock::monotonic();
+        if (!due || *due > now + kSettleGap || *due > limit)
             return;
-        moveClockTo(*state.due);
+        moveClockTo(*due);
     }
 }
 

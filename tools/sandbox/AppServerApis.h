@@ -3,8 +3,6 @@
 // its own lock where it changes); the gateway road tells whose session a call carries.
 #pragma once
 
-#include <string>
-
 namespace sandbox {
 
 class AppServerRoad;
@@ -20,9 +18,8 @@ void installBannerApis(AppServerRoad& road);
 // "ui.getLibs", "ui.getMenuState", "shop.getShopInfoByDomain", "oss.egg", and the signed
 // page "activities" (<base>/as/page/activities).
 void installServiceApis(AppServerRoad& road, const GatewayRoad& sessions);
-// "splash.current", "oss.ver", the scan and gift apis and the "fm." theme apis. The update
-// offer may be set by "appserver/update.json" in `dataFolder`.
-void installThemeApis(AppServerRoad& road, const GatewayRoad& sessions, const std::string& dataFolder);
+// "splash.current", "oss.ver", the scan and gift apis and the "fm." theme apis.
+void installThemeApis(AppServerRoad& road, const GatewayRoad& sessions);
 // "oss.brand", the "brands.*" and "coupon.*" apis, and the followed-brand count of "user.info"
 // ("stats.trace", which brand follows also send, is the service apis').
 void installBrandApis(AppServerRoad& road, const GatewayRoad& sessions);

@@ -4,9 +4,6 @@
 // "stats.report") are left to the road's echo: they answer retCod 0 and nothing else.
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -57,31 +54,8 @@ Answer splashCurrent(const Call&) {
     return answer;
 }
 
-// The release on offer: the catalogue's, or the one a data folder's "appserver/update.json"
-// names ({"version", "appCode", "text", "url", "forced"}; fields left out keep the
-// catalogue's), read at each call so a seeded folder sets it.
-CatalogueUpdate offeredUpdate(const std::string& dataFolder) {
-    CatalogueUpdate update = catalogue().update;
-    if (dataFolder.empty())
-        return update;
-    std::ifstream file(std::filesystem::path(dataFolder) / "appserver" / "update.json", std::ios::binary);
-    if (!file)
-        return update;
-    std::stringstream text;
-    text << file.rdbuf();
-    const base::Json seed = base::Json::parse(text.str(), nullptr, false);
-    if (!seed.is_object())
-        return update;
-    update.version = seed.value("version", update.version);
-    update.appCode = seed.value("appCode", update.appCode);
-    update.text = seed.value("text", update.text);
-    update.url = seed.value("url", update.url);
-    update.forced = seed.value("forced", update.forced);
-    return update;
-}
-
-Answer ossVer(const Call& call, const std::string& dataFolder) {
-    const CatalogueUpdate update = offeredUpdate(dataFolder);
+Answer ossVer(const Call& call) {
+    const CatalogueUpdate& update = catalogue().update;
     const bool newest = base::jsonInt(call.data, "appCode") >= update.appCode;
     Answer answer;
     answer.data = {{"appCode", update.appCode},
@@ -400,9 +374,9 @@ Answer fmBrand(const Call&) {
 
 }  // namespace
 
-void installThemeApis(AppServerRoad& road, const GatewayRoad&, const std::string& dataFolder) {
+void installThemeApis(AppServerRoad& road, const GatewayRoad&) {
     const std::pair<const char*, Answer (*)(const Call&)> apis[] = {
-        {"splash.current", splashCurrent},
+        {"splash.current", splashCurrent},   {"oss.ver", ossVer},
         {"vureroQRCode.scan", qrCodeScan},   {"lottery.draw", lotteryDraw},
         {"fm.index", fmIndex},               {"fm.channelItem", fmChannelItem},
         {"fm.theme", fmTheme},               {"fm.channelTheme", fmChannelTheme},
@@ -411,7 +385,6 @@ void installThemeApis(AppServerRoad& road, const GatewayRoad&, const std::string
         {"fm.brand", fmBrand},
     };
     for (const auto& [api, answer] : apis) road.setHandler(api, answer);
-    road.setHandler("oss.ver", [dataFolder](const Call& call) { return ossVer(call, dataFolder); });
     // Liking needs a shopper; the like itself is not kept.
     road.requireSession("fm.likeItem");
     road.setHandler("fm.likeItem", [](const Call&) { return Answer(); });

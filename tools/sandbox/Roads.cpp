@@ -34,7 +34,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installMemberCardApis(*appServer, *sessions);
     installBannerApis(*appServer);
     installServiceApis(*appServer, *sessions);
-    installThemeApis(*appServer, *sessions, dataFolder);
+    installThemeApis(*appServer, *sessions);
     installBrandApis(*appServer, *sessions);
     installHomeApis(*appServer);
     auto openPlatform = std::make_unique<OpenPlatformRoad>(dataFolder);

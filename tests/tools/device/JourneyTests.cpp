@@ -1,13 +1,6 @@
 // The journey file's lines: every step kind with its arguments, and the mistakes a writer
 // makes, each named with its line.
 #include "device/JourneyScript.h"
-#include "device/JourneyTime.h"
-
-#include <atomic>
-#include <thread>
-
-#include "base/Clock.h"
-#include "base/RunLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -114,37 +107,3 @@ TEST(JourneyScriptTest, AFileSkipsBlanksAndCommentsAndNamesTheFirstBadLine) {
 }
 
 }  // namespace
-
-// The steps drive the main loop from their own thread: a task that waits in a nested loop (a
-// blocking question) does not stop them, and virtual time moves inside that loop too.
-TEST(JourneyTimeTest, StepsGoOnAndTimeMovesWhileANestedLoopWaits) {
-    auto& loop = base::RunLoop::main();
-    device::JourneyTime time;
-    const double start = base::Clock::monotonic();
-    bool answered = false, questionEnded = false;
-    double timerRanAt = -1;
-    std::atomic<bool> finished{false};
-    bool endedAtOnce = true;
-    std::thread driver([&] {
-        endedAtOnce = device::JourneyTime::perform([&] {
-            while (!answered)
-                loop.run();
-            questionEnded = true;
-        });
-        device::JourneyTime::perform([&] { loop.postDelayed(5, [&] { timerRanAt = base::Clock::monotonic(); }); });
-        time.runFor(6);
-        device::JourneyTime::perform([&] {
-            answered = true;
-            loop.quit();
-        });
-        time.settle(0);
-        loop.post([&] { finished = true; });
-    });
-    const bool done = loop.runUntil([&] { return finished.load(); }, 30);
-    driver.join();
-    ASSERT_TRUE(done);
-    EXPECT_FALSE(endedAtOnce);
-    EXPECT_TRUE(questionEnded);
-    EXPECT_NEAR(timerRanAt - start, 5, 0.01);
-    EXPECT_GE(base::Clock::monotonic() - start, 6);
-}

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "Core/ZDNavigationController.h"
-#include "UI/Kit/ModalAlert.h"
 #include "UI/Kit/ZDTableView.h"
 #include "UI/Login/MyDarevLoginViewController.h"
 #include "base/Application.h"
@@ -145,8 +144,7 @@ public:
         };
         const Entry entries[] = {{"Login", "open-login", &HomeScreen::openLogin},
                                  {"Table", "open-table", &HomeScreen::openTable},
-                                 {"Alert", "open-alert", &HomeScreen::openAlert},
-                                 {"Ask", "open-question", &HomeScreen::askQuestion}};
+                                 {"Alert", "open-alert", &HomeScreen::openAlert}};
         double top = 76;
         for (const Entry& entry : entries) {
             auto button = makeButton({left, top, inner, 44}, entry.title, entry.id);
@@ -193,14 +191,6 @@ private:
         auto login = MyDarevLoginViewController::create();
         login->setDelegate(loginCloser_);
         presentViewController(ZDNavigationController::withRootViewController(login), true);
-    }
-    // The blocking question: the answer comes back from inside the call. An answer after a
-    // second or more says so (timers run while the question waits).
-    void askQuestion() {
-        auto waited = std::make_shared<bool>(false);
-        base::RunLoop::main().postDelayed(1, [waited] { *waited = true; });
-        const unsigned answer = ModalAlert::queryWith("Keep the draft?", "", "No", std::string("Yes"));
-        setStatus(std::string(answer == 1 ? "Answered: Yes" : "Answered: No") + (*waited ? " after a while" : ""));
     }
     void openTable() { navigationController()->pushViewController(TableScreen::make(), true); }
     void openAlert() {
