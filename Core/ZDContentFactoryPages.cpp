@@ -4,6 +4,7 @@
 #include "Core/ZDPageClass.h"
 #include "UI/Detail/DetailController.h"
 #include "UI/FrontPage/BannerListController.h"
+#include "UI/FrontPage/ZDChannelViewController.h"
 #include "UI/Login/MyDarevLoginViewController.h"
 #include "UI/Search/ItemListController.h"
 #include "UI/Search/SearchResultListController.h"
@@ -64,6 +65,8 @@ void ZDRegisterPageClasses() {
 
     registerScreen<BannerListController>("BannerListController", &base, makeScreen<BannerListController>,
                                          {property("activityId", &BannerListController::bannerId)});
+
+    registerScreen<ZDChannelViewController>("ZDChannelViewController", &base, makeScreen<ZDChannelViewController>);
 
     registerScreen<ZDWebViewController>(
         "ZDWebViewController", &base, makeScreen<ZDWebViewController>,

@@ -19,19 +19,27 @@
 #include "ui/NavigationController.h"
 #include "ui/Orientation.h"
 
+std::shared_ptr<ZDChannelViewController> ZDChannelViewController::self() {
+    return std::static_pointer_cast<ZDChannelViewController>(shared_from_this());
+}
+
+std::shared_ptr<BannerCarouselHost> ZDChannelViewController::carouselHost() { return self(); }
+
 void ZDChannelViewController::init() {
     ZDViewController::init();
     entryDataArray.reserve(8);
-    std::weak_ptr<ZDChannelViewController> weak =
-        std::static_pointer_cast<ZDChannelViewController>(shared_from_this());
+    setUpCarouselDownloader();
+    std::weak_ptr<ZDChannelViewController> weak = self();
     base::NotificationCenter::defaultCenter().addObserver(
-        std::static_pointer_cast<ZDChannelViewController>(shared_from_this()),
+        self(),
         base::kApplicationWillEnterForegroundNotification, nullptr, [weak](const base::Notification&) {
             if (auto page = weak.lock()) page->handleApplicationEnter();
         });
 }
 
 ZDChannelViewController::~ZDChannelViewController() {
+    tearDownCarousel();
+    if (contentView) contentView->setDelegate(nullptr);
     base::NotificationCenter::defaultCenter().removeObserver(this);
     ZDLogicEngine::sharedEngine()->cancelRequest(static_cast<ZDLogicEngineDelegate*>(this));
 }
@@ -50,16 +58,15 @@ void ZDChannelViewController::viewDidLoad() {
     contentView->showsHorizontalScrollIndicator = false;
     contentView->showsVerticalScrollIndicator = false;
     contentView->alwaysBounceVertical = true;
-    contentView->setDelegate(std::static_pointer_cast<ZDChannelViewController>(shared_from_this()));
+    contentView->setDelegate(self());
     view()->addSubview(contentView);
-    bannerView = ui::View::create({0, 0, view()->frame().size.width, kCarouselHeight});
-    bannerView->setBackgroundColor(ui::Color::clear());
-    contentView->addSubview(bannerView);
+    addBannerView(*contentView, {0, 0, view()->frame().size.width, kCarouselHeight});
 
     if (auto pattern = ZDImage::imageNamed(ZDNavigationBar::themeLib().imgBgGrayWhite))
         view()->setBackgroundColor(ui::Color::patternImage(pattern));
+    buildCarousel();
     ZDLogicEngine_Banner::sharedEngine()->getBannerListDelegate(
-        std::static_pointer_cast<ZDChannelViewController>(shared_from_this()));
+        self());
     if (auto cached = ZDDarevChannelResponse::readCachedResponse()) entryDataArray = cached->cells;
     drawEntries();
 }
@@ -68,7 +75,7 @@ void ZDChannelViewController::viewWillAppear(bool animated) {
     ZDViewController::viewWillAppear(animated);
     if (!LogicLayer::sharedInstance()->isRequestDarevChannelCellSuccess)
         ZDLogicEngine_DarevChannel::sharedEngine()->getDarevChannelConfig(
-            std::static_pointer_cast<ZDChannelViewController>(shared_from_this()));
+            self());
 }
 
 void ZDChannelViewController::viewDidAppear(bool animated) {
@@ -79,7 +86,7 @@ void ZDChannelViewController::viewDidAppear(bool animated) {
 void ZDChannelViewController::requestCellData() {
     if (flags.isRequsting) return;
     ZDLogicEngine_DarevChannel::sharedEngine()->getDarevChannelConfig(
-        std::static_pointer_cast<ZDChannelViewController>(shared_from_this()));
+        self());
     flags.isRequsting = true;
 }
 
@@ -99,13 +106,13 @@ void ZDChannelViewController::drawEntries() {
     while (!gridView->subviews().empty()) gridView->subviews().back()->removeFromSuperview();
     contentView->setContentSize({width, kCarouselHeight + static_cast<double>(rows) * kCellHeight});
 
-    auto self = std::static_pointer_cast<ZDChannelViewController>(shared_from_this());
+    auto page = self();
     double x = 0, y = 0;
     for (const auto& entry : entryDataArray) {
         auto style1 = std::dynamic_pointer_cast<ZDDarevChannelStyle1>(entry);
         if (!style1 || entry->style != 1) continue;
         auto cell = DarevChannelStyle1CellView::create({x, y, kCellWidth, kCellHeight}, style1);
-        cell->delegate = self;
+        cell->delegate = page;
         gridView->addSubview(cell);
         if (x + kCellWidth > 300) {
             x = 0;
@@ -120,7 +127,7 @@ void ZDChannelViewController::zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest&
                                                    const std::shared_ptr<ZDResponse>& data) {
     if (!data) return;
     if (data->publicCMDID == ZDLogicEngine_Banner::kGetBannerList) {
-        if (auto banners = std::dynamic_pointer_cast<ZDBannerListResponse>(data)) bannerDataList = banners->rows;
+        bannerListArrived(data);
         return;
     }
     auto reply = std::dynamic_pointer_cast<ZDDarevChannelResponse>(data);
@@ -145,6 +152,6 @@ void ZDChannelViewController::onCellClicked(DarevChannelStyle1CellView& cell) {
     UserTrackManagerV2::ctrlClicked("Button-ChannelCell-" + entry->caption.value_or(""), UTPage(*this));
     base::Json context = entry->cellId == 7 ? base::Json{{"fromAction", 2}} : base::Json();
     auto engine = ActionEngine::sharedInstance();
-    engine->setDelegate(std::static_pointer_cast<ZDChannelViewController>(shared_from_this()));
+    engine->setDelegate(carouselHost());
     engine->doAction(entry->action.value_or(""), navigationController(), context);
 }

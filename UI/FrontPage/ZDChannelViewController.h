@@ -6,29 +6,28 @@
 // Contract: main thread only; a ZDViewController made with create() (the page registry makes
 // it by class name). The configuration is asked once per run when the page is about to be
 // shown, and again each time the application returns to the foreground while the page lives
-// (one request at a time). The carousel's slot is an empty view of the carousel's height
-// until the carousel view exists; the page asks for the home banners (command 200) and keeps
-// them in bannerDataList for it.
+// (one request at a time). The page hosts the banner carousel like the home page does: the
+// logo banner at once, then the home banners (command 200) when they arrive; a tapped banner
+// routes its action through the carousel host.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "Core/ActionEngine.h"
+#include "UI/FrontPage/BannerCarouselHost.h"
 #include "UI/FrontPage/DarevChannelStyle1CellView.h"
 #include "UI/Kit/ZDViewController.h"
 #include "ui/ScrollView.h"
 
-class BannerList;
 class ZDDarevChannelStyle;
 
 class ZDChannelViewController : public ZDViewController,
+                                public BannerCarouselHost,
                                 public ui::ScrollViewDelegate,
-                                public ActionProcessDelegate,
                                 public DarevChannelStyle1CellViewDeleagte {
 public:
-    static constexpr double kCarouselHeight = 140;
+    static constexpr double kCarouselHeight = BannerCarouselHost::kBannerHeight;
     static constexpr double kCellWidth = 107;
     static constexpr double kCellHeight = 106;
 
@@ -56,10 +55,15 @@ public:
 
     std::shared_ptr<ui::ScrollView> contentView;
     std::shared_ptr<ui::View> gridView;
-    std::shared_ptr<ui::View> bannerView;  // the carousel's slot
-    std::vector<std::shared_ptr<BannerList>> bannerDataList;
     std::vector<std::shared_ptr<ZDDarevChannelStyle>> entryDataArray;
     struct {
         bool isRequsting = false;
     } flags;
+
+protected:
+    ui::ViewController& carouselPage() override { return *this; }
+    std::shared_ptr<BannerCarouselHost> carouselHost() override;
+
+private:
+    std::shared_ptr<ZDChannelViewController> self();
 };

@@ -117,6 +117,17 @@ Answer channelConfig(const Call& call) {
              {"caption", channel.name},
              {"action", "internal:url=darev://zidevezazuz/page/channel?id=" + std::to_string(channel.id)}});
     if (!catalogue.activities.empty()) {
+        // The weekly-discovery entry (its own fixed id, newer than the packaged default
+        // configuration, so a fresh install shows it as new).
+        const CatalogueActivity& weekly = catalogue.activities.back();
+        answer.data["elements"].push_back({{"cellId", 7},
+                                           {"style", 1},
+                                           {"icon", call.origin + weekly.banner},
+                                           {"bgImg", ""},
+                                           {"caption", "一周新发现"},
+                                           {"action", weekly.action}});
+    }
+    if (!catalogue.activities.empty()) {
         const CatalogueActivity& activity = catalogue.activities.front();
         answer.data["elements"].push_back({{"cellId", cellId++},
                                            {"style", 2},

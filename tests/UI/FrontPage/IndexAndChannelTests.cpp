@@ -1,7 +1,7 @@
 // The banner index screen and the channel grid page against the sandbox's app server: the
 // local copies shown at once, paging by the last activity's id, the load-more state ending
 // with every reply, the blank row and the failure box, and the grid's layout, new tips and
-// tap routing.
+// tap routing, and the banner carousel it hosts above the grid.
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,18 +13,21 @@
 #include "Core/ZDProjectConfiguration.h"
 #include "HomeModulesFixture.h"
 #include "Logic/Engine/ZDDarevChannelResponse.h"
+#include "Logic/Gateway/JsonCellData.h"
 #include "UI/FrontPage/BannerIndexCell.h"
 #include "UI/FrontPage/BannerIndexViewController.h"
 #include "UI/FrontPage/BannerListController.h"
 #include "UI/FrontPage/BannerModels.h"
 #include "UI/FrontPage/ZDChannelViewController.h"
 #include "UI/Kit/ZDUIKits.h"
+#include "UI/Web/ZDWebViewController.h"
 #include "base/FileManager.h"
 #include "base/JsonRead.h"
 #include "base/Application.h"
 #include "base/NotificationCenter.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationController.h"
+#include "sandbox/Catalogue.h"
 
 namespace {
 
@@ -134,8 +137,9 @@ TEST_F(BannerIndexTest, FailuresShowTheBlankRowAndAfterAPullTheMessageBox) {
 
 class ChannelPage : public ZDChannelViewController {
 public:
-    void processBeforePush(const std::shared_ptr<ui::ViewController>&, const base::Json& context) override {
+    void processBeforePush(const std::shared_ptr<ui::ViewController>& screen, const base::Json& context) override {
         contexts.push_back(context);
+        ZDChannelViewController::processBeforePush(screen, context);
     }
     std::vector<base::Json> contexts;
 };
@@ -239,6 +243,51 @@ TEST_F(ChannelGridTest, AFailedRequestKeepsTheCachedGridAndTheForegroundAsksAgai
     EXPECT_TRUE(page->flags.isRequsting);
     ASSERT_TRUE(env.runUntil([&] { return cells(*page).size() == 2; }));
     EXPECT_FALSE(page->flags.isRequsting);
+}
+
+TEST_F(ChannelGridTest, TheCarouselSitsAboveTheGridAndRoutesItsBanners) {
+    configure({entry(7, 1, "link:url=http://m.darev.example/weekly.htm"), entry(3, 1, "banner:id=203")});
+    auto page = open();
+    ASSERT_TRUE(page->bannerView);
+    EXPECT_EQ(page->bannerView->superview(), page->contentView);
+    EXPECT_EQ(page->bannerView->frame(), (ui::Rect{0, 0, 320, 140}));
+    ASSERT_EQ(page->carouselCells.size(), 1u);  // the logo banner until the list arrives
+    ASSERT_TRUE(page->carouselCells[0]->jsonCell);
+    EXPECT_EQ(page->carouselCells[0]->jsonCell->action, "static");
+
+    const auto* group = sandbox::Catalogue::shared().bannerGroup("home");
+    ASSERT_TRUE(group);
+    ASSERT_TRUE(env.runUntil([&] { return page->bids.size() == group->activities.size() && cells(*page).size() == 2; }));
+    EXPECT_EQ(page->bids.front(), std::to_string(group->activities.front()));
+    EXPECT_EQ(page->bannerView->items(), page->carouselCells);
+    EXPECT_EQ(page->gridView->frame().origin.y, page->bannerView->frame().size.height);
+
+    // The weekly-discovery entry opens its web page with that list type.
+    cells(*page)[0]->btn->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    env.runUntilIdle();
+    auto web = std::dynamic_pointer_cast<ZDWebViewController>(navigation->topViewController());
+    ASSERT_TRUE(web);
+    ASSERT_TRUE(web->userTrackRecordV2);
+    EXPECT_EQ(web->userTrackRecordV2->listType, "一周新发现");
+    navigation->popViewControllerAnimated(false);
+
+    // A banner tap opens its activity with the banner's position, tracked on this page.
+    auto element = std::make_shared<JsonCellData>();
+    element->action = "bannerid:" + page->bids.front();
+    page->cellDidSelect(*page->carouselCells.front(), element);
+    env.runUntilIdle();
+    auto list = std::dynamic_pointer_cast<BannerListController>(navigation->topViewController());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->bannerId, page->bids.front());
+    ASSERT_TRUE(list->userTrackRecordV2);
+    EXPECT_EQ(list->userTrackRecordV2->listType, "banner");
+    ASSERT_FALSE(list->userTrackRecordV2->listParam.empty());
+    EXPECT_EQ(list->userTrackRecordV2->listParam[0], "横幅0");
+    ASSERT_FALSE(tracker->clicks.empty());
+    EXPECT_EQ(tracker->clicks.back(), "Button-Banner ZDChannelViewController");
+    EXPECT_EQ(tracker->arguments.back(), (base::Json{{"bannerID", page->bids.front()}}));
+    ASSERT_EQ(page->contexts.size(), 2u);
+    EXPECT_EQ(page->contexts[1]["fromAction"], 1);
 }
 
 }  // namespace
