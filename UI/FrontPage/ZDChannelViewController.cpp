@@ -50,6 +50,7 @@ unsigned ZDChannelViewController::supportedInterfaceOrientations() const {
 
 void ZDChannelViewController::viewDidLoad() {
     ZDViewController::viewDidLoad();
+    edgesForExtendedLayout = ui::RectEdgeNone;  // the page starts below the navigation bar
     ui::Rect frame = view()->bounds();
     auto navigation = navigationController();
     frame.size.height -= (navigation ? navigation->navigationBar()->frame().size.height : 44) + ZDTabBar::kHeight;
