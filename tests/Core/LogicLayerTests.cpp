@@ -7,8 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include "Assist/ZDURLCache.h"
+#include "Core/BaseLogicLayer.h"
 #include "Core/LogicLayer.h"
 #include "Core/ZDConfig.h"
+#include "Logic/Database/ZDSQLiteDatabase.h"
+#include "Logic/Engine/AppServerSandbox.h"
+#include "Logic/Engine/ZDFlashPicInfoResponse.h"
+#include "Logic/Engine/ZDLogicEngine.h"
+#include "Logic/Engine/ZDLogicEngine_StartApp.h"
+#include "Logic/Engine/ZDURLRequest.h"
 #include "SDK/Gateway/KVLoginEngine.h"
 #include "SDK/Gateway/VADODAccountInfo.h"
 #include "SDK/Gateway/VADODAutoLoginCoordinator.h"
@@ -16,20 +24,15 @@
 #include "SDK/Gateway/ZAPI.h"
 #include "UI/Chat/ZividorLogic.h"
 #include "UI/Kit/ZDTipsManager.h"
-#include "base/Bundle.h"
-#include "base/NotificationCenter.h"
-#include "Core/BaseLogicLayer.h"
-#include "Logic/Database/ZDSQLiteDatabase.h"
-#include "Logic/Engine/AppServerSandbox.h"
-#include "Logic/Engine/ZDFlashPicInfoResponse.h"
-#include "Logic/Engine/ZDLogicEngine.h"
-#include "Logic/Engine/ZDURLRequest.h"
 #include "base/Application.h"
+#include "base/Bundle.h"
 #include "base/FileManager.h"
 #include "base/JsonRead.h"
 #include "base/KeyedArchive.h"
+#include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "base/UserDefaults.h"
+#include "sandbox/Catalogue.h"
 #include "support/TestEnvironment.h"
 #include "ui/AlertView.h"
 #include "ui/Window.h"
@@ -296,6 +299,23 @@ TEST_F(LogicLayerTest, UpdateOffersByTheAnswer) {
     ASSERT_EQ(app->openedURLs().size(), 3u);
     EXPECT_EQ(app->openedURLs().back(), "https://apps.darev.test/update");
     EXPECT_TRUE(base::UserDefaults::standard()->dateForKey(LogicLayer::kAutoupdateRemindKey));
+}
+
+}  // namespace
+
+namespace {
+
+// The splash picture the app server names is fetched into the URL cache and its answer kept,
+// so the next launch can show it.
+TEST_F(LogicLayerTest, SplashPictureIsFetchedForTheNextLaunch) {
+    auto layer = LogicLayer::sharedInstance();
+    layer->loadFlashPicInfo();
+    const std::string url = sandbox.server().baseURL() + sandbox::Catalogue::shared().splash.picture;
+    ASSERT_TRUE(env.runUntil([&] { return ZDURLCache::sharedCache()->imageWithUrl(url) != nullptr; }));
+    auto stored = ZDFlashPicInfoResponse::buildResponse(
+        base::readTextFile(ZDLogicEngine_StartApp::storedFilePath()).value_or(""));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->imageUrl, url);
 }
 
 }  // namespace

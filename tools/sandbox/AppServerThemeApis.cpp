@@ -39,12 +39,12 @@ std::string dateText(int64_t seconds) {
     return seconds > kCatalogueEpoch ? "2024-01-02 10:00:00" : "2024-01-01 10:00:00";
 }
 
-Answer splashCurrent(const Call&) {
+Answer splashCurrent(const Call& call) {
     const CatalogueSplash& splash = catalogue().splash;
     const int64_t now = nowSeconds();
     Answer answer;
     answer.data = {{"id", splash.id},
-                   {"imageUrl", splash.picture},
+                   {"imageUrl", call.origin + splash.picture},
                    {"action", splash.action},
                    {"active", splash.period.phase() == 0 ? 1 : 0},
                    {"gmtValidBegin", splash.period.start(now) * 1000},

@@ -70,7 +70,11 @@ TEST_F(CouponEngineTest, ShopActivityIsClaimedOnceAndListedAmongMyCoupons) {
     engine->getCoupons(1, 1, 50, caller);
     engine->getCoupons(-2, 1, 5, caller);
     ASSERT_NO_FATAL_FAILURE(runUntilHeard(5));
-    EXPECT_EQ(sentDataAt("coupon.getCoupons", 0), (base::Json{{"position", 1}, {"size", 50}, {"id", 1}}));
+    // The two requests travel side by side: the server may take either first.
+    const base::Json first = sentDataAt("coupon.getCoupons", 0), second = sentDataAt("coupon.getCoupons", 1);
+    const base::Json usable = {{"position", 1}, {"size", 50}, {"id", 1}};
+    const base::Json past = {{"position", 1}, {"size", 5}, {"id", -2}};
+    EXPECT_TRUE((first == usable && second == past) || (first == past && second == usable)) << first << second;
     bool sawUsable = false, sawPast = false;
     for (const auto& reply : caller->replies) {
         auto coupons = std::dynamic_pointer_cast<ZDCouponsResponse>(reply);

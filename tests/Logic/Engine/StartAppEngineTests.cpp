@@ -57,7 +57,7 @@ TEST_F(StartAppEngineTest, SplashIsFetchedStoredAsReceivedAndReported) {
     ASSERT_TRUE(splash);
     const sandbox::CatalogueSplash& expected = sandbox::Catalogue::shared().splash;
     EXPECT_EQ(splash->flashId, expected.id);
-    EXPECT_EQ(splash->imageUrl, expected.picture);
+    EXPECT_EQ(splash->imageUrl, sandbox.server().baseURL() + expected.picture);
     EXPECT_EQ(splash->bgColor, expected.backgroundColor);
     EXPECT_EQ(splash->duration, expected.duration);
     EXPECT_LT(splash->gmtValidBegin, splash->gmtValidEnd);
