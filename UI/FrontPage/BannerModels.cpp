@@ -46,6 +46,14 @@ double measuredLabelWidth(const std::string& label) {
         .width;
 }
 
+// The largest bold size, from `size` down to 9 points, at which the text fits `room` points:
+// a list price wider than the room before the promotion price would run into it.
+float fittingBoldSize(const std::string& text, float size, double room) {
+    for (; size > 9; size -= 1)
+        if (ui::sizeWithFont(text, ui::Font::boldSystemFont(size)).width <= room) break;
+    return size;
+}
+
 // The type-2 layout: item columns of background, picture, text, badge and prices.
 void layoutItemColumns(JsonCellData& root, const std::vector<std::shared_ptr<BannerCell>>& cells,
                        const BannerStyle& style, int n, int measureCount) {
@@ -126,7 +134,8 @@ void layoutItemColumns(JsonCellData& root, const std::vector<std::shared_ptr<Ban
                 auto list = cell.originalPriceToJsonCellData(
                     smallPrice ? b - 1 : b, static_cast<int>(picture->left + 5),
                     p / 2 - style.margin, smallPrice ? 18 : 16);
-                list->fontSize = smallPrice ? 14 : 12;
+                list->fontSize = fittingBoldSize(list->text, smallPrice ? 14 : 12,
+                                                 (j * p + p / 3 + 10) - list->left - 2);
                 list->fontColor = style.priceColor;
                 list->horizonAlign = JsonCellData::AlignLeft;
                 list->decorationType = 1;

@@ -193,6 +193,7 @@ TEST_F(RowLayoutTest, BadgesAndPrices) {
     } cases[] = {
         {"999.99", "1200", b - 1, 14, b, 16, false},
         {1000, 999, b, 12, b - 1, 18, false},
+        {"273.50", "341.90", b - 1, 14, b - 1, 18, false},  // a wide list price steps down
         {"50", "50.0", b - 1, 14, 0, 0, false},  // equal: no list price
         {nullptr, "88", 0, 0, 0, 0, true},
         {"0", "", 0, 0, 0, 0, false},
@@ -220,6 +221,10 @@ TEST_F(RowLayoutTest, BadgesAndPrices) {
         if (c.listHeight) {
             EXPECT_EQ(frameOf(*prices[1]), (Frame{double(c.listTop), 11, 75, double(c.listHeight)}));
             EXPECT_EQ(prices[1]->decorationType, 1);
+            // The list price never runs into the promotion price: its size steps down to fit.
+            EXPECT_LE(prices[1]->fontSize, c.listHeight == 18 ? 14 : 12);
+            EXPECT_LE(ui::sizeWithFont(prices[1]->text, ui::Font::boldSystemFont(prices[1]->fontSize)).width,
+                      prices[0]->left - prices[1]->left);
             EXPECT_EQ(prices[1]->fontColor, UIColorEX::toUIColor("999999"));
             EXPECT_FALSE(prices[1]->bgColor);
         }
