@@ -32,6 +32,7 @@ NewBrandListViewController::~NewBrandListViewController() {
 
 void NewBrandListViewController::viewDidLoad() {
     ZDViewController::viewDidLoad();
+    edgesForExtendedLayout = ui::RectEdgeNone;  // the page starts below the navigation bar
     brandList.clear();
     view()->setBackgroundColor(ui::Color::hex(0xEFEFF4));
     const ui::Size size = view()->frame().size;
@@ -41,6 +42,7 @@ void NewBrandListViewController::viewDidLoad() {
         height -= navigation ? navigation->navigationBar()->frame().size.height : 44;
     }
     tableView = ui::TableView::create({0, 0, size.width, height});
+    tableView->autoresizingMask = ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight;
     tableView->setBackgroundColor(ui::Color::whiteColor());
     auto self = std::static_pointer_cast<NewBrandListViewController>(shared_from_this());
     tableView->setDelegate(self);
