@@ -1,6 +1,7 @@
 // A new brand's detail screen, in the form the new-brand list and the home page's new-brand
-// block open it: made for a brand (initWithBrand) and titled with its name; its all-brands
-// button opens the full new-brand list.
+// block open it: made for a brand (initWithBrand) and titled with its name, it shows the
+// brand's featured item picture and name, and its all-brands button opens the full
+// new-brand list.
 //
 // Contract: main thread only; a ZDViewController made with initWithBrand().
 #pragma once
@@ -10,6 +11,7 @@
 
 #include "UI/Kit/ZDViewController.h"
 
+class VariableOrderDownloader;
 class ZOZEBrandNewBrand;
 
 class NewBrandDetailViewController : public ZDViewController {
@@ -22,4 +24,7 @@ public:
     void allBrandsClicked();
 
     std::shared_ptr<ZOZEBrandNewBrand> brandData;
+
+private:
+    std::shared_ptr<VariableOrderDownloader> downloader_;
 };
