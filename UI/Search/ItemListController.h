@@ -1,9 +1,15 @@
 // The item search list page, in the form the shell opens it: made with create(), given a
 // keyword, a category id and a title (the opener's; it is the navigation title). It shows the
-// search it was given.
+// search it was given and the first page of the catalogue's answer (title and price a row); a
+// tap opens the item's detail page.
 //
 // Contract: main thread only; a ZDViewController.
 #pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ui/TableView.h"
 
 #include <memory>
 #include <string>
@@ -12,9 +18,14 @@
 
 namespace ui {
 class Label;
+class TableView;
 }
+class ItemListDataEx;
+class VADODServer;
 
-class ItemListController : public ZDViewController {
+class ItemListController : public ZDViewController,
+                           public ui::TableViewDataSource,
+                           public ui::TableViewDelegate {
 public:
     static std::shared_ptr<ItemListController> create() { return ZDViewController::create<ItemListController>(); }
     std::string className() const override { return "ItemListController"; }
@@ -28,10 +39,22 @@ public:
     // "keyword" and, when given, "cat:<category id>".
     const std::shared_ptr<ui::Label>& searchLabel() const { return searchLabel_; }
 
+    static constexpr uint32_t kPageSize = 20;
+    const std::vector<std::shared_ptr<ItemListDataEx>>& items() const { return items_; }
+    const std::shared_ptr<ui::TableView>& itemTable() const { return table_; }
+
+    int tableViewNumberOfRowsInSection(ui::TableView&, int section) override;
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView&,
+                                                                      const ui::IndexPath&) override;
+    void tableViewDidSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
+
 private:
     void showSearch();
+    void searchFinished(VADODServer& request);
 
     std::string keyword_;
     std::string categoryId_;
     std::shared_ptr<ui::Label> searchLabel_;
+    std::shared_ptr<ui::TableView> table_;
+    std::vector<std::shared_ptr<ItemListDataEx>> items_;
 };

@@ -77,9 +77,14 @@ base::Json sandboxSettings(sandbox::MarketplaceSandbox& server) {
     const std::string gateway = base + sandbox::GatewayRoad::kEndpointPath;
     // The app keys the sandbox's gateway and app server know, so the app's calls pass their checks.
     base::Json gatewayApp = nullptr, appServerApp = nullptr;
-    if (auto* road = dynamic_cast<sandbox::GatewayRoad*>(server.road("gateway")))
+    if (auto* road = dynamic_cast<sandbox::GatewayRoad*>(server.road("gateway"))) {
         gatewayApp = {{"appKey", sandbox::GatewayRoad::kDefaultAppKey},
                       {"appSecret", road->appSecret(sandbox::GatewayRoad::kDefaultAppKey)}};
+        // The app signs its open-platform calls with the same app key, as on the real servers.
+        if (auto* openPlatform = dynamic_cast<sandbox::OpenPlatformRoad*>(server.road("openplatform")))
+            openPlatform->registerApp(sandbox::GatewayRoad::kDefaultAppKey,
+                                      road->appSecret(sandbox::GatewayRoad::kDefaultAppKey));
+    }
     if (auto* road = dynamic_cast<sandbox::AppServerRoad*>(server.road("appserver")))
         appServerApp = {{"appKey", sandbox::AppServerRoad::kDefaultAppKey},
                         {"appSecret", road->appSecret(sandbox::AppServerRoad::kDefaultAppKey)}};
