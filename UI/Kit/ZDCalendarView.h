@@ -206,6 +206,8 @@ private:
     static ui::AnimationCompletion animationEnd(std::weak_ptr<ZDCalendarView> weak, std::string name,
                                                 std::shared_ptr<ui::View> leftover);
     std::shared_ptr<ui::View> makeContainer(double previousHeight);
+    // A picture of the grid as it was, laid over the grid for the move (animationView_A_).
+    void showPictureOverGrid(const std::shared_ptr<ui::Image>& picture);
 
     bool multiselect_ = false;
     int selectMode_ = 0;

@@ -39,6 +39,13 @@ ui::AnimationCompletion ZDCalendarView::animationEnd(std::weak_ptr<ZDCalendarVie
     };
 }
 
+void ZDCalendarView::showPictureOverGrid(const std::shared_ptr<ui::Image>& picture) {
+    animationView_A_ = ui::ImageView::withImage(picture);
+    const ui::Size size = animationView_A_->frame().size;
+    animationView_A_->setFrame({0, kHeaderHeight, size.width, size.height});
+    addSubview(animationView_A_);
+}
+
 std::shared_ptr<ui::View> ZDCalendarView::makeContainer(double previousHeight) {
     auto container =
         ui::View::create({0, kHeaderHeight, kWidth, std::max(previousHeight, calendarHeight()) - kHeaderHeight});
@@ -123,10 +130,7 @@ void ZDCalendarView::showPreviousWeek() {
     auto oldWeek = drawCurrentState();
     currentMonth_ = NSDateEX::offsetDay(currentMonth_, -7);
     setNeedsDisplay();
-    animationView_A_ = ui::ImageView::withImage(oldWeek);
-    const ui::Size size = animationView_A_->frame().size;
-    animationView_A_->setFrame({0, kHeaderHeight, size.width, size.height});
-    addSubview(animationView_A_);
+    showPictureOverGrid(oldWeek);
     auto self = std::static_pointer_cast<ZDCalendarView>(sharedFromThis());
     std::weak_ptr<ZDCalendarView> weak = self;
     ui::View::animateWithDuration(
@@ -180,10 +184,7 @@ void ZDCalendarView::switchToNormalMode() {
     auto picture = drawCurrentState();
     viewMode_ = 0;
     setNeedsDisplay();
-    animationView_A_ = ui::ImageView::withImage(picture);
-    const ui::Size size = animationView_A_->frame().size;
-    animationView_A_->setFrame({0, kHeaderHeight, size.width, size.height});
-    addSubview(animationView_A_);
+    showPictureOverGrid(picture);
     auto self = std::static_pointer_cast<ZDCalendarView>(sharedFromThis());
     std::weak_ptr<ZDCalendarView> weak = self;
     ui::View::animateWithDuration(
