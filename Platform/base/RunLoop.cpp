@@ -59,6 +59,7 @@ struct RunLoop::State {
     bool pendingQuit = false;
     bool autoAdvance = false;
     int clockListener = 0;
+    std::function<bool()> idleHandler;  // owner thread only
 
     TaskId add(double delay, Receiver receiver, bool bound, const void* target, std::string name,
                OnceClosure fn, std::source_location from) {
@@ -320,6 +321,11 @@ void RunLoop::run() {
             continue;
         if (state_->advanceToNextTask())
             continue;
+        if (state_->idleHandler) {
+            auto handler = state_->idleHandler;  // the handler may replace itself
+            if (handler())
+                continue;
+        }
         state_->waitForWork(std::nullopt);
     }
     std::lock_guard guard(state_->mutex);
@@ -364,6 +370,18 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds)
     std::lock_guard guard(state_->mutex);
     state_->quitRequested.pop_back();
     return result;
+}
+
+void RunLoop::waitForWork(double realSeconds) {
+    assert(isOwnedByCurrentThread());
+    state_->waitForWork(std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(std::max(0.0, realSeconds))));
+}
+
+void RunLoop::setIdleHandler(std::function<bool()> handler) {
+    assert(isOwnedByCurrentThread());
+    state_->idleHandler = std::move(handler);
 }
 
 size_t RunLoop::runUntilIdle() {

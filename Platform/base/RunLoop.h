@@ -65,6 +65,16 @@ public:
     // Virtual clock: when on, an idle run()/runUntil() moves the clock to the next task.
     void setAutoAdvance(bool on);
 
+    // Waits up to `realSeconds` of real time for a task to be posted, the clock to change or a
+    // quit, running nothing and starting no level (so a quit meant for a running level stays
+    // with it).
+    void waitForWork(double realSeconds);
+    // Called by run() when it has nothing ready instead of waiting: a headless driver answers
+    // the idle moments of a modal level with its next scripted input. It answers whether it
+    // did something; when it did not, run() waits as usual. Owner thread only; an empty
+    // handler removes it.
+    void setIdleHandler(std::function<bool()> handler);
+
     // Introspection for tests.
     size_t pendingTaskCount() const;
     std::optional<double> nextTaskDelay() const;  // from now; 0 when one is due

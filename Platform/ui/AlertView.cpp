@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 
+#include "base/Bundle.h"
 #include "base/WeakList.h"
 #include "ui/Button.h"
 #include "ui/ButtonPanel.h"
@@ -165,8 +166,11 @@ void AlertView::setAlertViewStyle(AlertViewStyle style) {
     for (size_t i = 0; i < textFields_.size(); ++i) {
         bool password = style == AlertViewStyle::SecureTextInput || i == 1;
         textFields_[i]->setSecureTextEntry(password);
-        if (style == AlertViewStyle::LoginAndPasswordInput)
-            textFields_[i]->setPlaceholder(i == 0 ? "Login" : "Password");
+        if (style == AlertViewStyle::LoginAndPasswordInput) {
+            // The system's own placeholders, in the phone's language.
+            const bool chinese = base::Bundle::language().rfind("zh", 0) == 0;
+            textFields_[i]->setPlaceholder(i == 0 ? (chinese ? "用户名" : "Login") : (chinese ? "密码" : "Password"));
+        }
     }
     sizeToContent();
 }

@@ -1,7 +1,11 @@
 #include "device/Controls.h"
 
 #include "base/Application.h"
+#include <algorithm>
+#include <cmath>
+
 #include "base/JsonRead.h"
+#include "base/Location.h"
 #include "base/RunLoop.h"
 #include "device/PageEvents.h"
 #include "net/Reachability.h"
@@ -27,7 +31,7 @@ Controls::Controls(std::function<void(const std::string&)> log, std::function<vo
     : log_(std::move(log)), restart_(std::move(restart)) {}
 
 bool Controls::handles(const base::Json& event) const {
-    static const char* kTypes[] = {"home", "open-url", "push", "network", "memory-warning", "restart"};
+    static const char* kTypes[] = {"home", "open-url", "push", "network", "location", "memory-warning", "restart"};
     const std::string type = event.is_object() ? base::jsonString(event, "type") : "";
     for (const char* known : kTypes)
         if (type == known)
@@ -75,6 +79,8 @@ bool Controls::apply(const base::Json& event, std::string* error) {
         else
             return refuseEvent(error, "the network is wifi, cellular or offline");
         log_("network " + network);
+    } else if (type == "location") {
+        return location(event, error);
     } else if (type == "memory-warning") {
         ui::ViewController::simulateMemoryWarning();
         log_("memory warning");
@@ -83,6 +89,48 @@ bool Controls::apply(const base::Json& event, std::string* error) {
         if (restart_)
             restart_();
     }
+    return true;
+}
+
+bool Controls::location(const base::Json& event, std::string* error) {
+    using base::LocationSimulator;
+    const std::string state = base::jsonString(event, "location");
+    if (state == "off") {
+        LocationSimulator::setServicesEnabled(false);
+        log_("location services off");
+        return true;
+    }
+    if (state == "denied") {
+        LocationSimulator::setServicesEnabled(true);
+        LocationSimulator::setAuthorizationStatus(base::LocationAuthorizationStatus::Denied);
+        log_("location denied to the app");
+        return true;
+    }
+    if (state != "point")
+        return refuseEvent(error, "the location is off, denied or a point");
+    base::Location at;
+    std::string named;
+    if (const std::string place = base::jsonString(event, "place"); !place.empty()) {
+        const auto& places = base::Geocoder::samplePlaces();
+        auto found = std::find_if(places.begin(), places.end(), [&](const auto& sample) { return sample.name == place; });
+        if (found == places.end())
+            return refuseEvent(error, "no sample place is called " + place);
+        at.coordinate = found->coordinate;
+        named = " (" + place + ")";
+    } else {
+        auto latitude = event.find("latitude"), longitude = event.find("longitude");
+        if (latitude == event.end() || longitude == event.end() || !latitude->is_number() || !longitude->is_number())
+            return refuseEvent(error, "a point has a place or a latitude and a longitude");
+        at.coordinate = {latitude->get<double>(), longitude->get<double>()};
+        if (std::abs(at.coordinate.latitude) > 90 || std::abs(at.coordinate.longitude) > 180)
+            return refuseEvent(error, "the latitude is within ±90 and the longitude within ±180");
+    }
+    at.horizontalAccuracy = 65;
+    at.timestamp = base::Date::now();
+    LocationSimulator::setServicesEnabled(true);
+    LocationSimulator::setAuthorizationStatus(base::LocationAuthorizationStatus::Authorized);
+    LocationSimulator::setDevicePosition(at);
+    log_("location " + std::to_string(at.coordinate.latitude) + "," + std::to_string(at.coordinate.longitude) + named);
     return true;
 }
 

@@ -1,5 +1,5 @@
 // The phone's buttons and the system's side of the device page: Home, opening a URL as
-// another app does, pushes, the network, memory warnings and restarts.
+// another app does, pushes, the network, location, memory warnings and restarts.
 //
 // Events are JSON objects with a "type":
 //   {"type":"home"}                 to the background; a second press (or a moment later)
@@ -7,6 +7,11 @@
 //   {"type":"open-url","url":"..."} another app opens the link (the app comes to the front)
 //   {"type":"push","payload":{...},"background":bool}
 //   {"type":"network","network":"wifi"|"cellular"|"offline"}
+//   {"type":"location","location":"off"}     location services switched off
+//   {"type":"location","location":"denied"}  on, but this app may not use them
+//   {"type":"location","location":"point","place":"人民广场"}   allowed, and the phone is at
+//   {"type":"location","location":"point","latitude":31.23,"longitude":121.47}   a place
+//                                   (one of the geocoder's sample places) or a point
 //   {"type":"memory-warning"}
 //   {"type":"restart"}              asks the host for a new launch over the same data
 //
@@ -36,6 +41,7 @@ public:
 
 private:
     void home();
+    bool location(const base::Json& event, std::string* error);
 
     std::function<void(const std::string&)> log_;
     std::function<void()> restart_;

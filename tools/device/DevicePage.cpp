@@ -36,6 +36,12 @@ const char* PageServer::pageHtml() {
     <button id="sendPush">Push</button></fieldset>
   <fieldset><legend>Network</legend>
     <button data-network="wifi">Wi-Fi</button><button data-network="cellular">Cellular</button><button data-network="offline">Offline</button></fieldset>
+  <fieldset><legend>Location</legend>
+    <button data-location="off">Off</button><button data-location="denied">Denied</button><br>
+    <select id="place"><option>西湖文化广场</option><option>文一西路科技园</option><option>人民广场</option>
+      <option>天安门广场</option><option>天河城</option><option>华强北</option></select>
+    <button id="goPlace">Go</button><br>
+    <input type="text" id="point" placeholder="latitude,longitude"><button id="goPoint">Go</button></fieldset>
   <button id="memory">Memory warning</button>
   <button id="restart">Restart</button>
 </div>
@@ -111,6 +117,15 @@ document.getElementById("sendPush").onclick = () => {
 };
 for (const b of document.querySelectorAll("[data-network]"))
   b.onclick = () => send({type: "network", network: b.dataset.network});
+for (const b of document.querySelectorAll("[data-location]"))
+  b.onclick = () => send({type: "location", location: b.dataset.location});
+document.getElementById("goPlace").onclick = () =>
+  send({type: "location", location: "point", place: document.getElementById("place").value});
+document.getElementById("goPoint").onclick = () => {
+  const [latitude, longitude] = document.getElementById("point").value.split(",").map(Number);
+  if (!Number.isFinite(latitude) || !Number.isFinite(longitude)) { alert("Write the point as latitude,longitude"); return; }
+  send({type: "location", location: "point", latitude, longitude});
+};
 document.getElementById("memory").onclick = () => send({type: "memory-warning"});
 document.getElementById("restart").onclick = () => send({type: "restart"});
 

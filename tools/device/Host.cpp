@@ -117,6 +117,19 @@ std::string requestLine(const net::HttpRequest& request, bool failed) {
 }
 
 // One line per analytics record the collector received: its event id and page.
+// A journey's "server" step: what the marketplace does on its own.
+//   forget-logins  every session and automatic-login token ends, as when the marketplace's
+//                  login service starts afresh.
+std::optional<std::string> serverOrder(sandbox::MarketplaceSandbox& server, const std::string& order) {
+    auto* gateway = dynamic_cast<sandbox::GatewayRoad*>(server.road("gateway"));
+    if (order == "forget-logins" && gateway) {
+        gateway->expireAllSessions();
+        gateway->loginApis().forgetAutoLoginTokens();
+        return std::nullopt;
+    }
+    return "the sandbox knows no order \"" + order + "\"";
+}
+
 std::vector<std::string> analyticsLines(const sandbox::AnalyticsCollectorRoad::Upload& upload) {
     std::vector<std::string> lines;
     for (const auto& package : upload.packages)
@@ -342,20 +355,27 @@ int hostMain(int argc, char** argv, const AppFactory& app) {
         if (!options.outDir.empty())
             sandboxOptions.dataFolder = (std::filesystem::path(options.outDir) / "home" / "sandbox").string();
         // A journey's folder may hold a "sandbox" folder of data to start from (shoppers with
-        // known passwords, say).
-        const auto seed = std::filesystem::path(options.journey).parent_path() / "sandbox";
+        // known passwords, say), and a journey its own "<name>.sandbox" folder laid over it
+        // (a release the server publishes, say).
+        const std::filesystem::path journeyFile(options.journey);
         std::error_code seedError;
-        const bool seeded = std::filesystem::is_directory(seed, seedError);
-        seedError.clear();
-        if (seeded && !sandboxOptions.dataFolder.empty() &&
-            std::filesystem::create_directories(sandboxOptions.dataFolder, seedError))
-            std::filesystem::copy(seed, sandboxOptions.dataFolder,
-                                  std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
-                                  seedError);
-        if (seedError) {
-            std::fprintf(stderr, "%s: the journey's sandbox data cannot be copied: %s\n", argv[0],
-                         seedError.message().c_str());
-            return 1;
+        for (const auto& seed : {journeyFile.parent_path() / "sandbox",
+                                 journeyFile.parent_path() / (journeyFile.stem().string() + ".sandbox")}) {
+            if (sandboxOptions.dataFolder.empty() || !std::filesystem::is_directory(seed, seedError)) {
+                seedError.clear();
+                continue;
+            }
+            std::filesystem::create_directories(sandboxOptions.dataFolder, seedError);
+            if (!seedError)
+                std::filesystem::copy(seed, sandboxOptions.dataFolder,
+                                      std::filesystem::copy_options::recursive |
+                                          std::filesystem::copy_options::overwrite_existing,
+                                      seedError);
+            if (seedError) {
+                std::fprintf(stderr, "%s: the journey's sandbox data cannot be copied: %s\n", argv[0],
+                             seedError.message().c_str());
+                return 1;
+            }
         }
         sandbox::MarketplaceSandbox marketplace(sandboxOptions);
         if (!marketplace.start()) {
@@ -367,6 +387,7 @@ int hostMain(int argc, char** argv, const AppFactory& app) {
         journey.path = options.journey;
         journey.outDir = options.outDir;
         journey.phone = options.phone;
+        journey.server = [&marketplace](const std::string& order) { return serverOrder(marketplace, order); };
         const int status = runJourney(journey, app);
         marketplace.stop();
         return status;

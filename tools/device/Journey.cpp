@@ -5,9 +5,12 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "base/Application.h"
+#include "base/RunLoop.h"
 #include "device/JourneyScript.h"
 #include "device/JourneyTime.h"
 #include "device/Screen.h"
@@ -32,8 +35,13 @@ constexpr double kLongPressSeconds = 1.0;
 // A swipe crosses this share of the view, in the gesture recogniser's usual time.
 constexpr double kSwipeShare = 0.6;
 constexpr double kSwipeSeconds = 0.15;
+// A launch settles this long at most.
+constexpr double kLaunchSettleSeconds = 1.0;
 
 using Failure = std::optional<std::string>;
+
+// Unwinds a journey that failed inside a modal level back to runJourney.
+struct JourneyAbort {};
 
 std::string describeTarget(const StepTarget& target) {
     switch (target.by) {
@@ -104,8 +112,17 @@ public:
     }
 
     Failure run(const JourneyStep& step);
+    // A modal box waits for an answer inside the steps playing now: they end as they stand
+    // (a wait is cut short; a wait-for holds if its text is visible, else fails), so that
+    // the next steps can answer the box. The first failing step and its reason, if any.
+    std::optional<std::pair<const JourneyStep*, std::string>> cutShortForModal();
 
 private:
+    struct ActiveStep {
+        const JourneyStep* step;
+        std::optional<Failure> outcome;  // set when a modal box cut it short
+    };
+    Failure play(const JourneyStep& step);
     Failure launch();
     Failure restart();
     Failure touch(const JourneyStep& step);
@@ -122,6 +139,7 @@ private:
     const AppFactory& factory_;
     JourneyTime time_;
     bool running_ = false;
+    std::vector<ActiveStep*> active_;  // the steps playing now, outermost first
 };
 
 std::variant<ui::Point, std::string> Runner::pointOf(const StepTarget& target) {
@@ -147,7 +165,9 @@ Failure Runner::launch() {
     app->setDelegate(std::move(delegate));
     running_ = true;
     const bool launched = app->launch();
-    time_.settle(0);
+    // Only the launch's own work: a splash picture shown for a few seconds is still up
+    // for the next step.
+    time_.settle(0, kLaunchSettleSeconds);
     if (!launched)
         return "the app did not finish launching";
     return std::nullopt;
@@ -293,8 +313,34 @@ Failure Runner::snapshot(const std::string& name) {
 }
 
 Failure Runner::run(const JourneyStep& step) {
+    ActiveStep active{&step, std::nullopt};
+    active_.push_back(&active);
+    Failure failure = play(step);
+    active_.pop_back();
+    // A step cut short by a modal box ended as it stood then.
+    return active.outcome ? *active.outcome : failure;
+}
+
+std::optional<std::pair<const JourneyStep*, std::string>> Runner::cutShortForModal() {
+    std::optional<std::pair<const JourneyStep*, std::string>> failed;
+    for (ActiveStep* active : active_) {
+        if (active->outcome)
+            continue;
+        active->outcome = Failure();
+        const JourneyStep& step = *active->step;
+        if (step.kind == StepKind::WaitFor && visibleViewsWithText(step.target.value).empty()) {
+            active->outcome = "a modal box came up before \"" + step.target.value + "\" became visible";
+            if (!failed)
+                failed.emplace(&step, **active->outcome);
+        }
+    }
+    time_.cutShort();
+    return failed;
+}
+
+Failure Runner::play(const JourneyStep& step) {
     const bool needsApp = step.kind != StepKind::Launch && step.kind != StepKind::Network &&
-                          step.kind != StepKind::Wait;
+                          step.kind != StepKind::Wait && step.kind != StepKind::Server;
     if (needsApp && !running_)
         return "the app is not running (launch it first)";
     switch (step.kind) {
@@ -354,6 +400,13 @@ Failure Runner::run(const JourneyStep& step) {
         return std::nullopt;
     case StepKind::Snapshot:
         return snapshot(step.text);
+    case StepKind::Server:
+        if (!options_.server)
+            return "this journey has no server to tell";
+        if (auto reason = options_.server(step.text))
+            return reason;
+        time_.settle(0);
+        return std::nullopt;
     }
     return "unknown step";
 }
@@ -389,16 +442,49 @@ int runJourney(const JourneyOptions& options, const AppFactory& app) {
 
     setUpPhone(options.phone);
     Runner runner(options, app);
-    for (const JourneyStep& step : script.steps) {
-        Failure failure = runner.run(step);
-        if (!failure)
-            continue;
+    size_t next = 0;
+    const auto report = [&](const JourneyStep& step, const std::string& reason) {
         std::fprintf(stderr, "%s:%d: %s: %s\n", options.path.c_str(), step.line, step.source.c_str(),
-                     failure->c_str());
+                     reason.c_str());
         std::fprintf(stderr, "%s", screenDump().c_str());
         auto picture = captureScreen();
         if (picture && ui::writePng(*picture, (folder / "failure.png").string()))
             std::fprintf(stderr, "screen saved as %s\n", (folder / "failure.png").c_str());
+    };
+    // Plays the next step; false when it failed (reported).
+    const auto playNext = [&] {
+        const JourneyStep& step = script.steps[next++];
+        Failure failure = runner.run(step);
+        if (failure)
+            report(step, *failure);
+        return !failure;
+    };
+    // A modal box runs the loop from inside the app's code until it is answered: the steps
+    // that follow play inside that level, one each time it has nothing else to do, as a
+    // person answers the box while the app waits.
+    auto& loop = base::RunLoop::main();
+    loop.setIdleHandler([&] {
+        if (auto failed = runner.cutShortForModal()) {
+            report(*failed->first, failed->second);
+            throw JourneyAbort{};
+        }
+        if (next >= script.steps.size()) {
+            report(script.steps.back(), "the journey ended while a modal box waited for an answer");
+            throw JourneyAbort{};
+        }
+        if (!playNext())
+            throw JourneyAbort{};
+        return true;
+    });
+    struct HandlerReset {
+        base::RunLoop& loop;
+        ~HandlerReset() { loop.setIdleHandler(nullptr); }
+    } handlerReset{loop};
+    try {
+        while (next < script.steps.size())
+            if (!playNext())
+                return 1;
+    } catch (const JourneyAbort&) {
         return 1;
     }
     std::printf("%s: %zu steps passed\n", options.path.c_str(), script.steps.size());

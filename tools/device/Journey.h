@@ -10,12 +10,14 @@
 //   wait 2s | wait-for "text" [10s]
 //   expect "text" | expect-not "text"
 //   snapshot NAME
+//   server ORDER   (the marketplace does something of its own: see JourneyOptions::server)
 // A failing step prints its line, the reason and the screen's text dump, saves failure.png in
 // the output folder, and ends the journey.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "device/Phone.h"
@@ -33,6 +35,9 @@ struct JourneyOptions {
     std::string path;     // the journey file
     std::string outDir;   // where snapshots and failure.png go ("" : the current folder)
     PhoneOptions phone;
+    // Carries out a "server" step's order on the marketplace the app talks to; the reason
+    // when it cannot. Unset: server steps fail.
+    std::function<std::optional<std::string>(const std::string& order)> server;
 };
 
 // Runs the journey; 0 when every step passed, 1 otherwise (the reason printed on stderr).

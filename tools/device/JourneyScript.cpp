@@ -24,6 +24,7 @@ constexpr Kind kKinds[] = {
     {"network", StepKind::Network},     {"wait", StepKind::Wait},
     {"wait-for", StepKind::WaitFor},    {"expect", StepKind::Expect},
     {"expect-not", StepKind::ExpectNot}, {"snapshot", StepKind::Snapshot},
+    {"server", StepKind::Server},
 };
 
 // Reads the rest of a line token by token.
@@ -277,6 +278,12 @@ std::optional<std::string> parseArguments(JourneyStep& step, Reader& reader) {
         step.text = reader.word();
         if (!isSafeName(step.text))
             return "expected a name of letters, digits, \"-\", \"_\" and \".\"";
+        break;
+    }
+    case StepKind::Server: {
+        step.text = reader.word();
+        if (step.text.empty())
+            return "expected what the server does, such as forget-logins";
         break;
     }
     }

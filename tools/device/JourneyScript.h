@@ -17,7 +17,7 @@ namespace device {
 
 enum class StepKind {
     Launch, Restart, Tap, LongPress, Swipe, Type, Return, Back, OpenUrl, Push, Network,
-    Wait, WaitFor, Expect, ExpectNot, Snapshot
+    Wait, WaitFor, Expect, ExpectNot, Snapshot, Server
 };
 
 // Where a touch goes: the view showing a text, the view with an accessibility identifier,
@@ -36,7 +36,7 @@ struct JourneyStep {
     int line = 0;          // 1-based line in the file
     std::string source;    // the line as written, trimmed
     StepTarget target;     // tap, long-press, swipe ("on"), wait-for / expect (the text)
-    std::string text;      // type, open-url (the URL), snapshot (the name)
+    std::string text;      // type, open-url (the URL), snapshot (the name), server (the order)
     SwipeDirection direction = SwipeDirection::Up;
     bool fromEdge = false;  // swipe: starts at the screen's edge (the back swipe)
     NetworkKind network = NetworkKind::WiFi;

@@ -36,10 +36,13 @@ bool JourneyTime::runFor(double seconds, const std::function<bool()>& until) {
     auto& loop = base::RunLoop::main();
     const auto held = [&] { return until && until(); };
     const double end = base::Clock::monotonic() + seconds;
+    const unsigned generation = generation_;
     for (;;) {
         loop.runUntilIdle();
         if (held())
             return true;
+        if (generation != generation_)
+            return !until;
         const double now = base::Clock::monotonic();
         if (now >= end)
             return !until;
@@ -48,8 +51,11 @@ bool JourneyTime::runFor(double seconds, const std::function<bool()>& until) {
             moveClockTo(*due);
             continue;
         }
-        // Nothing due soon: give other threads a moment to post their results.
-        if (loop.runUntil([&] { return held(); }, kIdleRealWait))
+        // Nothing due soon: give other threads a moment to post their results. The wait
+        // starts no run level, so the quit of a modal level waiting below stays with it.
+        loop.waitForWork(kIdleRealWait);
+        loop.runUntilIdle();
+        if (held())
             return true;
         moveClockTo(std::min(end, now + kIdleStep));
     }
@@ -57,10 +63,13 @@ bool JourneyTime::runFor(double seconds, const std::function<bool()>& until) {
 
 void JourneyTime::settle(double gestureSeconds, double limitSeconds) {
     auto& loop = base::RunLoop::main();
+    const unsigned generation = generation_;
     runFor(gestureSeconds);
     const double limit = base::Clock::monotonic() + limitSeconds;
     for (;;) {
         loop.runUntilIdle();
+        if (generation != generation_)
+            return;
         const auto due = loop.nextTaskDueTime();
         const double now = base::Clock::monotonic();
         if (!due || *due > now + kSettleGap || *due > limit)

@@ -26,8 +26,15 @@ public:
     // scrolling), at most `limitSeconds` more.
     void settle(double gestureSeconds, double limitSeconds = 3);
 
+    // Ends every runFor and settle running now as soon as it gets control back (a modal box
+    // took over the loop below them); those started later are not affected.
+    void cutShort() { ++generation_; }
+
     JourneyTime(const JourneyTime&) = delete;
     JourneyTime& operator=(const JourneyTime&) = delete;
+
+private:
+    unsigned generation_ = 0;
 };
 
 }  // namespace device

@@ -83,6 +83,9 @@ public:
     void install(httplib::Server& server) override;
     void refuse(int status, httplib::Response& response) const override;
 
+    // Where the road keeps its files (<data>/appserver).
+    const std::string& folder() const { return folder_; }
+
     void registerApp(const std::string& appKey, const std::string& appSecret);
     std::string appSecret(const std::string& appKey) const;
     // Tells whether a sid is a live session (called on the server's threads).

@@ -14,6 +14,8 @@
 #include "sandbox/AppServerApis.h"
 
 #include "base/Clock.h"
+#include "base/FileManager.h"
+#include "base/Json.h"
 #include "base/JsonRead.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/Catalogue.h"
@@ -54,8 +56,25 @@ Answer splashCurrent(const Call& call) {
     return answer;
 }
 
-Answer ossVer(const Call& call) {
-    const CatalogueUpdate& update = catalogue().update;
+// The newest release: the catalogue's, unless the data folder publishes another in
+// "release.json" ({"version", "appCode", "text", "url", "forced"}). It is read on each call,
+// so a release can be published while the sandbox runs.
+CatalogueUpdate newestRelease(const std::string& folder) {
+    CatalogueUpdate release = catalogue().update;
+    const auto text = base::readTextFile(base::appendPath(folder, "release.json"));
+    const auto published = text ? base::parseJson(*text) : std::nullopt;
+    if (!published || !published->is_object())
+        return release;
+    release.version = base::jsonString(*published, "version", release.version);
+    release.appCode = static_cast<int>(base::jsonInt(*published, "appCode", release.appCode));
+    release.text = base::jsonString(*published, "text", release.text);
+    release.url = base::jsonString(*published, "url", release.url);
+    release.forced = base::jsonBool(*published, "forced", release.forced);
+    return release;
+}
+
+Answer ossVer(const std::string& folder, const Call& call) {
+    const CatalogueUpdate update = newestRelease(folder);
     const bool newest = base::jsonInt(call.data, "appCode") >= update.appCode;
     Answer answer;
     answer.data = {{"appCode", update.appCode},
@@ -376,7 +395,7 @@ Answer fmBrand(const Call&) {
 
 void installThemeApis(AppServerRoad& road, const GatewayRoad&) {
     const std::pair<const char*, Answer (*)(const Call&)> apis[] = {
-        {"splash.current", splashCurrent},   {"oss.ver", ossVer},
+        {"splash.current", splashCurrent},
         {"vureroQRCode.scan", qrCodeScan},   {"lottery.draw", lotteryDraw},
         {"fm.index", fmIndex},               {"fm.channelItem", fmChannelItem},
         {"fm.theme", fmTheme},               {"fm.channelTheme", fmChannelTheme},
@@ -385,6 +404,7 @@ void installThemeApis(AppServerRoad& road, const GatewayRoad&) {
         {"fm.brand", fmBrand},
     };
     for (const auto& [api, answer] : apis) road.setHandler(api, answer);
+    road.setHandler("oss.ver", [folder = road.folder()](const Call& call) { return ossVer(folder, call); });
     // Liking needs a shopper; the like itself is not kept.
     road.requireSession("fm.likeItem");
     road.setHandler("fm.likeItem", [](const Call&) { return Answer(); });

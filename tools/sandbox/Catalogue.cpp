@@ -295,7 +295,7 @@ void makeEggsSplashUpdate(Catalogue& c) {
     c.splash = {.id = 8801,
                 .picture = picture("splash.jpg"),
                 .action = "item:id=" + std::to_string(c.activities[0].items.front()),
-                .backgroundColor = "#F6E9DC",
+                .backgroundColor = "F6E9DC",
                 .duration = 3,
                 .period = {-kDay, 7 * kDay}};
     // The newest release is the app's own (code 19), so a launch is offered no update.

@@ -335,6 +335,11 @@ std::string GatewayLoginApis::issueAuthorizationCode(const std::string& appId,
     return code;
 }
 
+void GatewayLoginApis::forgetAutoLoginTokens() {
+    std::lock_guard guard(mutex_);
+    autoLoginTokens_.clear();
+}
+
 bool GatewayLoginApis::isAutoLoginToken(const std::string& nick, const std::string& token) const {
     std::lock_guard guard(mutex_);
     auto found = autoLoginTokens_.find(token);

@@ -85,6 +85,8 @@ public:
     std::string issueAuthorizationCode(const std::string& appId, const std::string& nick);
     // Whether an auto-login token issued by the road is valid for the nick.
     bool isAutoLoginToken(const std::string& nick, const std::string& token) const;
+    // Every auto-login token issued so far stops being valid.
+    void forgetAutoLoginTokens();
     // The public key text sent with app tokens.
     std::string publicKey();
     // The PNG of a check code; nullopt for an unknown id.

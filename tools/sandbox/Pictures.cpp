@@ -462,7 +462,7 @@ void drawLogo(cairo_t* cr, int width, int height, int variant) {
     cairo_fill(cr);
 }
 
-// A wide banner or the splash: a diagonal gradient, light stripes and a few discs.
+// A wide banner: a diagonal gradient, light stripes and a few discs.
 void drawPoster(cairo_t* cr, int width, int height, int variant) {
     cairo_rectangle(cr, 0, 0, width, height);
     setPattern(cr, linear(0, 0, width, height, {{0, hueColor(variant, 0.9)}, {1, hueColor(variant + 3, 0.45)}}));
@@ -483,6 +483,54 @@ void drawPoster(cairo_t* cr, int width, int height, int variant) {
     roundedRect(cr, width * 0.07, height * 0.62, width * 0.3, height * 0.16, height * 0.05);
     setColor(cr, {1, 1, 1, 0.9});
     cairo_fill(cr);
+}
+
+// The splash: a festive red band over a cream page, and four of the catalogue's goods on
+// white cards below it.
+void drawSplash(cairo_t* cr, int width, int height, int) {
+    cairo_rectangle(cr, 0, 0, width, height);
+    setPattern(cr, linear(0, 0, 0, height, {{0, {0.99, 0.96, 0.90}}, {1, {0.96, 0.86, 0.78}}}));
+    cairo_fill(cr);
+    // The band: a red arch with a golden rim and a few lanterns of light.
+    cairo_move_to(cr, 0, 0);
+    cairo_line_to(cr, width, 0);
+    cairo_line_to(cr, width, height * 0.26);
+    cairo_curve_to(cr, width * 0.7, height * 0.36, width * 0.3, height * 0.36, 0, height * 0.26);
+    cairo_close_path(cr);
+    cairo_path_t* arch = cairo_copy_path(cr);
+    setPattern(cr, linear(0, 0, 0, height * 0.34, {{0, {0.80, 0.05, 0.08}}, {1, {0.62, 0.02, 0.05}}}));
+    cairo_fill(cr);
+    cairo_append_path(cr, arch);
+    cairo_path_destroy(arch);
+    cairo_set_line_width(cr, 10);
+    setColor(cr, {0.98, 0.78, 0.30});
+    cairo_stroke(cr);
+    for (int i = 0; i < 5; ++i) {
+        const double x = width * (0.12 + i * 0.19), y = height * (0.08 + (i % 2) * 0.06);
+        cairo_pattern_t* glow = cairo_pattern_create_radial(x, y, 0, x, y, 46);
+        addStop(glow, 0, {1, 0.92, 0.55, 0.95});
+        addStop(glow, 1, {1, 0.80, 0.30, 0});
+        cairo_set_source(cr, glow);
+        cairo_arc(cr, x, y, 46, 0, 2 * kPi);
+        cairo_fill(cr);
+        cairo_pattern_destroy(glow);
+    }
+    // The goods: each drawn at its own size, scaled into a card.
+    void (*const goods[])(cairo_t*) = {drawMug, drawShoe, drawPhoneCase, drawTote};
+    const double card = width * 0.40, gap = width * 0.06, top = height * 0.40;
+    for (int i = 0; i < 4; ++i) {
+        const double x = (width - 2 * card - gap) / 2 + (i % 2) * (card + gap), y = top + (i / 2) * (card + gap);
+        roundedRect(cr, x + 4, y + 6, card, card, 24);
+        setColor(cr, {0.45, 0.20, 0.10, 0.18});
+        cairo_fill(cr);
+        cairo_save(cr);
+        roundedRect(cr, x, y, card, card, 24);
+        cairo_clip(cr);
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, card / kPictureSize, card / kPictureSize);
+        goods[i](cr);
+        cairo_restore(cr);
+    }
 }
 
 // The surprise egg icon: a speckled egg on transparency.
@@ -522,7 +570,7 @@ const std::vector<Painter>& painters() {
             add("logo-" + std::to_string(i) + ".png", 160, 160, drawLogo, i);
         for (int i = 1; i <= kBannerPictureCount; ++i)
             add("banner-" + std::to_string(i) + ".jpg", 640, 240, drawPoster, i);
-        add("splash.jpg", 640, 960, drawPoster, 5);
+        add("splash.jpg", 640, 960, drawSplash, 0);
         add("egg.png", 120, 120, drawEgg, 0);
         return list;
     }();

@@ -56,6 +56,7 @@ TEST(JourneyScriptTest, ReadsEveryStepKind) {
     EXPECT_DOUBLE_EQ(parsed("wait-for \"Row 21\" 2.5s").seconds, 2.5);
     EXPECT_EQ(parsed("expect-not \"Ready\"").kind, StepKind::ExpectNot);
     EXPECT_EQ(parsed("snapshot home_1.v2").text, "home_1.v2");
+    EXPECT_EQ(parsed("server forget-logins").text, "forget-logins");
     for (const char* bare : {"launch", "restart", "return", "back"})
         EXPECT_EQ(device::stepKindName(parsed(bare).kind), std::string(bare));
 }
@@ -85,6 +86,7 @@ TEST(JourneyScriptTest, RefusesBadLinesWithTheReason) {
         {"open-url example", "open-url: expected a URL with a scheme, not example"},
         {"snapshot ../outside", "snapshot: expected a name of letters, digits, \"-\", \"_\" and \".\""},
         {"snapshot .hidden", "snapshot: expected a name of letters, digits, \"-\", \"_\" and \".\""},
+        {"server", "server: expected what the server does, such as forget-logins"},
     };
     for (const Case& c : cases) {
         auto result = device::parseJourneyLine(c.line, 1);

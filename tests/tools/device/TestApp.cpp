@@ -1,5 +1,6 @@
 #include "TestApp.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,7 +145,8 @@ public:
         };
         const Entry entries[] = {{"Login", "open-login", &HomeScreen::openLogin},
                                  {"Table", "open-table", &HomeScreen::openTable},
-                                 {"Alert", "open-alert", &HomeScreen::openAlert}};
+                                 {"Alert", "open-alert", &HomeScreen::openAlert},
+                                 {"Ask", "open-question", &HomeScreen::ask}};
         double top = 76;
         for (const Entry& entry : entries) {
             auto button = makeButton({left, top, inner, 44}, entry.title, entry.id);
@@ -196,6 +198,23 @@ private:
     void openAlert() {
         auto self = std::static_pointer_cast<HomeScreen>(shared_from_this());
         ui::AlertView::create("Delete the draft?", "It cannot be restored.", self, "Keep", {"Delete"})->show();
+    }
+
+    // A question that waits for its answer inside the tap, running the loop meanwhile, as
+    // the app's modal questions do.
+    void ask() {
+        struct Answer final : ui::AlertViewDelegate {
+            std::optional<std::string> title;
+            void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override {
+                title = alert.buttonTitleAtIndex(index);
+                base::RunLoop::current().quit();
+            }
+        };
+        auto answer = std::make_shared<Answer>();
+        ui::AlertView::create("Really?", "The tap waits for the answer.", answer, "No", {"Yes"})->show();
+        while (!answer->title)
+            base::RunLoop::current().run();
+        setStatus("Asked: " + *answer->title);
     }
 
     int launches_ = 0;

@@ -111,6 +111,36 @@ TEST_F(RunLoopTest, AutoAdvanceLetsAnIdleNestedRunReachItsTimer) {
     EXPECT_DOUBLE_EQ(base::Clock::monotonic() - start, 20);
 }
 
+// A script driving the app answers a modal level's idle moments: one input each time the
+// level has nothing ready; the quit its answer causes ends that level, even while the
+// script waits for work (which starts no level of its own).
+TEST_F(RunLoopTest, IdleHandlerPlaysInputsInsideAModalLevelUntilItIsAnswered) {
+    bool answered = false;
+    int turns = 0;
+    loop.setIdleHandler([&] {
+        ++turns;
+        if (turns == 1) {
+            loop.post([&] { log.push_back("first input"); });
+        } else {
+            answered = true;
+            loop.quit();
+            loop.waitForWork(0.001);  // returns at once: a quit waits
+        }
+        return true;
+    });
+    loop.post([&] {
+        log.push_back("question");
+        while (!answered)
+            loop.run();
+        log.push_back("answered");
+    });
+    loop.runUntilIdle();
+    loop.setIdleHandler(nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"question", "first input", "answered"}));
+    EXPECT_EQ(turns, 2);
+    EXPECT_FALSE(loop.isRunning());
+}
+
 TEST(RunLoopRealTime, PostFromAnotherThreadWakesTheLoop) {
     test::TestEnvironment env(test::TestEnvironment::Time::Real);
     std::atomic<bool> ran = false;
