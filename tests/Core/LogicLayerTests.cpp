@@ -13,10 +13,12 @@
 #include "Core/ZDConfig.h"
 #include "Logic/Database/ZDSQLiteDatabase.h"
 #include "Logic/Engine/AppServerSandbox.h"
+#include "Logic/Engine/ZDDarevChannelResponse.h"
 #include "Logic/Engine/ZDFlashPicInfoResponse.h"
 #include "Logic/Engine/ZDLogicEngine.h"
 #include "Logic/Engine/ZDLogicEngine_StartApp.h"
 #include "Logic/Engine/ZDURLRequest.h"
+#include "SDK/Ads/Vantel.h"
 #include "SDK/Gateway/KVLoginEngine.h"
 #include "SDK/Gateway/VADODAccountInfo.h"
 #include "SDK/Gateway/VADODAutoLoginCoordinator.h"
@@ -316,6 +318,33 @@ TEST_F(LogicLayerTest, SplashPictureIsFetchedForTheNextLaunch) {
         base::readTextFile(ZDLogicEngine_StartApp::storedFilePath()).value_or(""));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->imageUrl, url);
+}
+
+}  // namespace
+
+namespace {
+
+// The channel configuration starts from the package's copy; the server's answer is kept for
+// the next launch and marks the request done.
+TEST_F(LogicLayerTest, ChannelConfigurationAnswerIsCachedForTheNextLaunch) {
+    auto layer = LogicLayer::sharedInstance();
+    layer->isRequestDarevChannelCellSuccess = false;
+    base::removeItem(ZDDarevChannelResponse::cachePath());
+    layer->prepareAndRequestDarevChannelCellData();
+    ASSERT_TRUE(env.runUntil([&] { return layer->isRequestDarevChannelCellSuccess; }));
+    auto cached = ZDDarevChannelResponse::readCachedResponse();
+    ASSERT_TRUE(cached);
+    EXPECT_TRUE(base::fileExists(ZDDarevChannelResponse::cachePath()));
+}
+
+// A login tells the affiliate tracker the new session, over the gateway, with that session.
+TEST_F(LogicLayerTest, LoginReportsTheSessionToTheAffiliateTracker) {
+    auto layer = LogicLayer::sharedInstance();
+    sandbox.road().clearCalls();
+    logInAs("shopper");
+    ASSERT_TRUE(env.runUntil([&] { return !sandbox.road().calls(Vantel::kLoginUpdateApi).empty(); }));
+    const auto call = sandbox.road().calls(Vantel::kLoginUpdateApi).front();
+    EXPECT_EQ(base::jsonString(call.params, "sid"), VADODConfiguration::shareInstance()->accountInfo()->sid().value_or("?"));
 }
 
 }  // namespace
