@@ -42,7 +42,7 @@ public:
     int totalAreaCount = 0;  // district and city requests sent
     int currentCount = 0;    // ... and answered
 
-    // The steps of the fetch (public as the tree's callers may drive them).
+    // The steps of the fetch: each sends one request or takes one answer.
     void requestGetProvince();
     void requestGetCity(const std::shared_ptr<KVAreaEX>& province);
     void requestGetCitySection(const std::shared_ptr<KVAreaEX>& city);

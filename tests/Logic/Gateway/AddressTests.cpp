@@ -204,6 +204,13 @@ TEST_F(AddressTest, ServiceRefusesBadInputAndOtherShoppersAddresses) {
     auto mine = list();
     ASSERT_TRUE(mine);
     EXPECT_EQ(mine->size(), 1u);
+
+    // A session the service has dropped reaches no addresses (no login token: no renewal).
+    sandbox->gateway().expireSession(*VADODAccountInfo::shareInstance()->sid());
+    auto expired = ZOZEShippingAddressListRequestEX::create();
+    ASSERT_FALSE(send(*expired));
+    ASSERT_NE(expired->responseError(), nullptr);
+    EXPECT_EQ(expired->responseError()->errorCode, "ERR_SID_INVALID");
 }
 
 TEST_F(AddressTest, RequestsAreSessionSignedWithTheDefaultVersion) {

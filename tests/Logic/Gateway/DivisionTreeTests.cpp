@@ -137,7 +137,8 @@ protected:
 };
 
 TEST_F(ZDAddressManagerTest, FetchesLevelByLevelKeepsTheWholeTreeAndReadsItNextTime) {
-    ASSERT_FALSE(saved());
+    // A kept file that does not read counts as none.
+    ASSERT_TRUE(base::writeFileAtomically(ZDAddressManager::archivePath(), std::string_view("not an archive")));
     auto manager = ZDAddressManager::create();
     ASSERT_TRUE(env.runUntil([&] { return !manager->areaArr.empty(); }));
     EXPECT_EQ(manager->areaArr.size(), sandbox::divisionTree().size());
