@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include "sandbox/AddressBook.h"
 #include "sandbox/AdRoad.h"
 #include "sandbox/AnalyticsCollectorRoad.h"
 #include "sandbox/AppServerApis.h"
@@ -41,6 +42,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installSearchApis(*gateway, *openPlatform);
     installBrandNewApis(*gateway);
     installItemDetailApis(*gateway, *openPlatform);
+    installAddressApis(*gateway, dataFolder);
     roads.push_back(std::move(gateway));
     roads.push_back(std::move(appServer));
     roads.push_back(std::move(openPlatform));
