@@ -189,6 +189,16 @@ void HttpEngine::start(std::shared_ptr<HttpTransfer> transfer) {
         postDrain();
 }
 
+bool HttpEngine::busy() {
+    {
+        std::lock_guard guard(curlLock_);
+        if (!active_.empty() || !batch_.empty())
+            return true;
+    }
+    std::lock_guard guard(eventLock_);
+    return !incoming_.empty();
+}
+
 void HttpEngine::cancel(std::shared_ptr<HttpTransfer> transfer) {
     transfer->cancelled = true;
     bool wake = false;

@@ -151,6 +151,10 @@ public:
     // Under the curl lock (a transfer's callbacks): queues an event for the main loop.
     void push(const std::shared_ptr<HttpTransfer>& transfer, HttpEvent&& event);
 
+    // Any thread: whether a transfer is under way or its events still wait to be handed to
+    // the main loop (a headless driver holds its virtual clock meanwhile).
+    bool busy();
+
     HttpEngine(const HttpEngine&) = delete;
     HttpEngine& operator=(const HttpEngine&) = delete;
 

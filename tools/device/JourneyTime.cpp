@@ -1,9 +1,12 @@
 #include "device/JourneyTime.h"
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 
 #include "base/Clock.h"
 #include "base/RunLoop.h"
+#include "net/HttpEngine.h"
 
 namespace device {
 
@@ -16,6 +19,22 @@ constexpr double kIdleStep = 0.05;
 constexpr double kIdleRealWait = 0.005;
 // Settling goes on while the next task is due within this time.
 constexpr double kSettleGap = 1.0;
+
+// How long the clock waits for one transfer at most, in real time.
+constexpr auto kNetworkPatience = std::chrono::seconds(10);
+
+// Whether the network is busy, until it has been for kNetworkPatience without a break.
+bool networkBusy() {
+    static std::optional<std::chrono::steady_clock::time_point> busySince;
+    if (!net::HttpEngine::shared().busy()) {
+        busySince.reset();
+        return false;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!busySince)
+        busySince = now;
+    return now - *busySince < kNetworkPatience;
+}
 
 void moveClockTo(double target) {
     const double now = base::Clock::monotonic();
@@ -37,6 +56,7 @@ bool JourneyTime::runFor(double seconds, const std::function<bool()>& until) {
     const auto held = [&] { return until && until(); };
     const double end = base::Clock::monotonic() + seconds;
     const unsigned generation = generation_;
+    const auto realStart = std::chrono::steady_clock::now();
     for (;;) {
         loop.runUntilIdle();
         if (held())
@@ -44,8 +64,20 @@ bool JourneyTime::runFor(double seconds, const std::function<bool()>& until) {
         if (generation != generation_)
             return !until;
         const double now = base::Clock::monotonic();
-        if (now >= end)
-            return !until;
+        if (now >= end) {
+            // A condition may wait on other threads (an answer over HTTP on a busy machine):
+            // it gets as much real time as virtual, without moving the clock further.
+            if (!until || std::chrono::steady_clock::now() - realStart >= std::chrono::duration<double>(seconds))
+                return !until;
+            loop.waitForWork(kIdleRealWait);
+            continue;
+        }
+        // The network answers in no time on the phone's clock: while a transfer is under
+        // way the clock stands (for a bounded real time, should one never end).
+        if (networkBusy()) {
+            loop.waitForWork(kIdleRealWait);
+            continue;
+        }
         const auto due = loop.nextTaskDueTime();
         if (due && *due <= std::min(end, now + kIdleStep)) {
             moveClockTo(*due);
@@ -70,6 +102,10 @@ void JourneyTime::settle(double gestureSeconds, double limitSeconds) {
         loop.runUntilIdle();
         if (generation != generation_)
             return;
+        if (networkBusy()) {
+            loop.waitForWork(kIdleRealWait);
+            continue;
+        }
         const auto due = loop.nextTaskDueTime();
         const double now = base::Clock::monotonic();
         if (!due || *due > now + kSettleGap || *due > limit)
