@@ -4,8 +4,8 @@
 //
 // A call is a GET with every parameter in the query, or a POST whose query carries every
 // parameter but "data" and whose form body carries "data" as JSON text (multipart bodies too;
-// their file parts are kept out of the parameters). Checks, in order: a scripted reply for
-// the API answers first; then the app key, the request time against the server clock, the
+// their file parts are kept out of the parameters, in the call's files). Checks, in order: a
+// scripted reply for the API answers first; then the app key, the request time against the server clock, the
 // sign, the session; then the API itself ("zoze.common.getTimestamp", "zoze.sys.newDeviceId",
 // any other echoes the data it received).
 //
@@ -55,6 +55,9 @@ public:
         bool gzip = false;        // compress the body and say so in Content-Encoding
         double delaySeconds = 0;  // wait before answering (for client timeouts)
     };
+    struct FilePart {  // one file part of a multipart body
+        std::string name, filename, contentType, content;
+    };
     struct Call {  // what a call carried, in arrival order
         std::string method;  // "GET" or "POST"
         std::string api;
@@ -63,6 +66,7 @@ public:
         std::string body;   // the raw body
         std::vector<std::pair<std::string, std::string>> headers;  // names lower-case
         std::string answeredCode;  // the code of the first "ret" entry answered ("" for scripts)
+        std::vector<FilePart> files;  // the file parts of a multipart body, in order
     };
     struct Session {
         std::string sid, ecode, nick, userId;
@@ -79,6 +83,17 @@ public:
     // The same with the origin the call reached ("http://" + its Host header), for answers
     // that link to the sandbox's own pictures.
     using ApiHandlerWithOrigin = std::function<ApiAnswer(const base::Json& data, const std::string& origin)>;
+
+    // What a handler that needs more than the "data" object is told of its call.
+    struct ApiCall {
+        const base::Json& data;
+        std::string origin;
+        std::string nick;    // the shopper of the call's live session; "" without one
+        std::string userId;  // that session's user id
+        bool ecodeSigned = false;  // signed with that session's ecode in front
+        const std::vector<FilePart>& files;
+    };
+    using ApiCallHandler = std::function<ApiAnswer(const ApiCall& call)>;
 
     explicit GatewayRoad(const std::string& dataFolder);
 
@@ -108,6 +123,8 @@ public:
     // Calls of `api` are answered by `handler` (one handler per API; a later one replaces it).
     void handleApi(const std::string& api, ApiHandler handler);
     void handleApi(const std::string& api, ApiHandlerWithOrigin handler);
+    // The same for handlers that need the caller's session or the uploaded files.
+    void handleApiCall(const std::string& api, ApiCallHandler handler);
     // The next call of `api` gets this reply whatever it carries (FIFO per API).
     void script(const std::string& api, Reply reply);
     // The next `count` device registrations fail with a gateway error code.
@@ -128,8 +145,9 @@ private:
     };
     // Runs the checks and the API on a recorded call (the lock held).
     Answer answerLocked(const Call& call, const std::string& dataText);
+    // `withEcode` (when given) tells whether the sign was made with the session's ecode.
     bool signMatchesLocked(const Call& call, const std::string& secret,
-                           const std::string& dataText) const;
+                           const std::string& dataText, bool* withEcode = nullptr) const;
     double nowLocked() const;
     Session createSessionLocked(const std::string& nick, const std::string& userId);
 
@@ -142,6 +160,7 @@ private:
     std::map<std::string, std::string> ecodes_;  // ecode of every session made, live or not
     std::set<std::string> sessionAPIs_;
     std::map<std::string, ApiHandlerWithOrigin> apiHandlers_;
+    std::map<std::string, ApiCallHandler> apiCallHandlers_;
     std::map<std::string, std::deque<Reply>> scripts_;
     int failingRegistrations_ = 0;
     std::vector<Call> calls_;

@@ -8,7 +8,9 @@
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/CashierRoad.h"
 #include "sandbox/ContentRoad.h"
+#include "sandbox/GatewayAccountApis.h"
 #include "sandbox/GatewayBrandApis.h"
+#include "sandbox/GatewayCodeApis.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/ImageRoad.h"
 #include "sandbox/ItemDetailApis.h"
@@ -41,6 +43,8 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installSearchApis(*gateway, *openPlatform);
     installBrandNewApis(*gateway);
     installItemDetailApis(*gateway, *openPlatform);
+    installCodeApis(*gateway);
+    installAccountApis(*gateway, dataFolder);
     roads.push_back(std::move(gateway));
     roads.push_back(std::move(appServer));
     roads.push_back(std::move(openPlatform));
