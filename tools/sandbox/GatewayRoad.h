@@ -5,9 +5,9 @@
 // A call is a GET with every parameter in the query, or a POST whose query carries every
 // parameter but "data" and whose form body carries "data" as JSON text (multipart bodies too;
 // their file parts are kept out of the parameters, in the call's files). Checks, in order: a
-// scripted reply for the API answers first; then the app key, the request time against the server clock, the
-// sign, the session; then the API itself ("zoze.common.getTimestamp", "zoze.sys.newDeviceId",
-// any other echoes the data it received).
+// scripted reply for the API answers first; then the app key, the request time against the
+// server clock, the sign, the session; then the API itself ("zoze.common.getTimestamp",
+// "zoze.sys.newDeviceId", any other echoes the data it received).
 //
 // Sessions: a call may be signed with its session's ecode in front; a call carrying the sid
 // of a session that has expired is told so (ERR_SID_INVALID) however it was signed.
