@@ -11,6 +11,7 @@
 #include "sandbox/GatewayAccountApis.h"
 #include "sandbox/GatewayBrandApis.h"
 #include "sandbox/GatewayCodeApis.h"
+#include "sandbox/GatewayUploadApis.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/ImageRoad.h"
 #include "sandbox/ItemDetailApis.h"
@@ -45,6 +46,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installItemDetailApis(*gateway, *openPlatform);
     installCodeApis(*gateway);
     installAccountApis(*gateway, dataFolder);
+    installUploadApis(*gateway, dataFolder);
     roads.push_back(std::move(gateway));
     roads.push_back(std::move(appServer));
     roads.push_back(std::move(openPlatform));
