@@ -318,6 +318,7 @@ GatewayRoad::Answer GatewayRoad::answerLocked(const Call& call, const std::strin
         ApiAnswer answer = handler->second(ApiCall{data, "http://" + host,
                                                    session ? session->nick : "",
                                                    session ? session->userId : "",
+                                                   session ? session->sid : "",
                                                    ecodeSigned && session, call.files});
         return {answer.code, answer.data};
     }

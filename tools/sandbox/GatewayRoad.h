@@ -90,6 +90,7 @@ public:
         std::string origin;
         std::string nick;    // the shopper of the call's live session; "" without one
         std::string userId;  // that session's user id
+        std::string sid;     // that session's id
         bool ecodeSigned = false;  // signed with that session's ecode in front
         const std::vector<FilePart>& files;
     };

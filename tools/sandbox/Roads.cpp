@@ -11,6 +11,7 @@
 #include "sandbox/GatewayAccountApis.h"
 #include "sandbox/GatewayBrandApis.h"
 #include "sandbox/GatewayCodeApis.h"
+#include "sandbox/GatewayTopUpApis.h"
 #include "sandbox/GatewayUploadApis.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/ImageRoad.h"
@@ -47,6 +48,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installCodeApis(*gateway);
     installAccountApis(*gateway, dataFolder);
     installUploadApis(*gateway, dataFolder);
+    installTopUpApis(*gateway, dataFolder);
     roads.push_back(std::move(gateway));
     roads.push_back(std::move(appServer));
     roads.push_back(std::move(openPlatform));
