@@ -6,6 +6,7 @@
 #include "sandbox/AnalyticsCollectorRoad.h"
 #include "sandbox/AppServerApis.h"
 #include "sandbox/AppServerRoad.h"
+#include "sandbox/BuyerListRoad.h"
 #include "sandbox/CashierRoad.h"
 #include "sandbox/ContentRoad.h"
 #include "sandbox/GatewayAccountApis.h"
@@ -58,6 +59,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installAdApis(*sessions, *ads);
     roads.push_back(std::move(ads));
     roads.push_back(std::make_unique<MobileSiteRoad>());
+    roads.push_back(std::make_unique<BuyerListRoad>());
     return roads;
 }
 
