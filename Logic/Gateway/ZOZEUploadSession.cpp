@@ -67,8 +67,11 @@ void ZOZEUploadSession::getUploadTokenFinish(VADODServer&) {
     tryCount_ = token->tryNum;
     accessToken_ = token->accessToken;
     validTime_ = token->validTime;
+    const uint64_t attempt = attempt_;
     uploadInSingleBlock();
-    if (onStart && !cancelled_) onStart(*this);
+    // Bytes in hand may have failed this attempt already (and started the next, or ended
+    // the upload): only an attempt still under way reports its start.
+    if (onStart && attempt_ == attempt && !cancelled_ && !ended_) onStart(*this);
 }
 
 void ZOZEUploadSession::getUploadTokenFail(VADODServer&) { doFail(); }

@@ -118,6 +118,15 @@ TEST_F(UploadTest, AMissingFileFailsEachAttemptAfterItsToken) {
     EXPECT_TRUE(sandbox.gateway().calls(kUploadApi).empty());
     EXPECT_EQ(session->retryCount(), 3);
     EXPECT_TRUE(manager->sessions.empty());
+
+    // No bytes at all fail the same way, and no attempt reports a start.
+    log.clear();
+    start(base::Data{});
+    ASSERT_TRUE(env.runUntil([&] { return ended(); }));
+    env.runUntilIdle();
+    EXPECT_EQ(log, std::vector<std::string>{"fail"});
+    EXPECT_EQ(sandbox.gateway().calls(kTokenApi).size(), 6u);
+    EXPECT_TRUE(sandbox.gateway().calls(kUploadApi).empty());
 }
 
 TEST_F(UploadTest, ARefusedUploadStartsAgainWithANewToken) {
