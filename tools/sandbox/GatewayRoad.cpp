@@ -310,6 +310,13 @@ GatewayRoad::Answer GatewayRoad::answerLocked(const Call& call, const std::strin
         }
         return {kSuccess, {{"device_id", randomHex(16)}}};
     }
+    if (auto handler = apiHandlers_.find(call.api); handler != apiHandlers_.end()) {
+        ApiAnswer answer = handler->second(call.params.contains("data") && call.params["data"].is_object()
+                                               ? call.params["data"]
+                                               : base::Json::object(),
+                                           "http://" + host);
+        return {answer.code, answer.data};
+    }
     if (auto handler = apiCallHandlers_.find(call.api); handler != apiCallHandlers_.end()) {
         const base::Json data = call.params.contains("data") && call.params["data"].is_object()
                                     ? call.params["data"]
@@ -320,13 +327,6 @@ GatewayRoad::Answer GatewayRoad::answerLocked(const Call& call, const std::strin
                                                    session ? session->userId : "",
                                                    session ? session->sid : "",
                                                    ecodeSigned && session, call.files});
-        return {answer.code, answer.data};
-    }
-    if (auto handler = apiHandlers_.find(call.api); handler != apiHandlers_.end()) {
-        ApiAnswer answer = handler->second(call.params.contains("data") && call.params["data"].is_object()
-                                               ? call.params["data"]
-                                               : base::Json::object(),
-                                           "http://" + host);
         return {answer.code, answer.data};
     }
     base::Json echo = call.params.contains("data") && call.params["data"].is_object()
@@ -426,6 +426,11 @@ void GatewayRoad::requireSession(const std::string& api) {
     sessionAPIs_.insert(api);
 }
 
+void GatewayRoad::handleApiCall(const std::string& api, ApiCallHandler handler) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    apiCallHandlers_[api] = std::move(handler);
+}
+
 void GatewayRoad::handleApi(const std::string& api, ApiHandler handler) {
     handleApi(api, [handler = std::move(handler)](const base::Json& data, const std::string&) { return handler(data); });
 }
@@ -433,11 +438,6 @@ void GatewayRoad::handleApi(const std::string& api, ApiHandler handler) {
 void GatewayRoad::handleApi(const std::string& api, ApiHandlerWithOrigin handler) {
     std::lock_guard<std::mutex> lock(mutex_);
     apiHandlers_[api] = std::move(handler);
-}
-
-void GatewayRoad::handleApiCall(const std::string& api, ApiCallHandler handler) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    apiCallHandlers_[api] = std::move(handler);
 }
 
 void GatewayRoad::script(const std::string& api, Reply reply) {

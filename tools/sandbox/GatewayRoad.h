@@ -76,14 +76,6 @@ public:
         std::string code = "SUCCESS::调用成功";
         base::Json data = base::Json::object();
     };
-    // Answers one API from the call's "data" object (an empty object when none was sent).
-    // Runs after the app key, time, sign and session checks, under the road's lock: it must
-    // not call back into the road.
-    using ApiHandler = std::function<ApiAnswer(const base::Json& data)>;
-    // The same with the origin the call reached ("http://" + its Host header), for answers
-    // that link to the sandbox's own pictures.
-    using ApiHandlerWithOrigin = std::function<ApiAnswer(const base::Json& data, const std::string& origin)>;
-
     // What a handler that needs more than the "data" object is told of its call.
     struct ApiCall {
         const base::Json& data;
@@ -95,6 +87,14 @@ public:
         const std::vector<FilePart>& files;
     };
     using ApiCallHandler = std::function<ApiAnswer(const ApiCall& call)>;
+    // Answers one API from the call's "data" object (an empty object when none was sent).
+    // Runs after the app key, time, sign and session checks, under the road's lock: it must
+    // not call back into the road.
+    using ApiHandler = std::function<ApiAnswer(const base::Json& data)>;
+    // The same with the origin the call reached ("http://" + its Host header), for answers
+    // that link to the sandbox's own pictures.
+    using ApiHandlerWithOrigin = std::function<ApiAnswer(const base::Json& data, const std::string& origin)>;
+
 
     explicit GatewayRoad(const std::string& dataFolder);
 
@@ -121,11 +121,12 @@ public:
     void expireAllSessions();
     // Calls of this API need a live session ("sid"); without one they answer ERR_SID_INVALID.
     void requireSession(const std::string& api);
+    // Calls of `api` are answered by `handler`, which is told the caller's session and the
+    // uploaded files as well (one handler per API; a later one replaces it).
+    void handleApiCall(const std::string& api, ApiCallHandler handler);
     // Calls of `api` are answered by `handler` (one handler per API; a later one replaces it).
     void handleApi(const std::string& api, ApiHandler handler);
     void handleApi(const std::string& api, ApiHandlerWithOrigin handler);
-    // The same for handlers that need the caller's session or the uploaded files.
-    void handleApiCall(const std::string& api, ApiCallHandler handler);
     // The next call of `api` gets this reply whatever it carries (FIFO per API).
     void script(const std::string& api, Reply reply);
     // The next `count` device registrations fail with a gateway error code.
@@ -159,9 +160,9 @@ private:
     double maxSkew_ = 300;
     std::map<std::string, Session> sessions_;    // live ones, by sid
     std::map<std::string, std::string> ecodes_;  // ecode of every session made, live or not
+    std::map<std::string, ApiCallHandler> apiCallHandlers_;
     std::set<std::string> sessionAPIs_;
     std::map<std::string, ApiHandlerWithOrigin> apiHandlers_;
-    std::map<std::string, ApiCallHandler> apiCallHandlers_;
     std::map<std::string, std::deque<Reply>> scripts_;
     int failingRegistrations_ = 0;
     std::vector<Call> calls_;

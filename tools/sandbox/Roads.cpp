@@ -42,14 +42,14 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installThemeApis(*appServer, *sessions);
     installBrandApis(*appServer, *sessions);
     installHomeApis(*appServer);
-    auto openPlatform = std::make_unique<OpenPlatformRoad>(dataFolder);
-    installSearchApis(*gateway, *openPlatform);
-    installBrandNewApis(*gateway);
-    installItemDetailApis(*gateway, *openPlatform);
     installCodeApis(*gateway);
     installAccountApis(*gateway, dataFolder);
     installUploadApis(*gateway, dataFolder);
     installTopUpApis(*gateway, dataFolder);
+    auto openPlatform = std::make_unique<OpenPlatformRoad>(dataFolder);
+    installSearchApis(*gateway, *openPlatform);
+    installBrandNewApis(*gateway);
+    installItemDetailApis(*gateway, *openPlatform);
     roads.push_back(std::move(gateway));
     roads.push_back(std::move(appServer));
     roads.push_back(std::move(openPlatform));
