@@ -1,6 +1,7 @@
 #include "Logic/Gateway/ZOZEBrandNewGetBrandList.h"
 
 #include "Logic/Gateway/GatewayRequestConventions.h"
+#include "base/JsonRead.h"
 
 namespace brand_new_list {
 
@@ -24,8 +25,8 @@ ZOZEBrandNewBrand::ZOZEBrandNewBrand(const base::Json& dictionary)
 ZOZEBrandNewGetBrandListResponse::ZOZEBrandNewGetBrandListResponse(const base::Json& dictionary)
     : algId(brand_new_list::textAt(dictionary, "algId")) {
     if (!dictionary.is_object()) return;
-    auto more = dictionary.find("hasMore");
-    hasMore = more != dictionary.end() && more->is_boolean() && more->get<bool>();
+    // A boolean value of the reply's kind: JSON true, a non-zero number or a text such as "true".
+    hasMore = base::jsonBool(dictionary, "hasMore");
     auto list = dictionary.find("brandList");
     if (list == dictionary.end() || !list->is_array()) return;
     for (const auto& element : *list) brandList.push_back(std::make_shared<ZOZEBrandNewBrand>(element));

@@ -76,7 +76,7 @@ std::string headerAttribute(const std::string& header, const std::string& key) {
 }
 
 struct Part {
-    std::string name, filename, content;
+    std::string name, filename, contentType, content;
 };
 
 // The parts of a multipart body; what does not parse is left out.
@@ -101,6 +101,8 @@ std::vector<Part> multipartParts(const std::string& body, const std::string& bou
             if (base::asciiLowercase(text).rfind("content-disposition:", 0) == 0) {
                 part.name = headerAttribute(text, "name");
                 part.filename = headerAttribute(text, "filename");
+            } else if (base::asciiLowercase(text).rfind("content-type:", 0) == 0) {
+                part.contentType = std::string(base::trimWhitespace(std::string_view(text).substr(13)));
             }
             line = lineEnd + 2;
         }
@@ -142,6 +144,8 @@ GatewayRoad::Call readCall(const httplib::Request& request, std::string body,
         for (const auto& part : multipartParts(body, boundary)) {
             if (part.filename.empty())
                 add(part.name, part.content);
+            else
+                call.files.push_back({part.name, part.filename, part.contentType, part.content});
         }
     }
     call.body = std::move(body);
@@ -265,7 +269,8 @@ GatewayRoad::Answer GatewayRoad::answerLocked(const Call& call, const std::strin
     if (!t || std::fabs(static_cast<double>(*t - seconds)) > maxSkew_)
         return {kExpiredRequest, {{"systime", std::to_string(seconds)}}};
 
-    if (!signMatchesLocked(call, app->second, dataText))
+    bool ecodeSigned = false;
+    if (!signMatchesLocked(call, app->second, dataText, &ecodeSigned))
         return {kIllegalSign};
 
     std::string host;
@@ -321,6 +326,18 @@ GatewayRoad::Answer GatewayRoad::answerLocked(const Call& call, const std::strin
                                            "http://" + host);
         return {answer.code, answer.data};
     }
+    if (auto handler = apiCallHandlers_.find(call.api); handler != apiCallHandlers_.end()) {
+        const base::Json data = call.params.contains("data") && call.params["data"].is_object()
+                                    ? call.params["data"]
+                                    : base::Json::object();
+        const Session* session = live ? &sessions_.at(sid) : nullptr;
+        ApiAnswer answer = handler->second(ApiCall{data, "http://" + host,
+                                                   session ? session->nick : "",
+                                                   session ? session->userId : "",
+                                                   session ? session->sid : "",
+                                                   ecodeSigned && session, call.files});
+        return {answer.code, answer.data};
+    }
     base::Json echo = call.params.contains("data") && call.params["data"].is_object()
                           ? call.params["data"]
                           : base::Json::object();
@@ -328,7 +345,7 @@ GatewayRoad::Answer GatewayRoad::answerLocked(const Call& call, const std::strin
 }
 
 bool GatewayRoad::signMatchesLocked(const Call& call, const std::string& secret,
-                                    const std::string& dataText) const {
+                                    const std::string& dataText, bool* withEcode) const {
     std::string signedText = secret + "&" + base::md5Hex(param(call, "appKey")) + "&" +
                              param(call, "api") + "&" + param(call, "v") + "&" +
                              param(call, "imei") + "&" + param(call, "imsi") + "&" +
@@ -343,7 +360,10 @@ bool GatewayRoad::signMatchesLocked(const Call& call, const std::string& secret,
     if (sid.empty())
         return false;
     auto ecode = ecodes_.find(sid);
-    return ecode != ecodes_.end() && sign == base::md5Hex(ecode->second + "&" + signedText);
+    bool matches = ecode != ecodes_.end() && sign == base::md5Hex(ecode->second + "&" + signedText);
+    if (withEcode)
+        *withEcode = matches;
+    return matches;
 }
 
 double GatewayRoad::nowLocked() const {
@@ -413,6 +433,11 @@ void GatewayRoad::expireAllSessions() {
 void GatewayRoad::requireSession(const std::string& api) {
     std::lock_guard<std::mutex> lock(mutex_);
     sessionAPIs_.insert(api);
+}
+
+void GatewayRoad::handleApiCall(const std::string& api, ApiCallHandler handler) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    apiCallHandlers_[api] = std::move(handler);
 }
 
 void GatewayRoad::handleApi(const std::string& api, ApiHandler handler) {

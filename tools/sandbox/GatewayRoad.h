@@ -4,10 +4,10 @@
 //
 // A call is a GET with every parameter in the query, or a POST whose query carries every
 // parameter but "data" and whose form body carries "data" as JSON text (multipart bodies too;
-// their file parts are kept out of the parameters). Checks, in order: a scripted reply for
-// the API answers first; then the app key, the request time against the server clock, the
-// sign, the session; then the API itself ("zoze.common.getTimestamp", "zoze.sys.newDeviceId",
-// any other echoes the data it received).
+// their file parts are kept out of the parameters, in the call's files). Checks, in order: a
+// scripted reply for the API answers first; then the app key, the request time against the
+// server clock, the sign, the session; then the API itself ("zoze.common.getTimestamp",
+// "zoze.sys.newDeviceId", any other echoes the data it received).
 //
 // Sessions: a call may be signed with its session's ecode in front; a call carrying the sid
 // of a session that has expired is told so (ERR_SID_INVALID) however it was signed.
@@ -55,6 +55,9 @@ public:
         bool gzip = false;        // compress the body and say so in Content-Encoding
         double delaySeconds = 0;  // wait before answering (for client timeouts)
     };
+    struct FilePart {  // one file part of a multipart body
+        std::string name, filename, contentType, content;
+    };
     struct Call {  // what a call carried, in arrival order
         std::string method;  // "GET" or "POST"
         std::string api;
@@ -63,6 +66,7 @@ public:
         std::string body;   // the raw body
         std::vector<std::pair<std::string, std::string>> headers;  // names lower-case
         std::string answeredCode;  // the code of the first "ret" entry answered ("" for scripts)
+        std::vector<FilePart> files;  // the file parts of a multipart body, in order
     };
     struct Session {
         std::string sid, ecode, nick, userId;
@@ -72,6 +76,17 @@ public:
         std::string code = "SUCCESS::调用成功";
         base::Json data = base::Json::object();
     };
+    // What a handler that needs more than the "data" object is told of its call.
+    struct ApiCall {
+        const base::Json& data;
+        std::string origin;
+        std::string nick;    // the shopper of the call's live session; "" without one
+        std::string userId;  // that session's user id
+        std::string sid;     // that session's id
+        bool ecodeSigned = false;  // signed with that session's ecode in front
+        const std::vector<FilePart>& files;
+    };
+    using ApiCallHandler = std::function<ApiAnswer(const ApiCall& call)>;
     // Answers one API from the call's "data" object (an empty object when none was sent).
     // Runs after the app key, time, sign and session checks, under the road's lock: it must
     // not call back into the road.
@@ -81,6 +96,7 @@ public:
     using ApiHandlerWithOrigin = std::function<ApiAnswer(const base::Json& data, const std::string& origin)>;
     // The same for an API that serves the shopper whose session the call carries.
     using SessionApiHandler = std::function<ApiAnswer(const base::Json& data, const Session& session)>;
+
 
     explicit GatewayRoad(const std::string& dataFolder);
 
@@ -107,6 +123,9 @@ public:
     void expireAllSessions();
     // Calls of this API need a live session ("sid"); without one they answer ERR_SID_INVALID.
     void requireSession(const std::string& api);
+    // Calls of `api` are answered by `handler`, which is told the caller's session and the
+    // uploaded files as well (one handler per API; a later one replaces it).
+    void handleApiCall(const std::string& api, ApiCallHandler handler);
     // Calls of `api` are answered by `handler` (one handler per API; a later one replaces it).
     void handleApi(const std::string& api, ApiHandler handler);
     void handleApi(const std::string& api, ApiHandlerWithOrigin handler);
@@ -132,8 +151,9 @@ private:
     };
     // Runs the checks and the API on a recorded call (the lock held).
     Answer answerLocked(const Call& call, const std::string& dataText);
+    // `withEcode` (when given) tells whether the sign was made with the session's ecode.
     bool signMatchesLocked(const Call& call, const std::string& secret,
-                           const std::string& dataText) const;
+                           const std::string& dataText, bool* withEcode = nullptr) const;
     double nowLocked() const;
     Session createSessionLocked(const std::string& nick, const std::string& userId);
 
@@ -144,6 +164,7 @@ private:
     double maxSkew_ = 300;
     std::map<std::string, Session> sessions_;    // live ones, by sid
     std::map<std::string, std::string> ecodes_;  // ecode of every session made, live or not
+    std::map<std::string, ApiCallHandler> apiCallHandlers_;
     std::set<std::string> sessionAPIs_;
     std::map<std::string, ApiHandlerWithOrigin> apiHandlers_;
     std::map<std::string, SessionApiHandler> sessionApiHandlers_;

@@ -7,9 +7,14 @@
 #include "sandbox/AnalyticsCollectorRoad.h"
 #include "sandbox/AppServerApis.h"
 #include "sandbox/AppServerRoad.h"
+#include "sandbox/BuyerListRoad.h"
 #include "sandbox/CashierRoad.h"
 #include "sandbox/ContentRoad.h"
+#include "sandbox/GatewayAccountApis.h"
 #include "sandbox/GatewayBrandApis.h"
+#include "sandbox/GatewayCodeApis.h"
+#include "sandbox/GatewayTopUpApis.h"
+#include "sandbox/GatewayUploadApis.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/ImageRoad.h"
 #include "sandbox/ItemDetailApis.h"
@@ -38,6 +43,10 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installThemeApis(*appServer, *sessions);
     installBrandApis(*appServer, *sessions);
     installHomeApis(*appServer);
+    installCodeApis(*gateway);
+    installAccountApis(*gateway, dataFolder);
+    installUploadApis(*gateway, dataFolder);
+    installTopUpApis(*gateway, dataFolder);
     auto openPlatform = std::make_unique<OpenPlatformRoad>(dataFolder);
     installSearchApis(*gateway, *openPlatform);
     installBrandNewApis(*gateway);
@@ -52,6 +61,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installAdApis(*sessions, *ads);
     roads.push_back(std::move(ads));
     roads.push_back(std::make_unique<MobileSiteRoad>());
+    roads.push_back(std::make_unique<BuyerListRoad>());
     return roads;
 }
 

@@ -64,6 +64,8 @@ TEST_F(NewBrandListTest, RepliesAreReadNullSafe) {
     const Case cases[] = {
         {R"({})", 0, false},
         {R"({"hasMore": true, "brandList": null})", 0, true},
+        {R"({"hasMore": "true"})", 0, true},
+        {R"({"hasMore": "false"})", 0, false},
         {R"({"brandList": [{"brand": null, "brandName": "B", "item": "7"}]})", 1, false},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,131 @@
+#include "sandbox/BuyerListRoad.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <ctime>
+#include <optional>
+
+#include <httplib.h>
+
+#include "base/AppSettings.h"
+#include "base/Clock.h"
+#include "base/Digest.h"
+#include "base/JsonRead.h"
+#include "sandbox/Catalogue.h"
+
+namespace sandbox {
+
+namespace {
+
+constexpr char kStarts[] = "1308580762000";
+constexpr double kMaxSkew = 300;
+constexpr int64_t kRecordsPerItem = 23;  // every item shows this many recent buyers
+
+std::optional<int64_t> number(const httplib::Request& request, const char* key, size_t digits) {
+    const std::string value = request.get_param_value(key);
+    if (value.empty() || value.size() > digits || value.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return std::stoll(value);
+}
+
+// "yyyy-MM-dd HH:mm:ss" in China time.
+std::string chinaTime(double seconds) {
+    const std::time_t shifted = static_cast<std::time_t>(seconds) + 8 * 3600;
+    std::tm parts{};
+    gmtime_r(&shifted, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+    return text;
+}
+
+base::Json record(const CatalogueItem& item, int64_t index, double now) {
+    const std::string nickTail = std::to_string(item.id % 97 + index);
+    std::string skuInfo;
+    if (!item.skus.empty() && !item.skuProperties.empty()) {
+        const auto& property = item.skuProperties.front();
+        if (!property.values.empty())
+            skuInfo = property.name + ":" + property.values[static_cast<size_t>(index) % property.values.size()].name;
+    }
+    return {{"buyer", "d***" + nickTail.substr(nickTail.size() - 1)},
+            {"rank", std::to_string(1 + (item.id + index) % 15)},
+            {"vipImg", std::to_string((item.id + index) % 4)},
+            {"title", item.title},
+            {"skuInfo", skuInfo},
+            {"price", item.promotionPrice},
+            {"quantity", std::to_string(1 + index % 3)},
+            {"time", chinaTime(now - 3600.0 * static_cast<double>(index + 1))},
+            {"status", "成交"}};
+}
+
+void answer(httplib::Response& response, int status, const base::Json& body) {
+    response.status = status;
+    response.set_content(base::dumpJson(body), "application/json;charset=UTF-8");
+}
+
+}  // namespace
+
+BuyerListRoad::BuyerListRoad()
+    : salt_(base::jsonString(base::AppSettings::value("dealRecord"), "salt")),
+      clock_([] { return base::Clock::now(); }) {}
+
+void BuyerListRoad::setSalt(const std::string& salt) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    salt_ = salt;
+}
+
+void BuyerListRoad::setClock(std::function<double()> now) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    clock_ = std::move(now);
+}
+
+std::vector<int> BuyerListRoad::answered() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return answered_;
+}
+
+void BuyerListRoad::install(httplib::Server& server) {
+    // `this` outlives the server (see Road.h).
+    server.Get(kListPath, [this](const httplib::Request& request, httplib::Response& response) {
+        std::string salt;
+        double now = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            salt = salt_;
+            now = clock_();
+        }
+        auto refuse = [&](int status, const char* why) {
+            answer(response, status, {{"error", why}});
+            std::lock_guard<std::mutex> lock(mutex_);
+            answered_.push_back(status);
+        };
+        const std::string referer = request.get_header_value("Referer");
+        if (referer != "Darev-vEdoru-Client" && referer != "Darev-iPad-Client")
+            return refuse(403, "forbidden client");
+        const auto ends = number(request, "ends", 10);
+        const auto page = number(request, "bid_page", 6);
+        const auto size = number(request, "page_size", 2);
+        const auto itemId = number(request, "item_id", 18);
+        const auto sellerId = number(request, "seller_num_id", 18);
+        if (request.get_param_value("item_type") != "b" || request.get_param_value("wap") != "y" ||
+            request.get_param_value("starts") != kStarts || !ends ||
+            std::fabs(static_cast<double>(*ends) - std::floor(now)) > kMaxSkew || !page || *page < 1 || !size ||
+            *size < 1 || *size > 50 || !itemId || !sellerId)
+            return refuse(400, "bad parameters");
+        const CatalogueItem* item = Catalogue::shared().item(*itemId);
+        if (!item || item->shopId != *sellerId) return refuse(400, "no such item");
+        const std::string expected = base::md5Hex(request.get_param_value("item_id") + salt +
+                                                  request.get_param_value("seller_num_id"));
+        if (salt.empty() || request.get_param_value("sbn") != expected) return refuse(403, "bad signature");
+
+        base::Json list = base::Json::array();
+        const int64_t first = (*page - 1) * *size;
+        for (int64_t at = first; at < kRecordsPerItem && at < first + *size; ++at) list.push_back(record(*item, at, now));
+        const bool last = first + *size >= kRecordsPerItem;
+        answer(response, 200, {{"data", {{"endPage", last ? "true" : "false"}, {"list", list}}}});
+        std::lock_guard<std::mutex> lock(mutex_);
+        answered_.push_back(200);
+    });
+}
+
+}  // namespace sandbox

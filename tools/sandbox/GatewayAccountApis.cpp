@@ -1,0 +1,189 @@
+#include "sandbox/GatewayAccountApis.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "base/Digest.h"
+#include "base/FileManager.h"
+#include "base/JsonRead.h"
+#include "base/Utf16.h"
+#include "sandbox/Catalogue.h"
+#include "sandbox/GatewayRoad.h"
+
+namespace sandbox {
+
+namespace account_apis {
+
+constexpr char kIllegalSign[] = "FAIL_SYS_ILLEGAL_SIGN::非法签名";
+constexpr char kBadParameter[] = "FAIL_BIZ_PARAM_ERROR::参数错误";
+constexpr char kUnknownItem[] = "FAIL_BIZ_ITEM_NOT_EXIST::宝贝不存在";
+constexpr char kUnknownShop[] = "FAIL_BIZ_SHOP_NOT_EXIST::店铺不存在";
+constexpr char kAlreadyCollected[] = "FAIL_BIZ_FAVORITE_EXIST::您已经收藏过了";
+constexpr char kNotCollected[] = "FAIL_BIZ_FAVORITE_NOT_EXIST::收藏不存在";
+constexpr char kFeedbackTooLong[] = "FAIL_BIZ_CONTENT_TOO_LONG::反馈内容过长";
+constexpr size_t kFeedbackLimit = 500;
+
+using ApiCall = GatewayRoad::ApiCall;
+using ApiAnswer = GatewayRoad::ApiAnswer;
+
+ApiAnswer failure(const char* code) {
+    ApiAnswer answer;
+    answer.code = code;
+    return answer;
+}
+
+// A positive decimal number of at most six digits.
+std::optional<int64_t> positive(const base::Json& data, const char* key) {
+    const std::string value = base::jsonString(data, key);
+    if (value.empty() || value.size() > 6 || value.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int64_t number = std::stoll(value);
+    return number > 0 ? std::optional<int64_t>(number) : std::nullopt;
+}
+
+std::optional<int64_t> idOf(const base::Json& data, const char* key) {
+    const std::string value = base::jsonString(data, key);
+    if (value.empty() || value.size() > 18 || value.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return std::stoll(value);
+}
+
+ApiAnswer userInfo(const ApiCall& call) {
+    if (!call.ecodeSigned) return failure(kIllegalSign);
+    const Catalogue& catalogue = Catalogue::shared();
+    const size_t seed = std::hash<std::string>{}(call.nick);
+    const CatalogueShop& face = catalogue.shops[seed % catalogue.shops.size()];
+    ApiAnswer answer;
+    answer.data = {{"logo", call.origin + face.logo},
+                   {"nick", call.nick},
+                   {"vureroId", "2088" + call.userId},
+                   {"vureroEnable", "true"},
+                   {"vurero",
+                    {{"vureroAccount", call.nick + "@vurero.example"},
+                     {"amount", yuanText(static_cast<int64_t>(seed % 100000))},
+                     {"bindMobile", "138****" + std::to_string(1000 + seed % 9000)},
+                     {"seesionId", base::md5Hex("vurero&" + call.userId)}}},
+                   {"trade",
+                    {{"hasPaid", std::to_string(seed % 3)},
+                     {"refuandBiz", std::to_string(seed / 3 % 2)},
+                     {"successBiz", std::to_string(seed / 7 % 20)},
+                     {"toConfirmBiz", std::to_string(seed / 11 % 4)},
+                     {"toPayBiz", std::to_string(seed / 13 % 5)}}}};
+    return answer;
+}
+
+class Favorites {
+public:
+    explicit Favorites(std::string folder) : folder_(std::move(folder)) {}
+
+    ApiAnswer manage(const ApiCall& call) {
+        if (!call.ecodeSigned) return failure(kIllegalSign);
+        const std::string func = base::jsonString(call.data, "func");
+        base::Json store = load(call.nick);
+        if (func == "addAuction" || func == "addShop") {
+            const bool item = func == "addAuction";
+            const auto id = idOf(call.data, item ? "itemNumId" : "shopId");
+            if (!id) return failure(kBadParameter);
+            const Catalogue& catalogue = Catalogue::shared();
+            if (item ? catalogue.item(*id) == nullptr : catalogue.shop(*id) == nullptr)
+                return failure(item ? kUnknownItem : kUnknownShop);
+            base::Json& list = store[item ? "auctions" : "shops"];
+            if (std::find(list.begin(), list.end(), std::to_string(*id)) != list.end())
+                return failure(kAlreadyCollected);
+            list.insert(list.begin(), std::to_string(*id));  // newest first
+            return save(call.nick, store) ? ApiAnswer{} : failure(kBadParameter);
+        }
+        if (func == "delAuction" || func == "delShop") {
+            const auto id = idOf(call.data, "infoId");
+            if (!id) return failure(kBadParameter);
+            base::Json& list = store[func == "delAuction" ? "auctions" : "shops"];
+            auto found = std::find(list.begin(), list.end(), std::to_string(*id));
+            if (found == list.end()) return failure(kNotCollected);
+            list.erase(found);
+            return save(call.nick, store) ? ApiAnswer{} : failure(kBadParameter);
+        }
+        if (func == "getAuctions" || func == "getShops") {
+            const auto page = positive(call.data, "page");
+            const auto size = positive(call.data, "pageSize");
+            if (!page || !size) return failure(kBadParameter);
+            const base::Json& list = store[func == "getAuctions" ? "auctions" : "shops"];
+            base::Json ids = base::Json::array();
+            for (size_t at = static_cast<size_t>((*page - 1) * *size);
+                 at < list.size() && ids.size() < static_cast<size_t>(*size); ++at)
+                ids.push_back(list[at]);
+            ApiAnswer answer;
+            answer.data = {{"totalResults", std::to_string(list.size())},
+                           {"page", std::to_string(*page)},
+                           {"list", ids}};
+            return answer;
+        }
+        return failure(kBadParameter);
+    }
+
+private:
+    std::string pathOf(const std::string& nick) const {
+        return base::appendPath(folder_, base::sha256Hex(nick) + ".json");
+    }
+    base::Json load(const std::string& nick) const {
+        base::Json store = {{"auctions", base::Json::array()}, {"shops", base::Json::array()}};
+        const auto text = base::readTextFile(pathOf(nick));
+        const auto kept = text ? base::parseJson(*text) : std::nullopt;
+        if (!kept || !kept->is_object()) return store;
+        for (const char* key : {"auctions", "shops"})
+            if (kept->contains(key) && (*kept)[key].is_array()) store[key] = (*kept)[key];
+        return store;
+    }
+    bool save(const std::string& nick, const base::Json& store) const {
+        return base::createDirectories(folder_) &&
+               base::writeFileAtomically(pathOf(nick), base::dumpJson(store));
+    }
+
+    std::string folder_;
+};
+
+class FeedbackBox {
+public:
+    explicit FeedbackBox(std::string path) : path_(std::move(path)) {}
+
+    ApiAnswer take(const ApiCall& call) {
+        if (!call.ecodeSigned) return failure(kIllegalSign);
+        const std::string content = base::jsonString(call.data, "content");
+        const std::string apptype = base::jsonString(call.data, "apptype");
+        if (content.empty() || (apptype != "vodor_orirez" && apptype != "rered_izoz"))
+            return failure(kBadParameter);
+        if (base::utf16Length(content) > kFeedbackLimit) return failure(kFeedbackTooLong);
+        const auto text = base::readTextFile(path_);
+        auto box = text ? base::parseJson(*text) : std::nullopt;
+        if (!box || !box->is_array()) box = base::Json::array();
+        box->push_back({{"nick", call.nick}, {"apptype", apptype}, {"content", content}});
+        if (!base::createDirectories(base::deletingLastPathComponent(path_)) ||
+            !base::writeFileAtomically(path_, base::dumpJson(*box)))
+            return failure(kBadParameter);
+        ApiAnswer answer;
+        answer.data = {{"result", "true"}};
+        return answer;
+    }
+
+private:
+    std::string path_;
+};
+
+}  // namespace account_apis
+
+void installAccountApis(GatewayRoad& gateway, const std::string& dataFolder) {
+    const std::string folder = base::appendPath(dataFolder, "gateway");
+    auto favorites = std::make_shared<account_apis::Favorites>(base::appendPath(folder, "favorites"));
+    auto feedback = std::make_shared<account_apis::FeedbackBox>(base::appendPath(folder, "feedback.json"));
+    for (const char* api : {"com.virivo.client.user.getUserInfo", "com.virivo.client.favorite.manage",
+                            "com.virivo.client.user.feedback"})
+        gateway.requireSession(api);
+    gateway.handleApiCall("com.virivo.client.user.getUserInfo", account_apis::userInfo);
+    gateway.handleApiCall("com.virivo.client.favorite.manage",
+                          [favorites](const GatewayRoad::ApiCall& call) { return favorites->manage(call); });
+    gateway.handleApiCall("com.virivo.client.user.feedback",
+                          [feedback](const GatewayRoad::ApiCall& call) { return feedback->take(call); });
+}
+
+}  // namespace sandbox

@@ -1,0 +1,30 @@
+// The gateway's code look-ups, answered from the shared catalogue:
+// - "zoze.findo.barcode.search": a product barcode (8, 12, 13 or 14 digits with a good check
+//   digit) names the catalogue item the code falls on; its keyword is the item's title. A
+//   code that is not a valid barcode is answered with resultCode "1" (not found); a call
+//   with an empty "barcode" with a parameter error.
+// - "zoze.findo.beepo.barcode.search": the same product as one card whose offers are the
+//   items of its category, best sellers first; text that is not a barcode (a QR code's
+//   text) finds no card. "content" is required.
+// - "com.virivo.zoze.shop.getActionByTinyCode": a tiny code names an item, a shop or an
+//   activity of the catalogue (tinyCode() makes them); an unknown code is an error.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace sandbox {
+
+class GatewayRoad;
+
+enum class TinyCodeTarget { Item, Shop, Activity };
+
+// The tiny code of a catalogue item, shop or activity.
+std::string tinyCode(TinyCodeTarget target, int64_t id);
+// The catalogue item a product barcode falls on (the same as the app server's barcode
+// price look-up), by index into the catalogue's items.
+size_t barcodeItemIndex(const std::string& barcode);
+
+void installCodeApis(GatewayRoad& gateway);
+
+}  // namespace sandbox
