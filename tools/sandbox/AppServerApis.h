@@ -28,4 +28,8 @@ void installBrandApis(AppServerRoad& road, const GatewayRoad& sessions);
 // brands, supermarket switch, advertisements, channel grid and supermarket shop list.
 void installHomeApis(AppServerRoad& road);
 
+// "item.info" (buy mark, services, stock and sale areas of a catalogue item) and
+// "oss.itemCategory" (the catalogue's category tree).
+void installItemApis(AppServerRoad& road);
+
 }  // namespace sandbox

@@ -37,6 +37,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installThemeApis(*appServer, *sessions);
     installBrandApis(*appServer, *sessions);
     installHomeApis(*appServer);
+    installItemApis(*appServer);
     auto openPlatform = std::make_unique<OpenPlatformRoad>(dataFolder);
     installSearchApis(*gateway, *openPlatform);
     installBrandNewApis(*gateway);
