@@ -3,6 +3,8 @@
 // its own lock where it changes); the gateway road tells whose session a call carries.
 #pragma once
 
+#include <string>
+
 namespace sandbox {
 
 class AppServerRoad;
@@ -31,5 +33,9 @@ void installHomeApis(AppServerRoad& road);
 // "item.info" (buy mark, services, stock and sale areas of a catalogue item) and
 // "oss.itemCategory" (the catalogue's category tree).
 void installItemApis(AppServerRoad& road);
+// The "like.*" apis and the liked-item total of "user.info" (value 1; other values go to the
+// "user.info" handler installed before). Each shopper's likes are kept under
+// <dataFolder>/appserver/likes.
+void installLikeApis(AppServerRoad& road, const GatewayRoad& sessions, const std::string& dataFolder);
 
 }  // namespace sandbox

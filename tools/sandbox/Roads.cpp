@@ -38,6 +38,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installBrandApis(*appServer, *sessions);
     installHomeApis(*appServer);
     installItemApis(*appServer);
+    installLikeApis(*appServer, *sessions, dataFolder);
     auto openPlatform = std::make_unique<OpenPlatformRoad>(dataFolder);
     installSearchApis(*gateway, *openPlatform);
     installBrandNewApis(*gateway);
