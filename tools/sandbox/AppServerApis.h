@@ -37,5 +37,8 @@ void installItemApis(AppServerRoad& road);
 // "user.info" handler installed before). Each shopper's likes are kept under
 // <dataFolder>/appserver/likes.
 void installLikeApis(AppServerRoad& road, const GatewayRoad& sessions, const std::string& dataFolder);
+// The "rate.*" apis: reviews of catalogue items, the sub-orders of an order to rate, and the
+// ratings shoppers submit (kept while the sandbox runs).
+void installRateApis(AppServerRoad& road, const GatewayRoad& sessions);
 
 }  // namespace sandbox

@@ -39,6 +39,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installHomeApis(*appServer);
     installItemApis(*appServer);
     installLikeApis(*appServer, *sessions, dataFolder);
+    installRateApis(*appServer, *sessions);
     auto openPlatform = std::make_unique<OpenPlatformRoad>(dataFolder);
     installSearchApis(*gateway, *openPlatform);
     installBrandNewApis(*gateway);
