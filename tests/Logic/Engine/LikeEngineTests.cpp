@@ -98,6 +98,28 @@ TEST_F(LikeEngineTest, AShopperLikesPagesSyncsAndUnlikesItems) {
     EXPECT_TRUE(caller->errors.empty());
 }
 
+TEST_F(LikeEngineTest, AShoppersLikesOutliveTheServer) {
+    logIn("keeper");
+    const auto& item = sandbox::Catalogue::shared().items.back();
+    engine->addLikeIid(item.id, std::string("mm_9"), caller);
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(1));
+
+    // A second server on the same data folder reads the likes back (and the engines now
+    // talk to it).
+    test::AppServerSandbox restarted;
+    auto session = restarted.road().createSession("keeper");
+    VADODAccountInfo::shareInstance()->setSid(session.sid);
+    VADODAccountInfo::shareInstance()->setEcode(session.ecode);
+    engine->getLikeList(0, 5, 1, caller);
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(2));
+    EXPECT_EQ(restarted.appRoad().calls("like.list").size(), 1u);
+    auto page = last<ZDLikeListResponse>();
+    ASSERT_TRUE(page && page->likeItems);
+    ASSERT_EQ(page->likeItems->size(), 1u);
+    EXPECT_EQ(page->likeItems->front()->iId, item.id);
+    EXPECT_EQ(page->likeItems->front()->vaziriPid, "mm_9");
+}
+
 TEST_F(LikeEngineTest, CountsAndRanksOfShopsAndThemes) {
     const sandbox::Catalogue& catalogue = sandbox::Catalogue::shared();
     ASSERT_FALSE(catalogue.shops.empty() || catalogue.themes.empty());
