@@ -27,9 +27,9 @@ ZDSalesAreaRestrictionModel::ZDSalesAreaRestrictionModel(const base::Json& dicti
     : restriction(base::jsonBool(dictionary, "restriction")),
       allAreaSales(base::jsonBool(dictionary, "allAreaSales")),
       skuPrices(ZDLogicEngine_Item::toAreaSkuPriceDic(base::jsonObject(dictionary, "skuPrices"))) {
-    if (const base::Json& areas = base::jsonArray(dictionary, "salesArea"); base::hasKey(dictionary, "salesArea") &&
-        dictionary["salesArea"].is_array())
-        salesArea = areas;
+    if (dictionary.is_object())
+        if (auto areas = dictionary.find("salesArea"); areas != dictionary.end() && areas->is_array())
+            salesArea = *areas;
 }
 
 ZDUniqueServiceModel::ZDUniqueServiceModel(const base::Json& dictionary)
