@@ -3,6 +3,8 @@
 // its own lock where it changes); the gateway road tells whose session a call carries.
 #pragma once
 
+#include <string>
+
 namespace sandbox {
 
 class AppServerRoad;
@@ -27,5 +29,16 @@ void installBrandApis(AppServerRoad& road, const GatewayRoad& sessions);
 // "oss.intlBrands", "oss.queryShoppoStore", "oss.ad" and "oss.config": the home page's
 // brands, supermarket switch, advertisements, channel grid and supermarket shop list.
 void installHomeApis(AppServerRoad& road);
+
+// "item.info" (buy mark, services, stock and sale areas of a catalogue item) and
+// "oss.itemCategory" (the catalogue's category tree).
+void installItemApis(AppServerRoad& road);
+// The "like.*" apis and the liked-item total of "user.info" (value 1; other values go to the
+// "user.info" handler installed before). Each shopper's likes are kept under
+// <dataFolder>/appserver/likes.
+void installLikeApis(AppServerRoad& road, const GatewayRoad& sessions, const std::string& dataFolder);
+// The "rate.*" apis: reviews of catalogue items, the sub-orders of an order to rate, and the
+// ratings shoppers submit (kept while the sandbox runs).
+void installRateApis(AppServerRoad& road, const GatewayRoad& sessions);
 
 }  // namespace sandbox

@@ -228,6 +228,12 @@ void AppServerRoad::setHandler(const std::string& api, Handler handler) {
     handlers_[api] = std::move(handler);
 }
 
+AppServerRoad::Handler AppServerRoad::handler(const std::string& api) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = handlers_.find(api);
+    return found == handlers_.end() ? Handler() : found->second;
+}
+
 void AppServerRoad::degrade(const std::string& api, int degradatedCode,
                             const std::string& degradatedMsg) {
     std::lock_guard<std::mutex> lock(mutex_);

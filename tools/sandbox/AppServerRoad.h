@@ -104,6 +104,8 @@ public:
     };
     using Handler = std::function<Answer(const Call& call)>;
     void setHandler(const std::string& api, Handler handler);
+    // The api's handler; empty when it has none (a family that shares an api chains to it).
+    Handler handler(const std::string& api) const;
     // Every later call of the api answers as degraded (code 0 removes the degradation).
     void degrade(const std::string& api, int degradatedCode, const std::string& degradatedMsg);
     // Serves the page <base>/as/page/<name> with the handler's HTML, signed (see above). The

@@ -67,6 +67,27 @@ constexpr std::string_view kShopCovers = R"({
 }
 )";
 
+// The member area's documents: the member card's header, the VIP rebate offers, the VIP card
+// switch and the largest size of the local cache (a text, as this server writes it).
+constexpr std::string_view kCardHeader = R"({
+  "zdCardHeader": {"imgUrl": "/img/tote.png",
+                   "action": "internal:url=darev://zidevezazuz/page/membercard"}
+}
+)";
+constexpr std::string_view kVipRebate = R"({
+  "vipRebate": [
+    {"itemTitle": "会员专享价", "itemImgUrl": "/img/mug.jpg", "itemContent": "指定商品享会员价",
+     "title": "会员返利", "imgUrl": "/img/shoe.jpg", "content": "每笔订单返还 2% 积分"},
+    {"itemTitle": "生日礼包", "itemImgUrl": "/img/phone-case.jpg", "itemContent": "生日当月领取礼包",
+     "title": "生日特权", "imgUrl": "/img/tote.png", "content": "凭会员卡领取"}
+  ]
+}
+)";
+constexpr std::string_view kVipCardSwitch = R"({"zdCardSwitch": {"cardSwitch": "1"}}
+)";
+constexpr std::string_view kCacheSize = R"({"local_cache_max": "300"}
+)";
+
 struct SampleDocument {
     std::string_view name;
     std::string_view text;  // UTF-8
@@ -77,6 +98,10 @@ constexpr SampleDocument kSamples[] = {
     {"frontpage_module.json", kFrontPageModule, false},
     {"channel.json", kChannelDocument, true},
     {"shopcovers.json", kShopCovers, false},
+    {"zundacard_header.json", kCardHeader, false},
+    {"vip_rebate.json", kVipRebate, false},
+    {"vipcard_switch.json", kVipCardSwitch, false},
+    {"cache_size.json", kCacheSize, false},
 };
 
 void answerJson(httplib::Response& response, int status, std::string_view message) {

@@ -27,7 +27,8 @@ public:
     void refuse(int status, httplib::Response& response) const override;
 
     // The sample documents: a home-page module ("title" and "rows" of laid-out cells, UTF-8),
-    // the channel entries (GB 18030) and the shop covers (UTF-8).
+    // the channel entries (GB 18030), the shop covers and the member area's documents (card
+    // header, VIP rebates, VIP card switch, cache size; UTF-8).
     static std::vector<std::string> sampleDocumentNames();
     // The document names asked for, in arrival order (safe from any thread).
     std::vector<std::string> requested() const;

@@ -47,6 +47,9 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installAccountApis(*gateway, dataFolder);
     installUploadApis(*gateway, dataFolder);
     installTopUpApis(*gateway, dataFolder);
+    installItemApis(*appServer);
+    installLikeApis(*appServer, *sessions, dataFolder);
+    installRateApis(*appServer, *sessions);
     auto openPlatform = std::make_unique<OpenPlatformRoad>(dataFolder);
     installSearchApis(*gateway, *openPlatform);
     installBrandNewApis(*gateway);

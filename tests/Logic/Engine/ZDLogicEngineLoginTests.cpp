@@ -26,7 +26,7 @@ namespace {
 using sandbox::AppServerRoad;
 using test::EngineRecorder;
 
-constexpr char kApi[] = "like.list";  // needs a session at the app server
+constexpr char kApi[] = "test.list";  // needs a session at the app server (set below)
 constexpr char kGatewayApi[] = "test.bag";  // needs a session at the gateway
 constexpr char kLoginExpired[] = "用户登录过期";
 

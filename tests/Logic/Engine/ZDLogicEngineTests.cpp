@@ -52,22 +52,22 @@ protected:
 };
 
 TEST_F(ZDLogicEngineTest, SignedFormIsAcceptedAndTheReplyNamesTheCall) {
-    ASSERT_TRUE(engine->sendApi("item.info", {{"id", 1}, {"name", "伞"}}, 400, caller));
+    ASSERT_TRUE(engine->sendApi("test.info", {{"id", 1}, {"name", "伞"}}, 400, caller));
     runUntilAnswered(*caller);
 
     ASSERT_EQ(caller->log, std::vector<std::string>{"ok 400"});
     const base::Json& document = caller->replies[0]->responseData;
-    EXPECT_EQ(document["data"]["api"], "item.info");  // the road's echo: the whole document
+    EXPECT_EQ(document["data"]["api"], "test.info");  // the road's echo: the whole document
     EXPECT_EQ(document["data"]["params"]["name"], "伞");
 
-    const auto calls = sandbox.appRoad().calls("item.info");
+    const auto calls = sandbox.appRoad().calls("test.info");
     ASSERT_EQ(calls.size(), 1u);
     const auto& fields = calls[0].fields;
     EXPECT_EQ(calls[0].method, "POST");
     EXPECT_EQ(calls[0].contentType.rfind("application/x-www-form-urlencoded", 0), 0u);
     EXPECT_EQ(calls[0].answeredCode, 0);  // the road recomputed the sign and agreed
     EXPECT_EQ(fields.at("appKey"), test::kAppServerKey);
-    EXPECT_EQ(fields.at("api"), "item.info");
+    EXPECT_EQ(fields.at("api"), "test.info");
     EXPECT_EQ(fields.at("data"), R"({"id":1,"name":"伞"})");
     EXPECT_EQ(fields.at("v"), ZDLogicEngine::getVersionString());
     EXPECT_EQ(fields.at("sid"), "");  // logged out: present and empty
@@ -160,7 +160,7 @@ TEST_F(ZDLogicEngineTest, SequenceNumbersStartAtZeroAndRiseByOne) {
     std::vector<std::shared_ptr<EngineRecorder>> callers;
     for (int i = 0; i < 3; ++i) {
         callers.push_back(std::make_shared<EngineRecorder>());
-        engine->sendApi("like.list", base::Json::object(), 4, callers.back());
+        engine->sendApi("test.list", base::Json::object(), 4, callers.back());
     }
     ASSERT_EQ(queue->urlRequests.size(), 3u);
     for (int seq = 0; seq < 3; ++seq)
@@ -233,7 +233,7 @@ TEST_F(ZDLogicEngineTest, DegradedApiFailsEveryCallWithItsMessage) {
 TEST_F(ZDLogicEngineTest, TransportFailureCarriesTheClientCodeAndNetworkText) {
     ZDConfig::setValue("ZC_URL_DAREV_SERVER",
                        "http://127.0.0.1:" + std::to_string(test::closedPort()) + "/as/rest/api.do");
-    engine->sendApi("item.info", base::Json::object(), 400, caller);
+    engine->sendApi("test.info", base::Json::object(), 400, caller);
     runUntilAnswered(*caller);
     ASSERT_EQ(caller->errors.size(), 1u);
     EXPECT_EQ(caller->errors[0]->errorCode, static_cast<int>(net::ErrorCode::ConnectionFailure));
@@ -248,7 +248,7 @@ TEST_F(ZDLogicEngineTest, CallWithoutAServerAddressFailsOnALaterTurn) {
     for (const base::Json& server : {base::Json(""), base::Json(nullptr), base::Json("darev://as")}) {
         ZDConfig::setValue("ZC_URL_DAREV_SERVER", server);
         auto caller = std::make_shared<EngineRecorder>();
-        EXPECT_TRUE(engine->sendApi("item.info", base::Json::object(), 400, caller));
+        EXPECT_TRUE(engine->sendApi("test.info", base::Json::object(), 400, caller));
         EXPECT_TRUE(caller->log.empty()) << server;
         runUntilAnswered(*caller);
         ASSERT_EQ(caller->errors.size(), 1u) << server;
@@ -275,8 +275,8 @@ public:
 TEST_F(ZDLogicEngineTest, SuccessWithoutReplyObjectIsNotReported) {
     auto partial = ZDLogicEngine::singleton<PartialEngine>();
     EXPECT_EQ(partial, ZDLogicEngine::singleton<PartialEngine>());
-    partial->sendApi("like.sublikecnt", base::Json::object(), 7, caller);
-    partial->sendApi("like.shoplikecnt", base::Json::object(), 9, caller);
+    partial->sendApi("test.sublikecnt", base::Json::object(), 7, caller);
+    partial->sendApi("test.shoplikecnt", base::Json::object(), 9, caller);
     runUntilAnswered(*caller);
     EXPECT_EQ(caller->log, std::vector<std::string>{"ok 9"});
     EXPECT_EQ(sandbox.appRoad().calls().size(), 2u);
@@ -285,9 +285,9 @@ TEST_F(ZDLogicEngineTest, SuccessWithoutReplyObjectIsNotReported) {
 TEST_F(ZDLogicEngineTest, CancelledCallerHearsNothingOthersStillDo) {
     auto feature = ZDLogicEngine::create<ZDLogicEngine>();
     auto other = std::make_shared<EngineRecorder>();
-    feature->sendApi("like.list", base::Json::object(), 4, caller);
-    engine->sendApi("like.rank", base::Json::object(), 10, caller);
-    engine->sendApi("like.list", base::Json::object(), 4, other);
+    feature->sendApi("test.list", base::Json::object(), 4, caller);
+    engine->sendApi("test.rank", base::Json::object(), 10, caller);
+    engine->sendApi("test.list", base::Json::object(), 4, other);
 
     // Screens cancel on the shared base engine, for calls of any engine.
     ZDLogicEngine::sharedEngine()->cancelRequest(caller.get());
@@ -303,11 +303,11 @@ TEST_F(ZDLogicEngineTest, CallerCancellingAsItGoesAway) {
         ~View() override { ZDLogicEngine::sharedEngine()->cancelRequest(this); }
     };
     auto view = std::make_shared<View>();
-    engine->sendApi("like.list", base::Json::object(), 4, view);
+    engine->sendApi("test.list", base::Json::object(), 4, view);
     view.reset();
     EXPECT_TRUE(queue->urlRequests.empty());
     auto later = std::make_shared<EngineRecorder>();
-    engine->sendApi("like.list", base::Json::object(), 4, later);
+    engine->sendApi("test.list", base::Json::object(), 4, later);
     runUntilAnswered(*later);
 }
 

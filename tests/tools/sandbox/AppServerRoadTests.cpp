@@ -215,7 +215,7 @@ TEST_F(AppServerRoadTest, DegradationComesAfterTheChecksAndBeforeTheResult) {
     EXPECT_EQ(road_->calls().back().answeredCode, 0);
 
     EXPECT_EQ(retCod(post(CallSpec{.secret = "other"}.fields())), Road::kInvalidSign);
-    EXPECT_EQ(post(CallSpec{.api = "rate.submit"}.fields())["data"]["api"], "rate.submit");
+    EXPECT_EQ(post(CallSpec{.api = "test.other"}.fields())["data"]["api"], "test.other");
 
     road_->degrade("test.echo", 0, "");
     EXPECT_EQ(post(CallSpec{}.fields())["data"], (base::Json{{"feeds", base::Json::array()}}));
