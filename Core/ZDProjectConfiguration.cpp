@@ -71,6 +71,8 @@ constexpr ContentDocument kDocuments[] = {
     {"ZP_URL_ZDS_CATEGORY_FILE_URL", "category.php", true},
     {"ZC_URL_ZDS_ESPECIAL_SHOP_COVERS", "shopcovers.php", false},
     {"ZC_URL_ZDS_MALLCARD_HEADER_URL", "mallcard_header.php", false},
+    // Read by the member card's header request under this name.
+    {"ZC_URL_ZDS_ZUNDACARD_HEADER_URL", "mallcard_header.php", false},
     {"ZC_URL_ZDS_VIPREBATE_URL", "vip_rebate.php", false},
     {"ZC_URL_ZDS_MYZUNDA_VIPCARD_URL", "vipcard_switch.php", false},
     {"ZC_URL_ZDS_FOLLOW_RECOMMEND_URL", "follow_recommend.php", false},
