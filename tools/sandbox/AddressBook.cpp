@@ -233,8 +233,9 @@ void installAddressApis(GatewayRoad& gateway, const std::string& dataFolder) {
     for (const char* name : {"getAddressList", "getAddressById", "createAddress", "editAddress",
                              "deleteAddress", "editAddressStatus", "getProvince", "getDivisionChild"}) {
         const std::string api = std::string(address_apis::kPrefix) + name;
-        gateway.handleSessionApi(api, [book, api](const base::Json& data, const GatewayRoad::Session& session) {
-            return book->answer(api, data, session.nick);
+        gateway.requireSession(api);
+        gateway.handleApiCall(api, [book, api](const GatewayRoad::ApiCall& call) {
+            return book->answer(api, call.data, call.nick);
         });
     }
 }

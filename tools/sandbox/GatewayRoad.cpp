@@ -310,15 +310,6 @@ GatewayRoad::Answer GatewayRoad::answerLocked(const Call& call, const std::strin
         }
         return {kSuccess, {{"device_id", randomHex(16)}}};
     }
-    if (auto handler = sessionApiHandlers_.find(call.api); handler != sessionApiHandlers_.end()) {
-        if (!live)
-            return {kSessionInvalid};
-        ApiAnswer answer = handler->second(call.params.contains("data") && call.params["data"].is_object()
-                                               ? call.params["data"]
-                                               : base::Json::object(),
-                                           sessions_.at(sid));
-        return {answer.code, answer.data};
-    }
     if (auto handler = apiHandlers_.find(call.api); handler != apiHandlers_.end()) {
         ApiAnswer answer = handler->second(call.params.contains("data") && call.params["data"].is_object()
                                                ? call.params["data"]
@@ -447,11 +438,6 @@ void GatewayRoad::handleApi(const std::string& api, ApiHandler handler) {
 void GatewayRoad::handleApi(const std::string& api, ApiHandlerWithOrigin handler) {
     std::lock_guard<std::mutex> lock(mutex_);
     apiHandlers_[api] = std::move(handler);
-}
-
-void GatewayRoad::handleSessionApi(const std::string& api, SessionApiHandler handler) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    sessionApiHandlers_[api] = std::move(handler);
 }
 
 void GatewayRoad::script(const std::string& api, Reply reply) {

@@ -94,8 +94,6 @@ public:
     // The same with the origin the call reached ("http://" + its Host header), for answers
     // that link to the sandbox's own pictures.
     using ApiHandlerWithOrigin = std::function<ApiAnswer(const base::Json& data, const std::string& origin)>;
-    // The same for an API that serves the shopper whose session the call carries.
-    using SessionApiHandler = std::function<ApiAnswer(const base::Json& data, const Session& session)>;
 
 
     explicit GatewayRoad(const std::string& dataFolder);
@@ -129,8 +127,6 @@ public:
     // Calls of `api` are answered by `handler` (one handler per API; a later one replaces it).
     void handleApi(const std::string& api, ApiHandler handler);
     void handleApi(const std::string& api, ApiHandlerWithOrigin handler);
-    // Calls of `api` need a live session and are answered by `handler` with that session.
-    void handleSessionApi(const std::string& api, SessionApiHandler handler);
     // The next call of `api` gets this reply whatever it carries (FIFO per API).
     void script(const std::string& api, Reply reply);
     // The next `count` device registrations fail with a gateway error code.
@@ -167,7 +163,6 @@ private:
     std::map<std::string, ApiCallHandler> apiCallHandlers_;
     std::set<std::string> sessionAPIs_;
     std::map<std::string, ApiHandlerWithOrigin> apiHandlers_;
-    std::map<std::string, SessionApiHandler> sessionApiHandlers_;
     std::map<std::string, std::deque<Reply>> scripts_;
     int failingRegistrations_ = 0;
     std::vector<Call> calls_;
