@@ -11,7 +11,6 @@ namespace sandbox {
 namespace address_apis {
 
 constexpr char kSuccess[] = "SUCCESS::调用成功";
-constexpr char kBadParameter[] = "FAIL_BIZ_PARAM_ERROR::参数错误";
 constexpr char kNoName[] = "FAIL_BIZ_FULLNAME_EMPTY::收货人姓名不能为空";
 constexpr char kBadMobile[] = "FAIL_BIZ_MOBILE_INVALID::手机号码格式不正确";
 constexpr char kBadPost[] = "FAIL_BIZ_POST_INVALID::邮政编码格式不正确";
@@ -24,11 +23,6 @@ constexpr char kStoreFault[] = "FAIL_SYS_SERVICE_FAULT::服务暂不可用";
 constexpr char kPrefix[] = "com.virivo.zoze.deliver.";
 constexpr long long kFirstId = 41000000001;  // ids past 32 bits, as the service's are
 
-GatewayRoad::ApiAnswer fail(const char* code) {
-    GatewayRoad::ApiAnswer answer;
-    answer.code = code;
-    return answer;
-}
 
 GatewayRoad::ApiAnswer succeed(base::Json data = base::Json::object()) {
     GatewayRoad::ApiAnswer answer;
@@ -173,10 +167,10 @@ GatewayRoad::ApiAnswer AddressBook::answer(const std::string& api, const base::J
     if (name == "getDivisionChild") {
         const std::string code = base::jsonString(data, "divisionCode");
         if (code.empty())
-            return fail(kBadParameter);
+            return GatewayRoad::ApiAnswer::refused(GatewayRoad::kBadParameter);
         std::optional<Place> place = placeOf(code);
         if (!place)
-            return fail(kNoDivision);
+            return GatewayRoad::ApiAnswer::refused(kNoDivision);
         return succeed({{"childDivision", divisionsJson(place->node()->children)}});
     }
 
@@ -187,30 +181,30 @@ GatewayRoad::ApiAnswer AddressBook::answer(const std::string& api, const base::J
     if (name == "createAddress") {
         base::Json address = {{"deliverId", std::to_string(state_["nextId"].get<long long>())}};
         if (const char* error = fillFields(data, address))
-            return fail(error);
+            return GatewayRoad::ApiAnswer::refused(error);
         address["status"] = list.empty() ? "1" : "0";
         state_["nextId"] = state_["nextId"].get<long long>() + 1;
         list.push_back(address);
         if (!saveLocked())
-            return fail(kStoreFault);
+            return GatewayRoad::ApiAnswer::refused(kStoreFault);
         return succeed({{"addressId", address["deliverId"]}});
     }
 
     // The rest act on one of the shopper's own addresses.
     const std::string deliverId = base::jsonString(data, "deliverId");
     if (deliverId.empty())
-        return fail(kBadParameter);
+        return GatewayRoad::ApiAnswer::refused(GatewayRoad::kBadParameter);
     auto found = std::find_if(list.begin(), list.end(), [&](const base::Json& address) {
         return address["deliverId"] == deliverId;
     });
     if (found == list.end())
-        return fail(kNoAddress);
+        return GatewayRoad::ApiAnswer::refused(kNoAddress);
     if (name == "getAddressById")
         return succeed(*found);
     if (name == "editAddress") {
         base::Json edited = *found;
         if (const char* error = fillFields(data, edited))
-            return fail(error);
+            return GatewayRoad::ApiAnswer::refused(error);
         *found = edited;
     } else if (name == "editAddressStatus") {
         for (auto& address : list)
@@ -221,10 +215,10 @@ GatewayRoad::ApiAnswer AddressBook::answer(const std::string& api, const base::J
         if (wasDefault && !list.empty())
             list.front()["status"] = "1";
     } else {
-        return fail(kBadParameter);
+        return GatewayRoad::ApiAnswer::refused(GatewayRoad::kBadParameter);
     }
     if (!saveLocked())
-        return fail(kStoreFault);
+        return GatewayRoad::ApiAnswer::refused(kStoreFault);
     return succeed();
 }
 

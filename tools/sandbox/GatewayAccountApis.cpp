@@ -16,8 +16,6 @@ namespace sandbox {
 
 namespace account_apis {
 
-constexpr char kIllegalSign[] = "FAIL_SYS_ILLEGAL_SIGN::非法签名";
-constexpr char kBadParameter[] = "FAIL_BIZ_PARAM_ERROR::参数错误";
 constexpr char kUnknownItem[] = "FAIL_BIZ_ITEM_NOT_EXIST::宝贝不存在";
 constexpr char kUnknownShop[] = "FAIL_BIZ_SHOP_NOT_EXIST::店铺不存在";
 constexpr char kAlreadyCollected[] = "FAIL_BIZ_FAVORITE_EXIST::您已经收藏过了";
@@ -28,11 +26,6 @@ constexpr size_t kFeedbackLimit = 500;
 using ApiCall = GatewayRoad::ApiCall;
 using ApiAnswer = GatewayRoad::ApiAnswer;
 
-ApiAnswer failure(const char* code) {
-    ApiAnswer answer;
-    answer.code = code;
-    return answer;
-}
 
 // A positive decimal number of at most six digits.
 std::optional<int64_t> positive(const base::Json& data, const char* key) {
@@ -51,7 +44,7 @@ std::optional<int64_t> idOf(const base::Json& data, const char* key) {
 }
 
 ApiAnswer userInfo(const ApiCall& call) {
-    if (!call.ecodeSigned) return failure(kIllegalSign);
+    if (!call.ecodeSigned) return ApiAnswer::refused(GatewayRoad::kIllegalSign);
     const Catalogue& catalogue = Catalogue::shared();
     const size_t seed = std::hash<std::string>{}(call.nick);
     const CatalogueShop& face = catalogue.shops[seed % catalogue.shops.size()];
@@ -79,35 +72,35 @@ public:
     explicit Favorites(std::string folder) : folder_(std::move(folder)) {}
 
     ApiAnswer manage(const ApiCall& call) {
-        if (!call.ecodeSigned) return failure(kIllegalSign);
+        if (!call.ecodeSigned) return ApiAnswer::refused(GatewayRoad::kIllegalSign);
         const std::string func = base::jsonString(call.data, "func");
         base::Json store = load(call.nick);
         if (func == "addAuction" || func == "addShop") {
             const bool item = func == "addAuction";
             const auto id = idOf(call.data, item ? "itemNumId" : "shopId");
-            if (!id) return failure(kBadParameter);
+            if (!id) return ApiAnswer::refused(GatewayRoad::kBadParameter);
             const Catalogue& catalogue = Catalogue::shared();
             if (item ? catalogue.item(*id) == nullptr : catalogue.shop(*id) == nullptr)
-                return failure(item ? kUnknownItem : kUnknownShop);
+                return ApiAnswer::refused(item ? kUnknownItem : kUnknownShop);
             base::Json& list = store[item ? "auctions" : "shops"];
             if (std::find(list.begin(), list.end(), std::to_string(*id)) != list.end())
-                return failure(kAlreadyCollected);
+                return ApiAnswer::refused(kAlreadyCollected);
             list.insert(list.begin(), std::to_string(*id));  // newest first
-            return save(call.nick, store) ? ApiAnswer{} : failure(kBadParameter);
+            return save(call.nick, store) ? ApiAnswer{} : ApiAnswer::refused(GatewayRoad::kBadParameter);
         }
         if (func == "delAuction" || func == "delShop") {
             const auto id = idOf(call.data, "infoId");
-            if (!id) return failure(kBadParameter);
+            if (!id) return ApiAnswer::refused(GatewayRoad::kBadParameter);
             base::Json& list = store[func == "delAuction" ? "auctions" : "shops"];
             auto found = std::find(list.begin(), list.end(), std::to_string(*id));
-            if (found == list.end()) return failure(kNotCollected);
+            if (found == list.end()) return ApiAnswer::refused(kNotCollected);
             list.erase(found);
-            return save(call.nick, store) ? ApiAnswer{} : failure(kBadParameter);
+            return save(call.nick, store) ? ApiAnswer{} : ApiAnswer::refused(GatewayRoad::kBadParameter);
         }
         if (func == "getAuctions" || func == "getShops") {
             const auto page = positive(call.data, "page");
             const auto size = positive(call.data, "pageSize");
-            if (!page || !size) return failure(kBadParameter);
+            if (!page || !size) return ApiAnswer::refused(GatewayRoad::kBadParameter);
             const base::Json& list = store[func == "getAuctions" ? "auctions" : "shops"];
             base::Json ids = base::Json::array();
             for (size_t at = static_cast<size_t>((*page - 1) * *size);
@@ -119,7 +112,7 @@ public:
                            {"list", ids}};
             return answer;
         }
-        return failure(kBadParameter);
+        return ApiAnswer::refused(GatewayRoad::kBadParameter);
     }
 
 private:
@@ -148,19 +141,19 @@ public:
     explicit FeedbackBox(std::string path) : path_(std::move(path)) {}
 
     ApiAnswer take(const ApiCall& call) {
-        if (!call.ecodeSigned) return failure(kIllegalSign);
+        if (!call.ecodeSigned) return ApiAnswer::refused(GatewayRoad::kIllegalSign);
         const std::string content = base::jsonString(call.data, "content");
         const std::string apptype = base::jsonString(call.data, "apptype");
         if (content.empty() || (apptype != "vodor_orirez" && apptype != "rered_izoz"))
-            return failure(kBadParameter);
-        if (base::utf16Length(content) > kFeedbackLimit) return failure(kFeedbackTooLong);
+            return ApiAnswer::refused(GatewayRoad::kBadParameter);
+        if (base::utf16Length(content) > kFeedbackLimit) return ApiAnswer::refused(kFeedbackTooLong);
         const auto text = base::readTextFile(path_);
         auto box = text ? base::parseJson(*text) : std::nullopt;
         if (!box || !box->is_array()) box = base::Json::array();
         box->push_back({{"nick", call.nick}, {"apptype", apptype}, {"content", content}});
         if (!base::createDirectories(base::deletingLastPathComponent(path_)) ||
             !base::writeFileAtomically(path_, base::dumpJson(*box)))
-            return failure(kBadParameter);
+            return ApiAnswer::refused(GatewayRoad::kBadParameter);
         ApiAnswer answer;
         answer.data = {{"result", "true"}};
         return answer;

@@ -75,7 +75,12 @@ public:
     struct ApiAnswer {
         std::string code = "SUCCESS::调用成功";
         base::Json data = base::Json::object();
+        // A refusal with the gateway's error code ("FAIL_BIZ_...::text").
+        static ApiAnswer refused(std::string code) { return {std::move(code), base::Json::object()}; }
     };
+    // Refusals every API family gives.
+    static constexpr char kIllegalSign[] = "FAIL_SYS_ILLEGAL_SIGN::非法签名";
+    static constexpr char kBadParameter[] = "FAIL_BIZ_PARAM_ERROR::参数错误";
     // What a handler that needs more than the "data" object is told of its call.
     struct ApiCall {
         const base::Json& data;

@@ -14,8 +14,6 @@ namespace sandbox {
 
 namespace top_up_apis {
 
-constexpr char kIllegalSign[] = "FAIL_SYS_ILLEGAL_SIGN::非法签名";
-constexpr char kBadParameter[] = "FAIL_BIZ_PARAM_ERROR::参数错误";
 constexpr char kBadAccount[] = "FAIL_BIZ_ACCOUNT_ERROR::充值号码有误";
 constexpr char kNoItem[] = "FAIL_BIZ_ITEM_NOT_EXIST::没有对应的充值商品";
 constexpr char kSessionMismatch[] = "FAIL_BIZ_SESSION_MISMATCH::会话不一致";
@@ -26,11 +24,6 @@ constexpr char kCatId[] = "50004";
 using ApiCall = GatewayRoad::ApiCall;
 using ApiAnswer = GatewayRoad::ApiAnswer;
 
-ApiAnswer failure(const char* code) {
-    ApiAnswer answer;
-    answer.code = code;
-    return answer;
-}
 
 struct Carrier {
     int index;  // 0, 1, 2
@@ -77,14 +70,14 @@ base::Json itemData(const std::string& account, const Carrier& carrier, int face
 
 ApiAnswer ecardItem(const base::Json& data) {
     const auto carrier = carrierOf(base::jsonString(data, "account"));
-    if (!carrier) return failure(kBadAccount);
+    if (!carrier) return ApiAnswer::refused(kBadAccount);
     const auto faceValue = faceValueOf(base::jsonString(data, "faceVid"));
-    if (!faceValue) return failure(kBadParameter);
+    if (!faceValue) return ApiAnswer::refused(GatewayRoad::kBadParameter);
     const std::string account = base::jsonString(data, "account");
     base::Json item = itemData(account, *carrier, *faceValue);
     for (const char* key : {"catId", "areaId"})
         if (base::hasKey(data, key) && base::jsonString(data, key) != item[key].get<std::string>())
-            return failure(kNoItem);
+            return ApiAnswer::refused(kNoItem);
     ApiAnswer answer;
     answer.data = {{"itemData", item}};
     return answer;
@@ -96,18 +89,18 @@ public:
     explicit OrderBook(std::string folder) : folder_(std::move(folder)) {}
 
     ApiAnswer create(const ApiCall& call) {
-        if (!call.ecodeSigned) return failure(kIllegalSign);
-        if (base::jsonString(call.data, "sid") != call.sid) return failure(kSessionMismatch);
+        if (!call.ecodeSigned) return ApiAnswer::refused(GatewayRoad::kIllegalSign);
+        if (base::jsonString(call.data, "sid") != call.sid) return ApiAnswer::refused(kSessionMismatch);
         if (base::jsonString(call.data, "ttid").empty() || base::jsonString(call.data, "type") != "mobile")
-            return failure(kBadParameter);
+            return ApiAnswer::refused(GatewayRoad::kBadParameter);
         const std::string account = base::jsonString(call.data, "account");
         const auto carrier = carrierOf(account);
-        if (!carrier) return failure(kBadAccount);
+        if (!carrier) return ApiAnswer::refused(kBadAccount);
         const std::string itemId = base::jsonString(call.data, "itemId");
         std::optional<int> faceValue;
         for (int value : kFaceValues)
             if (itemId == std::to_string(itemIdOf(*carrier, value))) faceValue = value;
-        if (!faceValue) return failure(kNoItem);
+        if (!faceValue) return ApiAnswer::refused(kNoItem);
 
         const std::string path = base::appendPath(folder_, base::sha256Hex(call.nick) + ".json");
         const auto text = base::readTextFile(path);
@@ -123,7 +116,7 @@ public:
                             {"status", "WAIT_BUYER_PAY"}};
         orders->push_back(order);
         if (!base::createDirectories(folder_) || !base::writeFileAtomically(path, base::dumpJson(*orders)))
-            return failure(kStoreFault);
+            return ApiAnswer::refused(kStoreFault);
         ApiAnswer answer;
         answer.data = order;
         return answer;

@@ -16,7 +16,6 @@ namespace sandbox {
 
 namespace upload_apis {
 
-constexpr char kIllegalSign[] = "FAIL_SYS_ILLEGAL_SIGN::非法签名";
 constexpr char kBadToken[] = "FAIL_BIZ_ACCESS_TOKEN_INVALID::上传令牌无效";
 constexpr char kBadFile[] = "FAIL_BIZ_UPLOAD_FILE_ERROR::上传文件失败";
 constexpr char kStoreFault[] = "FAIL_SYS_SERVICE_FAULT::文件存储失败";
@@ -27,11 +26,6 @@ constexpr size_t kMostBytes = 4 * 1024 * 1024;
 using ApiCall = GatewayRoad::ApiCall;
 using ApiAnswer = GatewayRoad::ApiAnswer;
 
-ApiAnswer failure(const char* code) {
-    ApiAnswer answer;
-    answer.code = code;
-    return answer;
-}
 
 // The lower-case extension of a plain file name; "" when it has none fit for a path.
 std::string extensionOf(const std::string& name) {
@@ -49,7 +43,7 @@ public:
     explicit FileStore(std::string folder) : folder_(std::move(folder)) {}
 
     ApiAnswer token(const ApiCall& call) {
-        if (!call.ecodeSigned) return failure(kIllegalSign);
+        if (!call.ecodeSigned) return ApiAnswer::refused(GatewayRoad::kIllegalSign);
         Token made{call.nick, kTries, base::Clock::now() + kTokenLifetime};
         const std::string key = randomHex(16);
         tokens_[key] = made;
@@ -61,13 +55,13 @@ public:
     }
 
     ApiAnswer upload(const ApiCall& call) {
-        if (!call.ecodeSigned) return failure(kIllegalSign);
+        if (!call.ecodeSigned) return ApiAnswer::refused(GatewayRoad::kIllegalSign);
         const std::string key = base::jsonString(call.data, "accessToken");
         auto found = tokens_.find(key);
-        if (found == tokens_.end() || found->second.nick != call.nick) return failure(kBadToken);
+        if (found == tokens_.end() || found->second.nick != call.nick) return ApiAnswer::refused(kBadToken);
         if (found->second.until < base::Clock::now()) {
             tokens_.erase(found);
-            return failure(kBadToken);
+            return ApiAnswer::refused(kBadToken);
         }
         const GatewayRoad::FilePart* file = nullptr;
         for (const auto& part : call.files)
@@ -77,7 +71,7 @@ public:
                           file->content.size() <= kMostBytes;
         if (!good) {
             if (--found->second.tries <= 0) tokens_.erase(found);
-            return failure(kBadFile);
+            return ApiAnswer::refused(kBadFile);
         }
         const Token used = found->second;
         tokens_.erase(found);
@@ -86,7 +80,7 @@ public:
         const std::string stored = "upload_" + kfsKey + "." + ext;
         if (!base::createDirectories(folder_) ||
             !base::writeFileAtomically(base::appendPath(folder_, stored), std::string_view(file->content)))
-            return failure(kStoreFault);
+            return ApiAnswer::refused(kStoreFault);
         ApiAnswer answer;
         answer.data = {{"status", "true"},
                        {"uploadInfo",
