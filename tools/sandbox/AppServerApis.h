@@ -3,6 +3,10 @@
 // its own lock where it changes); the gateway road tells whose session a call carries.
 #pragma once
 
+#include <string>
+
+#include "base/Json.h"
+
 namespace sandbox {
 
 class AppServerRoad;
@@ -27,5 +31,10 @@ void installBrandApis(AppServerRoad& road, const GatewayRoad& sessions);
 // "oss.intlBrands", "oss.queryShoppoStore", "oss.ad" and "oss.config": the home page's
 // brands, supermarket switch, advertisements, channel grid and supermarket shop list.
 void installHomeApis(AppServerRoad& road);
+
+// The content road's follow recommendations ("follow_recommend.json"): the followee categories
+// as interest groups, each listing the accounts of the followee apis that belong to it, with
+// pictures on `origin`. The first group starts selected.
+base::Json followRecommendDocument(const std::string& origin);
 
 }  // namespace sandbox
