@@ -262,7 +262,10 @@ void ZDGuideLoginView::alertViewClickedButtonAtIndex(ui::AlertView& alert, int b
     auto field = alert.textFieldAtIndex(0);
     const std::string typed = field ? field->text() : std::string();
     if (buttonIndex == 1 && !typed.empty()) {
+        // The typed text goes with the id the server issued for it: a code without its id
+        // cannot be checked.
         auto code = KVModel::model<KVCheckCode>();
+        if (checkCode_) code->checkCodeId = checkCode_->checkCodeId;
         code->checkCode = typed;
         checkCodeAlertViewCheckcode(nullptr, code);
     }
