@@ -56,6 +56,8 @@ void setRightButton(ui::ViewController& screen, const std::string& title, std::f
 std::shared_ptr<ZDGuideFollowCategoryViewController> ZDGuideFollowCategoryViewController::create() {
     auto screen = std::shared_ptr<ZDGuideFollowCategoryViewController>(new ZDGuideFollowCategoryViewController());
     screen->init();
+    // The screen starts below the navigation bar: its height leaves the bar out.
+    screen->edgesForExtendedLayout = ui::RectEdgeNone;
     return screen;
 }
 

@@ -31,6 +31,8 @@ std::shared_ptr<ZDGuideFollowItemViewController> ZDGuideFollowItemViewController
     FollowRecommendList categories, std::weak_ptr<ZDNewFeatureGuideController> guide) {
     auto screen = std::shared_ptr<ZDGuideFollowItemViewController>(new ZDGuideFollowItemViewController());
     screen->init();
+    // The screen starts below the navigation bar: its height leaves the bar out.
+    screen->edgesForExtendedLayout = ui::RectEdgeNone;
     screen->categoryModels = std::move(categories);
     screen->mainGuideController = std::move(guide);
     screen->items_.reserve(kRoom);
@@ -128,10 +130,14 @@ void ZDGuideFollowItemViewController::next() {
         follow();
         return;
     }
+    // Over the guide's whole window: the follow screens are presented above the guide's view.
     auto guide = mainGuideController.lock();
+    std::shared_ptr<ui::View> host = guide && guide->isViewLoaded() ? guide->view()->window() : nullptr;
+    if (!host) host = view()->window();
+    if (!host && guide) host = guide->view();
     loginView_ = ZDGuideLoginView::create();
     loginView_->delegate = self();
-    loginView_->showModal(guide ? guide->view() : std::shared_ptr<ui::View>(view()->window()));
+    loginView_->showModal(host);
 }
 
 bool ZDGuideFollowItemViewController::ZDGuideLoginSuccess(ZDGuideLoginView&) {

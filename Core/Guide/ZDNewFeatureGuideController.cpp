@@ -208,7 +208,11 @@ void ZDNewFeatureGuideController::scrollOut() {
             root->setFrame(frame);
             root->setAlpha(0);
         },
-        [me](bool) { me->respondGuideFinished(); });
+        [me](bool) {
+            // The follow screens' container goes with the guide, wherever their dismissal put it.
+            if (me->navBase_ && me->navBase_->isViewLoaded()) me->navBase_->view()->removeFromSuperview();
+            me->respondGuideFinished();
+        });
 }
 
 void ZDNewFeatureGuideController::clearTimeout() {

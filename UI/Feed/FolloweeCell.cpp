@@ -57,7 +57,7 @@ void FolloweeCell::setFollowee(const Followee& followee) {
 
 void FolloweeCell::setFollowed(bool followed) {
     followed_ = followed;
-    followMark_->setImage(ZDImage::imageNamed(followed ? "darev_checkbox_yes.png" : "darev_checkbox_no.png"));
+    followMark_->setImage(ZDImage::imageNamed(followed ? "darev_checkbox_yes" : "darev_checkbox_no"));
 }
 
 void FolloweeCell::setShowFollowState(bool show) { followMark_->setHidden(!show); }

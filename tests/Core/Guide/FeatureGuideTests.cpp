@@ -80,7 +80,9 @@ TEST_F(FeatureGuideTest, OutsideSchemeEndsOnlyTheReplay) {
         base::NotificationCenter::defaultCenter().postNotificationName("_ZDWillOpenSchemeNotification_");
         env.fastForwardBy(0.8);
         EXPECT_EQ(guideListener->finished, opening ? 0 : 1);
-        if (!opening) EXPECT_EQ(guide->view()->frame().origin.x, -320);
+        if (!opening) {
+            EXPECT_EQ(guide->view()->frame().origin.x, -320);
+        }
         guide->view()->removeFromSuperview();
     }
 }
@@ -187,7 +189,7 @@ TEST_F(FeatureGuideTest, LoggedOutShopperMeetsTheLoginCardAndACancelEndsTheGuide
     items->next();
     auto card = items->loginView();
     ASSERT_NE(card, nullptr);
-    EXPECT_EQ(card->superview(), guide->view());
+    EXPECT_EQ(card->superview(), appWindow) << "over the follow screens, which lie above the guide";
     card->dismiss(true);
     env.fastForwardBy(2);
     EXPECT_EQ(guideListener->finished, 1);
