@@ -11,12 +11,15 @@
 #include "Core/Guide/ZDGuideFollowCategoryViewController.h"
 #include "Core/Guide/ZDGuideFollowItemViewController.h"
 #include "Core/Guide/ZDGuideLoginView.h"
+#include "Core/ThemeLib.h"
+#include "Core/UILayer.h"
 #include "Core/ZDNavigationController.h"
 #include "GuideFixture.h"
 #include "SDK/Gateway/ZAPI.h"
 #include "base/Device.h"
 #include "base/FileManager.h"
 #include "base/NotificationCenter.h"
+#include "base/UserDefaults.h"
 #include "sandbox/ContentRoad.h"
 #include "ui/Label.h"
 #include "ui/NavigationItem.h"
@@ -194,6 +197,32 @@ TEST_F(FeatureGuideTest, LoggedOutShopperMeetsTheLoginCardAndACancelEndsTheGuide
     env.fastForwardBy(2);
     EXPECT_EQ(guideListener->finished, 1);
     EXPECT_TRUE(sandbox.appRoad().calls("feed.batchFollow").empty());
+}
+
+// The first launch plays the guide over the main screen, once: the key is on disk at once, and
+// the guide's end takes it away and lets outside links in again.
+TEST_F(FeatureGuideTest, FirstLaunchPlaysTheGuideOnceOverTheMainScreen) {
+    auto theme = std::make_shared<ThemeLib>();
+    theme->LoadThemeLib(0);
+    auto layer = UILayer::create(nullptr, theme);
+    ASSERT_TRUE(layer->showNewFeaturePages());
+    layer->showMainWindow();
+    env.runUntilIdle();
+    auto guide = layer->guideController;
+    ASSERT_NE(guide, nullptr);
+    EXPECT_TRUE(guide->opening);
+    EXPECT_TRUE(layer->inGuideProcess());
+    EXPECT_EQ(layer->window->rootViewController(), layer->mainTabCtrl);
+    EXPECT_EQ(guide->view()->superview(), layer->window);
+    EXPECT_EQ(guide->view()->frame(), ui::Rect(0, 20, 320, 548));
+    EXPECT_FALSE(layer->showNewFeaturePages());
+    EXPECT_TRUE(base::UserDefaults(base::UserDefaults::defaultPath()).boolForKey(UILayer::kGuideVersionKey));
+
+    guide->scrollOut();
+    env.fastForwardBy(1);
+    EXPECT_EQ(layer->guideController, nullptr);
+    EXPECT_EQ(guide->view()->superview(), nullptr);
+    EXPECT_FALSE(layer->inGuideProcess());
 }
 
 TEST_F(FeatureGuideTest, SevenCategoriesLayOutInThreeRowsAndTheButtonFollowsTheSelection) {
