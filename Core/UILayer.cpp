@@ -151,9 +151,39 @@ void UILayer::showMainWindow() {
     ZDContentFactory::sharedInstance()->addSingletonPage(mainTabCtrl);
     refreshTabs();
     mainTabCtrl->setSelectedIndex(0);
-    if (!showNewFeaturePages())
+    if (!showNewFeaturePages()) {
         showFlashImage();
+    } else {
+        showMainTabBarView();
+        showFeatureGuide();
+    }
     window->makeKeyAndVisible();
+}
+
+bool UILayer::showNewFeaturePages() { return !base::UserDefaults::standard()->boolForKey(kGuideVersionKey); }
+
+void UILayer::showFeatureGuide() {
+    guideController = ZDNewFeatureGuideController::create();
+    guideController->opening = true;
+    guideController->delegate = weak_from_this();
+    auto guideView = guideController->view();
+    ui::Rect frame = guideView->frame();
+    frame.origin.y = ui::StatusBar::frame().size.height;
+    guideView->setFrame(frame);
+    window->addSubview(guideView);
+    inGuideProcess_ = true;
+    auto defaults = base::UserDefaults::standard();
+    defaults->setBool(true, kGuideVersionKey);
+    defaults->synchronize();
+}
+
+bool UILayer::onGuideFinished(ZDNewFeatureGuideController& guide) {
+    auto finished = guide.sharedFromThis();  // kept until this step is over
+    if (guide.isViewLoaded()) guide.view()->removeFromSuperview();
+    guide.clearTimeout();
+    if (guideController.get() == &guide) guideController.reset();
+    inGuideProcess_ = false;
+    return true;
 }
 
 void UILayer::refreshTabs() {

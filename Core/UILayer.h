@@ -21,6 +21,7 @@
 
 #include "Core/ActionEngine.h"
 #include "Core/AssistLayer.h"
+#include "Core/Guide/ZDNewFeatureGuideController.h"
 #include "Core/ZDTabBarController.h"
 #include "Logic/Engine/ZDLogicEngineDelegate.h"
 #include "base/Data.h"
@@ -71,6 +72,7 @@ class UILayer : public ui::TabBarControllerDelegate,
                 public AssistLayerDelegate,
                 public ZDLogicEngineDelegate,
                 public ActionProcessDelegate,
+                public ZDNewFeatureGuideDelegate,
                 public std::enable_shared_from_this<UILayer> {
 public:
     // Where the pending action came from.
@@ -131,8 +133,14 @@ public:
 
     // An alert titled "Test Message" with the text and one button "OK".
     static void showTestMessage(const std::string& text);
-    // The first-run guide is not started by this layer.
-    bool showNewFeaturePages() { return false; }
+    // Whether the first-run guide is due: until it has been shown once (kGuideVersionKey).
+    bool showNewFeaturePages();
+    // The first-run guide in opening mode over the main screen; the key is set at once.
+    void showFeatureGuide();
+    // The guide's end: its view goes, its follow screens let go of it, and the guide is freed.
+    bool onGuideFinished(ZDNewFeatureGuideController& guide) override;
+    static constexpr char kGuideVersionKey[] = "AppearedFeatureNewGuide200";
+    std::shared_ptr<ZDNewFeatureGuideController> guideController;
 
     void showFlashImage();
     void handleFlashAction();

@@ -12,6 +12,16 @@ void ZividorLogic::zividorLoginWithName(const std::string& name, const std::stri
         loginToServer(name, password, "", "", PZPasswordType::Plain);
 }
 
+void ZividorLogic::zividorLoginWithSession(const std::string& name) {
+    const std::string session = ZAPI::wapSID();
+    if (!ZDConfig::boolValue(kEnableSwitch) || name.empty() || session.empty())
+        return;
+    pzLoginUserName = name;
+    pzLoginPassword.clear();
+    if (loginToServer)
+        loginToServer(name, session, "", "", PZPasswordType::LoginToken);
+}
+
 void ZividorLogic::zividorDisconnect() {
     if (disconnectFromServer) disconnectFromServer();
 }

@@ -30,6 +30,10 @@ public:
 
     // The login after a marketplace login or from a login box (see the contract).
     void zividorLoginWithName(const std::string& name, const std::string& password);
+    // The login after a marketplace login that hands the messenger the marketplace session
+    // (the gateway sid, as a login token) instead of the password; the same switch and checks,
+    // and nothing when there is no session.
+    void zividorLoginWithSession(const std::string& name);
 
     // Logs the messenger out when it is logged in (through `disconnectFromServer`).
     void zividorDisconnect();

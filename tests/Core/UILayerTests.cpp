@@ -48,6 +48,8 @@ protected:
     void SetUp() override {
         UT::setExecProxy(proxy);
         theme->LoadThemeLib(0);
+        // The first-run guide was seen on an earlier launch: these tests are about what follows.
+        base::UserDefaults::standard()->setBool(true, UILayer::kGuideVersionKey);
         layer = UILayer::create(nullptr, theme);
         for (const char* name : {"_ZDWillOpenSchemeNotification_", "_ZDOpenSchemeSuccessNotification_",
                                  "_ZDOpenSchemeFailNotification_"})

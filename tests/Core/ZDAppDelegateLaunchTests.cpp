@@ -64,6 +64,8 @@ protected:
             {{"sandboxEndpoints",
               {{"wap", sandbox.endpoint()},
                {"gatewayApp", {{"appKey", test::kSandboxAppKey}, {"appSecret", test::kSandboxAppSecret}}}}}});
+        // The first-run guide was seen on an earlier launch: these tests are about what follows.
+        base::UserDefaults::standard()->setBool(true, UILayer::kGuideVersionKey);
         app->setDelegate(delegate);
     }
     ~LaunchTest() override {

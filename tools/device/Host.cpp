@@ -346,6 +346,19 @@ int hostMain(int argc, char** argv, const AppFactory& app) {
         const auto home = std::filesystem::path(options.outDir) / "home";
         std::error_code ignored;
         std::filesystem::remove_all(home, ignored);
+        // A journey's folder may hold a "home" folder of app data to start from (what earlier
+        // launches left, such as the first-run guide already seen).
+        const auto homeSeed = std::filesystem::path(options.journey).parent_path() / "home";
+        if (std::filesystem::is_directory(homeSeed, ignored)) {
+            std::error_code copyError;
+            std::filesystem::create_directories(home, copyError);
+            if (!copyError) std::filesystem::copy(homeSeed, home, std::filesystem::copy_options::recursive, copyError);
+            if (copyError) {
+                std::fprintf(stderr, "%s: the journey's home data cannot be copied: %s\n", argv[0],
+                             copyError.message().c_str());
+                return 1;
+            }
+        }
         base::Sandbox::setRoot(home.string());
     }
     setUpPhone(options.phone);

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "base/Json.h"
+
 namespace sandbox {
 
 class AppServerRoad;
@@ -40,5 +42,10 @@ void installLikeApis(AppServerRoad& road, const GatewayRoad& sessions, const std
 // The "rate.*" apis: reviews of catalogue items, the sub-orders of an order to rate, and the
 // ratings shoppers submit (kept while the sandbox runs).
 void installRateApis(AppServerRoad& road, const GatewayRoad& sessions);
+
+// The content road's follow recommendations ("follow_recommend.json"): the followee categories
+// as interest groups, each listing the accounts of the followee apis that belong to it, with
+// pictures on `origin`. The first group starts selected.
+base::Json followRecommendDocument(const std::string& origin);
 
 }  // namespace sandbox

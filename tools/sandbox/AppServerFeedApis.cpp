@@ -16,6 +16,7 @@
 #include "sandbox/AppServerApis.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/GatewayRoad.h"
+#include "sandbox/Pictures.h"
 
 namespace sandbox {
 
@@ -221,6 +222,24 @@ base::Json categoriesJson() {
 Answer noSuchAccount() { return {.retCod = -1, .retMsg = "关注对象不存在"}; }
 
 }  // namespace
+
+base::Json followRecommendDocument(const std::string& origin) {
+    base::Json groups = base::Json::array();
+    for (const auto& category : kCategories) {
+        base::Json accounts = base::Json::array();
+        for (const auto& account : kAccounts) {
+            if (account.category != category.id) continue;
+            base::Json entry = followeeJson(account, false);
+            entry["avatar"] = origin + "/img/logo-" + std::to_string(1 + account.id % kLogoPictureCount) + ".png";
+            accounts.push_back(std::move(entry));
+        }
+        groups.push_back({{"name", category.name},
+                          {"pic", origin + "/img/logo-" + std::to_string(category.id) + ".png"},
+                          {"selected", groups.empty()},
+                          {"content", std::move(accounts)}});
+    }
+    return {{"groups", std::move(groups)}};
+}
 
 void installFeedApis(AppServerRoad& road, const GatewayRoad& sessions) {
     auto book = std::make_shared<FollowBook>();

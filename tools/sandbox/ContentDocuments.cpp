@@ -5,6 +5,7 @@
 #include "base/Clock.h"
 #include "base/Date.h"
 #include "base/DateFormatter.h"
+#include "sandbox/AppServerApis.h"
 #include "sandbox/Catalogue.h"
 
 namespace sandbox {
@@ -133,6 +134,7 @@ std::optional<base::Json> builtContentDocument(const std::string& name, const st
     if (name == "activity.json") return activities(catalogue, origin);
     if (name == "schedule.json") return schedule(catalogue);
     if (name == "hotitem.json") return hotItem(catalogue);
+    if (name == "follow_recommend.json") return followRecommendDocument(origin);
     return std::nullopt;
 }
 

@@ -2,7 +2,8 @@
 // are asked for: the home page ("frontpage.json": portal, boutique, night buy, popular
 // brand, special offers with their end times, the collection list with the supermarket
 // entry, and the refund switch), the schedule list ("schedule.json"), the activity list
-// ("activity.json") and the hot item ("hotitem.json"). Picture and page links are absolute,
+// ("activity.json"), the hot item ("hotitem.json") and the follow recommendations
+// ("follow_recommend.json"). Picture and page links are absolute,
 // on the origin the request came to; offer end times count from base::Clock, in the
 // process's zone.
 // Pure functions of the catalogue and the clock; any thread.
