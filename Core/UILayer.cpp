@@ -218,7 +218,8 @@ void UILayer::refreshTabs() {
     }
     mainTabCtrl->setViewControllers({homeNavCtrl, personalNavCtrl, searchNavCtrl, shopNavCtrl, mallNavCtrl});
     auto bar = mainTabCtrl->customerizeTabBar;
-    bar->setBackgroundImage(ZDImage::imageNamed("darev_bg_menubar.png"));
+    // The package's loader takes the picture's base name.
+    bar->setBackgroundImage(ZDImage::imageNamed("darev_bg_menubar"));
     const auto& images = theme_;
     if (!images)
         return;
