@@ -305,6 +305,13 @@ GatewayRoad::Answer GatewayRoad::answerLocked(const Call& call, const std::strin
         }
         return {kSuccess, {{"device_id", randomHex(16)}}};
     }
+    if (auto handler = sessionHandlers_.find(call.api); handler != sessionHandlers_.end() && live) {
+        ApiAnswer answer = handler->second(call.params.contains("data") && call.params["data"].is_object()
+                                               ? call.params["data"]
+                                               : base::Json::object(),
+                                           sessions_.at(sid));
+        return {answer.code, answer.data};
+    }
     if (auto handler = apiHandlers_.find(call.api); handler != apiHandlers_.end()) {
         ApiAnswer answer = handler->second(call.params.contains("data") && call.params["data"].is_object()
                                                ? call.params["data"]
@@ -408,6 +415,12 @@ void GatewayRoad::requireSession(const std::string& api) {
 
 void GatewayRoad::handleApi(const std::string& api, ApiHandler handler) {
     handleApi(api, [handler = std::move(handler)](const base::Json& data, const std::string&) { return handler(data); });
+}
+
+void GatewayRoad::handleSessionApi(const std::string& api, SessionApiHandler handler) {
+    std::lock_guard lock(mutex_);
+    sessionAPIs_.insert(api);
+    sessionHandlers_[api] = std::move(handler);
 }
 
 void GatewayRoad::handleApi(const std::string& api, ApiHandlerWithOrigin handler) {

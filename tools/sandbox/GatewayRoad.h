@@ -105,9 +105,13 @@ public:
     void expireAllSessions();
     // Calls of this API need a live session ("sid"); without one they answer ERR_SID_INVALID.
     void requireSession(const std::string& api);
+    // Answers one API for the shopper of the call's live session (the road asks for one).
+    using SessionApiHandler = std::function<ApiAnswer(const base::Json& data, const Session& session)>;
     // Calls of `api` are answered by `handler` (one handler per API; a later one replaces it).
     void handleApi(const std::string& api, ApiHandler handler);
     void handleApi(const std::string& api, ApiHandlerWithOrigin handler);
+    // Calls of `api` need a live session and are answered for its shopper.
+    void handleSessionApi(const std::string& api, SessionApiHandler handler);
     // The next call of `api` gets this reply whatever it carries (FIFO per API).
     void script(const std::string& api, Reply reply);
     // The next `count` device registrations fail with a gateway error code.
@@ -142,6 +146,7 @@ private:
     std::map<std::string, std::string> ecodes_;  // ecode of every session made, live or not
     std::set<std::string> sessionAPIs_;
     std::map<std::string, ApiHandlerWithOrigin> apiHandlers_;
+    std::map<std::string, SessionApiHandler> sessionHandlers_;
     std::map<std::string, std::deque<Reply>> scripts_;
     int failingRegistrations_ = 0;
     std::vector<Call> calls_;

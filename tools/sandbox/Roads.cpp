@@ -16,6 +16,7 @@
 #include "sandbox/OpenPlatformRoad.h"
 #include "sandbox/RoadSupport.h"
 #include "sandbox/SearchApis.h"
+#include "sandbox/TradeApis.h"
 
 namespace sandbox {
 
@@ -41,6 +42,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installSearchApis(*gateway, *openPlatform);
     installBrandNewApis(*gateway);
     installItemDetailApis(*gateway, *openPlatform);
+    installTradeApis(*gateway, *openPlatform, dataFolder);
     roads.push_back(std::move(gateway));
     roads.push_back(std::move(appServer));
     roads.push_back(std::move(openPlatform));
