@@ -1,5 +1,6 @@
 // The trade road's models: postage modes, promotions by key, trades and their lines, pay
 // results and logistics traces, as their replies and archives give them.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "Logic/Gateway/KVLogisticsTraceSearchResult.h"
 #include "Logic/Gateway/KVPostage.h"
 #include "Logic/Gateway/KVPromotionManagerEX.h"
+#include "Logic/Gateway/KVRateItem.h"
 #include "Logic/Gateway/KVTrade.h"
 #include "Logic/Gateway/KVWapPromotionInfo.h"
 #include "Logic/Gateway/ZOZELogisticTraceSearchRequestEX.h"
@@ -228,6 +230,31 @@ TEST(LogisticsModelTest, TraceStepsAndDefaults) {
     ZOZELogisticTraceResult noSteps(parse(R"({"orderList": [{"bagList": [{"mailNo": "M"}]}]})"));
     EXPECT_TRUE(noSteps.defaultBag());
     EXPECT_FALSE(noSteps.defaultLastTransit());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RateModelTest, NestedItemsAreBuiltByKey) {
+    auto main = KVModel::modelWithJSON<KVOrderRateInfo>(base::Json::parse(R"({
+        "orderMerchandiseScore": {"type": "score", "choiceValueEnum": ["5", "1"]},
+        "extendsRateOptions": {"type": "extra", "nullable": 1}})"));
+    ASSERT_TRUE(main);
+    EXPECT_EQ(main->itemCount(), 2);
+    ASSERT_TRUE(main->extendsRateOptions);
+    EXPECT_EQ(main->extendsRateOptions->className(), "KVRateScoreItem");
+
+    auto part = KVModel::modelWithJSON<KVSubOrderRateInfo>(base::Json::parse(R"({
+        "key": "77", "auctionInfo": {"auctionId": "12345678901", "auctionTitle": "包"},
+        "rateAnnoy": {"type": "check", "checked": 1}, "feedback": {"type": "text", "maxLength": 500},
+        "orderMerchandiseScore": {"type": "score"}, "rateResult": {"type": "score"},
+        "extendsRateOptions": {"type": "check"}})"));
+    ASSERT_TRUE(part && part->auctionInfo && part->rateAnnoy && part->extendsRateOptions);
+    EXPECT_EQ(part->auctionInfo->auctionId, 12345678901LL);
+    EXPECT_EQ(part->rateAnnoy->checked, 1);
+    EXPECT_EQ(part->extendsRateOptions->className(), "KVRateScoreItem");
+    EXPECT_EQ(part->itemCategoryCount(), (std::map<std::string, int>{{"check", 2}, {"score", 2}, {"text", 1}}));
 }
 
 }  // namespace

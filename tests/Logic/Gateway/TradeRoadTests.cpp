@@ -1,6 +1,7 @@
 // The trade road end to end against the sandbox: buy now, the order in the bought-trades
 // list by state, paying ids, the carrier's trace as time goes by, cancelling, rating, and the
 // store surviving a restart.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 
 #include "Logic/Gateway/ZAPIOrderFormRequestEX.h"
 #include "Logic/Gateway/ZOZECreateOrderRequestEX.h"
+#include "Logic/Gateway/ZOZEGetOrderRateInfoRequest.h"
 #include "Logic/Gateway/ZOZEGetOrdersVureroIdsRequest.h"
 #include "Logic/Gateway/ZOZELogisticTraceSearchRequestEX.h"
 #include "Logic/Gateway/ZOZEOrderOperateRequestEx.h"
@@ -321,6 +323,53 @@ TEST_F(TradeRoadTest, AnOfferIsUsedOnceAndOrdersSurviveARestart) {
     ASSERT_TRUE(order.is_object());
     EXPECT_EQ(order["status"], "WAIT_BUYER_PAY");
     EXPECT_EQ(order["lines"][0]["unitCents"], skuInStock(item).priceCents);  // full price without the promotion
+}
+
+TEST_F(TradeRoadTest, AFinishedOrderIsRatedOnce) {
+    auto created = buyNow(1);
+    ASSERT_TRUE(created);
+    auto formOf = [&] {
+        auto request = ZOZEGetOrderRateInfoRequest::create();
+        request->orderId = created->bizOrderId;
+        return request;
+    };
+    EXPECT_FALSE(test::sendAndWait(env, *formOf(), caller));  // not finished yet
+    ASSERT_TRUE(store->markPaid(created->vureroOrderId));
+    env.advanceClock(sandbox::TradeStore::kShipDelay + 11 * 24 * 3600);
+
+    auto form = formOf();
+    ASSERT_TRUE(test::sendAndWait(env, *form, caller));
+    const base::Json sent = sandbox.gateway().calls(ZOZEGetOrderRateInfoRequest::kApiName).back().params;
+    EXPECT_EQ(sent["v"], "1.0");
+    EXPECT_EQ(sent["sid"], VADODAccountInfo::shareInstance()->sid());
+    auto result = form->buildGetOrderRateInfoResult();
+    ASSERT_TRUE(result && result->mainOrderRateInfo && result->subOrderRateInfos);
+    EXPECT_EQ(result->mainOrderRateInfo->itemCount(), 4);
+    ASSERT_EQ(result->subOrderRateInfos->size(), 1u);
+    const auto& part = result->subOrderRateInfos->front();
+    ASSERT_TRUE(part->auctionInfo && part->rateResult && part->feedback && part->rateAnnoy);
+    EXPECT_EQ(std::to_string(part->auctionInfo->auctionId), std::to_string(discountedItem().id));
+    EXPECT_EQ(part->feedback->maxLength, 500);
+    EXPECT_EQ(part->itemCategoryCount(), (std::map<std::string, int>{{"checkbox", 1}, {"rate", 1}, {"text", 1}}));
+
+    auto submit = [&](const base::Json& subs) {
+        auto rate = ZOZEDoRateRequest::create();
+        rate->orderId = created->bizOrderId;
+        rate->mainOrderRateInfo = {{"orderMerchandiseScore", "5"}, {"serviceQualityScore", "5"},
+                                   {"saleConsignmentScore", "4"}, {"logisticsServiceScore", "5"}};
+        rate->subOrderRateInfo = subs;
+        return test::sendAndWait(env, *rate, caller);
+    };
+    EXPECT_FALSE(submit(base::Json::array()));  // every item must be rated
+    EXPECT_FALSE(sandbox.gateway().calls(ZOZEDoRateRequest::kApiName).back().params["data"].contains("subOrderRateInfo"));
+    ASSERT_TRUE(submit(base::Json::array({{{"key", part->key}, {"rateResult", "1"}, {"feedback", "很好"}}})));
+    const base::Json data = sandbox.gateway().calls(ZOZEDoRateRequest::kApiName).back().params["data"];
+    EXPECT_TRUE(data["mainOrderRateInfo"].is_string());
+    EXPECT_TRUE(data["subOrderRateInfo"].is_string());
+    auto finished = bought(6);
+    ASSERT_TRUE(finished && finished->trades.size() == 1);
+    EXPECT_EQ(finished->trades[0]->ordersNeedBuyerRateCount(), 0u);
+    EXPECT_FALSE(test::sendAndWait(env, *formOf(), caller));  // rated once
 }
 
 }  // namespace
