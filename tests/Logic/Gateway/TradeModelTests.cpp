@@ -15,6 +15,8 @@
 #include "Logic/Gateway/KVRateItem.h"
 #include "Logic/Gateway/KVTrade.h"
 #include "Logic/Gateway/KVWapPromotionInfo.h"
+#include "Logic/Gateway/ZAPIOrderFormRequestEX.h"
+#include "Logic/Gateway/ZOZELogisticRequestEX.h"
 #include "Logic/Gateway/ZOZELogisticTraceSearchRequestEX.h"
 #include "base/KeyedArchive.h"
 
@@ -255,6 +257,55 @@ TEST(RateModelTest, NestedItemsAreBuiltByKey) {
     EXPECT_EQ(part->rateAnnoy->checked, 1);
     EXPECT_EQ(part->extendsRateOptions->className(), "KVRateScoreItem");
     EXPECT_EQ(part->itemCategoryCount(), (std::map<std::string, int>{{"check", 2}, {"score", 2}, {"text", 1}}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LogisticsModelTest, OlderLogisticResults) {
+    KVQueryLogisticResultEX summary(base::Json::parse(R"({"total": "3", "logistic": {"title": "包", "seller": "s"}})"));
+    EXPECT_EQ(summary.total, 3u);
+    EXPECT_EQ(summary.currentNum, 1u);
+    EXPECT_EQ(summary.num, 0u);
+    EXPECT_EQ(summary.title, "包");
+    KVQueryLogisticResultEX bare(base::Json::parse(R"({"total": 2})"));
+    EXPECT_EQ(bare.currentNum, 0u);
+    EXPECT_FALSE(bare.title);
+
+    KVQueryLogisticTraceResultEX trace(base::Json::parse(
+        R"({"mailNo": "M", "detail": [{"statusDesc": "揽收", "statusTime": "10:00"}, {"statusTime": "11:00"}]})"));
+    ASSERT_TRUE(trace.detail);
+    ASSERT_EQ(trace.detail->size(), 2u);
+    EXPECT_EQ((*trace.detail)[0]->status_desc, "揽收");
+    EXPECT_FALSE((*trace.detail)[1]->status_desc);
+    EXPECT_FALSE(KVQueryLogisticTraceResultEX(base::Json::parse(R"({"mailNo": "M"})")).detail);
+}
+
+TEST(TradeModelTest, BoughtTradesResultReadsTradesOnlyWhenCounted) {
+    auto none = KVModel::modelWithJSON<KVOrderFormResultEX>(
+        base::Json::parse(R"({"total_results": 0, "trades": {"trade": [{"tid": 1}]}})"));
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->trades.empty());
+    auto some = KVModel::modelWithJSON<KVOrderFormResultEX>(
+        base::Json::parse(R"({"total_results": "2", "trades": {"trade": [{"tid": 1, "orders": {"order": [{"oid": 5}]}}, {"tid": 2}]}})"));
+    ASSERT_TRUE(some);
+    ASSERT_EQ(some->trades.size(), 2u);
+    auto data = base::KeyedArchive::archivedData(*some);
+    ASSERT_TRUE(data);
+    auto back = std::dynamic_pointer_cast<KVOrderFormResultEX>(base::KeyedArchive::unarchive(*data));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->total_results, 2u);
+    ASSERT_EQ(back->trades.size(), 2u);
+    EXPECT_EQ(back->trades[1]->tid, 2);
+    ASSERT_EQ(back->trades[0]->orders.size(), 1u);
+    EXPECT_EQ(back->trades[0]->orders[0]->oid, 5);
+
+    const char* texts[] = {"", "TRADE_NO_CREATE_PAY", "WAIT_BUYER_PAY", "WAIT_SELLER_SEND_GOODS",
+                           "WAIT_BUYER_CONFIRM_GOODS", "TRADE_BUYER_SIGNED", "TRADE_FINISHED",
+                           "TRADE_CLOSED_BY_VIRIVO", "ALL_WAIT_PAY", "ALL_CLOSED"};
+    for (int status = 0; status < 10; ++status) EXPECT_EQ(ZAPIOrderFormRequestEX::statusText(status), texts[status]);
+    EXPECT_EQ(ZAPIOrderFormRequestEX::statusText(12), "");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "Logic/Gateway/ZAPIOrderFormRequestEX.h"
 #include "Logic/Gateway/ZOZECreateOrderRequestEX.h"
+#include "Logic/Gateway/ZOZELogisticRequestEX.h"
 #include "Logic/Gateway/ZOZEGetOrderRateInfoRequest.h"
 #include "Logic/Gateway/ZOZEGetOrdersVureroIdsRequest.h"
 #include "Logic/Gateway/ZOZELogisticTraceSearchRequestEX.h"
@@ -370,6 +371,37 @@ TEST_F(TradeRoadTest, AFinishedOrderIsRatedOnce) {
     ASSERT_TRUE(finished && finished->trades.size() == 1);
     EXPECT_EQ(finished->trades[0]->ordersNeedBuyerRateCount(), 0u);
     EXPECT_FALSE(test::sendAndWait(env, *formOf(), caller));  // rated once
+}
+
+TEST_F(TradeRoadTest, OpenPlatformQueriesSendTheirFields) {
+    auto user = ZAPIGetUserInfoRequestEX::create();
+    test::sendAndWait(env, *user, caller);
+    auto named = ZAPIGetUserInfoRequestEX::create();
+    named->nick = "seller";
+    test::sendAndWait(env, *named, caller);
+    auto desc = ZAPIQueryItemDescRequestEX::create();
+    desc->itemNumId = std::to_string(discountedItem().id);
+    test::sendAndWait(env, *desc, caller);
+    auto single = ZAPISingleTradeRequestEX::create();
+    test::sendAndWait(env, *single, caller);
+    auto list = ZAPIOrderFormRequestEX::create();
+    list->status = 12;
+    ASSERT_TRUE(test::sendAndWait(env, *list, caller));
+
+    const auto calls = sandbox.openPlatform().calls();
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_FALSE(calls[0].params.contains("nick"));
+    EXPECT_EQ(calls[1].params["nick"], "seller");
+    EXPECT_EQ(calls[2].params["fields"], "num_iid,desc");
+    EXPECT_EQ(calls[2].params["num_iid"], std::to_string(discountedItem().id));
+    EXPECT_EQ(calls[3].params["tid"], "");
+    EXPECT_EQ(calls[3].params["method"], "virivo.trade.fullinfo.get");
+    EXPECT_EQ(calls[4].params["status"], "");
+    EXPECT_EQ(calls[4].params["page_no"], "1");
+    EXPECT_EQ(calls[4].params["page_size"], "10");
+    EXPECT_EQ(calls[4].params["show_deleted"], "false");
+    EXPECT_EQ(calls[4].params["start_created"], "");
+    EXPECT_EQ(calls[4].params["type"], "guarantee_trade,auto_delivery,ec,cod,super_market_trade,eticket,step");
 }
 
 }  // namespace
