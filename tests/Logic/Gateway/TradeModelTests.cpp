@@ -22,7 +22,7 @@
 
 namespace {
 
-base::Json parse(const char* text) { return base::Json::parse(text); }
+base::Json tradeJson(const char* text) { return base::Json::parse(text); }
 
 TEST(PostageModelTest, ModeNamesCodesAndFeeTexts) {
     struct Case { const char* type; const char* postageId; const char* name; const char* wap; };
@@ -78,7 +78,7 @@ TEST(PostageModelTest, DirectionalPromotionPrices) {
 }
 
 TEST(PromotionManagerTest, PromotionsByKeyInReplyOrder) {
-    KVPromotionManagerEX manager(parse(R"([
+    KVPromotionManagerEX manager(tradeJson(R"([
         {"key": "point", "value": "100", "type": "SHOPVIP"},
         {"name": "no key", "type": "shopvip"},
         {"key": "umpItemPromId", "value": "p-1", "ext": {"remaining": "3", "itemId": 9}},
@@ -99,7 +99,7 @@ TEST(PromotionManagerTest, PromotionsByKeyInReplyOrder) {
     EXPECT_FALSE(KVPromotionManagerEX(base::Json::array()).promotions);
 
     auto delivery = KVModel::modelWithJSON<KVDeliveryInfoEX>(
-        parse(R"({"address": {"deliverId": "5"}, "postage": [{"desc": "EMS", "price": "20", "shipping": "7"}]})"));
+        tradeJson(R"({"address": {"deliverId": "5"}, "postage": [{"desc": "EMS", "price": "20", "shipping": "7"}]})"));
     ASSERT_TRUE(delivery);
     EXPECT_EQ(delivery->address["deliverId"], "5");
     ASSERT_EQ(delivery->postages.size(), 1u);
@@ -144,7 +144,7 @@ TEST(TradeModelTest, ShippingFeeTexts) {
 }
 
 TEST(TradeModelTest, LinesCountsAndArchive) {
-    auto trade = KVModel::modelWithJSON<KVTrade>(parse(R"({
+    auto trade = KVModel::modelWithJSON<KVTrade>(tradeJson(R"({
         "tid": 9007199254740993, "status": "WAIT_BUYER_PAY", "num": "3", "title": "帆布包",
         "created": "2026.12.01 10:00:00", "buyer_rate": "true", "is_3D": 1, "seller_flag": 2,
         "orders": {"order": [
@@ -184,22 +184,22 @@ TEST(TradeModelTest, LinesCountsAndArchive) {
 
 TEST(PayResultTest, ReadsFlagsAndIds) {
     struct Case { base::Json data; bool canPay; bool securityPay; };
-    for (const Case& c : std::vector<Case>{{parse(R"({"canPay": "true"})"), true, true},
-                                           {parse(R"({"canPay": "1", "securityPay": "false"})"), true, false},
-                                           {parse(R"({"securityPay": "true"})"), false, true},
-                                           {parse(R"({"canPay": "false", "securityPay": true})"), false, false}}) {
+    for (const Case& c : std::vector<Case>{{tradeJson(R"({"canPay": "true"})"), true, true},
+                                           {tradeJson(R"({"canPay": "1", "securityPay": "false"})"), true, false},
+                                           {tradeJson(R"({"securityPay": "true"})"), false, true},
+                                           {tradeJson(R"({"canPay": "false", "securityPay": true})"), false, false}}) {
         KVDoPayResult result(c.data);
         EXPECT_EQ(result.canPay, c.canPay) << c.data.dump();
         EXPECT_EQ(result.securityPay, c.securityPay) << c.data.dump();
     }
-    KVDoPayResult full(parse(R"({"price": "12.5", "orderOutIds": ["a", "b"], "vureroUrl": "http://pay"})"));
+    KVDoPayResult full(tradeJson(R"({"price": "12.5", "orderOutIds": ["a", "b"], "vureroUrl": "http://pay"})"));
     EXPECT_DOUBLE_EQ(full.price, 12.5);
     EXPECT_EQ(full.orderOutIds.size(), 2u);
     EXPECT_EQ(full.vureroUrl, "http://pay");
 }
 
 TEST(LogisticsModelTest, TraceStepsAndDefaults) {
-    auto trace = KVModel::modelWithJSON<KVLogisticsTraceSearchResult>(parse(R"({
+    auto trace = KVModel::modelWithJSON<KVLogisticsTraceSearchResult>(tradeJson(R"({
         "out_sid": "SF1", "tid": "12345678901234", "trace_list": {"transit_step_info": [
             {"status_time": "10:00", "status_desc": "揽收"},
             {"status_time": "11:00"},
@@ -210,7 +210,7 @@ TEST(LogisticsModelTest, TraceStepsAndDefaults) {
     EXPECT_EQ(trace->trace_list[1]->status_desc, "派送");
     EXPECT_TRUE(KVModel::modelWithJSON<KVLogisticsTraceSearchResult>({{"out_sid", "x"}})->trace_list.empty());
 
-    ZOZELogisticTraceResult result(parse(R"({"hqs": "1", "orderList": [{"bagList": [
+    ZOZELogisticTraceResult result(tradeJson(R"({"hqs": "1", "orderList": [{"bagList": [
         {"mailNo": "M1", "logisType": "EXPRESS", "transitList": [{"message": "", "time": "1"}, {"message": "签收", "operator": "王"}],
          "packageItemList": [{"itemId": "5", "quantity": "2"}]}, {"mailNo": "M2"}]}]})"));
     EXPECT_TRUE(result.isHQS);
@@ -223,13 +223,13 @@ TEST(LogisticsModelTest, TraceStepsAndDefaults) {
     EXPECT_EQ(result.defaultBag()->packageItemList[0]->quantity, "2");
     EXPECT_TRUE(result.orderList[0]->bagList[1]->transitList.empty());
 
-    for (const char* hqs : {R"({"hqs": 1})", R"({"hqs": true})"}) EXPECT_TRUE(ZOZELogisticTraceResult(parse(hqs)).isHQS);
-    ZOZELogisticTraceResult empty(parse(R"({"orderList": []})"));
+    for (const char* hqs : {R"({"hqs": 1})", R"({"hqs": true})"}) EXPECT_TRUE(ZOZELogisticTraceResult(tradeJson(hqs)).isHQS);
+    ZOZELogisticTraceResult empty(tradeJson(R"({"orderList": []})"));
     EXPECT_FALSE(empty.isHQS);
     EXPECT_FALSE(empty.defaultOrder());
     EXPECT_FALSE(empty.defaultBag());
     EXPECT_FALSE(empty.defaultLastTransit());
-    ZOZELogisticTraceResult noSteps(parse(R"({"orderList": [{"bagList": [{"mailNo": "M"}]}]})"));
+    ZOZELogisticTraceResult noSteps(tradeJson(R"({"orderList": [{"bagList": [{"mailNo": "M"}]}]})"));
     EXPECT_TRUE(noSteps.defaultBag());
     EXPECT_FALSE(noSteps.defaultLastTransit());
 }
