@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Logic/Gateway/ZAPIOrderFormRequestEX.h"
+#include "Logic/Gateway/ZOZEBuildConfirmOrderInfoRequest.h"
 #include "Logic/Gateway/ZOZECreateOrderRequestEX.h"
 #include "Logic/Gateway/ZOZELogisticRequestEX.h"
 #include "Logic/Gateway/ZOZEGetOrderRateInfoRequest.h"
@@ -24,6 +25,7 @@
 #include "base/Sandbox.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/TradeStore.h"
+#include "UI/Order/OrderFormModel.h"
 
 namespace {
 
@@ -402,6 +404,83 @@ TEST_F(TradeRoadTest, OpenPlatformQueriesSendTheirFields) {
     EXPECT_EQ(calls[4].params["show_deleted"], "false");
     EXPECT_EQ(calls[4].params["start_created"], "");
     EXPECT_EQ(calls[4].params["type"], "guarantee_trade,auto_delivery,ec,cod,super_market_trade,eticket,step");
+}
+
+TEST_F(TradeRoadTest, CartLinesOfTwoSellersBecomeTwoOrders) {
+    // Two items of different sellers, without SKUs, in the shopper's cart.
+    std::vector<const sandbox::CatalogueItem*> picked;
+    for (const auto& item : sandbox::Catalogue::shared().items)
+        if (item.skus.empty() && !item.soldOut && item.stock >= 3 && item.postFeeCents > 0 &&
+            (picked.empty() || picked[0]->shopId != item.shopId) && picked.size() < 2)
+            picked.push_back(&item);
+    ASSERT_EQ(picked.size(), 2u);
+    std::vector<std::string> cartIds;
+    for (size_t k = 0; k < 2; ++k) {
+        auto added = store->addBag("shopper", {{"itemNumId", std::to_string(picked[k]->id)}, {"quantity", std::to_string(k + 1)}});
+        ASSERT_TRUE(added.ok()) << added.code;
+        cartIds.push_back(added.data["cartId"]);
+    }
+
+    // The first generation confirms the whole cart, per seller.
+    auto first = ZOZEBuildConfirmOrderInfoRequestEX::create();
+    ASSERT_TRUE(test::sendAndWait(env, *first, caller));
+    auto totals = first->buildConfirmOrderInfoResultEX();
+    ASSERT_TRUE(totals);
+    ASSERT_EQ(totals->cartOrderItems().size(), 2u);
+    EXPECT_EQ(totals->cartOrderItems()[1]->items.at(0)->quantity, "2");
+    EXPECT_TRUE(totals->actualTotalFee);
+
+    auto confirm = ZOZEBuildConfirmOrderInfoRequestEXV2::create();
+    for (const auto& id : cartIds) confirm->addCartId(id);
+    ASSERT_TRUE(test::sendAndWait(env, *confirm, caller));
+    const base::Json sent = sandbox.gateway().calls(ZOZEBuildConfirmOrderInfoRequestEXV2::kApiName).back().params;
+    EXPECT_EQ(sent["data"]["cartIds"], cartIds[0] + "," + cartIds[1]);
+    EXPECT_EQ(sent["data"]["cartType"], 0);
+    auto confirmed = confirm->buildConfirmOrderInfoResult();
+    ASSERT_TRUE(confirmed && confirmed->cartSectionList);
+    ASSERT_EQ(confirmed->cartSectionList->size(), 2u);
+    auto form = confirmed->toFormModel();
+    ASSERT_EQ(form->numberOfSection(), 2u);
+    const auto& item = *picked[1];
+    const int64_t unit = item.promotion.kind == sandbox::CataloguePromotion::Kind::LimitDiscount
+                             ? item.priceCents * item.promotion.rateThousandths / 1000
+                             : item.priceCents;
+    EXPECT_DOUBLE_EQ(form->elementList[1]->realTotal, unit * 2 / 100.0);
+    EXPECT_EQ(form->elementList[1]->itemCount, 1);
+    // The shopper picks EMS for the second seller.
+    auto postage = std::dynamic_pointer_cast<RowElementPostage>(form->elementList[1]->rowElementList.back()->elementData);
+    ASSERT_TRUE(postage);
+    ASSERT_EQ(postage->postageList.size(), 3u);
+    postage->postageId = postage->postageList[1]->postageId;
+    confirmed->updateFromFormModel(*form);
+
+    auto create = ZOZECreateCartOrderRequestEXV2::create();
+    create->addressId = base::jsonString(confirmed->address, "deliverId");
+    for (const auto& section : *confirmed->cartSectionList) {
+        create->addItemHiddenDataArray(section->getItemHiddenDataArray());
+        create->addCartOrderInfo(section->getCartInfo(section->defaultPost->mode));
+    }
+    create->manifestPart = confirmed->manifest;
+    ASSERT_TRUE(test::sendAndWait(env, *create, caller));
+    auto created = create->buildResult();
+    ASSERT_TRUE(created);
+    const auto ids = created->getBizOrderIdArray();
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(created->getVureroOrderIdArray().size(), 2u);
+
+    auto unpaid = bought(2);
+    ASSERT_TRUE(unpaid);
+    ASSERT_EQ(unpaid->trades.size(), 2u);
+    for (const auto& trade : unpaid->trades)
+        EXPECT_TRUE(std::to_string(trade->tid) == ids[0] || std::to_string(trade->tid) == ids[1]);
+    const base::Json second = store->order(ids[1]);
+    EXPECT_EQ(second["shippingType"], "ems");
+    EXPECT_EQ(second["lines"][0]["quantity"], 2);
+
+    // The cart lines are gone: confirming them again fails.
+    auto again = ZOZEBuildConfirmOrderInfoRequestEXV2::create();
+    again->addCartId(cartIds[0]);
+    EXPECT_FALSE(test::sendAndWait(env, *again, caller));
 }
 
 }  // namespace
