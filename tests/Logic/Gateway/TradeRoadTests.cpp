@@ -19,6 +19,8 @@
 #include "Logic/Gateway/ZOZEQueryTradeBuyRequestEX.h"
 #include "SDK/Gateway/VADODAccountInfo.h"
 #include "SDK/Gateway/VADODConfiguration.h"
+#include "SDK/Gateway/VADODDebugLog.h"
+#include "base/AppLog.h"
 #include "SearchSandbox.h"
 #include "base/FileManager.h"
 #include "base/JsonRead.h"
@@ -481,6 +483,32 @@ TEST_F(TradeRoadTest, CartLinesOfTwoSellersBecomeTwoOrders) {
     auto again = ZOZEBuildConfirmOrderInfoRequestEXV2::create();
     again->addCartId(cartIds[0]);
     EXPECT_FALSE(test::sendAndWait(env, *again, caller));
+}
+
+TEST_F(TradeRoadTest, OrderAndPayCallsLogNoSessionOrdersOrPayIds) {
+    base::AppLogCapture log;
+    openSDKSwitchLog(true);
+    auto created = buyNow(1);
+    ASSERT_TRUE(created);
+    auto delegate = std::make_shared<BatchCaller>();
+    auto batch = ZOZEGetOrdersVureroIdsRequest::create();
+    batch->setOrderIds({created->bizOrderId, "1"});  // the unknown second order fails
+    batch->setDelegate(delegate);
+    batch->sendRequest();
+    ASSERT_TRUE(env.runUntil([&] { return delegate->finished || delegate->failed; }));
+    EXPECT_TRUE(delegate->failed);
+    ASSERT_TRUE(store->markPaid(created->vureroOrderId));
+    auto cancel = ZOZEOrderOperateRequestEx::create();
+    cancel->type = "0";
+    cancel->bizOrderId = created->bizOrderId;
+    EXPECT_FALSE(test::sendAndWait(env, *cancel, caller));
+    openSDKSwitchLog(false);
+
+    EXPECT_FALSE(log.lines().empty());  // the calls were logged, by name
+    const std::string secrets[] = {*VADODAccountInfo::shareInstance()->sid(), *VADODAccountInfo::shareInstance()->ecode(),
+                                   created->bizOrderId, created->vureroOrderId, "请尽快发货"};
+    for (const auto& line : log.lines())
+        for (const auto& secret : secrets) EXPECT_EQ(line.find(secret), std::string::npos) << line;
 }
 
 }  // namespace
