@@ -27,9 +27,8 @@ std::optional<std::string> KVPromotionManagerEX::getPromotionId(const std::optio
 
 bool KVDeliveryInfoEX::initWithDictionary(const base::Json& dictionary) {
     KVModel::initWithDictionary(dictionary);
-    const base::Json& found = base::jsonObject(dictionary, "address");
-    if (found.is_object())
-        address = found;
+    if (base::hasKey(dictionary, "address") && dictionary["address"].is_object())
+        address = dictionary["address"];
     const base::Json& list = base::jsonArray(dictionary, "postage");
     if (list.is_array())
         postages = KVModel::modelArrayWithJSON<KVPostageLiteEX>(list);

@@ -5,8 +5,8 @@
 
 ZOZEQueryTradeBuyResultEX::ZOZEQueryTradeBuyResultEX(const base::Json& data) {
     needAddress = base::hasKey(data, "needAddress") && data["needAddress"] == "true";
-    if (const base::Json& found = base::jsonObject(data, "hidden"); found.is_object()) {
-        hidden = found;
+    if (base::hasKey(data, "hidden") && data["hidden"].is_object()) {
+        hidden = data["hidden"];
         itemId = base::jsonOptionalString(data, "itemId");
         skuId = base::jsonOptionalString(data, "skuId");
     }

@@ -16,6 +16,8 @@
 #include "Logic/Gateway/KVTrade.h"
 #include "Logic/Gateway/KVWapPromotionInfo.h"
 #include "Logic/Gateway/ZAPIOrderFormRequestEX.h"
+#include "Logic/Gateway/ZOZECreateOrderRequestEX.h"
+#include "Logic/Gateway/ZOZEQueryTradeBuyRequestEX.h"
 #include "Logic/Gateway/ZOZELogisticRequestEX.h"
 #include "Logic/Gateway/ZOZELogisticTraceSearchRequestEX.h"
 #include "base/KeyedArchive.h"
@@ -104,6 +106,7 @@ TEST(PromotionManagerTest, PromotionsByKeyInReplyOrder) {
     EXPECT_EQ(delivery->address["deliverId"], "5");
     ASSERT_EQ(delivery->postages.size(), 1u);
     EXPECT_EQ(delivery->postages[0]->shipping, "7");
+    EXPECT_TRUE(KVModel::modelWithJSON<KVDeliveryInfoEX>({{"postage", base::Json::array()}})->address.is_null());
     auto activity = KVModel::modelWithJSON<KVActivityInfoEX>({{"id", 41}, {"name", "满减"}});
     EXPECT_EQ(activity->activityId, "41");
 }
@@ -306,6 +309,48 @@ TEST(TradeModelTest, BoughtTradesResultReadsTradesOnlyWhenCounted) {
                            "TRADE_CLOSED_BY_VIRIVO", "ALL_WAIT_PAY", "ALL_CLOSED"};
     for (int status = 0; status < 10; ++status) EXPECT_EQ(ZAPIOrderFormRequestEX::statusText(status), texts[status]);
     EXPECT_EQ(ZAPIOrderFormRequestEX::statusText(12), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BuyNowModelTest, TradeQueryResultAndCreationFields) {
+    ZOZEQueryTradeBuyResultEX noHidden(tradeJson(R"({"itemId": "1", "skuId": "2", "needAddress": true,
+        "itemInfo": {"price": "12.50", "quantity": "3"}, "promInfo": [], "deliverList": []})"));
+    EXPECT_FALSE(noHidden.itemId);
+    EXPECT_FALSE(noHidden.skuId);
+    EXPECT_FALSE(noHidden.needAddress);  // only the text "true"
+    EXPECT_DOUBLE_EQ(noHidden.price, 12.5);
+    EXPECT_EQ(noHidden.quantity, 3u);
+    EXPECT_FALSE(noHidden.promotionManager);
+    EXPECT_FALSE(noHidden.deliverList);
+    ZOZEQueryTradeBuyResultEX withHidden(tradeJson(R"({"itemId": "1", "hidden": {"a": 1}, "needAddress": "true", "itemInfo": {}})"));
+    EXPECT_EQ(withHidden.itemId, "1");
+    EXPECT_FALSE(withHidden.skuId);
+    EXPECT_TRUE(withHidden.needAddress);
+    EXPECT_EQ(withHidden.quantity, 0u);
+
+    auto create = ZOZECreateOrderRequestEX::create();
+    EXPECT_TRUE(create->securityPay);
+    EXPECT_FALSE(create->anony);
+    create->outOrderId = "old";
+    create->setHidden(tradeJson(R"({"itemId": "9", "skuId": "8", "quantity": "2"})"));
+    EXPECT_EQ(create->itemId, "9");
+    EXPECT_EQ(create->quantity, "2");
+    EXPECT_FALSE(create->outOrderId);  // a member the hidden data lacks is cleared
+    create->setPromotionManager(std::make_shared<KVPromotionManagerEX>(tradeJson(R"([{"key": "umpItemPromId", "value": "p"}])")));
+    EXPECT_EQ(create->umpItemPromId, "p");
+    EXPECT_FALSE(create->umpShopPromId);
+    create->umpShopPromId = "kept";
+    create->setPromotionManager(nullptr);
+    EXPECT_EQ(create->umpItemPromId, "p");
+    EXPECT_EQ(create->umpShopPromId, "kept");
+
+    auto secret = KVModel::modelWithJSON<KVCreateTradeResultEX>(tradeJson(R"({"bizOrderId": 31, "secritPay": "true", "nextUrl": "u"})"));
+    EXPECT_TRUE(secret->secretPay);
+    EXPECT_EQ(secret->bizOrderId, "31");
+    EXPECT_FALSE(KVModel::modelWithJSON<KVCreateTradeResultEX>(tradeJson(R"({"secretPay": "true"})"))->secretPay);
 }
 
 }  // namespace
