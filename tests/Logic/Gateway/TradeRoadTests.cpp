@@ -416,12 +416,36 @@ TEST_F(TradeRoadTest, CartLinesOfTwoSellersBecomeTwoOrders) {
             (picked.empty() || picked[0]->shopId != item.shopId) && picked.size() < 2)
             picked.push_back(&item);
     ASSERT_EQ(picked.size(), 2u);
+    // The cart calls of the gateway (their request classes belong to the cart screens), sent
+    // as plain gateway calls of the logged-in shopper.
+    auto cartCall = [&](const std::string& api, const base::Json& data) -> std::optional<base::Json> {
+        auto call = KVSDKGWAPServer::requestWithMethod(api);
+        for (const auto& [key, value] : data.items()) call->addDataParam(value, key);
+        if (!test::sendAndWait(env, *call, caller)) return std::nullopt;
+        const auto reply = call->responseJSON();  // the whole reply for a plain gateway call
+        if (!reply) return std::nullopt;
+        return base::jsonObject(*reply, "data");
+    };
     std::vector<std::string> cartIds;
     for (size_t k = 0; k < 2; ++k) {
-        auto added = store->addBag("shopper", {{"itemNumId", std::to_string(picked[k]->id)}, {"quantity", std::to_string(k + 1)}});
-        ASSERT_TRUE(added.ok()) << added.code;
-        cartIds.push_back(added.data["cartId"]);
+        auto added = cartCall("zoze.trade.addBag", {{"itemNumId", std::to_string(picked[k]->id)}, {"quantity", "1"}});
+        ASSERT_TRUE(added);
+        cartIds.push_back(base::jsonString(*added, "cartId"));
     }
+    EXPECT_TRUE(cartCall("zoze.trade.updateBagCount", {{"cartId", cartIds[1]}, {"quantity", "2"}}));
+    EXPECT_FALSE(cartCall("zoze.trade.updateBagCount", {{"cartId", cartIds[1]}, {"quantity", std::to_string(picked[1]->stock + 1)}}));
+    auto extra = cartCall("zoze.trade.addBag", {{"itemNumId", std::to_string(picked[0]->id)}, {"skuId", "5"}});
+    EXPECT_FALSE(extra);  // an item without SKUs takes none
+    auto third = cartCall("zoze.trade.addBag", {{"itemNumId", std::to_string(picked[0]->id)}});
+    ASSERT_TRUE(third);
+    EXPECT_EQ(base::jsonString(*third, "cartId"), cartIds[0]);  // the same line grows
+    // Deleted, the line comes back under a new id.
+    EXPECT_TRUE(cartCall("zoze.trade.deleteBag", {{"cartId", cartIds[0]}}));
+    EXPECT_FALSE(cartCall("zoze.trade.deleteBag", {{"cartId", cartIds[0]}}));
+    auto back = cartCall("zoze.trade.addBag", {{"itemNumId", std::to_string(picked[0]->id)}});
+    ASSERT_TRUE(back);
+    EXPECT_NE(base::jsonString(*back, "cartId"), cartIds[0]);
+    cartIds[0] = base::jsonString(*back, "cartId");
 
     // The first generation confirms the whole cart, per seller.
     auto first = ZOZEBuildConfirmOrderInfoRequestEX::create();
@@ -429,7 +453,10 @@ TEST_F(TradeRoadTest, CartLinesOfTwoSellersBecomeTwoOrders) {
     auto totals = first->buildConfirmOrderInfoResultEX();
     ASSERT_TRUE(totals);
     ASSERT_EQ(totals->cartOrderItems().size(), 2u);
-    EXPECT_EQ(totals->cartOrderItems()[1]->items.at(0)->quantity, "2");
+    for (const auto& part : totals->cartOrderItems()) {
+        ASSERT_EQ(part->items.size(), 1u);
+        EXPECT_EQ(part->items[0]->quantity, part->items[0]->cartId == cartIds[1] ? "2" : "1");
+    }
     EXPECT_TRUE(totals->actualTotalFee);
 
     auto confirm = ZOZEBuildConfirmOrderInfoRequestEXV2::create();
