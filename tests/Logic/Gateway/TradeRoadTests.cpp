@@ -292,6 +292,16 @@ TEST_F(TradeRoadTest, AnUnpaidOrderIsCancelledAndCannotBePaid) {
     EXPECT_EQ(pays[0].params["data"]["payType"], 4);
     EXPECT_EQ(pays[0].params["v"], "1.0");
 
+    // A cancelled batch reports nothing.
+    auto quiet = std::make_shared<BatchCaller>();
+    auto cancelled = ZOZEGetOrdersVureroIdsRequest::create();
+    cancelled->setOrderIds({second->bizOrderId});
+    cancelled->setDelegate(quiet);
+    cancelled->sendRequest();
+    cancelled->cancel();
+    ASSERT_TRUE(bought(2));  // another call's round trip: time for a late answer to show
+    EXPECT_FALSE(quiet->finished || quiet->failed);
+
     // An empty batch finishes at once.
     auto none = std::make_shared<BatchCaller>();
     auto empty = ZOZEGetOrdersVureroIdsRequest::create();
@@ -510,6 +520,13 @@ TEST_F(TradeRoadTest, CartLinesOfTwoSellersBecomeTwoOrders) {
     auto again = ZOZEBuildConfirmOrderInfoRequestEXV2::create();
     again->addCartId(cartIds[0]);
     EXPECT_FALSE(test::sendAndWait(env, *again, caller));
+
+    // Without a session the trade service answers nothing but the session error.
+    VADODAccountInfo::shareInstance()->setSid(std::nullopt);
+    auto anonymous = KVSDKGWAPServer::requestWithMethod("zoze.trade.addBag");
+    anonymous->addDataParam(std::to_string(picked[0]->id), "itemNumId");
+    EXPECT_FALSE(test::sendAndWait(env, *anonymous, caller));
+    EXPECT_EQ(sandbox.gateway().calls("zoze.trade.addBag").back().answeredCode, "ERR_SID_INVALID");
 }
 
 TEST_F(TradeRoadTest, OrderAndPayCallsLogNoSessionOrdersOrPayIds) {
