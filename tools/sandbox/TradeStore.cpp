@@ -184,6 +184,12 @@ std::string TradeStore::nextIdLocked(int64_t base) {
     return std::to_string(base + next);
 }
 
+void TradeStore::pruneOffersLocked() {
+    base::Json& offers = state_["offers"];
+    for (auto offer = offers.begin(); offer != offers.end();)
+        offer = now() > (*offer)["expires"].get<double>() ? offers.erase(offer) : std::next(offer);
+}
+
 void TradeStore::saveLocked() {
     base::writeFileAtomically(path_, base::dumpJson(state_));
 }
@@ -254,6 +260,7 @@ TradeStore::Answer TradeStore::queryTradeBuy(const std::string& user, const base
         offer["checkCode"] = std::to_string(1000 + std::stoi(randomHex(2), nullptr, 16) % 9000);
         out["extInfo"] = {{"checkCode", offer["checkCode"]}};
     }
+    pruneOffersLocked();
     state_["offers"][token] = offer;
     saveLocked();
     return answer;

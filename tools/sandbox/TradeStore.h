@@ -90,6 +90,8 @@ private:
     std::string statusLocked(const base::Json& order) const;
     base::Json tradeOfLocked(const base::Json& order) const;
     std::string nextIdLocked(int64_t base);
+    // Drops the offers and confirmations whose time has run out.
+    void pruneOffersLocked();
     void saveLocked();
 
     std::string path_;

@@ -165,6 +165,7 @@ TradeStore::Answer TradeStore::buildConfirmOrderInfo(const std::string& user, co
                               {"sellerPostFee", std::to_string(choices.front().cents)},
                               {"anonymous", "false"}});
     }
+    pruneOffersLocked();
     state_["offers"][token] = {{"user", user}, {"cart", confirmed}, {"expires", now() + kOfferLifetime}};
     saveLocked();
     if (!secondGeneration)

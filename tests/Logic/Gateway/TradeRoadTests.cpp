@@ -332,6 +332,18 @@ TEST_F(TradeRoadTest, AnOfferIsUsedOnceAndOrdersSurviveARestart) {
     EXPECT_FALSE(test::sendAndWait(env, *twice, caller));
     ASSERT_TRUE(twice->responseError());
 
+    // An offer left longer than it holds is gone.
+    auto stale = queryTradeBuy(item, skuInStock(item), 1);
+    ASSERT_TRUE(stale && stale->deliverList);
+    env.advanceClock(sandbox::TradeStore::kOfferLifetime + 1);
+    auto late = ZOZECreateOrderRequestEX::create();
+    late->setHidden(stale->hidden);
+    late->shipping = stale->deliverList->front()->postages.front()->shipping;
+    late->addressId = base::jsonString(stale->deliverList->front()->address, "deliverId");
+    EXPECT_FALSE(test::sendAndWait(env, *late, caller));
+    ASSERT_TRUE(late->responseError());
+    EXPECT_EQ(late->responseError()->errorString(), "订单信息已过期，请重新下单");
+
     sandbox::TradeStore reopened(base::appendPath(base::appendPath(base::Sandbox::root(), "sandbox-data"), "gateway"),
                                  sandbox::Catalogue::shared());
     const base::Json order = reopened.order(result->bizOrderId);
