@@ -31,6 +31,35 @@ std::string postageLowered(std::string text) {
 }  // namespace kv_postage
 using namespace kv_postage;
 
+std::string KVPostageMode::modeNameForType(const std::string& type) {
+    return KVPostageMode::modelWithJSON<KVPostageMode>({{"type", type}})->modeName().value_or("运费");
+}
+
+std::optional<std::string> KVPostageMode::modeName() const {
+    if (type == "express") return "快递";
+    if (type == "ems") return "EMS";
+    if (type == "post") return "平邮";
+    return std::nullopt;
+}
+
+std::string KVPostageMode::postageString() const {
+    if (base::doubleValue(base::Json(increase)) > 0)
+        return "首件" + price + "元, 加件" + increase + "元";
+    return price + "元";
+}
+
+std::string KVPostageMode::wapModeId() const {
+    if (type == "express") return postage_id.empty() ? "2" : "4";
+    if (type == "ems") return "7";
+    if (type == "post") return "1";
+    return "0";
+}
+
+std::string KVPostageMode::wapModeIdForType(int type) {
+    static const char* const kCodes[] = {"0", "1", "2", "7", "3", "4", "5"};
+    return type >= 0 && type < 7 ? kCodes[type] : "2";
+}
+
 std::vector<std::shared_ptr<KVPostageMode>> KVPostage::postageModesForAuction(const KVItem& item) {
     std::vector<std::shared_ptr<KVPostageMode>> modes;
     const KVItem::Text fees[] = {item.express_fee, item.ems_fee, item.post_fee()};

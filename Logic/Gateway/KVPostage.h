@@ -23,6 +23,19 @@ class KVPostageMode : public KVModel {
     std::string dests;  // destination area codes
     std::string price;
     std::string increase;
+
+    // "快递" for "express", "EMS" for "ems", "平邮" for "post", "运费" for any other type.
+    static std::string modeNameForType(const std::string& type);
+    // The same names; nullopt for any other type.
+    std::optional<std::string> modeName() const;
+    // "首件<price>元, 加件<increase>元" when increase is above 0, else "<price>元".
+    std::string postageString() const;
+    // The mobile-site delivery code: "4" express of a template, "2" express, "7" ems, "1" post,
+    // "0" any other type.
+    std::string wapModeId() const;
+    // A delivery-kind number as the mobile-site code (0..6 -> "0","1","2","7","3","4","5";
+    // "2" for any other).
+    static std::string wapModeIdForType(int type);
 };
 
 class KVPostage : public KVModel {

@@ -2,6 +2,29 @@
 
 #include "Logic/Gateway/KVItemPromotion.h"
 
+#include <cstdio>
+
+#include "base/JsonRead.h"
+
+namespace wap_promotion_info {
+
+double numberOf(const std::string& text) { return base::doubleValue(base::Json(text)); }
+
+std::string twoDecimals(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%0.2f", value);
+    return text;
+}
+
+std::string tildes(std::string text) {
+    for (char& c : text)
+        if (c == '-') c = '~';
+    return text;
+}
+
+}  // namespace wap_promotion_info
+using namespace wap_promotion_info;
+
 DAREV_REGISTER(KVWapPromotionInfo, DAREV_PROPERTY(promId), DAREV_PROPERTY(policyId),
                DAREV_PROPERTY(attributes), DAREV_PROPERTY(promPrice));
 
@@ -9,4 +32,31 @@ const std::map<std::string, std::string>& KVWapPromotionInfo::attributesDict() c
     if (!attributesDict_)
         attributesDict_ = KVItemPromotionBase::attributePairs(attributes);
     return *attributesDict_;
+}
+
+std::string KVWapPromotionInfo::priceRange() const {
+    const auto& attributes = attributesDict();
+    auto range = attributes.find("price_range");
+    if (range == attributes.end())
+        return twoDecimals(numberOf(promPrice) / 100);
+    const std::string& text = range->second;
+    auto dash = text.find('-');
+    if (dash != std::string::npos && text.find('-', dash + 1) == std::string::npos &&
+        numberOf(text.substr(0, dash)) == numberOf(text.substr(dash + 1)))
+        return tildes(twoDecimals(numberOf(text.substr(0, dash))));
+    return tildes(text);
+}
+
+float KVWapPromotionInfo::promotionPrice() const {
+    return promPrice.empty() ? 0.0f : static_cast<float>(numberOf(promPrice) / 100);
+}
+
+std::optional<std::string> KVWapPromotionInfo::lowerPriceOfRange() const {
+    if (!promPrice.empty())
+        return twoDecimals(numberOf(promPrice) / 100);
+    const auto& attributes = attributesDict();
+    auto range = attributes.find("price_range");
+    if (range == attributes.end())
+        return std::nullopt;
+    return twoDecimals(numberOf(range->second.substr(0, range->second.find('-'))));
 }

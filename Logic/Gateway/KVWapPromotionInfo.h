@@ -22,6 +22,13 @@ class KVWapPromotionInfo : public KVModel {
     // The pairs of attributes (entries without exactly one ":" skipped), computed on the first
     // call and kept.
     const std::map<std::string, std::string>& attributesDict() const;
+    // The "price_range" attribute with "-" shown as "~" (one value with two decimals when both
+    // ends are equal); without it promPrice in yuan with two decimals.
+    std::string priceRange() const;
+    // promPrice in yuan; 0 when it is empty.
+    float promotionPrice() const;
+    // promPrice in yuan with two decimals; else the lower end of "price_range"; else nullopt.
+    std::optional<std::string> lowerPriceOfRange() const;
 
 private:
     mutable std::optional<std::map<std::string, std::string>> attributesDict_;

@@ -22,6 +22,7 @@
 #include "sandbox/OpenPlatformRoad.h"
 #include "sandbox/RoadSupport.h"
 #include "sandbox/SearchApis.h"
+#include "sandbox/TradeApis.h"
 
 namespace sandbox {
 
@@ -55,6 +56,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installBrandNewApis(*gateway);
     installItemDetailApis(*gateway, *openPlatform);
     installAddressApis(*gateway, dataFolder);
+    installTradeApis(*gateway, *openPlatform, dataFolder);
     roads.push_back(std::move(gateway));
     roads.push_back(std::move(appServer));
     roads.push_back(std::move(openPlatform));

@@ -1,0 +1,62 @@
+#include "sandbox/TradeApis.h"
+
+#include "base/FileManager.h"
+#include "base/JsonRead.h"
+#include "sandbox/GatewayRoad.h"
+#include "sandbox/OpenPlatformRoad.h"
+#include "sandbox/TradeStore.h"
+
+namespace sandbox {
+
+void installTradeApis(GatewayRoad& gateway, OpenPlatformRoad& openPlatform, const std::string& dataFolder) {
+    auto store = TradeStore::shared(base::appendPath(dataFolder, "gateway"));
+    using Operation = TradeStore::Answer (TradeStore::*)(const std::string&, const base::Json&);
+    const std::pair<const char*, Operation> apis[] = {
+        {"zoze.trade.queryTradeBuy", &TradeStore::queryTradeBuy},
+        {"zoze.trade.createTradeOrder", &TradeStore::createTradeOrder},
+        {"zoze.trade.addBag", &TradeStore::addBag},
+        {"zoze.trade.updateBagCount", &TradeStore::updateBagCount},
+        {"zoze.trade.deleteBag", &TradeStore::deleteBag},
+        {"com.virivo.zoze.cart.createCartOrder", &TradeStore::createCartOrder},
+        {"zoze.trade.orderOperate", &TradeStore::orderOperate},
+        {"zoze.order.doPay", &TradeStore::doPay},
+        {"zoze.logistic.getLogisticByOrderId", &TradeStore::logisticByOrderId},
+        {"zoze.order.getOrderRateInfo", &TradeStore::orderRateInfo},
+        {"zoze.order.doRate", &TradeStore::doRate},
+    };
+    for (const auto& [api, operation] : apis) {
+        gateway.requireSession(api);
+        gateway.handleApiCall(api, [store, operation = operation](const GatewayRoad::ApiCall& call) {
+            auto answer = ((*store).*operation)(call.nick, call.data);
+            return GatewayRoad::ApiAnswer{answer.code, answer.data};
+        });
+    }
+    // Both generations of the cart confirmation share one API: the second names its lines
+    // ("cartIds"), the first confirms the whole cart.
+    gateway.requireSession("com.virivo.zoze.cart.buildConfirmOrderInfo");
+    gateway.handleApiCall("com.virivo.zoze.cart.buildConfirmOrderInfo", [store](const GatewayRoad::ApiCall& call) {
+        auto answer = store->buildConfirmOrderInfo(call.nick, call.data, call.data.contains("cartIds"));
+        return GatewayRoad::ApiAnswer{answer.code, answer.data};
+    });
+
+    openPlatform.requireSession("virivo.trades.bought.get");
+    openPlatform.handleMethod("virivo.trades.bought.get", [store](const base::Json& params) {
+        OpenPlatformRoad::MethodAnswer answer;
+        const std::string user = store->userOfPlatformSession(base::jsonString(params, "session"));
+        if (user.empty()) {
+            answer.errorCode = OpenPlatformRoad::kInvalidSession;
+            answer.msg = "Invalid session";
+            return answer;
+        }
+        std::string error;
+        if (auto reply = store->tradesBought(user, params, error)) {
+            answer.result = *reply;
+        } else {
+            answer.errorCode = 40;
+            answer.msg = error;
+        }
+        return answer;
+    });
+}
+
+}  // namespace sandbox

@@ -1,0 +1,598 @@
+#include "sandbox/TradeStore.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <set>
+
+#include "base/Calendar.h"
+#include "base/DateFormatter.h"
+#include "base/FileManager.h"
+#include "base/JsonRead.h"
+#include "base/Utf16.h"
+#include "sandbox/AddressBook.h"
+#include "sandbox/Catalogue.h"
+#include "sandbox/RoadSupport.h"
+#include "sandbox/TradeStoreSupport.h"
+
+namespace sandbox {
+
+namespace trade_store {
+
+constexpr double kAutoConfirm = 10 * 24 * 3600;  // the buyer's time to confirm receipt
+// The carrier's steps after shipping: offset in seconds and text ("%s" the receiver's city).
+struct TraceStep {
+    double offset;
+    const char* text;
+};
+constexpr TraceStep kTraceSteps[] = {
+    {0, "卖家已发货，包裹已由基沃速运揽收"},
+    {6 * 3600, "包裹已到达%s转运中心"},
+    {20 * 3600, "包裹正在派送中，请保持电话畅通"},
+    {26 * 3600, "包裹已签收，签收人：本人"},
+};
+
+std::string text(const base::Json& data, std::string_view key) { return base::jsonString(data, key); }
+
+int64_t number(const std::string& digits) {
+    if (digits.empty() || digits.size() > 18 || !std::all_of(digits.begin(), digits.end(), ::isdigit)) return -1;
+    return std::stoll(digits);
+}
+
+std::string chinaTime(double seconds) {
+    return base::formatDate(base::Date(seconds), "yyyy-MM-dd HH:mm:ss", base::TimeZone::fixed(8 * 3600));
+}
+
+int64_t unitCents(const CatalogueItem& item, const CatalogueSku* sku, bool discounted) {
+    int64_t cents = sku ? sku->priceCents : item.priceCents;
+    if (discounted && item.promotion.kind == CataloguePromotion::Kind::LimitDiscount)
+        cents = cents * item.promotion.rateThousandths / 1000;
+    return cents;
+}
+
+std::string skuText(const CatalogueItem& item, const CatalogueSku* sku) {
+    if (!sku) return "";
+    std::string out;
+    for (const auto& property : item.skuProperties)
+        for (const auto& value : property.values)
+            if (sku->path.find(std::to_string(property.id) + ":" + std::to_string(value.id)) != std::string::npos) {
+                if (!out.empty()) out += ";";
+                out += property.name + ":" + value.name;
+            }
+    return out;
+}
+
+std::vector<Postage> postagesOf(int64_t postCents) {
+    if (postCents <= 0) return {{"0", "卖家包邮", "free", 0}};
+    return {{"2", "快递", "express", postCents},
+            {"7", "EMS", "ems", postCents + 1000},
+            {"1", "平邮", "post", std::max<int64_t>(postCents - 300, 100)}};
+}
+const Postage* postageFor(const std::vector<Postage>& choices, const std::string& mode) {
+    for (const auto& choice : choices)
+        if (choice.mode == mode) return &choice;
+    return nullptr;
+}
+
+Pick pick(const Catalogue& catalogue, const std::string& itemId, const std::string& skuId, int quantity) {
+    Pick out;
+    out.item = catalogue.item(number(itemId));
+    if (!out.item) return out.error = kNoItem, out;
+    if (quantity < 1) return out.error = kBadQuantity, out;
+    if (!out.item->skus.empty()) {
+        out.sku = out.item->sku(number(skuId));
+        if (!out.sku) return out.error = kBadSku, out;
+    } else if (!skuId.empty() && skuId != "0") {
+        return out.error = kBadSku, out;
+    }
+    int stock = out.sku ? out.sku->quantity : out.item->stock;
+    if (out.item->soldOut || quantity > stock) return out.error = kNoStock, out;
+    out.quantity = quantity;
+    return out;
+}
+
+base::Json lineOf(const Pick& p, const std::string& oid, bool discounted) {
+    return {{"oid", oid},
+            {"itemId", std::to_string(p.item->id)},
+            {"skuId", p.sku ? std::to_string(p.sku->id) : ""},
+            {"title", p.item->title},
+            {"pic", p.item->picture},
+            {"skuDesc", skuText(*p.item, p.sku)},
+            {"quantity", p.quantity},
+            {"unitCents", unitCents(*p.item, p.sku, discounted)}};
+}
+
+std::string yuanOf(const base::Json& cents) { return yuanText(base::int64Value(cents)); }
+
+base::Json newOrder(const std::string& id, const std::string& payId, const std::string& user,
+                    const CatalogueShop* shop, base::Json lines, const Postage& postage, const base::Json& address,
+                    const std::string& memo, double created) {
+    int64_t goods = 0;
+    for (const auto& line : lines) goods += line["unitCents"].get<int64_t>() * line["quantity"].get<int>();
+    return {{"bizOrderId", id},
+            {"payId", payId},
+            {"buyer", user},
+            {"sellerNick", shop ? shop->nick : ""},
+            {"sellerId", shop ? std::to_string(shop->id) : ""},
+            {"status", "WAIT_BUYER_PAY"},
+            {"created", created},
+            {"modified", created},
+            {"lines", std::move(lines)},
+            {"goodsCents", goods},
+            {"postCents", postage.cents},
+            {"shippingType", postage.type},
+            {"address", address},
+            {"memo", memo},
+            {"mailNo", "JW" + id}};
+}
+
+}  // namespace trade_store
+
+using namespace trade_store;
+
+TradeStore::TradeStore(std::string folder, const Catalogue& catalogue)
+    : path_(base::appendPath(folder, "trades.json")),
+      dataFolder_(std::filesystem::path(folder).parent_path().string()),
+      catalogue_(catalogue) {
+    base::createDirectories(folder);
+    if (auto data = base::readFile(path_)) {
+        state_ = base::Json::parse(data->begin(), data->end(), nullptr, false);
+        if (state_.is_discarded() || !state_.is_object()) state_ = nullptr;
+    }
+    if (state_.is_null()) state_ = {{"nextId", 1}, {"shoppers", base::Json::object()}, {"offers", base::Json::object()}};
+}
+
+void TradeStore::setClock(std::function<double()> now) {
+    std::lock_guard lock(mutex_);
+    clock_ = std::move(now);
+}
+
+double TradeStore::now() const {
+    if (clock_) return clock_();
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+base::Json TradeStore::defaultAddressFor(const std::string& user) const {
+    // The shopper's default address in the address book; without one, a fixed sample address
+    // in the catalogue's first city.
+    if (auto saved = defaultAddressJson(dataFolder_, user))
+        return *saved;
+    std::string provinceId = "330000", province = "浙江省", cityId = "330100", city = "杭州市";
+    if (!catalogue_.areas.empty()) {
+        const auto& first = catalogue_.areas.front();
+        provinceId = first.id;
+        province = first.name;
+        if (!first.cities.empty()) cityId = first.cities.front().id, city = first.cities.front().name;
+    }
+    return {{"deliverId", "1"},        {"fullName", "李明"},         {"mobile", "13800000000"},
+            {"post", "310000"},        {"divisionCode", cityId},     {"province", province},
+            {"city", city},            {"area", "null"},             {"addressDetail", "文三路100号"},
+            {"status", "1"},           {"provinceCode", provinceId}};
+}
+
+base::Json& TradeStore::shopperLocked(const std::string& user) {
+    base::Json& shopper = state_["shoppers"][user];
+    if (!shopper.is_object()) shopper = {{"cart", base::Json::array()}, {"orders", base::Json::array()}};
+    return shopper;
+}
+
+base::Json* TradeStore::orderLocked(const std::string& user, const std::string& bizOrderId) {
+    for (auto& order : shopperLocked(user)["orders"])
+        if (order["bizOrderId"] == bizOrderId && !order.value("deleted", false)) return &order;
+    return nullptr;
+}
+
+std::string TradeStore::nextIdLocked(int64_t base) {
+    int64_t next = state_["nextId"].get<int64_t>();
+    state_["nextId"] = next + 1;
+    return std::to_string(base + next);
+}
+
+void TradeStore::pruneOffersLocked() {
+    base::Json& offers = state_["offers"];
+    for (auto offer = offers.begin(); offer != offers.end();)
+        offer = now() > (*offer)["expires"].get<double>() ? offers.erase(offer) : std::next(offer);
+}
+
+void TradeStore::saveLocked() {
+    base::writeFileAtomically(path_, base::dumpJson(state_));
+}
+
+std::string TradeStore::statusLocked(const base::Json& order) const {
+    std::string status = order["status"];
+    if (status == "WAIT_SELLER_SEND_GOODS" || status == "WAIT_BUYER_CONFIRM_GOODS") {
+        double paid = order["paidAt"].get<double>();
+        if (now() >= paid + kShipDelay + kAutoConfirm) return "TRADE_FINISHED";
+        if (now() >= paid + kShipDelay) return "WAIT_BUYER_CONFIRM_GOODS";
+    }
+    return status;
+}
+
+// --- buy now -----------------------------------------------------------------------------
+
+TradeStore::Answer TradeStore::queryTradeBuy(const std::string& user, const base::Json& data) {
+    std::lock_guard lock(mutex_);
+    Pick p = pick(catalogue_, text(data, "itemId"), text(data, "skuId"), base::jsonInt(data, "quantity"));
+    if (p.error) return {p.error};
+    const base::Json address = defaultAddressFor(user);
+    const std::string wanted = text(data, "address");
+    if (!wanted.empty() && wanted != "default" && wanted != "all" && wanted != address["deliverId"])
+        return {kNoAddress};
+
+    const std::string token = randomHex(12);
+    base::Json offer = {{"user", user},
+                        {"itemId", std::to_string(p.item->id)},
+                        {"skuId", p.sku ? std::to_string(p.sku->id) : "0"},
+                        {"quantity", std::to_string(p.quantity)},
+                        {"expires", now() + kOfferLifetime}};
+    Answer answer{kOk};
+    base::Json& out = answer.data;
+    out["needAddress"] = "false";
+    out["hidden"] = {{"itemId", offer["itemId"]}, {"skuId", offer["skuId"]}, {"quantity", offer["quantity"]},
+                     {"outOrderId", token}};
+    out["itemId"] = offer["itemId"];
+    out["skuId"] = offer["skuId"];
+    const bool discounted = p.item->promotion.kind == CataloguePromotion::Kind::LimitDiscount;
+    out["itemInfo"] = {{"picUrl", p.item->picture},
+                       {"price", yuanText(unitCents(*p.item, p.sku, false))},
+                       {"promPrice", yuanText(unitCents(*p.item, p.sku, true))},
+                       {"unitPrice", yuanText(unitCents(*p.item, p.sku, true))},
+                       {"quantity", std::to_string(p.quantity)},
+                       {"skuDesc", skuText(*p.item, p.sku)},
+                       {"title", p.item->title},
+                       {"sellerNick", catalogue_.shop(p.item->shopId) ? catalogue_.shop(p.item->shopId)->nick : ""}};
+    out["promInfo"] = base::Json::array();
+    if (discounted) {
+        const auto& promotion = p.item->promotion;
+        out["promInfo"].push_back({{"name", "限时打折"},
+                                   {"type", "LIMIT"},
+                                   {"description", "限时" + std::to_string(promotion.rateThousandths / 100) + "折"},
+                                   {"price", yuanText(unitCents(*p.item, p.sku, true))},
+                                   {"key", "umpItemPromId"},
+                                   {"value", std::to_string(promotion.id)},
+                                   {"ext", {{"remaining", std::to_string(p.sku ? p.sku->quantity : p.item->stock)},
+                                            {"limit_count", std::to_string(promotion.limitPerBuyer)},
+                                            {"itemId", offer["itemId"]}}}});
+    }
+    if (text(data, "includeDeliver") == "true") {
+        base::Json postages = base::Json::array();
+        for (const auto& choice : postagesOf(p.item->postFeeCents))
+            postages.push_back({{"desc", choice.name}, {"price", yuanText(choice.cents)}, {"shipping", choice.mode}});
+        out["deliverList"] = base::Json::array({{{"address", address}, {"postage", postages}}});
+    }
+    if (text(data, "includeCheckCode") == "true") {
+        offer["checkCode"] = std::to_string(1000 + std::stoi(randomHex(2), nullptr, 16) % 9000);
+        out["extInfo"] = {{"checkCode", offer["checkCode"]}};
+    }
+    pruneOffersLocked();
+    state_["offers"][token] = offer;
+    saveLocked();
+    return answer;
+}
+
+TradeStore::Answer TradeStore::createTradeOrder(const std::string& user, const base::Json& data) {
+    std::lock_guard lock(mutex_);
+    const std::string token = text(data, "outOrderId");
+    base::Json& offers = state_["offers"];
+    if (token.empty() || !offers.contains(token)) return {kOfferGone};
+    const base::Json offer = offers[token];
+    if (offer["user"] != user || now() > offer["expires"].get<double>()) return {kOfferGone};
+    if (text(data, "itemId") != offer["itemId"] || text(data, "skuId") != offer["skuId"] ||
+        text(data, "quantity") != offer["quantity"])
+        return {kBadParam};
+    if (offer.contains("checkCode") && text(data, "checkCode") != offer["checkCode"]) return {kBadCheckCode};
+    Pick p = pick(catalogue_, offer["itemId"], offer["skuId"], std::stoi(offer["quantity"].get<std::string>()));
+    if (p.error) return {p.error};
+    const auto choices = postagesOf(p.item->postFeeCents);
+    const Postage* postage = postageFor(choices, text(data, "shipping"));
+    if (!postage) return {kBadShipping};
+    const std::string itemPromotion = text(data, "umpItemPromId");
+    const bool discounted = !itemPromotion.empty();
+    if (discounted && (p.item->promotion.kind != CataloguePromotion::Kind::LimitDiscount ||
+                       itemPromotion != std::to_string(p.item->promotion.id)))
+        return {kBadPromotion};
+    if (!text(data, "umpShopPromId").empty()) return {kBadPromotion};
+    if (base::jsonInt64(data, "point") > 0) return {kNoPoint};
+    const base::Json address = defaultAddressFor(user);
+    if (text(data, "addressId") != address["deliverId"]) return {kNoAddress};
+
+    const std::string id = nextIdLocked(3100000000000000LL);
+    const std::string payId = "2026" + nextIdLocked(1000000000000LL);
+    const CatalogueShop* shop = catalogue_.shop(p.item->shopId);
+    base::Json lines = base::Json::array({lineOf(p, nextIdLocked(3200000000000000LL), discounted)});
+    shopperLocked(user)["orders"].push_back(
+        newOrder(id, payId, user, shop, std::move(lines), *postage, address, text(data, "memo"), now()));
+    offers.erase(token);
+    saveLocked();
+    return {kOk,
+            {{"bizOrderId", id},
+             {"vureroOrderId", payId},
+             {"buyerNumId", std::to_string(std::hash<std::string>{}(user) % 1000000000)},
+             {"buyerNick", user},
+             {"sellerNick", shop ? shop->nick : ""},
+             {"nextUrl", text(data, "helpPay") == "1" ? "/trade/helpPay?o=" + id : ""},
+             {"secritPay", "false"}}};
+}
+
+// --- orders --------------------------------------------------------------------------------
+
+TradeStore::Answer TradeStore::orderOperate(const std::string& user, const base::Json& data) {
+    std::lock_guard lock(mutex_);
+    base::Json* order = orderLocked(user, text(data, "bizOrderId"));
+    if (!order) return {kNoOrder};
+    if (text(data, "type") != "0") return {kUnknownOperation};
+    if (statusLocked(*order) != "WAIT_BUYER_PAY") return {kCannotCancel};
+    (*order)["status"] = "TRADE_CLOSED_BY_VIRIVO";
+    (*order)["closeReason"] = text(data, "reasonId");
+    (*order)["modified"] = now();
+    (*order)["endAt"] = now();
+    saveLocked();
+    return {kOk, {{"bizOrderId", (*order)["bizOrderId"]}}};
+}
+
+TradeStore::Answer TradeStore::doPay(const std::string& user, const base::Json& data) {
+    std::lock_guard lock(mutex_);
+    base::Json* order = orderLocked(user, text(data, "orderId"));
+    if (!order) return {kNoOrder};
+    const bool canPay = statusLocked(*order) == "WAIT_BUYER_PAY";
+    const int64_t total = (*order)["goodsCents"].get<int64_t>() + (*order)["postCents"].get<int64_t>();
+    base::Json answer = {{"canPay", canPay ? "true" : "false"},
+                         {"price", yuanText(total)},
+                         {"orderIds", base::Json::array({(*order)["bizOrderId"]})},
+                         {"orderOutIds", canPay ? base::Json::array({(*order)["payId"]}) : base::Json::array()},
+                         {"payPhaseIds", base::Json::array()},
+                         {"securityPay", "true"}};
+    return {kOk, answer};
+}
+
+bool TradeStore::markPaid(const std::string& payId) {
+    std::lock_guard lock(mutex_);
+    for (auto& [user, shopper] : state_["shoppers"].items())
+        for (auto& order : shopper["orders"])
+            if (order["payId"] == payId && statusLocked(order) == "WAIT_BUYER_PAY") {
+                order["status"] = "WAIT_SELLER_SEND_GOODS";
+                order["paidAt"] = now();
+                order["modified"] = now();
+                saveLocked();
+                return true;
+            }
+    return false;
+}
+
+base::Json TradeStore::order(const std::string& bizOrderId) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [user, shopper] : state_["shoppers"].items())
+        for (const auto& order : shopper["orders"])
+            if (order["bizOrderId"] == bizOrderId) {
+                base::Json copy = order;
+                copy["status"] = statusLocked(order);
+                return copy;
+            }
+    return nullptr;
+}
+
+TradeStore::Answer TradeStore::logisticByOrderId(const std::string& user, const base::Json& data) {
+    std::lock_guard lock(mutex_);
+    base::Json* order = orderLocked(user, text(data, "orderId"));
+    if (!order) return {kNoOrder};
+    if (!order->contains("paidAt") || now() < (*order)["paidAt"].get<double>() + kShipDelay) return {kNoLogistic};
+    const double shipped = (*order)["paidAt"].get<double>() + kShipDelay;
+    base::Json steps = base::Json::array();
+    for (const auto& step : kTraceSteps) {
+        if (now() < shipped + step.offset) break;
+        std::string message = step.text;
+        if (auto at = message.find("%s"); at != std::string::npos)
+            message.replace(at, 2, (*order)["address"].value("city", ""));
+        steps.push_back({{"time", chinaTime(shipped + step.offset)}, {"message", message}, {"source", "基沃速运"},
+                         {"operator", "快递员"}});
+    }
+    base::Json items = base::Json::array();
+    for (const auto& line : (*order)["lines"])
+        items.push_back({{"price", yuanOf(line["unitCents"])}, {"title", line["title"]}, {"sku", line["skuDesc"]},
+                         {"quantity", std::to_string(line["quantity"].get<int>())}, {"itemPic", line["pic"]},
+                         {"itemId", line["itemId"]}});
+    base::Json bag = {{"mailNo", (*order)["mailNo"]}, {"partnerName", "基沃速运"}, {"logisType", "EXPRESS"},
+                      {"transitList", steps}, {"packageItemList", items}};
+    return {kOk, {{"hqs", "false"},
+                  {"orderList", base::Json::array({{{"logisticNo", (*order)["mailNo"]},
+                                                    {"orderStatus", statusLocked(*order)},
+                                                    {"bagList", base::Json::array({bag})}}})}}};
+}
+
+// --- ratings -------------------------------------------------------------------------------
+
+namespace trade_store {
+
+base::Json scoreItem(const char* type, const char* showName) {
+    return {{"type", type}, {"typeDesc", "评分"}, {"showName", showName}, {"nullable", 0},
+            {"choiceValueEnum", base::Json::array({"5", "4", "3", "2", "1"})},
+            {"choiceNameEnum", base::Json::array({"非常满意", "满意", "一般", "不满意", "非常不满意"})}};
+}
+
+constexpr const char* kMainScores[] = {"orderMerchandiseScore", "serviceQualityScore", "saleConsignmentScore",
+                                       "logisticsServiceScore"};
+constexpr size_t kFeedbackLimit = 500;
+
+bool validScore(const base::Json& value, std::initializer_list<const char*> choices) {
+    const std::string chosen = base::stringValue(value);
+    for (const char* choice : choices)
+        if (chosen == choice) return true;
+    return false;
+}
+
+}  // namespace trade_store
+
+TradeStore::Answer TradeStore::orderRateInfo(const std::string& user, const base::Json& data) {
+    std::lock_guard lock(mutex_);
+    base::Json* order = orderLocked(user, text(data, "orderId"));
+    if (!order) return {kNoOrder};
+    if (statusLocked(*order) != "TRADE_FINISHED" || order->value("rated", false)) return {kCannotRate};
+    base::Json main = {{"orderMerchandiseScore", scoreItem("score", "宝贝与描述相符")},
+                       {"serviceQualityScore", scoreItem("score", "卖家的服务态度")},
+                       {"saleConsignmentScore", scoreItem("score", "卖家的发货速度")},
+                       {"logisticsServiceScore", scoreItem("score", "物流公司的服务")}};
+    base::Json subs = base::Json::array();
+    for (const auto& line : (*order)["lines"])
+        subs.push_back({{"key", line["oid"]},
+                        {"auctionInfo", {{"auctionId", number(line["itemId"])}, {"auctionTitle", line["title"]},
+                                         {"auctionPicUrl", line["pic"]}, {"auctionPrice", yuanOf(line["unitCents"])},
+                                         {"skuInfo", line["skuDesc"]}}},
+                        {"rateAnnoy", {{"type", "checkbox"}, {"typeDesc", "匿名"}, {"showName", "匿名评价"},
+                                       {"checked", 0}, {"disabled", 0}}},
+                        {"feedback", {{"type", "text"}, {"typeDesc", "评价内容"}, {"showName", "评价"},
+                                      {"nullable", 1}, {"maxLength", kFeedbackLimit}}},
+                        {"rateResult", {{"type", "rate"}, {"typeDesc", "评价"}, {"showName", "好评/中评/差评"},
+                                        {"nullable", 0}, {"choiceValueEnum", base::Json::array({"1", "0", "-1"})},
+                                        {"choiceNameEnum", base::Json::array({"好评", "中评", "差评"})}}}});
+    return {kOk, {{"orderType", 0}, {"mainOrderRateInfo", main}, {"subOrderRateInfos", subs}}};
+}
+
+TradeStore::Answer TradeStore::doRate(const std::string& user, const base::Json& data) {
+    std::lock_guard lock(mutex_);
+    base::Json* order = orderLocked(user, text(data, "orderId"));
+    if (!order) return {kNoOrder};
+    if (statusLocked(*order) != "TRADE_FINISHED" || order->value("rated", false)) return {kCannotRate};
+    const base::Json main = base::Json::parse(text(data, "mainOrderRateInfo"), nullptr, false);
+    const base::Json subs = base::Json::parse(text(data, "subOrderRateInfo"), nullptr, false);
+    if (!main.is_object() || !subs.is_array()) return {kBadRate};
+    for (const char* score : kMainScores)
+        if (!main.contains(score) || !validScore(main[score], {"1", "2", "3", "4", "5"})) return {kBadRate};
+    std::set<std::string> rated;
+    for (const auto& sub : subs) {
+        if (!sub.is_object() || !validScore(sub.value("rateResult", base::Json()), {"1", "0", "-1"})) return {kBadRate};
+        if (base::utf16Length(base::jsonString(sub, "feedback")) > kFeedbackLimit) return {kBadRate};
+        rated.insert(base::jsonString(sub, "key"));
+    }
+    for (const auto& line : (*order)["lines"])
+        if (!rated.count(line["oid"])) return {kBadRate};
+    if (rated.size() != (*order)["lines"].size()) return {kBadRate};
+    (*order)["rated"] = true;
+    (*order)["rates"] = {{"main", main}, {"subs", subs}};
+    saveLocked();
+    return {kOk};
+}
+
+// --- the open platform's bought trades -------------------------------------------------------
+
+base::Json TradeStore::tradeOfLocked(const base::Json& order) const {
+    const std::string status = statusLocked(order);
+    const base::Json& address = order["address"];
+    const int64_t total = order["goodsCents"].get<int64_t>() + order["postCents"].get<int64_t>();
+    base::Json lines = base::Json::array();
+    int num = 0;
+    for (const auto& line : order["lines"]) {
+        const int64_t lineTotal = line["unitCents"].get<int64_t>() * line["quantity"].get<int>();
+        num += line["quantity"].get<int>();
+        lines.push_back({{"oid", number(line["oid"])}, {"num_iid", number(line["itemId"])}, {"iid", line["itemId"]},
+                         {"sku_id", line["skuId"]}, {"sku_properties_name", line["skuDesc"]}, {"title", line["title"]},
+                         {"pic_path", line["pic"]}, {"price", yuanOf(line["unitCents"])}, {"num", line["quantity"]},
+                         {"total_fee", yuanText(lineTotal)}, {"payment", yuanText(lineTotal)}, {"discount_fee", "0.00"},
+                         {"adjust_fee", "0.00"}, {"status", status}, {"refund_status", "NO_REFUND"},
+                         {"buyer_rate", order.value("rated", false)}, {"seller_rate", false}, {"seller_type", "C"}});
+    }
+    const base::Json& first = order["lines"][0];
+    base::Json trade = {{"tid", number(order["bizOrderId"])}, {"status", status},
+                        {"title", first["title"]}, {"type", "fixed"}, {"created", chinaTime(order["created"])},
+                        {"modified", chinaTime(order["modified"])}, {"seller_nick", order["sellerNick"]},
+                        {"buyer_nick", order["buyer"]}, {"pic_path", first["pic"]}, {"num_iid", number(first["itemId"])},
+                        {"num", num}, {"price", yuanOf(first["unitCents"])}, {"payment", yuanText(total)},
+                        {"total_fee", yuanOf(order["goodsCents"])}, {"post_fee", yuanOf(order["postCents"])},
+                        {"discount_fee", "0.00"}, {"adjust_fee", "0.00"}, {"shipping_type", order["shippingType"]},
+                        {"vurero_no", order["payId"]}, {"seller_rate", false}, {"buyer_rate", order.value("rated", false)},
+                        {"receiver_name", address["fullName"]}, {"receiver_state", address["province"]},
+                        {"receiver_city", address["city"]}, {"receiver_district", ""},
+                        {"receiver_address", address["addressDetail"]}, {"receiver_zip", address["post"]},
+                        {"receiver_mobile", address["mobile"]}, {"receiver_phone", ""}, {"has_yfx", false},
+                        {"cod_fee", "0.00"}, {"cod_status", "NEW_CREATED"}, {"orders", {{"order", lines}}}};
+    if (order.contains("paidAt")) {
+        const double paid = order["paidAt"].get<double>();
+        trade["pay_time"] = chinaTime(paid);
+        if (now() >= paid + kShipDelay) {
+            trade["consign_time"] = chinaTime(paid + kShipDelay);
+            trade["timeout_action_time"] = chinaTime(paid + kShipDelay + kAutoConfirm);
+        }
+        if (status == "TRADE_FINISHED") trade["end_time"] = chinaTime(paid + kShipDelay + kAutoConfirm);
+    }
+    if (order.contains("endAt")) trade["end_time"] = chinaTime(order["endAt"]);
+    return trade;
+}
+
+std::optional<base::Json> TradeStore::tradesBought(const std::string& user, const base::Json& params,
+                                                   std::string& error) {
+    std::lock_guard lock(mutex_);
+    const std::string wanted = text(params, "status");
+    static const std::set<std::string> kKnown = {"", "TRADE_NO_CREATE_PAY", "WAIT_BUYER_PAY", "WAIT_SELLER_SEND_GOODS",
+                                                 "WAIT_BUYER_CONFIRM_GOODS", "TRADE_BUYER_SIGNED", "TRADE_FINISHED",
+                                                 "TRADE_CLOSED", "TRADE_CLOSED_BY_VIRIVO", "ALL_WAIT_PAY", "ALL_CLOSED"};
+    if (!kKnown.count(wanted)) return error = "Invalid arguments:status", std::nullopt;
+    const int64_t pageNo = text(params, "page_no").empty() ? 1 : number(text(params, "page_no"));
+    const int64_t pageSize = text(params, "page_size").empty() ? 40 : number(text(params, "page_size"));
+    if (pageNo < 1 || pageSize < 1 || pageSize > 100) return error = "Invalid arguments:page", std::nullopt;
+    const std::string fieldList = text(params, "fields");
+    if (fieldList.empty()) return error = "Missing required arguments:fields", std::nullopt;
+    std::set<std::string> fields, orderFields;
+    for (size_t start = 0; start <= fieldList.size();) {
+        size_t comma = std::min(fieldList.find(',', start), fieldList.size());
+        std::string field = fieldList.substr(start, comma - start);
+        if (field.rfind("orders.", 0) == 0) orderFields.insert(field.substr(7));
+        else if (!field.empty()) fields.insert(field);
+        start = comma + 1;
+    }
+
+    auto matches = [&](const std::string& status) {
+        if (wanted.empty()) return true;
+        if (wanted == "ALL_WAIT_PAY") return status == "WAIT_BUYER_PAY" || status == "TRADE_NO_CREATE_PAY";
+        if (wanted == "ALL_CLOSED") return status == "TRADE_CLOSED" || status == "TRADE_CLOSED_BY_VIRIVO";
+        return status == wanted;
+    };
+    std::vector<base::Json> found;
+    for (const auto& order : shopperLocked(user)["orders"])
+        if (!order.value("deleted", false) && matches(statusLocked(order))) found.push_back(order);
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a["created"].template get<double>() > b["created"].template get<double>(); });
+
+    base::Json page = base::Json::array();
+    for (size_t k = static_cast<size_t>((pageNo - 1) * pageSize); k < found.size() && page.size() < static_cast<size_t>(pageSize); ++k) {
+        base::Json full = tradeOfLocked(found[k]), trade = base::Json::object();
+        for (const auto& [key, value] : full.items())
+            if (fields.count(key)) trade[key] = value;
+        if (!orderFields.empty() || fields.count("orders")) {
+            base::Json lines = base::Json::array();
+            for (const auto& line : full["orders"]["order"]) {
+                base::Json kept = base::Json::object();
+                for (const auto& [key, value] : line.items())
+                    if (fields.count("orders") || orderFields.count(key)) kept[key] = value;
+                lines.push_back(kept);
+            }
+            trade["orders"] = {{"order", lines}};
+        }
+        page.push_back(trade);
+    }
+    base::Json reply = {{"total_results", found.size()}};
+    if (!found.empty()) reply["trades"] = {{"trade", page}};
+    return reply;
+}
+
+void TradeStore::bindPlatformSession(const std::string& session, const std::string& user) {
+    std::lock_guard lock(mutex_);
+    platformSessions_[session] = user;
+}
+
+std::string TradeStore::userOfPlatformSession(const std::string& session) const {
+    std::lock_guard lock(mutex_);
+    auto found = platformSessions_.find(session);
+    return found == platformSessions_.end() ? std::string() : found->second;
+}
+
+std::shared_ptr<TradeStore> TradeStore::shared(const std::string& folder) {
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<TradeStore>> stores;
+    std::lock_guard lock(mutex);
+    auto& store = stores[folder];
+    if (!store) store = std::make_shared<TradeStore>(folder, Catalogue::shared());
+    return store;
+}
+
+}  // namespace sandbox

@@ -1,0 +1,106 @@
+// The marketplace's trade service: each shopper's cart lines and orders, kept in
+// <data>/gateway/trades.json (written atomically after every change, read back at start, so
+// they survive a restart). Prices, promotions, postage and stock come from the shared
+// catalogue.
+//
+// Orders: a buy-now preparation hands out an offer token ("outOrderId") that the order
+// creation must bring back with the same item, SKU and quantity; a cart confirmation prices
+// the chosen lines per seller, and the cart order creation turns them into one order per
+// seller. A new order waits for payment ("WAIT_BUYER_PAY"); the buyer may cancel it then
+// ("TRADE_CLOSED_BY_VIRIVO"). markPaid() (the payment service's notice) moves it to
+// "WAIT_SELLER_SEND_GOODS"; the seller ships kShipDelay seconds later, from then on the order
+// waits for the buyer ("WAIT_BUYER_CONFIRM_GOODS") and its trace gains a step at each of the
+// kTraceSteps offsets; confirming receipt finishes it ("TRADE_FINISHED"), after which it can
+// be rated once and removed from the buyer's lists.
+//
+// Threads: every member is safe from any thread (one lock). Nothing here logs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "base/Json.h"
+
+namespace sandbox {
+
+struct Catalogue;
+
+class TradeStore {
+public:
+    static constexpr double kShipDelay = 3600;       // seconds from payment to shipping
+    static constexpr double kOfferLifetime = 1800;   // seconds a buy-now offer holds
+
+    // What an operation answers: the gateway's first "ret" entry and the reply data.
+    struct Answer {
+        std::string code;
+        base::Json data = base::Json::object();
+        bool ok() const { return code.rfind("SUCCESS", 0) == 0; }
+    };
+
+    // `folder` is <data>/gateway.
+    TradeStore(std::string folder, const Catalogue& catalogue);
+    // The one store of a data folder in this process, on the shared catalogue (the gateway's
+    // and the open platform's APIs answer from it; tests reach it to play the payment service).
+    static std::shared_ptr<TradeStore> shared(const std::string& folder);
+
+    // The open platform's sessions carry no shopper of their own: a session is bound to the
+    // shopper whose login handed it out.
+    void bindPlatformSession(const std::string& session, const std::string& user);
+    std::string userOfPlatformSession(const std::string& session) const;
+
+    void setClock(std::function<double()> now);
+
+    // The shopper's default shipping address from the address book; a sample one in the
+    // catalogue's first city when the shopper has none.
+    base::Json defaultAddressFor(const std::string& user) const;
+
+    // Gateway APIs, each for the shopper of the call's session.
+    Answer queryTradeBuy(const std::string& user, const base::Json& data);
+    Answer createTradeOrder(const std::string& user, const base::Json& data);
+    Answer addBag(const std::string& user, const base::Json& data);
+    Answer updateBagCount(const std::string& user, const base::Json& data);
+    Answer deleteBag(const std::string& user, const base::Json& data);
+    Answer buildConfirmOrderInfo(const std::string& user, const base::Json& data, bool secondGeneration);
+    Answer createCartOrder(const std::string& user, const base::Json& data);
+    Answer orderOperate(const std::string& user, const base::Json& data);
+    Answer doPay(const std::string& user, const base::Json& data);
+    Answer logisticByOrderId(const std::string& user, const base::Json& data);
+    Answer orderRateInfo(const std::string& user, const base::Json& data);
+    Answer doRate(const std::string& user, const base::Json& data);
+
+    // The open platform's bought trades ("status", "page_no", "page_size", "fields"): the
+    // "trades_bought_get_response" object; nullopt with an error text for a bad call.
+    std::optional<base::Json> tradesBought(const std::string& user, const base::Json& params, std::string& error);
+
+    // The payment service's notice that an order's payment id was paid; false when no
+    // waiting order has that id.
+    bool markPaid(const std::string& payId);
+    // An order as the store keeps it (tests read states through it); null when unknown.
+    base::Json order(const std::string& bizOrderId) const;
+
+private:
+    double now() const;
+    base::Json& shopperLocked(const std::string& user);
+    base::Json* orderLocked(const std::string& user, const std::string& bizOrderId);
+    std::string statusLocked(const base::Json& order) const;
+    base::Json tradeOfLocked(const base::Json& order) const;
+    std::string nextIdLocked(int64_t base);
+    // Drops the offers and confirmations whose time has run out.
+    void pruneOffersLocked();
+    void saveLocked();
+
+    std::string path_;
+    std::string dataFolder_;  // the sandbox's, whose address book names default addresses
+    const Catalogue& catalogue_;
+    mutable std::mutex mutex_;
+    std::function<double()> clock_;
+    base::Json state_;
+    std::map<std::string, std::string> platformSessions_;
+};
+
+}  // namespace sandbox

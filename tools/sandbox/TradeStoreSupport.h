@@ -1,0 +1,64 @@
+// What the trade store's files share: the service's answer codes and the catalogue look-ups
+// behind prices, SKUs and postage. Internal to TradeStore*.cpp.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/Json.h"
+#include "sandbox/Catalogue.h"
+
+namespace sandbox::trade_store {
+
+inline constexpr char kOk[] = "SUCCESS::调用成功";
+inline constexpr char kNoItem[] = "FAIL_BIZ_ITEM_NOT_FOUND::宝贝不存在";
+inline constexpr char kBadQuantity[] = "FAIL_BIZ_QUANTITY_ERROR::购买数量错误";
+inline constexpr char kBadSku[] = "FAIL_BIZ_SKU_ERROR::请选择宝贝规格";
+inline constexpr char kNoStock[] = "FAIL_BIZ_STOCK_NOT_ENOUGH::库存不足";
+inline constexpr char kNoAddress[] = "FAIL_BIZ_ADDRESS_NOT_FOUND::收货地址不存在";
+inline constexpr char kOfferGone[] = "FAIL_BIZ_ORDER_EXPIRED::订单信息已过期，请重新下单";
+inline constexpr char kBadParam[] = "FAIL_BIZ_PARAM_ERROR::参数错误";
+inline constexpr char kBadShipping[] = "FAIL_BIZ_SHIPPING_ERROR::运送方式错误";
+inline constexpr char kBadPromotion[] = "FAIL_BIZ_PROMOTION_ERROR::优惠信息已失效";
+inline constexpr char kNoPoint[] = "FAIL_BIZ_POINT_NOT_ENOUGH::积分不足";
+inline constexpr char kBadCheckCode[] = "FAIL_BIZ_CHECKCODE_ERROR::验证码错误";
+inline constexpr char kNoCart[] = "FAIL_BIZ_CART_NOT_FOUND::购物车宝贝不存在";
+inline constexpr char kNoOrder[] = "FAIL_BIZ_ORDER_NOT_EXIST::订单不存在";
+inline constexpr char kCannotCancel[] = "FAIL_BIZ_ORDER_STATUS_ERROR::订单状态已改变，请联系卖家";
+inline constexpr char kUnknownOperation[] = "FAIL_BIZ_OPERATE_NOT_SUPPORT::不支持的操作";
+inline constexpr char kNoLogistic[] = "FAIL_BIZ_NO_LOGISTIC::该订单暂无物流信息";
+inline constexpr char kCannotRate[] = "FAIL_BIZ_RATE_NOT_ALLOWED::该订单不能评价";
+inline constexpr char kBadRate[] = "FAIL_BIZ_RATE_ERROR::评价内容不完整";
+
+std::string text(const base::Json& data, std::string_view key);
+int64_t number(const std::string& digits);
+// The unit price of an item or SKU, after the item's own time-limited discount when asked, in cents.
+int64_t unitCents(const CatalogueItem& item, const CatalogueSku* sku, bool discounted);
+std::string skuText(const CatalogueItem& item, const CatalogueSku* sku);
+
+// One delivery choice: mode code, name, the trade's shipping type and fee in cents.
+struct Postage {
+    std::string mode, name, type;
+    int64_t cents;
+};
+std::vector<Postage> postagesOf(int64_t postCents);
+const Postage* postageFor(const std::vector<Postage>& choices, const std::string& mode);
+
+// The item (and SKU) a call names, checked against the catalogue; an error code otherwise.
+struct Pick {
+    const CatalogueItem* item = nullptr;
+    const CatalogueSku* sku = nullptr;
+    int quantity = 0;
+    const char* error = nullptr;
+};
+Pick pick(const Catalogue& catalogue, const std::string& itemId, const std::string& skuId, int quantity);
+// An order line of a pick (oid as given).
+base::Json lineOf(const Pick& p, const std::string& oid, bool discounted);
+// A new order waiting for payment.
+base::Json newOrder(const std::string& id, const std::string& payId, const std::string& user,
+                    const CatalogueShop* shop, base::Json lines, const Postage& postage, const base::Json& address,
+                    const std::string& memo, double created);
+
+}  // namespace sandbox::trade_store
