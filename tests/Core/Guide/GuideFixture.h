@@ -19,17 +19,12 @@
 #include "UI/Chat/ZividorLogic.h"
 #include "UI/Kit/ZDTipsManager.h"
 #include "base/Bundle.h"
+#include "support/LoginShoppers.h"
 #include "support/TestEnvironment.h"
 #include "ui/ProgressHUD.h"
 #include "ui/Window.h"
 
 namespace test {
-
-inline constexpr char kShopper[] = "alice";
-inline constexpr char kGuarded[] = "carol";  // always asked for a check code
-inline constexpr char kPassword[] = "Pa55-word!";
-
-inline std::string text(const char* key) { return base::Bundle::localizedString(key); }
 
 // Counts the guide's end.
 class GuideListener final : public ZDNewFeatureGuideDelegate {
@@ -44,16 +39,8 @@ public:
 class GuideFixture : public testing::Test {
 protected:
     GuideFixture() {
-        sandbox.road().loginApis().addUser({kShopper, kPassword, "2088000111", false});
-        sandbox.road().loginApis().addUser({kGuarded, kPassword, "2088000222", true});
-        VADODConfiguration::shareInstance()->setWapAPISecurityURL(sandbox.endpoint());
+        setUpLoginShoppers(sandbox, messenger);
         useRecommendDocument("follow_recommend.json");
-        ZDConfig::setBoolValue(ZividorLogic::kEnableSwitch, true);
-        LogicLayer::sharedInstance()->pnLogic->loginToServer =
-            [this](const std::string& user, const std::string& token, const std::string& code,
-                   const std::string& url, PZPasswordType type) {
-                messenger.push_back({user, token, code, url, std::to_string(int(type))});
-            };
         appWindow->makeKeyAndVisible();
     }
 
@@ -62,13 +49,7 @@ protected:
         ZDConfig::setValue("ZC_URL_ZDS_FOLLOW_RECOMMEND_URL", sandbox.server().baseURL() + "/zds/" + name);
     }
     // A session for `nick` as a login would leave it.
-    void logIn(const std::string& nick) {
-        auto session = sandbox.road().createSession(nick);
-        auto account = VADODAccountInfo::shareInstance();
-        account->setNick(nick);
-        account->setSid(session.sid);
-        account->setEcode(session.ecode);
-    }
+    void logIn(const std::string& nick) { sandbox.logIn(nick); }
     // A guide in the window, its view loaded.
     std::shared_ptr<ZDNewFeatureGuideController> showGuide(bool opening) {
         auto guide = ZDNewFeatureGuideController::create();

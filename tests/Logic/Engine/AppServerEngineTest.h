@@ -28,13 +28,7 @@ inline void setTablet(bool tablet) {
 class AppServerEngineTest : public testing::Test {
 protected:
     // Logs `nick` in with a session the sandbox's gateway road issued.
-    void logIn(const std::string& nick) {
-        auto session = sandbox.road().createSession(nick);
-        auto account = VADODAccountInfo::shareInstance();
-        account->setNick(nick);
-        account->setSid(session.sid);
-        account->setEcode(session.ecode);
-    }
+    void logIn(const std::string& nick) { sandbox.logIn(nick); }
     // Runs until the caller heard `count` answers in all (wrap in ASSERT_NO_FATAL_FAILURE).
     void runUntilHeard(size_t count) {
         ASSERT_TRUE(env.runUntil([&] { return caller->log.size() >= count; }));

@@ -30,13 +30,7 @@ using test::EngineRecorder;
 
 class CardEngineTest : public testing::Test {
 protected:
-    void logIn(const std::string& nick) {
-        auto session = sandbox.road().createSession(nick);
-        auto account = VADODAccountInfo::shareInstance();
-        account->setNick(nick);
-        account->setSid(session.sid);
-        account->setEcode(session.ecode);
-    }
+    void logIn(const std::string& nick) { sandbox.logIn(nick); }
     // Runs until the caller heard `count` answers in all (callers wrap it in
     // ASSERT_NO_FATAL_FAILURE).
     void runUntilHeard(const EngineRecorder& heard, size_t count) {

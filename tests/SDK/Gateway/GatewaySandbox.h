@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "SDK/Gateway/VADODAccountInfo.h"
 #include "SDK/Gateway/VADODConfiguration.h"
 #include "SDK/Gateway/VADODServerQueue.h"
 #include "base/Clock.h"
@@ -77,6 +78,15 @@ public:
     sandbox::MarketplaceSandbox& server() { return server_; }
     std::string endpoint() const {
         return server_.baseURL() + sandbox::GatewayRoad::kEndpointPath;
+    }
+    // Logs `nick` into the gateway client's account with a session this sandbox issued, as a
+    // login would leave it.
+    void logIn(const std::string& nick) {
+        auto session = road().createSession(nick);
+        auto account = VADODAccountInfo::shareInstance();
+        account->setNick(nick);
+        account->setSid(session.sid);
+        account->setEcode(session.ecode);
     }
 
 private:

@@ -20,17 +20,12 @@
 #include "UI/Login/ZDPortableLogin.h"
 #include "base/Bundle.h"
 #include "base/RunLoop.h"
+#include "support/LoginShoppers.h"
 #include "support/TestEnvironment.h"
 #include "ui/AlertView.h"
 #include "ui/Window.h"
 
 namespace test {
-
-inline constexpr char kShopper[] = "alice";
-inline constexpr char kGuarded[] = "carol";  // always asked for a check code
-inline constexpr char kPassword[] = "Pa55-word!";
-
-inline std::string text(const char* key) { return base::Bundle::localizedString(key); }
 
 // Records the box's callbacks.
 class BoxListener final : public ZDPortableLoginDelegate {
@@ -50,15 +45,7 @@ public:
 class LoginBoxFixture : public testing::Test {
 protected:
     LoginBoxFixture() {
-        sandbox.road().loginApis().addUser({kShopper, kPassword, "2088000111", false});
-        sandbox.road().loginApis().addUser({kGuarded, kPassword, "2088000222", true});
-        VADODConfiguration::shareInstance()->setWapAPISecurityURL(sandbox.endpoint());
-        ZDConfig::setBoolValue(ZividorLogic::kEnableSwitch, true);
-        LogicLayer::sharedInstance()->pnLogic->loginToServer =
-            [this](const std::string& user, const std::string& password, const std::string& code,
-                   const std::string& url, PZPasswordType type) {
-                messenger.push_back({user, password, code, url, std::to_string(int(type))});
-            };
+        setUpLoginShoppers(sandbox, messenger);
         appWindow->makeKeyAndVisible();
     }
 
