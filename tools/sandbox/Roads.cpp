@@ -10,8 +10,10 @@
 #include "sandbox/ContentRoad.h"
 #include "sandbox/GatewayBrandApis.h"
 #include "sandbox/GatewayRoad.h"
+#include "sandbox/GatewayTinyUrlApis.h"
 #include "sandbox/ImageRoad.h"
 #include "sandbox/ItemDetailApis.h"
+#include "sandbox/MicroblogRoad.h"
 #include "sandbox/MobileSiteRoad.h"
 #include "sandbox/OpenPlatformRoad.h"
 #include "sandbox/RoadSupport.h"
@@ -40,6 +42,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     auto openPlatform = std::make_unique<OpenPlatformRoad>(dataFolder);
     installSearchApis(*gateway, *openPlatform);
     installBrandNewApis(*gateway);
+    installTinyUrlApi(*gateway);
     installItemDetailApis(*gateway, *openPlatform);
     roads.push_back(std::move(gateway));
     roads.push_back(std::move(appServer));
@@ -50,6 +53,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installAdApis(*sessions, *ads);
     roads.push_back(std::move(ads));
     roads.push_back(std::make_unique<MobileSiteRoad>());
+    roads.push_back(std::make_unique<MicroblogRoad>(dataFolder));
     return roads;
 }
 

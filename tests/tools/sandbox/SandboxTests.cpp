@@ -52,7 +52,8 @@ TEST_F(SandboxTest, ServesOnLoopbackAndReportsItsRoads) {
                                               "analytics " + server_->baseURL() + "/ut/",
                                               "cashier " + server_->baseURL() + "/cashier/",
                                               "ads " + server_->baseURL() + "/ad/",
-                                              "mobile " + server_->baseURL() + "/m/"}));
+                                              "mobile " + server_->baseURL() + "/m/",
+                                              "microblog " + server_->baseURL() + "/microblog/"}));
 
     auto health = get("/health");
     ASSERT_TRUE(health);
