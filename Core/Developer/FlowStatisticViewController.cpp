@@ -32,6 +32,7 @@ constexpr Row kMonth[] = {
 std::shared_ptr<FlowStatisticViewController> FlowStatisticViewController::create() {
     auto controller = std::make_shared<FlowStatisticViewController>();
     controller->init();
+    controller->edgesForExtendedLayout = ui::RectEdgeNone;
     return controller;
 }
 

@@ -90,6 +90,7 @@ std::shared_ptr<KVTestController> KVTestController::create() {
     auto controller = std::make_shared<KVTestController>();
     controller->init();
     controller->hidesBottomBarWhenPushed = true;
+    controller->edgesForExtendedLayout = ui::RectEdgeNone;  // the page starts below the bar
     return controller;
 }
 
