@@ -53,6 +53,7 @@ ZDWeiBoFriendController::~ZDWeiBoFriendController() {
 
 void ZDWeiBoFriendController::viewDidLoad() {
     ZDViewController::viewDidLoad();
+    edgesForExtendedLayout = ui::RectEdgeNone;  // the list starts below the navigation bar
     view()->setBackgroundColor(backgroundPattern());
     if (weiboType == 1)
         setTitle(base::Bundle::localizedString("share_txweibo_chooseFriend"));

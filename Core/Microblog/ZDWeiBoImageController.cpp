@@ -23,6 +23,7 @@ ZDWeiBoImageController::~ZDWeiBoImageController() {
 
 void ZDWeiBoImageController::viewDidLoad() {
     ZDViewController::viewDidLoad();
+    edgesForExtendedLayout = ui::RectEdgeNone;  // the list starts below the navigation bar
     const ThemeLib& theme = ZDNavigationBar::themeLib();
     view()->setBackgroundColor(ui::Color::patternImage(ZDImage::imageNamed(theme.imgBgGrayWhite)));
     setTitle(base::Bundle::localizedString("share_sinaweibo_chooseImage"));

@@ -5,17 +5,17 @@
 // Contract: pure functions over ICU, any thread. The sections are "A" to "Z" and "#": a name
 // is filed under the Latin letter its first character spells in the Chinese index (pinyin for
 // Han characters, the base letter for accented Latin letters), "#" for anything else (digits,
-// symbols, other scripts, an empty name). The index titles are the same 27 texts;
-// kTableViewIndexSearch is the platform's search symbol for an index's first title.
+// symbols, other scripts, an empty name). The index titles are the same 27 texts (an index
+// may put kTableViewIndexSearch, ui/TableViewIndex.h, before them).
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace ui {
+#include "ui/TableViewIndex.h"
 
-inline constexpr char kTableViewIndexSearch[] = "{search}";
+namespace ui {
 
 class IndexedCollation final {
 public:
