@@ -17,8 +17,8 @@
 class ZDLogicEngine_Order::RefreshListener final : public ZDLogicEngineDelegate {
 public:
     void zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest&, const std::shared_ptr<ZDResponse>& reply) override {
-        const base::Json& orders = base::jsonArray(ZDLogicEngine::replyData(reply ? reply->responseData : base::Json()),
-                                                   "orders");
+        const base::Json document = reply ? reply->responseData : base::Json();
+        const base::Json orders = base::jsonArray(ZDLogicEngine::replyData(document), "orders");
         if (auto path = cachePath()) {
             base::createDirectories(base::deletingLastPathComponent(*path));
             base::writeFileAtomically(*path, base::dumpJson({{"time", base::Clock::now()}, {"orders", orders}}));

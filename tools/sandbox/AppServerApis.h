@@ -27,5 +27,8 @@ void installBrandApis(AppServerRoad& road, const GatewayRoad& sessions);
 // "oss.intlBrands", "oss.queryShoppoStore", "oss.ad" and "oss.config": the home page's
 // brands, supermarket switch, advertisements, channel grid and supermarket shop list.
 void installHomeApis(AppServerRoad& road);
+// "queryOrder.periodicOrders": the deliveries of the shopper's periodic orders (a session
+// is required).
+void installOrderApis(AppServerRoad& road, const GatewayRoad& sessions);
 
 }  // namespace sandbox

@@ -39,6 +39,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installThemeApis(*appServer, *sessions);
     installBrandApis(*appServer, *sessions);
     installHomeApis(*appServer);
+    installOrderApis(*appServer, *sessions);
     auto openPlatform = std::make_unique<OpenPlatformRoad>(dataFolder);
     installSearchApis(*gateway, *openPlatform);
     installBrandNewApis(*gateway);

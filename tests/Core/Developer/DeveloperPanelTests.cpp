@@ -22,6 +22,9 @@
 #include "UI/Kit/ZDTipsManager.h"
 #include "UI/Trade/ZDTradeDetailViewController.h"
 #include "base/NotificationCenter.h"
+#include "Logic/Engine/AppServerSandbox.h"
+#include "UI/Activity/CalendarViewController.h"
+#include "base/JsonRead.h"
 #include "support/TestEnvironment.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -204,6 +207,57 @@ TEST_F(DeveloperPanelTest, PeriodicOrdersBecomeCalendarEntriesAndOpenTheirDetail
     EXPECT_EQ(detail->siblingPeriodicOrders[0].orderId, "S1");
     EXPECT_EQ(detail->siblingPeriodicOrders[1].cycleIndex, 2);
     EXPECT_EQ(detail->siblingPeriodicOrders[1].arrivalDate, "2026-12-20");
+}
+
+}  // namespace
+
+namespace {
+
+class PeriodicCalendarTest : public testing::Test {
+protected:
+    test::TestEnvironment env;
+    test::AppServerSandbox sandbox;
+    std::shared_ptr<ui::Window> window = ui::Window::create();
+};
+
+TEST_F(PeriodicCalendarTest, CalendarShowsTheRefreshedOrdersAndKeepsThemForLater) {
+    auto session = sandbox.road().createSession("calendar_shopper");
+    auto account = VADODAccountInfo::shareInstance();
+    account->setNick("calendar_shopper");
+    account->setSid(session.sid);
+    account->setEcode(session.ecode);
+    bool outdated = false;
+    ASSERT_FALSE(ZDLogicEngine_Order::sharedEngine()->loadPeriodicOrders(outdated, false));
+
+    auto panel = KVTestController::create();
+    auto navigation = ui::NavigationController::withRootViewController(panel);
+    window->makeKeyAndVisible();
+    window->setRootViewController(navigation);
+    env.runUntilIdle();
+    panel->openCalendarSDK();
+    auto calendar = panel->shoppingCalendarViewController;
+    ASSERT_TRUE(calendar);
+    EXPECT_EQ(calendar->userId(), "vodor_orirez");
+    EXPECT_TRUE(calendar->zhouqigouData().empty());  // nothing cached yet
+    ASSERT_TRUE(env.runUntil([&] { return !calendar->zhouqigouData().empty(); }));
+    ASSERT_EQ(calendar->zhouqigouData().size(), 6u);
+    EXPECT_EQ(base::jsonString(calendar->zhouqigouData()[0], "title").rfind("首次到货  ", 0), 0u);
+
+    // The answer is kept: read back fresh, and outdated an hour later.
+    const auto cached = ZDLogicEngine_Order::sharedEngine()->loadPeriodicOrders(outdated, true);
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->size(), 6u);
+    EXPECT_FALSE(outdated);
+    env.advanceClock(ZDLogicEngine_Order::kCacheLifetime + 1);
+    ASSERT_TRUE(ZDLogicEngine_Order::sharedEngine()->loadPeriodicOrders(outdated, false));
+    EXPECT_TRUE(outdated);
+
+    // A tapped entry opens its delivery.
+    calendar->tableViewDidSelectRowAtIndexPath(*calendar->tableView, ui::IndexPath{0, 1});
+    env.fastForwardBy(1);
+    auto detail = std::dynamic_pointer_cast<ZDTradeDetailViewController>(navigation->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->siblingPeriodicOrders.size(), 3u);
 }
 
 }  // namespace
