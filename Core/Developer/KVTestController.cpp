@@ -7,6 +7,7 @@
 #include "Assist/ZDURLCache.h"
 #include "Core/Developer/FlowStatisticViewController.h"
 #include "Core/Developer/TestRichTextViewController.h"
+#include "Core/Developer/TestActionJumpController.h"
 #include "Core/Developer/TestTableViewController.h"
 #include "Core/ZDConfig.h"
 #include "Core/ZDContext.h"
@@ -61,6 +62,7 @@ constexpr ButtonSpec kButtons[] = {
     {"showFlowStatistic", "流量统计", &KVTestController::showFlowStatistic},
     {"testRichTextView", "表情文字", &KVTestController::testRichTextView},
     {"testTableView", "表格展开", &KVTestController::testTableView},
+    {"testActionJump", "统一跳转协议", &KVTestController::testActionJump},
     {"jsCallBackTest", "安全链接页面", &KVTestController::jsCallBackTest},
     {"showWebView", "JS接口页面", &KVTestController::showWebView},
     {"testQRB", "打开链接", &KVTestController::testQRB},
@@ -241,6 +243,7 @@ void KVTestController::showFlowStatistic() {
 
 void KVTestController::testRichTextView() { push(TestRichTextViewController::create()); }
 void KVTestController::testTableView() { push(TestTableViewController::create()); }
+void KVTestController::testActionJump() { push(TestActionJumpController::create()); }
 
 void KVTestController::jsCallBackTest() {
     push(ZDWebViewController::initWithSecurityUrl(ZDConfig::stringValue("ZC_URL_HONABAO_TEST").value_or(""), false));

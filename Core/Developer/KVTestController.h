@@ -59,6 +59,7 @@ public:
     void showFlowStatistic();
     void testRichTextView();
     void testTableView();
+    void testActionJump();
     void jsCallBackTest();
     void showWebView();
     void testQRB();

@@ -11,6 +11,7 @@
 #include "Assist/ZDURLCache.h"
 #include "Core/Developer/FlowStatisticViewController.h"
 #include "Core/Developer/KVTestController.h"
+#include "Core/Developer/TestActionJumpController.h"
 #include "Core/Developer/TestTableViewController.h"
 #include "Core/ZDConfig.h"
 #include "Core/ZDContext.h"
@@ -29,6 +30,7 @@
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
+#include "ui/TextField.h"
 #include "ui/NavigationController.h"
 #include "ui/PickerView.h"
 #include "ui/ProgressHUD.h"
@@ -258,6 +260,31 @@ TEST_F(PeriodicCalendarTest, CalendarShowsTheRefreshedOrdersAndKeepsThemForLater
     auto detail = std::dynamic_pointer_cast<ZDTradeDetailViewController>(navigation->topViewController());
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->siblingPeriodicOrders.size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeveloperPanelTest, ActionTestRoutesTheTypedActionString) {
+    auto panel = openPanel();
+    panel->testActionJump();
+    env.fastForwardBy(1);
+    auto screen = std::dynamic_pointer_cast<TestActionJumpController>(navigation->topViewController());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->title(), "统一跳转协议测试");
+    ASSERT_TRUE(screen->actionField && screen->goButton);
+    EXPECT_EQ(screen->actionField->text(), "item:id=");
+    EXPECT_EQ(screen->goButton->frame(), (ui::Rect{80, 114, 50, 40}));
+    screen->actionField->setText("");
+    screen->goButton->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    env.fastForwardBy(1);
+    EXPECT_EQ(navigation->topViewController(), screen);
+    screen->actionField->setText("item:id=42");
+    screen->goButton->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    env.fastForwardBy(1);
+    EXPECT_NE(navigation->topViewController(), screen);
+    EXPECT_EQ(navigation->topViewController()->className(), "DetailController");
 }
 
 }  // namespace
