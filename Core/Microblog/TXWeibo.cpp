@@ -1,5 +1,6 @@
 #include "Core/Microblog/TXWeibo.h"
 
+#include "Assist/UIDeviceEX.h"
 #include "Core/Microblog/WeiboFriend.h"
 #include "UI/Kit/ZDImage.h"
 #include "UI/Kit/ZDTipsManager.h"
@@ -99,7 +100,8 @@ void TXWeibo::showLoginView(ui::ViewController& screen) {
     auto host = screen.view();
     const ui::Rect frame = host->frame();
     ui::Rect rect{20, 20, frame.size.width - 40, frame.size.height - 40};
-    if (screen.edgesForExtendedLayout & ui::RectEdgeTop) {
+    // From system 7 a screen may lay out under the bars.
+    if (DeviceSystemMajorVersion() >= 7 && (screen.edgesForExtendedLayout & ui::RectEdgeTop)) {
         double bars = ui::StatusBar::frame().size.height;
         if (auto navigation = screen.navigationController()) bars += navigation->navigationBar()->frame().size.height;
         rect.origin.y += bars;

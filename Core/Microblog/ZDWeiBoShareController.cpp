@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Assist/UIDeviceEX.h"
 #include "Core/OpenSchemeServices.h"
 #include "Core/ThemeLib.h"
 #include "Core/ZDNavigationBar.h"
@@ -95,7 +96,8 @@ void ZDWeiBoShareController::buildLayout() {
         }));
 
     double top = 5;
-    if (edgesForExtendedLayout & ui::RectEdgeTop) top = statusBarThickness() + 44 + 5;
+    if (DeviceSystemMajorVersion() >= 7 && (edgesForExtendedLayout & ui::RectEdgeTop))
+        top = statusBarThickness() + 44 + 5;
     const double width = view()->frame().size.width;
     const double screenHeight = ui::Screen::mainScreen()->bounds().size.height;
     const double textHeight = screenHeight - statusBarThickness() - 280 - 40 - 28;

@@ -123,6 +123,13 @@ TEST_F(ShareComposerTest, CounterAllowsSendingUpTo140Units) {
         navigation->popViewControllerAnimated(false);
         env.runUntilIdle();
     }
+    // The layout below the bars (system 7: the view lies under them) on a 568-point screen.
+    auto composer = open(1, std::string("布局"));
+    EXPECT_EQ(composer->textView->frame(), (ui::Rect{5, 69, 310, 200}));
+    EXPECT_EQ(composer->btnAddFriend->frame(), (ui::Rect{238, 279, 22, 22}));
+    EXPECT_EQ(composer->lblTextCount->frame(), (ui::Rect{280, 281, 40, 20}));
+    ASSERT_TRUE(composer->sharedImageView->superview());
+    EXPECT_EQ(composer->sharedImageView->superview()->frame(), (ui::Rect{10, 273, 40, 40}));
     // A ready text means no short link is asked for.
     EXPECT_TRUE(sandbox.road().calls(ZOZEGetTinyUrlRequestEx::kApiName).empty());
 }
