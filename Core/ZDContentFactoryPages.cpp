@@ -2,6 +2,9 @@
 // properties a URL may set. The page registry (app_config.json) names these classes.
 #include "Core/ZDContentFactory.h"
 #include "Core/ZDPageClass.h"
+#ifdef DAREV_DEVELOPER_PANEL
+#include "Core/Developer/KVTestController.h"
+#endif
 #include "UI/Detail/DetailController.h"
 #include "UI/FrontPage/BannerListController.h"
 #include "UI/FrontPage/ZDChannelViewController.h"
@@ -79,4 +82,9 @@ void ZDRegisterPageClasses() {
 
     registerScreen<MyDarevLoginViewController>("MyDarevLoginViewController", &base,
                                                makeScreen<MyDarevLoginViewController>);
+
+#ifdef DAREV_DEVELOPER_PANEL
+    // Debug builds only: the page "test" opens the developer panel.
+    registerScreen<KVTestController>("KVTestController", nullptr, makeScreen<KVTestController>);
+#endif
 }

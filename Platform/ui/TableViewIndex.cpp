@@ -73,6 +73,19 @@ void TableViewIndex::choose(double y) {
 void TableViewIndex::drawRect(GraphicsContext& context, const Rect&) {
     for (size_t i = 0; i < titles_.size(); ++i) {
         Rect slot = rectForTitle(static_cast<int>(i));
+        if (titles_[i] == kTableViewIndexSearch) {
+            // A magnifying glass: a ring and its handle, in the titles' colour.
+            const double r = std::min(slot.size.width, slot.size.height) * 0.22;
+            const Point centre{slot.origin.x + slot.size.width / 2 - r * 0.3, slot.origin.y + slot.size.height / 2 - r * 0.3};
+            context.setStrokeColor(kTitleColor);
+            context.setLineWidth(1.5);
+            context.strokeEllipseInRect({centre.x - r, centre.y - r, 2 * r, 2 * r});
+            context.beginPath();
+            context.moveTo({centre.x + r * 0.7, centre.y + r * 0.7});
+            context.addLineTo({centre.x + r * 1.7, centre.y + r * 1.7});
+            context.strokePath();
+            continue;
+        }
         drawText(context, titles_[i], slot, kTitleFont, kTitleColor, LineBreakMode::Clip, TextAlignment::Center);
     }
 }

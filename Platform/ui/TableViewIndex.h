@@ -19,6 +19,9 @@ namespace ui {
 class PanGestureRecognizer;
 class TableView;
 
+// An index title drawn as the platform's search symbol (a magnifying glass) instead of text.
+inline constexpr char kTableViewIndexSearch[] = "{search}";
+
 class TableViewIndex final : public View {
 public:
     static constexpr double kSlotHeight = 16;

@@ -31,6 +31,9 @@ void installBrandApis(AppServerRoad& road, const GatewayRoad& sessions);
 // "oss.intlBrands", "oss.queryShoppoStore", "oss.ad" and "oss.config": the home page's
 // brands, supermarket switch, advertisements, channel grid and supermarket shop list.
 void installHomeApis(AppServerRoad& road);
+// "queryOrder.periodicOrders": the deliveries of the shopper's periodic orders (a session
+// is required).
+void installOrderApis(AppServerRoad& road, const GatewayRoad& sessions);
 
 // "item.info" (buy mark, services, stock and sale areas of a catalogue item) and
 // "oss.itemCategory" (the catalogue's category tree).

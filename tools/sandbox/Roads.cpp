@@ -16,8 +16,10 @@
 #include "sandbox/GatewayTopUpApis.h"
 #include "sandbox/GatewayUploadApis.h"
 #include "sandbox/GatewayRoad.h"
+#include "sandbox/GatewayTinyUrlApis.h"
 #include "sandbox/ImageRoad.h"
 #include "sandbox/ItemDetailApis.h"
+#include "sandbox/MicroblogRoad.h"
 #include "sandbox/MobileSiteRoad.h"
 #include "sandbox/OpenPlatformRoad.h"
 #include "sandbox/RoadSupport.h"
@@ -51,9 +53,11 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installItemApis(*appServer);
     installLikeApis(*appServer, *sessions, dataFolder);
     installRateApis(*appServer, *sessions);
+    installOrderApis(*appServer, *sessions);
     auto openPlatform = std::make_unique<OpenPlatformRoad>(dataFolder);
     installSearchApis(*gateway, *openPlatform);
     installBrandNewApis(*gateway);
+    installTinyUrlApi(*gateway);
     installItemDetailApis(*gateway, *openPlatform);
     installAddressApis(*gateway, dataFolder);
     installTradeApis(*gateway, *openPlatform, dataFolder);
@@ -67,6 +71,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     roads.push_back(std::move(ads));
     roads.push_back(std::make_unique<MobileSiteRoad>());
     roads.push_back(std::make_unique<BuyerListRoad>());
+    roads.push_back(std::make_unique<MicroblogRoad>(dataFolder));
     return roads;
 }
 

@@ -53,7 +53,8 @@ TEST_F(SandboxTest, ServesOnLoopbackAndReportsItsRoads) {
                                               "cashier " + server_->baseURL() + "/cashier/",
                                               "ads " + server_->baseURL() + "/ad/",
                                               "mobile " + server_->baseURL() + "/m/",
-                                              "buyerlist " + server_->baseURL() + "/json/"}));
+                                              "buyerlist " + server_->baseURL() + "/json/",
+                                              "microblog " + server_->baseURL() + "/microblog/"}));
 
     auto health = get("/health");
     ASSERT_TRUE(health);
