@@ -7,6 +7,9 @@
 #include "base/DateFormatter.h"
 #include "base/JsonRead.h"
 #include "base/Plist.h"
+#include "base/StringUtil.h"
+#include "net/HttpRequest.h"
+#include "net/Reachability.h"
 
 namespace {
 
@@ -69,6 +72,29 @@ void ZDFlowStatistic::saveLocked() {
     clearLastMonthData(monthOf(today()), data);
     base::Plist::writeFile(filePath(), data);  // a failed write is not reported
     flowData_ = std::move(data);
+}
+
+void ZDFlowStatistic::countEveryTransfer() {
+    std::lock_guard guard(lock_);
+    if (counting_)
+        return;
+    counting_ = true;
+    std::weak_ptr<ZDFlowStatistic> weak = shared_from_this();
+    auto network = net::Reachability::reachabilityForInternetConnection();
+    net::HttpRequest::addCompletionObserver([weak, network](const net::HttpRequest& request, bool) {
+        auto self = weak.lock();
+        if (!self || request.didUseCachedResponse())
+            return;
+        const int64_t bytes = request.totalBytesRead() + request.totalBytesSent();
+        if (bytes <= 0)
+            return;
+        self->setInWIFI(network->currentReachabilityStatus() == net::NetworkStatus::ReachableViaWiFi);
+        const std::string type = base::asciiLowercase(request.responseHeaders().get("Content-Type"));
+        if (type.rfind("image/", 0) == 0)
+            self->addPictureAccessFlow(bytes);
+        else
+            self->addApiAccessFlow(bytes);
+    });
 }
 
 void ZDFlowStatistic::save() {

@@ -21,7 +21,7 @@
 
 #include "base/Json.h"
 
-class ZDFlowStatistic final {
+class ZDFlowStatistic final : public std::enable_shared_from_this<ZDFlowStatistic> {
 public:
     static std::shared_ptr<ZDFlowStatistic> shareInstance();
 
@@ -38,6 +38,12 @@ public:
     // This month's bytes: the stored days of this month before today, plus today's counters.
     int64_t getThisMonthFlowInWIFI();
     int64_t getThisMonthFlowInWWAN();
+
+    // From now on every HTTP transfer of the process that ends is counted: its bytes sent and
+    // received, as picture traffic when the reply is an image and as API traffic otherwise,
+    // over the network the phone is on at that moment. Once per process; later calls do
+    // nothing. A reply served from the local cache costs nothing.
+    void countEveryTransfer();
 
     // Writes today's counters and the other days of this month to the file.
     void save();
@@ -77,6 +83,7 @@ private:
     int64_t monthFlow(bool wifi);
 
     std::mutex lock_;
+    bool counting_ = false;
     base::Json flowData_ = base::Json::object();
     std::string day_;  // the "yyyy-MM-dd" the counters belong to
     Counters counters_;

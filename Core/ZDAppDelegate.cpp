@@ -5,6 +5,7 @@
 
 #include "Assist/NSStringEX.h"
 #include "Assist/NSURLEX.h"
+#include "Assist/ZDFlowStatistic.h"
 #include "Assist/ZDURLCache.h"
 #include "Core/AssistLayer.h"
 #include "Core/LogicLayer.h"
@@ -115,6 +116,7 @@ bool ZDAppDelegate::didFinishLaunching(const base::Json& launchOptions) {
     auto configuration = ZDProjectConfiguration::create<ZDVedoruProjectConfiguration>(
         ZDVedoruProjectConfiguration::kEntry, env, false);
     ZDContext::createInstance(configuration);
+    ZDFlowStatistic::shareInstance()->countEveryTransfer();
 
     app->registerForRemoteNotifications(base::RemoteNotificationTypeBadge | base::RemoteNotificationTypeSound |
                                         base::RemoteNotificationTypeAlert);
@@ -196,6 +198,7 @@ void ZDAppDelegate::willResignActive() {
 }
 
 void ZDAppDelegate::didEnterBackground() {
+    ZDFlowStatistic::shareInstance()->save();
     base::NotificationCenter::defaultCenter().postNotificationName(ZDAppDidEnterBackNotification,
                                                                    shared_from_this());
     auto schemes = OpenSchemeServices::sharedInstance();
@@ -230,6 +233,7 @@ void ZDAppDelegate::didBecomeActive() {
 }
 
 void ZDAppDelegate::willTerminate() {
+    ZDFlowStatistic::shareInstance()->save();
     MyDarevCacheMgr::sharedInstance()->unregisterNotifications();
     UT::uninit();
 }

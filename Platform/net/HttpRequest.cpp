@@ -252,15 +252,28 @@ void HttpRequest::applyEvent(HttpEvent& event, bool notify) {
 
 namespace {
 
-std::function<void(const HttpRequest&, bool)>& completionObserver() {
-    static std::function<void(const HttpRequest&, bool)> observer;
-    return observer;
+struct CompletionObservers {
+    int nextToken = 1;
+    std::vector<std::pair<int, HttpRequest::CompletionObserver>> list;
+};
+
+CompletionObservers& completionObservers() {
+    static CompletionObservers observers;
+    return observers;
 }
 
 }  // namespace
 
-void HttpRequest::setCompletionObserver(std::function<void(const HttpRequest&, bool failed)> observer) {
-    completionObserver() = std::move(observer);
+int HttpRequest::addCompletionObserver(CompletionObserver observer) {
+    auto& observers = completionObservers();
+    const int token = observers.nextToken++;
+    observers.list.emplace_back(token, std::move(observer));
+    return token;
+}
+
+void HttpRequest::removeCompletionObserver(int token) {
+    auto& list = completionObservers().list;
+    std::erase_if(list, [token](const auto& entry) { return entry.first == token; });
 }
 
 void HttpRequest::finishTransfer(bool failed, bool settled, bool notify) {
@@ -281,7 +294,8 @@ void HttpRequest::finishTransfer(bool failed, bool settled, bool notify) {
         onFinished();
     if (auto queue = queue_.lock())
         queue->requestEnded(*this, failed, /*notify*/ !delegatesCleared_);
-    if (const auto& observer = completionObserver())
+    // A copy: an observer may add or remove observers.
+    for (const auto& [token, observer] : std::vector(completionObservers().list))
         observer(*this, failed);
 }
 

@@ -83,9 +83,12 @@ public:
 
     static std::shared_ptr<HttpRequest> create(std::string url);
     virtual ~HttpRequest();
-    // Hears every request of the process as it ends (main thread), after its own delegates;
-    // for a host that shows what the app asks of the network. Null removes it.
-    static void setCompletionObserver(std::function<void(const HttpRequest&, bool failed)> observer);
+    // Observers hear every request of the process as it ends (main thread), after its own
+    // delegates, in the order they were added: a host that shows what the app asks of the
+    // network, a traffic counter. The token removes the observer.
+    using CompletionObserver = std::function<void(const HttpRequest&, bool failed)>;
+    static int addCompletionObserver(CompletionObserver observer);
+    static void removeCompletionObserver(int token);
     // An unstarted request with the same URL, method, headers, body and settings (not the
     // delegates, slots or results).
     virtual std::shared_ptr<HttpRequest> copy() const;

@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/LoopbackServer.h"
 #include "support/TestEnvironment.h"
 
 #include "Core/ZDProjectConfiguration.h"
 #include "base/Calendar.h"
 #include "base/Clock.h"
 #include "base/Plist.h"
+#include "net/HttpRequest.h"
+#include "net/Reachability.h"
 
 namespace {
 
@@ -157,6 +160,48 @@ TEST(FlowStatisticHelperTest, ClearLastMonthData) {
     base::Json data = {{"2014-05-31", 1}, {"2014-06-01", 2}, {"2014-06", 3}, {"x", 4}};
     ZDFlowStatistic::clearLastMonthData("2014-06", data);
     EXPECT_EQ(data, (base::Json{{"2014-06-01", 2}, {"2014-06", 3}}));
+}
+
+}  // namespace
+
+namespace {
+
+// Every transfer that ends is counted once: an image reply as picture traffic, any other as
+// API traffic, over the network the phone is on; bytes sent count too.
+TEST_F(FlowStatisticTest, EveryTransferIsCountedByKindAndNetwork) {
+    setLocalTime(2014, 6, 15, 12, 0);
+    test::LoopbackServer server;
+    server.route("GET", "/api", test::Reply{.contentType = "application/json", .body = std::string(1000, 'a')});
+    server.route("POST", "/api", test::Reply{.contentType = "application/json", .body = "{}"});
+    server.route("GET", "/picture", test::Reply{.contentType = "image/jpeg", .body = std::string(3000, 'p')});
+    auto flow = ZDFlowStatistic::shareInstance();
+    flow->countEveryTransfer();
+    flow->countEveryTransfer();  // once is enough
+
+    const auto fetch = [&](const std::string& path, std::string body = {}) {
+        auto request = net::HttpRequest::create(server.url(path));
+        if (!body.empty()) {
+            request->requestMethod = "POST";
+            request->postBody = base::Data(body.begin(), body.end());
+        }
+        bool done = false;
+        request->completionBlock = [&](net::HttpRequest&) { done = true; };
+        request->startAsynchronous();
+        ASSERT_TRUE(env.runUntil([&] { return done; }));
+    };
+    net::Reachability::setSimulatedNetwork(net::NetworkStatus::ReachableViaWiFi);
+    ASSERT_NO_FATAL_FAILURE(fetch("/api"));
+    ASSERT_NO_FATAL_FAILURE(fetch("/picture"));
+    EXPECT_GE(flow->apiAccessFlowInWIFI(), 1000);
+    EXPECT_LT(flow->apiAccessFlowInWIFI(), 3000);
+    EXPECT_GE(flow->pictureAccessFlowInWIFI(), 3000);
+    EXPECT_EQ(flow->apiAccessFlowInWWAN() + flow->pictureAccessFlowInWWAN(), 0);
+
+    net::Reachability::setSimulatedNetwork(net::NetworkStatus::ReachableViaWWAN);
+    ASSERT_NO_FATAL_FAILURE(fetch("/api", std::string(500, 'b')));
+    EXPECT_GE(flow->apiAccessFlowInWWAN(), 502);
+    EXPECT_EQ(flow->pictureAccessFlowInWWAN(), 0);
+    net::Reachability::setSimulatedNetwork(net::NetworkStatus::ReachableViaWiFi);
 }
 
 }  // namespace

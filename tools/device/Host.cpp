@@ -199,7 +199,7 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
             base::RunLoop::main().quit();
         });
     base::setAppLogObserver([&page](std::string_view line) { page.publishLog("app", std::string(line)); });
-    net::HttpRequest::setCompletionObserver([&page](const net::HttpRequest& request, bool failed) {
+    const int requestLog = net::HttpRequest::addCompletionObserver([&page](const net::HttpRequest& request, bool failed) {
         page.publishLog("request", requestLine(request, failed));
     });
     if (auto* collector = dynamic_cast<sandbox::AnalyticsCollectorRoad*>(marketplace.road("analytics"))) {
@@ -250,7 +250,7 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
     // The delegate goes while the services it lets go of on its way out still exist.
     app->setDelegate(nullptr);
     base::setAppLogObserver(nullptr);
-    net::HttpRequest::setCompletionObserver(nullptr);
+    net::HttpRequest::removeCompletionObserver(requestLog);
     if (auto* collector = dynamic_cast<sandbox::AnalyticsCollectorRoad*>(marketplace.road("analytics")))
         collector->setUploadObserver(nullptr);
     const int port = page.port();

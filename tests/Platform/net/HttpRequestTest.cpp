@@ -95,7 +95,7 @@ TEST_F(HttpRequestTest, TheCompletionObserverHearsEachRequestAfterItsDelegate) {
     server.route("GET", "/ok", test::Reply{.body = "ok"});
     server.route("GET", "/missing", test::Reply{.status = 404, .body = "no"});
     std::vector<std::string> heard;
-    HttpRequest::setCompletionObserver([&](const HttpRequest& request, bool failed) {
+    const int token = HttpRequest::addCompletionObserver([&](const HttpRequest& request, bool failed) {
         EXPECT_TRUE(recorder->ended()) << "the request's own delegate hears it first";
         heard.push_back(request.url.substr(request.url.rfind('/')) + " " +
                         (failed ? "failed" : std::to_string(request.responseStatusCode())));
@@ -103,7 +103,7 @@ TEST_F(HttpRequestTest, TheCompletionObserverHearsEachRequestAfterItsDelegate) {
     run(server.url("/ok"));
     run(server.url("/missing"));
     run("http://127.0.0.1:1/closed");
-    HttpRequest::setCompletionObserver(nullptr);
+    HttpRequest::removeCompletionObserver(token);
     run(server.url("/ok"));
     EXPECT_EQ(heard, (std::vector<std::string>{"/ok 200", "/missing 404", "/closed failed"}));
 }
