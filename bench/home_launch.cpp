@@ -28,6 +28,7 @@
 #include "Core/ZDConfig.h"
 #include "Core/ZDNavigationController.h"
 #include "Logic/Gateway/JsonCellData.h"
+#include "Logic/Gateway/ZOZEBrandNewGetBrandList.h"
 #include "SDK/Gateway/VADODConfiguration.h"
 #include "UI/FrontPage/FrontPageController.h"
 #include "UI/FrontPage/ZDSFrontPageItem.h"
@@ -114,7 +115,7 @@ bool firstScreenPicturesShown(ui::View& view, ui::View& window) {
 }
 
 bool homeDrawn(FrontPageController& page, ui::Window& window) {
-    if (!page.firstSuccess || !page.brandNewList || page.bids.empty() || !page.frontPageItem())
+    if (!page.firstSuccess || !page.brandNewList() || page.bids.empty() || !page.frontPageItem())
         return false;
     for (const auto& cell : page.carouselCells)
         if (cell->viewWithTag(BannerCarouselHost::kSpinnerTag))
@@ -220,7 +221,7 @@ void RawHomeLaunch(benchmark::State& state) {
     auto* appServer = dynamic_cast<sandbox::AppServerRoad*>(sandbox.server.road("appserver"));
     auto* gateway = dynamic_cast<sandbox::GatewayRoad*>(sandbox.server.road("gateway"));
     const auto bannerCalls = appServer->calls("banner.getBannerList");
-    const auto brandCalls = gateway->calls("zoze.recommend.newBrand.getBrandList");
+    const auto brandCalls = gateway->calls(ZOZEBrandNewGetBrandList::kApiName);
     if (bannerCalls.empty() || brandCalls.empty()) {
         state.SkipWithError("the home page's calls were not recorded");
         return;
