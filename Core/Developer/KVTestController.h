@@ -4,7 +4,8 @@
 //
 // Contract: main thread only; made with create() (the screen hides the tab bar when pushed).
 // Built into debug builds only. It is the action engine's delegate for the check-in and
-// coupon actions and answers none of its questions.
+// coupon actions and answers none of its questions; the delegate of the scanner it opens,
+// of the chat test's alert and of the brand test's gateway requests (which it drops).
 #pragma once
 
 #include <memory>
