@@ -18,18 +18,24 @@
 #include "Logic/Engine/ZDLocalAdvertisementManager.h"
 #include "Logic/Engine/ZDLogicEngine_Coupon.h"
 #include "Logic/Engine/ZDLogicEngine_Order.h"
+#include "Logic/Gateway/ZOZEBrandNewGetBrandList.h"
+#include "Logic/Gateway/ZOZEBrandNewGetItemList.h"
+#include "Logic/Gateway/ZOZEUploadManager.h"
 #include "SDK/Gateway/KVLoginEngine.h"
+#include "SDK/Gateway/UIDeviceVADODIdentifierAddition.h"
 #include "SDK/Gateway/ZAPI.h"
 #include "SDK/Gateway/ZapiRequestQueue.h"
 #include "UI/Activity/CalendarViewController.h"
 #include "UI/Activity/ZDRechargeApi.h"
 #include "UI/Campaign/VIPHomeViewController.h"
+#include "UI/Chat/RidoIMController.h"
 #include "UI/Kit/NSDateEX.h"
 #include "UI/Kit/ZDImage.h"
 #include "UI/Kit/ZDTipsManager.h"
 #include "UI/Order/TradeCalendarViewController.h"
 #include "UI/Trade/ZDTradeDetailViewController.h"
 #include "UI/Web/ZDWebViewController.h"
+#include "base/Bundle.h"
 #include "base/Calendar.h"
 #include "base/Clock.h"
 #include "base/JsonRead.h"
@@ -74,9 +80,13 @@ constexpr ButtonSpec kButtons[] = {
     {"couponClicked", "店铺优惠券", &KVTestController::couponClicked},
     {"channelClicked", "宝贝动作", &KVTestController::channelClicked},
     {"VIPClicked", "会员俱乐部", &KVTestController::VIPClicked},
+    {"showLumeno", "扫码", &KVTestController::showLumeno},
+    {"publishTestWeibo", "聊天", &KVTestController::publishTestWeibo},
+    {"brandNewClicked", "品牌新品", &KVTestController::brandNewClicked},
     {"openCalendar", "到货时间", &KVTestController::openCalendar},
     {"openCalendarSDK", "周期购日历", &KVTestController::openCalendarSDK},
     {"eggCacheClear", "清除彩蛋缓存", &KVTestController::eggCacheClear},
+    {"testUploadFile", "上传文件", &KVTestController::testUploadFile},
     {"toggleMemoryMonitor", "内存监控", &KVTestController::toggleMemoryMonitor},
     {"rechargeApiTest", "充值登录", &KVTestController::rechargeApiTest},
     {"mergeImage", "图片合成", &KVTestController::mergeImage},
@@ -291,6 +301,98 @@ void KVTestController::channelClicked() {
 
 void KVTestController::VIPClicked() { push(VIPHomeViewController::create()); }
 
+void KVTestController::showLumeno() {
+    auto scanner = lumenoViewController::create();
+    scanner->setErrorMsgOfPhotoLibrary("无法打开PhotoLibrary");
+    scanner->setNTimeOutSeconds(5);
+    scanner->setBGoodsBarcodeEnabled(true);
+    scanner->setBQRCodeEnabled(true);
+    scanner->setBPrivateBarcodeEnabled(true);
+    scanner->setBLogoLocalScanEnabled(true);
+    scanner->setBLogoLocalScanEffectShow(true);
+    scanner->setBLogoNetScanEnabled(true);
+    scanner->setBLogoNetScanEffectShow(true);
+    scanner->setDelegate(self());
+    push(scanner, false);
+}
+
+void KVTestController::didFind(const std::string& text, const std::shared_ptr<ui::Image>&, SCAN_STRUCT) {
+    ui::AlertView::create("是否跳转页面", text, nullptr, std::string("取消"), {"确定"})->show();
+}
+
+void KVTestController::logoNetScanOver() {
+    ui::AlertView::create("计数用完了", "是否继续扫描", nullptr, std::string("确定"), {"取消"})->show();
+}
+
+void KVTestController::publishTestWeibo() {
+    auto alert = ui::AlertView::create("输入联系人", "", self(), base::Bundle::localizedString("common_cancel"),
+                                       {base::Bundle::localizedString("common_ok")});
+    alert->setAlertViewStyle(ui::AlertViewStyle::PlainTextInput);
+    alert->show();
+}
+
+void KVTestController::alertViewWillDismissWithButtonIndex(ui::AlertView& alert, int buttonIndex) {
+    if (buttonIndex != 1) return;
+    auto field = alert.textFieldAtIndex(0);
+    push(RidoIMController::initWithSellerName(field ? field->text() : std::string()));
+}
+
+std::string KVTestController::brandTestSid() { return ZAPI::wapSID(); }
+
+std::string KVTestController::brandTestMid() {
+    const auto device = UIDeviceVADODIdentifierAddition::uniqueGlobalDeviceIdentifier();
+    return device && !device->empty() ? *device : "1234567890";
+}
+
+void KVTestController::brandNewClicked() {
+    auto request = ZOZEBrandNewGetBrandList::create();
+    request->sid = brandTestSid();
+    request->mid = brandTestMid();
+    request->page = "1";
+    request->size = "5";
+    request->setDelegate(self());
+    request->requestDidFinishSelector = [](VADODServerDelegate& delegate, VADODServer& sent) {
+        auto* panel = dynamic_cast<KVTestController*>(&delegate);
+        auto* brands = dynamic_cast<ZOZEBrandNewGetBrandList*>(&sent);
+        if (panel && brands) panel->brandQueryFinished(*brands);
+    };
+    request->requestDidFailedSelector = [](VADODServerDelegate& delegate, VADODServer& sent) {
+        auto* panel = dynamic_cast<KVTestController*>(&delegate);
+        auto* brands = dynamic_cast<ZOZEBrandNewGetBrandList*>(&sent);
+        if (panel && brands) panel->brandQueryFailed(*brands);
+    };
+    request->sendRequest();
+}
+
+void KVTestController::brandQueryFinished(ZOZEBrandNewGetBrandList& request) {
+    const auto response = request.buildResponse();
+    if (!response || response->brandList.empty()) return;
+    const auto& brand = response->brandList.front();
+    auto items = ZOZEBrandNewGetItemList::create();
+    items->sid = brandTestSid();
+    items->mid = brandTestMid();
+    items->page = "1";
+    items->size = "10";
+    items->brandId = brand->brandId;
+    items->itemId = brand->itemId;
+    items->setDelegate(self());
+    items->requestDidFinishSelector = [](VADODServerDelegate& delegate, VADODServer& sent) {
+        auto* panel = dynamic_cast<KVTestController*>(&delegate);
+        auto* list = dynamic_cast<ZOZEBrandNewGetItemList*>(&sent);
+        if (panel && list) panel->itemQueryFinished(*list);
+    };
+    items->requestDidFailedSelector = [](VADODServerDelegate& delegate, VADODServer& sent) {
+        auto* panel = dynamic_cast<KVTestController*>(&delegate);
+        auto* list = dynamic_cast<ZOZEBrandNewGetItemList*>(&sent);
+        if (panel && list) panel->itemQueryFailed(*list);
+    };
+    items->sendRequest();
+}
+
+void KVTestController::itemQueryFinished(ZOZEBrandNewGetItemList& request) {
+    (void)request.getResponse();  // read and dropped: the test is the round trip itself
+}
+
 void KVTestController::openCalendar() {
     const base::DateFields today = base::calendarFields(base::Date(base::Clock::now()));
     auto day = [&](int month, int dayOfMonth) {
@@ -375,6 +477,11 @@ void KVTestController::openPeriodicOrderDetails(const std::string& url) {
 void KVTestController::eggCacheClear() {
     ZDLocalEggManager::sharedManager()->clearUp();
     ZDLocalAdvertisementManager::sharedManager()->clearUp();
+}
+
+void KVTestController::testUploadFile() {
+    ZOZEUploadManager::sharedInstance()->startWithFile(base::Bundle::pathForResource(kUploadTestPicture, "png"),
+                                                       [](ZOZEUploadSession&) {}, [](ZOZEUploadSession&) {});
 }
 
 void KVTestController::toggleMemoryMonitor() {

@@ -4,7 +4,8 @@
 //
 // Contract: main thread only; made with create() (the screen hides the tab bar when pushed).
 // Built into debug builds only. It is the action engine's delegate for the check-in and
-// coupon actions and answers none of its questions.
+// coupon actions and answers none of its questions; the delegate of the scanner it opens,
+// of the chat test's alert and of the brand test's gateway requests (which it drops).
 #pragma once
 
 #include <memory>
@@ -15,11 +16,15 @@
 #include "Core/ActionEngine.h"
 #include "Logic/Engine/ZDLogicEngineDelegate.h"
 #include "SDK/Gateway/VADODServerDelegate.h"
+#include "UI/Scan/lumenoViewController.h"
 #include "base/Json.h"
+#include "ui/AlertView.h"
 #include "ui/PickerView.h"
 #include "ui/ViewController.h"
 
 class CalendarViewController;
+class ZOZEBrandNewGetBrandList;
+class ZOZEBrandNewGetItemList;
 
 namespace ui {
 class Button;
@@ -32,7 +37,9 @@ class KVTestController : public ui::ViewController,
                          public ui::PickerViewDataSource,
                          public ui::PickerViewDelegate,
                          public ZDLogicEngineDelegate,
-                         public VADODServerDelegate {
+                         public VADODServerDelegate,
+                         public lumenoViewControllerDelegate,
+                         public ui::AlertViewDelegate {
 public:
     static constexpr char kEnableWebp[] = "Enable Webp";
     static constexpr char kDisableWebp[] = "Disanable Webp";
@@ -43,6 +50,8 @@ public:
     static constexpr char kPromotionHost[] = "http://pro.m.darev.example";
     static constexpr char kOfficeTestServer[] = "http://10.0.0.8:8080";
     static constexpr char kInternalPagePrefix[] = "darev://zidevezazuz/page/";
+    // The picture the upload test sends (one of the app package's).
+    static constexpr char kUploadTestPicture[] = "darev_bg_main";
 
     static std::shared_ptr<KVTestController> create();
     std::string className() const override { return "KVTestController"; }
@@ -71,9 +80,13 @@ public:
     void couponClicked();
     void channelClicked();
     void VIPClicked();
+    void showLumeno();
+    void publishTestWeibo();
+    void brandNewClicked();
     void openCalendar();
     void openCalendarSDK();
     void eggCacheClear();
+    void testUploadFile();
     void toggleMemoryMonitor();
     void rechargeApiTest();
     void mergeImage();
@@ -90,6 +103,20 @@ public:
     std::optional<std::string> pickerViewTitleForRow(ui::PickerView&, int row, int) override;
     void pickerViewDidSelectRow(ui::PickerView&, int row, int) override;
 
+    // The scanner's results: each shows an alert that only closes.
+    void didFind(const std::string& text, const std::shared_ptr<ui::Image>& image, SCAN_STRUCT type) override;
+    int32_t shouldUseDefaultBehavior(const std::string&, SCAN_STRUCT) override { return 1; }
+    void logoNetScanOver() override;
+
+    // The chat test's alert: its second button opens the chat with the typed nick.
+    void alertViewWillDismissWithButtonIndex(ui::AlertView& alert, int buttonIndex) override;
+
+    // The brand test's gateway callbacks; failures and the item page are dropped.
+    void brandQueryFinished(ZOZEBrandNewGetBrandList& request);
+    void brandQueryFailed(ZOZEBrandNewGetBrandList&) {}
+    void itemQueryFinished(ZOZEBrandNewGetItemList& request);
+    void itemQueryFailed(ZOZEBrandNewGetItemList&) {}
+
     std::shared_ptr<CalendarViewController> shoppingCalendarViewController;
     base::Json hierarchyPeriodicOrders = base::Json::object();
     std::shared_ptr<ui::PickerView> listStylePickerView;
@@ -103,5 +130,8 @@ private:
     void switchEnvironment(int env, const std::string& tip);
     void runAction(const std::string& action);
     void push(const std::shared_ptr<ui::ViewController>& screen, bool animated = true);
+    // The session id and device id the brand test's requests carry.
+    static std::string brandTestSid();
+    static std::string brandTestMid();
     std::shared_ptr<KVTestController> self();
 };

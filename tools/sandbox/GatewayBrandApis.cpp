@@ -48,11 +48,49 @@ GatewayRoad::ApiAnswer brandList(const base::Json& data, const std::string& orig
     return answer;
 }
 
+// The recommended items of one brand (its catalogue recommendations, paged), with the
+// brand's name, description and logo. The brand must be one of the catalogue's.
+GatewayRoad::ApiAnswer itemList(const base::Json& data, const std::string& origin) {
+    const auto page = positive(data, "page");
+    const auto size = positive(data, "needCount");
+    const auto brandId = positive(data, "brandId");
+    GatewayRoad::ApiAnswer answer;
+    const Catalogue& catalogue = Catalogue::shared();
+    const CatalogueBrand* brand = brandId ? catalogue.brand(*brandId) : nullptr;
+    if (!page || !size || !brand || base::jsonString(data, "appId") != "24920") {
+        answer.code = kBadParameter;
+        return answer;
+    }
+    base::Json items = base::Json::array();
+    const size_t first = static_cast<size_t>((*page - 1) * *size);
+    size_t at = first;
+    for (; at < brand->recommendedItems.size() && items.size() < static_cast<size_t>(*size); ++at) {
+        const CatalogueItem* item = catalogue.item(brand->recommendedItems[at]);
+        if (!item) continue;
+        items.push_back({{"id", std::to_string(item->id)},
+                         {"img", origin + item->picture},
+                         {"monthSellNum", std::to_string(item->sold)},
+                         {"promotionPrice", item->promotionPrice},
+                         {"marketPrice", item->price},
+                         {"title", item->title}});
+    }
+    answer.data = {{"resultValue",
+                    {{"algId", kAlgorithm},
+                     {"hasMore", at < brand->recommendedItems.size()},
+                     {"brandName", brand->name},
+                     {"brandDesc", brand->description},
+                     {"brandImg", origin + brand->logo},
+                     {"itemList", items}}}};
+    return answer;
+}
+
 }  // namespace brand_new_apis
 
 void installBrandNewApis(GatewayRoad& gateway) {
     gateway.handleApi("com.virivo.recommend.newbrand.getBrandList",
                       GatewayRoad::ApiHandlerWithOrigin(brand_new_apis::brandList));
+    gateway.handleApi("zoze.virivo.zedov.service.SblRecommendService.item",
+                      GatewayRoad::ApiHandlerWithOrigin(brand_new_apis::itemList));
 }
 
 }  // namespace sandbox
