@@ -92,18 +92,27 @@ std::vector<std::pair<std::string, std::string>> TencentWeiboApi::authFields(con
             {"clientip", clientIP},          {"oauth_version", "2.a"},      {"scope", "all"}};
 }
 
+void TencentWeiboApi::callAndTell(
+    net::HttpRequest& request,
+    const std::function<void(TencentWeiboApiDelegate&, const std::string& reply)>& completed,
+    const std::function<void(TencentWeiboApiDelegate&)>& failed) {
+    const auto reply = successfulReply(request, lastRet_);
+    auto listener = delegate.lock();
+    if (!listener) return;
+    if (reply)
+        completed(*listener, *reply);
+    else
+        failed(*listener);
+}
+
 void TencentWeiboApi::getMyInfo(const std::string& format) {
     auto fields = authFields("");
     fields.emplace_back("format", format);
     auto request = net::HttpRequest::create(withQuery(apiBase_ + "user/info", fields));
     request->timeOutSeconds = kTimeoutSeconds;
-    const auto reply = successfulReply(*request, lastRet_);
-    auto listener = delegate.lock();
-    if (!listener) return;
-    if (reply)
-        listener->getMyInfoCompleted(*reply);
-    else
-        listener->getMyInfoFailed();
+    callAndTell(
+        *request, [](TencentWeiboApiDelegate& listener, const std::string& reply) { listener.getMyInfoCompleted(reply); },
+        [](TencentWeiboApiDelegate& listener) { listener.getMyInfoFailed(); });
 }
 
 void TencentWeiboApi::getMyIdolList(const std::string& format, const std::string& reqnum,
@@ -116,13 +125,9 @@ void TencentWeiboApi::getMyIdolList(const std::string& format, const std::string
                                  {"mode", std::to_string(pages)}});
     auto request = net::HttpRequest::create(withQuery(apiBase_ + "friends/idollist", fields));
     request->timeOutSeconds = kTimeoutSeconds;
-    const auto reply = successfulReply(*request, lastRet_);
-    auto listener = delegate.lock();
-    if (!listener) return;
-    if (reply)
-        listener->getMyIdolCompleted(*reply);
-    else
-        listener->getMyIdolFailed();
+    callAndTell(
+        *request, [](TencentWeiboApiDelegate& listener, const std::string& reply) { listener.getMyIdolCompleted(reply); },
+        [](TencentWeiboApiDelegate& listener) { listener.getMyIdolFailed(); });
 }
 
 void TencentWeiboApi::publishWeiboWithImage(const std::string& imagePath, const std::string& content,
@@ -139,13 +144,9 @@ void TencentWeiboApi::publishWeiboWithImage(const std::string& imagePath, const 
     request->addPostValue("latitude", latitude);
     request->addPostValue("syncflag", syncFlag);
     request->addFile(imagePath, "", "image/png", "pic");
-    const auto reply = successfulReply(*request, lastRet_);
-    auto listener = delegate.lock();
-    if (!listener) return;
-    if (reply)
-        listener->publishWeiboCompleted();
-    else
-        listener->publishWeiboFailed();
+    callAndTell(
+        *request, [](TencentWeiboApiDelegate& listener, const std::string&) { listener.publishWeiboCompleted(); },
+        [](TencentWeiboApiDelegate& listener) { listener.publishWeiboFailed(); });
 }
 
 void TencentWeiboApi::publishWeibo(const std::string& content, const std::string& format,
@@ -155,13 +156,9 @@ void TencentWeiboApi::publishWeibo(const std::string& content, const std::string
     for (const auto& [name, value] : authFields(clientIP)) request->addPostValue(name, value);
     request->addPostValue("format", format);
     request->addPostValue("content", content);
-    const auto reply = successfulReply(*request, lastRet_);
-    auto listener = delegate.lock();
-    if (!listener) return;
-    if (reply)
-        listener->publishWeiboCompleted();
-    else
-        listener->publishWeiboFailed();
+    callAndTell(
+        *request, [](TencentWeiboApiDelegate& listener, const std::string&) { listener.publishWeiboCompleted(); },
+        [](TencentWeiboApiDelegate& listener) { listener.publishWeiboFailed(); });
 }
 
 }  // namespace share

@@ -20,10 +20,15 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace net {
+class HttpRequest;
+}  // namespace net
 
 namespace ui {
 class WebView;
@@ -106,6 +111,11 @@ public:
 private:
     // The query of the OAuth 2 fields every call carries.
     std::vector<std::pair<std::string, std::string>> authFields(const std::string& clientIP) const;
+    // Runs the call and tells the delegate, when it is still there, with `completed` (given
+    // the reply text) or `failed`.
+    void callAndTell(net::HttpRequest& request,
+                     const std::function<void(TencentWeiboApiDelegate&, const std::string& reply)>& completed,
+                     const std::function<void(TencentWeiboApiDelegate&)>& failed);
 
     std::string appKey_, appSecret_, accessToken_, accessSecret_, openId_, apiBase_;
     int oauthType_;

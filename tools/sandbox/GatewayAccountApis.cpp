@@ -11,6 +11,7 @@
 #include "base/Utf16.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/GatewayRoad.h"
+#include "sandbox/RoadSupport.h"
 
 namespace sandbox {
 
@@ -26,15 +27,6 @@ constexpr size_t kFeedbackLimit = 500;
 using ApiCall = GatewayRoad::ApiCall;
 using ApiAnswer = GatewayRoad::ApiAnswer;
 
-
-// A positive decimal number of at most six digits.
-std::optional<int64_t> positive(const base::Json& data, const char* key) {
-    const std::string value = base::jsonString(data, key);
-    if (value.empty() || value.size() > 6 || value.find_first_not_of("0123456789") != std::string::npos)
-        return std::nullopt;
-    const int64_t number = std::stoll(value);
-    return number > 0 ? std::optional<int64_t>(number) : std::nullopt;
-}
 
 std::optional<int64_t> idOf(const base::Json& data, const char* key) {
     const std::string value = base::jsonString(data, key);
@@ -98,8 +90,8 @@ public:
             return save(call.nick, store) ? ApiAnswer{} : ApiAnswer::refused(GatewayRoad::kBadParameter);
         }
         if (func == "getAuctions" || func == "getShops") {
-            const auto page = positive(call.data, "page");
-            const auto size = positive(call.data, "pageSize");
+            const auto page = positiveField(call.data, "page");
+            const auto size = positiveField(call.data, "pageSize");
             if (!page || !size) return ApiAnswer::refused(GatewayRoad::kBadParameter);
             const base::Json& list = store[func == "getAuctions" ? "auctions" : "shops"];
             base::Json ids = base::Json::array();

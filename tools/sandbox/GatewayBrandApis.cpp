@@ -7,6 +7,7 @@
 #include "base/JsonRead.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/GatewayRoad.h"
+#include "sandbox/RoadSupport.h"
 
 namespace sandbox {
 
@@ -15,17 +16,9 @@ namespace brand_new_apis {
 constexpr char kBadParameter[] = "FAIL_BIZ_PARAM_ERROR::参数错误";
 constexpr char kAlgorithm[] = "newbrand-hot-2";
 
-std::optional<int64_t> positive(const base::Json& data, const char* key) {
-    const std::string value = base::jsonString(data, key);
-    if (value.empty() || value.size() > 6 || value.find_first_not_of("0123456789") != std::string::npos)
-        return std::nullopt;
-    const int64_t number = std::stoll(value);
-    return number > 0 ? std::optional<int64_t>(number) : std::nullopt;
-}
-
 GatewayRoad::ApiAnswer brandList(const base::Json& data, const std::string& origin) {
-    const auto page = positive(data, "page");
-    const auto size = positive(data, "needCount");
+    const auto page = positiveField(data, "page");
+    const auto size = positiveField(data, "needCount");
     GatewayRoad::ApiAnswer answer;
     if (!page || !size || base::jsonString(data, "appId") != "03089") {
         answer.code = kBadParameter;
@@ -51,9 +44,9 @@ GatewayRoad::ApiAnswer brandList(const base::Json& data, const std::string& orig
 // The recommended items of one brand (its catalogue recommendations, paged), with the
 // brand's name, description and logo. The brand must be one of the catalogue's.
 GatewayRoad::ApiAnswer itemList(const base::Json& data, const std::string& origin) {
-    const auto page = positive(data, "page");
-    const auto size = positive(data, "needCount");
-    const auto brandId = positive(data, "brandId");
+    const auto page = positiveField(data, "page");
+    const auto size = positiveField(data, "needCount");
+    const auto brandId = positiveField(data, "brandId");
     GatewayRoad::ApiAnswer answer;
     const Catalogue& catalogue = Catalogue::shared();
     const CatalogueBrand* brand = brandId ? catalogue.brand(*brandId) : nullptr;

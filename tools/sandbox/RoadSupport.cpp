@@ -9,6 +9,7 @@
 #include "base/Digest.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
+#include "base/JsonRead.h"
 #include "base/Random.h"
 
 namespace sandbox {
@@ -92,6 +93,14 @@ Refusal refusalOf(int status) {
     case 431: return {"HEADERS_TOO_LARGE", "request head too large", "请求头过大"};
     default: return {"REQUEST_REFUSED", "request refused", "请求被拒绝"};
     }
+}
+
+std::optional<int64_t> positiveField(const base::Json& data, const char* key) {
+    const std::string value = base::jsonString(data, key);
+    if (value.empty() || value.size() > 6 || value.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int64_t number = std::stoll(value);
+    return number > 0 ? std::optional<int64_t>(number) : std::nullopt;
 }
 
 }  // namespace sandbox

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "base/Json.h"
 
 namespace httplib {
 class Server;
@@ -38,6 +41,10 @@ Refusal refusalOf(int status);
 
 // `bytes` random bytes as lower-case hex.
 std::string randomHex(size_t bytes);
+
+// A request field that is a positive decimal number of at most six digits (a page, a page
+// size, an id of the catalogue's); nullopt for anything else.
+std::optional<int64_t> positiveField(const base::Json& data, const char* key);
 
 // Reads <folder>/apps.json ({"apps": [{"appKey", "appSecret"}, ...]}) and hands each app to
 // `registerApp`. A missing file is written first with one app, `defaultAppKey` with a secret
