@@ -462,7 +462,8 @@ void drawLogo(cairo_t* cr, int width, int height, int variant) {
     cairo_fill(cr);
 }
 
-// A wide banner: a diagonal gradient, light stripes and a few discs.
+// A wide banner: a diagonal gradient with light stripes and discs, and one of the
+// catalogue's goods on a round stage at the right.
 void drawPoster(cairo_t* cr, int width, int height, int variant) {
     cairo_rectangle(cr, 0, 0, width, height);
     setPattern(cr, linear(0, 0, width, height, {{0, hueColor(variant, 0.9)}, {1, hueColor(variant + 3, 0.45)}}));
@@ -475,14 +476,24 @@ void drawPoster(cairo_t* cr, int width, int height, int variant) {
     setColor(cr, {1, 1, 1, 0.08});
     cairo_stroke(cr);
     for (int i = 0; i < 3; ++i) {
-        double r = std::min(width, height) * (0.32 - i * 0.08);
-        cairo_arc(cr, width * (0.68 + i * 0.1), height * (0.5 - i * 0.12), r, 0, 2 * kPi);
-        setColor(cr, {1, 1, 1, 0.18 + i * 0.12});
+        double r = std::min(width, height) * (0.22 - i * 0.05);
+        cairo_arc(cr, width * (0.12 + i * 0.16), height * (0.3 + (i % 2) * 0.4), r, 0, 2 * kPi);
+        setColor(cr, {1, 1, 1, 0.12 + i * 0.06});
         cairo_fill(cr);
     }
-    roundedRect(cr, width * 0.07, height * 0.62, width * 0.3, height * 0.16, height * 0.05);
-    setColor(cr, {1, 1, 1, 0.9});
+    // The stage: a white disc with a soft rim, the goods drawn inside it.
+    void (*const goods[])(cairo_t*) = {drawMug, drawShoe, drawPhoneCase, drawTote};
+    const double radius = height * 0.42, cx = width - radius - height * 0.12, cy = height / 2.0;
+    cairo_arc(cr, cx, cy, radius + height * 0.03, 0, 2 * kPi);
+    setColor(cr, {1, 1, 1, 0.35});
     cairo_fill(cr);
+    cairo_save(cr);
+    cairo_arc(cr, cx, cy, radius, 0, 2 * kPi);
+    cairo_clip(cr);
+    cairo_translate(cr, cx - radius, cy - radius);
+    cairo_scale(cr, 2 * radius / kPictureSize, 2 * radius / kPictureSize);
+    goods[static_cast<size_t>(variant) % 4](cr);
+    cairo_restore(cr);
 }
 
 // The splash: a festive red band over a cream page, and four of the catalogue's goods on
