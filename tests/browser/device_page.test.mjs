@@ -32,8 +32,14 @@ function fail(message) {
 }
 async function cleanUp() {
   if (browser) await browser.close().catch(() => {});
-  if (host && host.exitCode === null) host.kill("SIGTERM");
-  if (dataDir) rmSync(dataDir, { recursive: true, force: true });
+  if (host && host.exitCode === null && host.signalCode === null) {
+    // The host still writes its data as it stops: wait for it (a few seconds at most)
+    // before the folder goes.
+    const exited = new Promise(resolve => host.once("exit", resolve));
+    host.kill("SIGTERM");
+    await Promise.race([exited, new Promise(resolve => setTimeout(resolve, 5000))]);
+  }
+  if (dataDir) rmSync(dataDir, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
 }
 const timeout = setTimeout(() => fail("the test took more than 60 s"), 60000);
 
