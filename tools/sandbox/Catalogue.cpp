@@ -87,16 +87,17 @@ struct ActivityRow {
     const char* title;
     const char* action;  // "%s" takes the first item's id, shop id, or nothing
     int64_t fromDays, toDays;
+    size_t shop;  // the shop whose goods the activity gathers, fitting its title
 };
 constexpr ActivityRow kActivities[] = {
-    {"春季焕新 · 家居好物", "item:id=%lld", -3, 4},
-    {"跑者节 · 满300减50", "shop:id=%lld", -1, 6},
-    {"数码配件低至五折", "search:keyword=数码配件", 0, 2},
-    {"开学季背包专场", "item:id=%lld", -10, 10},
-    {"国际品牌周", "link:url=http://127.0.0.1/activity/world-week.html", -2, 5},
-    {"青瓷手作展", "shop:id=%lld", 2, 9},
-    {"周末清仓", "search:keyword=清仓", -9, -2},
-    {"新品首发", "item:id=%lld", 1, 8},
+    {"春季焕新 · 家居好物", "item:id=%lld", -3, 4, 0},
+    {"跑者节 · 满300减50", "shop:id=%lld", -1, 6, 2},
+    {"数码配件低至五折", "search:keyword=数码配件", 0, 2, 5},
+    {"开学季背包专场", "item:id=%lld", -10, 10, 7},
+    {"国际品牌周", "link:url=http://127.0.0.1/activity/world-week.html", -2, 5, 3},
+    {"青瓷手作展", "shop:id=%lld", 2, 9, 0},
+    {"周末清仓", "search:keyword=清仓", -9, -2, 6},
+    {"新品首发", "item:id=%lld", 1, 8, 7},
 };
 
 struct ChannelRow {
@@ -195,7 +196,7 @@ void makeActivities(Catalogue& c, Random& random) {
                                    .banner = bannerPicture(static_cast<int>(i % kBannerPictureCount) + 1),
                                    .created = kCatalogueEpoch + static_cast<int64_t>(i) * 7 * kDay,
                                    .period = {row.fromDays * kDay, row.toDays * kDay}};
-        const CatalogueShop& shop = c.shops[i % c.shops.size()];
+        const CatalogueShop& shop = c.shops[row.shop % c.shops.size()];
         for (const auto& item : c.items)
             if (item.shopId == shop.id && random.between(0, 2) > 0)
                 activity.items.push_back(item.id);

@@ -261,7 +261,7 @@ TEST_F(FeatureGuideTest, EmptyOrMissingRecommendationsEndTheGuide) {
         guideListener->finished = 0;
         auto guide = showGuide(false);
         guide->enterFollowRecommend();
-        env.runUntilIdle();
+        // Checked before the loop turns, so the loopback answer cannot have come in yet.
         auto screen = guide->categoryController;
         ASSERT_NE(screen, nullptr);
         EXPECT_TRUE(screen->loading());
