@@ -1,5 +1,6 @@
 // Reads shared by the gateway item-detail models, which read their reply keys by hand: a
-// member that is present and not null, as text or as a model of a class.
+// member that is present and not null, as it is or as a model of a class (its text is
+// base::jsonOptionalString).
 // Pure functions; call them where the model is built (the main thread).
 #pragma once
 
@@ -18,12 +19,6 @@ inline const base::Json* presentMember(const base::Json& object, std::string_vie
     if (!object.is_object()) return nullptr;
     auto found = object.find(key);
     return found == object.end() || found->is_null() ? nullptr : &*found;
-}
-
-// The member's text; none when absent or null.
-inline std::optional<std::string> presentText(const base::Json& object, std::string_view key) {
-    const base::Json* value = presentMember(object, key);
-    return value ? std::optional<std::string>(base::stringValue(*value)) : std::nullopt;
 }
 
 // A model of T from the member, only when it is present (an object).
