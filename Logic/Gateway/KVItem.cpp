@@ -12,6 +12,7 @@
 #include "Logic/Gateway/KVPropList.h"
 #include "Logic/Gateway/KVUser.h"
 #include "base/JsonRead.h"
+#include "base/StringUtil.h"
 
 DAREV_REGISTER(KVItem, DAREV_PROPERTY(iid), DAREV_PROPERTY(detail_url), DAREV_PROPERTY(cid),
                DAREV_PROPERTY(seller_cids), DAREV_PROPERTY(input_pids), DAREV_PROPERTY(input_str),
@@ -41,18 +42,6 @@ constexpr uint32_t kTicketCodeCategories[] = {
 void itemReplaceAll(std::string& text, std::string_view from, std::string_view to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
-}
-
-std::vector<std::string> itemSplit(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    size_t at = 0;
-    while (true) {
-        size_t next = text.find(separator, at);
-        parts.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next - at));
-        if (next == std::string::npos)
-            return parts;
-        at = next + 1;
-    }
 }
 
 int itemIntOf(const std::string& text) { return static_cast<int>(std::strtol(text.c_str(), nullptr, 10)); }
@@ -227,8 +216,8 @@ const std::map<std::string, std::shared_ptr<KVPropValue>>& KVItem::propValuesMap
     if (props_name_ && props_name_->empty())
         return map;
     if (props_name_) {
-        for (const std::string& entry : itemSplit(*props_name_, ';')) {
-            std::vector<std::string> parts = itemSplit(entry, ':');
+        for (const std::string& entry : base::split(*props_name_, ";")) {
+            std::vector<std::string> parts = base::split(entry, ":");
             if (parts.size() < 4)
                 continue;  // an empty or short entry names nothing
             auto value = KVModel::model<KVPropValue>();
@@ -243,8 +232,8 @@ const std::map<std::string, std::shared_ptr<KVPropValue>>& KVItem::propValuesMap
         }
     }
     if (property_alias_ && !property_alias_->empty()) {
-        for (const std::string& entry : itemSplit(*property_alias_, ';')) {
-            std::vector<std::string> parts = itemSplit(entry, ':');
+        for (const std::string& entry : base::split(*property_alias_, ";")) {
+            std::vector<std::string> parts = base::split(entry, ":");
             if (parts.size() < 3)
                 continue;
             std::string alias = parts[2];
@@ -279,7 +268,7 @@ std::optional<std::vector<std::shared_ptr<KVPropList>>> KVItem::skuPropsList() c
             break;  // dropped: later SKUs change nothing
         std::vector<std::string> entries;
         if (sku)
-            for (std::string& entry : itemSplit(sku->properties, ';'))
+            for (std::string& entry : base::split(sku->properties, ";"))
                 if (!entry.empty())
                     entries.push_back(std::move(entry));
         if (first) {
