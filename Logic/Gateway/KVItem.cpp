@@ -1,7 +1,6 @@
 #include "Logic/Gateway/KVItem.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string_view>
@@ -46,12 +45,6 @@ void itemReplaceAll(std::string& text, std::string_view from, std::string_view t
 
 int itemIntOf(const std::string& text) { return static_cast<int>(std::strtol(text.c_str(), nullptr, 10)); }
 
-std::string itemTwoDecimals(float value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%0.2f", static_cast<double>(value));
-    return text;
-}
-
 // The Text members reached by reply key rather than as declared properties.
 using ItemTextMember = KVItem::Text KVItem::*;
 struct ItemTextKey {
@@ -67,12 +60,6 @@ constexpr ItemTextKey kItemTextKeys[] = {
 
 }  // namespace kv_item_detail
 using namespace kv_item_detail;
-
-KVItem::Text KVItem::textOf(const base::Json& value) {
-    if (value.is_null())
-        return std::nullopt;
-    return base::stringValue(value);
-}
 
 void KVItem::setNum_iid(const base::Json& value) {
     // A numeric id only: a text keeps its digits as a number, anything else is no id.
@@ -148,9 +135,9 @@ KVItem::PriceRange KVItem::priceRange() const {
         low = std::min(low, value);
         high = std::max(high, value);
     }
-    std::vector<std::string> range{itemTwoDecimals(low)};
+    std::vector<std::string> range{detail_reading::priceText(low)};
     if (high != low)
-        range.push_back(itemTwoDecimals(high));
+        range.push_back(detail_reading::priceText(high));
     return range;
 }
 
@@ -160,13 +147,7 @@ KVItem::PriceRange KVItem::priceRangeWithSku() const {
     return priceRange();
 }
 
-std::string KVItem::priceRangeString() const {
-    std::string joined;
-    if (auto range = priceRange())
-        for (size_t k = 0; k < range->size(); ++k)
-            joined += (k ? "~" : "") + (*range)[k];
-    return joined;
-}
+std::string KVItem::priceRangeString() const { return detail_reading::joinedPriceRange(priceRange()); }
 
 KVItem::Text KVItem::stuffStatusTitle() const {
     if (!stuff_status || stuff_status->empty())
