@@ -6,6 +6,7 @@
 #include "Logic/Gateway/KVItemDetailEX.h"
 #include "Logic/Gateway/KVSkuManagerEX.h"
 #include "SDK/Gateway/ZAPI.h"
+#include "base/StringUtil.h"
 
 DAREV_REGISTER(KVMallArea);
 DAREV_REGISTER(KVMallInfo);
@@ -34,14 +35,9 @@ bool KVMallInfo::initWithDictionary(const base::Json& d) {
 bool KVMallInfo::hasTag(int tag) const {
     if (!tags)
         return false;
-    size_t at = 0;
-    while (at <= tags->size()) {
-        size_t end = tags->find(',', at);
-        if (end == std::string::npos) end = tags->size();
-        if (base::intValue(base::Json(tags->substr(at, end - at))) == tag)
+    for (const std::string& entry : base::split(*tags, ","))
+        if (base::intValue(base::Json(entry)) == tag)
             return true;
-        at = end + 1;
-    }
     return false;
 }
 
