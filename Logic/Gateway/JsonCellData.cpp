@@ -9,6 +9,7 @@
 #include "Assist/ZDURLCache.h"
 #include "Logic/Gateway/KVImageUtilEX.h"
 #include "base/JsonRead.h"
+#include "base/StringUtil.h"
 
 namespace {
 
@@ -48,14 +49,9 @@ std::optional<ui::Color> colorFromHexText(const base::Json& value) {
     return ui::Color::hex(static_cast<uint32_t>(number) & 0xFFFFFF);
 }
 
-bool isWebURL(const std::string& text) {
-    auto startsWith = [&](std::string_view prefix) {
-        if (text.size() < prefix.size())
-            return false;
-        for (size_t k = 0; k < prefix.size(); ++k)
-            if (std::tolower(static_cast<unsigned char>(text[k])) != prefix[k])
-                return false;
-        return true;
+bool isWebURL(std::string_view text) {
+    auto startsWith = [&](std::string_view scheme) {
+        return base::equalsIgnoringAsciiCase(text.substr(0, scheme.size()), scheme);
     };
     return startsWith("http://") || startsWith("https://");
 }

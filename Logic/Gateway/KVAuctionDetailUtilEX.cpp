@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "Logic/Gateway/GatewayRequestConventions.h"
 #include "Logic/Gateway/KVAuctionDetailItem.h"
 #include "Logic/Gateway/KVItemPromotion.h"
 #include "Logic/Gateway/KVPropList.h"
@@ -14,6 +15,7 @@
 #include "SDK/Gateway/ZAPIRequest.h"
 #include "base/JsonRead.h"
 #include "base/RunLoop.h"
+#include "base/StringUtil.h"
 
 namespace auction_detail_util {
 
@@ -22,19 +24,19 @@ constexpr char kUserMethod[] = "virivo.user.get";
 constexpr char kDetailApi[] = "zoze.wdetail.getItemDetail";
 constexpr char kPromotionApi[] = "com.virivo.zoze.trade.getAllPromotion";
 
+// The object at `path` in the reply; null when there is none.
+const base::Json* replyObject(const std::optional<base::Json>& reply, gateway::KeyPath path) {
+    const base::Json* found = reply ? gateway::memberAt(*reply, path) : nullptr;
+    return found && found->is_object() ? found : nullptr;
+}
+
 // The open platform's result object of a method's reply; null when there is none.
 const base::Json* openPlatformResult(const std::optional<base::Json>& reply, const char* method) {
-    if (!reply || !reply->is_object()) return nullptr;
-    auto found = reply->find(ZAPIRequest::responseMemberName(method));
-    return found == reply->end() || !found->is_object() ? nullptr : &*found;
+    return replyObject(reply, {ZAPIRequest::responseMemberName(method)});
 }
 
 // The gateway reply's "data" object; null when there is none.
-const base::Json* gatewayData(const std::optional<base::Json>& reply) {
-    if (!reply || !reply->is_object()) return nullptr;
-    auto found = reply->find("data");
-    return found == reply->end() || !found->is_object() ? nullptr : &*found;
-}
+const base::Json* gatewayData(const std::optional<base::Json>& reply) { return replyObject(reply, {"data"}); }
 
 bool tagIsTrue(const std::shared_ptr<KVAuctionTagItem>& tag) { return tag && tag->isTrue(); }
 
@@ -179,11 +181,7 @@ void KVAuctionDetailUtilEX::sellerInfoRequestSuccess(VADODServer& request) {
     if (!isCurrentItem(request))
         return;
     const auto reply = request.responseJSON();
-    const base::Json* result = adu::openPlatformResult(reply, adu::kUserMethod);
-    const base::Json* user = nullptr;
-    if (result)
-        if (auto found = result->find("user"); found != result->end() && found->is_object())
-            user = &*found;
+    const base::Json* user = adu::replyObject(reply, {ZAPIRequest::responseMemberName(adu::kUserMethod), "user"});
     sellerInfo = KVModel::modelWithJSON<KVUser>(user ? *user : base::Json());
     responseToSelector(refreshSellerInfoSelector);
 }
@@ -231,16 +229,12 @@ void KVAuctionDetailUtilEX::buildSpuList() {
         const auto& values = auction_->propValuesMap();
         std::vector<std::string> order;
         std::map<std::string, std::vector<std::string>> byProperty;
-        size_t at = 0;
-        while (at <= props->size()) {
-            size_t end = props->find(';', at);
-            if (end == std::string::npos) end = props->size();
-            if (auto found = values.find(props->substr(at, end - at)); found != values.end()) {
+        for (const std::string& entry : base::split(*props, ";")) {
+            if (auto found = values.find(entry); found != values.end()) {
                 auto [list, added] = byProperty.try_emplace(found->second->name);
                 if (added) order.push_back(found->second->name);
                 list->second.push_back(found->second->prop_name);
             }
-            at = end + 1;
         }
         spuNames.clear();
         spuValues.clear();

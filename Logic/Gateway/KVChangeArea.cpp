@@ -6,6 +6,7 @@
 #include "Logic/Gateway/KVItemDetailEX.h"
 #include "Logic/Gateway/KVSkuManagerEX.h"
 #include "SDK/Gateway/ZAPI.h"
+#include "base/StringUtil.h"
 
 DAREV_REGISTER(KVMallArea);
 DAREV_REGISTER(KVMallInfo);
@@ -14,15 +15,15 @@ DAREV_REGISTER(KVChangeArea);
 bool KVMallArea::initWithDictionary(const base::Json& d) {
     setup();
     city = base::jsonBool(d, "city");
-    cityId = detail_reading::presentText(d, "cityId");
-    name = detail_reading::presentText(d, "name");
+    cityId = base::jsonOptionalString(d, "cityId");
+    name = base::jsonOptionalString(d, "name");
     areas = KVModel::modelArrayWithJSON<KVMallArea>(base::jsonArray(d, "areas"));
     return true;
 }
 
 bool KVMallInfo::initWithDictionary(const base::Json& d) {
     setup();
-    tags = detail_reading::presentText(d, "tags");
+    tags = base::jsonOptionalString(d, "tags");
     allAreaSold = base::jsonBool(d, "allAreaSold");
     soldAreas = KVModel::modelArrayWithJSON<KVMallArea>(base::jsonArray(d, "soldAreas"));
     hasService = base::jsonBool(d, "hasService");
@@ -34,33 +35,28 @@ bool KVMallInfo::initWithDictionary(const base::Json& d) {
 bool KVMallInfo::hasTag(int tag) const {
     if (!tags)
         return false;
-    size_t at = 0;
-    while (at <= tags->size()) {
-        size_t end = tags->find(',', at);
-        if (end == std::string::npos) end = tags->size();
-        if (base::intValue(base::Json(tags->substr(at, end - at))) == tag)
+    for (const std::string& entry : base::split(*tags, ","))
+        if (base::intValue(base::Json(entry)) == tag)
             return true;
-        at = end + 1;
-    }
     return false;
 }
 
 std::optional<std::string> KVMallInfo::serIdName(int64_t serId) const {
-    return detail_reading::presentText(serIdMap, std::to_string(serId));
+    return base::jsonOptionalString(serIdMap, std::to_string(serId));
 }
 
 std::optional<std::string> KVMallInfo::uniqIdName(int64_t uniqId) const {
-    return detail_reading::presentText(uniqIdMap, std::to_string(uniqId));
+    return base::jsonOptionalString(uniqIdMap, std::to_string(uniqId));
 }
 
 bool KVChangeArea::initWithDictionary(const base::Json& d) {
     setup();
     mallInfo = detail_reading::modelWhenPresent<KVMallInfo>(d, "mallInfo");
     areaSold = base::jsonBool(d, "areaSold");
-    areaId = detail_reading::presentText(d, "areaId");
+    areaId = base::jsonOptionalString(d, "areaId");
     delivery = detail_reading::modelWhenPresent<KVAuctionDeliveryItem>(d, "delivery");
-    pointratio = detail_reading::presentText(d, "pointratio");
-    pointcounts = detail_reading::presentText(d, "pointcounts");
+    pointratio = base::jsonOptionalString(d, "pointratio");
+    pointcounts = base::jsonOptionalString(d, "pointcounts");
     serviceUnits = KVSkuEX::serviceGroupsOf(base::jsonArray(d, "serviceUnits"));
     item = detail_reading::modelWhenPresent<KVDetailItemInfo>(d, "item");
     skuManager = detail_reading::modelWhenPresent<KVSkuManagerEX>(d, "sku");

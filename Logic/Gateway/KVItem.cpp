@@ -1,7 +1,6 @@
 #include "Logic/Gateway/KVItem.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string_view>
@@ -12,6 +11,7 @@
 #include "Logic/Gateway/KVPropList.h"
 #include "Logic/Gateway/KVUser.h"
 #include "base/JsonRead.h"
+#include "base/StringUtil.h"
 
 DAREV_REGISTER(KVItem, DAREV_PROPERTY(iid), DAREV_PROPERTY(detail_url), DAREV_PROPERTY(cid),
                DAREV_PROPERTY(seller_cids), DAREV_PROPERTY(input_pids), DAREV_PROPERTY(input_str),
@@ -43,25 +43,7 @@ void itemReplaceAll(std::string& text, std::string_view from, std::string_view t
         text.replace(at, from.size(), to);
 }
 
-std::vector<std::string> itemSplit(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    size_t at = 0;
-    while (true) {
-        size_t next = text.find(separator, at);
-        parts.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next - at));
-        if (next == std::string::npos)
-            return parts;
-        at = next + 1;
-    }
-}
-
 int itemIntOf(const std::string& text) { return static_cast<int>(std::strtol(text.c_str(), nullptr, 10)); }
-
-std::string itemTwoDecimals(float value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%0.2f", static_cast<double>(value));
-    return text;
-}
 
 // The Text members reached by reply key rather than as declared properties.
 using ItemTextMember = KVItem::Text KVItem::*;
@@ -78,12 +60,6 @@ constexpr ItemTextKey kItemTextKeys[] = {
 
 }  // namespace kv_item_detail
 using namespace kv_item_detail;
-
-KVItem::Text KVItem::textOf(const base::Json& value) {
-    if (value.is_null())
-        return std::nullopt;
-    return base::stringValue(value);
-}
 
 void KVItem::setNum_iid(const base::Json& value) {
     // A numeric id only: a text keeps its digits as a number, anything else is no id.
@@ -159,9 +135,9 @@ KVItem::PriceRange KVItem::priceRange() const {
         low = std::min(low, value);
         high = std::max(high, value);
     }
-    std::vector<std::string> range{itemTwoDecimals(low)};
+    std::vector<std::string> range{detail_reading::priceText(low)};
     if (high != low)
-        range.push_back(itemTwoDecimals(high));
+        range.push_back(detail_reading::priceText(high));
     return range;
 }
 
@@ -171,13 +147,7 @@ KVItem::PriceRange KVItem::priceRangeWithSku() const {
     return priceRange();
 }
 
-std::string KVItem::priceRangeString() const {
-    std::string joined;
-    if (auto range = priceRange())
-        for (size_t k = 0; k < range->size(); ++k)
-            joined += (k ? "~" : "") + (*range)[k];
-    return joined;
-}
+std::string KVItem::priceRangeString() const { return detail_reading::joinedPriceRange(priceRange()); }
 
 KVItem::Text KVItem::stuffStatusTitle() const {
     if (!stuff_status || stuff_status->empty())
@@ -227,8 +197,8 @@ const std::map<std::string, std::shared_ptr<KVPropValue>>& KVItem::propValuesMap
     if (props_name_ && props_name_->empty())
         return map;
     if (props_name_) {
-        for (const std::string& entry : itemSplit(*props_name_, ';')) {
-            std::vector<std::string> parts = itemSplit(entry, ':');
+        for (const std::string& entry : base::split(*props_name_, ";")) {
+            std::vector<std::string> parts = base::split(entry, ":");
             if (parts.size() < 4)
                 continue;  // an empty or short entry names nothing
             auto value = KVModel::model<KVPropValue>();
@@ -243,8 +213,8 @@ const std::map<std::string, std::shared_ptr<KVPropValue>>& KVItem::propValuesMap
         }
     }
     if (property_alias_ && !property_alias_->empty()) {
-        for (const std::string& entry : itemSplit(*property_alias_, ';')) {
-            std::vector<std::string> parts = itemSplit(entry, ':');
+        for (const std::string& entry : base::split(*property_alias_, ";")) {
+            std::vector<std::string> parts = base::split(entry, ":");
             if (parts.size() < 3)
                 continue;
             std::string alias = parts[2];
@@ -279,7 +249,7 @@ std::optional<std::vector<std::shared_ptr<KVPropList>>> KVItem::skuPropsList() c
             break;  // dropped: later SKUs change nothing
         std::vector<std::string> entries;
         if (sku)
-            for (std::string& entry : itemSplit(sku->properties, ';'))
+            for (std::string& entry : base::split(sku->properties, ";"))
                 if (!entry.empty())
                     entries.push_back(std::move(entry));
         if (first) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "Logic/Gateway/DetailReading.h"
 #include "Logic/Gateway/KVSku.h"
 #include "SDK/Gateway/KVModel.h"
 
@@ -160,9 +161,9 @@ class KVItem : public KVModel {
     base::Json valueForUndefinedKey(std::string_view key) const override;
 
 protected:
-    // A text field's value from JSON: none for null, else its text.
-    static Text textOf(const base::Json& value);
-    static base::Json jsonOf(const Text& text) { return text ? base::Json(*text) : base::Json(); }
+    // A text field's value from JSON (none for null) and back.
+    static Text textOf(const base::Json& value) { return detail_reading::textOf(value); }
+    static base::Json jsonOf(const Text& text) { return detail_reading::jsonOf(text); }
 
 private:
     void dropSkuCaches();

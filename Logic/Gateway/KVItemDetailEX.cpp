@@ -20,7 +20,6 @@ DAREV_REGISTER(KVItemDetailEX);
 
 using detail_reading::modelWhenPresent;
 using detail_reading::presentMember;
-using detail_reading::presentText;
 
 bool KVTagEX::initWithDictionary(const base::Json& dictionary) {
     setup();
@@ -33,32 +32,37 @@ bool KVTagEX::initWithDictionary(const base::Json& dictionary) {
 
 bool KVDetailItemInfo::initWithDictionary(const base::Json& d) {
     setup();
-    itemNumId = presentText(d, "itemNumId");
-    title = presentText(d, "title");
-    price = presentText(d, "price");
-    stuffStatus = presentText(d, "stuffStatus");
-    itemStatus = presentText(d, "itemStatus");
-    location = presentText(d, "location");
+    itemNumId = base::jsonOptionalString(d, "itemNumId");
+    title = base::jsonOptionalString(d, "title");
+    price = base::jsonOptionalString(d, "price");
+    stuffStatus = base::jsonOptionalString(d, "stuffStatus");
+    itemStatus = base::jsonOptionalString(d, "itemStatus");
+    location = base::jsonOptionalString(d, "location");
     for (const auto& path : base::jsonArray(d, "picsPath"))
         if (path.is_string()) picsPath.push_back(path.get<std::string>());
-    totalSoldQuantity = presentText(d, "totalSoldQuantity");
-    evaluateCount = presentText(d, "evaluateCount");
-    quantity = presentText(d, "quantity");
+    totalSoldQuantity = base::jsonOptionalString(d, "totalSoldQuantity");
+    evaluateCount = base::jsonOptionalString(d, "evaluateCount");
+    quantity = base::jsonOptionalString(d, "quantity");
     soldout = base::jsonBool(d, "soldout");
-    favcount = presentText(d, "favcount");
-    itemGradeAvg = presentText(d, "itemGradeAvg");
+    favcount = base::jsonOptionalString(d, "favcount");
+    itemGradeAvg = base::jsonOptionalString(d, "itemGradeAvg");
     sku = base::jsonBool(d, "sku");
     tag = modelWhenPresent<KVTagEX>(d, "tag");
-    itemUrl = presentText(d, "itemUrl");
+    itemUrl = base::jsonOptionalString(d, "itemUrl");
     waitForStart = base::jsonBool(d, "waitForStart");
     return true;
 }
 
 bool KVTradePropertiesEX::initWithDictionary(const base::Json& d) {
     setup();
-    cartSupport = presentText(d, "cartSupport") == "true" && presentMember(d, "cartSupport")->is_string();
-    buySupport = presentText(d, "buySupport") == "true" && presentMember(d, "buySupport")->is_string();
-    url = presentText(d, "url");
+    // Only the text "true" says yes (not JSON true).
+    const auto saysTrue = [&d](std::string_view key) {
+        const base::Json* flag = presentMember(d, key);
+        return flag && flag->is_string() && flag->get_ref<const std::string&>() == "true";
+    };
+    cartSupport = saysTrue("cartSupport");
+    buySupport = saysTrue("buySupport");
+    url = base::jsonOptionalString(d, "url");
     if (const base::Json* bits = presentMember(d, "tag"))
         tag = static_cast<uint32_t>(base::int64Value(*bits));
     return true;
@@ -82,7 +86,7 @@ bool KVItemDetailEX::initWithDictionary(const base::Json& d) {
     guarantees = KVModel::modelArrayWithJSON<KVGuaranteeEX>(base::jsonArray(d, "guarantees"));
     seller = modelWhenPresent<KVSellerEX>(d, "seller");
     delivery = modelWhenPresent<KVAuctionDeliveryItem>(d, "delivery");
-    areaId = presentText(d, "areaId");
+    areaId = base::jsonOptionalString(d, "areaId");
     areaSold = base::jsonBool(d, "areaSold");
     properties = KVModel::modelArrayWithJSON<KVPropertyEX>(base::jsonArray(d, "props"));
     skuManager = modelWhenPresent<KVSkuManagerEX>(d, "sku");
@@ -94,7 +98,7 @@ bool KVItemDetailEX::initWithDictionary(const base::Json& d) {
         priceUnits = KVModel::modelArrayWithJSON<KVPriceUnit>(*units);
     ebookTO = modelWhenPresent<KVEbookTO>(d, "ebookTO");
     presell = modelWhenPresent<KVMassBuyEX>(d, "massbuy");
-    pointcounts = presentText(d, "pointcounts");
+    pointcounts = base::jsonOptionalString(d, "pointcounts");
     return true;
 }
 

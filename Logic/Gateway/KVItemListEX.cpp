@@ -35,15 +35,20 @@ const base::Json& wrappedList(const base::Json& object, std::string_view outer,
 
 }  // namespace gateway
 
+void ItemListData::setPrices(const std::string& listedPrice, const std::string& promotionalPrice) {
+    if (promotionalPrice.empty()) {
+        price = listedPrice;
+        priceOri.reset();
+    } else {
+        price = promotionalPrice;
+        priceOri = listedPrice;
+    }
+}
+
 std::shared_ptr<ItemListData> ItemListDataEx::convertToItemListData() const {
     auto row = std::make_shared<ItemListData>();
     row->name = title;
-    if (!price_with_rate.empty()) {
-        row->price = price_with_rate;
-        row->priceOri = price;
-    } else {
-        row->price = price;
-    }
+    row->setPrices(price, price_with_rate);
     row->soldCount = sold;
     row->imageURL = pic_path;
     row->item_id = item_id;
@@ -88,11 +93,7 @@ bool KVItemListEX::initWithDictionary(const base::Json& dictionary) {
     for (const auto& row : rows)
         if (auto item = buildItem(row))
             itemList.push_back(std::move(item));
-    total_results = gateway::truncatedCount(dictionary, "total_results");
-    total_page = gateway::truncatedCount(dictionary, "total_page");
-    page_size = gateway::truncatedCount(dictionary, "page_size");
-    page = gateway::truncatedCount(dictionary, "page");
-    keyword = gateway::decodedParamValue(dictionary);
+    gateway::readPaging(*this, dictionary);
     catList.clear();
     for (const auto& cat : gateway::wrappedList(dictionary, "cat_list", "darev_cat"))
         catList.push_back(std::make_shared<SiftCondition>(base::jsonString(cat, "cat_id"),

@@ -36,6 +36,10 @@ public:
     std::string sellerName;
     int is_cod = 0;
     uint64_t likeCount = 0;
+
+    // The promotional price when there is one (then `listedPrice` is shown beside it as the
+    // undiscounted one), else `listedPrice` alone.
+    void setPrices(const std::string& listedPrice, const std::string& promotionalPrice);
 };
 
 class ItemListDataEx {
@@ -94,6 +98,16 @@ namespace gateway {
 int truncatedCount(const base::Json& object, std::string_view key);
 // "param_value" with its percent escapes decoded as UTF-8 (kept as it is when they are not).
 std::string decodedParamValue(const base::Json& object);
+// The paging figures and the keyword of a search reply, into the reply model's fields of the
+// same names.
+template <class Reply>
+void readPaging(Reply& reply, const base::Json& object) {
+    reply.total_results = truncatedCount(object, "total_results");
+    reply.total_page = truncatedCount(object, "total_page");
+    reply.page_size = truncatedCount(object, "page_size");
+    reply.page = truncatedCount(object, "page");
+    reply.keyword = decodedParamValue(object);
+}
 // Text with its decimal character references decoded; copied as is when it holds none.
 std::string decodedText(const base::Json& object, std::string_view key);
 // The list under object[outer][inner]; a shared empty list when either is missing.

@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Logic/Gateway/DetailReading.h"
 #include "Logic/Gateway/KVItem.h"
 #include "base/JsonRead.h"
+#include "base/StringUtil.h"
 
 DAREV_REGISTER(KVItemPromotionBase);
 DAREV_REGISTER(KVItemDirectionalPromotion, DAREV_PROPERTY(promId), DAREV_PROPERTY(policyId),
@@ -29,29 +31,15 @@ DAREV_REGISTER(KVItemPromotion, DAREV_PROPERTY(limit_prom), DAREV_PROPERTY(fix_p
 
 namespace kv_item_promotion {
 
-std::string promotionTwoDecimals(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%0.2f", value);
-    return text;
+// A group-buy picture path on its image host: the host's number is the path's second
+// character ('3' for a path too short to have one).
+std::string groupBuyPicture(const std::string& path) {
+    char host[64];
+    std::snprintf(host, sizeof host, KVFkbItem::kImageHostPattern, path.size() >= 2 ? path[1] : '3');
+    return host + path;
 }
-
-std::string promotionJoined(const KVItemPromotionBase::PriceRange& range) {
-    std::string text;
-    if (range)
-        for (size_t k = 0; k < range->size(); ++k)
-            text += (k ? "~" : "") + (*range)[k];
-    return text;
-}
-
-std::optional<std::string> promotionOptionalText(const base::Json& value) {
-    if (value.is_null()) return std::nullopt;
-    return base::stringValue(value);
-}
-
-base::Json promotionJsonOf(const std::optional<std::string>& text) { return text ? base::Json(*text) : base::Json(); }
 
 }  // namespace kv_item_promotion
-using namespace kv_item_promotion;
 
 // --- the base --------------------------------------------------------------------------------
 
@@ -60,19 +48,14 @@ KVItemPromotionBase::PriceRange KVItemPromotionBase::priceRange() const {
     return owner ? owner->priceRangeWithSku() : std::nullopt;
 }
 
-std::string KVItemPromotionBase::priceRangeString() const { return promotionJoined(priceRange()); }
+std::string KVItemPromotionBase::priceRangeString() const { return detail_reading::joinedPriceRange(priceRange()); }
 
 std::map<std::string, std::string> KVItemPromotionBase::attributePairs(const std::string& attributes) {
     std::map<std::string, std::string> pairs;
-    size_t at = 0;
-    while (at <= attributes.size()) {
-        size_t end = attributes.find(';', at);
-        if (end == std::string::npos) end = attributes.size();
-        const std::string entry = attributes.substr(at, end - at);
+    for (const std::string& entry : base::split(attributes, ";")) {
         const size_t colon = entry.find(':');
         if (!entry.empty() && colon != std::string::npos && entry.find(':', colon + 1) == std::string::npos)
             pairs[entry.substr(0, colon)] = entry.substr(colon + 1);
-        at = end + 1;
     }
     return pairs;
 }
@@ -88,20 +71,13 @@ const std::map<std::string, std::string>& KVItemDirectionalPromotion::attributes
 KVItemDirectionalPromotion::PriceRange KVItemDirectionalPromotion::priceRange() const {
     const auto& attributes = attributesDict();
     if (auto range = attributes.find("price_range"); range != attributes.end()) {
-        std::vector<std::string> parts;
-        size_t at = 0;
-        while (true) {
-            size_t end = range->second.find('-', at);
-            parts.push_back(range->second.substr(at, end == std::string::npos ? std::string::npos : end - at));
-            if (end == std::string::npos) break;
-            at = end + 1;
-        }
+        std::vector<std::string> parts = base::split(range->second, "-");
         if (parts.size() == 2 && parts[0] == parts[1])
             parts.pop_back();
         return parts;
     }
     if (!promPrice.empty())
-        return std::vector<std::string>{promotionTwoDecimals(std::strtod(promPrice.c_str(), nullptr) / 100)};
+        return std::vector<std::string>{detail_reading::priceText(std::strtod(promPrice.c_str(), nullptr) / 100)};
     auto owner = item();
     if (!owner || !owner->price())
         return std::nullopt;
@@ -113,17 +89,13 @@ KVItemDirectionalPromotion::PriceRange KVItemDirectionalPromotion::priceRange() 
 std::optional<std::string> KVFkbItem::fullPicUrl() const {
     if (!pic_url)
         return std::nullopt;
-    char host[64];
-    std::snprintf(host, sizeof host, kImageHostPattern, pic_url->size() >= 2 ? (*pic_url)[1] : '3');
-    return host + *pic_url;
+    return kv_item_promotion::groupBuyPicture(*pic_url);
 }
 
 std::optional<std::string> KVFkbItem::fullWidePicUrl() const {
     if (!pic_wide_url || pic_wide_url->empty())
         return fullPicUrl();
-    char host[64];
-    std::snprintf(host, sizeof host, kImageHostPattern, pic_wide_url->size() >= 2 ? (*pic_wide_url)[1] : '3');
-    return host + *pic_wide_url;
+    return kv_item_promotion::groupBuyPicture(*pic_wide_url);
 }
 
 namespace kv_item_promotion {
@@ -149,18 +121,18 @@ std::string KVFkbItem::itemStatusTitle() const {
 }
 
 void KVFkbItem::setValueForUndefinedKey(const base::Json& value, std::string_view key) {
-    if (key == "pic_url") pic_url = promotionOptionalText(value);
-    else if (key == "pic_wide_url") pic_wide_url = promotionOptionalText(value);
+    if (key == "pic_url") pic_url = detail_reading::textOf(value);
+    else if (key == "pic_wide_url") pic_wide_url = detail_reading::textOf(value);
 }
 
 base::Json KVFkbItem::valueForUndefinedKey(std::string_view key) const {
-    if (key == "pic_url") return promotionJsonOf(pic_url);
-    if (key == "pic_wide_url") return promotionJsonOf(pic_wide_url);
+    if (key == "pic_url") return detail_reading::jsonOf(pic_url);
+    if (key == "pic_wide_url") return detail_reading::jsonOf(pic_wide_url);
     return nullptr;
 }
 
 KVItemFkbPromotion::PriceRange KVItemFkbPromotion::priceRange() const {
-    return std::vector<std::string>{promotionTwoDecimals(fkbItem ? fkbItem->activity_price / 100.0 : 0.0)};
+    return std::vector<std::string>{detail_reading::priceText(fkbItem ? fkbItem->activity_price / 100.0 : 0.0)};
 }
 
 // --- time-limited discount -------------------------------------------------------------------
@@ -177,7 +149,7 @@ KVItemLimitPromotion::PriceRange KVItemLimitPromotion::priceRange() const {
         return range;
     std::vector<std::string> discounted;
     for (const std::string& price : *range)
-        discounted.push_back(promotionTwoDecimals(static_cast<double>(base::floatValue(base::Json(price)) * rate)));
+        discounted.push_back(detail_reading::priceText(static_cast<double>(base::floatValue(base::Json(price)) * rate)));
     return discounted;
 }
 
@@ -189,11 +161,11 @@ const KVModel::KeyMap* KVItemLimitPromotion::keyMapDictionary() const {
 }
 
 void KVItemLimitPromotion::setValueForUndefinedKey(const base::Json& value, std::string_view key) {
-    if (key == "idValue") idValue = promotionOptionalText(value);
+    if (key == "idValue") idValue = detail_reading::textOf(value);
 }
 
 base::Json KVItemLimitPromotion::valueForUndefinedKey(std::string_view key) const {
-    return key == "idValue" ? promotionJsonOf(idValue) : base::Json();
+    return key == "idValue" ? detail_reading::jsonOf(idValue) : base::Json();
 }
 
 // --- the record ------------------------------------------------------------------------------
@@ -239,4 +211,4 @@ KVItemPromotion::PriceRange KVItemPromotion::priceRange() const {
     return owner ? owner->priceRange() : std::nullopt;
 }
 
-std::string KVItemPromotion::priceRangeString() const { return promotionJoined(priceRange()); }
+std::string KVItemPromotion::priceRangeString() const { return detail_reading::joinedPriceRange(priceRange()); }

@@ -15,20 +15,9 @@ DAREV_REGISTER(KVFkbInfoEX, DAREV_PROPERTY(activityPrice), DAREV_PROPERTY(discou
 DAREV_REGISTER(KVMassBuyEX, DAREV_PROPERTY(remainTime), DAREV_PROPERTY(status), DAREV_PROPERTY(maxAmount),
                DAREV_PROPERTY(purchasedAmount));
 
-namespace seller_ex {
-
-std::optional<std::string> presentText(const base::Json& object, std::string_view key) {
-    if (!object.is_object()) return std::nullopt;
-    auto found = object.find(key);
-    if (found == object.end() || found->is_null()) return std::nullopt;
-    return base::stringValue(*found);
-}
-
-}  // namespace seller_ex
-
 bool KVSellerEX::initWithDictionary(const base::Json& dictionary) {
     KVModel::initWithDictionary(dictionary);
-    userNumId = seller_ex::presentText(dictionary, "userNumId");
+    userNumId = base::jsonOptionalString(dictionary, "userNumId");
     goodRatePercent = base::jsonString(dictionary, "goodRatePercentage");
     if (base::hasKey(dictionary, "evaluateInfo"))
         evaluateinfo = KVModel::modelArrayWithJSON<KVEvaluateEX>(base::jsonArray(dictionary, "evaluateInfo"));
@@ -54,6 +43,6 @@ bool KVMassBuyEX::initWithDictionary(const base::Json& dictionary) {
         if (auto prices = dictionary.find("msbLevelFinalPrices"); prices != dictionary.end()) priceSteps = *prices;
         if (auto counts = dictionary.find("msbLevelNeedCounts"); counts != dictionary.end()) buyerSteps = *counts;
     }
-    fullPayment = seller_ex::presentText(dictionary, "fullPayment");
+    fullPayment = base::jsonOptionalString(dictionary, "fullPayment");
     return true;
 }

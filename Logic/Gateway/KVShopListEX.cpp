@@ -39,10 +39,6 @@ bool KVShopListEX::initWithDictionary(const base::Json& dictionary) {
     for (const auto& row : gateway::wrappedList(dictionary, "shop_list", "darev_shop"))
         if (auto shop = buildItem(row))
             shopList.push_back(std::move(shop));
-    total_results = gateway::truncatedCount(dictionary, "total_results");
-    total_page = gateway::truncatedCount(dictionary, "total_page");
-    page_size = gateway::truncatedCount(dictionary, "page_size");
-    page = gateway::truncatedCount(dictionary, "page");
-    keyword = gateway::decodedParamValue(dictionary);
+    gateway::readPaging(*this, dictionary);
     return true;
 }

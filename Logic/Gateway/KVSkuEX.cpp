@@ -4,6 +4,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "Logic/Gateway/DetailReading.h"
 #include "base/JsonRead.h"
 
 DAREV_REGISTER(KVPriceUnit, DAREV_PROPERTY(price), DAREV_PROPERTY(add), DAREV_PROPERTY(display), DAREV_PROPERTY(name));
@@ -11,17 +12,6 @@ DAREV_REGISTER(KVServiceUnit);
 DAREV_REGISTER(KVSkuEX);
 
 namespace sku_ex {
-
-const base::Json* presentMember(const base::Json& object, std::string_view key) {
-    if (!object.is_object()) return nullptr;
-    auto found = object.find(key);
-    return found == object.end() || found->is_null() ? nullptr : &*found;
-}
-
-std::optional<std::string> textMember(const base::Json& object, std::string_view key) {
-    const base::Json* value = presentMember(object, key);
-    return value ? std::optional<std::string>(base::stringValue(*value)) : std::nullopt;
-}
 
 // The leading decimal number of a text (blanks and a "+" before it allowed), 0 for none: what
 // strtod reads from a price, without its locale look-ups.
@@ -40,9 +30,9 @@ double numberOf(const std::optional<std::string>& text) { return text ? numberOf
 
 bool KVPriceUnit::initWithDictionary(const base::Json& dictionary) {
     KVModel::initWithDictionary(dictionary);
-    if (const base::Json* limit = sku_ex::presentMember(dictionary, "limitCount"))
+    if (const base::Json* limit = detail_reading::presentMember(dictionary, "limitCount"))
         limitCount = base::intValue(*limit);
-    limitDescription = sku_ex::textMember(dictionary, "limitDesc");
+    limitDescription = base::jsonOptionalString(dictionary, "limitDesc");
     return true;
 }
 
@@ -68,10 +58,10 @@ KVServiceGroups KVSkuEX::serviceGroupsOf(const base::Json& value) {
 bool KVSkuEX::initWithDictionary(const base::Json& dictionary) {
     setup();
     areaSold = base::jsonBool(dictionary, "areaSold");
-    skuId = sku_ex::textMember(dictionary, "skuId");
-    price = sku_ex::textMember(dictionary, "price");
-    quantity = sku_ex::textMember(dictionary, "quantity");
-    ppath = sku_ex::textMember(dictionary, "ppath");
+    skuId = base::jsonOptionalString(dictionary, "skuId");
+    price = base::jsonOptionalString(dictionary, "price");
+    quantity = base::jsonOptionalString(dictionary, "quantity");
+    ppath = base::jsonOptionalString(dictionary, "ppath");
     priceUnits = KVModel::modelArrayWithJSON<KVPriceUnit>(base::jsonArray(dictionary, "priceUnits"));
     serviceUnits = serviceGroupsOf(base::jsonArray(dictionary, "serviceUnits"));
     return true;

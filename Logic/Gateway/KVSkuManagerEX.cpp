@@ -2,49 +2,29 @@
 
 #include <algorithm>
 
+#include "Logic/Gateway/DetailReading.h"
 #include "UI/Detail/KVCascadeInfo.h"
 #include "base/JsonRead.h"
+#include "base/StringUtil.h"
 
 DAREV_REGISTER(KVPropValueEX);
 DAREV_REGISTER(KVPropertyEX, DAREV_PROPERTY(propId), DAREV_PROPERTY(propName), DAREV_PROPERTY(values));
 DAREV_REGISTER(KVSkuManagerEX, DAREV_PROPERTY(props), DAREV_PROPERTY(skus), DAREV_PROPERTY(cascadeInfo));
 
-namespace sku_table {
-
-std::vector<std::string> splitAt(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    size_t at = 0;
-    while (true) {
-        size_t next = text.find(separator, at);
-        parts.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next - at));
-        if (next == std::string::npos) return parts;
-        at = next + 1;
-    }
-}
-
-std::optional<std::string> optionalTextOf(const base::Json& value) {
-    if (value.is_null()) return std::nullopt;
-    return base::stringValue(value);
-}
-
-base::Json jsonOfText(const std::optional<std::string>& text) { return text ? base::Json(*text) : base::Json(); }
-
-}  // namespace sku_table
-
 // --- values and properties -----------------------------------------------------------------------
 
 void KVPropValueEX::setValueForUndefinedKey(const base::Json& value, std::string_view key) {
-    if (key == "valueId") valueId = sku_table::optionalTextOf(value);
-    else if (key == "name") name = sku_table::optionalTextOf(value);
-    else if (key == "valueAlias") valueAlias = sku_table::optionalTextOf(value);
-    else if (key == "imgUrl") imgUrl = sku_table::optionalTextOf(value);
+    if (key == "valueId") valueId = detail_reading::textOf(value);
+    else if (key == "name") name = detail_reading::textOf(value);
+    else if (key == "valueAlias") valueAlias = detail_reading::textOf(value);
+    else if (key == "imgUrl") imgUrl = detail_reading::textOf(value);
 }
 
 base::Json KVPropValueEX::valueForUndefinedKey(std::string_view key) const {
-    if (key == "valueId") return sku_table::jsonOfText(valueId);
-    if (key == "name") return sku_table::jsonOfText(name);
-    if (key == "valueAlias") return sku_table::jsonOfText(valueAlias);
-    if (key == "imgUrl") return sku_table::jsonOfText(imgUrl);
+    if (key == "valueId") return detail_reading::jsonOf(valueId);
+    if (key == "name") return detail_reading::jsonOf(name);
+    if (key == "valueAlias") return detail_reading::jsonOf(valueAlias);
+    if (key == "imgUrl") return detail_reading::jsonOf(imgUrl);
     return nullptr;
 }
 
@@ -165,7 +145,7 @@ std::optional<KVPropPackageEX> KVSkuManagerEX::getProperty(const std::optional<s
 
 std::vector<KVPropPackageEX> KVSkuManagerEX::getPropPackages(const std::string& path) const {
     std::vector<KVPropPackageEX> packages;
-    for (const std::string& component : sku_table::splitAt(path, ';'))
+    for (const std::string& component : base::split(path, ";"))
         if (auto package = getProperty(component))
             packages.push_back(std::move(*package));
     return packages;

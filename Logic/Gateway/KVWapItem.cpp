@@ -5,6 +5,7 @@
 #include "Logic/Gateway/KVUser.h"
 #include "Logic/Gateway/KVWapPromotionInfo.h"
 #include "base/JsonRead.h"
+#include "base/StringUtil.h"
 #include "base/Utf16.h"
 
 DAREV_REGISTER(KVWapItem, DAREV_PROPERTY(directionalPromotion));
@@ -82,14 +83,10 @@ KVItem::Text KVWapItem::promotedService() const {
     if (!services || services->empty())
         return std::nullopt;
     int mask = 0;
-    for (size_t at = 0;;) {
-        size_t comma = services->find(',', at);
-        int bit = base::intValue(base::Json(services->substr(at, comma - at)));
+    for (const std::string& service : base::split(*services, ",")) {
+        const int bit = base::intValue(base::Json(service));
         if (bit >= 1 && bit <= 9)
             mask |= 1 << bit;
-        if (comma == std::string::npos)
-            break;
-        at = comma + 1;
     }
     return std::to_string(mask);
 }

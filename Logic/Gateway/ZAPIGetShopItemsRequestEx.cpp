@@ -124,12 +124,7 @@ std::optional<std::vector<std::shared_ptr<ItemListData>>> ZAPIGetShopItemsReques
         row->name = ZOZEGetShopCategoryItemListRequestEX::removeHTMLTags(item->title);
         row->imageURL = item->picUrl.value_or("");
         row->soldCount = std::to_string(item->sold);
-        if (!item->priceWithRate.empty()) {
-            row->price = item->priceWithRate;
-            row->priceOri = item->price;
-        } else {
-            row->price = item->price;
-        }
+        row->setPrices(item->price, item->priceWithRate);
         row->item_id = std::to_string(item->itemId);
         rows.push_back(std::move(row));
     }

@@ -1,17 +1,14 @@
 #include "Logic/Gateway/ZOZEShopInfoSearchRequestEX.h"
 
+#include "Logic/Gateway/DetailReading.h"
 #include "Logic/Gateway/GatewayRequestConventions.h"
 #include "base/JsonRead.h"
 
 namespace {
 
 ZOZEQueryShopInfoResultEX::Value member(const base::Json& object, std::string_view key) {
-    if (!object.is_object())
-        return std::nullopt;
-    auto found = object.find(key);
-    if (found == object.end() || found->is_null())
-        return std::nullopt;
-    return *found;
+    const base::Json* found = detail_reading::presentMember(object, key);
+    return found ? ZOZEQueryShopInfoResultEX::Value(*found) : std::nullopt;
 }
 
 }  // namespace

@@ -7,11 +7,10 @@ DAREV_REGISTER(KVWapShopItemEX);
 
 namespace {
 
+// The member as it is; null when absent.
 base::Json listingValue(const base::Json& object, std::string_view key) {
-    if (!object.is_object())
-        return nullptr;
-    auto found = object.find(key);
-    return found == object.end() ? base::Json() : *found;
+    const base::Json* found = gateway::memberAt(object, {key});
+    return found ? *found : base::Json();
 }
 
 }  // namespace
@@ -19,12 +18,12 @@ base::Json listingValue(const base::Json& object, std::string_view key) {
 bool KVWapShopItemEX::initWithDictionary(const base::Json& dictionary) {
     if (!KVWapItem::initWithDictionary(dictionary))
         return false;
-    picUrl = textOf(listingValue(dictionary, "picUrl"));
-    auctionId = textOf(listingValue(dictionary, "auctionId"));
-    reservePrice = textOf(listingValue(dictionary, "reservePrice"));
-    auctionType = textOf(listingValue(dictionary, "auctionType"));
-    hdfk = textOf(listingValue(dictionary, "hdfk"));
-    leftTime = textOf(listingValue(dictionary, "leftTime"));
+    picUrl = base::jsonOptionalString(dictionary, "picUrl");
+    auctionId = base::jsonOptionalString(dictionary, "auctionId");
+    reservePrice = base::jsonOptionalString(dictionary, "reservePrice");
+    auctionType = base::jsonOptionalString(dictionary, "auctionType");
+    hdfk = base::jsonOptionalString(dictionary, "hdfk");
+    leftTime = base::jsonOptionalString(dictionary, "leftTime");
     return true;
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 using Kind = sandbox::CataloguePromotion::Kind;
 
-class ItemDetailLoaderTest : public testing::Test {
+class ItemDetailLoaderTest : public test::SearchSandboxTest {
 protected:
     void SetUp() override {
         loader->setDelegate(delegate);
@@ -37,12 +37,6 @@ protected:
         loader->loadItemDetailFromZozeFailedSelector = note("tagsFailed");
     }
 
-    template <class Condition>
-    const sandbox::CatalogueItem& itemWhere(Condition condition) {
-        auto found = std::find_if(catalogue.items.begin(), catalogue.items.end(), condition);
-        if (found == catalogue.items.end()) throw std::logic_error("the catalogue lacks such an item");
-        return *found;
-    }
     std::shared_ptr<KVWapItem> wapItemOf(const sandbox::CatalogueItem& item, bool withNick = true) {
         auto wapItem = KVModel::model<KVWapItem>();
         wapItem->setNum_iid(item.id);
@@ -54,9 +48,6 @@ protected:
         return env.runUntil([&] { return count(name) >= times; });
     }
 
-    test::TestEnvironment env;
-    test::SearchSandbox sandbox;
-    const sandbox::Catalogue& catalogue = sandbox::Catalogue::shared();
     std::shared_ptr<KVAuctionDetailUtilEX> loader = KVAuctionDetailUtilEX::create();
     std::shared_ptr<int> delegate = std::make_shared<int>(0);
     std::vector<std::string> log;

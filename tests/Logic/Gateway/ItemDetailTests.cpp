@@ -201,21 +201,7 @@ TEST(AreaSaleTest, TagsServicesAndTheAreaTree) {
 
 // --- against the sandbox ---------------------------------------------------------------------------
 
-class ItemDetailRequestTest : public testing::Test {
-protected:
-    // The first catalogue item matching a condition.
-    template <class Condition>
-    const sandbox::CatalogueItem& itemWhere(Condition condition) {
-        auto found = std::find_if(catalogue.items.begin(), catalogue.items.end(), condition);
-        if (found == catalogue.items.end()) throw std::logic_error("the catalogue lacks such an item");
-        return *found;
-    }
-
-    test::TestEnvironment env;
-    test::SearchSandbox sandbox;
-    std::shared_ptr<test::RequestCaller> caller = std::make_shared<test::RequestCaller>();
-    const sandbox::Catalogue& catalogue = sandbox::Catalogue::shared();
-};
+using ItemDetailRequestTest = test::SearchSandboxTest;
 
 TEST_F(ItemDetailRequestTest, DetailOfAnItemWithTwoSaleProperties) {
     const auto& known = itemWhere([](const auto& item) { return item.skuProperties.size() == 2; });

@@ -18,13 +18,7 @@
 
 namespace {
 
-class SearchRequestTest : public testing::Test {
-protected:
-    test::TestEnvironment env;
-    test::SearchSandbox sandbox;
-    std::shared_ptr<test::RequestCaller> caller = std::make_shared<test::RequestCaller>();
-    const sandbox::Catalogue& catalogue = sandbox::Catalogue::shared();
-};
+using SearchRequestTest = test::SearchSandboxTest;
 
 TEST_F(SearchRequestTest, ItemSearchSendsItsKeysAndBuildsRowsAndOptions) {
     auto request = ZOZEGetItemListRequestEX::create();

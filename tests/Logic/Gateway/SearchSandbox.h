@@ -3,6 +3,7 @@
 // the roads' clocks on base::Clock, so the virtual clock of the test moves both sides.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -15,6 +16,7 @@
 #include "base/Clock.h"
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
+#include "sandbox/Catalogue.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/MarketplaceSandbox.h"
 #include "sandbox/OpenPlatformRoad.h"
@@ -82,5 +84,23 @@ bool sendAndWait(TestEnvironment& env, Request& request, const std::shared_ptr<R
     if (!env.runUntil([&] { return caller->log.size() > before; })) return false;
     return caller->log.back() == "finish";
 }
+
+// A test against the sandbox: the environment (made first), the sandbox, a caller for the
+// requests and the catalogue the sandbox answers from.
+class SearchSandboxTest : public testing::Test {
+protected:
+    // The first catalogue item matching a condition.
+    template <class Condition>
+    const sandbox::CatalogueItem& itemWhere(Condition condition) {
+        auto found = std::find_if(catalogue.items.begin(), catalogue.items.end(), condition);
+        if (found == catalogue.items.end()) throw std::logic_error("the catalogue lacks such an item");
+        return *found;
+    }
+
+    TestEnvironment env;
+    SearchSandbox sandbox;
+    std::shared_ptr<RequestCaller> caller = std::make_shared<RequestCaller>();
+    const sandbox::Catalogue& catalogue = sandbox::Catalogue::shared();
+};
 
 }  // namespace test

@@ -109,12 +109,8 @@ TEST(WapItemTest, ArchivesAndExportsSixteenKeysThroughTheAccessors) {
     EXPECT_EQ(revived->title, "帆布包");
 }
 
-class ShopItemListTest : public testing::Test {
+class ShopItemListTest : public test::SearchSandboxTest {
 protected:
-    test::TestEnvironment env;
-    test::SearchSandbox sandbox;
-    std::shared_ptr<test::RequestCaller> caller = std::make_shared<test::RequestCaller>();
-    const sandbox::Catalogue& catalogue = sandbox::Catalogue::shared();
     const sandbox::CatalogueShop& shop = catalogue.shops.front();
 };
 

@@ -14,12 +14,8 @@
 
 namespace {
 
-class ShopShowcaseTest : public testing::Test {
+class ShopShowcaseTest : public test::SearchSandboxTest {
 protected:
-    test::TestEnvironment env;
-    test::SearchSandbox sandbox;
-    std::shared_ptr<test::RequestCaller> caller = std::make_shared<test::RequestCaller>();
-    const sandbox::Catalogue& catalogue = sandbox::Catalogue::shared();
     const sandbox::CatalogueShop& shop = catalogue.shops.at(1);
     const std::string sellerId = std::to_string(3'000'000'000LL + shop.id);
 };
