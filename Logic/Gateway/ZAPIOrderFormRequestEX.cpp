@@ -33,17 +33,7 @@ std::shared_ptr<ZAPIOrderFormRequestEX> ZAPIOrderFormRequestEX::create() {
 }
 
 std::string ZAPIOrderFormRequestEX::statusText(int32_t status) {
-    static const char* const kTexts[] = {"",
-                                         "TRADE_NO_CREATE_PAY",
-                                         "WAIT_BUYER_PAY",
-                                         "WAIT_SELLER_SEND_GOODS",
-                                         "WAIT_BUYER_CONFIRM_GOODS",
-                                         "TRADE_BUYER_SIGNED",
-                                         "TRADE_FINISHED",
-                                         "TRADE_CLOSED_BY_VIRIVO",
-                                         "ALL_WAIT_PAY",
-                                         "ALL_CLOSED"};
-    return status >= 0 && status <= 9 ? kTexts[status] : "";
+    return KVTrade::statusCodeForNumber(status);
 }
 
 void ZAPIOrderFormRequestEX::sendRequest() {
