@@ -57,9 +57,7 @@ void ZAPIOrderFormRequestEX::sendRequest() {
 }
 
 std::shared_ptr<KVOrderFormResultEX> ZAPIOrderFormRequestEX::buildOrderFormResult() const {
-    const auto json = responseJSON();
-    if (!json) return nullptr;
-    return KVModel::modelWithJSON<KVOrderFormResultEX>(*json);
+    return gateway::buildModel<KVOrderFormResultEX>(*this);
 }
 
 std::shared_ptr<ZAPIGetUserInfoRequestEX> ZAPIGetUserInfoRequestEX::create() {
