@@ -12,10 +12,18 @@ float KVCartOrderPostMode::postFeeValue() const {
     return static_cast<float>(base::doubleValue(base::Json(postFee))) / 100.0f;
 }
 
-std::string KVCartOrderPostMode::modeString() const {
+std::string KVCartOrderPostMode::postFeeText() const {
     char fee[64];
     std::snprintf(fee, sizeof fee, "%0.2f", static_cast<double>(postFeeValue()));
-    return name + " " + fee + " 元";
+    return fee;
+}
+
+std::string KVCartOrderPostMode::modeString() const {
+    return name + " " + postFeeText() + " 元";
+}
+
+std::string KVCartOrderPostMode::optionTitle(const std::string& coin) const {
+    return name + "(" + coin + postFeeText() + ")";
 }
 
 bool KVPostageLiteEX::initWithDictionary(const base::Json& dictionary) {

@@ -20,8 +20,12 @@ class KVCartOrderPostMode : public KVModel {
 
     // The fee in yuan.
     float postFeeValue() const;
+    // The fee in yuan with two decimals: "12.50".
+    std::string postFeeText() const;
     // "<name> <fee, two decimals> 元".
     std::string modeString() const;
+    // "<name>(<coin><fee, two decimals>)": the mode as an order form lists it.
+    std::string optionTitle(const std::string& coin) const;
 };
 
 class KVPostageLiteEX : public KVModel {

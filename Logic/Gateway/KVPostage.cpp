@@ -1,10 +1,10 @@
 #include "Logic/Gateway/KVPostage.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "Logic/Gateway/KVItem.h"
 #include "base/JsonRead.h"
+#include "base/StringUtil.h"
 
 DAREV_REGISTER(KVPostageMode, DAREV_PROPERTY(postage_id), DAREV_PROPERTY(id), DAREV_PROPERTY(type),
                DAREV_PROPERTY(dests), DAREV_PROPERTY(price), DAREV_PROPERTY(increase));
@@ -23,23 +23,23 @@ std::shared_ptr<KVPostageMode> postageModeOf(const std::string& price, const std
     return KVModel::modelWithJSON<KVPostageMode>(json);
 }
 
-std::string postageLowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
+// The display name of a postage kind; none for another type.
+std::optional<std::string> nameOfType(const std::string& type) {
+    if (type == "express") return "快递";
+    if (type == "ems") return "EMS";
+    if (type == "post") return "平邮";
+    return std::nullopt;
 }
 
 }  // namespace kv_postage
 using namespace kv_postage;
 
 std::string KVPostageMode::modeNameForType(const std::string& type) {
-    return KVPostageMode::modelWithJSON<KVPostageMode>({{"type", type}})->modeName().value_or("运费");
+    return nameOfType(type).value_or("运费");
 }
 
 std::optional<std::string> KVPostageMode::modeName() const {
-    if (type == "express") return "快递";
-    if (type == "ems") return "EMS";
-    if (type == "post") return "平邮";
-    return std::nullopt;
+    return nameOfType(type);
 }
 
 std::string KVPostageMode::postageString() const {
@@ -71,14 +71,14 @@ std::vector<std::shared_ptr<KVPostageMode>> KVPostage::postageModesForAuction(co
 
 std::vector<std::shared_ptr<KVPostageMode>> KVPostage::postageModesForDivision(const std::string& division) const {
     std::vector<std::shared_ptr<KVPostageMode>> modes;
-    const std::string province = postageLowered(division.substr(0, 2) + "0000");
+    const std::string province = base::asciiLowercase(division.substr(0, 2) + "0000");
     const std::pair<const Text*, const Text*> fees[] = {
         {&express_price, &express_increase}, {&ems_price, &ems_increase}, {&post_price, &post_increase}};
     for (size_t k = 0; k < std::size(kPostageKinds); ++k) {
         if (!*fees[k].first)
             continue;
         auto match = std::find_if(postage_modes.begin(), postage_modes.end(), [&](const auto& mode) {
-            return mode && mode->type == kPostageKinds[k] && postageLowered(mode->dests).find(province) != std::string::npos;
+            return mode && mode->type == kPostageKinds[k] && base::asciiLowercase(mode->dests).find(province) != std::string::npos;
         });
         modes.push_back(match != postage_modes.end() ? *match : postageModeOf(**fees[k].first, *fees[k].second, kPostageKinds[k]));
     }

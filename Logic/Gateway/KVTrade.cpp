@@ -1,5 +1,6 @@
 #include "Logic/Gateway/KVTrade.h"
 
+#include <iterator>
 #include <map>
 
 #include "Logic/Gateway/KVPostage.h"
@@ -128,13 +129,24 @@ std::optional<std::string> KVTrade::titleForStatus(const std::string& status) {
     return found->second;
 }
 
+namespace kv_trade {
+
+// The status codes by number, from 1; "TRADE_CLOSED" has no number.
+constexpr const char* kStatusCodes[] = {"TRADE_NO_CREATE_PAY",      "WAIT_BUYER_PAY",     "WAIT_SELLER_SEND_GOODS",
+                                        "WAIT_BUYER_CONFIRM_GOODS", "TRADE_BUYER_SIGNED", "TRADE_FINISHED",
+                                        "TRADE_CLOSED_BY_VIRIVO",   "ALL_WAIT_PAY",       "ALL_CLOSED"};
+constexpr int kStatusCount = static_cast<int>(std::size(kStatusCodes));
+
+}  // namespace kv_trade
+
 int KVTrade::tradeStatus() const {
-    static const char* const kCodes[] = {"TRADE_NO_CREATE_PAY", "WAIT_BUYER_PAY", "WAIT_SELLER_SEND_GOODS",
-                                         "WAIT_BUYER_CONFIRM_GOODS", "TRADE_BUYER_SIGNED", "TRADE_FINISHED",
-                                         "TRADE_CLOSED_BY_VIRIVO", "ALL_WAIT_PAY", "ALL_CLOSED"};
-    for (int k = 0; k < 9; ++k)
-        if (status == kCodes[k]) return k + 1;
+    for (int k = 0; k < kv_trade::kStatusCount; ++k)
+        if (status == kv_trade::kStatusCodes[k]) return k + 1;
     return 0;
+}
+
+std::string KVTrade::statusCodeForNumber(int32_t number) {
+    return number >= 1 && number <= kv_trade::kStatusCount ? kv_trade::kStatusCodes[number - 1] : "";
 }
 
 uint32_t KVTrade::totalGoodsCount() const {

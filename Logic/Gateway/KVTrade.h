@@ -127,6 +127,9 @@ class KVTrade : public KVModel {
     static std::optional<std::string> titleForStatus(const std::string& status);
     // 1 "TRADE_NO_CREATE_PAY" ... 9 "ALL_CLOSED"; 0 for "", "TRADE_CLOSED" and any other.
     int tradeStatus() const;
+    // The status code of a status number, the inverse of tradeStatus ("" for 0 and numbers
+    // outside 1...9).
+    static std::string statusCodeForNumber(int32_t number);
     uint32_t totalGoodsCount() const;
     size_t ordersNeedBuyerRateCount() const;
     size_t ordersNeedSellerRateCount() const;

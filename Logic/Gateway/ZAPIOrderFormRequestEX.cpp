@@ -33,17 +33,7 @@ std::shared_ptr<ZAPIOrderFormRequestEX> ZAPIOrderFormRequestEX::create() {
 }
 
 std::string ZAPIOrderFormRequestEX::statusText(int32_t status) {
-    static const char* const kTexts[] = {"",
-                                         "TRADE_NO_CREATE_PAY",
-                                         "WAIT_BUYER_PAY",
-                                         "WAIT_SELLER_SEND_GOODS",
-                                         "WAIT_BUYER_CONFIRM_GOODS",
-                                         "TRADE_BUYER_SIGNED",
-                                         "TRADE_FINISHED",
-                                         "TRADE_CLOSED_BY_VIRIVO",
-                                         "ALL_WAIT_PAY",
-                                         "ALL_CLOSED"};
-    return status >= 0 && status <= 9 ? kTexts[status] : "";
+    return KVTrade::statusCodeForNumber(status);
 }
 
 void ZAPIOrderFormRequestEX::sendRequest() {
@@ -67,9 +57,7 @@ void ZAPIOrderFormRequestEX::sendRequest() {
 }
 
 std::shared_ptr<KVOrderFormResultEX> ZAPIOrderFormRequestEX::buildOrderFormResult() const {
-    const auto json = responseJSON();
-    if (!json) return nullptr;
-    return KVModel::modelWithJSON<KVOrderFormResultEX>(*json);
+    return gateway::buildModel<KVOrderFormResultEX>(*this);
 }
 
 std::shared_ptr<ZAPIGetUserInfoRequestEX> ZAPIGetUserInfoRequestEX::create() {

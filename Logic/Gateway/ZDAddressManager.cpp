@@ -99,14 +99,24 @@ void ZDAddressManager::getProvinceFail(ZOZEGetProvinceRequestEX& request) {
     showError(request);
 }
 
-void ZDAddressManager::requestGetCity(const std::shared_ptr<KVAreaEX>& province) {
+void ZDAddressManager::requestDivision(const std::shared_ptr<KVAreaEX>& parent, DivisionAnswer success,
+                                       DivisionAnswer fail) {
     ++totalAreaCount;
     auto request = ZOZEGetDivisionListRequestEX::create();
-    request->divisionCode = province->divisionCode;
+    request->divisionCode = parent->divisionCode;
     request->setDelegate(shared_from_this());
-    address_manager::setSelectors<ZOZEGetDivisionListRequestEX>(*request, &ZDAddressManager::getCitySuccess,
-                                               &ZDAddressManager::getCityFailed);
+    address_manager::setSelectors<ZOZEGetDivisionListRequestEX>(*request, success, fail);
     request->sendRequest();
+}
+
+void ZDAddressManager::divisionFailed(ZOZEGetDivisionListRequestEX& request) {
+    ++currentCount;
+    anyFailed_ = true;
+    showError(request);
+}
+
+void ZDAddressManager::requestGetCity(const std::shared_ptr<KVAreaEX>& province) {
+    requestDivision(province, &ZDAddressManager::getCitySuccess, &ZDAddressManager::getCityFailed);
 }
 
 void ZDAddressManager::getCitySuccess(ZOZEGetDivisionListRequestEX& request) {
@@ -125,19 +135,11 @@ void ZDAddressManager::getCitySuccess(ZOZEGetDivisionListRequestEX& request) {
 }
 
 void ZDAddressManager::getCityFailed(ZOZEGetDivisionListRequestEX& request) {
-    ++currentCount;
-    anyFailed_ = true;
-    showError(request);
+    divisionFailed(request);
 }
 
 void ZDAddressManager::requestGetCitySection(const std::shared_ptr<KVAreaEX>& city) {
-    ++totalAreaCount;
-    auto request = ZOZEGetDivisionListRequestEX::create();
-    request->divisionCode = city->divisionCode;
-    request->setDelegate(shared_from_this());
-    address_manager::setSelectors<ZOZEGetDivisionListRequestEX>(*request, &ZDAddressManager::getCitySectionSuccess,
-                                               &ZDAddressManager::getCitySectionFail);
-    request->sendRequest();
+    requestDivision(city, &ZDAddressManager::getCitySectionSuccess, &ZDAddressManager::getCitySectionFail);
 }
 
 void ZDAddressManager::getCitySectionSuccess(ZOZEGetDivisionListRequestEX& request) {
@@ -158,9 +160,7 @@ void ZDAddressManager::getCitySectionSuccess(ZOZEGetDivisionListRequestEX& reque
 }
 
 void ZDAddressManager::getCitySectionFail(ZOZEGetDivisionListRequestEX& request) {
-    ++currentCount;
-    anyFailed_ = true;
-    showError(request);
+    divisionFailed(request);
 }
 
 bool ZDAddressManager::treeIsWhole() const {

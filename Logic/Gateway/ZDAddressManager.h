@@ -62,6 +62,11 @@ private:
     // Runs `step` 0.1 s from now unless the manager has gone by then.
     void scheduleRequest(const char* name, void (ZDAddressManager::*step)(const std::shared_ptr<KVAreaEX>&),
                          std::shared_ptr<KVAreaEX> area);
+    // One city or district request: the children of `parent`, answered to `success` / `fail`.
+    using DivisionAnswer = void (ZDAddressManager::*)(ZOZEGetDivisionListRequestEX&);
+    void requestDivision(const std::shared_ptr<KVAreaEX>& parent, DivisionAnswer success, DivisionAnswer fail);
+    // A failed city or district answer: counted, marks the tree as holed, shown.
+    void divisionFailed(ZOZEGetDivisionListRequestEX& request);
     void showError(const VADODServer& request) const;
     bool treeIsWhole() const;
 

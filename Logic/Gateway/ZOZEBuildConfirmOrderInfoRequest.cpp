@@ -1,11 +1,10 @@
 #include "Logic/Gateway/ZOZEBuildConfirmOrderInfoRequest.h"
 
-#include <cstdio>
-
 #include "Logic/Gateway/GatewayRequestConventions.h"
 #include "UI/Order/OrderFormModel.h"
 #include "base/Bundle.h"
 #include "base/JsonRead.h"
+#include "base/StringUtil.h"
 
 // --- first generation ------------------------------------------------------------------------
 
@@ -98,10 +97,8 @@ std::optional<std::string> ZOZEBuildConfirmOrderInfoResultEXV2::getPostFeeDes(co
     if (base::doubleValue(base::Json(fee)) <= 0) return base::Bundle::localizedString("OrderForm_free_fee");
     if (!section.postList) return std::nullopt;
     for (const auto& mode : *section.postList) {
-        if (mode->mode != section.defaultPost->mode) continue;
-        char amount[64];
-        std::snprintf(amount, sizeof amount, "%0.2f", base::doubleValue(base::Json(mode->postFee)) / 100);
-        return mode->name + "(" + base::Bundle::localizedString("common_coin_type") + amount + ")";
+        if (mode->mode == section.defaultPost->mode)
+            return mode->optionTitle(base::Bundle::localizedString("common_coin_type"));
     }
     return std::nullopt;
 }
@@ -145,12 +142,8 @@ ZOZECreateCartOrderResultEXV2::ZOZECreateCartOrderResultEXV2(const base::Json& d
 std::vector<std::string> ZOZECreateCartOrderResultEXV2::getOrderIdArray(const std::optional<std::string>& ids) {
     std::vector<std::string> parts;
     if (!ids) return parts;
-    size_t start = 0;
-    while (start <= ids->size()) {
-        size_t comma = std::min(ids->find(',', start), ids->size());
-        if (comma > start) parts.push_back(ids->substr(start, comma - start));
-        start = comma + 1;
-    }
+    for (auto& part : base::split(*ids, ","))
+        if (!part.empty()) parts.push_back(std::move(part));
     return parts;
 }
 

@@ -66,7 +66,5 @@ void ZOZECreateOrderRequestEX::sendRequest() {
 }
 
 std::shared_ptr<KVCreateTradeResultEX> ZOZECreateOrderRequestEX::buildeCreateTradeResult() const {
-    const auto json = responseJSON();
-    if (!json) return nullptr;
-    return KVModel::modelWithJSON<KVCreateTradeResultEX>(*json);
+    return gateway::buildModel<KVCreateTradeResultEX>(*this);
 }

@@ -4,13 +4,13 @@
 
 namespace division_requests {
 
-std::optional<KVAreaList> areaListAt(const std::optional<base::Json>& data, const char* key) {
-    if (!data || !data->is_object())
+// The areas of the reply's list under `key`; none when there is no reply or no such list.
+template <class Request>
+std::optional<KVAreaList> areaListAt(const Request& request, std::string_view key) {
+    const auto list = gateway::nestedValue(request, {key});
+    if (!list)
         return std::nullopt;
-    auto found = data->find(key);
-    if (found == data->end() || found->is_null())
-        return std::nullopt;
-    return KVModel::modelArrayWithJSON<KVAreaEX>(*found);
+    return KVModel::modelArrayWithJSON<KVAreaEX>(*list);
 }
 
 }  // namespace division_requests
@@ -23,7 +23,7 @@ std::shared_ptr<ZOZEGetProvinceRequestEX> ZOZEGetProvinceRequestEX::create() {
 }
 
 std::optional<KVAreaList> ZOZEGetProvinceRequestEX::buildProvinceList() const {
-    return division_requests::areaListAt(responseJSON(), "province");
+    return division_requests::areaListAt(*this, "province");
 }
 
 std::shared_ptr<ZOZEGetDivisionListRequestEX> ZOZEGetDivisionListRequestEX::create() {
@@ -39,5 +39,5 @@ void ZOZEGetDivisionListRequestEX::sendRequest() {
 }
 
 std::optional<KVAreaList> ZOZEGetDivisionListRequestEX::buildDivisionList() const {
-    return division_requests::areaListAt(responseJSON(), "childDivision");
+    return division_requests::areaListAt(*this, "childDivision");
 }

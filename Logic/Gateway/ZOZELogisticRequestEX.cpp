@@ -32,9 +32,7 @@ void ZAPILogisticsTraceSearchRequestEX::sendRequest() {
 }
 
 std::shared_ptr<KVLogisticsTraceSearchResult> ZAPILogisticsTraceSearchRequestEX::buildTraceResult() const {
-    const auto json = responseJSON();
-    if (!json) return nullptr;
-    return KVModel::modelWithJSON<KVLogisticsTraceSearchResult>(*json);
+    return gateway::buildModel<KVLogisticsTraceSearchResult>(*this);
 }
 
 KVQueryLogisticResultEX::KVQueryLogisticResultEX(const base::Json& d) {

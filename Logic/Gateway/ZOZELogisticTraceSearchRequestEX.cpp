@@ -5,10 +5,6 @@
 
 namespace logistic_trace {
 
-std::optional<std::string> text(const base::Json& d, std::string_view key) {
-    return base::jsonOptionalString(d, key);
-}
-
 template <class T>
 std::vector<std::shared_ptr<T>> listOf(const base::Json& d, std::string_view key) {
     std::vector<std::shared_ptr<T>> list;
@@ -22,27 +18,28 @@ std::vector<std::shared_ptr<T>> listOf(const base::Json& d, std::string_view key
 }  // namespace logistic_trace
 
 ZOZELogisticTraceTransit::ZOZELogisticTraceTransit(const base::Json& d)
-    : time(logistic_trace::text(d, "time")),
+    : time(base::jsonOptionalString(d, "time")),
       message(base::jsonString(d, "message")),
-      source(logistic_trace::text(d, "source")),
-      operatorName(logistic_trace::text(d, "operator")) {
+      source(base::jsonOptionalString(d, "source")),
+      operatorName(base::jsonOptionalString(d, "operator")) {
     if (message.empty())
         message = "物流公司未返回数据";
 }
 
 ZOZELogisticTracePackageItem::ZOZELogisticTracePackageItem(const base::Json& d)
-    : price(logistic_trace::text(d, "price")), title(logistic_trace::text(d, "title")),
-      sku(logistic_trace::text(d, "sku")), quantity(logistic_trace::text(d, "quantity")),
-      itemPic(logistic_trace::text(d, "itemPic")), itemId(logistic_trace::text(d, "itemId")) {}
+    : price(base::jsonOptionalString(d, "price")), title(base::jsonOptionalString(d, "title")),
+      sku(base::jsonOptionalString(d, "sku")), quantity(base::jsonOptionalString(d, "quantity")),
+      itemPic(base::jsonOptionalString(d, "itemPic")), itemId(base::jsonOptionalString(d, "itemId")) {}
 
 ZOZELogisticTraceBag::ZOZELogisticTraceBag(const base::Json& d)
-    : mailNo(logistic_trace::text(d, "mailNo")), partnerName(logistic_trace::text(d, "partnerName")),
-      logisticType(logistic_trace::text(d, "logisType")),
+    : mailNo(base::jsonOptionalString(d, "mailNo")), partnerName(base::jsonOptionalString(d, "partnerName")),
+      logisticType(base::jsonOptionalString(d, "logisType")),
       transitList(logistic_trace::listOf<ZOZELogisticTraceTransit>(d, "transitList")),
       packageItemList(logistic_trace::listOf<ZOZELogisticTracePackageItem>(d, "packageItemList")) {}
 
 ZOZELogisticTraceOrder::ZOZELogisticTraceOrder(const base::Json& d)
-    : logisticNo(logistic_trace::text(d, "logisticNo")), orderStatus(logistic_trace::text(d, "orderStatus")),
+    : logisticNo(base::jsonOptionalString(d, "logisticNo")),
+      orderStatus(base::jsonOptionalString(d, "orderStatus")),
       bagList(logistic_trace::listOf<ZOZELogisticTraceBag>(d, "bagList")) {}
 
 ZOZELogisticTraceResult::ZOZELogisticTraceResult(const base::Json& d)

@@ -1,26 +1,12 @@
 #include "Logic/Gateway/ZOZEQueryCartListSectionEX.h"
 
-#include <cstdio>
-
+#include "Logic/Gateway/GatewayRequestConventions.h"
 #include "UI/Order/OrderFormModel.h"
 #include "base/Bundle.h"
 #include "base/JsonRead.h"
 
-namespace cart_section {
-
-const base::Json* at(const base::Json& json, std::initializer_list<const char*> path) {
-    const base::Json* node = &json;
-    for (const char* key : path) {
-        if (!node->is_object() || !node->contains(key)) return nullptr;
-        node = &(*node)[key];
-    }
-    return node->is_null() ? nullptr : node;
-}
-
-}  // namespace cart_section
-
 ZOZEQueryCartListSectionEX::ZOZEQueryCartListSectionEX(const base::Json& d, int type) {
-    using cart_section::at;
+    using gateway::memberAt;
     const base::Json& config = base::jsonObject(d, "cartConfig");
     const std::string configType = base::jsonString(config, "type");
     if (base::hasKey(d, "cartConfig") && config.is_object() && configType == "0") {
@@ -35,12 +21,13 @@ ZOZEQueryCartListSectionEX::ZOZEQueryCartListSectionEX(const base::Json& d, int 
     if (type == 1) {
         const base::Json& lines = base::jsonArray(d, "cartItemManifestPartList");
         if (lines.is_array() && !lines.empty()) cartItems = KVModel::modelArrayWithJSON<KVCartItemEXV2>(lines);
-        if (auto* total = at(d, {"cartOrderLevelPart", "cartOrderDisplayPart", "orderTotalPrice"}))
+        if (auto* total = memberAt(d, {"cartOrderLevelPart", "cartOrderDisplayPart", "orderTotalPrice"});
+            total && !total->is_null())
             orderTotalPrice = base::stringValue(*total);
-        if (auto* hidden = at(d, {"cartOrderLevelPart", "cartOrderHiddenData"})) cartOrderHiddenData = *hidden;
-        if (auto* post = at(d, {"cartOrderPostPart", "orderPostInfoPart"}); post && post->is_object())
+        if (auto* hidden = memberAt(d, {"cartOrderLevelPart", "cartOrderHiddenData"})) cartOrderHiddenData = *hidden;
+        if (auto* post = memberAt(d, {"cartOrderPostPart", "orderPostInfoPart"}); post && post->is_object())
             defaultPost = KVModel::modelWithJSON<KVCartOrderPostMode>(*post);
-        if (auto* posts = at(d, {"cartOrderPostPart", "orderPostInfoPartList"}); posts && posts->is_array() && !posts->empty())
+        if (auto* posts = memberAt(d, {"cartOrderPostPart", "orderPostInfoPartList"}); posts && posts->is_array() && !posts->empty())
             postList = KVModel::modelArrayWithJSON<KVCartOrderPostMode>(*posts);
     } else if (type == 0) {
         if (base::hasKey(d, "attributes")) attributes = d["attributes"];
@@ -97,9 +84,7 @@ std::shared_ptr<FormSectionElement> ZOZEQueryCartListSectionEX::toFormSection() 
         auto option = std::make_shared<ElementPostageItem>();
         option->postageId = mode->mode;
         option->price = mode->postFeeValue();
-        char fee[64];
-        std::snprintf(fee, sizeof fee, "%0.2f", static_cast<double>(mode->postFeeValue()));
-        option->title = mode->name + "(" + coin + fee + ")";
+        option->title = mode->optionTitle(coin);
         postage->postageList.push_back(option);
     }
     auto row = std::make_shared<FormRowElement>();

@@ -1,18 +1,6 @@
 #include "Logic/Gateway/ZOZEShippingAddressListRequestEX.h"
 
-namespace address_list {
-
-// The reply data's "addressList" member; null when there is no data or no such key.
-const base::Json* addressListMember(const std::optional<base::Json>& data) {
-    if (!data || !data->is_object())
-        return nullptr;
-    auto found = data->find("addressList");
-    if (found == data->end() || found->is_null())
-        return nullptr;
-    return &*found;
-}
-
-}  // namespace address_list
+#include "Logic/Gateway/GatewayRequestConventions.h"
 
 std::shared_ptr<ZOZEShippingAddressListRequestEX> ZOZEShippingAddressListRequestEX::create() {
     std::shared_ptr<ZOZEShippingAddressListRequestEX> request(new ZOZEShippingAddressListRequestEX);
@@ -22,8 +10,7 @@ std::shared_ptr<ZOZEShippingAddressListRequestEX> ZOZEShippingAddressListRequest
 }
 
 std::optional<KVShippingAddressList> ZOZEShippingAddressListRequestEX::buildAddressListResult() const {
-    const auto data = responseJSON();
-    const base::Json* list = address_list::addressListMember(data);
+    const auto list = gateway::nestedValue(*this, {"addressList"});
     if (!list)
         return std::nullopt;
     // Each element becomes an address in order; a list that is not an array holds none.
@@ -44,8 +31,7 @@ std::shared_ptr<ZOZEGetAddressListRequestEX> ZOZEGetAddressListRequestEX::create
 }
 
 std::optional<KVShippingAddressList> ZOZEGetAddressListRequestEX::buildAddressListResult() const {
-    const auto data = responseJSON();
-    const base::Json* list = address_list::addressListMember(data);
+    const auto list = gateway::nestedValue(*this, {"addressList"});
     if (!list || !list->is_array())
         return std::nullopt;
     return KVModel::modelArrayWithJSON<KVShippingAddress>(*list);
