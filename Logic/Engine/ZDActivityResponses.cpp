@@ -26,8 +26,7 @@ void ZDActivityItemListResponse::initWithDictionary(const base::Json& data) {
     title = FrontPageJson::jsonText(data, "title");
     hasMore = base::jsonInt(data, "hasMore");
     online = base::jsonInt(data, "online");
-    const base::Json& styleJson =
-        data.is_object() && data.contains("style") ? data["style"] : base::Json();
+    const base::Json& styleJson = replyMember(data, "style");
     auto style = std::make_shared<const ZDShopActivityStyle>(styleJson);
     rows.clear();
     for (const base::Json& row : base::jsonArray(data, "rows"))

@@ -14,8 +14,7 @@ void ZDBannerListResponse::initWithDictionary(const base::Json& data) {
 void ZDBannerItemResponse::initWithDictionary(const base::Json& data) {
     ZDResponse::initWithDictionary(data);
     title = base::jsonString(data, "title");
-    const base::Json& styleJson = data.is_object() && data.contains("style") ? data["style"]
-                                                                            : base::Json();
+    const base::Json& styleJson = replyMember(data, "style");
     auto style = std::make_shared<const BannerStyle>(styleJson);
     rows.clear();
     for (const base::Json& row : base::jsonArray(data, "rows"))

@@ -5,15 +5,6 @@
 DAREV_REGISTER(ZDFocusBrandModel, DAREV_PROPERTY(brandId), DAREV_PROPERTY(brandName),
                DAREV_PROPERTY(logoUrl), DAREV_PROPERTY(wordIndex));
 
-namespace brand_replies {
-
-// The value under a key as the reply has it; null when missing.
-base::Json rawValue(const base::Json& object, const char* key) {
-    return object.is_object() && object.contains(key) ? object.at(key) : base::Json();
-}
-
-}  // namespace brand_replies
-
 ZDBrandDetailCategoryItem::ZDBrandDetailCategoryItem(const base::Json& dictionary)
     : itemId(base::jsonString(dictionary, "itemId")),
       itemName(base::jsonString(dictionary, "itemName")),
@@ -28,7 +19,7 @@ ZDBrandDetailCategory::ZDBrandDetailCategory(const base::Json& dictionary)
 }
 
 ZDBrandDetailCoupon::ZDBrandDetailCoupon(const base::Json& dictionary)
-    : activityId(brand_replies::rawValue(dictionary, "activityId")),
+    : activityId(replyMember(dictionary, "activityId")),
       skinPictureUrl(base::jsonString(dictionary, "skinPictureUrl")),
       totalCount(base::jsonInt(dictionary, "totalCount")),
       appliedCount(base::jsonInt(dictionary, "appliedCount")),
@@ -40,7 +31,7 @@ ZDBrandDetailCoupon::ZDBrandDetailCoupon(const base::Json& dictionary)
       source(base::jsonString(dictionary, "source")),
       condition(base::jsonString(dictionary, "condition")),
       status(base::jsonInt(dictionary, "status")),
-      sellerId(brand_replies::rawValue(dictionary, "sellerId")) {}
+      sellerId(replyMember(dictionary, "sellerId")) {}
 
 ZDFocusBrandModel::ZDFocusBrandModel(const base::Json& dictionary)
     : brandId(base::jsonInt64(dictionary, "brandId")),

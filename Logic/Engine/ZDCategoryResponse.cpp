@@ -17,12 +17,6 @@ std::optional<std::vector<std::shared_ptr<Model>>> listOf(const base::Json& dict
     return models;
 }
 
-base::Json memberOf(const base::Json& dictionary, const char* key) {
-    if (!dictionary.is_object()) return nullptr;
-    auto found = dictionary.find(key);
-    return found == dictionary.end() ? base::Json() : *found;
-}
-
 // A node with the fields a second- or third-level model shares.
 std::shared_ptr<CategoryData> nodeOf(const ZDLogicModel_CategoryLV3& model,
                                      const std::shared_ptr<CategoryData>& parent) {
@@ -41,7 +35,7 @@ ZDLogicModel_CategoryLV3::ZDLogicModel_CategoryLV3(const base::Json& dictionary)
     : name(base::jsonOptionalString(dictionary, "className")),
       classID(base::jsonOptionalString(dictionary, "classID")),
       keyWord(base::jsonOptionalString(dictionary, "keyWord")),
-      para(category_response::memberOf(dictionary, "para")) {}
+      para(replyMember(dictionary, "para")) {}
 
 ZDLogicModel_CategoryLV2::ZDLogicModel_CategoryLV2(const base::Json& dictionary)
     : ZDLogicModel_CategoryLV3(dictionary),

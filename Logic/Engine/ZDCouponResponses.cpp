@@ -6,8 +6,7 @@
 namespace coupon_models {
 
 std::optional<base::Date> couponDate(const base::Json& dictionary, const char* key) {
-    const base::Json value = dictionary.is_object() && dictionary.contains(key) ? dictionary.at(key)
-                                                                                 : base::Json();
+    const base::Json& value = replyMember(dictionary, key);
     if (!value.is_string())
         return std::nullopt;
     return base::DateFormatter("yyyy.MM.dd").parse(value.get<std::string>());
@@ -70,7 +69,7 @@ void ZDBrandCouponModel::initWithDictionary(const base::Json& dictionary) {
         if (discount <= 0)
             continue;
         base::Json record = base::Json::object();
-        record["activityId"] = item.contains("activityId") ? item.at("activityId") : base::Json();
+        record["activityId"] = replyMember(item, "activityId");
         record["discount"] = std::to_string(discount);
         record["status"] = state;
         coupons.push_back(std::move(record));

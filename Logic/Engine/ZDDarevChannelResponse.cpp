@@ -17,10 +17,7 @@ constexpr char kChannelElementsName[] = "darevChannel203";
 std::string channelText(const std::optional<std::string>& text) { return text.value_or(""); }
 
 std::optional<base::Json> channelParsed(const std::optional<std::string>& text) {
-    if (!text) return std::nullopt;
-    base::Json parsed = base::Json::parse(*text, nullptr, false);
-    if (parsed.is_discarded()) return std::nullopt;
-    return parsed;
+    return text ? base::parseJson(*text) : std::nullopt;
 }
 
 void copyIfMissing(const std::string& from, const std::string& to) {

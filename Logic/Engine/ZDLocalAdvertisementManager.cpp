@@ -57,7 +57,8 @@ void ZDLocalAdvertisementManager::reloadData(const AdList& newAds) {
         auto old = std::find_if(advertisements.begin(), advertisements.end(),
                                 [&](const auto& stored) { return stored->advId == ad->advId; });
         // Only the user's closing carries over; the window is judged afresh at each lookup.
-        if (old != advertisements.end()) ad->setInvalid((*old)->invalid);
+        // The mark is set directly: the store is saved once, below.
+        if (old != advertisements.end()) ad->invalid = (*old)->invalid;
         list.push_back(ad);
     }
     advertisements = std::move(list);
@@ -68,8 +69,7 @@ void ZDLocalAdvertisementManager::reloadData(const AdList& newAds) {
 void ZDLocalAdvertisementManager::resetOnNewDay() {
     const double now = ZAPI::timestamp().timeIntervalSince1970();
     if (adDayOf(now) == adDayOf(timeStamp)) return;
-    for (const auto& ad : advertisements)
-        if (ad->invalid != 0) ad->setInvalid(0);
+    for (const auto& ad : advertisements) ad->invalid = 0;
     // Stamping the reset keeps a closing made later today until tomorrow.
     timeStamp = now;
     writeToFile();

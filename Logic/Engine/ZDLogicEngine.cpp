@@ -315,8 +315,7 @@ void ZDLogicEngine::removeFromRetryList(const ZDURLRequest& request) {
 }
 
 const base::Json& ZDLogicEngine::replyData(const base::Json& document) {
-    static const base::Json none;
-    return document.is_object() && document.contains("data") ? document["data"] : none;
+    return replyMember(document, "data");
 }
 
 std::shared_ptr<ZDResponse> ZDLogicEngine::filledReply(std::shared_ptr<ZDResponse> reply,

@@ -92,8 +92,6 @@ public:
     // A form field's value as sent: a text as it is, any other value as its JSON text.
     static std::string fieldText(const base::Json& value);
 
-    // The reply object of a successful call; null reports nothing. The base answers a
-    // ZDResponse holding the whole document.
     // The reply's "data" member as sent; null when the document has none.
     static const base::Json& replyData(const base::Json& document);
     // `reply` filled from the document's "data" and tagged with the request's command; a null
@@ -101,6 +99,9 @@ public:
     static std::shared_ptr<ZDResponse> filledReply(std::shared_ptr<ZDResponse> reply,
                                                    const ZDURLRequest& request,
                                                    const base::Json& document);
+
+    // The reply object of a successful call; null reports nothing. The base answers a
+    // ZDResponse holding the whole document.
     virtual std::shared_ptr<ZDResponse> requestSuccess(ZDURLRequest& request,
                                                        const base::Json& data);
 

@@ -1,7 +1,6 @@
 #include "Logic/Engine/ZDLogicEngine_Category.h"
 
 #include "Logic/Engine/ZDURLRequest.h"
-#include "base/JsonRead.h"
 
 std::shared_ptr<ZDLogicEngine_Category> ZDLogicEngine_Category::sharedEngine() {
     return singleton<ZDLogicEngine_Category>();
@@ -14,8 +13,5 @@ void ZDLogicEngine_Category::getCategoryWithDelegate(const std::shared_ptr<ZDLog
 std::shared_ptr<ZDResponse> ZDLogicEngine_Category::requestSuccess(ZDURLRequest& request,
                                                                    const base::Json& document) {
     if (request.publicCMDID != kGetCategory) return nullptr;
-    auto response = std::make_shared<ZDCategoryResponse>();
-    response->initWithDictionary(base::jsonObject(document, "data"));
-    response->publicCMDID = kGetCategory;
-    return response;
+    return filledReply(std::make_shared<ZDCategoryResponse>(), request, document);
 }

@@ -16,9 +16,6 @@ public:
 
     static std::shared_ptr<ZDLogicEngine_DarevChannel> sharedEngine();
     bool getDarevChannelConfig(const std::shared_ptr<ZDLogicEngineDelegate>& delegate);
-    // The start-up step of the app: the package's default cells are copied where missing,
-    // then the configuration is fetched and a reply rewrites the cache file.
-    static void refreshAtStartUp();
 
     std::shared_ptr<ZDResponse> requestSuccess(ZDURLRequest& request, const base::Json& document) override;
 };

@@ -44,10 +44,10 @@ std::optional<base::Json> ZDLogicEngine_Order::loadPeriodicOrders(bool& outdated
     if (!path) return std::nullopt;
     const auto text = base::readTextFile(*path);
     if (!text) return std::nullopt;
-    const base::Json cache = base::Json::parse(*text, nullptr, false);
-    if (!cache.is_object()) return std::nullopt;
-    outdated = base::Clock::now() - base::jsonDouble(cache, "time") > kCacheLifetime;
-    return base::jsonArray(cache, "orders");
+    const std::optional<base::Json> cache = base::parseJson(*text);
+    if (!cache || !cache->is_object()) return std::nullopt;
+    outdated = base::Clock::now() - base::jsonDouble(*cache, "time") > kCacheLifetime;
+    return base::jsonArray(*cache, "orders");
 }
 
 base::Json ZDLogicEngine_Order::rawPeriodicOrdersToHierarchy(const base::Json& list) {

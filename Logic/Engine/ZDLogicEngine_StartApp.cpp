@@ -44,8 +44,7 @@ std::shared_ptr<ZDResponse> ZDLogicEngine_StartApp::requestSuccess(ZDURLRequest&
         auto response = std::make_shared<ZDResponse>();
         response->publicCMDID = kTraceFlash;
         response->retCode = base::jsonInt(base::jsonObject(document, "ret"), "retCode");
-        if (document.is_object() && document.contains("data"))
-            response->responseData = document["data"];
+        response->responseData = replyData(document);
         return response;
     }
     case kGetFlashPicInfo: {

@@ -4,7 +4,6 @@
 
 #include "base/JsonRead.h"
 
-
 void ZDLogicModel_Channel::initWithDictionary(const base::Json& d) {
     channelId = base::jsonInt64(d, "id");
     name = base::jsonOptionalString(d, "name");

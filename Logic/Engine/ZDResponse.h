@@ -4,8 +4,19 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/Json.h"
+
+// `object[key]` exactly as the reply sent it, for readers that keep a value whatever its
+// type; a shared null when `object` is not an object or lacks the key.
+inline const base::Json& replyMember(const base::Json& object, std::string_view key) {
+    static const base::Json none;
+    if (!object.is_object())
+        return none;
+    auto found = object.find(key);
+    return found == object.end() ? none : *found;
+}
 
 class ZDResponse {
 public:

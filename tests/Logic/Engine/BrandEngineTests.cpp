@@ -23,6 +23,7 @@
 #include "base/KeyedArchive.h"
 #include "base/Sandbox.h"
 #include "sandbox/Catalogue.h"
+#include "support/ContentDocumentFixture.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -198,13 +199,6 @@ TEST_F(BrandEngineTest, RepliesReadTheShapesTheServerMaySend) {
     }
 }
 
-class Heard : public ZDSRequestDelegate {
-public:
-    void zdsRequestSuccess(ZDSRequest&) override { outcome = "success"; }
-    void zdsRequestFailed(ZDSRequest&) override { outcome = "failed"; }
-    std::string outcome;
-};
-
 TEST_F(BrandEngineTest, CalendarActivitiesWithoutAnActionAreDropped) {
     const std::string folder =
         base::appendPath(base::appendPath(base::Sandbox::root(), "sandbox-data"), "zds");
@@ -217,11 +211,11 @@ TEST_F(BrandEngineTest, CalendarActivitiesWithoutAnActionAreDropped) {
     ZDConfig::setValue("ZC_URL_ZDS_CALENDAR",
                        sandbox.server().baseURL() + "/zds/calendar.json");
     auto request = ZDSCalendarActivityRequest::create();
-    auto heard = std::make_shared<Heard>();
+    auto heard = std::make_shared<test::RequestOutcome>();
     request->delegate = heard;
     request->sendRequest();
-    ASSERT_TRUE(env.runUntil([&] { return !heard->outcome.empty(); }));
-    ASSERT_EQ(heard->outcome, "success");
+    ASSERT_TRUE(env.runUntil([&] { return !heard->result.empty(); }));
+    ASSERT_EQ(heard->result, "success");
     const auto items = request->buildActivityList();
     ASSERT_TRUE(items);
     ASSERT_EQ(items->size(), 2u);

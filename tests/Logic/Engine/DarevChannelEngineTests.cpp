@@ -1,5 +1,5 @@
 // The channel grid's configuration: cells read from the app server's reply, their cache file
-// in Documents with its repeated reads, and the package's default cells copied at start-up.
+// in Documents with its repeated reads, and the package's default cells copied where missing.
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,7 +11,6 @@
 #include "Core/ZDProjectConfiguration.h"
 #include "Logic/Engine/ZDDarevChannelResponse.h"
 #include "Logic/Engine/ZDLogicEngine_DarevChannel.h"
-#include "Logic/Engine/ZDURLNetworkQueue.h"
 #include "base/Bundle.h"
 #include "base/FileManager.h"
 #include "base/JsonRead.h"
@@ -133,18 +132,6 @@ TEST_F(DarevChannelEngineTest, TheConfigurationComesFromTheAppServerAndAFailureK
     ASSERT_NO_FATAL_FAILURE(runUntilHeard(2));
     EXPECT_EQ(caller->log.back(), "fail 1913 -1");
     EXPECT_EQ(proxies(*ZDDarevChannelResponse::readCachedResponse()), proxies(*reply));
-}
-
-TEST_F(DarevChannelEngineTest, StartUpCopiesTheDefaultsThenTheReplyRewritesTheCache) {
-    ZDLogicEngine_DarevChannel::refreshAtStartUp();
-    const auto package = base::readTextFile(base::Bundle::pathForResource("oldzundaChannelCell203", "json"));
-    EXPECT_EQ(base::readTextFile(ZDDarevChannelResponse::cachePath()), package) << "before the reply";
-    ASSERT_TRUE(env.runUntil([] { return ZDURLNetworkQueue::sharedQueue()->urlRequests.empty(); }));
-    env.runUntilIdle();
-    auto cached = ZDDarevChannelResponse::readCachedResponse();
-    ASSERT_FALSE(cached->cells.empty());
-    EXPECT_NE(base::readTextFile(ZDDarevChannelResponse::cachePath()), package);
-    EXPECT_EQ(sandbox.appRoad().calls("oss.config").size(), 1u);
 }
 
 }  // namespace
