@@ -255,12 +255,8 @@ Answer fmIndex(const Call& call) {
 
 Answer fmChannelItem(const Call& call) {
     const CatalogueChannel* channel = catalogue().channel(base::jsonInt64(call.data, "channelId"));
+    if (!channel) return Answer::refused("频道不存在");
     Answer answer;
-    if (!channel) {
-        answer.retCod = -1;
-        answer.retMsg = "频道不存在";
-        return answer;
-    }
     std::vector<base::Json> all;
     for (int64_t themeId : channel->themes)
         if (const CatalogueTheme* theme = catalogue().theme(themeId))
@@ -289,12 +285,8 @@ Answer fmChannelItem(const Call& call) {
 
 Answer fmTheme(const Call& call) {
     const CatalogueTheme* theme = catalogue().theme(base::jsonInt64(call.data, "id"));
+    if (!theme) return Answer::refused("专题不存在");
     Answer answer;
-    if (!theme) {
-        answer.retCod = -1;
-        answer.retMsg = "专题不存在";
-        return answer;
-    }
     base::Json album = themeJson(*theme);
     album.erase("contentType");
     album.erase("displayType");
