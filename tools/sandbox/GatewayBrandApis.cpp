@@ -26,8 +26,8 @@ GatewayRoad::ApiAnswer brandList(const base::Json& data, const std::string& orig
     }
     const Catalogue& catalogue = Catalogue::shared();
     base::Json brands = base::Json::array();
-    const size_t first = static_cast<size_t>((*page - 1) * *size);
-    for (size_t at = first; at < catalogue.brands.size() && brands.size() < static_cast<size_t>(*size); ++at) {
+    const PageSpan span = pageSpan(catalogue.brands.size(), *page, *size);
+    for (size_t at = span.first; at < span.end; ++at) {
         const CatalogueBrand& brand = catalogue.brands[at];
         const CatalogueItem* item = brand.recommendedItems.empty() ? nullptr : catalogue.item(brand.recommendedItems[0]);
         brands.push_back({{"brand", std::to_string(brand.id)},
@@ -36,7 +36,7 @@ GatewayRoad::ApiAnswer brandList(const base::Json& data, const std::string& orig
                           {"item", item ? base::Json(std::to_string(item->id)) : base::Json()},
                           {"itemImg", item ? base::Json(origin + item->picture) : base::Json()}});
     }
-    const bool more = first + brands.size() < catalogue.brands.size();
+    const bool more = span.end < catalogue.brands.size();
     answer.data = {{"resultValue", {{"algId", kAlgorithm}, {"hasMore", more}, {"brandList", brands}}}};
     return answer;
 }

@@ -136,11 +136,8 @@ TradeStore::TradeStore(std::string folder, const Catalogue& catalogue)
       dataFolder_(std::filesystem::path(folder).parent_path().string()),
       catalogue_(catalogue) {
     base::createDirectories(folder);
-    if (auto data = base::readFile(path_)) {
-        state_ = base::Json::parse(data->begin(), data->end(), nullptr, false);
-        if (state_.is_discarded() || !state_.is_object()) state_ = nullptr;
-    }
-    if (state_.is_null()) state_ = {{"nextId", 1}, {"shoppers", base::Json::object()}, {"offers", base::Json::object()}};
+    if (auto stored = readJsonFile(path_); stored && stored->is_object()) state_ = std::move(*stored);
+    else state_ = {{"nextId", 1}, {"shoppers", base::Json::object()}, {"offers", base::Json::object()}};
 }
 
 void TradeStore::setClock(std::function<double()> now) {
@@ -197,7 +194,7 @@ void TradeStore::pruneOffersLocked() {
 }
 
 void TradeStore::saveLocked() {
-    base::writeFileAtomically(path_, base::dumpJson(state_));
+    writeJsonFile(path_, state_);
 }
 
 std::string TradeStore::statusLocked(const base::Json& order) const {
@@ -554,7 +551,8 @@ std::optional<base::Json> TradeStore::tradesBought(const std::string& user, cons
               [](const auto& a, const auto& b) { return a["created"].template get<double>() > b["created"].template get<double>(); });
 
     base::Json page = base::Json::array();
-    for (size_t k = static_cast<size_t>((pageNo - 1) * pageSize); k < found.size() && page.size() < static_cast<size_t>(pageSize); ++k) {
+    const PageSpan span = pageSpan(found.size(), pageNo, pageSize);
+    for (size_t k = span.first; k < span.end; ++k) {
         base::Json full = tradeOfLocked(found[k]), trade = base::Json::object();
         for (const auto& [key, value] : full.items())
             if (fields.count(key)) trade[key] = value;
