@@ -13,7 +13,6 @@ namespace sandbox {
 
 namespace brand_new_apis {
 
-constexpr char kBadParameter[] = "FAIL_BIZ_PARAM_ERROR::参数错误";
 constexpr char kAlgorithm[] = "newbrand-hot-2";
 
 GatewayRoad::ApiAnswer brandList(const base::Json& data, const std::string& origin) {
@@ -21,7 +20,7 @@ GatewayRoad::ApiAnswer brandList(const base::Json& data, const std::string& orig
     const auto size = positiveField(data, "needCount");
     GatewayRoad::ApiAnswer answer;
     if (!page || !size || base::jsonString(data, "appId") != "03089") {
-        answer.code = kBadParameter;
+        answer.code = GatewayRoad::kBadParameter;
         return answer;
     }
     const Catalogue& catalogue = Catalogue::shared();
@@ -51,7 +50,7 @@ GatewayRoad::ApiAnswer itemList(const base::Json& data, const std::string& origi
     const Catalogue& catalogue = Catalogue::shared();
     const CatalogueBrand* brand = brandId ? catalogue.brand(*brandId) : nullptr;
     if (!page || !size || !brand || base::jsonString(data, "appId") != "24920") {
-        answer.code = kBadParameter;
+        answer.code = GatewayRoad::kBadParameter;
         return answer;
     }
     base::Json items = base::Json::array();

@@ -278,7 +278,7 @@ TradeStore::Answer TradeStore::createTradeOrder(const std::string& user, const b
     if (offer["user"] != user || now() > offer["expires"].get<double>()) return {kOfferGone};
     if (text(data, "itemId") != offer["itemId"] || text(data, "skuId") != offer["skuId"] ||
         text(data, "quantity") != offer["quantity"])
-        return {kBadParam};
+        return {GatewayRoad::kBadParameter};
     if (offer.contains("checkCode") && text(data, "checkCode") != offer["checkCode"]) return {kBadCheckCode};
     Pick p = pick(catalogue_, offer["itemId"], offer["skuId"], std::stoi(offer["quantity"].get<std::string>()));
     if (p.error) return {p.error};
