@@ -28,12 +28,7 @@ using ApiCall = GatewayRoad::ApiCall;
 using ApiAnswer = GatewayRoad::ApiAnswer;
 
 
-std::optional<int64_t> idOf(const base::Json& data, const char* key) {
-    const std::string value = base::jsonString(data, key);
-    if (value.empty() || value.size() > 18 || value.find_first_not_of("0123456789") != std::string::npos)
-        return std::nullopt;
-    return std::stoll(value);
-}
+std::optional<int64_t> idOf(const base::Json& data, const char* key) { return decimal(base::jsonString(data, key)); }
 
 ApiAnswer userInfo(const ApiCall& call) {
     if (!call.ecodeSigned) return ApiAnswer::refused(GatewayRoad::kIllegalSign);

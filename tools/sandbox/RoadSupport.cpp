@@ -134,12 +134,16 @@ Refusal refusalOf(int status) {
     }
 }
 
-std::optional<int64_t> positiveField(const base::Json& data, const char* key) {
-    const std::string value = base::jsonString(data, key);
-    if (value.empty() || value.size() > 6 || value.find_first_not_of("0123456789") != std::string::npos)
+std::optional<int64_t> decimal(const std::string& text, size_t digits) {
+    if (text.empty() || text.size() > std::min<size_t>(digits, 18) ||
+        text.find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
-    const int64_t number = std::stoll(value);
-    return number > 0 ? std::optional<int64_t>(number) : std::nullopt;
+    return std::stoll(text);
+}
+
+std::optional<int64_t> positiveField(const base::Json& data, const char* key) {
+    const std::optional<int64_t> number = decimal(base::jsonString(data, key), 6);
+    return number && *number > 0 ? number : std::nullopt;
 }
 
 }  // namespace sandbox

@@ -46,6 +46,10 @@ std::string escapeHtml(const std::string& text);
 // `bytes` random bytes as lower-case hex.
 std::string randomHex(size_t bytes);
 
+// `text` as a whole decimal number of at most `digits` digits (no sign, no spaces); nullopt for
+// anything else.
+std::optional<int64_t> decimal(const std::string& text, size_t digits = 18);
+
 // A request field that is a positive decimal number of at most six digits (a page, a page
 // size, an id of the catalogue's); nullopt for anything else.
 std::optional<int64_t> positiveField(const base::Json& data, const char* key);

@@ -35,10 +35,7 @@ constexpr TraceStep kTraceSteps[] = {
 
 std::string text(const base::Json& data, std::string_view key) { return base::jsonString(data, key); }
 
-int64_t number(const std::string& digits) {
-    if (digits.empty() || digits.size() > 18 || !std::all_of(digits.begin(), digits.end(), ::isdigit)) return -1;
-    return std::stoll(digits);
-}
+int64_t number(const std::string& digits) { return decimal(digits).value_or(-1); }
 
 std::string chinaTime(double seconds) {
     return base::formatDate(base::Date(seconds), "yyyy-MM-dd HH:mm:ss", base::TimeZone::fixed(8 * 3600));
