@@ -20,6 +20,7 @@
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/GatewayRoad.h"
+#include "sandbox/RoadSupport.h"
 
 namespace sandbox {
 
@@ -61,8 +62,7 @@ Answer splashCurrent(const Call& call) {
 // so a release can be published while the sandbox runs.
 CatalogueUpdate newestRelease(const std::string& folder) {
     CatalogueUpdate release = catalogue().update;
-    const auto text = base::readTextFile(base::appendPath(folder, "release.json"));
-    const auto published = text ? base::parseJson(*text) : std::nullopt;
+    const auto published = readJsonFile(base::appendPath(folder, "release.json"));
     if (!published || !published->is_object())
         return release;
     release.version = base::jsonString(*published, "version", release.version);
