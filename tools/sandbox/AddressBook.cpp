@@ -5,6 +5,7 @@
 #include "base/FileManager.h"
 #include "base/JsonRead.h"
 #include "base/StringUtil.h"
+#include "sandbox/RoadSupport.h"
 
 namespace sandbox {
 
@@ -133,8 +134,7 @@ std::string AddressBook::pathIn(const std::string& dataFolder) {
 base::Json& AddressBook::shopperLocked(const std::string& nick) {
     if (!loaded_) {
         loaded_ = true;
-        std::optional<std::string> text = base::readTextFile(path_);
-        std::optional<base::Json> stored = text ? base::parseJson(*text) : std::nullopt;
+        std::optional<base::Json> stored = readJsonFile(path_);
         state_ = stored && stored->is_object() ? *stored : base::Json::object();
         if (!state_.contains("nextId") || !state_["nextId"].is_number_integer())
             state_["nextId"] = address_apis::kFirstId;
@@ -148,8 +148,7 @@ base::Json& AddressBook::shopperLocked(const std::string& nick) {
 }
 
 bool AddressBook::saveLocked() {
-    return base::createDirectories(base::deletingLastPathComponent(path_)) &&
-           base::writeFileAtomically(path_, base::dumpJson(state_, 2) + "\n");
+    return writeJsonFile(path_, state_, 2);
 }
 
 std::vector<base::Json> AddressBook::addresses(const std::string& nick) {

@@ -28,13 +28,6 @@ constexpr int64_t kMaxPageSize = 50;
 // Pictures are served by the image road of the server that answers.
 std::string pictureUrl(const Call& call, const std::string& path) { return call.origin + path; }
 
-Answer refusal(const std::string& message) {
-    Answer answer;
-    answer.retCod = -1;
-    answer.retMsg = message;
-    return answer;
-}
-
 int64_t pageSize(const Call& call) {
     return std::clamp<int64_t>(base::jsonInt64(call.data, "size"), 1, kMaxPageSize);
 }
@@ -111,7 +104,7 @@ Answer getBannerList(const Call& call) {
 Answer getBannerItem(const Call& call) {
     const Catalogue& catalogue = Catalogue::shared();
     const CatalogueActivity* activity = catalogue.activity(base::jsonInt64(call.data, "id"));
-    if (!activity) return refusal("活动不存在");
+    if (!activity) return Answer::refused("活动不存在");
     base::Json rows = base::Json::array();
     base::Json tabletItems = base::Json::array();
     for (size_t at = 0; at < activity->items.size(); ++at) {
@@ -197,7 +190,7 @@ Answer getActivityList(const Call& call) {
 Answer getActivityItemList(const Call& call) {
     const Catalogue& catalogue = Catalogue::shared();
     const CatalogueActivity* activity = catalogue.activity(base::jsonInt64(call.data, "id"));
-    if (!activity) return refusal("活动不存在");
+    if (!activity) return Answer::refused("活动不存在");
     const int64_t position = base::jsonInt64(call.data, "position");
     const int64_t size = pageSize(call);
     base::Json rows = base::Json::array();
@@ -284,7 +277,7 @@ Answer timelineList(const Call& call) {
 Answer timelineItemList(const Call& call) {
     const Catalogue& catalogue = Catalogue::shared();
     const CatalogueTheme* theme = catalogue.theme(base::jsonInt64(call.data, "id"));
-    if (!theme) return refusal("专题不存在");
+    if (!theme) return Answer::refused("专题不存在");
     base::Json rows = base::Json::array();
     base::Json pictures = base::Json::array();
     for (size_t at = 0; at < theme->items.size(); ++at) {

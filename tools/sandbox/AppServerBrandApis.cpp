@@ -20,6 +20,7 @@
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/GatewayRoad.h"
+#include "sandbox/RoadSupport.h"
 
 namespace sandbox {
 
@@ -486,10 +487,9 @@ private:
 
     // Pages count from 1; [from, to) of `count` entries.
     static std::pair<size_t, size_t> page(const Call& call, size_t count) {
-        const int64_t number = std::max<int64_t>(1, base::jsonInt64(call.data, "position"));
-        const int64_t size = std::clamp<int64_t>(base::jsonInt64(call.data, "size"), 0, 100);
-        const auto from = std::min<size_t>(count, static_cast<size_t>((number - 1) * size));
-        return {from, std::min<size_t>(count, from + static_cast<size_t>(size))};
+        const PageSpan span = pageSpan(count, base::jsonInt64(call.data, "position"),
+                                       std::clamp<int64_t>(base::jsonInt64(call.data, "size"), 0, 100));
+        return {span.first, span.end};
     }
 
     const GatewayRoad& sessions_;

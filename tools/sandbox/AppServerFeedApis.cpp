@@ -160,7 +160,7 @@ Answer page(const std::vector<base::Json>& feed, const base::Json& request) {
             hasMore = newer > 0 && static_cast<size_t>(newer) < feed.size() ? 1 : 0;
         }
     } else {
-        return {.retCod = -1, .retMsg = "参数错误"};
+        return Answer::refused("参数错误");
     }
     Answer answer;
     answer.data = {{"hasMore", hasMore}, {"list", std::move(list)}};
@@ -219,7 +219,7 @@ base::Json categoriesJson() {
     return list;
 }
 
-Answer noSuchAccount() { return {.retCod = -1, .retMsg = "关注对象不存在"}; }
+Answer noSuchAccount() { return Answer::refused("关注对象不存在"); }
 
 }  // namespace
 

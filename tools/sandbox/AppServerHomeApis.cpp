@@ -29,13 +29,6 @@ constexpr int kChannelGridConfig = 1;
 // The configuration of the marketplace's own supermarket shops.
 constexpr int kSupermarketConfig = 2;
 
-Answer refusal(const std::string& message) {
-    Answer answer;
-    answer.retCod = -1;
-    answer.retMsg = message;
-    return answer;
-}
-
 bool isWholeNumber(const base::Json& value) {
     if (value.is_number_integer()) return true;
     if (!value.is_string()) return false;
@@ -66,7 +59,7 @@ Answer queryShoppoStore(const Call&) {
 // begun yet, in milliseconds since 1970.
 Answer advertisements(const Call& call) {
     if (!base::hasKey(call.data, "aType") || !isWholeNumber(call.data["aType"]))
-        return refusal("缺少广告类型");
+        return Answer::refused("缺少广告类型");
     Answer answer;
     answer.data["ads"] = base::Json::array();
     if (base::jsonInt(call.data, "aType") != kFeedAdSlot) return answer;
@@ -103,7 +96,7 @@ Answer channelConfig(const Call& call) {
     if (base::hasKey(call.data, "id") && base::jsonInt(call.data, "id") == kSupermarketConfig)
         return supermarketConfig();
     if (!base::hasKey(call.data, "id") || base::jsonInt(call.data, "id") != kChannelGridConfig)
-        return refusal("配置不存在");
+        return Answer::refused("配置不存在");
     const Catalogue& catalogue = Catalogue::shared();
     Answer answer;
     answer.data["elements"] = base::Json::array();

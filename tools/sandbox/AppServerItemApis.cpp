@@ -31,13 +31,6 @@ constexpr int kBuyMarkRefused = -2;
 constexpr int kWarrantyService = 101;
 constexpr int kDoorService = 102;
 
-Answer refusal(int code, const std::string& message) {
-    Answer answer;
-    answer.retCod = code;
-    answer.retMsg = message;
-    return answer;
-}
-
 std::string centsText(int64_t cents) { return std::to_string(cents); }
 
 // Items of every third shop offer services; the others have none.
@@ -96,9 +89,9 @@ base::Json salesAreaOf(const CatalogueItem& item) {
 
 Answer itemInfo(const Call& call) {
     if (!base::hasKey(call.data, "itemId") || !base::hasKey(call.data, "queryMask"))
-        return refusal(AppServerRoad::kBadRequest, "缺少参数");
+        return Answer::refused("缺少参数", AppServerRoad::kBadRequest);
     const CatalogueItem* item = Catalogue::shared().item(base::jsonInt64(call.data, "itemId"));
-    if (!item) return refusal(-1, "商品不存在");
+    if (!item) return Answer::refused("商品不存在");
     const int mask = base::jsonInt(call.data, "queryMask");
     const int location = base::jsonInt(call.data, "location");
     Answer answer;

@@ -14,12 +14,12 @@
 #include "sandbox/AppServerApis.h"
 
 #include "base/Clock.h"
-#include "base/Digest.h"
 #include "base/FileManager.h"
 #include "base/JsonRead.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/GatewayRoad.h"
+#include "sandbox/RoadSupport.h"
 
 namespace sandbox {
 
@@ -37,13 +37,6 @@ struct Like {
     std::string pid;
 };
 
-Answer refusal(int code, const std::string& message) {
-    Answer answer;
-    answer.retCod = code;
-    answer.retMsg = message;
-    return answer;
-}
-
 class Likes {
 public:
     Likes(const GatewayRoad& sessions, std::string folder) : sessions_(sessions), folder_(std::move(folder)) {
@@ -54,7 +47,7 @@ public:
     Answer add(const Call& call) {
         std::lock_guard guard(lock_);
         const CatalogueItem* item = itemOf(call, "iId");
-        if (!item) return refusal(-1, "商品不存在");
+        if (!item) return Answer::refused("商品不存在");
         const std::string nick = nickOf(call);
         std::vector<Like>& likes = byNick_[nick];
         if (!find(likes, item->id)) {
@@ -72,7 +65,7 @@ public:
     }
     Answer del(const Call& call) {
         std::lock_guard guard(lock_);
-        if (!base::hasKey(call.data, "iId")) return refusal(AppServerRoad::kBadRequest, "缺少参数");
+        if (!base::hasKey(call.data, "iId")) return Answer::refused("缺少参数", AppServerRoad::kBadRequest);
         const std::string nick = nickOf(call);
         std::vector<Like>& likes = byNick_[nick];
         const int64_t itemId = base::jsonInt64(call.data, "iId");
@@ -89,7 +82,7 @@ public:
         std::lock_guard guard(lock_);
         const std::string nick = nickOf(call);
         Like* like = find(byNick_[nick], base::jsonInt64(call.data, "iId"));
-        if (!like) return refusal(-1, "没有喜欢过该商品");
+        if (!like) return Answer::refused("没有喜欢过该商品");
         like->modified = nextTime(byNick_[nick]);
         save(nick);
         Answer answer;
@@ -99,7 +92,7 @@ public:
     Answer list(const Call& call) {
         std::lock_guard guard(lock_);
         const int pageSize = base::jsonInt(call.data, "pageSize");
-        if (pageSize <= 0) return refusal(AppServerRoad::kBadRequest, "pageSize 无效");
+        if (pageSize <= 0) return Answer::refused("pageSize 无效", AppServerRoad::kBadRequest);
         return page(call, byNick_[nickOf(call)], base::jsonInt64(call.data, "timestamp"),
                     base::jsonInt(call.data, "direct"), pageSize);
     }
@@ -115,7 +108,7 @@ public:
             for (const auto& [id, pid] : ids.items())
                 uploads.emplace_back(base::int64Value(base::Json(id)), base::stringValue(pid));
         else
-            return refusal(AppServerRoad::kBadRequest, "iIds 无效");
+            return Answer::refused("iIds 无效", AppServerRoad::kBadRequest);
         const std::string nick = nickOf(call);
         std::vector<Like>& likes = byNick_[nick];
         for (const auto& [id, pid] : uploads) {
@@ -133,7 +126,7 @@ public:
     Answer itemLikeCount(const Call& call) {
         std::lock_guard guard(lock_);
         const CatalogueItem* item = itemOf(call, "iId");
-        if (!item) return refusal(-1, "商品不存在");
+        if (!item) return Answer::refused("商品不存在");
         Answer answer;
         answer.data["likeCnt"] = likeCount(item->id);
         return answer;
@@ -148,7 +141,7 @@ public:
     Answer themeLikeCount(const Call& call) {
         std::lock_guard guard(lock_);
         const CatalogueTheme* theme = Catalogue::shared().theme(base::jsonInt64(call.data, "tId"));
-        if (!theme) return refusal(-1, "专题不存在");
+        if (!theme) return Answer::refused("专题不存在");
         int64_t count = 0;
         for (int64_t id : theme->items) count += likeCount(id);
         Answer answer;
@@ -158,7 +151,7 @@ public:
     Answer shopLikeCount(const Call& call) {
         std::lock_guard guard(lock_);
         const CatalogueShop* shop = Catalogue::shared().shop(base::jsonInt64(call.data, "sId"));
-        if (!shop) return refusal(-1, "店铺不存在");
+        if (!shop) return Answer::refused("店铺不存在");
         int64_t count = 0;
         for (const CatalogueItem& item : Catalogue::shared().items)
             if (item.shopId == shop->id) count += likeCount(item.id);
@@ -170,10 +163,10 @@ public:
     Answer rank(const Call& call) {
         std::lock_guard guard(lock_);
         const CatalogueShop* shop = Catalogue::shared().shop(base::jsonInt64(call.data, "id"));
-        if (!shop) return refusal(-1, "店铺不存在");
+        if (!shop) return Answer::refused("店铺不存在");
         const int size = base::jsonInt(call.data, "size");
         const int position = std::max(0, base::jsonInt(call.data, "position"));
-        if (size <= 0) return refusal(AppServerRoad::kBadRequest, "size 无效");
+        if (size <= 0) return Answer::refused("size 无效", AppServerRoad::kBadRequest);
         std::vector<const CatalogueItem*> items;
         for (const CatalogueItem& item : Catalogue::shared().items)
             if (item.shopId == shop->id) items.push_back(&item);
@@ -261,21 +254,16 @@ private:
         auto sid = call.fields.find("sid");
         return sid == call.fields.end() ? "" : sessions_.nickOfSession(sid->second);
     }
-    std::string pathOf(const std::string& nick) const {
-        return base::appendPath(folder_, base::md5Hex(nick) + ".json");
-    }
     void save(const std::string& nick) {
         base::Json document = {{"nick", nick}, {"likes", base::Json::array()}};
         for (const Like& like : byNick_[nick])
             document["likes"].push_back({{"iId", like.itemId}, {"mId", like.recordId}, {"createDate", like.created},
                                          {"modifyDate", like.modified}, {"likeTimestamp", like.likedAt},
                                          {"pid", like.pid}});
-        base::writeFileAtomically(pathOf(nick), base::dumpJson(document));
+        writeJsonFile(shopperFile(folder_, nick), document);
     }
     void load(const std::string& path) {
-        std::optional<base::Data> bytes = base::readFile(path);
-        if (!bytes) return;
-        std::optional<base::Json> document = base::parseJson(base::stringFromData(*bytes));
+        std::optional<base::Json> document = readJsonFile(path);
         if (!document || !document->is_object()) return;
         std::vector<Like>& likes = byNick_[base::jsonString(*document, "nick")];
         for (const base::Json& entry : base::jsonArray(*document, "likes")) {

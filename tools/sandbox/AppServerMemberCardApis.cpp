@@ -87,7 +87,7 @@ public:
     Answer lockCard(const AppServerRoad::Call& call) {
         std::lock_guard guard(lock_);
         Card* card = cardOf(nickOf(call));
-        if (!card) return refusal("您还没有会员卡");
+        if (!card) return Answer::refused("您还没有会员卡");
         card->activeStatus = kLocked;
         Answer answer;
         answer.data["id"] = card->id;
@@ -134,25 +134,19 @@ public:
     Answer receiveCoupon(const AppServerRoad::Call& call) {
         std::lock_guard guard(lock_);
         const std::string nick = nickOf(call);
-        if (!cardOf(nick)) return refusal("您还没有会员卡");
+        if (!cardOf(nick)) return Answer::refused("您还没有会员卡");
         const int64_t activityId = base::jsonInt64(call.data, "activityId");
         for (const Coupon& coupon : kCoupons) {
             if (coupon.activityId != activityId) continue;
-            if (!received_[nick].insert(activityId).second) return refusal("您已领取过该优惠券");
+            if (!received_[nick].insert(activityId).second) return Answer::refused("您已领取过该优惠券");
             Answer answer;
             answer.retMsg = "领取成功";
             return answer;
         }
-        return refusal("优惠券不存在");
+        return Answer::refused("优惠券不存在");
     }
 
 private:
-    static Answer refusal(const std::string& message) {
-        Answer answer;
-        answer.retCod = -1;
-        answer.retMsg = message;
-        return answer;
-    }
     std::string nickOf(const AppServerRoad::Call& call) const {
         auto sid = call.fields.find("sid");
         return sid == call.fields.end() ? "" : sessions_.nickOfSession(sid->second);

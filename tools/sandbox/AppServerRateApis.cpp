@@ -17,6 +17,7 @@
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/GatewayRoad.h"
+#include "sandbox/RoadSupport.h"
 
 namespace sandbox {
 
@@ -46,13 +47,6 @@ constexpr const char* kSampleTexts[] = {"质量很好，和描述一致", "物�
 constexpr const char* kSampleNicks[] = {"小***鱼", "t***3", "阿***心", "木***子", "晴***川"};
 constexpr const char* kTags[] = {"质量好", "物流快", "性价比高", "包装好", "颜色正"};
 
-Answer refusal(int code, const std::string& message) {
-    Answer answer;
-    answer.retCod = code;
-    answer.retMsg = message;
-    return answer;
-}
-
 class Ratings {
 public:
     explicit Ratings(const GatewayRoad& sessions) : sessions_(sessions) {}
@@ -60,8 +54,8 @@ public:
     Answer dsrInfo(const Call& call) {
         std::lock_guard guard(lock_);
         std::vector<const CatalogueItem*> items;
-        if (!scope(call, items)) return refusal(AppServerRoad::kBadRequest, "缺少参数");
-        if (items.empty()) return refusal(-1, "商品不存在");
+        if (!scope(call, items)) return Answer::refused("缺少参数", AppServerRoad::kBadRequest);
+        if (items.empty()) return Answer::refused("商品不存在");
         uint32_t total = 0, sum = 0;
         for (const CatalogueItem* item : items)
             for (const Review& review : reviewsOf(*item)) {
@@ -76,8 +70,8 @@ public:
     Answer tags(const Call& call) {
         std::lock_guard guard(lock_);
         std::vector<const CatalogueItem*> items;
-        if (!scope(call, items)) return refusal(AppServerRoad::kBadRequest, "缺少参数");
-        if (items.empty()) return refusal(-1, "商品不存在");
+        if (!scope(call, items)) return Answer::refused("缺少参数", AppServerRoad::kBadRequest);
+        if (items.empty()) return Answer::refused("商品不存在");
         uint32_t total = 0;
         for (const CatalogueItem* item : items) total += static_cast<uint32_t>(reviewsOf(*item).size());
         Answer answer;
@@ -92,9 +86,9 @@ public:
     Answer rates(const Call& call) {
         std::lock_guard guard(lock_);
         if (!base::hasKey(call.data, "itemId") || !base::hasKey(call.data, "sellerId"))
-            return refusal(AppServerRoad::kBadRequest, "缺少参数");
+            return Answer::refused("缺少参数", AppServerRoad::kBadRequest);
         const CatalogueItem* item = Catalogue::shared().item(base::jsonInt64(call.data, "itemId"));
-        if (!item || item->shopId != base::jsonInt64(call.data, "sellerId")) return refusal(-1, "商品不存在");
+        if (!item || item->shopId != base::jsonInt64(call.data, "sellerId")) return Answer::refused("商品不存在");
         const std::vector<Review> reviews = reviewsOf(*item);
         const int size = base::jsonInt(call.data, "pageSize") > 0 ? base::jsonInt(call.data, "pageSize") : 10;
         const int page = std::max(1, base::jsonInt(call.data, "pageNum"));
@@ -102,8 +96,8 @@ public:
         Answer answer;
         answer.data = {{"showChooseTopic", false}, {"totalCount", reviews.size()}, {"lastPage", lastPage},
                        {"currPage", page}, {"rateList", base::Json::array()}};
-        for (size_t at = static_cast<size_t>(page - 1) * size; at < reviews.size() && at < static_cast<size_t>(page) * size;
-             ++at) {
+        const PageSpan span = pageSpan(reviews.size(), page, size);
+        for (size_t at = span.first; at < span.end; ++at) {
             const Review& review = reviews[at];
             base::Json rate = {{"id", review.id}, {"auctionSku", review.sku}, {"cmsSource", "darev"},
                                {"displayRatePic", ""}, {"displayRateSum", review.score * 10},
@@ -122,7 +116,7 @@ public:
     Answer enable(const Call& call) {
         std::lock_guard guard(lock_);
         const int64_t order = base::jsonInt64(call.data, "id");
-        if (order <= 0) return refusal(AppServerRoad::kBadRequest, "订单号无效");
+        if (order <= 0) return Answer::refused("订单号无效", AppServerRoad::kBadRequest);
         Answer answer;
         answer.data["can"] = rated_.count(order) ? "false" : "true";
         return answer;
@@ -130,10 +124,10 @@ public:
     Answer subOrders(const Call& call) {
         std::lock_guard guard(lock_);
         if (!base::hasKey(call.data, "id") || !call.data["id"].is_number_integer())
-            return refusal(AppServerRoad::kBadRequest, "订单号无效");
+            return Answer::refused("订单号无效", AppServerRoad::kBadRequest);
         const int64_t order = base::jsonInt64(call.data, "id");
-        if (order <= 0) return refusal(AppServerRoad::kBadRequest, "订单号无效");
-        if (rated_.count(order)) return refusal(-1, "该订单已评价");
+        if (order <= 0) return Answer::refused("订单号无效", AppServerRoad::kBadRequest);
+        if (rated_.count(order)) return Answer::refused("该订单已评价");
         const std::string nick = nickOf(call);
         Answer answer;
         answer.data["list"] = base::Json::array();
@@ -159,8 +153,8 @@ public:
         const base::Json& list = base::jsonArray(call.data, "list");
         const base::Json& dsr = base::jsonArray(call.data, "dsr");
         if (order <= 0 || !base::hasKey(call.data, "ratedUid") || list.empty())
-            return refusal(AppServerRoad::kBadRequest, "缺少参数");
-        if (rated_.count(order)) return refusal(-1, "该订单已评价");
+            return Answer::refused("缺少参数", AppServerRoad::kBadRequest);
+        if (rated_.count(order)) return Answer::refused("该订单已评价");
         const auto subOrders = subOrdersOf(order);
         std::vector<std::pair<const CatalogueItem*, Review>> kept;
         for (const base::Json& rating : list) {
@@ -168,8 +162,8 @@ public:
             const int score = base::jsonInt(rating, "match");
             auto found = subOrders.find(subOrder);
             if (found == subOrders.end() || found->second->id != base::jsonInt64(rating, "auctionId"))
-                return refusal(-1, "子订单不属于该订单");
-            if (score < 1 || score > 5) return refusal(AppServerRoad::kBadRequest, "评分无效");
+                return Answer::refused("子订单不属于该订单");
+            if (score < 1 || score > 5) return Answer::refused("评分无效", AppServerRoad::kBadRequest);
             Review review;
             review.id = ++lastReviewId_;
             review.score = score;
@@ -184,7 +178,7 @@ public:
             const int value = base::jsonInt(attribute, "attrValue");
             const bool known = std::any_of(std::begin(kAttributes), std::end(kAttributes),
                                            [key](const Attribute& a) { return a.key == key; });
-            if (!known || value < 1 || value > 5) return refusal(AppServerRoad::kBadRequest, "店铺评分无效");
+            if (!known || value < 1 || value > 5) return Answer::refused("店铺评分无效", AppServerRoad::kBadRequest);
         }
         rated_.insert(order);
         for (auto& [item, review] : kept) submitted_[item->id].insert(submitted_[item->id].begin(), review);

@@ -101,6 +101,8 @@ public:
         int retCod = 0;
         std::string retMsg = "成功";
         base::Json data = base::Json::object();
+        // A refusal: `code` (-1 unless the api says otherwise) with its message and no data.
+        static Answer refused(std::string message, int code = -1) { return {code, std::move(message)}; }
     };
     using Handler = std::function<Answer(const Call& call)>;
     void setHandler(const std::string& api, Handler handler);

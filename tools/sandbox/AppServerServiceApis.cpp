@@ -19,6 +19,7 @@
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/GatewayRoad.h"
+#include "sandbox/RoadSupport.h"
 
 namespace sandbox {
 
@@ -46,13 +47,6 @@ constexpr Library kLibraries[] = {
 // Where sellers ship from, by shop.
 constexpr const char* kCities[] = {"杭州", "上海", "广州", "深圳", "北京", "成都", "苏州", "厦门"};
 
-Answer refusal(const std::string& message) {
-    Answer answer;
-    answer.retCod = -1;
-    answer.retMsg = message;
-    return answer;
-}
-
 int64_t now() { return static_cast<int64_t>(base::Clock::now()); }
 
 std::string pictureUrl(const Call& call, const std::string& path) { return call.origin + path; }
@@ -76,7 +70,7 @@ int64_t idOf(const base::Json& value) {
 
 Answer statsTrace(const Call& call) {
     if (!call.data.contains("action") || !call.data.contains("actionCode"))
-        return refusal("缺少统计参数");
+        return Answer::refused("缺少统计参数");
     return Answer{};
 }
 
@@ -86,7 +80,7 @@ Answer barcodeScan(const Call& call) {
     const std::string gtin = base::jsonString(call.data, "gtin");
     if (gtin.empty() || gtin.size() > 14 ||
         !std::all_of(gtin.begin(), gtin.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return refusal("无法识别的条码");
+        return Answer::refused("无法识别的条码");
     const Catalogue& catalogue = Catalogue::shared();
     const CatalogueItem& product =
         catalogue.items[std::hash<std::string>{}(gtin) % catalogue.items.size()];
@@ -101,9 +95,9 @@ Answer barcodeScan(const Call& call) {
     answer.data["title"] = product.title;
     answer.data["majorImage"] = pictureUrl(call, product.picture);
     base::Json items = base::Json::array();
-    const int64_t count = static_cast<int64_t>(offers.size());
-    for (int64_t at = (page - 1) * size; at < count && at < page * size; ++at) {
-        const CatalogueItem& item = *offers[static_cast<size_t>(at)];
+    const PageSpan span = pageSpan(offers.size(), page, size);
+    for (size_t at = span.first; at < span.end; ++at) {
+        const CatalogueItem& item = *offers[at];
         const CatalogueShop* shop = catalogue.shop(item.shopId);
         items.push_back({{"itemId", item.id},
                          {"name", item.title},
@@ -114,7 +108,7 @@ Answer barcodeScan(const Call& call) {
                          {"sellerPay", item.priceCents >= 9900 ? 1 : 0},
                          {"price", static_cast<double>(item.promotionPriceCents) / 100}});
     }
-    answer.data["hasMore"] = page * size < count;
+    answer.data["hasMore"] = span.end < offers.size();
     answer.data["items"] = std::move(items);
     return answer;
 }
@@ -127,9 +121,9 @@ public:
         const std::string newToken = base::jsonString(call.data, "newToken");
         const std::string uuid = base::jsonString(call.data, "uuid");
         if (!isHex(oldToken) || !isHex(newToken) || (oldToken.empty() && newToken.empty()))
-            return refusal("推送令牌格式错误");
+            return Answer::refused("推送令牌格式错误");
         const int allow = base::jsonInt(call.data, "allow");
-        if ((allow != 1 && allow != -1) || uuid.empty()) return refusal("参数错误");
+        if ((allow != 1 && allow != -1) || uuid.empty()) return Answer::refused("参数错误");
         std::lock_guard guard(lock_);
         devices_[uuid] = {newToken.empty() ? oldToken : newToken, allow == 1,
                           base::jsonInt(call.data, "start"), base::jsonInt(call.data, "end")};
@@ -150,7 +144,7 @@ private:
 Answer uiGetPage(const Call& call) {
     const Catalogue& catalogue = Catalogue::shared();
     const CatalogueShop* shop = catalogue.shop(idOf(call.data.value("id", base::Json())));
-    if (!shop) return refusal("页面不存在");
+    if (!shop) return Answer::refused("页面不存在");
     const uint64_t contentVersion = static_cast<uint64_t>(now() / kContentPeriod);
     Answer answer;
     answer.data["shopId"] = shop->id;
@@ -183,7 +177,7 @@ Answer uiGetPage(const Call& call) {
 
 Answer uiGetLibs(const Call& call) {
     const base::Json& ids = base::jsonArray(call.data, "ids");
-    if (!ids.is_array()) return refusal("参数错误");
+    if (!ids.is_array()) return Answer::refused("参数错误");
     base::Json libs = base::Json::array();
     for (const base::Json& id : ids) {
         for (const Library& library : kLibraries) {
@@ -203,7 +197,7 @@ Answer uiGetLibs(const Call& call) {
 Answer uiGetMenuState(const Call& call) {
     const CatalogueShop* shop =
         Catalogue::shared().shop(idOf(call.data.value("shopId", base::Json())));
-    if (!shop) return refusal("店铺不存在");
+    if (!shop) return Answer::refused("店铺不存在");
     Answer answer;
     answer.data = {{"favorite", 1}, {"category", 1}, {"coupon", shop->brandId ? 1 : 0},
                    {"brand", shop->brandId}};
@@ -219,7 +213,7 @@ Answer shopByDomain(const Call& call) {
     if (label.rfind("shop", 0) == 0) found = catalogue.shop(idOf(base::Json(label.substr(4))));
     for (const auto& shop : catalogue.shops)
         if (!found && !label.empty() && shop.nick == label) found = &shop;
-    if (!found) return refusal("店铺不存在");
+    if (!found) return Answer::refused("店铺不存在");
     Answer answer;
     answer.data["shopId"] = found->id;
     answer.data["shopName"] = found->title;

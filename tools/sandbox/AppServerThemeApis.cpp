@@ -20,6 +20,7 @@
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/GatewayRoad.h"
+#include "sandbox/RoadSupport.h"
 
 namespace sandbox {
 
@@ -61,8 +62,7 @@ Answer splashCurrent(const Call& call) {
 // so a release can be published while the sandbox runs.
 CatalogueUpdate newestRelease(const std::string& folder) {
     CatalogueUpdate release = catalogue().update;
-    const auto text = base::readTextFile(base::appendPath(folder, "release.json"));
-    const auto published = text ? base::parseJson(*text) : std::nullopt;
+    const auto published = readJsonFile(base::appendPath(folder, "release.json"));
     if (!published || !published->is_object())
         return release;
     release.version = base::jsonString(*published, "version", release.version);
@@ -255,12 +255,8 @@ Answer fmIndex(const Call& call) {
 
 Answer fmChannelItem(const Call& call) {
     const CatalogueChannel* channel = catalogue().channel(base::jsonInt64(call.data, "channelId"));
+    if (!channel) return Answer::refused("频道不存在");
     Answer answer;
-    if (!channel) {
-        answer.retCod = -1;
-        answer.retMsg = "频道不存在";
-        return answer;
-    }
     std::vector<base::Json> all;
     for (int64_t themeId : channel->themes)
         if (const CatalogueTheme* theme = catalogue().theme(themeId))
@@ -289,12 +285,8 @@ Answer fmChannelItem(const Call& call) {
 
 Answer fmTheme(const Call& call) {
     const CatalogueTheme* theme = catalogue().theme(base::jsonInt64(call.data, "id"));
+    if (!theme) return Answer::refused("专题不存在");
     Answer answer;
-    if (!theme) {
-        answer.retCod = -1;
-        answer.retMsg = "专题不存在";
-        return answer;
-    }
     base::Json album = themeJson(*theme);
     album.erase("contentType");
     album.erase("displayType");

@@ -13,6 +13,7 @@
 #include "base/Digest.h"
 #include "base/JsonRead.h"
 #include "sandbox/Catalogue.h"
+#include "sandbox/RoadSupport.h"
 
 namespace sandbox {
 
@@ -23,10 +24,7 @@ constexpr double kMaxSkew = 300;
 constexpr int64_t kRecordsPerItem = 23;  // every item shows this many recent buyers
 
 std::optional<int64_t> number(const httplib::Request& request, const char* key, size_t digits) {
-    const std::string value = request.get_param_value(key);
-    if (value.empty() || value.size() > digits || value.find_first_not_of("0123456789") != std::string::npos)
-        return std::nullopt;
-    return std::stoll(value);
+    return decimal(request.get_param_value(key), digits);
 }
 
 // "yyyy-MM-dd HH:mm:ss" in China time.
@@ -119,9 +117,9 @@ void BuyerListRoad::install(httplib::Server& server) {
         if (salt.empty() || request.get_param_value("sbn") != expected) return refuse(403, "bad signature");
 
         base::Json list = base::Json::array();
-        const int64_t first = (*page - 1) * *size;
-        for (int64_t at = first; at < kRecordsPerItem && at < first + *size; ++at) list.push_back(record(*item, at, now));
-        const bool last = first + *size >= kRecordsPerItem;
+        const PageSpan span = pageSpan(kRecordsPerItem, *page, *size);
+        for (size_t at = span.first; at < span.end; ++at) list.push_back(record(*item, static_cast<int64_t>(at), now));
+        const bool last = span.end == static_cast<size_t>(kRecordsPerItem);
         answer(response, 200, {{"data", {{"endPage", last ? "true" : "false"}, {"list", list}}}});
         std::lock_guard<std::mutex> lock(mutex_);
         answered_.push_back(200);

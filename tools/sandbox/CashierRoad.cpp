@@ -16,20 +16,6 @@ std::string header(const httplib::Request& request, const char* name) {
     return request.has_header(name) ? request.get_header_value(name) : "";
 }
 
-std::string escapeHtml(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 bool isDigits(const std::string& text, size_t count) {
     if (text.size() != count)
         return false;

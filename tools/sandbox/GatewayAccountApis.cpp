@@ -28,12 +28,7 @@ using ApiCall = GatewayRoad::ApiCall;
 using ApiAnswer = GatewayRoad::ApiAnswer;
 
 
-std::optional<int64_t> idOf(const base::Json& data, const char* key) {
-    const std::string value = base::jsonString(data, key);
-    if (value.empty() || value.size() > 18 || value.find_first_not_of("0123456789") != std::string::npos)
-        return std::nullopt;
-    return std::stoll(value);
-}
+std::optional<int64_t> idOf(const base::Json& data, const char* key) { return decimal(base::jsonString(data, key)); }
 
 ApiAnswer userInfo(const ApiCall& call) {
     if (!call.ecodeSigned) return ApiAnswer::refused(GatewayRoad::kIllegalSign);
@@ -95,9 +90,8 @@ public:
             if (!page || !size) return ApiAnswer::refused(GatewayRoad::kBadParameter);
             const base::Json& list = store[func == "getAuctions" ? "auctions" : "shops"];
             base::Json ids = base::Json::array();
-            for (size_t at = static_cast<size_t>((*page - 1) * *size);
-                 at < list.size() && ids.size() < static_cast<size_t>(*size); ++at)
-                ids.push_back(list[at]);
+            const PageSpan span = pageSpan(list.size(), *page, *size);
+            for (size_t at = span.first; at < span.end; ++at) ids.push_back(list[at]);
             ApiAnswer answer;
             answer.data = {{"totalResults", std::to_string(list.size())},
                            {"page", std::to_string(*page)},
@@ -108,21 +102,16 @@ public:
     }
 
 private:
-    std::string pathOf(const std::string& nick) const {
-        return base::appendPath(folder_, base::sha256Hex(nick) + ".json");
-    }
     base::Json load(const std::string& nick) const {
         base::Json store = {{"auctions", base::Json::array()}, {"shops", base::Json::array()}};
-        const auto text = base::readTextFile(pathOf(nick));
-        const auto kept = text ? base::parseJson(*text) : std::nullopt;
+        const auto kept = readJsonFile(shopperFile(folder_, nick));
         if (!kept || !kept->is_object()) return store;
         for (const char* key : {"auctions", "shops"})
             if (kept->contains(key) && (*kept)[key].is_array()) store[key] = (*kept)[key];
         return store;
     }
     bool save(const std::string& nick, const base::Json& store) const {
-        return base::createDirectories(folder_) &&
-               base::writeFileAtomically(pathOf(nick), base::dumpJson(store));
+        return writeJsonFile(shopperFile(folder_, nick), store);
     }
 
     std::string folder_;
@@ -139,12 +128,10 @@ public:
         if (content.empty() || (apptype != "vodor_orirez" && apptype != "rered_izoz"))
             return ApiAnswer::refused(GatewayRoad::kBadParameter);
         if (base::utf16Length(content) > kFeedbackLimit) return ApiAnswer::refused(kFeedbackTooLong);
-        const auto text = base::readTextFile(path_);
-        auto box = text ? base::parseJson(*text) : std::nullopt;
+        auto box = readJsonFile(path_);
         if (!box || !box->is_array()) box = base::Json::array();
         box->push_back({{"nick", call.nick}, {"apptype", apptype}, {"content", content}});
-        if (!base::createDirectories(base::deletingLastPathComponent(path_)) ||
-            !base::writeFileAtomically(path_, base::dumpJson(*box)))
+        if (!writeJsonFile(path_, *box))
             return ApiAnswer::refused(GatewayRoad::kBadParameter);
         ApiAnswer answer;
         answer.data = {{"result", "true"}};

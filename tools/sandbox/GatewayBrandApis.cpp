@@ -13,7 +13,6 @@ namespace sandbox {
 
 namespace brand_new_apis {
 
-constexpr char kBadParameter[] = "FAIL_BIZ_PARAM_ERROR::参数错误";
 constexpr char kAlgorithm[] = "newbrand-hot-2";
 
 GatewayRoad::ApiAnswer brandList(const base::Json& data, const std::string& origin) {
@@ -21,13 +20,13 @@ GatewayRoad::ApiAnswer brandList(const base::Json& data, const std::string& orig
     const auto size = positiveField(data, "needCount");
     GatewayRoad::ApiAnswer answer;
     if (!page || !size || base::jsonString(data, "appId") != "03089") {
-        answer.code = kBadParameter;
+        answer.code = GatewayRoad::kBadParameter;
         return answer;
     }
     const Catalogue& catalogue = Catalogue::shared();
     base::Json brands = base::Json::array();
-    const size_t first = static_cast<size_t>((*page - 1) * *size);
-    for (size_t at = first; at < catalogue.brands.size() && brands.size() < static_cast<size_t>(*size); ++at) {
+    const PageSpan span = pageSpan(catalogue.brands.size(), *page, *size);
+    for (size_t at = span.first; at < span.end; ++at) {
         const CatalogueBrand& brand = catalogue.brands[at];
         const CatalogueItem* item = brand.recommendedItems.empty() ? nullptr : catalogue.item(brand.recommendedItems[0]);
         brands.push_back({{"brand", std::to_string(brand.id)},
@@ -36,7 +35,7 @@ GatewayRoad::ApiAnswer brandList(const base::Json& data, const std::string& orig
                           {"item", item ? base::Json(std::to_string(item->id)) : base::Json()},
                           {"itemImg", item ? base::Json(origin + item->picture) : base::Json()}});
     }
-    const bool more = first + brands.size() < catalogue.brands.size();
+    const bool more = span.end < catalogue.brands.size();
     answer.data = {{"resultValue", {{"algId", kAlgorithm}, {"hasMore", more}, {"brandList", brands}}}};
     return answer;
 }
@@ -51,7 +50,7 @@ GatewayRoad::ApiAnswer itemList(const base::Json& data, const std::string& origi
     const Catalogue& catalogue = Catalogue::shared();
     const CatalogueBrand* brand = brandId ? catalogue.brand(*brandId) : nullptr;
     if (!page || !size || !brand || base::jsonString(data, "appId") != "24920") {
-        answer.code = kBadParameter;
+        answer.code = GatewayRoad::kBadParameter;
         return answer;
     }
     base::Json items = base::Json::array();

@@ -13,7 +13,6 @@ namespace sandbox {
 
 namespace code_apis {
 
-constexpr char kBadParameter[] = "FAIL_BIZ_PARAM_ERROR::参数错误";
 constexpr char kUnknownTinyCode[] = "FAIL_BIZ_TINYCODE_NOT_EXIST::二维码不存在";
 constexpr char kDigits36[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 
@@ -40,7 +39,7 @@ GatewayRoad::ApiAnswer barcodeSearch(const base::Json& data) {
     GatewayRoad::ApiAnswer answer;
     const std::string barcode = base::jsonString(data, "barcode");
     if (barcode.empty()) {
-        answer.code = kBadParameter;
+        answer.code = GatewayRoad::kBadParameter;
         return answer;
     }
     if (!isBarcode(barcode)) {
@@ -61,7 +60,7 @@ GatewayRoad::ApiAnswer beepoSearch(const base::Json& data, const std::string& or
     GatewayRoad::ApiAnswer answer;
     const std::string content = base::jsonString(data, "content");
     if (content.empty()) {
-        answer.code = kBadParameter;
+        answer.code = GatewayRoad::kBadParameter;
         return answer;
     }
     if (!isBarcode(content)) {
@@ -130,7 +129,7 @@ GatewayRoad::ApiAnswer tinyCodeAction(const base::Json& data, const std::string&
     GatewayRoad::ApiAnswer answer;
     const std::string code = base::jsonString(data, "code");
     if (code.empty()) {
-        answer.code = kBadParameter;
+        answer.code = GatewayRoad::kBadParameter;
         return answer;
     }
     const auto target = targetOf(code);

@@ -122,25 +122,17 @@ bool GatewayLoginApis::handles(const std::string& api) {
 
 bool GatewayLoginApis::prepare() {
     if (!base::createDirectories(folder_)) return false;
-    const std::string path = base::appendPath(folder_, "users.json");
-    if (!base::fileExists(path)) {
+    auto users = seededList(base::appendPath(folder_, "users.json"), "users", [] {
         auto entry = [](const char* nick, bool checkCode) {
             return base::Json{{"nick", nick},
                               {"password", randomHex(8)},
                               {"userId", std::to_string(100000000 + base::Random::uniform(900000000))},
                               {"needCheckCode", checkCode}};
         };
-        base::Json users = {{"users", base::Json::array({entry("shopper", false),
-                                                         entry("guarded", true)})}};
-        if (!base::writeFileAtomically(path, base::dumpJson(users, 2) + "\n")) return false;
-    }
-    auto contents = base::readTextFile(path);
-    if (!contents) return false;
-    auto users = base::parseJson(*contents);
-    if (!users || !users->is_object() || !users->contains("users") ||
-        !(*users)["users"].is_array())
-        return false;
-    for (const auto& entry : (*users)["users"]) {
+        return base::Json{{"users", base::Json::array({entry("shopper", false), entry("guarded", true)})}};
+    });
+    if (!users) return false;
+    for (const auto& entry : *users) {
         User user{text(entry, "nick"), text(entry, "password"), text(entry, "userId")};
         auto flag = entry.is_object() ? entry.find("needCheckCode") : entry.end();
         user.needsCheckCode = entry.is_object() && flag != entry.end() && flag->is_boolean() &&

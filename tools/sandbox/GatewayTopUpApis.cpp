@@ -4,11 +4,11 @@
 #include <memory>
 #include <optional>
 
-#include "base/Digest.h"
 #include "base/FileManager.h"
 #include "base/JsonRead.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/GatewayRoad.h"
+#include "sandbox/RoadSupport.h"
 
 namespace sandbox {
 
@@ -102,9 +102,8 @@ public:
             if (itemId == std::to_string(itemIdOf(*carrier, value))) faceValue = value;
         if (!faceValue) return ApiAnswer::refused(kNoItem);
 
-        const std::string path = base::appendPath(folder_, base::sha256Hex(call.nick) + ".json");
-        const auto text = base::readTextFile(path);
-        auto orders = text ? base::parseJson(*text) : std::nullopt;
+        const std::string path = shopperFile(folder_, call.nick);
+        auto orders = readJsonFile(path);
         if (!orders || !orders->is_array()) orders = base::Json::array();
         const base::Json item = itemData(account, *carrier, *faceValue);
         const std::string orderId = std::to_string(62000000000 + static_cast<int64_t>(orders->size()) + 1);
@@ -115,7 +114,7 @@ public:
                             {"totalFee", item["price"]},
                             {"status", "WAIT_BUYER_PAY"}};
         orders->push_back(order);
-        if (!base::createDirectories(folder_) || !base::writeFileAtomically(path, base::dumpJson(*orders)))
+        if (!writeJsonFile(path, *orders))
             return ApiAnswer::refused(kStoreFault);
         ApiAnswer answer;
         answer.data = order;

@@ -126,42 +126,40 @@ ImageRoad::ImageRoad(const std::string& dataFolder) : folder_(base::appendPath(d
 
 bool ImageRoad::prepare() { return makePictures(folder_, PictureWrite::MissingOnly); }
 
-std::optional<base::Data> ImageRoad::sizedVariant(const std::string& key, double modified,
-                                                  const base::Data& picture, int width, int height) {
+std::optional<base::Data> ImageRoad::cachedVariant(
+    std::map<std::string, Variant>& cache, const std::string& key, double modified, const base::Data& source,
+    const std::function<std::optional<base::Data>(const base::Data&)>& make) {
     {
         std::lock_guard lock(mutex_);
-        auto found = sized_.find(key);
-        if (found != sized_.end() && found->second.modified == modified && found->second.size == picture.size())
-            return found->second.webp;
+        auto found = cache.find(key);
+        if (found != cache.end() && found->second.modified == modified && found->second.size == source.size())
+            return found->second.bytes;
     }
-    std::optional<ui::Bitmap> bitmap = ui::decodeImage(picture);
-    if (!bitmap || bitmap->empty())
-        return std::nullopt;
-    std::optional<base::Data> jpeg = ui::encodeJPEG(fittedOnWhite(*bitmap, width, height), 0.85);
-    if (!jpeg)
+    std::optional<base::Data> made = make(source);
+    if (!made)
         return std::nullopt;
     std::lock_guard lock(mutex_);
-    sized_[key] = Variant{.modified = modified, .size = picture.size(), .webp = *jpeg};
-    return jpeg;
+    cache[key] = Variant{.modified = modified, .size = source.size(), .bytes = *made};
+    return made;
+}
+
+std::optional<base::Data> ImageRoad::sizedVariant(const std::string& key, double modified,
+                                                  const base::Data& picture, int width, int height) {
+    return cachedVariant(sized_, key, modified, picture, [&](const base::Data& bytes) -> std::optional<base::Data> {
+        std::optional<ui::Bitmap> bitmap = ui::decodeImage(bytes);
+        if (!bitmap || bitmap->empty())
+            return std::nullopt;
+        return ui::encodeJPEG(fittedOnWhite(*bitmap, width, height), 0.85);
+    });
 }
 
 std::optional<base::Data> ImageRoad::webpVariant(const std::string& path, double modified, const base::Data& jpeg) {
-    {
-        std::lock_guard lock(mutex_);
-        auto found = variants_.find(path);
-        if (found != variants_.end() && found->second.modified == modified && found->second.size == jpeg.size())
-            return found->second.webp;
-    }
-    // Encoded outside the lock; two threads racing on a new variant both encode, harmlessly.
-    std::optional<ui::Bitmap> bitmap = ui::decodeJPEG(jpeg);
-    if (!bitmap)
-        return std::nullopt;
-    std::optional<base::Data> webp = ui::encodeWebP(*bitmap, kWebPQuality);
-    if (!webp)
-        return std::nullopt;
-    std::lock_guard lock(mutex_);
-    variants_[path] = Variant{.modified = modified, .size = jpeg.size(), .webp = *webp};
-    return webp;
+    return cachedVariant(variants_, path, modified, jpeg, [](const base::Data& bytes) -> std::optional<base::Data> {
+        std::optional<ui::Bitmap> bitmap = ui::decodeJPEG(bytes);
+        if (!bitmap)
+            return std::nullopt;
+        return ui::encodeWebP(*bitmap, kWebPQuality);
+    });
 }
 
 void ImageRoad::install(httplib::Server& server) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -33,10 +34,16 @@ public:
 
 private:
     struct Variant {
-        double modified = 0;  // of the JPEG it was made from
+        double modified = 0;  // of the bytes it was made from
         uint64_t size = 0;
-        base::Data webp;
+        base::Data bytes;
     };
+    // The variant kept in `cache` under `key` while the bytes it was made from (`source`,
+    // modified at `modified`) stay the same; else `make(source)`, kept for the next time.
+    // `make` runs outside the lock: two threads racing on a new variant both make it, harmlessly.
+    std::optional<base::Data> cachedVariant(std::map<std::string, Variant>& cache, const std::string& key,
+                                            double modified, const base::Data& source,
+                                            const std::function<std::optional<base::Data>(const base::Data&)>& make);
     // The WebP re-encoding of `jpeg` (the bytes kept under `key`); nullopt when it does not
     // decode.
     std::optional<base::Data> webpVariant(const std::string& key, double modified, const base::Data& jpeg);
@@ -46,7 +53,7 @@ private:
                                            int width, int height);
 
     std::string folder_;  // <data>/img
-    std::mutex mutex_;    // guards variants_: handlers run on several threads
+    std::mutex mutex_;    // guards variants_ and sized_: handlers run on several threads
     std::map<std::string, Variant> variants_;
     std::map<std::string, Variant> sized_;
 };

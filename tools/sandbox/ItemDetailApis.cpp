@@ -15,7 +15,6 @@ namespace sandbox {
 namespace item_detail_apis {
 
 constexpr char kPictureHost[] = "http://img.darev.example";
-constexpr char kBadParameter[] = "FAIL_BIZ_PARAM_ERROR::参数错误";
 constexpr char kNoItem[] = "FAIL_BIZ_ITEM_NOT_EXIST::宝贝不存在";
 // Seller ids lie above the signed 32-bit range (the search apis give the same ids).
 constexpr int64_t kSellerIdBase = 3'000'000'000;
@@ -481,7 +480,7 @@ void installItemDetailApis(GatewayRoad& gateway, OpenPlatformRoad& openPlatform)
     gateway.handleApi("zoze.wdetail.getItemDetail", [](const base::Json& data) {
         const bool tagsOnly = data.contains("item_num_id");
         const int64_t id = apis::idOf(tagsOnly ? data["item_num_id"] : data.value("itemNumId", base::Json()));
-        if (!id) return apis::refusedWith(apis::kBadParameter);
+        if (!id) return apis::refusedWith(GatewayRoad::kBadParameter);
         const CatalogueItem* item = apis::catalogue().item(id);
         const CatalogueShop* shop = item ? apis::catalogue().shop(item->shopId) : nullptr;
         if (!item || !shop) return apis::refusedWith(apis::kNoItem);
@@ -492,7 +491,7 @@ void installItemDetailApis(GatewayRoad& gateway, OpenPlatformRoad& openPlatform)
     gateway.handleApi("zoze.wdetail.changeArea", [](const base::Json& data) {
         const int64_t id = apis::idOf(data.value("itemNumId", base::Json()));
         const std::string area = base::jsonString(data, "areaId");
-        if (!id || !apis::catalogue().city(area)) return apis::refusedWith(apis::kBadParameter);
+        if (!id || !apis::catalogue().city(area)) return apis::refusedWith(GatewayRoad::kBadParameter);
         const CatalogueItem* item = apis::catalogue().item(id);
         const CatalogueShop* shop = item ? apis::catalogue().shop(item->shopId) : nullptr;
         if (!item || !shop) return apis::refusedWith(apis::kNoItem);
@@ -504,7 +503,7 @@ void installItemDetailApis(GatewayRoad& gateway, OpenPlatformRoad& openPlatform)
     });
     gateway.handleApi("com.virivo.zoze.trade.getAllPromotion", [](const base::Json& data) {
         const int64_t id = apis::idOf(data.value("itemId", base::Json()));
-        if (!id) return apis::refusedWith(apis::kBadParameter);
+        if (!id) return apis::refusedWith(GatewayRoad::kBadParameter);
         const CatalogueItem* item = apis::catalogue().item(id);
         if (!item) return apis::refusedWith(apis::kNoItem);
         GatewayRoad::ApiAnswer answer;

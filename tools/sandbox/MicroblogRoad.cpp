@@ -17,20 +17,6 @@ namespace microblog_road {
 constexpr char kAuthorisePath[] = "/microblog/oauth2/authorize";
 constexpr char kExpireIn[] = "604800";
 
-std::string escapeHtml(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
 // Scheme, host and path of an address; the query and fragment do not take part.
 std::string redirectKey(const std::string& url) {
     const net::UrlParts parts = net::splitUrl(url);
@@ -61,26 +47,21 @@ MicroblogRoad::MicroblogRoad(const std::string& dataFolder)
 
 bool MicroblogRoad::prepare() {
     if (!base::createDirectories(base::appendPath(folder_, "posts"))) return false;
-    const std::string path = base::appendPath(folder_, "users.json");
-    if (!base::fileExists(path)) {
+    auto users = seededList(base::appendPath(folder_, "users.json"), "users", [] {
         base::Json idols = base::Json::array({
             {{"nick", "阿花"}, {"name", "ahua"}, {"head", "/img/logo-1.png"}},
             {{"nick", "Zoë"}, {"name", "zoe"}, {"head", "/img/logo-2.png"}},
             {{"nick", "bob"}, {"name", "bob"}, {"head", ""}},
             {{"nick", "小店主"}, {"name", "shopkeeper"}, {"head", "/img/logo-3.png"}},
         });
-        base::Json users = {{"users", base::Json::array({{{"account", "weibo_shopper"},
-                                                           {"password", randomHex(8)},
-                                                           {"nick", "逛街达人"},
-                                                           {"idols", idols}}})}};
-        if (!base::writeFileAtomically(path, base::dumpJson(users, 2) + "\n")) return false;
-    }
-    const auto text = base::readTextFile(path);
-    if (!text) return false;
-    const base::Json users = base::Json::parse(*text, nullptr, false);
-    if (!users.is_object() || !users.contains("users") || !users["users"].is_array()) return false;
+        return base::Json{{"users", base::Json::array({{{"account", "weibo_shopper"},
+                                                         {"password", randomHex(8)},
+                                                         {"nick", "逛街达人"},
+                                                         {"idols", idols}}})}};
+    });
+    if (!users) return false;
     std::lock_guard<std::mutex> guard(mutex_);
-    users_ = users["users"];
+    users_ = std::move(*users);
     return true;
 }
 
@@ -139,7 +120,6 @@ bool MicroblogRoad::redirectRegistered(const std::string& clientId, const std::s
 
 std::string MicroblogRoad::authorisePage(const std::string& clientId, const std::string& redirectURI,
                                          const std::string& message) const {
-    using microblog_road::escapeHtml;
     std::string html =
         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>微博授权</title></head><body>"
         "<h1>授权 darev 访问你的微博帐号</h1>";

@@ -1,5 +1,6 @@
 #include "sandbox/RoadSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -31,28 +32,66 @@ void delay(const httplib::Server& server, double seconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
+std::string escapeHtml(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
 std::string randomHex(size_t bytes) {
     return base::toHex(base::dataFromString(base::Random::bytes(bytes)));
+}
+
+std::optional<base::Json> readJsonFile(const std::string& path) {
+    std::optional<std::string> text = base::readTextFile(path);
+    return text ? base::parseJson(*text) : std::nullopt;
+}
+
+bool writeJsonFile(const std::string& path, const base::Json& document, int indent) {
+    return base::createDirectories(base::deletingLastPathComponent(path)) &&
+           base::writeFileAtomically(path, base::dumpJson(document, indent) + (indent < 0 ? "" : "\n"));
+}
+
+std::string shopperFile(const std::string& folder, const std::string& nick) {
+    return base::appendPath(folder, base::sha256Hex(nick) + ".json");
+}
+
+std::optional<base::Json> seededList(const std::string& path, const char* key,
+                                     const std::function<base::Json()>& seed) {
+    if (!base::fileExists(path) && !writeJsonFile(path, seed(), 2))
+        return std::nullopt;
+    std::optional<base::Json> document = readJsonFile(path);
+    if (!document || !document->is_object() || !document->contains(key) || !(*document)[key].is_array())
+        return std::nullopt;
+    return (*document)[key];
+}
+
+PageSpan pageSpan(size_t total, int64_t page, int64_t size) {
+    const uint64_t skipped = page > 1 ? static_cast<uint64_t>(page - 1) : 0;
+    const uint64_t length = size > 0 ? static_cast<uint64_t>(size) : 0;
+    // skipped * length stays below total when it is compared, so it cannot overflow.
+    const size_t first = length && skipped > total / length ? total : std::min<size_t>(skipped * length, total);
+    return {first, first + std::min<size_t>(length, total - first)};
 }
 
 bool loadApps(const std::string& folder, const std::string& defaultAppKey,
               const std::function<void(const std::string&, const std::string&)>& registerApp) {
     if (!base::createDirectories(folder))
         return false;
-    std::string path = base::appendPath(folder, "apps.json");
-    if (!base::fileExists(path)) {
-        base::Json apps = {{"apps", base::Json::array({{{"appKey", defaultAppKey},
-                                                        {"appSecret", randomHex(16)}}})}};
-        if (!base::writeFileAtomically(path, base::dumpJson(apps, 2) + "\n"))
-            return false;
-    }
-    std::optional<base::Data> bytes = base::readFile(path);
-    if (!bytes)
+    std::optional<base::Json> apps = seededList(base::appendPath(folder, "apps.json"), "apps", [&] {
+        return base::Json{{"apps", base::Json::array({{{"appKey", defaultAppKey}, {"appSecret", randomHex(16)}}})}};
+    });
+    if (!apps)
         return false;
-    std::optional<base::Json> apps = base::parseJson(base::stringFromData(*bytes));
-    if (!apps || !apps->is_object() || !apps->contains("apps") || !(*apps)["apps"].is_array())
-        return false;
-    for (const auto& app : (*apps)["apps"]) {
+    for (const auto& app : *apps) {
         if (!app.is_object())
             continue;
         auto key = app.find("appKey");
@@ -95,12 +134,16 @@ Refusal refusalOf(int status) {
     }
 }
 
-std::optional<int64_t> positiveField(const base::Json& data, const char* key) {
-    const std::string value = base::jsonString(data, key);
-    if (value.empty() || value.size() > 6 || value.find_first_not_of("0123456789") != std::string::npos)
+std::optional<int64_t> decimal(const std::string& text, size_t digits) {
+    if (text.empty() || text.size() > std::min<size_t>(digits, 18) ||
+        text.find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
-    const int64_t number = std::stoll(value);
-    return number > 0 ? std::optional<int64_t>(number) : std::nullopt;
+    return std::stoll(text);
+}
+
+std::optional<int64_t> positiveField(const base::Json& data, const char* key) {
+    const std::optional<int64_t> number = decimal(base::jsonString(data, key), 6);
+    return number && *number > 0 ? number : std::nullopt;
 }
 
 }  // namespace sandbox

@@ -39,12 +39,42 @@ struct Refusal {
 };
 Refusal refusalOf(int status);
 
+// `text` with the characters that mean markup in HTML (<, >, & and ") written as entities,
+// for a page or an attribute value.
+std::string escapeHtml(const std::string& text);
+
 // `bytes` random bytes as lower-case hex.
 std::string randomHex(size_t bytes);
+
+// `text` as a whole decimal number of at most `digits` digits (no sign, no spaces); nullopt for
+// anything else.
+std::optional<int64_t> decimal(const std::string& text, size_t digits = 18);
 
 // A request field that is a positive decimal number of at most six digits (a page, a page
 // size, an id of the catalogue's); nullopt for anything else.
 std::optional<int64_t> positiveField(const base::Json& data, const char* key);
+
+// The JSON document in the file at `path`; nullopt when the file is missing or holds no JSON.
+std::optional<base::Json> readJsonFile(const std::string& path);
+// Writes `document` to `path` in one step (never half a file), making its folder first.
+// `indent` as base::dumpJson's; an indented file ends with a newline. False when either fails.
+bool writeJsonFile(const std::string& path, const base::Json& document, int indent = -1);
+// The file in `folder` holding one shopper's records: named by a digest of the nick, so that
+// any nick makes one plain file name.
+std::string shopperFile(const std::string& folder, const std::string& nick);
+// The array under `key` of the JSON object kept at `path`. A missing file is written first
+// with `seed()` (made only then, so that passwords and secrets it draws are drawn once).
+// nullopt when the file cannot be written or read, or holds no object with such an array.
+std::optional<base::Json> seededList(const std::string& path, const char* key,
+                                     const std::function<base::Json()>& seed);
+
+// Where page `page` (counted from 1) of `size` entries lies in a list of `total`: the entries
+// [first, end), both within the list (empty past its end).
+struct PageSpan {
+    size_t first;
+    size_t end;
+};
+PageSpan pageSpan(size_t total, int64_t page, int64_t size);
 
 // Reads <folder>/apps.json ({"apps": [{"appKey", "appSecret"}, ...]}) and hands each app to
 // `registerApp`. A missing file is written first with one app, `defaultAppKey` with a secret

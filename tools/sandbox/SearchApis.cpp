@@ -20,7 +20,6 @@ namespace sandbox {
 namespace search_apis {
 
 constexpr char kPictureHost[] = "http://img.darev.example";
-constexpr char kBadParameter[] = "FAIL_BIZ_PARAM_ERROR::参数错误";
 constexpr char kNoShop[] = "FAIL_BIZ_SHOP_NOT_EXIST::店铺不存在";
 // The open platform's category that stands for the whole catalogue.
 constexpr int64_t kWholeCatalogue = 2;
@@ -386,7 +385,7 @@ const CatalogueShop* namedShop(const base::Json& data, bool& named) {
 GatewayRoad::ApiAnswer wapShopInfo(const base::Json& data) {
     bool named = false;
     const CatalogueShop* shop = namedShop(data, named);
-    if (!named) return refused(kBadParameter);
+    if (!named) return refused(GatewayRoad::kBadParameter);
     if (!shop) return refused(kNoShop);
     const auto items = itemsOfShop(*shop);
     int64_t collectors = 0;
@@ -454,10 +453,10 @@ bool inShopCategory(const CatalogueItem& item, int64_t category) {
 GatewayRoad::ApiAnswer catInfoInShop(const base::Json& data) {
     bool named = false;
     const CatalogueShop* shop = namedShop(data, named);
-    if (!named) return refused(kBadParameter);
+    if (!named) return refused(GatewayRoad::kBadParameter);
     if (!shop) return refused(kNoShop);
     auto root = wholeNumber(text(data, "catId"));
-    if (!root) return refused(kBadParameter);
+    if (!root) return refused(GatewayRoad::kBadParameter);
     const auto categories = shopCategories(*shop);
     std::function<base::Json(int64_t)> children = [&](int64_t parent) {
         base::Json list = base::Json::array();
@@ -501,14 +500,14 @@ base::Json shopItemRow(const CatalogueItem& item, const std::string& keyword) {
 GatewayRoad::ApiAnswer shopItemList(const base::Json& data) {
     bool named = false;
     const CatalogueShop* shop = namedShop(data, named);
-    if (!named) return refused(kBadParameter);
+    if (!named) return refused(GatewayRoad::kBadParameter);
     if (!shop) return refused(kNoShop);
     auto category = number(data, "catId", 0), page = number(data, "currentPage", 1);
     auto size = number(data, "pageSize", kGatewayPageSize);
     auto low = number(data, "startPrice", 0), high = number(data, "endPrice", 0);
     auto days = number(data, "newDays", 0);
     if (!category || !page || !size || !low || !high || !days || *size < 1 || *size > kMaxPageSize)
-        return refused(kBadParameter);
+        return refused(GatewayRoad::kBadParameter);
     const int64_t current = std::max<int64_t>(*page, 1);
     const std::string keyword = text(data, "q");
     std::vector<const CatalogueItem*> matches;
@@ -584,11 +583,12 @@ OpenPlatformRoad::MethodAnswer shopItemsSearch(const base::Json& params) {
 GatewayRoad::ApiAnswer showCaseItems(const base::Json& data) {
     bool named = false;
     const CatalogueShop* shop = namedShop(data, named);
-    if (!named) return refused(kBadParameter);
+    if (!named) return refused(GatewayRoad::kBadParameter);
     if (!shop) return refused(kNoShop);
     auto showcase = wholeNumber(text(data, "showcaseId"));
     auto page = number(data, "cPage", 1), size = number(data, "pageSize", kGatewayPageSize);
-    if (!showcase || !page || !size || *size < 1 || *size > kMaxPageSize) return refused(kBadParameter);
+    if (!showcase || !page || !size || *size < 1 || *size > kMaxPageSize)
+        return refused(GatewayRoad::kBadParameter);
     std::vector<const CatalogueItem*> items;
     if (*showcase == 1 || *showcase == 2) items = itemsOfShop(*shop);
     sortItems(items, *showcase == 1 ? "oldstarts" : "hotsell");
@@ -609,7 +609,7 @@ GatewayRoad::ApiAnswer showCaseItems(const base::Json& data) {
 // number of items whose title has them, most items first.
 GatewayRoad::ApiAnswer suggest(const base::Json& data) {
     const std::string key = text(data, "key");
-    if (key.empty()) return refused(kBadParameter);
+    if (key.empty()) return refused(GatewayRoad::kBadParameter);
     std::vector<std::pair<std::string, int64_t>> words;
     for (const auto& item : catalogue().items) {
         for (size_t at = 0;;) {

@@ -35,10 +35,7 @@ constexpr TraceStep kTraceSteps[] = {
 
 std::string text(const base::Json& data, std::string_view key) { return base::jsonString(data, key); }
 
-int64_t number(const std::string& digits) {
-    if (digits.empty() || digits.size() > 18 || !std::all_of(digits.begin(), digits.end(), ::isdigit)) return -1;
-    return std::stoll(digits);
-}
+int64_t number(const std::string& digits) { return decimal(digits).value_or(-1); }
 
 std::string chinaTime(double seconds) {
     return base::formatDate(base::Date(seconds), "yyyy-MM-dd HH:mm:ss", base::TimeZone::fixed(8 * 3600));
@@ -136,11 +133,8 @@ TradeStore::TradeStore(std::string folder, const Catalogue& catalogue)
       dataFolder_(std::filesystem::path(folder).parent_path().string()),
       catalogue_(catalogue) {
     base::createDirectories(folder);
-    if (auto data = base::readFile(path_)) {
-        state_ = base::Json::parse(data->begin(), data->end(), nullptr, false);
-        if (state_.is_discarded() || !state_.is_object()) state_ = nullptr;
-    }
-    if (state_.is_null()) state_ = {{"nextId", 1}, {"shoppers", base::Json::object()}, {"offers", base::Json::object()}};
+    if (auto stored = readJsonFile(path_); stored && stored->is_object()) state_ = std::move(*stored);
+    else state_ = {{"nextId", 1}, {"shoppers", base::Json::object()}, {"offers", base::Json::object()}};
 }
 
 void TradeStore::setClock(std::function<double()> now) {
@@ -197,7 +191,7 @@ void TradeStore::pruneOffersLocked() {
 }
 
 void TradeStore::saveLocked() {
-    base::writeFileAtomically(path_, base::dumpJson(state_));
+    writeJsonFile(path_, state_);
 }
 
 std::string TradeStore::statusLocked(const base::Json& order) const {
@@ -281,7 +275,7 @@ TradeStore::Answer TradeStore::createTradeOrder(const std::string& user, const b
     if (offer["user"] != user || now() > offer["expires"].get<double>()) return {kOfferGone};
     if (text(data, "itemId") != offer["itemId"] || text(data, "skuId") != offer["skuId"] ||
         text(data, "quantity") != offer["quantity"])
-        return {kBadParam};
+        return {GatewayRoad::kBadParameter};
     if (offer.contains("checkCode") && text(data, "checkCode") != offer["checkCode"]) return {kBadCheckCode};
     Pick p = pick(catalogue_, offer["itemId"], offer["skuId"], std::stoi(offer["quantity"].get<std::string>()));
     if (p.error) return {p.error};
@@ -554,7 +548,8 @@ std::optional<base::Json> TradeStore::tradesBought(const std::string& user, cons
               [](const auto& a, const auto& b) { return a["created"].template get<double>() > b["created"].template get<double>(); });
 
     base::Json page = base::Json::array();
-    for (size_t k = static_cast<size_t>((pageNo - 1) * pageSize); k < found.size() && page.size() < static_cast<size_t>(pageSize); ++k) {
+    const PageSpan span = pageSpan(found.size(), pageNo, pageSize);
+    for (size_t k = span.first; k < span.end; ++k) {
         base::Json full = tradeOfLocked(found[k]), trade = base::Json::object();
         for (const auto& [key, value] : full.items())
             if (fields.count(key)) trade[key] = value;

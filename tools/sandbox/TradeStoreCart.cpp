@@ -197,7 +197,8 @@ TradeStore::Answer TradeStore::createCartOrder(const std::string& user, const ba
     // Lines by seller, each as confirmed; the data must carry every confirmed line unchanged.
     std::vector<std::pair<int64_t, base::Json>> bySeller;
     for (const auto& [cartId, quantity] : confirmed.items()) {
-        if (text(data, "cart_" + cartId) != std::to_string(quantity.get<int>())) return {kBadParam};
+        if (text(data, "cart_" + cartId) != std::to_string(quantity.get<int>()))
+            return {GatewayRoad::kBadParameter};
         auto line = std::find_if(cart.begin(), cart.end(), [&](const auto& l) { return l["cartId"] == cartId; });
         if (line == cart.end()) return {kNoCart};
         Pick p = pick(catalogue_, (*line)["itemId"], (*line)["skuId"], quantity.get<int>());

@@ -9,6 +9,7 @@
 
 #include "base/Json.h"
 #include "sandbox/Catalogue.h"
+#include "sandbox/GatewayRoad.h"
 
 namespace sandbox::trade_store {
 
@@ -19,7 +20,6 @@ inline constexpr char kBadSku[] = "FAIL_BIZ_SKU_ERROR::请选择宝贝规格";
 inline constexpr char kNoStock[] = "FAIL_BIZ_STOCK_NOT_ENOUGH::库存不足";
 inline constexpr char kNoAddress[] = "FAIL_BIZ_ADDRESS_NOT_FOUND::收货地址不存在";
 inline constexpr char kOfferGone[] = "FAIL_BIZ_ORDER_EXPIRED::订单信息已过期，请重新下单";
-inline constexpr char kBadParam[] = "FAIL_BIZ_PARAM_ERROR::参数错误";
 inline constexpr char kBadShipping[] = "FAIL_BIZ_SHIPPING_ERROR::运送方式错误";
 inline constexpr char kBadPromotion[] = "FAIL_BIZ_PROMOTION_ERROR::优惠信息已失效";
 inline constexpr char kNoPoint[] = "FAIL_BIZ_POINT_NOT_ENOUGH::积分不足";

@@ -178,6 +178,35 @@ TEST_F(SandboxTest, PicturesDecodeAndTheWebPVariantIsTheSamePicture) {
     EXPECT_EQ(tote->pixel(200, 250).a, 255);
 }
 
+TEST_F(SandboxTest, SizedNamesAnswerThePictureScaledToFit) {
+    struct Case {
+        const char* path;
+        const char* type;
+        int width, height;
+    };
+    const Case cases[] = {{"/img/mug.jpg_sum.jpg", "image/jpeg", 80, 80},
+                          {"/img/mug.jpg_210x1000.jpg", "image/jpeg", 210, 210},
+                          {"/img/mug.jpg_670x670.jpg", "image/jpeg", sandbox::kPictureSize, sandbox::kPictureSize},
+                          {"/img/mug.jpg_m.jpg_.webp", "image/webp", 120, 120}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto reply = get(c.path);
+        ASSERT_TRUE(reply);
+        ASSERT_EQ(reply->status, 200);
+        EXPECT_EQ(reply->get_header_value("Content-Type"), c.type);
+        std::optional<ui::Bitmap> picture = ui::decodeImage(base::dataFromString(reply->body));
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->width, c.width);
+        EXPECT_EQ(picture->height, c.height);
+        auto again = get(c.path);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->body, reply->body);  // the same bytes again
+    }
+    auto absent = get("/img/nothing.jpg_sum.jpg");
+    ASSERT_TRUE(absent);
+    EXPECT_EQ(absent->status, 404);
+}
+
 TEST_F(SandboxTest, ConditionalRequestsGetNotModified) {
     for (const char* path : {"/img/shoe.jpg", "/img/shoe.jpg_.webp", "/img/tote.png"}) {
         SCOPED_TRACE(path);
