@@ -476,13 +476,8 @@ void ZDAppDelegate::autoLoginWithVureroId(const std::string& appId, const std::s
     request->appId = appId;
     request->authorizationCode = authToken;
     request->setDelegate(shared_from_this());
-    request->requestDidFinishSelector = [](VADODServerDelegate& delegate, VADODServer& sent) {
-        if (auto* self = dynamic_cast<ZDAppDelegate*>(&delegate))
-            self->vureroSsoLoginFinished(sent);
-    };
-    request->requestDidFailedSelector = [](VADODServerDelegate& delegate, VADODServer& sent) {
-        if (auto* self = dynamic_cast<ZDAppDelegate*>(&delegate)) self->vureroSsoLoginFailed(sent);
-    };
+    request->requestDidFinishSelector = VADODServer::selector(&ZDAppDelegate::vureroSsoLoginFinished);
+    request->requestDidFailedSelector = VADODServer::selector(&ZDAppDelegate::vureroSsoLoginFailed);
     request->sendRequest();
 }
 
