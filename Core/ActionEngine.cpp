@@ -33,10 +33,6 @@ constexpr std::string_view kUrlLegalCharacters =
 constexpr std::string_view kActionOrder[] = {"json", "bannerid", "banner", "item", "search",
                                              "link", "jump",     "app",    "shop"};
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
@@ -126,7 +122,7 @@ bool ActionEngine::doAction(const std::string& action, const std::shared_ptr<ui:
     const Parameters parameters = getQueryParameters(text, word);
 
     auto selected = std::find_if(std::begin(kActionOrder), std::end(kActionOrder),
-                                 [&](std::string_view candidate) { return startsWith(action, candidate); });
+                                 [&](std::string_view candidate) { return action.starts_with(candidate); });
     if (selected == std::end(kActionOrder))
         return false;
     if (origin == ActionOrigin::Outside &&
@@ -258,12 +254,12 @@ ActionEngine::Screen ActionEngine::handleActionSearch(const Parameters& paramete
 ActionEngine::Screen ActionEngine::handleActionLink(const Parameters& parameters) {
     std::string url = parameter(parameters, "url");
     const std::string appStore = settingText("appStorePrefix");
-    if (!appStore.empty() && startsWith(url, appStore)) {
+    if (!appStore.empty() && url.starts_with(appStore)) {
         ZDTipsManager::sharedManager()->cleanUp(true);
         base::Application::shared()->openURL(url);
         return nullptr;
     }
-    if (!startsWith(url, "http") || !allowsWebPage(url))
+    if (!url.starts_with("http") || !allowsWebPage(url))
         return nullptr;
     if (!contains(url, "#sa=")) {
         const std::string feedInfo = "http://" + net::splitUrl(ZAPI::wapSiteHost()).host + std::string(kFeedInfoPath);

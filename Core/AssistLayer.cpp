@@ -156,16 +156,8 @@ bool AssistLayer::needNetworkTip() {
 void AssistLayer::beatCallback() {
     auto request = ZOZEGetServerTimeRequest::create();
     request->setDelegate(shared_from_this());
-    request->requestDidFinishSelector = [](VADODServerDelegate& delegate, VADODServer& sent) {
-        auto* self = dynamic_cast<AssistLayer*>(&delegate);
-        auto* time = dynamic_cast<ZOZEGetServerTimeRequest*>(&sent);
-        if (self && time) self->zozeServerTimeSuccess(*time);
-    };
-    request->requestDidFailedSelector = [](VADODServerDelegate& delegate, VADODServer& sent) {
-        auto* self = dynamic_cast<AssistLayer*>(&delegate);
-        auto* time = dynamic_cast<ZOZEGetServerTimeRequest*>(&sent);
-        if (self && time) self->zozeServerTimeFailed(*time);
-    };
+    request->requestDidFinishSelector = VADODServer::selector(&AssistLayer::zozeServerTimeSuccess);
+    request->requestDidFailedSelector = VADODServer::selector(&AssistLayer::zozeServerTimeFailed);
     request->sendRequest();
 }
 

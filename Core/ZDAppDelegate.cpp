@@ -263,9 +263,7 @@ bool ZDAppDelegate::parseVureroURL(const std::string& url) {
     if (parts.host != kPaymentAnswerHost) return false;
     const std::string answer = NSStringEX::originalURLString(parts.query).value_or(std::string());
     const base::Json document = base::Json::parse(answer, nullptr, false);
-    const base::Json& status = base::jsonObject(document, "memo").is_object()
-                                   ? base::jsonObject(document, "memo")
-                                   : base::jsonObject(base::Json(), "memo");
+    const base::Json& status = base::jsonObject(document, "memo");
     const bool reportsPaid = base::hasKey(status, "ResultStatus") &&
                              base::jsonInt(status, "ResultStatus") == QuixPayResult::kPaid;
     // The URL can come from any app: only a payment the service signed counts as paid.
@@ -478,13 +476,8 @@ void ZDAppDelegate::autoLoginWithVureroId(const std::string& appId, const std::s
     request->appId = appId;
     request->authorizationCode = authToken;
     request->setDelegate(shared_from_this());
-    request->requestDidFinishSelector = [](VADODServerDelegate& delegate, VADODServer& sent) {
-        if (auto* self = dynamic_cast<ZDAppDelegate*>(&delegate))
-            self->vureroSsoLoginFinished(sent);
-    };
-    request->requestDidFailedSelector = [](VADODServerDelegate& delegate, VADODServer& sent) {
-        if (auto* self = dynamic_cast<ZDAppDelegate*>(&delegate)) self->vureroSsoLoginFailed(sent);
-    };
+    request->requestDidFinishSelector = VADODServer::selector(&ZDAppDelegate::vureroSsoLoginFinished);
+    request->requestDidFailedSelector = VADODServer::selector(&ZDAppDelegate::vureroSsoLoginFailed);
     request->sendRequest();
 }
 

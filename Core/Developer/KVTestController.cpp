@@ -351,16 +351,8 @@ void KVTestController::brandNewClicked() {
     request->page = "1";
     request->size = "5";
     request->setDelegate(self());
-    request->requestDidFinishSelector = [](VADODServerDelegate& delegate, VADODServer& sent) {
-        auto* panel = dynamic_cast<KVTestController*>(&delegate);
-        auto* brands = dynamic_cast<ZOZEBrandNewGetBrandList*>(&sent);
-        if (panel && brands) panel->brandQueryFinished(*brands);
-    };
-    request->requestDidFailedSelector = [](VADODServerDelegate& delegate, VADODServer& sent) {
-        auto* panel = dynamic_cast<KVTestController*>(&delegate);
-        auto* brands = dynamic_cast<ZOZEBrandNewGetBrandList*>(&sent);
-        if (panel && brands) panel->brandQueryFailed(*brands);
-    };
+    request->requestDidFinishSelector = VADODServer::selector(&KVTestController::brandQueryFinished);
+    request->requestDidFailedSelector = VADODServer::selector(&KVTestController::brandQueryFailed);
     request->sendRequest();
 }
 
@@ -376,16 +368,8 @@ void KVTestController::brandQueryFinished(ZOZEBrandNewGetBrandList& request) {
     items->brandId = brand->brandId;
     items->itemId = brand->itemId;
     items->setDelegate(self());
-    items->requestDidFinishSelector = [](VADODServerDelegate& delegate, VADODServer& sent) {
-        auto* panel = dynamic_cast<KVTestController*>(&delegate);
-        auto* list = dynamic_cast<ZOZEBrandNewGetItemList*>(&sent);
-        if (panel && list) panel->itemQueryFinished(*list);
-    };
-    items->requestDidFailedSelector = [](VADODServerDelegate& delegate, VADODServer& sent) {
-        auto* panel = dynamic_cast<KVTestController*>(&delegate);
-        auto* list = dynamic_cast<ZOZEBrandNewGetItemList*>(&sent);
-        if (panel && list) panel->itemQueryFailed(*list);
-    };
+    items->requestDidFinishSelector = VADODServer::selector(&KVTestController::itemQueryFinished);
+    items->requestDidFailedSelector = VADODServer::selector(&KVTestController::itemQueryFailed);
     items->sendRequest();
 }
 

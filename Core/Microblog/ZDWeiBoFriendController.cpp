@@ -12,6 +12,7 @@
 #include "UI/Kit/ZDTipsManager.h"
 #include "UI/MyCenter/ZDSettingManager.h"
 #include "base/Bundle.h"
+#include "base/StringUtil.h"
 #include "ui/Font.h"
 #include "ui/ImageView.h"
 #include "ui/IndexedCollation.h"
@@ -25,12 +26,6 @@ namespace {
 
 constexpr int kPictureTag = 1;
 constexpr int kNameTag = 2;
-
-bool hasVisibleCharacter(const std::string& text) {
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        return c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f';
-    });
-}
 
 ui::Color backgroundPattern() {
     return ui::Color::patternImage(ZDImage::imageNamed(ZDNavigationBar::themeLib().imgCategoryCellBg));
@@ -246,7 +241,7 @@ std::shared_ptr<ui::TableViewCell> ZDWeiBoFriendController::tableViewCellForRowA
     const auto entry = friendAt(table, path);
     auto picture = std::dynamic_pointer_cast<ui::ImageView>(cell->contentView()->viewWithTag(kPictureTag));
     auto name = std::dynamic_pointer_cast<ui::Label>(cell->contentView()->viewWithTag(kNameTag));
-    const bool named = entry && hasVisibleCharacter(entry->name);
+    const bool named = entry && !base::trimWhitespace(entry->name).empty();
     if (name) name->setText(named ? entry->name : "");
     if (named) {
         cell->textLabel()->setText("");

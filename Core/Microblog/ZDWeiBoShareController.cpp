@@ -176,16 +176,8 @@ void ZDWeiBoShareController::requestGetItemTinyLinkEX() {
     auto request = ZOZEGetTinyUrlRequestEx::create();
     request->url = longUrl;
     request->setDelegate(self());
-    request->requestDidFinishSelector = [](VADODServerDelegate& target, VADODServer& sent) {
-        auto* screen = dynamic_cast<ZDWeiBoShareController*>(&target);
-        auto* tiny = dynamic_cast<ZOZEGetTinyUrlRequestEx*>(&sent);
-        if (screen && tiny) screen->zozeGetItemTinyLinkSuccess(*tiny);
-    };
-    request->requestDidFailedSelector = [](VADODServerDelegate& target, VADODServer& sent) {
-        auto* screen = dynamic_cast<ZDWeiBoShareController*>(&target);
-        auto* tiny = dynamic_cast<ZOZEGetTinyUrlRequestEx*>(&sent);
-        if (screen && tiny) screen->zozeGetItemTinyLinkFailed(*tiny);
-    };
+    request->requestDidFinishSelector = VADODServer::selector(&ZDWeiBoShareController::zozeGetItemTinyLinkSuccess);
+    request->requestDidFailedSelector = VADODServer::selector(&ZDWeiBoShareController::zozeGetItemTinyLinkFailed);
     tinyUrlRequest_ = request;
     request->sendRequest();
 }

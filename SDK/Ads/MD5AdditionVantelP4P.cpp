@@ -1,13 +1,9 @@
 #include "SDK/Ads/MD5AdditionVantelP4P.h"
 
 #include "base/Digest.h"
+#include "base/TextEncoding.h"
 
 namespace {
-
-bool isUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '_' || c == '.' || c == '~';
-}
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -35,19 +31,7 @@ std::optional<base::Data> MD5AdditionVantelP4P::stringFromSHA1SN(
 }
 
 std::string MD5AdditionVantelP4P::urlEncode(const std::string& text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (unsigned char c : text) {
-        if (isUnreserved(c)) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 0x0F]);
-        }
-    }
-    return out;
+    return base::percentEncode(text);
 }
 
 std::string MD5AdditionVantelP4P::urlDeCode(const std::string& text) {

@@ -57,6 +57,17 @@ public:
     using Block = std::function<void(VADODServer&)>;
     using HeaderBlock = std::function<void(const base::Json&)>;
 
+    // A selector that calls `method` of the delegate with the request, when the delegate is
+    // a Target and the request a Request; otherwise it does nothing.
+    template <class Target, class Request>
+    static Selector selector(void (Target::*method)(Request&)) {
+        return [method](VADODServerDelegate& delegate, VADODServer& request) {
+            auto* target = dynamic_cast<Target*>(&delegate);
+            auto* typed = dynamic_cast<Request*>(&request);
+            if (target && typed) (target->*method)(*typed);
+        };
+    }
+
     VADODServer();
     ~VADODServer() override;
 

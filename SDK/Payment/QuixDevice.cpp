@@ -10,6 +10,7 @@
 #include "base/Digest.h"
 #include "base/Keychain.h"
 #include "base/PublicKey.h"
+#include "base/TextEncoding.h"
 #include "base/UserDefaults.h"
 
 namespace {
@@ -92,7 +93,9 @@ std::optional<std::string> QuixDevice::encrypt(const std::string& text, int encr
                              *input, kIV);
     if (!out)
         return std::nullopt;
-    return std::string(out->begin(), out->end());
+    // Bytes that are not UTF-8 are no text: what a wrong key yields when its padding happens
+    // to pass.
+    return base::decodeText(std::string_view(reinterpret_cast<const char*>(out->data()), out->size()), "UTF-8");
 }
 
 void QuixDevice::regenerateClientKey() {

@@ -1,22 +1,14 @@
 #include "SDK/Payment/QuixPayResult.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "base/Json.h"
 #include "base/JsonRead.h"
+#include "base/StringUtil.h"
 
 namespace {
 
 constexpr char kSignTypeMarker[] = "&sign_type=\"";
 constexpr char kSignMarker[] = "sign=\"";
 constexpr char kFullSignMarker[] = "&sign=\"";
-
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 // The text between `from` and the next quotation mark; nullopt when there is none or it
 // follows at once. `end` receives the quotation mark's position.
@@ -60,7 +52,7 @@ QuixPayResult::QuixPayResult(const std::string& text) {
     signType_ = quoted(content, typeMarker + std::char_traits<char>::length(kSignTypeMarker), typeEnd);
     if (!signType_)
         return;
-    const size_t signMarker = lowered(content).find(kSignMarker, typeEnd);
+    const size_t signMarker = base::asciiLowercase(content).find(kSignMarker, typeEnd);
     if (signMarker == std::string::npos)
         return;
     size_t signEnd = 0;

@@ -22,21 +22,7 @@ constexpr char kCallbackMarker[] = "<!-- sdk_callback_code:";
 constexpr char kResultMarker[] = "<!-- sdk_result_code:";
 constexpr char kEndMarker[] = " -->";
 
-std::string hostOf(const std::string& url) {
-    const size_t scheme = url.find("://");
-    if (scheme == std::string::npos)
-        return "";
-    const size_t start = scheme + 3;
-    size_t end = url.find_first_of("/?#", start);
-    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (size_t at = authority.rfind('@'); at != std::string::npos)
-        authority = authority.substr(at + 1);
-    if (size_t colon = authority.rfind(':'); colon != std::string::npos)
-        authority = authority.substr(0, colon);
-    std::transform(authority.begin(), authority.end(), authority.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return authority;
-}
+std::string hostOf(const std::string& url) { return net::splitUrl(url).host; }
 
 bool isValidURL(const std::string& url) {
     return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0 ? !hostOf(url).empty() : false;

@@ -107,8 +107,6 @@ base::Json sandboxSettings(sandbox::MarketplaceSandbox& server) {
     };
 }
 
-// The controller whose screen shows: the key window's root, through presented controllers,
-// navigation stacks and tabs.
 // "GET http://host/path -> 200": the query stays out of the log, since it may carry ids.
 std::string requestLine(const net::HttpRequest& request, bool failed) {
     std::string url = request.url.substr(0, request.url.find_first_of("?#"));
@@ -116,7 +114,6 @@ std::string requestLine(const net::HttpRequest& request, bool failed) {
     return request.requestMethod + " " + url + " -> " + outcome;
 }
 
-// One line per analytics record the collector received: its event id and page.
 // A journey's "server" step: what the marketplace does on its own.
 //   forget-logins  every session and automatic-login token ends, as when the marketplace's
 //                  login service starts afresh.
@@ -130,6 +127,25 @@ std::optional<std::string> serverOrder(sandbox::MarketplaceSandbox& server, cons
     return "the sandbox knows no order \"" + order + "\"";
 }
 
+// Copies a journey's seed folder, when there is one, into `into` (made when missing), over
+// what is there. False, with a message naming `what` data, when the copy fails.
+bool copySeed(const std::filesystem::path& seed, const std::filesystem::path& into, const char* what,
+              const char* program) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(seed, error))
+        return true;
+    std::filesystem::create_directories(into, error);
+    if (!error)
+        std::filesystem::copy(seed, into,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                              error);
+    if (!error)
+        return true;
+    std::fprintf(stderr, "%s: the journey's %s data cannot be copied: %s\n", program, what, error.message().c_str());
+    return false;
+}
+
+// One line per analytics record the collector received: its event id and page.
 std::vector<std::string> analyticsLines(const sandbox::AnalyticsCollectorRoad::Upload& upload) {
     std::vector<std::string> lines;
     for (const auto& package : upload.packages)
@@ -348,17 +364,8 @@ int hostMain(int argc, char** argv, const AppFactory& app) {
         std::filesystem::remove_all(home, ignored);
         // A journey's folder may hold a "home" folder of app data to start from (what earlier
         // launches left, such as the first-run guide already seen).
-        const auto homeSeed = std::filesystem::path(options.journey).parent_path() / "home";
-        if (std::filesystem::is_directory(homeSeed, ignored)) {
-            std::error_code copyError;
-            std::filesystem::create_directories(home, copyError);
-            if (!copyError) std::filesystem::copy(homeSeed, home, std::filesystem::copy_options::recursive, copyError);
-            if (copyError) {
-                std::fprintf(stderr, "%s: the journey's home data cannot be copied: %s\n", argv[0],
-                             copyError.message().c_str());
-                return 1;
-            }
-        }
+        if (!copySeed(std::filesystem::path(options.journey).parent_path() / "home", home, "home", argv[0]))
+            return 1;
         base::Sandbox::setRoot(home.string());
     }
     setUpPhone(options.phone);
@@ -371,25 +378,11 @@ int hostMain(int argc, char** argv, const AppFactory& app) {
         // known passwords, say), and a journey its own "<name>.sandbox" folder laid over it
         // (a release the server publishes, say).
         const std::filesystem::path journeyFile(options.journey);
-        std::error_code seedError;
-        for (const auto& seed : {journeyFile.parent_path() / "sandbox",
-                                 journeyFile.parent_path() / (journeyFile.stem().string() + ".sandbox")}) {
-            if (sandboxOptions.dataFolder.empty() || !std::filesystem::is_directory(seed, seedError)) {
-                seedError.clear();
-                continue;
-            }
-            std::filesystem::create_directories(sandboxOptions.dataFolder, seedError);
-            if (!seedError)
-                std::filesystem::copy(seed, sandboxOptions.dataFolder,
-                                      std::filesystem::copy_options::recursive |
-                                          std::filesystem::copy_options::overwrite_existing,
-                                      seedError);
-            if (seedError) {
-                std::fprintf(stderr, "%s: the journey's sandbox data cannot be copied: %s\n", argv[0],
-                             seedError.message().c_str());
-                return 1;
-            }
-        }
+        if (!sandboxOptions.dataFolder.empty())
+            for (const auto& seed : {journeyFile.parent_path() / "sandbox",
+                                     journeyFile.parent_path() / (journeyFile.stem().string() + ".sandbox")})
+                if (!copySeed(seed, sandboxOptions.dataFolder, "sandbox", argv[0]))
+                    return 1;
         sandbox::MarketplaceSandbox marketplace(sandboxOptions);
         if (!marketplace.start()) {
             std::fprintf(stderr, "%s: the sandbox cannot start: %s\n", argv[0], marketplace.error().c_str());

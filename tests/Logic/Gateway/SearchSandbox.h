@@ -1,6 +1,7 @@
 // A test fixture that points the gateway and the open-platform requests at one running
-// sandbox: a registered app on each road, the configuration's endpoints on the sandbox, and
-// the roads' clocks on base::Clock, so the virtual clock of the test moves both sides.
+// sandbox: the gateway road as GatewaySandbox sets it up, the same app registered on the
+// open-platform road, and the configuration's open-platform endpoint on the sandbox. Both
+// roads' clocks follow base::Clock, so the virtual clock of the test moves both sides.
 #pragma once
 
 #include <algorithm>
@@ -11,56 +12,40 @@
 
 #include <gtest/gtest.h>
 
+#include "SDK/Gateway/GatewaySandbox.h"
 #include "SDK/Gateway/VADODConfiguration.h"
 #include "SDK/Gateway/VADODServer.h"
 #include "base/Clock.h"
-#include "base/FileManager.h"
-#include "base/Sandbox.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/GatewayRoad.h"
-#include "sandbox/MarketplaceSandbox.h"
 #include "sandbox/OpenPlatformRoad.h"
 #include "support/TestEnvironment.h"
 
 namespace test {
 
-inline constexpr char kSearchAppKey[] = "search-test-app";
-inline constexpr char kSearchAppSecret[] = "00112233445566778899aabbccddeeff";
+inline constexpr auto& kSearchAppKey = kSandboxAppKey;
+inline constexpr auto& kSearchAppSecret = kSandboxAppSecret;
 
-class SearchSandbox {
+class SearchSandbox : public GatewaySandbox {
 public:
-    SearchSandbox()
-        : server_(sandbox::Options{
-              .dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")}) {
-        EXPECT_TRUE(server_.start()) << server_.error();
-        gateway_ = dynamic_cast<sandbox::GatewayRoad*>(server_.road("gateway"));
-        openPlatform_ = dynamic_cast<sandbox::OpenPlatformRoad*>(server_.road("openplatform"));
-        if (!gateway_ || !openPlatform_) return;
-        gateway_->registerApp(kSearchAppKey, kSearchAppSecret);
-        gateway_->setClock([] { return base::Clock::now(); });
+    SearchSandbox() {
+        openPlatform_ = dynamic_cast<sandbox::OpenPlatformRoad*>(server().road("openplatform"));
+        EXPECT_NE(openPlatform_, nullptr);
+        if (!openPlatform_) return;
         openPlatform_->registerApp(kSearchAppKey, kSearchAppSecret);
         openPlatform_->setClock([] { return base::Clock::now(); });
-        auto configuration = VADODConfiguration::shareInstance();
-        configuration->setAppKey(kSearchAppKey);
-        configuration->setAppSecret(kSearchAppSecret);
-        configuration->setWapTTID("sandbox-ttid");
-        configuration->setWapAPIURL(server_.baseURL() + sandbox::GatewayRoad::kEndpointPath);
-        configuration->setZapiAPIURL(server_.baseURL() + sandbox::OpenPlatformRoad::kEndpointPath);
+        VADODConfiguration::shareInstance()->setZapiAPIURL(server().baseURL() +
+                                                           sandbox::OpenPlatformRoad::kEndpointPath);
     }
 
     // Throw when the sandbox lacks the road, which gtest reports as a clean failure.
-    sandbox::GatewayRoad& gateway() {
-        if (!gateway_) throw std::logic_error("the sandbox has no gateway road");
-        return *gateway_;
-    }
+    sandbox::GatewayRoad& gateway() { return road(); }
     sandbox::OpenPlatformRoad& openPlatform() {
         if (!openPlatform_) throw std::logic_error("the sandbox has no open-platform road");
         return *openPlatform_;
     }
 
 private:
-    sandbox::MarketplaceSandbox server_;
-    sandbox::GatewayRoad* gateway_ = nullptr;
     sandbox::OpenPlatformRoad* openPlatform_ = nullptr;
 };
 

@@ -52,6 +52,8 @@ TEST(QuixDevice, FirstLaunchMakesIdentityAndSecondLaunchKeepsIt) {
 }
 
 TEST(QuixDevice, TerminalIdSurvivesRelaunchAndIsLostWithTheIdentifier) {
+    // A known identifier, so the cipher's output under the other one below is always the same.
+    base::UserDefaults::standard()->setString("00112233445566778899aabbccddeeff", k_UDID);
     auto device = QuixDevice::create();
     device->saveTid("T-778");
     EXPECT_EQ(device->tid, "T-778");
