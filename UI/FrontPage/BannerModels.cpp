@@ -1,6 +1,7 @@
 #include "UI/FrontPage/BannerModels.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Assist/NSStringEX.h"
 #include "Assist/UIFontEX.h"
@@ -30,6 +31,21 @@ base::Json memberOf(const base::Json& object, const char* key) {
 
 std::shared_ptr<JsonCellData> frame(int top, int left, int width, int height) {
     return JsonCellData::withFrame(top, left, width, height);
+}
+
+// An element of a cell: its frame, opening the cell's action when tapped.
+std::shared_ptr<JsonCellData> tapFrame(const std::string& action, int top, int left, int width,
+                                       int height) {
+    auto element = frame(top, left, width, height);
+    element->action = action;
+    return element;
+}
+
+std::shared_ptr<JsonCellData> textFrame(const std::string& action, std::string text, int top,
+                                        int left, int width, int height) {
+    auto element = tapFrame(action, top, left, width, height);
+    element->text = std::move(text);
+    return element;
 }
 
 // The height a text takes in the 10-point system font, wrapped by character in a box of the
@@ -221,49 +237,37 @@ void BannerCell::fill(const base::Json& object, int type) {
 
 std::shared_ptr<JsonCellData> BannerCell::toBgColorJsonCellData(int top, int left, int width,
                                                                 int height) const {
-    auto element = frame(top, left, width, height);
-    element->action = action;
+    auto element = tapFrame(action, top, left, width, height);
     element->bgAlpha = 1;
     return element;
 }
 
 std::shared_ptr<JsonCellData> BannerCell::toImageJsonCellData(int top, int left, int width,
                                                               int height) const {
-    auto element = frame(top, left, width, height);
-    element->action = action;
+    auto element = tapFrame(action, top, left, width, height);
     element->image = image;
     return element;
 }
 
 std::shared_ptr<JsonCellData> BannerCell::toTextJsonCellData(int top, int left, int width,
                                                              int height) const {
-    auto element = frame(top, left, width, height);
-    element->action = action;
-    element->text = text;
-    return element;
+    return textFrame(action, text, top, left, width, height);
 }
 
 std::shared_ptr<JsonCellData> BannerCell::promoToJsonCellData(int top, int left, int width,
                                                               int height) const {
-    auto element = frame(top, left, width, height);
-    element->text = currencySign() + base::stringValue(promo);
-    element->action = action;
-    return element;
+    return textFrame(action, currencySign() + base::stringValue(promo), top, left, width, height);
 }
 
 std::shared_ptr<JsonCellData> BannerCell::labelToJsonCellData(int top, int left, int width,
                                                               int height) const {
-    auto element = frame(top, left, width, height);
-    element->text = label;
-    element->action = action;
-    return element;
+    return textFrame(action, label, top, left, width, height);
 }
 
 std::shared_ptr<JsonCellData> BannerCell::originalPriceToJsonCellData(int top, int left, int width,
                                                                       int height) const {
-    auto element = frame(top, left, width, height);
-    element->text = currencySign() + base::stringValue(price);
-    element->action = action;
+    auto element =
+        textFrame(action, currencySign() + base::stringValue(price), top, left, width, height);
     element->bgAlpha = 1;
     element->bgColor.reset();
     return element;

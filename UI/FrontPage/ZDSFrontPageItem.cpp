@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Core/ZDConfig.h"
+#include "UI/FrontPage/FrontPageJson.h"
 #include "base/Device.h"
 #include "base/JsonRead.h"
 #include "net/UrlParts.h"
@@ -12,10 +13,7 @@ namespace {
 
 std::atomic<bool> gSupportRefunding{false};
 
-OptionalText textOf(const base::Json& object, const char* key) {
-    if (base::hasKey(object, key) && object[key].is_structured()) return std::nullopt;
-    return base::jsonOptionalString(object, key);
-}
+using FrontPageJson::jsonText;
 
 const base::Json& sectionOf(const base::Json& document, const char* key) {
     return base::jsonObject(document, key);
@@ -42,53 +40,53 @@ bool isSupportRefunding() { return gSupportRefunding.load(); }
 
 void ZDSFrontPageItem::initWithDictionary(const base::Json& document) {
     for (const base::Json& entry : base::jsonArray(document, "portal"))
-        portalItems.push_back({textOf(entry, "title"), textOf(entry, "image"), textOf(entry, "action")});
+        portalItems.push_back({jsonText(entry, "title"), jsonText(entry, "image"), jsonText(entry, "action")});
 
     const base::Json& boutique = sectionOf(document, "boutique");
-    boutiqueTitle = textOf(boutique, "title");
-    boutiqueAction = textOf(boutique, "action");
+    boutiqueTitle = jsonText(boutique, "title");
+    boutiqueAction = jsonText(boutique, "action");
     for (const base::Json& entry : itemListOf(boutique)) {
         auto item = std::make_shared<ZDSBoutiqueItem>();
-        item->name = textOf(entry, "name");
-        item->desc = textOf(entry, "desc");
-        item->image = textOf(entry, "image");
-        item->action = textOf(entry, "action");
+        item->name = jsonText(entry, "name");
+        item->desc = jsonText(entry, "desc");
+        item->image = jsonText(entry, "image");
+        item->action = jsonText(entry, "action");
         boutiqueItems.push_back(std::move(item));
     }
 
     const base::Json& nightBuy = sectionOf(document, "nightBuy");
-    bedtimeTitle = textOf(nightBuy, "title");
-    bedtimeSubtitle = textOf(nightBuy, "desc");
+    bedtimeTitle = jsonText(nightBuy, "title");
+    bedtimeSubtitle = jsonText(nightBuy, "desc");
     for (const base::Json& entry : itemListOf(nightBuy))
-        bedtimeItems.push_back({textOf(entry, "name"), textOf(entry, "discount"),
-                                textOf(entry, "image"), textOf(entry, "action")});
+        bedtimeItems.push_back({jsonText(entry, "name"), jsonText(entry, "discount"),
+                                jsonText(entry, "image"), jsonText(entry, "action")});
 
     const base::Json& popBrand = sectionOf(document, "popBrand");
-    bigBrandTitle = textOf(popBrand, "title");
-    bigBrandAction = textOf(popBrand, "action");
-    name = textOf(popBrand, "name");
-    desc = textOf(popBrand, "desc");
-    image1 = textOf(popBrand, "image1");
-    image2 = textOf(popBrand, "image2");
-    image3 = textOf(popBrand, "image3");
-    action1 = textOf(popBrand, "action1");
-    action2 = textOf(popBrand, "action2");
-    action3 = textOf(popBrand, "action3");
+    bigBrandTitle = jsonText(popBrand, "title");
+    bigBrandAction = jsonText(popBrand, "action");
+    name = jsonText(popBrand, "name");
+    desc = jsonText(popBrand, "desc");
+    image1 = jsonText(popBrand, "image1");
+    image2 = jsonText(popBrand, "image2");
+    image3 = jsonText(popBrand, "image3");
+    action1 = jsonText(popBrand, "action1");
+    action2 = jsonText(popBrand, "action2");
+    action3 = jsonText(popBrand, "action3");
 
     const base::Json& specialOffer = sectionOf(document, "specialOffer");
-    brandTitle = textOf(specialOffer, "title");
-    brandAction = textOf(specialOffer, "action");
+    brandTitle = jsonText(specialOffer, "title");
+    brandAction = jsonText(specialOffer, "action");
     for (const base::Json& entry : itemListOf(specialOffer))
-        brandItems.push_back({textOf(entry, "name"), textOf(entry, "time"), textOf(entry, "discount"),
-                              textOf(entry, "image"), textOf(entry, "action")});
+        brandItems.push_back({jsonText(entry, "name"), jsonText(entry, "time"), jsonText(entry, "discount"),
+                              jsonText(entry, "image"), jsonText(entry, "action")});
 
     const base::Json& collection = sectionOf(document, "darevCollection");
-    partyTitle = textOf(collection, "title");
+    partyTitle = jsonText(collection, "title");
     for (const base::Json& entry : itemListOf(collection)) {
         const base::Json& market =
             base::hasKey(entry, "isDarevMarket") ? entry["isDarevMarket"] : base::Json();
         partyItems.push_back({market.is_string() && market.get<std::string>() == "true",
-                              textOf(entry, "image"), textOf(entry, "action")});
+                              jsonText(entry, "image"), jsonText(entry, "action")});
     }
 
     const double version = std::strtod(base::Device::systemVersion().c_str(), nullptr);

@@ -10,6 +10,7 @@
 // The view sets the date helpers' process-wide Monday-first flag when mondayAsFirstDay changes.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -202,9 +203,10 @@ private:
     void stepMonth(int months);
     // The end of a move: its pictures and the left-over view go, then the delegate hears of it.
     void finishAnimation(const std::string& name, const std::shared_ptr<ui::View>& leftover = nullptr);
-    // A move's completion: finishAnimation while the calendar is still there.
-    static ui::AnimationCompletion animationEnd(std::weak_ptr<ZDCalendarView> weak, std::string name,
-                                                std::shared_ptr<ui::View> leftover);
+    // Animates `changes` over the move's duration, then calls finishAnimation while the
+    // calendar is still there.
+    void animateMove(std::function<void(ZDCalendarView&)> changes, std::string name,
+                     std::shared_ptr<ui::View> leftover = nullptr);
     std::shared_ptr<ui::View> makeContainer(double previousHeight);
     // A picture of the grid as it was, laid over the grid for the move (animationView_A_).
     void showPictureOverGrid(const std::shared_ptr<ui::Image>& picture);

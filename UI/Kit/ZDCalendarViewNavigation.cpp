@@ -31,12 +31,16 @@ void ZDCalendarView::finishAnimation(const std::string& name, const std::shared_
         d->calendarViewAnimationDidStopFor(*this, name);
 }
 
-ui::AnimationCompletion ZDCalendarView::animationEnd(std::weak_ptr<ZDCalendarView> weak, std::string name,
-                                                     std::shared_ptr<ui::View> leftover) {
-    return [weak = std::move(weak), name = std::move(name), leftover = std::move(leftover)](bool) {
-        if (auto self = weak.lock())
-            self->finishAnimation(name, leftover);
-    };
+void ZDCalendarView::animateMove(std::function<void(ZDCalendarView&)> changes, std::string name,
+                                 std::shared_ptr<ui::View> leftover) {
+    auto self = std::static_pointer_cast<ZDCalendarView>(sharedFromThis());
+    std::weak_ptr<ZDCalendarView> weak = self;
+    ui::View::animateWithDuration(
+        kAnimationDuration, [self, changes = std::move(changes)] { changes(*self); },
+        [weak, name = std::move(name), leftover = std::move(leftover)](bool) {
+            if (auto calendar = weak.lock())
+                calendar->finishAnimation(name, leftover);
+        });
 }
 
 void ZDCalendarView::showPictureOverGrid(const std::shared_ptr<ui::Image>& picture) {
@@ -81,20 +85,17 @@ void ZDCalendarView::stepMonth(int months) {
     ui::Rect b = animationView_B_->frame();
     b.origin = {months > 0 ? container->frame().width() : -widthB, 0};
     animationView_B_->setFrame(b);
-    auto self = std::static_pointer_cast<ZDCalendarView>(sharedFromThis());
-    std::weak_ptr<ZDCalendarView> weak = self;
-    ui::View::animateWithDuration(
-        kAnimationDuration,
-        [self, months, widthA] {
-            self->updateSize(true);
-            ui::Rect nb = self->animationView_B_->frame();
+    animateMove(
+        [months, widthA](ZDCalendarView& calendar) {
+            calendar.updateSize(true);
+            ui::Rect nb = calendar.animationView_B_->frame();
             nb.origin.x = 0;
-            self->animationView_B_->setFrame(nb);
-            ui::Rect na = self->animationView_A_->frame();
+            calendar.animationView_B_->setFrame(nb);
+            ui::Rect na = calendar.animationView_A_->frame();
             na.origin.x = months > 0 ? -widthA : widthA;
-            self->animationView_A_->setFrame(na);
+            calendar.animationView_A_->setFrame(na);
         },
-        animationEnd(weak, months > 0 ? "showNextMonth" : "showPreviousMonth", container));
+        months > 0 ? "showNextMonth" : "showPreviousMonth", container);
 }
 
 void ZDCalendarView::showNextWeek() {
@@ -111,16 +112,13 @@ void ZDCalendarView::showNextWeek() {
     const ui::Size size = animationView_A_->frame().size;
     animationView_A_->setFrame({frame().width(), kHeaderHeight, size.width, size.height});
     addSubview(animationView_A_);
-    auto self = std::static_pointer_cast<ZDCalendarView>(sharedFromThis());
-    std::weak_ptr<ZDCalendarView> weak = self;
-    ui::View::animateWithDuration(
-        kAnimationDuration,
-        [self] {
-            ui::Rect a = self->animationView_A_->frame();
+    animateMove(
+        [](ZDCalendarView& calendar) {
+            ui::Rect a = calendar.animationView_A_->frame();
             a.origin.x = 0;
-            self->animationView_A_->setFrame(a);
+            calendar.animationView_A_->setFrame(a);
         },
-        animationEnd(weak, "showNextWeek", oldWeek));
+        "showNextWeek", oldWeek);
 }
 
 void ZDCalendarView::showPreviousWeek() {
@@ -131,16 +129,13 @@ void ZDCalendarView::showPreviousWeek() {
     currentMonth_ = NSDateEX::offsetDay(currentMonth_, -7);
     setNeedsDisplay();
     showPictureOverGrid(oldWeek);
-    auto self = std::static_pointer_cast<ZDCalendarView>(sharedFromThis());
-    std::weak_ptr<ZDCalendarView> weak = self;
-    ui::View::animateWithDuration(
-        kAnimationDuration,
-        [self] {
-            ui::Rect a = self->animationView_A_->frame();
-            a.origin.x = self->frame().width();
-            self->animationView_A_->setFrame(a);
+    animateMove(
+        [](ZDCalendarView& calendar) {
+            ui::Rect a = calendar.animationView_A_->frame();
+            a.origin.x = calendar.frame().width();
+            calendar.animationView_A_->setFrame(a);
         },
-        animationEnd(weak, "showPreviousWeek", nullptr));
+        "showPreviousWeek");
 }
 
 void ZDCalendarView::switchToWeekMode(std::optional<base::Date> date) {
@@ -162,18 +157,15 @@ void ZDCalendarView::switchToWeekMode(std::optional<base::Date> date) {
     auto container = makeContainer(before);
     animationView_A_ = ui::ImageView::withImage(picture);
     container->addSubview(animationView_A_);
-    auto self = std::static_pointer_cast<ZDCalendarView>(sharedFromThis());
-    std::weak_ptr<ZDCalendarView> weak = self;
-    ui::View::animateWithDuration(
-        kAnimationDuration,
-        [self, container] {
-            self->updateSize(true);
-            ui::Rect a = self->animationView_A_->frame();
+    animateMove(
+        [container](ZDCalendarView& calendar) {
+            calendar.updateSize(true);
+            ui::Rect a = calendar.animationView_A_->frame();
             a.origin.y = 40 - a.height();
-            self->animationView_A_->setFrame(a);
+            calendar.animationView_A_->setFrame(a);
             container->setAlpha(0);
         },
-        animationEnd(weak, "switchToWeekMode", container));
+        "switchToWeekMode", container);
 }
 
 void ZDCalendarView::switchToNormalMode() {
@@ -185,15 +177,12 @@ void ZDCalendarView::switchToNormalMode() {
     viewMode_ = 0;
     setNeedsDisplay();
     showPictureOverGrid(picture);
-    auto self = std::static_pointer_cast<ZDCalendarView>(sharedFromThis());
-    std::weak_ptr<ZDCalendarView> weak = self;
-    ui::View::animateWithDuration(
-        kAnimationDuration,
-        [self] {
-            self->updateSize(true);
-            self->animationView_A_->setAlpha(0);
+    animateMove(
+        [](ZDCalendarView& calendar) {
+            calendar.updateSize(true);
+            calendar.animationView_A_->setAlpha(0);
         },
-        animationEnd(weak, "switchToNormalMode", nullptr));
+        "switchToNormalMode");
 }
 
 void ZDCalendarView::gotoDate(base::Date date) {
@@ -205,14 +194,7 @@ void ZDCalendarView::gotoDate(base::Date date) {
     }
     currentMonth_ = base::startOfDay(date);
     isAnimating_ = true;
-    auto self = std::static_pointer_cast<ZDCalendarView>(sharedFromThis());
-    std::weak_ptr<ZDCalendarView> weak = self;
-    ui::View::animateWithDuration(
-        kAnimationDuration, [self] { self->updateSize(true); },
-        [weak](bool) {
-            if (auto self = weak.lock())
-                self->finishAnimation("gotoDate");
-        });
+    animateMove([](ZDCalendarView& calendar) { calendar.updateSize(true); }, "gotoDate");
 }
 
 void ZDCalendarView::showToday() {

@@ -21,17 +21,6 @@ ui::Point touchPosition(const ui::TouchSet& touches, const ui::View* view) {
     return touches.empty() ? ui::Point{} : touches.front()->locationInView(view);
 }
 
-bool contains(const ui::Rect& r, ui::Point p) {
-    return p.x >= r.x() && p.x < r.x() + r.width() && p.y >= r.y() && p.y < r.y() + r.height();
-}
-
-std::shared_ptr<ui::Window> windowOf(const ui::View& view) {
-    for (auto v = view.superview(); v; v = v->superview())
-        if (auto window = std::dynamic_pointer_cast<ui::Window>(v))
-            return window;
-    return nullptr;
-}
-
 // Holds `v` to [low, high], the upper bound first.
 double clampUpperFirst(double v, double low, double high) {
     return std::max(std::min(v, high), low);
@@ -66,7 +55,7 @@ void ZDGridLayoutScrollView::beginDragSubviewAt(ui::Point p) {
                 continue;
             const ui::Rect r = ZDGridLayoutDeleteButton::deleteRectForSuperviewFrame(
                 rectForGridViewAtIndex(static_cast<int>(i)), deleteButtonModification());
-            if (contains(r, p)) {
+            if (r.contains(p)) {
                 deletingView_ = view;
                 button->setHighlighted(true);
                 return;
@@ -81,7 +70,7 @@ void ZDGridLayoutScrollView::beginDragSubviewAt(ui::Point p) {
     int foundIndex = -1;
     for (int i = static_cast<int>(gridViews_.size()) - 1; i >= 0; --i) {
         const auto& view = gridViews_[static_cast<size_t>(i)];
-        if (allowsDragging(*view) && contains(rectForGridViewAtIndex(i), p)) {
+        if (allowsDragging(*view) && rectForGridViewAtIndex(i).contains(p)) {
             found = view;
             foundIndex = i;
             break;
@@ -122,7 +111,7 @@ void ZDGridLayoutScrollView::touchesMoved(const ui::TouchSet& touches, ui::Event
     if (deletingView_) {
         if (auto button = UIViewZDGridLayout::getDeleteButton(*deletingView_))
             button->setHighlighted(
-                contains(ZDGridLayoutDeleteButton::deleteRectForSuperviewFrame(deletingView_->frame(), {}), movePoint_));
+                ZDGridLayoutDeleteButton::deleteRectForSuperviewFrame(deletingView_->frame(), {}).contains(movePoint_));
         return;
     }
     if (!beingDraggedView_)
@@ -143,7 +132,7 @@ void ZDGridLayoutScrollView::touchesMoved(const ui::TouchSet& touches, ui::Event
     const ui::Rect b = bounds();
     clampedPointToEdge_ = {clampUpperFirst(pointToEdge_.x, 0, b.width()), clampUpperFirst(pointToEdge_.y, 0, b.height())};
     const ui::Rect visible{0, 0, b.width(), b.height()};
-    const bool inside = contains(visible, pointToEdge_);
+    const bool inside = visible.contains(pointToEdge_);
 
     if (!(dragOutDeletion && pendingDeletion_)) {
         moveGridView(beingDraggedView_, calculateInsertIndex(false));
@@ -215,7 +204,7 @@ int ZDGridLayoutScrollView::calculateInsertIndex(bool oneExtra) {
 void ZDGridLayoutScrollView::relocateDragHoverView(bool animated) {
     if (!draggingHoverView_ || !beingDraggedView_)
         return;
-    auto window = windowOf(*this);
+    auto window = this->window();
     if (!window)
         return;
     if (animated)
@@ -374,7 +363,7 @@ void ZDGridLayoutScrollView::touchesEnded(const ui::TouchSet& touches, ui::Event
     }
     const ui::Point p = touchPosition(touches, this);
     if (deletingView_) {
-        if (contains(ZDGridLayoutDeleteButton::deleteRectForSuperviewFrame(deletingView_->frame(), {}), p)) {
+        if (ZDGridLayoutDeleteButton::deleteRectForSuperviewFrame(deletingView_->frame(), {}).contains(p)) {
             auto victim = deletingView_;
             removeGridView(victim);
             if (auto d = delegate())
