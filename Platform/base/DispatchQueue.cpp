@@ -34,6 +34,7 @@ struct DispatchQueue::State {
     std::mutex mutex;
     std::deque<OnceClosure> tasks;  // serial queues (and inline mode): waiting tasks
     bool draining = false;
+    size_t nudges = 0;  // inline mode: main-loop turns posted for `tasks` and not yet gone
 };
 
 DispatchQueue::DispatchQueue(std::string label, QueueKind kind, bool isMain)
@@ -123,12 +124,24 @@ void DispatchQueue::drain() {
 
 // Inline mode: the queue keeps its own order and the main loop runs one task per turn.
 void DispatchQueue::submitInline(OnceClosure task, std::source_location from) {
+    auto self = shared_from_this();
     {
         std::lock_guard guard(state_->mutex);
+        // Tasks whose turns were thrown away with the main loop's pending work (a test's
+        // environment ending) would never run, and would take the turns of later tasks: drop them.
+        if (state_->tasks.size() > state_->nudges)
+            state_->tasks.erase(state_->tasks.begin(),
+                                state_->tasks.begin() + static_cast<std::ptrdiff_t>(state_->tasks.size() - state_->nudges));
         state_->tasks.push_back(std::move(task));
+        ++state_->nudges;
     }
+    // Counts the turn as gone when it has run or been thrown away.
+    std::shared_ptr<void> turn(nullptr, [self](void*) {
+        std::lock_guard guard(self->state_->mutex);
+        --self->state_->nudges;
+    });
     RunLoop::main().post(
-        [self = shared_from_this()] {
+        [self, turn = std::move(turn)] {
             OnceClosure next;
             {
                 std::lock_guard guard(self->state_->mutex);

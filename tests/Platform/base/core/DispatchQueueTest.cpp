@@ -47,6 +47,19 @@ TEST(DispatchQueueInline, SyncRunsEarlierTasksFirst) {
     EXPECT_EQ(log.size(), 2u);
 }
 
+// A task whose main-loop turn was thrown away (a test's environment ending) never runs, and
+// a later task runs on its own turn, not one behind.
+TEST(DispatchQueueInline, ATaskWhoseTurnWasThrownAwayGivesWayToLaterOnes) {
+    test::TestEnvironment env;
+    auto queue = DispatchQueue::create("uploads");
+    std::vector<std::string> log;
+    queue->async([&] { log.push_back("stale"); });
+    base::RunLoop::main().clearPendingTasks();
+    queue->async([&] { log.push_back("fresh"); });
+    env.runUntilIdle();
+    EXPECT_EQ(log, std::vector<std::string>{"fresh"});
+}
+
 TEST(DispatchQueueInline, AfterRunsOnceTheDelayHasPassed) {
     test::TestEnvironment env;
     int ran = 0;
