@@ -2,16 +2,9 @@
 
 #include <string_view>
 
-namespace {
+#include "base/StringUtil.h"
 
-std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
-    size_t at = 0;
-    while ((at = text.find(from, at)) != std::string::npos) {
-        text.replace(at, from.size(), to);
-        at += to.size();
-    }
-    return text;
-}
+namespace {
 
 // Splits like the platform's component splitting: "" gives one empty part, "a;" gives "a", "".
 std::vector<std::string> split(const std::string& text, char separator) {
@@ -46,7 +39,7 @@ void copyMap(const base::Json& object, std::map<std::string, std::string>& map) 
 
 // The collected values travel inside "key=value,..." argument texts, so those two are escaped.
 std::string escapeSeparators(const std::string& text) {
-    return replaceAll(replaceAll(text, ",", "%2C"), "=", "%3D");
+    return base::replaceAll(base::replaceAll(text, ",", "%2C"), "=", "%3D");
 }
 
 }  // namespace
@@ -121,7 +114,7 @@ std::string UserTrackRecordV2::convertArrayToString(const std::vector<std::strin
     for (size_t i = 0; i < list.size(); ++i) {
         if (i > 0)
             text += '_';
-        text += list[i].empty() ? "0" : replaceAll(list[i], "_", "%5F");
+        text += list[i].empty() ? "0" : base::replaceAll(list[i], "_", "%5F");
     }
     return text;
 }

@@ -38,11 +38,6 @@ constexpr uint32_t kTicketCodeCategories[] = {
     50019679, 50019678, 50019676, 50019675, 50019673, 50019671, 50019669, 50019668, 50019508, 50018627, 50019490,
     50019489, 50019294, 50018296, 50019266, 50019268, 50019267, 50019265, 50019264, 50018254};
 
-void itemReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
-
 int itemIntOf(const std::string& text) { return static_cast<int>(std::strtol(text.c_str(), nullptr, 10)); }
 
 // The Text members reached by reply key rather than as declared properties.
@@ -75,10 +70,10 @@ void KVItem::setNum_iid(const base::Json& value) {
 
 void KVItem::setTitle(Text text) {
     if (text) {
-        itemReplaceAll(*text, "<span class=H>", "");
-        itemReplaceAll(*text, "</span>", "");
-        itemReplaceAll(*text, "&mdash;", "—");
-        itemReplaceAll(*text, "&amp;", "&");
+        *text = base::replaceAll(std::move(*text), "<span class=H>", "");
+        *text = base::replaceAll(std::move(*text), "</span>", "");
+        *text = base::replaceAll(std::move(*text), "&mdash;", "—");
+        *text = base::replaceAll(std::move(*text), "&amp;", "&");
     }
     title = std::move(text);
 }

@@ -1,18 +1,13 @@
 #include "Logic/Gateway/KVShopListEX.h"
 
 #include "Logic/Gateway/KVItemListEX.h"
+#include "base/StringUtil.h"
 #include "base/JsonRead.h"
 
 DAREV_REGISTER(KVShopListEX, DAREV_PROPERTY(total_results), DAREV_PROPERTY(total_page),
                DAREV_PROPERTY(page_size), DAREV_PROPERTY(page), DAREV_PROPERTY(keyword));
 
 namespace {
-
-std::string replacedAll(std::string text, std::string_view from, std::string_view to) {
-    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
-        text.replace(at, from.size(), to);
-    return text;
-}
 
 }  // namespace
 
@@ -21,7 +16,7 @@ std::shared_ptr<ShopListData> KVShopListEX::buildItem(const base::Json& row) {
         return nullptr;
     auto shop = std::make_shared<ShopListData>();
     shop->title = gateway::decodedText(row, "title");
-    shop->pic = replacedAll(base::jsonString(row, "pic"), "80x80", "160x160");
+    shop->pic = base::replaceAll(base::jsonString(row, "pic"), "80x80", "160x160");
     shop->url = base::jsonString(row, "url");
     shop->type = std::to_string(base::jsonInt(row, "type"));
     shop->grant_brand = gateway::decodedText(row, "grant_brand");

@@ -23,4 +23,8 @@ std::optional<std::string> formatv(const char* format, va_list args);
 // included: "a||b||" gives "a", "b", "".
 std::vector<std::string> split(std::string_view text, std::string_view separator);
 
+// `text` with every occurrence of `from` replaced by `to`, left to right, never looking
+// inside what was put in; an empty `from` changes nothing.
+std::string replaceAll(std::string text, std::string_view from, std::string_view to);
+
 }  // namespace base

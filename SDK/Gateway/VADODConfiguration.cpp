@@ -102,14 +102,6 @@ std::string explicitPort(const std::string& url) {
     return digits ? port : "";
 }
 
-std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-    if (from.empty())
-        return text;
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 // --- the singleton ---------------------------------------------------------------------------
 
 struct Singleton {
@@ -221,7 +213,7 @@ std::string VADODConfiguration::bigpipeURL() const {
     std::string port = bigpipePort();
     if (port.empty() || endpoint.empty())
         return endpoint;
-    return replaceAll(endpoint, explicitPort(endpoint), port);
+    return base::replaceAll(endpoint, explicitPort(endpoint), port);
 }
 
 std::string VADODConfiguration::bigpipePort() const {
