@@ -10,12 +10,6 @@
 namespace {
 
 // A selector that calls a method of the session it is given as delegate.
-VADODServer::Selector sessionSelector(void (ZOZEUploadSession::*method)(VADODServer&)) {
-    return [method](VADODServerDelegate& delegate, VADODServer& request) {
-        if (auto* session = dynamic_cast<ZOZEUploadSession*>(&delegate)) (session->*method)(request);
-    };
-}
-
 constexpr int kMostFailedAttempts = 2;  // a third failure ends the upload
 
 // Lets a request of an earlier attempt go on the next turn of the main loop: the session
@@ -46,8 +40,8 @@ void ZOZEUploadSession::sendRequest() {
     retire(std::move(uploadRequest_));
     tokenRequest_ = ZOZEGetUploadFileTokenRequest::create();
     tokenRequest_->setDelegate(shared_from_this());
-    tokenRequest_->requestDidFinishSelector = sessionSelector(&ZOZEUploadSession::getUploadTokenFinish);
-    tokenRequest_->requestDidFailedSelector = sessionSelector(&ZOZEUploadSession::getUploadTokenFail);
+    tokenRequest_->requestDidFinishSelector = VADODServer::selector(&ZOZEUploadSession::getUploadTokenFinish);
+    tokenRequest_->requestDidFailedSelector = VADODServer::selector(&ZOZEUploadSession::getUploadTokenFail);
     tokenRequest_->sendRequest();
 }
 
@@ -97,8 +91,8 @@ void ZOZEUploadSession::doUploadInSingleBlock(const std::optional<base::Data>& b
     uploadRequest_->accessToken = accessToken_;
     uploadRequest_->setDelegate(shared_from_this());
     uploadRequest_->networkProgressDelegate = weak_from_this();
-    uploadRequest_->requestDidFinishSelector = sessionSelector(&ZOZEUploadSession::uploadFileFinish);
-    uploadRequest_->requestDidFailedSelector = sessionSelector(&ZOZEUploadSession::uploadFileFail);
+    uploadRequest_->requestDidFinishSelector = VADODServer::selector(&ZOZEUploadSession::uploadFileFinish);
+    uploadRequest_->requestDidFailedSelector = VADODServer::selector(&ZOZEUploadSession::uploadFileFail);
     uploadRequest_->sendRequest();
 }
 

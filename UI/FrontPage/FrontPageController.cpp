@@ -301,14 +301,8 @@ void FrontPageController::refreshNewBrandList() {
     request->page = std::string("1");
     request->size = std::string("3");
     request->setDelegate(self());
-    request->requestDidFinishSelector = [](VADODServerDelegate& delegate, VADODServer& sent) {
-        if (auto* page = dynamic_cast<FrontPageController*>(&delegate))
-            page->brandQueryFinished(sent);
-    };
-    request->requestDidFailedSelector = [](VADODServerDelegate& delegate, VADODServer& sent) {
-        if (auto* page = dynamic_cast<FrontPageController*>(&delegate))
-            page->brandQueryFailed(sent);
-    };
+    request->requestDidFinishSelector = VADODServer::selector(&FrontPageController::brandQueryFinished);
+    request->requestDidFailedSelector = VADODServer::selector(&FrontPageController::brandQueryFailed);
     request->sendRequest();
 }
 

@@ -82,16 +82,8 @@ void NewBrandListViewController::sendBrandRequest() {
     request->page = std::to_string(currentPage + 1);
     request->size = kPageSize;
     request->setDelegate(std::static_pointer_cast<NewBrandListViewController>(shared_from_this()));
-    request->requestDidFinishSelector = [](VADODServerDelegate& delegate, VADODServer& sent) {
-        auto* screen = dynamic_cast<NewBrandListViewController*>(&delegate);
-        auto* brands = dynamic_cast<ZOZEBrandNewGetBrandList*>(&sent);
-        if (screen && brands) screen->brandQueryFinished(*brands);
-    };
-    request->requestDidFailedSelector = [](VADODServerDelegate& delegate, VADODServer& sent) {
-        auto* screen = dynamic_cast<NewBrandListViewController*>(&delegate);
-        auto* brands = dynamic_cast<ZOZEBrandNewGetBrandList*>(&sent);
-        if (screen && brands) screen->brandQueryFailed(*brands);
-    };
+    request->requestDidFinishSelector = VADODServer::selector(&NewBrandListViewController::brandQueryFinished);
+    request->requestDidFailedSelector = VADODServer::selector(&NewBrandListViewController::brandQueryFailed);
     request_ = request;
     request->sendRequest();
 }

@@ -46,10 +46,7 @@ void ItemListController::viewDidLoad() {
     request->pageNo = 1;
     request->pageSize = kPageSize;
     request->setDelegate(self);
-    request->requestDidFinishSelector = [](VADODServerDelegate& delegate, VADODServer& sent) {
-        if (auto* page = dynamic_cast<ItemListController*>(&delegate))
-            page->searchFinished(sent);
-    };
+    request->requestDidFinishSelector = VADODServer::selector(&ItemListController::searchFinished);
     request->sendRequest();
 }
 
