@@ -43,6 +43,11 @@ public:
     void zdLogicEngineFail(ZDLogicEngine& engine, ZDURLRequest& request,
                            const std::shared_ptr<ZDResponseError>& data) override;
 
+    // --- the app bridge (ZDWebViewControllerBridge.cpp) -----------------------------------
+    // Serves a request of the page that calls the app; true when it was such a call (the
+    // request is then not loaded).
+    bool darevJS2APPCall(const std::string& url);
+
 private:
     std::string url_;
     bool security_ = false;
