@@ -394,6 +394,7 @@ int hostMain(int argc, char** argv, const AppFactory& app) {
         journey.outDir = options.outDir;
         journey.phone = options.phone;
         journey.server = [&marketplace](const std::string& order) { return serverOrder(marketplace, order); };
+        journey.marketplaceURL = marketplace.baseURL();
         const int status = runJourney(journey, app);
         marketplace.stop();
         return status;

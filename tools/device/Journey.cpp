@@ -11,6 +11,7 @@
 
 #include "base/Application.h"
 #include "base/RunLoop.h"
+#include "base/StringUtil.h"
 #include "device/JourneyScript.h"
 #include "device/JourneyTime.h"
 #include "device/Screen.h"
@@ -366,7 +367,7 @@ Failure Runner::play(const JourneyStep& step) {
     case StepKind::Back:
         return back();
     case StepKind::OpenUrl:
-        return openUrl(step.text);
+        return openUrl(base::replaceAll(step.text, "{marketplace}", options_.marketplaceURL));
     case StepKind::Push:
         push(step);
         return std::nullopt;

@@ -38,6 +38,9 @@ struct JourneyOptions {
     // Carries out a "server" step's order on the marketplace the app talks to; the reason
     // when it cannot. Unset: server steps fail.
     std::function<std::optional<std::string>(const std::string& order)> server;
+    // The marketplace's address ("http://127.0.0.1:PORT"): an open-url step's
+    // "{marketplace}" stands for it, so a journey can follow a link to one of its pages.
+    std::string marketplaceURL;
 };
 
 // Runs the journey; 0 when every step passed, 1 otherwise (the reason printed on stderr).
