@@ -1,6 +1,5 @@
 #include "Assist/ZDSCalendarActivityRequest.h"
 
-#include "Core/ZDConfig.h"
 #include "base/JsonRead.h"
 
 std::shared_ptr<ZDSCalendarActivityRequest> ZDSCalendarActivityRequest::create() {
@@ -8,9 +7,7 @@ std::shared_ptr<ZDSCalendarActivityRequest> ZDSCalendarActivityRequest::create()
 }
 
 void ZDSCalendarActivityRequest::init() {
-    base::Json url = ZDConfig::get("ZC_URL_ZDS_CALENDAR");
-    initWithMethod(url.is_string() ? std::optional<std::string>(url.get<std::string>())
-                                   : std::nullopt);
+    initWithMethod(contentDocumentURL("ZC_URL_ZDS_CALENDAR"));
 }
 
 std::optional<std::vector<ZDSCalendarActivityItem>> ZDSCalendarActivityRequest::buildActivityList() {

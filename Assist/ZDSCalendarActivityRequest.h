@@ -3,7 +3,8 @@
 // "action"}, ...]}.
 //
 // Contract: create() reads the configuration (it throws base::Exception "ConfigNotInitialize"
-// before the configuration was set up; a missing key makes a request whose send fails).
+// before the configuration was set up). A missing key, or a URL that is neither https nor
+// http to the loopback host, makes a request whose send fails.
 // buildActivityList() reads the kept reply: nullopt when it had no JSON; activities without
 // an action are left out, the others kept in document order.
 #pragma once

@@ -7,6 +7,7 @@
 #include "base/RunLoop.h"
 #include "base/TextEncoding.h"
 #include "net/FormDataRequest.h"
+#include "net/UrlParts.h"
 
 namespace {
 
@@ -57,6 +58,16 @@ const ZDSRequest::Selector& defaultFailure() {
 }
 
 }  // namespace
+
+std::optional<std::string> contentDocumentURL(const std::string& key) {
+    const base::Json value = ZDConfig::get(key);
+    if (!value.is_string()) return std::nullopt;
+    const std::string url = value.get<std::string>();
+    const net::UrlParts parts = net::splitUrl(url);
+    if (parts.scheme == "https") return url;
+    if (parts.scheme == "http" && net::isLoopbackHost(parts.host)) return url;
+    return std::nullopt;
+}
 
 std::shared_ptr<ZDSRequest> ZDSRequest::create() {
     return make<ZDSRequest>();

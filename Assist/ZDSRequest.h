@@ -37,6 +37,10 @@ class FormDataRequest;
 
 class ZDSRequest;
 
+// The URL configured under `key` when it may carry a content document: an https URL, or an
+// http one to the loopback host. nullopt otherwise (a request made with it fails).
+std::optional<std::string> contentDocumentURL(const std::string& key);
+
 // The receiver of a content request's outcome. Both methods are optional; they are what a
 // request calls when no selector of its own is set.
 class ZDSRequestDelegate {

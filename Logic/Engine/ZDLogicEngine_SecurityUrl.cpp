@@ -28,10 +28,6 @@ std::vector<std::string> splitPieces(const std::string& text, char mark) {
     }
 }
 
-bool isLoopbackHost(const std::string& host) {
-    return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
-}
-
 }  // namespace
 
 std::shared_ptr<ZDLogicEngine_SecurityUrl> ZDLogicEngine_SecurityUrl::sharedEngine() {
@@ -48,7 +44,7 @@ bool ZDLogicEngine_SecurityUrl::isAppServerAddress(const std::string& address) {
         for (const base::Json& host : *listed)
             if (host.is_string()) hosts.push_back(base::asciiLowercase(host.get<std::string>()));
     if (std::find(hosts.begin(), hosts.end(), page.host) == hosts.end()) return false;
-    return page.scheme == "https" || (page.scheme == "http" && isLoopbackHost(page.host));
+    return page.scheme == "https" || (page.scheme == "http" && net::isLoopbackHost(page.host));
 }
 
 bool ZDLogicEngine_SecurityUrl::signatureMatches(const std::string& header, const std::string& body,

@@ -37,4 +37,8 @@ UrlParts splitUrl(std::string_view url) {
     return parts;
 }
 
+bool isLoopbackHost(std::string_view host) {
+    return host == "localhost" || host == "::1" || host.starts_with("127.");
+}
+
 }  // namespace net

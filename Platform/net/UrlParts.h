@@ -17,4 +17,7 @@ struct UrlParts {
 
 UrlParts splitUrl(std::string_view url);
 
+// Whether a host (as splitUrl gives it) is this machine: "localhost", "::1" or 127.x.x.x.
+bool isLoopbackHost(std::string_view host);
+
 }  // namespace net

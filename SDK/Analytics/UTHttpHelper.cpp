@@ -39,8 +39,7 @@ bool UTHttpHelper::isAllowedUrl(const std::string& url) {
     if (parts.scheme == "https")
         return !parts.host.empty();
     // Analytics carry device ids and the user's nick: plain HTTP only to this machine.
-    return parts.scheme == "http" &&
-           (parts.host == "127.0.0.1" || parts.host == "localhost" || parts.host == "::1");
+    return parts.scheme == "http" && net::isLoopbackHost(parts.host);
 }
 
 std::optional<std::string> UTHttpHelper::post(int formType, const std::string& url,

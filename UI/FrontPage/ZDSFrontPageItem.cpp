@@ -30,10 +30,6 @@ bool truthOf(const base::Json& value) {
     return false;
 }
 
-bool isLoopbackHost(const std::string& host) {
-    return host == "127.0.0.1" || host == "localhost" || host == "::1" || host == "[::1]";
-}
-
 }  // namespace
 
 bool isSupportRefunding() { return gSupportRefunding.load(); }
@@ -94,16 +90,6 @@ void ZDSFrontPageItem::initWithDictionary(const base::Json& document) {
         const base::Json& refund = sectionOf(document, "refundConfig");
         gSupportRefunding = base::hasKey(refund, "refund") && truthOf(refund["refund"]);
     }
-}
-
-std::optional<std::string> contentDocumentURL(const std::string& key) {
-    const base::Json value = ZDConfig::get(key);
-    if (!value.is_string()) return std::nullopt;
-    const std::string url = value.get<std::string>();
-    const net::UrlParts parts = net::splitUrl(url);
-    if (parts.scheme == "https") return url;
-    if (parts.scheme == "http" && isLoopbackHost(parts.host)) return url;
-    return std::nullopt;
 }
 
 void ZDSFrontPageRequest::init() {

@@ -89,10 +89,6 @@ public:
 // The refund-support flag of the last parsed document; false until one was parsed.
 bool isSupportRefunding();
 
-// The URL configured under `key` when it may carry a content document: an https URL, or an
-// http one to the loopback host. nullopt otherwise (a request made with it fails).
-std::optional<std::string> contentDocumentURL(const std::string& key);
-
 // Fetches the document at "ZC_URL_ZDS_FRONT_PAGE", without parameters.
 class ZDSFrontPageRequest : public ZDSRequest {
 public:

@@ -222,6 +222,15 @@ TEST_F(BrandEngineTest, CalendarActivitiesWithoutAnActionAreDropped) {
     EXPECT_EQ((*items)[0].name, "a");
     EXPECT_EQ((*items)[0].date, "2014-05-20");
     EXPECT_EQ((*items)[1].action, "link:url=x");
+
+    // The document leads to pages and actions: it is taken only over https or from this machine.
+    ZDConfig::setValue("ZC_URL_ZDS_CALENDAR", "http://calendar.darev.example/calendar.json");
+    auto plain = ZDSCalendarActivityRequest::create();
+    auto refused = std::make_shared<test::RequestOutcome>();
+    plain->delegate = refused;
+    plain->sendRequest();
+    ASSERT_TRUE(env.runUntil([&] { return !refused->result.empty(); }));
+    EXPECT_EQ(refused->result, "failed");
 }
 
 TEST(BrandModelsTest, DailyBlockReadsEveryKey) {
