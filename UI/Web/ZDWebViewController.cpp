@@ -368,6 +368,12 @@ void ZDWebViewController::shopNotFound() {
 
 void ZDWebViewController::webViewDidStartLoad(ui::WebView&) {
     isLoading_ = true;
+    // The bridge belongs to the document the check approved: any other document the main frame
+    // moves to (a link, a redirect, a reload or a step in the history) may not call the app.
+    if (approvedLoadPending_)
+        approvedLoadPending_ = false;
+    else
+        canCallJS_ = false;
 }
 
 void ZDWebViewController::webViewDidFinishLoad(ui::WebView&) {
@@ -501,6 +507,7 @@ void ZDWebViewController::zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest& req
             return;
         canCallJS_ = reply->canCallJS;
         const std::string body = reply->responseData.is_string() ? reply->responseData.get<std::string>() : "";
+        approvedLoadPending_ = true;
         webView_->loadHTMLString(body, securityUrl_);
         loadFinished();
         return;

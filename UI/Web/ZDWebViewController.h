@@ -80,7 +80,8 @@ public:
     void setDecelerationNormal(bool on);
     bool scalesPageToFit() const { return scalesPageToFit_; }
     void setScalesPageToFit(bool on);
-    // Whether the shown page may call the app (a secured page the check approved).
+    // Whether the shown page may call the app: only the document a secured page's check
+    // approved, until the main frame moves to another document.
     bool canCallJS() const { return canCallJS_; }
 
     // Whether the next request goes through the load decision; a caller that sets it false
@@ -171,6 +172,8 @@ private:
     std::string securityUrl_;
     bool isGift_ = false;
     bool canCallJS_ = false;
+    // The approved HTML is about to load: its start keeps the grant, any other start clears it.
+    bool approvedLoadPending_ = false;
     std::shared_ptr<ZDPortableLogin> jsPortableLogin_;
     bool decelerationNormal_ = false;
     bool scalesPageToFit_ = false;

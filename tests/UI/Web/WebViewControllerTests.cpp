@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "Core/OpenSchemeServices.h"
+#include "Core/UserTrackRecordV2.h"
 #include "Logic/Engine/AppServerSandbox.h"
 #include "UI/Detail/DetailController.h"
 #include "UI/Kit/ZDTipsManager.h"
@@ -84,6 +85,15 @@ TEST_F(WebViewControllerTest, AMarketplaceItemLinkOpensTheNativePageAndHoldsTheP
     push(page);
     ASSERT_TRUE(shows(page, pageURL("links")));
     EXPECT_EQ(page->title(), std::optional<std::string>("Links"));
+
+    EXPECT_EQ(page->userTrackRecordV2->action, "kpv");
+    EXPECT_EQ(page->userTrackRecordV2->objectType, "list_id");
+    EXPECT_FALSE(page->canCallJS());
+
+    // The app's own scheme ends the page's time-out; the request then goes to the app.
+    page->webView()->clearEvaluatedScripts();
+    page->webView()->navigateFromPage("darev://zidevezazuz/?action=item:id=1");
+    EXPECT_EQ(page->webView()->evaluatedScripts(), std::vector<std::string>{"stopTimeout()"});
 
     ASSERT_TRUE(page->webView()->clickLinkWithId("item"));
     settle();
@@ -208,6 +218,14 @@ TEST_F(WebViewControllerTest, ASecuredPageShowsTheServersHtmlAndMayCallTheAppOnl
     EXPECT_TRUE(signedPage->canCallJS());
     EXPECT_EQ(signedPage->title(), std::optional<std::string>("活动"));
     EXPECT_EQ(signedPage->webView()->page()->url(), pageURL("activities"));
+    // The grant is the approved document's: the page moving on loses it, and coming back
+    // through the history does not bring it back.
+    signedPage->webView()->navigateFromPage(pageURL("next"));
+    ASSERT_TRUE(shows(signedPage, pageURL("next")));
+    EXPECT_FALSE(signedPage->canCallJS());
+    signedPage->webView()->goBack();
+    ASSERT_TRUE(shows(signedPage, pageURL("activities")));
+    EXPECT_FALSE(signedPage->canCallJS());
 
     // The same page under a host name the check does not trust: shown, but no bridge.
     std::string other = pageURL("activities");
