@@ -283,18 +283,10 @@ unsigned ZDWebViewController::supportedInterfaceOrientations() const {
 }
 
 void ZDWebViewController::adjustScrollViewForiOS7() {
-    if (!scrollView_)
+    if (!scrollView_ || base::Device::systemMajorVersion() < 7)
         return;
-    ui::EdgeInsets inset = scrollView_->contentInset();
-    if (base::Device::systemMajorVersion() >= 7) {
-        if (inset.top < kPageInset) {
-            inset.top = kPageInset;
-            scrollView_->setContentInset(inset);
-        }
-    } else if (inset.top < kPageInset) {
-        inset.top = 0;
-        scrollView_->setContentInset(inset);
-    }
+    if (scrollView_->contentInset().top < kPageInset)
+        scrollView_->setContentInset(ui::EdgeInsets{kPageInset, 0, 0, 0});
 }
 
 // --- loading ---------------------------------------------------------------------------------

@@ -103,7 +103,8 @@ public:
     void actionItemBack();
     void actionItemForward();
     void actionItemCancel();
-    // From system 7 on, a top inset of at least 64 points for the scroll view.
+    // From system 7 on, a scroll view whose top inset is below 64 points gets the inset
+    // (64, 0, 0, 0).
     void adjustScrollViewForiOS7();
     // Pops this page without animation and forgets it as the page opened for an outside app.
     void popOpenedController();
