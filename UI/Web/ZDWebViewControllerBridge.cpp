@@ -6,3 +6,11 @@ bool ZDWebViewController::darevJS2APPCall(const std::string&) {
         return false;
     return false;
 }
+
+void ZDWebViewController::bridgeEngineSuccess(ZDURLRequest&, const std::shared_ptr<ZDResponse>&) {}
+
+void ZDWebViewController::bridgeEngineFail(ZDURLRequest&, const std::shared_ptr<ZDResponseError>&) {}
+
+void ZDWebViewController::bridgeLoginSucceeded(int32_t) {}
+
+void ZDWebViewController::bridgeLoginCancelled(int32_t) {}
