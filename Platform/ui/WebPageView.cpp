@@ -251,7 +251,9 @@ void WebPageView::fetchPicture(size_t item) {
         fetch->http = http;
         fetches_.push_back(fetch);
         http->startAsynchronous();
-    } else if (urlScheme(url) == "file") {
+    } else if (urlScheme(url) == "file" && urlScheme(page_->url()) == "file") {
+        // Only a page from disk may show pictures from disk: a page from the network must not
+        // reach into the phone's files.
         fetches_.push_back(fetch);
         const Fetch* raw = fetch.get();
         base::RunLoop::main().post(weak, [this, raw, url] {

@@ -7,13 +7,17 @@
 // - Text blocks become labels, one per run (a link's run is its own label, in the link
 //   colour, and a tap on it follows the link); headings h1-h3 are bold at 20, 18 and 16
 //   points, body text 15. Runs flow left to right and wrap; a run wider than the page wraps
-//   within its own label. Pictures are image views fetched over net:: (http, https) or read
-//   from disk (file:), scaled down to the width keeping their aspect; the width and height
-//   attributes size them before (and instead of) the picture's own size. A tap on a picture
-//   inside a link follows the link. Text, password, email, number and tel inputs are text
-//   fields (password secure), text areas are text views, submit inputs and <button>s are
-//   buttons: a submit button sends its form with the typed values (and its own name and
-//   value when it has a name).
+//   within its own label.
+// - Pictures are image views, fetched over net:: (http, https) or read from disk (file:, only
+//   for a page from disk), scaled down to the width keeping their aspect; the width and
+//   height attributes size them before (and instead of) the picture's own size. A picture
+//   that has not arrived and has no size takes no room. A tap on a picture inside a link
+//   follows the link.
+// - Text, password, email, number and tel inputs (and inputs of types browsers show as text)
+//   are text fields, password ones secure; text areas are text views; submit inputs and
+//   <button>s are buttons. A submit button sends its form with the values typed into its
+//   fields (and its own name and value when it has a name); other buttons do nothing, as
+//   there is no script.
 // - Margins are 10 points; text is dark grey, on white when the page is opaque.
 // - What the page asks of its web view goes through Actions; a picture that arrives asks for
 //   the page to be laid out again (relayout). Pictures still loading are cancelled when the

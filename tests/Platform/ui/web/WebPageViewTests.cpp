@@ -216,6 +216,24 @@ TEST_F(WebPageViewTest, TypedValuesAreWhatTheSubmitButtonSends) {
     EXPECT_EQ(server.lastRequest("/login").body, "token=t1&user=shopper&password=journey+pass%261");
     ASSERT_TRUE(env.runUntil([&] { return !webView->isLoading(); }));
     EXPECT_TRUE(drawnWithText("Hello, shopper"));
+
+    // A text area's text goes too, and so does a named button that sends the form.
+    server.route("GET", "/note", test::Reply{.contentType = "text/html", .body = R"(
+        <form action="/sent"><textarea name="msg">Hi</textarea><button name="act" value="send">Send</button>
+        <button type="button">Help</button></form>)"});
+    server.route("GET", "/sent", test::Reply{.contentType = "text/html", .body = "Sent"});
+    load("/note");
+    auto note = drawnWithText("Hi");
+    ASSERT_TRUE(note);
+    tap(*note);
+    ASSERT_TRUE(ui::Keyboard::typeText(" there"));
+    auto help = drawnWithText("Help"), send = drawnWithText("Send");
+    ASSERT_TRUE(help && send);
+    recorder->asked.clear();
+    tap(*help);  // no script: it does nothing
+    EXPECT_TRUE(recorder->asked.empty());
+    tap(*send);
+    EXPECT_EQ(recorder->asked, Log{"form GET " + server.url("/sent?msg=Hi+there&act=send")});
 }
 
 TEST_F(WebPageViewTest, PicturesTakeTheirRoomWhenTheyArrive) {
@@ -240,6 +258,21 @@ TEST_F(WebPageViewTest, PicturesTakeTheirRoomWhenTheyArrive) {
     EXPECT_EQ(drawn()[2]->frame(), (Rect{10, 116, 50, 50}));
     EXPECT_EQ(drawn()[3]->frame().size, (ui::Size{0, 0}));  // never came
     EXPECT_EQ(drawn()[4]->frame().minY(), endBefore + 30 + 8 + 60 + 8);
+}
+
+TEST_F(WebPageViewTest, OnlyAPageFromDiskShowsPicturesFromDisk) {
+    const std::string picture = "file://" + test::fixturePath(__FILE__, "fixtures", "dot.png");
+    webView->loadRequest("file://" + test::fixturePath(__FILE__, "fixtures", "pictures.html"));
+    ASSERT_TRUE(env.runUntil([&] { return !webView->isLoading() && webView->pageView()->pendingPictures() == 0; }));
+    env.runUntilIdle();
+    ASSERT_EQ(drawn().size(), 2u);
+    EXPECT_EQ(drawn()[1]->frame().size, (ui::Size{16, 8}));
+
+    server.route("GET", "/reach", test::Reply{.contentType = "text/html", .body = "<img src=\"" + picture + "\">"});
+    load("/reach");
+    ASSERT_EQ(drawn().size(), 1u);
+    EXPECT_EQ(std::static_pointer_cast<ui::ImageView>(drawn()[0])->image(), nullptr);
+    EXPECT_EQ(drawn()[0]->frame().size, (ui::Size{0, 0}));
 }
 
 }  // namespace
