@@ -514,6 +514,7 @@ void WebPage::scan() {
             std::string_view raw = src.substr(i, close == std::string_view::npos ? std::string_view::npos : close - i);
             if (name == "textarea") {
                 WebBlock area;
+                area.id = tag->attribute("id");
                 area.kind = WebBlock::Kind::TextArea;
                 area.form = formIndex();
                 area.name = tag->attribute("name");
@@ -558,6 +559,7 @@ void WebPage::scan() {
         } else if (name == "img") {
             if (tag->has("src")) {
                 WebBlock picture;
+                picture.id = tag->attribute("id");
                 picture.kind = WebBlock::Kind::Image;
                 picture.src = tag->attribute("src");
                 picture.alt = tag->attribute("alt");
@@ -582,6 +584,7 @@ void WebPage::scan() {
                     tag->has("value") || (type != "checkbox" && type != "radio") ? tag->attribute("value") : "on");
             if (!isNonTextInput(type)) {
                 WebBlock field;
+                field.id = tag->attribute("id");
                 field.kind = WebBlock::Kind::Field;
                 field.type = type.empty() ? "text" : type;
                 field.form = formIndex();
@@ -592,6 +595,7 @@ void WebPage::scan() {
                 blocks.add(std::move(field));
             } else if (type == "submit") {
                 WebBlock submit;
+                submit.id = tag->attribute("id");
                 submit.kind = WebBlock::Kind::Button;
                 submit.type = "submit";
                 submit.form = formIndex();
@@ -605,6 +609,7 @@ void WebPage::scan() {
             size_t close = findIgnoringCase(src, "</button", i);
             if (type != "reset") {
                 WebBlock button;
+                button.id = tag->attribute("id");
                 button.kind = WebBlock::Kind::Button;
                 button.type = type == "button" ? "button" : "submit";
                 button.form = formIndex();

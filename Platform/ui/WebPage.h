@@ -146,6 +146,8 @@ struct WebBlock {
     double height = 0;
     int link = -1;
 
+    // Image, Field, TextArea and Button: the element's id attribute.
+    std::string id;
     // Field, TextArea and Button: the form they belong to (index in forms(), -1 for none).
     int form = -1;
     // Field and TextArea: their entry in the form's fields, -1 when they send nothing.

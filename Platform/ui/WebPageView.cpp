@@ -56,6 +56,11 @@ double spaceWidth(const Font& font) {
     return std::max(0.0, spaced - label->sizeThatFits({0, 0}).width);
 }
 
+// What scripts and assistive tools find a form control by: its id, else its name.
+std::string identifier(const WebBlock& block) {
+    return block.id.empty() ? block.name : block.id;
+}
+
 bool isHttp(const std::string& url) {
     const std::string scheme = urlScheme(url);
     return scheme == "http" || scheme == "https";
@@ -118,6 +123,7 @@ void WebPageView::build() {
         case WebBlock::Kind::Image: {
             auto picture = ImageView::create();
             picture->setContentMode(ContentMode::ScaleToFill);
+            picture->accessibilityIdentifier = block.id;
             if (block.link >= 0)
                 addLinkTap(*picture, block.link);
             items_.push_back({&block, 0, picture});
@@ -133,6 +139,7 @@ void WebPageView::build() {
             field->setPlaceholder(block.placeholder);
             field->setText(block.text);
             field->setSecureTextEntry(block.type == "password");
+            field->accessibilityIdentifier = identifier(block);
             items_.push_back({&block, 0, field});
             addSubview(field);
             break;
@@ -142,6 +149,7 @@ void WebPageView::build() {
             area->setFont(Font::systemFont(kBodyFontSize));
             area->setTextColor(textColor());
             area->setText(block.text);
+            area->accessibilityIdentifier = identifier(block);
             area->layer()->setBorderWidth(1);
             area->layer()->setBorderColor(Color::white(0.75));
             area->layer()->setCornerRadius(4);
@@ -152,6 +160,7 @@ void WebPageView::build() {
         case WebBlock::Kind::Button: {
             auto button = Button::create();
             button->setTitle(block.text, ControlStateNormal);
+            button->accessibilityIdentifier = identifier(block);
             button->setTitleColor(textColor(), ControlStateNormal);
             button->setTitleColor(linkColor(), ControlStateHighlighted);
             button->titleLabel()->setFont(Font::systemFont(kBodyFontSize));

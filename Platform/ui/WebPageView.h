@@ -18,6 +18,8 @@
 //   <button>s are buttons. A submit button sends its form with the values typed into its
 //   fields (and its own name and value when it has a name); other buttons do nothing, as
 //   there is no script.
+// - Pictures carry their element's id, and form controls their id or else their name, as
+//   their accessibility identifier (so that scripts find a field without text).
 // - Margins are 10 points; text is dark grey, on white when the page is opaque.
 // - What the page asks of its web view goes through Actions; a picture that arrives asks for
 //   the page to be laid out again (relayout). Pictures still loading are cancelled when the

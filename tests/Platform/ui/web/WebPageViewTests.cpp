@@ -57,7 +57,7 @@ const char* kLoginPage = R"(<html><head><title>Sign in</title><style>h1 { color:
 <p>Trouble? <a href="/help">Forgot your password?</a></p>
 <form action="/login" method="post"><input type="hidden" name="token" value="t1">
   <input name="user" placeholder="Account"><input type="password" name="password" placeholder="Password">
-  <input type="submit" value="Sign in"></form>
+  <input type="submit" id="signin" value="Sign in"></form>
 </body></html>)";
 
 class WebPageViewTest : public testing::Test {
@@ -150,6 +150,9 @@ TEST_F(WebPageViewTest, DrawsThePageInOrderTopToBottomWithinTheWidth) {
     EXPECT_EQ(views[2]->frame().size, (ui::Size{300, 100}));
     auto password = std::static_pointer_cast<ui::TextField>(views[6]);
     EXPECT_TRUE(password->isSecureTextEntry());
+    // Scripts find a control by its id, else its name.
+    EXPECT_EQ(views[5]->accessibilityIdentifier, "user");
+    EXPECT_EQ(views[7]->accessibilityIdentifier, "signin");
     // The scroll view scrolls over the whole drawing.
     EXPECT_EQ(webView->scrollView()->contentSize(), (ui::Size{320, std::max(480.0, bottom + 10)}));
     EXPECT_EQ(webView->pageView()->backgroundColor(), ui::Color::whiteColor());
@@ -160,6 +163,11 @@ TEST_F(WebPageViewTest, DrawsThePageInOrderTopToBottomWithinTheWidth) {
     for (const auto& view : drawn())
         EXPECT_LE(view->frame().maxX(), 190) << view->describe();
     EXPECT_EQ(views[2]->frame().size, (ui::Size{180, 60}));
+
+    // A web view that is not opaque draws its page on what lies behind it.
+    webView->opaque = false;
+    load("/login");
+    EXPECT_EQ(webView->pageView()->backgroundColor(), ui::Color::clear());
 }
 
 TEST_F(WebPageViewTest, MatchesItsPicture) {
