@@ -276,6 +276,16 @@ TEST_F(WebPageViewTest, OnlyAPageFromDiskShowsPicturesFromDisk) {
     ASSERT_EQ(drawn().size(), 2u);
     EXPECT_EQ(drawn()[1]->frame().size, (ui::Size{16, 8}));
 
+    // A file URL naming another host is no file of this phone.
+    const std::string path = test::fixturePath(__FILE__, "fixtures", "dot.png");
+    webView->loadHTMLString("<img src=\"file://elsewhere" + path + "\"><img src=\"file://localhost" + path + "\">",
+                            "file://" + test::fixturePath(__FILE__, "fixtures", "inline.html"));
+    ASSERT_TRUE(env.runUntil([&] { return !webView->isLoading() && webView->pageView()->pendingPictures() == 0; }));
+    env.runUntilIdle();
+    ASSERT_EQ(drawn().size(), 2u);
+    EXPECT_EQ(std::static_pointer_cast<ui::ImageView>(drawn()[0])->image(), nullptr);
+    EXPECT_EQ(drawn()[1]->frame().size, (ui::Size{8, 4}));
+
     server.route("GET", "/reach", test::Reply{.contentType = "text/html", .body = "<img src=\"" + picture + "\">"});
     load("/reach");
     ASSERT_EQ(drawn().size(), 1u);
