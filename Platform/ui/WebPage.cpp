@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
 
 #include "base/Json.h"
 #include "base/Regex.h"
@@ -280,6 +282,96 @@ std::string unescapeScriptString(std::string_view text) {
     return out;
 }
 
+bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Elements that start and end a block of text.
+bool isBlockElement(std::string_view name) {
+    return isOneOf(name, {"p", "div", "br", "hr", "li", "ul", "ol", "dl", "dt", "dd", "table", "thead",
+                          "tbody", "tfoot", "tr", "td", "th", "caption", "form", "fieldset", "legend",
+                          "section", "article", "header", "footer", "nav", "main", "aside", "blockquote",
+                          "pre", "address", "figure", "figcaption", "center", "details", "summary", "body", "iframe",
+                          "html", "h1", "h2", "h3", "h4", "h5", "h6"});
+}
+
+// Elements a document's head holds; any other ends the head.
+bool isHeadElement(std::string_view name) {
+    return isOneOf(name, {"head", "title", "meta", "link", "base", "script", "style", "noscript", "template"});
+}
+
+// Input types that are not drawn as a text field; any other type (a missing or unknown one
+// included) is one, as browsers treat it.
+bool isNonTextInput(std::string_view type) {
+    return isOneOf(type, {"hidden", "checkbox", "radio", "file", "submit", "button", "reset", "image", "range",
+                          "color", "date", "datetime-local", "month", "week", "time"});
+}
+
+// A width or height attribute in points: "120" or "120px"; 0 for a percentage or nonsense.
+double lengthAttribute(const std::string& text) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    double value = std::strtod(begin, &end);
+    if (end == begin || !(value > 0) || value > 1e5)
+        return 0;
+    std::string_view rest = base::trimWhitespace(std::string_view(end));
+    return rest.empty() || base::equalsIgnoringAsciiCase(rest, "px") ? value : 0;
+}
+
+// Gathers the drawable blocks while the scan walks the document.
+class BlockBuilder {
+public:
+    explicit BlockBuilder(std::vector<WebBlock>& blocks) : blocks_(blocks) {}
+
+    bool drawing = true;  // false where nothing is drawn (the head, a select)
+
+    // Text of the document (character references not yet decoded).
+    void text(std::string_view raw) {
+        if (!drawing || raw.empty())
+            return;
+        for (char c : decodeEntities(raw)) {
+            if (isSpace(c)) {
+                space_ = true;
+                continue;
+            }
+            if (runs_.empty() || runs_.back().link != link_)
+                runs_.push_back({"", link_, space_ && !runs_.empty()});
+            else if (space_)
+                runs_.back().text += ' ';
+            space_ = false;
+            runs_.back().text += c;
+        }
+    }
+    void setLink(int link) { link_ = link; }
+    int link() const { return link_; }
+    void setHeading(int level) {
+        breakBlock();
+        heading_ = level;
+    }
+    void breakBlock() {
+        if (!runs_.empty()) {
+            WebBlock block;
+            block.heading = heading_;
+            block.runs = std::move(runs_);
+            blocks_.push_back(std::move(block));
+        }
+        runs_.clear();
+        space_ = false;
+    }
+    void add(WebBlock block) {
+        breakBlock();
+        if (drawing)
+            blocks_.push_back(std::move(block));
+    }
+
+private:
+    std::vector<WebBlock>& blocks_;
+    std::vector<WebTextRun> runs_;
+    bool space_ = false;
+    int link_ = -1;
+    int heading_ = 0;
+};
+
 }  // namespace
 
 URLRequest URLRequest::requestWithURL(std::string url, double timeoutInterval) {
@@ -345,6 +437,8 @@ std::shared_ptr<const WebPage> WebPage::parse(std::string source, std::string mi
     page->html_ = page->mimeType_.find("html") != std::string::npos;
     if (page->html_)
         page->scan();
+    else if (page->mimeType_.starts_with("text/"))
+        page->scanPlainText();
     return page;
 }
 
@@ -354,36 +448,83 @@ void WebPage::scan() {
     bool haveTitle = false;
     bool haveBase = false;
     bool inForm = false;
+    bool inHead = false, inSelect = false, inFrame = false;
     std::vector<std::string> formActions;  // as written, resolved at the end
+    BlockBuilder blocks(blocks_);
+    size_t textFrom = 0;  // where the text not yet handed to `blocks` starts
+    auto textUpTo = [&](size_t end) {
+        if (end > textFrom)
+            blocks.text(src.substr(textFrom, end - textFrom));
+        textFrom = std::max(textFrom, end);
+    };
+    auto setDrawing = [&] { blocks.drawing = !inHead && !inSelect && !inFrame; };
+    auto formIndex = [&] { return inForm ? static_cast<int>(forms_.size()) - 1 : -1; };
     size_t i = 0;
     while ((i = src.find('<', i)) != std::string_view::npos) {
         if (src.substr(i).starts_with("<!--")) {
+            textUpTo(i);
             size_t end = src.find("-->", i + 4);
-            i = end == std::string_view::npos ? src.size() : end + 3;
+            i = textFrom = end == std::string_view::npos ? src.size() : end + 3;
             continue;
         }
         if (i + 1 < src.size() && (src[i + 1] == '!' || src[i + 1] == '?')) {
+            textUpTo(i);
             size_t end = src.find('>', i);
-            i = end == std::string_view::npos ? src.size() : end + 1;
+            i = textFrom = end == std::string_view::npos ? src.size() : end + 1;
             continue;
         }
         auto tag = readTag(src, i);
         if (!tag) {
-            ++i;
+            ++i;  // a '<' that opens no tag is text
             continue;
         }
-        i = tag->end;
-        if (tag->closing) {
-            if (tag->name == "form")
-                inForm = false;
-            continue;
-        }
+        textUpTo(i);
+        i = textFrom = tag->end;
         const std::string& name = tag->name;
+        const int heading = name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6' ? name[1] - '0' : 0;
+        if (tag->closing) {
+            if (name == "form")
+                inForm = false;
+            else if (name == "a")
+                blocks.setLink(-1);
+            else if (name == "head")
+                inHead = false;
+            else if (name == "select")
+                inSelect = false;
+            else if (name == "iframe")
+                inFrame = false;
+            setDrawing();
+            if (heading != 0)
+                blocks.setHeading(0);
+            else if (isBlockElement(name))
+                blocks.breakBlock();
+            continue;
+        }
+        if (name == "head")
+            inHead = true;
+        else if (name == "body" || !isHeadElement(name))
+            inHead = false;
+        setDrawing();
+        if (heading != 0)
+            blocks.setHeading(heading <= 3 ? heading : 0);
+        else if (isBlockElement(name))
+            blocks.breakBlock();
         if (name == "title" || name == "script" || name == "style" || name == "textarea") {
             size_t close = findIgnoringCase(src, "</" + name, i);
             std::string_view raw = src.substr(i, close == std::string_view::npos ? std::string_view::npos : close - i);
-            if (name == "textarea" && inForm && tag->has("name")) {
-                forms_.back().fields.emplace_back(tag->attribute("name"), decodeEntities(raw));
+            if (name == "textarea") {
+                WebBlock area;
+                area.id = tag->attribute("id");
+                area.kind = WebBlock::Kind::TextArea;
+                area.form = formIndex();
+                area.name = tag->attribute("name");
+                area.text = decodeEntities(raw);
+                area.placeholder = tag->attribute("placeholder");
+                if (inForm && tag->has("name")) {
+                    forms_.back().fields.emplace_back(area.name, area.text);
+                    area.field = static_cast<int>(forms_.back().fields.size()) - 1;
+                }
+                blocks.add(std::move(area));
             } else if (name == "title" && !haveTitle) {
                 title_ = collapseWhitespace(decodeEntities(raw));
                 haveTitle = true;
@@ -397,7 +538,7 @@ void WebPage::scan() {
                             value.is_string() ? value.get<std::string>() : base::dumpJson(value);
                 }
             }
-            i = close == std::string_view::npos ? src.size() : close;
+            i = textFrom = close == std::string_view::npos ? src.size() : close;
         } else if (name == "base") {
             if (!haveBase && tag->has("href")) {
                 base_ = resolveURL(url_, tag->attribute("href"));
@@ -411,6 +552,21 @@ void WebPage::scan() {
                 link.href = tag->attribute("href");
                 link.text = stripTags(src.substr(i, close == std::string_view::npos ? std::string_view::npos : close - i));
                 links_.push_back(std::move(link));
+                blocks.setLink(static_cast<int>(links_.size()) - 1);
+            } else {
+                blocks.setLink(-1);
+            }
+        } else if (name == "img") {
+            if (tag->has("src")) {
+                WebBlock picture;
+                picture.id = tag->attribute("id");
+                picture.kind = WebBlock::Kind::Image;
+                picture.src = tag->attribute("src");
+                picture.alt = tag->attribute("alt");
+                picture.width = lengthAttribute(tag->attribute("width"));
+                picture.height = lengthAttribute(tag->attribute("height"));
+                picture.link = blocks.link();
+                blocks.add(std::move(picture));
             }
         } else if (name == "form") {
             std::string method = base::asciiLowercase(tag->attribute("method"));
@@ -421,12 +577,58 @@ void WebPage::scan() {
             const std::string type = base::asciiLowercase(tag->attribute("type"));
             const bool button = type == "submit" || type == "button" || type == "reset" || type == "image";
             const bool unchecked = (type == "checkbox" || type == "radio") && !tag->has("checked");
-            if (inForm && tag->has("name") && !button && !unchecked)
+            const bool sent = inForm && tag->has("name") && !button && !unchecked;
+            if (sent)
                 forms_.back().fields.emplace_back(
                     tag->attribute("name"),
                     tag->has("value") || (type != "checkbox" && type != "radio") ? tag->attribute("value") : "on");
+            if (!isNonTextInput(type)) {
+                WebBlock field;
+                field.id = tag->attribute("id");
+                field.kind = WebBlock::Kind::Field;
+                field.type = type.empty() ? "text" : type;
+                field.form = formIndex();
+                field.field = sent ? static_cast<int>(forms_.back().fields.size()) - 1 : -1;
+                field.name = tag->attribute("name");
+                field.text = tag->attribute("value");
+                field.placeholder = tag->attribute("placeholder");
+                blocks.add(std::move(field));
+            } else if (type == "submit") {
+                WebBlock submit;
+                submit.id = tag->attribute("id");
+                submit.kind = WebBlock::Kind::Button;
+                submit.type = "submit";
+                submit.form = formIndex();
+                submit.name = tag->attribute("name");
+                submit.value = tag->attribute("value");
+                submit.text = tag->has("value") ? submit.value : "Submit";
+                blocks.add(std::move(submit));
+            }
+        } else if (name == "button") {
+            const std::string type = base::asciiLowercase(tag->attribute("type"));
+            size_t close = findIgnoringCase(src, "</button", i);
+            if (type != "reset") {
+                WebBlock button;
+                button.id = tag->attribute("id");
+                button.kind = WebBlock::Kind::Button;
+                button.type = type == "button" ? "button" : "submit";
+                button.form = formIndex();
+                button.name = tag->attribute("name");
+                button.value = tag->attribute("value");
+                if (close != std::string_view::npos)
+                    button.text = stripTags(src.substr(i, close - i));
+                if (button.text.empty())
+                    button.text = "Submit";
+                blocks.add(std::move(button));
+            }
+            // Its content is its title.
+            if (close != std::string_view::npos)
+                i = textFrom = close;
+        } else if (name == "select") {
+            inSelect = true;
         } else if (name == "iframe") {
             frames_.push_back({tag->attribute("id"), tag->attribute("src"), ""});
+            inFrame = true;  // its content is for browsers without frames
         } else if (name == "meta") {
             std::string key = tag->has("name") ? tag->attribute("name")
                               : tag->has("http-equiv") ? tag->attribute("http-equiv")
@@ -437,7 +639,10 @@ void WebPage::scan() {
             if (onloadScript.empty())
                 onloadScript = tag->attribute("onload");
         }
+        setDrawing();
     }
+    textUpTo(src.size());
+    blocks.breakBlock();
     // <base> may come after nothing else in a sane head, but resolve everything at the end.
     for (WebLink& link : links_)
         link.url = resolveURL(base_, link.href);
@@ -447,7 +652,25 @@ void WebPage::scan() {
     }
     for (WebFrame& frame : frames_)
         frame.url = frame.src.empty() ? std::string() : resolveURL(base_, frame.src);
+    for (WebBlock& block : blocks_) {
+        if (block.kind == WebBlock::Kind::Image)
+            block.url = resolveURL(base_, block.src);
+    }
     onload_ = scriptNavigations(onloadScript, base_);
+}
+
+void WebPage::scanPlainText() {
+    std::string_view text = source_;
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        std::string line = collapseWhitespace(text.substr(0, end));
+        if (!line.empty()) {
+            WebBlock block;
+            block.runs.push_back({std::move(line), -1, false});
+            blocks_.push_back(std::move(block));
+        }
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
 }
 
 std::optional<std::string> WebPage::metaContent(const std::string& name) const {

@@ -10,6 +10,11 @@
 //   Comments are skipped; <script>, <style> and <textarea> contents are not scanned for
 //   tags. Attribute values and texts have their character references decoded; texts have
 //   their white space collapsed. <select> is not read.
+// - The drawable blocks (blocks()) are recorded in document order for a web view to draw:
+//   runs of text (broken into blocks by block-level elements such as p, div, li, td, br and
+//   headings; split into runs where a link starts or ends; white space collapsed), pictures
+//   (<img src>), text inputs, text areas and buttons. Nothing in <head>, <title>, <script>,
+//   <style>, <select> or <iframe> is drawn. A text/plain document is drawn line by line.
 // - Relative URLs resolve against <base href> when given, else the page URL (RFC 3986). A
 //   reference that cannot resolve (no hierarchical base) stays as written.
 //
@@ -116,6 +121,48 @@ struct WebMeta {
     std::string content;
 };
 
+// A piece of a text block: words of one link or of none.
+struct WebTextRun {
+    std::string text;          // white space collapsed, never starting or ending with a space
+    int link = -1;             // index in WebPage::links(), -1 outside a link
+    bool spaceBefore = false;  // white space parted it from the run before
+};
+
+// Something a web view draws, in document order.
+struct WebBlock {
+    enum class Kind { Text, Image, Field, TextArea, Button };
+    Kind kind = Kind::Text;
+
+    // Text: 1 to 3 for a heading h1-h3, 0 for body text; its runs.
+    int heading = 0;
+    std::vector<WebTextRun> runs;
+
+    // Image: the source as written and resolved, its alt text and its width and height
+    // attributes in points (0 when not given); `link` is the link around it.
+    std::string src;
+    std::string url;
+    std::string alt;
+    double width = 0;
+    double height = 0;
+    int link = -1;
+
+    // Image, Field, TextArea and Button: the element's id attribute.
+    std::string id;
+    // Field, TextArea and Button: the form they belong to (index in forms(), -1 for none).
+    int form = -1;
+    // Field and TextArea: their entry in the form's fields, -1 when they send nothing.
+    int field = -1;
+    // Field: the input type in lower case ("text", "password", "email", "number", "tel",
+    // "search" or "url"). Button: "submit" (it submits its form) or "button".
+    std::string type;
+    // The name; Field and TextArea: the initial text and the placeholder; Button: the title
+    // in `text` and the value it sends with its name when it submits.
+    std::string name;
+    std::string text;
+    std::string placeholder;
+    std::string value;
+};
+
 // A navigation read from page script (see above).
 struct WebPageNavigation {
     enum class Target { Page, Frame };
@@ -142,6 +189,8 @@ public:
     const std::vector<WebForm>& forms() const { return forms_; }
     std::optional<std::string> metaContent(const std::string& name) const;  // ignoring case
     const std::vector<WebPageNavigation>& onloadNavigations() const { return onload_; }
+    // What a web view draws (see above).
+    const std::vector<WebBlock>& blocks() const { return blocks_; }
 
     // The first link with this id; null when none.
     const WebLink* linkWithId(const std::string& id) const;
@@ -161,6 +210,7 @@ public:
 private:
     WebPage() = default;
     void scan();
+    void scanPlainText();
 
     std::string url_;
     std::string base_;
@@ -173,6 +223,7 @@ private:
     std::vector<WebMeta> metas_;
     std::vector<WebForm> forms_;
     std::vector<WebPageNavigation> onload_;
+    std::vector<WebBlock> blocks_;
     std::map<std::string, std::string> answers_;
 };
 

@@ -14,6 +14,7 @@
 #include "base/UserDefaults.h"
 #include "net/HttpRequest.h"
 #include "ui/ScrollView.h"
+#include "ui/WebPageView.h"
 
 namespace ui {
 
@@ -438,7 +439,7 @@ void WebView::documentArrived(uint64_t loadId, std::string body, std::string mim
     }
 
     // A new page shows from its top.
-    scrollView_->setContentSize(bounds().size);
+    showPage();
     EdgeInsets inset = scrollView_->contentInset();
     scrollView_->setContentOffset({-inset.left, -inset.top});
 
@@ -452,6 +453,51 @@ void WebView::documentArrived(uint64_t loadId, std::string body, std::string mim
     }
     if (load->frames.empty())
         completeLoad(loadId);
+}
+
+void WebView::showPage() {
+    if (pageView_)
+        pageView_->removeFromSuperview();
+    pageView_.reset();
+    laidOutSize_ = {};
+    if (!page_) {
+        scrollView_->setContentSize({});
+        return;
+    }
+    std::weak_ptr<Responder> weak = weak_from_this();
+    auto owner = [weak]() { return std::static_pointer_cast<WebView>(weak.lock()); };
+    WebPageView::Actions actions;
+    actions.followLink = [owner](const WebLink& link) {
+        if (auto view = owner()) {
+            const WebLink copy = link;  // the drawing holding `link` may be replaced meanwhile
+            view->follow(copy);
+        }
+    };
+    actions.submitForm = [owner](const WebForm& form, const WebPageView::FormValues& fields) {
+        if (auto view = owner())
+            view->submitFields(WebForm(form), fields);
+    };
+    actions.relayout = [owner] {
+        if (auto view = owner())
+            view->layoutPage();
+    };
+    actions.userAgent = userAgent();
+    pageView_ = WebPageView::create(page_, std::move(actions), opaque);
+    scrollView_->insertSubviewAtIndex(pageView_, 0);  // below the scroll indicators
+    layoutPage();
+}
+
+void WebView::layoutPage() {
+    if (!pageView_)
+        return;
+    laidOutSize_ = scrollView_->bounds().size;
+    scrollView_->setContentSize(pageView_->layoutForSize(laidOutSize_));
+}
+
+void WebView::layoutSubviews() {
+    View::layoutSubviews();
+    if (pageView_ && scrollView_->bounds().size != laidOutSize_)
+        layoutPage();
 }
 
 void WebView::requestFrame(const std::string& url, const std::shared_ptr<Load>& load) {
@@ -574,22 +620,27 @@ bool WebView::submitForm(const std::string& idOrName,
         else
             fields.emplace_back(name, value);
     }
+    submitFields(*form, fields);
+    return true;
+}
+
+void WebView::submitFields(const WebForm& form,
+                           const std::vector<std::pair<std::string, std::string>>& fields) {
     std::string encoded;
     for (const auto& [name, value] : fields) {
         if (!encoded.empty())
             encoded += '&';
         encoded += formEncode(name) + "=" + formEncode(value);
     }
-    URLRequest request = URLRequest::requestWithURL(form->url);
-    if (form->method == "POST") {
+    URLRequest request = URLRequest::requestWithURL(form.url);
+    if (form.method == "POST") {
         request.httpMethod = "POST";
         request.httpBody = base::dataFromString(encoded);
         request.setValueForHTTPHeaderField("application/x-www-form-urlencoded", "Content-Type");
     } else {
-        request.url = form->url.substr(0, form->url.find_first_of("?#")) + "?" + encoded;
+        request.url = form.url.substr(0, form.url.find_first_of("?#")) + "?" + encoded;
     }
     navigate({std::move(request), WebViewNavigationType::FormSubmitted, HistoryMove::Push, 0, std::nullopt, ""});
-    return true;
 }
 
 void WebView::navigateFromPage(const std::string& url) {

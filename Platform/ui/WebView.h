@@ -56,6 +56,7 @@ class HttpRequest;
 namespace ui {
 
 class ScrollView;
+class WebPageView;
 class WebView;
 
 enum class WebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
@@ -144,6 +145,8 @@ public:
     bool allowsInlineMediaPlayback = false;
     bool opaque = true;
     const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
+    // The drawing of the page shown; null before the first document.
+    const std::shared_ptr<WebPageView>& pageView() const { return pageView_; }
 
     // --- the process-wide user agent -----------------------------------------------------
     static constexpr const char* kUserAgentDefaultsKey = "UserAgent";
@@ -155,6 +158,7 @@ public:
     static void setUserAgent(const std::string& agent);
 
     void initWithFrame(const Rect& frame) override;
+    void layoutSubviews() override;
 
 protected:
     WebView();
@@ -182,6 +186,10 @@ private:
     void requestFrame(const std::string& url, const std::shared_ptr<Load>& load);
     void goToHistoryItem(size_t index, WebViewNavigationType type);
     bool follow(const WebLink& link);
+    void submitFields(const WebForm& form, const std::vector<std::pair<std::string, std::string>>& fields);
+    // Draws page_ in the scroll view, in place of the drawing before.
+    void showPage();
+    void layoutPage();
     std::optional<std::string> builtInAnswer(const std::string& normalized) const;
     bool isCurrent(uint64_t loadId) const;
     std::shared_ptr<WebView> self() { return std::static_pointer_cast<WebView>(shared_from_this()); }
@@ -192,6 +200,8 @@ private:
     uint64_t nextLoadId_ = 0;
     std::optional<URLRequest> request_;
     std::shared_ptr<const WebPage> page_;
+    std::shared_ptr<WebPageView> pageView_;
+    Size laidOutSize_;  // the scroll view's size when the page was last laid out
     std::vector<HistoryItem> history_;
     size_t historyIndex_ = 0;  // meaningful when history_ is not empty
     // Frames loading after their page ended.

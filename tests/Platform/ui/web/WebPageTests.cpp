@@ -5,8 +5,42 @@
 
 namespace {
 
+using ui::WebBlock;
 using ui::WebPage;
 using ui::WebPageNavigation;
+
+// One line per drawable block: text runs in brackets (a link's with "->n", "_" where white
+// space parts two runs), pictures, fields, text areas and buttons with what they carry.
+std::vector<std::string> describeBlocks(const WebPage& page) {
+    std::vector<std::string> lines;
+    for (const WebBlock& block : page.blocks()) {
+        std::string line;
+        switch (block.kind) {
+        case WebBlock::Kind::Text:
+            line = block.heading ? "h" + std::to_string(block.heading) : "text";
+            for (const auto& run : block.runs)
+                line += std::string(run.spaceBefore ? " _" : " ") + "[" + run.text +
+                        (run.link >= 0 ? "->" + std::to_string(run.link) : "") + "]";
+            break;
+        case WebBlock::Kind::Image:
+            line = "img " + block.url + " " + std::to_string(int(block.width)) + "x" +
+                   std::to_string(int(block.height)) + " link " + std::to_string(block.link);
+            break;
+        case WebBlock::Kind::Field:
+        case WebBlock::Kind::TextArea:
+            line = (block.kind == WebBlock::Kind::Field ? "field " + block.type : std::string("textarea")) + " " +
+                   block.name + "=" + block.text + " (" + block.placeholder + ") form " +
+                   std::to_string(block.form) + " #" + std::to_string(block.field);
+            break;
+        case WebBlock::Kind::Button:
+            line = "button " + block.type + " \"" + block.text + "\" " + block.name + "=" + block.value +
+                   " form " + std::to_string(block.form);
+            break;
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
 
 TEST(WebPageTest, ResolvesReferencesAgainstTheirBase) {
     const std::string base = "http://a.test/b/c/d;p?q#f";
@@ -82,6 +116,60 @@ TEST(WebPageTest, ScansAToleratedDocument) {
     auto text = WebPage::parse("<a href='x'>x</a>", "text/plain", "http://shop.test/a.txt");
     EXPECT_FALSE(text->isHTML());
     EXPECT_TRUE(text->links().empty());
+}
+
+TEST(WebPageTest, RecordsTheDrawableBlocksInDocumentOrder) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        std::string html;
+        Lines blocks;
+    } cases[] = {
+        {"head, scripts, styles and selects are not drawn",
+         R"(<html><head><title>T</title><style>p{}</style><meta name=x content=y>head text</head>
+            <body>  Hello,
+              <b>big</b>   world <script>var a = "<p>no</p>";</script><select><option>One</select>!</body>)",
+         {"text [Hello, big world !]"}},
+        {"a head left open ends at the first body element",
+         "<head><title>T</title><p>Shown</p>", {"text [Shown]"}},
+        {"blocks and headings break the text",
+         "<h1>Title</h1>Intro<p>One<br>Two</p><div><h2>Sub</h2><h4>Small</h4></div><ul><li>A</li><li>B<td>C",
+         {"h1 [Title]", "text [Intro]", "text [One]", "text [Two]", "h2 [Sub]", "text [Small]", "text [A]",
+          "text [B]", "text [C]"}},
+        {"links are runs of their own",
+         R"(Read <a href="/t">the <i>terms</i></a>. <a name="x">plain</a> <a href="/a">A</a><a href="/b">B</a>)",
+         {"text [Read] _[the terms->0] [. plain] _[A->1] [B->2]"}},
+        {"pictures, linked or not, with their sizes",
+         R"(<a href="/item"><img src="p.png" width="120px" height=80></a><img src="/q.jpg" width="50%" alt="Q"><img alt=none>)",
+         {"img http://shop.test/d/p.png 120x80 link 0", "img http://shop.test/q.jpg 0x0 link -1"}},
+        {"form fields, text areas and buttons",
+         R"(<form action="/login" method="post"><input type="hidden" name="t" value="1">
+            <input name="user" placeholder="Name"><input type="password" name="pw" value="x">
+            <input type="checkbox" name="keep"><input type="date" name="d"><input type="TEL" name="tel">
+            <input placeholder="unnamed"><textarea name="note" placeholder="Note">a &amp; b</textarea>
+            <input type="submit" name="go" value="Sign in"><input type="reset"><button>Save <b>now</b></button>
+            <button type="button">Help</button></form><input type="search" name="q">)",
+         {"field text user= (Name) form 0 #1", "field password pw=x () form 0 #2", "field tel tel= () form 0 #4",
+          "field text = (unnamed) form 0 #-1", "textarea note=a & b (Note) form 0 #5",
+          "button submit \"Sign in\" go=Sign in form 0", "button submit \"Save now\" = form 0",
+          "button button \"Help\" = form 0", "field search q= () form -1 #-1"}},
+        {"a lone '<' is text", "a < b and <3", {"text [a < b and <3]"}},
+        {"frames draw nothing of their own", R"(Before<iframe src="f.html">No frames</iframe>After)",
+         {"text [Before]", "text [After]"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = WebPage::parse(c.html, "text/html", "http://shop.test/d/page.html");
+        EXPECT_EQ(describeBlocks(*page), c.blocks);
+    }
+    // The form's own record is untouched by what is drawn.
+    auto login = WebPage::parse(R"(<form><input name="a" value="1"><input name="b"></form>)", "text/html", "");
+    ASSERT_EQ(login->forms().size(), 1u);
+    EXPECT_EQ(login->forms()[0].fields, (std::vector<std::pair<std::string, std::string>>{{"a", "1"}, {"b", ""}}));
+
+    // A plain-text document is drawn line by line.
+    auto text = WebPage::parse("First  line\n\n  second <b>line</b>\n", "text/plain", "http://shop.test/a.txt");
+    EXPECT_EQ(describeBlocks(*text), (Lines{"text [First line]", "text [second <b>line</b>]"}));
 }
 
 TEST(WebPageTest, ReadsTheNavigationFormsOfPageScript) {
