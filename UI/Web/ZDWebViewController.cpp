@@ -253,6 +253,10 @@ void ZDWebViewController::openMyGifts() {
 void ZDWebViewController::viewWillAppear(bool animated) {
     ZDViewController::viewWillAppear(animated);
     isPushed_ = false;
+    // From system 7 on a page in a navigation stack lies under its bar, and the system moves
+    // the content of the page's scroll view below the bar; this does it here.
+    if (navigationController() && (edgesForExtendedLayout & ui::RectEdgeTop))
+        adjustScrollViewForiOS7();
     if (userTrackRecordV2) {
         userTrackRecordV2->action = "kpv";
         userTrackRecordV2->objectType = "list_id";

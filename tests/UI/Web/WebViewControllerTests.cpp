@@ -355,6 +355,15 @@ TEST_F(WebViewControllerTest, TheCallersTitleGivesWayToTheDocumentsAndFailuresSh
     ASSERT_TRUE(env.runUntil([&] { return !tipText().empty(); }));
 }
 
+TEST_F(WebViewControllerTest, APushedPageShowsItsTopBelowTheNavigationBar) {
+    auto page = ZDWebViewController::initWithURL(pageURL("next"));
+    push(page);
+    ASSERT_TRUE(shows(page, pageURL("next")));
+    const auto scroll = page->webView()->scrollView();
+    EXPECT_EQ(scroll->contentInset().top, 64);
+    EXPECT_EQ(scroll->contentOffset().y, -64);
+}
+
 TEST_F(WebViewControllerTest, TheGiftPageAsksForALoginAndClosesWhenItIsRefused) {
     auto page = ZDWebViewController::initWithSecurityUrl(pageURL("activities"), true);
     push(page);
