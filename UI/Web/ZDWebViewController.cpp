@@ -1,7 +1,11 @@
 #include "UI/Web/ZDWebViewController.h"
 
+#include "Logic/Engine/ZDLogicEngine_Banner.h"
+#include "Logic/Engine/ZDLogicEngine_Gift.h"
 #include "Logic/Engine/ZDLogicEngine_SecurityUrl.h"
+#include "Logic/Engine/ZDLogicEngine_Trace.h"
 #include "Logic/Engine/ZDSecurityUrlResponse.h"
+#include "Logic/Engine/ZDURLRequest.h"
 #include "UI/Kit/ZDTipsManager.h"
 #include "ui/Color.h"
 #include "ui/ScrollView.h"
@@ -59,18 +63,49 @@ void ZDWebViewController::webViewDidFinishLoad(ui::WebView& webView) {
         setTitle(title);
 }
 
-void ZDWebViewController::zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest&,
+std::optional<bool> ZDWebViewController::webViewShouldStartLoadWithRequest(ui::WebView&, const ui::URLRequest& request,
+                                                                           ui::WebViewNavigationType) {
+    return !darevJS2APPCall(request);
+}
+
+namespace {
+bool isBridgeCommand(int32_t command) {
+    return command == ZDLogicEngine_Banner::kGetBannerItem || command == ZDLogicEngine_Gift::kDraw ||
+           command == ZDLogicEngine_Trace::kStatsTrace;
+}
+}  // namespace
+
+void ZDWebViewController::zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest& request,
                                                const std::shared_ptr<ZDResponse>& data) {
+    if (data && isBridgeCommand(data->publicCMDID)) {
+        bridgeEngineSuccess(request, data);
+        return;
+    }
     auto reply = std::dynamic_pointer_cast<ZDSecurityUrlResponse>(data);
     if (!reply || !webView_)
         return;
     canCallJS_ = reply->canCallJS;
+    bridgeDocumentApproved(reply->canCallJS, url_);
     const std::string body = reply->responseData.is_string() ? reply->responseData.get<std::string>() : "";
     webView_->loadHTMLString(body, url_);
 }
 
-void ZDWebViewController::zdLogicEngineFail(ZDLogicEngine&, ZDURLRequest&,
+void ZDWebViewController::zdLogicEngineFail(ZDLogicEngine&, ZDURLRequest& request,
                                             const std::shared_ptr<ZDResponseError>& data) {
+    if (isBridgeCommand(request.publicCMDID)) {
+        bridgeEngineFail(request, data);
+        return;
+    }
     if (data && !data->errorString.empty())
         ZDTipsManager::sharedManager()->postError(data->errorString);
+}
+
+void ZDWebViewController::zdPortableLoginSuccess(ZDPortableLogin& box) {
+    if (box.infoTag == kBridgeLoginTag || box.infoTag == kShareLoginTag)
+        bridgeLoginSucceeded(box.infoTag);
+}
+
+void ZDWebViewController::zdPortableLoginCancelled(ZDPortableLogin& box) {
+    if (box.infoTag == kBridgeLoginTag || box.infoTag == kShareLoginTag)
+        bridgeLoginCancelled(box.infoTag);
 }
