@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "Core/Microblog/MicroblogSandbox.h"
+#include "Core/ZDConfig.h"
 #include "Core/Microblog/ZDWeiBoFriendController.h"
 #include "Core/Microblog/ZDWeiBoShareController.h"
 #include "Logic/Database/ZDUserInfoMgr.h"
@@ -264,6 +265,23 @@ TEST_F(JSBridgeTest, ServerRepliesGoToTheirOwnCall) {
     traces = sandbox.appRoad().calls("stats.trace");
     ASSERT_EQ(traces.size(), 2u);
     EXPECT_EQ(traces[1].data, (base::Json{{"actionCode", 200001}, {"action", "click"}, {"target", "banner-1"}}));
+
+    // An activity's page passes on as the server sent it; the id may come as text.
+    web()->clearEvaluatedScripts();
+    const int64_t activity = sandbox::Catalogue::shared().activities.front().id;
+    call("Banner.getBannerDetail", {std::to_string(activity)});
+    ASSERT_TRUE(waitForReplies(1));
+    EXPECT_EQ(replies()[0].rfind("ok(", 0), 0u);
+    EXPECT_EQ(argumentOf(replies()[0])["ret"]["retCod"], 0);
+    ASSERT_EQ(sandbox.appRoad().calls("banner.getBannerItem").size(), 1u);
+    EXPECT_EQ(sandbox.appRoad().calls("banner.getBannerItem")[0].data["id"], activity);
+
+    // A server out of reach: the fail function without an argument.
+    web()->clearEvaluatedScripts();
+    ZDConfig::setValue("ZC_URL_DAREV_SERVER", "http://127.0.0.1:" + std::to_string(test::closedPort()) + "/as/rest/api.do");
+    call("Stats.trace", {"click"});
+    ASSERT_TRUE(waitForReplies(1));
+    EXPECT_EQ(replies()[0], "ko();");
 }
 
 TEST_F(JSBridgeTest, LoginHandsTheSessionToThePageAfterTheShopperLogsIn) {
@@ -317,11 +335,9 @@ TEST_F(JSBridgeTest, PageCommandsActOnTheScreen) {
     call("Notification.vibrate", base::Json::array());
     EXPECT_EQ(base::playedSystemSounds(), std::vector<uint32_t>{base::kSystemSoundIDVibrate});
     call("Window.showProgress", base::Json::array());
-    ASSERT_TRUE(ZDTipsManager::sharedManager()->HUD);
-    EXPECT_FALSE(ZDTipsManager::sharedManager()->HUD->isHidden());
+    EXPECT_TRUE(ZDTipsManager::sharedManager()->isLoading);
     call("Window.hideProgress", base::Json::array());
-    env.fastForwardBy(1);
-    EXPECT_TRUE(!ZDTipsManager::sharedManager()->HUD || ZDTipsManager::sharedManager()->HUD->isHidden());
+    EXPECT_FALSE(ZDTipsManager::sharedManager()->isLoading);
 
     // Screenshots go to the album; the reply names the file.
     call("Page.screenShot", {""});
@@ -417,6 +433,7 @@ TEST_F(JSBridgeTest, ShareWithoutTypeOffersTheFirstMicroblogAndNeedsAPicture) {
     EXPECT_TRUE(ui::ActionSheet::visibleSheets().empty());
 
     logInMarketplace();
+    ASSERT_TRUE(share::WeiboSDK::registerApp("sina-test-key"));
     const std::string picture = sandbox.server().baseURL() + item.picture;
     call("Share.share", {"文字", picture});
     ASSERT_TRUE(env.runUntil([] { return !ui::ActionSheet::visibleSheets().empty(); }));
@@ -427,7 +444,11 @@ TEST_F(JSBridgeTest, ShareWithoutTypeOffersTheFirstMicroblogAndNeedsAPicture) {
     const size_t sent = share::WeiboSDK::sentRequests().size();
     ASSERT_TRUE(sheet->tapButtonAtIndex(sheet->firstOtherButtonIndex()));
     env.fastForwardBy(1);
-    EXPECT_EQ(share::WeiboSDK::sentRequests().size(), sent + 1);
+    ASSERT_EQ(share::WeiboSDK::sentRequests().size(), sent + 1);
+    const auto* message = std::get_if<share::WBSendMessageToWeiboRequest>(&share::WeiboSDK::sentRequests().back());
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->message.text, "文字");
+    EXPECT_TRUE(message->message.imageObject);
 }
 
 }  // namespace
