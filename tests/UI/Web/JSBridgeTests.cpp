@@ -23,8 +23,11 @@
 #include "UI/Web/ZDWebViewController.h"
 #include "Assist/NSStringEX.h"
 #include "UI/MyCenter/ZDSettingManager.h"
+#include "base/Application.h"
 #include "base/Bundle.h"
+#include "base/RunLoop.h"
 #include "base/Regex.h"
+#include "share/WXApi.h"
 #include "share/WeiboSDK.h"
 #include "base/SystemSound.h"
 #include "base/TextEncoding.h"
@@ -362,6 +365,58 @@ TEST_F(JSBridgeTest, PageCommandsActOnTheScreen) {
     EXPECT_EQ(record["list_type"], "h5");
     EXPECT_EQ(record["action"], "kpv");
     EXPECT_EQ(replies()[2], R"(ko({ret:{retCod:-1,retMsg:""},data:"set done"});)");
+}
+
+TEST_F(JSBridgeTest, UpdateAsksFirstAndOpensTheStorePageOnlyWhenChosen) {
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    auto& loop = base::RunLoop::main();
+    loop.setAutoAdvance(true);
+    for (int button : {0, 1}) {
+        // The question blocks the call; it is answered from inside its own loop.
+        base::TaskId watchdog = loop.postDelayed(600, [] {
+            if (auto alert = ui::AlertView::visibleAlert()) {
+                ADD_FAILURE() << "unanswered question";
+                alert->dismissWithClickedButtonIndex(0, false);
+            }
+        });
+        std::string shown;
+        loop.postDelayed(1, [&shown, button] {
+            auto alert = ui::AlertView::visibleAlert();
+            ASSERT_TRUE(alert);
+            shown = alert->message();
+            ASSERT_TRUE(alert->tapButtonAtIndex(button));
+        });
+        call("Application.update", base::Json::array());
+        loop.cancel(watchdog);
+        EXPECT_EQ(shown, base::Bundle::localizedString("Application.update_title"));
+        env.fastForwardBy(1);
+    }
+    loop.setAutoAdvance(false);
+    EXPECT_EQ(base::Application::shared()->openedURLs(),
+              std::vector<std::string>{"https://store.apps.example/app/darev"});
+    EXPECT_TRUE(replies().empty());
+}
+
+TEST_F(JSBridgeTest, ShareToWeixinNeedsItsAppAndSendsTheTrackedTarget) {
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    const std::string picture = sandbox.server().baseURL() + item.picture;
+    call("Share.share", {"好物", picture, 0, "http://item.darev.example/item.htm?id=1"});
+    ASSERT_TRUE(env.runUntil([] { return ui::AlertView::visibleAlert() != nullptr; }));
+    EXPECT_EQ(ui::AlertView::visibleAlert()->title(), base::Bundle::localizedString("Weixin_Uninstalled"));
+    EXPECT_TRUE(share::WXApi::sentRequests().empty());
+    ui::AlertView::visibleAlert()->dismissWithClickedButtonIndex(0, false);
+    env.fastForwardBy(1);
+
+    base::Application::shared()->setInstalledSchemes({"weixin"});
+    ASSERT_TRUE(share::WXApi::registerApp("wx-test"));
+    page->shareWithType(0);
+    ASSERT_EQ(share::WXApi::sentRequests().size(), 1u);
+    const auto& message = share::WXApi::sentRequests()[0].message;
+    EXPECT_EQ(message.description, "好物");
+    EXPECT_EQ(message.mediaObject.kind, share::WXMediaObject::Kind::WebPage);
+    EXPECT_EQ(message.mediaObject.url.rfind("http://item.darev.example/item.htm?id=1&ut_sk=", 0), 0u)
+        << message.mediaObject.url;
+    EXPECT_FALSE(ui::AlertView::visibleAlert());
 }
 
 TEST_F(JSBridgeTest, ItemSearchAnswersTheCatalogueRows) {
