@@ -365,6 +365,12 @@ TEST_F(JSBridgeTest, PageCommandsActOnTheScreen) {
     EXPECT_EQ(record["list_type"], "h5");
     EXPECT_EQ(record["action"], "kpv");
     EXPECT_EQ(replies()[2], R"(ko({ret:{retCod:-1,retMsg:""},data:"set done"});)");
+
+    // An action string opens its screen on the page's navigation stack.
+    call("Logic.triggerAction", {"search:keyword=hat"});
+    env.fastForwardBy(1);
+    EXPECT_NE(top(), page);
+    EXPECT_EQ(top()->className(), "ItemListController");
 }
 
 TEST_F(JSBridgeTest, UpdateAsksFirstAndOpensTheStorePageOnlyWhenChosen) {
@@ -487,7 +493,7 @@ TEST_F(JSBridgeTest, ShareWithoutTypeOffersTheFirstMicroblogAndNeedsAPicture) {
     EXPECT_FALSE(page->sharedImage());
     EXPECT_TRUE(ui::ActionSheet::visibleSheets().empty());
 
-    logInMarketplace();
+    ZDUserInfoMgr::saveLastLoginUserName(test::kShopper);
     ASSERT_TRUE(share::WeiboSDK::registerApp("sina-test-key"));
     const std::string picture = sandbox.server().baseURL() + item.picture;
     call("Share.share", {"文字", picture});
@@ -498,7 +504,17 @@ TEST_F(JSBridgeTest, ShareWithoutTypeOffersTheFirstMicroblogAndNeedsAPicture) {
     EXPECT_EQ(sheet->buttonTitleAtIndex(sheet->firstOtherButtonIndex()), base::Bundle::localizedString("detail_share_sina"));
     const size_t sent = share::WeiboSDK::sentRequests().size();
     ASSERT_TRUE(sheet->tapButtonAtIndex(sheet->firstOtherButtonIndex()));
+    // The first microblog's share needs the marketplace login; it goes on once the shopper
+    // has logged in.
     env.fastForwardBy(1);
+    ASSERT_TRUE(page->jsPortableLogin());
+    EXPECT_EQ(page->jsPortableLogin()->infoTag, ZDWebViewController::kShareLoginTag);
+    EXPECT_EQ(share::WeiboSDK::sentRequests().size(), sent);
+    auto alert = ui::AlertView::visibleAlert();
+    ASSERT_TRUE(alert);
+    ASSERT_TRUE(ui::Keyboard::typeText(test::kPassword));
+    ASSERT_TRUE(alert->tapButtonAtIndex(1));
+    ASSERT_TRUE(env.runUntil([&] { return share::WeiboSDK::sentRequests().size() > sent; }));
     ASSERT_EQ(share::WeiboSDK::sentRequests().size(), sent + 1);
     const auto* message = std::get_if<share::WBSendMessageToWeiboRequest>(&share::WeiboSDK::sentRequests().back());
     ASSERT_TRUE(message);
