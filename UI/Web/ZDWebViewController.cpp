@@ -57,6 +57,15 @@ void ZDWebViewController::viewDidLoad() {
         webView_->loadRequest(url_);
 }
 
+void ZDWebViewController::webViewDidStartLoad(ui::WebView&) {
+    // The bridge belongs to the document the check approved: any other document the main frame
+    // moves to (a link, a redirect, a reload or a step in the history) may not call the app.
+    if (approvedLoadPending_)
+        approvedLoadPending_ = false;
+    else
+        canCallJS_ = false;
+}
+
 void ZDWebViewController::webViewDidFinishLoad(ui::WebView& webView) {
     std::string title = webView.stringByEvaluatingJavaScriptFromString("document.title");
     if (!title.empty())
@@ -85,7 +94,7 @@ void ZDWebViewController::zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest& req
     if (!reply || !webView_)
         return;
     canCallJS_ = reply->canCallJS;
-    bridgeDocumentApproved(reply->canCallJS, url_);
+    approvedLoadPending_ = true;
     const std::string body = reply->responseData.is_string() ? reply->responseData.get<std::string>() : "";
     webView_->loadHTMLString(body, url_);
 }
@@ -101,11 +110,11 @@ void ZDWebViewController::zdLogicEngineFail(ZDLogicEngine&, ZDURLRequest& reques
 }
 
 void ZDWebViewController::zdPortableLoginSuccess(ZDPortableLogin& box) {
-    if (box.infoTag == kBridgeLoginTag || box.infoTag == kShareLoginTag)
+    if (box.infoTag == kBridgeLoginTag || box.infoTag == kBridgeShareLoginTag)
         bridgeLoginSucceeded(box.infoTag);
 }
 
 void ZDWebViewController::zdPortableLoginCancelled(ZDPortableLogin& box) {
-    if (box.infoTag == kBridgeLoginTag || box.infoTag == kShareLoginTag)
+    if (box.infoTag == kBridgeLoginTag)
         bridgeLoginCancelled(box.infoTag);
 }

@@ -35,6 +35,10 @@ class ZDWebViewController : public ZDViewController,
                             public SinaWeiboDelegate,
                             public TXWeiboDelegate {
 public:
+    // Login-box tags of the bridge: its login and its share.
+    static constexpr int32_t kBridgeLoginTag = 187;
+    static constexpr int32_t kBridgeShareLoginTag = 2721;
+
     static std::shared_ptr<ZDWebViewController> create() { return ZDViewController::create<ZDWebViewController>(); }
     static std::shared_ptr<ZDWebViewController> initWithURL(const std::string& url);
     // `gift`: the page of the shopper's gifts.
@@ -50,13 +54,15 @@ public:
     void setDecelerationNormal(bool on);
     bool scalesPageToFit() const { return scalesPageToFit_; }
     void setScalesPageToFit(bool on);
-    // Whether the shown page may call the app (a secure page the check approved).
+    // Whether the shown page may call the app: only the document a secured page's check
+    // approved, until the main frame moves to another document.
     bool canCallJS() const { return canCallJS_; }
 
     void viewDidLoad() override;
     const std::shared_ptr<ui::WebView>& webView() const { return webView_; }
 
     // ui::WebViewDelegate: the page's title becomes the screen's.
+    void webViewDidStartLoad(ui::WebView& webView) override;
     void webViewDidFinishLoad(ui::WebView& webView) override;
     // ZDLogicEngineDelegate (the secure-page check).
     void zdLogicEngineSuccess(ZDLogicEngine& engine, ZDURLRequest& request,
@@ -72,22 +78,20 @@ public:
     void zdPortableLoginCancelled(ZDPortableLogin& box) override;
 
     // --- the app bridge (ZDWebViewControllerBridge.cpp) -----------------------------------
-    // Only the document the secure-page check approved may call the app, from its main frame:
-    // the grant is bound to that document's address, and any main-frame navigation the page
-    // lets through (a link followed, a redirect, going back) ends it. Replies go to the
-    // functions of the call they answer, and only while its document is still shown.
-    static constexpr int32_t kBridgeLoginTag = 187;
-    static constexpr int32_t kShareLoginTag = 2721;
+    // Only the document the secure-page check approved may call the app (canCallJS), and
+    // only from its main frame while it is the page shown. Replies go to the functions of the
+    // call they answer, and only while its document is still shown; the session id only while
+    // that document still holds the grant.
     static constexpr double kBridgeLoginDelay = 0.1;
     static constexpr char kShareScene[] = "ShareScene-WebView";
     static constexpr char kShareControl[] = "H5分享";
 
     // Serves a request of the page that calls the app; true when it was such a call of a
-    // known command (the request is then not loaded). A text URL counts as a main-frame request.
+    // known command (the request is then not loaded). The load decision passes the request,
+    // whose mainDocumentURL tells a frame's request from the main frame's; a text URL counts
+    // as the main frame's.
     bool darevJS2APPCall(const std::string& url);
     bool darevJS2APPCall(const ui::URLRequest& request);
-    // The secure-page check's verdict on the document about to be shown at `documentURL`.
-    void bridgeDocumentApproved(bool canCallJS, const std::string& documentURL);
 
     // The page's callbacks that carry bridge replies.
     void bridgeEngineSuccess(ZDURLRequest& request, const std::shared_ptr<ZDResponse>& data);
@@ -113,7 +117,6 @@ public:
 
     // The call being served (the latest), the share state and the bridge's login box.
     const std::shared_ptr<ZDJSBridge>& jsBridge() const { return jsBridge_; }
-    const std::string& bridgeDocument() const { return bridgeDocument_; }
     const std::shared_ptr<ui::Image>& sharedImage() const { return sharedImage_; }
     int32_t sharedType() const { return sharedType_; }
     const std::shared_ptr<ZDPortableLogin>& jsPortableLogin() const { return jsPortableLogin_; }
@@ -125,6 +128,9 @@ private:
     bool decelerationNormal_ = false;
     bool scalesPageToFit_ = false;
     bool canCallJS_ = false;
+    // The approved HTML is about to load: its start keeps the grant, any other start clears it.
+    bool approvedLoadPending_ = false;
+    std::shared_ptr<ZDPortableLogin> jsPortableLogin_;
     std::shared_ptr<ui::WebView> webView_;
 
     // --- the app bridge's state -------------------------------------------------------------
@@ -142,9 +148,6 @@ private:
     void publishToSinaWeibo();
 
     std::shared_ptr<ZDJSBridge> jsBridge_;
-    std::string bridgeDocument_;        // the approved document; empty: no grant
-    bool approvedLoadPending_ = false;  // the approved document's own load is still to come
-    std::shared_ptr<ZDPortableLogin> jsPortableLogin_;
     std::optional<std::string> sharedText_;
     int32_t sharedType_ = -1;
     std::optional<std::string> sharedTarget_;

@@ -102,11 +102,6 @@ std::string productName() {
 
 // --- the gate --------------------------------------------------------------------------------
 
-void ZDWebViewController::bridgeDocumentApproved(bool canCallJS, const std::string& documentURL) {
-    bridgeDocument_ = canCallJS ? documentURL : std::string();
-    approvedLoadPending_ = canCallJS;
-}
-
 bool ZDWebViewController::darevJS2APPCall(const std::string& url) {
     ui::URLRequest request = ui::URLRequest::requestWithURL(url);
     request.mainDocumentURL = url;
@@ -114,27 +109,17 @@ bool ZDWebViewController::darevJS2APPCall(const std::string& url) {
 }
 
 bool ZDWebViewController::darevJS2APPCall(const ui::URLRequest& request) {
+    if (!canCallJS_) return false;
+    // A frame's request, or one made while another document is shown (the approved one still
+    // loading), is loaded as any other.
     const bool mainFrame = request.mainDocumentURL.empty() || request.mainDocumentURL == request.url;
-    if (mainFrame && approvedLoadPending_ && request.url == bridgeDocument_) {
-        approvedLoadPending_ = false;  // the approved document itself is loading
-        return false;
-    }
-    bool served = false;
     auto page = webView_ ? webView_->page() : nullptr;
-    if (canCallJS_ && mainFrame && !bridgeDocument_.empty() && !approvedLoadPending_ && page &&
-        page->url() == bridgeDocument_) {
-        auto call = ZDJSBridgeService::parseRequest(request.url);
-        call->document = bridgeDocument_;
-        jsBridge_ = call;
-        performBridgeCall(call);
-        served = call->publicCMD != kUnknown;
-    }
-    // The main frame goes on to another document: the grant ends.
-    if (!served && mainFrame) {
-        bridgeDocument_.clear();
-        approvedLoadPending_ = false;
-    }
-    return served;
+    if (!mainFrame || approvedLoadPending_ || !page || page->url() != url()) return false;
+    auto call = ZDJSBridgeService::parseRequest(request.url);
+    call->document = page->url();
+    jsBridge_ = call;
+    performBridgeCall(call);
+    return call->publicCMD != kUnknown;
 }
 
 // --- commands --------------------------------------------------------------------------------
@@ -243,7 +228,7 @@ void ZDWebViewController::bridgeReply(const ZDJSBridge& call, bool success, cons
         auto web = self ? self->webView_ : nullptr;
         auto page = web ? web->page() : nullptr;
         if (!page || page->url() != document) return;
-        if (needsGrant && self->bridgeDocument_ != document) return;
+        if (needsGrant && !self->canCallJS_) return;
         web->stringByEvaluatingJavaScriptFromString(script);
     });
 }
@@ -306,7 +291,7 @@ void ZDWebViewController::showJSLoginBox(int32_t tag, const std::shared_ptr<ZDJS
 }
 
 void ZDWebViewController::bridgeLoginSucceeded(int32_t tag) {
-    if (tag == kShareLoginTag) {
+    if (tag == kBridgeShareLoginTag) {
         publishToSinaWeibo();
         return;
     }
@@ -443,7 +428,7 @@ void ZDWebViewController::shareWithType(int32_t type) {
     }
     case 1:
         if (!ZAPI::isLoggedIn()) {
-            showJSLoginBox(kShareLoginTag, nullptr);
+            showJSLoginBox(kBridgeShareLoginTag, nullptr);
             return;
         }
         publishToSinaWeibo();

@@ -188,7 +188,6 @@ TEST_F(JSBridgeTest, OnlyTheApprovedDocumentCallsTheAppFromItsMainFrame) {
     // The signed page: a call is served instead of loaded.
     ASSERT_NO_FATAL_FAILURE(open(true));
     EXPECT_TRUE(page->canCallJS());
-    EXPECT_EQ(page->bridgeDocument(), pageURL());
     fetched = pageFetches();
     call("Application.getVersion", base::Json::array());
     ASSERT_TRUE(waitForReplies(1));
@@ -208,14 +207,14 @@ TEST_F(JSBridgeTest, OnlyTheApprovedDocumentCallsTheAppFromItsMainFrame) {
     web()->loadFrameFromPage("?Application.getVersion:%5B%5D:ok:ko");
     env.runUntilIdle();
     EXPECT_TRUE(replies().empty());
-    EXPECT_EQ(page->bridgeDocument(), pageURL());
+    EXPECT_TRUE(page->canCallJS());
 
     // An unescaped ":" makes no call: the address is loaded, and what the main frame loads
     // next is not the approved document any more.
     web()->clickLink("?Window.setTitle:[\"a:b\"]:ok:ko");
     web()->navigateFromPage("?Window.setTitle:[\"a:b\"]:ok:ko");
-    EXPECT_EQ(page->bridgeDocument(), "");
     ASSERT_TRUE(env.runUntil([&] { return shows("宝贝不存在"); }));
+    EXPECT_FALSE(page->canCallJS());
     EXPECT_TRUE(replies().empty());
     call("Application.getVersion", base::Json::array());
     EXPECT_TRUE(replies().empty());
@@ -229,7 +228,7 @@ TEST_F(JSBridgeTest, UnknownCallsGetTheFailReplyAndLoad) {
     EXPECT_EQ(replies(), std::vector<std::string>{R"(ko({ret:{retCod:-1,retMsg:"Unimplemented method"},data:""});)"});
     ASSERT_TRUE(env.runUntil([&] { return shows("宝贝不存在"); }));
     EXPECT_EQ(pageFetches(), fetched + 1);
-    EXPECT_EQ(page->bridgeDocument(), "");
+    EXPECT_FALSE(page->canCallJS());
 }
 
 TEST_F(JSBridgeTest, ServerRepliesGoToTheirOwnCall) {
@@ -508,7 +507,7 @@ TEST_F(JSBridgeTest, ShareWithoutTypeOffersTheFirstMicroblogAndNeedsAPicture) {
     // has logged in.
     env.fastForwardBy(1);
     ASSERT_TRUE(page->jsPortableLogin());
-    EXPECT_EQ(page->jsPortableLogin()->infoTag, ZDWebViewController::kShareLoginTag);
+    EXPECT_EQ(page->jsPortableLogin()->infoTag, ZDWebViewController::kBridgeShareLoginTag);
     EXPECT_EQ(share::WeiboSDK::sentRequests().size(), sent);
     auto alert = ui::AlertView::visibleAlert();
     ASSERT_TRUE(alert);
