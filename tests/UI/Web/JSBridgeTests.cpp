@@ -248,7 +248,9 @@ TEST_F(JSBridgeTest, ServerRepliesGoToTheirOwnCall) {
     EXPECT_EQ(names, (std::vector<std::string>{"first", "second"}));
     auto draws = sandbox.appRoad().calls("lottery.draw");
     ASSERT_EQ(draws.size(), 2u);
-    EXPECT_EQ(draws[0].fields["ua"], "Mozilla/5.0");
+    // The two draws travel side by side; either may arrive first.
+    for (auto& draw : draws)
+        EXPECT_EQ(draw.fields["ua"], draw.data["lotteryId"] == "L1" ? "Mozilla/5.0" : "") << draw.data;
 
     // A refusal reaches the fail function as the server's document; a trace is code 200001.
     web()->clearEvaluatedScripts();
