@@ -13,8 +13,10 @@ bool ZDLogicEngine_Banner::getBannerListDelegate(
 }
 
 bool ZDLogicEngine_Banner::getBannerItem(int64_t activityId,
-                                         const std::shared_ptr<ZDLogicEngineDelegate>& delegate) {
-    return sendApi("banner.getBannerItem", {{"id", activityId}}, kGetBannerItem, delegate);
+                                         const std::shared_ptr<ZDLogicEngineDelegate>& delegate,
+                                         std::any userInfo) {
+    return sendApi("banner.getBannerItem", {{"id", activityId}}, kGetBannerItem, delegate,
+                   std::move(userInfo));
 }
 
 bool ZDLogicEngine_Banner::getBannerIndexList(

@@ -21,7 +21,8 @@ public:
     static std::shared_ptr<ZDLogicEngine_Banner> sharedEngine();
 
     bool getBannerListDelegate(const std::shared_ptr<ZDLogicEngineDelegate>& delegate);
-    bool getBannerItem(int64_t activityId, const std::shared_ptr<ZDLogicEngineDelegate>& delegate);
+    bool getBannerItem(int64_t activityId, const std::shared_ptr<ZDLogicEngineDelegate>& delegate,
+                       std::any userInfo = {});
     // direct: 1 pages forward from the activity `position`, -1 backward.
     bool getBannerIndexList(int64_t position, int32_t size, int32_t direct,
                             const std::shared_ptr<ZDLogicEngineDelegate>& delegate);

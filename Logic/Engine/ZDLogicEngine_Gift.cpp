@@ -41,10 +41,11 @@ bool ZDLogicEngine_Gift::isShareApi(std::string_view api) {
 
 bool ZDLogicEngine_Gift::sendGift(const base::Json& lotteryId, const base::Json& timestamp,
                                   const std::string& userAgent,
-                                  const std::shared_ptr<ZDLogicEngineDelegate>& delegate) {
+                                  const std::shared_ptr<ZDLogicEngineDelegate>& delegate,
+                                  std::any userInfo) {
     const base::Json data = {{"lotteryId", lotteryId}, {"timestamp", timestamp}};
     extHeadDict = std::map<std::string, std::string>{{"ua", userAgentField(userAgent)}};
-    const bool sent = sendApi("lottery.draw", data, kDraw, delegate);
+    const bool sent = sendApi("lottery.draw", data, kDraw, delegate, std::move(userInfo));
     extHeadDict.reset();  // the page's text stays on the draw alone
     return sent;
 }

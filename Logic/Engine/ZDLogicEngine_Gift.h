@@ -38,7 +38,7 @@ public:
     // The lottery id and timestamp go as the page gave them; `userAgent` is URL-form text.
     bool sendGift(const base::Json& lotteryId, const base::Json& timestamp,
                   const std::string& userAgent,
-                  const std::shared_ptr<ZDLogicEngineDelegate>& delegate);
+                  const std::shared_ptr<ZDLogicEngineDelegate>& delegate, std::any userInfo = {});
     // False, and nothing sent, when the api is not a share api or an id is malformed.
     bool sendGiftShare(const std::optional<std::string>& userId,
                        const std::optional<std::string>& shareId,

@@ -21,7 +21,7 @@ public:
     // "actionCode" as a number; a missing action or target is sent as an empty text.
     bool sendStatsTrace(int64_t actionCode, const std::optional<std::string>& action,
                         const std::optional<std::string>& target,
-                        const std::shared_ptr<ZDLogicEngineDelegate>& delegate);
+                        const std::shared_ptr<ZDLogicEngineDelegate>& delegate, std::any userInfo = {});
 
     std::shared_ptr<ZDResponse> requestSuccess(ZDURLRequest& request,
                                                const base::Json& document) override;

@@ -54,6 +54,9 @@ struct URLRequest {
     net::Headers allHTTPHeaderFields;
     base::Data httpBody;
     double timeoutInterval = 60;
+    // The URL of the main frame's document the request loads into: the request's own URL for
+    // a main-frame navigation, the page's for a frame (set by the web view as it asks).
+    std::string mainDocumentURL;
 
     static URLRequest requestWithURL(std::string url, double timeoutInterval = 60);
     std::string valueForHTTPHeaderField(const std::string& name) const {

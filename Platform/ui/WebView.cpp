@@ -30,6 +30,7 @@ bool isHttpScheme(const std::string& scheme) {
 // one themselves.
 URLRequest outgoing(const URLRequest& request) {
     URLRequest sent = request;
+    sent.mainDocumentURL = sent.url;
     if (isHttpScheme(urlScheme(sent.url)) && !sent.allHTTPHeaderFields.has("User-Agent"))
         sent.allHTTPHeaderFields.set("User-Agent", WebView::userAgent());
     return sent;
@@ -502,6 +503,8 @@ void WebView::layoutSubviews() {
 
 void WebView::requestFrame(const std::string& url, const std::shared_ptr<Load>& load) {
     URLRequest sent = outgoing(URLRequest::requestWithURL(url));
+    if (page_)
+        sent.mainDocumentURL = page_->url();
     if (!askShouldStart(sent, WebViewNavigationType::Other) || !isHttpScheme(urlScheme(sent.url)))
         return;
     if (load && !isCurrent(load->id))

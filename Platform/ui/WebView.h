@@ -6,7 +6,8 @@
 //   and the page shown (ui/WebPage.h); the delegate is held weakly.
 // - Every navigation, of the main frame or of a frame, first asks the delegate
 //   webViewShouldStartLoadWithRequest, synchronously, with the request as it will go out
-//   (http requests already carry the User-Agent); answering false drops it and nothing else
+//   (http requests already carry the User-Agent; its mainDocumentURL is its own URL for the
+//   main frame, the shown page's for a frame); answering false drops it and nothing else
 //   happens. loadHTMLString / loadData ask with their base URL ("about:blank" without one).
 //   Types: a link click LinkClicked; a form FormSubmitted; back and forward BackForward;
 //   reload Reload; page script, redirects, frames and loads by code Other; reloading or

@@ -327,7 +327,7 @@ std::optional<bool> ZDWebViewController::webViewShouldStartLoadWithRequest(ui::W
         return false;
     if (request.url.starts_with(kAppSchemePrefix))
         webView.stringByEvaluatingJavaScriptFromString("stopTimeout()");
-    if (darevJS2APPCall(request.url))
+    if (darevJS2APPCall(request))
         return false;
     isFirstLoad_ = false;
     firstInterceptIfNeed = true;

@@ -24,10 +24,16 @@
 #include "UI/Kit/ZDRefreshControl.h"
 #include "UI/Kit/ZDViewController.h"
 #include "UI/Login/ZDPortableLogin.h"
+#include "Core/ActionEngine.h"
+#include "Core/Microblog/SinaWeibo.h"
+#include "Core/Microblog/TXWeibo.h"
+#include "UI/Web/ZDJSBridge.h"
+#include "ui/ActionSheet.h"
 #include "ui/ScrollView.h"
 #include "ui/WebView.h"
 
 class URLInterceptor;
+class VariableOrderDownloader;
 class ZDResponse;
 class ZDResponseError;
 class ZDURLRequest;
@@ -35,6 +41,7 @@ class ZDWebViewController;
 
 namespace ui {
 class BarButtonItem;
+class Image;
 }
 
 class ZDWebViewControllerDelegate {
@@ -49,7 +56,11 @@ class ZDWebViewController : public ZDViewController,
                             public ui::WebViewDelegate,
                             public ui::ScrollViewDelegate,
                             public ZDRefreshControlDelegate,
-                            public ZDPortableLoginDelegate {
+                            public ZDPortableLoginDelegate,
+                            public ActionProcessDelegate,
+                            public ui::ActionSheetDelegate,
+                            public SinaWeiboDelegate,
+                            public TXWeiboDelegate {
 public:
     // The web view's user agent while a page of the payment service's QR-code host lives.
     static constexpr char kPaymentUserAgent[] = "vodor_orirez";
@@ -138,15 +149,48 @@ public:
                            const std::shared_ptr<ZDResponseError>& data) override;
 
     // --- the app bridge (ZDWebViewControllerBridge.cpp) -----------------------------------
-    // Serves a request of the page that calls the app; true when it was such a call (the
-    // request is then not loaded).
+    // Only the document the secure-page check approved may call the app (canCallJS), and
+    // only from its main frame while it is the page shown. Replies go to the functions of the
+    // call they answer, and only while its document is still shown; the session id only while
+    // that document still holds the grant.
+    static constexpr double kBridgeLoginDelay = 0.1;
+    static constexpr char kShareScene[] = "ShareScene-WebView";
+    static constexpr char kShareControl[] = "H5分享";
+
+    // Serves a request of the page that calls the app; true when it was such a call of a
+    // known command (the request is then not loaded). The load decision passes the request,
+    // whose mainDocumentURL tells a frame's request from the main frame's; a text URL counts
+    // as the main frame's.
     bool darevJS2APPCall(const std::string& url);
-    // Replies of the app server to the bridge's calls (banner item, lottery draw, trace).
+    bool darevJS2APPCall(const ui::URLRequest& request);
+
+    // The page's callbacks that carry bridge replies.
     void bridgeEngineSuccess(ZDURLRequest& request, const std::shared_ptr<ZDResponse>& data);
     void bridgeEngineFail(ZDURLRequest& request, const std::shared_ptr<ZDResponseError>& data);
-    // Results of the login box raised for the bridge (its login and its share).
-    void bridgeLoginSucceeded(int32_t tag);
+    void bridgeLoginSucceeded(int32_t tag);  // tags 187 and 2721
     void bridgeLoginCancelled(int32_t tag);
+
+    // Share: keeps the text, type and target and downloads the picture; when it arrives the
+    // share of the type starts (1 and 2 the microblogs, 0 WeChat, -1 a sheet offering the first).
+    void handleShare(const std::optional<std::string>& text, const std::optional<std::string>& imageURL,
+                     const std::optional<int64_t>& type, const std::optional<std::string>& target);
+    void shareWithType(int32_t type);
+    // The page's screenshot in the photo album; the file name the reply names.
+    std::string screenShot(const std::optional<std::string>& name);
+
+    // The microblog wrappers and the share sheet.
+    void txWeiboLoginCompleted(const std::string& nick) override;
+    void txWeiboLoginCancelled() override {}
+    void txWeiboRequestFailed() override {}
+    void sinaWeiboLoginCompleted(const std::string& accountName) override;
+    void sinaWeiboLoginCancelled() override {}
+    void actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, int buttonIndex) override;
+
+    // The call being served (the latest), the share state and the bridge's login box.
+    const std::shared_ptr<ZDJSBridge>& jsBridge() const { return jsBridge_; }
+    const std::shared_ptr<ui::Image>& sharedImage() const { return sharedImage_; }
+    int32_t sharedType() const { return sharedType_; }
+    const std::shared_ptr<ZDPortableLogin>& jsPortableLogin() const { return jsPortableLogin_; }
 
 private:
     std::shared_ptr<ZDWebViewController> self();
@@ -181,4 +225,25 @@ private:
     std::shared_ptr<ui::WebView> webView_;
     std::string webURL_;
     std::shared_ptr<ZDRefreshControl> refreshView_;
+    // --- the app bridge's state -------------------------------------------------------------
+    void performBridgeCall(const std::shared_ptr<ZDJSBridge>& call);
+    // Runs the call's success or fail function with the argument, on a later main-loop turn,
+    // if the call's document is still shown then (and, with `needsGrant`, still approved).
+    void bridgeReply(const ZDJSBridge& call, bool success, const std::optional<std::string>& argument,
+                     bool needsGrant = false);
+    void bridgeLogin(const std::shared_ptr<ZDJSBridge>& call);
+    void requestItemList(const std::shared_ptr<ZDJSBridge>& call, const std::optional<std::string>& keyword,
+                         const std::optional<std::string>& category, const std::optional<std::string>& tag);
+    void showJSLoginBox(int32_t tag, const std::shared_ptr<ZDJSBridge>& call);
+    void sharePictureArrived(const std::shared_ptr<ui::Image>& image);
+    void pushShareComposer(int32_t weiboType, const std::optional<std::string>& longUrl);
+    void publishToSinaWeibo();
+
+    std::shared_ptr<ZDJSBridge> jsBridge_;
+    std::optional<std::string> sharedText_;
+    int32_t sharedType_ = -1;
+    std::optional<std::string> sharedTarget_;
+    std::shared_ptr<ui::Image> sharedImage_;
+    std::shared_ptr<VariableOrderDownloader> downloader_;
+    std::shared_ptr<ui::ActionSheet> shareSheet_;
 };

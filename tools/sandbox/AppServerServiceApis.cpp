@@ -16,6 +16,7 @@
 
 #include "base/Clock.h"
 #include "base/JsonRead.h"
+#include "base/TextEncoding.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/GatewayRoad.h"
@@ -258,6 +259,49 @@ std::string activitiesPage(const Call& call) {
     return html + "</ul></body></html>";
 }
 
+std::string shareHtmlText(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// An address that calls the app's bridge from the page it is on: the query
+// "<api>:<arguments as percent-escaped JSON>:<success function>:<fail function>".
+std::string appBridgeAddress(const std::string& api, const base::Json& arguments) {
+    return "?" + api + ":" + base::percentEncode(base::dumpJson(arguments)) + ":onShared:onShareFailed";
+}
+
+// A catalogue item offered for sharing: its title and picture, and a link per microblog that
+// asks the app to share it (type 2 the second service, 1 the first). The item is the query's
+// "itemId" (in the signed form's data, or the address of a plain fetch).
+std::string itemSharePage(const Call& call) {
+    std::string id = base::jsonString(call.data, "itemId");
+    if (auto field = call.fields.find("itemId"); id.empty() && field != call.fields.end()) id = field->second;
+    const CatalogueItem* item = Catalogue::shared().item(idOf(base::Json(id)));
+    if (!item)
+        return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>宝贝不存在</title></head>"
+               "<body><p>宝贝不存在</p></body></html>";
+    const std::string picture = pictureUrl(call, item->picture);
+    const std::string target = "http://item.darev.example/item.htm?id=" + std::to_string(item->id);
+    const std::string text = "分享一件好宝贝：" + item->title;
+    auto link = [&](const char* id, int type, const char* label) {
+        return std::string("<a id=\"") + id + "\" href=\"" +
+               shareHtmlText(appBridgeAddress("Share.share", {text, picture, type, target})) + "\">" + label + "</a>";
+    };
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>分享宝贝</title></head><body>"
+           "<h1>" + shareHtmlText(item->title) + "</h1><img src=\"" + shareHtmlText(picture) + "\">" +
+           link("shareTencent", 2, "分享到腾讯微博") + link("shareSina", 1, "分享到新浪微博") +
+           "</body></html>";
+}
+
 }  // namespace
 
 void installServiceApis(AppServerRoad& road, const GatewayRoad& sessions) {
@@ -295,6 +339,7 @@ void installServiceApis(AppServerRoad& road, const GatewayRoad& sessions) {
     });
 
     road.setPage("activities", activitiesPage);
+    road.setPage("itemShare", itemSharePage);
 }
 
 }  // namespace sandbox

@@ -277,12 +277,18 @@ TEST_F(WebViewTest, LoadsFilesAndFollowsTheirFramesAndOnloadScript) {
     EXPECT_EQ(load(bridge), (Log{"shouldStart Other " + bridge, "didStart", "shouldStart Other darevbridge://init",
                                  "shouldStart Other darevbridge://ready?from=onload", "didFinish"}));
     EXPECT_EQ(webView->pageTitle(), "Bridge & friends");
+    // A frame's request (its source, and the one the onload script sets) names the page it
+    // loads into; a main-frame request names itself.
+    ASSERT_EQ(recorder->asked.size(), 3u);
+    for (const URLRequest& asked : recorder->asked)
+        EXPECT_EQ(asked.mainDocumentURL, bridge) << asked.url;
     ASSERT_TRUE(webView->page());
     EXPECT_EQ(webView->page()->metaContent("viewport"), "width=device-width");
 
     EXPECT_EQ(act([&] { EXPECT_TRUE(webView->clickLink("Next page")); }),
               (Log{"shouldStart LinkClicked " + fixtureURL("next.html"), "didStart", "didFinish"}));
     EXPECT_EQ(webView->pageTitle(), "Next");
+    EXPECT_EQ(recorder->asked.back().mainDocumentURL, fixtureURL("next.html"));
 }
 
 TEST_F(WebViewTest, PagesFromStringsAndTheirOwnNavigations) {
