@@ -42,10 +42,10 @@ struct CategoryRow {
     const char* nouns[5];
 };
 constexpr CategoryRow kCategories[] = {
-    {"家居日用", "mug.jpg", {"陶瓷马克杯", "保温杯", "釉下彩餐盘", "竹制收纳盒", "玻璃花瓶"}},
-    {"运动鞋服", "shoe.jpg", {"缓震跑鞋", "帆布鞋", "速干T恤", "轻量登山鞋", "运动短裤"}},
-    {"数码配件", "phone-case.jpg", {"手机壳", "无线耳机", "快充数据线", "充电宝", "桌面支架"}},
-    {"箱包配饰", "tote.png", {"帆布托特包", "双肩包", "斜挎小包", "零钱包", "旅行收纳袋"}},
+    {"家居日用", "mug.jpg", {"陶瓷马克杯", "手绘咖啡杯", "骨瓷茶杯", "釉下彩马克杯", "情侣对杯"}},
+    {"运动鞋服", "shoe.jpg", {"缓震跑鞋", "帆布鞋", "训练鞋", "轻量登山鞋", "休闲板鞋"}},
+    {"数码配件", "phone-case.jpg", {"手机壳", "防摔手机壳", "磁吸手机壳", "透明手机壳", "硅胶手机壳"}},
+    {"箱包配饰", "tote.png", {"帆布托特包", "单肩帆布包", "环保购物袋", "手提布袋", "印花托特包"}},
 };
 constexpr const char* kAdjectives[] = {"新款", "经典款", "加厚", "简约", "限定配色", "升级版"};
 
@@ -62,13 +62,13 @@ constexpr BrandRow kBrands[] = {
     {"疾风", "Galewind", "为城市跑者做的跑鞋", false, 1},
     {"山脊", "Ridgeline", "轻量登山与徒步装备", true, 1},
     {"白帆", "White Sail", "经典帆布鞋，三十年老厂", false, 1},
-    {"声屿", "Soundisle", "耳机与随身音频", false, 2},
-    {"极光数码", "Aurora Tech", "充电与桌面配件", true, 2},
+    {"声屿", "Soundisle", "手机壳与随身小物", false, 2},
+    {"极光数码", "Aurora Tech", "手机保护壳与配件", true, 2},
     {"壳物", "Shellthing", "原创设计手机壳", false, 2},
     {"布语", "Clothword", "棉麻帆布包袋", false, 3},
-    {"行者", "Wayfarer", "通勤与旅行背包", true, 3},
+    {"行者", "Wayfarer", "通勤与旅行包袋", true, 3},
     {"小满", "Xiaoman", "小容量随身配饰", false, 3},
-    {"木言", "Woodtalk", "实木与竹制生活用品", false, 0},
+    {"木言", "Woodtalk", "木与瓷的日用杯具", false, 0},
 };
 
 struct ShopRow {

@@ -59,10 +59,10 @@ TEST(Catalogue, IsTheSameOnEveryBuild) {
     EXPECT_EQ(&c, &Catalogue::shared());
     EXPECT_EQ(digestOf(Catalogue::generate()), digestOf(c));
     // Pinned: a change to the generator or its seed must be deliberate.
-    EXPECT_EQ(digestOf(c), 0x18ed7cf49c97d69au) << std::hex << digestOf(c);
+    EXPECT_EQ(digestOf(c), 0xaa7715f3889049beu) << std::hex << digestOf(c);
     ASSERT_FALSE(c.items.empty());
     EXPECT_EQ(c.items.front().id, 41'000'000'001);
-    EXPECT_EQ(c.items.front().title, "青瓷坊 升级版 竹制收纳盒");
+    EXPECT_EQ(c.items.front().title, "青瓷坊 升级版 釉下彩马克杯");
     EXPECT_EQ(c.items.front().price, "742.90");
 }
 
