@@ -15,6 +15,7 @@ namespace sandbox {
 namespace microblog_road {
 
 constexpr char kAuthorisePath[] = "/microblog/oauth2/authorize";
+constexpr char kHeadPath[] = "/microblog/head/";
 constexpr char kExpireIn[] = "604800";
 
 // Scheme, host and path of an address; the query and fragment do not take part.
@@ -127,8 +128,8 @@ std::string MicroblogRoad::authorisePage(const std::string& clientId, const std:
     html += "<form id=\"authorise\" method=\"post\" action=\"" + std::string(microblog_road::kAuthorisePath) + "\">";
     html += "<input type=\"hidden\" name=\"client_id\" value=\"" + escapeHtml(clientId) + "\">";
     html += "<input type=\"hidden\" name=\"redirect_uri\" value=\"" + escapeHtml(redirectURI) + "\">";
-    html += "<input type=\"text\" name=\"account\" value=\"\">"
-            "<input type=\"password\" name=\"password\" value=\"\">"
+    html += "<input type=\"text\" name=\"account\" value=\"\" placeholder=\"微博帐号\">"
+            "<input type=\"password\" name=\"password\" value=\"\" placeholder=\"密码\">"
             "<input type=\"submit\" value=\"授权\"></form></body></html>";
     return html;
 }
@@ -197,6 +198,24 @@ void MicroblogRoad::install(httplib::Server& server) {
                             {"name", base::jsonString(user, "account")},
                             {"openid", ""}}}};
     }));
+    // A followed account's picture at any size: the picture the data names.
+    server.Get(std::string(kHeadPath) + "([^/]+)(/[0-9]+)?",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                   const std::string name = request.matches[1];
+                   std::string head;
+                   {
+                       std::lock_guard<std::mutex> guard(mutex_);
+                       for (const auto& user : users_)
+                           for (const auto& idol : base::jsonArray(user, "idols"))
+                               if (base::jsonString(idol, "name") == name) head = base::jsonString(idol, "head");
+                   }
+                   if (head.empty() || head.front() != '/') {
+                       response.status = 404;
+                       return;
+                   }
+                   response.status = 302;
+                   response.set_header("Location", "http://" + request.get_header_value("Host") + head);
+               });
     server.Get("/microblog/api/friends/idollist",
                api("api/friends/idollist", [](const base::Json& user, const httplib::Request& request) {
                    const base::Json idols = user.contains("idols") && user["idols"].is_array() ? user["idols"]
@@ -208,8 +227,10 @@ void MicroblogRoad::install(httplib::Server& server) {
                    base::Json info = base::Json::array();
                    for (size_t at = start; at < idols.size() && info.size() < count; ++at) {
                        base::Json idol = idols[at];
+                       // The service answers a picture's base address; the client appends a size.
                        const std::string head = base::jsonString(idol, "head");
-                       if (!head.empty() && head.front() == '/') idol["head"] = origin + head;
+                       if (!head.empty() && head.front() == '/')
+                           idol["head"] = origin + kHeadPath + base::percentEncode(base::jsonString(idol, "name"));
                        info.push_back(idol);
                    }
                    return base::Json{{"ret", 0},

@@ -10,7 +10,9 @@
 //        &name=<account>; a wrong password shows the page again with a message.
 //   GET  <base>api/user/info             {"ret": 0, "data": {"nick", "name", "openid"}}
 //   GET  <base>api/friends/idollist      {"ret": 0, "data": {"info": [{"nick", "name",
-//        "head"}], "hasnext"}}, "reqnum" at a time from "startindex"
+//        "head"}], "hasnext"}}, "reqnum" at a time from "startindex"; a "head" is a picture's
+//        base address, <base>head/<name>, which answers at any "/<size>" with a 302 to the
+//        picture the data names
 //   POST <base>api/t/add_pic (multipart: "content", "pic") and <base>api/t/add ("content"):
 //        {"ret": 0, "data": {"id", "time"}}; the picture is kept as
 //        <data>/microblog/posts/<id>.<png|jpg>.

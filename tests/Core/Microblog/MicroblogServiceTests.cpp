@@ -17,6 +17,7 @@
 #include "base/FileManager.h"
 #include "base/Keychain.h"
 #include "base/UserDefaults.h"
+#include "net/HttpRequest.h"
 #include "share/WeiboSDK.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
@@ -141,7 +142,12 @@ TEST_F(MicroblogServiceTest, FriendListFetchesTheProfileFirstAndTheListOnce) {
     EXPECT_EQ(recorder->log, (std::vector<std::string>{std::string("login ") + test::kMicroblogNick}));
     ASSERT_EQ(friends.size(), 3u);
     EXPECT_EQ(friends[0]->name, "Émile");
-    EXPECT_NE(friends[0]->profile_image_url.find("/img/logo-1.png/120"), std::string::npos);
+    // The service's picture address with the size the client appends; it serves the picture.
+    EXPECT_TRUE(friends[0]->profile_image_url.ends_with("/microblog/head/emile/120")) << friends[0]->profile_image_url;
+    auto head = net::HttpRequest::create(friends[0]->profile_image_url);
+    ASSERT_TRUE(head->startSynchronous());
+    EXPECT_EQ(head->responseStatusCode(), 200);
+    EXPECT_TRUE(ui::Image::withData(head->responseData()));
     EXPECT_EQ(friends[1]->profile_image_url, "");  // an empty head stays empty
     EXPECT_FALSE(friends[0]->profile_image);
 
