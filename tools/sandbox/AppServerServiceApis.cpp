@@ -298,8 +298,8 @@ std::string itemSharePage(const Call& call) {
     };
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>分享宝贝</title></head><body>"
            "<h1>" + shareHtmlText(item->title) + "</h1><img src=\"" + shareHtmlText(picture) + "\">" +
-           link("shareTencent", 2, "分享到腾讯微博") + link("shareSina", 1, "分享到新浪微博") +
-           "</body></html>";
+           "<p>¥" + item->price + "</p><p>" + link("shareTencent", 2, "分享到腾讯微博") + "</p><p>" +
+           link("shareSina", 1, "分享到新浪微博") + "</p></body></html>";
 }
 
 }  // namespace
