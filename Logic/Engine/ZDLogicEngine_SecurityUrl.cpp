@@ -16,18 +16,6 @@ namespace {
 
 constexpr double kPageTimeoutSeconds = 20;
 
-// Splits at every occurrence of `mark` (empty pieces kept).
-std::vector<std::string> splitPieces(const std::string& text, char mark) {
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    for (;;) {
-        const size_t at = text.find(mark, start);
-        pieces.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) return pieces;
-        start = at + 1;
-    }
-}
-
 }  // namespace
 
 std::shared_ptr<ZDLogicEngine_SecurityUrl> ZDLogicEngine_SecurityUrl::sharedEngine() {
@@ -63,13 +51,13 @@ bool ZDLogicEngine_SecurityUrl::signatureMatches(const std::string& header, cons
 bool ZDLogicEngine_SecurityUrl::getSecurityUrl(
     const std::string& url, const std::shared_ptr<ZDLogicEngineDelegate>& delegate) {
     std::shared_ptr<ZDURLRequest> request;
-    const std::vector<std::string> pieces = splitPieces(url, '?');
+    const std::vector<std::string> pieces = base::split(url, "?");
     const std::string address = pieces.front();
     if (isAppServerAddress(address)) {
         base::Json params = base::Json::object();
         if (pieces.size() > 1) {
-            for (const std::string& part : splitPieces(pieces[1], '&')) {
-                const std::vector<std::string> pair = splitPieces(part, '=');
+            for (const std::string& part : base::split(pieces[1], "&")) {
+                const std::vector<std::string> pair = base::split(part, "=");
                 if (pair.size() == 2) params[pair[0]] = pair[1];
             }
         }

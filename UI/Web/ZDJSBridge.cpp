@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/StringUtil.h"
 #include "base/TextEncoding.h"
 
 namespace {
@@ -15,17 +16,6 @@ constexpr std::array<std::string_view, 18> kApiNames = {
     "Search.itemSearch",   "Share.share",           "Banner.getBannerDetail", "Window.setTitle",
     "Window.showProgress", "Window.hideProgress",   "Page.getStatisticData",  "Page.setStatisticData",
     "KVSExt.commitEvent",  "KVSPage.ctrlClicked"};
-
-std::vector<std::string> splitAll(const std::string& text, char mark) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t at = text.find(mark, start);
-        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) return parts;
-        start = at + 1;
-    }
-}
 
 bool isNameStart(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '$';
@@ -85,7 +75,7 @@ std::shared_ptr<ZDJSBridge> ZDJSBridgeService::parseRequest(const std::string& u
     auto call = std::make_shared<ZDJSBridge>();
     const size_t mark = url.find('?');
     if (mark == std::string::npos) return call;
-    const std::vector<std::string> parts = splitAll(url.substr(mark + 1), ':');
+    const std::vector<std::string> parts = base::split(url.substr(mark + 1), ":");
     if (parts.size() != 4) return call;
     call->publicCMD = apiName2CMD(parts[0]);
     if (auto text = base::percentDecode(parts[1])) {

@@ -259,20 +259,6 @@ std::string activitiesPage(const Call& call) {
     return html + "</ul></body></html>";
 }
 
-std::string shareHtmlText(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 // An address that calls the app's bridge from the page it is on: the query
 // "<api>:<arguments as percent-escaped JSON>:<success function>:<fail function>".
 std::string appBridgeAddress(const std::string& api, const base::Json& arguments) {
@@ -294,10 +280,10 @@ std::string itemSharePage(const Call& call) {
     const std::string text = "分享一件好宝贝：" + item->title;
     auto link = [&](const char* id, int type, const char* label) {
         return std::string("<a id=\"") + id + "\" href=\"" +
-               shareHtmlText(appBridgeAddress("Share.share", {text, picture, type, target})) + "\">" + label + "</a>";
+               escapeHtml(appBridgeAddress("Share.share", {text, picture, type, target})) + "\">" + label + "</a>";
     };
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>分享宝贝</title></head><body>"
-           "<h1>" + shareHtmlText(item->title) + "</h1><img src=\"" + shareHtmlText(picture) + "\">" +
+           "<h1>" + escapeHtml(item->title) + "</h1><img src=\"" + escapeHtml(picture) + "\">" +
            "<p>¥" + item->price + "</p><p>" + link("shareTencent", 2, "分享到腾讯微博") + "</p><p>" +
            link("shareSina", 1, "分享到新浪微博") + "</p></body></html>";
 }
