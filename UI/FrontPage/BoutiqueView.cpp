@@ -210,6 +210,7 @@ void BoutiqueView::initView() {
 std::shared_ptr<VariableOrderDownloader> BoutiqueView::entryDownloader() {
     if (!entryDownloader_) {
         entryDownloader_ = VariableOrderDownloader::create(20);
+        entryDownloader_->setQueuePriority(picturePriority());
         entryDownloader_->useMemoryCache = true;
         entryDownloader_->downloadCache = ZDURLCache::permanenceCache();
         entryDownloader_->delegate = sharedFromThis();

@@ -66,6 +66,7 @@ void NewBrandView::setup() {
 
     if (!varDownloader_) {
         varDownloader_ = brandPictureDownloader(sharedFromThis());
+        varDownloader_->setQueuePriority(picturePriority());
     }
 }
 
