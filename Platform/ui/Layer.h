@@ -211,11 +211,13 @@ private:
     // is: marking it again before that pass does not list it again.
     bool inLayoutList_ = false;
     bool needsDisplay_ = false;
-    // The cached drawing of drawInContext, at the scale and size it was made for.
+    // The cached drawing of drawInContext, at the scale and size it was made for, covering
+    // backingRect_ (in pixels of the whole drawing at that scale).
     std::shared_ptr<const Image> backing_;
     bool backingEmpty_ = false;  // the last drawing had nothing to draw
     double backingScale_ = 0;
     Size backingSize_;
+    Rect backingRect_;
     std::vector<std::pair<std::string, std::shared_ptr<Animation>>> animations_;
 };
 

@@ -132,6 +132,40 @@ double deviceScale(cairo_t* cr) {
 
 // The context's pixels as an image, without a copy: the image takes the surface over once
 // the context (the only other user of it) has gone.
+// The pixel grid of a whole drawing of `size` points at `scale`.
+Rect wholePixels(Size size, double scale) {
+    return {0, 0, std::ceil(size.width * scale - 1e-9), std::ceil(size.height * scale - 1e-9)};
+}
+
+// The pixels of a layer's drawing (bounds `b`, at `scale`) that the clip lets through; the
+// user space of `cr` is the layer's.
+Rect shownPixels(cairo_t* cr, const Rect& b, double scale) {
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    const Rect whole = wholePixels(b.size, scale);
+    auto clampX = [&](double x) { return std::clamp(x, 0.0, whole.width()); };
+    auto clampY = [&](double y) { return std::clamp(y, 0.0, whole.height()); };
+    const double left = clampX(std::floor((x1 - b.x()) * scale)), right = clampX(std::ceil((x2 - b.x()) * scale));
+    const double top = clampY(std::floor((y1 - b.y()) * scale)), bottom = clampY(std::ceil((y2 - b.y()) * scale));
+    if (right <= left || bottom <= top)
+        return {};
+    return {left, top, right - left, bottom - top};
+}
+
+// What to draw of a drawing whose `shown` part is wanted: the whole when it is not much more
+// (so a small layer is drawn once); else the shown part with half its size again on each
+// side, so that a large layer (a long page's background, a scrolled-away row) costs what
+// shows, and a short scroll still finds it drawn.
+Rect pixelsToDraw(const Rect& shown, const Rect& whole) {
+    if (whole.width() * whole.height() <= 2 * shown.width() * shown.height())
+        return whole;
+    const double marginX = std::ceil(shown.width() / 2), marginY = std::ceil(shown.height() / 2);
+    const double left = std::max(0.0, shown.x() - marginX), top = std::max(0.0, shown.y() - marginY);
+    const double right = std::min(whole.width(), shown.maxX() + marginX);
+    const double bottom = std::min(whole.height(), shown.maxY() + marginY);
+    return {left, top, right - left, bottom - top};
+}
+
 std::shared_ptr<Image> takeImage(std::unique_ptr<GraphicsContext> context, double scale) {
     cairo_surface_t* surface = cairo_surface_reference(cairo_get_target(context->cairo()));
     context.reset();
@@ -253,13 +287,20 @@ void LayerRenderer::drawBacking(Layer& layer, cairo_t* cr) {
         return;
     // The cache is made at the pixel density it is shown at (to a hundredth).
     double scale = std::max(0.01, std::round(deviceScale(cr) * 100) / 100);
-    if (layer.needsDisplay_ || layer.backingScale_ != scale || layer.backingSize_ != b.size) {
+    const Rect shown = shownPixels(cr, b, scale);
+    if (shown.isEmpty())
+        return;  // nothing of it shows: it is drawn when it does
+    if (layer.needsDisplay_ || layer.backingScale_ != scale || layer.backingSize_ != b.size ||
+        !layer.backingRect_.contains(shown)) {
         layer.needsDisplay_ = false;
         layer.backingScale_ = scale;
         layer.backingSize_ = b.size;
+        layer.backingRect_ = pixelsToDraw(shown, wholePixels(b.size, scale));
         layer.backing_.reset();
-        if (auto context = GraphicsContext::imageContext(b.size, Opacity::Transparent, scale)) {
-            context->translate(-b.x(), -b.y());
+        const Rect& area = layer.backingRect_;
+        if (auto context = GraphicsContext::imageContext(
+                {area.width() / scale, area.height() / scale}, Opacity::Transparent, scale)) {
+            context->translate(-b.x() - area.x() / scale, -b.y() - area.y() / scale);
             bool drew = layer.drawInContext(*context);
             if (drew && !isTransparent(cairo_get_target(context->cairo())))
                 layer.backing_ = takeImage(std::move(context), scale);
@@ -268,7 +309,7 @@ void LayerRenderer::drawBacking(Layer& layer, cairo_t* cr) {
     if (!layer.backing_)
         return;
     cairo_save(cr);
-    cairo_translate(cr, b.x(), b.y());
+    cairo_translate(cr, b.x() + layer.backingRect_.x() / scale, b.y() + layer.backingRect_.y() / scale);
     cairo_scale(cr, 1 / scale, 1 / scale);
     cairo_set_source_surface(cr, layer.backing_->surface(), 0, 0);
     cairo_paint(cr);
