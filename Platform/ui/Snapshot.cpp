@@ -85,11 +85,13 @@ bool isTransparent(cairo_surface_t* surface) {
     int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
     int stride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < h; ++y) {
+        // The alphas of a row together, without a branch per pixel (so it vectorises).
         auto row = reinterpret_cast<const uint32_t*>(data + y * stride);
-        for (int x = 0; x < w; ++x) {
-            if (row[x] >> 24)
-                return false;
-        }
+        uint32_t alphas = 0;
+        for (int x = 0; x < w; ++x)
+            alphas |= row[x];
+        if (alphas >> 24)
+            return false;
     }
     return true;
 }
