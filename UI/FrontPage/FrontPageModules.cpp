@@ -83,6 +83,8 @@ std::shared_ptr<VariableOrderDownloader> FrontPageModuleView::downloader() {
     if (!varDownloaderPreview_) {
         varDownloaderPreview_ = VariableOrderDownloader::create(20);
         varDownloaderPreview_->setQueuePriority(picturePriority());
+        // Pictures are decoded on the downloader's queue, not on the main thread.
+        varDownloaderPreview_->convertDataToImage = true;
         varDownloaderPreview_->useMemoryCache = true;
         varDownloaderPreview_->downloadCache = ZDURLCache::permanenceCache();
         varDownloaderPreview_->delegate = sharedFromThis();

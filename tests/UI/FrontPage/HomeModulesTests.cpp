@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "HomeModulesFixture.h"
+#include "Assist/ZDURLCache.h"
 #include "UI/FrontPage/BigBrandView.h"
 #include "UI/FrontPage/BoutiqueView.h"
 #include "UI/FrontPage/PartyView.h"
@@ -263,6 +264,11 @@ TEST_F(HomeModulesTest, AModuleOutOfSightFetchesItsPicturesBehindThoseInSight) {
     ASSERT_TRUE(env.runUntil([&] { return priorities.size() == 3; }));
     net::HttpRequest::removeCompletionObserver(observer);
     EXPECT_EQ(priorities, (std::vector<int>{net::QueuePriorityVeryLow, net::QueuePriorityLow, net::QueuePriorityLow}));
+    // Pictures come decoded (off the main thread) and are kept so in memory.
+    EXPECT_TRUE(env.runUntil([&] {
+        return !ZDURLCache::sharedCache()->dataWithUrl(*home->item->image1, false, false).isNil();
+    }));
+    EXPECT_TRUE(ZDURLCache::sharedCache()->dataWithUrl(*home->item->image1, false, false).isImage());
 }
 
 TEST_F(HomeModulesTest, PartyStacksItsBannersAndGrowsTheHomePage) {
