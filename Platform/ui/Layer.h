@@ -44,6 +44,8 @@ public:
     virtual ~LayerDelegate() = default;
     // Draws the layer's content in its bounds; false when there is nothing to draw.
     virtual bool drawLayer(Layer&, GraphicsContext&) { return false; }
+    // Whether drawLayer can draw anything at all: false spares the renderer a drawing space.
+    virtual bool drawsLayer(Layer&) { return true; }
     // Lays out the sublayers (a view lays out its subviews here).
     virtual void layoutSublayersOfLayer(Layer&) {}
     // The bounds changed size (a view resizes its subviews here).
@@ -155,6 +157,8 @@ public:
     // Draws the layer's own content in its bounds; by default asks the delegate. False when
     // there is nothing to draw.
     virtual bool drawInContext(GraphicsContext& context);
+    // Whether drawInContext can draw anything: a subclass's own drawing, or an owner that may.
+    bool mayDraw();
     // Renders this layer and its sublayers into the context, in the layer's own coordinates
     // (its position and transform are not applied).
     void renderInContext(GraphicsContext& context);

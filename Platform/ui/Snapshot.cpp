@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -168,6 +169,63 @@ Rect pixelsToDraw(const Rect& shown, const Rect& whole) {
     return {left, top, right - left, bottom - top};
 }
 
+// A drawing space reused from one layer's drawing to the next: most layers draw nothing, and
+// a fresh surface for each costs the memory pages it maps. Main thread; a drawing made while
+// another is under way (a layer that renders another in its drawing) gets none.
+class ScratchSurface {
+public:
+    // A transparent surface of the pixels; null when in use or larger than is worth keeping.
+    cairo_surface_t* take(int width, int height) {
+        constexpr size_t kMostPixels = size_t(4096) * 4096;
+        const size_t count = size_t(width) * size_t(height);
+        if (busy_ || width <= 0 || height <= 0 || count > kMostPixels)
+            return nullptr;
+        if (pixels_.size() < count)
+            pixels_.resize(count);
+        std::fill_n(pixels_.begin(), count, 0u);
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(pixels_.data()), CAIRO_FORMAT_ARGB32, width, height, width * 4);
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            return nullptr;
+        }
+        busy_ = true;
+        return surface;
+    }
+    void give(cairo_surface_t* surface) {
+        cairo_surface_destroy(surface);
+        busy_ = false;
+    }
+
+private:
+    std::vector<uint32_t> pixels_;
+    bool busy_ = false;
+};
+
+ScratchSurface& scratchSurface() {
+    static ScratchSurface scratch;
+    return scratch;
+}
+
+// An image of its own with the pixels of an image surface.
+std::shared_ptr<Image> copyImage(cairo_surface_t* source, double scale) {
+    cairo_surface_flush(source);
+    const int w = cairo_image_surface_get_width(source), h = cairo_image_surface_get_height(source);
+    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(copy);
+        return nullptr;
+    }
+    cairo_surface_flush(copy);
+    const int from = cairo_image_surface_get_stride(source), to = cairo_image_surface_get_stride(copy);
+    const unsigned char* in = cairo_image_surface_get_data(source);
+    unsigned char* out = cairo_image_surface_get_data(copy);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(out + y * to, in + y * from, size_t(w) * 4);
+    cairo_surface_mark_dirty(copy);
+    return Image::withSurface(copy, scale);
+}
+
 std::shared_ptr<Image> takeImage(std::unique_ptr<GraphicsContext> context, double scale) {
     cairo_surface_t* surface = cairo_surface_reference(cairo_get_target(context->cairo()));
     context.reset();
@@ -292,6 +350,8 @@ void LayerRenderer::drawBacking(Layer& layer, cairo_t* cr) {
     const Rect shown = shownPixels(cr, b, scale);
     if (shown.isEmpty())
         return;  // nothing of it shows: it is drawn when it does
+    if (!layer.mayDraw())
+        return;
     if (layer.needsDisplay_ || layer.backingScale_ != scale || layer.backingSize_ != b.size ||
         !layer.backingRect_.contains(shown)) {
         layer.needsDisplay_ = false;
@@ -300,13 +360,29 @@ void LayerRenderer::drawBacking(Layer& layer, cairo_t* cr) {
         layer.backingRect_ = pixelsToDraw(shown, wholePixels(b.size, scale));
         layer.backing_.reset();
         const Rect& area = layer.backingRect_;
-        if (auto context = GraphicsContext::imageContext(
-                {area.width() / scale, area.height() / scale}, Opacity::Transparent, scale)) {
+        const Size size{area.width() / scale, area.height() / scale};
+        // Drawn in the scratch space when it is free, and copied out only when it shows.
+        cairo_surface_t* scratch = scratchSurface().take(int(area.width()), int(area.height()));
+        cairo_t* scratchCairo = nullptr;
+        std::unique_ptr<GraphicsContext> context;
+        if (scratch) {
+            scratchCairo = cairo_create(scratch);
+            cairo_scale(scratchCairo, scale, scale);
+            context = GraphicsContext::wrapping(scratchCairo, size);
+        } else {
+            context = GraphicsContext::imageContext(size, Opacity::Transparent, scale);
+        }
+        if (context) {
             context->translate(-b.x() - area.x() / scale, -b.y() - area.y() / scale);
             bool drew = layer.drawInContext(*context);
             if (drew && !isTransparent(cairo_get_target(context->cairo())))
-                layer.backing_ = takeImage(std::move(context), scale);
+                layer.backing_ = scratch ? copyImage(scratch, scale) : takeImage(std::move(context), scale);
         }
+        context.reset();
+        if (scratchCairo)
+            cairo_destroy(scratchCairo);
+        if (scratch)
+            scratchSurface().give(scratch);
     }
     if (!layer.backing_)
         return;

@@ -293,6 +293,28 @@ TEST_F(SnapshotTest, ATallDrawingIsMadeWhereItShowsAndDrawnAgainWhereItComesInto
     EXPECT_TRUE(pixelIs(*middle, {5, 0}, kRed));
 }
 
+TEST_F(SnapshotTest, ADrawingThatRendersAnotherViewShowsBoth) {
+    // Drawing spaces are reused between layers; one drawing inside another must not share.
+    struct FramingView : View {
+        std::shared_ptr<PaintView> inner;
+        void drawRect(ui::GraphicsContext& context, const Rect& rect) override {
+            context.setFillColor(Color::rgba(0, 1, 0));
+            context.fillRect(rect);
+            ui::GraphicsStateSaver saved(context);
+            context.translate(10, 10);
+            inner->layer()->renderInContext(context);
+        }
+    };
+    auto framing = make<FramingView>({0, 0, 40, 40});
+    framing->inner = make<PaintView>({0, 0, 20, 20});
+    auto image = ui::snapshotView(*framing, 1);
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(pixelIs(*image, {5, 5}, kGreen));
+    EXPECT_TRUE(pixelIs(*image, {15, 15}, kRed));
+    EXPECT_TRUE(pixelIs(*image, {35, 35}, kGreen));
+    EXPECT_EQ(framing->inner->draws, 1);
+}
+
 // Puts its only subview in its right half when laid out.
 struct HalfView : View {
     void layoutSubviews() override {
