@@ -147,6 +147,14 @@ void VariableOrderDownloader::setNextTaskIndex(uint32_t index) {
     nextTaskIndex_ = index < count() ? index : 0;
 }
 
+void VariableOrderDownloader::setQueuePriority(int priority) {
+    queuePriority_ = priority;
+    // Requests already made move too, while they still wait for the network.
+    for (const auto& task : taskArray_)
+        if (task->request && !task->request->isComplete())
+            task->request->queuePriority = priority;
+}
+
 uint32_t VariableOrderDownloader::nextTaskIndex() const {
     std::lock_guard guard(lock_);
     return nextTaskIndex_;
@@ -200,6 +208,7 @@ void VariableOrderDownloader::startNextTasks() {
         request->downloadCache = downloadCache.lock();
         request->cacheStoragePolicy = net::CacheStoragePolicy::Permanently;
         request->cachePolicy = net::UseDefaultCachePolicy;
+        request->queuePriority = queuePriority_;
         request->userInfo[kRequestUserInfoKey] = std::weak_ptr<DownloadTask>(task);
         request->didFinishSelector = [weakSelf](net::HttpRequest& finished) {
             if (auto self = weakSelf.lock())

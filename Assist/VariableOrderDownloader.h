@@ -19,6 +19,10 @@
 //   strategy's base URL.
 // - A removed task is invalid: its request is cancelled without callbacks and nothing more
 //   is delivered for it. Destroying the downloader removes every task.
+// - Its requests wait in the shared network queue at queuePriority(): low by default, so
+//   pictures wait behind the data requests of the screens; an owner whose pictures are out of
+//   sight lowers it (and raises it again when they come into view), which also moves its
+//   requests still waiting.
 // - An item that is not one (an HTTP error status, undecodable data when images are asked
 //   for, a WebP that does not decode) reaches itemFailedSelector with the request's error,
 //   which is nullopt when the transfer itself went well.
@@ -36,6 +40,7 @@
 #include "Assist/ZDURLCache.h"
 #include "Assist/ZDWebPImageHelper.h"
 #include "base/Data.h"
+#include "net/HttpRequest.h"
 #include "net/HttpTypes.h"
 
 namespace base {
@@ -134,6 +139,9 @@ public:
     std::weak_ptr<net::DownloadCache> downloadCache;
     // Applied to every decoded image before delivery (taken when the decode is asked for).
     ZDImageProcesser imageProcesser;
+    // The queue priority of its requests (net::QueuePriority), those waiting included.
+    void setQueuePriority(int priority);
+    int queuePriority() const { return queuePriority_; }
 
     // --- the HTTP client's callbacks and the delivery steps ------------------------------------
     void taskRequestFinished(net::HttpRequest& request);
@@ -164,4 +172,5 @@ private:
     int32_t status_ = kStatusNotRunning;
     uint32_t nextTaskIndex_ = 0;
     uint32_t concurrentTaskCount_ = 0;
+    int queuePriority_ = net::QueuePriorityLow;
 };

@@ -51,7 +51,7 @@ void syncFolder(const std::string& folder) {
     }
 }
 
-bool writeBytesAtomically(const std::string& path, const uint8_t* bytes, size_t size) {
+bool writeBytesAtomically(const std::string& path, const uint8_t* bytes, size_t size, bool sync) {
     if (path.empty() || path.back() == '/')
         return false;
     std::string folder = deletingLastPathComponent(path);
@@ -69,14 +69,15 @@ bool writeBytesAtomically(const std::string& path, const uint8_t* bytes, size_t 
     if (fd < 0)
         return false;
 
-    bool ok = writeAll(fd, bytes, size) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, bytes, size) && (!sync || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
         ::unlink(temp.c_str());
         return false;
     }
-    syncFolder(folder);
+    if (sync)
+        syncFolder(folder);
     return true;
 }
 
@@ -88,11 +89,15 @@ bool hasEntry(const std::string& path) {
 }  // namespace
 
 bool writeFileAtomically(const std::string& path, const Data& data) {
-    return writeBytesAtomically(path, data.data(), data.size());
+    return writeBytesAtomically(path, data.data(), data.size(), /*sync*/ true);
 }
 
 bool writeFileAtomically(const std::string& path, std::string_view text) {
-    return writeBytesAtomically(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    return writeBytesAtomically(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(), /*sync*/ true);
+}
+
+bool writeCacheFileAtomically(const std::string& path, const Data& data) {
+    return writeBytesAtomically(path, data.data(), data.size(), /*sync*/ false);
 }
 
 std::optional<Data> readFile(const std::string& path) {

@@ -1,6 +1,6 @@
-// Small file helpers. Every file the system writes goes through writeFileAtomically:
-// a temporary file beside the target, flushed, then renamed over it, so a reader sees the
-// old or the new contents, never a torn file.
+// Small file helpers. Every file the system writes goes through writeFileAtomically (caches
+// through writeCacheFileAtomically): a temporary file beside the target, flushed, then renamed
+// over it, so a reader sees the old or the new contents, never a torn file.
 #pragma once
 
 #include <optional>
@@ -14,6 +14,10 @@ namespace base {
 
 bool writeFileAtomically(const std::string& path, const Data& data);
 bool writeFileAtomically(const std::string& path, std::string_view text);
+// The same replacement without waiting for the disk, for caches: readers still never see a
+// torn file, but after a power failure the file may be missing or empty, which a cache must
+// take for a miss.
+bool writeCacheFileAtomically(const std::string& path, const Data& data);
 std::optional<Data> readFile(const std::string& path);
 std::optional<std::string> readTextFile(const std::string& path);
 

@@ -128,6 +128,13 @@ void setListField(base::Json& list, const std::string& name, const std::string& 
     list[name] = value;
 }
 
+// A cache's files are replaced atomically without waiting for the disk: a lost entry is a
+// miss, and waiting would hold up every reply that is stored.
+bool writeHeaderList(const std::string& path, const base::Json& list) {
+    std::optional<base::Data> data = base::Plist::writeXml(list);
+    return data && base::writeCacheFileAtomically(path, *data);
+}
+
 // Writes a file atomically as a copy of another (a download destination kept as the body).
 bool copyFileAtomically(const std::string& from, const std::string& to) {
     std::string temporary = to + ".partial";
@@ -330,10 +337,10 @@ void DownloadCache::storeResponseForRequest(HttpRequest& request, double maxAge)
                   (base::fileExists(request.downloadDestinationPath) &&
                    copyFileAtomically(request.downloadDestinationPath, bodyPath));
     } else {
-        written = base::writeFileAtomically(bodyPath, body);
+        written = base::writeCacheFileAtomically(bodyPath, body);
     }
     // The header file goes last: it is what marks a complete entry.
-    if (!written || !base::Plist::writeFile(headersPath, list)) {
+    if (!written || !writeHeaderList(headersPath, list)) {
         base::removeItem(headersPath);
         if (!toFile || request.downloadDestinationPath != bodyPath)
             base::removeItem(bodyPath);
@@ -353,8 +360,18 @@ std::optional<base::Json> DownloadCache::storedHeaderList(const std::string& url
 
 bool DownloadCache::hasStoredEntry(const std::string& url) const {
     std::lock_guard guard(lock_);
-    return !pathToCachedResponseHeadersForURL(url).empty() &&
-           !pathToCachedResponseDataForURL(url).empty();
+    const std::string bodyPath = pathToCachedResponseDataForURL(url);
+    if (pathToCachedResponseHeadersForURL(url).empty() || bodyPath.empty())
+        return false;
+    // Entries are written without waiting for the disk, so after a power failure a body may
+    // be left empty: one whose headers announce more is no entry.
+    if (base::fileSize(bodyPath).value_or(0) > 0)
+        return true;
+    auto list = storedHeaderList(url);
+    if (!list)
+        return false;
+    const std::string announced = headersFromList(*list, false).get("Content-Length");
+    return announced.empty() || announced.find_first_not_of('0') == std::string::npos;
 }
 
 std::optional<base::Data> DownloadCache::cachedResponseDataForURL(const std::string& url) const {
@@ -485,7 +502,7 @@ bool DownloadCache::adoptStoredEntry(HttpRequest& request, const Headers* notMod
         list->erase(kExpiresKey);
         if (auto expiry = expiryFromHeaders(merged, request.secondsToCache, 0))
             (*list)[kExpiresKey] = expiry->timeIntervalSince1970();
-        base::Plist::writeFile(pathToCachedResponseHeadersForURL(request.url), *list);
+        writeHeaderList(pathToCachedResponseHeadersForURL(request.url), *list);
     }
     int status = 200;
     if (auto stored = list->find(kStatusKey); stored != list->end() && stored->is_number_integer())

@@ -68,6 +68,7 @@ void HttpRequest::copySettingsTo(HttpRequest& other) const {
     other.downloadDestinationPath = downloadDestinationPath;
     other.userAgent = userAgent;
     other.tag = tag;
+    other.queuePriority = queuePriority.load();
     other.userInfo = userInfo;
     other.downloadCache = downloadCache;
     other.cachePolicy = cachePolicy;

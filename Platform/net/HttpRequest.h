@@ -19,7 +19,9 @@
 //   own unless told with setRawResponseData.
 // - Cookies come from and go to net::CookieStorage::shared() when useCookiePersistence is on.
 // - startAsynchronous() adds the request to NetworkQueue::sharedQueue() (four at a time); a
-//   request added to a queue of one's own is started by that queue instead. Starting, cancel()
+//   request added to a queue of one's own is started by that queue instead. A queue starts
+//   its waiting requests by queuePriority, highest first, and in the order added among
+//   equals; the priority may be changed from any thread while the request waits. Starting, cancel()
 //   and reportFinished() may be called from any thread; off the main thread a cancel's failure
 //   event is posted to the main loop.
 // - The body (postBody) goes out with every method but GET and HEAD (with POST and PUT also
@@ -56,6 +58,15 @@ class HttpTransfer;
 struct HttpEvent;
 
 // Every method is optional.
+// Named levels of HttpRequest::queuePriority.
+enum QueuePriority : int {
+    QueuePriorityVeryLow = -8,
+    QueuePriorityLow = -4,
+    QueuePriorityNormal = 0,
+    QueuePriorityHigh = 4,
+    QueuePriorityVeryHigh = 8,
+};
+
 class HttpRequestDelegate {
 public:
     virtual ~HttpRequestDelegate() = default;
@@ -109,6 +120,8 @@ public:
     std::string userAgent;                  // empty: the client's default
     int tag = 0;
     std::map<std::string, std::any> userInfo;
+    // Where the request waits in its queue (see the contract above).
+    std::atomic<int> queuePriority = QueuePriorityNormal;
 
     // Download cache.
     std::shared_ptr<DownloadCache> downloadCache;

@@ -48,9 +48,19 @@ void NetworkQueue::startMore() {
         std::lock_guard guard(mutex_);
         while (going_ && !suspended_ && cancelling_ == 0 && !waiting_.empty() &&
                (maxConcurrent_ <= 0 || running_.size() < size_t(maxConcurrent_))) {
-            running_.push_back(waiting_.front());
-            starting.push_back(std::move(waiting_.front()));
-            waiting_.pop_front();
+            // The first of the highest priority: the order added decides among equals.
+            auto next = waiting_.begin();
+            int best = (*next)->queuePriority;
+            for (auto it = std::next(next); it != waiting_.end(); ++it) {
+                const int priority = (*it)->queuePriority;
+                if (priority > best) {
+                    best = priority;
+                    next = it;
+                }
+            }
+            running_.push_back(*next);
+            starting.push_back(std::move(*next));
+            waiting_.erase(next);
         }
     }
     for (auto& request : starting) {

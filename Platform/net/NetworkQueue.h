@@ -1,5 +1,6 @@
-// A queue of HTTP requests: at most maxConcurrentOperationCount() of them run at once, started
-// in the order they were added.
+// A queue of HTTP requests: at most maxConcurrentOperationCount() of them run at once. Waiting
+// requests start by their queuePriority, highest first, and in the order they were added among
+// equal priorities.
 //
 // Contract:
 // - addOperation() keeps the request until it finishes, fails or is cancelled. Nothing starts

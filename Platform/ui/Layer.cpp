@@ -1,6 +1,7 @@
 #include "ui/Layer.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "base/RunLoop.h"
 #include "ui/Animation.h"
@@ -393,6 +394,13 @@ void Layer::layoutSublayers() {
 
 void Layer::setNeedsDisplay() {
     needsDisplay_ = true;
+}
+
+bool Layer::mayDraw() {
+    if (typeid(*this) != typeid(Layer))
+        return true;  // a subclass may draw in drawInContext
+    auto owner = delegate.lock();
+    return owner && owner->drawsLayer(*this);
 }
 
 bool Layer::drawInContext(GraphicsContext& context) {

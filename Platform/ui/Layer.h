@@ -44,6 +44,8 @@ public:
     virtual ~LayerDelegate() = default;
     // Draws the layer's content in its bounds; false when there is nothing to draw.
     virtual bool drawLayer(Layer&, GraphicsContext&) { return false; }
+    // Whether drawLayer can draw anything at all: false spares the renderer a drawing space.
+    virtual bool drawsLayer(Layer&) { return true; }
     // Lays out the sublayers (a view lays out its subviews here).
     virtual void layoutSublayersOfLayer(Layer&) {}
     // The bounds changed size (a view resizes its subviews here).
@@ -155,6 +157,8 @@ public:
     // Draws the layer's own content in its bounds; by default asks the delegate. False when
     // there is nothing to draw.
     virtual bool drawInContext(GraphicsContext& context);
+    // Whether drawInContext can draw anything: a subclass's own drawing, or an owner that may.
+    bool mayDraw();
     // Renders this layer and its sublayers into the context, in the layer's own coordinates
     // (its position and transform are not applied).
     void renderInContext(GraphicsContext& context);
@@ -211,11 +215,13 @@ private:
     // is: marking it again before that pass does not list it again.
     bool inLayoutList_ = false;
     bool needsDisplay_ = false;
-    // The cached drawing of drawInContext, at the scale and size it was made for.
+    // The cached drawing of drawInContext, at the scale and size it was made for, covering
+    // backingRect_ (in pixels of the whole drawing at that scale).
     std::shared_ptr<const Image> backing_;
     bool backingEmpty_ = false;  // the last drawing had nothing to draw
     double backingScale_ = 0;
     Size backingSize_;
+    Rect backingRect_;
     std::vector<std::pair<std::string, std::shared_ptr<Animation>>> animations_;
 };
 

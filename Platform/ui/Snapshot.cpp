@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -85,11 +86,13 @@ bool isTransparent(cairo_surface_t* surface) {
     int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
     int stride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < h; ++y) {
+        // The alphas of a row together, without a branch per pixel (so it vectorises).
         auto row = reinterpret_cast<const uint32_t*>(data + y * stride);
-        for (int x = 0; x < w; ++x) {
-            if (row[x] >> 24)
-                return false;
-        }
+        uint32_t alphas = 0;
+        for (int x = 0; x < w; ++x)
+            alphas |= row[x];
+        if (alphas >> 24)
+            return false;
     }
     return true;
 }
@@ -132,6 +135,97 @@ double deviceScale(cairo_t* cr) {
 
 // The context's pixels as an image, without a copy: the image takes the surface over once
 // the context (the only other user of it) has gone.
+// The pixel grid of a whole drawing of `size` points at `scale`.
+Rect wholePixels(Size size, double scale) {
+    return {0, 0, std::ceil(size.width * scale - 1e-9), std::ceil(size.height * scale - 1e-9)};
+}
+
+// The pixels of a layer's drawing (bounds `b`, at `scale`) that the clip lets through; the
+// user space of `cr` is the layer's.
+Rect shownPixels(cairo_t* cr, const Rect& b, double scale) {
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    const Rect whole = wholePixels(b.size, scale);
+    auto clampX = [&](double x) { return std::clamp(x, 0.0, whole.width()); };
+    auto clampY = [&](double y) { return std::clamp(y, 0.0, whole.height()); };
+    const double left = clampX(std::floor((x1 - b.x()) * scale)), right = clampX(std::ceil((x2 - b.x()) * scale));
+    const double top = clampY(std::floor((y1 - b.y()) * scale)), bottom = clampY(std::ceil((y2 - b.y()) * scale));
+    if (right <= left || bottom <= top)
+        return {};
+    return {left, top, right - left, bottom - top};
+}
+
+// What to draw of a drawing whose `shown` part is wanted: the whole when it is not much more
+// (so a small layer is drawn once); else the shown part with half its size again on each
+// side, so that a large layer (a long page's background, a scrolled-away row) costs what
+// shows, and a short scroll still finds it drawn.
+Rect pixelsToDraw(const Rect& shown, const Rect& whole) {
+    if (whole.width() * whole.height() <= 2 * shown.width() * shown.height())
+        return whole;
+    const double marginX = std::ceil(shown.width() / 2), marginY = std::ceil(shown.height() / 2);
+    const double left = std::max(0.0, shown.x() - marginX), top = std::max(0.0, shown.y() - marginY);
+    const double right = std::min(whole.width(), shown.maxX() + marginX);
+    const double bottom = std::min(whole.height(), shown.maxY() + marginY);
+    return {left, top, right - left, bottom - top};
+}
+
+// A drawing space reused from one layer's drawing to the next: most layers draw nothing, and
+// a fresh surface for each costs the memory pages it maps. Main thread; a drawing made while
+// another is under way (a layer that renders another in its drawing) gets none.
+class ScratchSurface {
+public:
+    // A transparent surface of the pixels; null when in use or larger than is worth keeping.
+    cairo_surface_t* take(int width, int height) {
+        constexpr size_t kMostPixels = size_t(4096) * 4096;
+        const size_t count = size_t(width) * size_t(height);
+        if (busy_ || width <= 0 || height <= 0 || count > kMostPixels)
+            return nullptr;
+        if (pixels_.size() < count)
+            pixels_.resize(count);
+        std::fill_n(pixels_.begin(), count, 0u);
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(pixels_.data()), CAIRO_FORMAT_ARGB32, width, height, width * 4);
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            return nullptr;
+        }
+        busy_ = true;
+        return surface;
+    }
+    void give(cairo_surface_t* surface) {
+        cairo_surface_destroy(surface);
+        busy_ = false;
+    }
+
+private:
+    std::vector<uint32_t> pixels_;
+    bool busy_ = false;
+};
+
+ScratchSurface& scratchSurface() {
+    static ScratchSurface scratch;
+    return scratch;
+}
+
+// An image of its own with the pixels of an image surface.
+std::shared_ptr<Image> copyImage(cairo_surface_t* source, double scale) {
+    cairo_surface_flush(source);
+    const int w = cairo_image_surface_get_width(source), h = cairo_image_surface_get_height(source);
+    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(copy);
+        return nullptr;
+    }
+    cairo_surface_flush(copy);
+    const int from = cairo_image_surface_get_stride(source), to = cairo_image_surface_get_stride(copy);
+    const unsigned char* in = cairo_image_surface_get_data(source);
+    unsigned char* out = cairo_image_surface_get_data(copy);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(out + y * to, in + y * from, size_t(w) * 4);
+    cairo_surface_mark_dirty(copy);
+    return Image::withSurface(copy, scale);
+}
+
 std::shared_ptr<Image> takeImage(std::unique_ptr<GraphicsContext> context, double scale) {
     cairo_surface_t* surface = cairo_surface_reference(cairo_get_target(context->cairo()));
     context.reset();
@@ -253,22 +347,47 @@ void LayerRenderer::drawBacking(Layer& layer, cairo_t* cr) {
         return;
     // The cache is made at the pixel density it is shown at (to a hundredth).
     double scale = std::max(0.01, std::round(deviceScale(cr) * 100) / 100);
-    if (layer.needsDisplay_ || layer.backingScale_ != scale || layer.backingSize_ != b.size) {
+    const Rect shown = shownPixels(cr, b, scale);
+    if (shown.isEmpty())
+        return;  // nothing of it shows: it is drawn when it does
+    if (!layer.mayDraw())
+        return;
+    if (layer.needsDisplay_ || layer.backingScale_ != scale || layer.backingSize_ != b.size ||
+        !layer.backingRect_.contains(shown)) {
         layer.needsDisplay_ = false;
         layer.backingScale_ = scale;
         layer.backingSize_ = b.size;
+        layer.backingRect_ = pixelsToDraw(shown, wholePixels(b.size, scale));
         layer.backing_.reset();
-        if (auto context = GraphicsContext::imageContext(b.size, Opacity::Transparent, scale)) {
-            context->translate(-b.x(), -b.y());
+        const Rect& area = layer.backingRect_;
+        const Size size{area.width() / scale, area.height() / scale};
+        // Drawn in the scratch space when it is free, and copied out only when it shows.
+        cairo_surface_t* scratch = scratchSurface().take(int(area.width()), int(area.height()));
+        cairo_t* scratchCairo = nullptr;
+        std::unique_ptr<GraphicsContext> context;
+        if (scratch) {
+            scratchCairo = cairo_create(scratch);
+            cairo_scale(scratchCairo, scale, scale);
+            context = GraphicsContext::wrapping(scratchCairo, size);
+        } else {
+            context = GraphicsContext::imageContext(size, Opacity::Transparent, scale);
+        }
+        if (context) {
+            context->translate(-b.x() - area.x() / scale, -b.y() - area.y() / scale);
             bool drew = layer.drawInContext(*context);
             if (drew && !isTransparent(cairo_get_target(context->cairo())))
-                layer.backing_ = takeImage(std::move(context), scale);
+                layer.backing_ = scratch ? copyImage(scratch, scale) : takeImage(std::move(context), scale);
         }
+        context.reset();
+        if (scratchCairo)
+            cairo_destroy(scratchCairo);
+        if (scratch)
+            scratchSurface().give(scratch);
     }
     if (!layer.backing_)
         return;
     cairo_save(cr);
-    cairo_translate(cr, b.x(), b.y());
+    cairo_translate(cr, b.x() + layer.backingRect_.x() / scale, b.y() + layer.backingRect_.y() / scale);
     cairo_scale(cr, 1 / scale, 1 / scale);
     cairo_set_source_surface(cr, layer.backing_->surface(), 0, 0);
     cairo_paint(cr);

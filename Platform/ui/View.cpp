@@ -1,6 +1,7 @@
 #include "ui/View.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "ui/GestureRecognizer.h"
 #include "ui/Window.h"
@@ -316,6 +317,10 @@ void View::resizeSubviews(Size oldSize) {
 // Drawing.
 
 void View::drawRect(GraphicsContext&, const Rect&) {}
+
+bool View::drawsLayer(Layer& layer) {
+    return &layer == layer_.get() && typeid(*this) != typeid(View);
+}
 
 bool View::drawLayer(Layer& layer, GraphicsContext& context) {
     if (&layer != layer_.get())

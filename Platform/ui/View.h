@@ -219,6 +219,8 @@ protected:
 
     // LayerDelegate.
     bool drawLayer(Layer& layer, GraphicsContext& context) override;
+    // A plain view draws nothing of its own (its drawRect is the empty one).
+    bool drawsLayer(Layer& layer) override;
     void layoutSublayersOfLayer(Layer& layer) override;
     void layerBoundsSizeDidChange(Layer& layer, Size oldSize) override;
 

@@ -43,6 +43,10 @@ void BannerCarouselHost::setUpCarouselDownloader() {
     varDownloader = VariableOrderDownloader::create(5);
     // The banners are few and all wanted at once: fetch them side by side.
     varDownloader->maxConcurrentTaskCount = 5;
+    // One page of the carousel shows at a time (its cell fetches its own picture too), so
+    // these wait behind the pictures of the screen's other views in sight, but go before
+    // those out of sight.
+    varDownloader->setQueuePriority(kCarouselPicturePriority);
     varDownloader->useMemoryCache = true;
     varDownloader->downloadCache = ZDURLCache::permanenceCache();
 }

@@ -35,11 +35,14 @@ public:
     static constexpr double kBannerHeight = 140;
     static constexpr int kSpinnerTag = 512;
     static constexpr char kCellIdentifier[] = "test";
+    // The network queue priority of the banner pictures: between pictures in sight
+    // (net::QueuePriorityLow) and those out of sight (net::QueuePriorityVeryLow).
+    static constexpr int kCarouselPicturePriority = -6;
 
     ~BannerCarouselHost() override = default;
 
     // The carousel's picture downloader: capacity 5 (five downloads at a time), memory cache
-    // on, the permanent cache.
+    // on, the permanent cache, kCarouselPicturePriority.
     void setUpCarouselDownloader();
     // Makes the carousel at (0, 0, width, 140) and adds it to `content`.
     void addBannerView(ui::View& content, const ui::Rect& frame);

@@ -78,11 +78,13 @@ void BannerScrollView::buildScrollBanner(const std::vector<std::shared_ptr<ZDSty
         item->setHidden(false);
         item->setFrame({w * i, 0, w, h});
     }
+    // A single item is both copies: its picture is read once.
+    std::shared_ptr<ui::Image> firstPicture = pictureOf(*items_.front());
     auto firstCopy = ui::ImageView::create({w * (n + 1), 0, w, h});
-    firstCopy->setImage(pictureOf(*items_.front()));
+    firstCopy->setImage(firstPicture);
     scrollView_->addSubview(firstCopy);
     auto lastCopy = ui::ImageView::create({0, 0, w, h});
-    lastCopy->setImage(pictureOf(*items_.back()));
+    lastCopy->setImage(n == 1 ? firstPicture : pictureOf(*items_.back()));
     scrollView_->addSubview(lastCopy);
 
     scrollView_->scrollEnabled = n > 1;

@@ -210,6 +210,8 @@ void BoutiqueView::initView() {
 std::shared_ptr<VariableOrderDownloader> BoutiqueView::entryDownloader() {
     if (!entryDownloader_) {
         entryDownloader_ = VariableOrderDownloader::create(20);
+        entryDownloader_->setQueuePriority(picturePriority());
+        entryDownloader_->convertDataToImage = true;  // decoded off the main thread
         entryDownloader_->useMemoryCache = true;
         entryDownloader_->downloadCache = ZDURLCache::permanenceCache();
         entryDownloader_->delegate = sharedFromThis();

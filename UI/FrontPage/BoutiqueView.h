@@ -100,5 +100,8 @@ private:
     std::shared_ptr<VariableOrderDownloader> entryDownloader();
     void loadPreviewImageFinished(const std::shared_ptr<ui::Image>& image, const BoutiqueEntry& entry);
     std::shared_ptr<ZDSFrontPageItem> document();
+    std::vector<std::shared_ptr<VariableOrderDownloader>> pictureDownloaders() const override {
+        return {entryDownloader_};
+    }
     std::shared_ptr<VariableOrderDownloader> entryDownloader_;
 };

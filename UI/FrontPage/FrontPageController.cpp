@@ -266,6 +266,7 @@ void FrontPageController::buildFrontPageViews() {
         y += module->frame().size.height + slot.gap;
     }
     contentView_->setContentSize({kPageWidth, y + kBottomRoom});
+    updateModulesInSight();
 
     if (bgView_)
         bgView_->removeFromSuperview();
@@ -280,6 +281,21 @@ void FrontPageController::buildFrontPageViews() {
         auto factory = factories().find(kind);
         if (module && factory != factories().end() && factory->second.buildViewDetail)
             factory->second.buildViewDetail(*module);
+    }
+}
+
+void FrontPageController::updateModulesInSight() {
+    if (!contentView_)
+        return;
+    const double top = contentView_->contentOffset().y;
+    const double bottom = top + contentView_->bounds().size.height;
+    for (const auto& view : modules_) {
+        auto module = std::dynamic_pointer_cast<FrontPageModuleView>(view);
+        if (!module)
+            continue;
+        const ui::Rect frame = module->frame();
+        // A module still 0 high (the party block before its banners) counts by its top.
+        module->setInSight(frame.y() < bottom && frame.y() + frame.height() >= top);
     }
 }
 
@@ -414,6 +430,7 @@ std::optional<base::Date> FrontPageController::refreshDataSourceLastUpdated(ZDRe
 void FrontPageController::scrollViewDidScroll(ui::ScrollView&) {
     if (refreshView_)
         refreshView_->refreshScrollViewDidScroll();
+    updateModulesInSight();
 }
 
 void FrontPageController::scrollViewDidEndDragging(ui::ScrollView&, bool) {

@@ -136,6 +136,9 @@ private:
     std::shared_ptr<FrontPageController> self();
     std::shared_ptr<ui::BarButtonItem> scanButton();
     void removeModules();
+    // Tells each module whether it lies in the visible part of the content, so that pictures
+    // in sight are fetched before those below.
+    void updateModulesInSight();
     // Builds the item, the stack, then caches the JSON; throws what building throws.
     void showFeed(const base::Json& json, bool fromCache);
 

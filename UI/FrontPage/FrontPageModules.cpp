@@ -64,9 +64,27 @@ std::string getCountDownStringByMinutes(const std::string& time) {
 
 // --- FrontPageModuleView ---------------------------------------------------------------------
 
+void FrontPageModuleView::setInSight(bool inSight) {
+    if (inSight_ == inSight) return;
+    inSight_ = inSight;
+    for (const auto& loader : pictureDownloaders())
+        if (loader) loader->setQueuePriority(picturePriority());
+}
+
+int FrontPageModuleView::picturePriority() const {
+    return inSight_ ? net::QueuePriorityLow : net::QueuePriorityVeryLow;
+}
+
+std::vector<std::shared_ptr<VariableOrderDownloader>> FrontPageModuleView::pictureDownloaders() const {
+    return {varDownloaderPreview_};
+}
+
 std::shared_ptr<VariableOrderDownloader> FrontPageModuleView::downloader() {
     if (!varDownloaderPreview_) {
         varDownloaderPreview_ = VariableOrderDownloader::create(20);
+        varDownloaderPreview_->setQueuePriority(picturePriority());
+        // Pictures are decoded on the downloader's queue, not on the main thread.
+        varDownloaderPreview_->convertDataToImage = true;
         varDownloaderPreview_->useMemoryCache = true;
         varDownloaderPreview_->downloadCache = ZDURLCache::permanenceCache();
         varDownloaderPreview_->delegate = sharedFromThis();

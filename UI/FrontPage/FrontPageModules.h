@@ -43,7 +43,17 @@ class FrontPageModuleView : public ui::View {
 public:
     std::weak_ptr<FrontPageModuleDelegate> del;
 
+    // Whether the module lies in the visible part of the home page (yes until told). The
+    // pictures of a module out of sight wait in the network queue behind those in sight.
+    void setInSight(bool inSight);
+    bool inSight() const { return inSight_; }
+
 protected:
+    // The network queue priority for the module's picture downloads; a module gives it to
+    // each downloader it makes.
+    int picturePriority() const;
+    // The module's picture downloaders made so far (the base's own one by default).
+    virtual std::vector<std::shared_ptr<VariableOrderDownloader>> pictureDownloaders() const;
     // Adds the picture's URL (escaped) as a task and starts it for `target`.
     void loadPicture(const std::optional<std::string>& url, const std::shared_ptr<ZDImageView>& target);
     // Reports the tap and hands the action to the home page.
@@ -53,6 +63,7 @@ protected:
 
 private:
     std::shared_ptr<VariableOrderDownloader> varDownloaderPreview_;
+    bool inSight_ = true;
 };
 
 class SaleBrandView : public FrontPageModuleView {

@@ -66,6 +66,8 @@ void NewBrandView::setup() {
 
     if (!varDownloader_) {
         varDownloader_ = brandPictureDownloader(sharedFromThis());
+        varDownloader_->setQueuePriority(picturePriority());
+        varDownloader_->convertDataToImage = true;  // decoded off the main thread
     }
 }
 

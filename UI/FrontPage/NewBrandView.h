@@ -43,5 +43,8 @@ private:
     std::shared_ptr<ui::Image> picture(const std::string& url, double width, double height,
                                        const std::shared_ptr<ui::View>& target);
     base::Json trackingArguments();
+    std::vector<std::shared_ptr<VariableOrderDownloader>> pictureDownloaders() const override {
+        return {varDownloader_};
+    }
     std::shared_ptr<VariableOrderDownloader> varDownloader_;
 };

@@ -28,6 +28,8 @@ PartyView::~PartyView() {
 std::shared_ptr<VariableOrderDownloader> PartyView::bannerDownloader() {
     if (!bannerDownloader_) {
         bannerDownloader_ = VariableOrderDownloader::create(20);
+        bannerDownloader_->setQueuePriority(picturePriority());
+        bannerDownloader_->convertDataToImage = true;  // decoded off the main thread
         bannerDownloader_->useMemoryCache = true;
         bannerDownloader_->downloadCache = ZDURLCache::permanenceCache();
         bannerDownloader_->delegate = sharedFromThis();

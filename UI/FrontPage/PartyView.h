@@ -37,5 +37,8 @@ public:
 
 private:
     std::shared_ptr<VariableOrderDownloader> bannerDownloader();
+    std::vector<std::shared_ptr<VariableOrderDownloader>> pictureDownloaders() const override {
+        return {bannerDownloader_};
+    }
     std::shared_ptr<VariableOrderDownloader> bannerDownloader_;
 };

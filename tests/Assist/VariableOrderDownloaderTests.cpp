@@ -183,6 +183,24 @@ TEST_F(VariableOrderDownloaderTest, SeveralDownloadsRunAtOnceUpToTheLimit) {
         EXPECT_EQ(hits(n), 1u) << n;
 }
 
+TEST_F(VariableOrderDownloaderTest, RequestsWaitAtTheDownloadersQueuePriority) {
+    addPictures(2);
+    downloader->maxConcurrentTaskCount = 2;
+    EXPECT_EQ(downloader->queuePriority(), net::QueuePriorityLow);  // behind data requests
+    downloader->startTaskAtIndex(0, 0);
+    auto first = downloader->taskArray()[0]->request;
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->queuePriority, net::QueuePriorityLow);
+
+    // A change moves the request still under way and applies to those made later.
+    downloader->setQueuePriority(net::QueuePriorityVeryLow);
+    EXPECT_EQ(first->queuePriority, net::QueuePriorityVeryLow);
+    downloader->startTaskAtIndex(1, 1);
+    ASSERT_TRUE(downloader->taskArray()[1]->request);
+    EXPECT_EQ(downloader->taskArray()[1]->request->queuePriority, net::QueuePriorityVeryLow);
+    ASSERT_TRUE(waitForItems(2));
+}
+
 TEST_F(VariableOrderDownloaderTest, PauseHoldsNewDownloadsUntilContinued) {
     addPictures(3);
     downloader->startTaskAtIndex(0, 0);

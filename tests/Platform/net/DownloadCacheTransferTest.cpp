@@ -171,4 +171,30 @@ TEST_F(DownloadCacheTransferTest, ADownloadedFileIsCopiedAsTheBody) {
     EXPECT_EQ(server.requestCount("/img/photo.png"), 1u);
 }
 
+TEST_F(DownloadCacheTransferTest, AnEntryLeftWithAnEmptyBodyIsFetchedAgain) {
+    // Entries are written without waiting for the disk; a power failure can leave a body
+    // empty under headers that announce more.
+    server.route("GET", "/pic.jpg", test::Reply{.contentType = "image/jpeg",
+                                                .headers = {{"Cache-Control", "max-age=60"}},
+                                                .body = "jpeg bytes"});
+    server.route("GET", "/empty.txt", test::Reply{.headers = {{"Cache-Control", "max-age=60"}}});
+    for (const char* path : {"/pic.jpg", "/empty.txt"})
+        ASSERT_FALSE(fetch(server.url(path))->error());
+    const std::string bodyPath = cache->pathToCachedResponseDataForURL(server.url("/pic.jpg"));
+    ASSERT_FALSE(bodyPath.empty());
+    ASSERT_TRUE(base::writeFileAtomically(bodyPath, std::string_view()));
+
+    auto again = fetch(server.url("/pic.jpg"));
+    EXPECT_FALSE(again->didUseCachedResponse());
+    EXPECT_EQ(again->responseString(), "jpeg bytes");
+    EXPECT_EQ(base::readTextFile(bodyPath), "jpeg bytes");
+    EXPECT_TRUE(fetch(server.url("/pic.jpg"))->didUseCachedResponse());
+    EXPECT_EQ(server.requestCount("/pic.jpg"), 2u);
+
+    // A reply that was empty to begin with is a whole entry.
+    auto empty = fetch(server.url("/empty.txt"));
+    EXPECT_TRUE(empty->didUseCachedResponse());
+    EXPECT_EQ(server.requestCount("/empty.txt"), 1u);
+}
+
 }  // namespace

@@ -80,6 +80,29 @@ TEST_F(NetworkQueueTest, AtMostTheLimitRunAtOnceInTheOrderAdded) {
     EXPECT_EQ(requests[3]->responseString(), "n=3");
 }
 
+TEST_F(NetworkQueueTest, WaitingRequestsStartByPriorityThenInTheOrderAdded) {
+    queue->setMaxConcurrentOperationCount(1);
+    queue->go();
+    const int priorities[] = {net::QueuePriorityNormal, net::QueuePriorityLow, net::QueuePriorityNormal,
+                              net::QueuePriorityHigh,   net::QueuePriorityLow, net::QueuePriorityNormal};
+    std::vector<std::shared_ptr<HttpRequest>> requests;
+    for (int i = 0; i < 6; ++i) {
+        auto request = HttpRequest::create(server.url("/held?n=" + std::to_string(i)));
+        request->tag = i;
+        request->queuePriority = priorities[i];
+        queue->addOperation(request);
+        requests.push_back(request);
+    }
+    env.runUntil([&] { return started.size() == 1; });
+    // A waiting request's priority may still change.
+    requests[4]->queuePriority = net::QueuePriorityVeryHigh;
+
+    gate.open();
+    env.runUntil([&] { return queueFinished > 0; });
+    EXPECT_EQ(started, (std::vector<int>{0, 4, 3, 2, 5, 1}));
+    EXPECT_EQ(finished.size(), 6u);
+}
+
 TEST_F(NetworkQueueTest, ASuspendedQueueStartsNothingUntilResumed) {
     gate.open();
     queue->setSuspended(true);

@@ -3,7 +3,9 @@
 // freshness rule, pull to refresh, search, scan and the category pop-up.
 #include "UI/FrontPage/FrontPageController.h"
 
+#include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,6 +27,8 @@
 #include "base/AppLog.h"
 #include "base/Clock.h"
 #include "base/UserDefaults.h"
+#include "net/HttpRequest.h"
+#include "net/NetworkQueue.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/ContentRoad.h"
 #include "support/TestEnvironment.h"
@@ -268,6 +272,54 @@ TEST_F(FrontPageControllerTest, TheCarouselStartsWithTheLogoBannerAndTakesTheBan
         return true;
     }));
     EXPECT_EQ(page->bannerView->pageShown(), 1);
+}
+
+TEST_F(FrontPageControllerTest, PicturesInSightAreAskedBeforeThoseBelow) {
+    // The priority each picture request waited at in the network queue, by URL.
+    std::map<std::string, std::set<int>> priorities;
+    const int observer = net::HttpRequest::addCompletionObserver([&](const net::HttpRequest& request, bool) {
+        if (request.url.find("/img/") != std::string::npos)
+            priorities[request.url].insert(request.queuePriority);
+    });
+    auto page = FrontPageController::create();  // with its own modules
+    navigation = ui::NavigationController::withRootViewController(page);
+    window->setRootViewController(navigation);
+    ASSERT_TRUE(env.runUntil([&] {
+        return page->firstSuccess && page->brandNewList() && !page->bids.empty() &&
+               net::NetworkQueue::sharedQueue()->requestsCount() == 0;
+    }));
+    net::HttpRequest::removeCompletionObserver(observer);
+    auto item = page->frontPageItem();
+    ASSERT_TRUE(item);
+    ASSERT_FALSE(page->bannerDataList.empty());
+    // Pictures never go ahead of the data requests; the carousel's wait between those in
+    // sight and those below (which modules' pictures are which is told below).
+    std::set<int> seen;
+    for (const auto& [url, levels] : priorities)
+        seen.insert(levels.begin(), levels.end());
+    EXPECT_EQ(seen, (std::set<int>{net::QueuePriorityVeryLow, BannerCarouselHost::kCarouselPicturePriority,
+                                   net::QueuePriorityLow}));
+    EXPECT_TRUE(priorities[page->bannerDataList[0]->image].contains(BannerCarouselHost::kCarouselPicturePriority));
+
+    struct Sight {
+        FrontPageModule kind;
+        bool atTop, scrolled;
+    };
+    // The content is 504 points high under the bar; scrolled to 700 it shows 700 to 1204
+    // (the night buys end at 677, the special offers start at 1398.5).
+    const Sight sights[] = {{FrontPageModule::Portal, true, false},   {FrontPageModule::NewBrand, true, false},
+                            {FrontPageModule::BedTime, true, false},   {FrontPageModule::Boutique, false, true},
+                            {FrontPageModule::BigBrand, false, true}, {FrontPageModule::SaleBrand, false, false}};
+    ASSERT_EQ(page->contentView()->bounds().size.height, 504);
+    auto inSight = [&](FrontPageModule kind) {
+        auto module = std::dynamic_pointer_cast<FrontPageModuleView>(page->moduleView(kind));
+        return module && module->inSight();
+    };
+    for (const Sight& sight : sights)
+        EXPECT_EQ(inSight(sight.kind), sight.atTop) << static_cast<int>(sight.kind);
+    page->contentView()->setContentOffset({0, 700});
+    for (const Sight& sight : sights)
+        EXPECT_EQ(inSight(sight.kind), sight.scrolled) << static_cast<int>(sight.kind);
 }
 
 TEST_F(FrontPageControllerTest, ABannerTapOpensItsPageWithTheBannerRecord) {

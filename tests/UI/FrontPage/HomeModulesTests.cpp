@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "HomeModulesFixture.h"
+#include "Assist/ZDURLCache.h"
 #include "UI/FrontPage/BigBrandView.h"
 #include "UI/FrontPage/BoutiqueView.h"
 #include "UI/FrontPage/PartyView.h"
@@ -17,6 +18,7 @@
 #include "UI/Kit/ZDImageView.h"
 #include "UI/Kit/ZDPageControl.h"
 #include "sandbox/Catalogue.h"
+#include "net/HttpRequest.h"
 #include "ui/Label.h"
 
 namespace {
@@ -241,6 +243,32 @@ TEST_F(HomeModulesTest, BigBrandLaysOutItsPicturesAndRecordsBeforeRouting) {
     EXPECT_EQ(clicksWhenRouted, 1u);
     EXPECT_EQ(home->actions, (std::vector<std::string>{"brand:3", "jump:page=brands"}));
     EXPECT_EQ(tracker->clicks, (std::vector<std::string>{"Homepage-大牌-3 BigBrandView", "Homepage-大牌-All BigBrandView"}));
+}
+
+TEST_F(HomeModulesTest, AModuleOutOfSightFetchesItsPicturesBehindThoseInSight) {
+    std::vector<int> priorities;  // of the picture requests, as they end
+    const int observer = net::HttpRequest::addCompletionObserver([&](const net::HttpRequest& request, bool) {
+        if (request.url.find("/img/") != std::string::npos)
+            priorities.push_back(request.queuePriority);
+    });
+    home->item->bigBrandTitle = "大牌";
+    for (auto* image : {&home->item->image1, &home->item->image2, &home->item->image3})
+        *image = sandbox.server().baseURL() + "/img/logo-1.png";
+    auto view = BigBrandView::create({0, 1000, 320, 351});
+    view->del = home;
+    view->setInSight(false);
+    view->buildViewDetail();
+    // One picture at a time: the first goes out of sight, the rest once the module shows.
+    ASSERT_TRUE(env.runUntil([&] { return priorities.size() == 1; }));
+    view->setInSight(true);
+    ASSERT_TRUE(env.runUntil([&] { return priorities.size() == 3; }));
+    net::HttpRequest::removeCompletionObserver(observer);
+    EXPECT_EQ(priorities, (std::vector<int>{net::QueuePriorityVeryLow, net::QueuePriorityLow, net::QueuePriorityLow}));
+    // Pictures come decoded (off the main thread) and are kept so in memory.
+    EXPECT_TRUE(env.runUntil([&] {
+        return !ZDURLCache::sharedCache()->dataWithUrl(*home->item->image1, false, false).isNil();
+    }));
+    EXPECT_TRUE(ZDURLCache::sharedCache()->dataWithUrl(*home->item->image1, false, false).isImage());
 }
 
 TEST_F(HomeModulesTest, PartyStacksItsBannersAndGrowsTheHomePage) {

@@ -25,6 +25,15 @@ TEST_F(FileManagerTest, AtomicWriteCreatesFoldersReplacesContentAndLeavesNoTempo
     EXPECT_EQ(fileSize(target), 0u);
 }
 
+TEST_F(FileManagerTest, CacheWriteReplacesContentLikeTheAtomicWrite) {
+    std::string target = path("cache/entry.jpg");
+    ASSERT_TRUE(writeCacheFileAtomically(target, Data{1, 2, 3, 4}));
+    ASSERT_TRUE(writeCacheFileAtomically(target, Data{9}));
+    EXPECT_EQ(readFile(target), (Data{9}));
+    EXPECT_EQ(contentsOfDirectory(path("cache")), std::vector<std::string>{"entry.jpg"});
+    EXPECT_FALSE(writeCacheFileAtomically(path("cache/"), Data{1}));
+}
+
 TEST_F(FileManagerTest, FailedAtomicWriteKeepsTheTargetAndCleansTheTemporaryFile) {
     // A non-empty folder at the target path makes the final rename fail.
     std::string target = path("out/target");

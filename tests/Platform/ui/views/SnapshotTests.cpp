@@ -254,6 +254,67 @@ TEST_F(SnapshotTest, CustomDrawingIsKeptUntilTheViewAsksToRedraw) {
     EXPECT_TRUE(pixelIs(*image, {59, 59}, kBlue));
 }
 
+TEST_F(SnapshotTest, ATallDrawingIsMadeWhereItShowsAndDrawnAgainWhereItComesIntoSight) {
+    // A 20 x 1000 drawing, red above y 500 and blue below, seen through a 20 x 50 window.
+    struct TwoToneView : PaintView {
+        void drawRect(ui::GraphicsContext& context, const Rect& rect) override {
+            ++draws;
+            context.setFillColor(Color::rgba(1, 0, 0));
+            context.fillRect({rect.x(), rect.y(), rect.width(), 500});
+            context.setFillColor(Color::rgba(0, 0, 1));
+            context.fillRect({rect.x(), rect.y() + 500, rect.width(), rect.height() - 500});
+        }
+    };
+    auto window = colored({0, 0, 20, 50}, Color::whiteColor());
+    window->setClipsToBounds(true);
+    auto tall = make<TwoToneView>({0, 0, 20, 1000});
+    window->addSubview(tall);
+    auto hidden = make<PaintView>({0, 60, 20, 20});  // below the window
+    window->addSubview(hidden);
+
+    auto top = ui::snapshotView(*window, 2);
+    ASSERT_TRUE(top);
+    EXPECT_TRUE(pixelIs(*top, {5, 99}, kRed));
+    EXPECT_EQ(tall->draws, 1);
+    EXPECT_EQ(hidden->draws, 0);
+
+    // A short scroll stays within what was drawn; a long one draws the part now in sight.
+    window->setBounds({0, 20, 20, 50});
+    ASSERT_TRUE(ui::snapshotView(*window, 2));
+    EXPECT_EQ(tall->draws, 1);
+    EXPECT_EQ(hidden->draws, 1);
+    window->setBounds({0, 480, 20, 50});
+    auto middle = ui::snapshotView(*window, 2);
+    ASSERT_TRUE(middle);
+    EXPECT_EQ(tall->draws, 2);
+    EXPECT_TRUE(pixelIs(*middle, {5, 39}, kRed));   // y 499.5
+    EXPECT_TRUE(pixelIs(*middle, {5, 40}, kBlue));  // y 500
+    EXPECT_TRUE(pixelIs(*middle, {5, 99}, kBlue));
+    EXPECT_TRUE(pixelIs(*middle, {5, 0}, kRed));
+}
+
+TEST_F(SnapshotTest, ADrawingThatRendersAnotherViewShowsBoth) {
+    // Drawing spaces are reused between layers; one drawing inside another must not share.
+    struct FramingView : View {
+        std::shared_ptr<PaintView> inner;
+        void drawRect(ui::GraphicsContext& context, const Rect& rect) override {
+            context.setFillColor(Color::rgba(0, 1, 0));
+            context.fillRect(rect);
+            ui::GraphicsStateSaver saved(context);
+            context.translate(10, 10);
+            inner->layer()->renderInContext(context);
+        }
+    };
+    auto framing = make<FramingView>({0, 0, 40, 40});
+    framing->inner = make<PaintView>({0, 0, 20, 20});
+    auto image = ui::snapshotView(*framing, 1);
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(pixelIs(*image, {5, 5}, kGreen));
+    EXPECT_TRUE(pixelIs(*image, {15, 15}, kRed));
+    EXPECT_TRUE(pixelIs(*image, {35, 35}, kGreen));
+    EXPECT_EQ(framing->inner->draws, 1);
+}
+
 // Puts its only subview in its right half when laid out.
 struct HalfView : View {
     void layoutSubviews() override {
