@@ -285,6 +285,9 @@ bool hasBody(const httplib::Request& request) {
 SandboxServer::SandboxServer(const Limits& limits, Refuser refuse)
     : limits_(limits), refuse_(std::move(refuse)) {
     new_task_queue = [max = limits_.maxConnections] { return new ConnectionPool(max); };
+    // Answers go out at once, as the real servers send them: without this a reply on a reused
+    // connection waits for the client's delayed acknowledgement (about 40 ms on loopback).
+    set_tcp_nodelay(true);
     set_payload_max_length(limits_.maxBodyBytes);
 
     // A body refused by its head alone is refused before the client sends it.
