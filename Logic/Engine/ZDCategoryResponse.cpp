@@ -8,11 +8,10 @@ namespace category_response {
 // One model per object of the member's list; absent when the member is not a list.
 template <class Model>
 std::optional<std::vector<std::shared_ptr<Model>>> listOf(const base::Json& dictionary, const char* key) {
-    if (!dictionary.is_object()) return std::nullopt;
-    auto found = dictionary.find(key);
-    if (found == dictionary.end() || !found->is_array()) return std::nullopt;
+    const base::Json& list = replyMember(dictionary, key);
+    if (!list.is_array()) return std::nullopt;
     std::vector<std::shared_ptr<Model>> models;
-    for (const base::Json& element : *found)
+    for (const base::Json& element : list)
         if (element.is_object()) models.push_back(std::make_shared<Model>(element));
     return models;
 }

@@ -27,9 +27,7 @@ ZDSalesAreaRestrictionModel::ZDSalesAreaRestrictionModel(const base::Json& dicti
     : restriction(base::jsonBool(dictionary, "restriction")),
       allAreaSales(base::jsonBool(dictionary, "allAreaSales")),
       skuPrices(ZDLogicEngine_Item::toAreaSkuPriceDic(base::jsonObject(dictionary, "skuPrices"))) {
-    if (dictionary.is_object())
-        if (auto areas = dictionary.find("salesArea"); areas != dictionary.end() && areas->is_array())
-            salesArea = *areas;
+    if (const base::Json& areas = replyMember(dictionary, "salesArea"); areas.is_array()) salesArea = areas;
 }
 
 ZDUniqueServiceModel::ZDUniqueServiceModel(const base::Json& dictionary)

@@ -55,8 +55,7 @@ std::shared_ptr<ZDResponse> ZDLogicEngine_Item::requestSuccess(ZDURLRequest& req
     if (command == kItemInfo) {
         response->salesAreaRestriction =
             std::make_shared<ZDSalesAreaRestrictionModel>(base::jsonObject(data, "salesAreaRestriction"));
-        if (base::hasKey(data, "buyMark") && !data["buyMark"].is_null())
-            response->buyMark = base::jsonInt(data, "buyMark");
+        response->buyMark = base::jsonInt(data, "buyMark");
     }
     return response;
 }

@@ -5,11 +5,6 @@
 
 namespace like_engine {
 
-constexpr char kAddApi[] = "like.add";
-constexpr char kDelApi[] = "like.del";
-constexpr char kItemLikeCountApi[] = "like.itemlikecnt";
-constexpr char kIsLikeApi[] = "like.islike";
-
 template <class Reply>
 std::shared_ptr<Reply> pageOf(const base::Json& data) {
     auto reply = std::make_shared<Reply>();
@@ -25,7 +20,7 @@ std::shared_ptr<ZDLogicEngine_Like> ZDLogicEngine_Like::sharedEngine() { return 
 
 void ZDLogicEngine_Like::addLikeIid(int64_t itemId, const std::optional<std::string>& vaziriPid,
                                     const Delegate& delegate, std::any userInfo) {
-    sendApi(like_engine::kAddApi, {{"pid", vaziriPid.value_or("")}, {"iId", itemId}}, kAdd, delegate,
+    sendApi("like.add", {{"pid", vaziriPid.value_or("")}, {"iId", itemId}}, kAdd, delegate,
             std::move(userInfo));
 }
 
@@ -34,7 +29,7 @@ void ZDLogicEngine_Like::delLikeIid(int64_t itemId, const Delegate& delegate) {
 }
 
 void ZDLogicEngine_Like::delLikeIid(int64_t itemId, const Delegate& delegate, std::any userInfo) {
-    sendApi(like_engine::kDelApi, {{"iId", itemId}}, kDel, delegate, std::move(userInfo));
+    sendApi("like.del", {{"iId", itemId}}, kDel, delegate, std::move(userInfo));
 }
 
 void ZDLogicEngine_Like::updateLikeIid(int64_t itemId, const Delegate& delegate) {
@@ -50,7 +45,7 @@ void ZDLogicEngine_Like::getLikeList(int64_t timestamp, int32_t pageSize, int32_
 }
 
 void ZDLogicEngine_Like::getItemLikeCntByIid(int64_t itemId, const Delegate& delegate) {
-    sendApi(like_engine::kItemLikeCountApi, {{"iId", itemId}}, kItemLikeCount, delegate);
+    sendApi("like.itemlikecnt", {{"iId", itemId}}, kItemLikeCount, delegate);
 }
 
 void ZDLogicEngine_Like::getItemLikeVaziriIdByIid(int64_t itemId, const Delegate& delegate) {
@@ -58,7 +53,7 @@ void ZDLogicEngine_Like::getItemLikeVaziriIdByIid(int64_t itemId, const Delegate
 }
 
 void ZDLogicEngine_Like::isItemLikedIid(int64_t itemId, const Delegate& delegate, std::any userInfo) {
-    sendApi(like_engine::kIsLikeApi, {{"iId", itemId}}, kIsLike, delegate, std::move(userInfo));
+    sendApi("like.islike", {{"iId", itemId}}, kIsLike, delegate, std::move(userInfo));
 }
 
 void ZDLogicEngine_Like::getSubLikeCntByTid(int64_t id, const Delegate& delegate) {

@@ -7,13 +7,6 @@
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
 
-CalendarViewController::~CalendarViewController() {
-    if (tableView) {
-        tableView->setDataSource(nullptr);
-        tableView->setDelegate(nullptr);
-    }
-}
-
 void CalendarViewController::viewDidLoad() {
     ZDViewController::viewDidLoad();
     setTitle("购物日历");

@@ -22,7 +22,6 @@ public:
 
     static std::shared_ptr<CalendarViewController> create() { return ZDViewController::create<CalendarViewController>(); }
     std::string className() const override { return "CalendarViewController"; }
-    ~CalendarViewController() override;
     void viewDidLoad() override;
 
     void setUserId(const std::string& userId) { userId_ = userId; }

@@ -3,23 +3,22 @@
 #include "Core/ZDConfig.h"
 #include "SDK/Gateway/ZAPI.h"
 
-void ZividorLogic::zividorLoginWithName(const std::string& name, const std::string& password) {
-    if (!ZDConfig::boolValue(kEnableSwitch) || name.empty() || password.empty())
+void ZividorLogic::startLogin(const std::string& name, const std::string& secret, const std::string& remembered,
+                              PZPasswordType type) {
+    if (!ZDConfig::boolValue(kEnableSwitch) || name.empty() || secret.empty())
         return;
     pzLoginUserName = name;
-    pzLoginPassword = password;
+    pzLoginPassword = remembered;
     if (loginToServer)
-        loginToServer(name, password, "", "", PZPasswordType::Plain);
+        loginToServer(name, secret, "", "", type);
+}
+
+void ZividorLogic::zividorLoginWithName(const std::string& name, const std::string& password) {
+    startLogin(name, password, password, PZPasswordType::Plain);
 }
 
 void ZividorLogic::zividorLoginWithSession(const std::string& name) {
-    const std::string session = ZAPI::wapSID();
-    if (!ZDConfig::boolValue(kEnableSwitch) || name.empty() || session.empty())
-        return;
-    pzLoginUserName = name;
-    pzLoginPassword.clear();
-    if (loginToServer)
-        loginToServer(name, session, "", "", PZPasswordType::LoginToken);
+    startLogin(name, ZAPI::wapSID(), "", PZPasswordType::LoginToken);
 }
 
 void ZividorLogic::zividorDisconnect() {

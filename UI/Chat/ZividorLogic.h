@@ -50,4 +50,10 @@ public:
     // by the core when it starts.
     std::function<void()> disconnectFromServer;
     std::function<void()> autoLoginToServer;
+
+private:
+    // The two logins' common step: with the switch on and both texts given, remembers the
+    // name (and `remembered` as the password) and starts the core's login with `secret`.
+    void startLogin(const std::string& name, const std::string& secret, const std::string& remembered,
+                    PZPasswordType type);
 };

@@ -18,13 +18,6 @@ std::shared_ptr<TradeCalendarViewController> TradeCalendarViewController::initWi
     return screen;
 }
 
-TradeCalendarViewController::~TradeCalendarViewController() {
-    if (tableView) {
-        tableView->setDataSource(nullptr);
-        tableView->setDelegate(nullptr);
-    }
-}
-
 void TradeCalendarViewController::viewDidLoad() {
     ZDViewController::viewDidLoad();
     view()->setBackgroundColor(ui::Color::whiteColor());

@@ -22,7 +22,6 @@ public:
         std::vector<base::Date> dates, int selectedIndex, int periodicInterval, int periodCount,
         const std::string& title, const std::string& tableHeaderHint);
     std::string className() const override { return "TradeCalendarViewController"; }
-    ~TradeCalendarViewController() override;
     void viewDidLoad() override;
 
     int tableViewNumberOfRowsInSection(ui::TableView&, int) override;

@@ -7,18 +7,15 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
-#include "ui/TableView.h"
-
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "UI/Kit/ZDViewController.h"
+#include "ui/TableView.h"
 
 namespace ui {
 class Label;
-class TableView;
 }
 class ItemListDataEx;
 class VADODServer;

@@ -13,13 +13,6 @@ std::shared_ptr<ZDTradeDetailViewController> ZDTradeDetailViewController::initWi
     return screen;
 }
 
-ZDTradeDetailViewController::~ZDTradeDetailViewController() {
-    if (tableView) {
-        tableView->setDataSource(nullptr);
-        tableView->setDelegate(nullptr);
-    }
-}
-
 void ZDTradeDetailViewController::viewDidLoad() {
     ZDViewController::viewDidLoad();
     setTitle("订单详情");

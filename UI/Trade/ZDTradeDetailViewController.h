@@ -22,7 +22,6 @@ public:
     static std::shared_ptr<ZDTradeDetailViewController> initWithTradeDetail(
         const base::Json& tradeDetail, std::vector<ZDPeriodicSubOrderPair> siblingPeriodicOrders);
     std::string className() const override { return "ZDTradeDetailViewController"; }
-    ~ZDTradeDetailViewController() override;
     void viewDidLoad() override;
 
     int tableViewNumberOfRowsInSection(ui::TableView&, int) override;

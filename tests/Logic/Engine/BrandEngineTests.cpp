@@ -208,14 +208,18 @@ TEST_F(BrandEngineTest, CalendarActivitiesWithoutAnActionAreDropped) {
         {"name": "b", "date": "2014-05-21"},
         {"name": "c", "date": "2014-05-22", "action": ""},
         {"name": "d", "date": "2014-05-23", "action": "link:url=x"}]})";
+    // Sends and runs until the request has answered; "success", "failed" or "" (no answer).
+    auto fetch = [&](ZDSRequest& request) {
+        auto heard = std::make_shared<test::RequestOutcome>();
+        request.delegate = heard;
+        request.sendRequest();
+        env.runUntil([&] { return !heard->result.empty(); });
+        return heard->result;
+    };
     ZDConfig::setValue("ZC_URL_ZDS_CALENDAR",
                        sandbox.server().baseURL() + "/zds/calendar.json");
     auto request = ZDSCalendarActivityRequest::create();
-    auto heard = std::make_shared<test::RequestOutcome>();
-    request->delegate = heard;
-    request->sendRequest();
-    ASSERT_TRUE(env.runUntil([&] { return !heard->result.empty(); }));
-    ASSERT_EQ(heard->result, "success");
+    ASSERT_EQ(fetch(*request), "success");
     const auto items = request->buildActivityList();
     ASSERT_TRUE(items);
     ASSERT_EQ(items->size(), 2u);
@@ -226,11 +230,7 @@ TEST_F(BrandEngineTest, CalendarActivitiesWithoutAnActionAreDropped) {
     // The document leads to pages and actions: it is taken only over https or from this machine.
     ZDConfig::setValue("ZC_URL_ZDS_CALENDAR", "http://calendar.darev.example/calendar.json");
     auto plain = ZDSCalendarActivityRequest::create();
-    auto refused = std::make_shared<test::RequestOutcome>();
-    plain->delegate = refused;
-    plain->sendRequest();
-    ASSERT_TRUE(env.runUntil([&] { return !refused->result.empty(); }));
-    EXPECT_EQ(refused->result, "failed");
+    EXPECT_EQ(fetch(*plain), "failed");
 }
 
 TEST(BrandModelsTest, DailyBlockReadsEveryKey) {

@@ -107,9 +107,7 @@ TEST_F(LikeEngineTest, AShoppersLikesOutliveTheServer) {
     // A second server on the same data folder reads the likes back (and the engines now
     // talk to it).
     test::AppServerSandbox restarted;
-    auto session = restarted.road().createSession("keeper");
-    VADODAccountInfo::shareInstance()->setSid(session.sid);
-    VADODAccountInfo::shareInstance()->setEcode(session.ecode);
+    restarted.logIn("keeper");
     engine->getLikeList(0, 5, 1, caller);
     ASSERT_NO_FATAL_FAILURE(runUntilHeard(2));
     EXPECT_EQ(restarted.appRoad().calls("like.list").size(), 1u);
