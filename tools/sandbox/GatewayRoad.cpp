@@ -310,17 +310,14 @@ GatewayRoad::Answer GatewayRoad::answerLocked(const Call& call, const std::strin
         }
         return {kSuccess, {{"device_id", randomHex(16)}}};
     }
+    const base::Json data = call.params.contains("data") && call.params["data"].is_object()
+                                ? call.params["data"]
+                                : base::Json::object();
     if (auto handler = apiHandlers_.find(call.api); handler != apiHandlers_.end()) {
-        ApiAnswer answer = handler->second(call.params.contains("data") && call.params["data"].is_object()
-                                               ? call.params["data"]
-                                               : base::Json::object(),
-                                           "http://" + host);
+        ApiAnswer answer = handler->second(data, "http://" + host);
         return {answer.code, answer.data};
     }
     if (auto handler = apiCallHandlers_.find(call.api); handler != apiCallHandlers_.end()) {
-        const base::Json data = call.params.contains("data") && call.params["data"].is_object()
-                                    ? call.params["data"]
-                                    : base::Json::object();
         const Session* session = live ? &sessions_.at(sid) : nullptr;
         ApiAnswer answer = handler->second(ApiCall{data, "http://" + host,
                                                    session ? session->nick : "",
@@ -329,10 +326,7 @@ GatewayRoad::Answer GatewayRoad::answerLocked(const Call& call, const std::strin
                                                    ecodeSigned && session, call.files});
         return {answer.code, answer.data};
     }
-    base::Json echo = call.params.contains("data") && call.params["data"].is_object()
-                          ? call.params["data"]
-                          : base::Json::object();
-    return {kSuccess, {{"api", call.api}, {"echo", echo}}};
+    return {kSuccess, {{"api", call.api}, {"echo", data}}};
 }
 
 bool GatewayRoad::signMatchesLocked(const Call& call, const std::string& secret,
