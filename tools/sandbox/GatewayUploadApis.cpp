@@ -63,9 +63,12 @@ public:
             tokens_.erase(found);
             return ApiAnswer::refused(kBadToken);
         }
+        // Exactly one part named "file".
         const GatewayRoad::FilePart* file = nullptr;
+        size_t fileParts = 0;
         for (const auto& part : call.files)
-            if (part.name == "file") file = file ? nullptr : &part;  // exactly one
+            if (part.name == "file") file = &part, ++fileParts;
+        if (fileParts != 1) file = nullptr;
         const bool good = file && isSafeFileName(file->filename) && file->filename.size() <= 64 &&
                           !extensionOf(file->filename).empty() && !file->content.empty() &&
                           file->content.size() <= kMostBytes;

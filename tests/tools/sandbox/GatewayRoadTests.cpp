@@ -270,6 +270,35 @@ TEST_F(GatewayRoadTest, PostsCarryDataInTheBody) {
     EXPECT_TRUE(typed);
 }
 
+TEST_F(GatewayRoadTest, AnUploadCarriesExactlyOneFilePart) {
+    const auto session = road_->createSession("poster");
+    CallSpec token;
+    token.api = "com.virivo.zoze.getUploadFileToken";
+    token.data = "{}";
+    token.sid = session.sid;
+    token.ecode = session.ecode;
+    const httplib::MultipartFormDataItems filePart = {{"file", "\x89PNG bytes", "a.png", "image/png"}};
+    struct Case {
+        size_t fileParts;
+        const char* ret;
+    };
+    for (const Case c : {Case{1, "SUCCESS::调用成功"}, Case{2, "FAIL_BIZ_UPLOAD_FILE_ERROR::上传文件失败"},
+                         Case{3, "FAIL_BIZ_UPLOAD_FILE_ERROR::上传文件失败"}}) {
+        const base::Json issued = call(token);
+        ASSERT_EQ(firstRet(issued), "SUCCESS::调用成功");
+        CallSpec upload = token;
+        upload.api = "com.virivo.zoze.uploadFile";
+        upload.data = base::dumpJson(base::Json{{"accessToken", issued["data"]["accessToken"]}});
+        Params query = upload.params();
+        query.erase("data");
+        httplib::MultipartFormDataItems items = {{"data", upload.data, "", ""}};
+        for (size_t k = 0; k < c.fileParts; ++k)
+            items.push_back(filePart[0]);
+        EXPECT_EQ(firstRet(parsed(client_->Post((std::string(kPath) + "?" + queryOf(query)).c_str(), items))), c.ret)
+            << c.fileParts << " file parts";
+    }
+}
+
 TEST_F(GatewayRoadTest, ScriptsAnswerOnceInOrderPerAPI) {
     road_->script("test.item.search", {.status = 200, .body = R"({"ret":["FAIL_A::first"]})"});
     road_->script("test.item.search",
