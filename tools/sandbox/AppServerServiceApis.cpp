@@ -296,8 +296,7 @@ void installServiceApis(AppServerRoad& road, const GatewayRoad& sessions) {
 
     // The points and membership of the caller's account.
     auto nickOf = [&sessions](const Call& call) {
-        auto sid = call.fields.find("sid");
-        return sid == call.fields.end() ? std::string() : sessions.nickOfSession(sid->second);
+        return callerNick(call, sessions);
     };
     road.requireSession("user.point");
     road.setHandler("user.point", [nickOf](const Call& call) {
