@@ -298,6 +298,8 @@ GatewayRoad::Answer GatewayRoad::answerLocked(const Call& call, const std::strin
     bool live = !sid.empty() && sessions_.count(sid) > 0;
     if ((!sid.empty() && !live) || (sid.empty() && sessionAPIs_.count(call.api) > 0))
         return {kSessionInvalid};
+    if (!ecodeSigned && ecodeAPIs_.count(call.api) > 0)
+        return {kIllegalSign};
 
     if (call.api == kTimestampAPI) {
         auto millis = static_cast<long long>(std::floor(now * 1000));
@@ -322,8 +324,7 @@ GatewayRoad::Answer GatewayRoad::answerLocked(const Call& call, const std::strin
         ApiAnswer answer = handler->second(ApiCall{data, "http://" + host,
                                                    session ? session->nick : "",
                                                    session ? session->userId : "",
-                                                   session ? session->sid : "",
-                                                   ecodeSigned && session, call.files});
+                                                   session ? session->sid : "", call.files});
         return {answer.code, answer.data};
     }
     return {kSuccess, {{"api", call.api}, {"echo", data}}};
@@ -415,9 +416,11 @@ void GatewayRoad::expireAllSessions() {
     sessions_.clear();
 }
 
-void GatewayRoad::requireSession(const std::string& api) {
+void GatewayRoad::requireSession(const std::string& api, bool ecodeSigned) {
     std::lock_guard<std::mutex> lock(mutex_);
     sessionAPIs_.insert(api);
+    if (ecodeSigned)
+        ecodeAPIs_.insert(api);
 }
 
 void GatewayRoad::handleApiCall(const std::string& api, ApiCallHandler handler) {

@@ -232,6 +232,19 @@ TEST_F(GatewayRoadTest, RequiredSessions) {
     cart.sid = second.sid;
     cart.ecode = "";
     EXPECT_EQ(firstRet(call(cart)), "ERR_SID_INVALID::SESSION过期");
+
+    // An API may also want its session's ecode in the sign: a live session alone is not enough.
+    road_->requireSession("test.wallet.pay", /*ecodeSigned=*/true);
+    auto third = road_->createSession("c");
+    CallSpec pay;
+    pay.api = "test.wallet.pay";
+    EXPECT_EQ(firstRet(call(pay)), "ERR_SID_INVALID::SESSION过期");
+    pay.sid = third.sid;
+    EXPECT_EQ(firstRet(call(pay)), "FAIL_SYS_ILLEGAL_SIGN::非法签名");
+    cart.sid = third.sid;  // the plain sign still serves an API that asks for a session only
+    EXPECT_EQ(firstRet(call(cart)), "SUCCESS::调用成功");
+    pay.ecode = third.ecode;
+    EXPECT_EQ(firstRet(call(pay)), "SUCCESS::调用成功");
 }
 
 TEST_F(GatewayRoadTest, PostsCarryDataInTheBody) {
