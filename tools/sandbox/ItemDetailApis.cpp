@@ -17,20 +17,12 @@ namespace item_detail_apis {
 
 constexpr char kPictureHost[] = "http://img.darev.example";
 constexpr char kNoItem[] = "FAIL_BIZ_ITEM_NOT_EXIST::宝贝不存在";
-// Seller ids lie above the signed 32-bit range (the search apis give the same ids).
-constexpr int64_t kSellerIdBase = 3'000'000'000;
 // The delivery area a detail is computed for when none is chosen.
 constexpr char kDefaultArea[] = "330100";
 
 const Catalogue& catalogue() { return Catalogue::shared(); }
 std::string pictureUrl(const std::string& path) { return kPictureHost + path; }
 std::string trueText(bool on) { return on ? "true" : "false"; }
-
-const CatalogueShop* shopByNick(const std::string& nick) {
-    for (const auto& shop : catalogue().shops)
-        if (shop.nick == nick) return &shop;
-    return nullptr;
-}
 
 std::string cityName(const std::string& cityId) {
     const CatalogueArea* city = catalogue().city(cityId);
@@ -172,7 +164,7 @@ OpenPlatformRoad::MethodAnswer userGet(const base::Json& params) {
     if (fields.empty()) return MethodAnswer::missingArgument("fields");
     const std::string nick = base::jsonString(params, "nick");
     if (nick.empty()) return MethodAnswer::missingArgument("nick");
-    const CatalogueShop* shop = shopByNick(nick);
+    const CatalogueShop* shop = catalogue().shopByNick(nick);
     if (!shop)
         return MethodAnswer::refused(15, "Remote service error", "isv.user-not-exist:invalid-nick",
                                  "user " + nick + " does not exist");
@@ -184,7 +176,7 @@ OpenPlatformRoad::MethodAnswer userGet(const base::Json& params) {
         asked.insert(fields.substr(at, end - at));
         at = end + 1;
     }
-    if (asked.count("user_id")) user["user_id"] = kSellerIdBase + shop->id;
+    if (asked.count("user_id")) user["user_id"] = shop->sellerId();
     user["nick"] = shop->nick;
     if (asked.count("type")) user["type"] = shop->brandId ? "B" : "C";
     if (asked.count("seller_credit") || asked.count("seller_credit.level")) {
@@ -212,7 +204,7 @@ base::Json deliveryOf(const CatalogueItem& item, const std::string& cityId) {
 }
 
 base::Json sellerUser(const CatalogueShop& shop) {
-    return {{"user_id", std::to_string(kSellerIdBase + shop.id)}, {"nick", shop.nick},
+    return {{"user_id", std::to_string(shop.sellerId())}, {"nick", shop.nick},
             {"type", shop.brandId ? "B" : "C"}, {"seller_credit", sellerCredit(shop)}};
 }
 
@@ -363,7 +355,7 @@ base::Json fullDetail(const CatalogueItem& item, const CatalogueShop& shop, int6
                    {"tag", (1u << 4) | (item.postFeeCents == 0 ? 1u << 6 : 0u) | (item.groupBuy ? 1u << 7 : 0u)}}},
         {"guarantees", {{{"title", "消费者保障"}, {"icon", pictureUrl("/img/egg.png")}},
                         {{"title", "七天无理由退换"}, {"icon", pictureUrl("/img/egg.png")}}}},
-        {"seller", {{"userNumId", std::to_string(kSellerIdBase + shop.id)},
+        {"seller", {{"userNumId", std::to_string(shop.sellerId())},
                     {"location", cityName(kDefaultArea)},
                     {"nick", shop.nick},
                     {"shopTitle", shop.title},

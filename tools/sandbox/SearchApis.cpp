@@ -23,8 +23,6 @@ constexpr char kPictureHost[] = "http://img.darev.example";
 constexpr char kNoShop[] = "FAIL_BIZ_SHOP_NOT_EXIST::店铺不存在";
 // The open platform's category that stands for the whole catalogue.
 constexpr int64_t kWholeCatalogue = 2;
-// Seller ids lie above the signed 32-bit range, as the marketplace's newer ones do.
-constexpr int64_t kSellerIdBase = 3'000'000'000;
 constexpr int kItemPageSize = 20;        // open-platform item search, when none is sent
 constexpr int kShopPageSize = 10;        // open-platform shop search (no size is sent)
 constexpr int kShopItemsPageSize = 15;   // open-platform shop items (no size is sent)
@@ -40,12 +38,8 @@ size_t shopIndex(const CatalogueShop& shop) {
     const auto& shops = catalogue().shops;
     return static_cast<size_t>(&shop - shops.data());
 }
-int64_t sellerIdOf(const CatalogueShop& shop) { return kSellerIdBase + shop.id; }
-const CatalogueShop* shopOfSeller(int64_t sellerId) { return catalogue().shop(sellerId - kSellerIdBase); }
-const CatalogueShop* shopByNick(const std::string& nick) {
-    for (const auto& shop : catalogue().shops)
-        if (shop.nick == nick) return &shop;
-    return nullptr;
+const CatalogueShop* shopOfSeller(int64_t sellerId) {
+    return catalogue().shop(sellerId - CatalogueShop::kSellerIdBase);
 }
 
 // Facts the catalogue does not hold, derived from the ids so they are the same every run.
@@ -176,7 +170,7 @@ base::Json searchRow(const CatalogueItem& item) {
                       {"spu_id", std::to_string(item.categoryId * 100 + item.id % 100)},
                       {"is_cod", cashOnDelivery(item) ? 1 : 0},
                       {"fast_post_fee", freeShipping(item) ? "0.00" : "10.00"},
-                      {"user_id", shop ? sellerIdOf(*shop) : 0},
+                      {"user_id", shop ? shop->sellerId() : 0},
                       {"is_promotion", onPromotion(item) ? "true" : "false"},
                       {"price_with_rate", onPromotion(item) ? item.promotionPrice : ""}};
     return row;
@@ -291,7 +285,7 @@ OpenPlatformRoad::MethodAnswer shopsSearch(const base::Json& params) {
                         {"grant_brand", brand ? brand->name : ""},
                         {"promotions", promotions},
                         {"count", std::to_string(count)},
-                        {"uid", sellerIdOf(shop)}});
+                        {"uid", shop.sellerId()}});
     }
     OpenPlatformRoad::MethodAnswer answer;
     answer.result = {{"total_results", total},
@@ -309,7 +303,7 @@ OpenPlatformRoad::MethodAnswer shopGet(const base::Json& params) {
     if (nick.empty()) return MethodAnswer::missingArgument("nick");
     const std::string fields = text(params, "fields");
     if (fields.empty()) return MethodAnswer::missingArgument("fields");
-    const CatalogueShop* shop = shopByNick(nick);
+    const CatalogueShop* shop = catalogue().shopByNick(nick);
     if (!shop)
         return MethodAnswer::refused(560, "Remote service error", "isv.invalid-parameter:user-without-shop",
                                      "the user has no shop");
@@ -351,7 +345,7 @@ const CatalogueShop* namedShop(const base::Json& data, bool& named) {
         }
     if (std::string nick = text(data, "userNick"); !nick.empty()) {
         named = true;
-        return shopByNick(nick);
+        return catalogue().shopByNick(nick);
     }
     return nullptr;
 }
@@ -375,7 +369,7 @@ GatewayRoad::ApiAnswer wapShopInfo(const base::Json& data) {
                    {"title", shop->title},
                    {"isMall", shop->brandId ? "true" : "false"},
                    {"nick", shop->nick},
-                   {"sellerId", std::to_string(sellerIdOf(*shop))},
+                   {"sellerId", std::to_string(shop->sellerId())},
                    {"wapIcon", pictureUrl(shop->logo)},
                    {"picUrl", shop->brandId ? pictureUrl(shop->logo) : ""},
                    {"rankType", shop->brandId ? "mall" : "seller"},
