@@ -1,9 +1,9 @@
 #include "device/Controls.h"
 
-#include "base/Application.h"
 #include <algorithm>
 #include <cmath>
 
+#include "base/Application.h"
 #include "base/JsonRead.h"
 #include "base/Location.h"
 #include "base/RunLoop.h"

@@ -32,10 +32,6 @@ GatewayRoad::ApiAnswer succeed(base::Json data = base::Json::object()) {
     return answer;
 }
 
-bool allDigits(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // Where a division code sits in the tree: its province, city and district (the lower ones
 // null when the code names a higher level).
 struct Place {
@@ -79,9 +75,9 @@ const char* fillFields(const base::Json& data, base::Json& address) {
     const std::string detail = std::string(base::trimWhitespace(base::jsonString(data, "addressDetail")));
     if (fullName.empty())
         return kNoName;
-    if (mobile.size() != 11 || mobile[0] != '1' || !allDigits(mobile))
+    if (mobile.size() != 11 || mobile[0] != '1' || !decimal(mobile))
         return kBadMobile;
-    if (!post.empty() && (post.size() != 6 || !allDigits(post)))
+    if (!post.empty() && (post.size() != 6 || !decimal(post)))
         return kBadPost;
     std::optional<Place> place = placeOf(code);
     // Only a division without sub-divisions locates an address.

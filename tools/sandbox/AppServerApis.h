@@ -6,11 +6,14 @@
 #include <string>
 
 #include "base/Json.h"
+#include "sandbox/AppServerRoad.h"
 
 namespace sandbox {
 
-class AppServerRoad;
 class GatewayRoad;
+
+// The shopper whose live session the call's "sid" field names; "" without one.
+std::string callerNick(const AppServerRoad::Call& call, const GatewayRoad& sessions);
 
 // "feed.list" and the followee apis. `sessions` tells whose sid a call carries.
 void installFeedApis(AppServerRoad& road, const GatewayRoad& sessions);

@@ -398,8 +398,7 @@ private:
     }
 
     std::string nickOf(const Call& call) const {
-        auto sid = call.fields.find("sid");
-        return sid == call.fields.end() ? "" : sessions_.nickOfSession(sid->second);
+        return callerNick(call, sessions_);
     }
 
     const CatalogueBrand& brandOfDay(int64_t day) const {

@@ -245,8 +245,7 @@ void installFeedApis(AppServerRoad& road, const GatewayRoad& sessions) {
     auto book = std::make_shared<FollowBook>();
     const GatewayRoad* gateway = &sessions;
     auto nickOf = [gateway](const AppServerRoad::Call& call) {
-        auto sid = call.fields.find("sid");
-        return sid == call.fields.end() ? std::string() : gateway->nickOfSession(sid->second);
+        return callerNick(call, *gateway);
     };
     auto accountOf = [](const base::Json& data) {
         return findAccount(base::jsonInt64(data, "followeeId"), base::jsonInt(data, "followeeType"),

@@ -173,15 +173,17 @@ public:
         std::stable_sort(items.begin(), items.end(), [&](const CatalogueItem* a, const CatalogueItem* b) {
             return likeCount(a->id) > likeCount(b->id);
         });
+        // Counted in size_t: position + size may pass int's reach.
+        const size_t end = static_cast<size_t>(position) + static_cast<size_t>(size);
         Answer answer;
         answer.data["list"] = base::Json::array();
-        for (size_t at = position; at < items.size() && at < static_cast<size_t>(position + size); ++at)
+        for (size_t at = static_cast<size_t>(position); at < items.size() && at < end; ++at)
             answer.data["list"].push_back({{"iId", items[at]->id},
                                            {"itemName", items[at]->title},
                                            {"previewURL", call.origin + items[at]->picture},
                                            {"price", items[at]->price},
                                            {"likeCnt", likeCount(items[at]->id)}});
-        answer.data["hasMore"] = items.size() > static_cast<size_t>(position + size) ? 1 : 0;
+        answer.data["hasMore"] = items.size() > end ? 1 : 0;
         return answer;
     }
     // Value 1 asks for the number of liked items.
@@ -251,8 +253,7 @@ private:
         return Catalogue::shared().item(base::jsonInt64(call.data, key));
     }
     std::string nickOf(const Call& call) const {
-        auto sid = call.fields.find("sid");
-        return sid == call.fields.end() ? "" : sessions_.nickOfSession(sid->second);
+        return callerNick(call, sessions_);
     }
     void save(const std::string& nick) {
         base::Json document = {{"nick", nick}, {"likes", base::Json::array()}};

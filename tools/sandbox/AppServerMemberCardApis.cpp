@@ -148,8 +148,7 @@ public:
 
 private:
     std::string nickOf(const AppServerRoad::Call& call) const {
-        auto sid = call.fields.find("sid");
-        return sid == call.fields.end() ? "" : sessions_.nickOfSession(sid->second);
+        return callerNick(call, sessions_);
     }
     Card* cardOf(const std::string& nick) {
         auto found = cards_.find(nick);

@@ -57,9 +57,7 @@ void installOrderApis(AppServerRoad& road, const GatewayRoad& sessions) {
     road.requireSession("queryOrder.periodicOrders");
     road.setHandler("queryOrder.periodicOrders", [&sessions](const AppServerRoad::Call& call) {
         AppServerRoad::Answer answer;
-        const auto sid = call.fields.find("sid");
-        const std::string nick = sid == call.fields.end() ? std::string() : sessions.nickOfSession(sid->second);
-        answer.data["orders"] = order_apis::periodicOrders(nick);
+        answer.data["orders"] = order_apis::periodicOrders(callerNick(call, sessions));
         return answer;
     });
 }

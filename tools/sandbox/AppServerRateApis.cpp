@@ -232,8 +232,7 @@ private:
         return nick.substr(0, 1) + "***" + nick.substr(nick.size() - 1);
     }
     std::string nickOf(const Call& call) const {
-        auto sid = call.fields.find("sid");
-        return sid == call.fields.end() ? "" : sessions_.nickOfSession(sid->second);
+        return callerNick(call, sessions_);
     }
 
     const GatewayRoad& sessions_;

@@ -5,6 +5,8 @@
 #include "base/Digest.h"
 #include "base/FileManager.h"
 #include "base/StringUtil.h"
+#include "sandbox/AppServerApis.h"
+#include "sandbox/GatewayRoad.h"
 #include "sandbox/RoadSupport.h"
 
 namespace sandbox {
@@ -226,6 +228,11 @@ void AppServerRoad::setResult(const std::string& api, const base::Json& data) {
 void AppServerRoad::setHandler(const std::string& api, Handler handler) {
     std::lock_guard<std::mutex> lock(mutex_);
     handlers_[api] = std::move(handler);
+}
+
+std::string callerNick(const AppServerRoad::Call& call, const GatewayRoad& sessions) {
+    auto sid = call.fields.find("sid");
+    return sid == call.fields.end() ? std::string() : sessions.nickOfSession(sid->second);
 }
 
 AppServerRoad::Handler AppServerRoad::handler(const std::string& api) const {

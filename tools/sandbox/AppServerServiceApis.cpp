@@ -58,17 +58,6 @@ bool isHex(const std::string& text) {
     });
 }
 
-// A shop id from a JSON number or decimal text; 0 when neither.
-int64_t idOf(const base::Json& value) {
-    if (value.is_number_integer()) return value.get<int64_t>();
-    if (!value.is_string()) return 0;
-    const std::string text = value.get<std::string>();
-    if (text.empty() || text.size() > 18 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return 0;
-    return std::stoll(text);
-}
-
 Answer statsTrace(const Call& call) {
     if (!call.data.contains("action") || !call.data.contains("actionCode"))
         return Answer::refused("缺少统计参数");
@@ -144,7 +133,7 @@ private:
 // The dynamic page of a shop: its layout (header, banner, item grid) and content (its items).
 Answer uiGetPage(const Call& call) {
     const Catalogue& catalogue = Catalogue::shared();
-    const CatalogueShop* shop = catalogue.shop(idOf(call.data.value("id", base::Json())));
+    const CatalogueShop* shop = catalogue.shop(idValue(call.data.value("id", base::Json())));
     if (!shop) return Answer::refused("页面不存在");
     const uint64_t contentVersion = static_cast<uint64_t>(now() / kContentPeriod);
     Answer answer;
@@ -197,7 +186,7 @@ Answer uiGetLibs(const Call& call) {
 
 Answer uiGetMenuState(const Call& call) {
     const CatalogueShop* shop =
-        Catalogue::shared().shop(idOf(call.data.value("shopId", base::Json())));
+        Catalogue::shared().shop(idValue(call.data.value("shopId", base::Json())));
     if (!shop) return Answer::refused("店铺不存在");
     Answer answer;
     answer.data = {{"favorite", 1}, {"category", 1}, {"coupon", shop->brandId ? 1 : 0},
@@ -211,7 +200,7 @@ Answer shopByDomain(const Call& call) {
     const std::string label = domain.substr(0, domain.find('.'));
     const Catalogue& catalogue = Catalogue::shared();
     const CatalogueShop* found = nullptr;
-    if (label.rfind("shop", 0) == 0) found = catalogue.shop(idOf(base::Json(label.substr(4))));
+    if (label.rfind("shop", 0) == 0) found = catalogue.shop(idValue(base::Json(label.substr(4))));
     for (const auto& shop : catalogue.shops)
         if (!found && !label.empty() && shop.nick == label) found = &shop;
     if (!found) return Answer::refused("店铺不存在");
@@ -271,7 +260,7 @@ std::string appBridgeAddress(const std::string& api, const base::Json& arguments
 std::string itemSharePage(const Call& call) {
     std::string id = base::jsonString(call.data, "itemId");
     if (auto field = call.fields.find("itemId"); id.empty() && field != call.fields.end()) id = field->second;
-    const CatalogueItem* item = Catalogue::shared().item(idOf(base::Json(id)));
+    const CatalogueItem* item = Catalogue::shared().item(idValue(base::Json(id)));
     if (!item)
         return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>宝贝不存在</title></head>"
                "<body><p>宝贝不存在</p></body></html>";
@@ -307,8 +296,7 @@ void installServiceApis(AppServerRoad& road, const GatewayRoad& sessions) {
 
     // The points and membership of the caller's account.
     auto nickOf = [&sessions](const Call& call) {
-        auto sid = call.fields.find("sid");
-        return sid == call.fields.end() ? std::string() : sessions.nickOfSession(sid->second);
+        return callerNick(call, sessions);
     };
     road.requireSession("user.point");
     road.setHandler("user.point", [nickOf](const Call& call) {

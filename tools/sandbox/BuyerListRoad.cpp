@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <ctime>
 #include <optional>
 
 #include <httplib.h>
@@ -27,16 +26,6 @@ std::optional<int64_t> number(const httplib::Request& request, const char* key, 
     return decimal(request.get_param_value(key), digits);
 }
 
-// "yyyy-MM-dd HH:mm:ss" in China time.
-std::string chinaTime(double seconds) {
-    const std::time_t shifted = static_cast<std::time_t>(seconds) + 8 * 3600;
-    std::tm parts{};
-    gmtime_r(&shifted, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
-    return text;
-}
-
 base::Json record(const CatalogueItem& item, int64_t index, double now) {
     const std::string nickTail = std::to_string(item.id % 97 + index);
     std::string skuInfo;
@@ -52,7 +41,7 @@ base::Json record(const CatalogueItem& item, int64_t index, double now) {
             {"skuInfo", skuInfo},
             {"price", item.promotionPrice},
             {"quantity", std::to_string(1 + index % 3)},
-            {"time", chinaTime(now - 3600.0 * static_cast<double>(index + 1))},
+            {"time", marketTime(now - 3600.0 * static_cast<double>(index + 1))},
             {"status", "成交"}};
 }
 

@@ -576,6 +576,11 @@ const CatalogueSku* CatalogueItem::sku(int64_t skuId) const {
 }
 const CatalogueBrand* Catalogue::brand(int64_t id) const { return gen::findById(brands, id); }
 const CatalogueShop* Catalogue::shop(int64_t id) const { return gen::findById(shops, id); }
+const CatalogueShop* Catalogue::shopByNick(const std::string& nick) const {
+    for (const auto& shop : shops)
+        if (shop.nick == nick) return &shop;
+    return nullptr;
+}
 const CatalogueItem* Catalogue::item(int64_t id) const { return gen::findById(items, id); }
 const CatalogueActivity* Catalogue::activity(int64_t id) const { return gen::findById(activities, id); }
 const CatalogueCoupon* Catalogue::coupon(int64_t id) const { return gen::findById(coupons, id); }

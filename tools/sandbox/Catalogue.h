@@ -104,6 +104,11 @@ struct CatalogueShop {
     int credit = 0;     // credit level, 1 to 20
     double rating = 0;  // 4.0 to 5.0, one decimal
     int64_t brandId = 0;  // 0 for a shop without a brand
+
+    // The seller's id in the gateway's and open platform's answers: past the signed 32-bit
+    // range, as the service's are.
+    static constexpr int64_t kSellerIdBase = 3'000'000'000;
+    int64_t sellerId() const { return kSellerIdBase + id; }
 };
 
 struct CatalogueItem {
@@ -238,6 +243,7 @@ struct Catalogue {
     const CatalogueArea* city(const std::string& id) const;
     const CatalogueBrand* brand(int64_t id) const;
     const CatalogueShop* shop(int64_t id) const;
+    const CatalogueShop* shopByNick(const std::string& nick) const;  // the seller's nick
     const CatalogueItem* item(int64_t id) const;
     const CatalogueActivity* activity(int64_t id) const;
     const CatalogueCoupon* coupon(int64_t id) const;

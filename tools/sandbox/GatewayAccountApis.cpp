@@ -31,7 +31,6 @@ using ApiAnswer = GatewayRoad::ApiAnswer;
 std::optional<int64_t> idOf(const base::Json& data, const char* key) { return decimal(base::jsonString(data, key)); }
 
 ApiAnswer userInfo(const ApiCall& call) {
-    if (!call.ecodeSigned) return ApiAnswer::refused(GatewayRoad::kIllegalSign);
     const Catalogue& catalogue = Catalogue::shared();
     const size_t seed = std::hash<std::string>{}(call.nick);
     const CatalogueShop& face = catalogue.shops[seed % catalogue.shops.size()];
@@ -59,7 +58,6 @@ public:
     explicit Favorites(std::string folder) : folder_(std::move(folder)) {}
 
     ApiAnswer manage(const ApiCall& call) {
-        if (!call.ecodeSigned) return ApiAnswer::refused(GatewayRoad::kIllegalSign);
         const std::string func = base::jsonString(call.data, "func");
         base::Json store = load(call.nick);
         if (func == "addAuction" || func == "addShop") {
@@ -122,7 +120,6 @@ public:
     explicit FeedbackBox(std::string path) : path_(std::move(path)) {}
 
     ApiAnswer take(const ApiCall& call) {
-        if (!call.ecodeSigned) return ApiAnswer::refused(GatewayRoad::kIllegalSign);
         const std::string content = base::jsonString(call.data, "content");
         const std::string apptype = base::jsonString(call.data, "apptype");
         if (content.empty() || (apptype != "vodor_orirez" && apptype != "rered_izoz"))
@@ -150,7 +147,7 @@ void installAccountApis(GatewayRoad& gateway, const std::string& dataFolder) {
     auto feedback = std::make_shared<account_apis::FeedbackBox>(base::appendPath(folder, "feedback.json"));
     for (const char* api : {"com.virivo.client.user.getUserInfo", "com.virivo.client.favorite.manage",
                             "com.virivo.client.user.feedback"})
-        gateway.requireSession(api);
+        gateway.requireSession(api, /*ecodeSigned=*/true);
     gateway.handleApiCall("com.virivo.client.user.getUserInfo", account_apis::userInfo);
     gateway.handleApiCall("com.virivo.client.favorite.manage",
                           [favorites](const GatewayRoad::ApiCall& call) { return favorites->manage(call); });

@@ -8,6 +8,7 @@
 #include "base/JsonRead.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/GatewayRoad.h"
+#include "sandbox/RoadSupport.h"
 
 namespace sandbox {
 
@@ -20,7 +21,7 @@ constexpr char kDigits36[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 bool isBarcode(const std::string& code) {
     if (code.size() != 8 && code.size() != 12 && code.size() != 13 && code.size() != 14)
         return false;
-    if (!std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (!decimal(code))
         return false;
     int sum = 0;
     // Weights 3 and 1 alternate from the digit next to the check digit leftwards.

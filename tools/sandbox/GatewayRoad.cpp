@@ -298,6 +298,8 @@ GatewayRoad::Answer GatewayRoad::answerLocked(const Call& call, const std::strin
     bool live = !sid.empty() && sessions_.count(sid) > 0;
     if ((!sid.empty() && !live) || (sid.empty() && sessionAPIs_.count(call.api) > 0))
         return {kSessionInvalid};
+    if (!ecodeSigned && ecodeAPIs_.count(call.api) > 0)
+        return {kIllegalSign};
 
     if (call.api == kTimestampAPI) {
         auto millis = static_cast<long long>(std::floor(now * 1000));
@@ -310,29 +312,22 @@ GatewayRoad::Answer GatewayRoad::answerLocked(const Call& call, const std::strin
         }
         return {kSuccess, {{"device_id", randomHex(16)}}};
     }
+    const base::Json data = call.params.contains("data") && call.params["data"].is_object()
+                                ? call.params["data"]
+                                : base::Json::object();
     if (auto handler = apiHandlers_.find(call.api); handler != apiHandlers_.end()) {
-        ApiAnswer answer = handler->second(call.params.contains("data") && call.params["data"].is_object()
-                                               ? call.params["data"]
-                                               : base::Json::object(),
-                                           "http://" + host);
+        ApiAnswer answer = handler->second(data, "http://" + host);
         return {answer.code, answer.data};
     }
     if (auto handler = apiCallHandlers_.find(call.api); handler != apiCallHandlers_.end()) {
-        const base::Json data = call.params.contains("data") && call.params["data"].is_object()
-                                    ? call.params["data"]
-                                    : base::Json::object();
         const Session* session = live ? &sessions_.at(sid) : nullptr;
         ApiAnswer answer = handler->second(ApiCall{data, "http://" + host,
                                                    session ? session->nick : "",
                                                    session ? session->userId : "",
-                                                   session ? session->sid : "",
-                                                   ecodeSigned && session, call.files});
+                                                   session ? session->sid : "", call.files});
         return {answer.code, answer.data};
     }
-    base::Json echo = call.params.contains("data") && call.params["data"].is_object()
-                          ? call.params["data"]
-                          : base::Json::object();
-    return {kSuccess, {{"api", call.api}, {"echo", echo}}};
+    return {kSuccess, {{"api", call.api}, {"echo", data}}};
 }
 
 bool GatewayRoad::signMatchesLocked(const Call& call, const std::string& secret,
@@ -421,9 +416,11 @@ void GatewayRoad::expireAllSessions() {
     sessions_.clear();
 }
 
-void GatewayRoad::requireSession(const std::string& api) {
+void GatewayRoad::requireSession(const std::string& api, bool ecodeSigned) {
     std::lock_guard<std::mutex> lock(mutex_);
     sessionAPIs_.insert(api);
+    if (ecodeSigned)
+        ecodeAPIs_.insert(api);
 }
 
 void GatewayRoad::handleApiCall(const std::string& api, ApiCallHandler handler) {

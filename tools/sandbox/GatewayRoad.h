@@ -88,7 +88,6 @@ public:
         std::string nick;    // the shopper of the call's live session; "" without one
         std::string userId;  // that session's user id
         std::string sid;     // that session's id
-        bool ecodeSigned = false;  // signed with that session's ecode in front
         const std::vector<FilePart>& files;
     };
     using ApiCallHandler = std::function<ApiAnswer(const ApiCall& call)>;
@@ -125,7 +124,9 @@ public:
     std::string nickOfSession(const std::string& sid) const;
     void expireAllSessions();
     // Calls of this API need a live session ("sid"); without one they answer ERR_SID_INVALID.
-    void requireSession(const std::string& api);
+    // With `ecodeSigned`, they must also be signed with that session's ecode in front, or
+    // they answer FAIL_SYS_ILLEGAL_SIGN.
+    void requireSession(const std::string& api, bool ecodeSigned = false);
     // Calls of `api` are answered by `handler`, which is told the caller's session and the
     // uploaded files as well (one handler per API; a later one replaces it).
     void handleApiCall(const std::string& api, ApiCallHandler handler);
@@ -167,6 +168,7 @@ private:
     std::map<std::string, std::string> ecodes_;  // ecode of every session made, live or not
     std::map<std::string, ApiCallHandler> apiCallHandlers_;
     std::set<std::string> sessionAPIs_;
+    std::set<std::string> ecodeAPIs_;  // those of sessionAPIs_ that need the ecode sign
     std::map<std::string, ApiHandlerWithOrigin> apiHandlers_;
     std::map<std::string, std::deque<Reply>> scripts_;
     int failingRegistrations_ = 0;

@@ -89,7 +89,6 @@ public:
     explicit OrderBook(std::string folder) : folder_(std::move(folder)) {}
 
     ApiAnswer create(const ApiCall& call) {
-        if (!call.ecodeSigned) return ApiAnswer::refused(GatewayRoad::kIllegalSign);
         if (base::jsonString(call.data, "sid") != call.sid) return ApiAnswer::refused(kSessionMismatch);
         if (base::jsonString(call.data, "ttid").empty() || base::jsonString(call.data, "type") != "mobile")
             return ApiAnswer::refused(GatewayRoad::kBadParameter);
@@ -130,7 +129,7 @@ private:
 void installTopUpApis(GatewayRoad& gateway, const std::string& dataFolder) {
     auto book = std::make_shared<top_up_apis::OrderBook>(base::appendPath(dataFolder, "gateway/topup"));
     gateway.handleApi("zoze.ecard.charge.getMobileEcardItemInfo", GatewayRoad::ApiHandler(top_up_apis::ecardItem));
-    gateway.requireSession("com.virivo.kwc.api.charge.createOrder");
+    gateway.requireSession("com.virivo.kwc.api.charge.createOrder", /*ecodeSigned=*/true);
     gateway.handleApiCall("com.virivo.kwc.api.charge.createOrder",
                           [book](const GatewayRoad::ApiCall& call) { return book->create(call); });
 }

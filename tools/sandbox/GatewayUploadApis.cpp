@@ -43,7 +43,6 @@ public:
     explicit FileStore(std::string folder) : folder_(std::move(folder)) {}
 
     ApiAnswer token(const ApiCall& call) {
-        if (!call.ecodeSigned) return ApiAnswer::refused(GatewayRoad::kIllegalSign);
         Token made{call.nick, kTries, base::Clock::now() + kTokenLifetime};
         const std::string key = randomHex(16);
         tokens_[key] = made;
@@ -55,7 +54,6 @@ public:
     }
 
     ApiAnswer upload(const ApiCall& call) {
-        if (!call.ecodeSigned) return ApiAnswer::refused(GatewayRoad::kIllegalSign);
         const std::string key = base::jsonString(call.data, "accessToken");
         auto found = tokens_.find(key);
         if (found == tokens_.end() || found->second.nick != call.nick) return ApiAnswer::refused(kBadToken);
@@ -63,9 +61,12 @@ public:
             tokens_.erase(found);
             return ApiAnswer::refused(kBadToken);
         }
+        // Exactly one part named "file".
         const GatewayRoad::FilePart* file = nullptr;
+        size_t fileParts = 0;
         for (const auto& part : call.files)
-            if (part.name == "file") file = file ? nullptr : &part;  // exactly one
+            if (part.name == "file") file = &part, ++fileParts;
+        if (fileParts != 1) file = nullptr;
         const bool good = file && isSafeFileName(file->filename) && file->filename.size() <= 64 &&
                           !extensionOf(file->filename).empty() && !file->content.empty() &&
                           file->content.size() <= kMostBytes;
@@ -113,8 +114,8 @@ private:
 
 void installUploadApis(GatewayRoad& gateway, const std::string& dataFolder) {
     auto store = std::make_shared<upload_apis::FileStore>(base::appendPath(dataFolder, "img"));
-    gateway.requireSession("com.virivo.zoze.getUploadFileToken");
-    gateway.requireSession("com.virivo.zoze.uploadFile");
+    gateway.requireSession("com.virivo.zoze.getUploadFileToken", /*ecodeSigned=*/true);
+    gateway.requireSession("com.virivo.zoze.uploadFile", /*ecodeSigned=*/true);
     gateway.handleApiCall("com.virivo.zoze.getUploadFileToken",
                           [store](const GatewayRoad::ApiCall& call) { return store->token(call); });
     gateway.handleApiCall("com.virivo.zoze.uploadFile",

@@ -8,6 +8,7 @@
 #include "sandbox/Catalogue.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/OpenPlatformRoad.h"
+#include "sandbox/RoadSupport.h"
 
 namespace sandbox {
 
@@ -16,29 +17,12 @@ namespace item_detail_apis {
 
 constexpr char kPictureHost[] = "http://img.darev.example";
 constexpr char kNoItem[] = "FAIL_BIZ_ITEM_NOT_EXIST::宝贝不存在";
-// Seller ids lie above the signed 32-bit range (the search apis give the same ids).
-constexpr int64_t kSellerIdBase = 3'000'000'000;
 // The delivery area a detail is computed for when none is chosen.
 constexpr char kDefaultArea[] = "330100";
 
 const Catalogue& catalogue() { return Catalogue::shared(); }
 std::string pictureUrl(const std::string& path) { return kPictureHost + path; }
 std::string trueText(bool on) { return on ? "true" : "false"; }
-
-const CatalogueShop* shopByNick(const std::string& nick) {
-    for (const auto& shop : catalogue().shops)
-        if (shop.nick == nick) return &shop;
-    return nullptr;
-}
-
-// An id given as a JSON number or as a text of digits; 0 for anything else.
-int64_t idOf(const base::Json& value) {
-    if (value.is_number_integer() || value.is_number_unsigned()) return value.get<int64_t>();
-    if (!value.is_string()) return 0;
-    const std::string& text = value.get_ref<const std::string&>();
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return 0;
-    return base::int64Value(value);
-}
 
 std::string cityName(const std::string& cityId) {
     const CatalogueArea* city = catalogue().city(cityId);
@@ -149,34 +133,21 @@ base::Json onlyFields(const base::Json& record, const std::string& fields) {
     return kept;
 }
 
-OpenPlatformRoad::MethodAnswer openPlatformError(int code, const std::string& msg, const std::string& subCode,
-                                                 const std::string& subMsg) {
-    OpenPlatformRoad::MethodAnswer answer;
-    answer.errorCode = code;
-    answer.msg = msg;
-    answer.subCode = subCode;
-    answer.subMsg = subMsg;
-    return answer;
-}
-
-OpenPlatformRoad::MethodAnswer missing(const std::string& name) {
-    return openPlatformError(40, "Missing required arguments:" + name, "isv.missing-parameter:" + name,
-                             "parameter " + name + " is required");
-}
+using MethodAnswer = OpenPlatformRoad::MethodAnswer;
 
 OpenPlatformRoad::MethodAnswer itemGet(const base::Json& params) {
     const std::string fields = base::jsonString(params, "fields");
-    if (fields.empty()) return missing("fields");
+    if (fields.empty()) return MethodAnswer::missingArgument("fields");
     const std::string id = base::jsonString(params, "num_iid");
-    if (id.empty()) return missing("num_iid");
-    const CatalogueItem* item = catalogue().item(idOf(base::Json(id)));
+    if (id.empty()) return MethodAnswer::missingArgument("num_iid");
+    const CatalogueItem* item = catalogue().item(idValue(base::Json(id)));
     const CatalogueShop* shop = item ? catalogue().shop(item->shopId) : nullptr;
     if (!item || !shop)
-        return openPlatformError(15, "Remote service error", "isv.item-not-exist:invalid-numIid",
+        return MethodAnswer::refused(15, "Remote service error", "isv.item-not-exist:invalid-numIid",
                                  "item " + id + " does not exist");
     // A nick, when sent, must be the item's seller.
     if (const std::string nick = base::jsonString(params, "nick"); !nick.empty() && nick != shop->nick)
-        return openPlatformError(15, "Remote service error", "isv.item-not-exist:invalid-nick",
+        return MethodAnswer::refused(15, "Remote service error", "isv.item-not-exist:invalid-nick",
                                  "the item does not belong to the nick");
     OpenPlatformRoad::MethodAnswer answer;
     answer.result = {{"item", onlyFields(openPlatformItem(*item, *shop), fields)}};
@@ -190,12 +161,12 @@ base::Json sellerCredit(const CatalogueShop& shop) {
 
 OpenPlatformRoad::MethodAnswer userGet(const base::Json& params) {
     const std::string fields = base::jsonString(params, "fields");
-    if (fields.empty()) return missing("fields");
+    if (fields.empty()) return MethodAnswer::missingArgument("fields");
     const std::string nick = base::jsonString(params, "nick");
-    if (nick.empty()) return missing("nick");
-    const CatalogueShop* shop = shopByNick(nick);
+    if (nick.empty()) return MethodAnswer::missingArgument("nick");
+    const CatalogueShop* shop = catalogue().shopByNick(nick);
     if (!shop)
-        return openPlatformError(15, "Remote service error", "isv.user-not-exist:invalid-nick",
+        return MethodAnswer::refused(15, "Remote service error", "isv.user-not-exist:invalid-nick",
                                  "user " + nick + " does not exist");
     base::Json user = base::Json::object();
     std::set<std::string> asked;
@@ -205,7 +176,7 @@ OpenPlatformRoad::MethodAnswer userGet(const base::Json& params) {
         asked.insert(fields.substr(at, end - at));
         at = end + 1;
     }
-    if (asked.count("user_id")) user["user_id"] = kSellerIdBase + shop->id;
+    if (asked.count("user_id")) user["user_id"] = shop->sellerId();
     user["nick"] = shop->nick;
     if (asked.count("type")) user["type"] = shop->brandId ? "B" : "C";
     if (asked.count("seller_credit") || asked.count("seller_credit.level")) {
@@ -233,7 +204,7 @@ base::Json deliveryOf(const CatalogueItem& item, const std::string& cityId) {
 }
 
 base::Json sellerUser(const CatalogueShop& shop) {
-    return {{"user_id", std::to_string(kSellerIdBase + shop.id)}, {"nick", shop.nick},
+    return {{"user_id", std::to_string(shop.sellerId())}, {"nick", shop.nick},
             {"type", shop.brandId ? "B" : "C"}, {"seller_credit", sellerCredit(shop)}};
 }
 
@@ -384,7 +355,7 @@ base::Json fullDetail(const CatalogueItem& item, const CatalogueShop& shop, int6
                    {"tag", (1u << 4) | (item.postFeeCents == 0 ? 1u << 6 : 0u) | (item.groupBuy ? 1u << 7 : 0u)}}},
         {"guarantees", {{{"title", "消费者保障"}, {"icon", pictureUrl("/img/egg.png")}},
                         {{"title", "七天无理由退换"}, {"icon", pictureUrl("/img/egg.png")}}}},
-        {"seller", {{"userNumId", std::to_string(kSellerIdBase + shop.id)},
+        {"seller", {{"userNumId", std::to_string(shop.sellerId())},
                     {"location", cityName(kDefaultArea)},
                     {"nick", shop.nick},
                     {"shopTitle", shop.title},
@@ -464,12 +435,6 @@ base::Json promotionsOf(const CatalogueItem& item, int64_t now) {
     return data;
 }
 
-GatewayRoad::ApiAnswer refusedWith(const char* code) {
-    GatewayRoad::ApiAnswer answer;
-    answer.code = code;
-    return answer;
-}
-
 }  // namespace item_detail_apis
 
 void installItemDetailApis(GatewayRoad& gateway, OpenPlatformRoad& openPlatform) {
@@ -479,22 +444,22 @@ void installItemDetailApis(GatewayRoad& gateway, OpenPlatformRoad& openPlatform)
 
     gateway.handleApi("zoze.wdetail.getItemDetail", [](const base::Json& data) {
         const bool tagsOnly = data.contains("item_num_id");
-        const int64_t id = apis::idOf(tagsOnly ? data["item_num_id"] : data.value("itemNumId", base::Json()));
-        if (!id) return apis::refusedWith(GatewayRoad::kBadParameter);
+        const int64_t id = idValue(tagsOnly ? data["item_num_id"] : data.value("itemNumId", base::Json()));
+        if (!id) return GatewayRoad::ApiAnswer::refused(GatewayRoad::kBadParameter);
         const CatalogueItem* item = apis::catalogue().item(id);
         const CatalogueShop* shop = item ? apis::catalogue().shop(item->shopId) : nullptr;
-        if (!item || !shop) return apis::refusedWith(apis::kNoItem);
+        if (!item || !shop) return GatewayRoad::ApiAnswer::refused(apis::kNoItem);
         GatewayRoad::ApiAnswer answer;
         answer.data = tagsOnly ? apis::detailTags(*item, *shop) : apis::fullDetail(*item, *shop, static_cast<int64_t>(base::Clock::now()));
         return answer;
     });
     gateway.handleApi("zoze.wdetail.changeArea", [](const base::Json& data) {
-        const int64_t id = apis::idOf(data.value("itemNumId", base::Json()));
+        const int64_t id = idValue(data.value("itemNumId", base::Json()));
         const std::string area = base::jsonString(data, "areaId");
-        if (!id || !apis::catalogue().city(area)) return apis::refusedWith(GatewayRoad::kBadParameter);
+        if (!id || !apis::catalogue().city(area)) return GatewayRoad::ApiAnswer::refused(GatewayRoad::kBadParameter);
         const CatalogueItem* item = apis::catalogue().item(id);
         const CatalogueShop* shop = item ? apis::catalogue().shop(item->shopId) : nullptr;
-        if (!item || !shop) return apis::refusedWith(apis::kNoItem);
+        if (!item || !shop) return GatewayRoad::ApiAnswer::refused(apis::kNoItem);
         GatewayRoad::ApiAnswer answer;
         apis::putAreaParts(answer.data, *item, area);
         answer.data["item"] = apis::itemInfoOf(*item, *shop, area);
@@ -502,10 +467,10 @@ void installItemDetailApis(GatewayRoad& gateway, OpenPlatformRoad& openPlatform)
         return answer;
     });
     gateway.handleApi("com.virivo.zoze.trade.getAllPromotion", [](const base::Json& data) {
-        const int64_t id = apis::idOf(data.value("itemId", base::Json()));
-        if (!id) return apis::refusedWith(GatewayRoad::kBadParameter);
+        const int64_t id = idValue(data.value("itemId", base::Json()));
+        if (!id) return GatewayRoad::ApiAnswer::refused(GatewayRoad::kBadParameter);
         const CatalogueItem* item = apis::catalogue().item(id);
-        if (!item) return apis::refusedWith(apis::kNoItem);
+        if (!item) return GatewayRoad::ApiAnswer::refused(apis::kNoItem);
         GatewayRoad::ApiAnswer answer;
         answer.data = apis::promotionsOf(*item, static_cast<int64_t>(base::Clock::now()));
         return answer;

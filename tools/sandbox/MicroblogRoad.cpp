@@ -29,6 +29,10 @@ void answerJson(httplib::Response& response, const base::Json& body) {
     response.set_content(base::dumpJson(body), "application/json; charset=utf-8");
 }
 
+base::Json success(base::Json data) {
+    return {{"ret", 0}, {"errcode", 0}, {"msg", "ok"}, {"data", std::move(data)}};
+}
+
 base::Json failure(int ret, int errcode, const char* message) {
     return {{"ret", ret}, {"errcode", errcode}, {"msg", message}, {"data", nullptr}};
 }
@@ -190,13 +194,9 @@ void MicroblogRoad::install(httplib::Server& server) {
         };
     };
     server.Get("/microblog/api/user/info", api("api/user/info", [](const base::Json& user, const httplib::Request&) {
-        return base::Json{{"ret", 0},
-                          {"errcode", 0},
-                          {"msg", "ok"},
-                          {"data",
-                           {{"nick", base::jsonString(user, "nick")},
-                            {"name", base::jsonString(user, "account")},
-                            {"openid", ""}}}};
+        return success({{"nick", base::jsonString(user, "nick")},
+                        {"name", base::jsonString(user, "account")},
+                        {"openid", ""}});
     }));
     // A followed account's picture at any size: the picture the data names.
     server.Get(std::string(kHeadPath) + "([^/]+)(/[0-9]+)?",
@@ -233,10 +233,7 @@ void MicroblogRoad::install(httplib::Server& server) {
                            idol["head"] = origin + kHeadPath + base::percentEncode(base::jsonString(idol, "name"));
                        info.push_back(idol);
                    }
-                   return base::Json{{"ret", 0},
-                                     {"errcode", 0},
-                                     {"msg", "ok"},
-                                     {"data", {{"info", info}, {"hasnext", start + info.size() < idols.size() ? 0 : 1}}}};
+                   return success({{"info", info}, {"hasnext", start + info.size() < idols.size() ? 0 : 1}});
                }));
     auto publish = [this](bool withPicture) {
         return [this, withPicture](const base::Json& user, const httplib::Request& request) {
@@ -256,7 +253,7 @@ void MicroblogRoad::install(httplib::Server& server) {
                     return failure(4, 10, "could not keep the picture");
             }
             posts_.push_back(post);
-            return base::Json{{"ret", 0}, {"errcode", 0}, {"msg", "ok"}, {"data", {{"id", id}, {"time", 0}}}};
+            return success({{"id", id}, {"time", 0}});
         };
     };
     server.Post("/microblog/api/t/add_pic", api("api/t/add_pic", publish(true)));

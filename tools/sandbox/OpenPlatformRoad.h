@@ -63,6 +63,19 @@ public:
         base::Json result = base::Json::object();
         int errorCode = 0;
         std::string msg, subCode, subMsg;
+        // A refusal with the platform's error code and texts, and no result.
+        static MethodAnswer refused(int errorCode, std::string msg, std::string subCode, std::string subMsg) {
+            return {base::Json::object(), errorCode, std::move(msg), std::move(subCode), std::move(subMsg)};
+        }
+        // The refusals of a required parameter left out (40) and of one that is malformed (41).
+        static MethodAnswer missingArgument(const std::string& name) {
+            return refused(40, "Missing required arguments:" + name, "isv.missing-parameter:" + name,
+                           "parameter " + name + " is required");
+        }
+        static MethodAnswer invalidArgument(const std::string& name) {
+            return refused(41, "Invalid arguments:" + name, "isv.invalid-parameter:" + name,
+                           "parameter " + name + " is malformed");
+        }
     };
     // Answers one method from the call's parameters (all strings). Runs after every check,
     // under the road's lock: it must not call back into the road.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <numbers>
 
 #include <cairo.h>
@@ -462,6 +463,18 @@ void drawLogo(cairo_t* cr, int width, int height, int variant) {
     cairo_fill(cr);
 }
 
+// Goods number `index` of the catalogue's four (mug, shoe, phone case, tote), drawn at its own
+// size and scaled into the square of side `side` at (x, y), within the current path.
+void drawGoodsWithin(cairo_t* cr, size_t index, double x, double y, double side) {
+    static void (*const goods[])(cairo_t*) = {drawMug, drawShoe, drawPhoneCase, drawTote};
+    cairo_save(cr);
+    cairo_clip(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, side / kPictureSize, side / kPictureSize);
+    goods[index % std::size(goods)](cr);
+    cairo_restore(cr);
+}
+
 // A wide banner: a diagonal gradient with light stripes and discs, and one of the
 // catalogue's goods on a round stage at the right.
 void drawPoster(cairo_t* cr, int width, int height, int variant) {
@@ -482,18 +495,12 @@ void drawPoster(cairo_t* cr, int width, int height, int variant) {
         cairo_fill(cr);
     }
     // The stage: a white disc with a soft rim, the goods drawn inside it.
-    void (*const goods[])(cairo_t*) = {drawMug, drawShoe, drawPhoneCase, drawTote};
     const double radius = height * 0.42, cx = width - radius - height * 0.12, cy = height / 2.0;
     cairo_arc(cr, cx, cy, radius + height * 0.03, 0, 2 * kPi);
     setColor(cr, {1, 1, 1, 0.35});
     cairo_fill(cr);
-    cairo_save(cr);
     cairo_arc(cr, cx, cy, radius, 0, 2 * kPi);
-    cairo_clip(cr);
-    cairo_translate(cr, cx - radius, cy - radius);
-    cairo_scale(cr, 2 * radius / kPictureSize, 2 * radius / kPictureSize);
-    goods[static_cast<size_t>(variant) % 4](cr);
-    cairo_restore(cr);
+    drawGoodsWithin(cr, static_cast<size_t>(variant), cx - radius, cy - radius, 2 * radius);
 }
 
 // The splash: a festive red band over a cream page, and four of the catalogue's goods on
@@ -527,20 +534,14 @@ void drawSplash(cairo_t* cr, int width, int height, int) {
         cairo_pattern_destroy(glow);
     }
     // The goods: each drawn at its own size, scaled into a card.
-    void (*const goods[])(cairo_t*) = {drawMug, drawShoe, drawPhoneCase, drawTote};
     const double card = width * 0.40, gap = width * 0.06, top = height * 0.40;
     for (int i = 0; i < 4; ++i) {
         const double x = (width - 2 * card - gap) / 2 + (i % 2) * (card + gap), y = top + (i / 2) * (card + gap);
         roundedRect(cr, x + 4, y + 6, card, card, 24);
         setColor(cr, {0.45, 0.20, 0.10, 0.18});
         cairo_fill(cr);
-        cairo_save(cr);
         roundedRect(cr, x, y, card, card, 24);
-        cairo_clip(cr);
-        cairo_translate(cr, x, y);
-        cairo_scale(cr, card / kPictureSize, card / kPictureSize);
-        goods[i](cr);
-        cairo_restore(cr);
+        drawGoodsWithin(cr, static_cast<size_t>(i), x, y, card);
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <httplib.h>
 
+#include "base/Calendar.h"
+#include "base/DateFormatter.h"
 #include "base/Digest.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
@@ -44,6 +46,10 @@ std::string escapeHtml(const std::string& text) {
         }
     }
     return out;
+}
+
+std::string marketTime(double seconds) {
+    return base::formatDate(base::Date(seconds), "yyyy-MM-dd HH:mm:ss", base::TimeZone::fixed(8 * 3600));
 }
 
 std::string randomHex(size_t bytes) {
@@ -139,6 +145,11 @@ std::optional<int64_t> decimal(const std::string& text, size_t digits) {
         text.find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
     return std::stoll(text);
+}
+
+int64_t idValue(const base::Json& value) {
+    if (value.is_number_integer()) return base::int64Value(value);
+    return value.is_string() ? decimal(value.get_ref<const std::string&>()).value_or(0) : 0;
 }
 
 std::optional<int64_t> positiveField(const base::Json& data, const char* key) {

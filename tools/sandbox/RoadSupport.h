@@ -43,12 +43,19 @@ Refusal refusalOf(int status);
 // for a page or an attribute value.
 std::string escapeHtml(const std::string& text);
 
+// `seconds` since 1970 as "yyyy-MM-dd HH:mm:ss" in the marketplace's own time (UTC+8), as
+// its services write times.
+std::string marketTime(double seconds);
+
 // `bytes` random bytes as lower-case hex.
 std::string randomHex(size_t bytes);
 
 // `text` as a whole decimal number of at most `digits` digits (no sign, no spaces); nullopt for
 // anything else.
 std::optional<int64_t> decimal(const std::string& text, size_t digits = 18);
+
+// An id given as a JSON integer or as decimal text; 0 for anything else.
+int64_t idValue(const base::Json& value);
 
 // A request field that is a positive decimal number of at most six digits (a page, a page
 // size, an id of the catalogue's); nullopt for anything else.

@@ -23,8 +23,6 @@ constexpr char kPictureHost[] = "http://img.darev.example";
 constexpr char kNoShop[] = "FAIL_BIZ_SHOP_NOT_EXIST::店铺不存在";
 // The open platform's category that stands for the whole catalogue.
 constexpr int64_t kWholeCatalogue = 2;
-// Seller ids lie above the signed 32-bit range, as the marketplace's newer ones do.
-constexpr int64_t kSellerIdBase = 3'000'000'000;
 constexpr int kItemPageSize = 20;        // open-platform item search, when none is sent
 constexpr int kShopPageSize = 10;        // open-platform shop search (no size is sent)
 constexpr int kShopItemsPageSize = 15;   // open-platform shop items (no size is sent)
@@ -40,12 +38,8 @@ size_t shopIndex(const CatalogueShop& shop) {
     const auto& shops = catalogue().shops;
     return static_cast<size_t>(&shop - shops.data());
 }
-int64_t sellerIdOf(const CatalogueShop& shop) { return kSellerIdBase + shop.id; }
-const CatalogueShop* shopOfSeller(int64_t sellerId) { return catalogue().shop(sellerId - kSellerIdBase); }
-const CatalogueShop* shopByNick(const std::string& nick) {
-    for (const auto& shop : catalogue().shops)
-        if (shop.nick == nick) return &shop;
-    return nullptr;
+const CatalogueShop* shopOfSeller(int64_t sellerId) {
+    return catalogue().shop(sellerId - CatalogueShop::kSellerIdBase);
 }
 
 // Facts the catalogue does not hold, derived from the ids so they are the same every run.
@@ -158,27 +152,7 @@ std::vector<const T*> pageOf(const std::vector<const T*>& all, int64_t start, in
 }
 int64_t pagesFor(int64_t total, int64_t size) { return size > 0 ? (total + size - 1) / size : 0; }
 
-OpenPlatformRoad::MethodAnswer invalidArgument(const std::string& name) {
-    OpenPlatformRoad::MethodAnswer answer;
-    answer.errorCode = 41;
-    answer.msg = "Invalid arguments:" + name;
-    answer.subCode = "isv.invalid-parameter:" + name;
-    answer.subMsg = "parameter " + name + " is malformed";
-    return answer;
-}
-OpenPlatformRoad::MethodAnswer missingArgument(const std::string& name) {
-    OpenPlatformRoad::MethodAnswer answer;
-    answer.errorCode = 40;
-    answer.msg = "Missing required arguments:" + name;
-    answer.subCode = "isv.missing-parameter:" + name;
-    answer.subMsg = "parameter " + name + " is required";
-    return answer;
-}
-GatewayRoad::ApiAnswer refused(const char* code) {
-    GatewayRoad::ApiAnswer answer;
-    answer.code = code;
-    return answer;
-}
+using MethodAnswer = OpenPlatformRoad::MethodAnswer;
 
 // An item as the open platform's search rows give it.
 base::Json searchRow(const CatalogueItem& item) {
@@ -196,7 +170,7 @@ base::Json searchRow(const CatalogueItem& item) {
                       {"spu_id", std::to_string(item.categoryId * 100 + item.id % 100)},
                       {"is_cod", cashOnDelivery(item) ? 1 : 0},
                       {"fast_post_fee", freeShipping(item) ? "0.00" : "10.00"},
-                      {"user_id", shop ? sellerIdOf(*shop) : 0},
+                      {"user_id", shop ? shop->sellerId() : 0},
                       {"is_promotion", onPromotion(item) ? "true" : "false"},
                       {"price_with_rate", onPromotion(item) ? item.promotionPrice : ""}};
     return row;
@@ -215,13 +189,13 @@ base::Json categoryRows(const std::vector<const CatalogueItem*>& items) {
 // sort and paging.
 OpenPlatformRoad::MethodAnswer itemsSearch(const base::Json& params) {
     auto size = number(params, "page_size", kItemPageSize);
-    if (!size || *size < 1 || *size > kMaxPageSize) return invalidArgument("page_size");
+    if (!size || *size < 1 || *size > kMaxPageSize) return MethodAnswer::invalidArgument("page_size");
     auto start = number(params, "start", 0);
-    if (!start || *start < 0) return invalidArgument("start");
+    if (!start || *start < 0) return MethodAnswer::invalidArgument("start");
     auto category = number(params, "cat", kWholeCatalogue);
-    if (!category) return invalidArgument("cat");
+    if (!category) return MethodAnswer::invalidArgument("cat");
     auto low = number(params, "start_price", 0), high = number(params, "end_price", 0);
-    if (!low || !high) return invalidArgument(!low ? "start_price" : "end_price");
+    if (!low || !high) return MethodAnswer::invalidArgument(!low ? "start_price" : "end_price");
     const std::string keyword = percentDecoded(text(params, "q"));
     const std::string location = text(params, "loc");
     std::vector<int64_t> brands;
@@ -277,9 +251,9 @@ std::vector<const CatalogueItem*> itemsOfShop(const CatalogueShop& shop) {
 // "darev.shops.search": keyword, promotion filters, category, location, paging.
 OpenPlatformRoad::MethodAnswer shopsSearch(const base::Json& params) {
     auto start = number(params, "start", 0);
-    if (!start || *start < 0) return invalidArgument("start");
+    if (!start || *start < 0) return MethodAnswer::invalidArgument("start");
     auto category = number(params, "cat", kWholeCatalogue);
-    if (!category) return invalidArgument("cat");
+    if (!category) return MethodAnswer::invalidArgument("cat");
     const std::string keyword = percentDecoded(text(params, "q"));
     const std::string location = text(params, "loc");
     int wanted = 0;
@@ -311,7 +285,7 @@ OpenPlatformRoad::MethodAnswer shopsSearch(const base::Json& params) {
                         {"grant_brand", brand ? brand->name : ""},
                         {"promotions", promotions},
                         {"count", std::to_string(count)},
-                        {"uid", sellerIdOf(shop)}});
+                        {"uid", shop.sellerId()}});
     }
     OpenPlatformRoad::MethodAnswer answer;
     answer.result = {{"total_results", total},
@@ -326,18 +300,13 @@ OpenPlatformRoad::MethodAnswer shopsSearch(const base::Json& params) {
 // "virivo.shop.get": a shop by its seller's nick, with the fields asked for.
 OpenPlatformRoad::MethodAnswer shopGet(const base::Json& params) {
     const std::string nick = text(params, "nick");
-    if (nick.empty()) return missingArgument("nick");
+    if (nick.empty()) return MethodAnswer::missingArgument("nick");
     const std::string fields = text(params, "fields");
-    if (fields.empty()) return missingArgument("fields");
-    const CatalogueShop* shop = shopByNick(nick);
-    if (!shop) {
-        OpenPlatformRoad::MethodAnswer answer;
-        answer.errorCode = 560;
-        answer.msg = "Remote service error";
-        answer.subCode = "isv.invalid-parameter:user-without-shop";
-        answer.subMsg = "the user has no shop";
-        return answer;
-    }
+    if (fields.empty()) return MethodAnswer::missingArgument("fields");
+    const CatalogueShop* shop = catalogue().shopByNick(nick);
+    if (!shop)
+        return MethodAnswer::refused(560, "Remote service error", "isv.invalid-parameter:user-without-shop",
+                                     "the user has no shop");
     const double score = shop->rating;
     const base::Json all = {{"sid", shop->id},
                             {"cid", catalogue().items.empty() ? 0 : itemsOfShop(*shop).front()->categoryId},
@@ -376,7 +345,7 @@ const CatalogueShop* namedShop(const base::Json& data, bool& named) {
         }
     if (std::string nick = text(data, "userNick"); !nick.empty()) {
         named = true;
-        return shopByNick(nick);
+        return catalogue().shopByNick(nick);
     }
     return nullptr;
 }
@@ -385,8 +354,8 @@ const CatalogueShop* namedShop(const base::Json& data, bool& named) {
 GatewayRoad::ApiAnswer wapShopInfo(const base::Json& data) {
     bool named = false;
     const CatalogueShop* shop = namedShop(data, named);
-    if (!named) return refused(GatewayRoad::kBadParameter);
-    if (!shop) return refused(kNoShop);
+    if (!named) return GatewayRoad::ApiAnswer::refused(GatewayRoad::kBadParameter);
+    if (!shop) return GatewayRoad::ApiAnswer::refused(kNoShop);
     const auto items = itemsOfShop(*shop);
     int64_t collectors = 0;
     for (const CatalogueItem* item : items) collectors += item->sold / 7;
@@ -400,7 +369,7 @@ GatewayRoad::ApiAnswer wapShopInfo(const base::Json& data) {
                    {"title", shop->title},
                    {"isMall", shop->brandId ? "true" : "false"},
                    {"nick", shop->nick},
-                   {"sellerId", std::to_string(sellerIdOf(*shop))},
+                   {"sellerId", std::to_string(shop->sellerId())},
                    {"wapIcon", pictureUrl(shop->logo)},
                    {"picUrl", shop->brandId ? pictureUrl(shop->logo) : ""},
                    {"rankType", shop->brandId ? "mall" : "seller"},
@@ -453,10 +422,10 @@ bool inShopCategory(const CatalogueItem& item, int64_t category) {
 GatewayRoad::ApiAnswer catInfoInShop(const base::Json& data) {
     bool named = false;
     const CatalogueShop* shop = namedShop(data, named);
-    if (!named) return refused(GatewayRoad::kBadParameter);
-    if (!shop) return refused(kNoShop);
+    if (!named) return GatewayRoad::ApiAnswer::refused(GatewayRoad::kBadParameter);
+    if (!shop) return GatewayRoad::ApiAnswer::refused(kNoShop);
     auto root = wholeNumber(text(data, "catId"));
-    if (!root) return refused(GatewayRoad::kBadParameter);
+    if (!root) return GatewayRoad::ApiAnswer::refused(GatewayRoad::kBadParameter);
     const auto categories = shopCategories(*shop);
     std::function<base::Json(int64_t)> children = [&](int64_t parent) {
         base::Json list = base::Json::array();
@@ -500,14 +469,14 @@ base::Json shopItemRow(const CatalogueItem& item, const std::string& keyword) {
 GatewayRoad::ApiAnswer shopItemList(const base::Json& data) {
     bool named = false;
     const CatalogueShop* shop = namedShop(data, named);
-    if (!named) return refused(GatewayRoad::kBadParameter);
-    if (!shop) return refused(kNoShop);
+    if (!named) return GatewayRoad::ApiAnswer::refused(GatewayRoad::kBadParameter);
+    if (!shop) return GatewayRoad::ApiAnswer::refused(kNoShop);
     auto category = number(data, "catId", 0), page = number(data, "currentPage", 1);
     auto size = number(data, "pageSize", kGatewayPageSize);
     auto low = number(data, "startPrice", 0), high = number(data, "endPrice", 0);
     auto days = number(data, "newDays", 0);
     if (!category || !page || !size || !low || !high || !days || *size < 1 || *size > kMaxPageSize)
-        return refused(GatewayRoad::kBadParameter);
+        return GatewayRoad::ApiAnswer::refused(GatewayRoad::kBadParameter);
     const int64_t current = std::max<int64_t>(*page, 1);
     const std::string keyword = text(data, "q");
     std::vector<const CatalogueItem*> matches;
@@ -540,13 +509,14 @@ GatewayRoad::ApiAnswer shopItemList(const base::Json& data) {
 // "darev.shop.items.search": one seller's items on the open platform.
 OpenPlatformRoad::MethodAnswer shopItemsSearch(const base::Json& params) {
     auto seller = wholeNumber(text(params, "user_id"));
-    if (!seller) return text(params, "user_id").empty() ? missingArgument("user_id") : invalidArgument("user_id");
+    if (!seller) return text(params, "user_id").empty() ? MethodAnswer::missingArgument("user_id")
+                                                     : MethodAnswer::invalidArgument("user_id");
     const CatalogueShop* shop = shopOfSeller(*seller);
     auto start = number(params, "start", 0);
-    if (!start || *start < 0) return invalidArgument("start");
+    if (!start || *start < 0) return MethodAnswer::invalidArgument("start");
     auto category = number(params, "cat", kWholeCatalogue);
     auto low = number(params, "start_price", 0), high = number(params, "end_price", 0);
-    if (!category || !low || !high) return invalidArgument(!category ? "cat" : "start_price");
+    if (!category || !low || !high) return MethodAnswer::invalidArgument(!category ? "cat" : "start_price");
     const std::string keyword = percentDecoded(text(params, "q"));
     std::vector<const CatalogueItem*> mine, matches;
     if (shop) mine = itemsOfShop(*shop);
@@ -583,12 +553,12 @@ OpenPlatformRoad::MethodAnswer shopItemsSearch(const base::Json& params) {
 GatewayRoad::ApiAnswer showCaseItems(const base::Json& data) {
     bool named = false;
     const CatalogueShop* shop = namedShop(data, named);
-    if (!named) return refused(GatewayRoad::kBadParameter);
-    if (!shop) return refused(kNoShop);
+    if (!named) return GatewayRoad::ApiAnswer::refused(GatewayRoad::kBadParameter);
+    if (!shop) return GatewayRoad::ApiAnswer::refused(kNoShop);
     auto showcase = wholeNumber(text(data, "showcaseId"));
     auto page = number(data, "cPage", 1), size = number(data, "pageSize", kGatewayPageSize);
     if (!showcase || !page || !size || *size < 1 || *size > kMaxPageSize)
-        return refused(GatewayRoad::kBadParameter);
+        return GatewayRoad::ApiAnswer::refused(GatewayRoad::kBadParameter);
     std::vector<const CatalogueItem*> items;
     if (*showcase == 1 || *showcase == 2) items = itemsOfShop(*shop);
     sortItems(items, *showcase == 1 ? "oldstarts" : "hotsell");
@@ -609,7 +579,7 @@ GatewayRoad::ApiAnswer showCaseItems(const base::Json& data) {
 // number of items whose title has them, most items first.
 GatewayRoad::ApiAnswer suggest(const base::Json& data) {
     const std::string key = text(data, "key");
-    if (key.empty()) return refused(GatewayRoad::kBadParameter);
+    if (key.empty()) return GatewayRoad::ApiAnswer::refused(GatewayRoad::kBadParameter);
     std::vector<std::pair<std::string, int64_t>> words;
     for (const auto& item : catalogue().items) {
         for (size_t at = 0;;) {

@@ -6,8 +6,6 @@
 #include <filesystem>
 #include <set>
 
-#include "base/Calendar.h"
-#include "base/DateFormatter.h"
 #include "base/FileManager.h"
 #include "base/JsonRead.h"
 #include "base/Utf16.h"
@@ -37,10 +35,6 @@ std::string text(const base::Json& data, std::string_view key) { return base::js
 
 int64_t number(const std::string& digits) { return decimal(digits).value_or(-1); }
 
-std::string chinaTime(double seconds) {
-    return base::formatDate(base::Date(seconds), "yyyy-MM-dd HH:mm:ss", base::TimeZone::fixed(8 * 3600));
-}
-
 int64_t unitCents(const CatalogueItem& item, const CatalogueSku* sku, bool discounted) {
     int64_t cents = sku ? sku->priceCents : item.priceCents;
     if (discounted && item.promotion.kind == CataloguePromotion::Kind::LimitDiscount)
@@ -48,15 +42,24 @@ int64_t unitCents(const CatalogueItem& item, const CatalogueSku* sku, bool disco
     return cents;
 }
 
-std::string skuText(const CatalogueItem& item, const CatalogueSku* sku) {
-    if (!sku) return "";
-    std::string out;
+std::vector<SkuChoice> skuChoices(const CatalogueItem& item, const CatalogueSku* sku) {
+    std::vector<SkuChoice> choices;
+    if (!sku) return choices;
+    // The path's "<propId>:<valueId>" pairs, each matched whole.
+    const std::string path = ";" + sku->path + ";";
     for (const auto& property : item.skuProperties)
         for (const auto& value : property.values)
-            if (sku->path.find(std::to_string(property.id) + ":" + std::to_string(value.id)) != std::string::npos) {
-                if (!out.empty()) out += ";";
-                out += property.name + ":" + value.name;
-            }
+            if (path.find(";" + std::to_string(property.id) + ":" + std::to_string(value.id) + ";") != std::string::npos)
+                choices.push_back({&property, &value});
+    return choices;
+}
+
+std::string skuText(const CatalogueItem& item, const CatalogueSku* sku) {
+    std::string out;
+    for (const SkuChoice& choice : skuChoices(item, sku)) {
+        if (!out.empty()) out += ";";
+        out += choice.property->name + ":" + choice.value->name;
+    }
     return out;
 }
 
@@ -379,7 +382,7 @@ TradeStore::Answer TradeStore::logisticByOrderId(const std::string& user, const 
         std::string message = step.text;
         if (auto at = message.find("%s"); at != std::string::npos)
             message.replace(at, 2, (*order)["address"].value("city", ""));
-        steps.push_back({{"time", chinaTime(shipped + step.offset)}, {"message", message}, {"source", "基沃速运"},
+        steps.push_back({{"time", marketTime(shipped + step.offset)}, {"message", message}, {"source", "基沃速运"},
                          {"operator", "快递员"}});
     }
     base::Json items = base::Json::array();
@@ -488,8 +491,8 @@ base::Json TradeStore::tradeOfLocked(const base::Json& order) const {
     }
     const base::Json& first = order["lines"][0];
     base::Json trade = {{"tid", number(order["bizOrderId"])}, {"status", status},
-                        {"title", first["title"]}, {"type", "fixed"}, {"created", chinaTime(order["created"])},
-                        {"modified", chinaTime(order["modified"])}, {"seller_nick", order["sellerNick"]},
+                        {"title", first["title"]}, {"type", "fixed"}, {"created", marketTime(order["created"])},
+                        {"modified", marketTime(order["modified"])}, {"seller_nick", order["sellerNick"]},
                         {"buyer_nick", order["buyer"]}, {"pic_path", first["pic"]}, {"num_iid", number(first["itemId"])},
                         {"num", num}, {"price", yuanOf(first["unitCents"])}, {"payment", yuanText(total)},
                         {"total_fee", yuanOf(order["goodsCents"])}, {"post_fee", yuanOf(order["postCents"])},
@@ -502,14 +505,14 @@ base::Json TradeStore::tradeOfLocked(const base::Json& order) const {
                         {"cod_fee", "0.00"}, {"cod_status", "NEW_CREATED"}, {"orders", {{"order", lines}}}};
     if (order.contains("paidAt")) {
         const double paid = order["paidAt"].get<double>();
-        trade["pay_time"] = chinaTime(paid);
+        trade["pay_time"] = marketTime(paid);
         if (now() >= paid + kShipDelay) {
-            trade["consign_time"] = chinaTime(paid + kShipDelay);
-            trade["timeout_action_time"] = chinaTime(paid + kShipDelay + kAutoConfirm);
+            trade["consign_time"] = marketTime(paid + kShipDelay);
+            trade["timeout_action_time"] = marketTime(paid + kShipDelay + kAutoConfirm);
         }
-        if (status == "TRADE_FINISHED") trade["end_time"] = chinaTime(paid + kShipDelay + kAutoConfirm);
+        if (status == "TRADE_FINISHED") trade["end_time"] = marketTime(paid + kShipDelay + kAutoConfirm);
     }
-    if (order.contains("endAt")) trade["end_time"] = chinaTime(order["endAt"]);
+    if (order.contains("endAt")) trade["end_time"] = marketTime(order["endAt"]);
     return trade;
 }
 

@@ -130,10 +130,8 @@ TradeStore::Answer TradeStore::buildConfirmOrderInfo(const std::string& user, co
                                          {"userNumId", sellerId}}},
                  {"cartItemHiddenData", {{"attributes", {{"cart_" + cartId, std::to_string(p.quantity)}}}}}});
             base::Json properties = base::Json::array();
-            for (const auto& property : p.item->skuProperties)
-                for (const auto& value : property.values)
-                    if (p.sku && p.sku->path.find(std::to_string(property.id) + ":" + std::to_string(value.id)) != std::string::npos)
-                        properties.push_back({{"propertyText", property.name}, {"actualValueText", value.name}});
+            for (const SkuChoice& choice : skuChoices(*p.item, p.sku))
+                properties.push_back({{"propertyText", choice.property->name}, {"actualValueText", choice.value->name}});
             oldItems.push_back({{"cartDOApi", {{"cartId", cartId}, {"quantity", std::to_string(p.quantity)},
                                                {"unitPrice", std::to_string(unit)}, {"status", "1"},
                                                {"stockCount", std::to_string(p.sku ? p.sku->quantity : p.item->stock)},

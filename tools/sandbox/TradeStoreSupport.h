@@ -36,6 +36,13 @@ std::string text(const base::Json& data, std::string_view key);
 int64_t number(const std::string& digits);
 // The unit price of an item or SKU, after the item's own time-limited discount when asked, in cents.
 int64_t unitCents(const CatalogueItem& item, const CatalogueSku* sku, bool discounted);
+// The sale property values a SKU stands for, in property order (none without a SKU).
+struct SkuChoice {
+    const CatalogueSkuProperty* property;
+    const CatalogueSkuValue* value;
+};
+std::vector<SkuChoice> skuChoices(const CatalogueItem& item, const CatalogueSku* sku);
+// Those values as "name:value;name:value".
 std::string skuText(const CatalogueItem& item, const CatalogueSku* sku);
 
 // One delivery choice: mode code, name, the trade's shipping type and fee in cents.

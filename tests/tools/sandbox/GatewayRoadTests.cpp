@@ -232,6 +232,19 @@ TEST_F(GatewayRoadTest, RequiredSessions) {
     cart.sid = second.sid;
     cart.ecode = "";
     EXPECT_EQ(firstRet(call(cart)), "ERR_SID_INVALID::SESSION过期");
+
+    // An API may also want its session's ecode in the sign: a live session alone is not enough.
+    road_->requireSession("test.wallet.pay", /*ecodeSigned=*/true);
+    auto third = road_->createSession("c");
+    CallSpec pay;
+    pay.api = "test.wallet.pay";
+    EXPECT_EQ(firstRet(call(pay)), "ERR_SID_INVALID::SESSION过期");
+    pay.sid = third.sid;
+    EXPECT_EQ(firstRet(call(pay)), "FAIL_SYS_ILLEGAL_SIGN::非法签名");
+    cart.sid = third.sid;  // the plain sign still serves an API that asks for a session only
+    EXPECT_EQ(firstRet(call(cart)), "SUCCESS::调用成功");
+    pay.ecode = third.ecode;
+    EXPECT_EQ(firstRet(call(pay)), "SUCCESS::调用成功");
 }
 
 TEST_F(GatewayRoadTest, PostsCarryDataInTheBody) {
@@ -268,6 +281,35 @@ TEST_F(GatewayRoadTest, PostsCarryDataInTheBody) {
     for (const auto& [name, value] : calls[1].headers)
         typed = typed || (name == "content-type" && value.find("multipart/form-data") == 0);
     EXPECT_TRUE(typed);
+}
+
+TEST_F(GatewayRoadTest, AnUploadCarriesExactlyOneFilePart) {
+    const auto session = road_->createSession("poster");
+    CallSpec token;
+    token.api = "com.virivo.zoze.getUploadFileToken";
+    token.data = "{}";
+    token.sid = session.sid;
+    token.ecode = session.ecode;
+    const httplib::MultipartFormDataItems filePart = {{"file", "\x89PNG bytes", "a.png", "image/png"}};
+    struct Case {
+        size_t fileParts;
+        const char* ret;
+    };
+    for (const Case c : {Case{1, "SUCCESS::调用成功"}, Case{2, "FAIL_BIZ_UPLOAD_FILE_ERROR::上传文件失败"},
+                         Case{3, "FAIL_BIZ_UPLOAD_FILE_ERROR::上传文件失败"}}) {
+        const base::Json issued = call(token);
+        ASSERT_EQ(firstRet(issued), "SUCCESS::调用成功");
+        CallSpec upload = token;
+        upload.api = "com.virivo.zoze.uploadFile";
+        upload.data = base::dumpJson(base::Json{{"accessToken", issued["data"]["accessToken"]}});
+        Params query = upload.params();
+        query.erase("data");
+        httplib::MultipartFormDataItems items = {{"data", upload.data, "", ""}};
+        for (size_t k = 0; k < c.fileParts; ++k)
+            items.push_back(filePart[0]);
+        EXPECT_EQ(firstRet(parsed(client_->Post((std::string(kPath) + "?" + queryOf(query)).c_str(), items))), c.ret)
+            << c.fileParts << " file parts";
+    }
 }
 
 TEST_F(GatewayRoadTest, ScriptsAnswerOnceInOrderPerAPI) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,22 @@ TEST(RoadSupportTest, DecimalTakesOnlyPlainDigits) {
     EXPECT_EQ(sandbox::decimal("9999999999999999999", 19), std::nullopt);  // past 64 bits' reach
     for (const char* text : {"", "-1", "+1", " 1", "1 ", "1.5", "12a", "０"})
         EXPECT_EQ(sandbox::decimal(text), std::nullopt) << text;
+}
+
+TEST(RoadSupportTest, IdValueTakesIntegersAndDigitTexts) {
+    const std::pair<base::Json, int64_t> cases[] = {
+        {base::Json(41000000001LL), 41000000001}, {base::Json("41000000001"), 41000000001},
+        {base::Json("007"), 7},  {base::Json(""), 0},   {base::Json("12a"), 0},
+        {base::Json("-3"), 0},   {base::Json(2.5), 0},  {base::Json(nullptr), 0},
+        {base::Json(true), 0},   {base::Json("1234567890123456789"), 0},
+    };
+    for (const auto& [value, id] : cases)
+        EXPECT_EQ(sandbox::idValue(value), id) << value.dump();
+}
+
+TEST(RoadSupportTest, MarketTimeIsUtcPlusEight) {
+    EXPECT_EQ(sandbox::marketTime(0), "1970-01-01 08:00:00");
+    EXPECT_EQ(sandbox::marketTime(1'700'000'000.9), "2023-11-15 06:13:20");
 }
 
 }  // namespace
