@@ -18,7 +18,7 @@
 
 namespace {
 
-class AccountRequestTest : public testing::Test {
+class AccountRequestTest : public test::SearchSandboxTest {
 protected:
     void SetUp() override {
         session = sandbox.gateway().createSession("shopper");
@@ -42,11 +42,7 @@ protected:
         return calls.empty() ? base::Json() : calls.back().params["data"];
     }
 
-    test::TestEnvironment env;
-    test::SearchSandbox sandbox;
     sandbox::GatewayRoad::Session session;
-    const sandbox::Catalogue& catalogue = sandbox::Catalogue::shared();
-    std::shared_ptr<test::RequestCaller> caller = std::make_shared<test::RequestCaller>();
 };
 
 TEST_F(AccountRequestTest, UserInfoIsTheSessionsBuyer) {

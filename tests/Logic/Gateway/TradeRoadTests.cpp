@@ -40,7 +40,7 @@ public:
     bool failed = false;
 };
 
-class TradeRoadTest : public testing::Test {
+class TradeRoadTest : public test::SearchSandboxTest {
 protected:
     void SetUp() override {
         auto session = sandbox.gateway().createSession("shopper");
@@ -113,9 +113,6 @@ protected:
         return request->buildLogisticTraceResult();
     }
 
-    test::TestEnvironment env;
-    test::SearchSandbox sandbox;
-    std::shared_ptr<test::RequestCaller> caller = std::make_shared<test::RequestCaller>();
     std::shared_ptr<sandbox::TradeStore> store =
         sandbox::TradeStore::shared(base::appendPath(base::appendPath(base::Sandbox::root(), "sandbox-data"), "gateway"));
 };
