@@ -39,11 +39,7 @@ class AddressTest : public testing::Test {
 protected:
     AddressTest() { sandbox.emplace(); logIn("shopper"); }
 
-    void logIn(const std::string& nick) {
-        auto session = sandbox->gateway().createSession(nick);
-        VADODAccountInfo::shareInstance()->setSid(session.sid);
-        VADODAccountInfo::shareInstance()->setEcode(session.ecode);
-    }
+    void logIn(const std::string& nick) { sandbox->logIn(nick); }
 
     template <class Request>
     bool send(Request& request) { return test::sendAndWait(env, request, caller); }

@@ -43,11 +43,7 @@ public:
 class TradeRoadTest : public test::SearchSandboxTest {
 protected:
     void SetUp() override {
-        auto session = sandbox.gateway().createSession("shopper");
-        auto account = VADODAccountInfo::shareInstance();
-        account->setSid(session.sid);
-        account->setEcode(session.ecode);
-        account->setNick("shopper");
+        sandbox.logIn("shopper");
         const std::string platformSession = sandbox.openPlatform().createSession();
         VADODConfiguration::shareInstance()->accountInfo()->setZapiSession(platformSession);
         ASSERT_TRUE(store);
