@@ -1,5 +1,7 @@
 #include "Logic/Gateway/GatewayRequestConventions.h"
 
+#include "SDK/Gateway/ZAPI.h"
+
 namespace gateway {
 
 void addDataText(KVSDKGWAPServer& request, const std::optional<std::string>& value,
@@ -15,6 +17,10 @@ void addDataTextWhenSet(KVSDKGWAPServer& request, const std::optional<std::strin
 void addFormText(KVSDKZAPIServer& request, const std::optional<std::string>& value,
                  const std::string& key) {
     request.addParam(value.value_or(std::string()), key);
+}
+
+void addSessionId(KVSDKGWAPServer& request) {
+    if (const std::string sid = ZAPI::wapSID(); !sid.empty()) request.addParam(sid, "sid");
 }
 
 std::string boolText(bool value) { return value ? "true" : "false"; }

@@ -7,6 +7,8 @@
 // - addDataTextWhenSet: the same key left out when unset (keys sent only when set, and the
 //   classes that do not substitute "").
 // - addFormText: an open-platform form field; an unset one is sent as "".
+// - addSessionId: the signed-in session's id as the protocol parameter "sid", left out when
+//   there is no session.
 // - boolText / intText: the text forms "true"/"false" and "%d" of APIs that take booleans and
 //   integers as texts. APIs that take JSON booleans or numbers get the value itself
 //   (addDataParam(flag, key)); the two forms are not interchangeable on the wire.
@@ -47,6 +49,7 @@ void addDataTextWhenSet(KVSDKGWAPServer& request, const std::optional<std::strin
                         const std::string& key);
 void addFormText(KVSDKZAPIServer& request, const std::optional<std::string>& value,
                  const std::string& key);
+void addSessionId(KVSDKGWAPServer& request);
 
 std::string boolText(bool value);
 std::string intText(std::int64_t value);

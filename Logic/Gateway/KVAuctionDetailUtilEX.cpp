@@ -93,13 +93,9 @@ void KVAuctionDetailUtilEX::start(const std::shared_ptr<VADODServer>& request, H
     request->setDelegate(shared_from_this());
     request->userInfo = userInfoForItem();
     // The loader is the delegate: a loader that has gone hears nothing.
-    request->requestDidFinishSelector = [success](VADODServerDelegate& delegate, VADODServer& finished) {
-        (static_cast<KVAuctionDetailUtilEX&>(delegate).*success)(finished);
-    };
+    request->requestDidFinishSelector = VADODServer::selector(success);
     if (failure)
-        request->requestDidFailedSelector = [failure](VADODServerDelegate& delegate, VADODServer& failed) {
-            (static_cast<KVAuctionDetailUtilEX&>(delegate).*failure)(failed);
-        };
+        request->requestDidFailedSelector = VADODServer::selector(failure);
     std::erase_if(requests_, [](const std::weak_ptr<VADODServer>& live) { return live.expired(); });
     requests_.push_back(request);
     request->sendRequest();

@@ -1,7 +1,6 @@
 #include "Logic/Gateway/KVCartItem.h"
 
-#include <cstdio>
-
+#include "Logic/Gateway/DetailReading.h"
 #include "SDK/Gateway/VADODUtility.h"
 #include "base/JsonRead.h"
 
@@ -49,9 +48,7 @@ float KVCartItem::itemPrice() const {
 }
 
 std::string KVCartItem::itemPriceString() const {
-    char text[64];
-    std::snprintf(text, sizeof text, "%0.2f", static_cast<double>(itemPrice()));
-    return text;
+    return detail_reading::priceText(static_cast<double>(itemPrice()));
 }
 
 std::string KVCartItem::skuPropsString() const {

@@ -1,5 +1,6 @@
 #include "Logic/Gateway/KVCartItemEXV2.h"
 
+#include "Logic/Gateway/DetailReading.h"
 #include "SDK/Gateway/VADODUtility.h"
 #include "base/JsonRead.h"
 
@@ -33,12 +34,12 @@ void KVCartItemEXV2::setFromDictionary(const base::Json& dictionary) {
 
 void KVCartItemEXV2::setValueForUndefinedKey(const base::Json& value, std::string_view key) {
     if (auto* field = cart_item_v2::textField(*this, key))
-        *field = value.is_null() ? Text() : Text(base::stringValue(value));
+        *field = detail_reading::textOf(value);
 }
 
 base::Json KVCartItemEXV2::valueForUndefinedKey(std::string_view key) const {
     auto* field = cart_item_v2::textField(const_cast<KVCartItemEXV2&>(*this), key);
-    return field && *field ? base::Json(**field) : base::Json();
+    return field ? detail_reading::jsonOf(*field) : base::Json();
 }
 
 void KVCartItemEXV2::setCartItemDisplayPart(const base::Json& part) {

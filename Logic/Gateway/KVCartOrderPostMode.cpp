@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Logic/Gateway/DetailReading.h"
 #include "base/JsonRead.h"
 
 DAREV_REGISTER(KVCartOrderPostMode, DAREV_PROPERTY(mode), DAREV_PROPERTY(name), DAREV_PROPERTY(postFee));
@@ -13,9 +14,7 @@ float KVCartOrderPostMode::postFeeValue() const {
 }
 
 std::string KVCartOrderPostMode::postFeeText() const {
-    char fee[64];
-    std::snprintf(fee, sizeof fee, "%0.2f", static_cast<double>(postFeeValue()));
-    return fee;
+    return detail_reading::priceText(static_cast<double>(postFeeValue()));
 }
 
 std::string KVCartOrderPostMode::modeString() const {

@@ -5,7 +5,6 @@
 #include "Logic/Gateway/KVAuctionDetailItem.h"
 #include "Logic/Gateway/KVItemDetailEX.h"
 #include "Logic/Gateway/KVSkuManagerEX.h"
-#include "SDK/Gateway/ZAPI.h"
 #include "base/StringUtil.h"
 
 DAREV_REGISTER(KVMallArea);
@@ -72,8 +71,7 @@ std::shared_ptr<ZOZEChangeAreaRequest> ZOZEChangeAreaRequest::create() {
 
 void ZOZEChangeAreaRequest::sendRequest() {
     addParam("3.0", "v");
-    if (const std::string sid = ZAPI::wapSID(); !sid.empty())
-        addParam(sid, "sid");
+    gateway::addSessionId(*this);
     gateway::addDataText(*this, itemNumId, "itemNumId");
     gateway::addDataText(*this, areaId, "areaId");
     ZOZERequest::sendRequest();

@@ -1,7 +1,7 @@
 #include "Logic/Gateway/KVDealRecordRequest.h"
 
-
 #include "Assist/NSStringEX.h"
+#include "Logic/Gateway/DetailReading.h"
 #include "SDK/Gateway/ZAPI.h"
 #include "base/AppSettings.h"
 #include "base/Device.h"
@@ -16,10 +16,6 @@ namespace {
 constexpr char kStarts[] = "1308580762000";
 
 base::Json settings() { return base::AppSettings::value("dealRecord"); }
-
-base::Json textOrNull(const std::optional<std::string>& value) {
-    return value ? base::Json(*value) : base::Json(nullptr);
-}
 
 }  // namespace
 
@@ -37,8 +33,8 @@ void KVDealRecordRequest::sendRequest() {
     addParam("b", "item_type");
     addParam(std::to_string(ends), "ends");
     addParam(kStarts, "starts");
-    addParam(textOrNull(itemID), "item_id");
-    addParam(textOrNull(sellID), "seller_num_id");
+    addParam(detail_reading::jsonOf(itemID), "item_id");
+    addParam(detail_reading::jsonOf(sellID), "seller_num_id");
     addParam("y", "wap");
     addParam(signature(itemID.value_or(""), sellID.value_or("")), "sbn");
     const bool tablet = base::Device::userInterfaceIdiom() == base::UserInterfaceIdiom::Tablet;

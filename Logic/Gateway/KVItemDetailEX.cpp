@@ -10,7 +10,6 @@
 #include "Logic/Gateway/KVSellerEX.h"
 #include "Logic/Gateway/KVSkuManagerEX.h"
 #include "Logic/Gateway/KVWapItem.h"
-#include "SDK/Gateway/ZAPI.h"
 
 DAREV_REGISTER(KVTagEX);
 DAREV_REGISTER(KVDetailItemInfo);
@@ -158,8 +157,7 @@ std::shared_ptr<ZOZEGetItemDetailRequestEX> ZOZEGetItemDetailRequestEX::create()
 
 void ZOZEGetItemDetailRequestEX::sendRequest() {
     addParam("3.1", "v");
-    if (const std::string sid = ZAPI::wapSID(); !sid.empty())
-        addParam(sid, "sid");
+    gateway::addSessionId(*this);
     gateway::addDataText(*this, itemNumId, "itemNumId");
     ZOZERequest::sendRequest();
 }

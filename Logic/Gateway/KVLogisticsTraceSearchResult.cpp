@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Logic/Gateway/DetailReading.h"
 #include "base/JsonRead.h"
 
 DAREV_REGISTER(KVTransitStepInfo);
@@ -9,8 +10,7 @@ DAREV_REGISTER(KVLogisticsTraceSearchResult, DAREV_PROPERTY(out_sid), DAREV_PROP
                DAREV_PROPERTY(tid), DAREV_PROPERTY(status), DAREV_PROPERTY(trace_list));
 
 void KVTransitStepInfo::setValueForUndefinedKey(const base::Json& value, std::string_view key) {
-    std::optional<std::string> text;
-    if (!value.is_null()) text = base::stringValue(value);
+    const std::optional<std::string> text = detail_reading::textOf(value);
     if (key == "status_time") status_time = text;
     else if (key == "status_desc") status_desc = text;
 }
@@ -18,7 +18,7 @@ void KVTransitStepInfo::setValueForUndefinedKey(const base::Json& value, std::st
 base::Json KVTransitStepInfo::valueForUndefinedKey(std::string_view key) const {
     const std::optional<std::string>* field =
         key == "status_time" ? &status_time : key == "status_desc" ? &status_desc : nullptr;
-    return field && *field ? base::Json(**field) : base::Json();
+    return field ? detail_reading::jsonOf(*field) : base::Json();
 }
 
 void KVLogisticsTraceSearchResult::setFromDictionary(const base::Json& dictionary) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Logic/Gateway/DetailReading.h"
 #include "Logic/Gateway/KVItem.h"
 #include "base/JsonRead.h"
 #include "base/StringUtil.h"
@@ -86,7 +87,7 @@ std::vector<std::shared_ptr<KVPostageMode>> KVPostage::postageModesForDivision(c
 }
 
 void KVPostage::setValueForUndefinedKey(const base::Json& value, std::string_view key) {
-    Text text = value.is_null() ? Text() : Text(base::stringValue(value));
+    const Text text = detail_reading::textOf(value);
     if (key == "post_price") post_price = text;
     else if (key == "post_increase") post_increase = text;
     else if (key == "express_price") express_price = text;
@@ -96,12 +97,12 @@ void KVPostage::setValueForUndefinedKey(const base::Json& value, std::string_vie
 }
 
 base::Json KVPostage::valueForUndefinedKey(std::string_view key) const {
-    auto json = [](const Text& text) { return text ? base::Json(*text) : base::Json(); };
-    if (key == "post_price") return json(post_price);
-    if (key == "post_increase") return json(post_increase);
-    if (key == "express_price") return json(express_price);
-    if (key == "express_increase") return json(express_increase);
-    if (key == "ems_price") return json(ems_price);
-    if (key == "ems_increase") return json(ems_increase);
+    using detail_reading::jsonOf;
+    if (key == "post_price") return jsonOf(post_price);
+    if (key == "post_increase") return jsonOf(post_increase);
+    if (key == "express_price") return jsonOf(express_price);
+    if (key == "express_increase") return jsonOf(express_increase);
+    if (key == "ems_price") return jsonOf(ems_price);
+    if (key == "ems_increase") return jsonOf(ems_increase);
     return nullptr;
 }

@@ -7,10 +7,6 @@
 DAREV_REGISTER(KVShopListEX, DAREV_PROPERTY(total_results), DAREV_PROPERTY(total_page),
                DAREV_PROPERTY(page_size), DAREV_PROPERTY(page), DAREV_PROPERTY(keyword));
 
-namespace {
-
-}  // namespace
-
 std::shared_ptr<ShopListData> KVShopListEX::buildItem(const base::Json& row) {
     if (!row.is_object())
         return nullptr;

@@ -103,13 +103,22 @@ DAREV_REGISTER(KVTrade,
                DAREV_PROPERTY(yfx_fee),
                DAREV_PROPERTY(yfx_id));
 
-std::vector<std::string> KVOrder::keys() const {
-    return {"num_iid", "iid", "sku_id", "sku_properties_name", "item_meal_name", "num", "title", "price", "pic_path", "seller_nick", "buyer_nick", "type", "created", "refund_status", "oid", "outer_iid", "outer_sku_id", "total_fee", "payment", "discount_fee", "adjust_fee", "status", "snapshot_url", "snapshot", "timeout_action_time", "buyer_rate", "seller_rate", "refund_id", "seller_type", "modified"};
+namespace kv_trade {
+
+// Every field is archived and exported under its own name, in the order registered above.
+std::vector<std::string> declaredNames(const base::ClassInfo& info) {
+    std::vector<std::string> names;
+    names.reserve(info.properties().size());
+    for (const auto& property : info.properties())
+        names.push_back(property.name());
+    return names;
 }
 
-std::vector<std::string> KVTrade::keys() const {
-    return {"sid", "seller_nick", "buyer_nick", "title", "type", "created", "iid", "price", "pic_path", "num", "tid", "buyer_message", "shipping_type", "vurero_no", "payment", "discount_fee", "adjust_fee", "snapshot_url", "snapshot", "status", "seller_rate", "buyer_rate", "can_rate", "buyer_memo", "seller_memo", "trade_memo", "pay_time", "end_time", "modified", "buyer_obtain_point_fee", "point_fee", "real_point_fee", "total_fee", "post_fee", "buyer_vurero_no", "receiver_name", "receiver_state", "receiver_city", "receiver_district", "receiver_address", "receiver_zip", "receiver_mobile", "receiver_phone", "consign_time", "buyer_email", "commission_fee", "seller_vurero_no", "seller_mobile", "seller_phone", "seller_name", "seller_email", "avaiable_confirm_fee", "has_post_fee", "received_payment", "cod_fee", "cod_status", "timeout_action_time", "is_3D", "orders", "buyer_flag", "seller_flag", "has_yfx", "yfx_fee", "yfx_id"};
-}
+}  // namespace kv_trade
+
+std::vector<std::string> KVOrder::keys() const { return kv_trade::declaredNames(staticClassInfo()); }
+
+std::vector<std::string> KVTrade::keys() const { return kv_trade::declaredNames(staticClassInfo()); }
 
 std::optional<std::string> KVTrade::titleForStatus(const std::string& status) {
     static const std::map<std::string, std::string> kTitles = {

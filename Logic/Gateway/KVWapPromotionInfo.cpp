@@ -2,19 +2,12 @@
 
 #include "Logic/Gateway/KVItemPromotion.h"
 
-#include <cstdio>
-
+#include "Logic/Gateway/DetailReading.h"
 #include "base/JsonRead.h"
 
 namespace wap_promotion_info {
 
 double numberOf(const std::string& text) { return base::doubleValue(base::Json(text)); }
-
-std::string twoDecimals(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%0.2f", value);
-    return text;
-}
 
 std::string tildes(std::string text) {
     for (char& c : text)
@@ -38,12 +31,12 @@ std::string KVWapPromotionInfo::priceRange() const {
     const auto& attributes = attributesDict();
     auto range = attributes.find("price_range");
     if (range == attributes.end())
-        return twoDecimals(numberOf(promPrice) / 100);
+        return detail_reading::priceText(numberOf(promPrice) / 100);
     const std::string& text = range->second;
     auto dash = text.find('-');
     if (dash != std::string::npos && text.find('-', dash + 1) == std::string::npos &&
         numberOf(text.substr(0, dash)) == numberOf(text.substr(dash + 1)))
-        return tildes(twoDecimals(numberOf(text.substr(0, dash))));
+        return tildes(detail_reading::priceText(numberOf(text.substr(0, dash))));
     return tildes(text);
 }
 
@@ -53,10 +46,10 @@ float KVWapPromotionInfo::promotionPrice() const {
 
 std::optional<std::string> KVWapPromotionInfo::lowerPriceOfRange() const {
     if (!promPrice.empty())
-        return twoDecimals(numberOf(promPrice) / 100);
+        return detail_reading::priceText(numberOf(promPrice) / 100);
     const auto& attributes = attributesDict();
     auto range = attributes.find("price_range");
     if (range == attributes.end())
         return std::nullopt;
-    return twoDecimals(numberOf(range->second.substr(0, range->second.find('-'))));
+    return detail_reading::priceText(numberOf(range->second.substr(0, range->second.find('-'))));
 }

@@ -21,18 +21,6 @@ std::optional<KVAreaList> readTree(const std::string& path) {
     return base::KeyedArchive::unarchiveObjectsFromFile<KVAreaEX>(path, base::ClassList{"KVAreaEX"});
 }
 
-// Binds a request's selectors to the manager's handlers for that request's class.
-template <class Request>
-void setSelectors(Request& request, void (ZDAddressManager::*finish)(Request&),
-                  void (ZDAddressManager::*fail)(Request&)) {
-    request.requestDidFinishSelector = [finish](VADODServerDelegate& delegate, VADODServer& sent) {
-        (static_cast<ZDAddressManager&>(delegate).*finish)(static_cast<Request&>(sent));
-    };
-    request.requestDidFailedSelector = [fail](VADODServerDelegate& delegate, VADODServer& sent) {
-        (static_cast<ZDAddressManager&>(delegate).*fail)(static_cast<Request&>(sent));
-    };
-}
-
 }  // namespace address_manager
 
 std::optional<KVAreaList> ZDAddressManager::getProvinceList() {
@@ -83,8 +71,8 @@ void ZDAddressManager::scheduleRequest(const char* name,
 void ZDAddressManager::requestGetProvince() {
     auto request = ZOZEGetProvinceRequestEX::create();
     request->setDelegate(shared_from_this());
-    address_manager::setSelectors<ZOZEGetProvinceRequestEX>(*request, &ZDAddressManager::getProvinceSuccess,
-                                           &ZDAddressManager::getProvinceFail);
+    request->requestDidFinishSelector = VADODServer::selector(&ZDAddressManager::getProvinceSuccess);
+    request->requestDidFailedSelector = VADODServer::selector(&ZDAddressManager::getProvinceFail);
     request->sendRequest();
 }
 
@@ -105,7 +93,8 @@ void ZDAddressManager::requestDivision(const std::shared_ptr<KVAreaEX>& parent, 
     auto request = ZOZEGetDivisionListRequestEX::create();
     request->divisionCode = parent->divisionCode;
     request->setDelegate(shared_from_this());
-    address_manager::setSelectors<ZOZEGetDivisionListRequestEX>(*request, success, fail);
+    request->requestDidFinishSelector = VADODServer::selector(success);
+    request->requestDidFailedSelector = VADODServer::selector(fail);
     request->sendRequest();
 }
 

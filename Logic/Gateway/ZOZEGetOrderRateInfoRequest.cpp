@@ -1,16 +1,7 @@
 #include "Logic/Gateway/ZOZEGetOrderRateInfoRequest.h"
 
-#include "SDK/Gateway/ZAPI.h"
+#include "Logic/Gateway/GatewayRequestConventions.h"
 #include "base/JsonRead.h"
-
-namespace order_rate {
-
-void addSession(KVSDKGWAPServer& request) {
-    const std::string sid = ZAPI::wapSID();
-    if (!sid.empty()) request.addParam(sid, "sid");
-}
-
-}  // namespace order_rate
 
 std::shared_ptr<ZOZEGetOrderRateInfoRequest> ZOZEGetOrderRateInfoRequest::create() {
     std::shared_ptr<ZOZEGetOrderRateInfoRequest> request(new ZOZEGetOrderRateInfoRequest);
@@ -21,7 +12,7 @@ std::shared_ptr<ZOZEGetOrderRateInfoRequest> ZOZEGetOrderRateInfoRequest::create
 
 void ZOZEGetOrderRateInfoRequest::sendRequest() {
     addParam("1.0", "v");
-    order_rate::addSession(*this);
+    gateway::addSessionId(*this);
     if (!orderId.empty()) addDataParam(orderId, "orderId");
     ZOZERequest::sendRequest();
 }
@@ -47,7 +38,7 @@ std::shared_ptr<ZOZEDoRateRequest> ZOZEDoRateRequest::create() {
 
 void ZOZEDoRateRequest::sendRequest() {
     addParam("2.0", "v");
-    order_rate::addSession(*this);
+    gateway::addSessionId(*this);
     if (!orderId.empty()) addDataParam(orderId, "orderId");
     if (!mainOrderRateInfo.is_null()) addDataParam(base::dumpJson(mainOrderRateInfo), "mainOrderRateInfo");
     if (subOrderRateInfo.is_array() && !subOrderRateInfo.empty())

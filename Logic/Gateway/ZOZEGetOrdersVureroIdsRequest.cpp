@@ -36,8 +36,6 @@ void ZOZEGetOrdersVureroIdsRequest::step() {
     currentRequest->setDelegate(shared_from_this());
     currentRequest->orderId = leftOrderIds.front();
     currentRequest->payType = leftOrderPayTypes.empty() ? 0 : leftOrderPayTypes.front();
-    currentRequest->requestDidFinishSelector = [](VADODServerDelegate& d, VADODServer& r) { d.requestSuccess(r); };
-    currentRequest->requestDidFailedSelector = [](VADODServerDelegate& d, VADODServer& r) { d.requestFailed(r); };
     currentRequest->sendRequest();
 }
 

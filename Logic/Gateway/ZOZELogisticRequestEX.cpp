@@ -99,8 +99,5 @@ void ZAPISingleTradeRequestEX::sendRequest() {
 }
 
 std::shared_ptr<KVTrade> ZAPISingleTradeRequestEX::buildOrderFormResult() const {
-    const auto json = responseJSON();
-    if (!json) return nullptr;
-    const base::Json& trade = base::jsonObject(*json, "trade");
-    return KVModel::modelWithJSON<KVTrade>(trade.is_object() ? trade : base::Json());
+    return gateway::buildModel<KVTrade>(*this, {"trade"});
 }

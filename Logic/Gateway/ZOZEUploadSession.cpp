@@ -9,7 +9,6 @@
 
 namespace {
 
-// A selector that calls a method of the session it is given as delegate.
 constexpr int kMostFailedAttempts = 2;  // a third failure ends the upload
 
 // Lets a request of an earlier attempt go on the next turn of the main loop: the session

@@ -18,7 +18,7 @@
 
 namespace {
 
-class AccountRequestTest : public testing::Test {
+class AccountRequestTest : public test::SearchSandboxTest {
 protected:
     void SetUp() override {
         session = sandbox.gateway().createSession("shopper");
@@ -37,16 +37,8 @@ protected:
         request->infoId = std::move(infoId);
         return request;
     }
-    base::Json lastData(const std::string& api) {
-        auto calls = sandbox.gateway().calls(api);
-        return calls.empty() ? base::Json() : calls.back().params["data"];
-    }
 
-    test::TestEnvironment env;
-    test::SearchSandbox sandbox;
     sandbox::GatewayRoad::Session session;
-    const sandbox::Catalogue& catalogue = sandbox::Catalogue::shared();
-    std::shared_ptr<test::RequestCaller> caller = std::make_shared<test::RequestCaller>();
 };
 
 TEST_F(AccountRequestTest, UserInfoIsTheSessionsBuyer) {
@@ -99,19 +91,19 @@ TEST_F(AccountRequestTest, FavouritesSendTheKeyOfTheirFunction) {
         test::sendAndWait(env, *request, caller);
         base::Json expected = {{"func", c.function}};
         if (c.idKey) expected[c.idKey] = "77";
-        EXPECT_EQ(lastData(KVManageCollectRequestEx::kApiName), expected) << c.function;
+        EXPECT_EQ(sandbox.lastData(KVManageCollectRequestEx::kApiName), expected) << c.function;
     }
     // Paging keys first and only when set; no id without infoId.
     auto page = favorites("getShops", "77");
     page->page = "1";
     page->pageSize = "1";
     ASSERT_TRUE(test::sendAndWait(env, *page, caller));
-    const base::Json sent = lastData(KVManageCollectRequestEx::kApiName);
+    const base::Json sent = sandbox.lastData(KVManageCollectRequestEx::kApiName);
     EXPECT_EQ(sent, (base::Json{{"pageSize", "1"}, {"page", "1"}, {"func", "getShops"}}));
     EXPECT_EQ(sent.begin().key(), "pageSize");
     auto bare = favorites("delShop");
     EXPECT_FALSE(test::sendAndWait(env, *bare, caller));
-    EXPECT_EQ(lastData(KVManageCollectRequestEx::kApiName), (base::Json{{"func", "delShop"}}));
+    EXPECT_EQ(sandbox.lastData(KVManageCollectRequestEx::kApiName), (base::Json{{"func", "delShop"}}));
 }
 
 TEST_F(AccountRequestTest, FavouritesAreKeptPerShopper) {
@@ -158,13 +150,13 @@ TEST_F(AccountRequestTest, FeedbackNamesThePhoneOrTheTablet) {
     auto phone = ZOZEFeedbackRequestEX::create();
     phone->content = "配送很快";
     ASSERT_TRUE(test::sendAndWait(env, *phone, caller));
-    EXPECT_EQ(lastData(ZOZEFeedbackRequestEX::kApiName),
+    EXPECT_EQ(sandbox.lastData(ZOZEFeedbackRequestEX::kApiName),
               (base::Json{{"content", "配送很快"}, {"apptype", "vodor_orirez"}}));
     auto tablet = ZOZEFeedbackRequestEX::create();
     tablet->content = "大屏好用";
     tablet->typeIsiPad = true;
     ASSERT_TRUE(test::sendAndWait(env, *tablet, caller));
-    EXPECT_EQ(lastData(ZOZEFeedbackRequestEX::kApiName)["apptype"], "rered_izoz");
+    EXPECT_EQ(sandbox.lastData(ZOZEFeedbackRequestEX::kApiName)["apptype"], "rered_izoz");
 
     const base::Json box = dataFolderFile("feedback.json");
     ASSERT_TRUE(box.is_array());
@@ -174,7 +166,7 @@ TEST_F(AccountRequestTest, FeedbackNamesThePhoneOrTheTablet) {
 
     auto empty = ZOZEFeedbackRequestEX::create();  // content goes as ""
     EXPECT_FALSE(test::sendAndWait(env, *empty, caller));
-    EXPECT_EQ(lastData(ZOZEFeedbackRequestEX::kApiName)["content"], "");
+    EXPECT_EQ(sandbox.lastData(ZOZEFeedbackRequestEX::kApiName)["content"], "");
 }
 
 }  // namespace

@@ -39,11 +39,7 @@ class AddressTest : public testing::Test {
 protected:
     AddressTest() { sandbox.emplace(); logIn("shopper"); }
 
-    void logIn(const std::string& nick) {
-        auto session = sandbox->gateway().createSession(nick);
-        VADODAccountInfo::shareInstance()->setSid(session.sid);
-        VADODAccountInfo::shareInstance()->setEcode(session.ecode);
-    }
+    void logIn(const std::string& nick) { sandbox->logIn(nick); }
 
     template <class Request>
     bool send(Request& request) { return test::sendAndWait(env, request, caller); }
@@ -70,12 +66,6 @@ protected:
         return request->buildAddressListResult();
     }
 
-    base::Json lastData(const std::string& api) {
-        auto calls = sandbox->gateway().calls(api);
-        if (calls.empty()) return base::Json();
-        return calls.back().params["data"];
-    }
-
     test::TestEnvironment env;
     std::optional<test::SearchSandbox> sandbox;
     std::shared_ptr<test::RequestCaller> caller = std::make_shared<test::RequestCaller>();
@@ -89,7 +79,7 @@ TEST_F(AddressTest, AddressIsAddedEditedListedMadeDefaultAndRemoved) {
     const auto homeId = create(kHome);
     ASSERT_TRUE(homeId);
     EXPECT_GT(std::stoll(*homeId), 4294967295LL) << "ids are 64-bit";
-    const base::Json sent = lastData(ZOZECreateAddressRequestEX::kApiName);
+    const base::Json sent = sandbox->lastData(ZOZECreateAddressRequestEX::kApiName);
     EXPECT_EQ(keysOf(sent), (std::vector<std::string>{"fullName", "mobile", "post", "divisionCode", "addressDetail"}));
     EXPECT_EQ(sent["post"], "");
     const auto officeId = create(kOffice);
@@ -112,7 +102,7 @@ TEST_F(AddressTest, AddressIsAddedEditedListedMadeDefaultAndRemoved) {
     edit->deliverId = *officeId;
     fill(*edit, {"李四", "13912345678", "523000", "441900", "南城街道 1 号"});
     ASSERT_TRUE(send(*edit));
-    EXPECT_EQ(keysOf(lastData(ZOZEEditAddressRequestEX::kApiName)),
+    EXPECT_EQ(keysOf(sandbox->lastData(ZOZEEditAddressRequestEX::kApiName)),
               (std::vector<std::string>{"deliverId", "fullName", "mobile", "post", "divisionCode", "addressDetail"}));
 
     // Make the office the default.
@@ -231,7 +221,7 @@ TEST_F(AddressTest, RequestsAreSessionSignedWithTheDefaultVersion) {
     // The operations on one address send "deliverId" even when it was never set.
     for (const char* api : {ZOZEDeleteAddressRequestEX::kApiName, ZOZESetDefaultAddressReqeustEX::kApiName,
                             ZOZEGetAddressDetailRequestEX::kApiName})
-        EXPECT_EQ(lastData(api), (base::Json{{"deliverId", ""}})) << api;
+        EXPECT_EQ(sandbox->lastData(api), (base::Json{{"deliverId", ""}})) << api;
     for (const auto& call : sandbox->gateway().calls())
         EXPECT_NE(call.answeredCode, "FAIL_SYS_ILLEGAL_SIGN") << call.api;
 }

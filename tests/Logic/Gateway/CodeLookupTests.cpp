@@ -14,7 +14,7 @@
 
 namespace {
 
-class CodeLookupTest : public testing::Test {
+class CodeLookupTest : public test::SearchSandboxTest {
 protected:
     const base::Json& lastData(const std::string& api) {
         calls = sandbox.gateway().calls(api);
@@ -25,10 +25,6 @@ protected:
         return catalogue.items[sandbox::barcodeItemIndex(barcode)];
     }
 
-    test::TestEnvironment env;
-    test::SearchSandbox sandbox;
-    const sandbox::Catalogue& catalogue = sandbox::Catalogue::shared();
-    std::shared_ptr<test::RequestCaller> caller = std::make_shared<test::RequestCaller>();
     std::vector<sandbox::GatewayRoad::Call> calls;
 };
 

@@ -16,7 +16,6 @@
 #include "Logic/Gateway/KVAreaEX.h"
 #include "Logic/Gateway/ZDAddressManager.h"
 #include "Logic/Gateway/ZOZEGetDivisionRequestsEX.h"
-#include "SDK/Gateway/VADODAccountInfo.h"
 #include "SDK/Gateway/VADODConfiguration.h"
 #include "SearchSandbox.h"
 #include "UI/Kit/ZDTipsManager.h"
@@ -111,11 +110,7 @@ TEST(ZDAddressManagerShippedTree, IsTheServicesTreeAndAbsentWithoutTheResource) 
 
 class ZDAddressManagerTest : public testing::Test {
 protected:
-    ZDAddressManagerTest() {
-        auto session = sandbox.gateway().createSession("shopper");
-        VADODAccountInfo::shareInstance()->setSid(session.sid);
-        VADODAccountInfo::shareInstance()->setEcode(session.ecode);
-    }
+    ZDAddressManagerTest() { sandbox.logIn("shopper"); }
 
     size_t childCalls() { return sandbox.gateway().calls(ZOZEGetDivisionListRequestEX::kApiName).size(); }
     bool saved() { return base::fileExists(ZDAddressManager::archivePath()); }

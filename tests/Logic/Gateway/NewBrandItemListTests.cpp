@@ -11,7 +11,7 @@
 
 namespace {
 
-class NewBrandItemListTest : public testing::Test {
+class NewBrandItemListTest : public test::SearchSandboxTest {
 protected:
     std::shared_ptr<ZOZEBrandNewGetItemList> request(const std::string& page, const std::string& brandId) {
         auto made = ZOZEBrandNewGetItemList::create();
@@ -24,9 +24,6 @@ protected:
         return made;
     }
 
-    test::TestEnvironment env;
-    test::SearchSandbox sandbox;
-    std::shared_ptr<test::RequestCaller> caller = std::make_shared<test::RequestCaller>();
     const sandbox::CatalogueBrand& brand = sandbox::Catalogue::shared().brands.front();
 };
 

@@ -10,12 +10,7 @@
 
 namespace {
 
-class NewBrandListTest : public testing::Test {
-protected:
-    test::TestEnvironment env;
-    test::SearchSandbox sandbox;
-    std::shared_ptr<test::RequestCaller> caller = std::make_shared<test::RequestCaller>();
-};
+using NewBrandListTest = test::SearchSandboxTest;
 
 TEST_F(NewBrandListTest, SendsItsFieldsAndPagesTheRecommendedBrands) {
     auto first = ZOZEBrandNewGetBrandList::create();

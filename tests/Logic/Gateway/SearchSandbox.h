@@ -44,6 +44,11 @@ public:
         if (!openPlatform_) throw std::logic_error("the sandbox has no open-platform road");
         return *openPlatform_;
     }
+    // The "data" object the latest gateway call of `api` sent; null when there was none.
+    base::Json lastData(const std::string& api) {
+        const auto calls = gateway().calls(api);
+        return calls.empty() ? base::Json() : calls.back().params["data"];
+    }
 
 private:
     sandbox::OpenPlatformRoad* openPlatform_ = nullptr;

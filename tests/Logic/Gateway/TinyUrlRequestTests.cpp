@@ -10,12 +10,7 @@
 
 namespace {
 
-class TinyUrlRequestTest : public testing::Test {
-protected:
-    test::TestEnvironment env;
-    test::SearchSandbox sandbox;
-    std::shared_ptr<test::RequestCaller> caller = std::make_shared<test::RequestCaller>();
-};
+using TinyUrlRequestTest = test::SearchSandboxTest;
 
 TEST_F(TinyUrlRequestTest, ShortensAnAddressTheSameWayEachTime) {
     std::string first;

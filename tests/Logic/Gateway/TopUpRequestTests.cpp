@@ -15,7 +15,7 @@
 
 namespace {
 
-class TopUpRequestTest : public testing::Test {
+class TopUpRequestTest : public test::SearchSandboxTest {
 protected:
     base::Json lastCall(const std::string& api, const char* key) {
         auto calls = sandbox.gateway().calls(api);
@@ -29,9 +29,6 @@ protected:
         return query->getResult();
     }
 
-    test::TestEnvironment env;
-    test::SearchSandbox sandbox;
-    std::shared_ptr<test::RequestCaller> caller = std::make_shared<test::RequestCaller>();
 };
 
 TEST_F(TopUpRequestTest, EcardQuerySendsOnlyWhatIsSet) {

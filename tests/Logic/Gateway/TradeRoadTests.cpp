@@ -40,14 +40,10 @@ public:
     bool failed = false;
 };
 
-class TradeRoadTest : public testing::Test {
+class TradeRoadTest : public test::SearchSandboxTest {
 protected:
     void SetUp() override {
-        auto session = sandbox.gateway().createSession("shopper");
-        auto account = VADODAccountInfo::shareInstance();
-        account->setSid(session.sid);
-        account->setEcode(session.ecode);
-        account->setNick("shopper");
+        sandbox.logIn("shopper");
         const std::string platformSession = sandbox.openPlatform().createSession();
         VADODConfiguration::shareInstance()->accountInfo()->setZapiSession(platformSession);
         ASSERT_TRUE(store);
@@ -113,9 +109,6 @@ protected:
         return request->buildLogisticTraceResult();
     }
 
-    test::TestEnvironment env;
-    test::SearchSandbox sandbox;
-    std::shared_ptr<test::RequestCaller> caller = std::make_shared<test::RequestCaller>();
     std::shared_ptr<sandbox::TradeStore> store =
         sandbox::TradeStore::shared(base::appendPath(base::appendPath(base::Sandbox::root(), "sandbox-data"), "gateway"));
 };

@@ -12,7 +12,6 @@
 #include "Logic/Gateway/ZOZEUploadFileRequest.h"
 #include "Logic/Gateway/ZOZEUploadManager.h"
 #include "Logic/Gateway/ZOZEUploadSession.h"
-#include "SDK/Gateway/VADODAccountInfo.h"
 #include "SearchSandbox.h"
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
@@ -24,11 +23,7 @@ constexpr char kUploadApi[] = "com.virivo.zoze.uploadFile";
 
 class UploadTest : public testing::Test {
 protected:
-    void SetUp() override {
-        auto session = sandbox.gateway().createSession("poster");
-        VADODAccountInfo::shareInstance()->setSid(session.sid);
-        VADODAccountInfo::shareInstance()->setEcode(session.ecode);
-    }
+    void SetUp() override { sandbox.logIn("poster"); }
     // Starts an upload of `bytes` that notes its blocks in `log`.
     std::shared_ptr<ZOZEUploadSession> start(const base::Data& bytes) {
         return manager->startWithData(
