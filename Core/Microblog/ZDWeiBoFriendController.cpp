@@ -17,9 +17,7 @@
 #include "ui/ImageView.h"
 #include "ui/IndexedCollation.h"
 #include "ui/Label.h"
-#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
-#include "ui/NavigationItem.h"
 #include "ui/TableViewCell.h"
 
 namespace {
