@@ -218,8 +218,7 @@ void UILayer::refreshTabs() {
     }
     mainTabCtrl->setViewControllers({homeNavCtrl, personalNavCtrl, searchNavCtrl, shopNavCtrl, mallNavCtrl});
     auto bar = mainTabCtrl->customerizeTabBar;
-    // The package's loader takes the picture's base name.
-    bar->setBackgroundImage(ZDImage::imageNamed("darev_bg_menubar"));
+    bar->setBackgroundImage(ZDImage::imageNamed("darev_bg_menubar.png"));
     const auto& images = theme_;
     if (!images)
         return;

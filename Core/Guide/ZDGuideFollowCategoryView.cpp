@@ -3,7 +3,7 @@
 #include "Assist/NSURLEX.h"
 #include "Assist/VariableOrderDownloader.h"
 #include "Core/Guide/ZDSFollowRecommendRequest.h"
-#include "Core/Guide/GuideImages.h"
+#include "UI/Kit/ZDImage.h"
 #include "base/NotificationCenter.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
@@ -29,7 +29,7 @@ void ZDGuideFollowCategoryView::build() {
     pictureView_->setAlpha(0);
     addSubview(pictureView_);
     frameView_ = ui::ImageView::create(bounds());
-    if (auto border = guideImageNamed("darev_bian")) frameView_->setImage(border->stretchable(10, 10));
+    if (auto border = ZDImage::imageNamed("darev_bian", true)) frameView_->setImage(border->stretchable(10, 10));
     addSubview(frameView_);
     nameLabel_ = ui::Label::create({5, 64, 82, 21});
     nameLabel_->setBackgroundColor(ui::Color::black().withAlpha(0.6));
@@ -83,7 +83,7 @@ void ZDGuideFollowCategoryView::setSelected(bool selected) {
     selected_ = selected;
     if (selected && !selectionView_) {
         selectionView_ = ui::ImageView::create(bounds());
-        selectionView_->setImage(guideImageNamed("guide_category_sel.png"));
+        selectionView_->setImage(ZDImage::imageNamed("guide_category_sel.png", true));
         addSubview(selectionView_);
     }
     if (selectionView_) selectionView_->setHidden(!selected);

@@ -7,7 +7,7 @@
 #include "Core/Guide/ZDNewFeatureGuideController.h"
 #include "Core/ThemeLib.h"
 #include "Core/ZDNavigationBar.h"
-#include "Core/Guide/GuideImages.h"
+#include "UI/Kit/ZDImage.h"
 #include "UI/Kit/ZDTipsManager.h"
 #include "base/NotificationCenter.h"
 #include "ui/BarButtonItem.h"
@@ -34,7 +34,7 @@ constexpr char kPlaceholderImage[] = "darev_notice_timeline_blank_withouttext.pn
 namespace guide_follow {
 
 void applyBackground(ui::View& view) {
-    if (auto pattern = guideImageNamed(ZDNavigationBar::themeLib().imgBgGrayWhite))
+    if (auto pattern = ZDImage::imageNamed(ZDNavigationBar::themeLib().imgBgGrayWhite, true))
         view.setBackgroundColor(ui::Color::patternImage(pattern));
 }
 
@@ -140,7 +140,7 @@ void ZDGuideFollowCategoryViewController::reloadData() {
     tiles_.clear();
     const double width = view()->bounds().width();
     if (loading_) {
-        auto picture = guideImageNamed(kPlaceholderImage);
+        auto picture = ZDImage::imageNamed(kPlaceholderImage, true);
         const ui::Size size = picture ? picture->size() : ui::Size{};
         auto image = ui::ImageView::create({(width - size.width) / 2, 105, size.width, size.height});
         image->setImage(picture);

@@ -6,7 +6,7 @@
 #include "SDK/Gateway/VADODErrorResponse.h"
 #include "SDK/Gateway/ZAPI.h"
 #include "UI/Chat/ZividorLogic.h"
-#include "Core/Guide/GuideImages.h"
+#include "UI/Kit/ZDImage.h"
 #include "UI/Kit/ZDTipsManager.h"
 #include "UI/Login/KVCheckCode.h"
 #include "UI/Login/ZDCheckCodeAlertViewFactory.h"
@@ -66,7 +66,7 @@ void ZDGuideLoginView::build() {
     const ui::Rect screen = bounds();
     setBackgroundColor(ui::Color::black().withAlpha(0.5));
 
-    auto card = guideImageNamed("guide_login_bg.png");
+    auto card = ZDImage::imageNamed("guide_login_bg.png", true);
     const ui::Size cardSize = sizeOf(card);
     loginBackground_ = ui::ImageView::create({(screen.width() - cardSize.width) / 2, -cardSize.height,
                                               cardSize.width, cardSize.height});
@@ -76,11 +76,11 @@ void ZDGuideLoginView::build() {
 
     auto me = self();
     auto target = std::static_pointer_cast<void>(me);
-    auto closeNormal = guideImageNamed("guide_login_button_close_normal.png");
+    auto closeNormal = ZDImage::imageNamed("guide_login_button_close_normal.png", true);
     const ui::Size closeSize = sizeOf(closeNormal);
     closeButton_ = ui::Button::create({cardSize.width - 5 - closeSize.width, 0, closeSize.width, closeSize.height});
     closeButton_->setBackgroundImage(closeNormal, ui::ControlStateNormal);
-    closeButton_->setBackgroundImage(guideImageNamed("guide_login_button_close_down.png"),
+    closeButton_->setBackgroundImage(ZDImage::imageNamed("guide_login_button_close_down.png", true),
                                      ui::ControlStateHighlighted);
     closeButton_->accessibilityIdentifier = "guide-login-close";
     std::weak_ptr<ZDGuideLoginView> weak = me;
@@ -89,12 +89,12 @@ void ZDGuideLoginView::build() {
     }, ui::ControlEventTouchUpInside);
     loginBackground_->addSubview(closeButton_);
 
-    auto loginNormal = guideImageNamed("guide_login_button_normal.png");
+    auto loginNormal = ZDImage::imageNamed("guide_login_button_normal.png", true);
     const ui::Size loginSize = sizeOf(loginNormal);
     loginButton_ = ui::Button::create({(cardSize.width - loginSize.width) / 2,
                                        cardSize.height - 12 - loginSize.height, loginSize.width, loginSize.height});
     loginButton_->setBackgroundImage(loginNormal, ui::ControlStateNormal);
-    loginButton_->setBackgroundImage(guideImageNamed("guide_login_button_down.png"),
+    loginButton_->setBackgroundImage(ZDImage::imageNamed("guide_login_button_down.png", true),
                                      ui::ControlStateHighlighted);
     loginButton_->accessibilityIdentifier = "guide-login";
     loginButton_->addTarget(target, [weak](ui::Control&, unsigned) {

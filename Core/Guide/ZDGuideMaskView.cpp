@@ -4,7 +4,7 @@
 
 #include "Core/UILayer.h"
 #include "Core/ZDAppDelegate.h"
-#include "Core/Guide/GuideImages.h"
+#include "UI/Kit/ZDImage.h"
 #include "base/Application.h"
 #include "base/UserDefaults.h"
 #include "ui/GraphicsContext.h"
@@ -38,7 +38,7 @@ std::shared_ptr<ZDGuideMaskView> ZDGuideMaskView::presentGuideView(const std::st
     auto mask = create({0, 20, screen.width(), screen.height() - 20});
     mask->setAlpha(alpha);
     mask->setBackgroundColor(ui::Color::clear());
-    mask->setImage(guideImageNamed(imageName));
+    mask->setImage(ZDImage::imageNamed(imageName, true));
     mask->setAlignToBottom(alignToBottom);
     std::weak_ptr<ZDGuideMaskView> weak = mask;
     mask->addGestureRecognizer(ui::TapGestureRecognizer::create(

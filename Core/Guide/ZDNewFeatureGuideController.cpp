@@ -3,7 +3,7 @@
 #include "Core/Guide/ZDGuideFollowCategoryViewController.h"
 #include "Core/Guide/ZDGuideFollowItemViewController.h"
 #include "Core/ZDNavigationController.h"
-#include "Core/Guide/GuideImages.h"
+#include "UI/Kit/ZDImage.h"
 #include "base/Bundle.h"
 #include "base/Device.h"
 #include "base/NotificationCenter.h"
@@ -62,7 +62,7 @@ void ZDNewFeatureGuideController::loadView() {
     auto root = ui::View::create({0, 0, size.width, size.height});
     root->setBackgroundColor(ui::Color::clear());
 
-    auto picture = guideImageNamed(backgroundImageName());
+    auto picture = ZDImage::imageNamed(backgroundImageName(), true);
     const double pictureWidth = picture ? picture->size().width : size.width;
     backgroundScrollView_ = ui::ScrollView::create({0, 0, size.width, size.height});
     auto background = ui::ImageView::create({0, 0, pictureWidth, size.height});
@@ -102,7 +102,7 @@ void ZDNewFeatureGuideController::viewDidLoad() {
     auto root = view();
     if (opening) {
         auto launch = ui::ImageView::create({0, 0, size.width, size.height});
-        launch->setImage(guideImageNamed(isTallScreen() ? "Default-568h@2x" : "Default@2x"));
+        launch->setImage(ZDImage::imageNamed(isTallScreen() ? "Default-568h@2x" : "Default@2x", true));
         root->addSubview(launch);
         ui::View::animateWithDuration(
             kLaunchFadeDuration, [launch] { launch->setAlpha(0); },

@@ -17,9 +17,7 @@
 #include "ui/ImageView.h"
 #include "ui/IndexedCollation.h"
 #include "ui/Label.h"
-#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
-#include "ui/NavigationItem.h"
 #include "ui/TableViewCell.h"
 
 namespace {
@@ -47,27 +45,15 @@ ZDWeiBoFriendController::~ZDWeiBoFriendController() {
 }
 
 void ZDWeiBoFriendController::viewDidLoad() {
-    ZDViewController::viewDidLoad();
-    edgesForExtendedLayout = ui::RectEdgeNone;  // the list starts below the navigation bar
+    ZDWeiBoPickerController::viewDidLoad();
     view()->setBackgroundColor(backgroundPattern());
     if (weiboType == 1)
         setTitle(base::Bundle::localizedString("share_txweibo_chooseFriend"));
     else if (weiboType == 0)
         setTitle(base::Bundle::localizedString("share_sinaweibo_chooseFriend"));
-    const ThemeLib& theme = ZDNavigationBar::themeLib();
-    std::weak_ptr<ZDWeiBoFriendController> weak =
-        std::static_pointer_cast<ZDWeiBoFriendController>(shared_from_this());
-    navigationItem()->setRightBarButtonItem(ZDNavigationBar::createBarButtonForMe(
-        base::Bundle::localizedString("common_cancel"), theme.imgNavCommonBtnNormal, theme.imgNavCommonBtnDown,
-        shared_from_this(), [weak] {
-            if (auto self = weak.lock()) self->actionCancel();
-        }));
-
-    const ui::Size size = view()->frame().size;
-    double barHeight = 44;
-    if (auto navigation = navigationController()) barHeight = navigation->navigationBar()->frame().size.height;
+    const ui::Rect listFrame = setUpPicker();
     auto self = std::static_pointer_cast<ZDWeiBoFriendController>(shared_from_this());
-    tableView = ui::TableView::create({0, 0, size.width, size.height - barHeight});
+    tableView = ui::TableView::create(listFrame);
     tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::SingleLine);
     tableView->setBackgroundColor(ui::Color::clear());
     tableView->setDataSource(self);
@@ -90,20 +76,6 @@ void ZDWeiBoFriendController::viewDidLoad() {
     searchResultsTableView->setDelegate(self);
     searchResultsTableView->setHidden(true);
     view()->addSubview(searchResultsTableView);
-}
-
-void ZDWeiBoFriendController::viewWillAppear(bool animated) {
-    ZDViewController::viewWillAppear(animated);
-    navigationItem()->setHidesBackButton(true);
-}
-
-void ZDWeiBoFriendController::viewWillDisappear(bool animated) {
-    ZDViewController::viewWillDisappear(animated);
-    navigationItem()->setHidesBackButton(false);
-}
-
-void ZDWeiBoFriendController::actionCancel() {
-    if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
 }
 
 void ZDWeiBoFriendController::loadWeiboFriends() {

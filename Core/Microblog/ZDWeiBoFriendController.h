@@ -14,7 +14,7 @@
 
 #include "Core/Microblog/SinaWeibo.h"
 #include "Core/Microblog/WeiboFriend.h"
-#include "UI/Kit/ZDViewController.h"
+#include "Core/Microblog/ZDWeiBoPickerController.h"
 #include "ui/SearchBar.h"
 #include "ui/TableView.h"
 
@@ -26,7 +26,7 @@ public:
     virtual void weiboFriendSelected(const std::string& name) = 0;
 };
 
-class ZDWeiBoFriendController : public ZDViewController,
+class ZDWeiBoFriendController : public ZDWeiBoPickerController,
                                 public ui::TableViewDataSource,
                                 public ui::TableViewDelegate,
                                 public ui::SearchBarDelegate,
@@ -42,10 +42,7 @@ public:
     std::string className() const override { return "ZDWeiBoFriendController"; }
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
 
-    void actionCancel();
     void loadWeiboFriends();
     void sortFriendsData();
     void loadImageFinished(const std::shared_ptr<ui::Image>& image, const std::shared_ptr<WeiboFriend>& friendEntry);

@@ -9,9 +9,7 @@
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
-#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
-#include "ui/NavigationItem.h"
 #include "ui/TableViewCell.h"
 
 ZDWeiBoImageController::~ZDWeiBoImageController() {
@@ -22,42 +20,17 @@ ZDWeiBoImageController::~ZDWeiBoImageController() {
 }
 
 void ZDWeiBoImageController::viewDidLoad() {
-    ZDViewController::viewDidLoad();
-    edgesForExtendedLayout = ui::RectEdgeNone;  // the list starts below the navigation bar
+    ZDWeiBoPickerController::viewDidLoad();
     const ThemeLib& theme = ZDNavigationBar::themeLib();
     view()->setBackgroundColor(ui::Color::patternImage(ZDImage::imageNamed(theme.imgBgGrayWhite)));
     setTitle(base::Bundle::localizedString("share_sinaweibo_chooseImage"));
-    std::weak_ptr<ZDWeiBoImageController> weak = std::static_pointer_cast<ZDWeiBoImageController>(shared_from_this());
-    navigationItem()->setRightBarButtonItem(ZDNavigationBar::createBarButtonForMe(
-        base::Bundle::localizedString("common_cancel"), theme.imgNavCommonBtnNormal, theme.imgNavCommonBtnDown,
-        shared_from_this(), [weak] {
-            if (auto self = weak.lock()) self->actionCancel();
-        }));
-
-    const ui::Size size = view()->frame().size;
-    double barHeight = 44;
-    if (auto navigation = navigationController()) barHeight = navigation->navigationBar()->frame().size.height;
-    tableView = ui::TableView::create({0, 0, size.width, size.height - barHeight});
+    tableView = ui::TableView::create(setUpPicker());
     tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     tableView->setBackgroundColor(ui::Color::clear());
     auto self = std::static_pointer_cast<ZDWeiBoImageController>(shared_from_this());
     tableView->setDataSource(self);
     tableView->setDelegate(self);
     view()->addSubview(tableView);
-}
-
-void ZDWeiBoImageController::viewWillAppear(bool animated) {
-    ZDViewController::viewWillAppear(animated);
-    navigationItem()->setHidesBackButton(true);
-}
-
-void ZDWeiBoImageController::viewWillDisappear(bool animated) {
-    ZDViewController::viewWillDisappear(animated);
-    navigationItem()->setHidesBackButton(false);
-}
-
-void ZDWeiBoImageController::actionCancel() {
-    if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
 }
 
 void ZDWeiBoImageController::weiboImgSelected(ui::Button& button) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "UI/Kit/ZDViewController.h"
+#include "Core/Microblog/ZDWeiBoPickerController.h"
 #include "ui/TableView.h"
 
 namespace ui {
@@ -23,7 +23,7 @@ public:
     virtual void imageSelected(const std::shared_ptr<ui::Image>& image) = 0;
 };
 
-class ZDWeiBoImageController : public ZDViewController,
+class ZDWeiBoImageController : public ZDWeiBoPickerController,
                                public ui::TableViewDataSource,
                                public ui::TableViewDelegate {
 public:
@@ -43,10 +43,7 @@ public:
     std::string className() const override { return "ZDWeiBoImageController"; }
 
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
 
-    void actionCancel();
     // The tapped tile's button: its picture becomes the choice.
     void weiboImgSelected(ui::Button& button);
 

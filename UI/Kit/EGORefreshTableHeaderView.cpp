@@ -27,14 +27,6 @@ constexpr const char* kLoadingFrames[] = {
     "darev_loading_2", "darev_loading_1", "darev_loading_2", "darev_loading_3", "darev_loading_4",
 };
 
-// Package pictures are loaded by base name; names given with ".png" lose it.
-std::shared_ptr<ui::Image> packageImage(std::string name) {
-    constexpr std::string_view png = ".png";
-    if (name.size() > png.size() && name.ends_with(png))
-        name.resize(name.size() - png.size());
-    return ZDImage::imageNamed(name);
-}
-
 ui::Color defaultTextColor() { return ui::Color::rgba(87 / 255.0, 108 / 255.0, 137 / 255.0, 1); }
 ui::Color defaultShadowColor() { return ui::Color::white(0.9, 1); }
 
@@ -110,7 +102,7 @@ void EGORefreshTableHeaderView::initWithFrame(const ui::Rect& frame, const std::
 
     arrowImage_ = ui::Layer::create();
     arrowImage_->setContentsGravity(ui::ContentsGravity::ResizeAspect);
-    arrowImage_->setContents(packageImage(arrowImageName));
+    arrowImage_->setContents(ZDImage::imageNamed(arrowImageName));
     if (auto screen = ui::Screen::mainScreen())
         arrowImage_->setContentsScale(screen->scale());
     layer()->addSublayer(arrowImage_);

@@ -7,16 +7,6 @@
 
 namespace {
 
-// Package images are named with or without their ".png".
-std::shared_ptr<ui::Image> packageImage(const std::string& name) {
-    if (name.empty())
-        return nullptr;
-    const std::string suffix = ".png";
-    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-        return ZDImage::imageNamed(name.substr(0, name.size() - suffix.size()));
-    return ZDImage::imageNamed(name);
-}
-
 template <class T>
 std::weak_ptr<T> weakOf(T& object) {
     return std::static_pointer_cast<T>(object.sharedFromThis());
@@ -60,7 +50,7 @@ void ZDButton::setStyle(int style) {
 void ZDButton::setChecked(bool checked) {
     checked_ = checked;
     if (icon)
-        icon->setImage(packageImage(checked ? checkname_ : uncheckname_));
+        icon->setImage(ZDImage::imageNamed(checked ? checkname_ : uncheckname_));
 }
 
 void ZDButton::clicked() {
@@ -100,7 +90,7 @@ std::shared_ptr<ZDCheckBox> ZDCheckBox::create(const ui::Rect& frame) {
 void ZDCheckBox::initWithFrame(const ui::Rect& frame) {
     ui::Button::initWithFrame(frame);
     contentHorizontalAlignment = ui::ControlContentHorizontalAlignment::Left;
-    setImage(packageImage("darev_checkbox_no.png"), ui::ControlStateNormal);
+    setImage(ZDImage::imageNamed("darev_checkbox_no.png"), ui::ControlStateNormal);
     auto weak = weakOf(*this);
     addTarget(sharedFromThis(), [weak](ui::Control&, unsigned) {
         if (auto self = weak.lock())
@@ -110,7 +100,7 @@ void ZDCheckBox::initWithFrame(const ui::Rect& frame) {
 
 void ZDCheckBox::setChecked(bool checked) {
     checked_ = checked;
-    setImage(packageImage(checked ? "darev_checkbox_yes.png" : "darev_checkbox_no.png"), ui::ControlStateNormal);
+    setImage(ZDImage::imageNamed(checked ? "darev_checkbox_yes.png" : "darev_checkbox_no.png"), ui::ControlStateNormal);
 }
 
 void ZDCheckBox::checkBoxClicked() {
@@ -144,12 +134,12 @@ void ZDCustomButton::initWithFrame(const ui::Rect& frame) {
 
 void ZDCustomButton::showIcon(const std::string& name) {
     shownIcon_ = name;
-    icon_->setImage(packageImage(name));
+    icon_->setImage(ZDImage::imageNamed(name));
 }
 
 void ZDCustomButton::showBg(const std::string& name) {
     shownBg_ = name;
-    bg_->setImage(packageImage(name));
+    bg_->setImage(ZDImage::imageNamed(name));
 }
 
 void ZDCustomButton::setBgImg(const std::string& normalName, const std::string& pressName) {

@@ -1,6 +1,7 @@
 #include "UI/Kit/ZDImage.h"
 
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -51,9 +52,22 @@ std::shared_ptr<ui::Image> namedImage(std::shared_ptr<ui::Image> loaded, const s
     });
 }
 
+// Callers name package pictures with or without their extension: "close.png" is the picture
+// "close", and "photo.jpg" is "photo" with the JPEG file allowed.
+std::string bareName(const std::string& name, bool& canUseJPG) {
+    for (std::string_view extension : {std::string_view(".png"), std::string_view(".jpg")}) {
+        if (name.size() > extension.size() && name.ends_with(extension)) {
+            if (extension == ".jpg") canUseJPG = true;
+            return name.substr(0, name.size() - extension.size());
+        }
+    }
+    return name;
+}
+
 }  // namespace
 
-std::shared_ptr<ui::Image> ZDImage::imageNamed(const std::string& name, bool canUseJPG) {
+std::shared_ptr<ui::Image> ZDImage::imageNamed(const std::string& given, bool canUseJPG) {
+    const std::string name = bareName(given, canUseJPG);
     if (name.empty()) return nullptr;
     auto manager = ZDImageManager::sharedManager();
     if (auto image = manager->imageForKey(name)) return image;
@@ -62,7 +76,8 @@ std::shared_ptr<ui::Image> ZDImage::imageNamed(const std::string& name, bool can
     return image;
 }
 
-std::shared_ptr<ui::Image> ZDImage::initWithName(const std::string& name, bool canUseJPG) {
+std::shared_ptr<ui::Image> ZDImage::initWithName(const std::string& given, bool canUseJPG) {
+    const std::string name = bareName(given, canUseJPG);
     if (name.empty()) return nullptr;
     std::string path = base::Bundle::pathForResource(name, "png");
     if (path.empty()) path = base::Bundle::pathForResource(name + "@2x", "png");

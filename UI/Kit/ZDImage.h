@@ -21,8 +21,9 @@ public:
     ZDImage() = delete;
 
     // The shared image of a name (a path relative to the package root, without extension):
-    // "<name>.png", else "<name>@2x.png", else, with canUseJPG, "<name>.jpg". nullptr for an
-    // empty name or when nothing loads (nothing is remembered then).
+    // "<name>.png", else "<name>@2x.png", else, with canUseJPG, "<name>.jpg". A name given
+    // with ".png" is the same picture as the bare name; one given with ".jpg" is too, with the
+    // JPEG allowed. nullptr for an empty name or when nothing loads (nothing is remembered).
     static std::shared_ptr<ui::Image> imageNamed(const std::string& name, bool canUseJPG = false);
     // Loads the file the same way without entering it in the table.
     static std::shared_ptr<ui::Image> initWithName(const std::string& name, bool canUseJPG);

@@ -107,12 +107,7 @@ std::optional<std::string> ZDJSBridgeService::replyScript(const std::string& fun
 }
 
 std::string ZDJSBridgeService::jsonText(const base::Json& value) {
-    std::string text = base::dumpJson(value);
     // U+2028 and U+2029 end a line in older script engines.
-    for (const auto& [raw, escaped] : {std::pair<std::string_view, std::string_view>{"\xE2\x80\xA8", "\\u2028"},
-                                       {"\xE2\x80\xA9", "\\u2029"}}) {
-        for (size_t at = text.find(raw); at != std::string::npos; at = text.find(raw, at + escaped.size()))
-            text.replace(at, raw.size(), escaped);
-    }
-    return text;
+    return base::replaceAll(base::replaceAll(base::dumpJson(value), "\xE2\x80\xA8", "\\u2028"), "\xE2\x80\xA9",
+                            "\\u2029");
 }

@@ -129,6 +129,7 @@ TEST_F(MicroblogServiceTest, CloseButtonHidesThePageAndTellsTheDelegate) {
     tx->showLoginView(*screen);
     ASSERT_TRUE(tx->closeButton());
     EXPECT_EQ(tx->closeButton()->frame(), (ui::Rect{0, 0, 32, 32}));
+    EXPECT_TRUE(tx->closeButton()->imageForState(ui::ControlStateNormal)) << "the package's close picture";
     tx->closeButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     EXPECT_TRUE(tx->webView()->isHidden());
     EXPECT_EQ(recorder->log, (std::vector<std::string>{"cancelled"}));

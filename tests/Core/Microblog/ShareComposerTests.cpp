@@ -321,6 +321,10 @@ TEST_F(PickerTest, PictureRowsHoldTwoTilesAndMarkTheChoice) {
     EXPECT_TRUE(tile(second, 1)->isHidden());
     EXPECT_TRUE(tile(first, 0)->viewWithTag(ZDWeiBoImageController::kCheckTag)->isHidden());
     EXPECT_FALSE(tile(second, 0)->viewWithTag(ZDWeiBoImageController::kCheckTag)->isHidden());
+    ASSERT_FALSE(tile(first, 0)->subviews().empty());
+    auto backdrop = std::dynamic_pointer_cast<ui::ImageView>(tile(first, 0)->subviews().front());
+    ASSERT_TRUE(backdrop);
+    EXPECT_TRUE(backdrop->image()) << "the package's tile frame picture";
 }
 
 TEST_F(PickerTest, FriendRowsAndSearch) {

@@ -82,6 +82,27 @@ TEST_F(ZDImageTest, LooksUpPlainPngThenDoubleResolutionThenJpegWhenAllowed) {
     }
 }
 
+// Names written with their extension are the same pictures as the bare names.
+TEST_F(ZDImageTest, NameWithItsExtensionIsTheBareName) {
+    writePicture("both.png", 3);
+    writePicture("both@2x.png", 10);
+    writePicture("photo.jpg", 7);
+    writePicture("Folder.bundle/inner.png", 4);
+    auto bare = ZDImage::imageNamed("both");
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(ZDImage::imageNamed("both.png"), bare) << "one table entry under the bare name";
+    EXPECT_EQ(ZDImage::imageName(*bare), "both");
+    auto inner = ZDImage::imageNamed("Folder.bundle/inner.png");
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(inner->size().width, 4);
+    auto direct = ZDImage::initWithName("photo.jpg", false);
+    ASSERT_TRUE(direct) << "a .jpg name asks for the JPEG";
+    EXPECT_EQ(direct->size().width, 7);
+    EXPECT_EQ(ZDImage::imageName(*direct), "photo");
+    EXPECT_EQ(ZDImage::imageNamed(".png"), nullptr) << "an extension alone names nothing";
+    EXPECT_EQ(ZDImage::imageNamed("missing.png"), nullptr);
+}
+
 TEST_F(ZDImageTest, SharesWhileHeldAndLoadsAnewAfterRelease) {
     writePicture("pic.png", 3);
     auto first = ZDImage::imageNamed("pic");
