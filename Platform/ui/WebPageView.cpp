@@ -8,8 +8,6 @@
 
 #include "base/FileManager.h"
 #include "base/RunLoop.h"
-#include "base/StringUtil.h"
-#include "base/TextEncoding.h"
 #include "net/HttpRequest.h"
 #include "ui/Button.h"
 #include "ui/Font.h"
@@ -60,21 +58,6 @@ double spaceWidth(const Font& font) {
 // What scripts and assistive tools find a form control by: its id, else its name.
 std::string identifier(const WebBlock& block) {
     return block.id.empty() ? block.name : block.id;
-}
-
-// The local path of a file: URL ("file:///a/b", "file://localhost/a/b"), percent-decoded;
-// nullopt for another host.
-std::optional<std::string> localPath(const std::string& url) {
-    std::string_view rest = std::string_view(url).substr(5);  // after "file:"
-    if (rest.starts_with("//")) {
-        rest.remove_prefix(2);
-        const size_t slash = rest.find('/');
-        const std::string_view host = rest.substr(0, slash);
-        if (slash == std::string_view::npos || (!host.empty() && !base::equalsIgnoringAsciiCase(host, "localhost")))
-            return std::nullopt;
-        rest = rest.substr(slash);
-    }
-    return base::percentDecode(rest.substr(0, rest.find_first_of("?#")));
 }
 
 bool isHttp(const std::string& url) {
@@ -287,7 +270,7 @@ void WebPageView::fetchPicture(size_t item) {
                 return;
             const size_t index = (*it)->item;
             fetches_.erase(it);
-            auto path = localPath(url);
+            auto path = fileURLPath(url);
             auto data = path ? base::readFile(*path) : std::nullopt;
             if (data)
                 pictureArrived(index, *data);
