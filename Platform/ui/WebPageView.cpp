@@ -244,15 +244,10 @@ void WebPageView::fetchPicture(size_t item) {
             if (!self)
                 return;
             auto& pageView = static_cast<WebPageView&>(*self);
-            auto it = std::find_if(pageView.fetches_.begin(), pageView.fetches_.end(),
-                                   [raw](const auto& f) { return f.get() == raw; });
-            if (it == pageView.fetches_.end())
-                return;
-            auto done = *it;
-            pageView.fetches_.erase(it);
+            const auto index = pageView.endFetch(raw);
             const int status = request.responseStatusCode();
-            if (!request.error() && status >= 200 && status < 300)
-                pageView.pictureArrived(done->item, request.responseData());
+            if (index && !request.error() && status >= 200 && status < 300)
+                pageView.pictureArrived(*index, request.responseData());
         };
         http->completionBlock = ended;
         http->failedBlock = ended;
@@ -265,17 +260,24 @@ void WebPageView::fetchPicture(size_t item) {
         fetches_.push_back(fetch);
         const Fetch* raw = fetch.get();
         base::RunLoop::main().post(weak, [this, raw, url] {
-            auto it = std::find_if(fetches_.begin(), fetches_.end(), [raw](const auto& f) { return f.get() == raw; });
-            if (it == fetches_.end())
+            const auto index = endFetch(raw);
+            if (!index)
                 return;
-            const size_t index = (*it)->item;
-            fetches_.erase(it);
             auto path = fileURLPath(url);
             auto data = path ? base::readFile(*path) : std::nullopt;
             if (data)
-                pictureArrived(index, *data);
+                pictureArrived(*index, *data);
         });
     }
+}
+
+std::optional<size_t> WebPageView::endFetch(const Fetch* fetch) {
+    auto it = std::find_if(fetches_.begin(), fetches_.end(), [fetch](const auto& f) { return f.get() == fetch; });
+    if (it == fetches_.end())
+        return std::nullopt;
+    const size_t item = (*it)->item;
+    fetches_.erase(it);
+    return item;
 }
 
 void WebPageView::pictureArrived(size_t item, const base::Data& data) {
