@@ -329,13 +329,17 @@ Size WebPageView::layoutForSize(Size viewport) {
         setFrame({0, 0, std::max(0.0, width), std::max(0.0, viewport.height)});
         return frame().size;
     }
+    // The width of a space in each heading level's font (0 to 3), measured once per layout.
+    double spaces[4] = {-1, -1, -1, -1};
     size_t i = 0;
     while (i < items_.size()) {
         const WebBlock& block = *items_[i].block;
         switch (block.kind) {
         case WebBlock::Kind::Text: {
             beginBlock(block);
-            const double space = spaceWidth(fontForHeading(block.heading));
+            double& space = spaces[block.heading >= 1 && block.heading <= 3 ? block.heading : 0];
+            if (space < 0)
+                space = spaceWidth(fontForHeading(block.heading));
             double x = 0, lineHeight = 0;
             for (; i < items_.size() && items_[i].block == &block; ++i) {
                 auto& label = static_cast<Label&>(*items_[i].view);
