@@ -90,16 +90,19 @@ const std::string& replyBytes() {
     return bytes;
 }
 
-// The paths asked for: every SKU in turn, every other one with its components swapped.
+// The paths asked for: every SKU in turn; with `swaps`, every other one with its components
+// swapped, else all as stored.
+std::vector<std::string> pathsAsked(bool swaps) {
+    std::vector<std::string> list;
+    for (int k = 0; k < kLookups; ++k) {
+        const int sku = (k * 37) % (kColours * kSizes);
+        list.push_back(pathOf(sku / kSizes, sku % kSizes, swaps && k % 2 == 1));
+    }
+    return list;
+}
+
 const std::vector<std::string>& askedPaths() {
-    static const std::vector<std::string> paths = [] {
-        std::vector<std::string> list;
-        for (int k = 0; k < kLookups; ++k) {
-            const int sku = (k * 37) % (kColours * kSizes);
-            list.push_back(pathOf(sku / kSizes, sku % kSizes, k % 2 == 1));
-        }
-        return list;
-    }();
+    static const std::vector<std::string> paths = pathsAsked(true);
     return paths;
 }
 
@@ -133,11 +136,7 @@ void NlohmannParse(benchmark::State& state) {
     for (int c = 0; c < kColours; ++c)
         for (int s = 0; s < kSizes; ++s)
             prices[pathOf(c, s, false)] = 239.2;
-    std::vector<std::string> stored;
-    for (int k = 0; k < kLookups; ++k) {
-        const int sku = (k * 37) % (kColours * kSizes);
-        stored.push_back(pathOf(sku / kSizes, sku % kSizes, false));
-    }
+    const std::vector<std::string> stored = pathsAsked(false);
     for (auto _ : state) {
         auto parsed = nlohmann::json::parse(bytes);
         double sum = 0;
@@ -152,7 +151,6 @@ void NlohmannParse(benchmark::State& state) {
 
 BENCHMARK(ItemDetail)->Unit(benchmark::kMicrosecond);
 BENCHMARK(NlohmannParse)->Unit(benchmark::kMicrosecond);
-
 
 }  // namespace
 

@@ -9,7 +9,6 @@
 // 2. NlohmannParse: nlohmann::json::parse of the same bytes, nothing more.
 // The program prints SearchReply / NlohmannParse (goal at most 2).
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -108,7 +107,6 @@ void NlohmannParse(benchmark::State& state) {
 
 BENCHMARK(SearchReply)->Unit(benchmark::kMicrosecond);
 BENCHMARK(NlohmannParse)->Unit(benchmark::kMicrosecond);
-
 
 }  // namespace
 

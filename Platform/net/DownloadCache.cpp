@@ -363,10 +363,12 @@ bool DownloadCache::hasStoredEntry(const std::string& url) const {
     const std::string bodyPath = pathToCachedResponseDataForURL(url);
     if (pathToCachedResponseHeadersForURL(url).empty() || bodyPath.empty())
         return false;
-    // Entries are written without waiting for the disk, so after a power failure a body may
-    // be left empty: one whose headers announce more is no entry.
-    if (base::fileSize(bodyPath).value_or(0) > 0)
-        return true;
+    return base::fileSize(bodyPath).value_or(0) > 0 || emptyBodyIsWhole(url);
+}
+
+// Entries are written without waiting for the disk, so after a power failure a body may be
+// left empty: one whose headers announce more is no entry.
+bool DownloadCache::emptyBodyIsWhole(const std::string& url) const {
     auto list = storedHeaderList(url);
     if (!list)
         return false;
@@ -379,7 +381,10 @@ std::optional<base::Data> DownloadCache::cachedResponseDataForURL(const std::str
     std::string path = pathToCachedResponseDataForURL(url);
     if (path.empty())
         return std::nullopt;
-    return base::readFile(path);
+    auto body = base::readFile(path);
+    if (body && body->empty() && !emptyBodyIsWhole(url))
+        return std::nullopt;
+    return body;
 }
 
 std::optional<Headers> DownloadCache::cachedResponseHeadersForURL(const std::string& url) const {

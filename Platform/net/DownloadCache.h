@@ -76,6 +76,8 @@ public:
 
     // --- storing and reading ---------------------------------------------------------------
     virtual void storeResponseForRequest(HttpRequest& request, double maxAge);
+    // The stored body; nullopt as well for a body left empty under headers that announce
+    // more (what a power failure can leave, entries being written without waiting for the disk).
     std::optional<base::Data> cachedResponseDataForURL(const std::string& url) const;
     std::optional<Headers> cachedResponseHeadersForURL(const std::string& url) const;
     void removeCachedDataForURL(const std::string& url);
@@ -118,6 +120,9 @@ private:
     // The stored header list of a URL (as written: names to texts, plus the cache's entries).
     std::optional<base::Json> storedHeaderList(const std::string& url) const;
     bool hasStoredEntry(const std::string& url) const;
+    // Whether an empty stored body is the URL's whole reply: false when its headers announce
+    // more or cannot be read.
+    bool emptyBodyIsWhole(const std::string& url) const;
     // Adopts the stored reply of the request's URL; the 304 that confirmed it, when given,
     // refreshes the stored validators and expiry first.
     bool adoptStoredEntry(HttpRequest& request, const Headers* notModified) const;

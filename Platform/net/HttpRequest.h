@@ -57,7 +57,6 @@ class NetworkQueue;
 class HttpTransfer;
 struct HttpEvent;
 
-// Every method is optional.
 // Named levels of HttpRequest::queuePriority.
 enum QueuePriority : int {
     QueuePriorityVeryLow = -8,
@@ -67,6 +66,7 @@ enum QueuePriority : int {
     QueuePriorityVeryHigh = 8,
 };
 
+// Every method is optional.
 class HttpRequestDelegate {
 public:
     virtual ~HttpRequestDelegate() = default;

@@ -38,7 +38,17 @@ UrlParts splitUrl(std::string_view url) {
 }
 
 bool isLoopbackHost(std::string_view host) {
-    return host == "localhost" || host == "::1" || host.starts_with("127.");
+    if (host == "localhost" || host == "::1")
+        return true;
+    // 127.x.x.x as numbers only: "127.example.com" is a name anyone may register.
+    if (!host.starts_with("127."))
+        return false;
+    for (std::string_view part : base::split(host, ".")) {
+        if (part.empty() || part.size() > 3 || !std::all_of(part.begin(), part.end(), [](unsigned char c) { return std::isdigit(c) != 0; }) ||
+            std::stoi(std::string(part)) > 255)
+            return false;
+    }
+    return std::count(host.begin(), host.end(), '.') == 3;
 }
 
 }  // namespace net

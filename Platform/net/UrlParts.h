@@ -17,7 +17,8 @@ struct UrlParts {
 
 UrlParts splitUrl(std::string_view url);
 
-// Whether a host (as splitUrl gives it) is this machine: "localhost", "::1" or 127.x.x.x.
+// Whether a host (as splitUrl gives it) is this machine: "localhost", "::1" or a numeric
+// 127.x.x.x address.
 bool isLoopbackHost(std::string_view host);
 
 }  // namespace net

@@ -218,7 +218,6 @@ private:
     // The cached drawing of drawInContext, at the scale and size it was made for, covering
     // backingRect_ (in pixels of the whole drawing at that scale).
     std::shared_ptr<const Image> backing_;
-    bool backingEmpty_ = false;  // the last drawing had nothing to draw
     double backingScale_ = 0;
     Size backingSize_;
     Rect backingRect_;

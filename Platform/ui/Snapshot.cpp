@@ -133,8 +133,6 @@ double deviceScale(cairo_t* cr) {
     return std::sqrt(std::fabs(m.xx * m.yy - m.xy * m.yx));
 }
 
-// The context's pixels as an image, without a copy: the image takes the surface over once
-// the context (the only other user of it) has gone.
 // The pixel grid of a whole drawing of `size` points at `scale`.
 Rect wholePixels(Size size, double scale) {
     return {0, 0, std::ceil(size.width * scale - 1e-9), std::ceil(size.height * scale - 1e-9)};
@@ -226,6 +224,8 @@ std::shared_ptr<Image> copyImage(cairo_surface_t* source, double scale) {
     return Image::withSurface(copy, scale);
 }
 
+// The context's pixels as an image, without a copy: the image takes the surface over once
+// the context (the only other user of it) has gone.
 std::shared_ptr<Image> takeImage(std::unique_ptr<GraphicsContext> context, double scale) {
     cairo_surface_t* surface = cairo_surface_reference(cairo_get_target(context->cairo()));
     context.reset();

@@ -10,6 +10,7 @@
 #include "base/Json.h"
 #include "base/Regex.h"
 #include "base/StringUtil.h"
+#include "base/TextEncoding.h"
 
 namespace ui {
 
@@ -384,6 +385,20 @@ URLRequest URLRequest::requestWithURL(std::string url, double timeoutInterval) {
 std::string urlScheme(std::string_view url) {
     size_t length = schemeLength(url);
     return length == 0 ? std::string() : base::asciiLowercase(url.substr(0, length - 1));
+}
+
+std::optional<std::string> fileURLPath(std::string_view url) {
+    std::string_view rest = url.substr(std::min<size_t>(url.size(), 5));  // after "file:"
+    if (rest.starts_with("//")) {
+        rest.remove_prefix(2);
+        size_t slash = rest.find('/');
+        std::string_view host = rest.substr(0, slash);
+        if (!host.empty() && !base::equalsIgnoringAsciiCase(host, "localhost"))
+            return std::nullopt;
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+    }
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    return base::percentDecode(rest);
 }
 
 std::string resolveURL(const std::string& base, const std::string& reference) {

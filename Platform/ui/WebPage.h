@@ -97,6 +97,9 @@ struct WebError {
 std::string resolveURL(const std::string& base, const std::string& reference);
 // The scheme in lower case, "" when there is none.
 std::string urlScheme(std::string_view url);
+// The local path of a file: URL ("file:///a/b", "file://localhost/a/b"), percent-decoded,
+// without its query or fragment; nullopt for another host.
+std::optional<std::string> fileURLPath(std::string_view url);
 
 struct WebLink {
     std::string id;

@@ -8,8 +8,6 @@
 
 #include "base/FileManager.h"
 #include "base/RunLoop.h"
-#include "base/StringUtil.h"
-#include "base/TextEncoding.h"
 #include "net/HttpRequest.h"
 #include "ui/Button.h"
 #include "ui/Font.h"
@@ -60,21 +58,6 @@ double spaceWidth(const Font& font) {
 // What scripts and assistive tools find a form control by: its id, else its name.
 std::string identifier(const WebBlock& block) {
     return block.id.empty() ? block.name : block.id;
-}
-
-// The local path of a file: URL ("file:///a/b", "file://localhost/a/b"), percent-decoded;
-// nullopt for another host.
-std::optional<std::string> localPath(const std::string& url) {
-    std::string_view rest = std::string_view(url).substr(5);  // after "file:"
-    if (rest.starts_with("//")) {
-        rest.remove_prefix(2);
-        const size_t slash = rest.find('/');
-        const std::string_view host = rest.substr(0, slash);
-        if (slash == std::string_view::npos || (!host.empty() && !base::equalsIgnoringAsciiCase(host, "localhost")))
-            return std::nullopt;
-        rest = rest.substr(slash);
-    }
-    return base::percentDecode(rest.substr(0, rest.find_first_of("?#")));
 }
 
 bool isHttp(const std::string& url) {
@@ -261,15 +244,10 @@ void WebPageView::fetchPicture(size_t item) {
             if (!self)
                 return;
             auto& pageView = static_cast<WebPageView&>(*self);
-            auto it = std::find_if(pageView.fetches_.begin(), pageView.fetches_.end(),
-                                   [raw](const auto& f) { return f.get() == raw; });
-            if (it == pageView.fetches_.end())
-                return;
-            auto done = *it;
-            pageView.fetches_.erase(it);
+            const auto index = pageView.endFetch(raw);
             const int status = request.responseStatusCode();
-            if (!request.error() && status >= 200 && status < 300)
-                pageView.pictureArrived(done->item, request.responseData());
+            if (index && !request.error() && status >= 200 && status < 300)
+                pageView.pictureArrived(*index, request.responseData());
         };
         http->completionBlock = ended;
         http->failedBlock = ended;
@@ -282,17 +260,24 @@ void WebPageView::fetchPicture(size_t item) {
         fetches_.push_back(fetch);
         const Fetch* raw = fetch.get();
         base::RunLoop::main().post(weak, [this, raw, url] {
-            auto it = std::find_if(fetches_.begin(), fetches_.end(), [raw](const auto& f) { return f.get() == raw; });
-            if (it == fetches_.end())
+            const auto index = endFetch(raw);
+            if (!index)
                 return;
-            const size_t index = (*it)->item;
-            fetches_.erase(it);
-            auto path = localPath(url);
+            auto path = fileURLPath(url);
             auto data = path ? base::readFile(*path) : std::nullopt;
             if (data)
-                pictureArrived(index, *data);
+                pictureArrived(*index, *data);
         });
     }
+}
+
+std::optional<size_t> WebPageView::endFetch(const Fetch* fetch) {
+    auto it = std::find_if(fetches_.begin(), fetches_.end(), [fetch](const auto& f) { return f.get() == fetch; });
+    if (it == fetches_.end())
+        return std::nullopt;
+    const size_t item = (*it)->item;
+    fetches_.erase(it);
+    return item;
 }
 
 void WebPageView::pictureArrived(size_t item, const base::Data& data) {
@@ -344,13 +329,17 @@ Size WebPageView::layoutForSize(Size viewport) {
         setFrame({0, 0, std::max(0.0, width), std::max(0.0, viewport.height)});
         return frame().size;
     }
+    // The width of a space in each heading level's font (0 to 3), measured once per layout.
+    double spaces[4] = {-1, -1, -1, -1};
     size_t i = 0;
     while (i < items_.size()) {
         const WebBlock& block = *items_[i].block;
         switch (block.kind) {
         case WebBlock::Kind::Text: {
             beginBlock(block);
-            const double space = spaceWidth(fontForHeading(block.heading));
+            double& space = spaces[block.heading >= 1 && block.heading <= 3 ? block.heading : 0];
+            if (space < 0)
+                space = spaceWidth(fontForHeading(block.heading));
             double x = 0, lineHeight = 0;
             for (; i < items_.size() && items_[i].block == &block; ++i) {
                 auto& label = static_cast<Label&>(*items_[i].view);

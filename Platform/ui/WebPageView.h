@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,6 +86,8 @@ private:
     void addLinkTap(View& view, int link);
     void submit(const WebBlock& button);
     void fetchPicture(size_t item);
+    // Takes a fetch off the list and answers its item; nullopt when it is no longer there.
+    std::optional<size_t> endFetch(const Fetch* fetch);
     void pictureArrived(size_t item, const base::Data& data);
     Size pictureSize(const Item& item, double width) const;
 

@@ -74,21 +74,6 @@ std::string mimeTypeForPath(const std::string& path) {
     return "";  // sniffed by the page
 }
 
-// The local path of a file: URL ("file:///a/b", "file://localhost/a/b"), percent-decoded.
-std::optional<std::string> filePath(const std::string& url) {
-    std::string_view rest = std::string_view(url).substr(5);  // after "file:"
-    if (rest.starts_with("//")) {
-        rest.remove_prefix(2);
-        size_t slash = rest.find('/');
-        std::string_view host = rest.substr(0, slash);
-        if (!host.empty() && !base::equalsIgnoringAsciiCase(host, "localhost"))
-            return std::nullopt;
-        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
-    }
-    rest = rest.substr(0, rest.find_first_of("?#"));
-    return base::percentDecode(rest);
-}
-
 // application/x-www-form-urlencoded: a space is '+', all but letters, digits and "*-._" escaped.
 std::string formEncode(const std::string& text) {
     static const std::string kAllowed = std::string(base::kUrlUnreservedCharacters).substr(0, 62) + "*-._ ";
@@ -299,7 +284,7 @@ void WebView::begin(Navigation navigation, URLRequest sent) {
         startHttp(load);
     } else if (scheme == "file") {
         loop.post(weak_from_this(), [this, id, url = load->sent.url] {
-            auto path = filePath(url);
+            auto path = fileURLPath(url);
             auto data = path ? base::readFile(*path) : std::nullopt;
             if (!data) {
                 failLoad(id, makeError(kURLErrorDomain, WebErrorFileDoesNotExist,

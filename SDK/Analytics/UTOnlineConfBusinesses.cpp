@@ -1,7 +1,5 @@
 #include "SDK/Analytics/UTOnlineConfBusinesses.h"
 
-#include <algorithm>
-#include <cctype>
 #include <mutex>
 
 #include "base/AppSettings.h"
@@ -14,16 +12,11 @@
 #include "SDK/Analytics/UTTracer.h"
 #include "SDK/Analytics/UTVariables.h"
 #include "base/Lock.h"
+#include "base/StringUtil.h"
 #include "base/UserDefaults.h"
 #include "net/UrlParts.h"
 
 namespace {
-
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 std::shared_ptr<UTVariables> variablesOf(const UTRuntimeModule& module) {
     auto runtime = module.mRuntime();
@@ -33,16 +26,16 @@ std::shared_ptr<UTVariables> variablesOf(const UTRuntimeModule& module) {
 }  // namespace
 
 bool UTEndpointPolicy::isAllowedEndpoint(const std::string& url) {
+    // splitUrl gives the scheme and host in lower case.
     const auto parts = net::splitUrl(url);
-    if (lowered(parts.scheme) != "https" || parts.host.empty())
+    if (parts.scheme != "https" || parts.host.empty())
         return false;
     base::Json section = base::AppSettings::value("analytics");
     if (!section.is_object() || !section.contains("endpointHosts") ||
         !section["endpointHosts"].is_array())
         return false;
-    const std::string host = lowered(parts.host);
     for (const auto& allowed : section["endpointHosts"])
-        if (allowed.is_string() && lowered(allowed.get<std::string>()) == host)
+        if (allowed.is_string() && base::asciiLowercase(allowed.get<std::string>()) == parts.host)
             return true;
     return false;
 }

@@ -183,6 +183,7 @@ TEST_F(DownloadCacheTransferTest, AnEntryLeftWithAnEmptyBodyIsFetchedAgain) {
     const std::string bodyPath = cache->pathToCachedResponseDataForURL(server.url("/pic.jpg"));
     ASSERT_FALSE(bodyPath.empty());
     ASSERT_TRUE(base::writeFileAtomically(bodyPath, std::string_view()));
+    EXPECT_FALSE(cache->cachedResponseDataForURL(server.url("/pic.jpg")));  // no body to read either
 
     auto again = fetch(server.url("/pic.jpg"));
     EXPECT_FALSE(again->didUseCachedResponse());
@@ -194,6 +195,7 @@ TEST_F(DownloadCacheTransferTest, AnEntryLeftWithAnEmptyBodyIsFetchedAgain) {
     // A reply that was empty to begin with is a whole entry.
     auto empty = fetch(server.url("/empty.txt"));
     EXPECT_TRUE(empty->didUseCachedResponse());
+    EXPECT_EQ(cache->cachedResponseDataForURL(server.url("/empty.txt")), base::Data{});
     EXPECT_EQ(server.requestCount("/empty.txt"), 1u);
 }
 

@@ -63,7 +63,11 @@ TEST(UTUploadFormatTest, PlainHttpGoesOnlyToThisMachine) {
         bool allowed;
     } cases[] = {{"https://ut.darev.example/rest/ur", true}, {"http://ut.darev.example/rest/ur", false},
                  {"http://127.0.0.1:4000/ut/rest/ur", true}, {"http://localhost/ut/rest/ur", true},
-                 {"ftp://127.0.0.1/x", false},               {"?ak=1", false}};
+                 {"ftp://127.0.0.1/x", false},               {"?ak=1", false},
+                 {"http://[::1]:4000/ut/rest/ur", true},     {"http://127.1.2.3/ut/rest/ur", true},
+                 // Names that only begin like the loopback address are other machines.
+                 {"http://127.example.test/ut/rest/ur", false}, {"http://127.0.0.1.example.test/x", false},
+                 {"http://127.0.0.256/x", false}};
     for (const auto& c : cases)
         EXPECT_EQ(UTHttpHelper::isAllowedUrl(c.url), c.allowed) << c.url;
     EXPECT_FALSE(UTHttpHelper::post(1, "http://ut.darev.example/rest/ur", nullptr));

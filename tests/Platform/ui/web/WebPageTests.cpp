@@ -65,6 +65,22 @@ TEST(WebPageTest, ResolvesReferencesAgainstTheirBase) {
         EXPECT_EQ(ui::resolveURL(c.base, c.reference), c.expected) << c.base << " + " << c.reference;
 }
 
+TEST(WebPageTest, FileURLsGiveTheirLocalPath) {
+    struct Case {
+        const char* url;
+        std::optional<std::string> path;
+    } cases[] = {
+        {"file:///data/pages/a.html", "/data/pages/a.html"},
+        {"file://localhost/data/a.html", "/data/a.html"},
+        {"file://LOCALHOST/data/a.html", "/data/a.html"},
+        {"file:///data/my%20page.html?x=1#top", "/data/my page.html"},
+        {"file:/data/a.html", "/data/a.html"},
+        {"file://other.test/data/a.html", std::nullopt},  // another machine's file
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ui::fileURLPath(c.url), c.path) << c.url;
+}
+
 TEST(WebPageTest, ScansAToleratedDocument) {
     auto page = WebPage::parse(R"html(<!DOCTYPE html><HTML><head>
 <Title>A &lt;b&gt;
