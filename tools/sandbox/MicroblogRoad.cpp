@@ -127,7 +127,7 @@ std::string MicroblogRoad::authorisePage(const std::string& clientId, const std:
                                          const std::string& message) const {
     std::string html =
         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>微博授权</title></head><body>"
-        "<h1>授权 darev 访问你的微博帐号</h1>";
+        "<p>&nbsp;</p><h1>授权 darev 访问你的微博帐号</h1>";
     if (!message.empty()) html += "<p id=\"message\">" + escapeHtml(message) + "</p>";
     html += "<form id=\"authorise\" method=\"post\" action=\"" + std::string(microblog_road::kAuthorisePath) + "\">";
     html += "<input type=\"hidden\" name=\"client_id\" value=\"" + escapeHtml(clientId) + "\">";
