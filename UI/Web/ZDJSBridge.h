@@ -16,6 +16,7 @@
 #include <string>
 
 #include "base/Json.h"
+#include "ui/WebPage.h"
 
 class ZDJSBridge {
 public:
@@ -23,8 +24,9 @@ public:
     base::Json params = base::Json::array();  // the call's arguments
     std::string success;                     // the page function of a success reply
     std::string fail;                        // the page function of a failure reply
-    // The address of the document that made the call; its replies go to that document only.
-    std::string document;
+    // The document that made the call; its replies go to that document only (not to another
+    // one loaded later, even from the same address).
+    std::weak_ptr<const ui::WebPage> document;
 
     // Argument `index`; nullopt when the array has no such element or it is null.
     std::optional<base::Json> argument(size_t index) const;
