@@ -33,7 +33,7 @@ public:
     // A text argument as it stands, a number or boolean as its JSON text.
     std::optional<std::string> textArgument(size_t index) const;
     // The integer value of an argument (a number, or the leading integer of a text; 0 for
-    // other texts); nullopt when absent.
+    // other texts); nullopt when absent or a number out of the 64-bit range.
     std::optional<int64_t> integerArgument(size_t index) const;
     // Whether the argument is present and true (true, a non-zero number, "true" or "1").
     bool isTrue(size_t index) const;

@@ -81,14 +81,21 @@ TEST(JSBridgeServiceTest, CallsAreReadFromFourPartQueries) {
         EXPECT_EQ(call->fail, c.fail) << c.url;
     }
     ZDJSBridge call;
-    call.params = base::Json::parse(R"(["12ab", null, true, "{\"a\":1}", 3.9])");
+    call.params = base::Json::parse(
+        R"(["12ab", null, true, "{\"a\":1}", 3.9, 1e300, -1e300, 18446744073709551615, -9.2e18, "99999999999999999999"])");
     EXPECT_EQ(call.integerArgument(0), 12);
     EXPECT_FALSE(call.argument(1));
-    EXPECT_FALSE(call.argument(9));
+    EXPECT_FALSE(call.argument(10));
     EXPECT_TRUE(call.isTrue(2));
     EXPECT_EQ(call.dictionaryArgument(3), (base::Json{{"a", 1}}));
     EXPECT_FALSE(call.dictionaryArgument(0));
     EXPECT_EQ(call.integerArgument(4), 3);
+    // Numbers beyond 64 bits are no integer value; a text's digits past it read as none.
+    EXPECT_FALSE(call.integerArgument(5));
+    EXPECT_FALSE(call.integerArgument(6));
+    EXPECT_FALSE(call.integerArgument(7));
+    EXPECT_EQ(call.integerArgument(8), int64_t{-9200000000000000000});
+    EXPECT_EQ(call.integerArgument(9), 0);
 }
 
 TEST(JSBridgeServiceTest, RepliesCallOnlyPlainFunctionNames) {
