@@ -17,6 +17,7 @@
 #include "SDK/Payment/QuixPaylib.h"
 #include "SDK/Payment/QuixSettings.h"
 #include "UI/Detail/DetailController.h"
+#include "UI/Kit/AUISelectiveBordersLayer.h"
 #include "UI/Shop/ShopController.h"
 #include "base/FileManager.h"
 #include "ui/Image.h"
@@ -88,12 +89,20 @@ int ZDAppDelegate::launchEnvironment() {
 }
 
 bool ZDAppDelegate::didFinishLaunching(const base::Json& launchOptions) {
+    // Every view made from here on may carry borders on chosen sides.
+    AUISelectiveBordersLayer::installAsDefaultLayerClass();
     auto app = base::Application::shared();
     const int env = launchEnvironment();
     auto configuration = ZDProjectConfiguration::create<ZDVedoruProjectConfiguration>(
         ZDVedoruProjectConfiguration::kEntry, env, false);
     ZDContext::createInstance(configuration);
     ZDFlowStatistic::shareInstance()->countEveryTransfer();
+    // A device that cannot keep the app in the background does not deliver the launch URL
+    // again through openURL: it is read now.
+    if (AssistLayer::isSingleTask() && launchOptions.is_object()) {
+        const auto url = launchOptions.find(base::kApplicationLaunchOptionsURLKey);
+        if (url != launchOptions.end() && url->is_string()) parseURL(url->get<std::string>());
+    }
 
     app->registerForRemoteNotifications(base::RemoteNotificationTypeBadge | base::RemoteNotificationTypeSound |
                                         base::RemoteNotificationTypeAlert);
