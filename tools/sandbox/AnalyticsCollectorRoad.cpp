@@ -121,6 +121,11 @@ AnalyticsCollectorRoad::AnalyticsCollectorRoad(const std::string& dataFolder)
 
 bool AnalyticsCollectorRoad::prepare() { return base::createDirectories(folder_); }
 
+void AnalyticsCollectorRoad::setAppDirectory(std::function<std::string(const std::string&)> directory) {
+    std::lock_guard guard(mutex_);
+    appDirectory_ = std::move(directory);
+}
+
 void AnalyticsCollectorRoad::registerApp(const std::string& appKey, const std::string& appSecret) {
     std::lock_guard guard(mutex_);
     apps_[appKey] = appSecret;
@@ -251,12 +256,16 @@ std::string AnalyticsCollectorRoad::signError(const std::string& query) const {
         return found == params.end() ? std::string() : found->second;
     };
     std::string secret;
+    std::function<std::string(const std::string&)> directory;
     {
         std::lock_guard guard(mutex_);
         auto app = apps_.find(param("ak"));
         if (app != apps_.end())
             secret = app->second;
+        directory = appDirectory_;
     }
+    if (secret.empty() && directory && !param("ak").empty())
+        secret = directory(param("ak"));
     if (secret.empty())
         return "unknown app";
     std::string inner = param("ak") + param("c") + param("av") + param("p") + param("sv") +

@@ -64,7 +64,11 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     roads.push_back(std::move(gateway));
     roads.push_back(std::move(appServer));
     roads.push_back(std::move(openPlatform));
-    roads.push_back(std::make_unique<AnalyticsCollectorRoad>(dataFolder));
+    // The collector knows the apps the gateway knows: the app signs its uploads with its
+    // gateway key and secret.
+    auto collector = std::make_unique<AnalyticsCollectorRoad>(dataFolder);
+    collector->setAppDirectory([sessions](const std::string& appKey) { return sessions->appSecret(appKey); });
+    roads.push_back(std::move(collector));
     roads.push_back(std::make_unique<CashierRoad>(dataFolder));
     auto ads = std::make_unique<AdRoad>();
     installAdApis(*sessions, *ads);
