@@ -190,6 +190,10 @@ void MicroblogRoad::install(httplib::Server& server) {
             const base::Json* user = known ? userLocked(token->second.account) : nullptr;
             const base::Json body = user ? answer(*user, request) : failure(3, 36, "invalid token");
             calls_.push_back({path, base::jsonInt(body, "ret", -1) == 0});
+            std::map<std::string, std::string> fields;
+            for (const auto& [key, value] : request.params)
+                fields.emplace(key, value);
+            noteCall(path, fields);
             answerJson(response, body);
         };
     };
