@@ -18,7 +18,8 @@
 //
 // Received data: per app key, every package's session header and records in arrival order;
 // in-process through received(), and in <data>/analytics/received.json for the standalone
-// program. Scripted replies (FIFO) answer an upload instead of the check, after an optional
+// program. Each record kept is also noted in the sandbox's record of calls (CallRecord.h),
+// named by its event id, with the fields "page", "arg1", "arg2" and "arg3". Scripted replies (FIFO) answer an upload instead of the check, after an optional
 // real delay and an optional advance of base::Clock (for the uploader's window, which reads
 // that clock).
 //
@@ -117,6 +118,7 @@ private:
     Upload handleUpload(const std::string& query, const std::string& contentType,
                         const std::string& body);
     void saveReceivedLocked() const;
+    void noteRecords(const Upload& upload) const;
     std::string signError(const std::string& query) const;
     std::string configurationReply(const std::string& form);
 

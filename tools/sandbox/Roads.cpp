@@ -8,6 +8,7 @@
 #include "sandbox/AppServerApis.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/BuyerListRoad.h"
+#include "sandbox/CallRecord.h"
 #include "sandbox/CashierRoad.h"
 #include "sandbox/ContentRoad.h"
 #include "sandbox/GatewayAccountApis.h"
@@ -82,6 +83,16 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
 void Road::refuseAsText(int status, httplib::Response& response) {
     response.status = status;
     response.set_content(std::string(refusalOf(status).reason) + "\n", "text/plain");
+}
+
+void Road::noteCall(const std::string& api, const base::Json& fields) const {
+    if (record_)
+        record_->note(name(), api, fields);
+}
+
+void Road::noteCall(const std::string& api, const std::map<std::string, std::string>& fields) const {
+    if (record_)
+        record_->note(name(), api, fields);
 }
 
 bool isSafeFileName(const std::string& name) {
