@@ -134,6 +134,7 @@ private:
     Failure back();
     Failure openUrl(const std::string& url);
     void push(const JourneyStep& step);
+    void home(double seconds);
     Failure snapshot(const std::string& name);
     Failure expectReceived(const JourneyStep& step);
     Failure expectNotReceived(const JourneyStep& step);
@@ -310,6 +311,16 @@ void Runner::push(const JourneyStep& step) {
     time_.settle(0);
 }
 
+void Runner::home(double seconds) {
+    // The shopper presses the home button, and comes back to the app a while later.
+    auto app = base::Application::shared();
+    app->enterBackground();
+    time_.runFor(seconds);
+    app->enterForeground();
+    app->becomeActive();
+    time_.settle(0);
+}
+
 Failure Runner::snapshot(const std::string& name) {
     const std::filesystem::path folder = options_.outDir.empty() ? "." : options_.outDir;
     auto picture = captureScreen();
@@ -426,6 +437,9 @@ Failure Runner::play(const JourneyStep& step) {
         return openUrl(base::replaceAll(step.text, "{marketplace}", options_.marketplaceURL));
     case StepKind::Push:
         push(step);
+        return std::nullopt;
+    case StepKind::Home:
+        home(step.seconds);
         return std::nullopt;
     case StepKind::Network:
         net::Reachability::setSimulatedNetwork(step.network == NetworkKind::WiFi ? net::NetworkStatus::ReachableViaWiFi

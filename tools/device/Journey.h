@@ -7,6 +7,7 @@
 //   swipe up|down|left|right [on "text"]
 //   type "text" | return | back
 //   open-url URL | push {json} [background] | network wifi|cellular|offline
+//   home [3s]   (the app goes to the background and comes back that much later)
 //   wait 2s | wait-for "text" [10s]
 //   expect "text" | expect-not "text"
 //   snapshot NAME

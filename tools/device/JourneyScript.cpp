@@ -26,6 +26,7 @@ constexpr Kind kKinds[] = {
     {"expect-not", StepKind::ExpectNot}, {"snapshot", StepKind::Snapshot},
     {"server", StepKind::Server},       {"expect-request", StepKind::ExpectRequest},
     {"expect-no-request", StepKind::ExpectNoRequest}, {"expect-event", StepKind::ExpectEvent},
+    {"home", StepKind::Home},
 };
 
 // Reads the rest of a line token by token.
@@ -282,6 +283,16 @@ std::optional<std::string> parseArguments(JourneyStep& step, Reader& reader) {
             step.network = NetworkKind::Offline;
         else
             return "expected wifi, cellular or offline";
+        break;
+    }
+    case StepKind::Home: {
+        step.seconds = kDefaultHomeSeconds;
+        if (reader.atEnd())
+            break;
+        auto seconds = parseDuration(reader.word());
+        if (!seconds)
+            return "expected a duration such as 3s";
+        step.seconds = *seconds;
         break;
     }
     case StepKind::Wait: {

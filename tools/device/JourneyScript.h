@@ -19,7 +19,8 @@ namespace device {
 
 enum class StepKind {
     Launch, Restart, Tap, LongPress, Swipe, Type, Return, Back, OpenUrl, Push, Network,
-    Wait, WaitFor, Expect, ExpectNot, Snapshot, Server, ExpectRequest, ExpectNoRequest, ExpectEvent
+    Wait, WaitFor, Expect, ExpectNot, Snapshot, Server, ExpectRequest, ExpectNoRequest, ExpectEvent,
+    Home
 };
 
 // Where a touch goes: the view showing a text, the view with an accessibility identifier,
@@ -44,7 +45,8 @@ struct JourneyStep {
     NetworkKind network = NetworkKind::WiFi;
     base::Json payload;    // push
     bool background = false;  // push
-    double seconds = 0;    // wait, wait-for, expect-request, expect-event (their bound)
+    // wait, wait-for, expect-request, expect-event (their bound), home (the time away)
+    double seconds = 0;
     // expect-request, expect-no-request: the call's name as its server names it, and the
     // data fields it carries with those values, in the order written.
     std::string api;
@@ -55,6 +57,9 @@ struct JourneyStep {
 };
 
 inline constexpr double kDefaultWaitForSeconds = 10;
+// How long the app stays in the background after a "home" step, as after the device page's
+// Home button.
+inline constexpr double kDefaultHomeSeconds = 3;
 
 // One line: monostate for a blank line or a comment; otherwise the step or the reason it is
 // not one.

@@ -19,9 +19,9 @@
 // Received data: per app key, every package's session header and records in arrival order;
 // in-process through received(), and in <data>/analytics/received.json for the standalone
 // program. Each record kept is also noted in the sandbox's record of calls (CallRecord.h),
-// named by its event id, with the fields "page", "arg1", "arg2" and "arg3". Scripted replies (FIFO) answer an upload instead of the check, after an optional
-// real delay and an optional advance of base::Clock (for the uploader's window, which reads
-// that clock).
+// named by its event id, with the fields "page", "arg1", "arg2" and "arg3". Scripted
+// replies (FIFO) answer an upload instead of the check, after an optional real delay and an
+// optional advance of base::Clock (for the uploader's window, which reads that clock).
 //
 // Configuration: POST <base>/ut/rest/gc with the same signed query and the URL-encoded form
 // field "cf" ({name: {"t": version}}, the client's cached versions). The reply is

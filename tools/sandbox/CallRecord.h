@@ -41,7 +41,7 @@ struct RecordedCall {
 class CallRecord final {
 public:
     static constexpr size_t kPerRoad = 100;
-    static constexpr size_t kMaxFieldBytes = 512;
+    static constexpr size_t kMaxFieldBytes = 1024;
     static constexpr size_t kMaxFields = 40;
 
     // Notes a call. `fields` is an object whose members become the call's fields (anything

@@ -51,6 +51,8 @@ TEST(JourneyScriptTest, ReadsEveryStepKind) {
     EXPECT_FALSE(parsed("push {\"state\": \"background\"}").background);
 
     EXPECT_EQ(parsed("network cellular").network, device::NetworkKind::Cellular);
+    EXPECT_DOUBLE_EQ(parsed("home").seconds, device::kDefaultHomeSeconds);
+    EXPECT_DOUBLE_EQ(parsed("home 60s").seconds, 60);
     EXPECT_DOUBLE_EQ(parsed("wait 300ms").seconds, 0.3);
     EXPECT_DOUBLE_EQ(parsed("wait-for \"Row 21\"").seconds, device::kDefaultWaitForSeconds);
     EXPECT_DOUBLE_EQ(parsed("wait-for \"Row 21\" 2.5s").seconds, 2.5);
@@ -117,6 +119,7 @@ TEST(JourneyScriptTest, RefusesBadLinesWithTheReason) {
         {"snapshot ../outside", "snapshot: expected a name of letters, digits, \"-\", \"_\" and \".\""},
         {"snapshot .hidden", "snapshot: expected a name of letters, digits, \"-\", \"_\" and \".\""},
         {"server", "server: expected what the server does, such as forget-logins"},
+        {"home soon", "home: expected a duration such as 3s"},
         {"expect-request", "expect-request: expected the name of a call, such as an API's"},
         {"expect-request a.b shopper", "expect-request: expected FIELD=VALUE or a duration such as 10s last"},
         {"expect-request a.b 5s x=1", "expect-request: expected FIELD=VALUE or a duration such as 10s last"},
