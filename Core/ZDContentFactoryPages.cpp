@@ -5,10 +5,17 @@
 #ifdef DAREV_DEVELOPER_PANEL
 #include "Core/Developer/KVTestController.h"
 #endif
+#include "UI/Brand/ThemeMultiController.h"
+#include "UI/Brand/ZDChannelThemeListController.h"
+#include "UI/Campaign/ShakeGiftViewController.h"
+#include "UI/Campaign/WHTCheckinViewController.h"
+#include "UI/Campaign/WHTCouponListViewController.h"
 #include "UI/Detail/DetailController.h"
 #include "UI/FrontPage/BannerListController.h"
 #include "UI/FrontPage/ZDChannelViewController.h"
 #include "UI/Login/MyDarevLoginViewController.h"
+#include "UI/MyCenter/ZDCollectItemViewController.h"
+#include "UI/PostPhoto/PostActivityController.h"
 #include "UI/Search/ItemListController.h"
 #include "UI/Search/SearchResultListController.h"
 #include "UI/Shop/ShopController.h"
@@ -82,6 +89,26 @@ void ZDRegisterPageClasses() {
 
     registerScreen<MyDarevLoginViewController>("MyDarevLoginViewController", &base,
                                                makeScreen<MyDarevLoginViewController>);
+
+    // Pages whose own screens are still in their least form.
+    registerScreen<ZDCollectItemViewController>("ZDCollectItemViewController", &base,
+                                                makeScreen<ZDCollectItemViewController>,
+                                                {property("entryType", &ZDCollectItemViewController::entryType)});
+    registerScreen<ThemeMultiController>("ThemeMultiController", &base, makeScreen<ThemeMultiController>,
+                                         {property("themeId", &ThemeMultiController::themeId)});
+    registerScreen<ZDChannelThemeListController>("ZDChannelThemeListController", &base,
+                                                 makeScreen<ZDChannelThemeListController>,
+                                                 {property("channelId", &ZDChannelThemeListController::channelId)});
+    registerScreen<ShakeGiftViewController>("ShakeGiftViewController", &base, makeScreen<ShakeGiftViewController>,
+                                            {property("bonusId", &ShakeGiftViewController::bonusId)});
+    registerScreen<WHTCheckinViewController>("WHTCheckinViewController", &base,
+                                             makeScreen<WHTCheckinViewController>,
+                                             {property("shopId", &WHTCheckinViewController::shopId)});
+    registerScreen<WHTCouponListViewController>("WHTCouponListViewController", &base,
+                                                makeScreen<WHTCouponListViewController>,
+                                                {property("sellerId", &WHTCouponListViewController::sellerId)});
+    registerScreen<PostActivityController>("PostActivityController", &base, makeScreen<PostActivityController>,
+                                           {property("shopId", &PostActivityController::shopId)});
 
 #ifdef DAREV_DEVELOPER_PANEL
     // Debug builds only: the page "test" opens the developer panel.

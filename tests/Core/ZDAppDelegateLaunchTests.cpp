@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Core/ActionEngine.h"
 #include "Core/AssistLayer.h"
 #include "Core/LogicLayer.h"
 #include "Core/OpenSchemeServices.h"
@@ -18,8 +19,11 @@
 #include "Core/ZDVedoruProjectConfiguration.h"
 #include "Logic/Engine/ZDLogicEngine.h"
 #include "SDK/Gateway/GatewaySandbox.h"
+#include "SDK/Gateway/ZAPI.h"
 #include "UI/Chat/ZividorLogic.h"
 #include "UI/Detail/DetailController.h"
+#include "UI/Login/MyDarevLoginViewController.h"
+#include "UI/MyCenter/ZDCollectItemViewController.h"
 #include "UI/MyCenter/MyDarevCacheMgr.h"
 #include "Assist/NSStringEX.h"
 #include "base/AppSettings.h"
@@ -239,6 +243,33 @@ TEST_F(LaunchTest, OutsideURLsReachTheirHandlers) {
     delegate->didFailToRegisterForRemoteNotifications("no network");
     EXPECT_EQ(base::readTextFile(base::appendPath(base::Sandbox::library(), "tokenerr.txt")), "Error: no network");
     for (auto& token : tokens) center.removeObserver(token);
+}
+
+TEST_F(LaunchTest, WeChatAsksForContentAndTheLikedItemsOpenAfterTheLogin) {
+    ASSERT_TRUE(app->launch());
+    auto ui = delegate->objUILayer;
+    ASSERT_TRUE(ui && ui->homeNavCtrl);
+    ASSERT_FALSE(ZAPI::isLoggedIn());
+    ASSERT_TRUE(delegate->openURL(share::WXApi::getMessageURL(), "", nullptr));
+    env.runUntilIdle();
+    EXPECT_TRUE(delegate->ssocCall);
+
+    // The page waits behind the login screen.
+    auto navigation = ui->currentNavigation();
+    ASSERT_TRUE(navigation);
+    auto wrapper = std::dynamic_pointer_cast<ui::NavigationController>(navigation->presentedViewController());
+    ASSERT_TRUE(wrapper);
+    auto login = std::dynamic_pointer_cast<MyDarevLoginViewController>(wrapper->topViewController());
+    ASSERT_TRUE(login);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+
+    ZAPI::writeLoginData({{"ecode", "e"}, {"sid", "s"}, {"userId", "1001"}, {"nick", "buyer"}});
+    ActionEngine::sharedInstance()->myDarevLoginViewControllerLoginSuccess(*login);
+    env.runUntilIdle();
+    auto liked = std::dynamic_pointer_cast<ZDCollectItemViewController>(navigation->topViewController());
+    ASSERT_TRUE(liked);
+    EXPECT_EQ(liked->entryType, 1);
+    EXPECT_TRUE(liked->hidesBottomBarWhenPushed);
 }
 
 TEST(MyDarevCacheMgrTest, LogoutDropsTheCachesAndPaymentsRefreshTheOrders) {
