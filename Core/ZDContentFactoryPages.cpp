@@ -11,6 +11,7 @@
 #include "UI/Campaign/WHTCheckinViewController.h"
 #include "UI/Campaign/WHTCouponListViewController.h"
 #include "UI/Detail/DetailController.h"
+#include "UI/FrontPage/BannerIndexViewController.h"
 #include "UI/FrontPage/BannerListController.h"
 #include "UI/FrontPage/ZDChannelViewController.h"
 #include "UI/Login/MyDarevLoginViewController.h"
@@ -36,7 +37,11 @@ void ZDRegisterPageClasses() {
 
     const base::ClassInfo& base = registerScreen<ZDViewController>(
         "ZDViewController", nullptr, [] { return ZDViewController::create(); },
-        {property("unionId", &ZDViewController::unionId), property("vaziriName", &ZDViewController::vaziriName)});
+        {property("unionId", &ZDViewController::unionId), property("vaziriName", &ZDViewController::vaziriName),
+         // A link may title the page it opens.
+         property<ZDViewController, std::string>(
+             "title", [](const ZDViewController& s) { return s.title().value_or(""); },
+             [](ZDViewController& s, std::string v) { s.setTitle(v); })});
 
     registerScreen<DetailController>(
         "DetailController", &base, makeScreen<DetailController>,
@@ -77,6 +82,8 @@ void ZDRegisterPageClasses() {
                                          {property("activityId", &BannerListController::bannerId)});
 
     registerScreen<ZDChannelViewController>("ZDChannelViewController", &base, makeScreen<ZDChannelViewController>);
+    registerScreen<BannerIndexViewController>("BannerIndexViewController", &base,
+                                              makeScreen<BannerIndexViewController>);
 
     registerScreen<ZDWebViewController>(
         "ZDWebViewController", &base, makeScreen<ZDWebViewController>,

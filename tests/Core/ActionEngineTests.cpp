@@ -13,7 +13,9 @@
 #include "sandbox/Catalogue.h"
 #include "SDK/Gateway/ZAPI.h"
 #include "UI/Detail/DetailController.h"
+#include "UI/FrontPage/BannerIndexViewController.h"
 #include "UI/FrontPage/BannerListController.h"
+#include "UI/FrontPage/ZDChannelViewController.h"
 #include "UI/Kit/ZDLeastFormViewController.h"
 #include "UI/Search/ItemListController.h"
 #include "UI/Shop/ShopController.h"
@@ -274,6 +276,9 @@ TEST_F(ActionEngineTest, EveryPageTheAppOpensByNameIsRegistered) {
         {"checkinPage?shopId=44843610", "WHTCheckinViewController", "签到领大礼", "店铺 44843610"},
         {"shopCouponList?sellerId=179548456", "WHTCouponListViewController", "优惠券", "卖家 179548456"},
         {"shopActivityList?defaultSelectedMenu=0&shopId=63011822", "PostActivityController", "晒图活动", "店铺 63011822"},
+        {"bannerIndex", "BannerIndexViewController", "活动推荐", ""},
+        {"channelGrid", "ZDChannelViewController", "频道", ""},
+        {"channelGrid?title=%E6%96%B0%E5%93%81", "ZDChannelViewController", "新品", ""},
         {"item?itemId=5", "DetailController", "商品详情", ""},
 #ifdef DAREV_DEVELOPER_PANEL
         {"test", "KVTestController", "Test", ""},
