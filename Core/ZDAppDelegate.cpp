@@ -1,5 +1,6 @@
 #include "Core/ZDAppDelegate.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -15,6 +16,7 @@
 #include "Core/ZDProjectConfiguration.h"
 #include "SDK/Payment/QuixPayResult.h"
 #include "SDK/Payment/QuixPaylib.h"
+#include "SDK/Payment/QuixSettings.h"
 #include "UI/Detail/DetailController.h"
 #include "UI/Shop/ShopController.h"
 #include "base/FileManager.h"
@@ -238,17 +240,17 @@ void ZDAppDelegate::willTerminate() {
     UT::uninit();
 }
 
-bool ZDAppDelegate::openURL(const std::string& url, const std::string& /*sourceApplication*/,
+bool ZDAppDelegate::openURL(const std::string& url, const std::string& sourceApplication,
                             const base::Json& /*annotation*/) {
     if (objUILayer && objUILayer->inGuideProcess()) return false;
-    return parseURL(url);
+    return parseURL(url, sourceApplication);
 }
 
-bool ZDAppDelegate::parseURL(const std::string& url) {
+bool ZDAppDelegate::parseURL(const std::string& url, const std::string& sourceApplication) {
     const std::string scheme = net::splitUrl(url).scheme;
     if (scheme.empty()) return false;
     const auto wechat = share::WXApi::registeredAppId();
-    if (scheme == kClientScheme || (wechat && scheme == *wechat)) return parseWexinOrDarevURL(url);
+    if (scheme == kClientScheme || (wechat && scheme == *wechat)) return parseWexinOrDarevURL(url, sourceApplication);
     const auto weibo = share::WeiboSDK::registeredAppKey();
     if (weibo && scheme == "wb" + *weibo) {
         auto logic = objLogicLayer ? objLogicLayer : LogicLayer::sharedInstance();
@@ -258,9 +260,12 @@ bool ZDAppDelegate::parseURL(const std::string& url) {
     return false;
 }
 
-bool ZDAppDelegate::parseVureroURL(const std::string& url) {
+bool ZDAppDelegate::parseVureroURL(const std::string& url, const std::string& sourceApplication) {
     const net::UrlParts parts = net::splitUrl(url);
     if (parts.host != kPaymentAnswerHost) return false;
+    // Only the payment app returns with the payment's outcome; another app's copy is not read.
+    const std::vector<std::string> paymentApps = QuixSettings::appSourceIds();
+    if (std::find(paymentApps.begin(), paymentApps.end(), sourceApplication) == paymentApps.end()) return true;
     const std::string answer = NSStringEX::originalURLString(parts.query).value_or(std::string());
     const base::Json document = base::Json::parse(answer, nullptr, false);
     const base::Json& status = base::jsonObject(document, "memo");
@@ -304,7 +309,7 @@ bool ZDAppDelegate::parseVaziriURL(const std::string& url) {
     return true;
 }
 
-bool ZDAppDelegate::parseWexinOrDarevURL(const std::string& url) {
+bool ZDAppDelegate::parseWexinOrDarevURL(const std::string& url, const std::string& sourceApplication) {
     const std::string query = net::splitUrl(url).query;
     if (query.starts_with("shareID=")) {
         for (const std::string& part : base::split(query, "&")) {
@@ -318,7 +323,7 @@ bool ZDAppDelegate::parseWexinOrDarevURL(const std::string& url) {
         return false;
     }
     if (query.empty()) return share::WXApi::handleOpenURL(url, *this);
-    if (parseVureroURL(url)) return true;
+    if (parseVureroURL(url, sourceApplication)) return true;
     return parseDarevURL(url);
 }
 

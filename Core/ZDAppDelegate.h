@@ -90,22 +90,26 @@ public:
 
     // Another app opened one of the client's URLs; ignored while the first-run guide runs.
     // Answers whether it opened something (an action or a single-sign-on exchange).
+    // `sourceApplication` is the opening app's source id, which the payment answer is checked
+    // against.
     bool openURL(const std::string& url, const std::string& sourceApplication,
                  const base::Json& annotation) override;
     // By scheme, compared exactly: the client's WeChat app id and its own ("darev") go to
     // parseWexinOrDarevURL, "wb" + the microblog key to the microblog SDK (answers reach the
     // logic layer), "deduru" to parseVaziriURL; others are ignored.
-    bool parseURL(const std::string& url);
+    bool parseURL(const std::string& url, const std::string& sourceApplication = "");
     // A "shareID=" query opens that item as WeChat's request; any other query goes to
     // parseVureroURL and then parseDarevURL; without a query the WeChat SDK reads the URL and
     // calls onReq or onResp.
-    bool parseWexinOrDarevURL(const std::string& url);
+    bool parseWexinOrDarevURL(const std::string& url, const std::string& sourceApplication = "");
     // The payment service's answer (host "vaultor"): its query is percent-escaped JSON whose
-    // "memo"."ResultStatus" says the outcome. "_ZDVureroSuccessNotification_" is posted only
-    // for a 9000 that the payment library confirms as a signed payment of the order it last
-    // handed to the payment app; anything else posts "_ZDVureroFailNotification_". Answers
-    // whether the URL was such an answer.
-    bool parseVureroURL(const std::string& url);
+    // "memo"."ResultStatus" says the outcome. It is read only when the payment app opened it
+    // (`sourceApplication` one of the payment settings' "appSourceIds"); from any other app it
+    // is dropped without a notification. "_ZDVureroSuccessNotification_" is posted only for a
+    // 9000 that the payment library confirms as a signed payment of the order it last handed
+    // to the payment app; anything else posts "_ZDVureroFailNotification_". Answers whether the
+    // URL was such an answer (also when it was dropped).
+    bool parseVureroURL(const std::string& url, const std::string& sourceApplication = "");
     // An affiliate link: the page the internal navigator builds from it is pushed on the
     // selected tab when it takes affiliate links (item and shop pages), after the ad SDK has
     // heard of the link and the caller's scheme ("sche=") has been kept to return to.

@@ -15,7 +15,16 @@ std::string QuixSettings::servicePublicKey() { return base::jsonString(payment()
 
 std::vector<std::string> QuixSettings::cashierHosts() {
     std::vector<std::string> hosts;
-    for (const auto& host : base::jsonArray(payment(), "cashierHosts"))
+    const base::Json settings = payment();  // the list below lives in it
+    for (const auto& host : base::jsonArray(settings, "cashierHosts"))
         hosts.push_back(base::stringValue(host));
     return hosts;
+}
+
+std::vector<std::string> QuixSettings::appSourceIds() {
+    std::vector<std::string> ids;
+    const base::Json settings = payment();  // the list below lives in it
+    for (const auto& id : base::jsonArray(settings, "appSourceIds"))
+        if (const std::string text = base::stringValue(id); !text.empty()) ids.push_back(text);
+    return ids;
 }

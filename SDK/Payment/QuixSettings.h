@@ -2,7 +2,8 @@
 // settings ("payment" in app_config.json): the cashier gateway's address and API namespace,
 // the mobile home page the user agent is captured from, the public web host whose network
 // type is reported, the hosts the web cashier's pages come from, and the service's public key
-// (PEM) that signs payment results.
+// (PEM) that signs payment results, and the source ids of the payment apps (the only apps whose
+// return URLs the client reads).
 #pragma once
 
 #include <string>
@@ -17,4 +18,5 @@ public:
     static std::string publicHost();
     static std::vector<std::string> cashierHosts();
     static std::string servicePublicKey();
+    static std::vector<std::string> appSourceIds();
 };

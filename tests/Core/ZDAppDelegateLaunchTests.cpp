@@ -213,15 +213,28 @@ TEST_F(LaunchTest, OutsideURLsReachTheirHandlers) {
             notices.push_back(n.name);
         }));
 
-    // Payment answers: nothing unsigned counts as paid, whatever its status says.
+    // Payment answers from the payment app: nothing unsigned counts as paid, whatever its
+    // status says.
     for (const std::string answer : {R"({"memo":{"ResultStatus":"9000","memo":"","result":"x"}})",
                                      R"({"memo":{"ResultStatus":9000}})", R"({"memo":{"ResultStatus":"6001"}})",
                                      "not json"}) {
         SCOPED_TRACE(answer);
         notices.clear();
-        EXPECT_TRUE(delegate->openURL("darev://vaultor?" + NSStringEX::escapedURLString(answer), "", nullptr));
+        EXPECT_TRUE(delegate->openURL("darev://vaultor?" + NSStringEX::escapedURLString(answer), "com.nubila.vurero",
+                                      nullptr));
         EXPECT_EQ(notices, std::vector<std::string>{_ZDVureroFailNotification_});
     }
+    // The same answer from any other app is not read at all.
+    const std::string paid = NSStringEX::escapedURLString(R"({"memo":{"ResultStatus":9000}})");
+    for (const char* source : {"", "com.other.app", "device.page", "com.nubila.vurero.fake"}) {
+        SCOPED_TRACE(source);
+        notices.clear();
+        EXPECT_TRUE(delegate->openURL("darev://vaultor?" + paid, source, nullptr));
+        EXPECT_TRUE(notices.empty());
+    }
+    notices.clear();
+    EXPECT_TRUE(delegate->openURL("darev://vaultor?" + paid, "com.nubila.vaultor", nullptr));
+    EXPECT_EQ(notices, std::vector<std::string>{_ZDVureroFailNotification_});
 
     // WeChat shows a message this app sent: its item opens.
     auto ui = delegate->objUILayer;
