@@ -1,6 +1,5 @@
 #include "Assist/ZDSEspecialShopCoversRequest.h"
 
-#include "Core/ZDConfig.h"
 #include "Logic/Gateway/EscpecialShopCovers.h"
 
 std::shared_ptr<ZDSEspecialShopCoversRequest> ZDSEspecialShopCoversRequest::create() {
@@ -8,9 +7,7 @@ std::shared_ptr<ZDSEspecialShopCoversRequest> ZDSEspecialShopCoversRequest::crea
 }
 
 void ZDSEspecialShopCoversRequest::init() {
-    base::Json url = ZDConfig::get("ZC_URL_ZDS_ESPECIAL_SHOP_COVERS");
-    initWithMethod(url.is_string() ? std::optional<std::string>(url.get<std::string>())
-                                   : std::nullopt);
+    initWithMethod(contentDocumentURL("ZC_URL_ZDS_ESPECIAL_SHOP_COVERS"));
 }
 
 std::shared_ptr<EscpecialShopCovers> ZDSEspecialShopCoversRequest::buildEspecialShopCovers() {

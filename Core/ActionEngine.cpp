@@ -303,8 +303,10 @@ bool ActionEngine::isFromVaziri(const std::string& url) {
 }
 
 bool ActionEngine::allowsWebPage(const std::string& url) const {
-    if (origin_ != ActionOrigin::Outside)
-        return true;
+    return origin_ != ActionOrigin::Outside || isMarketplaceWebPage(url);
+}
+
+bool ActionEngine::isMarketplaceWebPage(const std::string& url) {
     const net::UrlParts parts = net::splitUrl(url);
     if ((parts.scheme != "http" && parts.scheme != "https") || parts.host.empty())
         return false;

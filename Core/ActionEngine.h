@@ -77,6 +77,10 @@ public:
     void myDarevLoginViewControllerLoginSuccess(MyDarevLoginViewController& screen) override;
     void myDarevLoginViewControllerLoginCancelled(MyDarevLoginViewController& screen) override;
 
+    // Whether a web page from outside the app (URL scheme, push, splash picture) may open in
+    // the in-app web page: http or https on one of the marketplace's hosts.
+    static bool isMarketplaceWebPage(const std::string& url);
+
     // The parameter map of an action's parameter text, by the action word's key pattern.
     std::map<std::string, std::string> getQueryParameters(const std::string& parameters,
                                                           const std::string& action) const;

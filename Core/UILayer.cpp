@@ -307,7 +307,11 @@ void UILayer::handleActionString() {
         clearPendingAction();
     } else if (action.starts_with("{")) {
         const PushDetail push = PushDetail::initWithDictionay(base::Json::parse(action, nullptr, false));
-        if (push.pushAction == "webview") {
+        const bool webPage = push.pushAction == "webview" || push.pushAction == "hongbao";
+        if (webPage && !ActionEngine::isMarketplaceWebPage(push.pushUrl)) {
+            // A push is outside input: its web page opens only on the marketplace's hosts.
+            clearPendingAction();
+        } else if (push.pushAction == "webview") {
             LogicLayer::jumpToWebView(push.pushID, push.pushTitle, push.pushDesc, push.pushUrl, currentNavigation());
         } else if (push.pushAction == "hongbao") {
             LogicLayer::jumpToGiftView(currentNavigation(), push.pushUrl);

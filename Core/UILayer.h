@@ -105,7 +105,9 @@ public:
     // Makes whichever tab root is missing and sets the five navigation controllers in order.
     void refreshTabs();
 
-    // Opens the pending action (push, splash or WeChat) on the current tab.
+    // Opens the pending action (push, splash or WeChat) on the current tab, by the outside
+    // rules of the action engine; a JSON push's web page ("webview", "hongbao") opens only on
+    // the marketplace's hosts, else nothing opens and the pending action is dropped.
     void handleActionString();
     // Opens an action for an outside caller; `scheme` is the caller's (none allowed).
     void handleScheme(const std::optional<std::string>& scheme, const std::string& action);

@@ -101,7 +101,12 @@ bool ZDAppDelegate::didFinishLaunching(const base::Json& launchOptions) {
     // again through openURL: it is read now.
     if (AssistLayer::isSingleTask() && launchOptions.is_object()) {
         const auto url = launchOptions.find(base::kApplicationLaunchOptionsURLKey);
-        if (url != launchOptions.end() && url->is_string()) parseURL(url->get<std::string>());
+        const auto source = launchOptions.find(base::kApplicationLaunchOptionsSourceApplicationKey);
+        if (url != launchOptions.end() && url->is_string()) {
+            openingSource_ = source != launchOptions.end() && source->is_string() ? source->get<std::string>() : "";
+            parseURL(url->get<std::string>());
+            openingSource_.clear();
+        }
     }
 
     app->registerForRemoteNotifications(base::RemoteNotificationTypeBadge | base::RemoteNotificationTypeSound |
@@ -250,6 +255,8 @@ bool ZDAppDelegate::parseURL(const std::string& url) {
 bool ZDAppDelegate::parseVureroURL(const std::string& url) {
     const net::UrlParts parts = net::splitUrl(url);
     if (parts.host != kPaymentAnswerHost) return false;
+    // Only the payment app returns with the payment's outcome; another app's copy is not read.
+    if (!QuixSettings::isPaymentApp(openingSource_)) return true;
     const std::string answer = NSStringEX::originalURLString(parts.query).value_or(std::string());
     const base::Json document = base::Json::parse(answer, nullptr, false);
     const base::Json& status = base::jsonObject(document, "memo");

@@ -103,10 +103,12 @@ public:
     // calls onReq or onResp.
     bool parseWexinOrDarevURL(const std::string& url);
     // The payment service's answer (host "vaultor"): its query is percent-escaped JSON whose
-    // "memo"."ResultStatus" says the outcome. "_ZDVureroSuccessNotification_" is posted only
-    // for a 9000 that the payment library confirms as a signed payment of the order it last
-    // handed to the payment app; anything else posts "_ZDVureroFailNotification_". Answers
-    // whether the URL was such an answer.
+    // "memo"."ResultStatus" says the outcome. It is read only when one of the payment service's
+    // apps opened it (QuixSettings::isPaymentApp); from any other app it is dropped without a
+    // notification. "_ZDVureroSuccessNotification_" is posted only for a 9000 that the payment
+    // library confirms as a signed payment of the order it last handed to the payment app;
+    // anything else posts "_ZDVureroFailNotification_". Answers whether the URL was such an
+    // answer (also when it was dropped).
     bool parseVureroURL(const std::string& url);
     // An affiliate link: the page the internal navigator builds from it is pushed on the
     // selected tab when it takes affiliate links (item and shop pages), after the ad SDK has

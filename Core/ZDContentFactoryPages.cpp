@@ -5,10 +5,18 @@
 #ifdef DAREV_DEVELOPER_PANEL
 #include "Core/Developer/KVTestController.h"
 #endif
+#include "UI/Brand/ThemeMultiController.h"
+#include "UI/Brand/ZDChannelThemeListController.h"
+#include "UI/Campaign/ShakeGiftViewController.h"
+#include "UI/Campaign/WHTCheckinViewController.h"
+#include "UI/Campaign/WHTCouponListViewController.h"
 #include "UI/Detail/DetailController.h"
+#include "UI/FrontPage/BannerIndexViewController.h"
 #include "UI/FrontPage/BannerListController.h"
 #include "UI/FrontPage/ZDChannelViewController.h"
 #include "UI/Login/MyDarevLoginViewController.h"
+#include "UI/MyCenter/ZDCollectItemViewController.h"
+#include "UI/PostPhoto/PostActivityController.h"
 #include "UI/Search/ItemListController.h"
 #include "UI/Search/SearchResultListController.h"
 #include "UI/Shop/ShopController.h"
@@ -29,7 +37,11 @@ void ZDRegisterPageClasses() {
 
     const base::ClassInfo& base = registerScreen<ZDViewController>(
         "ZDViewController", nullptr, [] { return ZDViewController::create(); },
-        {property("unionId", &ZDViewController::unionId), property("vaziriName", &ZDViewController::vaziriName)});
+        {property("unionId", &ZDViewController::unionId), property("vaziriName", &ZDViewController::vaziriName),
+         // A link may title the page it opens.
+         property<ZDViewController, std::string>(
+             "title", [](const ZDViewController& s) { return s.title().value_or(""); },
+             [](ZDViewController& s, std::string v) { s.setTitle(v); })});
 
     registerScreen<DetailController>(
         "DetailController", &base, makeScreen<DetailController>,
@@ -70,6 +82,8 @@ void ZDRegisterPageClasses() {
                                          {property("activityId", &BannerListController::bannerId)});
 
     registerScreen<ZDChannelViewController>("ZDChannelViewController", &base, makeScreen<ZDChannelViewController>);
+    registerScreen<BannerIndexViewController>("BannerIndexViewController", &base,
+                                              makeScreen<BannerIndexViewController>);
 
     registerScreen<ZDWebViewController>(
         "ZDWebViewController", &base, makeScreen<ZDWebViewController>,
@@ -82,6 +96,26 @@ void ZDRegisterPageClasses() {
 
     registerScreen<MyDarevLoginViewController>("MyDarevLoginViewController", &base,
                                                makeScreen<MyDarevLoginViewController>);
+
+    // Pages whose own screens are still in their least form.
+    registerScreen<ZDCollectItemViewController>("ZDCollectItemViewController", &base,
+                                                makeScreen<ZDCollectItemViewController>,
+                                                {property("entryType", &ZDCollectItemViewController::entryType)});
+    registerScreen<ThemeMultiController>("ThemeMultiController", &base, makeScreen<ThemeMultiController>,
+                                         {property("themeId", &ThemeMultiController::themeId)});
+    registerScreen<ZDChannelThemeListController>("ZDChannelThemeListController", &base,
+                                                 makeScreen<ZDChannelThemeListController>,
+                                                 {property("channelId", &ZDChannelThemeListController::channelId)});
+    registerScreen<ShakeGiftViewController>("ShakeGiftViewController", &base, makeScreen<ShakeGiftViewController>,
+                                            {property("bonusId", &ShakeGiftViewController::bonusId)});
+    registerScreen<WHTCheckinViewController>("WHTCheckinViewController", &base,
+                                             makeScreen<WHTCheckinViewController>,
+                                             {property("shopId", &WHTCheckinViewController::shopId)});
+    registerScreen<WHTCouponListViewController>("WHTCouponListViewController", &base,
+                                                makeScreen<WHTCouponListViewController>,
+                                                {property("sellerId", &WHTCouponListViewController::sellerId)});
+    registerScreen<PostActivityController>("PostActivityController", &base, makeScreen<PostActivityController>,
+                                           {property("shopId", &PostActivityController::shopId)});
 
 #ifdef DAREV_DEVELOPER_PANEL
     // Debug builds only: the page "test" opens the developer panel.

@@ -23,77 +23,86 @@
 
 namespace {
 
-// The servers of one environment. Endpoints are the operator's; the keys that differ by
-// environment are listed in order of the table.
+// The servers of one environment, all over https (plain http reaches only this machine's
+// sandbox, which useHostEndpoints puts in their place). Endpoints are the operator's.
 struct EnvironmentTable {
     const char* vadodEnvironment;
     const char* appServerOrigin;
     const char* cashierGateway;
     const char* checkInService;
     const char* refundPage;
-    const char* contentFolder;      // where the content documents live
-    const char* testContentFolder;  // where the documents that have a test copy live
+    const char* contentOrigin;  // the content host, where the documents live
+    bool testCopies;            // documents that have a test copy are read from it
 };
 
 constexpr EnvironmentTable kTest = {
     "2",
-    "http://as.daily.darev.example",
+    "https://as.daily.darev.example",
     "https://cashier.test.payment.example/gateway.do",
-    "http://checkin.daily.darev.example/client",
-    "http://m.daily.darev.example/refund/index.html?bizOrderId=%@&from=phone",
-    "http://zds.daily.darev.example/",
-    "http://zds.daily.darev.example/test/",
+    "https://checkin.daily.darev.example/client",
+    "https://m.daily.darev.example/refund/index.html?bizOrderId=%@&from=phone",
+    "https://zds.daily.darev.example",
+    true,
 };
 constexpr EnvironmentTable kStage = {
     "1",
-    "http://as.pre.darev.example",
+    "https://as.pre.darev.example",
     "https://cashier.payment.example/gateway.do",
-    "http://checkin.pre.darev.example/client",
-    "http://m.darev.example/refund/index.html?bizOrderId=%@&from=phone",
-    "http://zds.pre.darev.example/",
-    "http://zds.pre.darev.example/",
+    "https://checkin.pre.darev.example/client",
+    "https://m.darev.example/refund/index.html?bizOrderId=%@&from=phone",
+    "https://zds.pre.darev.example",
+    false,
 };
 constexpr EnvironmentTable kProd = {
     "0",
-    "http://as.darev.example",
+    "https://as.darev.example",
     "https://cashier.payment.example/gateway.do",
-    "http://checkin.darev.example/client",
-    "http://m.darev.example/refund/index.html?bizOrderId=%@&from=phone",
-    "http://zds.darev.example/",
-    "http://zds.darev.example/",
+    "https://checkin.darev.example/client",
+    "https://m.darev.example/refund/index.html?bizOrderId=%@&from=phone",
+    "https://zds.darev.example",
+    false,
 };
 
-// Content documents: key, file name, whether the test environment keeps it in its test folder.
+// Content documents: key, file name, its folder on the content host and the folder of its
+// test copy (the same folder when it has none).
 struct ContentDocument {
     const char* key;
     const char* name;
-    bool testFolder;
+    const char* folder;
+    const char* testFolder;
 };
+constexpr char kHomeFolder[] = "/go/rgn/dididizadiz/";
+constexpr char kHomeTestFolder[] = "/go/rgn/test_dididizadiz/";
+constexpr char kTabletFolder[] = "/go/rgn/zidevezazuz/";
+constexpr char kTabletTestFolder[] = "/go/rgn/test_zidevezazuz/";
 constexpr ContentDocument kDocuments[] = {
-    {"ZP_URL_ZDS_CATEGORY_FILE_URL", "category.php", true},
-    {"ZC_URL_ZDS_ESPECIAL_SHOP_COVERS", "shopcovers.php", false},
-    {"ZC_URL_ZDS_MALLCARD_HEADER_URL", "mallcard_header.php", false},
+    {"ZP_URL_ZDS_CATEGORY_FILE_URL", "category.php", "/", "/test/"},
+    {"ZC_URL_ZDS_ESPECIAL_SHOP_COVERS", "shopcovers.php", "/", "/"},
+    {"ZC_URL_ZDS_MALLCARD_HEADER_URL", "mallcard_header.php", "/", "/"},
     // Read by the member card's header request under this name.
-    {"ZC_URL_ZDS_ZUNDACARD_HEADER_URL", "mallcard_header.php", false},
-    {"ZC_URL_ZDS_VIPREBATE_URL", "vip_rebate.php", false},
-    {"ZC_URL_ZDS_MYZUNDA_VIPCARD_URL", "vipcard_switch.php", false},
-    {"ZC_URL_ZDS_FOLLOW_RECOMMEND_URL", "follow_recommend.php", false},
-    {"ZC_URL_ZDS_HOT_ITEM_URL", "hotitem.php", false},
-    {"ZC_URL_ZDS_CACHE_SIZE_URL", "ipad_config.php", false},
-    {"ZC_URL_ZDS_ACTIVITY_URL", "ipad_activity.php", false},
-    {"ZC_URL_ZDS_FRONT_PAGE", "frontpage.php", false},
-    {"ZC_URL_ZDS_SEARCH_KEYWORD", "keywords.php", false},
-    {"ZC_URL_ZDS_CALENDAR_ACTIVITY_URL", "calendar_activity.php", true},
+    {"ZC_URL_ZDS_ZUNDACARD_HEADER_URL", "mallcard_header.php", "/", "/"},
+    {"ZC_URL_ZDS_VIPREBATE_URL", "vip_rebate.php", "/", "/"},
+    {"ZC_URL_ZDS_MYZUNDA_VIPCARD_URL", "vipcard_switch.php", "/", "/"},
+    {"ZC_URL_ZDS_FOLLOW_RECOMMEND_URL", "follow_recommend.php", "/", "/"},
+    {"ZC_URL_ZDS_HOT_ITEM_URL", "hotitem.php", kTabletFolder, kTabletTestFolder},
+    {"ZC_URL_ZDS_CACHE_SIZE_URL", "ipad_config.php", "/", "/"},
+    {"ZC_URL_ZDS_ACTIVITY_URL", "ipad_activity.php", kTabletFolder, kTabletTestFolder},
+    {"ZC_URL_ZDS_FRONT_PAGE", "frontpage.php", kHomeFolder, kHomeTestFolder},
+    {"ZC_URL_ZDS_SEARCH_KEYWORD", "keywords.php", "/", "/"},
+    {"ZC_URL_ZDS_CALENDAR_ACTIVITY_URL", "calendar_activity.php", "/", "/test/"},
     // Read by the calendar's content request under this shorter name.
-    {"ZC_URL_ZDS_CALENDAR", "calendar_activity.php", true},
+    {"ZC_URL_ZDS_CALENDAR", "calendar_activity.php", "/", "/test/"},
 };
-// The same for every environment.
+// The same for every environment, on the production content host.
 constexpr ContentDocument kSharedDocuments[] = {
-    {"ZC_URL_ZDS_SCHEDULELIST", "schedule.php", true},
-    {"ZC_URL_ZDS_INTERCEPTLIST", "interceptlist.php", false},
+    {"ZC_URL_ZDS_SCHEDULELIST", "schedule.php", "/go/rgn/test/", "/go/rgn/test/"},
+    {"ZC_URL_ZDS_INTERCEPTLIST", "interceptlist.php", "/", "/"},
 };
-constexpr char kSharedContentFolder[] = "http://zds.darev.example/";
-constexpr char kSharedTestContentFolder[] = "http://zds.darev.example/test/";
+constexpr char kSharedContentOrigin[] = "https://zds.darev.example";
+
+std::string documentURL(const std::string& origin, const ContentDocument& document, bool testCopy) {
+    return origin + (testCopy ? document.testFolder : document.folder) + document.name;
+}
 
 constexpr char kAffiliatePid[] = "21549244";
 constexpr char kAppServerPath[] = "/api/rest.do";
@@ -107,9 +116,7 @@ void fillTable(const EnvironmentTable& table) {
     ZDConfig::setValue("ZC_URL_WHTSERVICES", table.checkInService);
     ZDConfig::setValue("ZC_URL_REFUND_WAP", table.refundPage);
     for (const auto& document : kDocuments)
-        ZDConfig::setValue(document.key, std::string(document.testFolder ? table.testContentFolder
-                                                                         : table.contentFolder) +
-                                             document.name);
+        ZDConfig::setValue(document.key, documentURL(table.contentOrigin, document, table.testCopies));
 }
 
 // "<scheme>://<host>[:port]" of a URL; "" when it has none.
@@ -174,9 +181,7 @@ void ZDProjectConfiguration::setup() {
     ZDConfig::setIntegerValue("ZC_TIMEOUT_WHT", 20);
     ZDConfig::setIntegerValue("ZC_TIMEOUT_ZDS", 20);
     for (const auto& document : kSharedDocuments)
-        ZDConfig::setValue(document.key, std::string(document.testFolder ? kSharedTestContentFolder
-                                                                         : kSharedContentFolder) +
-                                             document.name);
+        ZDConfig::setValue(document.key, documentURL(kSharedContentOrigin, document, false));
 }
 
 void ZDProjectConfiguration::initializeProjectDevEnvironment() { initializeProjectProdEnvironment(); }

@@ -37,7 +37,7 @@ void ZDVedoruProjectConfiguration::setup() {
     ZDConfig::setIntegerValue("ZP_DB_VERSION", kDatabaseVersion);
     ZDConfig::setIntegerValue("ZP_USER_DB_VERSION", kUserDatabaseVersion);
     ZDConfig::setValue("ZP_URL_DEFAULT_DODERED_AVATAR",
-                       "http://img.darev.example/avatar/default_120x120.jpg");
+                       "https://img.darev.example/avatar/default_120x120.jpg");
     const std::string mapping = base::Bundle::pathForResource("userTrackMapping", "plist");
     const std::optional<base::Json> map = mapping.empty() ? std::nullopt : base::Plist::readFile(mapping);
     // A missing file leaves the key out (null removes it).

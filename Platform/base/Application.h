@@ -43,8 +43,11 @@ inline constexpr char kApplicationWillEnterForegroundNotification[] =
 inline constexpr char kApplicationWillTerminateNotification[] =
     "UIApplicationWillTerminateNotification";
 
-// Keys of the launch options: the URL the app was opened with, the push it was opened from.
+// Keys of the launch options: the URL the app was opened with and the app that opened it, the
+// push it was opened from.
 inline constexpr char kApplicationLaunchOptionsURLKey[] = "UIApplicationLaunchOptionsURLKey";
+inline constexpr char kApplicationLaunchOptionsSourceApplicationKey[] =
+    "UIApplicationLaunchOptionsSourceApplicationKey";
 inline constexpr char kApplicationLaunchOptionsRemoteNotificationKey[] =
     "UIApplicationLaunchOptionsRemoteNotificationKey";
 

@@ -79,6 +79,7 @@ void BannerIndexViewController::saveBannerListToLocal(const std::string& json) c
 
 void BannerIndexViewController::viewDidLoad() {
     ZDViewController::viewDidLoad();
+    edgesForExtendedLayout = ui::RectEdgeNone;  // the list starts below the navigation bar
     auto self = std::static_pointer_cast<BannerIndexViewController>(shared_from_this());
     if (auto pattern = ZDImage::imageNamed("darev_bg_furley_lighter"))
         view()->setBackgroundColor(ui::Color::patternImage(pattern));

@@ -3,6 +3,7 @@
 #include "Core/LogicLayer.h"
 #include "Core/ThemeLib.h"
 #include "Core/UserTrackManagerV2.h"
+#include "Core/ZDConfig.h"
 #include "Core/ZDNavigationBar.h"
 #include "Core/ZDTabBar.h"
 #include "Logic/Engine/ZDBannerResponses.h"
@@ -14,9 +15,11 @@
 #include "UI/Kit/ZDImage.h"
 #include "UI/Kit/ZDTipsManager.h"
 #include "base/Application.h"
+#include "base/Bundle.h"
 #include "base/NotificationCenter.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
 #include "ui/Orientation.h"
 
 std::shared_ptr<ZDChannelViewController> ZDChannelViewController::self() {
@@ -63,8 +66,18 @@ void ZDChannelViewController::viewDidLoad() {
     view()->addSubview(contentView);
     addBannerView(*contentView, {0, 0, view()->frame().size.width, kCarouselHeight});
 
+    if (!title()) setTitle(base::Bundle::localizedString("channel_title"));
     if (auto pattern = ZDImage::imageNamed(ZDNavigationBar::themeLib().imgBgGrayWhite))
         view()->setBackgroundColor(ui::Color::patternImage(pattern));
+#ifdef DAREV_DEVELOPER_PANEL
+    if (ZDConfig::boolValue("ZC_DEBUG")) {
+        std::weak_ptr<ZDChannelViewController> weak = self();
+        navigationItem()->setRightBarButtonItem(
+            ZDNavigationBar::createBarButtonForMe("test", "", "", self(), [weak] {
+                if (auto page = weak.lock()) page->actionTest();
+            }));
+    }
+#endif
     buildCarousel();
     ZDLogicEngine_Banner::sharedEngine()->getBannerListDelegate(
         self());
@@ -82,6 +95,12 @@ void ZDChannelViewController::viewWillAppear(bool animated) {
 void ZDChannelViewController::viewDidAppear(bool animated) {
     ZDViewController::viewDidAppear(animated);
     if (auto navigation = navigationController()) navigation->setToolbarHidden(true, false);
+}
+
+void ZDChannelViewController::actionTest() {
+    auto engine = ActionEngine::sharedInstance();
+    engine->setDelegate(carouselHost());
+    engine->doAction(std::string("internal:url=") + kTestPage, navigationController(), nullptr);
 }
 
 void ZDChannelViewController::requestCellData() {

@@ -1,4 +1,4 @@
-// The channel grid page: the banner carousel's slot at the top (140 points) and below it the
+// The channel grid page, titled by its opener or "channel_title": the banner carousel's slot at the top (140 points) and below it the
 // grid of configured channel entries, three to a row, each 107 x 106. The configuration comes
 // from the app server (and its cached copy, shown at once); an entry's tap routes its action,
 // with the context {"fromAction": 2} for the weekly-discovery entry (cellId 7).
@@ -42,6 +42,11 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     unsigned supportedInterfaceOrientations() const override;
+
+    // Debug builds, with "ZC_DEBUG" on: the navigation bar's "test" button opens the developer
+    // panel (the page "test").
+    void actionTest();
+    static constexpr char kTestPage[] = "darev://zidevezazuz/page/test";
 
     void requestCellData();
     void drawEntries();

@@ -289,6 +289,20 @@ TEST_F(ZDSRequestTest, ARequestWithoutAUrlFailsOnALaterTurn) {
     EXPECT_TRUE(recorder->calls.empty());
 }
 
+TEST_F(ZDSRequestTest, ShopCoversAreFetchedOnlyOverHttpsOrFromThisMachine) {
+    ZDConfig::setValue("ZC_URL_ZDS_ESPECIAL_SHOP_COVERS", "https://zds.darev.example/shopcovers.php");
+    EXPECT_EQ(ZDSEspecialShopCoversRequest::create()->apiMethod, "https://zds.darev.example/shopcovers.php");
+
+    ZDConfig::setValue("ZC_URL_ZDS_ESPECIAL_SHOP_COVERS", "http://zds.darev.example/shopcovers.php");
+    auto request = ZDSEspecialShopCoversRequest::create();
+    EXPECT_EQ(request->apiMethod, "");
+    request->delegate = recorder;
+    request->sendRequest();
+    env.runUntilIdle();
+    EXPECT_EQ(recorder->calls, std::vector<std::string>{"failed"});
+    EXPECT_FALSE(request->buildEspecialShopCovers());
+}
+
 TEST_F(ZDSRequestTest, ShopCoversAreBuiltFromTheConfiguredDocument) {
     server.route("GET", "/zds/covers.json",
                  test::Reply{.contentType = "application/json",

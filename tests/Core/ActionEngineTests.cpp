@@ -11,8 +11,12 @@
 #include "Core/ZDContentFactory.h"
 #include "Logic/Engine/AppServerSandbox.h"
 #include "sandbox/Catalogue.h"
+#include "SDK/Gateway/ZAPI.h"
 #include "UI/Detail/DetailController.h"
+#include "UI/FrontPage/BannerIndexViewController.h"
 #include "UI/FrontPage/BannerListController.h"
+#include "UI/FrontPage/ZDChannelViewController.h"
+#include "UI/Kit/ZDLeastFormViewController.h"
 #include "UI/Search/ItemListController.h"
 #include "UI/Shop/ShopController.h"
 #include "UI/Web/ZDWebViewController.h"
@@ -251,6 +255,51 @@ TEST_F(ActionEngineTest, OutsideStringsPassOnlyAllowedWordsAndMarketplaceHosts) 
     EXPECT_NE(route("link:url=http://evil.example/login"), nullptr);
     base::AppSettings::setOverrides(nullptr);
     base::Application::shared()->setInstalledSchemes({});
+}
+
+TEST_F(ActionEngineTest, EveryPageTheAppOpensByNameIsRegistered) {
+    // Some pages wait behind the login gate.
+    ZAPI::writeLoginData({{"ecode", "e"}, {"sid", "s"}, {"userId", "1001"}, {"nick", "buyer"}});
+    struct Case {
+        const char* page;      // name, query and fragment, as the app sends them
+        const char* screen;    // the class that opens
+        const char* title;     // the page's title
+        const char* line;      // what a least form shows first ("" for nothing)
+    };
+    const Case cases[] = {
+        {"likeItem?entryType=1#needLogin", "ZDCollectItemViewController", "我喜欢的宝贝", "选一件喜欢的宝贝发给微信好友"},
+        {"likeItem", "ZDCollectItemViewController", "我喜欢的宝贝", ""},
+        {"fmThemeDetail?themeId=90001", "ThemeMultiController", "主题详情", "主题 90001"},
+        {"fmChannel?channelId=1701", "ZDChannelThemeListController", "频道", "频道 1701"},
+        {"receiveBonus", "ShakeGiftViewController", "接收裂变红包", ""},
+        {"sendBonus?bonusId=10", "ShakeGiftViewController", "红包裂变", "红包 10"},
+        {"checkinPage?shopId=44843610", "WHTCheckinViewController", "签到领大礼", "店铺 44843610"},
+        {"shopCouponList?sellerId=179548456", "WHTCouponListViewController", "优惠券", "卖家 179548456"},
+        {"shopActivityList?defaultSelectedMenu=0&shopId=63011822", "PostActivityController", "晒图活动", "店铺 63011822"},
+        {"bannerIndex", "BannerIndexViewController", "活动推荐", ""},
+        {"channelGrid", "ZDChannelViewController", "频道", ""},
+        {"channelGrid?title=%E6%96%B0%E5%93%81", "ZDChannelViewController", "新品", ""},
+        {"item?itemId=5", "DetailController", "商品详情", ""},
+#ifdef DAREV_DEVELOPER_PANEL
+        {"test", "KVTestController", "Test", ""},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        auto screen = route(std::string("internal:url=darev://zidevezazuz/page/") + c.page);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->className(), c.screen);
+        screen->view();
+        EXPECT_EQ(screen->title().value_or(""), c.title);
+        if (auto least = std::dynamic_pointer_cast<ZDLeastFormViewController>(screen)) {
+            std::string first;
+            if (!least->lineLabels().empty())
+                first = least->lineLabels().front()->text();
+            EXPECT_EQ(first, c.line);
+        }
+        navigation->popToRootViewControllerAnimated(false);
+        env.runUntilIdle();
+    }
 }
 
 }  // namespace

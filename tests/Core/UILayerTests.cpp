@@ -179,6 +179,46 @@ TEST_F(UILayerTest, PendingActionsByTheirStart) {
     EXPECT_EQ(std::count(notices.begin(), notices.end(), "_ZDOpenSchemeSuccessNotification_"), 6);
 }
 
+TEST_F(UILayerTest, PushedWebPagesOpenOnlyOnMarketplaceHosts) {
+    show();
+    auto home = layer->homeNavCtrl;
+    ASSERT_TRUE(home);
+    struct Case {
+        const char* action;
+        const char* url;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"webview", "https://m.darev.example/p", true},
+        {"webview", "http://darev.example/", true},
+        {"hongbao", "https://h5.m.darev.example/gift#sa=hongbao", true},
+        {"webview", "https://evil.example/login", false},
+        {"webview", "https://m.darev.example.evil.example/", false},
+        {"hongbao", "http://evil.example/gift#sa=hongbao", false},
+        {"webview", "javascript:alert(1)", false},
+        {"hongbao", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " " + c.url);
+        home->popToRootViewControllerAnimated(false);
+        env.runUntilIdle();
+        layer->actionStr = base::dumpJson({{"id", "9"}, {"action", c.action}, {"url", c.url}});
+        layer->actionBizType = UILayer::Push;
+        layer->handleActionString();
+        env.runUntilIdle();
+        auto web = std::dynamic_pointer_cast<ZDWebViewController>(top());
+        EXPECT_EQ(web != nullptr, c.opens);
+        if (web) {
+            EXPECT_EQ(web->url(), c.url);
+            EXPECT_EQ(web->isGift(), std::string(c.action) == "hongbao");
+        } else {
+            // Nothing opened: the push is dropped.
+            EXPECT_EQ(layer->actionStr, "");
+            EXPECT_EQ(layer->actionBizType, UILayer::None);
+        }
+    }
+}
+
 TEST_F(UILayerTest, OutsideSchemesFollowTheOutsideRules) {
     show();
     base::Application::shared()->setInstalledSchemes({"caller"});

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Core/ActionEngine.h"
 #include "Core/AssistLayer.h"
 #include "Core/LogicLayer.h"
 #include "Core/OpenSchemeServices.h"
@@ -18,9 +19,12 @@
 #include "Core/ZDVedoruProjectConfiguration.h"
 #include "Logic/Engine/ZDLogicEngine.h"
 #include "SDK/Gateway/GatewaySandbox.h"
+#include "SDK/Gateway/ZAPI.h"
 #include "UI/Chat/ZividorLogic.h"
 #include "UI/Detail/DetailController.h"
 #include "UI/Kit/AUISelectiveBordersLayer.h"
+#include "UI/Login/MyDarevLoginViewController.h"
+#include "UI/MyCenter/ZDCollectItemViewController.h"
 #include "UI/MyCenter/MyDarevCacheMgr.h"
 #include "Assist/NSStringEX.h"
 #include "base/AppSettings.h"
@@ -176,7 +180,8 @@ TEST_F(LaunchTest, OnlyASingleTaskDeviceReadsTheLaunchURLDuringTheLaunch) {
         auto token = base::NotificationCenter::defaultCenter().addObserverForName(
             "_ZDVureroFailNotification_", nullptr, [&](const base::Notification&) { ++answers; });
         auto launched = std::make_shared<ZDAppDelegate>();
-        launched->didFinishLaunching({{base::kApplicationLaunchOptionsURLKey, "darev://vaultor?%7B%7D"}});
+        launched->didFinishLaunching({{base::kApplicationLaunchOptionsURLKey, "darev://vaultor?%7B%7D"},
+                                      {base::kApplicationLaunchOptionsSourceApplicationKey, "com.nubila.vurero"}});
         EXPECT_EQ(answers, c.read ? 1 : 0);
         base::NotificationCenter::defaultCenter().removeObserver(token);
     }
@@ -245,15 +250,28 @@ TEST_F(LaunchTest, OutsideURLsReachTheirHandlers) {
             notices.push_back(n.name);
         }));
 
-    // Payment answers: nothing unsigned counts as paid, whatever its status says.
+    // Payment answers from the payment app: nothing unsigned counts as paid, whatever its
+    // status says.
     for (const std::string answer : {R"({"memo":{"ResultStatus":"9000","memo":"","result":"x"}})",
                                      R"({"memo":{"ResultStatus":9000}})", R"({"memo":{"ResultStatus":"6001"}})",
                                      "not json"}) {
         SCOPED_TRACE(answer);
         notices.clear();
-        EXPECT_TRUE(delegate->openURL("darev://vaultor?" + NSStringEX::escapedURLString(answer), "", nullptr));
+        EXPECT_TRUE(delegate->openURL("darev://vaultor?" + NSStringEX::escapedURLString(answer), "com.nubila.vurero",
+                                      nullptr));
         EXPECT_EQ(notices, std::vector<std::string>{_ZDVureroFailNotification_});
     }
+    // The same answer from any other app is not read at all.
+    const std::string paid = NSStringEX::escapedURLString(R"({"memo":{"ResultStatus":9000}})");
+    for (const char* source : {"", "com.other.app", "device.page", "com.nubila.vurero.fake"}) {
+        SCOPED_TRACE(source);
+        notices.clear();
+        EXPECT_TRUE(delegate->openURL("darev://vaultor?" + paid, source, nullptr));
+        EXPECT_TRUE(notices.empty());
+    }
+    notices.clear();
+    EXPECT_TRUE(delegate->openURL("darev://vaultor?" + paid, "com.nubila.vaultor", nullptr));
+    EXPECT_EQ(notices, std::vector<std::string>{_ZDVureroFailNotification_});
 
     // WeChat shows a message this app sent: its item opens.
     auto ui = delegate->objUILayer;
@@ -275,6 +293,33 @@ TEST_F(LaunchTest, OutsideURLsReachTheirHandlers) {
     delegate->didFailToRegisterForRemoteNotifications("no network");
     EXPECT_EQ(base::readTextFile(base::appendPath(base::Sandbox::library(), "tokenerr.txt")), "Error: no network");
     for (auto& token : tokens) center.removeObserver(token);
+}
+
+TEST_F(LaunchTest, WeChatAsksForContentAndTheLikedItemsOpenAfterTheLogin) {
+    ASSERT_TRUE(app->launch());
+    auto ui = delegate->objUILayer;
+    ASSERT_TRUE(ui && ui->homeNavCtrl);
+    ASSERT_FALSE(ZAPI::isLoggedIn());
+    ASSERT_TRUE(delegate->openURL(share::WXApi::getMessageURL(), "", nullptr));
+    env.runUntilIdle();
+    EXPECT_TRUE(delegate->ssocCall);
+
+    // The page waits behind the login screen.
+    auto navigation = ui->currentNavigation();
+    ASSERT_TRUE(navigation);
+    auto wrapper = std::dynamic_pointer_cast<ui::NavigationController>(navigation->presentedViewController());
+    ASSERT_TRUE(wrapper);
+    auto login = std::dynamic_pointer_cast<MyDarevLoginViewController>(wrapper->topViewController());
+    ASSERT_TRUE(login);
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+
+    ZAPI::writeLoginData({{"ecode", "e"}, {"sid", "s"}, {"userId", "1001"}, {"nick", "buyer"}});
+    ActionEngine::sharedInstance()->myDarevLoginViewControllerLoginSuccess(*login);
+    env.runUntilIdle();
+    auto liked = std::dynamic_pointer_cast<ZDCollectItemViewController>(navigation->topViewController());
+    ASSERT_TRUE(liked);
+    EXPECT_EQ(liked->entryType, 1);
+    EXPECT_TRUE(liked->hidesBottomBarWhenPushed);
 }
 
 TEST(MyDarevCacheMgrTest, LogoutDropsTheCachesAndPaymentsRefreshTheOrders) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Assist/NSStringEXSecret.h"
+#include "Assist/ZDSRequest.h"
 #include "Core/ZDConfig.h"
 #include "Core/ZDContext.h"
 #include "Core/ZDCrypto.h"
@@ -22,6 +23,7 @@
 #include "base/Plist.h"
 #include "base/Sandbox.h"
 #include "net/CookieStorage.h"
+#include "net/UrlParts.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -56,11 +58,11 @@ TEST_F(ProjectConfigurationTest, EnvironmentTables) {
         bool messenger;
     };
     const Case cases[] = {
-        {1, "Test", 2, "http://as.daily.darev.example/api/rest.do", "4272", false},
-        {2, "Stage", 1, "http://as.pre.darev.example/api/rest.do", "12278902", true},
-        {3, "Prod", 0, "http://as.darev.example/api/rest.do", "12278902", true},
-        {0, "Dev", 0, "http://as.darev.example/api/rest.do", "12278902", true},
-        {7, "Unknow", 0, "http://as.darev.example/api/rest.do", "12278902", true},
+        {1, "Test", 2, "https://as.daily.darev.example/api/rest.do", "4272", false},
+        {2, "Stage", 1, "https://as.pre.darev.example/api/rest.do", "12278902", true},
+        {3, "Prod", 0, "https://as.darev.example/api/rest.do", "12278902", true},
+        {0, "Dev", 0, "https://as.darev.example/api/rest.do", "12278902", true},
+        {7, "Unknow", 0, "https://as.darev.example/api/rest.do", "12278902", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.env);
@@ -94,6 +96,38 @@ TEST_F(ProjectConfigurationTest, EnvironmentTables) {
     EXPECT_EQ(ZDConfig::stringValue("ZP_APP_SECRET"), production["ZP_APP_SECRET"]);
     configure(1);
     EXPECT_NE(ZDConfig::stringValue("ZP_APP_SECRET"), production["ZP_APP_SECRET"]);
+}
+
+TEST_F(ProjectConfigurationTest, EveryShippedAddressIsHttpsAndEveryDocumentMayBeFetched) {
+    for (int environment : {0, 1, 2, 3}) {
+        SCOPED_TRACE(environment);
+        configure(environment);
+        const base::Json all = ZDConfig::getAll().value_or(base::Json::object());
+        int documents = 0;
+        for (const auto& [key, value] : all.items()) {
+            if (!value.is_string() || value.get<std::string>().find("://") == std::string::npos)
+                continue;
+            const net::UrlParts parts = net::splitUrl(value.get<std::string>());
+            EXPECT_EQ(parts.scheme, "https") << key;
+            EXPECT_FALSE(parts.host.empty()) << key;
+            if (key.find("_URL_ZDS_") != std::string::npos) {
+                ++documents;
+                EXPECT_EQ(contentDocumentURL(key), value.get<std::string>()) << key;
+            }
+        }
+        EXPECT_EQ(documents, 16);
+    }
+    // The paths of the home and tablet documents, a test copy in the test environment.
+    configure(3);
+    EXPECT_EQ(ZDConfig::stringValue("ZC_URL_ZDS_FRONT_PAGE"), "https://zds.darev.example/go/rgn/dididizadiz/frontpage.php");
+    EXPECT_EQ(ZDConfig::stringValue("ZC_URL_ZDS_HOT_ITEM_URL"), "https://zds.darev.example/go/rgn/zidevezazuz/hotitem.php");
+    EXPECT_EQ(ZDConfig::stringValue("ZC_URL_ZDS_SCHEDULELIST"), "https://zds.darev.example/go/rgn/test/schedule.php");
+    configure(1);
+    EXPECT_EQ(ZDConfig::stringValue("ZC_URL_ZDS_FRONT_PAGE"),
+              "https://zds.daily.darev.example/go/rgn/test_dididizadiz/frontpage.php");
+    EXPECT_EQ(ZDConfig::stringValue("ZC_URL_ZDS_ACTIVITY_URL"),
+              "https://zds.daily.darev.example/go/rgn/test_zidevezazuz/ipad_activity.php");
+    EXPECT_EQ(ZDConfig::stringValue("ZC_URL_ZDS_SCHEDULELIST"), "https://zds.darev.example/go/rgn/test/schedule.php");
 }
 
 TEST_F(ProjectConfigurationTest, SharedValuesOfEveryEnvironment) {

@@ -90,8 +90,15 @@ Answer supermarketConfig() {
     return answer;
 }
 
-// The channel grid: a style-1 cell per channel, and a style-2 cell for the first channel
-// group's activities.
+// A square picture for an activity's grid icon (its banner is wide): its first item's.
+std::string squarePicture(const Catalogue& catalogue, const CatalogueActivity& activity) {
+    const CatalogueItem* item = activity.items.empty() ? nullptr : catalogue.item(activity.items.front());
+    return item ? item->picture : activity.banner;
+}
+
+// The channel grid: a style-1 cell per channel (the goods of the channel's category), the
+// weekly-discovery cell, a cell for the index of every activity, and a style-2 cell for the
+// first channel group's activities.
 Answer channelConfig(const Call& call) {
     if (base::hasKey(call.data, "id") && base::jsonInt(call.data, "id") == kSupermarketConfig)
         return supermarketConfig();
@@ -101,25 +108,36 @@ Answer channelConfig(const Call& call) {
     Answer answer;
     answer.data["elements"] = base::Json::array();
     int32_t cellId = 203001;
-    for (const CatalogueChannel& channel : catalogue.channels)
-        answer.data["elements"].push_back(
-            {{"cellId", cellId++},
-             {"style", 1},
-             {"icon", call.origin + channel.picture},
-             {"bgImg", ""},
-             {"caption", channel.name},
-             {"action", "internal:url=darev://zidevezazuz/page/channel?id=" + std::to_string(channel.id)}});
+    // Channel i gathers the goods of top category i.
+    for (size_t i = 0; i < catalogue.channels.size() && i < catalogue.categories.size(); ++i) {
+        const CatalogueChannel& channel = catalogue.channels[i];
+        const std::string action =
+            "search:cat=" + std::to_string(catalogue.categories[i].id) + "&title=" + channel.name;
+        answer.data["elements"].push_back({{"cellId", cellId++},
+                                           {"style", 1},
+                                           {"icon", call.origin + channel.picture},
+                                           {"bgImg", ""},
+                                           {"caption", channel.name},
+                                           {"action", action}});
+    }
     if (!catalogue.activities.empty()) {
         // The weekly-discovery entry (its own fixed id, newer than the packaged default
         // configuration, so a fresh install shows it as new).
         const CatalogueActivity& weekly = catalogue.activities.back();
         answer.data["elements"].push_back({{"cellId", 7},
                                            {"style", 1},
-                                           {"icon", call.origin + weekly.banner},
+                                           {"icon", call.origin + squarePicture(catalogue, weekly)},
                                            {"bgImg", ""},
                                            {"caption", "一周新发现"},
                                            {"action", weekly.action}});
     }
+    if (!catalogue.activities.empty())
+        answer.data["elements"].push_back({{"cellId", cellId++},
+                                           {"style", 1},
+                                           {"icon", call.origin + squarePicture(catalogue, catalogue.activities.front())},
+                                           {"bgImg", ""},
+                                           {"caption", "全部活动"},
+                                           {"action", "internal:url=darev://zidevezazuz/page/bannerIndex"}});
     if (!catalogue.activities.empty()) {
         const CatalogueActivity& activity = catalogue.activities.front();
         answer.data["elements"].push_back({{"cellId", cellId++},

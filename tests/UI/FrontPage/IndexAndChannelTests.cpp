@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "Core/LogicLayer.h"
+#include "Core/ZDConfig.h"
+#include "Core/ZDContentFactory.h"
 #include "Core/UserTrackRecordV2.h"
 #include "Core/ZDProjectConfiguration.h"
 #include "HomeModulesFixture.h"
@@ -19,14 +21,19 @@
 #include "UI/FrontPage/BannerListController.h"
 #include "UI/FrontPage/BannerModels.h"
 #include "UI/FrontPage/ZDChannelViewController.h"
+#include "UI/Detail/DetailController.h"
 #include "UI/Kit/ZDUIKits.h"
+#include "UI/Search/ItemListController.h"
 #include "UI/Web/ZDWebViewController.h"
 #include "base/FileManager.h"
 #include "base/JsonRead.h"
 #include "base/Application.h"
+#include "base/Bundle.h"
 #include "base/NotificationCenter.h"
 #include "ui/AlertView.h"
+#include "ui/BarButtonItem.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
 #include "sandbox/Catalogue.h"
 
 namespace {
@@ -288,6 +295,59 @@ TEST_F(ChannelGridTest, TheCarouselSitsAboveTheGridAndRoutesItsBanners) {
     EXPECT_EQ(tracker->arguments.back(), (base::Json{{"bannerID", page->bids.front()}}));
     ASSERT_EQ(page->contexts.size(), 2u);
     EXPECT_EQ(page->contexts[1]["fromAction"], 1);
+}
+
+TEST_F(ChannelGridTest, TitledAndInDebugRunsTheTestButton) {
+    ZDContentFactory::sharedInstance()->loadConfig(base::Bundle::pathForResource("app_config", "json"));
+    auto page = open();
+    EXPECT_EQ(page->title(), std::optional<std::string>("频道"));
+    EXPECT_EQ(page->navigationItem()->title(), std::optional<std::string>("频道"));
+    EXPECT_FALSE(page->navigationItem()->rightBarButtonItem());  // "ZC_DEBUG" is off
+
+#ifdef DAREV_DEVELOPER_PANEL
+    ZDConfig::setBoolValue("ZC_DEBUG", true);
+    auto debugPage = open();
+    auto button = debugPage->navigationItem()->rightBarButtonItem();
+    ASSERT_TRUE(button);
+    button->performAction();
+    env.runUntilIdle();
+    ASSERT_TRUE(navigation->topViewController());
+    EXPECT_EQ(navigation->topViewController()->className(), "KVTestController");
+    ZDConfig::setBoolValue("ZC_DEBUG", false);
+#endif
+}
+
+TEST_F(ChannelGridTest, TheSampleEntriesEachOpenARealPage) {
+    // The sandbox's own configuration, routed through the package's page registry.
+    ZDContentFactory::sharedInstance()->loadConfig(base::Bundle::pathForResource("app_config", "json"));
+    const auto& catalogue = sandbox::Catalogue::shared();
+    ASSERT_GE(catalogue.categories.size(), catalogue.channels.size());
+    auto page = open();
+    ASSERT_TRUE(env.runUntil([&] { return cells(*page).size() == catalogue.channels.size() + 2; }));
+    std::vector<std::string> opened;
+    for (const auto& cell : cells(*page)) {
+        ASSERT_TRUE(cell->btn);
+        cell->btn->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+        env.runUntilIdle();
+        auto top = navigation->topViewController();
+        ASSERT_NE(top, page) << cell->styleData->action.value_or("");
+        opened.push_back(top->className());
+        if (auto list = std::dynamic_pointer_cast<ItemListController>(top)) {
+            // A channel lists its category's goods under its own name.
+            const size_t index = opened.size() - 1;
+            EXPECT_EQ(list->categoryId(), std::to_string(catalogue.categories[index].id));
+            EXPECT_EQ(list->title(), std::optional<std::string>(catalogue.channels[index].name));
+            EXPECT_TRUE(std::any_of(catalogue.items.begin(), catalogue.items.end(), [&](const auto& item) {
+                return item.categoryId == catalogue.categories[index].id;
+            }));
+        }
+        navigation->popToRootViewControllerAnimated(false);
+        env.runUntilIdle();
+    }
+    std::vector<std::string> expected(catalogue.channels.size(), "ItemListController");
+    expected.push_back("DetailController");           // the weekly discovery's new item
+    expected.push_back("BannerIndexViewController");  // every activity
+    EXPECT_EQ(opened, expected);
 }
 
 }  // namespace
