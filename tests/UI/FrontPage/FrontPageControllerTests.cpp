@@ -1,6 +1,7 @@
 // The home page against the sandbox: the carousel it hosts, the module stack's geometry, the
 // feed cache (written only after a good build, dropped when it cannot be shown), the six-hour
-// freshness rule, pull to refresh, search, scan and the category pop-up.
+// freshness rule, pull to refresh (one that starts on the carousel too), the banners and new
+// brands refused with a session that ended, search, scan and the category pop-up.
 #include "UI/FrontPage/FrontPageController.h"
 
 #include <map>
@@ -19,13 +20,21 @@
 #include "Logic/Gateway/ZOZEBrandNewGetBrandList.h"
 #include "UI/FrontPage/BannerListController.h"
 #include "UI/FrontPage/ZDSFrontPageItem.h"
+#include "UI/Kit/ZDPageControl.h"
 #include "UI/Scan/AVReaderViewController.h"
 #include "UI/Search/CategoryPopController.h"
 #include "UI/Search/SearchResultListController.h"
 #include "SDK/Analytics/UT.h"
+#include "SDK/Gateway/KVLoginEngine.h"
+#include "SDK/Gateway/SandboxLoginEngine.h"
+#include "SDK/Gateway/VADODAutoLoginCoordinator.h"
+#include "SDK/Gateway/VADODConfiguration.h"
+#include "SDK/Gateway/VADODLoginEngine.h"
+#include "SDK/Gateway/ZAPI.h"
 #include "SDK/Analytics/UTExecProxy.h"
 #include "base/AppLog.h"
 #include "base/Clock.h"
+#include "base/NotificationCenter.h"
 #include "base/UserDefaults.h"
 #include "net/HttpRequest.h"
 #include "net/NetworkQueue.h"
@@ -272,6 +281,68 @@ TEST_F(FrontPageControllerTest, TheCarouselStartsWithTheLogoBannerAndTakesTheBan
         return true;
     }));
     EXPECT_EQ(page->bannerView->pageShown(), 1);
+}
+
+TEST_F(FrontPageControllerTest, APullThatStartsOnTheCarouselLeavesItAdvancing) {
+    auto page = show();
+    ASSERT_TRUE(env.runUntil([&] {
+        if (page->bids.size() < 2) return false;
+        for (const auto& cell : page->carouselCells)
+            if (cell->viewWithTag(BannerCarouselHost::kSpinnerTag)) return false;
+        return true;
+    }));
+    auto dot = [&] { return page->bannerView->pageControl()->currentPage(); };
+    const int before = dot();
+    env.fastForwardBy(BannerScrollView::kAdvanceInterval + 0.5);
+    ASSERT_NE(dot(), before);
+
+    // The finger lands on a banner and pulls the page down past its refresh point.
+    const size_t feeds = feedRequests();
+    const ui::Point start = page->bannerView->convertPointToView({160, 70}, nullptr);
+    ui::TouchDriver(window).swipe(start, {start.x, start.y + 340});
+    env.fastForwardBy(1);
+    ASSERT_TRUE(env.runUntil([&] { return feedRequests() == feeds + 1 && !page->flags.isLoading; }));
+    env.fastForwardBy(1);
+
+    // The banners go on turning by themselves.
+    for (int turn = 0; turn < 2; ++turn) {
+        const int shown = dot();
+        env.fastForwardBy(BannerScrollView::kAdvanceInterval + 0.5);
+        EXPECT_NE(dot(), shown) << turn;
+    }
+}
+
+TEST_F(FrontPageControllerTest, BannersAndNewBrandsAskedWithAnEndedSessionComeAgainWithoutIt) {
+    // A shopper logged in before the marketplace forgot its logins: the session and the
+    // automatic-login token the app keeps are no longer good.
+    auto session = sandbox.road().createSession("shopper");
+    sandbox.road().expireSession(session.sid);
+    auto account = VADODConfiguration::shareInstance()->accountInfo();
+    account->setNick("shopper");
+    account->setSid(session.sid);
+    account->setEcode(session.ecode);
+    account->setLoginToken("forgotten-token");
+    auto logins = std::make_shared<test::SandboxLoginEngine>(sandbox.road());
+    logins->answer = VADODAutoLoginAnswer::Refused;
+    VADODLoginEngine::install(logins);
+    // The shell's answer to a refused automatic login: the shopper is logged out.
+    const auto refused = base::NotificationCenter::defaultCenter().addObserverForName(
+        kVADODNetworkSDKAutoLoginIsFail, nullptr,
+        [](const base::Notification&) { KVLoginEngine::sharedInstance()->logout(); });
+
+    auto page = show();
+    const auto* group = sandbox::Catalogue::shared().bannerGroup("home");
+    ASSERT_TRUE(group);
+    EXPECT_TRUE(env.runUntil([&] { return page->bids.size() == group->activities.size(); }));
+    ASSERT_TRUE(page->brandNewList());
+    EXPECT_FALSE(page->brandNewList()->brandList.empty());
+    EXPECT_TRUE(page->moduleView(FrontPageModule::NewBrand));
+    EXPECT_FALSE(ZAPI::isLoggedIn());
+    EXPECT_GE(logins->logins.load(), 1);
+
+    base::NotificationCenter::defaultCenter().removeObserver(refused);
+    logins->release();
+    VADODLoginEngine::install(nullptr);
 }
 
 TEST_F(FrontPageControllerTest, PicturesInSightAreAskedBeforeThoseBelow) {
