@@ -17,6 +17,7 @@
 #include "Core/ZDConfig.h"
 #include "Logic/Engine/AppServerSandbox.h"
 #include "Logic/Gateway/JsonCellData.h"
+#include "Logic/Gateway/KVItemListEX.h"
 #include "Logic/Gateway/ZOZEBrandNewGetBrandList.h"
 #include "UI/FrontPage/BannerListController.h"
 #include "UI/FrontPage/ZDSFrontPageItem.h"
@@ -40,6 +41,7 @@
 #include "net/NetworkQueue.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/ContentRoad.h"
+#include "sandbox/OpenPlatformRoad.h"
 #include "support/TestEnvironment.h"
 #include "ui/BarButtonItem.h"
 #include "ui/NavigationController.h"
@@ -94,6 +96,13 @@ protected:
         ZDConfig::setIntegerValue("ZC_TIMEOUT_ZDS", 20);
         content = dynamic_cast<sandbox::ContentRoad*>(sandbox.server().road("content"));
         EXPECT_NE(content, nullptr);
+        // The item searches go to the same sandbox's open platform, under the gateway's app.
+        if (auto* top = dynamic_cast<sandbox::OpenPlatformRoad*>(sandbox.server().road("openplatform"))) {
+            top->registerApp(test::kSandboxAppKey, test::kSandboxAppSecret);
+            top->setClock([] { return base::Clock::now(); });
+            VADODConfiguration::shareInstance()->setZapiAPIURL(sandbox.server().baseURL() +
+                                                               sandbox::OpenPlatformRoad::kEndpointPath);
+        }
         window->makeKeyAndVisible();
     }
 
@@ -434,8 +443,13 @@ TEST_F(FrontPageControllerTest, SearchScanAndCategoriesOpenTheirScreens) {
     env.runUntil([&] { return navigation->viewControllers().size() == 2; });
     auto items = std::dynamic_pointer_cast<SearchResultListController>(navigation->topViewController());
     ASSERT_TRUE(items);
-    EXPECT_EQ(items->keyword, "马克杯");
+    EXPECT_EQ(items->keyword(), "马克杯");
     EXPECT_TRUE(items->isItem);
+    // The keyword is searched as the search tab searches it: the catalogue's mugs are listed.
+    EXPECT_EQ(items->title(), "马克杯");
+    ASSERT_TRUE(env.runUntil([&] { return !items->items().empty(); }));
+    for (const auto& row : items->items())
+        EXPECT_NE(row->title.find("马克杯"), std::string::npos) << row->title;
     EXPECT_NE(page->navigationItem()->rightBarButtonItem()->title(), "取消");
     navigation->popToRootViewControllerAnimated(false);
     env.fastForwardBy(1);
@@ -445,7 +459,7 @@ TEST_F(FrontPageControllerTest, SearchScanAndCategoriesOpenTheirScreens) {
     auto results = std::dynamic_pointer_cast<SearchResultListController>(navigation->topViewController());
     ASSERT_TRUE(results);
     EXPECT_FALSE(results->isItem);
-    EXPECT_EQ(results->keyword, "红茶");
+    EXPECT_EQ(results->keyword(), "红茶");
     EXPECT_TRUE(results->hidesBottomBarWhenPushed);
     ASSERT_TRUE(results->userTrackRecordV2);
     EXPECT_EQ(results->userTrackRecordV2->listType, "搜索店铺");
