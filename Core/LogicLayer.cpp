@@ -26,6 +26,7 @@
 #include "SDK/Gateway/ZAPI.h"
 #include "UI/Chat/ZividorLogic.h"
 #include "UI/Detail/DetailController.h"
+#include "UI/Kit/ZDSinaWeiboBinding.h"
 #include "UI/Kit/ZDTipsManager.h"
 #include "UI/Kit/ZDUIKits.h"
 #include "UI/MyCenter/CountNotification.h"
@@ -270,8 +271,14 @@ void LogicLayer::forget(ZDPortableLogin& box) {
 // --- microblog --------------------------------------------------------------------------------
 
 void LogicLayer::didReceiveWeiboResponse(const share::WBBaseResponse& response) {
-    if (response.kind != share::WBBaseResponse::Kind::SendMessage)
+    if (response.kind == share::WBBaseResponse::Kind::Authorize) {
+        // A binding the settings screen started: it fetches the bound account's name.
+        if (response.statusCode != 0)
+            return;
+        if (auto binding = std::dynamic_pointer_cast<ZDSinaWeiboBinding>(curShareController.lock()))
+            binding->loadSinaWeiboInfo(response.userID, response.accessToken);
         return;
+    }
     if (base::jsonInt(response.requestUserInfo, "From") == 4)
         return;
     std::string text;

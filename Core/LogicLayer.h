@@ -99,7 +99,8 @@ public:
     const std::shared_ptr<ZDPortableLogin>& reloginBox() const { return loginBox_; }
 
     // Microblog answers: a tip for a sent message (not for those sent from the user info
-    // "From" 4).
+    // "From" 4); a successful authorisation hands its user id and token to the current share
+    // screen when that screen binds accounts (ZDSinaWeiboBinding).
     void didReceiveWeiboResponse(const share::WBBaseResponse& response) override;
 
     // Push the page, animated, on `navigation` (nothing without one): the item's detail page;
@@ -121,7 +122,7 @@ public:
     // The badge-count service the tab bar and the account pages read.
     std::shared_ptr<CountNotification> countNotification;
     std::shared_ptr<LocationManager> locationManager;
-    // The screen binding a microblog account; not owned.
+    // The screen sharing to or binding a microblog account; not owned.
     std::weak_ptr<ui::ViewController> curShareController;
 
 private:

@@ -26,6 +26,7 @@
 #include "UI/FrontPage/BannerListController.h"
 #include "UI/FrontPage/FrontPageController.h"
 #include "UI/Kit/UIColorEX.h"
+#include "UI/Kit/ZDGuideMaskView.h"
 #include "UI/Kit/ZDImage.h"
 #include "UI/Kit/ZDTipsManager.h"
 #include "UI/Kit/ZDUIKits.h"
@@ -120,6 +121,11 @@ void UILayer::init() {
     window = ui::Window::create(ui::Window::screenBounds());
     window->setBackgroundColor(ui::Color::black());
     std::weak_ptr<UILayer> weak = weak_from_this();
+    // One-time hint overlays go on this window.
+    ZDGuideMaskView::setMainWindowProvider([weak]() -> std::shared_ptr<ui::Window> {
+        auto self = weak.lock();
+        return self ? self->window : nullptr;
+    });
     poppedObserver_ = base::NotificationCenter::defaultCenter().addObserverForName(
         "ZDNavigationPoppedNotification", nullptr, [weak](const base::Notification&) {
             if (auto self = weak.lock())
@@ -154,7 +160,9 @@ void UILayer::showMainWindow() {
     if (!showNewFeaturePages()) {
         showFlashImage();
     } else {
-        showMainTabBarView();
+        // The guide covers the main screen: the network warning and the pending action wait
+        // for its end (onGuideFinished).
+        window->setRootViewController(mainTabCtrl);
         showFeatureGuide();
     }
     window->makeKeyAndVisible();
@@ -183,6 +191,9 @@ bool UILayer::onGuideFinished(ZDNewFeatureGuideController& guide) {
     guide.clearTimeout();
     if (guideController.get() == &guide) guideController.reset();
     inGuideProcess_ = false;
+    if (networkState() == 0)
+        ZDUIKits::messageBox(localized("network_disconnect"));
+    handleActionString();
     return true;
 }
 

@@ -135,9 +135,12 @@ public:
     static void showTestMessage(const std::string& text);
     // Whether the first-run guide is due: until it has been shown once (kGuideVersionKey).
     bool showNewFeaturePages();
-    // The first-run guide in opening mode over the main screen; the key is set at once.
+    // The first-run guide in opening mode over the main screen (the tabs under it); the key
+    // is set at once.
     void showFeatureGuide();
-    // The guide's end: its view goes, its follow screens let go of it, and the guide is freed.
+    // The guide's end: its view goes, its follow screens let go of it, and the guide is freed;
+    // then, as after the splash picture, a warning when there is no network and the pending
+    // action.
     bool onGuideFinished(ZDNewFeatureGuideController& guide) override;
     static constexpr char kGuideVersionKey[] = "AppearedFeatureNewGuide200";
     std::shared_ptr<ZDNewFeatureGuideController> guideController;

@@ -15,7 +15,9 @@
 #include "Core/ZDProjectConfiguration.h"
 #include "SDK/Payment/QuixPayResult.h"
 #include "SDK/Payment/QuixPaylib.h"
+#include "SDK/Payment/QuixSettings.h"
 #include "UI/Detail/DetailController.h"
+#include "UI/Kit/AUISelectiveBordersLayer.h"
 #include "UI/Shop/ShopController.h"
 #include "base/FileManager.h"
 #include "ui/Image.h"
@@ -47,6 +49,7 @@
 #include "ui/NavigationController.h"
 #include "ui/StatusBar.h"
 #include "ui/TabBarController.h"
+#include "ui/AlertView.h"
 #include "ui/ViewController.h"
 #include "ui/WebView.h"
 #include "ui/Window.h"
@@ -54,11 +57,6 @@
 #include "SDK/Gateway/KVLoginEngine.h"
 #include "SDK/Gateway/ZAPI.h"
 #include "SDK/Gateway/ZapiRequestQueue.h"
-#include "base/Base64.h"
-#include "base/Clock.h"
-#include "base/Digest.h"
-#include "base/Keychain.h"
-#include "base/SealedBox.h"
 #include "net/UrlParts.h"
 
 namespace {
@@ -72,26 +70,6 @@ std::string textParam(const base::Json& params, const char* key) {
 std::string textMember(const base::Json& object, const char* key) {
     if (!object.is_object()) return {};
     return textParam(object, key);
-}
-
-// A pending state is kept under its digest, never as itself.
-std::string stateAccount(const std::string& state) { return base::sha256Hex(state); }
-
-// Whether a kept issue time (wall seconds as text) is still good at `now`.
-bool isYoung(const std::optional<base::Data>& issuedText, double now) {
-    if (!issuedText) return false;
-    const std::string text(issuedText->begin(), issuedText->end());
-    char* end = nullptr;
-    const double issued = std::strtod(text.c_str(), &end);
-    if (text.empty() || end != text.c_str() + text.size()) return false;
-    return issued <= now && now < issued + ZDAppDelegate::kVureroSsoStateLifetime;
-}
-
-// Drops every pending state that is no longer good.
-void dropStaleStates(base::Keychain& keychain, double now) {
-    for (const auto& account : keychain.allItems(ZDAppDelegate::kVureroSsoStateService))
-        if (!isYoung(keychain.get(ZDAppDelegate::kVureroSsoStateService, account), now))
-            keychain.remove(ZDAppDelegate::kVureroSsoStateService, account);
 }
 
 }  // namespace
@@ -111,12 +89,20 @@ int ZDAppDelegate::launchEnvironment() {
 }
 
 bool ZDAppDelegate::didFinishLaunching(const base::Json& launchOptions) {
+    // Every view made from here on may carry borders on chosen sides.
+    AUISelectiveBordersLayer::installAsDefaultLayerClass();
     auto app = base::Application::shared();
     const int env = launchEnvironment();
     auto configuration = ZDProjectConfiguration::create<ZDVedoruProjectConfiguration>(
         ZDVedoruProjectConfiguration::kEntry, env, false);
     ZDContext::createInstance(configuration);
     ZDFlowStatistic::shareInstance()->countEveryTransfer();
+    // A device that cannot keep the app in the background does not deliver the launch URL
+    // again through openURL: it is read now.
+    if (AssistLayer::isSingleTask() && launchOptions.is_object()) {
+        const auto url = launchOptions.find(base::kApplicationLaunchOptionsURLKey);
+        if (url != launchOptions.end() && url->is_string()) parseURL(url->get<std::string>());
+    }
 
     app->registerForRemoteNotifications(base::RemoteNotificationTypeBadge | base::RemoteNotificationTypeSound |
                                         base::RemoteNotificationTypeAlert);
@@ -238,10 +224,13 @@ void ZDAppDelegate::willTerminate() {
     UT::uninit();
 }
 
-bool ZDAppDelegate::openURL(const std::string& url, const std::string& /*sourceApplication*/,
+bool ZDAppDelegate::openURL(const std::string& url, const std::string& sourceApplication,
                             const base::Json& /*annotation*/) {
     if (objUILayer && objUILayer->inGuideProcess()) return false;
-    return parseURL(url);
+    openingSource_ = sourceApplication;
+    const bool opened = parseURL(url);
+    openingSource_.clear();
+    return opened;
 }
 
 bool ZDAppDelegate::parseURL(const std::string& url) {
@@ -350,8 +339,8 @@ bool ZDAppDelegate::parseDarevURL(const std::string& url) {
     const std::string appId = textParam(*params, "app_id");
     const std::string authCode = textParam(*params, "auth_code");
     if (appId.empty() || authCode.empty()) return false;
-    // Only a sign-on this client started may log it in.
-    if (!takeVureroSsoState(textParam(*params, "state"))) return false;
+    // Only the payment service's own app hands a shopper over.
+    if (!QuixSettings::isPaymentApp(openingSource_)) return false;
     autoLoginWithVureroId(appId, authCode);
     return true;
 }
@@ -445,32 +434,6 @@ void ZDAppDelegate::responseWebPageToWeixin(const std::string& title, const std:
     share::WXApi::sendResp(response);
 }
 
-std::string ZDAppDelegate::beginVureroSso() {
-    auto keychain = base::Keychain::shared();
-    const double now = base::Clock::now();
-    dropStaleStates(*keychain, now);
-    // From the system's secure source: the state is what stops a forged hand-over.
-    const std::optional<base::Data> random = base::SealedBox::randomKey();
-    if (!random) return {};
-    const std::string state = base::base64UrlEncode(*random);
-    const std::string issued = std::to_string(now);
-    if (!keychain->set(kVureroSsoStateService, stateAccount(state),
-                       base::Data(issued.begin(), issued.end())))
-        return {};
-    return state;
-}
-
-bool ZDAppDelegate::takeVureroSsoState(const std::string& state) {
-    auto keychain = base::Keychain::shared();
-    const double now = base::Clock::now();
-    dropStaleStates(*keychain, now);
-    if (state.empty()) return false;
-    const std::string account = stateAccount(state);
-    if (!isYoung(keychain->get(kVureroSsoStateService, account), now)) return false;
-    // Removing is the taking: of two hand-overs with one state, only one removes it.
-    return keychain->remove(kVureroSsoStateService, account);
-}
-
 void ZDAppDelegate::autoLoginWithVureroId(const std::string& appId, const std::string& authToken) {
     auto request = ZOZEVureroSsoLoginRequestEx::create();
     request->appId = appId;
@@ -488,8 +451,23 @@ void ZDAppDelegate::vureroSsoLoginFinished(VADODServer& request) {
     if (!result) return;
     const std::string nick = textMember(*result, "nick");
     const std::string token = textMember(*result, "autoLoginToken");
-    if (nick.empty() || token.empty()) return;
-    KVLoginEngine::sharedInstance()->autoLogin(nick, token, false, nullptr);
+    if (nick.empty() || token.empty() || ZAPI::isLoggedIn()) return;
+    // The shopper sees whose account the payment app handed over and says yes first.
+    pendingSsoLogin_ = {nick, token};
+    const std::string message =
+        base::replaceAll(base::Bundle::localizedString("sso_confirm_message_fmt"), "%@", nick);
+    ssoConfirmation_ = ui::AlertView::create(base::Bundle::localizedString("sso_confirm_title"), message,
+                                             shared_from_this(), base::Bundle::localizedString("common_cancel"),
+                                             {base::Bundle::localizedString("sso_confirm_login")});
+    ssoConfirmation_->show();
+}
+
+void ZDAppDelegate::alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
+    if (&alert != ssoConfirmation_.get()) return;
+    auto login = std::exchange(pendingSsoLogin_, std::nullopt);
+    ssoConfirmation_.reset();
+    if (!login || buttonIndex != alert.firstOtherButtonIndex() || ZAPI::isLoggedIn()) return;
+    KVLoginEngine::sharedInstance()->autoLogin(login->first, login->second, false, nullptr);
 }
 
 void ZDAppDelegate::vureroSsoLoginFailed(VADODServer& /*request*/) {}

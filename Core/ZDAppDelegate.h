@@ -6,22 +6,21 @@
 // table and the logic layer, which it holds for the life of the process. It relays the
 // life-cycle events to the subsystems that care.
 //
-// It also holds the single sign-on from the payment service's app: the client starts a sign-on (beginVureroSso, a one-time state), the payment app opens
-// this app's URL with "app_id", "auth_code" and that "state", the code is exchanged at the
-// gateway for a nick and an automatic-login token, and the login engine logs in with them.
+// It also holds the single sign-on from the payment service's app: the payment app opens this
+// app's URL with "app_id" and "auth_code", the code is exchanged at the gateway for a nick and
+// an automatic-login token, the shopper confirms the account by its nick, and the login engine
+// logs in with them.
 //
 // Contract:
-// - Main thread only. Live in a std::shared_ptr (it is the exchange request's delegate, held
-//   weakly by the request).
-// - A hand-over is accepted only when its host is not the app's action host "zidevezazuz",
-//   nobody is logged in, "app_id" and "auth_code" are non-empty, and "state" is one that this
-//   app issued within the last kVureroSsoStateLifetime seconds (base::Clock's wall time) and
-//   has not used yet; anything else does nothing. A state is used up by the hand-over it lets
-//   in, also when another process (or a later launch) issued it.
-// - Pending states are kept in the device keychain (sealed on disk), under a digest of the
-//   state with its issue time, so they survive a restart; the state itself is never stored or
-//   logged. Expired ones, and ones issued "later" than now after the clock went back, are
-//   dropped whenever a state is issued or checked.
+// - Main thread only. Live in a std::shared_ptr (it is the exchange request's and the
+//   confirmation's delegate, held weakly by both).
+// - A hand-over is accepted only when another app opened the URL and that app is the payment
+//   service's (QuixSettings::isPaymentApp of the source application), its host is not the
+//   app's action host "zidevezazuz", nobody is logged in, and "app_id" and "auth_code" are
+//   non-empty; anything else does nothing.
+// - The account is logged in only after the shopper chose "login" in the confirmation box
+//   and while still nobody is logged in; the token is kept in memory until then, never
+//   stored or logged.
 // - The outcome reaches the app only through the login engine's notifications; a failed
 //   exchange is silent.
 #pragma once
@@ -30,9 +29,12 @@
 #include <optional>
 #include <string>
 
+#include <utility>
+
 #include "SDK/Gateway/VADODServerDelegate.h"
 #include "base/Application.h"
 #include "share/WXApi.h"
+#include "ui/AlertView.h"
 
 namespace ui {
 class Image;
@@ -48,13 +50,13 @@ inline constexpr char ZDAppDidEnterBackNotification[] = "ZDAppDidEnterBackNotifi
 class ZDAppDelegate : public base::ApplicationDelegate,
                       public VADODServerDelegate,
                       public share::WXApiDelegate,
+                      public ui::AlertViewDelegate,
                       public std::enable_shared_from_this<ZDAppDelegate> {
 public:
     static constexpr char kClientScheme[] = "darev";
     static constexpr char kActionHost[] = "zidevezazuz";
     static constexpr char kAffiliateScheme[] = "deduru";
     static constexpr char kPaymentAnswerHost[] = "vaultor";
-    static constexpr double kVureroSsoStateLifetime = 300;
 
     static constexpr char kEnvironmentKey[] = "ZC_ENVIRONMENT";
     static constexpr char kOriginalUserAgentKey[] = "Darev_Orignal_User_Agent";
@@ -139,22 +141,21 @@ public:
     static void responseWebPageToWeixin(const std::string& title, const std::string& desc, const ui::Image* image,
                                         const std::string& url);
 
-    // Starts a sign-on: a fresh random state value that one hand-over URL must carry; empty
-    // when it could not be kept.
-    std::string beginVureroSso();
-
     // Sends the exchange request with the hand-over's app id and authorisation code.
     void autoLoginWithVureroId(const std::string& appId, const std::string& authToken);
-    // The exchange's reply: automatic login with its "nick" and "autoLoginToken" when both
-    // are there.
+    // The exchange's reply: when it holds "nick" and "autoLoginToken" and nobody is logged
+    // in, a box asks the shopper to log in as that nick ("sso_confirm_title"); "login" starts
+    // the automatic login with them.
     void vureroSsoLoginFinished(VADODServer& request);
     // A failed exchange leaves the shopper logged out, without a message.
     void vureroSsoLoginFailed(VADODServer& request);
-
-    // The keychain service under which pending states are kept.
-    static constexpr char kVureroSsoStateService[] = "darev_sso_pending_state";
+    // The confirmation's answer.
+    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
+    // The confirmation box while it waits for the shopper; null otherwise.
+    const std::shared_ptr<ui::AlertView>& ssoConfirmation() const { return ssoConfirmation_; }
 
 private:
-    // Uses up `state` when it is pending and young enough; drops expired ones.
-    bool takeVureroSsoState(const std::string& state);
+    std::string openingSource_;  // the app opening a URL, while openURL runs
+    std::optional<std::pair<std::string, std::string>> pendingSsoLogin_;  // nick, token
+    std::shared_ptr<ui::AlertView> ssoConfirmation_;
 };

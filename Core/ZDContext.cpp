@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "Core/StatisticManager.h"
 #include "Core/ZDProjectConfiguration.h"
 #include "Logic/Engine/ZDLogicEngine.h"
 #include "base/Exception.h"
@@ -44,4 +45,9 @@ void ZDContext::loadProjectConfiguration(std::shared_ptr<ZDProjectConfiguration>
 std::shared_ptr<ZDLogicEngine> ZDContext::getZDLogicEngine() {
     if (!engine_) engine_ = ZDLogicEngine::sharedEngine();
     return engine_;
+}
+
+std::shared_ptr<StatisticManager> ZDContext::getStatisticManager() {
+    if (!statisticManager_) statisticManager_ = StatisticManager::create();
+    return statisticManager_;
 }

@@ -4,6 +4,8 @@
 
 #include "Core/ZDConfig.h"
 #include "Core/ZDCrypto.h"
+#include "Core/StatisticManager.h"
+#include "Core/UserTrackManagerV2.h"
 #include "Core/ZDProjectConfigurationExceptionHandler.h"
 #include "Logic/Database/ZDUserInfoMgr.h"
 #include "SDK/Gateway/KVAPISetup.h"
@@ -183,9 +185,11 @@ void ZDProjectConfiguration::initializeProjectPreEnvironment() { fillTable(kStag
 void ZDProjectConfiguration::initializeProjectProdEnvironment() { fillTable(kProd); }
 
 void ZDProjectConfiguration::initialize() {
+    UserTrackManagerV2::setupUserTrack();
     setZOZEEnv();
     useHostGatewayEndpoints();
     ZDUserInfoMgr::restoreUserInfoToZAPIByUserNick(ZDUserInfoMgr::lastLoginUserName());
+    StatisticManager::create()->processStartupStatistic();
     ZDInstallUncaughtExceptionHandler();
     net::CookieStorage::shared()->deleteAllCookies();
 }

@@ -1,7 +1,8 @@
 // The project configuration: fills the process-wide store ZDConfig for one server environment
-// (0 "Dev", 1 "Test", 2 "Stage", 3 "Prod"), sets the gateway client up from it, brings the
-// last user's gateway login back, installs the uncaught-exception handler and empties the
-// cookie jar. It also answers the folders of the app's sandbox.
+// (0 "Dev", 1 "Test", 2 "Stage", 3 "Prod"), sets the usage-analytics SDK and the gateway
+// client up from it and starts the analytics SDK, brings the last user's gateway login back,
+// sends a start-up statistic, installs the uncaught-exception handler and empties the cookie
+// jar. It also answers the folders of the app's sandbox.
 //
 // Contract:
 // - Main thread. Made with create<T>(entry, env, debug), which runs initWithEntry; the same
@@ -54,7 +55,8 @@ public:
     virtual void setupStaticConfiguration();
     // The environment tables, then the keys every environment shares.
     virtual void setup();
-    // User tracking, gateway, last user's login, the exception handler, the cookie jar.
+    // User tracking (the analytics SDK set up and started), gateway, last user's login, a
+    // start-up statistic, the exception handler, the cookie jar.
     virtual void initialize();
     virtual void initializeProjectDevEnvironment();
     virtual void initializeProjectTestEnvironment();

@@ -189,6 +189,15 @@ std::vector<std::shared_ptr<WeiboFriend>> TXWeibo::weiboFriends() const {
     return weiboFriends_;
 }
 
+void TXWeibo::tellDelegate(const std::function<void(TXWeiboDelegate&)>& call) {
+    auto delegate = weiboDel();
+    if (!delegate) return;
+    call(*delegate);
+    // On a worker, the delegate (a screen) may have been let go of during the call: the last
+    // reference is dropped on the main thread, where screens go away.
+    if (!base::RunLoop::isMainThread()) base::dispatchMain([gone = std::move(delegate)] {});
+}
+
 std::shared_ptr<TXWeiboDelegate> TXWeibo::weiboDel() const {
     std::lock_guard<std::mutex> guard(mutex_);
     return weiboDel_.lock();
@@ -207,8 +216,8 @@ std::optional<std::string> TXWeibo::accountName() const {
 void TXWeibo::getUserInfo() {
     if (auto api = openApi()) {
         api->getMyInfo("json");
-    } else if (auto delegate = weiboDel()) {
-        delegate->txWeiboRequestFailed();
+    } else {
+        tellDelegate([](TXWeiboDelegate& delegate) { delegate.txWeiboRequestFailed(); });
     }
 }
 
@@ -217,8 +226,8 @@ std::vector<std::shared_ptr<WeiboFriend>> TXWeibo::getFriendList() {
     if (weiboFriends().empty()) {
         if (auto api = openApi())
             api->getMyIdolList("json", "1000", "0", "0", 1);
-        else if (auto delegate = weiboDel())
-            delegate->txWeiboRequestFailed();
+        else
+            tellDelegate([](TXWeiboDelegate& delegate) { delegate.txWeiboRequestFailed(); });
     }
     return weiboFriends();
 }
@@ -258,11 +267,11 @@ void TXWeibo::getMyInfoCompleted(const std::string& reply) {
         std::lock_guard<std::mutex> guard(mutex_);
         accountName_ = nick;
     }
-    if (auto delegate = weiboDel()) delegate->txWeiboLoginCompleted(nick);
+    tellDelegate([&nick](TXWeiboDelegate& delegate) { delegate.txWeiboLoginCompleted(nick); });
 }
 
 void TXWeibo::getMyInfoFailed() {
-    if (auto delegate = weiboDel()) delegate->txWeiboRequestFailed();
+    tellDelegate([](TXWeiboDelegate& delegate) { delegate.txWeiboRequestFailed(); });
 }
 
 void TXWeibo::getMyIdolCompleted(const std::string& reply) {
@@ -281,7 +290,7 @@ void TXWeibo::getMyIdolCompleted(const std::string& reply) {
 }
 
 void TXWeibo::getMyIdolFailed() {
-    if (auto delegate = weiboDel()) delegate->txWeiboRequestFailed();
+    tellDelegate([](TXWeiboDelegate& delegate) { delegate.txWeiboRequestFailed(); });
 }
 
 void TXWeibo::publishWeiboCompleted() {
@@ -294,7 +303,7 @@ void TXWeibo::publishWeiboCompleted() {
 }
 
 void TXWeibo::publishWeiboFailed() {
-    if (auto delegate = weiboDel()) delegate->txWeiboRequestFailed();
+    tellDelegate([](TXWeiboDelegate& delegate) { delegate.txWeiboRequestFailed(); });
 }
 
 void TXWeibo::saveImage(const std::shared_ptr<ui::Image>& image) {

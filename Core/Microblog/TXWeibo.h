@@ -18,6 +18,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -108,6 +109,8 @@ private:
     void setup();
     void makeOpenApi();
     std::optional<std::string> stored(const char* key) const;
+    // Calls the delegate, if any, from the calling thread.
+    void tellDelegate(const std::function<void(TXWeiboDelegate&)>& call);
 
     share::TencentWeiboConfiguration configuration_;
     std::unique_ptr<share::TencentWeiboAuth> sdkOauth_;

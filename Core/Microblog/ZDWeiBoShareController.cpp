@@ -9,6 +9,7 @@
 #include "Logic/Engine/ZDLogicEngine_Gift.h"
 #include "Logic/Gateway/ZOZEGetTinyUrlRequestEx.h"
 #include "SDK/Gateway/ZAPI.h"
+#include "SDK/Gateway/ZapiRequestQueue.h"
 #include "UI/Kit/ZDImage.h"
 #include "UI/Kit/ZDImageView.h"
 #include "UI/Kit/ZDTipsManager.h"
@@ -51,6 +52,10 @@ double statusBarThickness() {
 
 std::shared_ptr<ZDWeiBoShareController> ZDWeiBoShareController::self() {
     return std::static_pointer_cast<ZDWeiBoShareController>(shared_from_this());
+}
+
+ZDWeiBoShareController::~ZDWeiBoShareController() {
+    ZapiRequestQueue::removeRequestWithDelegate(this);
 }
 
 void ZDWeiBoShareController::init() {
@@ -229,9 +234,7 @@ void ZDWeiBoShareController::actionChooseFriend() {
         weibo->setWeiboDel(self());
         if (weibo->isLoggedIn()) {
             std::weak_ptr<ZDWeiBoShareController> weak = self();
-            base::DispatchQueue::global()->async([weak] {
-                if (auto screen = weak.lock()) screen->getTXWeiboFriend();
-            });
+            base::DispatchQueue::global()->async([weak] { getTXWeiboFriend(weak); });
         } else {
             showLoginWebView();
         }
@@ -243,13 +246,10 @@ void ZDWeiBoShareController::actionChooseFriend() {
     if (auto navigation = navigationController()) navigation->pushViewController(picker, true);
 }
 
-void ZDWeiBoShareController::getTXWeiboFriend() {
-    auto weibo = TXWeibo::shareInstance();
-    weibo->setWeiboDel(self());
-    auto list = weibo->getFriendList();
-    std::weak_ptr<ZDWeiBoShareController> weak = self();
-    base::dispatchMain([weak, list] {
-        if (auto screen = weak.lock()) screen->getTXWeiboFriendCompleted(list);
+void ZDWeiBoShareController::getTXWeiboFriend(const std::weak_ptr<ZDWeiBoShareController>& screen) {
+    auto list = TXWeibo::shareInstance()->getFriendList();
+    base::dispatchMain([screen, list] {
+        if (auto shown = screen.lock()) shown->getTXWeiboFriendCompleted(list);
     });
 }
 
@@ -320,16 +320,11 @@ void ZDWeiBoShareController::actionCommit() {
     ZDTipsManager::sharedManager()->postLoading(base::Bundle::localizedString("common_loading"));
     const std::string text = textView ? textView->text() : std::string();
     const std::shared_ptr<ui::Image> image = sharedImage;
-    std::weak_ptr<ZDWeiBoShareController> weak = self();
-    base::DispatchQueue::global()->async([weak, text, image] {
-        if (auto screen = weak.lock()) screen->publishTXWeibo(text, image);
-    });
+    base::DispatchQueue::global()->async([text, image] { publishTXWeibo(text, image); });
 }
 
 void ZDWeiBoShareController::publishTXWeibo(const std::string& text, const std::shared_ptr<ui::Image>& image) {
-    auto weibo = TXWeibo::shareInstance();
-    weibo->setWeiboDel(self());
-    weibo->publishWeibo(text, image);
+    TXWeibo::shareInstance()->publishWeibo(text, image);
 }
 
 bool ZDWeiBoShareController::txWeiboPostCompleted() {

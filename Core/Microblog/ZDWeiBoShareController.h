@@ -4,8 +4,9 @@
 // weiboType chooses the service: 0 Sina Weibo, 1 Tencent Weibo (the one it posts to itself).
 //
 // Contract: main thread, apart from the friend-list fetch and the publish, which run on a
-// worker each (started per tap) and touch no view: the text and picture of a post are taken
-// on the main thread first, and every result comes back to the main thread. Made with
+// worker each (started per tap), touch no view and hold no strong reference to the screen:
+// the text and picture of a post are taken on the main thread first, every result comes back
+// to the main thread, and the screen is always let go of there. Made with
 // create(); the sharing screen sets the fields, then pushes it. It pops itself after a
 // successful post (1 s later), on back, on a cancelled marketplace login, and at once when the
 // app is about to open an outside address.
@@ -63,6 +64,8 @@ public:
     static std::shared_ptr<ZDWeiBoShareController> create() {
         return ZDViewController::create<ZDWeiBoShareController>();
     }
+    // Cancels the short-link request still under way.
+    ~ZDWeiBoShareController() override;
     std::string className() const override { return "ZDWeiBoShareController"; }
     void init() override;
     void viewDidLoad() override;
@@ -96,8 +99,11 @@ public:
     // Internal steps.
     void updateTextViewCount();
     void showLoginWebView();
-    void getTXWeiboFriend();
-    void publishTXWeibo(const std::string& text, const std::shared_ptr<ui::Image>& image);
+    // The friend-list fetch and the publish, on a worker: they hold the screen only weakly,
+    // so a screen that leaves meanwhile goes away on the main thread, and the wrapper's
+    // delegate is set on the main thread before they start.
+    static void getTXWeiboFriend(const std::weak_ptr<ZDWeiBoShareController>& screen);
+    static void publishTXWeibo(const std::string& text, const std::shared_ptr<ui::Image>& image);
     void showPostError();
     void returnToPreviousController();
     void requestGetItemTinyLinkEX();

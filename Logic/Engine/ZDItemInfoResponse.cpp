@@ -31,28 +31,28 @@ ZDSalesAreaRestrictionModel::ZDSalesAreaRestrictionModel(const base::Json& dicti
 }
 
 ZDUniqueServiceModel::ZDUniqueServiceModel(const base::Json& dictionary)
-    : uniqueId(base::jsonInt(dictionary, "uniqueId")),
+    : uniqueId(base::jsonInt64(dictionary, "uniqueId")),
       uniqueName(base::jsonOptionalString(dictionary, "uniqueName")),
       autoSelected(base::jsonBool(dictionary, "autoSelect")),
       free(base::jsonBool(dictionary, "free")) {}
 
 ZDServiceInfoModel::ZDServiceInfoModel(const base::Json& dictionary)
-    : sid(base::jsonInt(dictionary, "id")),
+    : sid(base::jsonInt64(dictionary, "id")),
       multiSelect(base::jsonBool(dictionary, "multiSelect")),
       free(base::jsonBool(dictionary, "free")),
       icon(base::jsonOptionalString(dictionary, "icon")),
       link(base::jsonOptionalString(dictionary, "link")),
-      spuId(base::jsonInt(dictionary, "spuId")),
+      spuId(base::jsonInt64(dictionary, "spuId")),
       spuName(base::jsonOptionalString(dictionary, "spuName")),
       uniqueServices(item_info::modelsOf<ZDUniqueServiceModel>(base::jsonArray(dictionary, "uniqueServices"))) {}
 
 ZDSkuUniqueServiceModel::ZDSkuUniqueServiceModel(const base::Json& dictionary)
-    : uniqueId(base::jsonInt(dictionary, "uniqueId")),
+    : uniqueId(base::jsonInt64(dictionary, "uniqueId")),
       price(base::jsonOptionalString(dictionary, "price")),
       viewPrice(base::jsonOptionalString(dictionary, "viewPrice")) {}
 
 ZDSkuService::ZDSkuService(const base::Json& dictionary)
-    : sid(base::jsonInt(dictionary, "id")),
+    : sid(base::jsonInt64(dictionary, "id")),
       price(base::jsonOptionalString(dictionary, "price")),
       viewPrice(base::jsonOptionalString(dictionary, "viewPrice")),
       uniqueServices(item_info::modelsOf<ZDSkuUniqueServiceModel>(base::jsonArray(dictionary, "uniqueServices"))) {}

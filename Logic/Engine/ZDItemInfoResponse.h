@@ -5,7 +5,7 @@
 // Contract: plain values, made on the main thread by ZDLogicEngine_Item and owned by whoever
 // holds them. Every model is built from one JSON object; a missing, null or wrongly kinded
 // member gives the field's empty value (0, false, no text, an empty list or map), and a model
-// given no object at all has every field empty.
+// given no object at all has every field empty. Service ids are held in 64 bits.
 #pragma once
 
 #include <cstdint>
@@ -48,7 +48,7 @@ public:
     ZDUniqueServiceModel() = default;
     explicit ZDUniqueServiceModel(const base::Json& dictionary);
 
-    int32_t uniqueId = 0;
+    int64_t uniqueId = 0;
     std::optional<std::string> uniqueName;
     bool autoSelected = false;  // "autoSelect"
     bool free = false;
@@ -60,12 +60,12 @@ public:
     ZDServiceInfoModel() = default;
     explicit ZDServiceInfoModel(const base::Json& dictionary);
 
-    int32_t sid = 0;  // "id"
+    int64_t sid = 0;  // "id"
     bool multiSelect = false;
     bool free = false;
     std::optional<std::string> icon;
     std::optional<std::string> link;
-    int32_t spuId = 0;
+    int64_t spuId = 0;
     std::optional<std::string> spuName;
     std::vector<std::shared_ptr<ZDUniqueServiceModel>> uniqueServices;
 };
@@ -76,7 +76,7 @@ public:
     ZDSkuUniqueServiceModel() = default;
     explicit ZDSkuUniqueServiceModel(const base::Json& dictionary);
 
-    int32_t uniqueId = 0;
+    int64_t uniqueId = 0;
     std::optional<std::string> price;
     std::optional<std::string> viewPrice;
 };
@@ -93,7 +93,7 @@ public:
     // "<sid> (<uniqueId> <price>/<viewPrice>, ...)", for logs.
     std::string description() const;
 
-    int32_t sid = 0;  // "id"
+    int64_t sid = 0;  // "id"
     std::optional<std::string> price;
     std::optional<std::string> viewPrice;
     std::vector<std::shared_ptr<ZDSkuUniqueServiceModel>> uniqueServices;

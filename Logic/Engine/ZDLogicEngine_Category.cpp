@@ -3,7 +3,12 @@
 #include "Logic/Engine/ZDURLRequest.h"
 
 std::shared_ptr<ZDLogicEngine_Category> ZDLogicEngine_Category::sharedEngine() {
-    return singleton<ZDLogicEngine_Category>();
+    static const std::shared_ptr<ZDLogicEngine_Category> engine = [] {
+        std::shared_ptr<ZDLogicEngine_Category> made(new ZDLogicEngine_Category());
+        made->init();
+        return made;
+    }();
+    return engine;
 }
 
 void ZDLogicEngine_Category::getCategoryWithDelegate(const std::shared_ptr<ZDLogicEngineDelegate>& delegate) {

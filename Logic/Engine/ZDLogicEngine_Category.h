@@ -2,8 +2,8 @@
 // up to three levels with search keywords, extra search parameters and brand shortcuts. The
 // reply is a ZDCategoryResponse; ZDLogicModel_Category turns it into CategoryData nodes.
 //
-// Contract: as ZDLogicEngine (main thread; callers not owned). sharedEngine() makes the one
-// instance once, safely from any thread.
+// Contract: as ZDLogicEngine (main thread; callers not owned). The one instance is made once,
+// safely from any thread, by sharedEngine(), the only way to obtain it.
 #pragma once
 
 #include <cstdint>
@@ -21,4 +21,7 @@ public:
     void getCategoryWithDelegate(const std::shared_ptr<ZDLogicEngineDelegate>& delegate);
 
     std::shared_ptr<ZDResponse> requestSuccess(ZDURLRequest& request, const base::Json& document) override;
+
+private:
+    ZDLogicEngine_Category() = default;
 };

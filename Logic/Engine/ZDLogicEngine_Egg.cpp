@@ -20,7 +20,12 @@ base::Json eggEvent(int64_t eggId, const char* action) {
 }  // namespace
 
 std::shared_ptr<ZDLogicEngine_Egg> ZDLogicEngine_Egg::sharedEngine() {
-    return singleton<ZDLogicEngine_Egg>();
+    static const std::shared_ptr<ZDLogicEngine_Egg> engine = [] {
+        std::shared_ptr<ZDLogicEngine_Egg> made(new ZDLogicEngine_Egg());
+        made->init();
+        return made;
+    }();
+    return engine;
 }
 
 bool ZDLogicEngine_Egg::getEggs(const std::any&,

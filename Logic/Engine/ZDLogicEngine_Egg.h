@@ -3,7 +3,8 @@
 // "egg_click", action code the text "200001").
 //
 // Contract: a feature engine on the ZDLogicEngine core (main thread; the caller is not
-// owned); one instance per process, made on first use (thread-safe). A fetched list replaces
+// owned); one instance per process, made on first use under a once-only guard by
+// sharedEngine(), the only way to obtain it. A fetched list replaces
 // the store's before the caller hears of it; a shown or tapped report that succeeds is not
 // answered, one that fails reaches zdLogicEngineFail as usual.
 #pragma once
@@ -30,4 +31,7 @@ public:
     // ZDGetEggsResponse for 1909 (its eggs now in the local egg store); nothing otherwise.
     std::shared_ptr<ZDResponse> requestSuccess(ZDURLRequest& request,
                                                const base::Json& document) override;
+
+private:
+    ZDLogicEngine_Egg() = default;
 };

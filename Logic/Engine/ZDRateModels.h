@@ -60,7 +60,7 @@ class GetTagsResult : public KVModel {
 class AppendComment : public KVModel {
     DAREV_OBJECT(AppendComment, KVModel);
 
-    uint32_t commentId = 0;
+    int64_t commentId = 0;  // ids are held in 64 bits
     std::string commentTime;
     std::string content;
     uint32_t days = 0;  // days after the first review
@@ -78,9 +78,9 @@ class RateItem : public KVModel {
     uint32_t displayRateSum = 0;
     std::string displayUserLink;
     std::string displayUserNick;
-    uint32_t displayUserNumId = 0;
+    int64_t displayUserNumId = 0;  // ids are held in 64 bits
     uint32_t dsr = 0;
-    uint32_t id = 0;
+    int64_t id = 0;  // the review id
     std::string rateContent;
     std::string rateDate;
     std::string reply;

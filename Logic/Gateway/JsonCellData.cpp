@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "Assist/NSStringEX.h"
 #include "Assist/UIDeviceEX.h"
 #include "Assist/ZDURLCache.h"
 #include "Logic/Gateway/KVImageUtilEX.h"
 #include "base/JsonRead.h"
 #include "base/StringUtil.h"
+#include "base/Utf16.h"
 
 namespace {
 
@@ -56,6 +58,15 @@ bool isWebURL(std::string_view text) {
     return startsWith("http://") || startsWith("https://");
 }
 
+// The URL without the image-size suffix it carries, if any.
+std::string cutSizeSuffix(const std::string& url) {
+    auto range = NSStringEX::rangeOfKFSSuffix(url);
+    if (!range)
+        return url;
+    base::Utf16Range bytes = base::utf16RangeToUtf8(url, *range);
+    return url.substr(0, bytes.location) + url.substr(bytes.end());
+}
+
 // The picture URL of a node, asked from the image server at the node's pixel size: the full
 // size when the picture is already on disk under the document's URL or high-resolution
 // pictures are wanted, else two thirds of it with the URL's old size suffix replaced. Only
@@ -69,8 +80,11 @@ std::string sizedImage(const std::string& url, double width, double height) {
     if (ZDURLCache::sharedCache()->cacheExistWithUrl(url, ZDURLCache::kCacheTypeDisk) ||
         KVImageUtilEX::isHighResolutionMode())
         return KVImageUtilEX::getImageUrl(url, static_cast<int>(w * scale), static_cast<int>(h * scale));
-    return KVImageUtilEX::getImageUrl(url, static_cast<int>(w * scale / 1.5),
-                                      static_cast<int>(h * scale / 1.5), /*removeExistedSuffix*/ true);
+    // The old suffix goes first, so a node wider than every server size asks for the picture
+    // without one rather than at the size the document named.
+    const std::string cut = cutSizeSuffix(url);
+    return KVImageUtilEX::getImageUrl(cut, static_cast<int>(w * scale / 1.5),
+                                      static_cast<int>(h * scale / 1.5));
 }
 
 int horizonAlignFrom(const base::Json& value) {

@@ -1,6 +1,8 @@
 #include "Logic/Gateway/KVItem.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <set>
 #include <string_view>
@@ -57,15 +59,24 @@ constexpr ItemTextKey kItemTextKeys[] = {
 using namespace kv_item_detail;
 
 void KVItem::setNum_iid(const base::Json& value) {
-    // A numeric id only: a text keeps its digits as a number, anything else is no id.
-    if (value.is_number_integer() || value.is_number_unsigned())
+    // A numeric id only: a text of decimal digits (within 64 bits) is that number; any other
+    // text ("abc", "12ab", " 12") and anything else is no id.
+    if (value.is_number_integer() || value.is_number_unsigned()) {
         num_iid_ = value;
-    else if (value.is_number_float())
+    } else if (value.is_number_float()) {
         num_iid_ = base::int64Value(value);
-    else if (value.is_string() && !value.get_ref<const std::string&>().empty())
-        num_iid_ = base::int64Value(value);
-    else
+    } else if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        int64_t number = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+        const bool digits = !text.empty() && std::isdigit(static_cast<unsigned char>(text[0]));
+        if (digits && error == std::errc() && end == text.data() + text.size())
+            num_iid_ = number;
+        else
+            num_iid_ = nullptr;
+    } else {
         num_iid_ = nullptr;
+    }
 }
 
 void KVItem::setTitle(Text text) {

@@ -28,7 +28,7 @@ std::optional<std::string> KVPromotionManagerEX::getPromotionId(const std::optio
 bool KVDeliveryInfoEX::initWithDictionary(const base::Json& dictionary) {
     KVModel::initWithDictionary(dictionary);
     if (base::hasKey(dictionary, "address") && dictionary["address"].is_object())
-        address = dictionary["address"];
+        address = KVModel::modelWithJSON<KVShippingAddress>(dictionary["address"]);
     const base::Json& list = base::jsonArray(dictionary, "postage");
     if (list.is_array())
         postages = KVModel::modelArrayWithJSON<KVPostageLiteEX>(list);

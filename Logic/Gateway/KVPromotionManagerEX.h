@@ -16,6 +16,7 @@
 
 #include "Logic/Gateway/KVCartOrderPostMode.h"
 #include "Logic/Gateway/KVPromotionEX.h"
+#include "Logic/Gateway/KVShippingAddress.h"
 #include "SDK/Gateway/KVModel.h"
 
 class KVPromotionManagerEX {
@@ -34,7 +35,7 @@ public:
 class KVDeliveryInfoEX : public KVModel {
     DAREV_OBJECT(KVDeliveryInfoEX, KVModel);
 
-    base::Json address;  // the shipping address object; null when absent
+    std::shared_ptr<KVShippingAddress> address;  // from the "address" object; null when absent
     std::vector<std::shared_ptr<KVPostageLiteEX>> postages;
 
     bool initWithDictionary(const base::Json& dictionary) override;

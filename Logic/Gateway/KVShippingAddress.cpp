@@ -9,6 +9,8 @@ bool KVShippingAddress::isDefault() const {
     return status == "1";
 }
 
+void KVShippingAddress::setAsDefaultAddress(bool on) { status = on ? "1" : "0"; }
+
 bool KVShippingAddress::hasUsableArea() const {
     return !area.empty() && area != "null";
 }

@@ -26,6 +26,8 @@ class KVShippingAddress : public KVModel {
 
     // Only the text "1" marks the default address.
     bool isDefault() const;
+    // status "1" for true, "0" for false.
+    void setAsDefaultAddress(bool on);
     // Province, city and (when usable) district, joined with no separator.
     std::string division() const;
     // The division text followed by the street, with no separator.

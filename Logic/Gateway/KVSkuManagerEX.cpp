@@ -96,30 +96,55 @@ void KVSkuManagerEX::buildMappingTable() {
     skuPathMap.emplace();
     skuIdMap.emplace();
     propsMap.emplace();
-    normalizedPaths_.clear();
-    exactPaths_.clear();
+    indexedPaths_.clear();
+    pathsByComponents_.clear();
     for (const auto& sku : skus) {
         if (!sku) continue;
         if (sku->skuId) (*skuIdMap)[*sku->skuId] = sku;
-        if (sku->ppath) {
-            (*skuPathMap)[*sku->ppath] = sku;
-            normalizedPaths_[normalizedPath(*sku->ppath)] = sku;
-            exactPaths_[*sku->ppath] = sku;
-        }
+        if (sku->ppath) (*skuPathMap)[*sku->ppath] = sku;
     }
     for (const auto& property : props)
         if (property && !property->propId.empty())
             (*propsMap)[property->propId] = property;
 }
 
+bool KVSkuManagerEX::componentIndexIsCurrent() const {
+    if (!skuPathMap || skuPathMap->size() != indexedPaths_.size()) return false;
+    size_t k = 0;
+    for (const auto& [path, sku] : *skuPathMap)
+        if (path != indexedPaths_[k++]) return false;
+    return true;
+}
+
+void KVSkuManagerEX::rebuildComponentIndex() const {
+    indexedPaths_.clear();
+    pathsByComponents_.clear();
+    if (!skuPathMap) return;
+    indexedPaths_.reserve(skuPathMap->size());
+    // The first stored path (in the map's order) with given components is the one kept.
+    for (const auto& [path, sku] : *skuPathMap) {
+        indexedPaths_.push_back(path);
+        pathsByComponents_.try_emplace(normalizedPath(path), path);
+    }
+}
+
 std::shared_ptr<KVSkuEX> KVSkuManagerEX::getSkuAccordingToPath(const std::optional<std::string>& path) const {
     if (!skuPathMap || !path) return nullptr;
     // A path as stored is its own match; any other order goes through the sorted form.
-    if (auto exact = exactPaths_.find(*path); exact != exactPaths_.end()) return exact->second;
+    if (auto exact = skuPathMap->find(*path); exact != skuPathMap->end()) return exact->second;
     thread_local std::string key;
     normalizePath(*path, key);
-    auto found = normalizedPaths_.find(key);
-    return found == normalizedPaths_.end() ? nullptr : found->second;
+    auto stored = [&]() -> std::shared_ptr<KVSkuEX> {
+        auto found = pathsByComponents_.find(key);
+        if (found == pathsByComponents_.end()) return nullptr;
+        auto sku = skuPathMap->find(found->second);
+        return sku == skuPathMap->end() ? nullptr : sku->second;
+    };
+    if (auto sku = stored()) return sku;
+    // Not found: answer none only from an index of the map as it stands now.
+    if (componentIndexIsCurrent()) return nullptr;
+    rebuildComponentIndex();
+    return stored();
 }
 
 std::shared_ptr<KVSkuEX> KVSkuManagerEX::getSkuAccordingToId(const std::optional<std::string>& skuId) const {

@@ -5,8 +5,10 @@
 // which property and value names a SKU's path stands for (KVPropPackageEX).
 //
 // Contract: plain models on the main thread. The indexes exist exactly when the reply held
-// both "props" and "skus"; they are not rebuilt when props or skus change later. A path
-// matches a stored path with the same components, each as many times (order free).
+// both "props" and "skus"; they are not rebuilt when props or skus change later. Look-ups read
+// the public indexes as they stand, so entries added, replaced or removed there are what they
+// answer. A path matches a stored path with the same components, each as many times (order
+// free).
 #pragma once
 
 #include <map>
@@ -87,10 +89,13 @@ class KVSkuManagerEX : public KVModel {
 
 private:
     static void normalizePath(std::string_view path, std::string& into);
+    // Whether the index by components was made from skuPathMap's present keys.
+    bool componentIndexIsCurrent() const;
+    void rebuildComponentIndex() const;
 
-    // By path as stored, and by its sorted form. A path as stored finds its own SKU; any other
-    // order finds the SKU with the same components (the later one where two stored paths
-    // have the same components).
-    std::unordered_map<std::string, std::shared_ptr<KVSkuEX>> exactPaths_;
-    std::unordered_map<std::string, std::shared_ptr<KVSkuEX>> normalizedPaths_;
+    // The stored paths by their sorted form, made from skuPathMap when a look-up needs it and
+    // made again when the map's keys have changed since; the SKU itself is always read from
+    // skuPathMap, so a change there is what a look-up answers.
+    mutable std::vector<std::string> indexedPaths_;  // skuPathMap's keys the index was made from
+    mutable std::unordered_map<std::string, std::string> pathsByComponents_;
 };

@@ -68,7 +68,7 @@ ZOZEBuildConfirmOrderInfoResultEXV2::ZOZEBuildConfirmOrderInfoResultEXV2(const b
     const base::Json& info = base::jsonObject(data, "confirmOrderInfo");
     if (!info.is_object()) return;
     if (const base::Json& part = base::jsonObject(info, "addressPart"); part.is_object() && info.contains("addressPart"))
-        address = part;
+        address = KVModel::modelWithJSON<KVShippingAddress>(part);
     const base::Json& parts = base::jsonArray(info, "cartOrderManifestPartList");
     if (parts.is_array() && !parts.empty()) {
         cartSectionList.emplace();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Logic/Gateway/KVCartItem.h"
+#include "Logic/Gateway/KVShippingAddress.h"
 #include "Logic/Gateway/ZOZEQueryCartListSectionEX.h"
 #include "SDK/Gateway/ZOZERequest.h"
 
@@ -80,7 +81,7 @@ class ZOZEBuildConfirmOrderInfoResultEXV2 {
 public:
     explicit ZOZEBuildConfirmOrderInfoResultEXV2(const base::Json& data);
 
-    base::Json address;  // the shipping address ("addressPart"); null when absent
+    std::shared_ptr<KVShippingAddress> address;  // from "addressPart"; null when absent
     std::optional<std::vector<std::shared_ptr<ZOZEQueryCartListSectionEX>>> cartSectionList;
     base::Json manifest;  // "manifestPart"
 

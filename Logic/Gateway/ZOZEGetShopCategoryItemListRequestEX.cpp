@@ -118,7 +118,9 @@ std::optional<std::vector<std::shared_ptr<ItemListData>>> ZOZEGetShopCategoryIte
     for (const auto& item : result->itemList) {
         auto row = std::make_shared<ItemListData>();
         row->name = removeHTMLTags(item->title);
-        row->imageURL = KVImageUtilEX::getThumbnail(item->picUrl).value_or("");
+        // A row without a picture keeps none rather than a bare size suffix.
+        if (!item->picUrl.empty())
+            row->imageURL = KVImageUtilEX::getThumbnail(item->picUrl).value_or("");
         row->soldCount = item->sold;
         row->price = item->salePrice;
         if (item->salePrice != item->reservePrice)

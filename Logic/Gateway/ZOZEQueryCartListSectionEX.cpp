@@ -12,7 +12,8 @@ ZOZEQueryCartListSectionEX::ZOZEQueryCartListSectionEX(const base::Json& d, int 
     if (base::hasKey(d, "cartConfig") && config.is_object() && configType == "0") {
         cartConfigType = 0;
         shopOwner = KVModel::model<KVUser>();
-        shopOwner->user_id = base::hasKey(config, "id") ? config["id"] : base::Json();
+        // The seller's id is the section owner's uid, which the cart migration reads back.
+        shopOwner->uid = base::jsonString(config, "id");
         shopOwner->nick = base::jsonString(config, "name");
     } else if (base::hasKey(d, "cartConfig") && config.is_object() && configType == "1") {
         cartConfigType = 1;

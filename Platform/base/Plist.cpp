@@ -114,8 +114,8 @@ plist_t toNode(const Json& value, bool& failed) {
     return nullptr;
 }
 
-// Values with no Json form (UIDs of keyed archives) come back as nullopt and are left out
-// of their container.
+// Values with no Json form (UIDs of keyed archives, dates out of the reader's range) come
+// back as nullopt and are left out of their container.
 std::optional<Json> fromNode(plist_t node) {
     switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN:
@@ -149,7 +149,13 @@ std::optional<Json> fromNode(plist_t node) {
         int32_t seconds = 0;
         int32_t micros = 0;
         plist_get_date_val(node, &seconds, &micros);
-        double fraction = std::abs(micros) / 1e6;
+        // The reader cuts the stored double to 32 bits: a date it cannot hold (beyond about
+        // 1933 to 2069, or not a number) comes back as INT32_MIN in either part. Such a date
+        // has no value here and is left out, like the reader's other unreadable nodes.
+        const int64_t microsMagnitude = micros < 0 ? -static_cast<int64_t>(micros) : micros;
+        if (seconds == std::numeric_limits<int32_t>::min() || microsMagnitude >= 1000000)
+            return std::nullopt;
+        double fraction = static_cast<double>(microsMagnitude) / 1e6;
         double since2001 = seconds < 0 ? seconds - fraction : seconds + fraction;
         return jsonFromDate(Date(since2001 + kSecondsFrom1970To2001));
     }

@@ -258,6 +258,10 @@ void UTExecProxy::navigationControllerDidShowViewController(ui::NavigationContro
         UTLogger::i(1, "AavigationController", "Skip:%s", name.c_str());
         return;
     }
+    // A screen shown while the SDK is still starting (no session yet) waits in the API queue
+    // with the calls kept for the start, stamped with the time it was shown.
+    auto runtime = mRuntime();
+    if (!runtime || !runtime->mSession()) return pageEnter(name, nullptr);
     if (auto exec = mExec()) exec->pageEnter(name, nullptr, UTUtils::millseconds());
 }
 

@@ -76,7 +76,8 @@ public:
     virtual void updateUTSIDToCookie(const std::string& url);
     virtual void updateUTCookie(const std::string& url, const base::Json& dict);
 
-    // Navigation listener: did-show only.
+    // Navigation listener: did-show only; a screen shown before the SDK has started is queued
+    // like a tracked call and entered once it has.
     void navigationControllerDidShowViewController(ui::NavigationController& navigationController,
                                                    ui::ViewController& viewController,
                                                    bool animated) override;

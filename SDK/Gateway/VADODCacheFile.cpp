@@ -35,8 +35,12 @@ bool VADODCacheFile::cacheFileSetNsdata(const std::string& key, const base::Data
     if (path.empty())
         return false;
     base::createDirectories(base::deletingLastPathComponent(path));
-    if (base::writeFileAtomically(path, contents))
+    if (base::writeFileAtomically(path, contents)) {
+        // The entry's age is read against the app's clock, so it is stamped with that clock
+        // too; the file system's own time can differ from it (a corrected or virtual clock).
+        base::setModificationDate(path, base::Date(base::Clock::now()));
         return true;
+    }
     base::removeItem(path);  // never leave an older reply in place of the new one
     return false;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "SDK/Gateway/VADODAccountInfo.h"
 #include "base/DateFormatter.h"
 #include "base/StringUtil.h"
 #include "base/UserDefaults.h"
@@ -61,6 +62,29 @@ std::string matchText(const std::string& domain, const std::string& name, const 
 void storeInJar(const base::Json& properties) {
     if (auto cookie = VADODCookieUtility::cookieWithProperties(properties))
         net::CookieStorage::shared()->setCookie(*cookie);
+}
+
+// The remembered list is sealed as the account store seals the session: it holds the session
+// cookie's value. Saved to disk before returning.
+void rememberLoginCookies(const base::Json& list) {
+    VADODAccountInfo::shareInstance()->setString(base::dumpJson(list), kLoginCookiesKey);
+}
+
+// The remembered list; nullopt when none is kept (or it does not open). A list that an
+// earlier version kept in the clear is read once and written sealed at once.
+std::optional<base::Json> rememberedLoginCookies() {
+    const base::Json stored = base::UserDefaults::standard()->objectForKey(kLoginCookiesKey);
+    if (stored.is_array()) {
+        rememberLoginCookies(stored);
+        return stored;
+    }
+    auto text = VADODAccountInfo::shareInstance()->stringForKey(kLoginCookiesKey);
+    if (!text)
+        return std::nullopt;
+    auto list = base::parseJson(*text);
+    if (!list || !list->is_array())
+        return std::nullopt;
+    return list;
 }
 
 }  // namespace
@@ -205,13 +229,11 @@ void VADODCookieUtility::setZOZELoginCookiesWithCookieMaps(const base::Json& coo
             remembered.push_back(std::move(properties));
         }
     }
-    auto defaults = base::UserDefaults::standard();
-    defaults->setObject(remembered, kLoginCookiesKey);
-    defaults->synchronize();
+    rememberLoginCookies(remembered);
 }
 
 void VADODCookieUtility::reloadZOZELoginCookiesFromUserDefaults() {
-    auto remembered = base::UserDefaults::standard()->arrayForKey(kLoginCookiesKey);
+    auto remembered = rememberedLoginCookies();
     if (!remembered)
         return;
     for (const auto& properties : *remembered)
@@ -219,7 +241,7 @@ void VADODCookieUtility::reloadZOZELoginCookiesFromUserDefaults() {
 }
 
 void VADODCookieUtility::deleteZOZELoginCookiesFromCookieStorage() {
-    auto remembered = base::UserDefaults::standard()->arrayForKey(kLoginCookiesKey);
+    auto remembered = rememberedLoginCookies();
     if (!remembered)
         return;
     std::set<std::string> loginCookies;

@@ -1,7 +1,10 @@
 // The login cookies: turns the cookie strings of a login reply into cookies of the process's
 // shared jar (net::CookieStorage::shared(), which the web views share, so the user is logged
 // in on the web pages too), remembers which cookies it set under "KVGWAPLoginCookies" in the
-// standard user-defaults store, and removes exactly those again.
+// standard user-defaults store, and removes exactly those again. The remembered list holds
+// the session cookie's value: it is sealed as the account store seals the session
+// (VADODAccountInfo); a list an earlier version kept in the clear is read once and then
+// written sealed.
 //
 // Cookie strings: "name=value; Domain=example.test; Path=/; Expires=...". Each ";" segment is
 // split at its first "=" (so Base64 values keep their "="); a segment with no "=" or an empty

@@ -1,5 +1,7 @@
 #include "SDK/Gateway/VADODErrorResponse.h"
 
+#include <cmath>
+
 namespace {
 
 std::optional<std::string> textMember(const base::Json& dictionary, const char* key) {
@@ -35,9 +37,11 @@ void VADODErrorResponse::setErrorCode(const base::Json& code) {
     } else if (code.is_number_float()) {
         // A whole number written with a fraction keeps its integer text.
         const double value = code.get<double>();
-        const auto whole = static_cast<long long>(value);
-        errorCode =
-            static_cast<double>(whole) == value ? std::to_string(whole) : base::dumpJson(code);
+        // Only a value the integer holds is converted (anything else would be undefined).
+        constexpr double kLimit = 9223372036854775808.0;  // 2^63, exact as a double
+        const bool fits = std::isfinite(value) && value < kLimit && value >= -kLimit;
+        const auto whole = fits ? static_cast<long long>(value) : 0;
+        errorCode = fits && static_cast<double>(whole) == value ? std::to_string(whole) : base::dumpJson(code);
     }
 }
 

@@ -1,6 +1,9 @@
 #include "SDK/Gateway/VADODLoginEngine.h"
 
 #include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "SDK/Gateway/KVSDKGWAPServer.h"
 #include "SDK/Gateway/VADODAccountInfo.h"
@@ -45,12 +48,23 @@ base::Json replyData(const KVSDKGWAPServer& request) {
     return data != reply->end() && data->is_object() ? *data : base::Json::object();
 }
 
-// The integer value of a reply field, as the gateway sends it (a number or its text).
+// The integer value of a reply field, as the gateway sends it (a number or its text); a
+// number the integer cannot hold counts as a malformed field (0), never converted.
 long integerValue(const base::Json& data, const char* key) {
     auto found = data.find(key);
     if (found == data.end()) return 0;
     if (found->is_boolean()) return found->get<bool>() ? 1 : 0;
-    if (found->is_number()) return static_cast<long>(found->get<double>());
+    if (found->is_number_unsigned()) {
+        const uint64_t number = found->get<uint64_t>();
+        return number > static_cast<uint64_t>(std::numeric_limits<long>::max()) ? 0 : static_cast<long>(number);
+    }
+    if (found->is_number_integer()) return static_cast<long>(found->get<int64_t>());
+    if (found->is_number()) {
+        const double number = std::trunc(found->get<double>());
+        constexpr double kLimit = 9223372036854775808.0;  // 2^63, exact as a double
+        if (!std::isfinite(number) || number >= kLimit || number < -kLimit) return 0;
+        return static_cast<long>(number);
+    }
     if (found->is_string()) return std::strtol(found->get<std::string>().c_str(), nullptr, 10);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "base/JsonRead.h"
 #include "net/HttpRequest.h"
 #include "net/Reachability.h"
+#include "base/RunLoop.h"
 
 std::shared_ptr<QuixNextRequestParams> QuixNextRequestParams::shared() {
     static auto* params = new std::shared_ptr<QuixNextRequestParams>(new QuixNextRequestParams());
@@ -25,6 +26,15 @@ std::string QuixNextRequestParams::nextRquesthost() const { std::lock_guard g(mu
 std::shared_ptr<QuixLightRequestQueue> QuixLightRequestQueue::shared() {
     static auto* queue = new std::shared_ptr<QuixLightRequestQueue>(new QuixLightRequestQueue());
     return *queue;
+}
+
+void QuixLightRequestQueue::addOperation(std::shared_ptr<QuixLightRequest> request) {
+    std::weak_ptr<QuixLightRequest> weak = request;
+    base::dispatchMainAfter(request->timeoutInterval(), [weak] {
+        if (auto pending = weak.lock())
+            pending->expire();
+    });
+    queue_->addOperation(std::move(request));
 }
 
 std::shared_ptr<QuixLightRequest> QuixLightRequest::create(const std::string& url, const base::Json& paramsDic,
@@ -58,13 +68,24 @@ void QuixLightRequest::main() {
     http->postBody = base::Data(body.begin(), body.end());
     http->useCookiePersistence = false;
     error_.reset();
-    const bool ok = http->startSynchronous();
+    bool ok = false;
+    {
+        std::lock_guard guard(transferLock_);
+        if (!expired_)
+            transfer_ = http;
+    }
+    if (!expired_)
+        ok = http->startSynchronous();
+    {
+        std::lock_guard guard(transferLock_);
+        transfer_.reset();
+    }
     response_ = http->responseString();
     if (!ok) {
         base::appLog("response data error");
         // The platform's codes, which the flow's dialog texts depend on.
         int code = -1004;  // cannot connect to the host
-        if (http->error().code == net::ErrorCode::RequestTimedOut)
+        if (expired_ || http->error().code == net::ErrorCode::RequestTimedOut)
             code = -1001;
         else if (!net::Reachability::reachabilityForInternetConnection()->isReachable())
             code = -1009;  // not connected to the internet
@@ -87,4 +108,11 @@ void QuixLightRequest::main() {
     }
     if (auto delegate = std::move(delegate_))
         delegate->quixlightRequestDidFinsih(*this);
+}
+
+void QuixLightRequest::expire() {
+    expired_ = true;
+    std::lock_guard guard(transferLock_);
+    if (transfer_)
+        transfer_->cancel();
 }

@@ -6,15 +6,23 @@
 //
 // Contract: main() runs on a queue thread and then calls the delegate there; the delegate is
 // held strongly until then. The results are written before the delegate call and only read
-// after it.
+// after it. The time-out runs on the main loop's clock from the moment the request is added
+// to QuixLightRequestQueue (the transfer's own time-out stays as a backstop): when it passes
+// first, the transfer is cut and the request ends with -1001.
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
 #include "base/Json.h"
 #include "base/OperationQueue.h"
+
+namespace net {
+class HttpRequest;
+}
 
 class QuixLightRequest;
 
@@ -47,7 +55,8 @@ private:
 class QuixLightRequestQueue final {
 public:
     static std::shared_ptr<QuixLightRequestQueue> shared();
-    void addOperation(std::shared_ptr<base::Operation> operation) { queue_->addOperation(std::move(operation)); }
+    // Starts the request's time-out on the main loop and queues it.
+    void addOperation(std::shared_ptr<QuixLightRequest> request);
     // When set, every request goes to its host instead of its own URL. The flow never sets it.
     std::shared_ptr<QuixNextRequestParams> requestParams;
 
@@ -70,6 +79,9 @@ public:
     const std::optional<QuixError>& error() const { return error_; }
     const base::Json& responseDataDic() const { return responseDataDic_; }
     static base::Json returnRequestModelDictionary();
+    // The time-out has passed (any thread): a transfer in flight is cut, one not yet started
+    // does not start; either ends with -1001.
+    void expire();
 
 protected:
     void main() override;
@@ -80,6 +92,9 @@ private:
     base::Json paramsDic_;
     std::string logs_;
     std::atomic<double> timeoutInterval_{30.0};
+    std::atomic<bool> expired_{false};
+    std::mutex transferLock_;
+    std::shared_ptr<net::HttpRequest> transfer_;  // the transfer in flight
     std::shared_ptr<QuixLightRequestDelegate> delegate_;
     std::optional<std::string> response_;
     std::optional<QuixError> error_;

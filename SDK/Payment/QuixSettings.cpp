@@ -15,7 +15,23 @@ std::string QuixSettings::servicePublicKey() { return base::jsonString(payment()
 
 std::vector<std::string> QuixSettings::cashierHosts() {
     std::vector<std::string> hosts;
-    for (const auto& host : base::jsonArray(payment(), "cashierHosts"))
+    const base::Json settings = payment();  // the array below lives in it
+    for (const auto& host : base::jsonArray(settings, "cashierHosts"))
         hosts.push_back(base::stringValue(host));
     return hosts;
+}
+
+std::vector<std::string> QuixSettings::appIdentifiers() {
+    std::vector<std::string> apps;
+    const base::Json settings = payment();
+    for (const auto& app : base::jsonArray(settings, "appIdentifiers"))
+        apps.push_back(base::stringValue(app));
+    return apps;
+}
+
+bool QuixSettings::isPaymentApp(const std::string& sourceApplication) {
+    if (sourceApplication.empty()) return false;
+    for (const auto& app : appIdentifiers())
+        if (app == sourceApplication) return true;
+    return false;
 }

@@ -3,6 +3,7 @@
 #include "Logic/Engine/ZDFeedResponses.h"
 #include "Logic/Engine/ZDLogicEngine_Feed.h"
 #include "SDK/Gateway/ZAPI.h"
+#include "UI/Kit/ZDGuideMaskView.h"
 #include "base/Bundle.h"
 #include "base/Clock.h"
 #include "ui/Label.h"
@@ -16,6 +17,11 @@ void PersonalCenterViewController::init() {
     ZDViewController::init();
     edgesForExtendedLayout = ui::RectEdgeNone;
     setTitle(base::Bundle::localizedString("tabbar_personalcenter_title"));
+}
+
+void PersonalCenterViewController::viewDidAppear(bool animated) {
+    ZDViewController::viewDidAppear(animated);
+    ZDGuideMaskView::presentGuideView(kGuideKey, "guide_mask_personal_center.png", ZDGuideMaskView::kDefaultAlpha);
 }
 
 void PersonalCenterViewController::viewDidLoad() {

@@ -1,6 +1,7 @@
 // The followed-accounts tab's root page: the newest posts of the accounts the shopper follows
 // (of everybody's, for a shopper who is not logged in), one row each with the account's name
-// and the post's title, newest first. A tap opens the post's action.
+// and the post's title, newest first. A tap opens the post's action. The first time it appears
+// it shows its one-time hint overlay.
 //
 // Contract: main thread only. Made with create(). The feed is fetched when the page's table
 // first exists and again through checkFeedsForUpdate once the last refresh is an hour old.
@@ -20,6 +21,7 @@ class PersonalCenterViewController : public ZDViewController,
 public:
     static constexpr double kRefreshInterval = 3600;
     static constexpr int kPageSize = 20;
+    static constexpr char kGuideKey[] = "AppearedFeaturePersonalCenter200";
 
     static std::shared_ptr<PersonalCenterViewController> create();
     std::string className() const override { return "PersonalCenterViewController"; }
@@ -27,6 +29,7 @@ public:
     void init() override;
 
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
 
     // Asks for the newest posts when the table exists and the last refresh is more than an
     // hour old or never happened; nothing while a request is out.

@@ -149,18 +149,7 @@ void ZDScrollGroup::setBackgroundView(const std::shared_ptr<ui::View>& view) {
 }
 
 void ZDScrollGroup::reloadData() {
-    lastPass_.reset();
     setNeedsLayout();
-}
-
-ZDScrollGroup::PassKey ZDScrollGroup::currentPassKey() const {
-    PassKey key{contentOffset(), frame().size, rowSpace, columnSpace, paddingEdge};
-    key.header = scrollGroupHeader.get();
-    key.footer = scrollGroupFooter.get();
-    key.headerHeight = scrollGroupHeader ? scrollGroupHeader->frame().height() : 0;
-    key.footerHeight = scrollGroupFooter ? scrollGroupFooter->frame().height() : 0;
-    key.source = dataSource.lock().get();
-    return key;
 }
 
 std::shared_ptr<ZDScrollItem> ZDScrollGroup::dequeueReusableItemWithIdentifier(const std::string& identifier) const {
@@ -193,14 +182,23 @@ void ZDScrollGroup::itemDidSelected(ZDScrollItem& item) {
 }
 
 void ZDScrollGroup::layoutSubviews() {
+    // The pass below marks the group for layout itself (it takes items out and puts items
+    // in); laying out again at its end meets this and consumes that mark, so the group comes
+    // to rest and every later pass is one that something else asked for.
+    if (inPass_)
+        return;
+    inPass_ = true;
+    placeItems();
+    layoutIfNeeded();
+    inPass_ = false;
+}
+
+void ZDScrollGroup::placeItems() {
     ui::ScrollView::layoutSubviews();
     ui::Size f = frame().size;
     ui::Point o = contentOffset();
     if (backgroundView_)
         backgroundView_->setFrame({0, 0, f.width, f.height});
-    PassKey key = currentPassKey();
-    if (lastPass_ == key)
-        return;
     double y = (scrollGroupHeader ? scrollGroupHeader->frame().height() : 0) + paddingEdge.top;
     removeAllItems();
 
@@ -254,5 +252,4 @@ void ZDScrollGroup::layoutSubviews() {
         y += footerHeight;
     }
     setContentSize({contentWidth, std::max(f.height, y + paddingEdge.bottom)});
-    lastPass_ = currentPassKey();
 }

@@ -7,13 +7,12 @@
 // (dequeueReusableItemWithIdentifier).
 //
 // Contract: main thread only. Made with create(). The data source and the delegate (the
-// scroll view's own delegate slot) are held weakly. Each item near the window is asked for
-// once per pass. A pass asks the data source again when something it depends on changed: the
-// content offset, the frame size, the gaps, paddings, header, footer or data source, or
-// reloadData() was called. Placing the items asks for another layout pass; that pass finds
-// nothing changed and leaves the items be (otherwise layout would never come to rest). The near-window test widens the window by a row's height (and the row gap and
-// top padding) vertically and by an item's width (and the column gap and left padding)
-// sideways.
+// scroll view's own delegate slot) are held weakly. Every layout pass asks the data source
+// again, and each item near the window once: a scroll step, a change of size, reloadData() or
+// any setNeedsLayout. Taking items out and putting them in does not ask for another pass, so
+// the group comes to rest between passes. The near-window test widens the window by a row's
+// height (and the row gap and top padding) vertically and by an item's width (and the column
+// gap and left padding) sideways.
 #pragma once
 
 #include <functional>
@@ -152,19 +151,9 @@ private:
     // Takes `old` out of the group, adds `view` when it is not a subview yet.
     void install(std::shared_ptr<ui::View>& slot, const std::shared_ptr<ui::View>& view);
 
-    struct PassKey {
-        ui::Point offset;
-        ui::Size size;
-        double rowSpace = 0, columnSpace = 0;
-        ui::EdgeInsets padding;
-        const void* header = nullptr;
-        const void* footer = nullptr;
-        double headerHeight = 0, footerHeight = 0;
-        const void* source = nullptr;
-        bool operator==(const PassKey&) const = default;
-    };
-    PassKey currentPassKey() const;
+    // One layout pass: asks the data source and places the items near the window.
+    void placeItems();
 
     std::shared_ptr<ui::View> backgroundView_;
-    std::optional<PassKey> lastPass_;  // none: the next pass asks again
+    bool inPass_ = false;
 };

@@ -1,5 +1,7 @@
 #include "UI/Shop/ShopController.h"
 
+#include "UI/Kit/ZDGuideMaskView.h"
+#include "base/RunLoop.h"
 #include "ui/Color.h"
 #include "ui/Label.h"
 
@@ -25,4 +27,14 @@ void ShopController::viewDidLoad() {
     shopLabel_ = ui::Label::create(ui::Rect(10, 10, view()->bounds().size.width - 20, 30));
     shopLabel_->setText(shopId);
     view()->addSubview(shopLabel_);
+}
+
+void ShopController::viewDidAppear(bool animated) {
+    ZDViewController::viewDidAppear(animated);
+    // The shop's one-time hint, a moment after the page has settled.
+    std::weak_ptr<ShopController> weak = std::static_pointer_cast<ShopController>(shared_from_this());
+    base::dispatchMainAfter(kGuideDelay, [weak] {
+        if (weak.lock())
+            ZDGuideMaskView::presentGuideView(kGuideKey, "guide_mask_shop.png", ZDGuideMaskView::kDefaultAlpha);
+    });
 }

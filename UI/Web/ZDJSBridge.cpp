@@ -2,6 +2,8 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -38,8 +40,20 @@ std::optional<std::string> ZDJSBridge::textArgument(size_t index) const {
 std::optional<int64_t> ZDJSBridge::integerArgument(size_t index) const {
     auto value = argument(index);
     if (!value) return std::nullopt;
+    // A number the 64-bit integer cannot hold is no integer value at all (converting it would
+    // be undefined): it reads as absent.
+    if (value->is_number_unsigned()) {
+        const uint64_t number = value->get<uint64_t>();
+        if (number > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return std::nullopt;
+        return static_cast<int64_t>(number);
+    }
     if (value->is_number_integer()) return value->get<int64_t>();
-    if (value->is_number()) return static_cast<int64_t>(value->get<double>());
+    if (value->is_number()) {
+        const double number = std::trunc(value->get<double>());
+        constexpr double kLimit = 9223372036854775808.0;  // 2^63, exact as a double
+        if (!std::isfinite(number) || number >= kLimit || number < -kLimit) return std::nullopt;
+        return static_cast<int64_t>(number);
+    }
     if (value->is_boolean()) return value->get<bool>() ? 1 : 0;
     if (!value->is_string()) return 0;
     const std::string text = value->get<std::string>();

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "base/Json.h"
+#include "ui/WebPage.h"
 
 class ZDJSBridge {
 public:
@@ -23,15 +24,16 @@ public:
     base::Json params = base::Json::array();  // the call's arguments
     std::string success;                     // the page function of a success reply
     std::string fail;                        // the page function of a failure reply
-    // The address of the document that made the call; its replies go to that document only.
-    std::string document;
+    // The document that made the call; its replies go to that document only (not to another
+    // one loaded later, even from the same address).
+    std::weak_ptr<const ui::WebPage> document;
 
     // Argument `index`; nullopt when the array has no such element or it is null.
     std::optional<base::Json> argument(size_t index) const;
     // A text argument as it stands, a number or boolean as its JSON text.
     std::optional<std::string> textArgument(size_t index) const;
     // The integer value of an argument (a number, or the leading integer of a text; 0 for
-    // other texts); nullopt when absent.
+    // other texts); nullopt when absent or a number out of the 64-bit range.
     std::optional<int64_t> integerArgument(size_t index) const;
     // Whether the argument is present and true (true, a non-zero number, "true" or "1").
     bool isTrue(size_t index) const;

@@ -308,6 +308,33 @@ void ZDWebViewController::requestSecurityPage() {
 std::optional<bool> ZDWebViewController::webViewShouldStartLoadWithRequest(ui::WebView& webView,
                                                                            const ui::URLRequest& request,
                                                                            ui::WebViewNavigationType type) {
+    const bool approvedLoad = offeringApprovedLoad_;
+    offeringApprovedLoad_ = false;
+    const bool allowed = decideLoad(webView, request, type);
+    const bool mainFrame = request.mainDocumentURL.empty() || request.mainDocumentURL == request.url;
+    // The approved HTML keeps its grant only if it is the next document to start: refused
+    // here, or replaced by another main-frame load before it starts, it takes the grant away.
+    if (approvedLoad ? !allowed : (allowed && mainFrame && approvedLoadPending_))
+        dropPendingGrant();
+    return allowed;
+}
+
+void ZDWebViewController::dropPendingGrant() {
+    if (!approvedLoadPending_)
+        return;
+    approvedLoadPending_ = false;
+    canCallJS_ = false;
+}
+
+void ZDWebViewController::stopWebView(ui::WebView& webView) {
+    // A stopped load reports nothing when it had not started: an approved load among them
+    // never starts, and its grant goes with it.
+    dropPendingGrant();
+    webView.stopLoading();
+}
+
+bool ZDWebViewController::decideLoad(ui::WebView& webView, const ui::URLRequest& request,
+                                     ui::WebViewNavigationType type) {
     if (!firstInterceptIfNeed) {
         firstInterceptIfNeed = true;
         return true;
@@ -315,12 +342,12 @@ std::optional<bool> ZDWebViewController::webViewShouldStartLoadWithRequest(ui::W
     lastRequestURL_ = request.url;
     // A native page opened from here is showing: nothing of this page loads until it is back.
     if (isPushed_) {
-        webView.stopLoading();
+        stopWebView(webView);
         return false;
     }
     if (urlInterceptor_ && urlInterceptor_->pushURLPage(request.url, navigationController())) {
         isPushed_ = true;
-        webView.stopLoading();
+        stopWebView(webView);
         return false;
     }
     if (type == ui::WebViewNavigationType::LinkClicked && lookUpShopDomain(request))
@@ -393,6 +420,10 @@ void ZDWebViewController::loadFinished() {
 
 void ZDWebViewController::webViewDidFailLoadWithError(ui::WebView&, const ui::WebError& error) {
     isLoading_ = false;
+    // A failure while the approved HTML waits to start is that load's (an earlier load's end
+    // is a cancellation): it will not start, and the grant goes.
+    if (error.code != ui::WebErrorCancelled)
+        dropPendingGrant();
     if (refreshView_)
         refreshView_->refreshScrollViewDidFinishedLoading();
     if (error.code == ui::WebErrorFrameLoadInterrupted || error.code == ui::WebErrorCancelled)
@@ -468,7 +499,7 @@ void ZDWebViewController::actionItemForward() {
 
 void ZDWebViewController::actionItemCancel() {
     if (webView_)
-        webView_->stopLoading();
+        stopWebView(*webView_);
 }
 
 void ZDWebViewController::popOpenedController() {
@@ -504,7 +535,9 @@ void ZDWebViewController::zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest& req
         canCallJS_ = reply->canCallJS;
         const std::string body = reply->responseData.is_string() ? reply->responseData.get<std::string>() : "";
         approvedLoadPending_ = true;
+        offeringApprovedLoad_ = true;  // the load decision that the next line asks for
         webView_->loadHTMLString(body, securityUrl_);
+        offeringApprovedLoad_ = false;
         loadFinished();
         return;
     }

@@ -151,8 +151,9 @@ public:
     // --- the app bridge (ZDWebViewControllerBridge.cpp) -----------------------------------
     // Only the document the secure-page check approved may call the app (canCallJS), and
     // only from its main frame while it is the page shown. Replies go to the functions of the
-    // call they answer, and only while its document is still shown; the session id only while
-    // that document still holds the grant.
+    // call they answer, and only while its document is still shown; the login's answers only
+    // while that document still holds the grant. No page is given the session id: the login
+    // call tells by success or fail whether the shopper is logged in, its "sid" always empty.
     static constexpr double kBridgeLoginDelay = 0.1;
     static constexpr char kShareScene[] = "ShareScene-WebView";
     static constexpr char kShareControl[] = "H5分享";
@@ -202,6 +203,10 @@ private:
     bool lookUpShopDomain(const ui::URLRequest& request);
     void shopFound(const std::string& shopId);
     void shopNotFound();
+    // The load decision proper (the delegate method adds the grant's bookkeeping).
+    bool decideLoad(ui::WebView& webView, const ui::URLRequest& request, ui::WebViewNavigationType type);
+    void dropPendingGrant();
+    void stopWebView(ui::WebView& webView);
     void showGiftLogin();
     void openMyGifts();
 
@@ -218,7 +223,9 @@ private:
     bool isGift_ = false;
     bool canCallJS_ = false;
     // The approved HTML is about to load: its start keeps the grant, any other start clears it.
+    // Refused, stopped, failed or replaced before it starts, it clears the grant too.
     bool approvedLoadPending_ = false;
+    bool offeringApprovedLoad_ = false;  // the load decision being asked is the approved HTML's
     std::shared_ptr<ZDPortableLogin> jsPortableLogin_;
     bool decelerationNormal_ = false;
     bool scalesPageToFit_ = false;

@@ -75,7 +75,10 @@ constexpr int kPlatformWeixin = 8;
 
 std::string text(const char* key) { return base::Bundle::localizedString(key); }
 
-std::string sidReply(const std::string& sid) { return ZDJSBridgeService::jsonText({{"sid", sid}}); }
+// The login reply. No page is given the session id: whether the shopper is logged in (and
+// whether a login went through) is told by the function called, success or fail, and the
+// "sid" member is always empty.
+std::string sidReply() { return ZDJSBridgeService::jsonText({{"sid", ""}}); }
 
 std::shared_ptr<ZDJSBridge> callOf(const std::any& userInfo) {
     const auto* call = std::any_cast<std::shared_ptr<ZDJSBridge>>(&userInfo);
@@ -116,7 +119,7 @@ bool ZDWebViewController::darevJS2APPCall(const ui::URLRequest& request) {
     auto page = webView_ ? webView_->page() : nullptr;
     if (!mainFrame || approvedLoadPending_ || !page || page->url() != url()) return false;
     auto call = ZDJSBridgeService::parseRequest(request.url);
-    call->document = page->url();
+    call->document = page;
     jsBridge_ = call;
     performBridgeCall(call);
     return call->publicCMD != kUnknown;
@@ -227,7 +230,7 @@ void ZDWebViewController::bridgeReply(const ZDJSBridge& call, bool success, cons
         auto self = weak.lock();
         auto web = self ? self->webView_ : nullptr;
         auto page = web ? web->page() : nullptr;
-        if (!page || page->url() != document) return;
+        if (!page || page != document.lock()) return;
         if (needsGrant && !self->canCallJS_) return;
         web->stringByEvaluatingJavaScriptFromString(script);
     });
@@ -258,21 +261,20 @@ void ZDWebViewController::bridgeEngineFail(ZDURLRequest& request, const std::sha
 
 void ZDWebViewController::bridgeLogin(const std::shared_ptr<ZDJSBridge>& call) {
     if (ZAPI::isLoggedIn()) {
-        // The session is checked with the server before the page gets it.
+        // The login is checked with the server: success while it is still valid.
         auto request = ZOZEGetUserInfoRequestEX::create();
         request->setDelegate(std::static_pointer_cast<VADODServerDelegate>(
             std::static_pointer_cast<ZDWebViewController>(sharedFromThis())));
         request->requestDidFinishSelector = [call](VADODServerDelegate& delegate, VADODServer&) {
-            if (auto* page = dynamic_cast<ZDWebViewController*>(&delegate))
-                page->bridgeReply(*call, true, sidReply(ZAPI::wapSID()), true);
+            if (auto* page = dynamic_cast<ZDWebViewController*>(&delegate)) page->bridgeReply(*call, true, sidReply(), true);
         };
         request->requestDidFailedSelector = [call](VADODServerDelegate& delegate, VADODServer&) {
-            if (auto* page = dynamic_cast<ZDWebViewController*>(&delegate)) page->bridgeReply(*call, false, sidReply(""), true);
+            if (auto* page = dynamic_cast<ZDWebViewController*>(&delegate)) page->bridgeReply(*call, false, sidReply(), true);
         };
         request->sendRequest();
         return;
     }
-    bridgeReply(*call, true, sidReply(ZAPI::wapSID()), true);
+    bridgeReply(*call, true, sidReply(), true);
     if (!call->isTrue(0)) return;
     std::weak_ptr<ZDWebViewController> weak = std::static_pointer_cast<ZDWebViewController>(sharedFromThis());
     base::dispatchMainAfter(kBridgeLoginDelay, [weak, call] {
@@ -296,12 +298,12 @@ void ZDWebViewController::bridgeLoginSucceeded(int32_t tag) {
         return;
     }
     auto call = jsPortableLogin_ ? std::static_pointer_cast<ZDJSBridge>(jsPortableLogin_->userInfo) : nullptr;
-    if (tag == kBridgeLoginTag && call) bridgeReply(*call, true, sidReply(ZAPI::wapSID()), true);
+    if (tag == kBridgeLoginTag && call) bridgeReply(*call, true, sidReply(), true);
 }
 
 void ZDWebViewController::bridgeLoginCancelled(int32_t tag) {
     auto call = jsPortableLogin_ ? std::static_pointer_cast<ZDJSBridge>(jsPortableLogin_->userInfo) : nullptr;
-    if (tag == kBridgeLoginTag && call) bridgeReply(*call, false, sidReply(""), true);
+    if (tag == kBridgeLoginTag && call) bridgeReply(*call, false, sidReply(), true);
 }
 
 void ZDWebViewController::requestItemList(const std::shared_ptr<ZDJSBridge>& call,

@@ -25,6 +25,7 @@
 #include "SDK/Gateway/VADODConfiguration.h"
 #include "SDK/Gateway/ZAPI.h"
 #include "UI/Chat/ZividorLogic.h"
+#include "UI/Kit/ZDSinaWeiboBinding.h"
 #include "UI/Kit/ZDTipsManager.h"
 #include "base/Application.h"
 #include "base/Bundle.h"
@@ -36,7 +37,10 @@
 #include "base/UserDefaults.h"
 #include "sandbox/Catalogue.h"
 #include "support/TestEnvironment.h"
+#include "share/WeiboSDK.h"
 #include "ui/AlertView.h"
+#include "ui/ProgressHUD.h"
+#include "ui/ViewController.h"
 #include "ui/Window.h"
 
 namespace {
@@ -345,6 +349,52 @@ TEST_F(LogicLayerTest, LoginReportsTheSessionToTheAffiliateTracker) {
     ASSERT_TRUE(env.runUntil([&] { return !sandbox.road().calls(Vantel::kLoginUpdateApi).empty(); }));
     const auto call = sandbox.road().calls(Vantel::kLoginUpdateApi).front();
     EXPECT_EQ(base::jsonString(call.params, "sid"), VADODConfiguration::shareInstance()->accountInfo()->sid().value_or("?"));
+}
+
+// A settings screen stand-in: binds accounts, records what it was handed.
+class BindingScreen : public ui::ViewController, public ZDSinaWeiboBinding {
+public:
+    void loadSinaWeiboInfo(const std::string& userId, const std::string& token) override {
+        loaded.push_back(userId + "|" + token);
+    }
+    std::vector<std::string> loaded;
+};
+
+TEST_F(LogicLayerTest, MicroblogAnswersTipSharesAndHandAuthorisationsToTheBindingScreen) {
+    auto logic = LogicLayer::sharedInstance();
+    auto tip = [] {
+        auto hud = ZDTipsManager::sharedManager()->HUD;
+        return hud ? hud->labelText() : std::string();
+    };
+    share::WBBaseResponse sent;
+    sent.statusCode = 0;
+    logic->didReceiveWeiboResponse(sent);
+    EXPECT_EQ(tip(), "分享成功");
+
+    auto binding = std::make_shared<BindingScreen>();
+    auto plain = ui::ViewController::create();
+    struct Case {
+        std::shared_ptr<ui::ViewController> screen;
+        int status;
+        std::vector<std::string> handed;
+    };
+    const Case cases[] = {
+        {binding, 0, {"5501|tok-1"}},  // the binding screen started it: it gets the account
+        {binding, -3, {}},             // refused authorisation: nothing
+        {plain, 0, {}},                // a screen that binds nothing
+        {nullptr, 0, {}},              // nobody waiting
+    };
+    for (const auto& c : cases) {
+        binding->loaded.clear();
+        logic->curShareController = c.screen;
+        share::WBBaseResponse authorised;
+        authorised.kind = share::WBBaseResponse::Kind::Authorize;
+        authorised.statusCode = c.status;
+        authorised.userID = "5501";
+        authorised.accessToken = "tok-1";
+        logic->didReceiveWeiboResponse(authorised);
+        EXPECT_EQ(binding->loaded, c.handed) << c.status;
+    }
 }
 
 }  // namespace

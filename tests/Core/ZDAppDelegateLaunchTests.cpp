@@ -20,9 +20,11 @@
 #include "SDK/Gateway/GatewaySandbox.h"
 #include "UI/Chat/ZividorLogic.h"
 #include "UI/Detail/DetailController.h"
+#include "UI/Kit/AUISelectiveBordersLayer.h"
 #include "UI/MyCenter/MyDarevCacheMgr.h"
 #include "Assist/NSStringEX.h"
 #include "base/AppSettings.h"
+#include "base/Device.h"
 #include "base/Application.h"
 #include "base/FileManager.h"
 #include "base/NotificationCenter.h"
@@ -108,6 +110,13 @@ TEST_F(LaunchTest, LaunchBuildsTheShellInOrder) {
     EXPECT_EQ(ui::WebView::userAgent(), agent);
     EXPECT_EQ(base::UserDefaults::standard()->stringForKey("Darev_Orignal_User_Agent"), agent);
 
+    // Every view made from the launch on can carry borders on chosen sides.
+    auto plain = ui::View::create({0, 0, 100, 40});
+    AUISelectiveBorder::setSelectiveBorderFlag(*plain, AUISelectiveBordersLayer::Bottom);
+    auto* borders = dynamic_cast<AUISelectiveBordersLayer*>(plain->layer().get());
+    ASSERT_TRUE(borders);
+    EXPECT_TRUE(borders->borderLayer());
+
     // The layers and the theme.
     ASSERT_TRUE(delegate->objAssistLayer);
     ASSERT_TRUE(delegate->objThemeLib);
@@ -145,6 +154,33 @@ TEST_F(LaunchTest, PushWithoutActionStillClearsTheBadge) {
     app->applicationIconBadgeNumber = 2;
     second->didFinishLaunching(nullptr);
     EXPECT_EQ(app->applicationIconBadgeNumber, 2);
+}
+
+// A device that cannot keep the app in the background reads the URL the app was launched with
+// at once (the layers are not there yet: only a URL that needs none of them acts, here a
+// payment answer); another device gets it again through openURL and reads nothing now.
+TEST_F(LaunchTest, OnlyASingleTaskDeviceReadsTheLaunchURLDuringTheLaunch) {
+    struct Case {
+        const char* version;
+        const char* machine;
+        bool read;
+    };
+    const Case cases[] = {{"7.0.3", "Phone6,1", false}, {"3.1.3", "Phone2,1", true}, {"6.1", "iPod2,1", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.machine);
+        base::Device::update([&](base::DeviceFacts& facts) {
+            facts.systemVersion = c.version;
+            facts.machine = c.machine;
+        });
+        int answers = 0;
+        auto token = base::NotificationCenter::defaultCenter().addObserverForName(
+            "_ZDVureroFailNotification_", nullptr, [&](const base::Notification&) { ++answers; });
+        auto launched = std::make_shared<ZDAppDelegate>();
+        launched->didFinishLaunching({{base::kApplicationLaunchOptionsURLKey, "darev://vaultor?%7B%7D"}});
+        EXPECT_EQ(answers, c.read ? 1 : 0);
+        base::NotificationCenter::defaultCenter().removeObserver(token);
+    }
+    base::Device::resetForTesting();
 }
 
 TEST_F(LaunchTest, LifeCycleReachesTheSubsystems) {

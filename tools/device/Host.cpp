@@ -26,6 +26,7 @@
 #include "net/HttpRequest.h"
 #include "sandbox/AnalyticsCollectorRoad.h"
 #include "sandbox/AppServerRoad.h"
+#include "sandbox/CallRecord.h"
 #include "sandbox/GatewayBigPipe.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/MarketplaceSandbox.h"
@@ -395,6 +396,7 @@ int hostMain(int argc, char** argv, const AppFactory& app) {
         journey.phone = options.phone;
         journey.server = [&marketplace](const std::string& order) { return serverOrder(marketplace, order); };
         journey.marketplaceURL = marketplace.baseURL();
+        journey.received = &marketplace.callRecord();
         const int status = runJourney(journey, app);
         marketplace.stop();
         return status;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <utility>
 #include <variant>
@@ -12,10 +13,12 @@
 #include "base/Application.h"
 #include "base/RunLoop.h"
 #include "base/StringUtil.h"
+#include "device/JourneyRecord.h"
 #include "device/JourneyScript.h"
 #include "device/JourneyTime.h"
 #include "device/Screen.h"
 #include "net/Reachability.h"
+#include "sandbox/CallRecord.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Keyboard.h"
@@ -132,6 +135,11 @@ private:
     Failure openUrl(const std::string& url);
     void push(const JourneyStep& step);
     Failure snapshot(const std::string& name);
+    Failure expectReceived(const JourneyStep& step);
+    Failure expectNotReceived(const JourneyStep& step);
+    // Counts the oldest entry of the marketplace's record that matches the step and no step
+    // counted yet; false when there is none.
+    bool countMatch(const JourneyStep& step);
 
     // Where a touch goes; the reason when nothing matches.
     std::variant<ui::Point, std::string> pointOf(const StepTarget& target);
@@ -141,6 +149,7 @@ private:
     JourneyTime time_;
     bool running_ = false;
     std::vector<ActiveStep*> active_;  // the steps playing now, outermost first
+    std::set<uint64_t> counted_;       // entries of the marketplace's record steps counted
 };
 
 std::variant<ui::Point, std::string> Runner::pointOf(const StepTarget& target) {
@@ -333,15 +342,62 @@ std::optional<std::pair<const JourneyStep*, std::string>> Runner::cutShortForMod
             active->outcome = "a modal box came up before \"" + step.target.value + "\" became visible";
             if (!failed)
                 failed.emplace(&step, **active->outcome);
+        } else if ((step.kind == StepKind::ExpectRequest || step.kind == StepKind::ExpectEvent) &&
+                   !countMatch(step)) {
+            active->outcome = "a modal box came up before " + describeExpected(step) + " was received";
+            if (!failed)
+                failed.emplace(&step, **active->outcome);
         }
     }
     time_.cutShort();
     return failed;
 }
 
+bool Runner::countMatch(const JourneyStep& step) {
+    if (!options_.received)
+        return false;
+    if (auto match = firstMatch(step, options_.received->calls(), counted_)) {
+        counted_.insert(*match);
+        return true;
+    }
+    return false;
+}
+
+Failure Runner::expectReceived(const JourneyStep& step) {
+    if (!options_.received)
+        return "this journey has no marketplace record to look in";
+    // The record is looked through again only when something new came.
+    uint64_t seen = 0;
+    const bool found = time_.runFor(step.seconds, [&] {
+        const uint64_t count = options_.received->count();
+        if (count == seen)
+            return false;
+        seen = count;
+        return countMatch(step);
+    });
+    if (!found) {
+        std::ostringstream reason;
+        reason << describeExpected(step) << " was not received within " << step.seconds << " s; "
+               << describeReceived(step, options_.received->calls(), counted_);
+        return reason.str();
+    }
+    time_.settle(0);
+    return std::nullopt;
+}
+
+Failure Runner::expectNotReceived(const JourneyStep& step) {
+    if (!options_.received)
+        return "this journey has no marketplace record to look in";
+    const auto record = options_.received->calls();
+    if (!firstMatch(step, record, counted_))
+        return std::nullopt;
+    return "the marketplace received " + describeUnexpected(step, record, counted_);
+}
+
 Failure Runner::play(const JourneyStep& step) {
     const bool needsApp = step.kind != StepKind::Launch && step.kind != StepKind::Network &&
-                          step.kind != StepKind::Wait && step.kind != StepKind::Server;
+                          step.kind != StepKind::Wait && step.kind != StepKind::Server &&
+                          step.kind != StepKind::ExpectNoRequest;
     if (needsApp && !running_)
         return "the app is not running (launch it first)";
     switch (step.kind) {
@@ -408,6 +464,11 @@ Failure Runner::play(const JourneyStep& step) {
             return reason;
         time_.settle(0);
         return std::nullopt;
+    case StepKind::ExpectRequest:
+    case StepKind::ExpectEvent:
+        return expectReceived(step);
+    case StepKind::ExpectNoRequest:
+        return expectNotReceived(step);
     }
     return "unknown step";
 }

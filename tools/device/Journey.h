@@ -11,6 +11,13 @@
 //   expect "text" | expect-not "text"
 //   snapshot NAME
 //   server ORDER   (the marketplace does something of its own: see JourneyOptions::server)
+//   expect-request API [FIELD=VALUE...] [10s] | expect-no-request API [FIELD=VALUE...]
+//   expect-event ID|NAME|ID NAME [10s]
+// The expect-request and expect-event steps wait (10 s of the phone's time unless a bound is
+// given) for a call or an analytics record in the marketplace's record (JourneyRecord.h)
+// that no earlier step counted, and count it: a second step for the same call waits for a
+// second one. expect-no-request fails at once when the record holds such a call not yet
+// counted.
 // A failing step prints its line, the reason and the screen's text dump, saves failure.png in
 // the output folder, and ends the journey.
 #pragma once
@@ -25,6 +32,10 @@
 namespace base {
 class ApplicationDelegate;
 }  // namespace base
+
+namespace sandbox {
+class CallRecord;
+}  // namespace sandbox
 
 namespace device {
 
@@ -41,6 +52,9 @@ struct JourneyOptions {
     // The marketplace's address ("http://127.0.0.1:PORT"): an open-url step's
     // "{marketplace}" stands for it, so a journey can follow a link to one of its pages.
     std::string marketplaceURL;
+    // The marketplace's record of the calls and analytics records it received lately, for
+    // expect-request, expect-no-request and expect-event. Unset: those steps fail.
+    const sandbox::CallRecord* received = nullptr;
 };
 
 // Runs the journey; 0 when every step passed, 1 otherwise (the reason printed on stderr).

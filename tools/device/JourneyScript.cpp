@@ -24,7 +24,8 @@ constexpr Kind kKinds[] = {
     {"network", StepKind::Network},     {"wait", StepKind::Wait},
     {"wait-for", StepKind::WaitFor},    {"expect", StepKind::Expect},
     {"expect-not", StepKind::ExpectNot}, {"snapshot", StepKind::Snapshot},
-    {"server", StepKind::Server},
+    {"server", StepKind::Server},       {"expect-request", StepKind::ExpectRequest},
+    {"expect-no-request", StepKind::ExpectNoRequest}, {"expect-event", StepKind::ExpectEvent},
 };
 
 // Reads the rest of a line token by token.
@@ -47,6 +48,40 @@ public:
         while (at_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[at_])))
             ++at_;
         return text_.substr(begin, at_ - begin);
+    }
+    // The next word without taking it.
+    std::string peekWord() {
+        const size_t at = at_;
+        std::string next = word();
+        at_ = at;
+        return next;
+    }
+    // A field condition NAME=VALUE, the value a word or a quoted text; nullopt (and the
+    // reason in `error`) when the next word is not one.
+    std::optional<std::pair<std::string, std::string>> fieldCondition(std::string& error) {
+        skipSpace();
+        const size_t begin = at_;
+        while (at_ < text_.size() && text_[at_] != '=' && !std::isspace(static_cast<unsigned char>(text_[at_])))
+            ++at_;
+        std::string name = text_.substr(begin, at_ - begin);
+        if (at_ >= text_.size() || text_[at_] != '=' || name.empty()) {
+            at_ = begin;
+            error = "expected FIELD=VALUE, not " + word();
+            return std::nullopt;
+        }
+        ++at_;
+        if (startsWith('"')) {
+            auto value = quoted(error);
+            if (!value)
+                return std::nullopt;
+            return std::pair{std::move(name), std::move(*value)};
+        }
+        std::string value = word();
+        if (value.empty()) {
+            error = "expected a value after " + name + "=";
+            return std::nullopt;
+        }
+        return std::pair{std::move(name), std::move(value)};
     }
     bool startsWith(char c) {
         skipSpace();
@@ -284,6 +319,57 @@ std::optional<std::string> parseArguments(JourneyStep& step, Reader& reader) {
         step.text = reader.word();
         if (step.text.empty())
             return "expected what the server does, such as forget-logins";
+        break;
+    }
+    case StepKind::ExpectRequest:
+    case StepKind::ExpectNoRequest: {
+        step.api = reader.word();
+        if (step.api.empty())
+            return "expected the name of a call, such as an API's";
+        const bool waits = step.kind == StepKind::ExpectRequest;
+        step.seconds = waits ? kDefaultWaitForSeconds : 0;
+        while (!reader.atEnd()) {
+            if (waits && reader.peekWord().find('=') == std::string::npos) {
+                auto seconds = parseDuration(reader.word());
+                if (!seconds || !reader.atEnd())
+                    return "expected FIELD=VALUE or a duration such as 10s last";
+                step.seconds = *seconds;
+                break;
+            }
+            auto condition = reader.fieldCondition(error);
+            if (!condition)
+                return error;
+            step.fields.push_back(std::move(*condition));
+        }
+        break;
+    }
+    case StepKind::ExpectEvent: {
+        step.seconds = kDefaultWaitForSeconds;
+        // An event id, a page or control name, or an id and a name; then a bound.
+        std::string first = reader.startsWith('"') ? reader.quoted(error).value_or("") : reader.word();
+        if (first.empty())
+            return error.empty() ? "expected an event id or a page or control name" : error;
+        if (first.find_first_not_of("0123456789") == std::string::npos)
+            step.eventId = first;
+        else
+            step.eventName = first;
+        while (!reader.atEnd()) {
+            const bool quotedName = reader.startsWith('"');
+            std::string next = quotedName ? reader.quoted(error).value_or("") : reader.word();
+            if (next.empty())
+                return error;
+            if (!quotedName && reader.atEnd()) {
+                if (auto seconds = parseDuration(next)) {
+                    step.seconds = *seconds;
+                    break;
+                }
+            }
+            if (!step.eventId.empty() && step.eventName.empty()) {
+                step.eventName = next;
+                continue;
+            }
+            return "unexpected " + next + " (expected an event id, a name, then a duration such as 10s)";
+        }
         break;
     }
     }

@@ -2,11 +2,13 @@
 //
 // Contract: pure parsing, any thread. Texts are in double quotes; a backslash inside them
 // escapes the next character (\" and \\). Durations are seconds ("2s", "1.5s") or
-// milliseconds ("300ms").
+// milliseconds ("300ms"). A field condition is NAME=VALUE, the value a word or a text in
+// double quotes (NAME="two words").
 #pragma once
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -17,7 +19,7 @@ namespace device {
 
 enum class StepKind {
     Launch, Restart, Tap, LongPress, Swipe, Type, Return, Back, OpenUrl, Push, Network,
-    Wait, WaitFor, Expect, ExpectNot, Snapshot, Server
+    Wait, WaitFor, Expect, ExpectNot, Snapshot, Server, ExpectRequest, ExpectNoRequest, ExpectEvent
 };
 
 // Where a touch goes: the view showing a text, the view with an accessibility identifier,
@@ -42,7 +44,14 @@ struct JourneyStep {
     NetworkKind network = NetworkKind::WiFi;
     base::Json payload;    // push
     bool background = false;  // push
-    double seconds = 0;    // wait, wait-for (its bound)
+    double seconds = 0;    // wait, wait-for, expect-request, expect-event (their bound)
+    // expect-request, expect-no-request: the call's name as its server names it, and the
+    // data fields it carries with those values, in the order written.
+    std::string api;
+    std::vector<std::pair<std::string, std::string>> fields;
+    // expect-event: the record's event id, its page or control name, or both ("" when not
+    // given).
+    std::string eventId, eventName;
 };
 
 inline constexpr double kDefaultWaitForSeconds = 10;

@@ -1,11 +1,13 @@
 #include "device/Screen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
 #include "ui/GraphicsContext.h"
 #include "ui/Image.h"
+#include "ui/ImageCodec.h"
 #include "ui/Screen.h"
 #include "ui/Snapshot.h"
 #include "ui/View.h"
@@ -28,6 +30,20 @@ bool isDescendantOrSelf(const ui::View* view, const ui::View* ancestor) {
         if (at == ancestor)
             return true;
     return false;
+}
+
+// Whether `view` and its subviews leave the pixel at `point` (in the view's coordinates)
+// untouched.
+bool drawsNothingAt(ui::View& view, ui::Point point) {
+    auto picture = ui::snapshotView(view, 1);
+    if (!picture)
+        return true;
+    const ui::Bitmap pixels = picture->bitmap();
+    const int x = static_cast<int>(std::floor(point.x - view.bounds().origin.x));
+    const int y = static_cast<int>(std::floor(point.y - view.bounds().origin.y));
+    if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height)
+        return false;
+    return pixels.row(y)[x * 4 + 3] == 0;  // its alpha
 }
 
 void collect(const std::shared_ptr<ui::View>& view,
@@ -104,7 +120,9 @@ bool isVisibleOnScreen(const ui::View& view) {
         return false;
     const ui::Point inWindow{middle.x - window->frame().origin.x, middle.y - window->frame().origin.y};
     auto hit = window->hitTest(inWindow, nullptr);
-    return !hit || isDescendantOrSelf(hit.get(), &view) || isDescendantOrSelf(&view, hit.get());
+    if (!hit || isDescendantOrSelf(hit.get(), &view) || isDescendantOrSelf(&view, hit.get()))
+        return true;
+    return drawsNothingAt(*hit, hit->convertPointFromView(inWindow, nullptr));
 }
 
 std::vector<std::shared_ptr<ui::View>> visibleViewsWithText(const std::string& text) {

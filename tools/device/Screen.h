@@ -5,7 +5,8 @@
 // (ui::Window::screenBounds()); windows are composited lowest level first.
 // "Visible" means: inside the screen, neither the view nor an ancestor hidden or fully
 // transparent, in a visible window, and not covered: a touch at the middle of the part of the
-// view on screen would reach the view or one of its subviews.
+// view on screen would reach the view or one of its subviews, or a view that draws nothing
+// there (a clear button laid over a row to take its taps hides none of the row's texts).
 #pragma once
 
 #include <memory>

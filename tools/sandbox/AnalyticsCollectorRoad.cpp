@@ -11,6 +11,7 @@
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "base/Sandbox.h"
+#include "base/StringUtil.h"
 #include "base/TextEncoding.h"
 #include "sandbox/RoadSupport.h"
 
@@ -121,6 +122,11 @@ AnalyticsCollectorRoad::AnalyticsCollectorRoad(const std::string& dataFolder)
 
 bool AnalyticsCollectorRoad::prepare() { return base::createDirectories(folder_); }
 
+void AnalyticsCollectorRoad::setAppDirectory(std::function<std::string(const std::string&)> directory) {
+    std::lock_guard guard(mutex_);
+    appDirectory_ = std::move(directory);
+}
+
 void AnalyticsCollectorRoad::registerApp(const std::string& appKey, const std::string& appSecret) {
     std::lock_guard guard(mutex_);
     apps_[appKey] = appSecret;
@@ -129,6 +135,19 @@ void AnalyticsCollectorRoad::registerApp(const std::string& appKey, const std::s
 void AnalyticsCollectorRoad::script(Reply reply) {
     std::lock_guard guard(mutex_);
     scripts_.push_back(std::move(reply));
+}
+
+// Each record kept goes to the sandbox's record of calls under its event id, with its page
+// and arguments ("<time>||<ms>||<page>||<event id>||<arg1>||<arg2>||<arg3>||<properties>").
+void AnalyticsCollectorRoad::noteRecords(const Upload& upload) const {
+    for (const auto& package : upload.packages)
+        for (const auto& record : package.records) {
+            const std::vector<std::string> fields = base::split(record, "||");
+            if (fields.size() < 7)
+                continue;
+            noteCall(fields[3], base::Json{{"page", fields[2]}, {"arg1", fields[4]}, {"arg2", fields[5]},
+                                           {"arg3", fields[6]}});
+        }
 }
 
 void AnalyticsCollectorRoad::setUploadObserver(std::function<void(const Upload&)> observer) {
@@ -251,12 +270,16 @@ std::string AnalyticsCollectorRoad::signError(const std::string& query) const {
         return found == params.end() ? std::string() : found->second;
     };
     std::string secret;
+    std::function<std::string(const std::string&)> directory;
     {
         std::lock_guard guard(mutex_);
         auto app = apps_.find(param("ak"));
         if (app != apps_.end())
             secret = app->second;
+        directory = appDirectory_;
     }
+    if (secret.empty() && directory && !param("ak").empty())
+        secret = directory(param("ak"));
     if (secret.empty())
         return "unknown app";
     std::string inner = param("ak") + param("c") + param("av") + param("p") + param("sv") +
@@ -363,6 +386,8 @@ void AnalyticsCollectorRoad::install(httplib::Server& server) {
             uploads_.push_back(upload);
             observer = uploadObserver_;
         }
+        if (keep)
+            noteRecords(upload);
         if (observer)
             observer(upload);
         if (scripted) {

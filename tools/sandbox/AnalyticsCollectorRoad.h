@@ -12,11 +12,14 @@
 //
 // Settings: the dictionary and the app (key and secret) come from the "analytics" section of
 // the app package's settings (app_config.json in base::Sandbox::bundle()), the same values
-// the client reads; registerApp adds more in-process.
+// the client reads; registerApp adds more in-process, and setAppDirectory names where to look
+// up an app key the collector does not hold itself (the marketplace's other roads: the app
+// signs its uploads with its gateway key, as on the real servers).
 //
 // Received data: per app key, every package's session header and records in arrival order;
 // in-process through received(), and in <data>/analytics/received.json for the standalone
-// program. Scripted replies (FIFO) answer an upload instead of the check, after an optional
+// program. Each record kept is also noted in the sandbox's record of calls (CallRecord.h),
+// named by its event id, with the fields "page", "arg1", "arg2" and "arg3". Scripted replies (FIFO) answer an upload instead of the check, after an optional
 // real delay and an optional advance of base::Clock (for the uploader's window, which reads
 // that clock).
 //
@@ -81,6 +84,9 @@ public:
     void refuse(int status, httplib::Response& response) const override;
 
     void registerApp(const std::string& appKey, const std::string& appSecret);
+    // Answers the secret of an app key ("" for none); asked for keys not registered here.
+    // Called on the server's threads without the road's lock.
+    void setAppDirectory(std::function<std::string(const std::string& appKey)> directory);
     // The next upload gets this reply (FIFO).
     void script(Reply reply);
 
@@ -112,6 +118,7 @@ private:
     Upload handleUpload(const std::string& query, const std::string& contentType,
                         const std::string& body);
     void saveReceivedLocked() const;
+    void noteRecords(const Upload& upload) const;
     std::string signError(const std::string& query) const;
     std::string configurationReply(const std::string& form);
 
@@ -120,6 +127,7 @@ private:
     mutable std::mutex mutex_;
     std::function<void(const Upload&)> uploadObserver_;  // under mutex_
     std::map<std::string, std::string> apps_;  // key -> secret
+    std::function<std::string(const std::string&)> appDirectory_;  // under mutex_
     std::deque<Reply> scripts_;
     std::vector<Upload> uploads_;
     std::map<std::string, std::vector<Package>> received_;

@@ -47,6 +47,19 @@ AppServerRoad::Call readCall(const httplib::Request& request) {
     return call;
 }
 
+// A call's fields for the sandbox's record: the form's fields, with "data" taken apart
+// into its members when it holds an object.
+base::Json recordedFields(const AppServerRoad::Call& call) {
+    base::Json fields = base::Json::object();
+    for (const auto& [key, value] : call.fields)
+        if (key != "data" || !call.data.is_object())
+            fields[key] = value;
+    if (call.data.is_object())
+        for (auto member = call.data.begin(); member != call.data.end(); ++member)
+            fields[member.key()] = member.value();
+    return fields;
+}
+
 base::Json document(int retCod, const std::string& retMsg, const base::Json& data) {
     return {{"ret", {{"retCod", retCod}, {"retMsg", retMsg}}}, {"data", data}};
 }
@@ -80,6 +93,7 @@ void AppServerRoad::install(httplib::Server& server) {
             }
             calls_.push_back(call);
         }
+        noteCall(call.api, recordedFields(call));
         if (scripted) {
             answerScripted(server, *scripted, response);
             return;
@@ -109,6 +123,7 @@ void AppServerRoad::install(httplib::Server& server) {
             }
             calls_.push_back(call);
         }
+        noteCall("page/" + call.page, recordedFields(call));
         if (scripted) {
             answerScripted(server, *scripted, response);
         } else if (body) {

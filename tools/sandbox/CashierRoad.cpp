@@ -99,6 +99,10 @@ void CashierRoad::install(httplib::Server& server) {
         }
         call.body = request.body;
         call.json = base::parseJson(request.body).value_or(base::Json());
+        {
+            const base::Json& data = base::jsonObject(call.json, "data");
+            noteCall(base::jsonString(data, "api_name"), base::jsonObject(data, "params"));
+        }
         std::lock_guard guard(mutex_);
         calls_.push_back(call);
         if (!scripts_.empty()) {
@@ -131,6 +135,7 @@ void CashierRoad::install(httplib::Server& server) {
         response.set_content(base::dumpJson(base::Json{{"data", {{"params", reply}}}}), "application/json;charset=UTF-8");
     });
     server.Get("/cashier/pay", [this](const httplib::Request& request, httplib::Response& response) {
+        noteCall("pay", base::Json{{"o", request.get_param_value("o")}});
         std::lock_guard guard(mutex_);
         auto order = orders_.find(request.get_param_value("o"));
         if (order == orders_.end()) {
@@ -145,6 +150,7 @@ void CashierRoad::install(httplib::Server& server) {
                              "text/html;charset=UTF-8");
     });
     server.Get("/cashier/paid", [this](const httplib::Request& request, httplib::Response& response) {
+        noteCall("paid", base::Json{{"o", request.get_param_value("o")}});
         std::string order;
         {
             std::lock_guard guard(mutex_);

@@ -159,6 +159,10 @@ void ContentRoad::install(httplib::Server& server) {
             std::lock_guard<std::mutex> lock(requestedMutex_);
             requested_.push_back(name);
         }
+        std::map<std::string, std::string> query;
+        for (const auto& [key, value] : request.params)
+            query.emplace(key, value);
+        noteCall(name, query);
         if (!isSafeFileName(name))
             return answerJson(response, 400, "bad document name");
         if (base::pathExtension(name) != "json")

@@ -174,6 +174,7 @@ GatewayRoad::GatewayRoad(const std::string& dataFolder)
               Answer answer = answerLocked(call, dataText);
               call.answeredCode = answer.code.substr(0, answer.code.find("::"));
               calls_.push_back(call);
+              noteCall(call.api, call.params.value("data", base::Json::object()));
               base::Json ret = base::Json::array({answer.code});
               if (!answer.subCode.empty())
                   ret.push_back(answer.subCode);
@@ -214,6 +215,7 @@ void GatewayRoad::install(httplib::Server& server) {
             }
             calls_.push_back(call);
         }
+        noteCall(call.api, call.params.value("data", base::Json::object()));
         if (scripted) {
             if (scripted->delaySeconds > 0)
                 delay(server, scripted->delaySeconds);

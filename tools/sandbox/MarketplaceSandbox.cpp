@@ -16,6 +16,7 @@
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "base/Sandbox.h"
+#include "sandbox/CallRecord.h"
 #include "sandbox/Road.h"
 #include "sandbox/SandboxServer.h"
 
@@ -70,6 +71,7 @@ void endIdleConnections(int port) {
 
 struct MarketplaceSandbox::Impl {
     Options options;
+    CallRecord calls;  // before the roads, which point at it
     std::vector<std::unique_ptr<Road>> roads;
     std::unique_ptr<SandboxServer> server;  // a fresh one for every start
     std::thread listener;
@@ -116,6 +118,8 @@ MarketplaceSandbox::MarketplaceSandbox(Options options) : impl_(std::make_unique
     if (options.dataFolder.empty())
         options.dataFolder = defaultDataFolder();
     impl_->roads = makeRoads(options.dataFolder);
+    for (const auto& road : impl_->roads)
+        road->setCallRecord(&impl_->calls);
     impl_->options = std::move(options);
 }
 
@@ -228,5 +232,7 @@ Road* MarketplaceSandbox::road(const std::string& name) {
     }
     return nullptr;
 }
+
+const CallRecord& MarketplaceSandbox::callRecord() const { return impl_->calls; }
 
 }  // namespace sandbox

@@ -18,6 +18,7 @@
 
 namespace sandbox {
 
+class CallRecord;
 class Road;
 
 // What one client may ask of the server, so that a client that misbehaves holds up no other
@@ -75,6 +76,9 @@ public:
     // The road of that name ("gateway", ...), nullptr when there is none; callers cast it to
     // its class to script it. It lives as long as the sandbox.
     Road* road(const std::string& name);
+    // The calls the roads received lately, and the analytics records the collector took
+    // (CallRecord.h); it lives as long as the sandbox, across stops and starts.
+    const CallRecord& callRecord() const;
 
     // <sandbox root>/sandbox: $DAREV_HOME/sandbox, else ~/.darev/sandbox.
     static std::string defaultDataFolder();

@@ -190,6 +190,14 @@ void MicroblogRoad::install(httplib::Server& server) {
             const base::Json* user = known ? userLocked(token->second.account) : nullptr;
             const base::Json body = user ? answer(*user, request) : failure(3, 36, "invalid token");
             calls_.push_back({path, base::jsonInt(body, "ret", -1) == 0});
+            // Form fields, multipart ones too; a file part by its size alone.
+            std::map<std::string, std::string> fields;
+            for (const auto& [key, value] : request.params)
+                fields.emplace(key, value);
+            for (const auto& [key, part] : request.files)
+                fields.emplace(key, part.filename.empty() ? part.content
+                                                          : "(file, " + std::to_string(part.content.size()) + " bytes)");
+            noteCall(path, fields);
             answerJson(response, body);
         };
     };

@@ -79,6 +79,7 @@ void OpenPlatformRoad::install(httplib::Server& server) {
             }
             calls_.push_back(call);
         }
+        noteCall(call.method, call.params);
         if (scripted) {
             response.status = scripted->status;
             response.set_content(scripted->body, scripted->contentType.c_str());

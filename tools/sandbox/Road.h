@@ -10,9 +10,12 @@
 // once: whatever a road keeps between requests needs a lock.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "base/Json.h"
 
 namespace httplib {
 class Server;
@@ -20,6 +23,8 @@ struct Response;
 }
 
 namespace sandbox {
+
+class CallRecord;
 
 class Road {
 public:
@@ -42,6 +47,19 @@ public:
     }
     // The refusal's reason as a line of plain text.
     static void refuseAsText(int status, httplib::Response& response);
+
+    // The sandbox's record of recent calls (CallRecord.h), which the road's handlers add
+    // their calls to; set before the server starts. Without one nothing is noted.
+    void setCallRecord(CallRecord* record) { record_ = record; }
+
+protected:
+    // Notes a call in the record under the road's name: its name and its data fields (an
+    // object's members, or a form's fields).
+    void noteCall(const std::string& api, const base::Json& fields) const;
+    void noteCall(const std::string& api, const std::map<std::string, std::string>& fields) const;
+
+private:
+    CallRecord* record_ = nullptr;
 };
 
 // Every road the sandbox plays, in the order they are printed; `dataFolder` is the sandbox's.

@@ -8,6 +8,7 @@
 #include "sandbox/AppServerApis.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/BuyerListRoad.h"
+#include "sandbox/CallRecord.h"
 #include "sandbox/CashierRoad.h"
 #include "sandbox/ContentRoad.h"
 #include "sandbox/GatewayAccountApis.h"
@@ -64,7 +65,11 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     roads.push_back(std::move(gateway));
     roads.push_back(std::move(appServer));
     roads.push_back(std::move(openPlatform));
-    roads.push_back(std::make_unique<AnalyticsCollectorRoad>(dataFolder));
+    // The collector knows the apps the gateway knows: the app signs its uploads with its
+    // gateway key and secret.
+    auto collector = std::make_unique<AnalyticsCollectorRoad>(dataFolder);
+    collector->setAppDirectory([sessions](const std::string& appKey) { return sessions->appSecret(appKey); });
+    roads.push_back(std::move(collector));
     roads.push_back(std::make_unique<CashierRoad>(dataFolder));
     auto ads = std::make_unique<AdRoad>();
     installAdApis(*sessions, *ads);
@@ -78,6 +83,16 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
 void Road::refuseAsText(int status, httplib::Response& response) {
     response.status = status;
     response.set_content(std::string(refusalOf(status).reason) + "\n", "text/plain");
+}
+
+void Road::noteCall(const std::string& api, const base::Json& fields) const {
+    if (record_)
+        record_->note(name(), api, fields);
+}
+
+void Road::noteCall(const std::string& api, const std::map<std::string, std::string>& fields) const {
+    if (record_)
+        record_->note(name(), api, fields);
 }
 
 bool isSafeFileName(const std::string& name) {

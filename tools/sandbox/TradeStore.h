@@ -10,8 +10,9 @@
 // ("TRADE_CLOSED_BY_VIRIVO"). markPaid() (the payment service's notice) moves it to
 // "WAIT_SELLER_SEND_GOODS"; the seller ships kShipDelay seconds later, from then on the order
 // waits for the buyer ("WAIT_BUYER_CONFIRM_GOODS") and its trace gains a step at each of the
-// kTraceSteps offsets; confirming receipt finishes it ("TRADE_FINISHED"), after which it can
-// be rated once and removed from the buyer's lists.
+// kTraceSteps offsets; when the receipt time-out after shipping passes it is finished
+// ("TRADE_FINISHED") and can be rated once. There is no operation that confirms receipt or
+// deletes an order: the app sends neither.
 //
 // Threads: every member is safe from any thread (one lock). Nothing here logs.
 #pragma once

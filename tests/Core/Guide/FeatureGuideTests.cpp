@@ -16,9 +16,12 @@
 #include "Core/ZDNavigationController.h"
 #include "GuideFixture.h"
 #include "SDK/Gateway/ZAPI.h"
+#include "UI/Detail/DetailController.h"
+#include "UI/Kit/ZDUIKits.h"
 #include "base/Device.h"
 #include "base/FileManager.h"
 #include "base/NotificationCenter.h"
+#include "ui/AlertView.h"
 #include "base/UserDefaults.h"
 #include "sandbox/ContentRoad.h"
 #include "ui/Label.h"
@@ -200,14 +203,19 @@ TEST_F(FeatureGuideTest, LoggedOutShopperMeetsTheLoginCardAndACancelEndsTheGuide
 }
 
 // The first launch plays the guide over the main screen, once: the key is on disk at once, and
-// the guide's end takes it away and lets outside links in again.
+// the guide's end takes it away, lets outside links in again, and only then warns that there is
+// no network and opens the pending action.
 TEST_F(FeatureGuideTest, FirstLaunchPlaysTheGuideOnceOverTheMainScreen) {
     auto theme = std::make_shared<ThemeLib>();
     theme->LoadThemeLib(0);
-    auto layer = UILayer::create(nullptr, theme);
+    auto layer = UILayer::create(nullptr, theme);  // no assist layer: no network
     ASSERT_TRUE(layer->showNewFeaturePages());
+    layer->actionStr = "detail:9";
     layer->showMainWindow();
     env.runUntilIdle();
+    EXPECT_EQ(ZDUIKits::currentMessageBox(), nullptr) << "nothing pops up over the guide";
+    EXPECT_EQ(layer->actionStr, "detail:9");
+    EXPECT_FALSE(std::dynamic_pointer_cast<DetailController>(layer->homeNavCtrl->topViewController()));
     auto guide = layer->guideController;
     ASSERT_NE(guide, nullptr);
     EXPECT_TRUE(guide->opening);
@@ -223,6 +231,13 @@ TEST_F(FeatureGuideTest, FirstLaunchPlaysTheGuideOnceOverTheMainScreen) {
     EXPECT_EQ(layer->guideController, nullptr);
     EXPECT_EQ(guide->view()->superview(), nullptr);
     EXPECT_FALSE(layer->inGuideProcess());
+    auto box = ZDUIKits::currentMessageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->message(), base::Bundle::localizedString("network_disconnect"));
+    auto detail = std::dynamic_pointer_cast<DetailController>(layer->homeNavCtrl->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->itemID(), "9");
+    EXPECT_EQ(layer->actionStr, "");
 }
 
 TEST_F(FeatureGuideTest, SevenCategoriesLayOutInThreeRowsAndTheButtonFollowsTheSelection) {

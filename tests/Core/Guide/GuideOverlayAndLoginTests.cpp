@@ -8,10 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "Core/Guide/ZDGuideLoginView.h"
-#include "Core/Guide/ZDGuideMaskView.h"
+#include "Core/ZDConfig.h"
 #include "GuideFixture.h"
 #include "Logic/Database/ZDUserInfoMgr.h"
 #include "SDK/Gateway/ZAPI.h"
+#include "UI/Feed/PersonalCenterViewController.h"
+#include "UI/Kit/ZDGuideMaskView.h"
+#include "UI/Kit/ZDImage.h"
+#include "UI/Shop/ShopController.h"
 #include "UI/Login/KVCheckCode.h"
 #include "base/Device.h"
 #include "base/UserDefaults.h"
@@ -21,6 +25,7 @@
 #include "ui/ImageCodec.h"
 #include "ui/ImageView.h"
 #include "ui/Keyboard.h"
+#include "ui/NavigationController.h"
 #include "ui/Snapshot.h"
 #include "ui/TouchDriver.h"
 
@@ -98,6 +103,49 @@ TEST(GuideMaskTest, DrawsThePictureUndimmedAndDimsTheRest) {
             EXPECT_EQ(p.g, 0);
             EXPECT_NEAR(p.a, c.alpha * 255, 1);
         }
+    }
+}
+
+// The screens that have a hint show it over the app's window the first time they appear, with
+// their package picture: the followed-accounts tab at once, the shop page half a second later.
+TEST(GuideMaskTest, ScreensShowTheirHintOnTheirFirstAppearance) {
+    test::TestEnvironment env;
+    ZDConfig::add(base::Json::object());  // a configuration without servers: the feed asks nobody
+    auto window = ui::Window::create();
+    window->makeKeyAndVisible();
+    auto masks = [&] {
+        std::vector<std::string> pictures;
+        for (const auto& view : window->subviews())
+            if (auto mask = std::dynamic_pointer_cast<ZDGuideMaskView>(view))
+                pictures.push_back(mask->image() ? ZDImage::imageName(*mask->image()) : "(none)");
+        return pictures;
+    };
+    auto show = [&](const std::shared_ptr<ui::ViewController>& screen) {
+        window->setRootViewController(ui::NavigationController::withRootViewController(screen));
+        env.runUntilIdle();
+    };
+
+    show(PersonalCenterViewController::create());
+    EXPECT_EQ(masks(), std::vector<std::string>{"guide_mask_personal_center"});
+    ui::TouchDriver(window).tap({160, 300});
+    env.runUntilIdle();
+    show(PersonalCenterViewController::create());
+    EXPECT_TRUE(masks().empty()) << "once per key";
+
+    show(ShopController::initWithShopId("12", std::nullopt, std::nullopt));
+    EXPECT_TRUE(masks().empty());
+    env.fastForwardBy(ShopController::kGuideDelay);
+    EXPECT_EQ(masks(), std::vector<std::string>{"guide_mask_shop"});
+}
+
+// Every hint picture a screen names is in the package, as wide as the screen and shorter than it.
+TEST(GuideMaskTest, HintPicturesAreInThePackage) {
+    for (const char* name : {"guide_mask_shop.png", "guide_mask_personal_center.png", "guide_mask_category.png",
+                             "shake_guide"}) {
+        auto picture = ZDImage::imageNamed(name, false);
+        ASSERT_NE(picture, nullptr) << name;
+        EXPECT_EQ(picture->size().width, 320) << name;
+        EXPECT_LT(picture->size().height, 548) << name;
     }
 }
 

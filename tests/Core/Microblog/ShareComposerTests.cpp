@@ -2,6 +2,7 @@
 // gateway (short links), app server (share reports) and microblog service: the counter of
 // characters left, the default text, mentions from the followed accounts, picture choice,
 // posting and its failure, and the logins it raises.
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,11 +16,14 @@
 #include "Logic/Gateway/ZOZEGetTinyUrlRequestEx.h"
 #include "MicroblogSandbox.h"
 #include "SDK/Gateway/VADODAccountInfo.h"
+#include "SDK/Gateway/VADODServerQueue.h"
 #include "UI/Kit/ZDImageView.h"
 #include "UI/Kit/ZDTipsManager.h"
 #include "UI/MyCenter/ZDSettingManager.h"
+#include "base/DispatchQueue.h"
 #include "base/JsonRead.h"
 #include "base/NotificationCenter.h"
+#include "base/RunLoop.h"
 #include "ui/BarButtonItem.h"
 #include "ui/IndexedCollation.h"
 #include "ui/Button.h"
@@ -294,6 +298,55 @@ TEST_F(ShareComposerTest, BackTellsTheDelegateAndAnOutsideAddressClosesAtOnce) {
     third->btnSharedImage->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     env.runUntilIdle();
     EXPECT_EQ(top(), third);
+}
+
+// Counts the short-link requests still under way.
+size_t tinyLinkRequestsUnderWay() {
+    size_t count = 0;
+    for (const auto& request : VADODServerQueue::shareInstance()->requests())
+        if (std::dynamic_pointer_cast<ZOZEGetTinyUrlRequestEx>(request)) ++count;
+    return count;
+}
+
+TEST_F(ShareComposerTest, LeavingCancelsTheShortLinkRequest) {
+    logInMarketplace();
+    sandbox::GatewayRoad::Reply slow;
+    slow.body = "{}";
+    slow.delaySeconds = 60;
+    sandbox.road().script(ZOZEGetTinyUrlRequestEx::kApiName, slow);
+    std::weak_ptr<ZDWeiBoShareController> left = open(1, std::nullopt);
+    ASSERT_EQ(tinyLinkRequestsUnderWay(), 1u);
+    navigation->popViewControllerAnimated(false);
+    env.runUntilIdle();
+    ASSERT_TRUE(left.expired());
+    EXPECT_EQ(tinyLinkRequestsUnderWay(), 0u);
+    EXPECT_EQ(tip(), "");
+}
+
+// A composer that notes on which thread it went away.
+class WatchedComposer : public ZDWeiBoShareController {
+public:
+    ~WatchedComposer() override { *goneOnMain = base::RunLoop::isMainThread() ? 1 : 2; }
+    std::shared_ptr<std::atomic<int>> goneOnMain = std::make_shared<std::atomic<int>>(0);
+};
+
+TEST_F(ShareComposerTest, AComposerLeftDuringAFetchGoesAwayOnTheMainThread) {
+    logInMarketplace();
+    sandbox.storeToken();
+    base::DispatchQueue::setWorkerMode(base::WorkerMode::Threads);
+    auto composer = ZDViewController::create<WatchedComposer>();
+    composer->weiboType = 1;
+    composer->sharedGoodName = "好物";
+    const auto gone = composer->goneOnMain;
+    navigation->pushViewController(composer, false);
+    env.runUntilIdle();
+    // The friend list is fetched on a worker (the nick first); the shopper leaves at once.
+    composer->btnAddFriend->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    navigation->popViewControllerAnimated(false);
+    composer.reset();
+    ASSERT_TRUE(env.runUntil([&] { return gone->load() != 0 && !TXWeibo::shareInstance()->weiboFriends().empty(); }));
+    EXPECT_EQ(gone->load(), 1);
+    EXPECT_EQ(top(), root);
 }
 
 class PickerTest : public testing::Test {

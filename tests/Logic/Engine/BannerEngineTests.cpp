@@ -6,11 +6,16 @@
 #include <gtest/gtest.h>
 
 #include "AppServerEngineTest.h"
+#include "Assist/ZDDownloadCache.h"
+#include "Assist/ZDURLCache.h"
 #include "Logic/Engine/ZDBannerResponses.h"
 #include "Logic/Engine/ZDLogicEngine_Banner.h"
 #include "Logic/Gateway/KVImageUtilEX.h"
 #include "UI/FrontPage/BannerModels.h"
 #include "base/Device.h"
+#include "net/HttpRequest.h"
+#include "support/LoopbackServer.h"
+#include "ui/ImageCodec.h"
 
 namespace {
 
@@ -106,6 +111,20 @@ TEST_F(BannerEngineTest, ActivityPageFormFollowsTheIdiomTheRequestWasBuiltWith) 
 
 TEST(BannerModels, CarouselPictureTakesTheSmallSizeUnlessHighResolutionOrCached) {
     test::TestEnvironment env;
+    // A large picture already in the download cache on disk is kept at its size.
+    test::LoopbackServer server;
+    test::Reply reply;
+    reply.contentType = "image/jpeg";
+    const base::Data jpeg = ui::encodeJPEG(ui::Bitmap(8, 8, {90, 90, 90, 255}), 0.9).value();
+    reply.body.assign(jpeg.begin(), jpeg.end());
+    server.route("GET", "/img/kept.jpg_640x640.jpg", reply);
+    const std::string kept = server.url("/img/kept.jpg_640x640.jpg");
+    auto download = net::HttpRequest::create(kept);
+    download->downloadCache = ZDURLCache::permanenceCache();
+    download->cacheStoragePolicy = net::CacheStoragePolicy::Permanently;
+    download->startSynchronous();
+    ASSERT_TRUE(ZDURLCache::sharedCache()->cacheExistWithUrl(kept, ZDURLCache::kCacheTypeDisk));
+
     struct Case {
         bool tablet, highResolution;
         base::Json object;
@@ -117,6 +136,7 @@ TEST(BannerModels, CarouselPictureTakesTheSmallSizeUnlessHighResolutionOrCached)
         {true, false, {{"proImg", "http://i/p.jpg"}, {"image", "http://i/t_sum.jpg"}},
          "http://i/t_310x310.jpg"},
         {false, false, {{"image", "http://i/t.jpg"}}, ""},
+        {false, false, {{"proImg", kept}}, kept},
     };
     for (const Case& c : cases) {
         test::setTablet(c.tablet);

@@ -2,15 +2,23 @@
 // models into CategoryData nodes on a phone and on a tablet.
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
 #include "AppServerEngineTest.h"
 #include "Logic/Engine/ZDCategoryResponse.h"
 #include "Logic/Engine/ZDLogicEngine_Category.h"
+#include "base/Bundle.h"
+#include "base/FileManager.h"
 #include "sandbox/Catalogue.h"
+#include "support/Golden.h"
 
 namespace {
+
+// sharedEngine() is the only way to a category engine.
+static_assert(!std::is_default_constructible_v<ZDLogicEngine_Category>);
+static_assert(!std::is_copy_constructible_v<ZDLogicEngine_Category>);
 
 class CategoryEngineTest : public test::AppServerEngineTest {
 protected:
@@ -42,6 +50,61 @@ TEST_F(CategoryEngineTest, TheCatalogueTreeBecomesCategoryNodes) {
     EXPECT_EQ(sub->keyword, expected->name);
     EXPECT_EQ(sub->para["cat"], *sub->categoryId);
     EXPECT_FALSE(sub->subCategories);  // the catalogue has two levels: empty lists make no children
+}
+
+// The category document of the package, the pop-up's fallback before any reply was stored, is
+// the marketplace's tree as the live reply gives it, without the server's picture addresses
+// (DAREV_REBASELINE=1 writes it from the reply).
+TEST_F(CategoryEngineTest, ThePackageDocumentIsTheLiveTree) {
+    engine->getCategoryWithDelegate(caller);
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(1));
+    auto reply = last<ZDCategoryResponse>();
+    ASSERT_TRUE(reply && !reply->modules.empty());
+    auto leaf = [](const ZDLogicModel_CategoryLV3& node) {
+        return base::Json{{"className", node.name.value_or("")}, {"classID", node.classID.value_or("")},
+                          {"keyWord", node.keyWord.value_or("")}, {"para", node.para}};
+    };
+    auto brandsOf = [&](const std::optional<ZDCategoryBrandList>& brands) {
+        base::Json list = base::Json::array();
+        for (const auto& brand : brands.value_or(ZDCategoryBrandList{}))
+            list.push_back(leaf(*brand));
+        return list;
+    };
+    base::Json classes = base::Json::array();
+    for (const auto& module : reply->modules) {
+        base::Json children = base::Json::array();
+        for (const auto& category : module->categories.value_or(decltype(module->categories)::value_type{})) {
+            base::Json node = leaf(*category);
+            node["children"] = base::Json::array();
+            for (const auto& child : category->children.value_or(decltype(category->children)::value_type{}))
+                node["children"].push_back(leaf(*child));
+            node["brands"] = brandsOf(category->brands);
+            children.push_back(std::move(node));
+        }
+        classes.push_back({{"className", module->moduleName.value_or("")},
+                           {"children", std::move(children)},
+                           {"brands", brandsOf(module->brands)}});
+    }
+    const base::Json document = {{"data", {{"classes", classes}}}};
+    const std::string package = base::Bundle::pathForResource("Info.plist");
+    ASSERT_FALSE(package.empty());
+    const std::string path = base::appendPath(base::deletingLastPathComponent(package), "Category.json");
+    const auto compared = test::compareWithExpectedText(document.dump(2) + "\n", path);
+    EXPECT_TRUE(compared.matched) << compared.message;
+
+    // Read as the pop-up reads a stored document: the same tree.
+    ASSERT_FALSE(base::Bundle::pathForResource("Category.json").empty());
+    auto text = base::readTextFile(base::Bundle::pathForResource("Category.json"));
+    ASSERT_TRUE(text);
+    auto stored = base::parseJson(*text);
+    ASSERT_TRUE(stored);
+    ZDCategoryResponse fallback;
+    fallback.initWithDictionary((*stored)["data"]);
+    auto nodes = ZDLogicModel_Category::convertToOldCategoryDataWithNewCategoryLV1s(fallback.modules);
+    ASSERT_EQ(nodes.size(), reply->modules.size());
+    const auto& sub = nodes.front()->subCategories->front();
+    EXPECT_EQ(sub->categoryId, reply->modules.front()->categories->front()->classID);
+    EXPECT_EQ(sub->parentCat.lock(), nodes.front());
 }
 
 TEST_F(CategoryEngineTest, ThreeLevelsOnPhoneAndTablet) {

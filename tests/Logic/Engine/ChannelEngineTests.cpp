@@ -90,12 +90,11 @@ TEST_F(ChannelEngineTest, BrowsesGroupsChannelsThemesAndAlbums) {
     EXPECT_EQ(album->album->albumId, themeId);
     EXPECT_EQ(album->album->items.size(), catalogue.theme(themeId)->items.size());
     EXPECT_EQ(album->album->recommendThemes.size(), 1u);
-    if (!album->album->items.empty()) {
-        const ZDLogicModel_ChannelItem& item = *album->album->items[0];
-        EXPECT_EQ(item.imgWidth, 320);
-        ASSERT_TRUE(item.price);
-        EXPECT_NE(item.price->find('~'), std::string::npos);
-    }
+    ASSERT_FALSE(album->album->items.empty());
+    const ZDLogicModel_ChannelItem& albumItem = *album->album->items[0];
+    EXPECT_EQ(albumItem.imgWidth, 320);
+    ASSERT_TRUE(albumItem.price);
+    EXPECT_NE(albumItem.price->find('~'), std::string::npos);
 
     auto found = ask<ZDFindThemesResponse>(engine->getFindThemeList(caller));
     ASSERT_TRUE(found);

@@ -2,6 +2,7 @@
 // fills the local egg store, and the shown and tapped reports are sent but not answered.
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,10 @@
 namespace {
 
 using sandbox::AppServerRoad;
+
+// sharedEngine() is the only way to an egg engine.
+static_assert(!std::is_default_constructible_v<ZDLogicEngine_Egg>);
+static_assert(!std::is_copy_constructible_v<ZDLogicEngine_Egg>);
 
 class EggEngineTest : public testing::Test {
 protected:

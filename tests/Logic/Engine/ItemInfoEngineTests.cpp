@@ -119,6 +119,19 @@ TEST(ItemInfoModelsTest, FreeServicesComeFirstInReverseOrder) {
     for (const auto& service : services.skuServices["42"]) order += std::to_string(service->sid);
     EXPECT_EQ(order, "53124");
     EXPECT_EQ(services.skuServices["42"][1]->description(), "3 (9 0/)");
+
+    // Ids past 32 bits are kept whole.
+    ZDServiceDataModel large({{"service3c", {{{"id", 5000000001LL}, {"spuId", "6000000002"},
+                                              {"uniqueServices", {{{"uniqueId", 7000000003LL}}}}}}},
+                              {"skuServices", {{"42", {{{"id", 5000000001LL},
+                                                        {"uniqueServices", {{{"uniqueId", 7000000003LL}, {"price", "1"}}}}}}}}}});
+    ASSERT_EQ(large.service3c.size(), 1u);
+    EXPECT_EQ(large.service3c[0]->sid, 5000000001LL);
+    EXPECT_EQ(large.service3c[0]->spuId, 6000000002LL);
+    ASSERT_EQ(large.service3c[0]->uniqueServices.size(), 1u);
+    EXPECT_EQ(large.service3c[0]->uniqueServices[0]->uniqueId, 7000000003LL);
+    ASSERT_EQ(large.skuServices["42"].size(), 1u);
+    EXPECT_EQ(large.skuServices["42"][0]->description(), "5000000001 (7000000003 1/)");
 }
 
 TEST(ItemInfoModelsTest, PriceListsConvertElementByElement) {

@@ -186,4 +186,14 @@ TEST_F(RateEngineTest, SubmissionExportAndRepliesOfOtherShapes) {
     EXPECT_EQ(caller->replies.size(), 3u);
 }
 
+TEST(RateModelsTest, ReviewIdsPastThirtyTwoBitsAreKeptWhole) {
+    auto review = KVModel::modelWithJSON<RateItem>({{"id", 5000000001LL}, {"displayUserNumId", "6000000002"},
+                                                    {"appendComment", {{"commentId", 7000000003LL}, {"days", 3}}}});
+    ASSERT_TRUE(review && review->appendComment);
+    EXPECT_EQ(review->id, 5000000001LL);
+    EXPECT_EQ(review->displayUserNumId, 6000000002LL);
+    EXPECT_EQ(review->appendComment->commentId, 7000000003LL);
+    EXPECT_EQ(review->appendComment->days, 3u);
+}
+
 }  // namespace

@@ -107,6 +107,12 @@ TEST_F(SecurityUrlEngineTest, AddressesThatMayReceiveTheForm) {
         {"https://evil.example/api.darev.example", false},
         {"http://127.0.0.1:8080/p", true},
         {"http://localhost/p", false},  // loopback, but not listed
+        // A user-info part names no host: the host is what follows the last "@".
+        {"https://api.darev.example@evil.example/page.htm", false},
+        {"https://api.darev.example:443@evil.example/page.htm", false},
+        {"http://127.0.0.1:8080@evil.example/p", false},
+        {"https://user:pass@api.darev.example/page.htm", true},
+        {"https://evil.example@m.darev.example:8443/x", true},
         {"ftp://m.darev.example/x", false},
         {"", false},
     };

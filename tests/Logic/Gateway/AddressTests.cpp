@@ -299,6 +299,13 @@ TEST(ShippingAddressModel, TextsAndDefaultFlag) {
     auto ids = KVModel::modelWithJSON<KVShippingAddress>({{"deliverId", 41000000001LL}, {"extra", "ignored"}});
     ASSERT_NE(ids, nullptr);
     EXPECT_EQ(ids->deliverId, "41000000001");
+
+    ids->setAsDefaultAddress(true);
+    EXPECT_EQ(ids->status, "1");
+    EXPECT_TRUE(ids->isDefault());
+    ids->setAsDefaultAddress(false);
+    EXPECT_EQ(ids->status, "0");
+    EXPECT_FALSE(ids->isDefault());
 }
 
 }  // namespace

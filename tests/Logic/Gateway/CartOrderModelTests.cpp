@@ -37,6 +37,7 @@ TEST(CartSectionTest, ConfirmationSectionBecomesAFormSectionAndReadsThePostageBa
     ZOZEQueryCartListSectionEX section(cartJson(kSection), 1);
     ASSERT_TRUE(section.shopOwner);
     EXPECT_EQ(section.shopOwner->nick, "帆布小铺");
+    EXPECT_EQ(section.shopOwner->uid, "2001");
     EXPECT_EQ(section.cartConfigType, 0);
     ASSERT_EQ(section.cartItems.size(), 2u);
     ASSERT_TRUE(section.defaultPost && section.postList);

@@ -7,8 +7,8 @@
 
 #include "Assist/NSStringEX.h"
 #include "Logic/Gateway/KVDealRecordRequest.h"
+#include "SDK/Gateway/ZAPI.h"
 #include "base/AppSettings.h"
-#include "base/Clock.h"
 #include "base/Device.h"
 #include "base/FileManager.h"
 #include "base/JsonRead.h"
@@ -70,14 +70,22 @@ protected:
 
 TEST_F(DealRecordTest, SignedQueryBringsAPageOfBuyers) {
     auto first = request(1, 10);
+    // "ends" is the time of sending, in whole seconds: between these two readings.
+    const auto before = static_cast<int64_t>(ZAPI::timestamp().timeIntervalSince1970());
     ASSERT_TRUE(send(*first));
+    const auto after = static_cast<int64_t>(ZAPI::timestamp().timeIntervalSince1970());
     const std::string salt = base::jsonString(base::AppSettings::value("dealRecord"), "salt");
     ASSERT_EQ(salt.size(), 32u);
     const std::string itemId = std::to_string(item.id), sellerId = std::to_string(item.shopId);
-    const std::string ends = std::to_string(static_cast<int64_t>(base::Clock::now()));
-    EXPECT_EQ(query(*first), "?bid_page=1&page_size=10&item_type=b&ends=" + ends +
-                                 "&starts=1308580762000&item_id=" + itemId + "&seller_num_id=" + sellerId +
-                                 "&wap=y&sbn=" + NSStringEX::md5Value(itemId + salt + sellerId));
+    const std::string sent = query(*first);
+    const size_t endsAt = sent.find("&ends=");
+    ASSERT_NE(endsAt, std::string::npos);
+    const int64_t ends = std::stoll(sent.substr(endsAt + 6));
+    EXPECT_GE(ends, before);
+    EXPECT_LE(ends, after);
+    EXPECT_EQ(sent, "?bid_page=1&page_size=10&item_type=b&ends=" + std::to_string(ends) +
+                        "&starts=1308580762000&item_id=" + itemId + "&seller_num_id=" + sellerId +
+                        "&wap=y&sbn=" + NSStringEX::md5Value(itemId + salt + sellerId));
     EXPECT_EQ(first->customHeaders.get("Referer"), "Darev-vEdoru-Client");
 
     auto page = first->buildResponse();

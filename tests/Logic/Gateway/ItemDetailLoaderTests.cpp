@@ -197,7 +197,7 @@ TEST(ItemDetailQuestionsTest, CannotBuyReasonsInOrder) {
         {"instock", {{"auction", on}, {"seckillWap", on}}, "此宝贝已下架"},
         {"onsale", {{"auction", on}, {"virtual", on}}, "暂时不支持购买拍卖的宝贝"},
         {"onsale", {{"directRecharge", on}, {"virtual", on}}, "请通过首页充值中心进行购买"},
-        {"onsale", {{"directRecharge", on}}, "暂时不支持购买此类宝贝"},  // can still be bought
+        {"onsale", {{"directRecharge", on}}, std::nullopt},  // can still be bought
         {"onsale", {{"virtual", on}}, "请通过首页充值中心进行购买"},
         {"onsale", {{"supermarket", on}}, "商超商品，请使用购物车购买"},
         {"onsale", {{"seckillWap", on}}, "暂不支持此类商品在手机上购买"},
@@ -209,11 +209,7 @@ TEST(ItemDetailQuestionsTest, CannotBuyReasonsInOrder) {
         item->approve_status = c.approve;
         item->auctionMoreDetail = tagsOf(c.tags);
         loader->setAuction(item);
-        if (c.tags.contains("directRecharge") && c.tags.size() == 1) {
-            EXPECT_TRUE(loader->canBuy());
-            EXPECT_EQ(loader->cannotBuyReason(), std::nullopt);
-            continue;
-        }
+        EXPECT_EQ(loader->canBuy(), !c.reason) << c.tags.dump();
         EXPECT_EQ(loader->cannotBuyReason(), c.reason) << c.tags.dump();
     }
 }

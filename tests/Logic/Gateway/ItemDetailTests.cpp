@@ -71,6 +71,38 @@ TEST(SkuTableTest, LooksUpByPathInAnyOrderAndById) {
     EXPECT_FALSE(noSkus->isSupportCascade());
 }
 
+TEST(SkuTableTest, PathLookUpsFollowChangesToThePublicPathIndex) {
+    auto table = KVModel::modelWithJSON<KVSkuManagerEX>(kTable);
+    ASSERT_TRUE(table && table->skuPathMap);
+    ASSERT_TRUE(table->getSkuAccordingToPath(std::string("2:20;1:10")));  // the index is made
+
+    auto added = std::make_shared<KVSkuEX>();
+    added->skuId = "200";
+    added->ppath = "1:12;2:22";
+    (*table->skuPathMap)["1:12;2:22"] = added;
+    auto replaced = std::make_shared<KVSkuEX>();
+    replaced->skuId = "300";
+    (*table->skuPathMap)["1:10;2:21"] = replaced;
+    table->skuPathMap->erase("1:10;2:20");
+
+    struct Case {
+        const char* path;
+        const char* skuId;  // none: no SKU
+    } cases[] = {
+        {"1:12;2:22", "200"}, {"2:22;1:12", "200"},  // added
+        {"1:10;2:21", "300"}, {"2:21;1:10", "300"},  // replaced
+        {"1:10;2:20", nullptr}, {"2:20;1:10", nullptr},  // removed
+        {"2:20;1:11", "102"},  // untouched
+    };
+    for (const Case& c : cases) {
+        auto sku = table->getSkuAccordingToPath(std::string(c.path));
+        EXPECT_EQ(sku ? sku->skuId : std::nullopt,
+                  c.skuId ? std::optional<std::string>(c.skuId) : std::nullopt) << c.path;
+    }
+    table->skuPathMap.reset();
+    EXPECT_EQ(table->getSkuAccordingToPath(std::string("2:22;1:12")), nullptr);
+}
+
 TEST(SkuTableTest, ValuesPriceLinesAndServices) {
     auto property = KVModel::modelWithJSON<KVPropertyEX>(
         {{"values", {{{"valueId", "1"}, {"name", "a"}}, {{"valueId", "2"}}, {{"valueId", "3"}, {"name", "x"}, {"valueAlias", "c"}}}}});

@@ -38,6 +38,9 @@ TEST(ItemModelTest, TitleIdAndPictureConversions) {
     EXPECT_EQ(itemOf({{"num_iid", "41000000001"}})->num_iid(), 41000000001LL);
     EXPECT_EQ(itemOf({{"num_iid", 12}})->num_iid(), 12);
     EXPECT_TRUE(itemOf({{"num_iid", {{"a", 1}}}})->num_iid().is_null());
+    // A text that is not all digits is no id, rather than 0 or its leading digits.
+    for (const char* text : {"abc", "12ab", "", " 12", "-5", "1.5", "99999999999999999999"})
+        EXPECT_TRUE(itemOf({{"num_iid", text}})->num_iid().is_null()) << text;
 
     auto item = itemOf({{"title", "x"}});
     EXPECT_EQ(item->pic_url(), std::nullopt);

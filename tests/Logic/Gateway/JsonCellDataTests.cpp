@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "Logic/Gateway/KVImageUtilEX.h"
+#include "Assist/ZDDownloadCache.h"
+#include "Assist/ZDURLCache.h"
 #include "base/Device.h"
+#include "net/HttpRequest.h"
+#include "support/LoopbackServer.h"
+#include "support/TestEnvironment.h"
+#include "ui/ImageCodec.h"
 
 namespace {
 
@@ -107,8 +113,11 @@ TEST(JsonCellDataTest, ImagesAreAskedAtTheNodesSize) {
         // Otherwise two thirds, the old suffix replaced: 200 / 1.5 = 133 -> 160 wide.
         {"http://i/a.jpg_60x60.jpg", 200, 200, 2, false, "http://i/a.jpg_160x160.jpg"},
         {"HTTPS://i/a.jpg", 240, 240, 1, false, "HTTPS://i/a.jpg_sum.jpg"},  // 80 x 80
-        // Wider than the widest size: unchanged.
+        // Wider than the widest size: unchanged in high resolution; otherwise the old size
+        // suffix still goes (1400 / 2 * 2 / 1.5 = 933 pixels, past 670).
         {"http://i/a.jpg_60x60.jpg", 1400, 100, 2, true, "http://i/a.jpg_60x60.jpg"},
+        {"http://i/a.jpg_60x60.jpg", 1400, 100, 2, false, "http://i/a.jpg"},
+        {"http://i/a.jpg", 1400, 100, 2, false, "http://i/a.jpg"},
         // Package names, other values and no value have no server size.
         {"red.png", 200, 200, 2, false, "red.png"},
         {"/etc/a.png", 200, 200, 2, true, "/etc/a.png"},
@@ -156,6 +165,36 @@ TEST(JsonCellDataTest, ChildrenAreNestedAtTheirParentsAbsoluteOrigin) {
     auto notAList = parse(R"({"cells": {"text": "x"}, "label": "y"})");
     ASSERT_TRUE(notAList);
     EXPECT_TRUE(notAList->cells.empty());
+}
+
+TEST(JsonCellDataTest, APictureOnDiskIsAskedAtFullSizeAfterItsOldSuffix) {
+    test::TestEnvironment env;
+    KVImageUtilEX::setHighResolutionMode(false);
+    base::Device::update([](base::DeviceFacts& facts) { facts.screenScale = 2; });
+    test::LoopbackServer server;
+    test::Reply reply;
+    reply.contentType = "image/jpeg";
+    const base::Data jpeg = ui::encodeJPEG(ui::Bitmap(8, 8, {90, 90, 90, 255}), 0.9).value();
+    reply.body.assign(jpeg.begin(), jpeg.end());
+    server.route("GET", "/img/kept.jpg_60x60.jpg", reply);
+    const std::string kept = server.url("/img/kept.jpg_60x60.jpg");
+    auto request = net::HttpRequest::create(kept);
+    request->downloadCache = ZDURLCache::permanenceCache();
+    request->cacheStoragePolicy = net::CacheStoragePolicy::Permanently;
+    request->startSynchronous();
+    ASSERT_TRUE(ZDURLCache::sharedCache()->cacheExistWithUrl(kept, ZDURLCache::kCacheTypeDisk));
+
+    // 100 x 100 points at scale 2: the full 200 x 200 is appended to the stored address, where
+    // a picture not on disk loses its suffix and is asked at two thirds.
+    auto node = JsonCellData::jsonCellFromJSONObject(
+        base::Json{{"image", kept}, {"width", 200}, {"height", 200}}, 0, 0);
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->image, kept + "_200x200.jpg");
+    const std::string other = server.url("/img/other.jpg_60x60.jpg");
+    node = JsonCellData::jsonCellFromJSONObject(
+        base::Json{{"image", other}, {"width", 200}, {"height", 200}}, 0, 0);
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->image, server.url("/img/other.jpg_160x160.jpg"));
 }
 
 }  // namespace

@@ -73,7 +73,16 @@ TEST_F(SearchHistoryTest, KeepsTenNewestKeywordsPerKindInItsFile) {
     ASSERT_TRUE(base::setModificationDate(historyFile(), base::Date(1000)));
     add("A");
     EXPECT_EQ(caller->failures, 0);
+    EXPECT_EQ(base::modificationDate(historyFile()), base::Date(1000));
     EXPECT_EQ(base::Plist::readFile(historyFile()), (base::Json{{"data", {"A", "B", "C"}}}));
+    // Moving a keyword to the front does write it.
+    add("C");
+    auto written = base::modificationDate(historyFile());
+    ASSERT_TRUE(written);
+    EXPECT_GT(written->seconds, 1000);
+    add("B");
+    add("A");
+    EXPECT_EQ(read(search_history::Items).first, (base::Json{"A", "B", "C"}));
 
     add("帆布包", search_history::Shops);
     auto [both, itemTotal] = read(search_history::Both);

@@ -164,6 +164,22 @@ TEST_F(ShopItemListTest, CategoryItemListSendsItsKeysAndBuildsDisplayRows) {
     EXPECT_EQ(search->buildShopCatItemList()->itemList.front()->title.rfind("<b>" + word + "</b>", 0), 0u);
 }
 
+TEST_F(ShopItemListTest, ARowWithoutAPictureHasNoPictureAddress) {
+    auto request = ZOZEGetShopCategoryItemListRequestEX::create();
+    const std::string reply = R"({"data":{"totalResults":"3","itemsArray":[
+        {"itemId":"1","title":"a","picUrl":"http://p/a.jpg"},
+        {"itemId":"2","title":"b","picUrl":""},
+        {"itemId":"3","title":"c"}]}})";
+    request->setResponseData(base::Data(reply.begin(), reply.end()));
+    auto rows = request->buildItemList();
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 3u);
+    EXPECT_EQ((*rows)[0]->imageURL, "http://p/a.jpg_120x120.jpg");
+    EXPECT_EQ((*rows)[1]->imageURL, "");
+    EXPECT_EQ((*rows)[2]->imageURL, "");
+    EXPECT_EQ(request->total(), 3);
+}
+
 TEST_F(ShopItemListTest, SortWordsAndTagRemoval) {
     using R = ZOZEGetShopCategoryItemListRequestEX;
     const std::pair<int, const char*> sorts[] = {{0, "coefp"}, {1, "bid"}, {2, "_bid"}, {3, "hotsell"}, {4, "hotsell"},

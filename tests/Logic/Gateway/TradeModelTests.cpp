@@ -101,12 +101,14 @@ TEST(PromotionManagerTest, PromotionsByKeyInReplyOrder) {
     EXPECT_FALSE(KVPromotionManagerEX(base::Json::array()).promotions);
 
     auto delivery = KVModel::modelWithJSON<KVDeliveryInfoEX>(
-        tradeJson(R"({"address": {"deliverId": "5"}, "postage": [{"desc": "EMS", "price": "20", "shipping": "7"}]})"));
+        tradeJson(R"({"address": {"deliverId": "5", "status": "1"}, "postage": [{"desc": "EMS", "price": "20", "shipping": "7"}]})"));
     ASSERT_TRUE(delivery);
-    EXPECT_EQ(delivery->address["deliverId"], "5");
+    ASSERT_TRUE(delivery->address);
+    EXPECT_EQ(delivery->address->deliverId, "5");
+    EXPECT_TRUE(delivery->address->isDefault());
     ASSERT_EQ(delivery->postages.size(), 1u);
     EXPECT_EQ(delivery->postages[0]->shipping, "7");
-    EXPECT_TRUE(KVModel::modelWithJSON<KVDeliveryInfoEX>({{"postage", base::Json::array()}})->address.is_null());
+    EXPECT_FALSE(KVModel::modelWithJSON<KVDeliveryInfoEX>({{"postage", base::Json::array()}})->address);
     auto activity = KVModel::modelWithJSON<KVActivityInfoEX>({{"id", 41}, {"name", "满减"}});
     EXPECT_EQ(activity->activityId, "41");
 }

@@ -28,6 +28,7 @@
 #include "sandbox/Catalogue.h"
 #include "sandbox/TradeStore.h"
 #include "Logic/Gateway/ZOZEAddressOperationRequestEX.h"
+#include "SDK/Gateway/ZAPI.h"
 #include "UI/Order/OrderFormModel.h"
 
 namespace {
@@ -84,11 +85,12 @@ protected:
         auto prepared = queryTradeBuy(item, skuInStock(item), quantity);
         if (!prepared || !prepared->deliverList || prepared->deliverList->empty()) return nullptr;
         const auto& delivery = prepared->deliverList->front();
+        if (!delivery->address) return nullptr;
         auto create = ZOZECreateOrderRequestEX::create();
         create->setHidden(prepared->hidden);
         create->setPromotionManager(prepared->promotionManager);
         create->shipping = delivery->postages.at(0)->shipping;
-        create->addressId = base::jsonString(delivery->address, "deliverId");
+        create->addressId = delivery->address->deliverId;
         create->memo = "请尽快发货";
         if (!test::sendAndWait(env, *create, caller)) return nullptr;
         return create->buildeCreateTradeResult();
@@ -124,6 +126,8 @@ TEST_F(TradeRoadTest, BuyNowPreparesTheOrderWithPromotionAndDeliveryOptions) {
     EXPECT_EQ(sent["includeCheckCode"], "false");
     EXPECT_EQ(sent["quantity"], "2");
     EXPECT_EQ(sent["tgKey"], "");
+    ASSERT_FALSE(ZAPI::appKey().empty());
+    EXPECT_EQ(sandbox.gateway().calls(ZOZEQueryTradeBuyRequestEX::kApiName).back().params["appKey"], ZAPI::appKey());
 
     EXPECT_FALSE(prepared->needAddress);
     ASSERT_TRUE(prepared->hidden.is_object());
@@ -138,7 +142,8 @@ TEST_F(TradeRoadTest, BuyNowPreparesTheOrderWithPromotionAndDeliveryOptions) {
     ASSERT_TRUE(prepared->deliverList);
     ASSERT_EQ(prepared->deliverList->size(), 1u);
     const auto& delivery = prepared->deliverList->front();
-    EXPECT_EQ(delivery->address["status"], "1");
+    ASSERT_TRUE(delivery->address);
+    EXPECT_EQ(delivery->address->status, "1");
     ASSERT_EQ(delivery->postages.size(), 3u);
     auto express = delivery->postages[0]->toCartOrderPostMode();
     EXPECT_EQ(express->postFee, std::to_string(item.postFeeCents));
@@ -183,9 +188,32 @@ TEST_F(TradeRoadTest, BuyNowOffersTheShoppersDefaultAddress) {
     const auto& item = discountedItem();
     auto prepared = queryTradeBuy(item, skuInStock(item), 1);
     ASSERT_TRUE(prepared && prepared->deliverList && !prepared->deliverList->empty());
-    const base::Json& offered = prepared->deliverList->front()->address;
-    EXPECT_EQ(base::jsonString(offered, "deliverId"), *id);
-    EXPECT_EQ(base::jsonString(offered, "fullName"), "王五");
+    const auto offered = prepared->deliverList->front()->address;
+    ASSERT_TRUE(offered);
+    EXPECT_EQ(offered->deliverId, *id);
+    EXPECT_EQ(offered->fullName, "王五");
+}
+
+TEST_F(TradeRoadTest, ATradeQueryWithoutAnAppKeyOfItsOwnSendsTheConfiguredOne) {
+    const auto& item = discountedItem();
+    ASSERT_FALSE(ZAPI::appKey().empty());
+    struct Case {
+        std::optional<std::string> appKey;
+        std::string sent;
+        bool answered;  // the gateway knows only the configured key
+    } cases[] = {{std::nullopt, ZAPI::appKey(), true}, {"", ZAPI::appKey(), true}, {"40000001", "40000001", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.appKey.value_or("(unset)"));
+        auto query = ZOZEQueryTradeBuyRequestEX::create();
+        query->itemId = std::to_string(item.id);
+        query->skuId = std::to_string(skuInStock(item).id);
+        query->quantity = 1;
+        query->appKey = c.appKey;
+        EXPECT_EQ(test::sendAndWait(env, *query, caller), c.answered);
+        const auto calls = sandbox.gateway().calls(ZOZEQueryTradeBuyRequestEX::kApiName);
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back().params["appKey"], c.sent);
+    }
 }
 
 TEST_F(TradeRoadTest, AnOrderFromBuyNowIsListedPaidShippedAndFinished) {
@@ -326,12 +354,13 @@ TEST_F(TradeRoadTest, AnUnpaidOrderIsCancelledAndCannotBePaid) {
 TEST_F(TradeRoadTest, AnOfferIsUsedOnceAndOrdersSurviveARestart) {
     const auto& item = discountedItem();
     auto prepared = queryTradeBuy(item, skuInStock(item), 1);
-    ASSERT_TRUE(prepared && prepared->deliverList);
+    ASSERT_TRUE(prepared && prepared->deliverList && !prepared->deliverList->empty());
+    ASSERT_TRUE(prepared->deliverList->front()->address);
     auto create = [&](const std::string& shipping) {
         auto request = ZOZECreateOrderRequestEX::create();
         request->setHidden(prepared->hidden);
         request->shipping = shipping;
-        request->addressId = base::jsonString(prepared->deliverList->front()->address, "deliverId");
+        request->addressId = prepared->deliverList->front()->address->deliverId;
         return request;
     };
     auto wrongShipping = create("99");
@@ -346,12 +375,13 @@ TEST_F(TradeRoadTest, AnOfferIsUsedOnceAndOrdersSurviveARestart) {
 
     // An offer left longer than it holds is gone.
     auto stale = queryTradeBuy(item, skuInStock(item), 1);
-    ASSERT_TRUE(stale && stale->deliverList);
+    ASSERT_TRUE(stale && stale->deliverList && !stale->deliverList->empty());
+    ASSERT_TRUE(stale->deliverList->front()->address);
     env.advanceClock(sandbox::TradeStore::kOfferLifetime + 1);
     auto late = ZOZECreateOrderRequestEX::create();
     late->setHidden(stale->hidden);
     late->shipping = stale->deliverList->front()->postages.front()->shipping;
-    late->addressId = base::jsonString(stale->deliverList->front()->address, "deliverId");
+    late->addressId = stale->deliverList->front()->address->deliverId;
     EXPECT_FALSE(test::sendAndWait(env, *late, caller));
     ASSERT_TRUE(late->responseError());
     EXPECT_EQ(late->responseError()->errorString(), "订单信息已过期，请重新下单");
@@ -518,7 +548,8 @@ TEST_F(TradeRoadTest, CartLinesOfTwoSellersBecomeTwoOrders) {
     confirmed->updateFromFormModel(*form);
 
     auto create = ZOZECreateCartOrderRequestEXV2::create();
-    create->addressId = base::jsonString(confirmed->address, "deliverId");
+    ASSERT_TRUE(confirmed->address);
+    create->addressId = confirmed->address->deliverId;
     for (const auto& section : *confirmed->cartSectionList) {
         create->addItemHiddenDataArray(section->getItemHiddenDataArray());
         create->addCartOrderInfo(section->getCartInfo(section->defaultPost->mode));

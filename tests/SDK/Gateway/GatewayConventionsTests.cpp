@@ -279,6 +279,11 @@ TEST_F(GatewayConventionsTest, ConnectionFailureEndsInTheFailedSelectorWithItsTe
     // The transport text of the HTTP layer, with an empty sub-message, shows the app's own.
     VADODErrorResponse error(base::Json{{"msg", "A connection failure occurred"}, {"sub_msg", ""}});
     EXPECT_EQ(error.errorString(), base::Bundle::localizedString("common_network_error"));
+
+    // A numeric code keeps its integer text when it is a whole number the integer holds.
+    EXPECT_EQ(VADODErrorResponse(base::Json{{"code", 42.0}}).errorCode, "42");
+    for (double code : {1e300, -1e300, 2.5})
+        EXPECT_EQ(VADODErrorResponse(base::Json{{"code", code}}).errorCode, base::dumpJson(base::Json(code))) << code;
 }
 
 class OpenPlatformConventionsTest : public testing::Test {

@@ -587,6 +587,16 @@ TEST_F(LoginSDKTest, SessionCheck) {
     ASSERT_TRUE(env.runUntil([&] { return answer.has_value(); }));
     EXPECT_TRUE(*answer);
 
+    // Numbers no integer holds are a malformed answer: not logged in.
+    const std::pair<const char*, bool> answers[] = {
+        {"1e300", false}, {"-1e300", false}, {"18446744073709551615", false}, {"1", true}, {"\"1\"", true}};
+    for (const auto& [isLogin, loggedIn] : answers) {
+        SCOPED_TRACE(isLogin);
+        road().script(kCheckLogin, jsonReply(std::string(R"({"ret":["SUCCESS::调用成功"],"data":{"isLogin":)") +
+                                             isLogin + "}}"));
+        EXPECT_EQ(engine->checkSessionAdjectiveWithUsername(kUser, sid, true, true, nullptr), loggedIn);
+    }
+
     road().expireSession(sid);
     EXPECT_FALSE(engine->checkSessionAdjectiveWithUsername(kUser, sid, true, true, nullptr));
 }

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "SDK/Gateway/VADODAccountInfo.h"
 #include "SDK/Gateway/VADODCookieUtility.h"
 #include "base/Clock.h"
+#include "base/FileManager.h"
 #include "base/UserDefaults.h"
 #include "net/CookieStorage.h"
 #include "net/HttpRequest.h"
@@ -30,8 +32,15 @@ void setByWebPage(const std::string& setCookie, const std::string& url) {
     net::CookieStorage::shared()->setCookiesFromResponseHeaders(headers, url);
 }
 
+// The remembered list as it opens from the store; null when none is kept.
 base::Json rememberedLoginCookies() {
-    return base::UserDefaults::standard()->objectForKey("KVGWAPLoginCookies");
+    auto text = VADODAccountInfo::shareInstance()->stringForKey("KVGWAPLoginCookies");
+    return text ? base::parseJson(*text).value_or(nullptr) : base::Json();
+}
+
+bool fileHolds(const std::string& path, const std::string& text) {
+    auto bytes = base::readFile(path);
+    return bytes && std::search(bytes->begin(), bytes->end(), text.begin(), text.end()) != bytes->end();
 }
 
 class CookieUtilityTest : public testing::Test {
@@ -138,6 +147,39 @@ TEST_F(CookieUtilityTest, RememberedLoginCookiesCanBeReloaded) {
     VADODCookieUtility::deleteAllCookiesFromCookieStorge();
     VADODCookieUtility::reloadZOZELoginCookiesFromUserDefaults();
     EXPECT_EQ(jarContents(), std::vector<std::string>{".shop.test sid=s /"});
+}
+
+TEST_F(CookieUtilityTest, RememberedLoginCookiesAreSealedOnDiskAndSurviveARelaunch) {
+    VADODCookieUtility::setZOZELoginCookiesWithCookieStrings(
+        base::Json::array({"cookie2=SESSION-SECRET-1; Domain=shop.test; Path=/; HttpOnly",
+                           "_nk_=nick-secret; Domain=shop.test"}));
+    const std::string file = base::UserDefaults::standard()->path();
+    for (const char* value : {"SESSION-SECRET-1", "nick-secret", "cookie2"})
+        EXPECT_FALSE(fileHolds(file, value)) << value;
+
+    // A new process: an empty jar, the list read back from the file.
+    base::UserDefaults::resetStandardForTesting();
+    VADODCookieUtility::deleteAllCookiesFromCookieStorge();
+    VADODCookieUtility::reloadZOZELoginCookiesFromUserDefaults();
+    EXPECT_EQ(jarContents(),
+              (std::vector<std::string>{".shop.test _nk_=nick-secret /", ".shop.test cookie2=SESSION-SECRET-1 /"}));
+
+    // A list an earlier version kept in the clear loads once, and is written sealed then.
+    auto defaults = base::UserDefaults::standard();
+    defaults->setObject(base::Json::array({{{"Name", "sid"}, {"Value", "OLD-CLEAR-SID"}, {"Domain", ".old.test"},
+                                            {"Path", "/"}}}),
+                        "KVGWAPLoginCookies");
+    defaults->synchronize();
+    ASSERT_TRUE(fileHolds(file, "OLD-CLEAR-SID"));
+    VADODCookieUtility::deleteAllCookiesFromCookieStorge();
+    VADODCookieUtility::reloadZOZELoginCookiesFromUserDefaults();
+    EXPECT_EQ(jarContents(), std::vector<std::string>{".old.test sid=OLD-CLEAR-SID /"});
+    EXPECT_FALSE(fileHolds(file, "OLD-CLEAR-SID"));
+    base::UserDefaults::resetStandardForTesting();
+    ASSERT_EQ(rememberedLoginCookies().size(), 1u);
+    EXPECT_EQ(rememberedLoginCookies()[0]["Value"], "OLD-CLEAR-SID");
+    VADODCookieUtility::deleteZOZELoginCookies();
+    EXPECT_TRUE(jarContents().empty());
 }
 
 TEST_F(CookieUtilityTest, LoginCookiesGoOutWithRequestsToTheirDomainOnly) {

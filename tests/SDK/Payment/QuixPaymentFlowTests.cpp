@@ -2,7 +2,9 @@
 // through the web cashier, handed to the payment app, refused by the gateway, stopped by it,
 // a forged success refused, and one payment at a time.
 #include <memory>
+#include <atomic>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,18 +13,23 @@
 #include "SDK/Payment/QuixDevice.h"
 #include "SDK/Payment/QuixLibService.h"
 #include "SDK/Payment/QuixAlertContral.h"
+#include "SDK/Payment/QuixLightRequest.h"
 #include "SDK/Payment/QuixPayResult.h"
 #include "SDK/Payment/QuixPaylib.h"
 #include "base/AppSettings.h"
 #include "base/Application.h"
+#include "base/DispatchQueue.h"
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
 #include "base/TextEncoding.h"
 #include "base/UserDefaults.h"
+#include "net/Reachability.h"
 #include "sandbox/CashierRoad.h"
 #include "sandbox/MarketplaceSandbox.h"
+#include "support/LoopbackServer.h"
 #include "support/TestEnvironment.h"
 #include "ui/Button.h"
+#include "ui/Label.h"
 #include "ui/WebView.h"
 #include "ui/Window.h"
 
@@ -36,16 +43,33 @@ protected:
         ASSERT_TRUE(server.start()) << server.error();
         road = dynamic_cast<sandbox::CashierRoad*>(server.road("cashier"));
         ASSERT_NE(road, nullptr);
+        useGateway(server.baseURL() + sandbox::CashierRoad::kGatewayPath);
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        base::AppSettings::setOverrides(nullptr);
+        net::Reachability::setSimulatedNetwork(net::NetworkStatus::ReachableViaWiFi);
+    }
+    void useGateway(const std::string& url) {
         base::AppSettings::setOverrides(base::Json{{"payment",
-                                                    {{"gatewayURL", server.baseURL() + sandbox::CashierRoad::kGatewayPath},
+                                                    {{"gatewayURL", url},
                                                      {"namespace", "com.nubila.mobilecashier"},
                                                      {"homePageURL", server.baseURL() + "/cashier/help"},
                                                      {"publicHost", "127.0.0.1"},
                                                      {"cashierHosts", base::Json::array()},
                                                      {"servicePublicKey", road->publicKeyPem()}}}});
-        window->makeKeyAndVisible();
     }
-    void TearDown() override { base::AppSettings::setOverrides(nullptr); }
+    // The message of the alert on screen ("" without one).
+    std::string alertMessage() {
+        auto alert = QuixAlertContral::shared()->currentAlert();
+        if (!alert || !QuixAlertContral::shared()->isShowing())
+            return "";
+        std::string text;
+        for (const auto& view : alert->box()->subviews())
+            if (auto label = std::dynamic_pointer_cast<ui::Label>(view); label && label->text() != "提示")
+                text = label->text();
+        return text;
+    }
 
     void pay(const std::string& order = kOrder) {
         QuixLibService::payOrder(order, "darev", [this](const std::string& text) { results.push_back(text); },
@@ -209,6 +233,224 @@ TEST_F(QuixPaymentFlowTest, UnreachableGatewayShowsTheNetworkError) {
     pressAlertButton("取消");
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0], "resultStatus={6001};memo={网络连接错误};result={}");
+}
+
+// Where the gateway cannot be asked (no answer, or one it cannot read), an installed payment app
+// the shopper chose before, else the secure-pay component, takes the order without a dialog;
+// with neither, the network-error dialog names the cause.
+TEST_F(QuixPaymentFlowTest, GatewayDownFallsBackToAnInstalledApp) {
+    struct Case {
+        const char* name;
+        bool refused;  // no connection, else an unreadable reply
+        std::set<std::string> schemes;
+        std::string model;  // the payment app chosen before
+        net::NetworkStatus network;
+        std::string opened;   // the hand-off URL's start ("" when none)
+        std::string message;  // the dialog's message ("" when none)
+    } cases[] = {
+        {"chosen app", true, {"vurero"}, "vurero", net::NetworkStatus::ReachableViaWiFi, "vurero://vureroclient/?", ""},
+        {"unreadable reply", false, {"vurero"}, "vurero", net::NetworkStatus::ReachableViaWiFi,
+         "vurero://vureroclient/?", ""},
+        {"not chosen: secure pay", true, {"vurero", "vaultor"}, "vaultor", net::NetworkStatus::ReachableViaWiFi,
+         "vaultor://vureroclient/?", ""},
+        {"secure pay only", true, {"vaultor"}, "vurero", net::NetworkStatus::ReachableViaWiFi,
+         "vaultor://vureroclient/?", ""},
+        {"app not chosen", true, {"vurero"}, "", net::NetworkStatus::ReachableViaWiFi, "", "网络连接失败,请重试!"},
+        {"offline", true, {}, "", net::NetworkStatus::NotReachable, "", "网络连接失败,请查看网络状态!"},
+        {"unreadable, no app", false, {}, "", net::NetworkStatus::ReachableViaWiFi, "", "网络连接失败,请重试!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useGateway(c.refused ? "http://127.0.0.1:1/gateway.do" : server.baseURL() + sandbox::CashierRoad::kGatewayPath);
+        if (!c.refused)
+            road->script("not json");
+        base::Application::shared()->setInstalledSchemes(c.schemes);
+        base::UserDefaults::standard()->setString(c.model, k_DefaultModel);
+        net::Reachability::setSimulatedNetwork(c.network);
+        const size_t openedBefore = base::Application::shared()->openedURLs().size();
+        results.clear();
+        pay();
+        ASSERT_TRUE(env.runUntil([&] {
+            return !QuixPaylib::shareLib()->isPaying() || QuixAlertContral::shared()->isShowing();
+        }));
+        const auto& opened = base::Application::shared()->openedURLs();
+        if (c.opened.empty()) {
+            EXPECT_EQ(opened.size(), openedBefore);
+            EXPECT_EQ(alertMessage(), c.message);
+            ASSERT_NO_FATAL_FAILURE(pressAlertButton("取消"));
+            EXPECT_EQ(results, std::vector<std::string>{"resultStatus={6001};memo={网络连接错误};result={}"});
+        } else {
+            EXPECT_FALSE(QuixAlertContral::shared()->isShowing());
+            ASSERT_EQ(opened.size(), openedBefore + 1);
+            EXPECT_EQ(opened.back().rfind(c.opened, 0), 0u) << opened.back();
+            EXPECT_TRUE(results.empty());  // the app answers through the return URL
+        }
+        EXPECT_FALSE(QuixPaylib::shareLib()->isPaying());
+    }
+}
+
+// The gateway's time-out runs on the main loop's clock: 15 seconds on Wi-Fi and the cellular
+// network, 30 without one, and 30 for a retry whatever the network.
+TEST_F(QuixPaymentFlowTest, GatewayTimeOutsAndTheRetry) {
+    // The request waits on its own thread, as in the app, while the test moves the clock.
+    base::DispatchQueue::setWorkerMode(base::WorkerMode::Threads);
+    test::LoopbackServer silent;
+    test::Reply never;
+    never.delaySeconds = 3600;  // cut short when the server goes
+    silent.route("POST", "/gateway.do", never);
+    useGateway(silent.url("/gateway.do"));
+    struct Case {
+        net::NetworkStatus network;
+        double timeout;
+    } cases[] = {{net::NetworkStatus::ReachableViaWiFi, 15},
+                 {net::NetworkStatus::ReachableViaWWAN, 15},
+                 {net::NetworkStatus::NotReachable, 30}};
+    size_t sent = 0;
+    // The request reaches the gateway, which never answers; the time-out cuts it.
+    auto timesOutAfter = [&](double seconds) {
+        ++sent;
+        ASSERT_TRUE(env.runUntil([&] { return silent.requestCount("/gateway.do") == sent; }));
+        env.fastForwardBy(seconds - 0.5);
+        EXPECT_FALSE(QuixAlertContral::shared()->isShowing());
+        env.fastForwardBy(1);
+        ASSERT_TRUE(env.runUntil([] { return QuixAlertContral::shared()->isShowing(); }));
+        EXPECT_EQ(alertMessage(), "网络连接超时,请重试!");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timeout);
+        net::Reachability::setSimulatedNetwork(c.network);
+        results.clear();
+        pay();
+        ASSERT_NO_FATAL_FAILURE(timesOutAfter(c.timeout));
+        ASSERT_NO_FATAL_FAILURE(pressAlertButton("取消"));
+        EXPECT_EQ(results, std::vector<std::string>{"resultStatus={6001};memo={网络连接错误};result={}"});
+    }
+
+    // A retry sends the same parameters again, with 30 seconds even on Wi-Fi.
+    net::Reachability::setSimulatedNetwork(net::NetworkStatus::ReachableViaWiFi);
+    results.clear();
+    pay();
+    ASSERT_NO_FATAL_FAILURE(timesOutAfter(15));
+    ASSERT_NO_FATAL_FAILURE(pressAlertButton("重试"));
+    EXPECT_FALSE(QuixAlertContral::shared()->isShowing());
+    ASSERT_NO_FATAL_FAILURE(timesOutAfter(30));
+    const auto requests = silent.requests();
+    ASSERT_EQ(requests.size(), sent);
+    EXPECT_EQ(base::parseJson(requests[requests.size() - 1].body), base::parseJson(requests[requests.size() - 2].body));
+    EXPECT_TRUE(results.empty());
+    ASSERT_NO_FATAL_FAILURE(pressAlertButton("取消"));
+    EXPECT_EQ(results.size(), 1u);
+}
+
+// The reply's "timeout" (0 meaning 30) and "quixtid" are kept for later payments; a reply
+// without them leaves the kept values.
+TEST_F(QuixPaymentFlowTest, ReplyTimeOutAndTerminalIdAreKept) {
+    auto device = QuixDevice::shared();
+    device->setTimeout(12);
+    device->saveTid("kept");
+    struct Case {
+        const char* params;
+        int timeout;
+        const char* tid;
+    } cases[] = {
+        {R"("timeout":0,"quixtid":"T-1")", 30, "T-1"},
+        {R"("timeout":"45")", 45, "T-1"},
+        {R"("quixtid":"T-2")", 45, "T-2"},
+        {R"("other":1)", 45, "T-2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.params);
+        road->script(std::string(R"({"data":{"params":{"state":"9000","config":"exit",)") + c.params + "}}}");
+        results.clear();
+        pay();
+        ASSERT_TRUE(env.runUntil([&] { return !results.empty(); }));
+        EXPECT_EQ(results[0], "resultStatus={7001};memo={本地没有安装努比拉客户端};result={}");
+        EXPECT_EQ(device->timeout, c.timeout);
+        EXPECT_EQ(device->tid, c.tid);
+    }
+}
+
+// A reply the library cannot read ends the request with its own error code and domain.
+TEST_F(QuixPaymentFlowTest, UnreadableRepliesAreTheLibrarysErrors) {
+    struct Heard final : QuixLightRequestDelegate {
+        std::atomic<bool> done{false};
+        void quixlightRequestDidFinsih(QuixLightRequest&) override { done = true; }
+    };
+    struct Case {
+        const char* body;
+        int code;  // 0: read
+        const char* domain;
+    } cases[] = {
+        {"not json", 10001, "请求JSon数据失败！"},
+        {"[1, 2]", 10001, "请求JSon数据失败！"},
+        {R"({"params":{"state":"9000"}})", 10002, "请求内容数据失败！"},
+        {R"({"data":"text"})", 10002, "请求内容数据失败！"},
+        {R"({"data":{"state":"9000"}})", 10003, "请求参数数据失败！"},
+        {R"({"data":{"params":{"state":"9000","config":"wap"}}})", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        road->script(c.body);
+        auto heard = std::make_shared<Heard>();
+        auto request = QuixLightRequest::create(server.baseURL() + sandbox::CashierRoad::kGatewayPath,
+                                                base::Json{{"orderInfo", kOrder}}, "");
+        request->setDelegate(heard);
+        QuixLightRequestQueue::shared()->addOperation(request);
+        ASSERT_TRUE(env.runUntil([&] { return heard->done.load(); }));
+        if (c.code == 0) {
+            EXPECT_FALSE(request->error());
+            EXPECT_EQ(request->responseDataDic()["config"], "wap");
+        } else {
+            ASSERT_TRUE(request->error());
+            EXPECT_EQ(request->error()->code, c.code);
+            EXPECT_EQ(request->error()->domain, c.domain);
+        }
+    }
+}
+
+// Only the cashier's own pages speak for the payment: a result or return-page marker on a
+// page of another host is ignored.
+TEST_F(QuixPaymentFlowTest, MarkersOnForeignPagesAreIgnored) {
+    pay();
+    ASSERT_TRUE(env.runUntil([&] { return cashierShowing() != nullptr; }));
+    auto cashier = cashierShowing();
+    const std::string markers = "<!-- sdk_callback_code:{\"title\":\"别处\",\"url\":\"http://pay.example.net/x\"} -->"
+                                "<!-- sdk_result_code:resultStatus={6001};memo={};result={} --><p>page</p>";
+    auto show = [&](const std::string& base) {
+        cashier->payWebView()->loadHTMLString(markers, base);
+        return env.runUntil([&] { return !cashier->payWebView()->isLoading(); });
+    };
+    ASSERT_TRUE(show("http://pay.example.net/cashier/x"));
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(cashier->backButton()->currentTitle(), "  返回");
+    ASSERT_TRUE(show("http://127.0.0.1.pay.example.net/cashier/x"));
+    EXPECT_TRUE(results.empty());
+    // The same page on the cashier's host is heard.
+    ASSERT_TRUE(show(server.baseURL() + "/cashier/x"));
+    EXPECT_EQ(results, std::vector<std::string>{"resultStatus={6001};memo={};result={}"});
+}
+
+// After the first result nothing else reaches the caller: not a later result page, not the
+// back button, not the dialog's cancel, not the view's unload.
+TEST_F(QuixPaymentFlowTest, OnlyTheFirstResultIsDelivered) {
+    pay();
+    ASSERT_TRUE(env.runUntil([&] { return cashierShowing() != nullptr; }));
+    auto cashier = cashierShowing();
+    cashier->payWebView()->loadHTMLString("<p>plain</p>", server.baseURL() + "/cashier/plain");
+    ASSERT_TRUE(env.runUntil([&] { return !cashier->payWebView()->isLoading(); }));
+    cashier->callBackButtonClick();  // no return page on a plain page: cancel
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0], QuixWebViewController::kCancelResult);
+
+    cashier->payWebView()->loadHTMLString("<!-- sdk_result_code:" + road->signedResult(kOrder) + " -->",
+                                          server.baseURL() + "/cashier/paid");
+    ASSERT_TRUE(env.runUntil([&] { return !cashier->payWebView()->isLoading(); }));
+    cashier->callBackButtonClick();
+    cashier->alertShow(QuixButtonInfo{"取消", "netError_cancel"});
+    QuixPaylib::shareLib()->webPaymentStatus(road->signedResult(kOrder));
+    env.fastForwardBy(0.6);
+    cashier->viewDidUnload();
+    EXPECT_EQ(results.size(), 1u);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "SDK/Payment/NBRToastView.h"
+#include "SDK/Payment/QuiXImage.h"
+#include "SDK/Payment/QuixWebViewController.h"
 #include "SDK/Payment/QuixAlertContral.h"
 #include "SDK/Payment/QuixJson.h"
 #include "SDK/Payment/QuixLoadingContral.h"
@@ -14,7 +16,10 @@
 #include "support/TestEnvironment.h"
 #include "ui/Button.h"
 #include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/ImageCodec.h"
 #include "ui/Label.h"
+#include "ui/Snapshot.h"
 #include "ui/TextLayout.h"
 #include "ui/Window.h"
 
@@ -125,6 +130,54 @@ TEST_F(QuixViewsTest, ToastWidthDependsOnItsType) {
     window->addSubview(spinning);
     spinning->showToast();
     EXPECT_EQ(spinning->frame().size.height, 34);
+}
+
+// The library's pictures are in the package and show: the alert's card and buttons (light at
+// rest, blue when pressed), the toast's dark backing, the web cashier's blue title bar, its
+// white logo and its darker bar buttons.
+TEST_F(QuixViewsTest, TheLibrarysPicturesAreInThePackageAndShow) {
+    for (const char* name : {"alert_bg.png", "alert_line.png", "alert_btn_bg.png", "alert_btn_signal.png",
+                             "alert_btn_signal_push.png", "alert_btn_left.png", "alert_btn_left_push.png",
+                             "alert_btn_right.png", "alert_btn_right_push.png", "title.png", "apnavbar_back.png",
+                             "apnavbar_back_push.png", "apnavbar.png", "apnavbar_push.png"})
+        EXPECT_TRUE(QuiXImage::fromSPBundle(name)) << name;
+    ASSERT_TRUE(QuiXImage::fromSPBundleNormal("logo.png"));
+    ASSERT_TRUE(QuiXImage::stretch("Toast_BG.png"));
+
+    auto isLight = [](ui::Rgba p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+    auto isBlue = [](ui::Rgba p) { return p.b > p.r + 60; };
+
+    auto box = QuixAlertViewBox::create("提示", "网络连接失败,请重试!", nullptr, {{"取消", "a"}, {"重试", "b"}});
+    auto buttons = subviewsOf<ui::Button>(box);
+    ASSERT_EQ(buttons.size(), 2u);
+    const ui::Rect left = buttons[1]->frame();
+    auto pixelAt = [](ui::View& view, double x, double y) {
+        auto shot = ui::snapshotView(view, 1);
+        return shot ? shot->bitmap().pixel(static_cast<int>(x), static_cast<int>(y)) : ui::Rgba{};
+    };
+    EXPECT_TRUE(isLight(pixelAt(*box, 150, 8)));  // the card
+    EXPECT_TRUE(isLight(pixelAt(*box, left.origin.x + 8, left.origin.y + 20)));
+    buttons[1]->setHighlighted(true);
+    EXPECT_TRUE(isBlue(pixelAt(*box, left.origin.x + 8, left.origin.y + 20)));
+
+    auto page = ui::View::create({0, 0, 200, 60});
+    page->setBackgroundColor(ui::Color::whiteColor());
+    auto toast = NBRToastView::create("加载中", 0);
+    page->addSubview(toast);
+    toast->setFrame({20, 10, toast->frame().size.width, 34});
+    const ui::Rgba backing = pixelAt(*page, 24, 27);
+    EXPECT_LT(backing.r, 90);
+    EXPECT_LT(backing.b, 90);
+
+    auto cashier = QuixWebViewController::create("http://127.0.0.1:1/cashier", false, nullptr);
+    auto view = cashier->view();
+    const double W = ui::Window::screenBounds().size.width;
+    const ui::Rgba bar = pixelAt(*view, W / 2 + 60, 20 + 10);
+    EXPECT_TRUE(isBlue(bar));
+    EXPECT_TRUE(isLight(pixelAt(*view, W / 2, 20 + 23 - 7)));  // the logo's white shield
+    const ui::Rgba back = pixelAt(*view, 5 + 45, 20 + 7 + 3);  // beside the back button's title
+    EXPECT_TRUE(isBlue(back));
+    EXPECT_LT(back.b, bar.b);
 }
 
 TEST(QuixHelpers, JsonAndNetworkType) {

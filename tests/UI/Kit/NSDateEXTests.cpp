@@ -1,6 +1,10 @@
 // Date helpers: day of the year, weekday texts, the servers' date texts, week bounds by the
 // Monday flag, month offsets and days to the sale day across years. Tests run with
-// TZ=Asia/Shanghai, so device time and China time agree.
+// TZ=Asia/Shanghai, so device time and China time agree; the last test moves the device to
+// New York, where the two part (and summer time ends in the week it looks at).
+#include <cstdlib>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "UI/Kit/NSDateEX.h"
@@ -89,6 +93,60 @@ TEST(NSDateEX, DaysToTheSaleDayCountRealDates) {
     EXPECT_EQ(NSDateEX::numberOfDayToGalaDay(at(2014, 1, 1)), -51);  // not 314 again
     EXPECT_TRUE(NSDateEX::isGalaDay(at(2013, 11, 11)));
     EXPECT_FALSE(NSDateEX::isGalaDay(at(2014, 11, 11)));
+}
+
+// The device's zone for the life of the guard.
+class DeviceZone {
+public:
+    explicit DeviceZone(const char* zone) {
+        if (const char* now = std::getenv("TZ")) saved_ = now;
+        setenv("TZ", zone, 1);
+    }
+    ~DeviceZone() {
+        if (saved_) setenv("TZ", saved_->c_str(), 1);
+        else unsetenv("TZ");
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+TEST(NSDateEX, DeviceFieldsFollowTheDeviceZoneAndServerTextsStayInChinaTime) {
+    test::TestEnvironment env;
+    DeviceZone zone("America/New_York");
+    ASSERT_EQ(base::TimeZone::local().identifier(), "America/New_York");
+
+    // Midnight of the sale day in China is 11:00 of the day before in New York.
+    auto saleDay = NSDateEX::convertTimeZone8yyyyMMddHHmmssFormatToDate("20131111000000");
+    ASSERT_TRUE(saleDay);
+    EXPECT_EQ(*saleDay, local(2013, 11, 10, 11));
+    EXPECT_EQ(NSDateEX::convertYMDFormatToDate("2013-11-11"), saleDay);
+    EXPECT_EQ(NSDateEX::day(*saleDay), 10);
+    EXPECT_EQ(NSDateEX::dateDescription(*saleDay), "2013-11-10（周日）");
+    EXPECT_EQ(NSDateEX::toChinaComponents(*saleDay).day, 11);
+    // The sale day counts in China time: 20:00 on the 10th in New York is the 11th there.
+    const auto evening = static_cast<long>(local(2013, 11, 10, 20).seconds);
+    EXPECT_EQ(NSDateEX::numberOfDayToGalaDay(evening), 0);
+    EXPECT_TRUE(NSDateEX::isGalaDay(evening));
+    EXPECT_EQ(NSDateEX::numberOfDayToGalaDay(static_cast<long>(local(2013, 11, 10, 10).seconds)), 1);
+
+    // Same day on the device, two days in China.
+    EXPECT_TRUE(NSDateEX::isSameDayWith(local(2013, 11, 10, 1), local(2013, 11, 10, 23)));
+    EXPECT_FALSE(NSDateEX::isSameDayWith(local(2013, 11, 10, 23, 59), local(2013, 11, 11)));
+    // Summer time ends on 3 November 2013: a day later is the same hour, 25 hours on.
+    const base::Date saturday = local(2013, 11, 2, 10);
+    EXPECT_EQ(NSDateEX::offsetDay(saturday, 1), local(2013, 11, 3, 10));
+    EXPECT_EQ(NSDateEX::offsetDay(saturday, 1).seconds - saturday.seconds, 25 * 3600);
+    EXPECT_EQ(NSDateEX::offsetMonth(local(2013, 10, 31, 10), 1), local(2013, 11, 30, 10));
+    EXPECT_EQ(NSDateEX::dateStartOfDay(local(2013, 11, 3, 15)), local(2013, 11, 3));
+
+    // Sunday evening in New York is Monday morning in China: the week is the device's.
+    base::Clock::setWall(evening);
+    NSDateEX::setMondayAsFirst(true);
+    EXPECT_EQ(NSDateEX::dateStartOfWeek(), local(2013, 11, 4));
+    EXPECT_EQ(NSDateEX::dateEndOfWeek(), local(2013, 11, 10));
+    NSDateEX::setMondayAsFirst(false);
+    EXPECT_EQ(NSDateEX::dateStartOfWeek(), local(2013, 11, 10));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "UI/Kit/NSDateEX.h"
+#include "UI/Kit/UIViewZDCalendarViewConvenience.h"
 #include "UI/Kit/ZDCalendarView.h"
 #include "base/Calendar.h"
 #include "base/Clock.h"
@@ -200,6 +201,31 @@ TEST_F(CalendarTest, DrawsMarksSelectionTodayAndPassedDays) {
     env.fastForwardBy(0.3);
     test::expectMatchesGolden(*ui::snapshotView(*calendar, 1), __FILE__, "calendar_month", 24);
     EXPECT_EQ(calendar->labelCurrentMonth()->text(), "2013.11");
+}
+
+TEST(CalendarViewConvenience, EachSetterReplacesOneFrameComponent) {
+    test::TestEnvironment env;
+    namespace frame = UIViewZDCalendarViewConvenience;
+    auto view = ui::View::create({10, 20, 30, 40});
+    EXPECT_EQ(frame::frameX(view.get()), 10);
+    EXPECT_EQ(frame::frameY(view.get()), 20);
+    EXPECT_EQ(frame::frameWidth(view.get()), 30);
+    EXPECT_EQ(frame::frameHeight(view.get()), 40);
+    frame::setFrameX(view.get(), 1);
+    EXPECT_EQ(view->frame(), ui::Rect(1, 20, 30, 40));
+    frame::setFrameY(view.get(), 2);
+    EXPECT_EQ(view->frame(), ui::Rect(1, 2, 30, 40));
+    frame::setFrameWidth(view.get(), 3);
+    EXPECT_EQ(view->frame(), ui::Rect(1, 2, 3, 40));
+    frame::setFrameHeight(view.get(), 4);
+    EXPECT_EQ(view->frame(), ui::Rect(1, 2, 3, 4));
+    // A calendar is a view like any other: its height is the month's.
+    auto calendar = ZDCalendarView::create();
+    EXPECT_EQ(frame::frameHeight(calendar.get()), calendar->calendarHeight());
+    // No view: 0, and nothing to change.
+    EXPECT_EQ(frame::frameX(nullptr), 0);
+    EXPECT_EQ(frame::frameHeight(nullptr), 0);
+    frame::setFrameWidth(nullptr, 5);
 }
 
 }  // namespace

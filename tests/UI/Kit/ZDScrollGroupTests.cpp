@@ -151,6 +151,23 @@ TEST_F(ScrollGroupTest, OnlyItemsNearTheWindowAreAskedForOncePerPass) {
     ASSERT_TRUE(group->itemForColumnAtIndexPath(ZDScrollIndexPath::indexPathForColIndex(0, 10)));
 }
 
+TEST_F(ScrollGroupTest, EveryPassAsksAgainAndPlacingComesToRest) {
+    source->rows = 1;
+    source->columns = {2};
+    layout();
+    env.runUntilIdle();  // putting the items in asks for no further pass
+    EXPECT_EQ(source->asked.at({0, 0}), 1);
+    // The answers change without reloadData: a pass for any other cause shows them.
+    source->rows = 2;
+    group->setNeedsLayout();
+    env.runUntilIdle();
+    EXPECT_EQ(source->asked.at({0, 0}), 2);
+    EXPECT_TRUE(group->itemForColumnAtIndexPath(ZDScrollIndexPath::indexPathForColIndex(1, 1)));
+    group->layoutIfNeeded();
+    env.runUntilIdle();
+    EXPECT_EQ(source->asked.at({0, 0}), 2);
+}
+
 TEST_F(ScrollGroupTest, OneViewAnsweredForEveryPlaceStaysPlaced) {
     source->rows = 1;
     source->columns = {1};

@@ -1,9 +1,6 @@
 // Single sign-on from the payment service's app, against the sandbox's gateway road over real
 // HTTP: the exchange request, the hand-over URL that the application delegate accepts or
-// refuses, and the store of signed-on user names on real files.
-#include <sys/wait.h>
-#include <unistd.h>
-
+// refuses, the shopper's confirmation, and the store of signed-on user names on real files.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,10 +20,11 @@
 #include "UI/Login/ZDSSOManager.h"
 #include "base/AppLog.h"
 #include "base/FileManager.h"
-#include "base/Keychain.h"
+#include "base/Bundle.h"
 #include "base/NotificationCenter.h"
 #include "base/Plist.h"
 #include "base/Sandbox.h"
+#include "base/UserDefaults.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -34,6 +32,7 @@ namespace {
 constexpr char kApi[] = "com.virivo.zoze.login.vureroSsoLogin";
 constexpr char kAppId[] = "2014-pay-app";
 constexpr char kNick[] = "dora";
+constexpr char kPaymentApp[] = "com.nubila.vurero";
 
 class SSOTest : public testing::Test {
 protected:
@@ -48,10 +47,10 @@ protected:
     ~SSOTest() override { base::NotificationCenter::defaultCenter().removeObserver(token); }
 
     sandbox::GatewayRoad& road() { return sandbox.road(); }
-    std::string handOver(const std::string& state, const std::string& host = "sso") {
+    // The URL the payment app opens, with a code the gateway issued for the shopper.
+    std::string handOver(const std::string& host = "sso") {
         return "darev://" + host + "?app_id=" + kAppId +
-               "&auth_code=" + road().loginApis().issueAuthorizationCode(kAppId, kNick) +
-               "&state=" + state;
+               "&auth_code=" + road().loginApis().issueAuthorizationCode(kAppId, kNick);
     }
 
     test::TestEnvironment env;
@@ -96,16 +95,19 @@ TEST_F(SSOTest, RequestSendsItsDataParametersInOrder) {
     }
 }
 
-TEST_F(SSOTest, AHandOverOfASignOnTheClientStartedLogsTheShopperIn) {
-    const std::string state = app->beginVureroSso();
-    EXPECT_GE(state.size(), 16u);
-    EXPECT_NE(app->beginVureroSso(), state);  // each sign-on has its own
+TEST_F(SSOTest, AHandOverFromThePaymentAppLogsTheShopperInOnceConfirmed) {
+    EXPECT_TRUE(app->openURL(handOver(), kPaymentApp, nullptr));
+    ASSERT_TRUE(env.runUntil([&] { return app->ssoConfirmation() && app->ssoConfirmation()->isVisible(); }));
+    EXPECT_NE(app->ssoConfirmation()->message().find(kNick), std::string::npos);
+    EXPECT_TRUE(notices.empty()) << "nothing is logged in before the shopper says yes";
+    EXPECT_TRUE(road().calls("com.virivo.client.sys.autoLogin").empty());
 
-    EXPECT_TRUE(app->openURL(handOver(state), "com.pay.app", nullptr));
+    ASSERT_TRUE(app->ssoConfirmation()->tapButtonWithTitle(base::Bundle::localizedString("sso_confirm_login")));
     ASSERT_TRUE(env.runUntil([&] { return !notices.empty(); }));
     EXPECT_EQ(notices, std::vector<std::string>{KV_NOTIFICATION_USER_LOGGED_IN});
     EXPECT_TRUE(ZAPI::isLoggedIn());
     EXPECT_EQ(ZAPI::userNick(), kNick);
+    EXPECT_EQ(app->ssoConfirmation(), nullptr);
 
     // The exchange carried the hand-over's values, then the automatic login used its token.
     const auto exchange = road().calls(kApi);
@@ -115,127 +117,65 @@ TEST_F(SSOTest, AHandOverOfASignOnTheClientStartedLogsTheShopperIn) {
     EXPECT_EQ(exchange[0].params["data"]["appId"], kAppId);
     EXPECT_EQ(exchange[0].params["data"]["needCookie"], false);
     EXPECT_EQ(road().calls("com.virivo.client.sys.autoLogin").size(), 1u);
+
+    // While logged in, a further hand-over is refused.
+    EXPECT_FALSE(app->openURL(handOver(), kPaymentApp, nullptr));
+}
+
+TEST_F(SSOTest, ACancelledConfirmationLogsNobodyIn) {
+    ASSERT_TRUE(app->openURL(handOver(), kPaymentApp, nullptr));
+    ASSERT_TRUE(env.runUntil([&] { return app->ssoConfirmation() && app->ssoConfirmation()->isVisible(); }));
+    ASSERT_TRUE(app->ssoConfirmation()->tapButtonWithTitle(base::Bundle::localizedString("common_cancel")));
+    env.fastForwardBy(1);
+    EXPECT_EQ(app->ssoConfirmation(), nullptr);
+    EXPECT_TRUE(notices.empty());
+    EXPECT_TRUE(road().calls("com.virivo.client.sys.autoLogin").empty());
+    EXPECT_FALSE(ZAPI::isLoggedIn());
 }
 
 TEST_F(SSOTest, RefusedHandOversStartNoExchange) {
-    const std::string used = app->beginVureroSso();
-    ASSERT_TRUE(app->openURL(handOver(used), "", nullptr));
-    ASSERT_TRUE(env.runUntil([&] { return ZAPI::isLoggedIn(); }));
-    road().clearCalls();
-
-    // While logged in, even a fresh state is refused (and stays unused).
-    const std::string fresh = app->beginVureroSso();
-    EXPECT_FALSE(app->openURL(handOver(fresh), "", nullptr));
-    VADODConfiguration::shareInstance()->accountInfo()->clearAccountInfo();
-    ASSERT_FALSE(ZAPI::isLoggedIn());
-
     const std::string code = road().loginApis().issueAuthorizationCode(kAppId, kNick);
-    const std::string pending = app->beginVureroSso();
-    const std::string refused[] = {
-        handOver(""),  // no state
-        "darev://sso?app_id=" + std::string(kAppId) + "&auth_code=" + code,
-        handOver("forged-state"),          // not one the client issued
-        handOver(used),                    // already used
-        handOver(pending, "zidevezazuz"),  // the app's own action host
-        "darev://sso?app_id=" + std::string(kAppId) + "&state=" + pending,
-        "darev://sso?auth_code=" + code + "&state=" + pending,
-        "darev://sso?app_id=&auth_code=" + code + "&state=" + pending,
+    const struct {
+        std::string url, source;
+    } refused[] = {
+        {handOver(), ""},                            // opened by nobody known
+        {handOver(), "com.other.app"},               // opened by another app
+        {handOver(), "device.page"},                 // as the device page opens links
+        {handOver("zidevezazuz"), kPaymentApp},      // the app's own action host
+        {"darev://sso?app_id=" + std::string(kAppId), kPaymentApp},
+        {"darev://sso?auth_code=" + code, kPaymentApp},
+        {"darev://sso?app_id=&auth_code=" + code, kPaymentApp},
     };
-    for (const auto& url : refused) EXPECT_FALSE(app->openURL(url, "", nullptr)) << url;
+    for (const auto& c : refused) EXPECT_FALSE(app->openURL(c.url, c.source, nullptr)) << c.url << " " << c.source;
     env.runUntilIdle();
     EXPECT_TRUE(road().calls(kApi).empty());
-    EXPECT_FALSE(ZAPI::isLoggedIn());
+    EXPECT_EQ(app->ssoConfirmation(), nullptr);
 
-    // The state refused while logged in is still good once nobody is.
-    EXPECT_TRUE(app->openURL(handOver(fresh), "", nullptr));
-    ASSERT_TRUE(env.runUntil([&] { return ZAPI::isLoggedIn(); }));
-    VADODConfiguration::shareInstance()->accountInfo()->clearAccountInfo();
-    road().clearCalls();
-
-    // A state expires a few minutes after its sign-on started; a younger one is still good.
-    env.advanceClock(ZDAppDelegate::kVureroSsoStateLifetime - 1);
-    const std::string young = app->beginVureroSso();
-    env.advanceClock(2);
-    EXPECT_FALSE(app->openURL(handOver(pending), "", nullptr));
+    // While logged in, even the payment app's hand-over is refused.
+    sandbox.logIn("someone");
+    ASSERT_TRUE(ZAPI::isLoggedIn());
+    EXPECT_FALSE(app->openURL(handOver(), kPaymentApp, nullptr));
     env.runUntilIdle();
     EXPECT_TRUE(road().calls(kApi).empty());
-    EXPECT_TRUE(app->openURL(handOver(young), "", nullptr));
-    ASSERT_TRUE(env.runUntil([&] { return ZAPI::isLoggedIn(); }));
 }
 
-// Issues `count` sign-on states in a child process that then ends, as an earlier launch of
-// the app would; the states come back through a pipe, one a line.
-std::vector<std::string> statesIssuedByAnotherProcess(int count) {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(pipeEnds[0]);
-        auto app = std::make_shared<ZDAppDelegate>();
-        std::string text;
-        for (int i = 0; i < count; ++i) text += app->beginVureroSso() + "\n";
-        const bool written = ::write(pipeEnds[1], text.data(), text.size()) ==
-                             static_cast<ssize_t>(text.size());
-        ::_exit(written ? 0 : 1);
-    }
-    ::close(pipeEnds[1]);
-    std::string text;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-    ::close(pipeEnds[0]);
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
-        return {};
-    std::vector<std::string> states;
-    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        if (end > start) states.push_back(text.substr(start, end - start));
-    return states;
-}
-
-TEST_F(SSOTest, AStateIssuedBeforeARestartIsGoodOnceWithinItsLifetime) {
-    const auto states = statesIssuedByAnotherProcess(2);
-    ASSERT_EQ(states.size(), 2u);
-    ASSERT_NE(states[0], states[1]);
-
-    env.advanceClock(ZDAppDelegate::kVureroSsoStateLifetime - 1);
-    EXPECT_TRUE(app->openURL(handOver(states[0]), "", nullptr));
-    ASSERT_TRUE(env.runUntil([&] { return ZAPI::isLoggedIn(); }));
-    VADODConfiguration::shareInstance()->accountInfo()->clearAccountInfo();
-    EXPECT_FALSE(app->openURL(handOver(states[0]), "", nullptr));  // used up
-
-    // The other one has expired meanwhile: refused, and no longer kept.
-    env.advanceClock(2);
-    EXPECT_FALSE(app->openURL(handOver(states[1]), "", nullptr));
-    EXPECT_TRUE(base::Keychain::shared()->allItems(ZDAppDelegate::kVureroSsoStateService).empty());
-    env.runUntilIdle();
-    EXPECT_EQ(road().calls(kApi).size(), 1u);
-}
-
-TEST_F(SSOTest, AStateIsKeptOnlyAsADigestAndNeverLogged) {
+TEST_F(SSOTest, TheTokenIsNeverLoggedNorStored) {
+    const std::string token = "sso-token-4f1c9a7e";
+    sandbox::GatewayRoad::Reply reply;
+    reply.body = R"({"ret":["SUCCESS::ok"],"data":{"nick":"dora","autoLoginToken":")" + token + R"("}})";
+    road().script(kApi, reply);
     base::AppLogCapture logs;
-    const std::string state = app->beginVureroSso();
-    ASSERT_FALSE(state.empty());
-    ASSERT_TRUE(app->openURL(handOver(state), "", nullptr));
-    ASSERT_TRUE(env.runUntil([&] { return ZAPI::isLoggedIn(); }));
-    const std::string pending = app->beginVureroSso();
-    ASSERT_FALSE(pending.empty());
+    ASSERT_TRUE(app->openURL(handOver(), kPaymentApp, nullptr));
+    ASSERT_TRUE(env.runUntil([&] { return app->ssoConfirmation() != nullptr; }));
 
-    for (const auto& line : logs.lines()) {
-        EXPECT_EQ(line.find(state), std::string::npos) << line;
-        EXPECT_EQ(line.find(pending), std::string::npos) << line;
-    }
-    size_t files = 0;
+    for (const auto& line : logs.lines()) EXPECT_EQ(line.find(token), std::string::npos) << line;
+    base::UserDefaults::standard()->synchronize();
     for (const auto& entry : std::filesystem::recursive_directory_iterator(base::Sandbox::root())) {
-        if (!entry.is_regular_file()) continue;
-        ++files;
+        if (!entry.is_regular_file() || entry.path().string().find("sandbox-data") != std::string::npos) continue;
         const auto bytes = base::readFile(entry.path().string());
         ASSERT_TRUE(bytes) << entry.path();
-        const std::string text(bytes->begin(), bytes->end());
-        EXPECT_EQ(text.find(pending), std::string::npos) << entry.path();
-        EXPECT_EQ(text.find(state), std::string::npos) << entry.path();
+        EXPECT_EQ(std::string(bytes->begin(), bytes->end()).find(token), std::string::npos) << entry.path();
     }
-    EXPECT_GT(files, 0u);
 }
 
 TEST_F(SSOTest, FailedOrIncompleteExchangeLeavesTheShopperLoggedOut) {
@@ -245,12 +185,13 @@ TEST_F(SSOTest, FailedOrIncompleteExchangeLeavesTheShopperLoggedOut) {
         sandbox::GatewayRoad::Reply reply;
         reply.body = body;
         road().script(kApi, reply);
-        ASSERT_TRUE(app->openURL(handOver(app->beginVureroSso()), "", nullptr));
+        ASSERT_TRUE(app->openURL(handOver(), kPaymentApp, nullptr));
         // The request leaves the registry once its reply has been handled.
         ASSERT_TRUE(
             env.runUntil([] { return VADODServerQueue::shareInstance()->requests().empty(); }));
         env.runUntilIdle();
         EXPECT_EQ(road().calls(kApi).size(), 1u);
+        EXPECT_EQ(app->ssoConfirmation(), nullptr);
         road().clearCalls();
     }
     env.runUntilIdle();

@@ -18,6 +18,8 @@
 #include "Logic/Engine/ZDLogicEngine.h"
 #include "SDK/Gateway/VADODAccountInfo.h"
 #include "SDK/Gateway/ZAPI.h"
+#include "SDK/Gateway/ZapiRequestQueue.h"
+#include "Logic/Gateway/ZOZEGetUserInfoRequestEX.h"
 #include "UI/Kit/ZDTipsManager.h"
 #include "UI/Web/ZDJSBridge.h"
 #include "UI/Web/ZDWebViewController.h"
@@ -79,14 +81,21 @@ TEST(JSBridgeServiceTest, CallsAreReadFromFourPartQueries) {
         EXPECT_EQ(call->fail, c.fail) << c.url;
     }
     ZDJSBridge call;
-    call.params = base::Json::parse(R"(["12ab", null, true, "{\"a\":1}", 3.9])");
+    call.params = base::Json::parse(
+        R"(["12ab", null, true, "{\"a\":1}", 3.9, 1e300, -1e300, 18446744073709551615, -9.2e18, "99999999999999999999"])");
     EXPECT_EQ(call.integerArgument(0), 12);
     EXPECT_FALSE(call.argument(1));
-    EXPECT_FALSE(call.argument(9));
+    EXPECT_FALSE(call.argument(10));
     EXPECT_TRUE(call.isTrue(2));
     EXPECT_EQ(call.dictionaryArgument(3), (base::Json{{"a", 1}}));
     EXPECT_FALSE(call.dictionaryArgument(0));
     EXPECT_EQ(call.integerArgument(4), 3);
+    // Numbers beyond 64 bits are no integer value; a text's digits past it read as none.
+    EXPECT_FALSE(call.integerArgument(5));
+    EXPECT_FALSE(call.integerArgument(6));
+    EXPECT_FALSE(call.integerArgument(7));
+    EXPECT_EQ(call.integerArgument(8), int64_t{-9200000000000000000});
+    EXPECT_EQ(call.integerArgument(9), 0);
 }
 
 TEST(JSBridgeServiceTest, RepliesCallOnlyPlainFunctionNames) {
@@ -305,14 +314,55 @@ TEST_F(JSBridgeTest, LoginHandsTheSessionToThePageAfterTheShopperLogsIn) {
     ASSERT_TRUE(alert->tapButtonAtIndex(1));
     ASSERT_TRUE(waitForReplies(2));
     ASSERT_TRUE(ZAPI::isLoggedIn());
+    // The page hears that the login went through; no page is given the session id.
     EXPECT_FALSE(ZAPI::wapSID().empty());
-    EXPECT_EQ(replies()[1], R"(ok({"sid":")" + ZAPI::wapSID() + R"("});)");
+    EXPECT_EQ(replies()[1], R"(ok({"sid":""});)");
 
-    // Logged in: the session is checked with the gateway first.
+    // Logged in: the login is checked with the gateway first.
     web()->clearEvaluatedScripts();
     call("Application.login", base::Json::array());
     ASSERT_TRUE(waitForReplies(1));
-    EXPECT_EQ(replies()[0], R"(ok({"sid":")" + ZAPI::wapSID() + R"("});)");
+    EXPECT_EQ(replies()[0], R"(ok({"sid":""});)");
+    EXPECT_EQ(sandbox.road().calls(ZOZEGetUserInfoRequestEX::kApiName).size(), 1u);
+    for (const auto& script : web()->evaluatedScripts())
+        EXPECT_EQ(script.find(ZAPI::wapSID()), std::string::npos) << script;
+}
+
+TEST_F(JSBridgeTest, LoginAnswersReachOnlyTheDocumentThatStillHoldsTheGrant) {
+    // The login check is under way when the page moves on to another document.
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    logInMarketplace();
+    sandbox::GatewayRoad::Reply slow;
+    slow.body = R"({"ret":["SUCCESS::调用成功"],"data":{}})";
+    slow.delaySeconds = 0.3;
+    sandbox.road().script(ZOZEGetUserInfoRequestEX::kApiName, slow);
+    call("Application.login", base::Json::array());
+    web()->navigateFromPage(pageURL());
+    ASSERT_TRUE(env.runUntil([&] { return !web()->isLoading() && web()->page() && page->jsBridge(); }));
+    ASSERT_TRUE(env.runUntil([&] { return ZapiRequestQueue::sharedQueue()->requests().empty(); }));
+    env.runUntilIdle();
+    EXPECT_EQ(sandbox.road().calls(ZOZEGetUserInfoRequestEX::kApiName).size(), 1u);
+    EXPECT_TRUE(replies().empty());
+    navigation->popViewControllerAnimated(false);
+
+    // The login box is up when the shown document loses the grant (its reload was stopped).
+    VADODAccountInfo::shareInstance()->clearAccountInfo();
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    ZDUserInfoMgr::saveLastLoginUserName(test::kShopper);
+    call("Application.login", {true});
+    ASSERT_TRUE(waitForReplies(1));
+    env.fastForwardBy(ZDWebViewController::kBridgeLoginDelay + 0.5);
+    auto alert = ui::AlertView::visibleAlert();
+    ASSERT_TRUE(alert);
+    page->refreshDidTriggerRefresh(*page->refreshView());
+    ASSERT_TRUE(env.runUntil([&] { return web()->isLoading(); }));
+    page->actionItemCancel();
+    ASSERT_FALSE(page->canCallJS());
+    ASSERT_TRUE(ui::Keyboard::typeText(test::kPassword));
+    ASSERT_TRUE(alert->tapButtonAtIndex(1));
+    ASSERT_TRUE(env.runUntil([] { return ZAPI::isLoggedIn(); }));
+    env.runUntilIdle();
+    EXPECT_EQ(replies(), std::vector<std::string>{R"(ok({"sid":""});)"});
 }
 
 TEST_F(JSBridgeTest, CancelledLoginFailsWithAnEmptySession) {

@@ -245,6 +245,37 @@ TEST_F(WebViewControllerTest, ASecuredPageShowsTheServersHtmlAndMayCallTheAppOnl
     EXPECT_FALSE(refused->canCallJS());
 }
 
+TEST_F(WebViewControllerTest, AnApprovedPageThatNeverStartsLeavesNoGrantToTheNextDocument) {
+    auto page = ZDWebViewController::initWithSecurityUrl(pageURL("links"), false);
+    push(page);
+    ASSERT_TRUE(shows(page, pageURL("links")));
+    ASSERT_TRUE(page->canCallJS());
+
+    // Stopped before it starts: the approved page of a refresh that the shopper stops.
+    page->refreshDidTriggerRefresh(*page->refreshView());
+    ASSERT_TRUE(env.runUntil([&] { return page->webView()->isLoading(); }));
+    page->actionItemCancel();
+    EXPECT_FALSE(page->canCallJS());
+    ASSERT_TRUE(page->webView()->clickLinkWithId("next"));
+    ASSERT_TRUE(shows(page, pageURL("next")));
+    EXPECT_FALSE(page->canCallJS());
+
+    // Refused: the check answers while a native page opened from this one shows.
+    page->refreshDidTriggerRefresh(*page->refreshView());
+    ASSERT_TRUE(shows(page, pageURL("links")));
+    ASSERT_TRUE(page->canCallJS());
+    ASSERT_TRUE(page->webView()->clickLinkWithId("item"));
+    settle();
+    ASSERT_TRUE(std::dynamic_pointer_cast<DetailController>(navigation->topViewController()));
+    page->refreshDidTriggerRefresh(*page->refreshView());
+    ASSERT_TRUE(env.runUntil([&] { return !page->canCallJS(); }));
+    navigation->popViewControllerAnimated(false);
+    settle();
+    ASSERT_TRUE(page->webView()->clickLinkWithId("next"));
+    ASSERT_TRUE(shows(page, pageURL("next")));
+    EXPECT_FALSE(page->canCallJS());
+}
+
 TEST_F(WebViewControllerTest, RefreshReloadsTheShownPageOrAsksTheCheckAgain) {
     auto page = ZDWebViewController::initWithURL(pageURL("links"));
     push(page);

@@ -61,6 +61,36 @@ TEST(JourneyScriptTest, ReadsEveryStepKind) {
         EXPECT_EQ(device::stepKindName(parsed(bare).kind), std::string(bare));
 }
 
+TEST(JourneyScriptTest, ReadsTheServerChecks) {
+    using Fields = std::vector<std::pair<std::string, std::string>>;
+    auto request = parsed("expect-request com.virivo.client.sys.login username=shopper v=\"3 or 4\" 20s");
+    EXPECT_EQ(request.kind, StepKind::ExpectRequest);
+    EXPECT_EQ(request.api, "com.virivo.client.sys.login");
+    EXPECT_EQ(request.fields, (Fields{{"username", "shopper"}, {"v", "3 or 4"}}));
+    EXPECT_DOUBLE_EQ(request.seconds, 20);
+    auto bare = parsed("expect-request home.json");
+    EXPECT_TRUE(bare.fields.empty());
+    EXPECT_DOUBLE_EQ(bare.seconds, device::kDefaultWaitForSeconds);
+    // A value may hold "=" and look like a duration.
+    EXPECT_EQ(parsed("expect-request a.b q=x=y t=5s").fields, (Fields{{"q", "x=y"}, {"t", "5s"}}));
+
+    auto none = parsed("expect-no-request zoze.order.doPay orderId=7");
+    EXPECT_EQ(none.kind, StepKind::ExpectNoRequest);
+    EXPECT_EQ(none.fields, (Fields{{"orderId", "7"}}));
+
+    auto byId = parsed("expect-event 2001");
+    EXPECT_EQ(byId.eventId, "2001");
+    EXPECT_EQ(byId.eventName, "");
+    auto byName = parsed("expect-event Page_Home 30s");
+    EXPECT_EQ(byName.eventId, "");
+    EXPECT_EQ(byName.eventName, "Page_Home");
+    EXPECT_DOUBLE_EQ(byName.seconds, 30);
+    auto both = parsed("expect-event 2101 \"搜索 按钮\"");
+    EXPECT_EQ(both.eventId, "2101");
+    EXPECT_EQ(both.eventName, "搜索 按钮");
+    EXPECT_EQ(parsed("expect-event 2001 5s").eventName, "");
+}
+
 TEST(JourneyScriptTest, RefusesBadLinesWithTheReason) {
     struct Case {
         const char* line;
@@ -87,6 +117,16 @@ TEST(JourneyScriptTest, RefusesBadLinesWithTheReason) {
         {"snapshot ../outside", "snapshot: expected a name of letters, digits, \"-\", \"_\" and \".\""},
         {"snapshot .hidden", "snapshot: expected a name of letters, digits, \"-\", \"_\" and \".\""},
         {"server", "server: expected what the server does, such as forget-logins"},
+        {"expect-request", "expect-request: expected the name of a call, such as an API's"},
+        {"expect-request a.b shopper", "expect-request: expected FIELD=VALUE or a duration such as 10s last"},
+        {"expect-request a.b 5s x=1", "expect-request: expected FIELD=VALUE or a duration such as 10s last"},
+        {"expect-request a.b =1", "expect-request: expected FIELD=VALUE, not =1"},
+        {"expect-request a.b x=", "expect-request: expected a value after x="},
+        {"expect-request a.b x=\"open", "expect-request: the text has no closing quote"},
+        {"expect-no-request a.b 5s", "expect-no-request: expected FIELD=VALUE, not 5s"},
+        {"expect-event", "expect-event: expected an event id or a page or control name"},
+        {"expect-event Page_Home Search", "expect-event: unexpected Search (expected an event id, a name, then a duration such as 10s)"},
+        {"expect-event 2001 Page_Home later", "expect-event: unexpected later (expected an event id, a name, then a duration such as 10s)"},
     };
     for (const Case& c : cases) {
         auto result = device::parseJourneyLine(c.line, 1);

@@ -31,9 +31,16 @@ TEST_F(ScreenTest, TextIsVisibleOnlyWhenOnScreenShownAndUncovered) {
     EXPECT_EQ(device::visibleViewWithAccessibilityIdentifier("greeting"), label);
     EXPECT_EQ(device::frameOnScreen(*label), (ui::Rect{20, 100, 120, 30}));
 
-    // Covered by a sibling above it that takes touches.
+    // Covered by a sibling above it that takes touches and draws there; one that draws
+    // nothing there (a clear tap area over a row) hides nothing.
     auto cover = ui::View::create({0, 90, 200, 50});
     window->addSubview(cover);
+    EXPECT_EQ(device::visibleViewsWithText("Hello").size(), 1u);
+    auto corner = ui::View::create({0, 0, 20, 20});
+    corner->setBackgroundColor(ui::Color::rgba(0, 0, 0));
+    cover->addSubview(corner);
+    EXPECT_EQ(device::visibleViewsWithText("Hello").size(), 1u);
+    cover->setBackgroundColor(ui::Color::rgba(0, 0, 1));
     EXPECT_TRUE(device::visibleViewsWithText("Hello").empty());
     cover->removeFromSuperview();
 

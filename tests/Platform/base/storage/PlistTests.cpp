@@ -1,7 +1,9 @@
 #include "base/Plist.h"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
@@ -83,6 +85,48 @@ TEST(Plist, BinaryKeepsFractionalDatesOnBothSidesOf2001) {
         auto date = dateFromJson((*back)[0]);
         ASSERT_TRUE(date.has_value());
         EXPECT_NEAR(date->seconds, seconds, 1e-6);
+    }
+}
+
+// A binary property list of one array of dates, each stored as the double of seconds since
+// 2001 that other writers may put there (any value, far beyond what the reader's 32 bits hold).
+Data binaryArrayOfDates(const std::vector<double>& sinceAnd2001) {
+    Data bytes = dataFromString("bplist00");
+    const size_t count = sinceAnd2001.size();
+    std::vector<uint8_t> offsets;
+    offsets.push_back(static_cast<uint8_t>(bytes.size()));
+    bytes.push_back(static_cast<uint8_t>(0xA0 | count));
+    for (size_t i = 0; i < count; ++i)
+        bytes.push_back(static_cast<uint8_t>(i + 1));
+    for (double seconds : sinceAnd2001) {
+        offsets.push_back(static_cast<uint8_t>(bytes.size()));
+        bytes.push_back(0x33);
+        uint64_t bits = 0;
+        std::memcpy(&bits, &seconds, sizeof bits);
+        for (int shift = 56; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<uint8_t>(bits >> shift));
+    }
+    const size_t offsetTable = bytes.size();
+    bytes.insert(bytes.end(), offsets.begin(), offsets.end());
+    const uint8_t trailerStart[] = {0, 0, 0, 0, 0, 0, 1, 1};
+    bytes.insert(bytes.end(), std::begin(trailerStart), std::end(trailerStart));
+    for (uint64_t field : {uint64_t{count + 1}, uint64_t{0}, uint64_t{offsetTable}})
+        for (int shift = 56; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<uint8_t>(field >> shift));
+    return bytes;
+}
+
+TEST(Plist, DatesBeyondTheReadersRangeAreLeftOut) {
+    const double kept = 700000000.5;
+    for (double far : {1e300, -1e300, 3e9, -3e9, std::numeric_limits<double>::quiet_NaN(),
+                       std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(far);
+        auto back = Plist::read(binaryArrayOfDates({far, kept}));
+        ASSERT_TRUE(back.has_value());
+        ASSERT_EQ(back->size(), 1u);
+        auto date = dateFromJson((*back)[0]);
+        ASSERT_TRUE(date.has_value());
+        EXPECT_NEAR(date->seconds, kept + 978307200.0, 1e-6);
     }
 }
 

@@ -1,11 +1,9 @@
-#include "Core/Guide/ZDGuideMaskView.h"
+#include "UI/Kit/ZDGuideMaskView.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "Core/UILayer.h"
-#include "Core/ZDAppDelegate.h"
 #include "UI/Kit/ZDImage.h"
-#include "base/Application.h"
 #include "base/UserDefaults.h"
 #include "ui/GraphicsContext.h"
 #include "ui/Image.h"
@@ -15,13 +13,22 @@
 
 namespace {
 
+std::function<std::shared_ptr<ui::Window>()>& mainWindowProvider() {
+    static std::function<std::shared_ptr<ui::Window>()> provider;
+    return provider;
+}
+
 std::shared_ptr<ui::Window> mainWindow() {
-    auto delegate = std::dynamic_pointer_cast<ZDAppDelegate>(base::Application::shared()->delegate());
-    if (delegate && delegate->objUILayer && delegate->objUILayer->window) return delegate->objUILayer->window;
+    if (auto& provider = mainWindowProvider())
+        if (auto window = provider()) return window;
     return ui::Window::keyWindow();
 }
 
 }  // namespace
+
+void ZDGuideMaskView::setMainWindowProvider(std::function<std::shared_ptr<ui::Window>()> provider) {
+    mainWindowProvider() = std::move(provider);
+}
 
 std::shared_ptr<ZDGuideMaskView> ZDGuideMaskView::create(const ui::Rect& frame) {
     auto view = std::shared_ptr<ZDGuideMaskView>(new ZDGuideMaskView());

@@ -3,11 +3,12 @@
 // anywhere. Each feature names a user-defaults key; once the overlay has been added for a key
 // it never shows again for that key, even when the app ends before the tap.
 //
-// Contract: main thread only. The overlay goes on the UI layer's window (the key window while
-// no UI layer runs). The dim level replaces the view's own opacity: setAlpha() changes the
+// Contract: main thread only. The overlay goes on the app's main window, which the shell names
+// with setMainWindowProvider (the key window while none is named). The dim level replaces the view's own opacity: setAlpha() changes the
 // dim level and the view itself stays opaque.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 
 namespace ui {
 class Image;
+class Window;
 }
 
 class ZDGuideMaskView : public ui::View {
@@ -29,6 +31,8 @@ public:
     // shown, or null when the key was already set.
     static std::shared_ptr<ZDGuideMaskView> presentGuideView(const std::string& key, const std::string& imageName,
                                                              double alpha, bool alignToBottom = false);
+    // The window overlays go on; null (or a provider answering null) means the key window.
+    static void setMainWindowProvider(std::function<std::shared_ptr<ui::Window>()> provider);
 
     // The dim level: the opacity of the black fill outside the picture.
     void setAlpha(double alpha) override;

@@ -1,0 +1,215 @@
+// darev-package-pictures DIR: draws the app package's one-time hint pictures by code and
+// writes them into DIR (the repository's Resources/), at the phone's scale 2 ("@2x" files).
+//
+// Each hint is a picture the width of the screen that the hint overlay draws undimmed at the
+// top (or bottom) of the screen and dims the rest around: the picture carries the same dim
+// itself, except a lit "spotlight" on the feature it explains, with a dashed outline, an
+// arrow and the hint's white text.
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/FileManager.h"
+#include "ui/Color.h"
+#include "ui/Font.h"
+#include "ui/GraphicsContext.h"
+#include "ui/Image.h"
+#include "ui/Label.h"
+#include "ui/Snapshot.h"
+#include "ui/View.h"
+
+namespace {
+
+constexpr double kWidth = 320;
+constexpr double kScale = 2;
+// The overlay's own dim level, so that the picture's dark part meets the dimmed rest unseen.
+constexpr double kDim = 179.0 / 255.0;
+
+struct Hint {
+    const char* file;  // without "@2x.png"
+    double height;
+    ui::Rect spotlight;  // lit; empty for none
+    double spotlightRadius;
+    std::vector<std::pair<ui::Point, ui::Point>> arrows;  // from, to (a curve)
+    // Lines of text: frame, text, font size, bold.
+    struct Line {
+        ui::Rect frame;
+        const char* text;
+        double size;
+        bool bold;
+    };
+    std::vector<Line> lines;
+    // Extra drawing over the dim (the shake hint's phone).
+    std::function<void(ui::GraphicsContext&)> extra;
+};
+
+// The dark base with its spotlight, the outline and the arrows.
+class HintBackdrop : public ui::View {
+public:
+    explicit HintBackdrop(const Hint& hint) : hint_(hint) {}
+    std::string className() const override { return "HintBackdrop"; }
+
+    void drawRect(ui::GraphicsContext& context, const ui::Rect&) override {
+        const ui::Rect box = bounds();
+        context.setFillColor(ui::Color::black().withAlpha(kDim));
+        context.beginPath();
+        context.addRect(box);
+        if (!hint_.spotlight.isEmpty())
+            context.addRoundedRect(hint_.spotlight, hint_.spotlightRadius);
+        context.fillPath(ui::FillRule::EvenOdd);
+
+        // A darker card under the words, so that the screen's own text under the dim does not
+        // show through them.
+        if (!hint_.lines.empty()) {
+            ui::Rect card = hint_.lines.front().frame;
+            for (const auto& line : hint_.lines) card = card.unionWith(line.frame);
+            context.setFillColor(ui::Color::black().withAlpha(0.75));
+            context.beginPath();
+            context.addRoundedRect(card.insetBy(-12, -10), 8);
+            context.fillPath();
+        }
+
+        const ui::Color white = ui::Color::whiteColor();
+        if (!hint_.spotlight.isEmpty()) {
+            context.setStrokeColor(white);
+            context.setLineWidth(1.5);
+            context.setLineDash({5, 3});
+            context.beginPath();
+            context.addRoundedRect(hint_.spotlight.insetBy(-3, -3), hint_.spotlightRadius + 3);
+            context.strokePath();
+            context.setLineDash({});
+        }
+        for (const auto& [from, to] : hint_.arrows) drawArrow(context, from, to);
+        if (hint_.extra) hint_.extra(context);
+    }
+
+private:
+    static void drawArrow(ui::GraphicsContext& context, ui::Point from, ui::Point to) {
+        context.setStrokeColor(ui::Color::whiteColor());
+        context.setLineWidth(2);
+        context.setLineCap(ui::LineCap::Round);
+        // A gentle curve bowing to the left of the way from `from` to `to`.
+        const ui::Point control{(from.x + to.x) / 2 - (to.y - from.y) * 0.35, (from.y + to.y) / 2 + (to.x - from.x) * 0.35};
+        context.beginPath();
+        context.moveTo(from);
+        context.addQuadCurveTo(to, control);
+        context.strokePath();
+        // The head follows the curve's last direction.
+        const double angle = std::atan2(to.y - control.y, to.x - control.x);
+        const double spread = 0.45, length = 10;
+        context.beginPath();
+        context.moveTo({to.x - length * std::cos(angle - spread), to.y - length * std::sin(angle - spread)});
+        context.addLineTo(to);
+        context.addLineTo({to.x - length * std::cos(angle + spread), to.y - length * std::sin(angle + spread)});
+        context.strokePath();
+    }
+
+    const Hint& hint_;
+};
+
+// The shake hint's phone: an outlined handset with motion lines on both sides.
+void drawShakingPhone(ui::GraphicsContext& context, ui::Point center) {
+    const ui::Color white = ui::Color::whiteColor();
+    context.setStrokeColor(white);
+    context.setLineWidth(2.5);
+    context.save();
+    context.translate(center.x, center.y);
+    context.rotate(-0.26);
+    context.beginPath();
+    context.addRoundedRect({-22, -38, 44, 76}, 7);
+    context.strokePath();
+    context.setFillColor(white);
+    context.fillRect({-15, -28, 30, 50});
+    context.fillEllipseInRect({-3, 27, 6, 6});
+    context.restore();
+    context.setLineWidth(2);
+    context.setLineCap(ui::LineCap::Round);
+    for (int side : {-1, 1})
+        for (int i = 0; i < 3; ++i) {
+            const double x = center.x + side * (38 + i * 9);
+            context.beginPath();
+            context.addArc({center.x, center.y}, std::abs(x - center.x), side < 0 ? 2.7 : -0.44,
+                           side < 0 ? 3.58 : 0.44, ui::ArcDirection::Clockwise);
+            context.strokePath();
+        }
+}
+
+std::vector<Hint> hints() {
+    std::vector<Hint> all;
+    // The followed-accounts tab: the list of newest posts under the navigation bar.
+    all.push_back({"guide_mask_personal_center",
+                   250,
+                   {6, 48, 308, 64},
+                   6,
+                   {{{236, 196}, {250, 120}}},
+                   {{{20, 160, 180, 24}, "关注的店铺和品牌", 18, true},
+                    {{20, 188, 190, 20}, "最新动态都在这里", 15, false},
+                    {{20, 212, 190, 20}, "下拉列表可以随时刷新", 15, false}}});
+    // The shop page: its goods' categories behind the navigation bar's right button.
+    all.push_back({"guide_mask_shop",
+                   190,
+                   {256, 4, 60, 36},
+                   8,
+                   {{{246, 118}, {282, 48}}},
+                   {{{24, 104, 180, 24}, "店铺宝贝分类", 18, true},
+                    {{24, 132, 200, 20}, "点这里按分类逛店铺", 15, false}}});
+    // The theme detail screen: the category strip under the navigation bar.
+    all.push_back({"guide_mask_category",
+                   220,
+                   {0, 44, 320, 40},
+                   0,
+                   {{{36, 176}, {56, 92}}, {{284, 176}, {264, 92}}},
+                   {{{60, 152, 200, 24}, "左右滑动", 18, true},
+                    {{60, 180, 200, 20}, "切换不同的分类", 15, false}}});
+    // The shake-gift screen (shown at the bottom): shake the phone for a red envelope.
+    Hint shake{"shake_guide",
+               230,
+               {},
+               0,
+               {},
+               {{{60, 160, 200, 24}, "摇一摇手机", 18, true}, {{60, 188, 200, 20}, "就有机会抢到红包", 15, false}}};
+    shake.extra = [](ui::GraphicsContext& context) { drawShakingPhone(context, {160, 84}); };
+    all.push_back(std::move(shake));
+    return all;
+}
+
+bool write(const Hint& hint, const std::string& folder) {
+    auto view = std::make_shared<HintBackdrop>(hint);
+    view->initWithFrame({0, 0, kWidth, hint.height});
+    view->setBackgroundColor(ui::Color::clear());
+    for (const auto& line : hint.lines) {
+        auto label = ui::Label::create(line.frame);
+        label->setText(line.text);
+        label->setFont(line.bold ? ui::Font::boldSystemFont(line.size) : ui::Font::systemFont(line.size));
+        label->setTextColor(ui::Color::whiteColor());
+        label->setBackgroundColor(ui::Color::clear());
+        label->setTextAlignment(line.frame.origin.x >= 60 && line.frame.origin.x + line.frame.size.width <= 260
+                                    ? ui::TextAlignment::Center
+                                    : ui::TextAlignment::Left);
+        view->addSubview(label);
+    }
+    auto image = ui::snapshotView(*view, kScale);
+    auto png = image ? image->pngData() : std::nullopt;
+    const std::string path = base::appendPath(folder, std::string(hint.file) + "@2x.png");
+    if (!png || !base::writeFileAtomically(path, *png)) {
+        std::fprintf(stderr, "darev-package-pictures: cannot write %s\n", path.c_str());
+        return false;
+    }
+    std::printf("%s\n", path.c_str());
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: darev-package-pictures DIR\n");
+        return 2;
+    }
+    bool ok = true;
+    for (const auto& hint : hints()) ok = write(hint, argv[1]) && ok;
+    return ok ? 0 : 1;
+}
