@@ -74,7 +74,9 @@ void ZDRegisterPageClasses() {
 
     registerScreen<SearchResultListController>(
         "SearchResultListController", &base, makeScreen<SearchResultListController>,
-        {property("keyword", &SearchResultListController::keyword),
+        {property<SearchResultListController, std::string>(
+             "keyword", [](const SearchResultListController& s) { return s.keyword(); },
+             [](SearchResultListController& s, std::string v) { s.setKeyword(v); }),
          property("isItem", &SearchResultListController::isItem),
          property("auctionTag", &SearchResultListController::auctionTag)});
 

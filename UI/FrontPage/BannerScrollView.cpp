@@ -243,6 +243,12 @@ void BannerScrollView::touchesEnded(const ui::TouchSet& touches, ui::Event& even
         itemDelegate->cellDidSelect(*item, element);
 }
 
+void BannerScrollView::touchesCancelled(const ui::TouchSet&, ui::Event& event) {
+    if (event.allTouches().size() != 1)
+        return;
+    startScrollBannerTimer();
+}
+
 std::shared_ptr<ui::View> BannerScrollView::hitTest(ui::Point point, ui::Event* event) {
     if (auto host = zdBannerViewDelegate()) {
         const auto respond = host->bannerViewShouldRespondTouch(*this);

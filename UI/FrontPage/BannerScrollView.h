@@ -73,6 +73,9 @@ public:
 
     void touchesBegan(const ui::TouchSet& touches, ui::Event& event) override;
     void touchesEnded(const ui::TouchSet& touches, ui::Event& event) override;
+    // A touch taken over by a drag (the page's pull, the strip's own drag) lifts the finger
+    // as far as the timer is concerned: it runs again (a drag of the strip stops it anew).
+    void touchesCancelled(const ui::TouchSet& touches, ui::Event& event) override;
     std::shared_ptr<ui::View> hitTest(ui::Point point, ui::Event* event) override;
 
     void scrollViewWillBeginDragging(ui::ScrollView&) override;

@@ -26,12 +26,7 @@ void BigBrandView::initView() {
     titleLabel->setText(title());
     addSubview(titleLabel);
 
-    auto showAll = ui::Button::create({230, 21, 100, 12});
-    showAll->setBackgroundColor(ui::Color::clear());
-    showAll->setTitle("显示全部 >", ui::ControlStateNormal);
-    showAll->titleLabel()->setFont(ui::Font::systemFont(12));
-    showAll->setTitleColor(ui::Color::hex(0x888888), ui::ControlStateNormal);
-    showAll->exclusiveTouch = true;
+    auto showAll = makeShowAllButton({230, 21, 100, 12}, 12, 42);
     std::weak_ptr<BigBrandView> weak = std::static_pointer_cast<BigBrandView>(sharedFromThis());
     showAll->addTarget(sharedFromThis(), [weak](ui::Control&, unsigned) {
         if (auto self = weak.lock()) self->showAllThemeClick();
@@ -101,7 +96,7 @@ void BigBrandView::buildViewDetail() {
 
 void BigBrandView::showLineDetail(ui::View& area, const std::string& image) {
     area.setBackgroundColor(ui::Color::hex(0xDEDEDE));
-    auto picture = ZDImageView::create({0, 0, area.frame().size.width, area.frame().size.height});
+    auto picture = makePictureView({0, 0, area.frame().size.width, area.frame().size.height}, PictureFit::Fill);
     area.addSubview(picture);
     loadPicture(image, picture);
 }

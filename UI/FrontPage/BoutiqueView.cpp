@@ -121,7 +121,7 @@ void BoutiqueCellView::loadLineView() {
 void BoutiqueCellView::showLineDetail(ui::View& area, const BoutiqueEntry& theme) {
     auto picture = theme.imageData();
     if (!picture) return;
-    auto view = ZDImageView::create({0, 0, area.frame().size.width, area.frame().size.height});
+    auto view = makePictureView({0, 0, area.frame().size.width, area.frame().size.height}, PictureFit::Fill);
     view->setImage(picture);
     area.addSubview(view);
 }
@@ -163,12 +163,7 @@ void BoutiqueView::initView() {
     addSubview(boutique_view::label({10, 17, 300, 15}, ui::Font::systemFont(15), ui::Color::black(),
                                     feed ? feed->boutiqueTitle.value_or("") : ""));
 
-    auto showAll = ui::Button::create({230, 21, 100, 14});
-    showAll->setBackgroundColor(ui::Color::clear());
-    showAll->setTitle("显示全部 >", ui::ControlStateNormal);
-    showAll->titleLabel()->setFont(ui::Font::systemFont(14));
-    showAll->setTitleColor(ui::Color::hex(0x888888), ui::ControlStateNormal);
-    showAll->exclusiveTouch = true;
+    auto showAll = makeShowAllButton({230, 21, 100, 14}, 14, 42);
     std::weak_ptr<BoutiqueView> weak = std::static_pointer_cast<BoutiqueView>(sharedFromThis());
     showAll->addTarget(sharedFromThis(), [weak](ui::Control&, unsigned) {
         if (auto self = weak.lock()) self->showAllThemeClick();

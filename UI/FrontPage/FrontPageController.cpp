@@ -11,8 +11,10 @@
 #include "Logic/Engine/ZDLogicEngine_Banner.h"
 #include "Logic/Engine/ZDLogicEngine_Egg.h"
 #include "Logic/Engine/ZDLogicModel_Channel.h"
+#include "Logic/Engine/ZDResponse.h"
 #include "Logic/Gateway/ZOZEBrandNewGetBrandList.h"
 #include "SDK/Analytics/UT.h"
+#include "SDK/Gateway/KVLoginEngine.h"
 #include "SDK/Gateway/UIDeviceVADODIdentifierAddition.h"
 #include "SDK/Gateway/ZAPI.h"
 #include "UI/FrontPage/ZDSFrontPageItem.h"
@@ -87,6 +89,13 @@ void FrontPageController::init() {
     // Returning to the foreground refreshes nothing: the page keeps its own schedule.
     base::NotificationCenter::defaultCenter().addObserver(self(), base::kApplicationWillEnterForegroundNotification,
                                                           nullptr, [](const base::Notification&) {});
+    // A list refused with a session that then ended comes again without it.
+    const std::weak_ptr<FrontPageController> weak = self();
+    for (const char* name : {KV_NOTIFICATION_USER_LOGGED_OUT, KV_NOTIFICATION_USER_LOGGED_IN})
+        base::NotificationCenter::defaultCenter().addObserver(self(), name, nullptr, [weak](const base::Notification&) {
+            if (auto page = weak.lock())
+                page->sessionChanged();
+        });
     firstLoad = true;
 }
 
@@ -122,7 +131,7 @@ void FrontPageController::viewDidLoad() {
     loadContentView();
 
     buildCarousel();
-    ZDLogicEngine_Banner::sharedEngine()->getBannerListDelegate(self());
+    requestBannerList();
 
     searchController_ = MainSearchController::initWithMode(1, self());
     searchController_->setDelegate(self());
@@ -310,9 +319,19 @@ void FrontPageController::expandContentHeight(double points) {
 
 // --- new brands ------------------------------------------------------------------------------
 
+// Whether a list asked with `session` was refused because that session ended since: the
+// shopper now has another session, or none.
+static bool askedWithEndedSession(const std::string& session) { return !session.empty() && ZAPI::wapSID() != session; }
+
+void FrontPageController::requestBannerList() {
+    bannerListSession_ = ZAPI::wapSID();
+    ZDLogicEngine_Banner::sharedEngine()->getBannerListDelegate(self());
+}
+
 void FrontPageController::refreshNewBrandList() {
     auto request = ZOZEBrandNewGetBrandList::create();
-    request->sid = ZAPI::wapSID();
+    brandListSession_ = ZAPI::wapSID();
+    request->sid = brandListSession_;
     request->mid = UIDeviceVADODIdentifierAddition::uniqueGlobalDeviceIdentifier().value_or("1234567890");
     request->page = std::string("1");
     request->size = std::string("3");
@@ -334,7 +353,23 @@ void FrontPageController::brandQueryFinished(VADODServer& request) {
     }
 }
 
-void FrontPageController::brandQueryFailed(VADODServer&) {}
+void FrontPageController::brandQueryFailed(VADODServer&) {
+    if (askedWithEndedSession(brandListSession_))
+        refreshNewBrandList();
+    else
+        brandListAwaitsSession_ = !brandListSession_.empty();
+}
+
+void FrontPageController::sessionChanged() {
+    if (bannerListAwaitsSession_ && askedWithEndedSession(bannerListSession_)) {
+        bannerListAwaitsSession_ = false;
+        requestBannerList();
+    }
+    if (brandListAwaitsSession_ && askedWithEndedSession(brandListSession_)) {
+        brandListAwaitsSession_ = false;
+        refreshNewBrandList();
+    }
+}
 
 // --- appearing -------------------------------------------------------------------------------
 
@@ -441,4 +476,14 @@ void FrontPageController::scrollViewDidEndDragging(ui::ScrollView&, bool) {
 void FrontPageController::zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest&,
                                                const std::shared_ptr<ZDResponse>& data) {
     bannerListArrived(data);
+}
+
+void FrontPageController::zdLogicEngineFail(ZDLogicEngine&, ZDURLRequest&,
+                                            const std::shared_ptr<ZDResponseError>& data) {
+    if (!data || data->publicCMDID != ZDLogicEngine_Banner::kGetBannerList)
+        return;
+    if (askedWithEndedSession(bannerListSession_))
+        requestBannerList();
+    else
+        bannerListAwaitsSession_ = !bannerListSession_.empty();
 }

@@ -9,7 +9,11 @@
 // Contract: main thread only. Made with create() by the UI layer and kept for the process's
 // life. The module views are made through the factories registered per module kind
 // (registerModule); a kind without a factory has no slot in the stack. The feed is cached
-// only after its modules were built; a cached feed that fails to build is dropped.
+// only after its modules were built; a cached feed that fails to build is dropped. The
+// banner list and the new brands are asked with the shopper's session when there is one: a
+// list refused with a session that has ended since, or that ends later (its automatic login
+// refused and the shopper logged out, as after the marketplace forgot its logins), is asked
+// again with the session of the moment.
 #pragma once
 
 #include <array>
@@ -125,6 +129,8 @@ public:
     // App-server replies: the banner list (others are ignored).
     void zdLogicEngineSuccess(ZDLogicEngine& engine, ZDURLRequest& request,
                               const std::shared_ptr<ZDResponse>& data) override;
+    void zdLogicEngineFail(ZDLogicEngine& engine, ZDURLRequest& request,
+                           const std::shared_ptr<ZDResponseError>& data) override;
 
 protected:
     ui::ViewController& carouselPage() override { return *this; }
@@ -132,6 +138,14 @@ protected:
 
 private:
     std::shared_ptr<ZOZEBrandNewGetBrandListResponse> brandNewList_;
+    // The banner list's request, and the session each list was last asked with; a list refused
+    // while its session still seemed good waits for the session to end (sessionChanged).
+    void requestBannerList();
+    void sessionChanged();
+    std::string bannerListSession_;
+    std::string brandListSession_;
+    bool bannerListAwaitsSession_ = false;
+    bool brandListAwaitsSession_ = false;
     static size_t index(FrontPageModule kind) { return static_cast<size_t>(kind); }
     std::shared_ptr<FrontPageController> self();
     std::shared_ptr<ui::BarButtonItem> scanButton();

@@ -1,5 +1,6 @@
 #include "UI/FrontPage/FrontPageModules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -8,6 +9,7 @@
 #include "Assist/ZDDownloadCache.h"
 #include "Assist/ZDURLCache.h"
 #include "Core/UserTrackManagerV2.h"
+#include "UI/Kit/UIButtonEX.h"
 #include "UI/Kit/ZDImage.h"
 #include "UI/Kit/ZDImageView.h"
 #include "base/Clock.h"
@@ -15,6 +17,7 @@
 #include "base/Timer.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 
 namespace {
@@ -60,6 +63,23 @@ std::string getCountDownStringByMinutes(const std::string& time) {
     if (minutes >= 1440) return formatted("剩余%lld天", minutes / 1440);
     if (minutes >= 60) return formatted("剩余%lld小时", minutes / 60);
     return formatted("剩余%lld分钟", minutes);
+}
+
+std::shared_ptr<ZDImageView> makePictureView(const ui::Rect& frame, PictureFit fit) {
+    auto picture = ZDImageView::create(frame);
+    picture->setBackgroundColor(ui::Color::clear());
+    if (fit == PictureFit::Whole) {
+        picture->setStyle(ZDImageViewStyleAspectFit);
+    } else {
+        picture->innerImageView()->setContentMode(ui::ContentMode::ScaleAspectFill);
+        picture->setClipsToBounds(true);
+    }
+    return picture;
+}
+
+void fillButtonImage(ui::Button& button) {
+    button.imageView()->setContentMode(ui::ContentMode::ScaleAspectFill);
+    button.setClipsToBounds(true);
 }
 
 // --- FrontPageModuleView ---------------------------------------------------------------------
@@ -111,6 +131,20 @@ void FrontPageModuleView::loadPicture(const std::optional<std::string>& url,
     loader->startTaskAtIndex(loader->count() - 1, std::weak_ptr<ZDImageView>(target));
 }
 
+std::shared_ptr<ui::Button> FrontPageModuleView::makeShowAllButton(const ui::Rect& frame, double fontSize,
+                                                               double panelTop) {
+    auto button = ui::Button::create(frame);
+    button->setBackgroundColor(ui::Color::clear());
+    button->setTitle("显示全部 >", ui::ControlStateNormal);
+    button->titleLabel()->setFont(ui::Font::systemFont(fontSize));
+    button->setTitleColor(ui::Color::hex(0x888888), ui::ControlStateNormal);
+    button->exclusiveTouch = true;
+    // The title row's right end, from the module's top to its panel (and a little to the left
+    // of the title), is the button's.
+    UIButtonEX::setHitEdgeInsets(*button, {-frame.y(), -10, -std::max(0.0, panelTop - frame.maxY()), 0});
+    return button;
+}
+
 void FrontPageModuleView::report(const std::string& title, const std::string& control,
                                  const std::optional<std::string>& action) {
     UserTrackManagerV2::ctrlClicked("Homepage-" + title + "-" + control, UTPage(*this));
@@ -150,10 +184,7 @@ void SaleBrandView::buildViewDetail() {
 
     auto titleLabel = label({10, 17, 300, 15}, 15, ui::Color::black(), title_.value_or(""));
     addSubview(titleLabel);
-    auto showAll = clearButton({230, 21, 100, 12}, 0);
-    showAll->setTitle("显示全部 >", ui::ControlStateNormal);
-    showAll->setTitleColor(ui::Color::hex(0x888888), ui::ControlStateNormal);
-    showAll->titleLabel()->setFont(ui::Font::systemFont(12));
+    auto showAll = makeShowAllButton({230, 21, 100, 12}, 12, titleLabel->frame().maxY() + 10);
     std::weak_ptr<SaleBrandView> weak = std::static_pointer_cast<SaleBrandView>(sharedFromThis());
     showAll->addTarget(sharedFromThis(), [weak](ui::Control&, unsigned) {
         if (auto self = weak.lock()) self->showAllClick();
@@ -189,7 +220,7 @@ void SaleBrandView::addCell(const ZDSSaleBrandItem& item, double left, double to
     }, ui::ControlEventTouchUpInside);
     holderView->addSubview(button);
 
-    auto picture = ZDImageView::create({0, 7.5, 50, 30});
+    auto picture = makePictureView({0, 7.5, 50, 30}, PictureFit::Whole);
     row->addSubview(picture);
     loadPicture(item.image, picture);
 
@@ -272,7 +303,7 @@ void BedTimeView::buildViewDetail() {
         const ZDSBedtimeItem& item = items_[at];
         auto column = ui::View::create({columns[at], 1, 106, 161});
         bgView->addSubview(column);
-        auto picture = ZDImageView::create({0, 0, 106, 106});
+        auto picture = makePictureView({0, 0, 106, 106}, PictureFit::Fill);
         column->addSubview(picture);
         loadPicture(item.image, picture);
         auto name = label({0, 116, 106, 12}, 12, ui::Color::black(), item.name.value_or(""));

@@ -19,6 +19,7 @@ namespace base {
 class Timer;
 }
 namespace ui {
+class Button;
 class Label;
 }
 class VariableOrderDownloader;
@@ -38,6 +39,14 @@ public:
 // device clock: "已结束" under a minute (or for an unreadable time), else the days, hours or
 // minutes left.
 std::string getCountDownStringByMinutes(const std::string& time);
+
+// How a module's picture keeps its aspect in the place the module gives it: Whole shows it
+// all, centred (logos); Fill covers the place, cropping what overflows (goods and banners).
+enum class PictureFit { Whole, Fill };
+// A picture view at `frame` that places its picture so.
+std::shared_ptr<ZDImageView> makePictureView(const ui::Rect& frame, PictureFit fit);
+// A button whose image covers it, cropped, in its own aspect.
+void fillButtonImage(ui::Button& button);
 
 class FrontPageModuleView : public ui::View {
 public:
@@ -60,6 +69,11 @@ protected:
     void report(const std::string& title, const std::string& control,
                 const std::optional<std::string>& action);
     std::shared_ptr<VariableOrderDownloader> downloader();
+    // The "显示全部 >" button of the module's title row: clear, the title in the system font of
+    // `fontSize` and colour 0x888888, exclusive touch, at `frame`. A finger anywhere on the
+    // row's right end hits it: its touch area reaches up to the module's top and down to
+    // `panelTop`, where the module's panel starts.
+    static std::shared_ptr<ui::Button> makeShowAllButton(const ui::Rect& frame, double fontSize, double panelTop);
 
 private:
     std::shared_ptr<VariableOrderDownloader> varDownloaderPreview_;

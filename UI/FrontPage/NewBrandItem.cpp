@@ -1,5 +1,6 @@
 #include "UI/FrontPage/NewBrandItem.h"
 
+#include "UI/FrontPage/FrontPageModules.h"
 #include "UI/Kit/ZDImageView.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -15,9 +16,9 @@ std::shared_ptr<NewBrandItem> NewBrandItem::create(const ui::Rect& frame) {
     tile->imageButton->addTarget(tile, [weak](ui::Control&, unsigned) {
         if (auto self = weak.lock()) self->imageButtonClicked();
     }, ui::ControlEventTouchUpInside);
+    fillButtonImage(*tile->imageButton);
     tile->addSubview(tile->imageButton);
-    tile->logoView = ZDImageView::create();
-    tile->logoView->setBackgroundColor(ui::Color::clear());
+    tile->logoView = makePictureView({}, PictureFit::Whole);
     tile->addSubview(tile->logoView);
     tile->titleLabel = ui::Label::create();
     tile->titleLabel->setBackgroundColor(ui::Color::clear());

@@ -45,12 +45,7 @@ void NewBrandView::setup() {
     titleLabel->setText(new_brand_view::kTitle);
     addSubview(titleLabel);
 
-    showAllButton = ui::Button::create({230, 14, 100, 14});
-    showAllButton->setBackgroundColor(ui::Color::clear());
-    showAllButton->setTitle("显示全部 >", ui::ControlStateNormal);
-    showAllButton->titleLabel()->setFont(ui::Font::systemFont(14));
-    showAllButton->setTitleColor(ui::Color::hex(0x888888), ui::ControlStateNormal);
-    showAllButton->exclusiveTouch = true;
+    showAllButton = makeShowAllButton({230, 14, 100, 14}, 14, 35);
     std::weak_ptr<NewBrandView> weak = std::static_pointer_cast<NewBrandView>(sharedFromThis());
     showAllButton->addTarget(sharedFromThis(), [weak](ui::Control&, unsigned) {
         if (auto self = weak.lock()) self->showAllButtonClicked();

@@ -107,6 +107,7 @@ void PartyView::buildViewDetailByItems() {
         auto button = ui::Button::create({0, 103 * static_cast<double>(at), 320, 91});
         button->setBackgroundColor(ui::Color::clear());
         button->adjustsImageWhenHighlighted = false;
+        fillButtonImage(*button);
         button->tag = static_cast<int>(at);
         button->exclusiveTouch = true;
         button->addTarget(sharedFromThis(), [weak](ui::Control& sender, unsigned) {

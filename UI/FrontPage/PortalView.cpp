@@ -47,8 +47,7 @@ void PortalView::addPortal(const std::string& name, double margin, const std::st
     tile->setBackgroundColor(ui::Color::clear());
     addSubview(tile);
 
-    auto picture = ZDImageView::create({9, 10, 88, 55});
-    picture->setBackgroundColor(ui::Color::clear());
+    auto picture = makePictureView({9, 10, 88, 55}, PictureFit::Whole);
     tile->addSubview(picture);
     if (auto packaged = img.empty() ? nullptr : ZDImage::imageNamed(img))
         picture->setImage(packaged);

@@ -38,6 +38,8 @@ void ItemListController::viewDidLoad() {
     table_->setDelegate(self);
     view()->addSubview(table_);
 
+    if (!searchesItems())
+        return;
     auto request = ZOZEGetItemListRequestEX::create();
     if (!keyword_.empty())
         request->keyWord = NSStringEX::escapedURLString(keyword_);
@@ -45,6 +47,7 @@ void ItemListController::viewDidLoad() {
         request->categoryId = categoryId_;
     request->pageNo = 1;
     request->pageSize = kPageSize;
+    prepareSearch(*request);
     request->setDelegate(self);
     request->requestDidFinishSelector = VADODServer::selector(&ItemListController::searchFinished);
     request->sendRequest();

@@ -1,7 +1,8 @@
 // The item search list page, in the form the shell opens it: made with create(), given a
 // keyword, a category id and a title (the opener's; it is the navigation title). It shows the
 // search it was given and the first page of the catalogue's answer (title and price a row); a
-// tap opens the item's detail page.
+// tap opens the item's detail page. The search result page is this list too, until the
+// search screens are built: a subclass may add to the request or send none.
 //
 // Contract: main thread only; a ZDViewController.
 #pragma once
@@ -19,6 +20,7 @@ class Label;
 }
 class ItemListDataEx;
 class VADODServer;
+class ZOZEGetItemListRequestEX;
 
 class ItemListController : public ZDViewController,
                            public ui::TableViewDataSource,
@@ -44,6 +46,12 @@ public:
     std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView&,
                                                                       const ui::IndexPath&) override;
     void tableViewDidSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
+
+protected:
+    // Whether the page asks the catalogue at all (true here).
+    virtual bool searchesItems() const { return true; }
+    // Adds what a subclass searches with, just before the request goes.
+    virtual void prepareSearch(ZOZEGetItemListRequestEX&) {}
 
 private:
     void showSearch();

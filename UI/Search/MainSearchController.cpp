@@ -2,6 +2,7 @@
 
 #include "base/Clock.h"
 #include "UI/Kit/NSDateEX.h"
+#include "UI/Kit/ZDImage.h"
 #include "base/Bundle.h"
 #include "base/StringUtil.h"
 #include "ui/BarButtonItem.h"
@@ -16,6 +17,8 @@ std::shared_ptr<MainSearchController> MainSearchController::initWithMode(
     controller->galaDayEnable = NSDateEX::isGalaDay(static_cast<long>(base::Clock::now()));
     controller->searchBar_ = ui::SearchBar::create({0, 0, 200, 44});
     controller->searchBar_->setPlaceholder(base::Bundle::localizedString("search_keyword_placeholder"));
+    // The bar lies on the navigation bar: only its field shows, not a bar of its own.
+    controller->searchBar_->setBackgroundImage(ZDImage::imageNamed("transparent"));
     controller->searchBar_->setDelegate(controller);
     if (host)
         host->navigationItem()->setTitleView(controller->searchBar_);

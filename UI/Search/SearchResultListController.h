@@ -1,6 +1,8 @@
 // The item or shop search result page, in the form its openers make it: a keyword, a brand id
 // or none, and whether items (else shops) are listed; an auction tag passed with the searches.
-// It shows the search it was given.
+// Until the search screens are built it is the item list of the search tab for its keyword
+// (with the brand and the auction tag), titled with the keyword; a shop search shows the
+// search it was given.
 //
 // Contract: main thread only; a ZDViewController.
 #pragma once
@@ -9,13 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "UI/Kit/ZDViewController.h"
+#include "UI/Search/ItemListController.h"
 
-namespace ui {
-class Label;
-}
-
-class SearchResultListController : public ZDViewController {
+class SearchResultListController : public ItemListController {
 public:
     static std::shared_ptr<SearchResultListController> create() {
         return ZDViewController::create<SearchResultListController>();
@@ -25,15 +23,14 @@ public:
         const std::string& keyword, const std::optional<std::string>& brandId, bool isItem);
     std::string className() const override { return "SearchResultListController"; }
 
-    std::string keyword;
     std::optional<std::string> brandId;
     bool isItem = true;
     std::string auctionTag;
     void setAuctionTag(const std::string& tag) { auctionTag = tag; }
 
     void viewDidLoad() override;
-    const std::shared_ptr<ui::Label>& searchLabel() const { return searchLabel_; }
 
-private:
-    std::shared_ptr<ui::Label> searchLabel_;
+protected:
+    bool searchesItems() const override { return isItem; }
+    void prepareSearch(ZOZEGetItemListRequestEX& request) override;
 };

@@ -39,6 +39,8 @@ constexpr double kLongPressSeconds = 1.0;
 // A swipe crosses this share of the view, in the gesture recogniser's usual time.
 constexpr double kSwipeShare = 0.6;
 constexpr double kSwipeSeconds = 0.15;
+// A slow drag moves a step of its path in this time.
+constexpr double kSlowDragStepSeconds = 0.05;
 // A launch settles this long at most.
 constexpr double kLaunchSettleSeconds = 1.0;
 
@@ -260,6 +262,22 @@ Failure Runner::swipe(const JourneyStep& step) {
             from.y = area.maxY() - inset, to.y = from.y - height;
             break;
         }
+    }
+    if (step.distance > 0) {
+        // A slow drag through the middle of the screen: 10 points every 50 ms, the last two
+        // points slower still, so what it moves follows the finger and does not fling on.
+        const double dx = to.x == from.x ? 0 : (to.x > from.x ? 1 : -1);
+        const double dy = to.y == from.y ? 0 : (to.y > from.y ? 1 : -1);
+        from = {middle.x - dx * step.distance / 2, middle.y - dy * step.distance / 2};
+        std::vector<ui::Point> path;
+        for (double moved = 0; moved < step.distance - 2; moved += 10)
+            path.push_back({from.x + dx * moved, from.y + dy * moved});
+        path.push_back({from.x + dx * (step.distance - 2), from.y + dy * (step.distance - 2)});
+        path.push_back({from.x + dx * step.distance, from.y + dy * step.distance});
+        const double seconds = kSlowDragStepSeconds * static_cast<double>(path.size() - 1);
+        ui::TouchDriver().pan(path, seconds);
+        time_.settle(seconds);
+        return std::nullopt;
     }
     ui::TouchDriver().swipe(from, to, kSwipeSeconds);
     time_.settle(kSwipeSeconds);

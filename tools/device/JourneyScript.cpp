@@ -230,6 +230,13 @@ std::optional<std::string> parseArguments(JourneyStep& step, Reader& reader) {
         if (reader.atEnd())
             break;
         const std::string next = reader.word();
+        if (next == "by") {
+            const auto points = parseNumber(reader.word());
+            if (!points || *points < 20 || *points > 400 || !reader.atEnd())
+                return "expected a distance of 20 to 400 points after by";
+            step.distance = *points;
+            break;
+        }
         if (next == "from") {
             if (reader.word() != "edge")
                 return "expected edge after from";
@@ -237,7 +244,7 @@ std::optional<std::string> parseArguments(JourneyStep& step, Reader& reader) {
             break;
         }
         if (next != "on")
-            return "expected on \"text\" or from edge after the direction";
+            return "expected on \"text\", from edge or by N after the direction";
         auto text = reader.quoted(error);
         if (!text)
             return error;

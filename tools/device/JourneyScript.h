@@ -42,6 +42,7 @@ struct JourneyStep {
     std::string text;      // type, open-url (the URL), snapshot (the name), server (the order)
     SwipeDirection direction = SwipeDirection::Up;
     bool fromEdge = false;  // swipe: starts at the screen's edge (the back swipe)
+    double distance = 0;    // swipe: a slow drag of this many points (0: a quick swipe)
     NetworkKind network = NetworkKind::WiFi;
     base::Json payload;    // push
     bool background = false;  // push

@@ -14,6 +14,7 @@
 #include "base/JsonRead.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/Catalogue.h"
+#include "sandbox/RoadSupport.h"
 
 namespace sandbox {
 
@@ -89,11 +90,12 @@ Answer getBannerList(const Call& call) {
         // A carousel banner opens its activity's page ("json:<id>"); an activity that is a
         // web page opens that page.
         const std::string action =
-            activity->action.starts_with("link:") ? activity->action : "json:" + std::to_string(activity->id);
+            activity->action.starts_with("link:") ? actionOnOrigin(activity->action, call.origin)
+                                                  : "json:" + std::to_string(activity->id);
         answer.data["rows"].push_back({{"id", activity->id},
                                        {"title", activity->title},
                                        {"action", action},
-                                       {"height", 240},
+                                       {"height", 280},
                                        {"proImg", pictureUrl(call, activity->banner)},
                                        {"image", pictureUrl(call, activity->banner)}});
     }
@@ -176,7 +178,7 @@ Answer getActivityList(const Call& call) {
         answer.data["rows"].push_back({{"id", activity->id},
                                        {"name", activity->title},
                                        {"image", pictureUrl(call, activity->banner)},
-                                       {"action", activity->action},
+                                       {"action", actionOnOrigin(activity->action, call.origin)},
                                        {"startTime", activity->period.start(now) * 1000},
                                        {"endTime", activity->period.end(now) * 1000},
                                        {"sort", activity->created}});
@@ -238,7 +240,7 @@ base::Json topicJson(const Call& call, const Catalogue& catalogue, const Catalog
             {"itemCount", static_cast<int64_t>(theme.items.size())},
             {"likeCnt", theme.likes},
             {"sort", theme.id},
-            {"action", "theme:id=" + std::to_string(theme.id)},
+            {"action", themePageAction(theme.id)},
             {"tags", std::move(tags)}};
 }
 

@@ -13,6 +13,7 @@
 #include "base/JsonRead.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/Catalogue.h"
+#include "sandbox/RoadSupport.h"
 
 namespace sandbox {
 
@@ -69,7 +70,7 @@ Answer advertisements(const Call& call) {
         answer.data["ads"].push_back({{"id", activity.id},
                                       {"type", kFeedAdSlot},
                                       {"state", 1},
-                                      {"action", activity.action},
+                                      {"action", actionOnOrigin(activity.action, call.origin)},
                                       {"content", activity.title},
                                       {"imgUrl", call.origin + activity.banner},
                                       {"createDate", activity.period.start(now) * 1000},
@@ -129,7 +130,7 @@ Answer channelConfig(const Call& call) {
                                            {"icon", call.origin + squarePicture(catalogue, weekly)},
                                            {"bgImg", ""},
                                            {"caption", "一周新发现"},
-                                           {"action", weekly.action}});
+                                           {"action", actionOnOrigin(weekly.action, call.origin)}});
     }
     if (!catalogue.activities.empty())
         answer.data["elements"].push_back({{"cellId", cellId++},
@@ -147,7 +148,7 @@ Answer channelConfig(const Call& call) {
                                            {"caption", activity.title},
                                            {"memo1", "限时活动"},
                                            {"memo2", std::to_string(activity.items.size()) + "件商品"},
-                                           {"action", activity.action}});
+                                           {"action", actionOnOrigin(activity.action, call.origin)}});
     }
     return answer;
 }

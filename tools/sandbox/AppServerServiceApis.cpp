@@ -242,7 +242,7 @@ std::string activitiesPage(const Call& call) {
         "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>活动</title></head><body><ul>";
     for (const auto& activity : Catalogue::shared().activities) {
         if (activity.period.phase() != 0) continue;
-        html += "<li><a href=\"darev://" + activity.action + "\"><img src=\"" +
+        html += "<li><a href=\"darev://" + actionOnOrigin(activity.action, call.origin) + "\"><img src=\"" +
                 pictureUrl(call, activity.banner) + "\">" + activity.title + "</a></li>";
     }
     return html + "</ul></body></html>";

@@ -131,10 +131,11 @@ private:
     std::set<std::string> devices_;
 };
 
-base::Json channelJson(const CatalogueChannel& channel, int64_t sort) {
+// Pictures are absolute, on the origin the call came to; the actions open the app's pages.
+base::Json channelJson(const CatalogueChannel& channel, int64_t sort, const std::string& origin) {
     return {{"id", channel.id},      {"name", channel.name},
-            {"intro", channel.intro}, {"image", channel.picture},
-            {"headImg", channel.picture}, {"action", "channel:id=" + std::to_string(channel.id)},
+            {"intro", channel.intro}, {"image", origin + channel.picture},
+            {"headImg", origin + channel.picture}, {"action", channelPageAction(channel.id)},
             {"contentType", "channel"}, {"displayType", 1},
             {"status", 1},            {"srcId", 0},
             {"srcType", 0},           {"sort", sort},
@@ -148,14 +149,14 @@ int64_t themeSort(const CatalogueTheme& theme) {
     return kThemeSortBase + (at - themes.begin()) + 1;
 }
 
-base::Json themeJson(const CatalogueTheme& theme) {
+base::Json themeJson(const CatalogueTheme& theme, const std::string& origin) {
     const CatalogueChannel* channel = catalogue().channel(theme.channelId);
     return {{"id", theme.id},
             {"name", theme.name},
             {"intro", theme.intro},
-            {"image", theme.picture},
-            {"headImg", theme.headPicture},
-            {"action", "theme:id=" + std::to_string(theme.id)},
+            {"image", origin + theme.cover},
+            {"headImg", origin + theme.headPicture},
+            {"action", themePageAction(theme.id)},
             {"contentType", "theme"},
             {"displayType", 1},
             {"status", 1},
@@ -219,7 +220,7 @@ Answer fmIndex(const Call& call) {
         const int64_t count = base::jsonInt64(call.data, "count");
         base::Json find = base::Json::array(), banners = base::Json::array();
         for (const CatalogueTheme& theme : c.themes)
-            if (static_cast<int64_t>(find.size()) < count) find.push_back(themeJson(theme));
+            if (static_cast<int64_t>(find.size()) < count) find.push_back(themeJson(theme, call.origin));
         for (const CatalogueChannel& channel : c.channels)
             for (int64_t id : channel.activities)
                 if (const CatalogueActivity* activity = c.activity(id))
@@ -227,7 +228,7 @@ Answer fmIndex(const Call& call) {
                                        {"name", activity->title},
                                        {"image", activity->banner},
                                        {"bannerImage", activity->banner},
-                                       {"action", activity->action},
+                                       {"action", actionOnOrigin(activity->action, call.origin)},
                                        {"contentType", "activity"},
                                        {"likeCnt", 0},
                                        {"displayType", 1}});
@@ -243,7 +244,7 @@ Answer fmIndex(const Call& call) {
         base::Json content = base::Json::array();
         for (size_t i = 0; i < c.channels.size(); ++i)
             if (c.channels[i].group == group)
-                content.push_back(channelJson(c.channels[i], static_cast<int64_t>(i) + 1));
+                content.push_back(channelJson(c.channels[i], static_cast<int64_t>(i) + 1, call.origin));
         rows.push_back({{"groupName", group},
                         {"gmtCreate", dateText(kCatalogueEpoch)},
                         {"gmtModified", dateText(kCatalogueEpoch)},
@@ -287,7 +288,7 @@ Answer fmTheme(const Call& call) {
     const CatalogueTheme* theme = catalogue().theme(base::jsonInt64(call.data, "id"));
     if (!theme) return Answer::refused("专题不存在");
     Answer answer;
-    base::Json album = themeJson(*theme);
+    base::Json album = themeJson(*theme, call.origin);
     album.erase("contentType");
     album.erase("displayType");
     album.erase("algId");
@@ -300,7 +301,7 @@ Answer fmTheme(const Call& call) {
             items.push_back(itemJson(*item, *theme, static_cast<int64_t>(items.size()) + 1));
     for (const CatalogueTheme& other : catalogue().themes)
         if (other.channelId == theme->channelId && other.id != theme->id)
-            related.push_back(themeJson(other));
+            related.push_back(themeJson(other, call.origin));
     album["itemList"] = items;
     album["recommendThemeList"] = related;
     answer.data = album;
@@ -310,7 +311,7 @@ Answer fmTheme(const Call& call) {
 Answer themesOfChannel(int64_t channelId, const Call& call) {
     std::vector<base::Json> all;
     for (const CatalogueTheme& theme : catalogue().themes)
-        if (theme.channelId == channelId) all.push_back(themeJson(theme));
+        if (theme.channelId == channelId) all.push_back(themeJson(theme, call.origin));
     bool hasMore = false;
     base::Json rows = page(all, base::jsonInt64(call.data, "position"),
                            base::jsonInt64(call.data, "size"), &hasMore);
@@ -335,7 +336,7 @@ Answer fmFindDetail(const Call& call) {
     base::Json rows = base::Json::array();
     for (const base::Json& wanted : base::jsonArray(call.data, "param"))
         if (const CatalogueTheme* theme = catalogue().theme(base::jsonInt64(wanted, "id")))
-            rows.push_back(themeJson(*theme));
+            rows.push_back(themeJson(*theme, call.origin));
     Answer answer;
     answer.data = {{"rows", rows}};
     return answer;
@@ -349,7 +350,7 @@ Answer fmHotTheme(const Call& call) {
     base::Json rows = base::Json::array();
     const int64_t count = base::jsonInt64(call.data, "count");
     for (const CatalogueTheme* theme : themes)
-        if (static_cast<int64_t>(rows.size()) < count) rows.push_back(themeJson(*theme));
+        if (static_cast<int64_t>(rows.size()) < count) rows.push_back(themeJson(*theme, call.origin));
     Answer answer;
     answer.data = {{"rows", rows}};
     return answer;

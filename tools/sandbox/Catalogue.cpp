@@ -39,7 +39,7 @@ std::string bannerPicture(int n) { return picture("banner-" + std::to_string(n) 
 struct CategoryRow {
     const char* name;
     const char* itemPicture;
-    const char* nouns[5];
+    const char* nouns[kGoodsVariantCount];  // each kind with its colourway of the picture
 };
 constexpr CategoryRow kCategories[] = {
     {"家居日用", "mug.jpg", {"陶瓷马克杯", "手绘咖啡杯", "骨瓷茶杯", "釉下彩马克杯", "情侣对杯"}},
@@ -85,18 +85,20 @@ constexpr ShopRow kShops[] = {
 
 struct ActivityRow {
     const char* title;
-    const char* action;  // "%s" takes the first item's id, shop id, or nothing
+    // "%lld" takes the first item's id, the shop id or (for a page of the marketplace's mobile
+    // site, a path its roads answer on their own address) the activity's id.
+    const char* action;
     int64_t fromDays, toDays;
     size_t shop;  // the shop whose goods the activity gathers, fitting its title
 };
 constexpr ActivityRow kActivities[] = {
     {"春季焕新 · 家居好物", "item:id=%lld", -3, 4, 0},
     {"跑者节 · 满300减50", "shop:id=%lld", -1, 6, 2},
-    {"数码配件低至五折", "search:keyword=数码配件", 0, 2, 5},
+    {"数码配件低至五折", "search:keyword=手机壳&title=数码配件低至五折", 0, 2, 5},
     {"开学季背包专场", "item:id=%lld", -10, 10, 7},
-    {"国际品牌周", "link:url=http://127.0.0.1/activity/world-week.html", -2, 5, 3},
+    {"国际品牌周", "link:url=/m/activity/%lld.html", -2, 5, 3},
     {"青瓷手作展", "shop:id=%lld", 2, 9, 0},
-    {"周末清仓", "search:keyword=清仓", -9, -2, 6},
+    {"周末清仓", "search:keyword=帆布包&title=周末清仓", -9, -2, 6},
     {"新品首发", "item:id=%lld", 1, 8, 7},
 };
 
@@ -204,7 +206,9 @@ void makeActivities(Catalogue& c, Random& random) {
             activity.items.push_back(c.items[i].id);
         std::string action = row.action;
         if (auto at = action.find("%lld"); at != std::string::npos)
-            action.replace(at, 4, std::to_string(action.starts_with("shop:") ? shop.id : activity.items.front()));
+            action.replace(at, 4, std::to_string(action.starts_with("shop:")   ? shop.id
+                                                 : action.starts_with("link:") ? activity.id
+                                                                               : activity.items.front()));
         activity.action = std::move(action);
         c.activities.push_back(std::move(activity));
     }
@@ -263,6 +267,13 @@ void makeChannelsAndThemes(Catalogue& c, Random& random) {
             for (const auto& item : c.items)
                 if (item.categoryId == c.categories[i].id && random.between(0, 1) == 1 && theme.items.size() < 8)
                     theme.items.push_back(item.id);
+            // The cover: the picture of its first goods that the theme before it does not show.
+            const std::string before = c.themes.empty() ? "" : c.themes.back().cover;
+            for (int64_t id : theme.items) {
+                const std::string& shown = c.item(id)->picture;
+                if (theme.cover.empty() || theme.cover == before) theme.cover = shown;
+            }
+            if (theme.cover.empty()) theme.cover = theme.picture;
             channel.themes.push_back(theme.id);
             c.themes.push_back(std::move(theme));
         }
@@ -386,7 +397,9 @@ CatalogueItem makeItem(Catalogue& c, Random& random, size_t s, size_t k) {
                           ? static_cast<size_t>(kBrands[kShops[s].brand].category)
                           : (s + k) % std::size(kCategories);
     const CategoryRow& row = kCategories[category];
-    const char* noun = row.nouns[random.between(0, 4)];
+    // Each kind of goods of a category has a colourway of the category's picture of its own.
+    const size_t nounIndex = static_cast<size_t>(random.between(0, 4));
+    const char* noun = row.nouns[nounIndex];
     const char* adjective = kAdjectives[random.between(0, std::size(kAdjectives) - 1)];
     std::string title = adjective + std::string(" ") + noun;
     if (shop.brandId)
@@ -399,7 +412,7 @@ CatalogueItem makeItem(Catalogue& c, Random& random, size_t s, size_t k) {
             .promotionPriceCents = promotion,
             .price = yuanText(price),
             .promotionPrice = yuanText(promotion),
-            .picture = picture(row.itemPicture),
+            .picture = picture(goodsVariantName(row.itemPicture, static_cast<int>(nounIndex) + 1)),
             .shopId = shop.id,
             .categoryId = c.categories[category].id,
             .sold = random.between(0, 20000)};
@@ -617,6 +630,7 @@ std::vector<std::string> Catalogue::picturePaths() const {
     for (const auto& theme : themes) {
         add(theme.picture);
         add(theme.headPicture);
+        add(theme.cover);
     }
     for (const auto& egg : eggs)
         add(egg.icon);

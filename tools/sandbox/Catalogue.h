@@ -139,7 +139,10 @@ struct CatalogueActivity {
     int64_t id = 0;
     std::string title;
     std::string banner;  // picture path
-    std::string action;  // what the banner opens: "item:id=", "shop:id=", "search:keyword=", "link:url="
+    // What the banner opens: "item:id=", "shop:id=", "search:keyword=" or "link:url=" with a
+    // path of the marketplace's mobile site ("/m/activity/<id>.html"), which a road hands out
+    // on its own address (actionOnOrigin).
+    std::string action;
     int64_t created = 0;  // seconds since 1970, fixed
     CataloguePeriod period;
     std::vector<int64_t> items;
@@ -169,8 +172,9 @@ struct CatalogueTheme {
     int64_t id = 0;
     std::string name;
     std::string intro;
-    std::string picture;      // picture path
+    std::string picture;      // picture path (a wide banner)
     std::string headPicture;  // picture path
+    std::string cover;        // picture path: one of its goods' pictures, square
     int64_t channelId = 0;
     int64_t likes = 0;
     std::vector<int64_t> items;

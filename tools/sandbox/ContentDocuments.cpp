@@ -1,12 +1,15 @@
 #include "sandbox/ContentDocuments.h"
 
 #include <cstdint>
+#include <set>
+#include <vector>
 
 #include "base/Clock.h"
 #include "base/Date.h"
 #include "base/DateFormatter.h"
 #include "sandbox/AppServerApis.h"
 #include "sandbox/Catalogue.h"
+#include "sandbox/RoadSupport.h"
 
 namespace sandbox {
 
@@ -21,55 +24,96 @@ std::string endTime(int64_t minutes) {
     return base::formatDate(base::Date(base::Clock::now() + static_cast<double>(minutes) * 60), "yyyy-MM-dd HH:mm");
 }
 
+// Up to `count` of `items` (in their order) whose pictures all differ: a module never shows
+// the same goods twice side by side.
+std::vector<const CatalogueItem*> distinctGoods(const std::vector<const CatalogueItem*>& items, size_t count) {
+    std::vector<const CatalogueItem*> chosen;
+    std::set<std::string> pictures;
+    for (const CatalogueItem* item : items) {
+        if (chosen.size() == count) break;
+        if (item && pictures.insert(item->picture).second) chosen.push_back(item);
+    }
+    return chosen;
+}
+
+// The first item of each top category, in category order, for goods of different kinds.
+std::vector<const CatalogueItem*> oneOfEachCategory(const Catalogue& catalogue) {
+    std::vector<const CatalogueItem*> firsts;
+    for (const CatalogueCategory& category : catalogue.categories)
+        for (const CatalogueItem& item : catalogue.items)
+            if (item.categoryId == category.id) {
+                firsts.push_back(&item);
+                break;
+            }
+    return firsts;
+}
+
+// Every tap of the document opens a page of the app with what the catalogue has: a category's
+// item list, a theme's page, an item, a shop, an activity's goods, the channel grid, the
+// activity index or a brand's goods.
 base::Json frontPage(const Catalogue& catalogue, const std::string& origin) {
     auto picture = [&](const std::string& path) { return origin + path; };
     base::Json document = base::Json::object();
 
+    // Entry tiles: the top categories, each with its goods' picture; a tile lists the
+    // category's items under its name.
     base::Json portal = base::Json::array();
+    const std::vector<const CatalogueItem*> kinds = oneOfEachCategory(catalogue);
     for (size_t at = 0; at < catalogue.categories.size() && at < 8; ++at) {
         const CatalogueCategory& category = catalogue.categories[at];
-        const std::string logo = catalogue.brands.empty() ? "" : catalogue.brands[at % catalogue.brands.size()].logo;
         portal.push_back({{"title", category.name},
-                          {"image", picture(logo)},
-                          {"action", "search:keyword=" + category.name}});
+                          {"image", at < kinds.size() ? picture(kinds[at]->picture) : ""},
+                          {"action", "search:cat=" + std::to_string(category.id) + "&title=" + category.name}});
     }
     document["portal"] = portal;
 
-    base::Json boutique = {{"title", "精品专题"}, {"action", "jump:page=themes"}, {"itemList", base::Json::array()}};
+    // The boutique: themes with their covers (the theme list adds the rest); "show all" opens
+    // the channels the themes are filed under.
+    base::Json boutique = {{"title", "精品专题"},
+                           {"action", "internal:url=darev://zidevezazuz/page/channelGrid"},
+                           {"itemList", base::Json::array()}};
     for (size_t at = 0; at < catalogue.themes.size() && at < 4; ++at) {
         const CatalogueTheme& theme = catalogue.themes[at];
         boutique["itemList"].push_back({{"name", theme.name},
                                         {"desc", theme.intro},
-                                        {"image", picture(theme.picture)},
-                                        {"action", "banner:id=" + std::to_string(theme.id)}});
+                                        {"image", picture(theme.cover)},
+                                        {"action", themePageAction(theme.id)}});
     }
     document["boutique"] = boutique;
 
-    // Night buys and special offers take items and brands in catalogue order.
+    // Night buys: three goods of different kinds.
     base::Json nightBuy = {{"title", "夜间购"}, {"desc", "22点后限时特价"}, {"itemList", base::Json::array()}};
-    for (size_t at = 0; at < catalogue.items.size() && at < 3; ++at) {
-        const CatalogueItem& item = catalogue.items[at];
-        nightBuy["itemList"].push_back({{"name", item.title},
-                                        {"discount", "¥" + item.promotionPrice},
-                                        {"image", picture(item.picture)},
-                                        {"action", itemAction(item.id)}});
-    }
+    for (const CatalogueItem* item : distinctGoods(kinds, 3))
+        nightBuy["itemList"].push_back({{"name", item->title},
+                                        {"discount", "¥" + item->promotionPrice},
+                                        {"image", picture(item->picture)},
+                                        {"action", itemAction(item->id)}});
     document["nightBuy"] = nightBuy;
 
+    // The popular brand: three of its goods, each a different one; "show all" lists its goods.
     if (!catalogue.brands.empty()) {
         const CatalogueBrand& brand = catalogue.brands.front();
-        base::Json popBrand = {{"title", "人气品牌"}, {"action", "jump:page=brands"},
-                               {"name", brand.name}, {"desc", brand.description}};
-        for (int at = 1; at <= 3; ++at) {
-            const CatalogueBrand& shown = catalogue.brands[static_cast<size_t>(at - 1) % catalogue.brands.size()];
-            popBrand["image" + std::to_string(at)] = picture(shown.logo);
-            popBrand["action" + std::to_string(at)] = shopAction(shown.shopId);
+        std::vector<const CatalogueItem*> goods;
+        for (const CatalogueItem& item : catalogue.items)
+            if (item.shopId == brand.shopId) goods.push_back(&item);
+        base::Json popBrand = {{"title", "人气品牌"},
+                               {"action", "search:keyword=" + brand.name + "&title=" + brand.name},
+                               {"name", brand.name},
+                               {"desc", brand.description}};
+        const std::vector<const CatalogueItem*> shown = distinctGoods(goods, 3);
+        for (size_t at = 0; at < shown.size(); ++at) {
+            popBrand["image" + std::to_string(at + 1)] = picture(shown[at]->picture);
+            popBrand["action" + std::to_string(at + 1)] = itemAction(shown[at]->id);
         }
         document["popBrand"] = popBrand;
     }
 
+    // Special offers: brands on sale, each opening its shop; "show all" opens the index of
+    // every activity.
     const int64_t offerMinutes[] = {45, 5 * 60, 3 * 24 * 60, 26 * 60};
-    base::Json offers = {{"title", "特价品牌"}, {"action", "jump:page=specialOffer"}, {"itemList", base::Json::array()}};
+    base::Json offers = {{"title", "特价品牌"},
+                         {"action", "internal:url=darev://zidevezazuz/page/bannerIndex"},
+                         {"itemList", base::Json::array()}};
     for (size_t at = 0; at < catalogue.brands.size() && at < 4; ++at) {
         const CatalogueBrand& brand = catalogue.brands[at];
         offers["itemList"].push_back({{"name", brand.name},
@@ -80,12 +124,13 @@ base::Json frontPage(const Catalogue& catalogue, const std::string& origin) {
     }
     document["specialOffer"] = offers;
 
+    // The collection: activity banners, each opening the activity's goods.
     base::Json collection = {{"title", "达人合集"}, {"itemList", base::Json::array()}};
     for (size_t at = 0; at < catalogue.activities.size() && at < 2; ++at) {
         const CatalogueActivity& activity = catalogue.activities[at];
         collection["itemList"].push_back({{"isDarevMarket", "false"},
                                           {"image", picture(activity.banner)},
-                                          {"action", activity.action}});
+                                          {"action", "banner:id=" + std::to_string(activity.id)}});
     }
     if (!catalogue.shops.empty())
         // The supermarket entry has no picture of its own: the app shows its packaged one.
@@ -102,18 +147,18 @@ base::Json activities(const Catalogue& catalogue, const std::string& origin) {
         list.push_back({{"id", activity.id},
                         {"name", activity.title},
                         {"image", origin + activity.banner},
-                        {"action", activity.action}});
+                        {"action", actionOnOrigin(activity.action, origin)}});
     return {{"activities", list}};
 }
 
-base::Json schedule(const Catalogue& catalogue) {
+base::Json schedule(const Catalogue& catalogue, const std::string& origin) {
     base::Json list = base::Json::array();
     const int64_t now = static_cast<int64_t>(base::Clock::now());
     for (const CatalogueActivity& activity : catalogue.activities)
         list.push_back(base::Json{
             {"name", activity.title},
             {"date", base::formatDate(base::Date(static_cast<double>(activity.period.start(now))), "yyyy-MM-dd")},
-            {"action", activity.action}});
+            {"action", actionOnOrigin(activity.action, origin)}});
     return {{"schedule", list}};
 }
 
@@ -132,7 +177,7 @@ std::optional<base::Json> builtContentDocument(const std::string& name, const st
     using namespace content_documents;
     if (name == "frontpage.json") return frontPage(catalogue, origin);
     if (name == "activity.json") return activities(catalogue, origin);
-    if (name == "schedule.json") return schedule(catalogue);
+    if (name == "schedule.json") return schedule(catalogue, origin);
     if (name == "hotitem.json") return hotItem(catalogue);
     if (name == "follow_recommend.json") return followRecommendDocument(origin);
     return std::nullopt;

@@ -1,7 +1,8 @@
 // The content documents the content road builds from the shared sample catalogue when they
 // are asked for: the home page ("frontpage.json": portal, boutique, night buy, popular
 // brand, special offers with their end times, the collection list with the supermarket
-// entry, and the refund switch), the schedule list ("schedule.json"), the activity list
+// entry, and the refund switch; each module shows different goods side by side, and every
+// action is one the app routes, to a page of what the catalogue has), the schedule list ("schedule.json"), the activity list
 // ("activity.json"), the hot item ("hotitem.json") and the follow recommendations
 // ("follow_recommend.json"). Picture and page links are absolute,
 // on the origin the request came to; offer end times count from base::Clock, in the

@@ -1,8 +1,11 @@
 #include "sandbox/GatewayBrandApis.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/JsonRead.h"
 #include "sandbox/Catalogue.h"
@@ -15,6 +18,32 @@ namespace brand_new_apis {
 
 constexpr char kAlgorithm[] = "newbrand-hot-2";
 
+// The brands in the order the new-brand list recommends them: one brand of each category of
+// goods in turn (categories in catalogue order, brands of a category in catalogue order), so
+// that neighbouring tiles show different goods.
+std::vector<const CatalogueBrand*> recommendedOrder(const Catalogue& catalogue) {
+    struct Ranked {
+        size_t turn;      // how many brands of its category come before it
+        size_t category;  // the position of its goods' category
+        const CatalogueBrand* brand;
+    };
+    std::vector<Ranked> ranked;
+    std::map<size_t, size_t> seen;
+    for (const CatalogueBrand& brand : catalogue.brands) {
+        const CatalogueItem* item = brand.recommendedItems.empty() ? nullptr : catalogue.item(brand.recommendedItems[0]);
+        size_t category = catalogue.categories.size();
+        for (size_t at = 0; item && at < catalogue.categories.size(); ++at)
+            if (catalogue.categories[at].id == item->categoryId) category = at;
+        ranked.push_back({seen[category]++, category, &brand});
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+        return a.turn != b.turn ? a.turn < b.turn : a.category < b.category;
+    });
+    std::vector<const CatalogueBrand*> order;
+    for (const Ranked& entry : ranked) order.push_back(entry.brand);
+    return order;
+}
+
 GatewayRoad::ApiAnswer brandList(const base::Json& data, const std::string& origin) {
     const auto page = positiveField(data, "page");
     const auto size = positiveField(data, "needCount");
@@ -25,9 +54,10 @@ GatewayRoad::ApiAnswer brandList(const base::Json& data, const std::string& orig
     }
     const Catalogue& catalogue = Catalogue::shared();
     base::Json brands = base::Json::array();
-    const PageSpan span = pageSpan(catalogue.brands.size(), *page, *size);
+    const std::vector<const CatalogueBrand*> order = recommendedOrder(catalogue);
+    const PageSpan span = pageSpan(order.size(), *page, *size);
     for (size_t at = span.first; at < span.end; ++at) {
-        const CatalogueBrand& brand = catalogue.brands[at];
+        const CatalogueBrand& brand = *order[at];
         const CatalogueItem* item = brand.recommendedItems.empty() ? nullptr : catalogue.item(brand.recommendedItems[0]);
         brands.push_back({{"brand", std::to_string(brand.id)},
                           {"brandName", brand.name},

@@ -1,10 +1,19 @@
 #include "sandbox/MobileSiteRoad.h"
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include <httplib.h>
+
+#include "base/Clock.h"
+#include "sandbox/Catalogue.h"
+#include "sandbox/RoadSupport.h"
 
 namespace sandbox {
 
-namespace {
+// Named, not anonymous: the sandbox builds as one unit, where anonymous helpers would meet.
+namespace mobile_site {
 
 bool isStartupCheck(const std::map<std::string, std::string>& query) {
     for (const char* field : {"ttid", "imei", "imsi", "clt_pmodel", "clt_act"})
@@ -15,14 +24,45 @@ bool isStartupCheck(const std::map<std::string, std::string>& query) {
            (act == "startup1" || act == "startup");
 }
 
-}  // namespace
+// The page of an activity: its title and dates over its goods, pictures on `origin`.
+std::optional<std::string> activityPage(int64_t id, const std::string& origin) {
+    const Catalogue& catalogue = Catalogue::shared();
+    const CatalogueActivity* activity = catalogue.activity(id);
+    if (!activity)
+        return std::nullopt;
+    const int64_t now = static_cast<int64_t>(base::Clock::now());
+    std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + escapeHtml(activity->title) +
+                       "</title></head><body><h1>" + escapeHtml(activity->title) + "</h1><p>" +
+                       marketTime(static_cast<double>(activity->period.start(now))).substr(0, 10) + " - " +
+                       marketTime(static_cast<double>(activity->period.end(now))).substr(0, 10) + "</p>";
+    for (int64_t itemId : activity->items) {
+        const CatalogueItem* item = catalogue.item(itemId);
+        if (!item)
+            continue;
+        html += "<p><img src=\"" + escapeHtml(origin + item->picture) + "\"></p><p>" + escapeHtml(item->title) +
+                " ¥" + item->promotionPrice + "</p>";
+    }
+    return html + "</body></html>";
+}
+
+}  // namespace mobile_site
 
 void MobileSiteRoad::install(httplib::Server& server) {
+    server.Get(kActivityPagePattern, [](const httplib::Request& request, httplib::Response& response) {
+        const auto page = mobile_site::activityPage(std::stoll(request.matches[1].str()),
+                                       "http://" + request.get_header_value("Host"));
+        if (!page) {
+            response.status = 404;
+            response.set_content("no such activity\n", "text/plain; charset=utf-8");
+            return;
+        }
+        response.set_content(*page, "text/html; charset=utf-8");
+    });
     // `this` outlives the server (see Road.h).
     server.Get(kStartupCheckPath, [this](const httplib::Request& request, httplib::Response& response) {
         Ping ping;
         for (const auto& [name, value] : request.params) ping.query[name] = value;
-        ping.accepted = isStartupCheck(ping.query);
+        ping.accepted = mobile_site::isStartupCheck(ping.query);
         if (ping.accepted) {
             response.set_content("success\n", "text/plain; charset=utf-8");
         } else {

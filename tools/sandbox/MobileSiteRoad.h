@@ -1,5 +1,7 @@
 // The maker's mobile site, as far as the app reaches it: the start-up check page
-// GET <base>/m/syscheck.htm, with which the client reports that it started.
+// GET <base>/m/syscheck.htm, with which the client reports that it started, and the pages of
+// the catalogue's activities, GET <base>/m/activity/<id>.html (the activity's title, its dates
+// and its goods with their pictures and prices; 404 for an id that is no activity).
 //
 // The page needs the query fields "ttid", "imei", "imsi", "clt_pmodel" and "clt_act", the
 // device ids not empty and "clt_act" either "startup1" (a first start) or "startup"; such a
@@ -22,6 +24,7 @@ namespace sandbox {
 class MobileSiteRoad final : public Road {
 public:
     static constexpr char kStartupCheckPath[] = "/m/syscheck.htm";
+    static constexpr char kActivityPagePattern[] = R"(/m/activity/(\d{1,9})\.html)";
 
     struct Ping {
         std::map<std::string, std::string> query;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <numbers>
@@ -559,6 +560,37 @@ void drawEgg(cairo_t* cr, int width, int height, int) {
     cairo_restore(cr);
 }
 
+// Turns the hue of every pixel drawn so far by `degrees`, keeping its lightness (the usual
+// luminance-preserving rotation, which works on premultiplied pixels as on plain ones).
+void rotateHue(cairo_t* cr, double degrees) {
+    cairo_surface_t* surface = cairo_get_target(cr);
+    cairo_surface_flush(surface);
+    const double c = std::cos(degrees * kPi / 180), s = std::sin(degrees * kPi / 180);
+    const double m[3][3] = {
+        {0.213 + c * 0.787 - s * 0.213, 0.715 - c * 0.715 - s * 0.715, 0.072 - c * 0.072 + s * 0.928},
+        {0.213 - c * 0.213 + s * 0.143, 0.715 + c * 0.285 + s * 0.140, 0.072 - c * 0.072 - s * 0.283},
+        {0.213 - c * 0.213 - s * 0.787, 0.715 - c * 0.715 + s * 0.715, 0.072 + c * 0.928 + s * 0.072}};
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * static_cast<size_t>(stride));
+        for (int x = 0; x < width; ++x) {
+            const uint32_t pixel = row[x];
+            const double alpha = pixel >> 24;
+            const double in[3] = {static_cast<double>((pixel >> 16) & 0xff), static_cast<double>((pixel >> 8) & 0xff),
+                                  static_cast<double>(pixel & 0xff)};
+            uint32_t out = pixel & 0xff000000u;
+            for (int k = 0; k < 3; ++k) {
+                const double v = std::clamp(m[k][0] * in[0] + m[k][1] * in[1] + m[k][2] * in[2], 0.0, alpha);
+                out |= static_cast<uint32_t>(std::lround(v)) << (16 - 8 * k);
+            }
+            row[x] = out;
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+}
+
 struct Painter {
     std::string name;
     int width = kPictureSize, height = kPictureSize;
@@ -573,6 +605,18 @@ const std::vector<Painter>& painters() {
             {"phone-case.jpg", kPictureSize, kPictureSize, drawPhoneCase},
             {"tote.png", kPictureSize, kPictureSize, drawTote},
         };
+        // The other colourways of each item picture: the same goods, the hue turned by a fifth
+        // of the circle a step.
+        const size_t goods = list.size();
+        for (size_t at = 0; at < goods; ++at)
+            for (int variant = 2; variant <= kGoodsVariantCount; ++variant) {
+                auto draw = list[at].draw;
+                list.push_back({goodsVariantName(list[at].name, variant), kPictureSize, kPictureSize,
+                                [draw, variant](cairo_t* cr) {
+                                    draw(cr);
+                                    rotateHue(cr, 360.0 * (variant - 1) / kGoodsVariantCount);
+                                }});
+            }
         auto add = [&list](std::string name, int width, int height, void (*draw)(cairo_t*, int, int, int),
                            int variant) {
             list.push_back({std::move(name), width, height,
@@ -581,7 +625,7 @@ const std::vector<Painter>& painters() {
         for (int i = 1; i <= kLogoPictureCount; ++i)
             add("logo-" + std::to_string(i) + ".png", 160, 160, drawLogo, i);
         for (int i = 1; i <= kBannerPictureCount; ++i)
-            add("banner-" + std::to_string(i) + ".jpg", 640, 240, drawPoster, i);
+            add("banner-" + std::to_string(i) + ".jpg", 640, 280, drawPoster, i);
         add("splash.jpg", 640, 960, drawSplash, 0);
         add("egg.png", 120, 120, drawEgg, 0);
         return list;
@@ -590,6 +634,15 @@ const std::vector<Painter>& painters() {
 }
 
 }  // namespace
+
+std::string goodsVariantName(const std::string& name, int variant) {
+    if (variant <= 1)
+        return name;
+    const size_t dot = name.rfind('.');
+    const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? "" : name.substr(dot);
+    return stem + "-" + std::to_string(variant) + extension;
+}
 
 std::vector<std::string> pictureNames() {
     std::vector<std::string> names;

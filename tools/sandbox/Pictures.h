@@ -1,6 +1,6 @@
 // The sample pictures of the image server, drawn by code with cairo: the item pictures (a
 // mug, a sneaker and a phone case as JPEG on shaded backdrops, a tote bag as PNG on a
-// transparent one) and the catalogue's pictures (brand logos as PNG, activity banners and the
+// transparent one, each in five colourways) and the catalogue's pictures (brand logos as PNG, activity banners and the
 // splash picture as JPEG, the surprise egg icon as PNG).
 // Pure functions, callable from any thread.
 #pragma once
@@ -15,12 +15,18 @@
 namespace sandbox {
 
 inline constexpr int kPictureSize = 400;  // every item picture is this many pixels square
+inline constexpr int kGoodsVariantCount = 5;  // colourways of each item picture
 inline constexpr int kLogoPictureCount = 12;   // "logo-1.png" ... , 160 pixels square
-inline constexpr int kBannerPictureCount = 8;  // "banner-1.jpg" ... , 640 x 240 pixels
+inline constexpr int kBannerPictureCount = 8;  // "banner-1.jpg" ... , 640 x 280 pixels (the carousel's shape)
 
-// File names, extension included: "mug.jpg", "shoe.jpg", "phone-case.jpg", "tote.png", the
-// logos, the banners, "splash.jpg" (640 x 960) and "egg.png" (120 pixels square).
+// File names, extension included: "mug.jpg", "shoe.jpg", "phone-case.jpg", "tote.png" and
+// their other colourways, the logos, the banners, "splash.jpg" (640 x 960) and "egg.png"
+// (120 pixels square).
 std::vector<std::string> pictureNames();
+
+// The file name of colourway `variant` (1 to kGoodsVariantCount) of the item picture `name`:
+// the name itself for 1, "mug-2.jpg" (the number before the extension) for the others.
+std::string goodsVariantName(const std::string& name, int variant);
 
 struct PictureSize {
     int width = 0, height = 0;

@@ -34,6 +34,21 @@ void delay(const httplib::Server& server, double seconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
+std::string actionOnOrigin(const std::string& action, const std::string& origin) {
+    static const std::string kSiteLink = "link:url=/";
+    if (!action.starts_with(kSiteLink))
+        return action;
+    return "link:url=" + origin + action.substr(kSiteLink.size() - 1);
+}
+
+std::string themePageAction(int64_t themeId) {
+    return "internal:url=darev://zidevezazuz/page/fmThemeDetail?themeId=" + std::to_string(themeId);
+}
+
+std::string channelPageAction(int64_t channelId) {
+    return "internal:url=darev://zidevezazuz/page/fmChannel?channelId=" + std::to_string(channelId);
+}
+
 std::string escapeHtml(const std::string& text) {
     std::string out;
     for (char c : text) {

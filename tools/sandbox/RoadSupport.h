@@ -83,6 +83,15 @@ struct PageSpan {
 };
 PageSpan pageSpan(size_t total, int64_t page, int64_t size);
 
+// A catalogue action as a road hands it out: a link to a page of the marketplace's own site
+// ("link:url=/m/...") made absolute on `origin`; any other action as it is.
+std::string actionOnOrigin(const std::string& action, const std::string& origin);
+
+// The actions that open the app's own page of a theme ("fmThemeDetail" with its "themeId")
+// and of a channel ("fmChannel" with its "channelId"), as the servers hand them to the app.
+std::string themePageAction(int64_t themeId);
+std::string channelPageAction(int64_t channelId);
+
 // Reads <folder>/apps.json ({"apps": [{"appKey", "appSecret"}, ...]}) and hands each app to
 // `registerApp`. A missing file is written first with one app, `defaultAppKey` with a secret
 // made at random then, so that no secret lives in the source. False when the folder or file

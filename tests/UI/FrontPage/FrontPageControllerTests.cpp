@@ -1,6 +1,8 @@
 // The home page against the sandbox: the carousel it hosts, the module stack's geometry, the
 // feed cache (written only after a good build, dropped when it cannot be shown), the six-hour
-// freshness rule, pull to refresh, search, scan and the category pop-up.
+// freshness rule, pull to refresh (one that starts on the carousel too), the banners and new
+// brands refused with a session that ended, search, scan, the category pop-up, and where
+// every tap of the sample documents leads.
 #include "UI/FrontPage/FrontPageController.h"
 
 #include <map>
@@ -12,25 +14,44 @@
 
 #include <gtest/gtest.h>
 
+#include "Core/ActionEngine.h"
 #include "Core/UserTrackRecordV2.h"
 #include "Core/ZDConfig.h"
+#include "Core/ZDContentFactory.h"
 #include "Logic/Engine/AppServerSandbox.h"
+#include "Logic/Engine/ZDChannelResponses.h"
+#include "Logic/Engine/ZDLogicEngine_Channel.h"
+#include "Logic/Engine/ZDResponse.h"
 #include "Logic/Gateway/JsonCellData.h"
+#include "Logic/Gateway/KVItemListEX.h"
 #include "Logic/Gateway/ZOZEBrandNewGetBrandList.h"
+#include "UI/Detail/DetailController.h"
 #include "UI/FrontPage/BannerListController.h"
 #include "UI/FrontPage/ZDSFrontPageItem.h"
+#include "UI/Kit/ZDPageControl.h"
 #include "UI/Scan/AVReaderViewController.h"
 #include "UI/Search/CategoryPopController.h"
 #include "UI/Search/SearchResultListController.h"
+#include "UI/Shop/ShopController.h"
+#include "UI/Web/ZDWebViewController.h"
 #include "SDK/Analytics/UT.h"
+#include "SDK/Gateway/KVLoginEngine.h"
+#include "SDK/Gateway/SandboxLoginEngine.h"
+#include "SDK/Gateway/VADODAutoLoginCoordinator.h"
+#include "SDK/Gateway/VADODConfiguration.h"
+#include "SDK/Gateway/VADODLoginEngine.h"
+#include "SDK/Gateway/ZAPI.h"
 #include "SDK/Analytics/UTExecProxy.h"
 #include "base/AppLog.h"
+#include "base/Bundle.h"
 #include "base/Clock.h"
+#include "base/NotificationCenter.h"
 #include "base/UserDefaults.h"
 #include "net/HttpRequest.h"
 #include "net/NetworkQueue.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/ContentRoad.h"
+#include "sandbox/OpenPlatformRoad.h"
 #include "support/TestEnvironment.h"
 #include "ui/BarButtonItem.h"
 #include "ui/NavigationController.h"
@@ -85,6 +106,13 @@ protected:
         ZDConfig::setIntegerValue("ZC_TIMEOUT_ZDS", 20);
         content = dynamic_cast<sandbox::ContentRoad*>(sandbox.server().road("content"));
         EXPECT_NE(content, nullptr);
+        // The item searches go to the same sandbox's open platform, under the gateway's app.
+        if (auto* top = dynamic_cast<sandbox::OpenPlatformRoad*>(sandbox.server().road("openplatform"))) {
+            top->registerApp(test::kSandboxAppKey, test::kSandboxAppSecret);
+            top->setClock([] { return base::Clock::now(); });
+            VADODConfiguration::shareInstance()->setZapiAPIURL(sandbox.server().baseURL() +
+                                                               sandbox::OpenPlatformRoad::kEndpointPath);
+        }
         window->makeKeyAndVisible();
     }
 
@@ -274,6 +302,132 @@ TEST_F(FrontPageControllerTest, TheCarouselStartsWithTheLogoBannerAndTakesTheBan
     EXPECT_EQ(page->bannerView->pageShown(), 1);
 }
 
+TEST_F(FrontPageControllerTest, APullThatStartsOnTheCarouselLeavesItAdvancing) {
+    auto page = show();
+    ASSERT_TRUE(env.runUntil([&] {
+        if (page->bids.size() < 2) return false;
+        for (const auto& cell : page->carouselCells)
+            if (cell->viewWithTag(BannerCarouselHost::kSpinnerTag)) return false;
+        return true;
+    }));
+    auto dot = [&] { return page->bannerView->pageControl()->currentPage(); };
+    const int before = dot();
+    env.fastForwardBy(BannerScrollView::kAdvanceInterval + 0.5);
+    ASSERT_NE(dot(), before);
+
+    // The finger lands on a banner and pulls the page down past its refresh point.
+    const size_t feeds = feedRequests();
+    const ui::Point start = page->bannerView->convertPointToView({160, 70}, nullptr);
+    ui::TouchDriver(window).swipe(start, {start.x, start.y + 340});
+    env.fastForwardBy(1);
+    ASSERT_TRUE(env.runUntil([&] { return feedRequests() == feeds + 1 && !page->flags.isLoading; }));
+    env.fastForwardBy(1);
+
+    // The banners go on turning by themselves.
+    for (int turn = 0; turn < 2; ++turn) {
+        const int shown = dot();
+        env.fastForwardBy(BannerScrollView::kAdvanceInterval + 0.5);
+        EXPECT_NE(dot(), shown) << turn;
+    }
+}
+
+TEST_F(FrontPageControllerTest, BannersAndNewBrandsAskedWithAnEndedSessionComeAgainWithoutIt) {
+    // A shopper logged in before the marketplace forgot its logins: the session and the
+    // automatic-login token the app keeps are no longer good.
+    auto session = sandbox.road().createSession("shopper");
+    sandbox.road().expireSession(session.sid);
+    auto account = VADODConfiguration::shareInstance()->accountInfo();
+    account->setNick("shopper");
+    account->setSid(session.sid);
+    account->setEcode(session.ecode);
+    account->setLoginToken("forgotten-token");
+    auto logins = std::make_shared<test::SandboxLoginEngine>(sandbox.road());
+    logins->answer = VADODAutoLoginAnswer::Refused;
+    VADODLoginEngine::install(logins);
+    // The shell's answer to a refused automatic login: the shopper is logged out.
+    const auto refused = base::NotificationCenter::defaultCenter().addObserverForName(
+        kVADODNetworkSDKAutoLoginIsFail, nullptr,
+        [](const base::Notification&) { KVLoginEngine::sharedInstance()->logout(); });
+
+    auto page = show();
+    const auto* group = sandbox::Catalogue::shared().bannerGroup("home");
+    ASSERT_TRUE(group);
+    EXPECT_TRUE(env.runUntil([&] { return page->bids.size() == group->activities.size(); }));
+    ASSERT_TRUE(page->brandNewList());
+    EXPECT_FALSE(page->brandNewList()->brandList.empty());
+    EXPECT_TRUE(page->moduleView(FrontPageModule::NewBrand));
+    EXPECT_FALSE(ZAPI::isLoggedIn());
+    EXPECT_GE(logins->logins.load(), 1);
+
+    base::NotificationCenter::defaultCenter().removeObserver(refused);
+    logins->release();
+    VADODLoginEngine::install(nullptr);
+}
+
+// Hears the app server's answers to the calls it is given to.
+class AnswerRecorder : public ZDLogicEngineDelegate {
+public:
+    void zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest&, const std::shared_ptr<ZDResponse>& data) override {
+        answers.push_back(data);
+    }
+    std::vector<std::shared_ptr<ZDResponse>> answers;
+};
+
+TEST_F(FrontPageControllerTest, EveryTapOfTheSampleHomeOpensAPageOfWhatExists) {
+    // The package's own page registry.
+    ZDContentFactory::sharedInstance()->loadConfig(base::Bundle::pathForResource("app_config", "json"));
+    auto page = show();
+    ASSERT_TRUE(env.runUntil([&] { return !page->bannerDataList.empty(); }));
+    auto feed = page->frontPageItem();
+    ASSERT_TRUE(feed);
+    // Every action the home page's documents and lists hand to the action engine.
+    std::vector<std::string> actions;
+    auto add = [&](const std::optional<std::string>& action) {
+        ASSERT_TRUE(action && !action->empty());
+        actions.push_back(*action);
+    };
+    for (const auto& entry : feed->portalItems) add(entry.action);
+    add(feed->boutiqueAction);
+    for (const auto& entry : feed->boutiqueItems) add(entry->action);
+    for (const auto& entry : feed->bedtimeItems) add(entry.action);
+    for (const auto* action : {&feed->bigBrandAction, &feed->action1, &feed->action2, &feed->action3}) add(*action);
+    add(feed->brandAction);
+    for (const auto& entry : feed->brandItems) add(entry.action);
+    for (const auto& entry : feed->partyItems) add(entry.action);
+    for (const auto& banner : page->bannerDataList) add(banner->action);
+    auto themes = std::make_shared<AnswerRecorder>();
+    ZDLogicEngine_Channel::sharedEngine()->getFindThemeList(themes);
+    ASSERT_TRUE(env.runUntil([&] { return !themes->answers.empty(); }));
+    auto found = std::dynamic_pointer_cast<ZDFindThemesResponse>(themes->answers.front());
+    ASSERT_TRUE(found && !found->themes.empty());
+    for (const auto& theme : found->themes) add(theme->action);
+
+    const auto& catalogue = sandbox::Catalogue::shared();
+    for (const std::string& action : actions) {
+        navigation->popToRootViewControllerAnimated(false);
+        env.fastForwardBy(1);
+        ASSERT_TRUE(ActionEngine::sharedInstance()->doAction(action, navigation, base::Json())) << action;
+        env.fastForwardBy(1);
+        auto opened = navigation->topViewController();
+        ASSERT_NE(opened, page) << action;
+        // What the page shows is the catalogue's.
+        if (auto list = std::dynamic_pointer_cast<BannerListController>(opened)) {
+            EXPECT_TRUE(catalogue.activity(std::stoll(list->bannerId))) << action;
+        } else if (auto detail = std::dynamic_pointer_cast<DetailController>(opened)) {
+            EXPECT_TRUE(catalogue.item(std::stoll(detail->itemID()))) << action;
+        } else if (auto shop = std::dynamic_pointer_cast<ShopController>(opened)) {
+            EXPECT_TRUE(catalogue.shop(std::stoll(shop->shopId))) << action;
+        } else if (auto web = std::dynamic_pointer_cast<ZDWebViewController>(opened)) {
+            EXPECT_EQ(web->url().rfind(sandbox.server().baseURL(), 0), 0u) << action;
+        } else if (auto items = std::dynamic_pointer_cast<ItemListController>(opened)) {
+            EXPECT_TRUE(items->title() && !items->title()->empty()) << action;
+            EXPECT_TRUE(env.runUntil([&] { return !items->items().empty(); })) << action;
+        } else {
+            EXPECT_TRUE(opened->title() && !opened->title()->empty()) << action << " " << opened->className();
+        }
+    }
+}
+
 TEST_F(FrontPageControllerTest, PicturesInSightAreAskedBeforeThoseBelow) {
     // The priority each picture request waited at in the network queue, by URL.
     std::map<std::string, std::set<int>> priorities;
@@ -363,8 +517,13 @@ TEST_F(FrontPageControllerTest, SearchScanAndCategoriesOpenTheirScreens) {
     env.runUntil([&] { return navigation->viewControllers().size() == 2; });
     auto items = std::dynamic_pointer_cast<SearchResultListController>(navigation->topViewController());
     ASSERT_TRUE(items);
-    EXPECT_EQ(items->keyword, "马克杯");
+    EXPECT_EQ(items->keyword(), "马克杯");
     EXPECT_TRUE(items->isItem);
+    // The keyword is searched as the search tab searches it: the catalogue's mugs are listed.
+    EXPECT_EQ(items->title(), "马克杯");
+    ASSERT_TRUE(env.runUntil([&] { return !items->items().empty(); }));
+    for (const auto& row : items->items())
+        EXPECT_NE(row->title.find("马克杯"), std::string::npos) << row->title;
     EXPECT_NE(page->navigationItem()->rightBarButtonItem()->title(), "取消");
     navigation->popToRootViewControllerAnimated(false);
     env.fastForwardBy(1);
@@ -374,7 +533,7 @@ TEST_F(FrontPageControllerTest, SearchScanAndCategoriesOpenTheirScreens) {
     auto results = std::dynamic_pointer_cast<SearchResultListController>(navigation->topViewController());
     ASSERT_TRUE(results);
     EXPECT_FALSE(results->isItem);
-    EXPECT_EQ(results->keyword, "红茶");
+    EXPECT_EQ(results->keyword(), "红茶");
     EXPECT_TRUE(results->hidesBottomBarWhenPushed);
     ASSERT_TRUE(results->userTrackRecordV2);
     EXPECT_EQ(results->userTrackRecordV2->listType, "搜索店铺");
@@ -393,7 +552,20 @@ TEST_F(FrontPageControllerTest, SearchScanAndCategoriesOpenTheirScreens) {
     env.fastForwardBy(1);
     auto presented = std::dynamic_pointer_cast<ui::NavigationController>(navigation->presentedViewController());
     ASSERT_TRUE(presented);
-    EXPECT_TRUE(std::dynamic_pointer_cast<CategoryPopController>(presented->topViewController()));
+    auto categories = std::dynamic_pointer_cast<CategoryPopController>(presented->topViewController());
+    ASSERT_TRUE(categories);
+    // It lists the category tree, a section per top category; a category lists its goods.
+    const auto& catalogue = sandbox::Catalogue::shared();
+    ASSERT_TRUE(env.runUntil([&] { return categories->modules().size() == catalogue.categories.size(); }));
+    auto table = categories->categoryTable();
+    EXPECT_EQ(categories->tableViewTitleForHeaderInSection(*table, 0), catalogue.categories[0].name);
+    ASSERT_EQ(categories->tableViewNumberOfRowsInSection(*table, 0), 5);
+    categories->tableViewDidSelectRowAtIndexPath(*table, {0, 0});
+    env.fastForwardBy(1);
+    auto goods = std::dynamic_pointer_cast<ItemListController>(presented->topViewController());
+    ASSERT_TRUE(goods);
+    EXPECT_EQ(goods->title(), catalogue.subCategories[0].name);
+    EXPECT_TRUE(env.runUntil([&] { return !goods->items().empty(); }));
 }
 
 }  // namespace

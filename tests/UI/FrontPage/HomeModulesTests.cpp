@@ -1,7 +1,7 @@
 // The portal, boutique, big-brand and party modules of the home tab against a small home page
 // and the sandbox's app server: what each lays out from the feed, how the boutique mixes the
-// feed's items with the discover themes, the supermarket entry's check, and the clicks and
-// actions every tap hands on.
+// feed's items with the discover themes, the supermarket entry's check, the clicks and
+// actions every tap hands on, the show-all buttons' touch areas and the pictures' shapes.
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +12,9 @@
 #include "Assist/ZDURLCache.h"
 #include "UI/FrontPage/BigBrandView.h"
 #include "UI/FrontPage/BoutiqueView.h"
+#include "UI/FrontPage/FrontPageModules.h"
+#include "UI/FrontPage/NewBrandItem.h"
+#include "UI/FrontPage/NewBrandView.h"
 #include "UI/FrontPage/PartyView.h"
 #include "UI/FrontPage/PortalView.h"
 #include "UI/Kit/ZDImage.h"
@@ -19,6 +22,7 @@
 #include "UI/Kit/ZDPageControl.h"
 #include "sandbox/Catalogue.h"
 #include "net/HttpRequest.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 
 namespace {
@@ -243,6 +247,54 @@ TEST_F(HomeModulesTest, BigBrandLaysOutItsPicturesAndRecordsBeforeRouting) {
     EXPECT_EQ(clicksWhenRouted, 1u);
     EXPECT_EQ(home->actions, (std::vector<std::string>{"brand:3", "jump:page=brands"}));
     EXPECT_EQ(tracker->clicks, (std::vector<std::string>{"Homepage-大牌-3 BigBrandView", "Homepage-大牌-All BigBrandView"}));
+}
+
+TEST_F(HomeModulesTest, ShowAllTakesItsTitleRowAndPicturesKeepTheirShape) {
+    home->item->bigBrandTitle = "大牌";
+    home->item->brandTitle = "特价";
+    feedBoutique(1);
+    script("fm.index", themeList(1));
+    auto boutiqueView = boutique();
+    ASSERT_NO_FATAL_FAILURE(settle(*boutiqueView));
+    auto bigBrand = BigBrandView::create({0, 700, 320, 351});
+    bigBrand->del = home;
+    bigBrand->buildViewDetail();
+    auto sale = SaleBrandView::create({0, 1000, 320, 190});
+    sale->del = home;
+    sale->buildViewDetail();
+    auto newBrands = NewBrandView::create({0, 200, 320, 200});
+    newBrands->del = home;
+    // A finger anywhere on the right end of a module's title row, from the module's top down
+    // to its panel, is on "显示全部 >"; one on the panel is not.
+    struct Case {
+        std::shared_ptr<ui::View> module;
+        double panelTop;
+    } cases[] = {{boutiqueView, 42}, {bigBrand, 42}, {sale, 42}, {newBrands, 35}};
+    for (const Case& c : cases) {
+        for (double y : {1.0, 20.0, c.panelTop - 1}) {
+            auto button = std::dynamic_pointer_cast<ui::Button>(c.module->hitTest({300, y}, nullptr));
+            ASSERT_TRUE(button) << c.module->className() << " at " << y;
+            EXPECT_EQ(button->titleForState(ui::ControlStateNormal), "显示全部 >") << c.module->className();
+        }
+        auto below = std::dynamic_pointer_cast<ui::Button>(c.module->hitTest({300, c.panelTop + 1}, nullptr));
+        EXPECT_FALSE(below && below->titleForState(ui::ControlStateNormal) == "显示全部 >") << c.module->className();
+    }
+
+    // A round logo stays round in the wide place of a new brand's logo; goods cover their
+    // square place in their own shape, the overflow cut.
+    auto tile = NewBrandItem::create({0, 0, 106, 170});
+    tile->layoutSubviews();
+    tile->logoView->setImage(ZDImage::imageNamed("darev_dot_gray_hl"));
+    ASSERT_TRUE(tile->logoView->image());
+    const ui::Rect logo = tile->logoView->imageDrawRect();
+    EXPECT_DOUBLE_EQ(logo.size.width, logo.size.height);
+    EXPECT_EQ(tile->imageButton->imageView()->contentMode(), ui::ContentMode::ScaleAspectFill);
+    EXPECT_TRUE(tile->imageButton->clipsToBounds());
+    for (const auto& place : {makePictureView({0, 0, 213, 213}, PictureFit::Fill),
+                              makePictureView({0, 0, 106, 106}, PictureFit::Fill)}) {
+        EXPECT_EQ(place->innerImageView()->contentMode(), ui::ContentMode::ScaleAspectFill);
+        EXPECT_TRUE(place->clipsToBounds());
+    }
 }
 
 TEST_F(HomeModulesTest, AModuleOutOfSightFetchesItsPicturesBehindThoseInSight) {

@@ -36,8 +36,8 @@ TEST_F(SizedPicturesTest, EveryPictureComesInTheServersSizes) {
         {"mug.jpg_sum.jpg", {80, 80}},
         {"mug.jpg_m.jpg", {120, 120}},
         {"tote.png_200x200.jpg", {200, 200}},      // a PNG answers a JPEG
-        {"banner-1.jpg_620x10000.jpg", {620, 233}},  // width-bound, keeping its shape
-        {"banner-1.jpg_160x160.jpg", {160, 60}},
+        {"banner-1.jpg_620x10000.jpg", {620, 271}},  // width-bound, keeping its shape
+        {"banner-1.jpg_160x160.jpg", {160, 70}},
         {"logo-1.png_310x310.jpg", {160, 160}},    // never scaled up
         {"mug.jpg_160x160.jpg_.webp", {160, 160}},
         {"mug.jpg_123x123.jpg", {-404, 0}},        // not one of the server's sizes

@@ -40,6 +40,8 @@ TEST(JourneyScriptTest, ReadsEveryStepKind) {
     EXPECT_EQ(swipe.target.value, "Row 3");
     EXPECT_EQ(parsed("swipe up").target.by, StepTarget::By::None);
     EXPECT_TRUE(parsed("swipe right from edge").fromEdge);
+    EXPECT_EQ(parsed("swipe up by 300").distance, 300);
+    EXPECT_EQ(parsed("swipe up").distance, 0);
     EXPECT_FALSE(swipe.fromEdge);
 
     EXPECT_EQ(parsed("type \"小明 2\"").text, "小明 2");
@@ -107,7 +109,9 @@ TEST(JourneyScriptTest, RefusesBadLinesWithTheReason) {
         {"tap -4,10", "tap: expected \"text\", #id or X,Y, not -4,10"},
         {"launch now", "launch: unexpected now"},
         {"swipe sideways", "swipe: expected up, down, left or right"},
-        {"swipe up over \"Row 1\"", "swipe: expected on \"text\" or from edge after the direction"},
+        {"swipe up over \"Row 1\"", "swipe: expected on \"text\", from edge or by N after the direction"},
+        {"swipe up by 5", "swipe: expected a distance of 20 to 400 points after by"},
+        {"swipe up by far", "swipe: expected a distance of 20 to 400 points after by"},
         {"swipe right from top", "swipe: expected edge after from"},
         {"wait 2", "wait: expected a duration such as 2s or 300ms"},
         {"wait -1s", "wait: expected a duration such as 2s or 300ms"},

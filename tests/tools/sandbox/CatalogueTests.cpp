@@ -44,7 +44,7 @@ uint64_t digestOf(const Catalogue& c) {
     for (const auto& x : c.bannerGroups) { put(x.position); put(x.title); putIds(x.activities); }
     for (const auto& x : c.coupons) { put(x.id); put(x.shopId); put(x.brandId); put(x.amount); put(x.threshold); put(x.period.fromNow); put(x.period.toNow); put(x.state); put(x.totalCount); put(x.appliedCount); put(x.skin); }
     for (const auto& x : c.channels) { put(x.id); put(x.name); put(x.intro); put(x.picture); put(x.group); putIds(x.themes); putIds(x.activities); }
-    for (const auto& x : c.themes) { put(x.id); put(x.name); put(x.intro); put(x.picture); put(x.headPicture); put(x.channelId); put(x.likes); putIds(x.items); }
+    for (const auto& x : c.themes) { put(x.id); put(x.name); put(x.intro); put(x.picture); put(x.headPicture); put(x.cover); put(x.channelId); put(x.likes); putIds(x.items); }
     for (const auto& x : c.eggs) { put(x.id); put(x.targetType); putIds(x.targets); put(x.period.fromNow); put(x.period.toNow); put(x.icon); put(x.popTitle); put(x.popContent); put(x.popStyle); put(x.actionTitle); put(x.cancelTitle); put(x.action); }
     put(c.splash.id); put(c.splash.picture); put(c.splash.action); put(c.splash.backgroundColor); put(c.splash.duration); put(c.splash.period.fromNow); put(c.splash.period.toNow);
     put(c.update.version); put(c.update.appCode); put(c.update.text); put(c.update.url); put(int(c.update.forced));
@@ -59,7 +59,7 @@ TEST(Catalogue, IsTheSameOnEveryBuild) {
     EXPECT_EQ(&c, &Catalogue::shared());
     EXPECT_EQ(digestOf(Catalogue::generate()), digestOf(c));
     // Pinned: a change to the generator or its seed must be deliberate.
-    EXPECT_EQ(digestOf(c), 0xaa7715f3889049beu) << std::hex << digestOf(c);
+    EXPECT_EQ(digestOf(c), 0x133e6853d1b3fc14u) << std::hex << digestOf(c);
     ASSERT_FALSE(c.items.empty());
     EXPECT_EQ(c.items.front().id, 41'000'000'001);
     EXPECT_EQ(c.items.front().title, "青瓷坊 升级版 釉下彩马克杯");
@@ -132,8 +132,16 @@ TEST(Catalogue, IdsAreUniqueAndEveryReferenceResolves) {
             EXPECT_TRUE(c.item(std::stoll(action.substr(8)))) << action;
         else if (action.starts_with("shop:id="))
             EXPECT_TRUE(c.shop(std::stoll(action.substr(8)))) << action;
-        else
-            EXPECT_TRUE(action.starts_with("search:keyword=") || action.starts_with("link:url=")) << action;
+        else if (action.starts_with("search:keyword=")) {
+            // A search finds goods.
+            const std::string keyword = action.substr(15, action.find('&') - 15);
+            EXPECT_TRUE(std::any_of(c.items.begin(), c.items.end(), [&](const auto& item) {
+                return item.title.find(keyword) != std::string::npos;
+            })) << action;
+        } else {
+            // A web page is the activity's own page of the mobile site.
+            EXPECT_EQ(action, "link:url=/m/activity/" + std::to_string(activity.id) + ".html");
+        }
     }
     for (const auto& group : c.bannerGroups) {
         EXPECT_FALSE(group.activities.empty()) << group.position;

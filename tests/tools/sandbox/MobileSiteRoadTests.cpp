@@ -1,11 +1,16 @@
-// The mobile site's start-up check page: what it accepts and what it refuses.
+// The mobile site's start-up check page (what it accepts and what it refuses) and the
+// activities' pages.
 #include "sandbox/MobileSiteRoad.h"
+
+#include <algorithm>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
+#include "sandbox/Catalogue.h"
 #include "sandbox/MarketplaceSandbox.h"
 
 namespace {
@@ -41,6 +46,30 @@ TEST(MobileSiteRoadTest, StartupCheckNeedsEveryFieldAndAKnownKindOfStart) {
     EXPECT_TRUE(pings[0].accepted);
     EXPECT_EQ(pings[0].query.at("clt_pmodel"), "Phone");
     EXPECT_FALSE(pings[2].accepted);
+}
+
+TEST(MobileSiteRoadTest, AnActivityPageShowsItsGoods) {
+    sandbox::MarketplaceSandbox server(
+        sandbox::Options{.dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")});
+    ASSERT_TRUE(server.start()) << server.error();
+    const auto& catalogue = sandbox::Catalogue::shared();
+    const auto web = std::find_if(catalogue.activities.begin(), catalogue.activities.end(),
+                                  [](const auto& activity) { return activity.action.starts_with("link:"); });
+    ASSERT_NE(web, catalogue.activities.end());
+    httplib::Client client(server.baseURL());
+    auto page = client.Get(("/m/activity/" + std::to_string(web->id) + ".html").c_str());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("<h1>" + web->title + "</h1>"), std::string::npos);
+    const auto* first = catalogue.item(web->items.front());
+    ASSERT_TRUE(first);
+    EXPECT_NE(page->body.find(server.baseURL() + first->picture), std::string::npos);
+    EXPECT_NE(page->body.find(first->title), std::string::npos);
+    for (const char* missing : {"/m/activity/1.html", "/m/activity/x.html"}) {
+        auto none = client.Get(missing);
+        ASSERT_TRUE(none) << missing;
+        EXPECT_EQ(none->status, 404) << missing;
+    }
 }
 
 }  // namespace
