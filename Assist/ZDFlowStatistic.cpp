@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "Core/ZDProjectConfiguration.h"
+#include "Assist/ZDProjectConfiguration.h"
 #include "base/Date.h"
 #include "base/DateFormatter.h"
 #include "base/JsonRead.h"

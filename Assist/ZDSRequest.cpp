@@ -1,8 +1,8 @@
 #include "Assist/ZDSRequest.h"
 
 #include "Assist/NSURLEX.h"
+#include "Assist/ZDConfig.h"
 #include "base/AppLog.h"
-#include "Core/ZDConfig.h"
 #include "base/JsonRead.h"
 #include "base/RunLoop.h"
 #include "base/TextEncoding.h"

@@ -12,7 +12,7 @@
 #include "Assist/UIDeviceEX.h"
 #include "Assist/ZDDownloadCache.h"
 #include "Assist/ZDImageQualityStrategy.h"
-#include "Core/ZDProjectConfiguration.h"
+#include "Assist/ZDProjectConfiguration.h"
 #include "base/Date.h"
 #include "base/Device.h"
 #include "base/FileManager.h"

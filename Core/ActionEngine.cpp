@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string_view>
 
-#include "Core/ZDNavigationBar.h"
-#include "Core/ZDNavigationController.h"
+#include "Assist/ZDTipsManager.h"
 #include "SDK/Gateway/ZAPI.h"
 #include "UI/Detail/DetailController.h"
 #include "UI/FrontPage/BannerListController.h"
-#include "UI/Kit/ZDTipsManager.h"
+#include "UI/Kit/ZDNavigationBar.h"
+#include "UI/Kit/ZDNavigationController.h"
 #include "UI/Search/ItemListController.h"
 #include "UI/Shop/ShopController.h"
 #include "UI/Web/ZDWebViewController.h"

@@ -23,26 +23,14 @@
 #include <string>
 
 #include "Core/InternalNavigator.h"
+#include "UI/Kit/ZDShellServices.h"
 #include "UI/Login/MyDarevLoginViewController.h"
 #include "UI/Login/ZDPortableLogin.h"
 #include "base/Json.h"
 #include "ui/NavigationController.h"
 
-// Every operation optional.
-class ActionProcessDelegate {
-public:
-    virtual ~ActionProcessDelegate() = default;
-    // Just before the push.
-    virtual void processBeforePush(const std::shared_ptr<ui::ViewController>& /*screen*/,
-                                   const base::Json& /*context*/) {}
-    // Just after the push.
-    virtual void processAfterPush(const std::shared_ptr<ui::ViewController>& /*screen*/,
-                                  const base::Json& /*context*/) {}
-    // A navigation was cancelled (login refused or failed, user mismatch); no screen.
-    virtual void processCancelPush(const std::shared_ptr<ui::ViewController>& /*screen*/,
-                                   const base::Json& /*context*/) {}
-};
-
+// The delegate of a routing is an ActionProcessDelegate (UI/Kit/ZDShellServices.h), which
+// screens implement.
 enum class ActionOrigin {
     Content,  // the app's own servers and screens
     Outside,  // a URL scheme, a push payload, a splash picture

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "Assist/ZDImageQualityStrategy.h"
+#include "Assist/ZDTipsManager.h"
 #include "Assist/ZDURLCache.h"
 #include "Assist/ZDWebPImageHelper.h"
 #include "Logic/Gateway/ZOZEGetServerTimeRequest.h"
 #include "SDK/Gateway/KVSDKEX.h"
 #include "UI/Kit/NSDateEX.h"
-#include "UI/Kit/ZDTipsManager.h"
 #include "UI/MyCenter/ZDSettingManager.h"
 #include "base/Application.h"
 #include "base/Bundle.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "Core/ZDProjectConfiguration.h"
+#include "Assist/ZDProjectConfiguration.h"
 #include "Logic/Engine/ZDLogicEngine.h"
 #include "Logic/Engine/ZDURLNetworkQueue.h"
 #include "Logic/Engine/ZDURLRequest.h"

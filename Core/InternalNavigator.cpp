@@ -2,13 +2,13 @@
 
 #include <cctype>
 
+#include "Assist/ZDTipsManager.h"
 #include "Core/NavigationAction.h"
-#include "Core/UserTrackRecordV2.h"
 #include "Core/ZDContentFactory.h"
 #include "Core/ZDPageClass.h"
 #include "Logic/Engine/ZDLogicEngine_Trace.h"
 #include "SDK/Gateway/ZAPI.h"
-#include "UI/Kit/ZDTipsManager.h"
+#include "UI/Kit/UserTrackRecordV2.h"
 #include "UI/Kit/ZDViewController.h"
 #include "base/StringUtil.h"
 #include "base/TextEncoding.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "Assist/ZDConfig.h"
 #include "Core/KVStartupStatisticRequest.h"
-#include "Core/ZDConfig.h"
 #include "Logic/Gateway/KVLocalStoreEX.h"
 #include "SDK/Gateway/UIDeviceVADODIdentifierAddition.h"
 #include "base/Application.h"

@@ -1,6 +1,6 @@
 #include "Core/ZDBgView.h"
 
-#include "UI/Kit/ZDImage.h"
+#include "Assist/ZDImage.h"
 #include "ui/Image.h"
 
 namespace {

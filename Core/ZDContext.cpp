@@ -2,8 +2,8 @@
 
 #include <mutex>
 
+#include "Assist/ZDProjectConfiguration.h"
 #include "Core/StatisticManager.h"
-#include "Core/ZDProjectConfiguration.h"
 #include "Logic/Engine/ZDLogicEngine.h"
 #include "base/Exception.h"
 

@@ -1,6 +1,6 @@
 #include "Core/ZDPickerToolbar.h"
 
-#include "UI/Kit/ZDImage.h"
+#include "Assist/ZDImage.h"
 #include "base/Bundle.h"
 #include "ui/Button.h"
 #include "ui/GraphicsContext.h"

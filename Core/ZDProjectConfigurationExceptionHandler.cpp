@@ -5,8 +5,8 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "Core/ZDConfig.h"
-#include "Core/ZDProjectConfiguration.h"
+#include "Assist/ZDConfig.h"
+#include "Assist/ZDProjectConfiguration.h"
 #include "base/AppLog.h"
 #include "base/Clock.h"
 #include "base/Date.h"

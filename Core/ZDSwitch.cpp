@@ -1,6 +1,6 @@
 #include "Core/ZDSwitch.h"
 
-#include "UI/Kit/UIColorEX.h"
+#include "Assist/UIColorEX.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"

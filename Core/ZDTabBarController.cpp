@@ -1,10 +1,10 @@
 #include "Core/ZDTabBarController.h"
 
 #include "Assist/UIDeviceEX.h"
+#include "Assist/ZDTipsManager.h"
 #include "Logic/Engine/ZDBrandResponses.h"
 #include "Logic/Engine/ZDLogicEngine_Brand.h"
 #include "Logic/Engine/ZDResponse.h"
-#include "UI/Kit/ZDTipsManager.h"
 #include "UI/MyCenter/CountNotification.h"
 #include "base/Date.h"
 #include "base/DateFormatter.h"

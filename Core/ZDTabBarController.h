@@ -22,8 +22,8 @@
 #include <memory>
 #include <vector>
 
-#include "Core/ZDTabBar.h"
 #include "Logic/Engine/ZDLogicEngineDelegate.h"
+#include "UI/Kit/ZDTabBar.h"
 #include "ui/TabBarController.h"
 
 namespace base {

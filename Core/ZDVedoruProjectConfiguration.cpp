@@ -2,7 +2,10 @@
 
 #include <string>
 
-#include "Core/ZDConfig.h"
+#include "Assist/ZDConfig.h"
+#include "Core/StatisticManager.h"
+#include "Core/ZDProjectConfigurationExceptionHandler.h"
+#include "UI/Kit/UserTrackManagerV2.h"
 #include "base/Bundle.h"
 #include "base/JsonRead.h"
 #include "base/Plist.h"
@@ -16,6 +19,13 @@ void gatewayKeys(const base::Json& keys, const std::string& secret, bool messeng
 }
 
 }  // namespace
+
+void ZDVedoruProjectConfiguration::setupUserTrack() { UserTrackManagerV2::setupUserTrack(); }
+
+void ZDVedoruProjectConfiguration::startShellReports() {
+    StatisticManager::create()->processStartupStatistic();
+    ZDInstallUncaughtExceptionHandler();
+}
 
 void ZDVedoruProjectConfiguration::setup() {
     ZDProjectConfiguration::setup();

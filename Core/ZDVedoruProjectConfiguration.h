@@ -8,13 +8,17 @@
 // ("projectKeys": "gatewayTest", "gatewayProduction", "appServer").
 #pragma once
 
-#include "Core/ZDProjectConfiguration.h"
+#include "Assist/ZDProjectConfiguration.h"
 
 class ZDVedoruProjectConfiguration : public ZDProjectConfiguration {
 public:
     static constexpr char kEntry[] = "ZDIPADTabBarController";
 
     void setup() override;
+    // UserTrackManagerV2's set-up.
+    void setupUserTrack() override;
+    // StatisticManager's start-up statistic, then the uncaught-exception handler.
+    void startShellReports() override;
     virtual void initializeDevEnvironment();
     virtual void initializeTestEnvironment();
     virtual void initializePreEnvironment();

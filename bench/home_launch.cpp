@@ -24,15 +24,15 @@
 
 #include "BenchMain.h"
 
+#include "Assist/ZDConfig.h"
 #include "Assist/ZDURLCache.h"
-#include "Core/ZDConfig.h"
-#include "Core/ZDNavigationController.h"
+#include "Logic/Engine/ZDSFrontPageItem.h"
 #include "Logic/Gateway/JsonCellData.h"
 #include "Logic/Gateway/ZOZEBrandNewGetBrandList.h"
 #include "SDK/Gateway/VADODConfiguration.h"
 #include "UI/FrontPage/FrontPageController.h"
-#include "UI/FrontPage/ZDSFrontPageItem.h"
 #include "UI/Kit/ZDImageView.h"
+#include "UI/Kit/ZDNavigationController.h"
 #include "UI/Kit/ZDStyledCell.h"
 #include "base/Clock.h"
 #include "base/FileManager.h"

@@ -37,6 +37,7 @@ set(DAREV_UNITY_SKIP
   UI/Login/ZDLogInLockUserAlertView.cpp
   UI/Login/ZDPortableLogin.cpp
   tests/Assist/ZDSRequestTests.cpp
+  tests/Assist/ZDTipsManagerTests.cpp
   tests/Assist/ZDURLCacheTests.cpp
   tests/Logic/Database/MetaTableTests.cpp
   tests/Platform/base/crypto/CompressionTest.cpp
@@ -55,7 +56,6 @@ set(DAREV_UNITY_SKIP
   tests/SDK/Gateway/VADODUtilityTests.cpp
   tests/SDK/Gateway/ZOZERequestTests.cpp
   tests/UI/Kit/ZDRefreshControlTests.cpp
-  tests/UI/Kit/ZDTipsManagerTests.cpp
   tests/tools/sandbox/AppServerRoadTests.cpp
   tests/tools/sandbox/GatewayRoadTests.cpp
   tests/tools/sandbox/OpenPlatformRoadTests.cpp

@@ -1,7 +1,7 @@
 #include "Core/Developer/TestActionJumpController.h"
 
+#include "Assist/ZDImage.h"
 #include "Core/ActionEngine.h"
-#include "UI/Kit/ZDImage.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/Layer.h"

@@ -1,8 +1,8 @@
 #include "Core/Developer/TestTableViewController.h"
 
-#include "Core/ThemeLib.h"
-#include "Core/ZDNavigationBar.h"
-#include "UI/Kit/ZDImage.h"
+#include "Assist/ZDImage.h"
+#include "UI/Kit/ThemeLib.h"
+#include "UI/Kit/ZDNavigationBar.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"

@@ -2,8 +2,8 @@
 
 #include "Assist/NSURLEX.h"
 #include "Assist/VariableOrderDownloader.h"
+#include "Assist/ZDImage.h"
 #include "Core/Guide/ZDSFollowRecommendRequest.h"
-#include "UI/Kit/ZDImage.h"
 #include "base/NotificationCenter.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "Assist/ZDImage.h"
+#include "Assist/ZDTipsManager.h"
 #include "Core/Guide/ZDGuideFollowCategoryView.h"
 #include "Core/Guide/ZDGuideFollowItemViewController.h"
 #include "Core/Guide/ZDNewFeatureGuideController.h"
-#include "Core/ThemeLib.h"
-#include "Core/ZDNavigationBar.h"
-#include "UI/Kit/ZDImage.h"
-#include "UI/Kit/ZDTipsManager.h"
+#include "UI/Kit/ThemeLib.h"
+#include "UI/Kit/ZDNavigationBar.h"
 #include "base/NotificationCenter.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Image.h"

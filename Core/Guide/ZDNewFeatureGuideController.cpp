@@ -1,9 +1,9 @@
 #include "Core/Guide/ZDNewFeatureGuideController.h"
 
+#include "Assist/ZDImage.h"
 #include "Core/Guide/ZDGuideFollowCategoryViewController.h"
 #include "Core/Guide/ZDGuideFollowItemViewController.h"
-#include "Core/ZDNavigationController.h"
-#include "UI/Kit/ZDImage.h"
+#include "UI/Kit/ZDNavigationController.h"
 #include "base/Bundle.h"
 #include "base/Device.h"
 #include "base/NotificationCenter.h"

@@ -1,6 +1,6 @@
 #include "Core/Guide/ZDSFollowRecommendRequest.h"
 
-#include "UI/FrontPage/ZDSFrontPageItem.h"
+#include "Logic/Engine/ZDSFrontPageItem.h"
 #include "base/JsonRead.h"
 
 std::shared_ptr<ZDSFollowRecommendCategory> ZDSFollowRecommendCategory::categoryWithJSON(const base::Json& dictionary) {

@@ -1,6 +1,6 @@
 #include "Logic/Database/DatabaseHelper.h"
 
-#include "Core/ZDProjectConfiguration.h"
+#include "Assist/ZDProjectConfiguration.h"
 #include "base/FileManager.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "Core/ZDProjectConfiguration.h"
+#include "Assist/ZDProjectConfiguration.h"
 #include "Logic/Database/UserDBHelperDelegate.h"
 #include "Logic/Engine/ZDCardResponse.h"
 #include "Logic/Engine/ZDLogicEngine_Card.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "Core/ZDProjectConfiguration.h"
+#include "Assist/ZDProjectConfiguration.h"
 #include "SDK/Gateway/ZAPI.h"
 #include "base/FileManager.h"
 #include "base/JsonRead.h"

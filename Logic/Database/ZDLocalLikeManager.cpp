@@ -3,7 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "Core/ZDProjectConfiguration.h"
+#include "Assist/ZDProjectConfiguration.h"
 #include "Logic/Database/UserDBHelperDelegate.h"
 #include "Logic/Engine/ZDLikeItemModel.h"
 #include "SDK/Gateway/KVModel.h"

@@ -4,11 +4,11 @@
 #include <any>
 #include <utility>
 
+#include "Assist/ZDTipsManager.h"
 #include "Logic/Database/ZDSQLiteDatabase.h"
 #include "Logic/Engine/ZDFeedResponses.h"
 #include "Logic/Engine/ZDLogicEngine_Feed.h"
 #include "Logic/Engine/ZDURLRequest.h"
-#include "UI/Kit/ZDTipsManager.h"
 #include "base/DispatchQueue.h"
 #include "base/RunLoop.h"
 

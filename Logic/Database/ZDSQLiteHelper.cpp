@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "Core/ZDProjectConfiguration.h"
+#include "Assist/ZDProjectConfiguration.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "Logic/Engine/ZDActivityResponses.h"
 
-#include "UI/FrontPage/FrontPageJson.h"
+#include "Logic/Engine/FrontPageJson.h"
 #include "base/JsonRead.h"
 
 void ZDActivityModel::initWithDictionary(const base::Json& dictionary) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Logic/Engine/ZDResponse.h"
-#include "UI/FrontPage/ZDShopActivityRow.h"
+#include "Logic/Engine/ZDShopActivityRow.h"
 #include "base/Json.h"
 
 class ZDActivityModel {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "Logic/Engine/BannerModels.h"
 #include "Logic/Engine/ZDResponse.h"
-#include "UI/FrontPage/BannerModels.h"
 #include "base/Json.h"
 
 class ZDBannerListResponse : public ZDResponse {

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "Core/ZDProjectConfiguration.h"
+#include "Assist/ZDProjectConfiguration.h"
 #include "base/Bundle.h"
 #include "base/FileManager.h"
 #include "base/JsonRead.h"

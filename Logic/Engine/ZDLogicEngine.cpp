@@ -4,9 +4,8 @@
 
 #include "Assist/NSStringEX.h"
 #include "Assist/NSURLEX.h"
+#include "Assist/ZDConfig.h"
 #include "Assist/ZDLogger.h"
-#include "Core/ZDConfig.h"
-#include "Logic/Database/ZDUserInfoMgr.h"
 #include "Logic/Engine/ZDResponse.h"
 #include "Logic/Engine/ZDURLNetworkQueue.h"
 #include "Logic/Engine/ZDURLRequest.h"
@@ -14,6 +13,7 @@
 #include "SDK/Gateway/VADODConfiguration.h"
 #include "SDK/Gateway/VADODDevice.h"
 #include "SDK/Gateway/ZAPI.h"
+#include "SDK/Gateway/ZDUserInfoMgr.h"
 #include "base/Bundle.h"
 #include "base/Device.h"
 #include "base/JsonRead.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Assist/NSStringEX.h"
-#include "Core/ZDConfig.h"
+#include "Assist/ZDConfig.h"
 #include "Logic/Engine/ZDSecurityUrlResponse.h"
 #include "Logic/Engine/ZDURLNetworkQueue.h"
 #include "Logic/Engine/ZDURLRequest.h"

@@ -1,6 +1,6 @@
 #include "Logic/Engine/ZDLogicEngine_StartApp.h"
 
-#include "Core/ZDProjectConfiguration.h"
+#include "Assist/ZDProjectConfiguration.h"
 #include "Logic/Engine/ZDFlashPicInfoResponse.h"
 #include "Logic/Engine/ZDURLRequest.h"
 #include "base/FileManager.h"

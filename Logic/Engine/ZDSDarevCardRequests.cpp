@@ -1,7 +1,7 @@
 #include "Logic/Engine/ZDSDarevCardRequests.h"
 
-#include "Core/ZDProjectConfiguration.h"
-#include "UI/FrontPage/ZDSFrontPageItem.h"
+#include "Assist/ZDProjectConfiguration.h"
+#include "Logic/Engine/ZDSFrontPageItem.h"
 #include "base/FileManager.h"
 #include "base/JsonRead.h"
 

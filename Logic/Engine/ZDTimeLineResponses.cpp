@@ -1,6 +1,6 @@
 #include "Logic/Engine/ZDTimeLineResponses.h"
 
-#include "UI/FrontPage/FrontPageJson.h"
+#include "Logic/Engine/FrontPageJson.h"
 #include "base/JsonRead.h"
 
 namespace {

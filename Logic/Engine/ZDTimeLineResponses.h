@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "Logic/Engine/TimeLineModels.h"
 #include "Logic/Engine/ZDResponse.h"
-#include "UI/FrontPage/TimeLineModels.h"
 #include "base/Json.h"
 
 class ZDTimeLineListResponse : public ZDResponse {

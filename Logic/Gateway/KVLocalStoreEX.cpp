@@ -1,6 +1,6 @@
 #include "Logic/Gateway/KVLocalStoreEX.h"
 
-#include "Core/ZDProjectConfiguration.h"
+#include "Assist/ZDProjectConfiguration.h"
 #include "base/FileManager.h"
 #include "base/Plist.h"
 

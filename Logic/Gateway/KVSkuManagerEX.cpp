@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Logic/Gateway/DetailReading.h"
-#include "UI/Detail/KVCascadeInfo.h"
+#include "Logic/Gateway/KVCascadeInfo.h"
 #include "base/JsonRead.h"
 #include "base/StringUtil.h"
 

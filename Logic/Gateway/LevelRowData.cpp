@@ -1,7 +1,7 @@
 #include "Logic/Gateway/LevelRowData.h"
 
+#include "Assist/UIColorEX.h"
 #include "Logic/Gateway/JsonCellData.h"
-#include "UI/Kit/UIColorEX.h"
 
 DAREV_REGISTER(LevelCellData, DAREV_PROPERTY(index), DAREV_PROPERTY(imageUrl),
                DAREV_PROPERTY(action), DAREV_PROPERTY(desc));

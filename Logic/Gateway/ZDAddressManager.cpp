@@ -1,9 +1,9 @@
 #include "Logic/Gateway/ZDAddressManager.h"
 
-#include "Core/ZDProjectConfiguration.h"
+#include "Assist/ZDProjectConfiguration.h"
+#include "Assist/ZDTipsManager.h"
 #include "SDK/Gateway/VADODErrorResponse.h"
 #include "SDK/Gateway/ZapiRequestQueue.h"
-#include "UI/Kit/ZDTipsManager.h"
 #include "base/Bundle.h"
 #include "base/FileManager.h"
 #include "base/KeyedArchive.h"

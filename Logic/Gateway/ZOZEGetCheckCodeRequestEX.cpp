@@ -1,7 +1,7 @@
 #include "Logic/Gateway/ZOZEGetCheckCodeRequestEX.h"
 
 #include "Logic/Gateway/GatewayRequestConventions.h"
-#include "UI/Login/KVCheckCode.h"
+#include "Logic/Gateway/KVCheckCode.h"
 
 std::shared_ptr<ZOZEGetCheckCodeRequestEX> ZOZEGetCheckCodeRequestEX::create() {
     auto request = std::shared_ptr<ZOZEGetCheckCodeRequestEX>(new ZOZEGetCheckCodeRequestEX());

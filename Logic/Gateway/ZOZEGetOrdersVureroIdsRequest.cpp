@@ -1,7 +1,7 @@
 #include "Logic/Gateway/ZOZEGetOrdersVureroIdsRequest.h"
 
+#include "Logic/Gateway/ZOZEDoPayOrderRequest.h"
 #include "SDK/Gateway/ZapiRequestQueue.h"
-#include "UI/Trade/ZOZEDoPayOrderRequest.h"
 #include "base/JsonRead.h"
 
 std::shared_ptr<ZOZEGetOrdersVureroIdsRequest> ZOZEGetOrdersVureroIdsRequest::create() {

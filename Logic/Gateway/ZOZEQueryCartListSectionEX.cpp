@@ -1,7 +1,7 @@
 #include "Logic/Gateway/ZOZEQueryCartListSectionEX.h"
 
 #include "Logic/Gateway/GatewayRequestConventions.h"
-#include "UI/Order/OrderFormModel.h"
+#include "Logic/Gateway/OrderFormModel.h"
 #include "base/Bundle.h"
 #include "base/JsonRead.h"
 

@@ -2,12 +2,12 @@
 
 #include <mutex>
 
-#include "Logic/Database/ZDUserInfoMgr.h"
 #include "SDK/Analytics/UT.h"
 #include "SDK/Gateway/VADODConfiguration.h"
 #include "SDK/Gateway/VADODErrorResponse.h"
 #include "SDK/Gateway/VADODLoginEngine.h"
 #include "SDK/Gateway/ZAPI.h"
+#include "SDK/Gateway/ZDUserInfoMgr.h"
 #include "SDK/Gateway/ZapiRequestQueue.h"
 #include "base/Json.h"
 #include "base/NotificationCenter.h"

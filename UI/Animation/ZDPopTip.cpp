@@ -3,8 +3,8 @@
 #include <functional>
 #include <mutex>
 
+#include "Assist/ZDImage.h"
 #include "UI/Animation/ZDNoviceGuide.h"
-#include "UI/Kit/ZDImage.h"
 #include "base/UserDefaults.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"

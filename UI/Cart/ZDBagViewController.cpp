@@ -1,6 +1,6 @@
 #include "UI/Cart/ZDBagViewController.h"
 
-#include "UI/Kit/UIColorEX.h"
+#include "Assist/UIColorEX.h"
 #include "base/Bundle.h"
 
 std::shared_ptr<ZDBagViewController> ZDBagViewController::create() {

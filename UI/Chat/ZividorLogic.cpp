@@ -1,6 +1,6 @@
 #include "UI/Chat/ZividorLogic.h"
 
-#include "Core/ZDConfig.h"
+#include "Assist/ZDConfig.h"
 #include "SDK/Gateway/ZAPI.h"
 
 void ZividorLogic::startLogin(const std::string& name, const std::string& secret, const std::string& remembered,

@@ -1,7 +1,7 @@
 #include "UI/Feed/FolloweeCell.h"
 
+#include "Assist/ZDImage.h"
 #include "Logic/Engine/Followee.h"
-#include "UI/Kit/ZDImage.h"
 #include "UI/Kit/ZDImageView.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"

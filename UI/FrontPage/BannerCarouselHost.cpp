@@ -6,12 +6,12 @@
 #include "Assist/NSURLEX.h"
 #include "Assist/VariableOrderDownloader.h"
 #include "Assist/ZDDownloadCache.h"
+#include "Assist/ZDProjectConfiguration.h"
 #include "Assist/ZDURLCache.h"
-#include "Core/UserTrackManagerV2.h"
-#include "Core/UserTrackRecordV2.h"
-#include "Core/ZDProjectConfiguration.h"
 #include "Logic/Engine/ZDBannerResponses.h"
 #include "Logic/Gateway/JsonCellData.h"
+#include "UI/Kit/UserTrackManagerV2.h"
+#include "UI/Kit/UserTrackRecordV2.h"
 #include "UI/Web/ZDWebViewController.h"
 #include "base/Bundle.h"
 #include "base/FileManager.h"
@@ -248,9 +248,8 @@ void BannerCarouselHost::cellDidSelect(ZDStyledCell& cell, const std::shared_ptr
         UserTrackManagerV2::ctrlClicked("Button-Banner", UTPage(carouselPage()), base::Json{{"bannerID", selected}});
     }
     const base::Json context{{"selectBannnerID", selected}, {"fromAction", 1}};
-    auto engine = ActionEngine::sharedInstance();
-    engine->setDelegate(carouselHost());
-    engine->doAction(cellData->action, carouselPage().navigationController(), context);
+    ZDShellServices::shared().doAction(carouselHost(), cellData->action, carouselPage().navigationController(),
+                                       context);
 }
 
 std::string BannerCarouselHost::bannerPosition(const std::string& id) const {

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "Core/ActionEngine.h"
 #include "UI/FrontPage/BannerListController.h"
 #include "UI/FrontPage/BannerScrollView.h"
+#include "UI/Kit/ZDShellServices.h"
 #include "UI/Kit/ZDStyledCell.h"
 #include "base/Json.h"
 

@@ -1,7 +1,7 @@
 #include "UI/FrontPage/BannerIndexCell.h"
 
-#include "UI/FrontPage/BannerModels.h"
-#include "UI/Kit/ZDImage.h"
+#include "Assist/ZDImage.h"
+#include "Logic/Engine/BannerModels.h"
 #include "UI/Kit/ZDImageView.h"
 
 std::shared_ptr<BannerIndexCell> BannerIndexCell::create(const std::string& reuseIdentifier) {

@@ -4,24 +4,24 @@
 #include <cstdlib>
 
 #include "Assist/NSURLEX.h"
+#include "Assist/UIColorEX.h"
 #include "Assist/UIViewEX.h"
 #include "Assist/VariableOrderDownloader.h"
 #include "Assist/ZDDownloadCache.h"
+#include "Assist/ZDImage.h"
+#include "Assist/ZDTipsManager.h"
 #include "Assist/ZDURLCache.h"
-#include "Core/OpenSchemeServices.h"
-#include "Core/ThemeLib.h"
-#include "Core/UserTrackManagerV2.h"
-#include "Core/UserTrackRecordV2.h"
-#include "Core/ZDNavigationBar.h"
 #include "Logic/Engine/ZDBannerResponses.h"
 #include "Logic/Engine/ZDLogicEngine_Banner.h"
 #include "Logic/Engine/ZDResponse.h"
 #include "Logic/Engine/ZDURLRequest.h"
 #include "Logic/Gateway/JsonCellData.h"
-#include "UI/Kit/UIColorEX.h"
-#include "UI/Kit/ZDImage.h"
+#include "UI/Kit/OpenSchemeServices.h"
+#include "UI/Kit/ThemeLib.h"
+#include "UI/Kit/UserTrackManagerV2.h"
+#include "UI/Kit/UserTrackRecordV2.h"
+#include "UI/Kit/ZDNavigationBar.h"
 #include "UI/Kit/ZDTableView.h"
-#include "UI/Kit/ZDTipsManager.h"
 #include "base/Application.h"
 #include "base/Bundle.h"
 #include "base/Clock.h"
@@ -454,9 +454,7 @@ void BannerListController::actionBack() {
 void BannerListController::cellDidSelect(ZDStyledCell&, const std::shared_ptr<JsonCellData>& cellData) {
     if (!cellData)
         return;
-    auto engine = ActionEngine::sharedInstance();
-    engine->setDelegate(self());
-    engine->doAction(cellData->action, navigationController(), base::Json());
+    ZDShellServices::shared().doAction(self(), cellData->action, navigationController(), base::Json());
 }
 
 // --- table -----------------------------------------------------------------------------------

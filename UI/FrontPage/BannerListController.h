@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "Core/ActionEngine.h"
 #include "UI/Kit/EGORefreshTableHeaderView.h"
+#include "UI/Kit/ZDShellServices.h"
 #include "UI/Kit/ZDStyledCell.h"
 #include "UI/Kit/ZDViewController.h"
 #include "ui/TableView.h"

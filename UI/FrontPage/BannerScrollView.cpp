@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "Assist/ZDImage.h"
 #include "Assist/ZDURLCache.h"
 #include "Logic/Gateway/JsonCellData.h"
-#include "UI/Kit/ZDImage.h"
 #include "UI/Kit/ZDPageControl.h"
 #include "UI/Kit/ZDStyledCell.h"
 #include "base/FileManager.h"

@@ -3,31 +3,31 @@
 #include <exception>
 #include <map>
 
-#include "Core/UserTrackManagerV2.h"
-#include "Core/UserTrackRecordV2.h"
-#include "Core/ZDNavigationBar.h"
-#include "Core/ZDNavigationController.h"
+#include "Assist/ZDImage.h"
 #include "Logic/Database/ZDLocalEggManager.h"
 #include "Logic/Engine/ZDLogicEngine_Banner.h"
 #include "Logic/Engine/ZDLogicEngine_Egg.h"
 #include "Logic/Engine/ZDLogicModel_Channel.h"
 #include "Logic/Engine/ZDResponse.h"
+#include "Logic/Engine/ZDSFrontPageItem.h"
 #include "Logic/Gateway/ZOZEBrandNewGetBrandList.h"
 #include "SDK/Analytics/UT.h"
 #include "SDK/Gateway/KVLoginEngine.h"
 #include "SDK/Gateway/UIDeviceVADODIdentifierAddition.h"
 #include "SDK/Gateway/ZAPI.h"
-#include "UI/FrontPage/ZDSFrontPageItem.h"
-#include "UI/Kit/ZDImage.h"
+#include "UI/Kit/UserTrackManagerV2.h"
+#include "UI/Kit/UserTrackRecordV2.h"
+#include "UI/Kit/ZDNavigationBar.h"
+#include "UI/Kit/ZDNavigationController.h"
 #include "UI/Scan/AVReaderViewController.h"
 #include "UI/Search/CategoryPopController.h"
 #include "UI/Search/SearchResultListController.h"
 #include "base/AppLog.h"
+#include "base/Application.h"
 #include "base/Clock.h"
 #include "base/Json.h"
 #include "base/NotificationCenter.h"
 #include "base/UserDefaults.h"
-#include "base/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Color.h"
 #include "ui/NavigationController.h"
@@ -401,15 +401,12 @@ void FrontPageController::viewDidAppear(bool animated) {
 // --- taps ------------------------------------------------------------------------------------
 
 void FrontPageController::handleSubviewAction(const std::string& action, ui::View&) {
-    auto engine = ActionEngine::sharedInstance();
-    engine->setDelegate(self());
-    engine->doAction(action, navigationController(), base::Json());
+    ZDShellServices::shared().doAction(self(), action, navigationController(), base::Json());
 }
 
 void FrontPageController::discoverThemeSelected(const ZDLogicModel_Channel& theme) {
-    auto engine = ActionEngine::sharedInstance();
-    engine->setDelegate(self());
-    engine->doAction(theme.action.value_or(""), navigationController(), base::Json{{"channelId", theme.channelId}});
+    ZDShellServices::shared().doAction(self(), theme.action.value_or(""), navigationController(),
+                                       base::Json{{"channelId", theme.channelId}});
 }
 
 void FrontPageController::btnListClick() {

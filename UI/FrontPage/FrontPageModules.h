@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "UI/FrontPage/ZDSFrontPageItem.h"
+#include "Logic/Engine/ZDSFrontPageItem.h"
 #include "ui/View.h"
 
 namespace base {

@@ -1,8 +1,8 @@
 #include "UI/FrontPage/PortalView.h"
 
-#include "Core/UserTrackManagerV2.h"
+#include "Assist/ZDImage.h"
 #include "SDK/Analytics/UT.h"
-#include "UI/Kit/ZDImage.h"
+#include "UI/Kit/UserTrackManagerV2.h"
 #include "UI/Kit/ZDImageView.h"
 #include "ui/Button.h"
 #include "ui/Label.h"

@@ -1,19 +1,19 @@
 #include "UI/FrontPage/ZDChannelViewController.h"
 
-#include "Core/LogicLayer.h"
-#include "Core/ThemeLib.h"
-#include "Core/UserTrackManagerV2.h"
-#include "Core/ZDConfig.h"
-#include "Core/ZDNavigationBar.h"
-#include "Core/ZDTabBar.h"
+#include "Assist/ZDConfig.h"
+#include "Assist/ZDImage.h"
+#include "Assist/ZDTipsManager.h"
 #include "Logic/Engine/ZDBannerResponses.h"
 #include "Logic/Engine/ZDDarevChannelResponse.h"
 #include "Logic/Engine/ZDLogicEngine_Banner.h"
 #include "Logic/Engine/ZDLogicEngine_DarevChannel.h"
 #include "Logic/Engine/ZDResponse.h"
 #include "SDK/Analytics/UT.h"
-#include "UI/Kit/ZDImage.h"
-#include "UI/Kit/ZDTipsManager.h"
+#include "UI/Kit/ThemeLib.h"
+#include "UI/Kit/UserTrackManagerV2.h"
+#include "UI/Kit/ZDNavigationBar.h"
+#include "UI/Kit/ZDShellServices.h"
+#include "UI/Kit/ZDTabBar.h"
 #include "base/Application.h"
 #include "base/Bundle.h"
 #include "base/NotificationCenter.h"
@@ -87,7 +87,7 @@ void ZDChannelViewController::viewDidLoad() {
 
 void ZDChannelViewController::viewWillAppear(bool animated) {
     ZDViewController::viewWillAppear(animated);
-    if (!LogicLayer::sharedInstance()->isRequestDarevChannelCellSuccess)
+    if (!ZDShellServices::shared().channelConfigLoaded())
         ZDLogicEngine_DarevChannel::sharedEngine()->getDarevChannelConfig(
             self());
 }
@@ -98,9 +98,8 @@ void ZDChannelViewController::viewDidAppear(bool animated) {
 }
 
 void ZDChannelViewController::actionTest() {
-    auto engine = ActionEngine::sharedInstance();
-    engine->setDelegate(carouselHost());
-    engine->doAction(std::string("internal:url=") + kTestPage, navigationController(), nullptr);
+    ZDShellServices::shared().doAction(carouselHost(), std::string("internal:url=") + kTestPage, navigationController(),
+                                       nullptr);
 }
 
 void ZDChannelViewController::requestCellData() {
@@ -153,7 +152,7 @@ void ZDChannelViewController::zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest&
     auto reply = std::dynamic_pointer_cast<ZDDarevChannelResponse>(data);
     if (!reply || data->publicCMDID != ZDLogicEngine_DarevChannel::kChannelConfig) return;
     flags.isRequsting = false;
-    LogicLayer::sharedInstance()->isRequestDarevChannelCellSuccess = true;
+    ZDShellServices::shared().setChannelConfigLoaded(true);
     entryDataArray = reply->cells;
     reply->writeCachedResponse();
     drawEntries();
@@ -171,7 +170,6 @@ void ZDChannelViewController::onCellClicked(DarevChannelStyle1CellView& cell) {
     if (!entry) return;
     UserTrackManagerV2::ctrlClicked("Button-ChannelCell-" + entry->caption.value_or(""), UTPage(*this));
     base::Json context = entry->cellId == 7 ? base::Json{{"fromAction", 2}} : base::Json();
-    auto engine = ActionEngine::sharedInstance();
-    engine->setDelegate(carouselHost());
-    engine->doAction(entry->action.value_or(""), navigationController(), context);
+    ZDShellServices::shared().doAction(carouselHost(), entry->action.value_or(""), navigationController(),
+                                       context);
 }

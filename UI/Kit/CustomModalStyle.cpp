@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "Core/UserTrackRecordV2.h"
+#include "UI/Kit/UserTrackRecordV2.h"
 #include "UI/Kit/ZDViewController.h"
 #include "base/RunLoop.h"
 #include "ui/NavigationController.h"

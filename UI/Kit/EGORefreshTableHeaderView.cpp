@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Assist/ZDImage.h"
 #include "base/Bundle.h"
 #include "base/DateFormatter.h"
 #include "base/UserDefaults.h"
@@ -10,7 +11,6 @@
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
-#include "UI/Kit/ZDImage.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "UI/Kit/UIAlertViewAUTOHIDE.h"
 
-#include "Core/OpenSchemeServices.h"
+#include "UI/Kit/OpenSchemeServices.h"
 #include "base/Bundle.h"
 #include "base/NotificationCenter.h"
 #include "base/StringUtil.h"

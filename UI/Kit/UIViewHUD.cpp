@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "UI/Kit/UIColorEX.h"
-#include "UI/Kit/ZDImage.h"
+#include "Assist/UIColorEX.h"
+#include "Assist/ZDImage.h"
 #include "base/Bundle.h"
 #include "base/Device.h"
 #include "base/Plist.h"

@@ -1,6 +1,6 @@
 #include "UI/Kit/ZDButton.h"
 
-#include "UI/Kit/ZDImage.h"
+#include "Assist/ZDImage.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TapGestureRecognizer.h"

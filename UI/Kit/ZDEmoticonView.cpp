@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "UI/Kit/UIColorEX.h"
+#include "Assist/UIColorEX.h"
 #include "ui/GradientLayer.h"
 #include "ui/Image.h"
 #include "ui/TextLayer.h"

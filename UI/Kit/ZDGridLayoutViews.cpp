@@ -1,7 +1,7 @@
 // The small views of the grid layout's edit mode and what edit mode adds to any view.
 #include "UI/Kit/ZDGridLayoutScrollView.h"
 
-#include "UI/Kit/ZDImage.h"
+#include "Assist/ZDImage.h"
 #include "base/Random.h"
 #include "ui/Animation.h"
 #include "ui/Image.h"

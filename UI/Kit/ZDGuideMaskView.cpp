@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "UI/Kit/ZDImage.h"
+#include "Assist/ZDImage.h"
 #include "base/UserDefaults.h"
 #include "ui/GraphicsContext.h"
 #include "ui/Image.h"

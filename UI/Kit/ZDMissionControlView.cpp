@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Assist/ZDImage.h"
 #include "UI/Kit/UIButtonEX.h"
-#include "UI/Kit/ZDImage.h"
 #include "base/Timer.h"
 #include "ui/Touch.h"
 

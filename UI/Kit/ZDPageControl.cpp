@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "UI/Kit/UIColorEX.h"
+#include "Assist/UIColorEX.h"
 #include "ui/GraphicsContext.h"
 
 std::shared_ptr<ZDPageControl> ZDPageControl::create(const ui::Rect& frame) {

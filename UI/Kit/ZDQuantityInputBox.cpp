@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "UI/Kit/UIColorEX.h"
-#include "UI/Kit/ZDImage.h"
+#include "Assist/UIColorEX.h"
+#include "Assist/ZDImage.h"
 #include "base/NotificationCenter.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "UI/Kit/UIColorEX.h"
-#include "UI/Kit/ZDImage.h"
+#include "Assist/UIColorEX.h"
+#include "Assist/ZDImage.h"
 #include "UI/Kit/ZDShapeProgressView.h"
 #include "base/Bundle.h"
 #include "base/DateFormatter.h"

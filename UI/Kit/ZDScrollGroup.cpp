@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "UI/Kit/UIColorEX.h"
+#include "Assist/UIColorEX.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Assist/UIColorEX.h"
 #include "Assist/UIDeviceEX.h"
 #include "Assist/UIImageEX.h"
 #include "Assist/UIViewEX.h"
-#include "UI/Kit/UIColorEX.h"
 
 std::shared_ptr<ZDSegmentedControl> ZDSegmentedControl::create(const ui::Rect& frame) {
     std::shared_ptr<ZDSegmentedControl> control(new ZDSegmentedControl());

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "Assist/UIColorEX.h"
 #include "Assist/UIFontEX.h"
-#include "UI/Kit/UIColorEX.h"
-#include "UI/Kit/ZDImage.h"
+#include "Assist/ZDImage.h"
 #include "base/Bundle.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/Image.h"

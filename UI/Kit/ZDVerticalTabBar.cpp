@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "UI/Kit/ZDImage.h"
+#include "Assist/ZDImage.h"
 #include "ui/GradientLayer.h"
 #include "ui/GraphicsContext.h"
 #include "ui/Image.h"

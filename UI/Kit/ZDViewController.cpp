@@ -4,11 +4,11 @@
 #include <typeinfo>
 #include <vector>
 
-#include "Core/OpenSchemeServices.h"
-#include "Core/UserTrackRecordV2.h"
+#include "Assist/ZDTipsManager.h"
 #include "Logic/Engine/ZDLogicEngine.h"
 #include "SDK/Gateway/ZapiRequestQueue.h"
-#include "UI/Kit/ZDTipsManager.h"
+#include "UI/Kit/OpenSchemeServices.h"
+#include "UI/Kit/UserTrackRecordV2.h"
 #include "base/Device.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"

@@ -1,6 +1,6 @@
 #include "UI/Login/MyDarevLoginView.h"
 
-#include "UI/Kit/ZDImage.h"
+#include "Assist/ZDImage.h"
 #include "UI/Login/MyDarevLoginViewController.h"
 #include "base/Bundle.h"
 #include "ui/GraphicsContext.h"

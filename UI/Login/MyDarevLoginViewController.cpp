@@ -2,15 +2,15 @@
 
 #include "Assist/UIDeviceEX.h"
 #include "Assist/UIFontEX.h"
-#include "Core/LogicLayer.h"
-#include "Core/ZDNavigationBar.h"
-#include "Core/ZDNavigationController.h"
-#include "Logic/Database/ZDUserInfoMgr.h"
+#include "Assist/ZDImage.h"
+#include "Assist/ZDTipsManager.h"
+#include "Logic/Gateway/KVCheckCode.h"
 #include "SDK/Gateway/VADODErrorResponse.h"
+#include "SDK/Gateway/ZDUserInfoMgr.h"
 #include "UI/Chat/ZividorLogic.h"
-#include "UI/Kit/ZDImage.h"
-#include "UI/Kit/ZDTipsManager.h"
-#include "UI/Login/KVCheckCode.h"
+#include "UI/Kit/ZDNavigationBar.h"
+#include "UI/Kit/ZDNavigationController.h"
+#include "UI/Kit/ZDShellServices.h"
 #include "UI/Login/MyDarevLoginView.h"
 #include "UI/Login/MyDarevRegViewController.h"
 #include "UI/Login/ZDPortableLogin.h"
@@ -181,7 +181,7 @@ void MyDarevLoginViewController::loginSuccessDismiss(bool loginZividor) {
     if (loginZividor) {
         const std::string user = fieldText(userField_);
         const std::string password = fieldText(pwdField_);
-        auto messenger = LogicLayer::sharedInstance()->pnLogic;
+        auto messenger = ZDShellServices::shared().messengerLogic();
         if (delayZividorLogin) {
             delayZividorLogin = false;
             // Not bound to the screen: it is closing and may be gone by then.

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "UI/Kit/ZDImage.h"
+#include "Assist/ZDImage.h"
 #include "base/Bundle.h"
 #include "ui/GraphicsContext.h"
 #include "ui/Image.h"

@@ -2,7 +2,7 @@
 
 #include "Assist/NSURLEX.h"
 #include "Assist/UIDeviceEX.h"
-#include "UI/Kit/ZDImage.h"
+#include "Assist/ZDImage.h"
 #include "UI/Login/MyDarevRegView.h"
 #include "base/Application.h"
 #include "base/Bundle.h"

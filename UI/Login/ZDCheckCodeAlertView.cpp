@@ -2,7 +2,7 @@
 
 #include "Assist/NSURLEX.h"
 #include "Assist/UIDeviceEX.h"
-#include "UI/Login/KVCheckCode.h"
+#include "Logic/Gateway/KVCheckCode.h"
 #include "UI/Login/ZDCheckCodeImageLoader.h"
 #include "base/Bundle.h"
 #include "ui/Button.h"

@@ -1,7 +1,7 @@
 #include "UI/Login/ZDCheckCodeAlertView2.h"
 
 #include "Assist/NSURLEX.h"
-#include "UI/Login/KVCheckCode.h"
+#include "Logic/Gateway/KVCheckCode.h"
 #include "UI/Login/ZDCheckCodeImageLoader.h"
 #include "ui/Button.h"
 #include "ui/Window.h"

@@ -1,13 +1,13 @@
 #include "UI/Login/ZDPortableLogin.h"
 
 #include "Assist/UIDeviceEX.h"
-#include "Core/LogicLayer.h"
-#include "Logic/Database/ZDUserInfoMgr.h"
+#include "Assist/ZDTipsManager.h"
+#include "Logic/Gateway/KVCheckCode.h"
 #include "SDK/Gateway/VADODErrorResponse.h"
+#include "SDK/Gateway/ZDUserInfoMgr.h"
 #include "UI/Chat/ZividorLogic.h"
-#include "UI/Kit/ZDTipsManager.h"
+#include "UI/Kit/ZDShellServices.h"
 #include "UI/Kit/ZDUIKits.h"
-#include "UI/Login/KVCheckCode.h"
 #include "UI/Login/ZDCheckCodeAlertViewFactory.h"
 #include "base/Application.h"
 #include "base/Bundle.h"
@@ -194,7 +194,8 @@ void ZDPortableLogin::loginSuccess(bool withMessenger) {
     ZDTipsManager::sharedManager()->postSuccess(text("MyDarev_Login_success"));
     if (withMessenger) {
         auto [user, password] = typedTexts();
-        LogicLayer::sharedInstance()->pnLogic->zividorLoginWithName(user, password);
+        if (auto messenger = ZDShellServices::shared().messengerLogic())
+            messenger->zividorLoginWithName(user, password);
     }
     if (auto listener = delegate.lock())
         listener->zdPortableLoginSuccess(*this);

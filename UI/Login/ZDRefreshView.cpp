@@ -2,7 +2,7 @@
 
 #include <numbers>
 
-#include "UI/Kit/ZDImage.h"
+#include "Assist/ZDImage.h"
 #include "base/Timer.h"
 #include "ui/ImageView.h"
 

@@ -1,6 +1,6 @@
 #include "UI/Login/ZDSSOManager.h"
 
-#include "Core/ZDProjectConfiguration.h"
+#include "Assist/ZDProjectConfiguration.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "base/Plist.h"

@@ -1,6 +1,6 @@
 #include "UI/Login/ZDValidateCodeView.h"
 
-#include "UI/Kit/ZDImage.h"
+#include "Assist/ZDImage.h"
 #include "ui/GraphicsContext.h"
 #include "ui/Image.h"
 #include "ui/TextLayout.h"

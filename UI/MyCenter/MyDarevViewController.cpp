@@ -1,9 +1,9 @@
 #include "UI/MyCenter/MyDarevViewController.h"
 
-#include "Core/ZDNavigationController.h"
+#include "Assist/UIColorEX.h"
 #include "SDK/Gateway/KVLoginEngine.h"
 #include "SDK/Gateway/ZAPI.h"
-#include "UI/Kit/UIColorEX.h"
+#include "UI/Kit/ZDNavigationController.h"
 #include "base/Bundle.h"
 #include "base/NotificationCenter.h"
 

@@ -1,9 +1,9 @@
 #include "UI/Search/MainSearchController.h"
 
-#include "base/Clock.h"
+#include "Assist/ZDImage.h"
 #include "UI/Kit/NSDateEX.h"
-#include "UI/Kit/ZDImage.h"
 #include "base/Bundle.h"
+#include "base/Clock.h"
 #include "base/StringUtil.h"
 #include "ui/BarButtonItem.h"
 #include "ui/NavigationItem.h"

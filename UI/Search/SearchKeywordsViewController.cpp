@@ -1,6 +1,6 @@
 #include "UI/Search/SearchKeywordsViewController.h"
 
-#include "UI/Kit/UIColorEX.h"
+#include "Assist/UIColorEX.h"
 #include "UI/Search/ItemListController.h"
 #include "base/Bundle.h"
 #include "base/StringUtil.h"

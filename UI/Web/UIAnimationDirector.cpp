@@ -3,7 +3,7 @@
 #include <charconv>
 #include <sstream>
 
-#include "UI/Kit/ZDImage.h"
+#include "Assist/ZDImage.h"
 #include "base/FileManager.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"

@@ -2,11 +2,7 @@
 
 #include <vector>
 
-#include "Core/OpenSchemeServices.h"
-#include "Core/ThemeLib.h"
-#include "Core/UserTrackManagerV2.h"
-#include "Core/UserTrackRecordV2.h"
-#include "Core/ZDNavigationBar.h"
+#include "Assist/ZDTipsManager.h"
 #include "Logic/Engine/ZDBrowserResponses.h"
 #include "Logic/Engine/ZDLogicEngine_Banner.h"
 #include "Logic/Engine/ZDLogicEngine_Gift.h"
@@ -19,7 +15,11 @@
 #include "SDK/Analytics/UT.h"
 #include "SDK/Gateway/ZAPI.h"
 #include "SDK/Gateway/ZapiRequestQueue.h"
-#include "UI/Kit/ZDTipsManager.h"
+#include "UI/Kit/OpenSchemeServices.h"
+#include "UI/Kit/ThemeLib.h"
+#include "UI/Kit/UserTrackManagerV2.h"
+#include "UI/Kit/UserTrackRecordV2.h"
+#include "UI/Kit/ZDNavigationBar.h"
 #include "UI/Scan/URLInterceptor.h"
 #include "UI/Shop/ShopController.h"
 #include "base/AppSettings.h"

@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "UI/Kit/ZDRefreshControl.h"
+#include "UI/Kit/ZDShellServices.h"
 #include "UI/Kit/ZDViewController.h"
 #include "UI/Login/ZDPortableLogin.h"
-#include "Core/ActionEngine.h"
-#include "Core/Microblog/SinaWeibo.h"
-#include "Core/Microblog/TXWeibo.h"
+#include "UI/Microblog/SinaWeibo.h"
+#include "UI/Microblog/TXWeibo.h"
 #include "UI/Web/ZDJSBridge.h"
 #include "ui/ActionSheet.h"
 #include "ui/ScrollView.h"

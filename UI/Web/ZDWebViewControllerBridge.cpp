@@ -8,11 +8,8 @@
 #include "Assist/NSStringEX.h"
 #include "Assist/VariableOrderDownloader.h"
 #include "Assist/ZDDownloadCache.h"
+#include "Assist/ZDTipsManager.h"
 #include "Assist/ZDURLCache.h"
-#include "Core/Microblog/ZDWeiBoShareController.h"
-#include "Core/UserTrackManagerV2.h"
-#include "Core/UserTrackRecordV2.h"
-#include "Core/ZDAppDelegate.h"
 #include "Logic/Engine/ZDLogicEngine.h"
 #include "Logic/Engine/ZDLogicEngine_Banner.h"
 #include "Logic/Engine/ZDLogicEngine_Gift.h"
@@ -22,8 +19,11 @@
 #include "Logic/Gateway/ZOZEGetItemListRequestEX.h"
 #include "Logic/Gateway/ZOZEGetUserInfoRequestEX.h"
 #include "SDK/Gateway/ZAPI.h"
-#include "UI/Kit/ZDTipsManager.h"
+#include "UI/Kit/UserTrackManagerV2.h"
+#include "UI/Kit/UserTrackRecordV2.h"
+#include "UI/Kit/ZDShellServices.h"
 #include "UI/Kit/ZDUIKits.h"
+#include "UI/Microblog/ZDWeiBoShareController.h"
 #include "UI/MyCenter/ZDSettingManager.h"
 #include "base/AppSettings.h"
 #include "base/Application.h"
@@ -160,9 +160,8 @@ void ZDWebViewController::performBridgeCall(const std::shared_ptr<ZDJSBridge>& c
         break;
     case kTriggerAction:
         if (auto action = c.textArgument(0)) {
-            auto engine = ActionEngine::sharedInstance();
-            engine->setDelegate(std::static_pointer_cast<ActionProcessDelegate>(self));
-            engine->doAction(*action, navigationController(), base::Json());
+            ZDShellServices::shared().doAction(std::static_pointer_cast<ActionProcessDelegate>(self), *action,
+                                               navigationController(), base::Json());
         }
         break;
     case kScreenShot: {
@@ -446,7 +445,7 @@ void ZDWebViewController::shareWithType(int32_t type) {
         UserTrackManagerV2::sendActionRecordtoUserTrack(userTrackRecordV2, "share_微信", "", "", kShareControl,
                                                         UTPage(*this));
         track->shareContent(*sharedText_, target, kShareScene, kPlatformWeixin);
-        ZDAppDelegate::sendWebPageToWeiXin(
+        ZDShellServices::shared().sendWebPageToWeiXin(
             productName(), *sharedText_, sharedImage_.get(),
             UserTrackManagerV2::formatShareUrlForBackflow(target, kShareScene, kPlatformWeixin).value_or(target));
         break;

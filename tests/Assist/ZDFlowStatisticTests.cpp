@@ -9,7 +9,7 @@
 #include "support/LoopbackServer.h"
 #include "support/TestEnvironment.h"
 
-#include "Core/ZDProjectConfiguration.h"
+#include "Assist/ZDProjectConfiguration.h"
 #include "base/Calendar.h"
 #include "base/Clock.h"
 #include "base/Plist.h"

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Assist/ZDSEspecialShopCoversRequest.h"
-#include "Core/ZDConfig.h"
+#include "Assist/ZDConfig.h"
+#include "Logic/Engine/ZDSEspecialShopCoversRequest.h"
 #include "Logic/Gateway/EscpecialShopCovers.h"
 #include "base/RunLoop.h"
 #include "base/TextEncoding.h"

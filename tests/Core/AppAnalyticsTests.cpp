@@ -12,13 +12,13 @@
 #include "Core/ZDAppDelegate.h"
 #include "Core/ZDTabBarController.h"
 #include "SDK/Gateway/GatewaySandbox.h"
+#include "UI/Kit/ZDTabBar.h"
 #include "base/AppSettings.h"
 #include "base/Application.h"
 #include "base/StringUtil.h"
 #include "base/UserDefaults.h"
 #include "sandbox/AnalyticsCollectorRoad.h"
 #include "support/TestEnvironment.h"
-#include "Core/ZDTabBar.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "../SDK/Gateway/GatewaySandbox.h"
+#include "Assist/ZDTipsManager.h"
 #include "Assist/ZDURLCache.h"
 #include "Core/AssistLayer.h"
 #include "SDK/Gateway/KVSDKEX.h"
-#include "UI/Kit/ZDTipsManager.h"
 #include "UI/MyCenter/ZDSettingManager.h"
 #include "base/AppSettings.h"
 #include "base/Application.h"

@@ -10,9 +10,9 @@
 
 #include "Core/ZDContentFactory.h"
 #include "Core/ZDPageClass.h"
-#include "Core/UserTrackRecordV2.h"
 #include "SDK/Gateway/ZAPI.h"
 #include "UI/Detail/DetailController.h"
+#include "UI/Kit/UserTrackRecordV2.h"
 #include "UI/Kit/ZDViewController.h"
 #include "base/FileManager.h"
 #include "base/Sandbox.h"

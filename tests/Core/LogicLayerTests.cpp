@@ -7,10 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Assist/ZDConfig.h"
+#include "Assist/ZDTipsManager.h"
 #include "Assist/ZDURLCache.h"
 #include "Core/BaseLogicLayer.h"
 #include "Core/LogicLayer.h"
-#include "Core/ZDConfig.h"
 #include "Logic/Database/ZDSQLiteDatabase.h"
 #include "Logic/Engine/AppServerSandbox.h"
 #include "Logic/Engine/ZDDarevChannelResponse.h"
@@ -26,7 +27,6 @@
 #include "SDK/Gateway/ZAPI.h"
 #include "UI/Chat/ZividorLogic.h"
 #include "UI/Kit/ZDSinaWeiboBinding.h"
-#include "UI/Kit/ZDTipsManager.h"
 #include "base/Application.h"
 #include "base/Bundle.h"
 #include "base/FileManager.h"
@@ -36,8 +36,8 @@
 #include "base/RunLoop.h"
 #include "base/UserDefaults.h"
 #include "sandbox/Catalogue.h"
-#include "support/TestEnvironment.h"
 #include "share/WeiboSDK.h"
+#include "support/TestEnvironment.h"
 #include "ui/AlertView.h"
 #include "ui/ProgressHUD.h"
 #include "ui/ViewController.h"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Assist/NSStringEX.h"
+#include "Assist/UIColorEX.h"
 #include "Core/DrawHelper.h"
 #include "Core/ZDBgView.h"
 #include "Core/ZDContentBaseView.h"
@@ -13,7 +14,6 @@
 #include "Core/ZDNewTipView.h"
 #include "Core/ZDPickerToolbar.h"
 #include "Core/ZDSwitch.h"
-#include "UI/Kit/UIColorEX.h"
 #include "base/Bundle.h"
 #include "base/Device.h"
 #include "support/TestEnvironment.h"

@@ -8,14 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Assist/ZDProjectConfiguration.h"
 #include "Assist/ZDURLCache.h"
 #include "Core/DetailTransitionAnimator.h"
 #include "Core/LogicLayer.h"
-#include "Core/OpenSchemeServices.h"
-#include "Core/ThemeLib.h"
-#include "Core/UserTrackRecordV2.h"
-#include "Core/ZDNavigationController.h"
-#include "Core/ZDProjectConfiguration.h"
 #include "Logic/Engine/AppServerSandbox.h"
 #include "Logic/Engine/ZDLogicEngine_StartApp.h"
 #include "RecordingUTProxy.h"
@@ -24,6 +20,10 @@
 #include "UI/Detail/DetailController.h"
 #include "UI/Feed/PersonalCenterViewController.h"
 #include "UI/FrontPage/FrontPageController.h"
+#include "UI/Kit/OpenSchemeServices.h"
+#include "UI/Kit/ThemeLib.h"
+#include "UI/Kit/UserTrackRecordV2.h"
+#include "UI/Kit/ZDNavigationController.h"
 #include "UI/MyCenter/CountNotification.h"
 #include "UI/MyCenter/MyDarevViewController.h"
 #include "UI/Search/ItemListController.h"

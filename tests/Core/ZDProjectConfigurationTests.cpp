@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "Assist/NSStringEXSecret.h"
+#include "Assist/ZDConfig.h"
+#include "Assist/ZDCrypto.h"
 #include "Assist/ZDSRequest.h"
-#include "Core/ZDConfig.h"
 #include "Core/ZDContext.h"
-#include "Core/ZDCrypto.h"
 #include "Core/ZDProjectConfigurationExceptionHandler.h"
 #include "Core/ZDVedoruProjectConfiguration.h"
 #include "Logic/Database/DatabaseHelperDelegate.h"

@@ -9,16 +9,16 @@
 
 #include <gtest/gtest.h>
 
-#include "Core/ThemeLib.h"
-#include "Core/ZDNavigationController.h"
+#include "Assist/UIColorEX.h"
+#include "Assist/ZDImage.h"
 #include "Logic/Engine/AppServerSandbox.h"
-#include "UI/Kit/UIColorEX.h"
-#include "UI/Kit/ZDImage.h"
+#include "UI/Kit/ThemeLib.h"
+#include "UI/Kit/ZDNavigationController.h"
 #include "UI/MyCenter/CountNotification.h"
 #include "base/Clock.h"
 #include "base/DateFormatter.h"
-#include "base/NotificationCenter.h"
 #include "base/Device.h"
+#include "base/NotificationCenter.h"
 #include "base/UserDefaults.h"
 #include "sandbox/AppServerRoad.h"
 #include "support/TestEnvironment.h"

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Assist/ZDConfig.h"
 #include "Assist/ZDSRequest.h"
-#include "Core/ZDConfig.h"
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
 #include "sandbox/MarketplaceSandbox.h"

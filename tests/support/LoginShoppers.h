@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Assist/ZDConfig.h"
 #include "Core/LogicLayer.h"
-#include "Core/ZDConfig.h"
 #include "SDK/Gateway/GatewaySandbox.h"
 #include "SDK/Gateway/VADODConfiguration.h"
 #include "UI/Chat/ZividorLogic.h"

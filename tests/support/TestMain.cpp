@@ -1,5 +1,7 @@
 // The main of every test program: each test gets a fresh sandbox root, TZ is pinned by ctest,
-// the main run loop belongs to this thread and worker queues run inline on it.
+// the main run loop belongs to this thread and worker queues run inline on it. As at the app's
+// launch, screens reach the shell's services (routing, messenger bridge) through their
+// interface.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Core/AppShellServices.h"
 #include "base/DispatchQueue.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
@@ -62,6 +65,7 @@ extern "C" const char* __tsan_default_options() {
 
 int main(int argc, char** argv) {
     base::RunLoop::main();
+    AppShellServices::install();
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshSandbox);
     return RUN_ALL_TESTS();

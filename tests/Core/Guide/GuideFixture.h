@@ -10,14 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include "Assist/ZDConfig.h"
+#include "Assist/ZDTipsManager.h"
 #include "Core/Guide/ZDNewFeatureGuideController.h"
 #include "Core/LogicLayer.h"
-#include "Core/ZDConfig.h"
 #include "Logic/Engine/AppServerSandbox.h"
 #include "SDK/Gateway/VADODAccountInfo.h"
 #include "SDK/Gateway/VADODConfiguration.h"
 #include "UI/Chat/ZividorLogic.h"
-#include "UI/Kit/ZDTipsManager.h"
 #include "base/Bundle.h"
 #include "support/LoginShoppers.h"
 #include "support/TestEnvironment.h"

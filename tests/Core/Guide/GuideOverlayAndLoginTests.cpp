@@ -7,16 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include "Assist/ZDConfig.h"
+#include "Assist/ZDImage.h"
 #include "Core/Guide/ZDGuideLoginView.h"
-#include "Core/ZDConfig.h"
 #include "GuideFixture.h"
-#include "Logic/Database/ZDUserInfoMgr.h"
+#include "Logic/Gateway/KVCheckCode.h"
 #include "SDK/Gateway/ZAPI.h"
+#include "SDK/Gateway/ZDUserInfoMgr.h"
 #include "UI/Feed/PersonalCenterViewController.h"
 #include "UI/Kit/ZDGuideMaskView.h"
-#include "UI/Kit/ZDImage.h"
 #include "UI/Shop/ShopController.h"
-#include "UI/Login/KVCheckCode.h"
 #include "base/Device.h"
 #include "base/UserDefaults.h"
 #include "ui/AlertView.h"

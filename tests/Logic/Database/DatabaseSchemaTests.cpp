@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "Core/ZDProjectConfiguration.h"
+#include "Assist/ZDProjectConfiguration.h"
 #include "Logic/Database/DatabaseHelper.h"
 #include "Logic/Database/DatabaseHelperDelegate.h"
 #include "Logic/Database/PersonalFeed.h"

@@ -9,15 +9,15 @@
 
 #include <gtest/gtest.h>
 
-#include "Core/ZDProjectConfiguration.h"
+#include "Assist/ZDProjectConfiguration.h"
 #include "Logic/Database/ZDLocalCardManager.h"
 #include "Logic/Database/ZDLocalLikeManager.h"
-#include "Logic/Database/ZDUserInfoMgr.h"
 #include "Logic/Engine/ZDCardResponse.h"
 #include "Logic/Engine/ZDLikeItemModel.h"
 #include "Logic/Engine/ZDLogicEngine.h"
 #include "Logic/Engine/ZDURLRequest.h"
 #include "SDK/Gateway/VADODAccountInfo.h"
+#include "SDK/Gateway/ZDUserInfoMgr.h"
 #include "base/FileManager.h"
 #include "base/Keychain.h"
 #include "base/Plist.h"

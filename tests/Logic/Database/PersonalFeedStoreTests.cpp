@@ -7,15 +7,15 @@
 
 #include <gtest/gtest.h>
 
-#include "Logic/Engine/AppServerSandbox.h"
+#include "Assist/ZDTipsManager.h"
 #include "Logic/Database/PersonalFeed.h"
 #include "Logic/Database/UserDBHelperDelegate.h"
 #include "Logic/Database/ZDLocalPersonalFeedManager.h"
 #include "Logic/Database/ZDSQLiteDatabase.h"
 #include "Logic/Database/ZDSQLiteHelper.h"
+#include "Logic/Engine/AppServerSandbox.h"
 #include "Logic/Engine/ZDURLNetworkQueue.h"
 #include "SDK/Gateway/VADODAccountInfo.h"
-#include "UI/Kit/ZDTipsManager.h"
 #include "base/Clock.h"
 #include "base/FileManager.h"
 #include "base/Sandbox.h"

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "Core/ZDProjectConfiguration.h"
+#include "Assist/ZDProjectConfiguration.h"
 #include "Logic/Database/PersonalFeed.h"
 #include "Logic/Database/ZDBrowserEntities.h"
 #include "Logic/Database/ZDSQLiteDatabase.h"

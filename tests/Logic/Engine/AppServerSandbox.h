@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Core/ZDConfig.h"
+#include "Assist/ZDConfig.h"
 #include "SDK/Gateway/GatewaySandbox.h"
 #include "sandbox/AppServerRoad.h"
 

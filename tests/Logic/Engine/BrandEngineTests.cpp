@@ -11,8 +11,8 @@
 
 #include "AppServerEngineTest.h"
 #include "AppServerSandbox.h"
+#include "Assist/ZDConfig.h"
 #include "Assist/ZDSCalendarActivityRequest.h"
-#include "Core/ZDConfig.h"
 #include "EngineRecorder.h"
 #include "Logic/Engine/ZDBrandResponses.h"
 #include "Logic/Engine/ZDLogicEngine_Brand.h"

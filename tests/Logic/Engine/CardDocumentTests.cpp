@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Core/ZDProjectConfiguration.h"
+#include "Assist/ZDProjectConfiguration.h"
 #include "Logic/Engine/ZDSDarevCardRequests.h"
 #include "base/FileManager.h"
 #include "base/Sandbox.h"

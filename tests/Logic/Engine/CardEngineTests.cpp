@@ -8,9 +8,7 @@
 
 #include "AppServerSandbox.h"
 #include "EngineRecorder.h"
-#include "base/AppLog.h"
 #include "Logic/Database/ZDLocalCardManager.h"
-#include "Logic/Database/ZDUserInfoMgr.h"
 #include "Logic/Engine/ZDCardResponse.h"
 #include "Logic/Engine/ZDLogicEngine_Card.h"
 #include "SDK/Ads/Vantel.h"
@@ -20,6 +18,8 @@
 #include "SDK/Gateway/KVSDKGWAPServer.h"
 #include "SDK/Gateway/VADODAccountInfo.h"
 #include "SDK/Gateway/VADODLoginEngine.h"
+#include "SDK/Gateway/ZDUserInfoMgr.h"
+#include "base/AppLog.h"
 #include "base/FileManager.h"
 #include "base/RunLoop.h"
 #include "support/TestEnvironment.h"

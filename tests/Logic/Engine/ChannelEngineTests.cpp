@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "AppServerSandbox.h"
+#include "Assist/UIColorEX.h"
 #include "EngineRecorder.h"
 #include "Logic/Engine/FMDetailModel.h"
 #include "Logic/Engine/ZDChannelResponses.h"
 #include "Logic/Engine/ZDLogicEngine_Channel.h"
 #include "Logic/Engine/ZDURLNetworkQueue.h"
 #include "SDK/Gateway/VADODAccountInfo.h"
-#include "UI/Kit/UIColorEX.h"
 #include "sandbox/Catalogue.h"
 #include "support/TestEnvironment.h"
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "AppServerEngineTest.h"
-#include "Core/ZDProjectConfiguration.h"
+#include "Assist/ZDProjectConfiguration.h"
 #include "Logic/Engine/ZDDarevChannelResponse.h"
 #include "Logic/Engine/ZDLogicEngine_DarevChannel.h"
 #include "base/Bundle.h"

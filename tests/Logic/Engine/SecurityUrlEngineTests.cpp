@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "AppServerSandbox.h"
+#include "Assist/ZDConfig.h"
 #include "EngineRecorder.h"
-#include "Core/ZDConfig.h"
 #include "Logic/Engine/ZDLogicEngine_SecurityUrl.h"
 #include "Logic/Engine/ZDSecurityUrlResponse.h"
 #include "Logic/Engine/ZDURLNetworkQueue.h"

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "AppServerEngineTest.h"
+#include "Logic/Engine/TimeLineModels.h"
 #include "Logic/Engine/ZDLogicEngine_TimeLine.h"
 #include "Logic/Engine/ZDTimeLineResponses.h"
-#include "Logic/Gateway/KVImageUtilEX.h"
 #include "Logic/Gateway/JsonCellData.h"
-#include "UI/FrontPage/TimeLineModels.h"
+#include "Logic/Gateway/KVImageUtilEX.h"
 #include "base/FileManager.h"
 #include "base/KeyedArchive.h"
 #include "base/Plist.h"

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "AppServerSandbox.h"
+#include "Assist/ZDConfig.h"
 #include "EngineRecorder.h"
-#include "Core/ZDConfig.h"
 #include "Logic/Engine/ZDLogicEngine.h"
 #include "Logic/Engine/ZDResponse.h"
 #include "Logic/Engine/ZDURLNetworkQueue.h"

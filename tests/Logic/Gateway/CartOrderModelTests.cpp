@@ -8,10 +8,10 @@
 
 #include "Logic/Gateway/KVCartItem.h"
 #include "Logic/Gateway/KVCartItemEXV2.h"
+#include "Logic/Gateway/OrderFormModel.h"
 #include "Logic/Gateway/ZOZEBuildConfirmOrderInfoRequest.h"
 #include "Logic/Gateway/ZOZEQueryCartListSectionEX.h"
 #include "SDK/Gateway/VADODUtility.h"
-#include "UI/Order/OrderFormModel.h"
 #include "base/Bundle.h"
 
 namespace {

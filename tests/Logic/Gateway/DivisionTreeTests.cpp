@@ -13,12 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Assist/ZDTipsManager.h"
 #include "Logic/Gateway/KVAreaEX.h"
 #include "Logic/Gateway/ZDAddressManager.h"
 #include "Logic/Gateway/ZOZEGetDivisionRequestsEX.h"
 #include "SDK/Gateway/VADODConfiguration.h"
 #include "SearchSandbox.h"
-#include "UI/Kit/ZDTipsManager.h"
 #include "base/FileManager.h"
 #include "base/KeyedArchive.h"
 #include "base/Plist.h"

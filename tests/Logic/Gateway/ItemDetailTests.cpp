@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Logic/Gateway/KVAuctionDetailItem.h"
+#include "Logic/Gateway/KVCascadeInfo.h"
 #include "Logic/Gateway/KVChangeArea.h"
 #include "Logic/Gateway/KVItemDetailEX.h"
 #include "Logic/Gateway/KVPromotionEX.h"
@@ -17,7 +18,6 @@
 #include "Logic/Gateway/KVWapItem.h"
 #include "SDK/Gateway/VADODAccountInfo.h"
 #include "SearchSandbox.h"
-#include "UI/Detail/KVCascadeInfo.h"
 #include "sandbox/Catalogue.h"
 
 namespace {

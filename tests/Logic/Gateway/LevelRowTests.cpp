@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Assist/UIColorEX.h"
 #include "Logic/Gateway/JsonCellData.h"
 #include "Logic/Gateway/LevelRowData.h"
-#include "UI/Kit/UIColorEX.h"
 
 namespace {
 

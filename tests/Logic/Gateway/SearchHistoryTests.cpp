@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Core/ZDProjectConfiguration.h"
+#include "Assist/ZDProjectConfiguration.h"
 #include "Logic/Gateway/KVLocalStoreEX.h"
 #include "Logic/Gateway/KVSearchHistoryRequestEX.h"
 #include "Logic/Gateway/ZOZEGetSuggestRequestEX.h"

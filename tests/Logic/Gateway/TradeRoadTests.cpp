@@ -8,28 +8,28 @@
 
 #include <gtest/gtest.h>
 
+#include "Logic/Gateway/OrderFormModel.h"
 #include "Logic/Gateway/ZAPIOrderFormRequestEX.h"
+#include "Logic/Gateway/ZOZEAddressOperationRequestEX.h"
 #include "Logic/Gateway/ZOZEBuildConfirmOrderInfoRequest.h"
 #include "Logic/Gateway/ZOZECreateOrderRequestEX.h"
-#include "Logic/Gateway/ZOZELogisticRequestEX.h"
 #include "Logic/Gateway/ZOZEGetOrderRateInfoRequest.h"
 #include "Logic/Gateway/ZOZEGetOrdersVureroIdsRequest.h"
+#include "Logic/Gateway/ZOZELogisticRequestEX.h"
 #include "Logic/Gateway/ZOZELogisticTraceSearchRequestEX.h"
 #include "Logic/Gateway/ZOZEOrderOperateRequestEx.h"
 #include "Logic/Gateway/ZOZEQueryTradeBuyRequestEX.h"
 #include "SDK/Gateway/VADODAccountInfo.h"
 #include "SDK/Gateway/VADODConfiguration.h"
 #include "SDK/Gateway/VADODDebugLog.h"
-#include "base/AppLog.h"
+#include "SDK/Gateway/ZAPI.h"
 #include "SearchSandbox.h"
+#include "base/AppLog.h"
 #include "base/FileManager.h"
 #include "base/JsonRead.h"
 #include "base/Sandbox.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/TradeStore.h"
-#include "Logic/Gateway/ZOZEAddressOperationRequestEX.h"
-#include "SDK/Gateway/ZAPI.h"
-#include "UI/Order/OrderFormModel.h"
 
 namespace {
 

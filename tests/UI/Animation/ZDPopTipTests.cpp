@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Assist/ZDImage.h"
 #include "UI/Animation/ZDNoviceGuide.h"
 #include "UI/Animation/ZDPopTip.h"
-#include "UI/Kit/ZDImage.h"
 #include "base/FileManager.h"
 #include "base/KeyedArchive.h"
 #include "base/NotificationCenter.h"

@@ -8,18 +8,18 @@
 
 #include <gtest/gtest.h>
 
-#include "Core/UserTrackRecordV2.h"
+#include "Assist/UIColorEX.h"
+#include "Assist/ZDTipsManager.h"
 #include "Logic/Engine/AppServerSandbox.h"
 #include "Logic/Gateway/JsonCellData.h"
-#include "UI/Kit/UIColorEX.h"
+#include "UI/Kit/UserTrackRecordV2.h"
 #include "UI/Kit/ZDTableView.h"
-#include "UI/Kit/ZDTipsManager.h"
 #include "base/Bundle.h"
 #include "sandbox/Catalogue.h"
 #include "support/TestEnvironment.h"
 #include "ui/Label.h"
-#include "ui/ProgressHUD.h"
 #include "ui/NavigationController.h"
+#include "ui/ProgressHUD.h"
 #include "ui/TouchDriver.h"
 #include "ui/Window.h"
 

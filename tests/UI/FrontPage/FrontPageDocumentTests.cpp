@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/ContentDocumentFixture.h"
-#include "UI/FrontPage/ZDSFrontPageItem.h"
+#include "Logic/Engine/ZDSFrontPageItem.h"
 #include "base/Device.h"
 #include "base/Json.h"
+#include "support/ContentDocumentFixture.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Assist/ZDTipsManager.h"
 #include "Logic/Engine/AppServerSandbox.h"
 #include "Logic/Gateway/ZOZEBrandNewGetBrandList.h"
 #include "SDK/Analytics/UT.h"
 #include "SDK/Analytics/UTExecProxy.h"
 #include "UI/FrontPage/FrontPageModuleHost.h"
-#include "UI/Kit/ZDTipsManager.h"
 #include "support/TestEnvironment.h"
 #include "ui/Button.h"
 #include "ui/ProgressHUD.h"

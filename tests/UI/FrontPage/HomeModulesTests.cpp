@@ -8,8 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "HomeModulesFixture.h"
+#include "Assist/ZDImage.h"
 #include "Assist/ZDURLCache.h"
+#include "HomeModulesFixture.h"
 #include "UI/FrontPage/BigBrandView.h"
 #include "UI/FrontPage/BoutiqueView.h"
 #include "UI/FrontPage/FrontPageModules.h"
@@ -17,11 +18,10 @@
 #include "UI/FrontPage/NewBrandView.h"
 #include "UI/FrontPage/PartyView.h"
 #include "UI/FrontPage/PortalView.h"
-#include "UI/Kit/ZDImage.h"
 #include "UI/Kit/ZDImageView.h"
 #include "UI/Kit/ZDPageControl.h"
-#include "sandbox/Catalogue.h"
 #include "net/HttpRequest.h"
+#include "sandbox/Catalogue.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 

@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Assist/ZDImage.h"
 #include "Assist/ZDURLCache.h"
-#include "Core/UserTrackRecordV2.h"
 #include "HomeModulesFixture.h"
 #include "UI/Brand/NewBrandDetailViewController.h"
 #include "UI/FrontPage/NewBrandListViewController.h"
 #include "UI/FrontPage/NewBrandView.h"
-#include "UI/Kit/ZDImage.h"
+#include "UI/Kit/UserTrackRecordV2.h"
 #include "UI/Kit/ZDImageView.h"
 #include "UI/Kit/ZDViewController.h"
 #include "base/JsonRead.h"

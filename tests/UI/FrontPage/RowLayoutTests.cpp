@@ -8,14 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include "Assist/UIColorEX.h"
+#include "Assist/UIFontEX.h"
 #include "Assist/ZDDownloadCache.h"
 #include "Assist/ZDURLCache.h"
+#include "Logic/Engine/BannerModels.h"
+#include "Logic/Engine/ZDShopActivityRow.h"
 #include "Logic/Gateway/JsonCellData.h"
 #include "Logic/Gateway/KVImageUtilEX.h"
-#include "UI/FrontPage/BannerModels.h"
-#include "UI/FrontPage/ZDShopActivityRow.h"
-#include "UI/Kit/UIColorEX.h"
-#include "Assist/UIFontEX.h"
 #include "base/Json.h"
 #include "net/HttpRequest.h"
 #include "support/LoopbackServer.h"

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Logic/Engine/BannerModels.h"
+#include "Logic/Engine/TimeLineModels.h"
 #include "Logic/Gateway/JsonCellData.h"
 #include "Logic/Gateway/KVImageUtilEX.h"
-#include "UI/FrontPage/BannerModels.h"
-#include "UI/FrontPage/TimeLineModels.h"
 #include "base/Device.h"
 #include "base/FileManager.h"
 #include "support/TestEnvironment.h"

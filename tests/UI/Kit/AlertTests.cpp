@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Core/OpenSchemeServices.h"
-#include "UI/Login/ZDLogInAlertView.h"
 #include "UI/Kit/ModalAlert.h"
+#include "UI/Kit/OpenSchemeServices.h"
 #include "UI/Kit/UIAlertViewAUTOHIDE.h"
 #include "UI/Kit/ZDUIKits.h"
+#include "UI/Login/ZDLogInAlertView.h"
 #include "base/Bundle.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Core/UserTrackRecordV2.h"
 #include "UI/Kit/CustomModalStyle.h"
+#include "UI/Kit/UserTrackRecordV2.h"
 #include "UI/Kit/ZDViewController.h"
 #include "base/Device.h"
 #include "support/TestEnvironment.h"

@@ -5,9 +5,9 @@
 
 #include "support/Golden.h"
 
+#include "Assist/ZDImage.h"
 #include "UI/Kit/ZDButton.h"
 #include "UI/Kit/ZDGridLayoutScrollView.h"
-#include "UI/Kit/ZDImage.h"
 #include "UI/Kit/ZDQuantityInputBox.h"
 #include "UI/Kit/ZDVerticalTabBar.h"
 #include "support/TestEnvironment.h"

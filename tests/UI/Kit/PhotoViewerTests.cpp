@@ -10,11 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "Assist/VariableOrderDownloader.h"
+#include "Assist/ZDTipsManager.h"
 #include "Assist/ZDURLCache.h"
 #include "Logic/Gateway/KVImageUtilEX.h"
 #include "UI/Kit/ZDImageView.h"
 #include "UI/Kit/ZDPageControl.h"
-#include "UI/Kit/ZDTipsManager.h"
 #include "base/Application.h"
 #include "base/Bundle.h"
 #include "base/Device.h"

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "UI/Kit/UIColorEX.h"
+#include "Assist/UIColorEX.h"
+#include "Assist/ZDImage.h"
 #include "UI/Kit/UIViewHUD.h"
-#include "UI/Kit/ZDImage.h"
 #include "base/Device.h"
 #include "base/Sandbox.h"
 #include "support/TestEnvironment.h"

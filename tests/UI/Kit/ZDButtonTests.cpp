@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Assist/ZDImage.h"
 #include "UI/Kit/ZDButton.h"
-#include "UI/Kit/ZDImage.h"
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
 #include "support/TestEnvironment.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "UI/Kit/UIColorEX.h"
+#include "Assist/UIColorEX.h"
 #include "UI/Kit/ZDSegmentedControl.h"
 #include "UI/Kit/ZDStar.h"
 #include "base/Device.h"

@@ -10,14 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include "Core/OpenSchemeServices.h"
-#include "Core/UserTrackRecordV2.h"
+#include "Assist/ZDTipsManager.h"
 #include "Logic/Engine/AppServerSandbox.h"
 #include "Logic/Engine/EngineRecorder.h"
 #include "Logic/Engine/ZDLogicEngine.h"
 #include "Logic/Engine/ZDURLNetworkQueue.h"
 #include "SDK/Gateway/KVSDKGWAPServer.h"
-#include "UI/Kit/ZDTipsManager.h"
+#include "UI/Kit/OpenSchemeServices.h"
+#include "UI/Kit/UserTrackRecordV2.h"
 #include "base/Device.h"
 #include "base/NotificationCenter.h"
 #include "support/TestEnvironment.h"

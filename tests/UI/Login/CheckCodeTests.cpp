@@ -9,16 +9,16 @@
 
 #include <gtest/gtest.h>
 
-#include "Core/ZDNavigationBar.h"
-#include "Core/ZDNavigationController.h"
+#include "Assist/ZDTipsManager.h"
+#include "Logic/Gateway/KVCheckCode.h"
 #include "Logic/Gateway/ZOZEGetCheckCodeRequestEX.h"
 #include "SDK/Gateway/GatewaySandbox.h"
 #include "SDK/Gateway/KVLoginEngine.h"
 #include "SDK/Gateway/VADODConfiguration.h"
 #include "SDK/Gateway/VADODErrorResponse.h"
 #include "SDK/Gateway/VADODServerDelegate.h"
-#include "UI/Kit/ZDTipsManager.h"
-#include "UI/Login/KVCheckCode.h"
+#include "UI/Kit/ZDNavigationBar.h"
+#include "UI/Kit/ZDNavigationController.h"
 #include "UI/Login/ZDCheckCodeAlertView.h"
 #include "UI/Login/ZDCheckCodeAlertView2.h"
 #include "UI/Login/ZDCheckCodeAlertViewFactory.h"

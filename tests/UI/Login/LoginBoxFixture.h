@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Assist/ZDConfig.h"
 #include "Core/LogicLayer.h"
-#include "Core/ZDConfig.h"
 #include "SDK/Gateway/GatewaySandbox.h"
 #include "SDK/Gateway/KVLoginEngine.h"
 #include "SDK/Gateway/VADODConfiguration.h"

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "LoginBoxFixture.h"
-#include "Logic/Database/ZDUserInfoMgr.h"
 #include "SDK/Gateway/VADODAccountInfo.h"
 #include "SDK/Gateway/ZAPI.h"
+#include "SDK/Gateway/ZDUserInfoMgr.h"
 #include "UI/Login/LoginWrapper.h"
 #include "ui/Keyboard.h"
 #include "ui/TextField.h"

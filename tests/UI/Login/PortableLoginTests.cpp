@@ -8,13 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "Assist/UIDeviceEX.h"
+#include "Assist/ZDTipsManager.h"
+#include "Logic/Gateway/KVCheckCode.h"
 #include "LoginBoxFixture.h"
-#include "base/Device.h"
-#include "Logic/Database/ZDUserInfoMgr.h"
 #include "SDK/Gateway/VADODLoginEngine.h"
 #include "SDK/Gateway/ZAPI.h"
-#include "UI/Kit/ZDTipsManager.h"
-#include "UI/Login/KVCheckCode.h"
+#include "SDK/Gateway/ZDUserInfoMgr.h"
+#include "base/Device.h"
 #include "base/NotificationCenter.h"
 #include "ui/Keyboard.h"
 #include "ui/ProgressHUD.h"

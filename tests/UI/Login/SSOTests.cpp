@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "../../SDK/Gateway/GatewaySandbox.h"
+#include "Assist/ZDProjectConfiguration.h"
 #include "Core/ZDAppDelegate.h"
-#include "Core/ZDProjectConfiguration.h"
 #include "Logic/Gateway/ZOZEVureroSsoLoginRequestEx.h"
 #include "SDK/Gateway/KVLoginEngine.h"
 #include "SDK/Gateway/VADODAccountInfo.h"
@@ -19,8 +19,8 @@
 #include "SDK/Gateway/ZAPI.h"
 #include "UI/Login/ZDSSOManager.h"
 #include "base/AppLog.h"
-#include "base/FileManager.h"
 #include "base/Bundle.h"
+#include "base/FileManager.h"
 #include "base/NotificationCenter.h"
 #include "base/Plist.h"
 #include "base/Sandbox.h"

@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Core/OpenSchemeServices.h"
-#include "Core/UserTrackRecordV2.h"
+#include "Assist/ZDTipsManager.h"
 #include "Logic/Engine/AppServerSandbox.h"
 #include "UI/Detail/DetailController.h"
-#include "UI/Kit/ZDTipsManager.h"
+#include "UI/Kit/OpenSchemeServices.h"
+#include "UI/Kit/UserTrackRecordV2.h"
 #include "UI/Shop/ShopController.h"
 #include "base/Application.h"
 #include "base/UserDefaults.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/ZDNavigationController.h"
+#include "UI/Kit/ZDNavigationController.h"
 #include "UI/Kit/ZDTableView.h"
 #include "UI/Login/MyDarevLoginViewController.h"
 #include "base/Application.h"

@@ -2,9 +2,9 @@
 // what the requests and their models read.
 #include <gtest/gtest.h>
 
-#include "Assist/ZDSEspecialShopCoversRequest.h"
-#include "Assist/ZDSJsonCell.h"
-#include "Core/ZDConfig.h"
+#include "Assist/ZDConfig.h"
+#include "Logic/Engine/ZDSEspecialShopCoversRequest.h"
+#include "Logic/Engine/ZDSJsonCell.h"
 #include "Logic/Gateway/EscpecialShopCovers.h"
 #include "base/FileManager.h"
 #include "base/Sandbox.h"

@@ -1,0 +1,320 @@
+#include "Assist/ZDProjectConfiguration.h"
+
+#include <filesystem>
+
+#include "Assist/ZDConfig.h"
+#include "Assist/ZDCrypto.h"
+#include "SDK/Gateway/KVAPISetup.h"
+#include "SDK/Gateway/VADODConfiguration.h"
+#include "SDK/Gateway/VADODDebugLog.h"
+#include "SDK/Gateway/ZAPI.h"
+#include "SDK/Gateway/ZDUserInfoMgr.h"
+#include "base/AppSettings.h"
+#include "base/Base64.h"
+#include "base/Bundle.h"
+#include "base/FileManager.h"
+#include "base/JsonRead.h"
+#include "base/Plist.h"
+#include "base/Sandbox.h"
+#include "net/CookieStorage.h"
+
+namespace {
+
+// The servers of one environment, all over https (plain http reaches only this machine's
+// sandbox, which useHostEndpoints puts in their place). Endpoints are the operator's.
+struct EnvironmentTable {
+    const char* vadodEnvironment;
+    const char* appServerOrigin;
+    const char* cashierGateway;
+    const char* checkInService;
+    const char* refundPage;
+    const char* contentOrigin;  // the content host, where the documents live
+    bool testCopies;            // documents that have a test copy are read from it
+};
+
+constexpr EnvironmentTable kTest = {
+    "2",
+    "https://as.daily.darev.example",
+    "https://cashier.test.payment.example/gateway.do",
+    "https://checkin.daily.darev.example/client",
+    "https://m.daily.darev.example/refund/index.html?bizOrderId=%@&from=phone",
+    "https://zds.daily.darev.example",
+    true,
+};
+constexpr EnvironmentTable kStage = {
+    "1",
+    "https://as.pre.darev.example",
+    "https://cashier.payment.example/gateway.do",
+    "https://checkin.pre.darev.example/client",
+    "https://m.darev.example/refund/index.html?bizOrderId=%@&from=phone",
+    "https://zds.pre.darev.example",
+    false,
+};
+constexpr EnvironmentTable kProd = {
+    "0",
+    "https://as.darev.example",
+    "https://cashier.payment.example/gateway.do",
+    "https://checkin.darev.example/client",
+    "https://m.darev.example/refund/index.html?bizOrderId=%@&from=phone",
+    "https://zds.darev.example",
+    false,
+};
+
+// Content documents: key, file name, its folder on the content host and the folder of its
+// test copy (the same folder when it has none).
+struct ContentDocument {
+    const char* key;
+    const char* name;
+    const char* folder;
+    const char* testFolder;
+};
+constexpr char kHomeFolder[] = "/go/rgn/dididizadiz/";
+constexpr char kHomeTestFolder[] = "/go/rgn/test_dididizadiz/";
+constexpr char kTabletFolder[] = "/go/rgn/zidevezazuz/";
+constexpr char kTabletTestFolder[] = "/go/rgn/test_zidevezazuz/";
+constexpr ContentDocument kDocuments[] = {
+    {"ZP_URL_ZDS_CATEGORY_FILE_URL", "category.php", "/", "/test/"},
+    {"ZC_URL_ZDS_ESPECIAL_SHOP_COVERS", "shopcovers.php", "/", "/"},
+    {"ZC_URL_ZDS_MALLCARD_HEADER_URL", "mallcard_header.php", "/", "/"},
+    // Read by the member card's header request under this name.
+    {"ZC_URL_ZDS_ZUNDACARD_HEADER_URL", "mallcard_header.php", "/", "/"},
+    {"ZC_URL_ZDS_VIPREBATE_URL", "vip_rebate.php", "/", "/"},
+    {"ZC_URL_ZDS_MYZUNDA_VIPCARD_URL", "vipcard_switch.php", "/", "/"},
+    {"ZC_URL_ZDS_FOLLOW_RECOMMEND_URL", "follow_recommend.php", "/", "/"},
+    {"ZC_URL_ZDS_HOT_ITEM_URL", "hotitem.php", kTabletFolder, kTabletTestFolder},
+    {"ZC_URL_ZDS_CACHE_SIZE_URL", "ipad_config.php", "/", "/"},
+    {"ZC_URL_ZDS_ACTIVITY_URL", "ipad_activity.php", kTabletFolder, kTabletTestFolder},
+    {"ZC_URL_ZDS_FRONT_PAGE", "frontpage.php", kHomeFolder, kHomeTestFolder},
+    {"ZC_URL_ZDS_SEARCH_KEYWORD", "keywords.php", "/", "/"},
+    {"ZC_URL_ZDS_CALENDAR_ACTIVITY_URL", "calendar_activity.php", "/", "/test/"},
+    // Read by the calendar's content request under this shorter name.
+    {"ZC_URL_ZDS_CALENDAR", "calendar_activity.php", "/", "/test/"},
+};
+// The same for every environment, on the production content host.
+constexpr ContentDocument kSharedDocuments[] = {
+    {"ZC_URL_ZDS_SCHEDULELIST", "schedule.php", "/go/rgn/test/", "/go/rgn/test/"},
+    {"ZC_URL_ZDS_INTERCEPTLIST", "interceptlist.php", "/", "/"},
+};
+constexpr char kSharedContentOrigin[] = "https://zds.darev.example";
+
+std::string documentURL(const std::string& origin, const ContentDocument& document, bool testCopy) {
+    return origin + (testCopy ? document.testFolder : document.folder) + document.name;
+}
+
+constexpr char kAffiliatePid[] = "21549244";
+constexpr char kAppServerPath[] = "/api/rest.do";
+constexpr char kSecurityTestPath[] = "/security/rest.do?api=security.zds&id=888";
+
+void fillTable(const EnvironmentTable& table) {
+    ZDConfig::setValue("ZC_VADOD_ENVIRONMENT", table.vadodEnvironment);
+    ZDConfig::setValue("ZC_URL_DAREV_SERVER", std::string(table.appServerOrigin) + kAppServerPath);
+    ZDConfig::setValue("ZC_URL_ORUSDK_SERVER", table.cashierGateway);
+    ZDConfig::setValue("ZC_URL_HONABAO_TEST", std::string(table.appServerOrigin) + kSecurityTestPath);
+    ZDConfig::setValue("ZC_URL_WHTSERVICES", table.checkInService);
+    ZDConfig::setValue("ZC_URL_REFUND_WAP", table.refundPage);
+    for (const auto& document : kDocuments)
+        ZDConfig::setValue(document.key, documentURL(table.contentOrigin, document, table.testCopies));
+}
+
+// "<scheme>://<host>[:port]" of a URL; "" when it has none.
+std::string originOf(const std::string& url) {
+    const auto scheme = url.find("://");
+    if (scheme == std::string::npos) return {};
+    const auto path = url.find('/', scheme + 3);
+    return url.substr(0, path);
+}
+
+std::string text(const base::Json& object, const char* key) { return base::jsonString(object, key); }
+
+// A 128-byte block of the settings (Base64), deciphered; "" when it is missing.
+std::string openBlock(const base::Json& keys) {
+    if (std::string plain = text(keys, "appSecret"); !plain.empty()) return plain;
+    const std::string encoded = text(keys, "appSecretBlock");
+    if (encoded.empty()) return {};
+    std::optional<base::Data> block = base::base64Decode(encoded);
+    return block ? ZDCrypto::appSecret(*block) : std::string();
+}
+
+}  // namespace
+
+void ZDProjectConfiguration::initWithEntry(const std::string& entry, int env, bool debug) {
+    entry_ = entry;
+    env_ = env;
+    debug_ = debug;
+    ZDConfig::clear();
+    ZDConfig::setIntegerValue("ZC_ENVIRONMENT", env);
+    ZDConfig::setBoolValue("ZC_DEBUG", debug);
+    setupStaticConfiguration();
+    setup();
+    useHostEndpoints();
+    initialize();
+}
+
+void ZDProjectConfiguration::setupStaticConfiguration() {
+    const std::string path = base::Bundle::pathForResource("application", "plist");
+    if (path.empty()) return;
+    std::optional<base::Json> file = base::Plist::readFile(path);
+    if (!file || !file->is_object()) return;
+    const std::string name = environmentString(env_);
+    base::Json picked = base::Json::object();
+    for (const auto& [key, value] : file->items()) {
+        if (!value.is_object()) continue;
+        auto entry = value.find(name);
+        if (entry != value.end()) picked[key] = *entry;
+    }
+    ZDConfig::add(picked);
+}
+
+void ZDProjectConfiguration::setup() {
+    switch (ZDConfig::integerValue("ZC_ENVIRONMENT")) {
+        case 2: initializeProjectPreEnvironment(); break;
+        case 1: initializeProjectTestEnvironment(); break;
+        case 0: initializeProjectDevEnvironment(); break;
+        default: initializeProjectProdEnvironment(); break;
+    }
+    ZDConfig::setValue("ZC_VAZIRI_PID_STRING", std::string("vv_") + kAffiliatePid + "_0_0");
+    ZDConfig::setValue("ZC_VAZIRI_PID", kAffiliatePid);
+    ZDConfig::setBoolValue("ZC_VURERO_WEB_ENABLE", false);
+    ZDConfig::setIntegerValue("ZC_TIMEOUT_WHT", 20);
+    ZDConfig::setIntegerValue("ZC_TIMEOUT_ZDS", 20);
+    for (const auto& document : kSharedDocuments)
+        ZDConfig::setValue(document.key, documentURL(kSharedContentOrigin, document, false));
+}
+
+void ZDProjectConfiguration::initializeProjectDevEnvironment() { initializeProjectProdEnvironment(); }
+void ZDProjectConfiguration::initializeProjectTestEnvironment() { fillTable(kTest); }
+void ZDProjectConfiguration::initializeProjectPreEnvironment() { fillTable(kStage); }
+void ZDProjectConfiguration::initializeProjectProdEnvironment() { fillTable(kProd); }
+
+void ZDProjectConfiguration::initialize() {
+    setupUserTrack();
+    setZOZEEnv();
+    useHostGatewayEndpoints();
+    ZDUserInfoMgr::restoreUserInfoToZAPIByUserNick(ZDUserInfoMgr::lastLoginUserName());
+    startShellReports();
+    net::CookieStorage::shared()->deleteAllCookies();
+}
+
+void ZDProjectConfiguration::useHostEndpoints() {
+    const base::Json host = base::AppSettings::value("sandboxEndpoints");
+    if (!host.is_object()) return;
+    const std::string appServer = text(host, "appServer");
+    if (!appServer.empty()) {
+        ZDConfig::setValue("ZC_URL_DAREV_SERVER", appServer);
+        ZDConfig::setValue("ZC_URL_HONABAO_TEST", originOf(appServer) + kSecurityTestPath);
+    }
+    const base::Json roads = host.contains("roads") ? host["roads"] : base::Json();
+    // The content server keeps each document as "<name>.json".
+    const std::string content = text(roads, "content");
+    if (!content.empty()) {
+        auto point = [&](const ContentDocument& document) {
+            const std::string name = document.name;
+            ZDConfig::setValue(document.key, content + name.substr(0, name.rfind('.')) + ".json");
+        };
+        for (const auto& document : kDocuments) point(document);
+        for (const auto& document : kSharedDocuments) point(document);
+    }
+    const base::Json gateway = host.contains("gatewayApp") ? host["gatewayApp"] : base::Json();
+    if (!text(gateway, "appKey").empty() && !text(gateway, "appSecret").empty()) {
+        ZDConfig::setValue("ZP_APP_KEY", text(gateway, "appKey"));
+        ZDConfig::setValue("ZP_APP_SECRET", text(gateway, "appSecret"));
+    }
+    const base::Json server = host.contains("appServerApp") ? host["appServerApp"] : base::Json();
+    if (!text(server, "appKey").empty() && !text(server, "appSecret").empty()) {
+        ZDConfig::setValue("ZP_DAREV_APP_KEY", text(server, "appKey"));
+        ZDConfig::setValue("ZP_DAREV_APP_SECRET", text(server, "appSecret"));
+    }
+}
+
+void ZDProjectConfiguration::useHostGatewayEndpoints() {
+    const base::Json host = base::AppSettings::value("sandboxEndpoints");
+    if (!host.is_object()) return;
+    auto configuration = VADODConfiguration::shareInstance();
+    if (auto zapi = text(host, "zapi"); !zapi.empty()) configuration->setZapiAPIURL(zapi);
+    if (auto wap = text(host, "wap"); !wap.empty()) configuration->setWapAPIURL(wap);
+    if (auto security = text(host, "wapSecurity"); !security.empty())
+        configuration->setWapAPISecurityURL(security);
+}
+
+std::string ZDProjectConfiguration::environmentString(int env) {
+    switch (env) {
+        case 0: return "Dev";
+        case 1: return "Test";
+        case 2: return "Stage";
+        case 3: return "Prod";
+        default: return "Unknow";
+    }
+}
+
+int ZDProjectConfiguration::environmentNumber(const std::string& name) {
+    if (name == "Dev" || name == "dev") return 0;
+    if (name == "Test" || name == "test") return 1;
+    if (name == "Stage" || name == "stage") return 2;
+    return 3;
+}
+
+const std::string& ZDProjectConfiguration::homeDir() {
+    static const std::string path = base::Sandbox::root();
+    return path;
+}
+
+const std::string& ZDProjectConfiguration::tempDir() {
+    static const std::string path =
+        std::filesystem::path(base::Sandbox::tmp()).lexically_normal().string();
+    return path;
+}
+
+const std::string& ZDProjectConfiguration::docDir() {
+    static const std::string path = base::Sandbox::documents();
+    return path;
+}
+
+const std::string& ZDProjectConfiguration::libDir() {
+    static const std::string path = base::Sandbox::library();
+    return path;
+}
+
+const std::string& ZDProjectConfiguration::cacheDir() {
+    static const std::string path = base::Sandbox::caches();
+    return path;
+}
+
+const std::string& ZDProjectConfiguration::appDir() {
+    static const std::string path = [] {
+        std::string executable = base::jsonString(base::Bundle::infoDictionary(), "CFBundleExecutable");
+        if (executable.empty()) executable = "darev";
+        return homeDir() + "/" + executable + ".app";
+    }();
+    return path;
+}
+
+const std::string& ZDProjectConfiguration::databaseDir() {
+    static const std::string path = libDir() + "/Data";
+    return path;
+}
+
+base::Json ZDProjectConfiguration::projectKeys(const std::string& name) {
+    const base::Json keys = base::AppSettings::value("projectKeys");
+    if (!keys.is_object() || !keys.contains(name) || !keys[name].is_object())
+        return base::Json::object();
+    return keys[name];
+}
+
+void ZDProjectConfiguration::setZOZEEnv() {
+    openSDKSwitchLog(ZDConfig::boolValue("ZC_DEBUG"));
+    setupVADOD(static_cast<int>(ZDConfig::integerValue("ZC_VADOD_ENVIRONMENT")),
+               ZDConfig::stringValue("ZP_APP_KEY").value_or(""),
+               ZDConfig::stringValue("ZP_APP_SECRET").value_or(""),
+               ZDConfig::stringValue("ZP_TTID").value_or(""));
+}
+
+void ZDProjectConfiguration::setupVADOD(int environment, const std::string& appKey,
+                                        const std::string& appSecret, const std::string& ttid) {
+    KVSetAPIEnvironment(environment);
+    KVSetZAPIAppKeyAndAppSecret(appKey, appSecret);
+    ZAPI::setWapTTID(ttid);
+}
+
+std::string ZDProjectConfiguration::appSecretFromSettings(const base::Json& keys) {
+    return openBlock(keys);
+}

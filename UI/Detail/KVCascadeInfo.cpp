@@ -1,4 +1,0 @@
-#include "UI/Detail/KVCascadeInfo.h"
-
-DAREV_REGISTER(KVCascadeInfo, DAREV_PROPERTY(rootPropIds), DAREV_PROPERTY(casPropDepthMap),
-               DAREV_PROPERTY(topSkuPVMap), DAREV_PROPERTY(skuCascadeMap));

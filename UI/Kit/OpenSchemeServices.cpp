@@ -1,0 +1,29 @@
+#include "UI/Kit/OpenSchemeServices.h"
+
+#include "base/Application.h"
+#include "ui/ViewController.h"
+
+std::shared_ptr<OpenSchemeServices> OpenSchemeServices::sharedInstance() {
+    static const std::shared_ptr<OpenSchemeServices> instance =
+        std::make_shared<OpenSchemeServices>();
+    return instance;
+}
+
+void OpenSchemeServices::setOpenedController(const std::shared_ptr<ui::ViewController>& controller) {
+    openedController_ = controller;
+    openedAddress_ = controller.get();
+}
+
+std::optional<std::string> OpenSchemeServices::go2ExternalApp(const ui::ViewController* controller) const {
+    // Without a scheme there is no URL to return to.
+    if (!appScheme_ || appScheme_->empty())
+        return std::nullopt;
+    // A remembered screen that has gone counts as none remembered.
+    const ui::ViewController* remembered = openedController_.lock().get();
+    if (remembered != controller)
+        return std::nullopt;
+    std::string url = *appScheme_ + "://";
+    if (!base::Application::shared()->canOpenURL(url))
+        return std::nullopt;
+    return url;
+}

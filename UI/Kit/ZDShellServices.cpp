@@ -1,0 +1,18 @@
+#include "UI/Kit/ZDShellServices.h"
+
+namespace {
+
+std::shared_ptr<ZDShellServices>& installedShellServices() {
+    static std::shared_ptr<ZDShellServices> services;
+    return services;
+}
+
+}  // namespace
+
+ZDShellServices& ZDShellServices::shared() {
+    static ZDShellServices shellLess;
+    auto& services = installedShellServices();
+    return services ? *services : shellLess;
+}
+
+void ZDShellServices::install(std::shared_ptr<ZDShellServices> services) { installedShellServices() = std::move(services); }

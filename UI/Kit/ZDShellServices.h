@@ -1,0 +1,66 @@
+// What screens ask of the app's shell, which sits above them: routing an action string to the
+// page it names (the action engine), the messenger bridge and the state of the channel
+// configuration (the logic layer), and sending a web page to the chat app (the application
+// delegate). Screens reach the shell only through this interface; the shell installs its
+// implementation at launch (AppShellServices).
+//
+// Contract: main thread only. Before an implementation is installed, the services answer as
+// an app without a shell would: no action routes (false), there is no messenger bridge, the
+// channel configuration counts as not loaded, and nothing is sent.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "base/Json.h"
+
+class ZividorLogic;
+namespace ui {
+class Image;
+class NavigationController;
+class ViewController;
+}
+
+// What a screen that routes an action hears of the push. Every operation optional.
+class ActionProcessDelegate {
+public:
+    virtual ~ActionProcessDelegate() = default;
+    // Just before the push.
+    virtual void processBeforePush(const std::shared_ptr<ui::ViewController>& /*screen*/,
+                                   const base::Json& /*context*/) {}
+    // Just after the push.
+    virtual void processAfterPush(const std::shared_ptr<ui::ViewController>& /*screen*/,
+                                  const base::Json& /*context*/) {}
+    // A navigation was cancelled (login refused or failed, user mismatch); no screen.
+    virtual void processCancelPush(const std::shared_ptr<ui::ViewController>& /*screen*/,
+                                   const base::Json& /*context*/) {}
+};
+
+class ZDShellServices {
+public:
+    virtual ~ZDShellServices() = default;
+
+    // The installed services, else the shell-less answers above.
+    static ZDShellServices& shared();
+    // Replaces the installed services (null: back to the shell-less answers).
+    static void install(std::shared_ptr<ZDShellServices> services);
+
+    // The action engine's routing of an app string (never one from outside the app):
+    // `delegate` becomes the engine's delegate, then the action's page is pushed on
+    // `navigation`. True when a page was pushed or handed to the internal navigator.
+    virtual bool doAction(const std::shared_ptr<ActionProcessDelegate>& /*delegate*/,
+                          const std::string& /*action*/,
+                          const std::shared_ptr<ui::NavigationController>& /*navigation*/,
+                          const base::Json& /*context*/) {
+        return false;
+    }
+    // The logic layer's messenger bridge.
+    virtual std::shared_ptr<ZividorLogic> messengerLogic() { return nullptr; }
+    // Whether the logic layer has the channel configuration of this run.
+    virtual bool channelConfigLoaded() { return false; }
+    virtual void setChannelConfigLoaded(bool /*loaded*/) {}
+    // The application delegate's web page message to the chat app (title, description,
+    // thumbnail, link).
+    virtual void sendWebPageToWeiXin(const std::string& /*title*/, const std::string& /*desc*/,
+                                     const ui::Image* /*image*/, const std::string& /*url*/) {}
+};

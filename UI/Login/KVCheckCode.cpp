@@ -1,4 +1,0 @@
-#include "UI/Login/KVCheckCode.h"
-
-DAREV_REGISTER(KVCheckCode, DAREV_PROPERTY(checkCodeId), DAREV_PROPERTY(checkCodeUrl),
-               DAREV_PROPERTY(checkCode));
