@@ -73,16 +73,18 @@ function pixel(e) {
   const sx = screen.naturalWidth / box.width, sy = screen.naturalHeight / box.height;
   return {x: (e.clientX - box.left) * sx, y: (e.clientY - box.top) * sy};
 }
+// Touches carry the time the mouse made them, so the phone sees the drag's real speed.
+function touch(type, e) { return Object.assign({type, t: e.timeStamp}, pixel(e)); }
 let pressed = false;
 screen.addEventListener("mousedown", e => {
   if (e.button !== 0) return;
   e.preventDefault(); pressed = true; ime.focus();
-  send(Object.assign({type: "down"}, pixel(e)));
+  send(touch("down", e));
 });
-window.addEventListener("mousemove", e => { if (pressed) send(Object.assign({type: "move"}, pixel(e))); });
+window.addEventListener("mousemove", e => { if (pressed) send(touch("move", e)); });
 window.addEventListener("mouseup", e => {
   if (!pressed) return;
-  pressed = false; send(Object.assign({type: "up"}, pixel(e)));
+  pressed = false; send(touch("up", e));
 });
 screen.addEventListener("wheel", e => {
   e.preventDefault();

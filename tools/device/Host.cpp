@@ -193,7 +193,8 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
     base::AppSettings::setOverrides(sandboxSettings(marketplace));
 
     bool restart = false;
-    auto inputs = std::make_shared<InputMapper>(ui::Screen::mainScreen()->scale());
+    auto inputs = std::make_shared<InputMapper>(ui::Screen::mainScreen()->scale(),
+                                                [](const std::string& error) { base::appLog("device: " + error); });
     std::unique_ptr<Controls> controls;
     PageServer page([&](const base::Json& event) {
         std::string error;
