@@ -227,6 +227,7 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
         });
     }
 
+    page.setAccounts(Controls::sampleAccounts(marketplace.dataFolder()));
     if (!page.start(options.port)) {
         std::fprintf(stderr, "%s: cannot listen on 127.0.0.1:%d\n", argv[0], options.port);
         base::setAppLogObserver(nullptr);
