@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "base/DeviceReadings.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 
@@ -47,6 +48,10 @@ void Reachability::setSimulatedNetwork(NetworkStatus status) {
         for (const auto& entry : shared.started)
             toNotify.push_back(entry.second);
     }
+    base::DeviceReadings::setDataNetworkItem(
+        status == NetworkStatus::ReachableViaWiFi   ? std::optional(base::DataNetworkType::WiFi)
+        : status == NetworkStatus::ReachableViaWWAN ? std::optional(base::DataNetworkType::Network3G)
+                                                    : std::nullopt);
     for (std::weak_ptr<Reachability>& weak : toNotify) {
         base::Receiver receiver = weak;
         base::RunLoop::main().post(receiver, [weak = std::move(weak)] {

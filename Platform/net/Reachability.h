@@ -10,6 +10,8 @@
 //   object as sender, on the main run loop (a task per started object, in order of starting).
 //   A change that leaves the status as it was posts nothing. stopNotifier() or the object's
 //   end stops it; a post still queued for an object that has stopped or gone is dropped.
+// - A change also sets the status bar's data network item (base::DeviceReadings), as the
+//   phone's bar follows its network: Wi-Fi, 3G for cellular, none without a network.
 #pragma once
 
 #include <cstdint>

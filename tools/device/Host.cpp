@@ -193,7 +193,8 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
     base::AppSettings::setOverrides(sandboxSettings(marketplace));
 
     bool restart = false;
-    auto inputs = std::make_shared<InputMapper>(ui::Screen::mainScreen()->scale());
+    auto inputs = std::make_shared<InputMapper>(ui::Screen::mainScreen()->scale(),
+                                                [](const std::string& error) { base::appLog("device: " + error); });
     std::unique_ptr<Controls> controls;
     PageServer page([&](const base::Json& event) {
         std::string error;
@@ -226,6 +227,7 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
         });
     }
 
+    page.setAccounts(Controls::sampleAccounts(marketplace.dataFolder()));
     if (!page.start(options.port)) {
         std::fprintf(stderr, "%s: cannot listen on 127.0.0.1:%d\n", argv[0], options.port);
         base::setAppLogObserver(nullptr);

@@ -39,6 +39,7 @@ struct PageServer::Impl {
     std::shared_ptr<const std::string> frame;  // PNG bytes of the newest frame
     std::deque<LogEntry> log;
     uint64_t logNumber = 0;
+    std::string accounts = "{}";
 
     void routes();
     void serveFrame(const httplib::Request& request, httplib::Response& response);
@@ -56,6 +57,11 @@ void PageServer::Impl::routes() {
     });
     server.Post("/input", [this](const httplib::Request& request, httplib::Response& response) {
         serveInput(request, response);
+    });
+    server.Get("/accounts", [this](const httplib::Request&, httplib::Response& response) {
+        std::lock_guard guard(lock);
+        response.set_header("Cache-Control", "no-store");
+        response.set_content(accounts, "application/json");
     });
     server.Get("/log", [this](const httplib::Request&, httplib::Response& response) {
         serveLog(response);
@@ -180,6 +186,12 @@ void PageServer::publishFrame(base::Data png) {
         ++impl_->frameNumber;
     }
     impl_->changed.notify_all();
+}
+
+void PageServer::setAccounts(const base::Json& accounts) {
+    std::string text = accounts.dump(-1, ' ', false, base::Json::error_handler_t::replace);
+    std::lock_guard guard(impl_->lock);
+    impl_->accounts = std::move(text);
 }
 
 uint64_t PageServer::frameNumber() const {

@@ -8,6 +8,8 @@
 //   POST /input              a JSON event or an array of events; each reaches the input
 //                            handler on the main run loop, in order; 202 at once, 400 when
 //                            the body is not JSON
+//   GET  /accounts           the sandbox's sample accounts the page lists (JSON, as set by
+//                            setAccounts; {} before)
 //   GET  /log                server-sent events: the log so far (the last 500 entries), then
 //                            each new entry as a JSON object {"n", "kind", "text"}
 // Any other request gets 404; no request names a file the server reads.
@@ -46,6 +48,7 @@ public:
     void publishFrame(base::Data png);
     uint64_t frameNumber() const;
     void publishLog(const std::string& kind, const std::string& text);
+    void setAccounts(const base::Json& accounts);
 
     // The page's HTML.
     static const char* pageHtml();
