@@ -109,9 +109,19 @@ bool HttpRequest::startSynchronous() {
         complete_ = true;
     }
     executing_ = false;
-    std::lock_guard guard(transferLock_);
-    transfer_.reset();
-    return !error_;
+    {
+        std::lock_guard guard(transferLock_);
+        transfer_.reset();
+    }
+    const bool failed = static_cast<bool>(error_);
+    if (cancelled_) {
+        // Not told, as a cancelled asynchronous request is not.
+    } else if (base::RunLoop::isMainThread()) {
+        tellCompletionObservers(failed);
+    } else if (auto self = weak_from_this().lock()) {
+        base::RunLoop::main().post([self, failed] { self->tellCompletionObservers(failed); });
+    }
+    return !failed;
 }
 
 bool HttpRequest::beginAsynchronous() {
@@ -210,7 +220,7 @@ void HttpRequest::applyEvent(HttpEvent& event, bool notify) {
         break;
     case HttpEvent::Kind::Headers:
         if (!event.settled) {
-            statusCode_ = event.status;
+            statusCode_ = receivedStatus_ = event.status;
             statusMessage_ = std::move(event.text);
             responseHeaders_ = std::move(event.headers);
             contentLength_ = std::max<int64_t>(0, event.total);
@@ -279,6 +289,8 @@ void HttpRequest::removeCompletionObserver(int token) {
 
 void HttpRequest::finishTransfer(bool failed, bool settled, bool notify) {
     executing_ = false;
+    if (failed && !settled)
+        transferError_ = error_;
     if (!settled && downloadCache && downloadCache->requestDidComplete(*this)) {
         failed = false;  // a 304 answered, or a failure covered, by the stored reply
         error_ = {};
@@ -295,6 +307,10 @@ void HttpRequest::finishTransfer(bool failed, bool settled, bool notify) {
         onFinished();
     if (auto queue = queue_.lock())
         queue->requestEnded(*this, failed, /*notify*/ !delegatesCleared_);
+    tellCompletionObservers(failed);
+}
+
+void HttpRequest::tellCompletionObservers(bool failed) {
     // A copy: an observer may add or remove observers.
     for (const auto& [token, observer] : std::vector(completionObservers().list))
         observer(*this, failed);

@@ -96,7 +96,9 @@ public:
     virtual ~HttpRequest();
     // Observers hear every request of the process as it ends (main thread), after its own
     // delegates, in the order they were added: a host that shows what the app asks of the
-    // network, a traffic counter. The token removes the observer.
+    // network, a traffic counter. A synchronous request is heard too, on the main loop after
+    // its call has returned (at once when it ran on the main thread). A cancelled one is not.
+    // The token removes the observer.
     using CompletionObserver = std::function<void(const HttpRequest&, bool failed)>;
     static int addCompletionObserver(CompletionObserver observer);
     static void removeCompletionObserver(int token);
@@ -161,6 +163,12 @@ public:
     const std::string& originalURL() const { return originalURL_; }
     int redirectCount() const { return redirectCount_; }
     bool didUseCachedResponse() const { return usedCache_; }
+    // The status the server sent (a 304 the cache turned into its stored reply stays 304);
+    // 0 when no reply came over the wire.
+    int receivedStatusCode() const { return receivedStatus_; }
+    // How the transfer failed, also when the download cache answered with its stored reply
+    // instead (FallbackToCacheIfLoadFails); no error when the transfer went well or none ran.
+    const Error& transferError() const { return transferError_; }
     bool isResponseCompressed() const;
     // The body as received (compressed when the reply is gzip-encoded).
     const base::Data& rawResponseData() const { return rawBody_; }
@@ -215,6 +223,8 @@ private:
     void forgetReceivers();
     void reportUploadProgress(int64_t sentSoFar, bool notify);
     void reportDownloadProgress(int64_t chunkBytes);
+    // Tells the completion observers that the request ended.
+    void tellCompletionObservers(bool failed);
 
     std::atomic<bool> complete_{false};
     std::atomic<bool> cancelled_{false};
@@ -226,6 +236,8 @@ private:
     Error error_;
     Error buildError_;
     int statusCode_ = 0;
+    int receivedStatus_ = 0;
+    Error transferError_;
     std::string statusMessage_;
     Headers responseHeaders_;
     std::string originalURL_;
