@@ -20,6 +20,8 @@ std::string requestLogLine(const net::HttpRequest& request, bool failed) {
     } else {
         outcome = std::to_string(request.responseStatusCode());
     }
+    if (request.didJoinAnotherRequest())
+        outcome += " (joined another request's transfer)";
     return request.requestMethod + " " + url + " -> " + outcome;
 }
 

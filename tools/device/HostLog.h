@@ -20,6 +20,8 @@ namespace device {
 //                                   no reply, and the download cache stood in for it
 //   -> 304, the cached reply        the server confirmed the stored reply
 //   -> from the cache               answered from the download cache, nothing sent
+// A request that joined another's transfer under way (nothing of its own sent) says so after
+// the outcome it took over: "-> 200 (joined another request's transfer)".
 std::string requestLogLine(const net::HttpRequest& request, bool failed);
 
 }  // namespace device
