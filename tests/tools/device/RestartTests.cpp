@@ -102,6 +102,9 @@ TEST(DeviceRestartTest, ARestartKeepsTheSandboxAddressAndTheLog) {
 
     httplib::Client page("127.0.0.1", std::stoi(port));
     page.set_read_timeout(10, 0);
+    // What the device refuses is its own message, not the app's.
+    auto refused = page.Post("/input", R"({"type":"shake"})", "application/json");
+    ASSERT_TRUE(refused);
     auto posted = page.Post("/input", R"({"type":"restart"})", "application/json");
     ASSERT_TRUE(posted);
     EXPECT_EQ(posted->status, 202);
@@ -128,6 +131,8 @@ TEST(DeviceRestartTest, ARestartKeepsTheSandboxAddressAndTheLog) {
     const size_t second = stream.find(launched, first + 1);
     ASSERT_TRUE(twice(stream)) << stream;
     EXPECT_TRUE(first < restart && restart < second) << stream;
+    const size_t shake = stream.find("\"kind\":\"device\",\"text\":\"unknown event type \\\"shake\\\"\"");
+    EXPECT_TRUE(shake != std::string::npos && shake < restart) << stream;
 }
 
 }  // namespace
