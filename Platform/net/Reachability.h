@@ -1,7 +1,10 @@
 // Network reachability. This system has no radio to watch: the network state is one
 // process-wide setting (Wi-Fi by default) that tests and the local run change with
 // setSimulatedNetwork(). Every object reads that setting; the host or address an object was
-// made for does not change its answer.
+// made for does not change its answer. The rest of the phone follows the same switch: the
+// status bar's data network item (base::DeviceReadings) shows Wi-Fi, 3G or nothing, and while
+// the network is down no HTTP request leaves the phone (each fails with ConnectionFailure, as
+// an unreachable network makes it; the transfers under way fail the same way).
 //
 // Contract:
 // - Objects are made by the factories and shared; any thread may read them.

@@ -250,7 +250,7 @@ source.onmessage = m => {
   const entry = JSON.parse(m.data);
   const line = document.createElement("div");
   line.className = entry.kind;
-  line.textContent = entry.kind + "  " + entry.text;
+  line.textContent = entry.time + "  " + entry.kind + "  " + entry.text;
   const atEnd = log.scrollTop + log.clientHeight >= log.scrollHeight - 4;
   log.appendChild(line);
   if (atEnd) log.scrollTop = log.scrollHeight;

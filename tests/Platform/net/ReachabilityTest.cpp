@@ -38,14 +38,15 @@ TEST_F(ReachabilityTest, StatusFlagsAndTheStatusBarItemFollowTheSimulatedNetwork
         NetworkStatus status;
         uint32_t flags;
         bool reachable, wifi, wwan;
-        std::optional<DataNetworkType> barItem;
+        std::optional<base::DataNetworkType> statusBarItem;
     } cases[] = {
         {NetworkStatus::NotReachable, 0, false, false, false, std::nullopt},
         {NetworkStatus::ReachableViaWWAN,
          net::kReachabilityFlagReachable | net::kReachabilityFlagIsWWAN |
              net::kReachabilityFlagTransientConnection,
-         true, false, true, DataNetworkType::Network3G},
-        {NetworkStatus::ReachableViaWiFi, net::kReachabilityFlagReachable, true, true, false, DataNetworkType::WiFi},
+         true, false, true, base::DataNetworkType::Network3G},
+        {NetworkStatus::ReachableViaWiFi, net::kReachabilityFlagReachable, true, true, false,
+         base::DataNetworkType::WiFi},
     };
     auto internet = Reachability::reachabilityForInternetConnection();
     auto host = Reachability::reachabilityWithHostName("pay.example.com");
@@ -62,7 +63,7 @@ TEST_F(ReachabilityTest, StatusFlagsAndTheStatusBarItemFollowTheSimulatedNetwork
             EXPECT_EQ(object->isReachableViaWWAN(), c.wwan);
             EXPECT_FALSE(object->connectionRequired());
         }
-        EXPECT_EQ(base::DeviceReadings::dataNetworkItem(), c.barItem);
+        EXPECT_EQ(base::DeviceReadings::dataNetworkItem(), c.statusBarItem);
     }
     EXPECT_EQ(static_cast<int>(NetworkStatus::ReachableViaWWAN), 1);
     EXPECT_EQ(static_cast<int>(NetworkStatus::ReachableViaWiFi), 2);
