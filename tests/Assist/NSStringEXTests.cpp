@@ -1,11 +1,13 @@
 #include "Assist/NSStringEX.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/Sanitizers.h"
 #include "support/TestEnvironment.h"
 
 #include "Assist/NSStringHTMLEntities.h"
@@ -121,6 +123,16 @@ TEST(NSStringEXTest, DecimalEntities) {
     EXPECT_EQ(decodeHtmlUnicodeCharacters("&#128512;"), "\U0001F600") << "beyond the basic plane";
     EXPECT_EQ(decodeHtmlUnicodeCharacters("&#55357; &#0; &#99999999999;"), "&#55357; &#0; &#99999999999;");
     EXPECT_EQ(decodeHtmlUnicodeCharacters("&#x41; &amp; &#65"), "&#x41; &amp; &#65");
+
+    // A megabyte of references is decoded in linear time.
+    std::string many, decoded;
+    while (many.size() < 1024 * 1024) {
+        many += "&#20013;😀";
+        decoded += "\u4E2D😀";
+    }
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(decodeHtmlUnicodeCharacters(many), decoded);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(test::underSanitizer() ? 10 : 2));
 }
 
 TEST(NSStringEXTest, HtmlEntities) {

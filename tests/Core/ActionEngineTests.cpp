@@ -2,6 +2,7 @@
 // rules, the delegate hooks, affiliate internal URLs, and the rules for strings from outside.
 #include "Core/ActionEngine.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include "base/AppSettings.h"
 #include "base/Application.h"
 #include "base/Bundle.h"
+#include "support/Sanitizers.h"
 #include "support/TestEnvironment.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -96,6 +98,22 @@ TEST_F(ActionEngineTest, ParameterMapsFollowEachWordsKeyPattern) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(engine->getQueryParameters(c.text, c.word), c.expected) << c.word << ":" << c.text;
+}
+
+// A key repeated all over a long parameter text (an outside link can carry anything) keeps
+// the map of a short one and is read in time linear in the text.
+TEST_F(ActionEngineTest, RepeatedKeysOfALongParameterTextAreReadInLinearTime) {
+    using Map = std::map<std::string, std::string>;
+    EXPECT_EQ(engine->getQueryParameters("keyword=a&cat=1&cat=2&title=t", "search"),
+              (Map{{"keyword", "a"}, {"cat", "1&cat=2"}, {"title", "t"}}));
+    std::string text = "keyword=shoes";
+    while (text.size() < 1024 * 1024)
+        text += "&cat=1";
+    const auto started = std::chrono::steady_clock::now();
+    Map map = engine->getQueryParameters(text, "search");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(test::underSanitizer() ? 10 : 2));
+    EXPECT_EQ(map["keyword"], "shoes");
+    EXPECT_EQ(map["cat"], text.substr(text.find("cat=") + 4));
 }
 
 TEST_F(ActionEngineTest, EachActionOpensItsScreenWithTheValuesGiven) {

@@ -1,7 +1,12 @@
 // What the web view reads from a document: URL resolution and the tolerant HTML scan.
 #include "ui/WebPage.h"
 
+#include <chrono>
+#include <functional>
+
 #include <gtest/gtest.h>
+
+#include "support/Sanitizers.h"
 
 namespace {
 
@@ -197,6 +202,73 @@ TEST(WebPageTest, ReadsTheNavigationFormsOfPageScript) {
     EXPECT_EQ(navigations[0].url, "darevbridge://x?Share.share:%5B%5D:ok:fail");
     EXPECT_EQ(navigations[1].url, "http://h.test/dir/next's.html");
     EXPECT_EQ(navigations[2].url, "http://h.test/abs");
+}
+
+// A link nobody closed ends where the next begins; a script string nobody closed is no
+// navigation, and the statements after it still count.
+TEST(WebPageTest, UnclosedLinksAndScriptStringsEndWhereTheNextBegins) {
+    auto page = WebPage::parse(R"(<p><a href="/1">one <b>bold</b> <A
+href="/2">two</a> after <a href="/3">three)", "text/html", "http://h.test/");
+    ASSERT_EQ(page->links().size(), 3u);
+    EXPECT_EQ(page->links()[0].text, "one bold");
+    EXPECT_EQ(page->links()[1].text, "two");
+    EXPECT_EQ(page->links()[2].text, "three");
+
+    auto navigations = WebPage::scriptNavigations(R"(location='/b'; document.getElementById('f').src = "/c"; )"
+                                                  R"(location.replace("never closed); location = '/d)",
+                                                  "http://h.test/");
+    ASSERT_EQ(navigations.size(), 2u);
+    EXPECT_EQ(navigations[0].url, "http://h.test/b");
+    EXPECT_EQ(navigations[1].target, WebPageNavigation::Target::Frame);
+    EXPECT_EQ(navigations[1].frameId, "f");
+    EXPECT_EQ(navigations[1].url, "http://h.test/c");
+}
+
+// Pages made to be slow to read are read in time linear in their size: a quarter of a
+// megabyte of each (tens of thousands of links, buttons or references) within a bound that a
+// reading growing with the square of the page would pass by minutes.
+TEST(WebPageTest, PathologicalPagesAreReadInLinearTime) {
+    const auto bound = std::chrono::seconds(test::underSanitizer() ? 10 : 2);
+    auto repeated = [](const std::string& piece, const std::string& head = "", const std::string& tail = "") {
+        std::string text = head;
+        while (text.size() < 256 * 1024)
+            text += piece;
+        return text + tail;
+    };
+    struct Case {
+        const char* name;
+        std::string source;
+        std::function<void(const WebPage&)> check;
+    };
+    const Case cases[] = {
+        {"unclosed links", repeated(R"(<a href="/x">link )"),
+         [](const WebPage& page) {
+             ASSERT_GT(page.links().size(), 10000u);
+             EXPECT_EQ(page.links().back().text, "link");
+             EXPECT_EQ(page.links()[7].text, "link");
+         }},
+        {"unclosed buttons", repeated("<button>b "),
+         [](const WebPage& page) {
+             ASSERT_FALSE(page.blocks().empty());
+             EXPECT_EQ(page.blocks().front().text, "Submit");
+         }},
+        {"ampersands without semicolons", repeated("&&amp &#1 & x ", R"(<p title=")", R"(">)"),
+         [](const WebPage& page) { EXPECT_EQ(page.blocks().size(), 0u); }},
+        {"ampersands in text", repeated("&&amp &#1 & x "),
+         [](const WebPage& page) { ASSERT_EQ(page.blocks().size(), 1u); }},
+        {"onload navigations", repeated("location='/a';", R"(<body onload=")", R"(">)"),
+         [](const WebPage& page) {
+             ASSERT_GT(page.onloadNavigations().size(), 10000u);
+             EXPECT_EQ(page.onloadNavigations().back().url, "http://h.test/a");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto started = std::chrono::steady_clock::now();
+        auto page = WebPage::parse(c.source, "text/html", "http://h.test/");
+        EXPECT_LT(std::chrono::steady_clock::now() - started, bound);
+        c.check(*page);
+    }
 }
 
 }  // namespace
