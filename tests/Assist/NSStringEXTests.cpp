@@ -1,13 +1,12 @@
 #include "Assist/NSStringEX.h"
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "support/Sanitizers.h"
+#include "support/LinearTime.h"
 #include "support/TestEnvironment.h"
 
 #include "Assist/NSStringHTMLEntities.h"
@@ -124,15 +123,18 @@ TEST(NSStringEXTest, DecimalEntities) {
     EXPECT_EQ(decodeHtmlUnicodeCharacters("&#55357; &#0; &#99999999999;"), "&#55357; &#0; &#99999999999;");
     EXPECT_EQ(decodeHtmlUnicodeCharacters("&#x41; &amp; &#65"), "&#x41; &amp; &#65");
 
-    // A megabyte of references is decoded in linear time.
-    std::string many, decoded;
-    while (many.size() < 1024 * 1024) {
-        many += "&#20013;😀";
+    // Text of many references is decoded in linear time.
+    auto references = [](size_t bytes) {
+        std::string text;
+        while (text.size() < bytes)
+            text += "&#20013;😀";
+        return text;
+    };
+    std::string decoded;
+    for (size_t i = 0; i < 1000; ++i)
         decoded += "\u4E2D😀";
-    }
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(decodeHtmlUnicodeCharacters(many), decoded);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(test::underSanitizer() ? 10 : 2));
+    EXPECT_EQ(decodeHtmlUnicodeCharacters(references(12000)), decoded);
+    test::expectLinearTime(references, [](const std::string& text) { decodeHtmlUnicodeCharacters(text); });
 }
 
 TEST(NSStringEXTest, HtmlEntities) {

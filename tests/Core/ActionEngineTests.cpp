@@ -2,7 +2,6 @@
 // rules, the delegate hooks, affiliate internal URLs, and the rules for strings from outside.
 #include "Core/ActionEngine.h"
 
-#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,7 +23,7 @@
 #include "base/AppSettings.h"
 #include "base/Application.h"
 #include "base/Bundle.h"
-#include "support/Sanitizers.h"
+#include "support/LinearTime.h"
 #include "support/TestEnvironment.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -106,14 +105,19 @@ TEST_F(ActionEngineTest, RepeatedKeysOfALongParameterTextAreReadInLinearTime) {
     using Map = std::map<std::string, std::string>;
     EXPECT_EQ(engine->getQueryParameters("keyword=a&cat=1&cat=2&title=t", "search"),
               (Map{{"keyword", "a"}, {"cat", "1&cat=2"}, {"title", "t"}}));
-    std::string text = "keyword=shoes";
-    while (text.size() < 1024 * 1024)
-        text += "&cat=1";
-    const auto started = std::chrono::steady_clock::now();
+    auto repeatedKeys = [](size_t bytes) {
+        std::string text = "keyword=shoes";
+        while (text.size() < bytes)
+            text += "&cat=1";
+        return text;
+    };
+    const std::string text = repeatedKeys(64 * 1024);
     Map map = engine->getQueryParameters(text, "search");
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(test::underSanitizer() ? 10 : 2));
     EXPECT_EQ(map["keyword"], "shoes");
     EXPECT_EQ(map["cat"], text.substr(text.find("cat=") + 4));
+    test::expectLinearTime(repeatedKeys, [&](const std::string& parameters) {
+        engine->getQueryParameters(parameters, "search");
+    });
 }
 
 TEST_F(ActionEngineTest, EachActionOpensItsScreenWithTheValuesGiven) {

@@ -1,12 +1,11 @@
 // What the web view reads from a document: URL resolution and the tolerant HTML scan.
 #include "ui/WebPage.h"
 
-#include <chrono>
 #include <functional>
 
 #include <gtest/gtest.h>
 
-#include "support/Sanitizers.h"
+#include "support/LinearTime.h"
 
 namespace {
 
@@ -224,26 +223,26 @@ href="/2">two</a> after <a href="/3">three)", "text/html", "http://h.test/");
     EXPECT_EQ(navigations[1].url, "http://h.test/c");
 }
 
-// Pages made to be slow to read are read in time linear in their size: a quarter of a
-// megabyte of each (tens of thousands of links, buttons or references) within a bound that a
-// reading growing with the square of the page would pass by minutes.
+// Pages made to be slow to read are read in time linear in their size: tens of thousands
+// of links or buttons never closed, of '&' without ';', of navigations in <body onload>.
 TEST(WebPageTest, PathologicalPagesAreReadInLinearTime) {
-    const auto bound = std::chrono::seconds(test::underSanitizer() ? 10 : 2);
     auto repeated = [](const std::string& piece, const std::string& head = "", const std::string& tail = "") {
-        std::string text = head;
-        while (text.size() < 256 * 1024)
-            text += piece;
-        return text + tail;
+        return [=](size_t bytes) {
+            std::string text = head;
+            while (text.size() < bytes)
+                text += piece;
+            return text + tail;
+        };
     };
     struct Case {
         const char* name;
-        std::string source;
+        std::function<std::string(size_t)> make;
         std::function<void(const WebPage&)> check;
     };
     const Case cases[] = {
         {"unclosed links", repeated(R"(<a href="/x">link )"),
          [](const WebPage& page) {
-             ASSERT_GT(page.links().size(), 10000u);
+             ASSERT_GT(page.links().size(), 2000u);
              EXPECT_EQ(page.links().back().text, "link");
              EXPECT_EQ(page.links()[7].text, "link");
          }},
@@ -252,22 +251,22 @@ TEST(WebPageTest, PathologicalPagesAreReadInLinearTime) {
              ASSERT_FALSE(page.blocks().empty());
              EXPECT_EQ(page.blocks().front().text, "Submit");
          }},
-        {"ampersands without semicolons", repeated("&&amp &#1 & x ", R"(<p title=")", R"(">)"),
+        {"ampersands in an attribute", repeated("&&amp &#1 & x ", R"(<p title=")", R"(">)"),
          [](const WebPage& page) { EXPECT_EQ(page.blocks().size(), 0u); }},
         {"ampersands in text", repeated("&&amp &#1 & x "),
          [](const WebPage& page) { ASSERT_EQ(page.blocks().size(), 1u); }},
         {"onload navigations", repeated("location='/a';", R"(<body onload=")", R"(">)"),
          [](const WebPage& page) {
-             ASSERT_GT(page.onloadNavigations().size(), 10000u);
+             ASSERT_GT(page.onloadNavigations().size(), 2000u);
              EXPECT_EQ(page.onloadNavigations().back().url, "http://h.test/a");
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto started = std::chrono::steady_clock::now();
-        auto page = WebPage::parse(c.source, "text/html", "http://h.test/");
-        EXPECT_LT(std::chrono::steady_clock::now() - started, bound);
-        c.check(*page);
+        c.check(*WebPage::parse(c.make(64 * 1024), "text/html", "http://h.test/"));
+        test::expectLinearTime(c.make, [](const std::string& source) {
+            WebPage::parse(source, "text/html", "http://h.test/");
+        });
     }
 }
 
