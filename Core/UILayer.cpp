@@ -451,7 +451,7 @@ void UILayer::showFlashImage() {
     const double top = std::min(statusBar.size.height, statusBar.size.width);
     flashImageView = ui::ImageView::create({0, top, screen.size.width, screen.size.height - top});
     const bool tallPhone = base::Device::current().idiom == base::UserInterfaceIdiom::Phone && screen.size.height == 568;
-    flashImageView->setImage(ZDImage::imageNamed(tallPhone ? "Default-568" : "Default"));
+    flashImageView->setImage(ZDImage::imageNamed(tallPhone ? "Default-568h" : "Default"));
     flashImageView->setContentMode(ui::ContentMode::ScaleAspectFit);
     flashImageView->setBackgroundColor(
         UIColorEX::toUIColor(currentFlashResp->bgColor).value_or(ui::Color::black()));

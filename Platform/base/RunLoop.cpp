@@ -1,6 +1,5 @@
 #include "base/RunLoop.h"
 
-#include <atomic>
 #include <cassert>
 #include <chrono>
 #include <condition_variable>
@@ -18,20 +17,6 @@ namespace base {
 
 namespace {
 constexpr double kDueTolerance = 1e-9;
-
-// A wait that follows a short one (a reply to a request the loop just sent, say) first
-// watches for the wake without sleeping, for at most kSpin: handing a thread over from a
-// sleeping wait costs tens of microseconds. After a wait longer than that the loop sleeps at
-// once, so an idle loop never spins.
-constexpr auto kSpin = std::chrono::microseconds(200);
-
-inline void cpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
 }  // namespace
 
 struct RunLoop::State {
@@ -48,9 +33,6 @@ struct RunLoop::State {
     mutable std::mutex mutex;
     std::condition_variable wake;
     uint64_t wakeGeneration = 0;
-    // Mirrors wakeGeneration, for the spin before a wait (read without the lock).
-    std::atomic<uint64_t> spinGeneration{0};
-    bool lastWaitWasShort = false;  // owner thread only
     std::map<Key, Task> tasks;
     std::unordered_map<TaskId, Key> index;
     TaskId nextId = 1;
@@ -77,21 +59,7 @@ struct RunLoop::State {
     // Under the lock: wakes the waiting owner.
     void bump() {
         ++wakeGeneration;
-        spinGeneration.store(wakeGeneration, std::memory_order_release);
         wake.notify_all();
-    }
-
-    // Watches for a wake without sleeping until `until` or the spin budget ends (the lock not
-    // held). True when woken.
-    bool spinFor(uint64_t generation, std::chrono::steady_clock::time_point until) {
-        auto end = std::min(until, std::chrono::steady_clock::now() + kSpin);
-        for (int i = 0;; ++i) {
-            if (spinGeneration.load(std::memory_order_acquire) != generation)
-                return true;
-            if ((i & 15) == 15 && std::chrono::steady_clock::now() >= end)
-                return false;
-            cpuRelax();
-        }
     }
 
     // Takes the first task that is due now, if any. Due times are sums of doubles, so a task
@@ -146,23 +114,14 @@ struct RunLoop::State {
             if (!until || due < *until)
                 until = due;
         }
-        auto started = std::chrono::steady_clock::now();
-        if (lastWaitWasShort) {
-            lock.unlock();
-            bool spun = spinFor(generation, until.value_or(started + kSpin));
-            lock.lock();
-            if (spun || woken()) {
-                lastWaitWasShort = true;
-                return true;
-            }
-        }
+        // The thread sleeps until it is woken or a task falls due: a phone pays for a spinning
+        // wait in battery, and on a machine of few cores the spin takes the time of the very
+        // thread it waits for.
         if (!until)
             wake.wait(lock, woken);
         else
             wake.wait_until(lock, *until, woken);
-        auto now = std::chrono::steady_clock::now();
-        lastWaitWasShort = woken() && now - started <= kSpin;
-        return !(realDeadline && now >= *realDeadline);
+        return !(realDeadline && std::chrono::steady_clock::now() >= *realDeadline);
     }
 
     // Under a virtual clock with auto-advance, jumps the clock to the next task. True if moved.

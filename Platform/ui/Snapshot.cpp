@@ -331,6 +331,13 @@ void LayerRenderer::drawContents(Layer& layer, cairo_t* cr) {
                              {pw / layer.contentsScale(), ph / layer.contentsScale()});
     if (dest.isEmpty())
         return;
+    if (image->isStretchable()) {
+        // Caps keep their size and only the middle stretches, as the image asks.
+        cairo_save(cr);
+        cairo_support::paintImage(cr, *image, dest, 1);
+        cairo_restore(cr);
+        return;
+    }
     cairo_save(cr);
     cairo_translate(cr, dest.x(), dest.y());
     cairo_scale(cr, dest.width() / pw, dest.height() / ph);

@@ -345,7 +345,11 @@ void FrontPageController::brandQueryFinished(VADODServer& request) {
     auto* brands = dynamic_cast<ZOZEBrandNewGetBrandList*>(&request);
     if (!brands)
         return;
-    brandNewList_ = brands->buildResponse();
+    // An unreadable reply leaves the brands shown: once set, the list is only replaced.
+    auto built = brands->buildResponse();
+    if (!built)
+        return;
+    brandNewList_ = std::move(built);
     try {
         buildFrontPageViews();
     } catch (const std::exception&) {

@@ -78,6 +78,11 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    // The home page stays upright: portrait only, on either system generation's question.
+    bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) const override {
+        return orientation == ui::InterfaceOrientation::Portrait;
+    }
+    unsigned supportedInterfaceOrientations() const override { return ui::InterfaceOrientationMaskPortrait; }
 
     void loadContentView();
     void readFromCache();

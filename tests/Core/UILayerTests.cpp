@@ -274,6 +274,7 @@ TEST_F(UILayerTest, SplashTapOpensItsActionAfterThePendingOne) {
     storeSplash(5, now - 60, now + 60, "item:id=11");
     layer->showMainWindow();
     ASSERT_TRUE(layer->flashImageView);
+    EXPECT_TRUE(layer->flashImageView->image()) << "the tall phone's launch picture is in the package";
     layer->handleFlashAction();
     env.runUntilIdle();
     EXPECT_FALSE(layer->flashImageView);

@@ -2,6 +2,7 @@
 // object, against the sandbox's gateway (the host's endpoints and keys in the package settings,
 // as the device sets them).
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -293,6 +294,96 @@ TEST_F(LaunchTest, OutsideURLsReachTheirHandlers) {
     delegate->didFailToRegisterForRemoteNotifications("no network");
     EXPECT_EQ(base::readTextFile(base::appendPath(base::Sandbox::library(), "tokenerr.txt")), "Error: no network");
     for (auto& token : tokens) center.removeObserver(token);
+}
+
+// Every road from outside to a page, as the shopper meets it: the page that opens (by item id)
+// and the caller's scheme kept for the way back; pushes open only what the shopper tapped.
+TEST_F(LaunchTest, OutsideURLsAndPushesOpenTheirPages) {
+    ASSERT_TRUE(app->launch());
+    auto ui = delegate->objUILayer;
+    ASSERT_TRUE(ui);
+    const std::string weixin = base::AppSettings::value("shareKeys")["weixinAppId"].get<std::string>();
+    enum class Way { Url, PushActive, PushBackground };
+    struct Case {
+        const char* what;
+        Way way;
+        std::string input;
+        std::string item;                      // the item page that opens; empty: nothing opens
+        std::optional<std::string> appScheme;  // kept for the way back
+    };
+    const Case cases[] = {
+        {"own scheme, action text", Way::Url, "darev://zidevezazuz/?action=item:id=31", "31", std::nullopt},
+        {"own scheme, JSON", Way::Url, R"(darev://zidevezazuz/?{"action":"item:id=32","appScheme":"partner"})", "32",
+         "partner"},
+        {"own scheme, escaped JSON", Way::Url,
+         "darev://zidevezazuz/?" + NSStringEX::escapedURLString(R"({"action":"item:id=33","appScheme":"partner"})"),
+         "33", "partner"},
+        {"own scheme, JSON without action", Way::Url, R"(darev://zidevezazuz/?{"appScheme":"partner"})", "",
+         std::nullopt},
+        {"WeChat's shared item", Way::Url, weixin + "://platformId=wechat?shareID=34&from=timeline", "34", "weixin"},
+        {"WeChat without a share id", Way::Url, weixin + "://platformId=wechat?shareIDs=35", "", std::nullopt},
+        {"affiliate link to an item", Way::Url,
+         "deduru://zidevezazuz/page/item?itemId=36&sche=partner%3A%2F%2Fback&x=1", "36", "partner://back"},
+        {"push while the app is in use", Way::PushActive, "item:id=37", "", std::nullopt},
+        {"push the shopper tapped", Way::PushBackground, "item:id=38", "38", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenSchemeServices::sharedInstance()->setAppScheme(std::nullopt);
+        auto navigation = ui->currentNavigation();
+        ASSERT_TRUE(navigation);
+        navigation->popToRootViewControllerAnimated(false);
+        env.runUntilIdle();
+        if (c.way == Way::Url) {
+            delegate->openURL(c.input, "com.partner.app", nullptr);
+        } else {
+            if (c.way == Way::PushBackground) {
+                app->resignActive();
+                app->enterBackground();
+            }
+            delegate->didReceiveRemoteNotification({{"action", c.input}});
+        }
+        env.runUntilIdle();
+        if (c.way == Way::PushBackground) {
+            app->enterForeground();
+            app->becomeActive();
+            env.runUntilIdle();
+        }
+        navigation = ui->currentNavigation();
+        ASSERT_TRUE(navigation);
+        auto detail = std::dynamic_pointer_cast<DetailController>(navigation->topViewController());
+        if (c.item.empty()) {
+            EXPECT_FALSE(detail);
+            EXPECT_EQ(navigation->viewControllers().size(), 1u);
+            continue;
+        }
+        ASSERT_TRUE(detail);
+        EXPECT_EQ(detail->itemID(), c.item);
+        EXPECT_EQ(OpenSchemeServices::sharedInstance()->appScheme(), c.appScheme);
+        if (c.input.starts_with("deduru:"))
+            EXPECT_EQ(detail->vaziriURL(), c.input);
+    }
+}
+
+// While the first-run guide is up, URLs and pushes are dropped, not kept for later.
+TEST_F(LaunchTest, OutsideURLsAndPushesWaitForNothingWhileTheGuideIsUp) {
+    base::UserDefaults::standard()->removeObjectForKey(UILayer::kGuideVersionKey);
+    ASSERT_TRUE(app->launch());
+    auto ui = delegate->objUILayer;
+    ASSERT_TRUE(ui);
+    ASSERT_TRUE(ui->inGuideProcess());
+    delegate->openURL("darev://zidevezazuz/?action=item:id=41", "com.partner.app", nullptr);
+    app->resignActive();
+    app->enterBackground();
+    delegate->didReceiveRemoteNotification({{"action", "item:id=42"}});
+    app->enterForeground();
+    app->becomeActive();
+    env.runUntilIdle();
+    EXPECT_FALSE(delegate->pendingAction);
+    EXPECT_EQ(ui->actionStr, "");
+    EXPECT_FALSE(OpenSchemeServices::sharedInstance()->appScheme());
+    if (ui->homeNavCtrl)
+        EXPECT_EQ(ui->homeNavCtrl->viewControllers().size(), 1u);
 }
 
 TEST_F(LaunchTest, WeChatAsksForContentAndTheLikedItemsOpenAfterTheLogin) {

@@ -36,7 +36,7 @@ TEST_F(BannerEngineTest, CarouselActivityPageAndIndexFromTheCatalogue) {
     EXPECT_FALSE(list->hasMore);
     const BannerList& banner = *list->rows.front();
     EXPECT_GT(banner.bid, 0);
-    EXPECT_EQ(banner.height, 120);  // the server sizes in pixels
+    EXPECT_EQ(banner.height, 140);  // the server sizes in pixels (280)
     EXPECT_FALSE(banner.action.empty());
 
     engine->getBannerItem(banner.bid, caller);

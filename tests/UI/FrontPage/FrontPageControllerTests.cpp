@@ -178,6 +178,23 @@ TEST_F(FrontPageControllerTest, TheStackFollowsTheFeedAndTheBrands) {
         EXPECT_FALSE(page->moduleView(kind)) << static_cast<int>(kind);
 }
 
+TEST_F(FrontPageControllerTest, AnUnreadableBrandReplyKeepsTheBrandsAndThePageStaysUpright) {
+    auto page = show();
+    auto brands = page->brandNewList();
+    ASSERT_TRUE(brands);
+    auto unreadable = ZOZEBrandNewGetBrandList::create();
+    unreadable->setResponseData(base::Data{'<', 'h', 't', 'm', 'l', '>'});
+    page->brandQueryFinished(*unreadable);
+    EXPECT_EQ(page->brandNewList(), brands);
+    EXPECT_TRUE(page->moduleView(FrontPageModule::NewBrand));
+
+    EXPECT_TRUE(page->shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation::Portrait));
+    for (auto other : {ui::InterfaceOrientation::PortraitUpsideDown, ui::InterfaceOrientation::LandscapeLeft,
+                       ui::InterfaceOrientation::LandscapeRight})
+        EXPECT_FALSE(page->shouldAutorotateToInterfaceOrientation(other));
+    EXPECT_EQ(page->supportedInterfaceOrientations(), ui::InterfaceOrientationMaskPortrait);
+}
+
 TEST_F(FrontPageControllerTest, TheFeedIsCachedAndShownAtTheNextStart) {
     auto first = show();
     ASSERT_TRUE(first->frontPageItem());

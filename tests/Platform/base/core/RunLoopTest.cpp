@@ -176,9 +176,8 @@ TEST(RunLoopRealTime, EachThreadHasItsOwnLoop) {
     EXPECT_TRUE(RunLoop::isMainThread());
 }
 
-// Replies that follow one another quickly reach the loop through its short spin before a wait
-// rather than through a sleep: every one arrives, in order, and a quit from another thread
-// still ends run().
+// Replies that follow one another quickly each wake the sleeping loop: every one arrives, in
+// order, and a quit from another thread still ends run().
 TEST(RunLoopRealTime, QuickRepliesFromAnotherThreadArriveInOrderAndQuitEndsTheRun) {
     test::TestEnvironment env(test::TestEnvironment::Time::Real);
     constexpr int kRounds = 300;

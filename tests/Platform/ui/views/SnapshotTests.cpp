@@ -217,6 +217,27 @@ TEST_F(SnapshotTest, ContentsGoWhereTheGravityPutsThem) {
     }
 }
 
+TEST_F(SnapshotTest, StretchableContentsKeepTheirCapsAndEveryEdgeColumn) {
+    // A bar background as the themes give it: 4 pixels wide at scale 2, caps of one point, a
+    // red middle between a green left and a blue right column, laid over 320 points.
+    ui::Bitmap bar(4, 4, kRed);
+    for (int y = 0; y < 4; ++y) {
+        bar.setPixel(0, y, kGreen);
+        bar.setPixel(3, y, kBlue);
+    }
+    auto image = ui::Image::withBitmap(bar, 2);
+    ASSERT_TRUE(image);
+    auto layer = Layer::create();
+    layer->setBounds({0, 0, 320, 22});
+    layer->setContents(image->resizable({0, 0.5, 0, 0.5}));
+    layer->setContentsScale(2);
+    auto shot = ui::snapshotLayer(*layer, 1);
+    ASSERT_TRUE(shot);
+    for (Point p : {Point{1, 11}, Point{160, 11}, Point{318, 11}})
+        EXPECT_TRUE(pixelIs(*shot, p, kRed, 40)) << "no fading toward the ends at " << ui::describe(p);
+    EXPECT_TRUE(pixelIs(*shot, {160, 0}, kRed)) << "the top row is as opaque as the middle";
+}
+
 // Fills its bounds in `color` and counts its drawings.
 struct PaintView : View {
     Color color = Color::rgba(1, 0, 0);
