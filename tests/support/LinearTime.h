@@ -1,8 +1,8 @@
 // Checks that reading an input takes time linear in its size, on a machine however loaded:
-// the input is read at two sizes, four times apart, each timed as the fastest of a few
-// runs (load only ever adds time), and the larger may take at most eight times as long as
-// the smaller (a reading linear in its input takes about four, one growing with the square
-// of it sixteen).
+// the input is read at two sizes, eight times apart, in turns, each timed as the fastest of
+// its runs (load only ever adds time), and the larger may take at most twenty times as long
+// as the smaller (a reading linear in its input takes about eight, one growing with the
+// square of it sixty-four).
 #pragma once
 
 #include <algorithm>
@@ -18,20 +18,19 @@ namespace test {
 // `make(bytes)` builds an input of about that many bytes; `read` reads it.
 inline void expectLinearTime(const std::function<std::string(size_t bytes)>& make,
                              const std::function<void(const std::string&)>& read,
-                             size_t smallBytes = 64 * 1024) {
-    auto fastest = [&](const std::string& input, int runs) {
-        double best = 1e9;
-        for (int run = 0; run < runs; ++run) {
-            const auto started = std::chrono::steady_clock::now();
-            read(input);
-            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-        }
-        return best;
+                             size_t smallBytes = 32 * 1024) {
+    auto timed = [&](const std::string& input) {
+        const auto started = std::chrono::steady_clock::now();
+        read(input);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     };
-    const std::string small = make(smallBytes), large = make(4 * smallBytes);
-    const double smallSeconds = fastest(small, 3);
-    const double largeSeconds = fastest(large, 2);
-    EXPECT_LT(largeSeconds, 8 * smallSeconds + 0.05)
+    const std::string small = make(smallBytes), large = make(8 * smallBytes);
+    double smallSeconds = 1e9, largeSeconds = 1e9;
+    for (int turn = 0; turn < 3; ++turn) {
+        smallSeconds = std::min(smallSeconds, timed(small));
+        largeSeconds = std::min(largeSeconds, timed(large));
+    }
+    EXPECT_LT(largeSeconds, 20 * smallSeconds + 0.05)
         << small.size() << " bytes: " << smallSeconds << " s; " << large.size() << " bytes: " << largeSeconds << " s";
 }
 
