@@ -1,8 +1,9 @@
 // Checks that reading an input takes time linear in its size, on a machine however loaded:
 // the input is read at two sizes, eight times apart, in turns, each timed as the fastest of
-// its runs (load only ever adds time), and the larger may take at most twenty times as long
-// as the smaller (a reading linear in its input takes about eight, one growing with the
-// square of it sixty-four).
+// its runs (load only ever adds time), and the larger may take at most 32 times as long as
+// the smaller: a reading linear in its input takes about eight times as long, up to twenty
+// where what it builds for the larger no longer fits the processor's caches; one growing
+// with the square of its input 64 times.
 #pragma once
 
 #include <algorithm>
@@ -30,7 +31,7 @@ inline void expectLinearTime(const std::function<std::string(size_t bytes)>& mak
         smallSeconds = std::min(smallSeconds, timed(small));
         largeSeconds = std::min(largeSeconds, timed(large));
     }
-    EXPECT_LT(largeSeconds, 20 * smallSeconds + 0.05)
+    EXPECT_LT(largeSeconds, 32 * smallSeconds + 0.05)
         << small.size() << " bytes: " << smallSeconds << " s; " << large.size() << " bytes: " << largeSeconds << " s";
 }
 
