@@ -209,6 +209,8 @@ void VariableOrderDownloader::startNextTasks() {
         request->cacheStoragePolicy = net::CacheStoragePolicy::Permanently;
         request->cachePolicy = net::UseDefaultCachePolicy;
         request->queuePriority = queuePriority_;
+        // A picture another task (of any downloader) is fetching now is not fetched twice.
+        request->joinSameRequests = true;
         request->userInfo[kRequestUserInfoKey] = std::weak_ptr<DownloadTask>(task);
         request->didFinishSelector = [weakSelf](net::HttpRequest& finished) {
             if (auto self = weakSelf.lock())

@@ -19,6 +19,8 @@
 //   strategy's base URL.
 // - A removed task is invalid: its request is cancelled without callbacks and nothing more
 //   is delivered for it. Destroying the downloader removes every task.
+// - Its requests join the requests for the same URL and disk cache under way (of this or any
+//   other downloader): one transfer, and each task gets its item.
 // - Its requests wait in the shared network queue at queuePriority(): low by default, so
 //   pictures wait behind the data requests of the screens; an owner whose pictures are out of
 //   sight lowers it (and raises it again when they come into view), which also moves its

@@ -138,6 +138,11 @@ void DeviceReadings::setBatteryLevel(std::optional<double> level) {
     state().readings.batteryLevel = level;
 }
 
+std::optional<double> DeviceReadings::batteryCharge() {
+    std::lock_guard<std::mutex> guard(state().lock);
+    return state().readings.batteryLevel;
+}
+
 uint64_t DeviceReadings::residentMemory() {
     {
         std::lock_guard<std::mutex> guard(state().lock);

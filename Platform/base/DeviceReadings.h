@@ -45,6 +45,8 @@ public:
     static double batteryLevel();
     // The level the battery reports (clamped to 0…1); nullopt: it cannot say.
     static void setBatteryLevel(std::optional<double> level);
+    // The level the battery has, monitored or not (the status bar shows it); nullopt: unknown.
+    static std::optional<double> batteryCharge();
 
     // Bytes of the process's memory in RAM; 0 when it cannot be read.
     static uint64_t residentMemory();

@@ -8,6 +8,7 @@
 
 #include "base/RunLoop.h"
 #include "net/HttpRequest.h"
+#include "net/UrlParts.h"
 
 namespace net {
 
@@ -16,7 +17,17 @@ namespace {
 constexpr size_t kSpareHandles = 16;
 constexpr auto kSpin = std::chrono::microseconds(200);
 
+std::atomic<bool> networkDown{false};
+
 }  // namespace
+
+bool isNetworkDown() {
+    return networkDown.load(std::memory_order_relaxed);
+}
+
+std::string networkDownMessage(const std::string& url) {
+    return "Failed to connect to " + splitUrl(url).host + ": Network is unreachable";
+}
 
 void ensureCurlInitialized() {
     static const CURLcode initialized = curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -182,6 +193,28 @@ void HttpEngine::start(std::shared_ptr<HttpTransfer> transfer) {
             curl_multi_add_handle(multi_, easy);
             active_.emplace(easy, std::move(transfer));
             drive(CURL_SOCKET_TIMEOUT, 0);  // sends the request from here
+        }
+        wake = queueBatch();
+    }
+    if (wake)
+        postDrain();
+}
+
+void HttpEngine::setNetworkDown(bool down) {
+    networkDown.store(down, std::memory_order_relaxed);
+    if (!down)
+        return;
+    bool wake = false;
+    {
+        std::lock_guard guard(curlLock_);
+        auto lost = std::exchange(active_, {});
+        for (auto& [easy, transfer] : lost) {
+            curl_multi_remove_handle(multi_, easy);
+            if (transfer->cancelled)
+                transfer->abandon();
+            else
+                transfer->lostNetwork();
+            recycle(easy);
         }
         wake = queueBatch();
     }

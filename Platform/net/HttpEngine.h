@@ -17,6 +17,9 @@
 //   order and skips a transfer whose `cancelled` flag is set or whose request has been let go.
 // - `request` is the transfer's hold on its request (set before the transfer is handed over,
 //   then only touched on the main thread) and is dropped after the last event.
+// - The phone's network (setNetworkDown, from Reachability): while it is down every hop fails
+//   before curl sees it, as a connection to an unreachable network does, and the transfers
+//   under way when it goes down fail the same way.
 #pragma once
 
 #include <atomic>
@@ -99,6 +102,8 @@ public:
     bool hopEnded(CURLcode result);
     // The transfer was cancelled: lets go of files.
     void abandon();
+    // The network went down under the transfer: lets go of files and fails it.
+    void lostNetwork();
     CURL* easy() const { return easy_; }
 
 private:
@@ -130,6 +135,7 @@ private:
     bool tooLarge_ = false;
     bool fileError_ = false;
     bool compressed_ = false;
+    bool networkLost_ = false;  // a synchronous hop stopped because the network went down
     int64_t bodyBytes_ = 0;
     std::FILE* file_ = nullptr;
     std::string tempPath_;
@@ -150,6 +156,10 @@ public:
 
     // Under the curl lock (a transfer's callbacks): queues an event for the main loop.
     void push(const std::shared_ptr<HttpTransfer>& transfer, HttpEvent&& event);
+
+    // Any thread: the network went down (every transfer under way fails as a broken
+    // connection) or came back.
+    void setNetworkDown(bool down);
 
     // Any thread: whether a transfer is under way or its events still wait to be handed to
     // the main loop (a headless driver holds its virtual clock meanwhile).
@@ -200,5 +210,11 @@ private:
 
 // Once per process, before any curl call.
 void ensureCurlInitialized();
+
+// Whether the phone's network is down (any thread).
+bool isNetworkDown();
+// The error text of a request that cannot leave the phone, as curl words an unreachable
+// network.
+std::string networkDownMessage(const std::string& url);
 
 }  // namespace net

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <strings.h>
+#include <unordered_map>
 
 #include "base/Bundle.h"
 #include "base/Compression.h"
@@ -27,6 +29,23 @@ bool isUtf8Name(std::string name) {
     std::erase(name, '-');
     std::erase(name, '_');
     return strcasecmp(name.c_str(), "utf8") == 0;
+}
+
+// Requests joined to one transfer, by URL and download cache: the request carrying the
+// transfer and those waiting for its reply.
+struct JoinGroup {
+    std::weak_ptr<HttpRequest> carrier;
+    std::vector<std::shared_ptr<HttpRequest>> waiting;
+};
+
+struct JoinRegistry {
+    std::mutex lock;  // also guards each request's joinKey_ and joined_
+    std::unordered_map<std::string, JoinGroup> groups;
+};
+
+JoinRegistry& joinRegistry() {
+    static JoinRegistry* registry = new JoinRegistry;  // never destroyed: requests may outlive statics
+    return *registry;
 }
 
 // Calls a copy of a slot, so that a slot that clears itself stays alive while it runs.
@@ -65,6 +84,7 @@ void HttpRequest::copySettingsTo(HttpRequest& other) const {
     other.useCookiePersistence = useCookiePersistence;
     other.showAccurateProgress = showAccurateProgress;
     other.maxResponseSize = maxResponseSize;
+    other.joinSameRequests = joinSameRequests;
     other.downloadDestinationPath = downloadDestinationPath;
     other.userAgent = userAgent;
     other.tag = tag;
@@ -109,9 +129,19 @@ bool HttpRequest::startSynchronous() {
         complete_ = true;
     }
     executing_ = false;
-    std::lock_guard guard(transferLock_);
-    transfer_.reset();
-    return !error_;
+    {
+        std::lock_guard guard(transferLock_);
+        transfer_.reset();
+    }
+    const bool failed = static_cast<bool>(error_);
+    if (cancelled_) {
+        // Not told, as a cancelled asynchronous request is not.
+    } else if (base::RunLoop::isMainThread()) {
+        tellCompletionObservers(failed);
+    } else if (auto self = weak_from_this().lock()) {
+        base::RunLoop::main().post([self, failed] { self->tellCompletionObservers(failed); });
+    }
+    return !failed;
 }
 
 bool HttpRequest::beginAsynchronous() {
@@ -124,9 +154,186 @@ bool HttpRequest::beginAsynchronous() {
     if (!settled)  // the start is told from here, ahead of anything the transfer reports
         events.emplace_back().kind = HttpEvent::Kind::Started;
     HttpEngine::shared().post(transfer, std::move(events));
-    if (!settled)
+    if (!settled && !joinOrLead())
         HttpEngine::shared().start(transfer);
     return true;
+}
+
+// --- joining --------------------------------------------------------------------------------
+
+bool HttpRequest::joinOrLead() {
+    std::string method = requestMethod;
+    std::transform(method.begin(), method.end(), method.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (!joinSameRequests || !(method.empty() || method == "GET") || !downloadDestinationPath.empty())
+        return false;
+    std::string key = url + '\n' + std::to_string(reinterpret_cast<uintptr_t>(downloadCache.get()));
+    JoinRegistry& registry = joinRegistry();
+    std::lock_guard guard(registry.lock);
+    JoinGroup& group = registry.groups[key];
+    joinKey_ = std::move(key);
+    if (group.carrier.lock()) {
+        joined_ = true;
+        group.waiting.push_back(shared_from_this());
+        return true;
+    }
+    group.carrier = weak_from_this();
+    return false;
+}
+
+void HttpRequest::handOverReply() {
+    std::vector<std::shared_ptr<HttpRequest>> waiting;
+    {
+        JoinRegistry& registry = joinRegistry();
+        std::lock_guard guard(registry.lock);
+        if (joinKey_.empty() || joined_)
+            return;
+        auto found = registry.groups.find(joinKey_);
+        if (found != registry.groups.end() && found->second.carrier.lock().get() == this) {
+            waiting = std::move(found->second.waiting);
+            registry.groups.erase(found);
+        }
+        joinKey_.clear();
+        for (const auto& other : waiting) {
+            other->joinKey_.clear();
+            other->joined_ = false;
+        }
+    }
+    // A body the delegate took over is not here to hand on: each fetches its own.
+    const bool whole = usedCache_ || rawBody_.size() == static_cast<size_t>(bytesRead_);
+    for (const auto& other : waiting) {
+        if (whole)
+            other->takeReplyOf(*this);
+        else
+            other->startOwnTransfer();
+    }
+}
+
+void HttpRequest::leaveJoinedTransfer() {
+    std::shared_ptr<HttpRequest> next;
+    {
+        JoinRegistry& registry = joinRegistry();
+        std::lock_guard guard(registry.lock);
+        if (joinKey_.empty())
+            return;
+        auto found = registry.groups.find(joinKey_);
+        joinKey_.clear();
+        if (found == registry.groups.end())
+            return;
+        std::vector<std::shared_ptr<HttpRequest>>& waiting = found->second.waiting;
+        if (std::exchange(joined_, false)) {
+            std::erase_if(waiting, [this](const auto& other) { return other.get() == this; });
+            return;
+        }
+        if (found->second.carrier.lock().get() != this)
+            return;
+        // The carrier was cancelled: the first request still waiting carries the transfer now.
+        while (!waiting.empty() && !next) {
+            auto candidate = std::move(waiting.front());
+            waiting.erase(waiting.begin());
+            if (!candidate->cancelled_ && !candidate->complete_)
+                next = std::move(candidate);
+        }
+        if (!next) {
+            registry.groups.erase(found);
+            return;
+        }
+        found->second.carrier = next;
+        next->joined_ = false;
+    }
+    next->startOwnTransfer();
+}
+
+bool HttpRequest::passTransferOn(const std::shared_ptr<HttpTransfer>& transfer) {
+    JoinRegistry& registry = joinRegistry();
+    auto waitingOn = [&] {
+        std::lock_guard guard(registry.lock);
+        if (joinKey_.empty() || joined_)
+            return false;
+        auto found = registry.groups.find(joinKey_);
+        if (found == registry.groups.end() || found->second.carrier.lock().get() != this)
+            return false;
+        // The reply is still wanted by a request waiting for it, or by the download cache for
+        // the next that asks (a screen built again asks for the same pictures at once).
+        return downloadCache ||
+               std::any_of(found->second.waiting.begin(), found->second.waiting.end(),
+                           [](const auto& other) { return !other->cancelled_ && !other->complete_; });
+    };
+    if (!waitingOn())
+        return false;
+    // A stand-in without receivers carries the transfer on, holding what came so far.
+    std::shared_ptr<HttpRequest> standIn = copy();
+    standIn->userInfo.clear();  // what the caller tied to its request stays with it
+    standIn->started_ = true;
+    standIn->executing_ = true;
+    standIn->originalURL_ = originalURL_;
+    standIn->url = url;
+    standIn->redirectCount_ = redirectCount_;
+    standIn->statusCode_ = statusCode_;
+    standIn->receivedStatus_ = receivedStatus_;
+    standIn->statusMessage_ = statusMessage_;
+    standIn->responseHeaders_ = responseHeaders_;
+    standIn->contentLength_ = contentLength_;
+    standIn->rawBody_ = rawBody_;
+    standIn->bytesRead_ = bytesRead_;
+    standIn->bytesSent_ = bytesSent_;
+    standIn->uploadSize_ = uploadSize_;
+    {
+        std::lock_guard guard(registry.lock);
+        auto found = registry.groups.find(joinKey_);
+        found->second.carrier = standIn;
+        standIn->joinKey_ = std::move(joinKey_);
+        joinKey_.clear();
+    }
+    {
+        std::lock_guard guard(standIn->transferLock_);
+        standIn->transfer_ = transfer;
+    }
+    {
+        std::lock_guard guard(transferLock_);
+        transfer_.reset();
+    }
+    transfer->request = standIn;  // main thread: the events from now on go to the stand-in
+    return true;
+}
+
+void HttpRequest::startOwnTransfer() {
+    std::shared_ptr<HttpTransfer> transfer;
+    {
+        std::lock_guard guard(transferLock_);
+        transfer = transfer_;
+    }
+    if (transfer && !cancelled_)
+        HttpEngine::shared().start(transfer);
+}
+
+void HttpRequest::takeReplyOf(const HttpRequest& carrier) {
+    std::shared_ptr<HttpTransfer> transfer;
+    {
+        std::lock_guard guard(transferLock_);
+        transfer = transfer_;
+    }
+    if (!transfer || cancelled_ || complete_)
+        return;
+    joinedAnother_ = true;
+    url = carrier.url;
+    redirectCount_ = carrier.redirectCount_;
+    statusCode_ = carrier.statusCode_;
+    receivedStatus_ = carrier.receivedStatus_;
+    statusMessage_ = carrier.statusMessage_;
+    responseHeaders_ = carrier.responseHeaders_;
+    rawBody_ = carrier.rawBody_;
+    contentLength_ = carrier.contentLength_;
+    usedCache_ = carrier.usedCache_;
+    transferError_ = carrier.transferError_;
+    std::vector<HttpEvent> events(2);
+    events[0].kind = HttpEvent::Kind::Headers;
+    events[1].kind = carrier.error_ ? HttpEvent::Kind::Failed : HttpEvent::Kind::Finished;
+    events[1].error = carrier.error_.code;
+    events[1].text = carrier.error_.message;
+    for (auto& event : events)
+        event.settled = true;
+    HttpEngine::shared().post(transfer, std::move(events));
 }
 
 std::shared_ptr<HttpTransfer> HttpRequest::prepareTransfer(std::vector<HttpEvent>& settled) {
@@ -210,7 +417,7 @@ void HttpRequest::applyEvent(HttpEvent& event, bool notify) {
         break;
     case HttpEvent::Kind::Headers:
         if (!event.settled) {
-            statusCode_ = event.status;
+            statusCode_ = receivedStatus_ = event.status;
             statusMessage_ = std::move(event.text);
             responseHeaders_ = std::move(event.headers);
             contentLength_ = std::max<int64_t>(0, event.total);
@@ -279,11 +486,15 @@ void HttpRequest::removeCompletionObserver(int token) {
 
 void HttpRequest::finishTransfer(bool failed, bool settled, bool notify) {
     executing_ = false;
+    if (failed && !settled)
+        transferError_ = error_;
     if (!settled && downloadCache && downloadCache->requestDidComplete(*this)) {
         failed = false;  // a 304 answered, or a failure covered, by the stored reply
         error_ = {};
     }
     complete_ = true;
+    if (!settled && notify)
+        handOverReply();
     if (!notify)
         return;
     if (!failed)
@@ -295,6 +506,10 @@ void HttpRequest::finishTransfer(bool failed, bool settled, bool notify) {
         onFinished();
     if (auto queue = queue_.lock())
         queue->requestEnded(*this, failed, /*notify*/ !delegatesCleared_);
+    tellCompletionObservers(failed);
+}
+
+void HttpRequest::tellCompletionObservers(bool failed) {
     // A copy: an observer may add or remove observers.
     for (const auto& [token, observer] : std::vector(completionObservers().list))
         observer(*this, failed);
@@ -397,7 +612,7 @@ void HttpRequest::cancelRequest(bool clearDelegates) {
     if (transfer) {
         if (synchronous_)
             transfer->cancelled = true;  // the running call sees it and ends
-        else
+        else if (!(onMain && passTransferOn(transfer)))
             HttpEngine::shared().cancel(transfer);
     }
     if (synchronous_)
@@ -416,6 +631,7 @@ void HttpRequest::completeCancel() {
     complete_ = true;
     executing_ = false;
     error_ = makeError(ErrorCode::RequestCancelled, "the request was cancelled");
+    leaveJoinedTransfer();
     {
         std::lock_guard guard(transferLock_);
         if (transfer_)

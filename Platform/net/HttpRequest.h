@@ -33,6 +33,18 @@
 //   the download delegate a fraction of Content-Length per chunk; without it each hears once
 //   that its side is done (upload when the reply begins, download when it finishes). Received
 //   bytes are reported per chunk either way.
+// - Joining (joinSameRequests): an asynchronous GET that finds another such GET for the same
+//   URL and download cache under way makes no transfer of its own. When that transfer ends,
+//   every request that joined it ends with its reply (status, headers, body, or its error), its
+//   delegate hearing no data chunks and no bytes counted as read. A joined request cancelled
+//   leaves the others waiting. The request that carries the transfer, cancelled on the main
+//   thread while others wait or with a download cache, hands the transfer under way to a
+//   stand-in of its own (no receivers; it ends as any request does, for the observers and the
+//   cache too), which later requests join; cancelled on another thread, its transfer stops
+//   and the first request still waiting starts its own. The cancelled request itself ends
+//   as any cancelled one. When the
+//   carrier's delegate took its body over, the waiting requests each start their own
+//   transfer.
 #pragma once
 
 #include <any>
@@ -96,7 +108,9 @@ public:
     virtual ~HttpRequest();
     // Observers hear every request of the process as it ends (main thread), after its own
     // delegates, in the order they were added: a host that shows what the app asks of the
-    // network, a traffic counter. The token removes the observer.
+    // network, a traffic counter. A synchronous request is heard too, on the main loop after
+    // its call has returned (at once when it ran on the main thread). A cancelled one is not.
+    // The token removes the observer.
     using CompletionObserver = std::function<void(const HttpRequest&, bool failed)>;
     static int addCompletionObserver(CompletionObserver observer);
     static void removeCompletionObserver(int token);
@@ -116,6 +130,7 @@ public:
     bool useCookiePersistence = true;
     bool showAccurateProgress = false;
     int64_t maxResponseSize = 256LL << 20;  // larger bodies fail with ResponseTooLarge
+    bool joinSameRequests = false;          // see Joining in the contract above
     std::string downloadDestinationPath;    // when set, the body goes to this file
     std::string userAgent;                  // empty: the client's default
     int tag = 0;
@@ -161,6 +176,14 @@ public:
     const std::string& originalURL() const { return originalURL_; }
     int redirectCount() const { return redirectCount_; }
     bool didUseCachedResponse() const { return usedCache_; }
+    // The status the server sent (a 304 the cache turned into its stored reply stays 304);
+    // 0 when no reply came over the wire.
+    int receivedStatusCode() const { return receivedStatus_; }
+    // How the transfer failed, also when the download cache answered with its stored reply
+    // instead (FallbackToCacheIfLoadFails); no error when the transfer went well or none ran.
+    const Error& transferError() const { return transferError_; }
+    // True when the request ended with the reply of another request's transfer (joining).
+    bool didJoinAnotherRequest() const { return joinedAnother_; }
     bool isResponseCompressed() const;
     // The body as received (compressed when the reply is gzip-encoded).
     const base::Data& rawResponseData() const { return rawBody_; }
@@ -215,6 +238,22 @@ private:
     void forgetReceivers();
     void reportUploadProgress(int64_t sentSoFar, bool notify);
     void reportDownloadProgress(int64_t chunkBytes);
+    // Tells the completion observers that the request ended.
+    void tellCompletionObservers(bool failed);
+    // Joining. joinOrLead (any thread): true when the request joined a transfer under way
+    // (its own is not to be started); else it carries its transfer for the requests that
+    // join later. The rest on the main thread: handOverReply, when the carrier ended, gives
+    // its reply to those that joined; leaveJoinedTransfer, when a request is cancelled, takes
+    // a waiting one out, or hands a carrier's place to the first still waiting.
+    bool joinOrLead();
+    void handOverReply();
+    void leaveJoinedTransfer();
+    // A joined request ends with the reply of the transfer it waited for, or starts its own.
+    void takeReplyOf(const HttpRequest& carrier);
+    void startOwnTransfer();
+    // The carrier is cancelled on the main thread while others wait: true when a stand-in
+    // now carries `transfer` (which must then not be cancelled).
+    bool passTransferOn(const std::shared_ptr<HttpTransfer>& transfer);
 
     std::atomic<bool> complete_{false};
     std::atomic<bool> cancelled_{false};
@@ -226,6 +265,8 @@ private:
     Error error_;
     Error buildError_;
     int statusCode_ = 0;
+    int receivedStatus_ = 0;
+    Error transferError_;
     std::string statusMessage_;
     Headers responseHeaders_;
     std::string originalURL_;
@@ -236,6 +277,9 @@ private:
     int64_t bytesSent_ = 0;
     int64_t uploadSize_ = 0;
     std::weak_ptr<NetworkQueue> queue_;
+    std::string joinKey_;  // set while the request carries or waits for a joined transfer
+    bool joined_ = false;  // waiting for another request's transfer
+    bool joinedAnother_ = false;  // ended with the reply of another request's transfer
     mutable std::mutex transferLock_;
     std::shared_ptr<HttpTransfer> transfer_;  // guarded by transferLock_
 };

@@ -91,7 +91,7 @@ void HttpTransfer::resetHop() {
     status_ = 0;
     statusLine_.clear();
     fields_.clear();
-    headersDone_ = redirecting_ = tooLarge_ = fileError_ = compressed_ = false;
+    headersDone_ = redirecting_ = tooLarge_ = fileError_ = compressed_ = networkLost_ = false;
     bodyBytes_ = 0;
     errorText_[0] = 0;
 }
@@ -101,6 +101,10 @@ bool HttpTransfer::prepare(CURL* easy) {
     resetHop();
     if (!isUsableURL(currentUrl_)) {
         fail(ErrorCode::UnableToCreateRequest, "not an http or https URL");
+        return false;
+    }
+    if (isNetworkDown()) {  // nothing leaves the phone
+        fail(ErrorCode::ConnectionFailure, networkDownMessage(currentUrl_));
         return false;
     }
     long timeoutMs = 0;
@@ -301,6 +305,10 @@ int HttpTransfer::onProgress(void* context, curl_off_t, curl_off_t, curl_off_t u
     auto& self = *static_cast<HttpTransfer*>(context);
     if (self.cancelled)
         return 1;
+    if (self.direct_ && isNetworkDown()) {
+        self.networkLost_ = true;
+        return 1;
+    }
     if (!self.setup_.accurateProgress || ultotal <= 0 || ulnow <= self.lastUpload_)
         return 0;
     double now = steadyNow();
@@ -342,6 +350,10 @@ bool HttpTransfer::hopEnded(CURLcode result) {
         event.text = currentUrl_;
         emit(std::move(event));
         return true;
+    }
+    if (result != CURLE_OK && networkLost_ && !cancelled) {
+        lostNetwork();
+        return false;
     }
     if (result != CURLE_OK) {
         ErrorCode code = tooLarge_    ? ErrorCode::ResponseTooLarge
@@ -396,6 +408,11 @@ void HttpTransfer::finishDownloadFile() {
     HttpEvent event;
     event.kind = HttpEvent::Kind::Finished;
     emit(std::move(event));
+}
+
+void HttpTransfer::lostNetwork() {
+    abandon();
+    fail(ErrorCode::ConnectionFailure, networkDownMessage(currentUrl_));
 }
 
 void HttpTransfer::abandon() {

@@ -4,8 +4,10 @@
 #include <mutex>
 #include <vector>
 
+#include "base/DeviceReadings.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
+#include "net/HttpEngine.h"
 
 namespace net {
 
@@ -47,6 +49,19 @@ void Reachability::setSimulatedNetwork(NetworkStatus status) {
         for (const auto& entry : shared.started)
             toNotify.push_back(entry.second);
     }
+    // The status bar's data network item and the HTTP client follow the same switch.
+    switch (status) {
+    case NetworkStatus::ReachableViaWiFi:
+        base::DeviceReadings::setDataNetworkItem(base::DataNetworkType::WiFi);
+        break;
+    case NetworkStatus::ReachableViaWWAN:
+        base::DeviceReadings::setDataNetworkItem(base::DataNetworkType::Network3G);
+        break;
+    case NetworkStatus::NotReachable:
+        base::DeviceReadings::setDataNetworkItem(std::nullopt);
+        break;
+    }
+    HttpEngine::shared().setNetworkDown(status == NetworkStatus::NotReachable);
     for (std::weak_ptr<Reachability>& weak : toNotify) {
         base::Receiver receiver = weak;
         base::RunLoop::main().post(receiver, [weak = std::move(weak)] {

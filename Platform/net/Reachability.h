@@ -1,7 +1,10 @@
 // Network reachability. This system has no radio to watch: the network state is one
 // process-wide setting (Wi-Fi by default) that tests and the local run change with
 // setSimulatedNetwork(). Every object reads that setting; the host or address an object was
-// made for does not change its answer.
+// made for does not change its answer. The rest of the phone follows the same switch: the
+// status bar's data network item (base::DeviceReadings) shows Wi-Fi, 3G or nothing, and while
+// the network is down no HTTP request leaves the phone (each fails with ConnectionFailure, as
+// an unreachable network makes it; the transfers under way fail the same way).
 //
 // Contract:
 // - Objects are made by the factories and shared; any thread may read them.
@@ -10,6 +13,8 @@
 //   object as sender, on the main run loop (a task per started object, in order of starting).
 //   A change that leaves the status as it was posts nothing. stopNotifier() or the object's
 //   end stops it; a post still queued for an object that has stopped or gone is dropped.
+// - A change also sets the status bar's data network item (base::DeviceReadings), as the
+//   phone's bar follows its network: Wi-Fi, 3G for cellular, none without a network.
 #pragma once
 
 #include <cstdint>

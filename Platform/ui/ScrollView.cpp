@@ -290,7 +290,8 @@ void ScrollView::touchDown(const Touch& touch) {
 
 // The innermost scroll view that can move in the drag's direction takes the drag: one that has
 // room takes it; one at its edge leaves it to an enclosing one that has room, and bounces only
-// when none does.
+// when none does. One that cannot move along the drag's axis at all never takes it, so the
+// gestures of its content (a swipe across a pager, say) get the drag.
 bool ScrollView::panShouldBegin() {
     if (!scrollEnabled)
         return false;
@@ -303,21 +304,16 @@ bool ScrollView::panShouldBegin() {
     Point t = pan_->translationInView(this);
     Axis axis = std::abs(t.x) > std::abs(t.y) ? Axis::X : Axis::Y;
     double direction = -(axis == Axis::X ? t.x : t.y);  // the offset moves against the finger
+    if (!canScrollOn(axis))
+        return false;
     if (hasRoomToScroll(axis, direction))
         return true;
-    auto enclosing = [this](auto&& test) {
-        for (auto v = superview(); v; v = v->superview()) {
-            auto* outer = dynamic_cast<ScrollView*>(v.get());
-            if (outer && outer->scrollEnabled && test(*outer))
-                return true;
-        }
-        return false;
-    };
-    if (enclosing([&](ScrollView& outer) { return outer.hasRoomToScroll(axis, direction); }))
-        return false;
-    if (canScrollOn(axis))
-        return true;
-    return !enclosing([&](ScrollView& outer) { return outer.canScrollOn(axis); });
+    for (auto v = superview(); v; v = v->superview()) {
+        auto* outer = dynamic_cast<ScrollView*>(v.get());
+        if (outer && outer->scrollEnabled && outer->hasRoomToScroll(axis, direction))
+            return false;
+    }
+    return true;
 }
 
 // Indicators.

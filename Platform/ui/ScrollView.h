@@ -8,7 +8,9 @@
 //   finger lifts.
 // - Dragging is a pan gesture recognizer of the view (panGestureRecognizer()); of nested
 //   scroll views the innermost that can move in the drag's direction takes it (one at its
-//   edge leaves it to an outer one that can). A touch-down stops a fling that is in bounds.
+//   edge leaves it to an outer one that can); one that cannot move along the drag's axis at
+//   all (no range there, no alwaysBounce) never takes it, and the content's own gestures get
+//   the drag. A touch-down stops a fling that is in bounds.
 //   The recognizers' delegate is the scroll view's own: do not replace it.
 //   Zooming is a pinch recognizer that begins only when the delegate answers
 //   viewForZoomingInScrollView and the scale limits differ; the zoomed view gets a scale

@@ -16,6 +16,14 @@
 // - The network activity indicator mirrors base::Application::networkActivityIndicatorVisible.
 // - tap() plays the user's tap on the bar: the key window's first visible scroll view (depth
 //   first, front views' order as in the tree) whose scrollsToTop is set scrolls to the top.
+// - draw() paints the bar as the phone shows it over the app (the screen's owner calls it
+//   between the windows below the status-bar level and those at or above it), from the facts
+//   of the moment: the signal and the data network item (base::DeviceReadings: Wi-Fi, a
+//   cellular kind, or "无服务" with none), the phone's time in the middle (base::Clock in the
+//   local zone, "HH:mm"), and the battery's level on the right (whether or not the app
+//   monitors the battery). Dark marks in the default style, white in the others; before
+//   system 7 the bar has a background of its own, light grey in the default style, black in
+//   the others. Nothing while hidden or turned to landscape.
 #pragma once
 
 #include <memory>
@@ -25,6 +33,7 @@
 
 namespace ui {
 
+class GraphicsContext;
 class ScrollView;
 
 inline constexpr char kApplicationWillChangeStatusBarFrameNotification[] =
@@ -59,6 +68,9 @@ public:
 
     // The user taps the bar; answers the scroll view that was asked to scroll (null when none).
     static std::shared_ptr<ScrollView> tap();
+
+    // Paints the bar into `context`, whose user space is the screen in points.
+    static void draw(GraphicsContext& context);
 
     // Back to the starting facts (shown, default style, portrait), without notifications.
     static void resetForTesting();

@@ -228,6 +228,7 @@ void TextField::updateOverlays() {
         rightView_->setHidden(!viewModeShows(rightViewMode_));
     setNeedsLayout();
     setNeedsDisplay();
+    placeCaret(true);
 }
 
 Rect TextField::borderRectForBounds(const Rect& bounds) const {
@@ -286,6 +287,7 @@ void TextField::layoutSubviews() {
     if (rightView_)
         rightView_->setFrame(rightViewRectForBounds(b));
     clearButton_->setFrame(clearButtonRectForBounds(b));
+    placeCaret(false);
 }
 
 void TextField::drawRect(GraphicsContext& context, const Rect&) {
@@ -331,11 +333,88 @@ void TextField::drawRect(GraphicsContext& context, const Rect&) {
                  contentVerticalAlignment);
         return;
     }
-    Rect textRect = editing_ ? editingRectForBounds(bounds()) : textRectForBounds(bounds());
+    ShownLine line = shownLine();
+    GraphicsStateSaver saver(context);
+    context.clipToRect(line.rect);
+    line.layout.draw(context, line.origin);
+}
+
+TextField::ShownLine TextField::shownLine() const {
+    const Rect rect = editing_ ? editingRectForBounds(bounds()) : textRectForBounds(bounds());
     AttributedString shown = secure_ ? AttributedString(displayedText(), baseAttributes()) : attributedText();
     if (!isEnabled())
-        shown.addAttributes({.foregroundColor = textColor_.withAlpha(textColor_.alpha * alpha)}, {0, shown.length()});
-    drawLine(context, shown, textRect, contentVerticalAlignment);
+        shown.addAttributes({.foregroundColor = textColor_.withAlpha(textColor_.alpha * 0.5)}, {0, shown.length()});
+    TextContainer container;
+    container.width = rect.width();
+    container.maximumNumberOfLines = 1;
+    container.lineBreakMode = LineBreakMode::Clip;
+    ShownLine line{TextLayout(shown, container), rect.origin, rect};
+    if (editing_) {
+        // A text wider than the field is laid out whole and moved left until the caret fits.
+        TextContainer wide;
+        wide.maximumNumberOfLines = 1;
+        TextLayout whole(shown, wide);
+        if (whole.size().width > rect.width()) {
+            line.layout = std::move(whole);
+            const double caretX = line.layout.caretRect(shownCaretIndex()).x();
+            const double room = rect.width() - TextCaret::kWidth;
+            if (caretX > room)
+                line.origin.x -= caretX - room;
+        }
+    }
+    const double height = line.layout.size().height;
+    if (contentVerticalAlignment == ControlContentVerticalAlignment::Center ||
+        contentVerticalAlignment == ControlContentVerticalAlignment::Fill)
+        line.origin.y += (rect.height() - height) / 2;
+    else if (contentVerticalAlignment == ControlContentVerticalAlignment::Bottom)
+        line.origin.y += rect.height() - height;
+    return line;
+}
+
+size_t TextField::shownCaretIndex() const {
+    const size_t caret = std::min(selectedRange_.end(), base::utf16Length(text_));
+    if (!secure_)
+        return caret;
+    // One bullet, one UTF-16 unit, per character before the caret.
+    size_t characters = 0;
+    const size_t bytes = base::utf16ToUtf8Offset(text_, caret);
+    for (size_t i = 0; i < bytes; ++i)
+        if ((static_cast<unsigned char>(text_[i]) & 0xC0) != 0x80)
+            ++characters;
+    return characters;
+}
+
+void TextField::placeCaret(bool restart) {
+    if (!editing_ || !window()) {
+        caret_.remove();
+        return;
+    }
+    Rect caret;
+    if (text_.empty()) {
+        // Before the placeholder: at the side the alignment starts from.
+        const Rect rect = editingRectForBounds(bounds());
+        const double height = font_.lineHeight();
+        double x = rect.x();
+        if (textAlignment_ == TextAlignment::Center)
+            x = rect.midX();
+        else if (textAlignment_ == TextAlignment::Right)
+            x = rect.maxX();
+        double y = rect.y();
+        if (contentVerticalAlignment == ControlContentVerticalAlignment::Center ||
+            contentVerticalAlignment == ControlContentVerticalAlignment::Fill)
+            y += (rect.height() - height) / 2;
+        else if (contentVerticalAlignment == ControlContentVerticalAlignment::Bottom)
+            y += rect.height() - height;
+        caret = {x, y, 0, height};
+    } else {
+        ShownLine line = shownLine();
+        caret = line.layout.caretRect(shownCaretIndex()).offsetBy(line.origin.x, line.origin.y);
+    }
+    // Kept within the field's text rectangle.
+    const Rect rect = editingRectForBounds(bounds());
+    const double half = TextCaret::kWidth / 2;
+    caret.origin.x = std::clamp(caret.x(), rect.x() + half, std::max(rect.x() + half, rect.maxX() - half));
+    caret_.place(*this, caret, restart);
 }
 
 // Editing.

@@ -16,6 +16,8 @@
 //   it answers false, sends ControlEventEditingDidEndOnExit (editing goes on: the app resigns).
 // - The clear button clears the text after textFieldShouldClear agrees (a change, as typing).
 // - secureTextEntry shows one bullet per character, in drawing and in dumpText().
+// - While editing, the field shows its blinking caret (ui/TextCaret.h) after the selection; a
+//   text wider than the field is drawn moved left so that the caret stays inside.
 // - The delegate is held weakly.
 #pragma once
 
@@ -28,7 +30,9 @@
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Keyboard.h"
+#include "ui/TextCaret.h"
 #include "ui/TextEditing.h"
+#include "ui/TextLayout.h"
 
 namespace ui {
 
@@ -140,6 +144,19 @@ private:
     // A change sends the events.
     void replaceRange(TextRange range, const std::string& replacement) override;
     void textDidChangeByUser();
+    // The line as drawn: the shown text laid out in one clipped line, where it starts and the
+    // rectangle it is drawn in (moved left while editing to keep the caret inside).
+    struct ShownLine {
+        TextLayout layout;
+        Point origin;
+        Rect rect;
+    };
+    ShownLine shownLine() const;
+    // The caret's index in the shown text (bullets count one unit each).
+    size_t shownCaretIndex() const;
+    // Shows the caret while editing (`restart`: show it now and begin the blink anew), else
+    // takes it away.
+    void placeCaret(bool restart);
     void clearButtonTapped();
     void returnKeyPressed();
     TextAttributes baseAttributes() const;
@@ -160,6 +177,7 @@ private:
     TextFieldViewMode rightViewMode_ = TextFieldViewMode::Never;
     std::shared_ptr<Button> clearButton_;
     bool secure_ = false;
+    TextCaret caret_;
 };
 
 }  // namespace ui

@@ -117,6 +117,15 @@ void TextView::relayoutText() {
         contentView_->setFrame({0, 0, width, std::max(height, bounds().height())});
         contentView_->setNeedsDisplay();
     }
+    placeCaret();
+}
+
+void TextView::placeCaret() {
+    if (!editing_ || !contentView_ || !window()) {
+        caret_.remove();
+        return;
+    }
+    caret_.place(*contentView_, caretRectForPosition(selectedRange_.end()), true);
 }
 
 void TextView::layoutSubviews() {
@@ -181,6 +190,7 @@ void TextView::touchesEnded(const TouchSet& touches, Event&) {
         return;
     TextRange before = selectedRange_;
     setSelectedRange({caret, 0});
+    placeCaret();
     if (wasEditing && selectedRange_ != before) {
         if (auto d = delegate())
             d->textViewDidChangeSelection(*this);

@@ -16,6 +16,8 @@
 //   agrees; then textViewDidChangeSelection, textViewDidChange and
 //   TextViewTextDidChangeNotification (object: the text view). Setting text in code tells
 //   nobody. A tap that moves the caret while editing calls textViewDidChangeSelection.
+// - While editing, the text view shows its blinking caret (ui/TextCaret.h) after the
+//   selection, in the scrolled content.
 // - The delegate is held weakly and is also the scroll view's delegate.
 #pragma once
 
@@ -27,6 +29,7 @@
 #include "ui/Font.h"
 #include "ui/Keyboard.h"
 #include "ui/ScrollView.h"
+#include "ui/TextCaret.h"
 #include "ui/TextEditing.h"
 
 namespace ui {
@@ -107,6 +110,9 @@ private:
     void didBeginEditing() override;
     void didEndEditing() override;
     void replaceRange(TextRange range, const std::string& replacement) override;
+    void editingStateChanged() override { placeCaret(); }
+    // Shows the caret where the selection ends, anew, while editing; else takes it away.
+    void placeCaret();
 
     std::weak_ptr<TextViewDelegate> delegate_;
     Font font_ = Font::systemFont(12);
@@ -117,6 +123,7 @@ private:
     std::shared_ptr<View> contentView_;
     std::shared_ptr<TextLayout> layout_;
     double laidOutWidth_ = -1;
+    TextCaret caret_;
 };
 
 }  // namespace ui

@@ -42,14 +42,13 @@ struct TouchDriver::State {
 
     // Sends one event per window holding a changed finger; the other fingers of that window
     // come along as stationary.
-    void send(const std::vector<Finger>& changed) {
+    void send(const std::vector<Finger>& changed, double now) {
         std::vector<std::shared_ptr<Window>> windows;
         for (Finger f : changed) {
             auto it = fingers.find(f);
             if (it != fingers.end() && std::find(windows.begin(), windows.end(), it->second.window) == windows.end())
                 windows.push_back(it->second.window);
         }
-        double now = base::Clock::monotonic();
         for (const auto& window : windows) {
             TouchSet all;
             for (auto& [f, down] : fingers) {
@@ -70,9 +69,9 @@ struct TouchDriver::State {
         }
     }
 
-    std::vector<Finger> down(const std::vector<Point>& points) {
+    std::vector<Finger> down(const std::vector<Point>& points, std::optional<double> time = std::nullopt) {
         std::vector<Finger> ids;
-        double now = base::Clock::monotonic();
+        const double now = time.value_or(base::Clock::monotonic());
         for (Point p : points) {
             auto target = window ? window : Window::windowAtScreenPoint(p);
             if (!target) {
@@ -90,13 +89,14 @@ struct TouchDriver::State {
             fingers[id] = {Touch::create(target, local, now, tapCount), target};
             ids.push_back(id);
         }
-        send(ids);
+        send(ids, now);
         return ids;
     }
 
-    void change(const std::vector<Finger>& ids, const std::vector<Point>* points, TouchPhase phase) {
+    void change(const std::vector<Finger>& ids, const std::vector<Point>* points, TouchPhase phase,
+                std::optional<double> time = std::nullopt) {
         std::vector<Finger> changed;
-        double now = base::Clock::monotonic();
+        const double now = time.value_or(base::Clock::monotonic());
         for (size_t i = 0; i < ids.size(); ++i) {
             auto it = fingers.find(ids[i]);
             if (it == fingers.end())
@@ -114,7 +114,7 @@ struct TouchDriver::State {
             }
             changed.push_back(ids[i]);
         }
-        send(changed);
+        send(changed, now);
     }
 
     // Runs steps due now at once and posts the later ones.
@@ -133,25 +133,25 @@ TouchDriver::TouchDriver(std::shared_ptr<Window> window) : state_(std::make_shar
     state_->window = std::move(window);
 }
 
-TouchDriver::Finger TouchDriver::down(Point p) {
-    return state_->down({p}).front();
+TouchDriver::Finger TouchDriver::down(Point p, std::optional<double> time) {
+    return state_->down({p}, time).front();
 }
 
 std::vector<TouchDriver::Finger> TouchDriver::down(const std::vector<Point>& points) {
     return state_->down(points);
 }
 
-void TouchDriver::move(Finger finger, Point p) {
+void TouchDriver::move(Finger finger, Point p, std::optional<double> time) {
     std::vector<Point> points{p};
-    state_->change({finger}, &points, TouchPhase::Moved);
+    state_->change({finger}, &points, TouchPhase::Moved, time);
 }
 
 void TouchDriver::move(const std::vector<Finger>& fingers, const std::vector<Point>& points) {
     state_->change(fingers, &points, TouchPhase::Moved);
 }
 
-void TouchDriver::up(Finger finger) {
-    state_->change({finger}, nullptr, TouchPhase::Ended);
+void TouchDriver::up(Finger finger, std::optional<double> time) {
+    state_->change({finger}, nullptr, TouchPhase::Ended, time);
 }
 
 void TouchDriver::up(const std::vector<Finger>& fingers) {

@@ -2,7 +2,9 @@
 // delivered to windows through Window::sendEvent.
 //
 // Contract:
-// - Main thread. Points are in screen coordinates; timestamps come from base::Clock.
+// - Main thread. Points are in screen coordinates; timestamps come from base::Clock, unless a
+//   single finger's down, move or up is given its time (on Clock::monotonic()'s scale) by a
+//   caller that replays input recorded elsewhere with its own timing.
 // - down/move/up/cancel send one event per window at once. The scripted gestures (tap, long
 //   press, pan, swipe, pinch) send their first step at once and post the later steps on the
 //   main run loop at their times, so a test plays them out on the virtual clock
@@ -14,6 +16,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ui/Geometry.h"
@@ -28,11 +31,11 @@ public:
 
     explicit TouchDriver(std::shared_ptr<Window> window = nullptr);
 
-    Finger down(Point p);
+    Finger down(Point p, std::optional<double> time = std::nullopt);
     std::vector<Finger> down(const std::vector<Point>& points);
-    void move(Finger finger, Point p);
+    void move(Finger finger, Point p, std::optional<double> time = std::nullopt);
     void move(const std::vector<Finger>& fingers, const std::vector<Point>& points);
-    void up(Finger finger);
+    void up(Finger finger, std::optional<double> time = std::nullopt);
     void up(const std::vector<Finger>& fingers);
     void cancel(const std::vector<Finger>& fingers);
 

@@ -494,6 +494,35 @@ TEST_F(VariableOrderDownloaderTest, AVariantFromTheDiskCacheIsServedWithoutTheSe
               net::CacheStoragePolicy::Permanently);
 }
 
+TEST_F(VariableOrderDownloaderTest, OnePictureAskedForManyTimesIsFetchedOnceThenServedFromTheCache) {
+    // Three rows of one list and two of another show the same picture, all at once.
+    auto other = Downloader::create();
+    auto heard = std::make_shared<Recorder>();
+    heard->attach(*other, heard);
+    for (const auto& [loader, rows] : {std::pair{downloader, 3}, std::pair{other, 2}}) {
+        loader->downloadCache = ZDURLCache::permanenceCache();
+        loader->maxConcurrentTaskCount = 3;
+        for (int row = 0; row < rows; ++row) {
+            loader->addTask(img("2.jpg"));
+            loader->startTaskAtIndex(row, row);
+        }
+    }
+    ASSERT_TRUE(env.runUntil([&] { return recorder->items.size() == 3 && heard->items.size() == 2; }));
+    for (const auto* items : {&recorder->items, &heard->items})
+        for (const auto& item : *items) {
+            ASSERT_TRUE(item.finished && item.object.isData());
+            EXPECT_EQ(std::string(item.object.data()->begin(), item.object.data()->end()), jpegOf(2));
+        }
+    EXPECT_EQ(hits(2), 1u);
+
+    // Once it has arrived, another row asks nothing of the server.
+    downloader->addTask(img("2.jpg"));
+    downloader->startTaskAtIndex(3, 3);
+    ASSERT_TRUE(waitForItems(4));
+    EXPECT_TRUE(recorder->items[3].finished);
+    EXPECT_EQ(hits(2), 1u);
+}
+
 TEST_F(VariableOrderDownloaderTest, IndexesOutOfRangeAreIgnored) {
     addPictures(3);
     downloader->setNextTaskIndex(3);

@@ -1,16 +1,24 @@
 // The device page in a real browser: headless chromium opens the page of a host program,
-// waits for the first frame, clicks the screen and types, and sees each reach the device.
+// waits for the first frame, checks that the screen fits the window and follows the zoom,
+// that the sandbox's sample shoppers are listed, then plays the steps given, each of which
+// must reach the device.
 //
-// usage: node device_page.test.mjs HOST_PROGRAM [--click X,Y]... [--text TEXT]
+// usage: node device_page.test.mjs HOST_PROGRAM [STEP]... [--screenshots DIR]
 //   HOST_PROGRAM  a program built on the device host (started with --port 0)
-//   --click X,Y   where to click, in screen pixels, in order (default: the middle of the
-//                 screen); each click must change the screen
-//   --focus X,Y   a click after those that need not change the screen (a text field taking
-//                 the keyboard)
-//   --text TEXT   what to type after the clicks (default: "你好 ok"); it must change the screen
+// Steps, played in order (screen pixels are those of the screen image):
+//   --click X,Y   a click there; it must change the screen
+//   --wheel X,Y   the wheel turned over that point; it must change the screen and scroll
+//                 neither the page nor the phone's frame
+//   --zoom Z      the zoom control set to Z ("fit", "0.5", "0.75" or "1")
+//   --drag X1,Y1,X2,Y2  a mouse drag at a hand's speed (a quarter of a second) from one
+//                 point to the other; it must change the screen (a swipe there does)
+//   --focus X,Y   a click on a text field: the field's caret must then blink on the screen
+//   --text TEXT   typing, then Enter; it must change the screen
+// Without steps: one click in the middle of the screen, then typing "你好 ok".
+// --screenshots DIR saves the page, at the end, at two window sizes (page-WxH.png).
 // CHROMIUM names the browser (default /usr/bin/chromium). Exits 0 when every step passed.
 import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync, existsSync } from "node:fs";
+import { mkdtempSync, rmSync, existsSync, readFileSync, mkdirSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createRequire } from "node:module";
@@ -18,17 +26,21 @@ import { createRequire } from "node:module";
 const require = createRequire(import.meta.url);
 const args = process.argv.slice(2);
 const program = args[0];
-const option = (name, fallback) => {
-  const at = args.indexOf(name);
-  return at >= 0 && at + 1 < args.length ? args[at + 1] : fallback;
-};
-const typed = option("--text", "你好 ok");
 const chromiumPath = process.env.CHROMIUM || "/usr/bin/chromium";
+const stepNames = ["--click", "--wheel", "--zoom", "--drag", "--focus", "--text"];
+const steps = [];
+let screenshots = null;
+for (let at = 1; at + 1 < args.length; at += 2) {
+  if (args[at] === "--screenshots") screenshots = args[at + 1];
+  else if (stepNames.includes(args[at])) steps.push({ kind: args[at].slice(2), value: args[at + 1] });
+  else { console.error("browser test: unknown argument " + args[at]); process.exit(2); }
+}
 
 let host, browser, dataDir;
 function fail(message) {
   console.error("browser test: FAILED: " + message);
   cleanUp().finally(() => process.exit(1));
+  return new Promise(() => {});  // the step stops here
 }
 async function cleanUp() {
   if (browser) await browser.close().catch(() => {});
@@ -41,7 +53,8 @@ async function cleanUp() {
   }
   if (dataDir) rmSync(dataDir, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
 }
-const timeout = setTimeout(() => fail("the test took more than 60 s"), 60000);
+const timeout = setTimeout(() => fail("the test took more than 90 s"), 90000);
+const pause = ms => new Promise(resolve => setTimeout(resolve, ms));
 
 async function main() {
   if (!program || !existsSync(program)) return fail("no host program given (or it is not built): " + program);
@@ -76,11 +89,15 @@ async function main() {
     return fail("the browser cannot start: " + e.message);
   }
   const page = await browser.newPage();
-  await page.setViewport({ width: 1400, height: 1300 });
+  // A window lower than the screen's pixels: the screen must be scaled to fit.
+  await page.setViewport({ width: 1200, height: 800 });
   await page.goto(pageUrl, { waitUntil: "domcontentloaded" });
 
   const frameNumber = () => page.$eval("#frameNumber", e => Number(e.textContent));
   const logText = () => page.$eval("#log", e => e.textContent);
+  const waitForNewFrame = (before, what) => page.waitForFunction(
+    before => Number(document.getElementById("frameNumber").textContent) > before,
+    { timeout: 10000 }, before).catch(() => fail(what + " changed nothing on the screen"));
   await page.waitForFunction(() => {
     const img = document.getElementById("screen");
     return Number(document.getElementById("frameNumber").textContent) >= 1 && img.naturalWidth > 0;
@@ -89,40 +106,127 @@ async function main() {
   console.log("browser test: first frame " + size.join("x"));
   if (size[0] <= 0 || size[1] <= 0) return fail("the first frame is empty");
 
-  // Clicks on the screen: each changes the frame.
-  const clicks = args.flatMap((arg, at) => (arg === "--click" && at + 1 < args.length ? [args[at + 1]] : []));
-  if (clicks.length === 0) clicks.push(size[0] / 2 + "," + size[1] / 2);
-  const box = await (await page.$("#screen")).boundingBox();
-  for (const click of clicks) {
-    const [cx, cy] = click.split(",").map(Number);
-    const framesBefore = await frameNumber();
-    await page.mouse.click(box.x + cx * box.width / size[0], box.y + cy * box.height / size[1], { delay: 60 });
-    await page.waitForFunction(
-      before => Number(document.getElementById("frameNumber").textContent) > before,
-      { timeout: 10000 }, framesBefore).catch(() => fail("the click at " + click + " changed nothing on the screen"));
-    // Let an animation the click started come to rest before the next step.
-    await new Promise(resolve => setTimeout(resolve, 700));
-    console.log("browser test: the click at " + click + " changed the screen");
-  }
+  // The screen fits the window, the page does not scroll, and the zoom sets the size.
+  const layout = () => page.evaluate(() => {
+    const box = document.getElementById("screen").getBoundingClientRect();
+    return { top: box.top, bottom: box.bottom, right: box.right, width: box.width, height: box.height,
+             innerWidth, innerHeight, pageHeight: document.documentElement.scrollHeight,
+             pageWidth: document.documentElement.scrollWidth };
+  });
+  let shown = await layout();
+  if (shown.bottom > shown.innerHeight || shown.height < shown.innerHeight * 0.8)
+    return fail("the screen does not fit the window's height: " + JSON.stringify(shown));
+  if (shown.pageHeight > shown.innerHeight || shown.pageWidth > shown.innerWidth)
+    return fail("the page is larger than the window: " + JSON.stringify(shown));
+  if (Math.abs(shown.width / shown.height - size[0] / size[1]) > 0.01)
+    return fail("the fitted screen is stretched: " + JSON.stringify(shown));
+  await page.setViewport({ width: 1400, height: 1000 });
+  await page.waitForFunction(before => document.getElementById("screen").getBoundingClientRect().height > before,
+    { timeout: 5000 }, shown.height).catch(() => fail("the screen did not grow with the window"));
+  await page.setViewport({ width: 1200, height: 800 });
+  await page.select("#zoom", "0.5");
+  shown = await layout();
+  if (Math.abs(shown.width - size[0] / 2) > 1) return fail("zoom 50% shows the screen " + shown.width + " wide");
+  await page.select("#zoom", "fit");
+  console.log("browser test: the screen fits the window and follows the zoom");
 
-  const focus = option("--focus", null);
-  if (focus) {
-    const [fx, fy] = focus.split(",").map(Number);
-    await page.mouse.click(box.x + fx * box.width / size[0], box.y + fy * box.height / size[1], { delay: 60 });
-    await new Promise(resolve => setTimeout(resolve, 300));
-  }
+  // The sandbox's sample shoppers, with their passwords.
+  const users = JSON.parse(readFileSync(join(dataDir, "sandbox", "gateway", "users.json"), "utf8")).users;
+  if (!users.length) return fail("the sandbox has no sample shoppers");
+  await page.waitForFunction(users => {
+    const shown = document.getElementById("shoppers").textContent;
+    return users.every(user => shown.includes(user.nick) && shown.includes(user.password));
+  }, { timeout: 5000 }, users).catch(() => fail("the page does not list the sample shoppers"));
+  console.log("browser test: the page lists " + users.map(user => user.nick).join(", "));
 
-  // Typing: the text shows on the screen.
-  const framesBeforeTyping = await frameNumber();
-  await page.keyboard.type(typed, { delay: 20 });
-  await page.keyboard.press("Enter");
-  await page.waitForFunction(
-    before => Number(document.getElementById("frameNumber").textContent) > before,
-    { timeout: 10000 }, framesBeforeTyping).catch(() => fail("the typing changed nothing on the screen"));
-  const log = await logText();
-  if (log.includes("no text field has the keyboard")) return fail("the typing found no text field");
-  console.log("browser test: the typing showed on the screen");
+  if (steps.length === 0) steps.push({ kind: "click", value: size[0] / 2 + "," + size[1] / 2 }, { kind: "text", value: "你好 ok" });
+  const where = async value => {
+    const [x, y] = value.split(",").map(Number);
+    const box = await (await page.$("#screen")).boundingBox();
+    return [box.x + x * box.width / size[0], box.y + y * box.height / size[1]];
+  };
+  // The screen's pixels of the caret's colour, in the frame shown now.
+  const caretPixels = () => page.evaluate(() => {
+    const img = document.getElementById("screen");
+    const canvas = document.createElement("canvas");
+    canvas.width = img.naturalWidth; canvas.height = img.naturalHeight;
+    const context = canvas.getContext("2d");
+    context.drawImage(img, 0, 0);
+    const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    let count = 0;
+    for (let i = 0; i < data.length; i += 4)
+      if (data[i] < 40 && data[i + 1] > 100 && data[i + 1] < 150 && data[i + 2] > 220) ++count;
+    return count;
+  });
+
+  for (const step of steps) {
+    const before = await frameNumber();
+    if (step.kind === "click") {
+      const [x, y] = await where(step.value);
+      await page.mouse.click(x, y, { delay: 60 });
+      await waitForNewFrame(before, "the click at " + step.value);
+      // Let an animation the click started come to rest before the next step.
+      await pause(700);
+      console.log("browser test: the click at " + step.value + " changed the screen");
+    } else if (step.kind === "wheel") {
+      const [x, y] = await where(step.value);
+      await page.mouse.move(x, y);
+      await page.mouse.wheel({ deltaY: 240 });
+      await waitForNewFrame(before, "the wheel at " + step.value);
+      const scrolled = await page.evaluate(() =>
+        [window.scrollY, document.getElementById("phone").scrollTop, document.getElementById("phone").scrollLeft]);
+      if (scrolled.some(offset => offset !== 0)) return fail("the wheel over the screen scrolled the page: " + scrolled);
+      await pause(500);
+      console.log("browser test: the wheel at " + step.value + " scrolled the app, not the page");
+    } else if (step.kind === "drag") {
+      const [x1, y1, x2, y2] = step.value.split(",").map(Number);
+      const [fromX, fromY] = await where(x1 + "," + y1), [toX, toY] = await where(x2 + "," + y2);
+      await page.mouse.move(fromX, fromY);
+      await page.mouse.down();
+      // Sixteen moves a frame apart, as a hand's mouse sends them.
+      for (let i = 1; i <= 16; ++i) {
+        await page.mouse.move(fromX + (toX - fromX) * i / 16, fromY + (toY - fromY) * i / 16);
+        await pause(16);
+      }
+      await page.mouse.up();
+      await waitForNewFrame(before, "the drag " + step.value);
+      await pause(500);
+      console.log("browser test: the drag " + step.value + " changed the screen");
+    } else if (step.kind === "zoom") {
+      await page.select("#zoom", step.value);
+      await pause(100);
+    } else if (step.kind === "focus") {
+      const [x, y] = await where(step.value);
+      await page.mouse.click(x, y, { delay: 60 });
+      // The caret blinks: frames with it and frames without it, within a few seconds.
+      let most = 0, least = Infinity;
+      for (let tries = 0; tries < 40 && most - least < 20; ++tries) {
+        await pause(100);
+        const count = await caretPixels();
+        most = Math.max(most, count);
+        least = Math.min(least, count);
+      }
+      if (most - least < 20) return fail("no blinking caret after the click at " + step.value);
+      console.log("browser test: the field at " + step.value + " shows a blinking caret");
+    } else if (step.kind === "text") {
+      await page.keyboard.type(step.value, { delay: 20 });
+      await page.keyboard.press("Enter");
+      await waitForNewFrame(before, "the typing");
+      if ((await logText()).includes("no text field has the keyboard")) return fail("the typing found no text field");
+      console.log("browser test: the typing showed on the screen");
+    }
+  }
   console.log((await logText()).split("\n").slice(-3).join("\n"));
+
+  if (screenshots) {
+    mkdirSync(screenshots, { recursive: true });
+    for (const [width, height] of [[1280, 720], [1920, 1080]]) {
+      await page.setViewport({ width, height });
+      await pause(500);
+      await page.screenshot({ path: join(screenshots, "page-" + width + "x" + height + ".png") });
+    }
+    console.log("browser test: screenshots in " + screenshots);
+  }
 
   clearTimeout(timeout);
   await cleanUp();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/Application.h"
+#include "base/FileManager.h"
 #include "base/JsonRead.h"
 #include "base/Location.h"
 #include "base/RunLoop.h"
@@ -25,7 +26,38 @@ void toForeground() {
     app->becomeActive();
 }
 
+// The "users" list of a sandbox's users file; empty when it cannot be read.
+base::Json usersOf(const std::string& path) {
+    auto bytes = base::readFile(path);
+    auto parsed = bytes ? base::parseJson(base::stringFromData(*bytes)) : std::nullopt;
+    if (!parsed || !parsed->is_object())
+        return base::Json::array();
+    auto users = parsed->find("users");
+    return users != parsed->end() && users->is_array() ? *users : base::Json::array();
+}
+
 }  // namespace
+
+base::Json Controls::sampleAccounts(const std::string& sandboxDataFolder) {
+    base::Json shoppers = base::Json::array();
+    for (const auto& user : usersOf(base::appendPath(sandboxDataFolder, "gateway/users.json"))) {
+        if (!user.is_object() || base::jsonString(user, "nick").empty())
+            continue;
+        auto checkCode = user.find("needCheckCode");
+        shoppers.push_back({{"nick", base::jsonString(user, "nick")},
+                            {"password", base::jsonString(user, "password")},
+                            {"checkCode", checkCode != user.end() && checkCode->is_boolean() && checkCode->get<bool>()}});
+    }
+    base::Json microblog = base::Json::array();
+    for (const auto& user : usersOf(base::appendPath(sandboxDataFolder, "microblog/users.json"))) {
+        if (!user.is_object() || base::jsonString(user, "account").empty())
+            continue;
+        microblog.push_back({{"account", base::jsonString(user, "account")},
+                             {"password", base::jsonString(user, "password")},
+                             {"nick", base::jsonString(user, "nick")}});
+    }
+    return {{"shoppers", shoppers}, {"microblog", microblog}};
+}
 
 Controls::Controls(std::function<void(const std::string&)> log, std::function<void()> restart)
     : log_(std::move(log)), restart_(std::move(restart)) {}

@@ -34,6 +34,12 @@ public:
     // `log` hears a line for each action; `restart` is asked to relaunch the app.
     Controls(std::function<void(const std::string&)> log, std::function<void()> restart);
 
+    // The sandbox's sample accounts a person logs in with on the page, read from the sandbox's
+    // data folder: {"shoppers": [{"nick", "password", "checkCode"}], "microblog": [{"account",
+    // "password", "nick"}]}; a list whose file is missing or malformed is empty. They are the
+    // sandbox's own test accounts (gateway/users.json, microblog/users.json), not the app's.
+    static base::Json sampleAccounts(const std::string& sandboxDataFolder);
+
     // True when the event was one of the above (whether or not it could act).
     bool handles(const base::Json& event) const;
     // Applies it; false (with `error` set) when it could not.

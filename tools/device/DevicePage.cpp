@@ -10,14 +10,27 @@ const char* PageServer::pageHtml() {
 <meta charset="utf-8">
 <title>darev device</title>
 <style>
-  body { font: 13px sans-serif; margin: 12px; display: flex; gap: 16px; background: #eee; }
-  #phone { background: #222; padding: 12px; border-radius: 18px; align-self: flex-start; }
+  /* The page fits the window and never scrolls: the phone, the controls and the log each
+     scroll on their own when they must. */
+  html, body { height: 100%; margin: 0; overflow: hidden; }
+  body { font: 13px sans-serif; display: flex; gap: 16px; background: #eee; padding: 12px;
+         box-sizing: border-box; }
+  #phone { background: #222; padding: 12px; border-radius: 18px; align-self: flex-start;
+           flex: none; max-height: 100%; max-width: calc(100vw - 506px); box-sizing: border-box;
+           overflow: auto;
+           overscroll-behavior: contain; }
   #screen { display: block; background: #000; cursor: pointer; outline: none; }
-  #controls { display: flex; flex-direction: column; gap: 8px; width: 250px; }
+  #controls { display: flex; flex-direction: column; gap: 8px; width: 250px; flex: none;
+              max-height: 100%; overflow-y: auto; }
   #controls fieldset { border: 1px solid #bbb; padding: 6px; }
   #controls input[type=text], #controls textarea { width: 100%; box-sizing: border-box; }
-  #log { flex: 1; height: 90vh; overflow: auto; background: #fff; border: 1px solid #bbb;
-         font: 12px monospace; white-space: pre-wrap; padding: 4px; min-width: 300px; }
+  #accounts table { border-collapse: collapse; width: 100%; }
+  #accounts td { padding: 1px 4px 1px 0; vertical-align: top; }
+  #accounts .secret { font-family: monospace; user-select: all; }
+  #accounts .note { color: #666; font-size: 11px; }
+  #log { flex: 1; height: 100%; box-sizing: border-box; overflow: auto; background: #fff;
+         border: 1px solid #bbb; font: 12px monospace; white-space: pre-wrap; padding: 4px;
+         min-width: 200px; }
   #log .screen { color: #06c; } #log .request { color: #080; } #log .device { color: #a50; }
   #ime { position: absolute; left: -1000px; width: 10px; }
 </style>
@@ -27,6 +40,13 @@ const char* PageServer::pageHtml() {
 <textarea id="ime" aria-label="keyboard"></textarea>
 <div id="controls">
   <div>frame <span id="frameNumber">0</span> <span id="status"></span></div>
+  <label>Zoom <select id="zoom">
+    <option value="fit">Fit the window</option><option value="0.5">50% (a point a pixel)</option>
+    <option value="0.75">75%</option><option value="1">100% (the screen's pixels)</option>
+  </select></label>
+  <fieldset id="accounts"><legend>Sample shoppers</legend>
+    <table id="shoppers"></table>
+    <div id="microblog"></div></fieldset>
   <button id="home">Home</button>
   <fieldset><legend>Open URL</legend>
     <input type="text" id="url" value="darev://"><button id="openUrl">Open</button></fieldset>
@@ -68,27 +88,92 @@ async function flush() {
   sending = false;
 }
 
-function pixel(e) {
+// The screen's pixels per pixel of the page, as it is shown now.
+function ratio() {
   const box = screen.getBoundingClientRect();
-  const sx = screen.naturalWidth / box.width, sy = screen.naturalHeight / box.height;
-  return {x: (e.clientX - box.left) * sx, y: (e.clientY - box.top) * sy};
+  return {x: screen.naturalWidth / box.width, y: screen.naturalHeight / box.height};
 }
+function pixel(e) {
+  const box = screen.getBoundingClientRect(), r = ratio();
+  return {x: (e.clientX - box.left) * r.x, y: (e.clientY - box.top) * r.y};
+}
+// Touches carry the time the mouse made them, so the phone sees the drag's real speed.
+function touch(type, e) { return Object.assign({type, t: e.timeStamp}, pixel(e)); }
 let pressed = false;
 screen.addEventListener("mousedown", e => {
   if (e.button !== 0) return;
   e.preventDefault(); pressed = true; ime.focus();
-  send(Object.assign({type: "down"}, pixel(e)));
+  send(touch("down", e));
 });
-window.addEventListener("mousemove", e => { if (pressed) send(Object.assign({type: "move"}, pixel(e))); });
+window.addEventListener("mousemove", e => { if (pressed) send(touch("move", e)); });
 window.addEventListener("mouseup", e => {
   if (!pressed) return;
-  pressed = false; send(Object.assign({type: "up"}, pixel(e)));
+  pressed = false; send(touch("up", e));
 });
+// The wheel over the screen scrolls the app, as far on the screen as the page would have
+// moved; the page itself stays.
 screen.addEventListener("wheel", e => {
   e.preventDefault();
-  const unit = e.deltaMode === 1 ? 16 : 1;
-  send(Object.assign({type: "wheel", dx: e.deltaX * unit, dy: e.deltaY * unit}, pixel(e)));
+  const unit = e.deltaMode === 1 ? 16 : e.deltaMode === 2 ? window.innerHeight : 1, r = ratio();
+  send(Object.assign({type: "wheel", dx: e.deltaX * unit * r.x, dy: e.deltaY * unit * r.y}, pixel(e)));
 }, {passive: false});
+
+// Zoom: the screen fits the window (never above its own pixels), or shows at a chosen size.
+const zoom = document.getElementById("zoom");
+zoom.value = localStorage.getItem("darev.zoom") || "fit";
+if (!zoom.value) zoom.value = "fit";
+function fitScale() {
+  const phone = document.getElementById("phone"), style = getComputedStyle(phone);
+  const body = getComputedStyle(document.body);
+  const frameX = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
+  const frameY = parseFloat(style.paddingTop) + parseFloat(style.paddingBottom);
+  const height = window.innerHeight - parseFloat(body.paddingTop) - parseFloat(body.paddingBottom) - frameY;
+  // Beside it: the page's margins and gaps, the controls and the log at its narrowest.
+  const width = window.innerWidth - 506 - frameX;
+  return Math.max(0.1, Math.min(1, height / screen.naturalHeight, width / screen.naturalWidth));
+}
+function applyZoom() {
+  if (!screen.naturalWidth) return;
+  const scale = zoom.value === "fit" ? fitScale() : Number(zoom.value);
+  screen.style.width = Math.floor(screen.naturalWidth * scale) + "px";
+  screen.style.height = Math.floor(screen.naturalHeight * scale) + "px";
+}
+zoom.onchange = () => { localStorage.setItem("darev.zoom", zoom.value); applyZoom(); };
+window.addEventListener("resize", applyZoom);
+
+// The sandbox's sample accounts, to log in with.
+async function showAccounts() {
+  try {
+    const accounts = await (await fetch("/accounts", {cache: "no-store"})).json();
+    const table = document.getElementById("shoppers");
+    table.textContent = "";
+    for (const shopper of accounts.shoppers || []) {
+      const row = table.insertRow();
+      row.insertCell().textContent = shopper.nick;
+      const password = row.insertCell();
+      password.className = "secret";
+      password.textContent = shopper.password;
+      if (shopper.checkCode) {
+        const note = table.insertRow().insertCell();
+        note.colSpan = 2;
+        note.className = "note";
+        note.textContent = "(" + shopper.nick + " is always asked for a check code)";
+      }
+    }
+    const microblog = document.getElementById("microblog");
+    microblog.textContent = "";
+    for (const account of accounts.microblog || []) {
+      const line = document.createElement("div");
+      line.append("microblog sign-in: " + account.account + " ");
+      const password = document.createElement("span");
+      password.className = "secret";
+      password.textContent = account.password;
+      line.append(password);
+      microblog.append(line);
+    }
+  } catch (e) { /* the device restarts: shown again when it is back */ }
+}
+showAccounts();
 
 // Keys: the hidden field takes the browser's input (composition included) and sends the text.
 let composing = false;
@@ -138,7 +223,9 @@ async function frames() {
       if (reply.status === 200) {
         const number = Number(reply.headers.get("X-Frame"));
         const url = URL.createObjectURL(await reply.blob());
+        const before = screen.naturalWidth + "x" + screen.naturalHeight;
         await new Promise(done => { screen.onload = done; screen.onerror = done; screen.src = url; });
+        if (screen.naturalWidth + "x" + screen.naturalHeight !== before) applyZoom();
         if (screen.dataset.url) URL.revokeObjectURL(screen.dataset.url);
         screen.dataset.url = url;
         shown = number;
@@ -158,12 +245,12 @@ frames();
 const log = document.getElementById("log");
 const source = new EventSource("/log");
 // Each connection starts with the log so far: a reconnection replaces what was shown.
-source.onopen = () => { log.textContent = ""; };
+source.onopen = () => { log.textContent = ""; showAccounts(); };
 source.onmessage = m => {
   const entry = JSON.parse(m.data);
   const line = document.createElement("div");
   line.className = entry.kind;
-  line.textContent = entry.kind + "  " + entry.text;
+  line.textContent = entry.time + "  " + entry.kind + "  " + entry.text;
   const atEnd = log.scrollTop + log.clientHeight >= log.scrollHeight - 4;
   log.appendChild(line);
   if (atEnd) log.scrollTop = log.scrollHeight;

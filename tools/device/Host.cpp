@@ -15,12 +15,14 @@
 #include "base/AppSettings.h"
 #include "net/UrlParts.h"
 #include "base/Application.h"
+#include "base/FileManager.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "base/StringUtil.h"
 #include "base/Timer.h"
 #include "device/Controls.h"
 #include "device/Frames.h"
+#include "device/HostLog.h"
 #include "device/InputMapper.h"
 #include "device/PageServer.h"
 #include "net/HttpRequest.h"
@@ -42,17 +44,19 @@ namespace device {
 namespace {
 
 constexpr char kUsage[] =
-    "usage: %s [--port N] [--tablet] [--system VERSION] [--data DIR] [--exit-after-start]\n"
+    "usage: %s [--port N] [--sandbox-port N] [--tablet] [--system VERSION] [--data DIR] [--exit-after-start]\n"
     "       %s --journey FILE [--out DIR] [--tablet] [--system VERSION]\n"
     "\n"
     "  --port N            the device page's port on 127.0.0.1 (default 8470; 0: any free port)\n"
+    "  --sandbox-port N    the sandbox's port on 127.0.0.1 (default 0: any free port)\n"
     "  --tablet            a tablet instead of the phone\n"
     "  --system VERSION    the system version the app sees (default 7.0.3)\n"
     "  --data DIR          the app's data folder (the sandbox's data in DIR/sandbox)\n"
     "  --exit-after-start  print the addresses, then stop at once\n"
     "  --journey FILE      run the journey headless and exit 0 when every step passed\n"
     "  --out DIR           where a journey's snapshots and failure.png go (and, without\n"
-    "                      --data, its fresh data folder: DIR/home)\n";
+    "                      --data, its fresh data folder: DIR/home)\n"
+    "  --continue-log FILE the log a restart hands on: shown first, then the file is deleted\n";
 
 // How often the screen is looked at for a new frame.
 constexpr double kFrameInterval = 0.04;
@@ -106,13 +110,6 @@ base::Json sandboxSettings(sandbox::MarketplaceSandbox& server) {
         // Pages of the sandbox's own host may open in the in-app web page.
         {"actionEngine", {{"extraWebHosts", {net::splitUrl(base).host}}}},
     };
-}
-
-// "GET http://host/path -> 200": the query stays out of the log, since it may carry ids.
-std::string requestLine(const net::HttpRequest& request, bool failed) {
-    std::string url = request.url.substr(0, request.url.find_first_of("?#"));
-    std::string outcome = failed ? "failed" : std::to_string(request.responseStatusCode());
-    return request.requestMethod + " " + url + " -> " + outcome;
 }
 
 // A journey's "server" step: what the marketplace does on its own.
@@ -185,6 +182,7 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
     sandbox::Options sandboxOptions;
     if (!options.dataFolder.empty())
         sandboxOptions.dataFolder = options.dataFolder + "/sandbox";
+    sandboxOptions.port = options.sandboxPort;
     sandbox::MarketplaceSandbox marketplace(sandboxOptions);
     if (!marketplace.start()) {
         std::fprintf(stderr, "%s: the sandbox cannot start: %s\n", argv[0], marketplace.error().c_str());
@@ -193,7 +191,8 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
     base::AppSettings::setOverrides(sandboxSettings(marketplace));
 
     bool restart = false;
-    auto inputs = std::make_shared<InputMapper>(ui::Screen::mainScreen()->scale());
+    auto inputs = std::make_shared<InputMapper>(ui::Screen::mainScreen()->scale(),
+                                                [](const std::string& error) { base::appLog("device: " + error); });
     std::unique_ptr<Controls> controls;
     PageServer page([&](const base::Json& event) {
         std::string error;
@@ -207,8 +206,10 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
         const bool done = controls && controls->handles(event) ? controls->apply(event, &error)
                                                                : inputs->apply(event, &error);
         if (!done)
-            base::appLog("device: " + error);
+            page.publishLog("device", error);
     });
+    if (!options.continueLog.empty())
+        page.takeOverLog(options.continueLog);
     controls = std::make_unique<Controls>(
         [&page](const std::string& line) { page.publishLog("device", line); },
         [&restart] {
@@ -217,7 +218,7 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
         });
     base::setAppLogObserver([&page](std::string_view line) { page.publishLog("app", std::string(line)); });
     const int requestLog = net::HttpRequest::addCompletionObserver([&page](const net::HttpRequest& request, bool failed) {
-        page.publishLog("request", requestLine(request, failed));
+        page.publishLog("request", requestLogLine(request, failed));
     });
     if (auto* collector = dynamic_cast<sandbox::AnalyticsCollectorRoad*>(marketplace.road("analytics"))) {
         collector->setUploadObserver([&page](const sandbox::AnalyticsCollectorRoad::Upload& upload) {
@@ -226,6 +227,7 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
         });
     }
 
+    page.setAccounts(Controls::sampleAccounts(marketplace.dataFolder()));
     if (!page.start(options.port)) {
         std::fprintf(stderr, "%s: cannot listen on 127.0.0.1:%d\n", argv[0], options.port);
         base::setAppLogObserver(nullptr);
@@ -271,15 +273,22 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
     if (auto* collector = dynamic_cast<sandbox::AnalyticsCollectorRoad*>(marketplace.road("analytics")))
         collector->setUploadObserver(nullptr);
     const int port = page.port();
+    const int sandboxPort = marketplace.port();
+    // The log goes on in the next process: the file sits in the data folder's device area.
+    const std::string continueLog = base::appendPath(base::Sandbox::device(), "device-page-log.jsonl");
+    const bool logSaved = restart && page.saveLog(continueLog);
     page.stop();
     marketplace.stop();
     std::fflush(stdout);
 
     if (restart) {
-        // A new launch over the same data: the program again, on the same page address.
+        // A new launch over the same data: the program again, on the same page address, with
+        // the sandbox on the same port (the documents the app keeps name its addresses) and
+        // the log so far.
         std::vector<std::string> arguments{argv[0]};
         for (int i = 1; i < argc; ++i) {
-            if (std::string(argv[i]) == "--port") {
+            const std::string flag = argv[i];
+            if (flag == "--port" || flag == "--sandbox-port" || flag == "--continue-log") {
                 ++i;
                 continue;
             }
@@ -287,6 +296,12 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
         }
         arguments.push_back("--port");
         arguments.push_back(std::to_string(port));
+        arguments.push_back("--sandbox-port");
+        arguments.push_back(std::to_string(sandboxPort));
+        if (logSaved) {
+            arguments.push_back("--continue-log");
+            arguments.push_back(continueLog);
+        }
         std::vector<char*> pointers;
         for (auto& argument : arguments)
             pointers.push_back(argument.data());
@@ -312,8 +327,8 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options) {
             options.exitAfterStart = true;
             continue;
         }
-        if (flag != "--port" && flag != "--system" && flag != "--data" && flag != "--journey" &&
-            flag != "--out") {
+        if (flag != "--port" && flag != "--sandbox-port" && flag != "--system" && flag != "--data" &&
+            flag != "--journey" && flag != "--out" && flag != "--continue-log") {
             std::fprintf(stderr, "%s: unknown option %s\n", program, flag.c_str());
             std::fprintf(stderr, kUsage, program, program);
             return false;
@@ -323,13 +338,15 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options) {
             return false;
         }
         const std::string value = argv[++i];
-        if (flag == "--port") {
+        if (flag == "--port" || flag == "--sandbox-port") {
             auto port = parsePort(value);
             if (!port) {
                 std::fprintf(stderr, "%s: bad port %s\n", program, value.c_str());
                 return false;
             }
-            options.port = *port;
+            (flag == "--port" ? options.port : options.sandboxPort) = *port;
+        } else if (flag == "--continue-log") {
+            options.continueLog = value;
         } else if (flag == "--system") {
             options.phone.systemVersion = value;
         } else if (flag == "--data") {

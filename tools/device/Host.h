@@ -1,15 +1,18 @@
 // The program that hosts an app on the virtual phone: `darev` and the test app are each one
 // call of hostMain with their own factory of the app's delegate.
 //
-//   PROGRAM [--port N] [--tablet] [--system VERSION] [--data DIR] [--exit-after-start]
+//   PROGRAM [--port N] [--sandbox-port N] [--tablet] [--system VERSION] [--data DIR]
+//           [--exit-after-start] [--continue-log FILE]
 //   PROGRAM --journey FILE [--out DIR] [--tablet] [--system VERSION]
 //
 // Without a journey it starts the marketplace sandbox in-process on a free loopback port,
 // points the app's endpoints at it through the settings overrides, sets up the phone,
 // launches the app in real time and serves the device page on http://127.0.0.1:PORT/ (8470
 // unless --port says; 0 for any free port) until SIGINT or SIGTERM. --data DIR puts the
-// app's data under DIR and the sandbox's data under DIR/sandbox. With a journey it runs the
-// script headless (device::runJourney) and answers its result.
+// app's data under DIR and the sandbox's data under DIR/sandbox. The device's Restart runs the
+// program again in the same process, on the same page and sandbox ports (the documents the app
+// keeps name the sandbox's addresses), handing the log so far on with --continue-log. With a
+// journey it runs the script headless (device::runJourney) and answers its result.
 #pragma once
 
 #include <string>
@@ -21,11 +24,13 @@ namespace device {
 
 struct HostOptions {
     int port = 8470;
+    int sandboxPort = 0;  // 0: any free port
     PhoneOptions phone;
     std::string dataFolder;  // "" : the app's default root
     std::string journey;
     std::string outDir;
     bool exitAfterStart = false;
+    std::string continueLog;  // a log saved by the process before a restart
 };
 
 // Parses the command line; false (after printing why on stderr) when it is wrong.

@@ -1,8 +1,11 @@
 #include "device/InputMapper.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "base/Clock.h"
 #include "base/JsonRead.h"
+#include "base/RunLoop.h"
 #include "device/PageEvents.h"
 #include "ui/Keyboard.h"
 #include "ui/ScrollView.h"
@@ -12,28 +15,85 @@ namespace device {
 
 namespace {
 
+// The longest an event waits for its time.
+constexpr double kLongestWait = 1.0;
+
 }  // namespace
 
-InputMapper::InputMapper(double scale) : scale_(scale > 0 ? scale : 1) {}
+InputMapper::InputMapper(double scale, std::function<void(const std::string&)> lateError)
+    : scale_(scale > 0 ? scale : 1), lateError_(std::move(lateError)) {}
+
+InputMapper::~InputMapper() {
+    if (wakeTask_)
+        base::RunLoop::main().cancel(wakeTask_);
+}
+
+double InputMapper::dueTime(const base::Json& event) {
+    const double now = base::Clock::monotonic();
+    const std::string type = base::jsonString(event, "type");
+    auto stamp = event.find("t");
+    const bool stamped = stamp != event.end() && stamp->is_number() && std::isfinite(stamp->get<double>());
+    double due = std::max(now, lastDue_);
+    if (type == "down") {
+        pageAnchor_ = stamped ? std::optional(stamp->get<double>()) : std::nullopt;
+        clockAnchor_ = due;
+    } else if ((type == "move" || type == "up") && stamped && pageAnchor_) {
+        // Never held longer than kLongestWait: a page's clock that jumps stops no input.
+        due = std::clamp(clockAnchor_ + (stamp->get<double>() - *pageAnchor_) / 1000, lastDue_,
+                         std::max(lastDue_, now + kLongestWait));
+    }
+    lastDue_ = due;
+    return due;
+}
 
 bool InputMapper::apply(const base::Json& event, std::string* error) {
     if (!event.is_object())
         return refuseEvent(error, "an event is a JSON object");
+    const double due = dueTime(event);
+    if (waiting_.empty() && due <= base::Clock::monotonic())
+        return applyNow(event, due, error);
+    waiting_.push_back({event, due});
+    if (!wakeTask_)
+        applyDue();
+    return true;
+}
+
+// Applies the waiting events that are due, then sleeps until the next one is.
+void InputMapper::applyDue() {
+    wakeTask_ = 0;
+    while (!waiting_.empty() && waiting_.front().due <= base::Clock::monotonic()) {
+        Waiting next = std::move(waiting_.front());
+        waiting_.pop_front();
+        std::string error;
+        if (!applyNow(next.event, next.due, &error) && lateError_)
+            lateError_(error);
+    }
+    if (!waiting_.empty())
+        wakeTask_ = base::RunLoop::main().postDelayed(waiting_.front().due - base::Clock::monotonic(), alive_,
+                                                      [this] { applyDue(); });
+}
+
+bool InputMapper::applyNow(const base::Json& event, double time, std::string* error) {
     const std::string type = base::jsonString(event, "type");
     const ui::Point at = pointOfPixel(base::jsonDouble(event, "x"), base::jsonDouble(event, "y"));
     if (type == "down") {
         if (fingerDown_)
-            driver_.up(finger_);
-        finger_ = driver_.down(at);
+            driver_.up(finger_, time);
+        finger_ = driver_.down(at, time);
         fingerDown_ = true;
+        fingerAt_ = at;
         return true;
     }
     if (type == "move" || type == "up") {
         if (!fingerDown_)
             return true;  // the pointer moves without a button held: nothing touches
-        driver_.move(finger_, at);
+        // A release where the pointer stopped lifts the finger there: a move to the same point
+        // would tell the gestures that the finger stood still, and take a flick's speed away.
+        if (type == "move" || at != fingerAt_)
+            driver_.move(finger_, at, time);
+        fingerAt_ = at;
         if (type == "up") {
-            driver_.up(finger_);
+            driver_.up(finger_, time);
             fingerDown_ = false;
         }
         return true;

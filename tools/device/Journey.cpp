@@ -426,7 +426,8 @@ Failure Runner::expectNotReceived(const JourneyStep& step) {
 Failure Runner::play(const JourneyStep& step) {
     const bool needsApp = step.kind != StepKind::Launch && step.kind != StepKind::Network &&
                           step.kind != StepKind::Wait && step.kind != StepKind::Server &&
-                          step.kind != StepKind::ExpectNoRequest;
+                          step.kind != StepKind::ExpectNoRequest &&
+                          step.kind != StepKind::ExpectNoRepeatedRequest;
     if (needsApp && !running_)
         return "the app is not running (launch it first)";
     switch (step.kind) {
@@ -501,6 +502,17 @@ Failure Runner::play(const JourneyStep& step) {
         return expectReceived(step);
     case StepKind::ExpectNoRequest:
         return expectNotReceived(step);
+    case StepKind::ExpectNoRepeatedRequest: {
+        if (!options_.received)
+            return "this journey has no marketplace record to look in";
+        const std::vector<std::string> repeated = repeatedCalls(step.text, options_.received->calls());
+        if (repeated.empty())
+            return std::nullopt;
+        std::string reason = "the " + step.text + " server received the same call again: ";
+        for (size_t i = 0; i < repeated.size(); ++i)
+            reason += (i ? ", " : "") + repeated[i];
+        return reason;
+    }
     }
     return "unknown step";
 }

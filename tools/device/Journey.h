@@ -14,11 +14,13 @@
 //   server ORDER   (the marketplace does something of its own: see JourneyOptions::server)
 //   expect-request API [FIELD=VALUE...] [10s] | expect-no-request API [FIELD=VALUE...]
 //   expect-event ID|NAME|ID NAME [10s]
+//   expect-no-repeated-request ROAD   (no call of that server came twice: images, gateway, ...)
 // The expect-request and expect-event steps wait (10 s of the phone's time unless a bound is
 // given) for a call or an analytics record in the marketplace's record (JourneyRecord.h)
 // that no earlier step counted, and count it: a second step for the same call waits for a
 // second one. expect-no-request fails at once when the record holds such a call not yet
-// counted.
+// counted. expect-no-repeated-request looks at every call of the server's the record holds,
+// counted or not: none may have the name and fields of another.
 // A failing step prints its line, the reason and the screen's text dump, saves failure.png in
 // the output folder, and ends the journey.
 #pragma once

@@ -215,4 +215,25 @@ std::string describeUnexpected(const JourneyStep& step, const std::vector<sandbo
     return joined(lastOf(found));
 }
 
+std::vector<std::string> repeatedCalls(const std::string& road, const std::vector<sandbox::RecordedCall>& record) {
+    std::vector<std::pair<std::vector<std::string>, size_t>> seen;  // name and fields, times
+    for (const auto& entry : record) {
+        if (entry.road != road || isEvent(entry))
+            continue;
+        std::vector<std::string> key{entry.api};
+        for (const auto& [name, value] : entry.fields)
+            key.push_back(name + "=" + value);
+        auto found = std::find_if(seen.begin(), seen.end(), [&](const auto& other) { return other.first == key; });
+        if (found == seen.end())
+            seen.emplace_back(std::move(key), 1);
+        else
+            ++found->second;
+    }
+    std::vector<std::string> repeated;
+    for (const auto& [key, times] : seen)
+        if (times > 1)
+            repeated.push_back(key.front() + " (" + std::to_string(times) + " times)");
+    return repeated;
+}
+
 }  // namespace device

@@ -44,5 +44,9 @@ std::string describeReceived(const JourneyStep& step, const std::vector<sandbox:
 // For expect-no-request: the calls that should not have come.
 std::string describeUnexpected(const JourneyStep& step, const std::vector<sandbox::RecordedCall>& record,
                                const std::set<uint64_t>& counted);
+// For expect-no-repeated-request ROAD: the calls of that road in the record that came more
+// than once (the same name with the same fields), each as "NAME (N times)", in the order
+// they first came; empty when each came once.
+std::vector<std::string> repeatedCalls(const std::string& road, const std::vector<sandbox::RecordedCall>& record);
 
 }  // namespace device

@@ -26,7 +26,7 @@ constexpr Kind kKinds[] = {
     {"expect-not", StepKind::ExpectNot}, {"snapshot", StepKind::Snapshot},
     {"server", StepKind::Server},       {"expect-request", StepKind::ExpectRequest},
     {"expect-no-request", StepKind::ExpectNoRequest}, {"expect-event", StepKind::ExpectEvent},
-    {"home", StepKind::Home},
+    {"home", StepKind::Home},           {"expect-no-repeated-request", StepKind::ExpectNoRepeatedRequest},
 };
 
 // Reads the rest of a line token by token.
@@ -337,6 +337,12 @@ std::optional<std::string> parseArguments(JourneyStep& step, Reader& reader) {
         step.text = reader.word();
         if (step.text.empty())
             return "expected what the server does, such as forget-logins";
+        break;
+    }
+    case StepKind::ExpectNoRepeatedRequest: {
+        step.text = reader.word();
+        if (step.text.empty())
+            return "expected the name of one of the marketplace's servers, such as images";
         break;
     }
     case StepKind::ExpectRequest:

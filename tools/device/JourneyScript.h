@@ -20,7 +20,7 @@ namespace device {
 enum class StepKind {
     Launch, Restart, Tap, LongPress, Swipe, Type, Return, Back, OpenUrl, Push, Network,
     Wait, WaitFor, Expect, ExpectNot, Snapshot, Server, ExpectRequest, ExpectNoRequest, ExpectEvent,
-    Home
+    Home, ExpectNoRepeatedRequest
 };
 
 // Where a touch goes: the view showing a text, the view with an accessibility identifier,
@@ -39,7 +39,9 @@ struct JourneyStep {
     int line = 0;          // 1-based line in the file
     std::string source;    // the line as written, trimmed
     StepTarget target;     // tap, long-press, swipe ("on"), wait-for / expect (the text)
-    std::string text;      // type, open-url (the URL), snapshot (the name), server (the order)
+    // type, open-url (the URL), snapshot (the name), server (the order),
+    // expect-no-repeated-request (the road)
+    std::string text;
     SwipeDirection direction = SwipeDirection::Up;
     bool fromEdge = false;  // swipe: starts at the screen's edge (the back swipe)
     double distance = 0;    // swipe: a slow drag of this many points (0: a quick swipe)

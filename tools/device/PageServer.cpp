@@ -2,13 +2,19 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <thread>
 
 #include <httplib.h>
 
+#include "base/Clock.h"
+#include "base/DateFormatter.h"
+#include "base/FileManager.h"
+#include "base/JsonRead.h"
 #include "base/RunLoop.h"
+#include "base/StringUtil.h"
 
 namespace device {
 
@@ -18,8 +24,13 @@ constexpr size_t kLogHistory = 500;
 
 struct LogEntry {
     uint64_t number = 0;
-    std::string json;  // {"n", "kind", "text"}
+    std::string json;  // {"n", "kind", "text", "time"}
 };
+
+std::string entryJson(uint64_t number, const std::string& kind, const std::string& text, const std::string& time) {
+    return base::Json{{"n", number}, {"kind", kind}, {"text", text}, {"time", time}}.dump(
+        -1, ' ', false, base::Json::error_handler_t::replace);
+}
 
 }  // namespace
 
@@ -39,6 +50,7 @@ struct PageServer::Impl {
     std::shared_ptr<const std::string> frame;  // PNG bytes of the newest frame
     std::deque<LogEntry> log;
     uint64_t logNumber = 0;
+    std::string accounts = "{}";
 
     void routes();
     void serveFrame(const httplib::Request& request, httplib::Response& response);
@@ -56,6 +68,11 @@ void PageServer::Impl::routes() {
     });
     server.Post("/input", [this](const httplib::Request& request, httplib::Response& response) {
         serveInput(request, response);
+    });
+    server.Get("/accounts", [this](const httplib::Request&, httplib::Response& response) {
+        std::lock_guard guard(lock);
+        response.set_header("Cache-Control", "no-store");
+        response.set_content(accounts, "application/json");
     });
     server.Get("/log", [this](const httplib::Request&, httplib::Response& response) {
         serveLog(response);
@@ -182,19 +199,58 @@ void PageServer::publishFrame(base::Data png) {
     impl_->changed.notify_all();
 }
 
+void PageServer::setAccounts(const base::Json& accounts) {
+    std::string text = accounts.dump(-1, ' ', false, base::Json::error_handler_t::replace);
+    std::lock_guard guard(impl_->lock);
+    impl_->accounts = std::move(text);
+}
+
 uint64_t PageServer::frameNumber() const {
     std::lock_guard guard(impl_->lock);
     return impl_->frameNumber;
 }
 
 void PageServer::publishLog(const std::string& kind, const std::string& text) {
+    const std::string time = base::formatDate(base::Date(base::Clock::now()), "HH:mm:ss.SSS");
     {
         std::lock_guard guard(impl_->lock);
         LogEntry entry;
         entry.number = ++impl_->logNumber;
-        entry.json = base::Json{{"n", entry.number}, {"kind", kind}, {"text", text}}.dump(
-            -1, ' ', false, base::Json::error_handler_t::replace);
+        entry.json = entryJson(entry.number, kind, text, time);
         impl_->log.push_back(std::move(entry));
+        while (impl_->log.size() > kLogHistory)
+            impl_->log.pop_front();
+    }
+    impl_->changed.notify_all();
+}
+
+bool PageServer::saveLog(const std::string& path) const {
+    std::string lines;
+    {
+        std::lock_guard guard(impl_->lock);
+        for (const auto& entry : impl_->log)
+            lines += entry.json + "\n";
+    }
+    return base::writeFileAtomically(path, base::dataFromString(lines));
+}
+
+void PageServer::takeOverLog(const std::string& path) {
+    std::optional<base::Data> saved = base::readFile(path);
+    std::remove(path.c_str());
+    if (!saved)
+        return;
+    {
+        std::lock_guard guard(impl_->lock);
+        for (const std::string& line : base::split(base::stringFromData(*saved), "\n")) {
+            std::optional<base::Json> entry = base::parseJson(line);
+            if (!entry || !entry->is_object())
+                continue;
+            LogEntry taken;
+            taken.number = ++impl_->logNumber;
+            taken.json = entryJson(taken.number, base::jsonString(*entry, "kind"), base::jsonString(*entry, "text"),
+                                   base::jsonString(*entry, "time"));
+            impl_->log.push_back(std::move(taken));
+        }
         while (impl_->log.size() > kLogHistory)
             impl_->log.pop_front();
     }

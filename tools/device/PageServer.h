@@ -8,8 +8,12 @@
 //   POST /input              a JSON event or an array of events; each reaches the input
 //                            handler on the main run loop, in order; 202 at once, 400 when
 //                            the body is not JSON
+//   GET  /accounts           the sandbox's sample accounts the page lists (JSON, as set by
+//                            setAccounts; {} before)
 //   GET  /log                server-sent events: the log so far (the last 500 entries), then
-//                            each new entry as a JSON object {"n", "kind", "text"}
+//                            each new entry as a JSON object {"n", "kind", "text", "time"}:
+//                            time is the phone's clock (base::Clock) when it was published,
+//                            "HH:mm:ss.SSS" in the phone's time zone
 // Any other request gets 404; no request names a file the server reads.
 //
 // Contract: start() and stop() belong to the thread that owns the object; publishFrame and
@@ -46,6 +50,13 @@ public:
     void publishFrame(base::Data png);
     uint64_t frameNumber() const;
     void publishLog(const std::string& kind, const std::string& text);
+    void setAccounts(const base::Json& accounts);
+    // The log so far, for a new process of the program to take over (a restart): saveLog()
+    // writes the entries to `path` (false when it cannot); takeOverLog(), called before the
+    // first entry is published, reads such a file, deletes it and makes its entries the
+    // start of this log.
+    bool saveLog(const std::string& path) const;
+    void takeOverLog(const std::string& path);
 
     // The page's HTML.
     static const char* pageHtml();

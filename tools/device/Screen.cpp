@@ -10,6 +10,7 @@
 #include "ui/ImageCodec.h"
 #include "ui/Screen.h"
 #include "ui/Snapshot.h"
+#include "ui/StatusBar.h"
 #include "ui/View.h"
 #include "ui/Window.h"
 
@@ -76,11 +77,19 @@ std::shared_ptr<ui::Image> captureScreen(double scale) {
         return nullptr;
     context->setFillColor(ui::Color::rgba(0, 0, 0));
     context->fillRect(ui::Rect({0, 0}, screen.size));
+    // The status bar lies over the app's windows and under those at its level or above.
+    bool barDrawn = false;
     for (const auto& window : visibleWindows()) {
+        if (!barDrawn && window->windowLevel() >= ui::Window::LevelStatusBar) {
+            ui::StatusBar::draw(*context);
+            barDrawn = true;
+        }
         auto picture = ui::snapshotView(*window, scale);
         if (picture)
             context->drawImage(*picture, window->frame(), ui::BlendMode::Normal, window->alpha());
     }
+    if (!barDrawn)
+        ui::StatusBar::draw(*context);
     return context->makeImage();
 }
 

@@ -170,6 +170,7 @@ void ImageRoad::install(httplib::Server& server) {
             response.set_content("no such picture\n", "text/plain");
         };
         std::string name = request.matches[1];
+        noteCall(name, std::map<std::string, std::string>{});
         bool variant = endsWith(name, kWebPSuffix);
         std::string fileName = variant ? name.substr(0, name.size() - kWebPSuffix.size()) : name;
         const std::string sizedName = fileName;

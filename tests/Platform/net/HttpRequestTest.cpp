@@ -108,6 +108,30 @@ TEST_F(HttpRequestTest, TheCompletionObserverHearsEachRequestAfterItsDelegate) {
     EXPECT_EQ(heard, (std::vector<std::string>{"/ok 200", "/missing 404", "/closed failed"}));
 }
 
+TEST_F(HttpRequestTest, SynchronousRequestsReachTheCompletionObserverOnTheMainThread) {
+    server.route("POST", "/login", test::Reply{.body = "ok"});
+    std::vector<std::string> heard;
+    bool onMain = true;
+    const int token = HttpRequest::addCompletionObserver([&](const HttpRequest& request, bool failed) {
+        onMain = onMain && base::RunLoop::isMainThread();
+        heard.push_back(request.url.substr(request.url.rfind('/')) + " " +
+                        (failed ? "failed" : std::to_string(request.responseStatusCode())));
+    });
+    // On the main thread it is heard as its call returns; on another thread, on the main loop.
+    auto onMainThread = HttpRequest::create(server.url("/login"));
+    onMainThread->requestMethod = "POST";
+    ASSERT_TRUE(onMainThread->startSynchronous());
+    EXPECT_EQ(heard, (std::vector<std::string>{"/login 200"}));
+    std::thread([&] {
+        auto worker = HttpRequest::create("http://127.0.0.1:1/closed");
+        worker->startSynchronous();
+    }).join();
+    EXPECT_TRUE(env.runUntil([&] { return heard.size() == 2; }));
+    HttpRequest::removeCompletionObserver(token);
+    EXPECT_EQ(heard.back(), "/closed failed");
+    EXPECT_TRUE(onMain);
+}
+
 TEST_F(HttpRequestTest, SlotsStandInForTheDelegateAndBlocksComeAfter) {
     server.route("GET", "/ok", test::Reply{.body = "ok"});
     Events calls;

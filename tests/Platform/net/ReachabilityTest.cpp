@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/DeviceReadings.h"
 #include "base/NotificationCenter.h"
 #include "support/TestEnvironment.h"
 
@@ -31,18 +32,21 @@ protected:
     std::vector<NetworkStatus> statuses;
 };
 
-TEST_F(ReachabilityTest, StatusAndFlagsFollowTheSimulatedNetwork) {
+TEST_F(ReachabilityTest, StatusFlagsAndTheStatusBarItemFollowTheSimulatedNetwork) {
+    using base::DataNetworkType;
     struct Case {
         NetworkStatus status;
         uint32_t flags;
         bool reachable, wifi, wwan;
+        std::optional<base::DataNetworkType> statusBarItem;
     } cases[] = {
-        {NetworkStatus::NotReachable, 0, false, false, false},
+        {NetworkStatus::NotReachable, 0, false, false, false, std::nullopt},
         {NetworkStatus::ReachableViaWWAN,
          net::kReachabilityFlagReachable | net::kReachabilityFlagIsWWAN |
              net::kReachabilityFlagTransientConnection,
-         true, false, true},
-        {NetworkStatus::ReachableViaWiFi, net::kReachabilityFlagReachable, true, true, false},
+         true, false, true, base::DataNetworkType::Network3G},
+        {NetworkStatus::ReachableViaWiFi, net::kReachabilityFlagReachable, true, true, false,
+         base::DataNetworkType::WiFi},
     };
     auto internet = Reachability::reachabilityForInternetConnection();
     auto host = Reachability::reachabilityWithHostName("pay.example.com");
@@ -59,6 +63,7 @@ TEST_F(ReachabilityTest, StatusAndFlagsFollowTheSimulatedNetwork) {
             EXPECT_EQ(object->isReachableViaWWAN(), c.wwan);
             EXPECT_FALSE(object->connectionRequired());
         }
+        EXPECT_EQ(base::DeviceReadings::dataNetworkItem(), c.statusBarItem);
     }
     EXPECT_EQ(static_cast<int>(NetworkStatus::ReachableViaWWAN), 1);
     EXPECT_EQ(static_cast<int>(NetworkStatus::ReachableViaWiFi), 2);

@@ -98,6 +98,7 @@ TEST(UTUploadFormatTest, WindowFollowsTheRoundTripTime) {
 }
 
 TEST(UTUploadFormatTest, SignedUrlsCarryTheSignedQuery) {
+    test::TestEnvironment env;  // the clock stands still between signing and checking
     auto soft = std::make_shared<UTSoftConfig>();
     soft->setMAppKey("key one");
     soft->setMAppSecret("secret");

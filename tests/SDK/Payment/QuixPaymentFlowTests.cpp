@@ -290,7 +290,8 @@ TEST_F(QuixPaymentFlowTest, GatewayDownFallsBackToAnInstalledApp) {
 }
 
 // The gateway's time-out runs on the main loop's clock: 15 seconds on Wi-Fi and the cellular
-// network, 30 without one, and 30 for a retry whatever the network.
+// network, and 30 for a retry whatever the network. (Without a network the request never
+// leaves the phone: it fails at once, as GatewayDownFallsBackToAnInstalledApp shows.)
 TEST_F(QuixPaymentFlowTest, GatewayTimeOutsAndTheRetry) {
     // The request waits on its own thread, as in the app, while the test moves the clock.
     base::DispatchQueue::setWorkerMode(base::WorkerMode::Threads);
@@ -303,8 +304,7 @@ TEST_F(QuixPaymentFlowTest, GatewayTimeOutsAndTheRetry) {
         net::NetworkStatus network;
         double timeout;
     } cases[] = {{net::NetworkStatus::ReachableViaWiFi, 15},
-                 {net::NetworkStatus::ReachableViaWWAN, 15},
-                 {net::NetworkStatus::NotReachable, 30}};
+                 {net::NetworkStatus::ReachableViaWWAN, 15}};
     size_t sent = 0;
     // The request reaches the gateway, which never answers; the time-out cuts it.
     auto timesOutAfter = [&](double seconds) {

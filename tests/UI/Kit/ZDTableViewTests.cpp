@@ -366,6 +366,8 @@ TEST_F(ZDTableViewTest, PlainModePassesMessagesToTheOuterDataSourceAndDelegate) 
     Rect b = button->bounds();
     driver.tap(button->convertPointToView({b.midX(), b.midY()}, nullptr));
     EXPECT_EQ(plain->log.back(), "commit [0, 1]");
+    driver.swipe({160, 300}, {160, 200});  // a drag along the table
+    env.fastForwardBy(1);
     EXPECT_EQ(std::count(plain->log.begin(), plain->log.end(), "drag"), 1) << "scroll messages pass too";
 
     // Without a height from the outer delegate the rows are 0 high, not the default 44.

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Clock.h"
 #include "support/TestEnvironment.h"
 #include "ui/LongPressGestureRecognizer.h"
 #include "ui/PanGestureRecognizer.h"
 #include "ui/ScrollView.h"
+#include "ui/SwipeGestureRecognizer.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/TextField.h"
 #include "ui/View.h"
@@ -17,6 +19,10 @@ namespace {
 using Json = base::Json;
 
 Json at(const char* type, double x, double y) { return Json{{"type", type}, {"x", x}, {"y", y}}; }
+// The same, stamped with the page's clock (milliseconds).
+Json at(const char* type, double x, double y, double t) {
+    return Json{{"type", type}, {"x", x}, {"y", y}, {"t", t}};
+}
 
 class InputMapperTest : public testing::Test {
 protected:
@@ -37,7 +43,8 @@ protected:
     test::TestEnvironment env;
     std::shared_ptr<ui::Window> window = ui::Window::create(ui::Window::screenBounds());
     std::shared_ptr<ui::View> pad = ui::View::create({0, 0, 320, 300});
-    device::InputMapper mapper{2};  // pixels per point
+    std::vector<std::string> lateErrors;
+    device::InputMapper mapper{2, [this](const std::string& error) { lateErrors.push_back(error); }};  // 2 px a point
 };
 
 TEST_F(InputMapperTest, ADragIsAPanWithTheTranslationInPoints) {
@@ -124,6 +131,73 @@ TEST_F(InputMapperTest, KeysGoToTheFocusedField) {
     EXPECT_FALSE(mapper.apply(Json{{"type", "key"}, {"key", "Tab"}}, &error));
     EXPECT_FALSE(mapper.apply(Json{{"type", "swipe"}}, &error));
     EXPECT_EQ(error, "unknown event type \"swipe\"");
+}
+
+struct Together : ui::GestureRecognizerDelegate {
+    std::optional<bool> gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(
+        ui::GestureRecognizer&, ui::GestureRecognizer&) override {
+        return true;
+    }
+};
+
+// The page's mouse made an upward drag of 60 points in 160 ms; the main loop, busy drawing a
+// frame, gets all of it at once. The phone must still see a swipe at the mouse's speed, and
+// the release where the mouse stopped must not take the drag's speed away.
+TEST_F(InputMapperTest, ADragArrivingInABurstKeepsTheMousesSpeed) {
+    int swipes = 0;
+    auto swipe = ui::SwipeGestureRecognizer::create([&](ui::GestureRecognizer&) { ++swipes; });
+    swipe->direction = ui::SwipeDirectionUp;
+    pad->addGestureRecognizer(swipe);
+    ui::Point velocity;
+    std::vector<double> times;
+    auto pan = ui::PanGestureRecognizer::create([&](ui::GestureRecognizer& recognizer) {
+        times.push_back(base::Clock::monotonic());
+        velocity = static_cast<ui::PanGestureRecognizer&>(recognizer).velocityInView(pad.get());
+    });
+    auto together = std::make_shared<Together>();
+    pan->delegate = together;
+    pad->addGestureRecognizer(pan);
+
+    const double start = base::Clock::monotonic();
+    std::vector<Json> burst{at("down", 300, 500, 10000)};
+    for (int step = 1; step <= 10; ++step)
+        burst.push_back(at("move", 300, 500 - 12 * step, 10000 + 16 * step));
+    // Released where it stopped, a moment later, as a mouse button is.
+    burst.push_back(at("up", 300, 380, 10190));
+    for (const auto& event : burst)
+        ASSERT_TRUE(mapper.apply(event));
+    EXPECT_EQ(swipes, 0);  // nothing after the touch-down is due yet
+    env.fastForwardBy(0.2);
+
+    EXPECT_EQ(swipes, 1);
+    ASSERT_FALSE(times.empty());
+    EXPECT_NEAR(times.back() - start, 0.19, 0.001);  // the release came when the mouse's did
+    EXPECT_NEAR(velocity.y, -6 / 0.016, 1);          // 6 points every 16 ms, upwards
+    EXPECT_DOUBLE_EQ(velocity.x, 0);
+}
+
+// Events wait behind those not yet due, in order: text typed just after a click reaches the
+// field the click focused; a refusal of an event that waited is reported when it comes.
+TEST_F(InputMapperTest, EventsWaitBehindTouchesNotYetDue) {
+    auto field = ui::TextField::create({20, 40, 200, 30});
+    pad->addSubview(field);
+    ASSERT_TRUE(mapper.apply(at("down", 100, 110, 500)));
+    ASSERT_TRUE(mapper.apply(at("up", 100, 110, 560)));
+    ASSERT_TRUE(mapper.apply(Json{{"type", "text"}, {"text", "ok"}}));
+    EXPECT_FALSE(field->isFirstResponder());
+    env.fastForwardBy(0.1);
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_EQ(field->text(), "ok");
+    EXPECT_TRUE(lateErrors.empty());
+
+    // A release stamped far ahead (a page whose clock jumped) waits a second at most.
+    field->resignFirstResponder();
+    ASSERT_TRUE(mapper.apply(at("down", 100, 400, 1000)));
+    ASSERT_TRUE(mapper.apply(at("up", 100, 400, 9e9)));
+    ASSERT_TRUE(mapper.apply(Json{{"type", "text"}, {"text", "lost"}}));
+    env.fastForwardBy(1.01);
+    ASSERT_EQ(lateErrors.size(), 1u);
+    EXPECT_EQ(lateErrors.front(), "no text field has the keyboard");
 }
 
 }  // namespace

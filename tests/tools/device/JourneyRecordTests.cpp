@@ -118,4 +118,27 @@ TEST(JourneyRecordTest, AFailureSaysWhatCameInstead) {
               "gateway sys.login {password=(hidden)}");
 }
 
+TEST(JourneyRecordTest, RepeatedCallsAreThoseOfTheServerWithTheSameNameAndFields) {
+    const std::vector<RecordedCall> record = {
+        call(1, "images", "mug.jpg"),
+        call(2, "images", "mug.jpg_b.jpg"),
+        call(3, "content", "home.json", {{"city", "1"}}),
+        call(4, "images", "shoe.jpg"),
+        call(5, "content", "home.json", {{"city", "2"}}),
+        call(6, "images", "mug.jpg"),
+        call(7, "images", "shoe.jpg"),
+        call(8, "images", "mug.jpg"),
+        call(9, "gateway", "mug.jpg"),
+    };
+    EXPECT_EQ(device::repeatedCalls("images", record),
+              (std::vector<std::string>{"mug.jpg (3 times)", "shoe.jpg (2 times)"}));
+    EXPECT_TRUE(device::repeatedCalls("content", record).empty());
+    EXPECT_TRUE(device::repeatedCalls("gateway", record).empty());
+
+    const JourneyStep s = step("expect-no-repeated-request images");
+    EXPECT_EQ(s.kind, device::StepKind::ExpectNoRepeatedRequest);
+    EXPECT_EQ(s.text, "images");
+    EXPECT_TRUE(std::holds_alternative<std::string>(device::parseJourneyLine("expect-no-repeated-request", 1)));
+}
+
 }  // namespace

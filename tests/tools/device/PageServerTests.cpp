@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "base/Clock.h"
+#include "base/DateFormatter.h"
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
 #include "device/Frames.h"
@@ -32,6 +34,23 @@ protected:
         ASSERT_TRUE(server.start(0));
         client = std::make_unique<httplib::Client>("127.0.0.1", server.port());
         client->set_read_timeout(5, 0);
+    }
+
+    // The first `count` events of the log stream.
+    std::string logEvents(size_t count) {
+        std::string stream;
+        client->Get("/log", [&](const char* data, size_t length) {
+            stream.append(data, length);
+            size_t events = 0;
+            for (size_t at = stream.find("\n\n"); at != std::string::npos; at = stream.find("\n\n", at + 2))
+                ++events;
+            return events < count;
+        });
+        return stream;
+    }
+
+    static std::string loggedTime() {
+        return base::formatDate(base::Date(base::Clock::now()), "HH:mm:ss.SSS");
     }
 
     bool publishIfChanged() {
@@ -118,12 +137,32 @@ TEST_F(PageServerTest, ServesThePageAndTheLogAndNothingElse) {
     std::remove("secret.txt");
 
     server.publishLog("screen", "LoginViewController");
-    std::string stream;
-    client->Get("/log", [&](const char* data, size_t length) {
-        stream.append(data, length);
-        return stream.find("\n\n") == std::string::npos;  // one event is enough
-    });
-    EXPECT_EQ(stream, "data: {\"n\":1,\"kind\":\"screen\",\"text\":\"LoginViewController\"}\n\n");
+    EXPECT_EQ(logEvents(1), "data: {\"n\":1,\"kind\":\"screen\",\"text\":\"LoginViewController\",\"time\":\"" +
+                                loggedTime() + "\"}\n\n");
+}
+
+TEST_F(PageServerTest, LogLinesCarryThePhonesTimeAndANewProcessTakesTheLogOver) {
+    // The phone's clock, in its time zone (Shanghai), whatever the machine's says.
+    base::Clock::setWall(1384129805.25);  // 2013-11-11 08:30:05.250 there
+    server.publishLog("device", "launched");
+    base::Clock::setWall(1384129866);
+    server.publishLog("request", "GET http://127.0.0.1/gw/ -> 200");
+    EXPECT_NE(logEvents(2).find("\"time\":\"08:30:05.250\""), std::string::npos);
+
+    const std::string saved = base::appendPath(base::Sandbox::tmp(), "log.jsonl");
+    ASSERT_TRUE(server.saveLog(saved));
+    device::PageServer next{[](const base::Json&) {}};
+    next.takeOverLog(saved);
+    EXPECT_FALSE(base::fileExists(saved));
+    next.publishLog("device", "launched");
+    ASSERT_TRUE(next.start(0));
+    client = std::make_unique<httplib::Client>("127.0.0.1", next.port());
+    client->set_read_timeout(5, 0);
+    const std::string stream = logEvents(3);
+    for (const char* entry : {"{\"n\":1,\"kind\":\"device\",\"text\":\"launched\",\"time\":\"08:30:05.250\"}",
+                              "{\"n\":2,\"kind\":\"request\",\"text\":\"GET http://127.0.0.1/gw/ -> 200\",\"time\":\"08:31:06.000\"}",
+                              "{\"n\":3,\"kind\":\"device\",\"text\":\"launched\",\"time\":\"08:31:06.000\"}"})
+        EXPECT_NE(stream.find(entry), std::string::npos) << entry << " in " << stream;
 }
 
 }  // namespace

@@ -73,4 +73,30 @@ TEST_F(ScreenTest, CaptureCoversTheWholeScreenAtItsScale) {
     EXPECT_EQ(pixels.pixel(4, 4), (ui::Rgba{255, 255, 255, 255}));
 }
 
+// Dark pixels in the middle of the status bar's strip (where the time stands).
+int inkAtTheTime(const ui::Image& screen) {
+    const ui::Bitmap pixels = screen.bitmap();
+    int ink = 0;
+    for (int y = 4; y < 36; ++y)
+        for (int x = 280; x < 360; ++x) {
+            const ui::Rgba p = pixels.pixel(x, y);
+            ink += p.r < 90 && p.g < 90 && p.b < 90 ? 1 : 0;
+        }
+    return ink;
+}
+
+TEST_F(ScreenTest, StatusBarLiesOverTheAppAndUnderWindowsOfItsLevel) {
+    auto screen = device::captureScreen(2);
+    ASSERT_TRUE(screen);
+    EXPECT_GT(inkAtTheTime(*screen), 20);
+
+    auto tips = ui::Window::create({0, 0, 320, 20});
+    tips->setWindowLevel(ui::Window::LevelStatusBar);
+    tips->setBackgroundColor(ui::Color::rgba(1, 0.8, 0.8));
+    tips->setHidden(false);
+    screen = device::captureScreen(2);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(inkAtTheTime(*screen), 0);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Core/ZDNavigationController.h"
@@ -16,6 +17,8 @@
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/LongPressGestureRecognizer.h"
+#include "ui/ScrollView.h"
+#include "ui/SwipeGestureRecognizer.h"
 #include "ui/TableViewCell.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -159,8 +162,14 @@ public:
             top += 56;
         }
 
-        // Held down for half a second, it says so.
-        auto hold = makeLabel({left, top + 8, inner, 80}, "Hold here", "hold-area");
+        // Held down for half a second, it says so; swiped up or down, it says which way. It
+        // lies on the first page of a pager that turns sideways, as a feature guide's pages do.
+        auto pager = ui::ScrollView::create({left, top + 8, inner, 80});
+        pager->pagingEnabled = true;
+        pager->bounces = false;
+        pager->showsHorizontalScrollIndicator = false;
+        pager->setContentSize({2 * inner, 80});
+        auto hold = makeLabel({0, 0, inner, 80}, "Hold here", "hold-area");
         hold->setBackgroundColor(ui::Color::white(0.85));
         hold->userInteractionEnabled = true;
         hold->addGestureRecognizer(ui::LongPressGestureRecognizer::create([weak = std::weak_ptr<HomeScreen>(self)](ui::GestureRecognizer& press) {
@@ -168,7 +177,16 @@ public:
                 if (auto screen = weak.lock())
                     screen->setStatus("Long pressed");
         }));
-        view()->addSubview(hold);
+        for (auto [direction, name] : {std::pair{ui::SwipeDirectionUp, "up"}, std::pair{ui::SwipeDirectionDown, "down"}}) {
+            auto swipe = ui::SwipeGestureRecognizer::create([weak = std::weak_ptr<HomeScreen>(self), name](ui::GestureRecognizer&) {
+                if (auto screen = weak.lock())
+                    screen->setStatus(std::string("Swiped ") + name);
+            });
+            swipe->direction = direction;
+            hold->addGestureRecognizer(swipe);
+        }
+        pager->addSubview(hold);
+        view()->addSubview(pager);
 
         auto hint = makeLabel({left, top + 108, inner, 100},
                               "Open a darevtest:// link, send a push or change the network: "

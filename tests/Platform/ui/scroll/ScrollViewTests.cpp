@@ -9,6 +9,7 @@
 #include "support/TestEnvironment.h"
 #include "ui/Control.h"
 #include "ui/ScrollView.h"
+#include "ui/SwipeGestureRecognizer.h"
 #include "ui/TouchDriver.h"
 #include "ui/Window.h"
 
@@ -366,7 +367,7 @@ TEST_F(ScrollViewTest, ShortContentOnlyBouncesWhenAskedTo) {
     scroll->setContentSize({320, 200});
     drag({160, 100}, {160, 200}, 5);
     EXPECT_TRUE(recorder->offsets.empty());
-    EXPECT_EQ(recorder->log, (std::vector<std::string>{"willBeginDragging", "willEndDragging", "didEndDragging"}));
+    EXPECT_TRUE(recorder->log.empty());  // it cannot move that way: no drag begins
 
     scroll->alwaysBounceVertical = true;
     drag({160, 100}, {160, 200}, 5);
@@ -424,6 +425,29 @@ TEST_F(ScrollViewTest, NestedDragGoesToTheInnermostViewThatCanMoveThatWay) {
     settle();
     EXPECT_EQ(scroll->contentOffset(), (Point{0, 0}));
     EXPECT_EQ(inner->contentOffset(), (Point{0, 0}));
+}
+
+// A drag across a pager's axis, in a finger's small steps, is the content's swipe: the pager,
+// which cannot move that way, takes no drag that would shut the swipe out.
+TEST_F(ScrollViewTest, SwipeAcrossAPagerGoesToItsContent) {
+    scroll->pagingEnabled = true;
+    scroll->setContentSize({320 * 2, 400});
+    auto content = ui::View::create({0, 0, 640, 400});
+    scroll->addSubview(content);
+    int swipes = 0;
+    auto swipe = ui::SwipeGestureRecognizer::create([&](ui::GestureRecognizer&) { ++swipes; });
+    swipe->direction = ui::SwipeDirectionUp;
+    content->addGestureRecognizer(swipe);
+
+    drag({160, 350}, {160, 150}, 12, 0.02);
+    settle();
+    EXPECT_EQ(swipes, 1);
+    EXPECT_TRUE(recorder->log.empty());
+
+    drag({300, 200}, {60, 200}, 12, 0.02);  // along its axis the pager still turns
+    settle();
+    EXPECT_EQ(scroll->contentOffset(), (Point{320, 0}));
+    EXPECT_EQ(swipes, 1);
 }
 
 TEST_F(ScrollViewTest, ControlsKeepATouchHeldBeforeTheDrag) {
