@@ -86,7 +86,7 @@ std::string decodeHtmlUnicodeCharacters(std::string_view self) {
     std::string result;
     size_t copied = 0;  // bytes of `self` already handled
     for (const base::RegexMatch& match : matches) {
-        base::Utf16Range bytes = base::utf16RangeToUtf8(self, match.range());
+        base::Utf16Range bytes = match.utf8Range();
         std::string digits = match.text(self, 1);
         // The whole code point, so characters beyond the basic plane survive; a number that
         // names no character keeps its entity text.

@@ -164,16 +164,32 @@ std::map<std::string, std::string> ActionEngine::getQueryParameters(const std::s
         map["id"] = parameters;
         return map;
     }
+    // A key's value comes from its last match (a later one replaces an earlier), and each
+    // key text's first occurrence is searched once: a text of many repeated keys is read in
+    // time linear in its length.
+    std::vector<std::string> keyTexts;
+    std::map<std::string, size_t> lastMatch;
     for (size_t i = 0; i < matches.size(); ++i) {
-        const std::string keyText = matches[i].text(parameters);
-        if (keyText.empty())
+        keyTexts.push_back(matches[i].text(parameters));
+        lastMatch[keyTexts.back()] = i;
+    }
+    std::map<std::string, size_t> firstOccurrences;
+    auto firstOccurrence = [&](const std::string& keyText) {
+        auto known = firstOccurrences.find(keyText);
+        if (known == firstOccurrences.end())
+            known = firstOccurrences.emplace(keyText, parameters.find(keyText)).first;
+        return known->second;
+    };
+    for (size_t i = 0; i < matches.size(); ++i) {
+        const std::string& keyText = keyTexts[i];
+        if (keyText.empty() || lastMatch[keyText] != i)
             continue;
         const std::string key = keyText.substr(0, keyText.size() - 1);
-        size_t start = parameters.find(keyText);
+        size_t start = firstOccurrence(keyText);
         start = start == std::string::npos ? parameters.size() : start + keyText.size();
         size_t end = parameters.size();
         if (i + 1 < matches.size()) {
-            size_t next = parameters.find(matches[i + 1].text(parameters));
+            size_t next = firstOccurrence(keyTexts[i + 1]);
             // One separator character (normally "&") is dropped before the next key.
             end = next == std::string::npos || next == 0 ? parameters.size() : next - 1;
         }

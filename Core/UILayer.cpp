@@ -306,7 +306,7 @@ void UILayer::handleActionString() {
         LogicLayer::jumpToDetail(fields.size() > 1 ? fields[1] : std::string(), navigation);
         clearPendingAction();
     } else if (action.starts_with("{")) {
-        const PushDetail push = PushDetail::initWithDictionay(base::Json::parse(action, nullptr, false));
+        const PushDetail push = PushDetail::initWithDictionay(base::parseJson(action).value_or(base::Json()));
         const bool webPage = push.pushAction == "webview" || push.pushAction == "hongbao";
         if (webPage && !ActionEngine::isMarketplaceWebPage(push.pushUrl)) {
             // A push is outside input: its web page opens only on the marketplace's hosts.

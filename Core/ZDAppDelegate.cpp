@@ -261,7 +261,7 @@ bool ZDAppDelegate::parseVureroURL(const std::string& url) {
     // Only the payment app returns with the payment's outcome; another app's copy is not read.
     if (!QuixSettings::isPaymentApp(openingSource_)) return true;
     const std::string answer = NSStringEX::originalURLString(parts.query).value_or(std::string());
-    const base::Json document = base::Json::parse(answer, nullptr, false);
+    const base::Json document = base::parseJson(answer).value_or(base::Json());
     const base::Json& status = base::jsonObject(document, "memo");
     const bool reportsPaid = base::hasKey(status, "ResultStatus") &&
                              base::jsonInt(status, "ResultStatus") == QuixPayResult::kPaid;
@@ -331,8 +331,8 @@ bool ZDAppDelegate::parseDarevURL(const std::string& url) {
             objUILayer->handleScheme(std::nullopt, rest.substr(7));
             return true;
         }
-        base::Json request = base::Json::parse(rest, nullptr, false);
-        if (!request.is_object()) request = base::Json::parse(NSStringEX::originalURLString(rest).value_or(std::string()), nullptr, false);
+        base::Json request = base::parseJson(rest).value_or(base::Json());
+        if (!request.is_object()) request = base::parseJson(NSStringEX::originalURLString(rest).value_or(std::string())).value_or(base::Json());
         if (!request.is_object()) return false;
         const auto action = request.find("action");
         if (action == request.end() || !action->is_string()) return false;

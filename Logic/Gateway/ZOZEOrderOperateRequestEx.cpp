@@ -21,7 +21,7 @@ void ZOZEOrderOperateRequestEx::sendRequest() {
 std::optional<std::string> ZOZEOrderOperateRequestEx::getRetMsg() const {
     const auto text = responseString();
     if (!text) return std::nullopt;
-    const base::Json reply = base::Json::parse(*text, nullptr, false);
+    const base::Json reply = base::parseJson(*text).value_or(base::Json());
     const base::Json& ret = base::jsonArray(reply, "ret");
     if (!ret.is_array() || ret.empty()) return std::nullopt;
     const std::string entry = base::stringValue(ret[0]);

@@ -1,5 +1,7 @@
 #include "base/Json.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace base {
@@ -65,7 +67,32 @@ std::optional<Date> dateFromJson(const Json& value) {
     return Date(seconds);
 }
 
+std::size_t jsonNestingDepth(std::string_view text, std::size_t limit) {
+    std::size_t depth = 0, deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit)
+                return deepest;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 std::optional<Json> parseJson(std::string_view text) {
+    if (jsonNestingDepth(text, kMaxJsonDepth) > kMaxJsonDepth)
+        return std::nullopt;
     try {
         Json parsed = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
         if (parsed.is_discarded())

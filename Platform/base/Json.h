@@ -5,6 +5,8 @@
 // subtype kDateSubtype. Use the helpers below rather than building them by hand.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -25,8 +27,17 @@ bool isJsonDate(const Json& value);
 std::optional<Data> dataFromJson(const Json& value);
 std::optional<Date> dateFromJson(const Json& value);
 
-// Parses JSON text; nullopt on a syntax error (never throws).
+// The deepest nesting of arrays and objects parseJson accepts. Values are copied, compared
+// and written out recursively, so a document from outside nested thousands deep would
+// overflow the stack of whoever handles it; no document of ours comes near this.
+inline constexpr std::size_t kMaxJsonDepth = 512;
+
+// Parses JSON text; nullopt on a syntax error or when arrays and objects nest deeper than
+// kMaxJsonDepth (never throws).
 std::optional<Json> parseJson(std::string_view text);
+// The deepest nesting of arrays and objects in JSON text (brackets inside strings do not
+// count), stopping early once it passes `limit`; linear in the text.
+std::size_t jsonNestingDepth(std::string_view text, std::size_t limit = SIZE_MAX);
 // Compact text; binary values (data, dates) come out as null.
 std::string dumpJson(const Json& value, int indent = -1);
 

@@ -15,19 +15,25 @@ icu::UnicodeString unicodeFrom(std::string_view utf8) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), int32_t(utf8.size())));
 }
 
-RegexMatch matchFrom(const icu::RegexMatcher& matcher) {
+// The match's ranges, in UTF-16 units and in bytes of `searched`: through `index` of it when
+// given (many matches), else by a walk of the text (one match).
+RegexMatch matchFrom(const icu::RegexMatcher& matcher, std::string_view searched, const Utf16Index* index) {
     RegexMatch match;
     const int32_t groups = matcher.groupCount();
     match.ranges.reserve(std::size_t(groups) + 1);
+    match.utf8Ranges.reserve(std::size_t(groups) + 1);
     for (int32_t group = 0; group <= groups; ++group) {
         UErrorCode status = U_ZERO_ERROR;
         int32_t start = matcher.start(group, status);
         int32_t end = matcher.end(group, status);
         if (U_FAILURE(status) || start < 0) {
             match.ranges.emplace_back(std::nullopt);
+            match.utf8Ranges.emplace_back(std::nullopt);
             continue;
         }
         match.ranges.emplace_back(Utf16Range{std::size_t(start), std::size_t(end - start)});
+        match.utf8Ranges.emplace_back(index ? index->toUtf8(*match.ranges.back())
+                                            : utf16RangeToUtf8(searched, *match.ranges.back()));
     }
     return match;
 }
@@ -37,7 +43,11 @@ RegexMatch matchFrom(const icu::RegexMatcher& matcher) {
 std::string RegexMatch::text(std::string_view searched, std::size_t index) const {
     if (index >= ranges.size() || !ranges[index])
         return {};
-    Utf16Range bytes = utf16RangeToUtf8(searched, *ranges[index]);
+    Utf16Range bytes = index < utf8Ranges.size() && utf8Ranges[index]
+                           ? *utf8Ranges[index]
+                           : utf16RangeToUtf8(searched, *ranges[index]);
+    if (bytes.end() > searched.size())
+        return {};
     return std::string(searched.substr(bytes.location, bytes.length));
 }
 
@@ -88,7 +98,7 @@ std::optional<RegexMatch> Regex::firstMatch(std::string_view text) const {
     std::unique_ptr<icu::RegexMatcher> matcher(impl_->pattern->matcher(subject, status));
     if (U_FAILURE(status) || !matcher->find(status) || U_FAILURE(status))
         return std::nullopt;
-    return matchFrom(*matcher);
+    return matchFrom(*matcher, text, nullptr);
 }
 
 std::vector<RegexMatch> Regex::allMatches(std::string_view text) const {
@@ -100,9 +110,14 @@ std::vector<RegexMatch> Regex::allMatches(std::string_view text) const {
     std::unique_ptr<icu::RegexMatcher> matcher(impl_->pattern->matcher(subject, status));
     if (U_FAILURE(status))
         return result;
-    // find() steps past empty matches itself, so this ends.
-    while (matcher->find(status) && U_SUCCESS(status))
-        result.push_back(matchFrom(*matcher));
+    // find() steps past empty matches itself, so this ends. The index is made once, so the
+    // byte ranges of all matches take one walk of the text.
+    std::optional<Utf16Index> index;
+    while (matcher->find(status) && U_SUCCESS(status)) {
+        if (!index)
+            index.emplace(text);
+        result.push_back(matchFrom(*matcher, text, &*index));
+    }
     return result;
 }
 

@@ -21,11 +21,17 @@ namespace base {
 struct RegexMatch {
     // [0] is the whole match, [i] capture group i; nullopt for a group that took no part.
     std::vector<std::optional<Utf16Range>> ranges;
+    // The same ranges in bytes of the searched text.
+    std::vector<std::optional<Utf16Range>> utf8Ranges;
 
     Utf16Range range() const { return ranges.empty() || !ranges[0] ? Utf16Range{} : *ranges[0]; }
     // UTF-8 text of range `index` within `text` (the text that was searched); empty when
-    // the group took no part or does not exist.
+    // the group took no part or does not exist. Takes time for the match's length only.
     std::string text(std::string_view searched, std::size_t index = 0) const;
+    // Range `index` in bytes of the searched text; empty when the group took no part.
+    Utf16Range utf8Range(std::size_t index = 0) const {
+        return index < utf8Ranges.size() && utf8Ranges[index] ? *utf8Ranges[index] : Utf16Range{};
+    }
 };
 
 class Regex final {

@@ -107,6 +107,30 @@ Utf16Range utf8RangeToUtf16(std::string_view utf8, Utf16Range bytes) {
     return {start.units(), end.units() - start.units()};
 }
 
+Utf16Index::Utf16Index(std::string_view utf8) : size_(utf8.size()) {
+    Walker walker(utf8);
+    std::size_t nextBytes = 0, nextUnits = 0;
+    while (!walker.atEnd()) {
+        walker.peek(nextBytes, nextUnits);
+        for (std::size_t unit = walker.units(); unit < nextUnits; ++unit) {
+            starts_.push_back(walker.bytes());
+            secondHalf_.push_back(unit > walker.units());
+        }
+        walker.advance();
+    }
+    starts_.push_back(size_);
+    secondHalf_.push_back(false);
+}
+
+Utf16Range Utf16Index::toUtf8(Utf16Range units) const {
+    const std::size_t total = starts_.size() - 1;
+    // The start rounds up to a character's start, the end down to a character's end.
+    const std::size_t location = std::min(units.location, total);
+    const std::size_t start = secondHalf_[location] ? starts_[location + 1] : starts_[location];
+    const std::size_t end = std::max(start, starts_[std::min(saturatingEnd(units.location, units.length), total)]);
+    return {start, end - start};
+}
+
 std::u16string utf8ToUtf16(std::string_view utf8) {
     if (utf8.empty())
         return {};

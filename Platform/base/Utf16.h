@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace base {
 
@@ -40,6 +41,21 @@ std::size_t utf8ToUtf16Offset(std::string_view utf8, std::size_t bytes);
 // Range mapping between UTF-16 units and bytes: the characters wholly inside the range.
 Utf16Range utf16RangeToUtf8(std::string_view utf8, Utf16Range units);
 Utf16Range utf8RangeToUtf16(std::string_view utf8, Utf16Range bytes);
+
+// Many UTF-16 ranges of one text mapped to bytes, each exactly as utf16RangeToUtf8 maps it,
+// in constant time after one walk of the text (for the matches of a whole text, where a walk
+// from the start for each would take time growing with the square of the text). It holds a
+// view of the text, which must outlive it, and about 9 bytes per UTF-16 unit.
+class Utf16Index final {
+public:
+    explicit Utf16Index(std::string_view utf8);
+    Utf16Range toUtf8(Utf16Range units) const;
+
+private:
+    std::size_t size_ = 0;              // bytes of the text
+    std::vector<std::size_t> starts_;   // per unit (and one past the last): its character's first byte
+    std::vector<bool> secondHalf_;      // per unit: the second unit of a surrogate pair
+};
 
 // The longest start of the text of at most `maxBytes` bytes that does not split a character.
 std::string_view utf8Prefix(std::string_view utf8, std::size_t maxBytes);

@@ -29,7 +29,7 @@ std::optional<std::string> successfulReply(net::HttpRequest& request, std::atomi
     if (!request.startSynchronous() || request.responseStatusCode() != 200) return std::nullopt;
     auto text = request.responseString();
     if (!text) return std::nullopt;
-    const base::Json reply = base::Json::parse(*text, nullptr, false);
+    const base::Json reply = base::parseJson(*text).value_or(base::Json());
     if (!reply.is_object() || !reply.contains("ret") || !reply["ret"].is_number_integer()) return std::nullopt;
     lastRet = static_cast<int>(reply["ret"].get<int64_t>());
     if (lastRet != 0) return std::nullopt;

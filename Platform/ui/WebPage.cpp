@@ -5,10 +5,10 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 
 #include "base/Json.h"
-#include "base/Regex.h"
 #include "base/StringUtil.h"
 #include "base/TextEncoding.h"
 
@@ -81,6 +81,38 @@ size_t findIgnoringCase(std::string_view text, std::string_view needle, size_t f
     return std::string_view::npos;
 }
 
+// The first place at or after a position where something is found in a text, for a scan
+// that asks at positions that never go back: each part of the text is searched once, however
+// many times it is asked.
+class ForwardSearch {
+public:
+    explicit ForwardSearch(std::function<size_t(size_t from)> find) : find_(std::move(find)) {}
+
+    size_t from(size_t position) {
+        if (!asked_ || (found_ != std::string_view::npos && found_ < position)) {
+            found_ = find_(position);
+            asked_ = true;
+        }
+        return found_;
+    }
+
+private:
+    std::function<size_t(size_t)> find_;
+    bool asked_ = false;
+    size_t found_ = std::string_view::npos;
+};
+
+// The next "<a" start tag at or after `from`.
+size_t findLinkStart(std::string_view src, size_t from) {
+    for (size_t at = findIgnoringCase(src, "<a", from); at != std::string_view::npos;
+         at = findIgnoringCase(src, "<a", at + 2)) {
+        if (at + 2 == src.size() || std::isspace(static_cast<unsigned char>(src[at + 2])) || src[at + 2] == '>' ||
+            src[at + 2] == '/')
+            return at;
+    }
+    return std::string_view::npos;
+}
+
 void appendUtf8(std::string& out, uint32_t cp) {
     if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
         cp = 0xFFFD;
@@ -115,8 +147,9 @@ std::string decodeEntities(std::string_view text) {
             out += text[i];
             continue;
         }
-        size_t semi = text.find(';', i + 1);
-        if (semi == std::string_view::npos || semi - i > 10) {
+        // A reference is at most 10 characters: only so far is looked for its ';'.
+        size_t semi = text.substr(0, i + 11).find(';', i + 1);
+        if (semi == std::string_view::npos) {
             out += '&';
             continue;
         }
@@ -474,6 +507,11 @@ void WebPage::scan() {
     };
     auto setDrawing = [&] { blocks.drawing = !inHead && !inSelect && !inFrame; };
     auto formIndex = [&] { return inForm ? static_cast<int>(forms_.size()) - 1 : -1; };
+    // Where links and buttons end, found once for the whole scan: a page of unclosed ones
+    // is read in time linear in its length.
+    ForwardSearch linkEnd([src](size_t from) { return findIgnoringCase(src, "</a", from); });
+    ForwardSearch nextLink([src](size_t from) { return findLinkStart(src, from); });
+    ForwardSearch buttonEnd([src](size_t from) { return findIgnoringCase(src, "</button", from); });
     size_t i = 0;
     while ((i = src.find('<', i)) != std::string_view::npos) {
         if (src.substr(i).starts_with("<!--")) {
@@ -561,7 +599,9 @@ void WebPage::scan() {
             }
         } else if (name == "a") {
             if (tag->has("href")) {
-                size_t close = findIgnoringCase(src, "</a", i);
+                // A link's text ends where it is closed or where the next link starts, as a
+                // browser ends an open link at the next.
+                size_t close = std::min(linkEnd.from(i), nextLink.from(i));
                 WebLink link;
                 link.id = tag->attribute("id");
                 link.href = tag->attribute("href");
@@ -621,7 +661,7 @@ void WebPage::scan() {
             }
         } else if (name == "button") {
             const std::string type = base::asciiLowercase(tag->attribute("type"));
-            size_t close = findIgnoringCase(src, "</button", i);
+            size_t close = buttonEnd.from(i);
             if (type != "reset") {
                 WebBlock button;
                 button.id = tag->attribute("id");
@@ -734,41 +774,123 @@ std::string WebPage::normalizedScript(std::string_view script) {
     return std::string(text);
 }
 
-std::vector<WebPageNavigation> WebPage::scriptNavigations(std::string_view script,
-                                                          const std::string& baseURL) {
-    // A quoted string: group n holds the '...' form, n+1 the "..." form.
-    static const std::string kString = R"re((?:'((?:\\.|[^'\\])*)'|"((?:\\.|[^"\\])*)"))re";
-    static const base::Regex kForms(
-        R"(\blocation(?:\.href)?\s*=\s*)" + kString +                                 // 1, 2
-        R"(|\blocation\.(?:replace|assign)\(\s*)" + kString + R"(\s*\))" +            // 3, 4
-        R"(|\bdocument\.getElementById\(\s*)" + kString + R"(\s*\)\.src\s*=\s*)" + kString);  // 5-8
-    std::vector<WebPageNavigation> out;
-    if (script.empty())
+namespace {
+
+bool isScriptWordChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+bool isScriptSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// Reads the few statement forms a page navigates with from a script, in one pass: every
+// position is looked at a bounded number of times, whatever the script holds.
+class NavigationScanner {
+public:
+    explicit NavigationScanner(std::string_view script) : s_(script) {}
+
+    std::vector<WebPageNavigation> scan(const std::string& baseURL) {
+        std::vector<WebPageNavigation> out;
+        size_t i = 0;
+        while (i < s_.size()) {
+            const bool boundary = i == 0 || !isScriptWordChar(s_[i - 1]);
+            size_t end = 0;
+            WebPageNavigation navigation;
+            if (boundary && (locationForm(i, navigation, end) || frameForm(i, navigation, end))) {
+                navigation.url = resolveURL(baseURL, navigation.url);
+                out.push_back(std::move(navigation));
+                i = end;
+            } else {
+                ++i;
+            }
+        }
         return out;
-    auto quoted = [&](const base::RegexMatch& match, size_t group) -> std::optional<std::string> {
-        for (size_t g : {group, group + 1}) {
-            if (g < match.ranges.size() && match.ranges[g])
-                return unescapeScriptString(match.text(script, g));
+    }
+
+private:
+    bool literal(size_t& at, std::string_view text) const {
+        if (s_.substr(at, text.size()) != text)
+            return false;
+        at += text.size();
+        return true;
+    }
+    void spaces(size_t& at) const {
+        while (at < s_.size() && isScriptSpace(s_[at]))
+            ++at;
+    }
+    // A '...' or "..." string at `at`, its escapes undone.
+    std::optional<std::string> quoted(size_t& at) {
+        if (at >= s_.size() || (s_[at] != '\'' && s_[at] != '"'))
+            return std::nullopt;
+        const char quote = s_[at];
+        for (size_t j = at + 1; j < s_.size(); ++j) {
+            if (s_[j] == '\\') {
+                ++j;
+            } else if (s_[j] == quote) {
+                std::string text = unescapeScriptString(s_.substr(at + 1, j - at - 1));
+                at = j + 1;
+                return text;
+            }
         }
         return std::nullopt;
-    };
-    for (const base::RegexMatch& match : kForms.allMatches(script)) {
-        WebPageNavigation navigation;
-        if (auto url = quoted(match, 1)) {
-            navigation.url = *url;
-        } else if (auto replaced = quoted(match, 3)) {
-            navigation.url = *replaced;
-        } else if (auto frameUrl = quoted(match, 7)) {
-            navigation.target = WebPageNavigation::Target::Frame;
-            navigation.frameId = quoted(match, 5).value_or("");
-            navigation.url = *frameUrl;
-        } else {
-            continue;
-        }
-        navigation.url = resolveURL(baseURL, navigation.url);
-        out.push_back(std::move(navigation));
     }
-    return out;
+    // location[.href] = '<url>', location.replace('<url>'), location.assign('<url>')
+    bool locationForm(size_t from, WebPageNavigation& navigation, size_t& end) {
+        size_t at = from;
+        if (!literal(at, "location"))
+            return false;
+        if (size_t href = at; literal(href, ".href") && assignment(href, navigation.url, end))
+            return true;
+        if (assignment(at, navigation.url, end))
+            return true;
+        if (!literal(at, ".replace(") && !literal(at, ".assign("))
+            return false;
+        spaces(at);
+        auto url = quoted(at);
+        spaces(at);
+        if (!url || !literal(at, ")"))
+            return false;
+        navigation.url = std::move(*url);
+        end = at;
+        return true;
+    }
+    // document.getElementById('<id>').src = '<url>'
+    bool frameForm(size_t from, WebPageNavigation& navigation, size_t& end) {
+        size_t at = from;
+        if (!literal(at, "document.getElementById("))
+            return false;
+        spaces(at);
+        auto id = quoted(at);
+        spaces(at);
+        if (!id || !literal(at, ").src") || !assignment(at, navigation.url, end))
+            return false;
+        navigation.target = WebPageNavigation::Target::Frame;
+        navigation.frameId = std::move(*id);
+        return true;
+    }
+    // = '<url>' after optional white space.
+    bool assignment(size_t at, std::string& url, size_t& end) {
+        spaces(at);
+        if (!literal(at, "="))
+            return false;
+        spaces(at);
+        auto text = quoted(at);
+        if (!text)
+            return false;
+        url = std::move(*text);
+        end = at;
+        return true;
+    }
+
+    std::string_view s_;
+};
+
+}  // namespace
+
+std::vector<WebPageNavigation> WebPage::scriptNavigations(std::string_view script,
+                                                          const std::string& baseURL) {
+    return NavigationScanner(script).scan(baseURL);
 }
 
 }  // namespace ui

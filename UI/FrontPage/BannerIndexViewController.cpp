@@ -66,7 +66,7 @@ std::vector<std::shared_ptr<BannerIndex>> BannerIndexViewController::readBannerL
     std::vector<std::shared_ptr<BannerIndex>> list;
     const auto text = base::readTextFile(localBannerListFileName());
     if (!text) return list;
-    const base::Json rows = base::Json::parse(*text, nullptr, false);
+    const base::Json rows = base::parseJson(*text).value_or(base::Json());
     if (!rows.is_array()) return list;
     for (const auto& row : rows)
         if (auto banner = BannerIndex::bannerIndexWithJSONObject(row)) list.push_back(banner);
@@ -197,7 +197,7 @@ void BannerIndexViewController::zdLogicEngineSuccess(ZDLogicEngine&, ZDURLReques
         if (tableView) tableView->reloadData();
         // The reply text's "data" → "rows" part, as the server sent it.
         if (const auto text = request.responseString()) {
-            const base::Json document = base::Json::parse(*text, nullptr, false);
+            const base::Json document = base::parseJson(*text).value_or(base::Json());
             if (document.is_object() && document.contains("data") && document["data"].is_object() &&
                 document["data"].contains("rows") && document["data"]["rows"].is_array())
                 saveBannerListToLocal(document["data"]["rows"].dump());

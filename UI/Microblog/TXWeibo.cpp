@@ -261,7 +261,7 @@ void TXWeibo::publishWeibo(const std::string& text, const std::shared_ptr<ui::Im
 }
 
 void TXWeibo::getMyInfoCompleted(const std::string& reply) {
-    const base::Json json = base::Json::parse(reply, nullptr, false);
+    const base::Json json = base::parseJson(reply).value_or(base::Json());
     const std::string nick = base::jsonString(base::jsonObject(json, "data"), "nick");
     {
         std::lock_guard<std::mutex> guard(mutex_);
@@ -275,7 +275,7 @@ void TXWeibo::getMyInfoFailed() {
 }
 
 void TXWeibo::getMyIdolCompleted(const std::string& reply) {
-    const base::Json json = base::Json::parse(reply, nullptr, false);
+    const base::Json json = base::parseJson(reply).value_or(base::Json());
     const base::Json& info = base::jsonArray(base::jsonObject(json, "data"), "info");
     std::vector<std::shared_ptr<WeiboFriend>> fetched;
     for (const auto& entry : info) {

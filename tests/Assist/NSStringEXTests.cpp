@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/LinearTime.h"
 #include "support/TestEnvironment.h"
 
 #include "Assist/NSStringHTMLEntities.h"
@@ -121,6 +122,19 @@ TEST(NSStringEXTest, DecimalEntities) {
     EXPECT_EQ(decodeHtmlUnicodeCharacters("&#128512;"), "\U0001F600") << "beyond the basic plane";
     EXPECT_EQ(decodeHtmlUnicodeCharacters("&#55357; &#0; &#99999999999;"), "&#55357; &#0; &#99999999999;");
     EXPECT_EQ(decodeHtmlUnicodeCharacters("&#x41; &amp; &#65"), "&#x41; &amp; &#65");
+
+    // Text of many references is decoded in linear time.
+    auto references = [](size_t bytes) {
+        std::string text;
+        while (text.size() < bytes)
+            text += "&#20013;😀";
+        return text;
+    };
+    std::string decoded;
+    for (size_t i = 0; i < 1000; ++i)
+        decoded += "\u4E2D😀";
+    EXPECT_EQ(decodeHtmlUnicodeCharacters(references(12000)), decoded);
+    test::expectLinearTime(references, [](const std::string& text) { decodeHtmlUnicodeCharacters(text); });
 }
 
 TEST(NSStringEXTest, HtmlEntities) {

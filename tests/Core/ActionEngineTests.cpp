@@ -23,6 +23,7 @@
 #include "base/AppSettings.h"
 #include "base/Application.h"
 #include "base/Bundle.h"
+#include "support/LinearTime.h"
 #include "support/TestEnvironment.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -96,6 +97,27 @@ TEST_F(ActionEngineTest, ParameterMapsFollowEachWordsKeyPattern) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(engine->getQueryParameters(c.text, c.word), c.expected) << c.word << ":" << c.text;
+}
+
+// A key repeated all over a long parameter text (an outside link can carry anything) keeps
+// the map of a short one and is read in time linear in the text.
+TEST_F(ActionEngineTest, RepeatedKeysOfALongParameterTextAreReadInLinearTime) {
+    using Map = std::map<std::string, std::string>;
+    EXPECT_EQ(engine->getQueryParameters("keyword=a&cat=1&cat=2&title=t", "search"),
+              (Map{{"keyword", "a"}, {"cat", "1&cat=2"}, {"title", "t"}}));
+    auto repeatedKeys = [](size_t bytes) {
+        std::string text = "keyword=shoes";
+        while (text.size() < bytes)
+            text += "&cat=1";
+        return text;
+    };
+    const std::string text = repeatedKeys(64 * 1024);
+    Map map = engine->getQueryParameters(text, "search");
+    EXPECT_EQ(map["keyword"], "shoes");
+    EXPECT_EQ(map["cat"], text.substr(text.find("cat=") + 4));
+    test::expectLinearTime(repeatedKeys, [&](const std::string& parameters) {
+        engine->getQueryParameters(parameters, "search");
+    });
 }
 
 TEST_F(ActionEngineTest, EachActionOpensItsScreenWithTheValuesGiven) {

@@ -80,7 +80,7 @@ void AdRoad::script(Reply reply) {
 
 std::vector<AdRoad::Call> AdRoad::calls() const {
     std::lock_guard<std::mutex> guard(mutex_);
-    return calls_;
+    return calls_.all();
 }
 
 std::vector<std::string> AdRoad::traceIds() const {
@@ -111,7 +111,9 @@ void AdRoad::install(httplib::Server& server) {
         }
         call.status = status;
         std::lock_guard<std::mutex> guard(mutex_);
-        calls_.push_back(std::move(call));
+        size_t weight = call.path.size() + headersWeight(call.headers);
+        for (const auto& [name, value] : call.query) weight += name.size() + value.size();
+        calls_.push(std::move(call), weight);
     };
     auto fromSdk = [](const httplib::Request& request) {
         return request.get_header_value("User-Agent") == kUserAgent &&

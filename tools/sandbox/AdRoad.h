@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "base/Data.h"
+#include "sandbox/RecentList.h"
 #include "sandbox/Road.h"
 
 namespace sandbox {
@@ -73,6 +74,7 @@ public:
     // The ad of a token; nullptr when unknown.
     const Ad* adOfToken(const std::string& e) const;
     void script(Reply reply);
+    // The latest calls, in arrival order (a bounded record, RecentList.h).
     std::vector<Call> calls() const;
     // The trace ids the click addresses handed out, in order.
     std::vector<std::string> traceIds() const;
@@ -85,7 +87,7 @@ private:
     std::vector<Ad> ads_;  // fixed at construction
     mutable std::mutex mutex_;
     std::deque<Reply> scripts_;
-    std::vector<Call> calls_;
+    RecentList<Call> calls_;  // the latest calls, bounded
     std::vector<std::string> traceIds_;
 };
 

@@ -22,6 +22,14 @@ namespace {
 constexpr size_t kPackageHeaderLength = 22;
 constexpr size_t kDictionaryLength = 1024;
 
+// What a package keeps in memory, roughly: its records' texts.
+size_t weightOf(const AnalyticsCollectorRoad::Package& package) {
+    size_t weight = package.session.size();
+    for (const std::string& record : package.records)
+        weight += record.size();
+    return weight;
+}
+
 uint16_t crc16Arc(const uint8_t* bytes, size_t length) {
     uint16_t crc = 0;
     for (size_t i = 0; i < length; ++i) {
@@ -157,14 +165,14 @@ void AnalyticsCollectorRoad::setUploadObserver(std::function<void(const Upload&)
 
 std::vector<AnalyticsCollectorRoad::Upload> AnalyticsCollectorRoad::uploads() const {
     std::lock_guard guard(mutex_);
-    return uploads_;
+    return uploads_.all();
 }
 
 std::vector<AnalyticsCollectorRoad::Package> AnalyticsCollectorRoad::received(
     const std::string& appKey) const {
     std::lock_guard guard(mutex_);
     auto found = received_.find(appKey);
-    return found == received_.end() ? std::vector<Package>{} : found->second;
+    return found == received_.end() ? std::vector<Package>{} : found->second.all();
 }
 
 std::vector<std::string> AnalyticsCollectorRoad::records(const std::string& appKey) const {
@@ -312,14 +320,14 @@ void AnalyticsCollectorRoad::scriptConf(Reply reply) {
 
 std::vector<std::string> AnalyticsCollectorRoad::confRequests() const {
     std::lock_guard guard(mutex_);
-    return confRequests_;
+    return confRequests_.all();
 }
 
 std::string AnalyticsCollectorRoad::configurationReply(const std::string& form) {
     auto fields = parseQuery(form);
     auto known = base::parseJson(fields["cf"]);
     std::lock_guard guard(mutex_);
-    confRequests_.push_back(fields["cf"]);
+    confRequests_.push(fields["cf"], fields["cf"].size());
     base::Json data = base::Json::object();
     for (const auto& [name, entry] : configurations_.items()) {
         bool unchanged = known && known->is_object() && known->contains(name) &&
@@ -334,10 +342,11 @@ void AnalyticsCollectorRoad::saveReceivedLocked() const {
     base::Json all = base::Json::object();
     for (const auto& [appKey, packages] : received_) {
         base::Json list = base::Json::array();
-        for (const Package& package : packages)
+        packages.forEach([&](const Package& package) {
             list.push_back({{"sequence", package.sequence},
                             {"session", package.session},
                             {"records", package.records}});
+        });
         all[appKey] = std::move(list);
     }
     base::writeFileAtomically(base::appendPath(folder_, "received.json"), base::dumpJson(all, 1));
@@ -380,10 +389,14 @@ void AnalyticsCollectorRoad::install(httplib::Server& server) {
             if (keep) {
                 auto params = parseQuery(query);
                 auto& list = received_[params["ak"]];
-                list.insert(list.end(), upload.packages.begin(), upload.packages.end());
+                for (const Package& package : upload.packages)
+                    list.push(package, weightOf(package));
                 saveReceivedLocked();
             }
-            uploads_.push_back(upload);
+            size_t weight = upload.query.size() + upload.error.size();
+            for (const Package& package : upload.packages)
+                weight += weightOf(package);
+            uploads_.push(upload, weight);
             observer = uploadObserver_;
         }
         if (keep)
@@ -427,7 +440,9 @@ void AnalyticsCollectorRoad::install(httplib::Server& server) {
         if (scripted) {
             {
                 std::lock_guard guard(mutex_);
-                confRequests_.push_back(parseQuery(form)["cf"]);
+                std::string known = parseQuery(form)["cf"];
+                const size_t weight = known.size();
+                confRequests_.push(std::move(known), weight);
             }
             if (scripted->delaySeconds > 0)
                 delay(server, scripted->delaySeconds);

@@ -16,7 +16,8 @@
 // up an app key the collector does not hold itself (the marketplace's other roads: the app
 // signs its uploads with its gateway key, as on the real servers).
 //
-// Received data: per app key, every package's session header and records in arrival order;
+// Received data: per app key, the latest packages' session headers and records in arrival
+// order (a bounded record, RecentList.h);
 // in-process through received(), and in <data>/analytics/received.json for the standalone
 // program. Each record kept is also noted in the sandbox's record of calls (CallRecord.h),
 // named by its event id, with the fields "page", "arg1", "arg2" and "arg3". Scripted
@@ -45,6 +46,7 @@
 
 #include "base/Data.h"
 #include "base/Json.h"
+#include "sandbox/RecentList.h"
 #include "sandbox/Road.h"
 
 namespace sandbox {
@@ -90,11 +92,11 @@ public:
     // The next upload gets this reply (FIFO).
     void script(Reply reply);
 
-    // Every upload request, in arrival order.
+    // The latest upload requests, in arrival order (a bounded record, RecentList.h).
     std::vector<Upload> uploads() const;
     // Hears each upload as it is handled, on the server's thread; null removes it.
     void setUploadObserver(std::function<void(const Upload&)> observer);
-    // The packages kept for an app, in arrival order.
+    // The latest packages kept for an app, in arrival order (bounded the same way).
     std::vector<Package> received(const std::string& appKey) const;
     // The records kept for an app, in arrival order.
     std::vector<std::string> records(const std::string& appKey) const;
@@ -129,12 +131,12 @@ private:
     std::map<std::string, std::string> apps_;  // key -> secret
     std::function<std::string(const std::string&)> appDirectory_;  // under mutex_
     std::deque<Reply> scripts_;
-    std::vector<Upload> uploads_;
-    std::map<std::string, std::vector<Package>> received_;
+    RecentList<Upload> uploads_;
+    std::map<std::string, RecentList<Package>> received_;
     base::Json configurations_ = base::Json::object();
     std::optional<int64_t> serverTime_;
     std::deque<Reply> confScripts_;
-    std::vector<std::string> confRequests_;
+    RecentList<std::string> confRequests_;
 };
 
 }  // namespace sandbox

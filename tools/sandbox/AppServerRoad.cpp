@@ -16,6 +16,14 @@ namespace {
 constexpr char kSuccessMessage[] = "成功";
 constexpr char kJsonType[] = "application/json;charset=UTF-8";
 
+// What a call keeps in memory, roughly: its fields and the parsed data beside them.
+size_t weightOf(const AppServerRoad::Call& call) {
+    size_t weight = call.contentType.size() + call.origin.size() + call.page.size();
+    for (const auto& [name, value] : call.fields)
+        weight += 2 * (name.size() + value.size());
+    return weight;
+}
+
 std::string field(const AppServerRoad::Call& call, const char* key) {
     auto found = call.fields.find(key);
     return found == call.fields.end() ? "" : found->second;
@@ -91,7 +99,7 @@ void AppServerRoad::install(httplib::Server& server) {
             } else {
                 reply = answerLocked(call);
             }
-            calls_.push_back(call);
+            calls_.push(call, weightOf(call));
         }
         noteCall(call.api, recordedFields(call));
         if (scripted) {
@@ -121,7 +129,7 @@ void AppServerRoad::install(httplib::Server& server) {
                 if (app == apps_.end()) app = apps_.find(kDefaultAppKey);
                 if (app != apps_.end()) secret = app->second;
             }
-            calls_.push_back(call);
+            calls_.push(call, weightOf(call));
         }
         noteCall("page/" + call.page, recordedFields(call));
         if (scripted) {
@@ -283,16 +291,16 @@ void AppServerRoad::script(const std::string& api, Reply reply) {
 
 std::vector<AppServerRoad::Call> AppServerRoad::calls() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return calls_;
+    return calls_.all();
 }
 
 std::vector<AppServerRoad::Call> AppServerRoad::calls(const std::string& api) const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<Call> matching;
-    for (const auto& call : calls_) {
+    calls_.forEach([&](const Call& call) {
         if (call.api == api)
             matching.push_back(call);
-    }
+    });
     return matching;
 }
 

@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "base/Json.h"
+#include "sandbox/RecentList.h"
 #include "sandbox/Road.h"
 
 namespace sandbox {
@@ -127,6 +128,7 @@ public:
     static std::string signOf(const std::map<std::string, std::string>& fields,
                               const std::string& secret);
 
+    // The latest calls, in arrival order (a bounded record, RecentList.h).
     std::vector<Call> calls() const;
     std::vector<Call> calls(const std::string& api) const;
     void clearCalls();
@@ -147,7 +149,7 @@ private:
     std::map<std::string, PageHandler> pages_;
     std::map<std::string, std::pair<int, std::string>> degraded_;
     std::map<std::string, std::deque<Reply>> scripts_;
-    std::vector<Call> calls_;
+    RecentList<Call> calls_;  // the latest calls, bounded
 };
 
 }  // namespace sandbox

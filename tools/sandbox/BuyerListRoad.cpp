@@ -68,7 +68,7 @@ void BuyerListRoad::setClock(std::function<double()> now) {
 
 std::vector<int> BuyerListRoad::answered() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return answered_;
+    return answered_.all();
 }
 
 void BuyerListRoad::install(httplib::Server& server) {
@@ -84,7 +84,7 @@ void BuyerListRoad::install(httplib::Server& server) {
         auto refuse = [&](int status, const char* why) {
             answer(response, status, {{"error", why}});
             std::lock_guard<std::mutex> lock(mutex_);
-            answered_.push_back(status);
+            answered_.push(status, sizeof(int));
         };
         const std::string referer = request.get_header_value("Referer");
         if (referer != "Darev-vEdoru-Client" && referer != "Darev-iPad-Client")
@@ -111,7 +111,7 @@ void BuyerListRoad::install(httplib::Server& server) {
         const bool last = span.end == static_cast<size_t>(kRecordsPerItem);
         answer(response, 200, {{"data", {{"endPage", last ? "true" : "false"}, {"list", list}}}});
         std::lock_guard<std::mutex> lock(mutex_);
-        answered_.push_back(200);
+        answered_.push(200, sizeof(int));
     });
 }
 

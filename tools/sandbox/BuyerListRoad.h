@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "sandbox/RecentList.h"
 #include "sandbox/Road.h"
 
 namespace sandbox {
@@ -36,14 +37,14 @@ public:
     void setSalt(const std::string& salt);
     // The server's clock, seconds since 1970; default base::Clock::now.
     void setClock(std::function<double()> now);
-    // The HTTP status of every call, in arrival order.
+    // The HTTP status of the latest calls, in arrival order (a bounded record, RecentList.h).
     std::vector<int> answered() const;
 
 private:
     mutable std::mutex mutex_;
     std::string salt_;
     std::function<double()> clock_;
-    std::vector<int> answered_;
+    RecentList<int> answered_;  // the latest statuses, bounded
 };
 
 }  // namespace sandbox

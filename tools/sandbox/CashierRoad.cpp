@@ -79,7 +79,7 @@ void CashierRoad::script(const std::string& body) {
 
 std::vector<CashierRoad::Call> CashierRoad::calls() const {
     std::lock_guard guard(mutex_);
-    return calls_;
+    return calls_.all();
 }
 
 bool CashierRoad::isPaid(const std::string& order) const {
@@ -104,7 +104,7 @@ void CashierRoad::install(httplib::Server& server) {
             noteCall(base::jsonString(data, "api_name"), base::jsonObject(data, "params"));
         }
         std::lock_guard guard(mutex_);
-        calls_.push_back(call);
+        calls_.push(call, 2 * call.body.size() + headersWeight(call.headers));
         if (!scripts_.empty()) {
             response.set_content(scripts_.front(), "application/json;charset=UTF-8");
             scripts_.pop_front();

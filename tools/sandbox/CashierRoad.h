@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "base/Json.h"
+#include "sandbox/RecentList.h"
 #include "sandbox/Road.h"
 
 namespace sandbox {
@@ -53,6 +54,7 @@ public:
     void setConfig(const std::string& config);
     // The next gateway call gets this body (status 200) whatever it carries.
     void script(const std::string& body);
+    // The latest calls, in arrival order (a bounded record, RecentList.h).
     std::vector<Call> calls() const;
     bool isPaid(const std::string& order) const;
 
@@ -62,7 +64,7 @@ private:
     std::string privateKey_, publicKey_;
     std::string config_ = "wap";
     std::deque<std::string> scripts_;
-    std::vector<Call> calls_;
+    RecentList<Call> calls_;  // the latest calls, bounded
     std::map<std::string, std::string> orders_;  // token -> order text
     std::set<std::string> paid_;
 };

@@ -142,12 +142,14 @@ void ContentRoad::refuse(int status, httplib::Response& response) const {
 
 std::vector<std::string> ContentRoad::requested() const {
     std::lock_guard<std::mutex> lock(requestedMutex_);
-    return requested_;
+    return requested_.all();
 }
 
 size_t ContentRoad::requestCount(const std::string& name) const {
     std::lock_guard<std::mutex> lock(requestedMutex_);
-    return static_cast<size_t>(std::count(requested_.begin(), requested_.end(), name));
+    size_t count = 0;
+    requested_.forEach([&](const std::string& requested) { count += requested == name; });
+    return count;
 }
 
 void ContentRoad::install(httplib::Server& server) {
@@ -157,7 +159,7 @@ void ContentRoad::install(httplib::Server& server) {
         std::string name = request.matches[1];
         {
             std::lock_guard<std::mutex> lock(requestedMutex_);
-            requested_.push_back(name);
+            requested_.push(name, name.size());
         }
         std::map<std::string, std::string> query;
         for (const auto& [key, value] : request.params)

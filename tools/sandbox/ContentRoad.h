@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "sandbox/RecentList.h"
 #include "sandbox/Road.h"
 
 namespace sandbox {
@@ -30,14 +31,15 @@ public:
     // the channel entries (GB 18030), the shop covers and the member area's documents (card
     // header, VIP rebates, VIP card switch, cache size; UTF-8).
     static std::vector<std::string> sampleDocumentNames();
-    // The document names asked for, in arrival order (safe from any thread).
+    // The document names asked for lately, in arrival order (a bounded record, RecentList.h;
+    // safe from any thread).
     std::vector<std::string> requested() const;
     size_t requestCount(const std::string& name) const;
 
 private:
     std::string folder_;  // <data>/zds
     mutable std::mutex requestedMutex_;
-    std::vector<std::string> requested_;
+    RecentList<std::string> requested_;  // the latest names, bounded
 };
 
 }  // namespace sandbox

@@ -55,7 +55,7 @@ void GatewayBigPipe::plan(Plan plan) {
 
 std::vector<GatewayBigPipe::Batch> GatewayBigPipe::batches() const {
     std::lock_guard lock(mutex_);
-    return batches_;
+    return batches_.all();
 }
 
 void GatewayBigPipe::install(httplib::Server& server) {
@@ -73,7 +73,7 @@ void GatewayBigPipe::install(httplib::Server& server) {
         Plan plan;
         {
             std::lock_guard lock(mutex_);
-            batches_.push_back(batch);
+            batches_.push(batch, 3 * batch.query.size() + batch.authorization.size());
             if (!plans_.empty()) {
                 plan = std::move(plans_.front());
                 plans_.pop_front();

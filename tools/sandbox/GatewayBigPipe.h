@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "base/Json.h"
+#include "sandbox/RecentList.h"
 
 namespace httplib {
 class Server;
@@ -62,6 +63,7 @@ public:
     void install(httplib::Server& server);
 
     void plan(Plan plan);
+    // The latest batches, in arrival order (a bounded record, RecentList.h).
     std::vector<Batch> batches() const;
     // A frame: the body's length (4 bytes, big-endian) and the body.
     static std::string frame(const std::string& body);
@@ -70,7 +72,7 @@ private:
     Answerer answer_;
     mutable std::mutex mutex_;
     std::deque<Plan> plans_;
-    std::vector<Batch> batches_;
+    RecentList<Batch> batches_;  // the latest batches, bounded
 };
 
 }  // namespace sandbox

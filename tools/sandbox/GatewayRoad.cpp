@@ -18,6 +18,12 @@ namespace sandbox {
 namespace {
 
 constexpr char kSuccess[] = "SUCCESS::调用成功";
+
+// What a call keeps in memory, roughly: its query and body, the parameters and file parts
+// read from them.
+size_t weightOf(const GatewayRoad::Call& call) {
+    return 2 * call.query.size() + 3 * call.body.size() + headersWeight(call.headers);
+}
 constexpr char kUnknownApp[] = "FAIL_SYS_APPKEY_NOT_EXIST::应用不存在";
 constexpr char kExpiredRequest[] = "FAIL_SYS_EXPIRED_REQUEST::请求过期";
 constexpr char kIllegalSign[] = "FAIL_SYS_ILLEGAL_SIGN::非法签名";
@@ -173,7 +179,7 @@ GatewayRoad::GatewayRoad(const std::string& dataFolder)
               std::lock_guard<std::mutex> lock(mutex_);
               Answer answer = answerLocked(call, dataText);
               call.answeredCode = answer.code.substr(0, answer.code.find("::"));
-              calls_.push_back(call);
+              calls_.push(call, weightOf(call) + 2 * dataText.size());
               noteCall(call.api, call.params.value("data", base::Json::object()));
               base::Json ret = base::Json::array({answer.code});
               if (!answer.subCode.empty())
@@ -213,7 +219,7 @@ void GatewayRoad::install(httplib::Server& server) {
                 answer = answerLocked(call, dataText);
                 call.answeredCode = answer.code.substr(0, answer.code.find("::"));
             }
-            calls_.push_back(call);
+            calls_.push(call, weightOf(call));
         }
         noteCall(call.api, call.params.value("data", base::Json::object()));
         if (scripted) {
@@ -451,16 +457,16 @@ void GatewayRoad::failDeviceRegistrations(int count) {
 
 std::vector<GatewayRoad::Call> GatewayRoad::calls() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return calls_;
+    return calls_.all();
 }
 
 std::vector<GatewayRoad::Call> GatewayRoad::calls(const std::string& api) const {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<Call> matching;
-    for (const auto& call : calls_) {
+    calls_.forEach([&](const Call& call) {
         if (call.api == api)
             matching.push_back(call);
-    }
+    });
     return matching;
 }
 

@@ -38,6 +38,7 @@
 #include "base/Json.h"
 #include "sandbox/GatewayBigPipe.h"
 #include "sandbox/GatewayLoginApis.h"
+#include "sandbox/RecentList.h"
 #include "sandbox/Road.h"
 
 namespace sandbox {
@@ -141,6 +142,7 @@ public:
     GatewayLoginApis& loginApis() { return *login_; }
     // The big-pipe endpoint; its members are answered (and recorded) as single calls.
     GatewayBigPipe& bigPipe() { return *bigPipe_; }
+    // The latest calls, in arrival order (a bounded record, RecentList.h).
     std::vector<Call> calls() const;
     std::vector<Call> calls(const std::string& api) const;
     void clearCalls();
@@ -172,7 +174,7 @@ private:
     std::map<std::string, ApiHandlerWithOrigin> apiHandlers_;
     std::map<std::string, std::deque<Reply>> scripts_;
     int failingRegistrations_ = 0;
-    std::vector<Call> calls_;
+    RecentList<Call> calls_;  // the latest calls, bounded
     std::unique_ptr<GatewayLoginApis> login_;
     std::unique_ptr<GatewayBigPipe> bigPipe_;
 };

@@ -113,7 +113,7 @@ std::vector<MicroblogRoad::Post> MicroblogRoad::posts() const {
 
 std::vector<MicroblogRoad::Call> MicroblogRoad::calls() const {
     std::lock_guard<std::mutex> guard(mutex_);
-    return calls_;
+    return calls_.all();
 }
 
 bool MicroblogRoad::redirectRegistered(const std::string& clientId, const std::string& redirectURI) const {
@@ -189,7 +189,7 @@ void MicroblogRoad::install(httplib::Server& server) {
                                token->second.openid == param(request, "openid");
             const base::Json* user = known ? userLocked(token->second.account) : nullptr;
             const base::Json body = user ? answer(*user, request) : failure(3, 36, "invalid token");
-            calls_.push_back({path, base::jsonInt(body, "ret", -1) == 0});
+            calls_.push({path, base::jsonInt(body, "ret", -1) == 0}, path.size());
             // Form fields, multipart ones too; a file part by its size alone.
             std::map<std::string, std::string> fields;
             for (const auto& [key, value] : request.params)

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "base/Json.h"
+#include "sandbox/RecentList.h"
 #include "sandbox/Road.h"
 
 namespace sandbox {
@@ -72,6 +73,7 @@ public:
     // openkey}; an empty object for an unknown account.
     base::Json issueToken(const std::string& account);
     std::vector<Post> posts() const;
+    // The latest calls, in arrival order (a bounded record, RecentList.h).
     std::vector<Call> calls() const;
 
 private:
@@ -90,7 +92,7 @@ private:
     base::Json users_ = base::Json::array();
     std::map<std::string, Token> tokens_;  // by access token
     std::vector<Post> posts_;
-    std::vector<Call> calls_;
+    RecentList<Call> calls_;  // the latest calls, bounded
 };
 
 }  // namespace sandbox

@@ -70,13 +70,15 @@ void MobileSiteRoad::install(httplib::Server& server) {
             response.set_content("fail\n", "text/plain; charset=utf-8");
         }
         std::lock_guard<std::mutex> guard(mutex_);
-        pings_.push_back(std::move(ping));
+        size_t weight = 0;
+        for (const auto& [name, value] : ping.query) weight += name.size() + value.size();
+        pings_.push(std::move(ping), weight);
     });
 }
 
 std::vector<MobileSiteRoad::Ping> MobileSiteRoad::pings() const {
     std::lock_guard<std::mutex> guard(mutex_);
-    return pings_;
+    return pings_.all();
 }
 
 }  // namespace sandbox

@@ -6,7 +6,7 @@
 // The page needs the query fields "ttid", "imei", "imsi", "clt_pmodel" and "clt_act", the
 // device ids not empty and "clt_act" either "startup1" (a first start) or "startup"; such a
 // call answers "success" and a line break as plain text, any other "fail" with status 400.
-// Every call is recorded, in arrival order, with its query.
+// The latest calls are recorded, in arrival order, with their query.
 //
 // Threads: handlers run on the server's threads; every member is safe from any thread. The
 // road logs nothing.
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "sandbox/RecentList.h"
 #include "sandbox/Road.h"
 
 namespace sandbox {
@@ -35,11 +36,12 @@ public:
     std::string basePath() const override { return "/m/"; }
     void install(httplib::Server& server) override;
 
+    // The latest pings, in arrival order (a bounded record, RecentList.h).
     std::vector<Ping> pings() const;
 
 private:
     mutable std::mutex mutex_;
-    std::vector<Ping> pings_;
+    RecentList<Ping> pings_;  // the latest pings, bounded
 };
 
 }  // namespace sandbox

@@ -77,7 +77,7 @@ void OpenPlatformRoad::install(httplib::Server& server) {
             } else {
                 reply = answerLocked(call);
             }
-            calls_.push_back(call);
+            calls_.push(call, 2 * (call.query.size() + call.body.size()));
         }
         noteCall(call.method, call.params);
         if (scripted) {
@@ -229,7 +229,7 @@ void OpenPlatformRoad::script(const std::string& method, Reply reply) {
 
 std::vector<OpenPlatformRoad::Call> OpenPlatformRoad::calls() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return calls_;
+    return calls_.all();
 }
 
 void OpenPlatformRoad::clearCalls() {

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "base/Json.h"
+#include "sandbox/RecentList.h"
 #include "sandbox/Road.h"
 
 namespace sandbox {
@@ -116,6 +117,7 @@ public:
     static std::string signOf(const std::map<std::string, std::string>& params,
                               const std::string& secret);
 
+    // The latest calls, in arrival order (a bounded record, RecentList.h).
     std::vector<Call> calls() const;
     void clearCalls();
 
@@ -134,7 +136,7 @@ private:
     std::map<std::string, base::Json> results_;
     std::map<std::string, MethodHandler> handlers_;
     std::map<std::string, std::deque<Reply>> scripts_;
-    std::vector<Call> calls_;
+    RecentList<Call> calls_;  // the latest calls, bounded
 };
 
 }  // namespace sandbox

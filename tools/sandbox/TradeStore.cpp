@@ -451,8 +451,8 @@ TradeStore::Answer TradeStore::doRate(const std::string& user, const base::Json&
     base::Json* order = orderLocked(user, text(data, "orderId"));
     if (!order) return {kNoOrder};
     if (statusLocked(*order) != "TRADE_FINISHED" || order->value("rated", false)) return {kCannotRate};
-    const base::Json main = base::Json::parse(text(data, "mainOrderRateInfo"), nullptr, false);
-    const base::Json subs = base::Json::parse(text(data, "subOrderRateInfo"), nullptr, false);
+    const base::Json main = base::parseJson(text(data, "mainOrderRateInfo")).value_or(base::Json());
+    const base::Json subs = base::parseJson(text(data, "subOrderRateInfo")).value_or(base::Json());
     if (!main.is_object() || !subs.is_array()) return {kBadRate};
     for (const char* score : kMainScores)
         if (!main.contains(score) || !validScore(main[score], {"1", "2", "3", "4", "5"})) return {kBadRate};

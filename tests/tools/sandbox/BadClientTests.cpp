@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@
 #include "sandbox/AnalyticsCollectorRoad.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/GatewayRoad.h"
+#include "sandbox/RecentList.h"
 #include "support/Sanitizers.h"
 
 namespace {
@@ -553,6 +555,90 @@ TEST_F(BadClientTest, BodiesWithinTheLimitPassAndOtherOversizeInputIsRefused) {
         connection->finishSending();
         EXPECT_TRUE(connection->closedByServer(3s));
     }
+}
+
+// JSON nested thousands of arrays deep reaches every road that reads JSON from a request,
+// before and after its checks: 20,000 deep in a body, 4,000 where the HTTP library takes
+// no more than 8 KB (a URL, a form it parses itself). Each road answers in its own error
+// form, and the sandbox goes on answering.
+TEST_F(BadClientTest, DeeplyNestedJsonGetsTheRoadsErrorForm) {
+    auto* gateway = dynamic_cast<sandbox::GatewayRoad*>(server_->road("gateway"));
+    ASSERT_NE(gateway, nullptr);
+    auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const std::string deep = nested(20000), shallower = nested(4000);
+    auto post = [](const std::string& target, const std::string& type, const std::string& body) {
+        return "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + type +
+               "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    };
+    const std::string form = "application/x-www-form-urlencoded";
+    struct Case {
+        const char* road;
+        std::string request;
+        base::Json reply;
+        bool framed = false;  // the reply is one big-pipe frame: 4 bytes of length, then it
+    };
+    const Case cases[] = {
+        {"gateway", post("/gw/rest/api3.do?api=test.deep&v=1.0", form, "data=" + deep),
+         {{"api", "test.deep"}, {"v", "1.0"}, {"ret", {"FAIL_SYS_APPKEY_NOT_EXIST::应用不存在"}},
+          {"data", base::Json::object()}}},
+        {"big pipe", get("/gw/rest/bigPipe.do?apis=" + shallower),
+         {{"ret", {"FAIL_SYS_ILLEGAL_ARGUMENT::参数错误"}}, {"data", base::Json::object()}}, true},
+        {"app server", post("/as/rest/api.do", form, "api=test.deep&data=" + shallower),
+         {{"ret", {{"retCod", -2}, {"retMsg", "请求格式错误"}}}, {"data", base::Json::object()}}},
+        {"cashier", post("/cashier/gateway.do", "application/octet-stream", deep),
+         {{"data", {{"params", {{"state", "4000"}, {"errorMessage", "订单信息有误"}}}}}}},
+        {"collector's configuration", post("/ut/rest/gc", form, "cf=" + shallower),
+         {{"success", "fail"}, {"reason", "unknown app"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        auto connection = connect();
+        ASSERT_TRUE(connection->connected());
+        ASSERT_TRUE(connection->send(c.request));
+        Reply reply = connection->readReply();
+        ASSERT_TRUE(reply.complete) << connection->received().substr(0, 300);
+        const std::string body = c.framed ? reply.body.substr(std::min<size_t>(4, reply.body.size())) : reply.body;
+        EXPECT_EQ(base::parseJson(body).value_or(base::Json(body)), c.reply);
+        EXPECT_EQ(health().status, 200);
+    }
+    ASSERT_FALSE(gateway->calls("test.deep").empty());
+    EXPECT_TRUE(gateway->calls("test.deep").back().params["data"].is_string());
+}
+
+// The roads keep their latest calls only: many calls, or a few large ones, leave a bounded
+// record whose newest call is always there.
+TEST_F(BadClientTest, TheRecordOfCallsKeepsTheLatestWithinItsBounds) {
+    auto* gateway = dynamic_cast<sandbox::GatewayRoad*>(server_->road("gateway"));
+    ASSERT_NE(gateway, nullptr);
+    auto connection = connect();
+    ASSERT_TRUE(connection->connected());
+    const size_t kCalls = sandbox::RecentList<sandbox::GatewayRoad::Call>::kMaxEntries + 44;
+    for (size_t i = 1; i <= kCalls; ++i) {
+        ASSERT_TRUE(connection->send(get("/gw/rest/api3.do?api=test.count&n=" + std::to_string(i))));
+        ASSERT_TRUE(connection->readReply().complete);
+    }
+    auto calls = gateway->calls("test.count");
+    ASSERT_EQ(calls.size(), sandbox::RecentList<sandbox::GatewayRoad::Call>::kMaxEntries);
+    EXPECT_EQ(calls.front().params["n"], std::to_string(kCalls - calls.size() + 1));
+    EXPECT_EQ(calls.back().params["n"], std::to_string(kCalls));
+
+    // Bodies just under the server's limit: only as many as the record's budget holds stay.
+    const std::string body(limits().maxBodyBytes - 1024, 'b');
+    const size_t kLarge = 24;
+    for (size_t i = 1; i <= kLarge; ++i) {
+        std::string target = "/gw/rest/api3.do?api=test.large&n=" + std::to_string(i);
+        ASSERT_TRUE(connection->send("POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                     "Content-Type: application/octet-stream\r\nContent-Length: " +
+                                     std::to_string(body.size()) + "\r\n\r\n" + body));
+        ASSERT_TRUE(connection->readReply().complete);
+    }
+    calls = gateway->calls("test.large");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_LT(calls.size(), kLarge);
+    EXPECT_LE(calls.size() * body.size(), sandbox::RecentList<sandbox::GatewayRoad::Call>::kMaxBytes);
+    EXPECT_EQ(calls.back().params["n"], std::to_string(kLarge));
+    EXPECT_EQ(calls.back().body, body);
+    EXPECT_TRUE(gateway->calls("test.count").empty());
 }
 
 }  // namespace

@@ -41,6 +41,43 @@ TEST(Json, ParseKeepsKeyOrderAndRejectsBadText) {
         EXPECT_EQ(parseJson(bad), std::nullopt) << bad;
 }
 
+// Nesting from outside is refused past a depth before any value is built (copies and dumps
+// recurse); brackets inside strings do not count.
+TEST(Json, ParseRefusesDocumentsNestedTooDeep) {
+    auto nested = [](size_t depth, const char* open, const char* close, const char* inner) {
+        std::string text;
+        for (size_t i = 0; i < depth; ++i)
+            text += open;
+        text += inner;
+        for (size_t i = 0; i < depth; ++i)
+            text += close;
+        return text;
+    };
+    struct Case {
+        std::string text;
+        bool parses;
+    };
+    const Case cases[] = {
+        {nested(kMaxJsonDepth, "[", "]", "1"), true},
+        {nested(kMaxJsonDepth + 1, "[", "]", "1"), false},
+        {nested(kMaxJsonDepth, "{\"a\":", "}", "1"), true},
+        {nested(kMaxJsonDepth / 2 + 1, "{\"a\":[", "]}", "1"), false},
+        {nested(20000, "[", "]", ""), false},
+        {nested(20000, "[", "", ""), false},  // never closed
+        // Brackets in strings, escaped quotes among them, are text.
+        {"[\"" + std::string(20000, '[') + "\\\"" + std::string(20000, '{') + "\"]", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        std::optional<Json> parsed = parseJson(c.text);
+        EXPECT_EQ(parsed.has_value(), c.parses);
+        if (parsed) {
+            EXPECT_EQ(dumpJson(*parsed), dumpJson(Json::parse(c.text)));
+        }
+    }
+    EXPECT_EQ(jsonNestingDepth(R"({"a":[1,{"b":"]]]"}],"c":{}})"), 3u);
+}
+
 TEST(Json, DumpNeverThrowsOnInvalidUtf8) {
     Json value = std::string("a\xff" "b");
     EXPECT_EQ(dumpJson(value), "\"a\xEF\xBF\xBD" "b\"");

@@ -1,5 +1,6 @@
 #include "base/Regex.h"
 
+#include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -33,6 +34,29 @@ TEST(Regex, RangesAreUtf16UnitsOfCjkAndEmojiText) {
     ASSERT_TRUE(first);
     EXPECT_EQ(first->ranges, found[0].ranges);
     EXPECT_EQ(price.firstMatch("免费"), std::nullopt);
+}
+
+// The byte ranges of every match are those a walk of the text gives for each, in the
+// rounding of utf16RangeToUtf8 where a group cuts a character.
+TEST(Regex, ByteRangesOfEveryMatchAgreeWithAWalkOfTheText) {
+    const std::string text = "a😀b价\xff😀x😀";
+    Regex any("(.)(.)?");
+    for (const RegexMatch& match : any.allMatches(text)) {
+        for (size_t group = 0; group < match.ranges.size(); ++group) {
+            SCOPED_TRACE(group);
+            ASSERT_EQ(match.ranges[group].has_value(), match.utf8Ranges[group].has_value());
+            if (match.ranges[group]) {
+                EXPECT_EQ(*match.utf8Ranges[group], utf16RangeToUtf8(text, *match.ranges[group]));
+            }
+        }
+    }
+    Utf16Index index(text);
+    for (size_t location = 0; location <= 12; ++location) {
+        for (size_t length = 0; length <= 12; ++length)
+            EXPECT_EQ(index.toUtf8({location, length}), utf16RangeToUtf8(text, {location, length}))
+                << location << "+" << length;
+    }
+    EXPECT_EQ(index.toUtf8({3, SIZE_MAX}), utf16RangeToUtf8(text, {3, SIZE_MAX}));
 }
 
 TEST(Regex, WholeMatchAndOptions) {

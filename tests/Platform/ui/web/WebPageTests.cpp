@@ -1,7 +1,11 @@
 // What the web view reads from a document: URL resolution and the tolerant HTML scan.
 #include "ui/WebPage.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
+
+#include "support/LinearTime.h"
 
 namespace {
 
@@ -197,6 +201,73 @@ TEST(WebPageTest, ReadsTheNavigationFormsOfPageScript) {
     EXPECT_EQ(navigations[0].url, "darevbridge://x?Share.share:%5B%5D:ok:fail");
     EXPECT_EQ(navigations[1].url, "http://h.test/dir/next's.html");
     EXPECT_EQ(navigations[2].url, "http://h.test/abs");
+}
+
+// A link nobody closed ends where the next begins; a script string nobody closed is no
+// navigation, and the statements after it still count.
+TEST(WebPageTest, UnclosedLinksAndScriptStringsEndWhereTheNextBegins) {
+    auto page = WebPage::parse(R"(<p><a href="/1">one <b>bold</b> <A
+href="/2">two</a> after <a href="/3">three)", "text/html", "http://h.test/");
+    ASSERT_EQ(page->links().size(), 3u);
+    EXPECT_EQ(page->links()[0].text, "one bold");
+    EXPECT_EQ(page->links()[1].text, "two");
+    EXPECT_EQ(page->links()[2].text, "three");
+
+    auto navigations = WebPage::scriptNavigations(R"(location='/b'; document.getElementById('f').src = "/c"; )"
+                                                  R"(location.replace("never closed); location = '/d)",
+                                                  "http://h.test/");
+    ASSERT_EQ(navigations.size(), 2u);
+    EXPECT_EQ(navigations[0].url, "http://h.test/b");
+    EXPECT_EQ(navigations[1].target, WebPageNavigation::Target::Frame);
+    EXPECT_EQ(navigations[1].frameId, "f");
+    EXPECT_EQ(navigations[1].url, "http://h.test/c");
+}
+
+// Pages made to be slow to read are read in time linear in their size: tens of thousands
+// of links or buttons never closed, of '&' without ';', of navigations in <body onload>.
+TEST(WebPageTest, PathologicalPagesAreReadInLinearTime) {
+    auto repeated = [](const std::string& piece, const std::string& head = "", const std::string& tail = "") {
+        return [=](size_t bytes) {
+            std::string text = head;
+            while (text.size() < bytes)
+                text += piece;
+            return text + tail;
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<std::string(size_t)> make;
+        std::function<void(const WebPage&)> check;
+    };
+    const Case cases[] = {
+        {"unclosed links", repeated(R"(<a href="/x">link )"),
+         [](const WebPage& page) {
+             ASSERT_GT(page.links().size(), 2000u);
+             EXPECT_EQ(page.links().back().text, "link");
+             EXPECT_EQ(page.links()[7].text, "link");
+         }},
+        {"unclosed buttons", repeated("<button>b "),
+         [](const WebPage& page) {
+             ASSERT_FALSE(page.blocks().empty());
+             EXPECT_EQ(page.blocks().front().text, "Submit");
+         }},
+        {"ampersands in an attribute", repeated("&&amp &#1 & x ", R"(<p title=")", R"(">)"),
+         [](const WebPage& page) { EXPECT_EQ(page.blocks().size(), 0u); }},
+        {"ampersands in text", repeated("&&amp &#1 & x "),
+         [](const WebPage& page) { ASSERT_EQ(page.blocks().size(), 1u); }},
+        {"onload navigations", repeated("location='/a';", R"(<body onload=")", R"(">)"),
+         [](const WebPage& page) {
+             ASSERT_GT(page.onloadNavigations().size(), 2000u);
+             EXPECT_EQ(page.onloadNavigations().back().url, "http://h.test/a");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.check(*WebPage::parse(c.make(64 * 1024), "text/html", "http://h.test/"));
+        test::expectLinearTime(c.make, [](const std::string& source) {
+            WebPage::parse(source, "text/html", "http://h.test/");
+        });
+    }
 }
 
 }  // namespace
