@@ -360,8 +360,9 @@ TEST_F(LaunchTest, OutsideURLsAndPushesOpenTheirPages) {
         ASSERT_TRUE(detail);
         EXPECT_EQ(detail->itemID(), c.item);
         EXPECT_EQ(OpenSchemeServices::sharedInstance()->appScheme(), c.appScheme);
-        if (c.input.starts_with("deduru:"))
+        if (c.input.starts_with("deduru:")) {
             EXPECT_EQ(detail->vaziriURL(), c.input);
+        }
     }
 }
 
@@ -382,8 +383,9 @@ TEST_F(LaunchTest, OutsideURLsAndPushesWaitForNothingWhileTheGuideIsUp) {
     EXPECT_FALSE(delegate->pendingAction);
     EXPECT_EQ(ui->actionStr, "");
     EXPECT_FALSE(OpenSchemeServices::sharedInstance()->appScheme());
-    if (ui->homeNavCtrl)
+    if (ui->homeNavCtrl) {
         EXPECT_EQ(ui->homeNavCtrl->viewControllers().size(), 1u);
+    }
 }
 
 TEST_F(LaunchTest, WeChatAsksForContentAndTheLikedItemsOpenAfterTheLogin) {
