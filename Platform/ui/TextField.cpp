@@ -47,6 +47,15 @@ private:
     void stateDidChange() override { setNeedsDisplay(); }
 };
 
+// The top of a line `height` tall placed in `rect` by the vertical alignment.
+double alignedTop(const Rect& rect, double height, ControlContentVerticalAlignment alignment) {
+    if (alignment == ControlContentVerticalAlignment::Center || alignment == ControlContentVerticalAlignment::Fill)
+        return rect.y() + (rect.height() - height) / 2;
+    if (alignment == ControlContentVerticalAlignment::Bottom)
+        return rect.y() + rect.height() - height;
+    return rect.y();
+}
+
 // Draws one line of text in `rect`, clipped, placed by the vertical alignment.
 void drawLine(GraphicsContext& context, const AttributedString& text, const Rect& rect,
               ControlContentVerticalAlignment alignment) {
@@ -55,15 +64,9 @@ void drawLine(GraphicsContext& context, const AttributedString& text, const Rect
     container.maximumNumberOfLines = 1;
     container.lineBreakMode = LineBreakMode::Clip;
     TextLayout layout(text, container);
-    double height = layout.size().height;
-    double y = rect.y();
-    if (alignment == ControlContentVerticalAlignment::Center || alignment == ControlContentVerticalAlignment::Fill)
-        y += (rect.height() - height) / 2;
-    else if (alignment == ControlContentVerticalAlignment::Bottom)
-        y += rect.height() - height;
     GraphicsStateSaver saver(context);
     context.clipToRect(rect);
-    layout.draw(context, {rect.x(), y});
+    layout.draw(context, {rect.x(), alignedTop(rect, layout.size().height, alignment)});
 }
 
 }  // namespace
@@ -362,12 +365,7 @@ TextField::ShownLine TextField::shownLine() const {
                 line.origin.x -= caretX - room;
         }
     }
-    const double height = line.layout.size().height;
-    if (contentVerticalAlignment == ControlContentVerticalAlignment::Center ||
-        contentVerticalAlignment == ControlContentVerticalAlignment::Fill)
-        line.origin.y += (rect.height() - height) / 2;
-    else if (contentVerticalAlignment == ControlContentVerticalAlignment::Bottom)
-        line.origin.y += rect.height() - height;
+    line.origin.y = alignedTop(rect, line.layout.size().height, contentVerticalAlignment);
     return line;
 }
 
@@ -399,13 +397,7 @@ void TextField::placeCaret(bool restart) {
             x = rect.midX();
         else if (textAlignment_ == TextAlignment::Right)
             x = rect.maxX();
-        double y = rect.y();
-        if (contentVerticalAlignment == ControlContentVerticalAlignment::Center ||
-            contentVerticalAlignment == ControlContentVerticalAlignment::Fill)
-            y += (rect.height() - height) / 2;
-        else if (contentVerticalAlignment == ControlContentVerticalAlignment::Bottom)
-            y += rect.height() - height;
-        caret = {x, y, 0, height};
+        caret = {x, alignedTop(rect, height, contentVerticalAlignment), 0, height};
     } else {
         ShownLine line = shownLine();
         caret = line.layout.caretRect(shownCaretIndex()).offsetBy(line.origin.x, line.origin.y);
