@@ -105,11 +105,9 @@ bool ZDAppDelegate::didFinishLaunching(const base::Json& launchOptions) {
     if (AssistLayer::isSingleTask() && launchOptions.is_object()) {
         const auto url = launchOptions.find(base::kApplicationLaunchOptionsURLKey);
         const auto source = launchOptions.find(base::kApplicationLaunchOptionsSourceApplicationKey);
-        if (url != launchOptions.end() && url->is_string()) {
-            openingSource_ = source != launchOptions.end() && source->is_string() ? source->get<std::string>() : "";
-            parseURL(url->get<std::string>());
-            openingSource_.clear();
-        }
+        if (url != launchOptions.end() && url->is_string())
+            openURL(url->get<std::string>(),
+                    source != launchOptions.end() && source->is_string() ? source->get<std::string>() : "", nullptr);
     }
 
     app->registerForRemoteNotifications(base::RemoteNotificationTypeBadge | base::RemoteNotificationTypeSound |
