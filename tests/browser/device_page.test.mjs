@@ -98,6 +98,16 @@ async function main() {
   const waitForNewFrame = (before, what) => page.waitForFunction(
     before => Number(document.getElementById("frameNumber").textContent) > before,
     { timeout: 10000 }, before).catch(() => fail(what + " changed nothing on the screen"));
+  // The screen at rest: no new frame for 400 ms (a blinking caret draws one every half
+  // second), bounded at 10 s so that a screen that never rests still lets the test go on.
+  const waitForStill = async () => {
+    let last = await frameNumber(), since = Date.now();
+    for (const end = Date.now() + 10000; Date.now() < end && Date.now() - since < 400;) {
+      await pause(50);
+      const now = await frameNumber();
+      if (now !== last) { last = now; since = Date.now(); }
+    }
+  };
   await page.waitForFunction(() => {
     const img = document.getElementById("screen");
     return Number(document.getElementById("frameNumber").textContent) >= 1 && img.naturalWidth > 0;
@@ -166,7 +176,7 @@ async function main() {
       await page.mouse.click(x, y, { delay: 60 });
       await waitForNewFrame(before, "the click at " + step.value);
       // Let an animation the click started come to rest before the next step.
-      await pause(700);
+      await waitForStill();
       console.log("browser test: the click at " + step.value + " changed the screen");
     } else if (step.kind === "wheel") {
       const [x, y] = await where(step.value);
@@ -176,7 +186,7 @@ async function main() {
       const scrolled = await page.evaluate(() =>
         [window.scrollY, document.getElementById("phone").scrollTop, document.getElementById("phone").scrollLeft]);
       if (scrolled.some(offset => offset !== 0)) return fail("the wheel over the screen scrolled the page: " + scrolled);
-      await pause(500);
+      await waitForStill();
       console.log("browser test: the wheel at " + step.value + " scrolled the app, not the page");
     } else if (step.kind === "drag") {
       const [x1, y1, x2, y2] = step.value.split(",").map(Number);
@@ -190,7 +200,7 @@ async function main() {
       }
       await page.mouse.up();
       await waitForNewFrame(before, "the drag " + step.value);
-      await pause(500);
+      await waitForStill();
       console.log("browser test: the drag " + step.value + " changed the screen");
     } else if (step.kind === "zoom") {
       await page.select("#zoom", step.value);
@@ -198,9 +208,10 @@ async function main() {
     } else if (step.kind === "focus") {
       const [x, y] = await where(step.value);
       await page.mouse.click(x, y, { delay: 60 });
-      // The caret blinks: frames with it and frames without it, within a few seconds.
+      // The caret blinks: frames with it and frames without it, within ten seconds (a loaded
+      // machine draws few frames).
       let most = 0, least = Infinity;
-      for (let tries = 0; tries < 40 && most - least < 20; ++tries) {
+      for (const end = Date.now() + 10000; Date.now() < end && most - least < 20;) {
         await pause(100);
         const count = await caretPixels();
         most = Math.max(most, count);
