@@ -166,8 +166,10 @@ Answer searchItems(const Call& call) {
     {
         const CatalogueItem& item = *matches[static_cast<size_t>(at)];
         base::Json row = search_apis::searchRow(item);
-        // The app server marks free postage as -1, a postage to pay as 0.
+        // The app server marks free postage as -1, a postage to pay as 0, and gives pictures
+        // on the image road of the address it was called at.
         row["shipping"] = search_apis::freeShipping(item) ? -1 : 0;
+        row["pic_path"] = call.origin + item.picture;
         rows.push_back(std::move(row));
     }
     base::Json brandRows = base::Json::array();

@@ -539,7 +539,7 @@ TEST_F(FrontPageControllerTest, SearchScanAndCategoriesOpenTheirScreens) {
     EXPECT_EQ(items->title(), "马克杯");
     ASSERT_TRUE(env.runUntil([&] { return !items->items().empty(); }));
     for (const auto& row : items->items())
-        EXPECT_NE(row->title.find("马克杯"), std::string::npos) << row->title;
+        EXPECT_NE(row->name.find("马克杯"), std::string::npos) << row->name;
     navigation->popToRootViewControllerAnimated(false);
     // Back on the home page the bar is still active until cancelled; cancelling gives the
     // page its own button back.
