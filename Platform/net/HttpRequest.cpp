@@ -18,6 +18,9 @@ namespace net {
 
 namespace {
 
+// The most room made ahead for a body by its announced length: a larger body grows as it comes.
+constexpr uint64_t kMostBodyReserved = 8 * 1024 * 1024;
+
 Error makeError(ErrorCode code, std::string message) {
     Error error;
     error.code = code;
@@ -430,7 +433,7 @@ void HttpRequest::applyEvent(HttpEvent& event, bool notify) {
         int64_t size = event.data.empty() ? event.count : static_cast<int64_t>(event.data.size());
         bytesRead_ += size;
         if (!notify) {
-            rawBody_.insert(rawBody_.end(), event.data.begin(), event.data.end());
+            keepBody(event.data);
             break;
         }
         if (!event.data.empty())
@@ -551,9 +554,21 @@ void HttpRequest::onResponseHeaders() {
         receiver->requestDidReceiveResponseHeaders(*this, responseHeaders_);
 }
 
-void HttpRequest::onData(const base::Data& chunk) {
+void HttpRequest::onData(base::Data& chunk) {
     if (auto receiver = delegate.lock(); receiver && receiver->requestDidReceiveData(*this, chunk))
         return;
+    keepBody(chunk);
+}
+
+void HttpRequest::keepBody(base::Data& chunk) {
+    // The first chunk becomes the body (a small reply comes in one), later ones are appended
+    // to room made for the announced length.
+    if (rawBody_.empty()) {
+        rawBody_ = std::move(chunk);
+        if (contentLength_ > 0 && static_cast<uint64_t>(contentLength_) <= kMostBodyReserved)
+            rawBody_.reserve(static_cast<size_t>(contentLength_));
+        return;
+    }
     rawBody_.insert(rawBody_.end(), chunk.begin(), chunk.end());
 }
 

@@ -213,7 +213,8 @@ protected:
     // Hooks for the events; the defaults call the delegate and slots.
     virtual void onStarted();
     virtual void onResponseHeaders();
-    virtual void onData(const base::Data& chunk);
+    // `chunk` may be taken over: the default keeps it as (the start of) the body.
+    virtual void onData(base::Data& chunk);
     virtual void onRedirected();
     virtual void onFinished();
     virtual void onFailed();
@@ -232,6 +233,8 @@ private:
     std::shared_ptr<HttpTransfer> prepareTransfer(std::vector<HttpEvent>& settled);
     // Applies one event; `notify` calls the hooks, the progress delegates and the queue.
     void applyEvent(HttpEvent& event, bool notify);
+    // Adds a chunk to the body the request keeps, taking it over when it is the first.
+    void keepBody(base::Data& chunk);
     void finishTransfer(bool failed, bool settled, bool notify);
     void cancelRequest(bool clearDelegates);
     void completeCancel();
