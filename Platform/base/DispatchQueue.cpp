@@ -68,6 +68,10 @@ std::shared_ptr<DispatchQueue> DispatchQueue::global() {
     return *queue;
 }
 
+bool DispatchQueue::waitForWorkers(double timeoutSeconds) {
+    return WorkerPool::shared().waitUntilIdle(timeoutSeconds);
+}
+
 void DispatchQueue::setWorkerMode(WorkerMode mode) { gWorkerMode = mode; }
 WorkerMode DispatchQueue::workerMode() { return gWorkerMode; }
 

@@ -51,6 +51,17 @@ JoinRegistry& joinRegistry() {
     return *registry;
 }
 
+// The asynchronous requests in flight, by address (see HttpRequest::abandonAll).
+struct FlightRegistry {
+    std::mutex lock;
+    std::unordered_map<const HttpRequest*, std::weak_ptr<HttpRequest>> requests;
+};
+
+FlightRegistry& flightRegistry() {
+    static FlightRegistry* registry = new FlightRegistry;  // never destroyed: requests may outlive statics
+    return *registry;
+}
+
 // Calls a copy of a slot, so that a slot that clears itself stays alive while it runs.
 void callSlot(const HttpRequest::Callback& slot, HttpRequest& request) {
     if (slot) {
@@ -67,7 +78,52 @@ std::shared_ptr<HttpRequest> HttpRequest::create(std::string url) {
 
 HttpRequest::HttpRequest(std::string url) : url(std::move(url)) {}
 
-HttpRequest::~HttpRequest() = default;
+HttpRequest::~HttpRequest() {
+    FlightRegistry& registry = flightRegistry();
+    std::lock_guard guard(registry.lock);
+    registry.requests.erase(this);
+}
+
+void HttpRequest::enterFlight() {
+    FlightRegistry& registry = flightRegistry();
+    std::lock_guard guard(registry.lock);
+    registry.requests[this] = weak_from_this();
+}
+
+void HttpRequest::leaveFlight() {
+    {
+        FlightRegistry& registry = flightRegistry();
+        std::lock_guard guard(registry.lock);
+        registry.requests.erase(this);
+    }
+    // Last: letting go may destroy the owner, and with it the owner's hold on this request
+    // (the caller holds one of its own).
+    std::shared_ptr<void> owner = std::move(keepAlive);
+}
+
+size_t HttpRequest::abandonAll() {
+    size_t ended = 0;
+    // Ending one may start another (a queue's next request): those end in the next round.
+    for (;;) {
+        std::vector<std::shared_ptr<HttpRequest>> inFlight;
+        {
+            FlightRegistry& registry = flightRegistry();
+            std::lock_guard guard(registry.lock);
+            for (const auto& [address, request] : registry.requests)
+                if (auto live = request.lock())
+                    inFlight.push_back(std::move(live));
+            registry.requests.clear();
+        }
+        if (inFlight.empty())
+            return ended;
+        for (const auto& request : inFlight) {
+            request->clearDelegatesAndCancel();
+            // One that was over already (its last event dropped unrun) lets go here.
+            request->leaveFlight();
+        }
+        ended += inFlight.size();
+    }
+}
 
 std::shared_ptr<HttpRequest> HttpRequest::copy() const {
     auto other = create(url);
@@ -297,6 +353,7 @@ bool HttpRequest::passTransferOn(const std::shared_ptr<HttpTransfer>& transfer) 
         transfer_.reset();
     }
     transfer->request = standIn;  // main thread: the events from now on go to the stand-in
+    standIn->enterFlight();
     return true;
 }
 
@@ -510,6 +567,7 @@ void HttpRequest::finishTransfer(bool failed, bool settled, bool notify) {
     if (auto queue = queue_.lock())
         queue->requestEnded(*this, failed, /*notify*/ !delegatesCleared_);
     tellCompletionObservers(failed);
+    leaveFlight();
 }
 
 void HttpRequest::tellCompletionObservers(bool failed) {
@@ -657,6 +715,7 @@ void HttpRequest::completeCancel() {
         onFailed();
     if (auto queue = queue_.lock())
         queue->requestEnded(*this, /*failed*/ true, notify);
+    leaveFlight();
 }
 
 void HttpRequest::forgetReceivers() {

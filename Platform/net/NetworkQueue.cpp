@@ -25,6 +25,7 @@ void NetworkQueue::addOperation(std::shared_ptr<HttpRequest> request) {
         request->started_.exchange(true))
         return;
     request->queue_ = weak_from_this();
+    request->enterFlight();
     if (showAccurateProgress)
         request->showAccurateProgress = true;
     {

@@ -15,6 +15,7 @@
 #include "base/DispatchQueue.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
+#include "net/HttpRequest.h"
 
 namespace {
 
@@ -45,6 +46,14 @@ private:
     std::string root_;
 };
 
+// At each test's end, whatever the test left in flight is ended quietly (no callback comes)
+// and let go, so that nothing it holds outlives the test: no request of one test answers in
+// the next, and the leak checker sees only what was really lost.
+class EndWhatIsInFlight final : public testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const testing::TestInfo&) override { net::HttpRequest::abandonAll(); }
+};
+
 }  // namespace
 
 #ifdef DAREV_SANITIZERS
@@ -68,5 +77,6 @@ int main(int argc, char** argv) {
     AppShellServices::install();
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshSandbox);
+    testing::UnitTest::GetInstance()->listeners().Append(new EndWhatIsInFlight);
     return RUN_ALL_TESTS();
 }
