@@ -3,6 +3,7 @@
 // Each is defined next to the service it drops. Main thread only, between tests.
 #pragma once
 
+void resetZDFlowStatisticForTesting();
 void resetZDImageManagerForTesting();
 void resetZDTipsManagerForTesting();
 void resetZDURLCacheForTesting();

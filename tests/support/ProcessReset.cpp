@@ -90,6 +90,7 @@ void resetApp() {
     resetZDURLNetworkQueueForTesting();
     resetZOZEUploadManagerForTesting();
     ZDSQLiteHelper::setSharedDB(nullptr);
+    resetZDFlowStatisticForTesting();
     resetZDImageManagerForTesting();
     resetZDTipsManagerForTesting();
     resetZDURLCacheForTesting();
