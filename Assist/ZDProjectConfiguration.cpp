@@ -98,6 +98,8 @@ constexpr ContentDocument kSharedDocuments[] = {
     {"ZC_URL_ZDS_INTERCEPTLIST", "interceptlist.php", "/", "/"},
 };
 constexpr char kSharedContentOrigin[] = "https://zds.darev.example";
+// The keyword-suggestion service, the same for every environment.
+constexpr char kSuggestionService[] = "https://suggest.darev.example/sug";
 
 std::string documentURL(const std::string& origin, const ContentDocument& document, bool testCopy) {
     return origin + (testCopy ? document.testFolder : document.folder) + document.name;
@@ -181,6 +183,7 @@ void ZDProjectConfiguration::setup() {
     ZDConfig::setIntegerValue("ZC_TIMEOUT_ZDS", 20);
     for (const auto& document : kSharedDocuments)
         ZDConfig::setValue(document.key, documentURL(kSharedContentOrigin, document, false));
+    ZDConfig::setValue("ZC_URL_SEARCH_SUGGEST", kSuggestionService);
 }
 
 void ZDProjectConfiguration::initializeProjectDevEnvironment() { initializeProjectProdEnvironment(); }
@@ -215,6 +218,12 @@ void ZDProjectConfiguration::useHostEndpoints() {
         };
         for (const auto& document : kDocuments) point(document);
         for (const auto& document : kSharedDocuments) point(document);
+    }
+    // The suggestion service answers on "<road>/sug" itself, without the road's trailing slash.
+    std::string suggest = text(roads, "suggest");
+    if (!suggest.empty()) {
+        if (suggest.back() == '/') suggest.pop_back();
+        ZDConfig::setValue("ZC_URL_SEARCH_SUGGEST", suggest);
     }
     const base::Json gateway = host.contains("gatewayApp") ? host["gatewayApp"] : base::Json();
     if (!text(gateway, "appKey").empty() && !text(gateway, "appSecret").empty()) {

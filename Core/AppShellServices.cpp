@@ -1,8 +1,17 @@
 #include "Core/AppShellServices.h"
 
 #include "Core/ActionEngine.h"
+#include "Core/AssistLayer.h"
+#include "Core/DetailTransitionAnimator.h"
 #include "Core/LogicLayer.h"
 #include "Core/ZDAppDelegate.h"
+
+std::weak_ptr<AssistLayer>& AppShellServices::assistLayer() {
+    static std::weak_ptr<AssistLayer> layer;
+    return layer;
+}
+
+void AppShellServices::setAssistLayer(const std::shared_ptr<AssistLayer>& layer) { assistLayer() = layer; }
 
 void AppShellServices::install() { ZDShellServices::install(std::make_shared<AppShellServices>()); }
 
@@ -25,4 +34,15 @@ void AppShellServices::setChannelConfigLoaded(bool loaded) {
 void AppShellServices::sendWebPageToWeiXin(const std::string& title, const std::string& desc,
                                            const ui::Image* image, const std::string& url) {
     ZDAppDelegate::sendWebPageToWeiXin(title, desc, image, url);
+}
+
+int64_t AppShellServices::serverTimeSince1970() {
+    if (auto assist = assistLayer().lock()) return assist->serverTimeSince1970();
+    return ZDShellServices::serverTimeSince1970();
+}
+
+void AppShellServices::prepareDetailTransition(const ui::Point& start, std::shared_ptr<ui::Image> picture) {
+    auto animator = DetailTransitionAnimator::sharedAnimator();
+    animator->setStartPoint(start);
+    animator->setItemImage(std::move(picture));
 }

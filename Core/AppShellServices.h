@@ -7,10 +7,14 @@
 
 #include "UI/Kit/ZDShellServices.h"
 
+class AssistLayer;
+
 class AppShellServices final : public ZDShellServices {
 public:
     // Installs the shell's services for every screen.
     static void install();
+    // The assist layer whose server clock the screens read (the application delegate's).
+    static void setAssistLayer(const std::shared_ptr<AssistLayer>& layer);
 
     bool doAction(const std::shared_ptr<ActionProcessDelegate>& delegate, const std::string& action,
                   const std::shared_ptr<ui::NavigationController>& navigation, const base::Json& context) override;
@@ -19,4 +23,9 @@ public:
     void setChannelConfigLoaded(bool loaded) override;
     void sendWebPageToWeiXin(const std::string& title, const std::string& desc, const ui::Image* image,
                              const std::string& url) override;
+    int64_t serverTimeSince1970() override;
+    void prepareDetailTransition(const ui::Point& start, std::shared_ptr<ui::Image> picture) override;
+
+private:
+    static std::weak_ptr<AssistLayer>& assistLayer();
 };

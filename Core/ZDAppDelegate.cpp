@@ -130,6 +130,7 @@ bool ZDAppDelegate::didFinishLaunching(const base::Json& launchOptions) {
     statisticManager->processStartupStatistic();
 
     objAssistLayer = AssistLayer::create();
+    AppShellServices::setAssistLayer(objAssistLayer);
     objThemeLib = std::make_shared<ThemeLib>();
     objThemeLib->LoadThemeLib(0);
     ZDNavigationBar::setThemeLib(objThemeLib);

@@ -341,4 +341,8 @@ void NavigationBar::layoutContent() {
     }
 }
 
+bool NavigationBar::isBackgroundView(const View& view) const {
+    return &view == static_cast<const View*>(backgroundView_.get()) || &view == statusBarBackdrop_.get();
+}
+
 }  // namespace ui

@@ -99,6 +99,10 @@ public:
     std::shared_ptr<Label> titleLabel() const;
     std::shared_ptr<Label> promptLabel() const;
 
+    // Whether `view` is the bar's own background (its picture or the strip under the status
+    // bar): what stays when a screen hides the bar's content views.
+    bool isBackgroundView(const View& view) const;
+
     // Taps the back button as a user would (what a touch on it does).
     void backButtonTapped();
 

@@ -438,7 +438,7 @@ void FrontPageController::onBeginSearch(const std::string& keyword, int type) {
     auto results = SearchResultListController::initItemShopListWith(keyword, std::nullopt, !shops);
     results->hidesBottomBarWhenPushed = true;
     results->userTrackRecordV2 = record->copy();
-    if (searchController_ && searchController_->galaDayEnable)
+    if (searchController_ && searchController_->galaDayEnable())
         results->setAuctionTag("20482");
     if (auto navigation = navigationController())
         navigation->pushViewController(results, true);

@@ -1,5 +1,7 @@
 #include "UI/Kit/ZDShellServices.h"
 
+#include "base/Clock.h"
+
 namespace {
 
 std::shared_ptr<ZDShellServices>& installedShellServices() {
@@ -16,3 +18,5 @@ ZDShellServices& ZDShellServices::shared() {
 }
 
 void ZDShellServices::install(std::shared_ptr<ZDShellServices> services) { installedShellServices() = std::move(services); }
+
+int64_t ZDShellServices::serverTimeSince1970() { return static_cast<int64_t>(base::Clock::now()); }

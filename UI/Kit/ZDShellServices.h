@@ -9,10 +9,12 @@
 // channel configuration counts as not loaded, and nothing is sent.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "base/Json.h"
+#include "ui/Geometry.h"
 
 class ZividorLogic;
 namespace ui {
@@ -63,4 +65,10 @@ public:
     // thumbnail, link).
     virtual void sendWebPageToWeiXin(const std::string& /*title*/, const std::string& /*desc*/,
                                      const ui::Image* /*image*/, const std::string& /*url*/) {}
+    // The server's clock as whole seconds since 1970 (the assist layer's); the device clock
+    // without a shell.
+    virtual int64_t serverTimeSince1970();
+    // Gives the item detail's flying-picture transition its start (a point of the app window)
+    // and picture, for the next push from an item list to the detail; nothing without a shell.
+    virtual void prepareDetailTransition(const ui::Point& /*start*/, std::shared_ptr<ui::Image> /*picture*/) {}
 };

@@ -1,98 +1,84 @@
 #include "UI/Search/ItemListController.h"
 
-#include "Assist/NSStringEX.h"
+#include "Assist/ZDTipsManager.h"
+#include "Logic/Engine/ZDLogicEngine_ItemSearch.h"
 #include "Logic/Gateway/KVItemListEX.h"
-#include "Logic/Gateway/ZOZEGetItemListRequestEX.h"
-#include "UI/Detail/DetailController.h"
-#include "base/Bundle.h"
 #include "ui/Color.h"
-#include "ui/Label.h"
-#include "ui/NavigationController.h"
-#include "ui/TableViewCell.h"
 
-void ItemListController::setKeyword(const std::string& keyword) {
-    keyword_ = keyword;
-    showSearch();
-}
-
-void ItemListController::setCategoryId(const std::string& categoryId) {
-    categoryId_ = categoryId;
-    showSearch();
+const std::vector<std::shared_ptr<ItemListData>>& ItemListController::items() const {
+    static const std::vector<std::shared_ptr<ItemListData>> none;
+    return itemList_ ? itemList_->listDatas() : none;
 }
 
 void ItemListController::viewDidLoad() {
     ZDViewController::viewDidLoad();
     edgesForExtendedLayout = ui::RectEdgeNone;  // the page starts below the navigation bar
     // A title given before the push shows now that the stack gave the page its title label.
-    if (title())
-        setTitle(title());
+    if (title()) setTitle(title());
     view()->setBackgroundColor(ui::Color::hex(0xEFEFF4));
-    searchLabel_ = ui::Label::create(ui::Rect(10, 10, view()->bounds().size.width - 20, 30));
-    view()->addSubview(searchLabel_);
-    showSearch();
-    const ui::Rect bounds = view()->bounds();
-    table_ = ui::TableView::create({0, 50, bounds.size.width, bounds.size.height - 50});
-    table_->autoresizingMask = ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight;
+    if (!searchesItems()) return;
+
     auto self = std::static_pointer_cast<ItemListController>(sharedFromThis());
-    table_->setDataSource(self);
-    table_->setDelegate(self);
-    view()->addSubview(table_);
+    itemList_ = UniversalItemListViewController::create();
+    itemList_->setParentController(self);
+    itemList_->setDataSource(self);
+    itemList_->setDelegate(self);
+    itemList_->enableSift = true;
+    itemList_->pageNo = 1;
+    if (!keyword_.empty()) itemList_->filter().keyword = keyword_;
+    if (!categoryId_.empty()) itemList_->filter().categoryId = categoryId_;
+    prepareFilter(itemList_->filter());
+    addChildViewController(itemList_);
+    itemList_->view()->setFrame(view()->bounds());
+    itemList_->view()->autoresizingMask = ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight;
+    view()->addSubview(itemList_->view());
+}
 
-    if (!searchesItems())
+void ItemListController::requestItemList(ItemSearchFilter& filter) {
+    ItemSearchQuery query;
+    query.keyword = filter.keyword.value_or("");
+    query.page = static_cast<int>(itemList_ ? itemList_->pageNo : 1);
+    query.categoryId = filter.categoryId.value_or("");
+    query.location = filter.location.value_or("");
+    query.startPrice = filter.startPrice;
+    query.endPrice = filter.endPrice;
+    query.sort = filter.orderBy.value_or("");
+    query.online = filter.pzOnline;
+    query.points = filter.manyPoints;
+    query.vip = filter.vip;
+    query.miaoSha = filter.miaoSha;
+    query.postFee = filter.postFee;
+    query.brandIds = filter.brandIds.value_or("");
+    query.prop = filter.prop.value_or("");
+    query.auctionTag = filter.auctionTag;
+    // A newer request replaces one still on its way (a sort tapped while a page loads).
+    ZDLogicEngine::sharedEngine()->cancelRequest(static_cast<const ZDLogicEngineDelegate*>(this));
+    ZDLogicEngine_ItemSearch::sharedEngine()->getItemSearchList(
+        query, std::static_pointer_cast<ItemListController>(sharedFromThis()));
+}
+
+void ItemListController::zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest&, const std::shared_ptr<ZDResponse>& data) {
+    auto reply = std::dynamic_pointer_cast<ZDItemSearchResponse>(data);
+    if (!reply || reply->publicCMDID != ZDLogicEngine_ItemSearch::kItemSearch || !itemList_) return;
+    KVItemListEX result;
+    if (!result.initWithDictionary(reply->responseDic)) {
+        itemList_->refreshFailed();
         return;
-    auto request = ZOZEGetItemListRequestEX::create();
-    if (!keyword_.empty())
-        request->keyWord = NSStringEX::escapedURLString(keyword_);
-    if (!categoryId_.empty())
-        request->categoryId = categoryId_;
-    request->pageNo = 1;
-    request->pageSize = kPageSize;
-    prepareSearch(*request);
-    request->setDelegate(self);
-    request->requestDidFinishSelector = VADODServer::selector(&ItemListController::searchFinished);
-    request->sendRequest();
+    }
+    itemList_->refreshData(std::optional(result.itemList), result.total_results, &result.brandList, &result.catList,
+                           nullptr);
 }
 
-void ItemListController::showSearch() {
-    if (!searchLabel_)
-        return;
-    std::string text = keyword_;
-    if (!categoryId_.empty())
-        text += (text.empty() ? "" : " ") + std::string("cat:") + categoryId_;
-    searchLabel_->setText(text);
+void ItemListController::zdLogicEngineFail(ZDLogicEngine&, ZDURLRequest&, const std::shared_ptr<ZDResponseError>& data) {
+    if (!data || data->publicCMDID != ZDLogicEngine_ItemSearch::kItemSearch || !itemList_) return;
+    ZDTipsManager::sharedManager()->postError(data->errorString);
+    itemList_->refreshFailed();
 }
 
-void ItemListController::searchFinished(VADODServer& request) {
-    auto* search = dynamic_cast<ZOZEGetItemListRequestEX*>(&request);
-    auto result = search ? search->buildItemList() : nullptr;
-    if (!result)
-        return;
-    items_ = result->itemList;
-    table_->reloadData();
-}
-
-int ItemListController::tableViewNumberOfRowsInSection(ui::TableView&, int) {
-    return static_cast<int>(items_.size());
-}
-
-std::shared_ptr<ui::TableViewCell> ItemListController::tableViewCellForRowAtIndexPath(ui::TableView& table,
-                                                                                     const ui::IndexPath& path) {
-    static const std::string kIdentifier = "ItemRow";
-    auto cell = table.dequeueReusableCellWithIdentifier(kIdentifier);
-    if (!cell)
-        cell = ui::TableViewCell::create(ui::TableViewCellStyle::Subtitle, kIdentifier);
-    const auto& item = *items_.at(static_cast<size_t>(path.row));
-    cell->textLabel()->setText(item.title);
-    cell->detailTextLabel()->setText(base::Bundle::localizedString("common_coin_type") + item.price);
-    return cell;
-}
-
-void ItemListController::tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
-    table.deselectRowAtIndexPath(path, true);
-    auto navigation = navigationController();
-    if (!navigation || static_cast<size_t>(path.row) >= items_.size())
-        return;
-    auto detail = DetailController::create();
-    detail->setItemID(items_[static_cast<size_t>(path.row)]->item_id);
-    navigation->pushViewController(detail, true);
+void ItemListController::navigationBarDidDecrease(double decrease) {
+    if (!itemList_) return;
+    ui::Rect frame = itemList_->view()->frame();
+    frame.origin.y = -decrease;
+    frame.size.height = view()->bounds().size.height + decrease;
+    itemList_->view()->setFrame(frame);
 }

@@ -1,10 +1,11 @@
-// The item search list page, in the form the shell opens it: made with create(), given a
-// keyword, a category id and a title (the opener's; it is the navigation title). It shows the
-// search it was given and the first page of the catalogue's answer (title and price a row); a
-// tap opens the item's detail page. The search result page is this list too, until the
-// search screens are built: a subclass may add to the request or send none.
+// The item list page in the form the shell opens it: made with create(), given a keyword, a
+// category id and a title (its navigation title). It embeds the universal item list, whose
+// searches it runs as the app server's item search (command 1904) with every condition of
+// the list's filter and page; the list's rows open the item detail. The search result page
+// is this page too (a subclass adds its brand and promotion tag to the filter).
 //
-// Contract: main thread only; a ZDViewController.
+// Contract: main thread only; a ZDViewController. Keyword and category are read when the
+// view loads.
 #pragma once
 
 #include <cstdint>
@@ -12,54 +13,49 @@
 #include <string>
 #include <vector>
 
+#include "Logic/Engine/ZDLogicEngineDelegate.h"
 #include "UI/Kit/ZDViewController.h"
-#include "ui/TableView.h"
+#include "UI/Search/UniversalItemListViewController.h"
 
-namespace ui {
-class Label;
-}
-class ItemListDataEx;
-class VADODServer;
-class ZOZEGetItemListRequestEX;
+class ItemListData;
 
 class ItemListController : public ZDViewController,
-                           public ui::TableViewDataSource,
-                           public ui::TableViewDelegate {
+                           public ItemListDataSource,
+                           public ItemListViewControllerDelegate {
 public:
     static std::shared_ptr<ItemListController> create() { return ZDViewController::create<ItemListController>(); }
     std::string className() const override { return "ItemListController"; }
 
     const std::string& keyword() const { return keyword_; }
-    void setKeyword(const std::string& keyword);
+    void setKeyword(const std::string& keyword) { keyword_ = keyword; }
     const std::string& categoryId() const { return categoryId_; }
-    void setCategoryId(const std::string& categoryId);
+    void setCategoryId(const std::string& categoryId) { categoryId_ = categoryId; }
 
     void viewDidLoad() override;
-    // "keyword" and, when given, "cat:<category id>".
-    const std::shared_ptr<ui::Label>& searchLabel() const { return searchLabel_; }
 
-    static constexpr uint32_t kPageSize = 20;
-    const std::vector<std::shared_ptr<ItemListDataEx>>& items() const { return items_; }
-    const std::shared_ptr<ui::TableView>& itemTable() const { return table_; }
+    const std::shared_ptr<UniversalItemListViewController>& itemList() const { return itemList_; }
+    // The rows listed so far.
+    const std::vector<std::shared_ptr<ItemListData>>& items() const;
 
-    int tableViewNumberOfRowsInSection(ui::TableView&, int section) override;
-    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView&,
-                                                                      const ui::IndexPath&) override;
-    void tableViewDidSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override;
+    // ItemListDataSource: the app server's item search for the filter and the list's page.
+    void requestItemList(ItemSearchFilter& filter) override;
+    // ItemListViewControllerDelegate: the list keeps its top under the shrinking bar.
+    void navigationBarDidDecrease(double decrease) override;
+    std::optional<std::string> titleForNavigationBarHide() override { return title(); }
+
+    void zdLogicEngineSuccess(ZDLogicEngine& engine, ZDURLRequest& request,
+                              const std::shared_ptr<ZDResponse>& data) override;
+    void zdLogicEngineFail(ZDLogicEngine& engine, ZDURLRequest& request,
+                           const std::shared_ptr<ZDResponseError>& data) override;
 
 protected:
-    // Whether the page asks the catalogue at all (true here).
+    // Whether the page lists items at all (true here).
     virtual bool searchesItems() const { return true; }
-    // Adds what a subclass searches with, just before the request goes.
-    virtual void prepareSearch(ZOZEGetItemListRequestEX&) {}
+    // Adds what a subclass searches with to the list's first filter.
+    virtual void prepareFilter(ItemSearchFilter&) {}
 
 private:
-    void showSearch();
-    void searchFinished(VADODServer& request);
-
     std::string keyword_;
     std::string categoryId_;
-    std::shared_ptr<ui::Label> searchLabel_;
-    std::shared_ptr<ui::TableView> table_;
-    std::vector<std::shared_ptr<ItemListDataEx>> items_;
+    std::shared_ptr<UniversalItemListViewController> itemList_;
 };

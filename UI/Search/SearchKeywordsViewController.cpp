@@ -1,9 +1,10 @@
 #include "UI/Search/SearchKeywordsViewController.h"
 
 #include "Assist/UIColorEX.h"
-#include "UI/Search/ItemListController.h"
+#include "SDK/Analytics/UT.h"
+#include "UI/Kit/UserTrackRecordV2.h"
+#include "UI/Search/SearchResultListController.h"
 #include "base/Bundle.h"
-#include "base/StringUtil.h"
 #include "ui/NavigationController.h"
 
 std::shared_ptr<SearchKeywordsViewController> SearchKeywordsViewController::create() {
@@ -19,29 +20,23 @@ void SearchKeywordsViewController::init() {
 void SearchKeywordsViewController::viewDidLoad() {
     ZDViewController::viewDidLoad();
     view()->setBackgroundColor(UIColorEX::colorWithHexValue(0xF2F2F2));
-    keywordField_ = ui::TextField::create({10, 12, view()->bounds().size.width - 20, 36});
-    keywordField_->setBorderStyle(ui::TextBorderStyle::RoundedRect);
-    keywordField_->setPlaceholder(base::Bundle::localizedString("search_keyword_placeholder"));
-    keywordField_->autoresizingMask = ui::Autoresizing::FlexibleWidth;
-    keywordField_->setDelegate(std::static_pointer_cast<SearchKeywordsViewController>(sharedFromThis()));
-    view()->addSubview(keywordField_);
+    auto self = std::static_pointer_cast<SearchKeywordsViewController>(sharedFromThis());
+    searchController_ = MainSearchController::initWithMode(1, self);
+    searchController_->setDelegate(self);
 }
 
-std::optional<bool> SearchKeywordsViewController::textFieldShouldReturn(ui::TextField& field) {
-    if (searchKeyword(field.text()))
-        field.resignFirstResponder();
-    return false;
-}
-
-bool SearchKeywordsViewController::searchKeyword(const std::string& keyword) {
-    const std::string trimmed(base::trimWhitespace(keyword));
+void SearchKeywordsViewController::onBeginSearch(const std::string& keyword, int type) {
     auto navigation = navigationController();
-    if (trimmed.empty() || !navigation)
-        return false;
-    auto list = ItemListController::create();
-    list->setKeyword(trimmed);
-    list->setTitle(trimmed);
-    list->hidesBottomBarWhenPushed = true;
-    navigation->pushViewController(list, true);
-    return true;
+    if (!navigation) return;
+    const bool shops = type == 1;
+    UT::searchKeyword(keyword, std::string(shops ? "shop" : "item"));
+    auto record = std::make_shared<UserTrackRecordV2>();
+    record->listType = shops ? "搜索店铺" : "搜索宝贝";
+    record->clearListParam();
+    record->addListParam(keyword);
+    auto results = SearchResultListController::initItemShopListWith(keyword, std::nullopt, !shops);
+    results->hidesBottomBarWhenPushed = true;
+    results->userTrackRecordV2 = record->copy();
+    if (searchController_->galaDayEnable()) results->setAuctionTag("20482");
+    navigation->pushViewController(results, true);
 }

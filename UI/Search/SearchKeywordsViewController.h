@@ -1,16 +1,16 @@
-// The search tab's root page: a keyword field; confirming a keyword opens the item list for it.
+// The search tab's root page: the search bar (mode 1) in its navigation bar; a committed
+// search opens the result page for the keyword, items or shops as the bar says.
 //
-// Contract: main thread only. Made with create(). Surrounding blanks are trimmed; an empty
-// keyword opens nothing.
+// Contract: main thread only. Made with create().
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "UI/Kit/ZDViewController.h"
-#include "ui/TextField.h"
+#include "UI/Search/MainSearchController.h"
 
-class SearchKeywordsViewController : public ZDViewController, public ui::TextFieldDelegate {
+class SearchKeywordsViewController : public ZDViewController, public MainSearchControllerDelegate {
 public:
     static std::shared_ptr<SearchKeywordsViewController> create();
     std::string className() const override { return "SearchKeywordsViewController"; }
@@ -18,13 +18,12 @@ public:
     void init() override;
 
     void viewDidLoad() override;
-    std::optional<bool> textFieldShouldReturn(ui::TextField& field) override;
 
-    // Opens the item list for the keyword; false when it is blank.
-    bool searchKeyword(const std::string& keyword);
+    // MainSearchControllerDelegate: pushes the result page for the keyword.
+    void onBeginSearch(const std::string& keyword, int type) override;
 
-    const std::shared_ptr<ui::TextField>& keywordField() const { return keywordField_; }
+    const std::shared_ptr<MainSearchController>& searchController() const { return searchController_; }
 
 private:
-    std::shared_ptr<ui::TextField> keywordField_;
+    std::shared_ptr<MainSearchController> searchController_;
 };

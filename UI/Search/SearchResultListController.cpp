@@ -1,7 +1,5 @@
 #include "UI/Search/SearchResultListController.h"
 
-#include "Logic/Gateway/ZOZEGetItemListRequestEX.h"
-
 std::shared_ptr<SearchResultListController> SearchResultListController::initItemShopListWith(
     const std::string& keyword, const std::optional<std::string>& brandId, bool isItem) {
     auto page = create();
@@ -17,9 +15,9 @@ void SearchResultListController::viewDidLoad() {
     ItemListController::viewDidLoad();
 }
 
-void SearchResultListController::prepareSearch(ZOZEGetItemListRequestEX& request) {
+void SearchResultListController::prepareFilter(ItemSearchFilter& filter) {
     if (brandId && !brandId->empty())
-        request.brandIds = *brandId;
+        filter.brandIds = *brandId;
     if (!auctionTag.empty())
-        request.auctionTag = auctionTag;
+        filter.auctionTag = auctionTag;
 }

@@ -1,8 +1,7 @@
 // The item or shop search result page, in the form its openers make it: a keyword, a brand id
 // or none, and whether items (else shops) are listed; an auction tag passed with the searches.
-// Until the search screens are built it is the item list of the search tab for its keyword
-// (with the brand and the auction tag), titled with the keyword; a shop search shows the
-// search it was given.
+// It lists the items of its keyword (with the brand and the auction tag) as the item list
+// page does, titled with the keyword; a shop search lists nothing yet.
 //
 // Contract: main thread only; a ZDViewController.
 #pragma once
@@ -32,5 +31,5 @@ public:
 
 protected:
     bool searchesItems() const override { return isItem; }
-    void prepareSearch(ZOZEGetItemListRequestEX& request) override;
+    void prepareFilter(ItemSearchFilter& filter) override;
 };

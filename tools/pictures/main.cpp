@@ -1,10 +1,12 @@
-// darev-package-pictures DIR: draws the app package's one-time hint pictures by code and
-// writes them into DIR (the repository's Resources/), at the phone's scale 2 ("@2x" files).
+// darev-package-pictures DIR: draws the app package's one-time hint pictures and the search
+// screens' small pictures (icons, buttons, placeholders) by code and writes them into DIR (the
+// repository's Resources/), at the phone's scale 2 ("@2x" files).
 //
 // Each hint is a picture the width of the screen that the hint overlay draws undimmed at the
 // top (or bottom) of the screen and dims the rest around: the picture carries the same dim
 // itself, except a lit "spotlight" on the feature it explains, with a dashed outline, an
 // arrow and the hint's white text.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -19,6 +21,7 @@
 #include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/Snapshot.h"
+#include "ui/TextLayout.h"
 #include "ui/View.h"
 
 namespace {
@@ -202,6 +205,156 @@ bool write(const Hint& hint, const std::string& folder) {
     return true;
 }
 
+
+// --- the search screens' small pictures --------------------------------------------------------
+
+struct Icon {
+    const char* file;  // without "@2x.png"
+    ui::Size size;     // points
+    std::function<void(ui::GraphicsContext&, ui::Size)> draw;
+};
+
+// Draws by a function of its own.
+class IconView : public ui::View {
+public:
+    explicit IconView(const Icon& icon) : icon_(icon) {}
+    std::string className() const override { return "IconView"; }
+    void drawRect(ui::GraphicsContext& context, const ui::Rect&) override { icon_.draw(context, bounds().size); }
+
+private:
+    const Icon& icon_;
+};
+
+// A small arrow head in a box of `size`, pointing down or up.
+void drawArrow(ui::GraphicsContext& context, ui::Size size, const ui::Color& colour, bool down) {
+    const double w = size.width, h = size.height;
+    context.setFillColor(colour);
+    context.beginPath();
+    if (down) {
+        context.moveTo({w * 0.2, h * 0.35});
+        context.addLineTo({w * 0.8, h * 0.35});
+        context.addLineTo({w * 0.5, h * 0.7});
+    } else {
+        context.moveTo({w * 0.2, h * 0.65});
+        context.addLineTo({w * 0.8, h * 0.65});
+        context.addLineTo({w * 0.5, h * 0.3});
+    }
+    context.closePath();
+    context.fillPath();
+}
+
+void drawMagnifier(ui::GraphicsContext& context, ui::Rect box, const ui::Color& colour, double line) {
+    context.setStrokeColor(colour);
+    context.setLineWidth(line);
+    const double r = box.size.width * 0.3;
+    const ui::Point c{box.origin.x + box.size.width * 0.42, box.origin.y + box.size.height * 0.42};
+    context.strokeEllipseInRect({c.x - r, c.y - r, 2 * r, 2 * r});
+    context.setLineCap(ui::LineCap::Round);
+    context.beginPath();
+    context.moveTo({c.x + r * 0.72, c.y + r * 0.72});
+    context.addLineTo({box.origin.x + box.size.width * 0.9, box.origin.y + box.size.height * 0.9});
+    context.strokePath();
+}
+
+// A grey picture frame with a mountain and a sun: the picture still loading.
+void drawPlaceholder(ui::GraphicsContext& context, ui::Size size) {
+    context.setFillColor(ui::Color::hex(0xF2F2F2));
+    context.fillRect({0, 0, size.width, size.height});
+    const double s = std::min(size.width, size.height);
+    const ui::Color grey = ui::Color::hex(0xD0D0D0);
+    context.setFillColor(grey);
+    context.beginPath();
+    context.moveTo({size.width * 0.2, size.height * 0.72});
+    context.addLineTo({size.width * 0.42, size.height * 0.42});
+    context.addLineTo({size.width * 0.58, size.height * 0.6});
+    context.addLineTo({size.width * 0.68, size.height * 0.5});
+    context.addLineTo({size.width * 0.8, size.height * 0.72});
+    context.closePath();
+    context.fillPath();
+    context.fillEllipseInRect({size.width * 0.62, size.height * 0.26, s * 0.12, s * 0.12});
+}
+
+std::vector<Icon> icons() {
+    const ui::Color red = ui::Color::hex(0xB00000);
+    const ui::Color white = ui::Color::whiteColor();
+    return {
+        // The search field's rounded white ground (stretched between its caps).
+        {"darev_bar_search", {50, 30},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.setFillColor(ui::Color::white(1, 0.92));
+             c.beginPath();
+             c.addRoundedRect({0.5, 0.5, s.width - 1, s.height - 1}, 14);
+             c.fillPath();
+         }},
+        {"darev_icon_search_search", {19, 19},
+         [](ui::GraphicsContext& c, ui::Size s) { drawMagnifier(c, {0, 0, s.width, s.height}, ui::Color::hex(0x8E8E93), 2); }},
+        {"darev_icon_arrow_down_o", {10, 10}, [red](ui::GraphicsContext& c, ui::Size s) { drawArrow(c, s, red, true); }},
+        {"darev_icon_arrow_down_w", {15, 15}, [white](ui::GraphicsContext& c, ui::Size s) { drawArrow(c, s, white, true); }},
+        {"darev_icon_arrow_up_w", {15, 15}, [white](ui::GraphicsContext& c, ui::Size s) { drawArrow(c, s, white, false); }},
+        {"darev_icon_arrow_down_r", {15, 15}, [red](ui::GraphicsContext& c, ui::Size s) { drawArrow(c, s, red, true); }},
+        {"darev_icon_arrow_uo_r", {15, 15}, [red](ui::GraphicsContext& c, ui::Size s) { drawArrow(c, s, red, false); }},
+        // The red button of the clear-history footer (stretched between 10-point caps).
+        {"darev_button_Detail_button_normal", {30, 30},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.setFillColor(ui::Color::hex(0xC40000));
+             c.beginPath();
+             c.addRoundedRect({0, 0, s.width, s.height}, 5);
+             c.fillPath();
+         }},
+        // The ground of the "search items / shops for ..." rows, with a hairline at the bottom.
+        {"darev_button_search_b_normal", {320, 44},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.setFillColor(ui::Color::white(1, 0.85));
+             c.fillRect({0, 0, s.width, s.height});
+             c.setFillColor(ui::Color::hex(0xDDDDDD));
+             c.fillRect({0, s.height - 0.5, s.width, 0.5});
+         }},
+        // A green "包邮" badge.
+        {"darev_icon_freeshipping", {25, 13},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.setFillColor(ui::Color::hex(0x2BA245));
+             c.beginPath();
+             c.addRoundedRect({0, 0, s.width, s.height}, 2);
+             c.fillPath();
+             const ui::Font font = ui::Font::boldSystemFont(9);
+             ui::drawText(c, "包邮", {0, (s.height - font.lineHeight()) / 2, s.width, s.height}, font,
+                          ui::Color::whiteColor(), ui::LineBreakMode::Clip, ui::TextAlignment::Center);
+         }},
+        {"darev_default_160", {80, 80}, drawPlaceholder},
+        {"darev_default_100", {128, 128}, drawPlaceholder},
+        // The empty list's pictures: an empty tray and a magnifier over it.
+        {"darev_icon_list_blank", {80, 80},
+         [](ui::GraphicsContext& c, ui::Size s) { drawMagnifier(c, {10, 10, s.width - 20, s.height - 20}, ui::Color::hex(0xC8C8C8), 4); }},
+        {"darev_empty_icon_search", {80, 80},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.setFillColor(ui::Color::hex(0xF0F0F0));
+             c.fillEllipseInRect({0, 0, s.width, s.height});
+             drawMagnifier(c, {16, 16, s.width - 32, s.height - 32}, ui::Color::hex(0xB8B8B8), 4);
+         }},
+        // The hairline between item rows.
+        {"darev_cutline_cat_gw", {2, 1},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.setFillColor(ui::Color::hex(0xE1E1E1));
+             c.fillRect({0, 0, s.width, s.height});
+         }},
+    };
+}
+
+bool writeIcon(const Icon& icon, const std::string& folder) {
+    auto view = std::make_shared<IconView>(icon);
+    view->initWithFrame({0, 0, icon.size.width, icon.size.height});
+    view->setBackgroundColor(ui::Color::clear());
+    auto image = ui::snapshotView(*view, kScale);
+    auto png = image ? image->pngData() : std::nullopt;
+    const std::string path = base::appendPath(folder, std::string(icon.file) + "@2x.png");
+    if (!png || !base::writeFileAtomically(path, *png)) {
+        std::fprintf(stderr, "darev-package-pictures: cannot write %s\n", path.c_str());
+        return false;
+    }
+    std::printf("%s\n", path.c_str());
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -211,5 +364,7 @@ int main(int argc, char** argv) {
     }
     bool ok = true;
     for (const auto& hint : hints()) ok = write(hint, argv[1]) && ok;
+    const auto all = icons();
+    for (const auto& icon : all) ok = writeIcon(icon, argv[1]) && ok;
     return ok ? 0 : 1;
 }

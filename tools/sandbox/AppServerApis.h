@@ -38,6 +38,10 @@ void installHomeApis(AppServerRoad& road);
 // is required).
 void installOrderApis(AppServerRoad& road, const GatewayRoad& sessions);
 
+// "darevSearch.searchItems" and "darevSearch.searchShops": the catalogue's item search with
+// its filters, facets, sorts and pages, and the shops a keyword finds.
+void installSearchApis(AppServerRoad& road);
+
 // "item.info" (buy mark, services, stock and sale areas of a catalogue item) and
 // "oss.itemCategory" (the catalogue's category tree).
 void installItemApis(AppServerRoad& road);

@@ -25,6 +25,7 @@
 #include "sandbox/OpenPlatformRoad.h"
 #include "sandbox/RoadSupport.h"
 #include "sandbox/SearchApis.h"
+#include "sandbox/SuggestRoad.h"
 #include "sandbox/TradeApis.h"
 
 namespace sandbox {
@@ -52,6 +53,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installUploadApis(*gateway, dataFolder);
     installTopUpApis(*gateway, dataFolder);
     installItemApis(*appServer);
+    installSearchApis(*appServer);
     installLikeApis(*appServer, *sessions, dataFolder);
     installRateApis(*appServer, *sessions);
     installOrderApis(*appServer, *sessions);
@@ -76,6 +78,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     roads.push_back(std::move(ads));
     roads.push_back(std::make_unique<MobileSiteRoad>());
     roads.push_back(std::make_unique<BuyerListRoad>());
+    roads.push_back(std::make_unique<SuggestRoad>());
     roads.push_back(std::make_unique<MicroblogRoad>(dataFolder));
     return roads;
 }

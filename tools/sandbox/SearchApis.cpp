@@ -248,6 +248,51 @@ std::vector<const CatalogueItem*> itemsOfShop(const CatalogueShop& shop) {
     return items;
 }
 
+// A shop as the shop searches list it, with the number of its items that matched.
+base::Json shopRow(const CatalogueShop& shop, int64_t count) {
+    const CatalogueBrand* brand = shop.brandId ? catalogue().brand(shop.brandId) : nullptr;
+    std::string promotions;
+    const char* names[] = {"包邮", "送积分", "返现金", "送礼品"};
+    for (int k = 0; k < 4; ++k)
+        if (shopPromotions(shop) & (1 << k)) promotions += (promotions.empty() ? "" : "|") + std::string(names[k]);
+    return {{"title", shop.title},
+            {"pic", pictureUrl(shop.logo) + "_80x80.jpg"},
+            {"url", "http://shop.darev.example/shop/view_shop.htm?shop_id=" + std::to_string(shop.id)},
+            {"type", brand ? 1 : 3},
+            {"grant_brand", brand ? brand->name : ""},
+            {"promotions", promotions},
+            {"count", std::to_string(count)},
+            {"uid", shop.sellerId()}};
+}
+
+// The shops a search finds: those offering every wanted promotion, in the place, that have
+// items matching the keyword and category or whose title holds the keyword; each with its
+// matching items' count.
+std::vector<std::pair<const CatalogueShop*, int64_t>> shopMatches(const std::string& keyword, int64_t category,
+                                                                  const std::string& location, int wanted) {
+    std::vector<std::pair<const CatalogueShop*, int64_t>> found;
+    for (const auto& shop : catalogue().shops) {
+        if ((shopPromotions(shop) & wanted) != wanted) continue;
+        if (!location.empty() && location != provinceOf(shop) && location != cityOf(shop)) continue;
+        int64_t count = 0;
+        for (const CatalogueItem* item : itemsOfShop(shop))
+            if (titleHas(*item, keyword) && (category == kWholeCatalogue || item->categoryId == category)) ++count;
+        bool named = !keyword.empty() && shop.title.find(keyword) != std::string::npos;
+        if (count == 0 && !named) continue;
+        found.push_back({&shop, count});
+    }
+    return found;
+}
+
+base::Json shopRows(const std::string& keyword, int64_t first, int64_t count, int64_t& total) {
+    const auto found = shopMatches(keyword, kWholeCatalogue, "", 0);
+    total = static_cast<int64_t>(found.size());
+    base::Json rows = base::Json::array();
+    for (int64_t at = std::max<int64_t>(first, 0); at < total && at < first + count; ++at)
+        rows.push_back(shopRow(*found[static_cast<size_t>(at)].first, found[static_cast<size_t>(at)].second));
+    return rows;
+}
+
 // "darev.shops.search": keyword, promotion filters, category, location, paging.
 OpenPlatformRoad::MethodAnswer shopsSearch(const base::Json& params) {
     auto start = number(params, "start", 0);
@@ -263,30 +308,10 @@ OpenPlatformRoad::MethodAnswer shopsSearch(const base::Json& params) {
         if (!text(params, key).empty()) wanted |= bit;
 
     base::Json rows = base::Json::array();
-    int64_t total = 0;
-    for (const auto& shop : catalogue().shops) {
-        if ((shopPromotions(shop) & wanted) != wanted) continue;
-        if (!location.empty() && location != provinceOf(shop) && location != cityOf(shop)) continue;
-        int64_t count = 0;
-        for (const CatalogueItem* item : itemsOfShop(shop))
-            if (titleHas(*item, keyword) && (*category == kWholeCatalogue || item->categoryId == *category)) ++count;
-        bool named = !keyword.empty() && shop.title.find(keyword) != std::string::npos;
-        if (count == 0 && !named) continue;
-        if (total++ < *start || total > *start + kShopPageSize) continue;
-        const CatalogueBrand* brand = shop.brandId ? catalogue().brand(shop.brandId) : nullptr;
-        std::string promotions;
-        const char* names[] = {"包邮", "送积分", "返现金", "送礼品"};
-        for (int k = 0; k < 4; ++k)
-            if (shopPromotions(shop) & (1 << k)) promotions += (promotions.empty() ? "" : "|") + std::string(names[k]);
-        rows.push_back({{"title", shop.title},
-                        {"pic", pictureUrl(shop.logo) + "_80x80.jpg"},
-                        {"url", "http://shop.darev.example/shop/view_shop.htm?shop_id=" + std::to_string(shop.id)},
-                        {"type", brand ? 1 : 3},
-                        {"grant_brand", brand ? brand->name : ""},
-                        {"promotions", promotions},
-                        {"count", std::to_string(count)},
-                        {"uid", shop.sellerId()}});
-    }
+    const auto found = shopMatches(keyword, *category, location, wanted);
+    const auto total = static_cast<int64_t>(found.size());
+    for (int64_t at = *start; at < total && at < *start + kShopPageSize; ++at)
+        rows.push_back(shopRow(*found[static_cast<size_t>(at)].first, found[static_cast<size_t>(at)].second));
     OpenPlatformRoad::MethodAnswer answer;
     answer.result = {{"total_results", total},
                      {"total_page", pagesFor(total, kShopPageSize)},

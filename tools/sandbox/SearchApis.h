@@ -5,7 +5,16 @@
 // parameters it cannot do without, their forms) and refuses the call in its road's error form.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/Json.h"
+
 namespace sandbox {
+
+struct CatalogueItem;
+struct CatalogueShop;
 
 class GatewayRoad;
 class OpenPlatformRoad;
@@ -16,5 +25,27 @@ class OpenPlatformRoad;
 // "com.virivo.search.api.getSuggest".
 void installSearchApis(GatewayRoad& gateway, OpenPlatformRoad& openPlatform);
 // Gateway: the recommended new brands, "zoze.recommend.newBrand.getBrandList".
+
+// What the searches of every road share: the facts of an item or shop that the catalogue
+// derives from its ids, the search row of an item and the facets of a set of items.
+namespace search_apis {
+bool freeShipping(const CatalogueItem& item);
+bool cashOnDelivery(const CatalogueItem& item);
+bool onPromotion(const CatalogueItem& item);
+const char* provinceOf(const CatalogueShop& shop);
+const char* cityOf(const CatalogueShop& shop);
+std::string percentDecoded(const std::string& text);
+std::string percentEncoded(const std::string& text);
+// Orders items by a sort word ("s" popularity, "d" sales, "p" price up, "pd" price down, and
+// the open platform's words); unknown words keep catalogue order.
+void sortItems(std::vector<const CatalogueItem*>& items, const std::string& sort);
+// An item as the search replies list it ("title", "price", "pic_path", ...).
+base::Json searchRow(const CatalogueItem& item);
+// The categories of the items, in catalogue order, as {"cat_id", "cat_name"} rows.
+base::Json categoryRows(const std::vector<const CatalogueItem*>& items);
+// The shops matching a keyword (in their titles or their items' titles), as the shop search
+// lists them, with the number of matching items.
+base::Json shopRows(const std::string& keyword, int64_t first, int64_t count, int64_t& total);
+}  // namespace search_apis
 
 }  // namespace sandbox

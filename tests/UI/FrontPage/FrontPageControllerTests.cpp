@@ -524,13 +524,12 @@ TEST_F(FrontPageControllerTest, SearchScanAndCategoriesOpenTheirScreens) {
     auto page = show();
     // The search bar hands over the trimmed keyword of a confirmed item search.
     ASSERT_TRUE(page->searchController());
-    auto bar = page->searchController()->searchBar();
-    ASSERT_TRUE(bar);
-    EXPECT_EQ(page->navigationItem()->titleView(), bar);
-    page->searchController()->searchBarTextDidBeginEditing(*bar);
+    EXPECT_EQ(page->navigationItem()->titleView(), page->searchController()->searchBar());
+    auto field = page->searchController()->searchTextField();
+    ASSERT_TRUE(field->becomeFirstResponder());
     EXPECT_EQ(page->navigationItem()->rightBarButtonItem()->title(), "取消");
-    bar->setText("  马克杯 ");
-    page->searchController()->searchBarSearchButtonClicked(*bar);
+    field->setText("  马克杯 ");
+    field->insertText("\n");
     env.runUntil([&] { return navigation->viewControllers().size() == 2; });
     auto items = std::dynamic_pointer_cast<SearchResultListController>(navigation->topViewController());
     ASSERT_TRUE(items);
@@ -540,9 +539,12 @@ TEST_F(FrontPageControllerTest, SearchScanAndCategoriesOpenTheirScreens) {
     EXPECT_EQ(items->title(), "马克杯");
     ASSERT_TRUE(env.runUntil([&] { return !items->items().empty(); }));
     for (const auto& row : items->items())
-        EXPECT_NE(row->title.find("马克杯"), std::string::npos) << row->title;
-    EXPECT_NE(page->navigationItem()->rightBarButtonItem()->title(), "取消");
+        EXPECT_NE(row->name.find("马克杯"), std::string::npos) << row->name;
     navigation->popToRootViewControllerAnimated(false);
+    // Back on the home page the bar is still active until cancelled; cancelling gives the
+    // page its own button back.
+    page->searchController()->quitSearch();
+    EXPECT_NE(page->navigationItem()->rightBarButtonItem()->title(), "取消");
     env.fastForwardBy(1);
 
     page->onBeginSearch("红茶", 1);

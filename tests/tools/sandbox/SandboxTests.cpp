@@ -54,6 +54,7 @@ TEST_F(SandboxTest, ServesOnLoopbackAndReportsItsRoads) {
                                               "ads " + server_->baseURL() + "/ad/",
                                               "mobile " + server_->baseURL() + "/m/",
                                               "buyerlist " + server_->baseURL() + "/json/",
+                                              "suggest " + server_->baseURL() + "/sug/",
                                               "microblog " + server_->baseURL() + "/microblog/"}));
 
     auto health = get("/health");
