@@ -1,8 +1,6 @@
 #include "Assist/ZDProjectConfiguration.h"
 
 #include <filesystem>
-#include <mutex>
-#include <set>
 
 #include "Assist/ZDConfig.h"
 #include "Assist/ZDCrypto.h"
@@ -264,39 +262,45 @@ int ZDProjectConfiguration::environmentNumber(const std::string& name) {
     return 3;
 }
 
-namespace {
-
-// One lasting copy of each path text asked for.
-const std::string& keptPath(const std::string& path) {
-    static std::mutex lock;
-    static auto* paths = new std::set<std::string>();
-    std::lock_guard guard(lock);
-    return *paths->insert(path).first;
+const std::string& ZDProjectConfiguration::homeDir() {
+    static const std::string path = base::Sandbox::root();
+    return path;
 }
-
-}  // namespace
-
-// The folders follow the sandbox's root, which the test environment sets anew for each test.
-// Each path text is kept for the process, so the references handed out stay valid.
-const std::string& ZDProjectConfiguration::homeDir() { return keptPath(base::Sandbox::root()); }
 
 const std::string& ZDProjectConfiguration::tempDir() {
-    return keptPath(std::filesystem::path(base::Sandbox::tmp()).lexically_normal().string());
+    static const std::string path =
+        std::filesystem::path(base::Sandbox::tmp()).lexically_normal().string();
+    return path;
 }
 
-const std::string& ZDProjectConfiguration::docDir() { return keptPath(base::Sandbox::documents()); }
+const std::string& ZDProjectConfiguration::docDir() {
+    static const std::string path = base::Sandbox::documents();
+    return path;
+}
 
-const std::string& ZDProjectConfiguration::libDir() { return keptPath(base::Sandbox::library()); }
+const std::string& ZDProjectConfiguration::libDir() {
+    static const std::string path = base::Sandbox::library();
+    return path;
+}
 
-const std::string& ZDProjectConfiguration::cacheDir() { return keptPath(base::Sandbox::caches()); }
+const std::string& ZDProjectConfiguration::cacheDir() {
+    static const std::string path = base::Sandbox::caches();
+    return path;
+}
 
 const std::string& ZDProjectConfiguration::appDir() {
-    std::string executable = base::jsonString(base::Bundle::infoDictionary(), "CFBundleExecutable");
-    if (executable.empty()) executable = "darev";
-    return keptPath(homeDir() + "/" + executable + ".app");
+    static const std::string path = [] {
+        std::string executable = base::jsonString(base::Bundle::infoDictionary(), "CFBundleExecutable");
+        if (executable.empty()) executable = "darev";
+        return homeDir() + "/" + executable + ".app";
+    }();
+    return path;
 }
 
-const std::string& ZDProjectConfiguration::databaseDir() { return keptPath(libDir() + "/Data"); }
+const std::string& ZDProjectConfiguration::databaseDir() {
+    static const std::string path = libDir() + "/Data";
+    return path;
+}
 
 base::Json ZDProjectConfiguration::projectKeys(const std::string& name) {
     const base::Json keys = base::AppSettings::value("projectKeys");
