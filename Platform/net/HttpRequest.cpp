@@ -62,6 +62,10 @@ FlightRegistry& flightRegistry() {
     return *registry;
 }
 
+// Set while HttpRequest::abandonAll runs: a cancelled carrier then ends its transfer instead
+// of passing it to a stand-in (which would be in flight again, for ever).
+std::atomic<bool> abandoningAll{false};
+
 // Calls a copy of a slot, so that a slot that clears itself stays alive while it runs.
 void callSlot(const HttpRequest::Callback& slot, HttpRequest& request) {
     if (slot) {
@@ -103,6 +107,10 @@ void HttpRequest::leaveFlight() {
 
 size_t HttpRequest::abandonAll() {
     size_t ended = 0;
+    abandoningAll = true;
+    struct Reset {
+        ~Reset() { abandoningAll = false; }
+    } reset;
     // Ending one may start another (a queue's next request): those end in the next round.
     for (;;) {
         std::vector<std::shared_ptr<HttpRequest>> inFlight;
@@ -306,6 +314,8 @@ void HttpRequest::leaveJoinedTransfer() {
 bool HttpRequest::passTransferOn(const std::shared_ptr<HttpTransfer>& transfer) {
     JoinRegistry& registry = joinRegistry();
     auto waitingOn = [&] {
+        if (abandoningAll)
+            return false;
         std::lock_guard guard(registry.lock);
         if (joinKey_.empty() || joined_)
             return false;
