@@ -429,17 +429,8 @@ void FrontPageController::btnScanClick() {
 }
 
 void FrontPageController::onBeginSearch(const std::string& keyword, int type) {
-    const bool shops = type == 1;
-    UT::searchKeyword(keyword, std::string(shops ? "shop" : "item"));
-    auto record = std::make_shared<UserTrackRecordV2>();
-    record->listType = shops ? "搜索店铺" : "搜索宝贝";
-    record->clearListParam();
-    record->addListParam(keyword);
-    auto results = SearchResultListController::initItemShopListWith(keyword, std::nullopt, !shops);
-    results->hidesBottomBarWhenPushed = true;
-    results->userTrackRecordV2 = record->copy();
-    if (searchController_ && searchController_->galaDayEnable())
-        results->setAuctionTag("20482");
+    auto results = SearchResultListController::forCommittedSearch(
+        keyword, type, searchController_ && searchController_->galaDayEnable());
     if (auto navigation = navigationController())
         navigation->pushViewController(results, true);
 }

@@ -1,8 +1,6 @@
 #include "UI/Search/SearchKeywordsViewController.h"
 
 #include "Assist/UIColorEX.h"
-#include "SDK/Analytics/UT.h"
-#include "UI/Kit/UserTrackRecordV2.h"
 #include "UI/Search/SearchResultListController.h"
 #include "base/Bundle.h"
 #include "ui/NavigationController.h"
@@ -28,15 +26,6 @@ void SearchKeywordsViewController::viewDidLoad() {
 void SearchKeywordsViewController::onBeginSearch(const std::string& keyword, int type) {
     auto navigation = navigationController();
     if (!navigation) return;
-    const bool shops = type == 1;
-    UT::searchKeyword(keyword, std::string(shops ? "shop" : "item"));
-    auto record = std::make_shared<UserTrackRecordV2>();
-    record->listType = shops ? "搜索店铺" : "搜索宝贝";
-    record->clearListParam();
-    record->addListParam(keyword);
-    auto results = SearchResultListController::initItemShopListWith(keyword, std::nullopt, !shops);
-    results->hidesBottomBarWhenPushed = true;
-    results->userTrackRecordV2 = record->copy();
-    if (searchController_->galaDayEnable()) results->setAuctionTag("20482");
-    navigation->pushViewController(results, true);
+    navigation->pushViewController(
+        SearchResultListController::forCommittedSearch(keyword, type, searchController_->galaDayEnable()), true);
 }

@@ -20,6 +20,10 @@ public:
     // initItemShopListWith:withBrandId:isItem:.
     static std::shared_ptr<SearchResultListController> initItemShopListWith(
         const std::string& keyword, const std::optional<std::string>& brandId, bool isItem);
+    // The page a search bar's committed keyword opens (type 1: shops, else items): the search
+    // is tracked, the page carries its list record, and a sale day tags its searches.
+    static std::shared_ptr<SearchResultListController> forCommittedSearch(const std::string& keyword, int type,
+                                                                          bool saleDay);
     std::string className() const override { return "SearchResultListController"; }
 
     std::optional<std::string> brandId;

@@ -36,10 +36,13 @@ for (let at = 1; at + 1 < args.length; at += 2) {
   else { console.error("browser test: unknown argument " + args[at]); process.exit(2); }
 }
 
-let host, browser, dataDir;
+let host, browser, dataDir, page;
 function fail(message) {
   console.error("browser test: FAILED: " + message);
-  cleanUp().finally(() => process.exit(1));
+  // The device page's log says what the phone did last (touches, screens, a refused key).
+  const logTail = page ? page.$eval("#log", e => e.innerText).catch(() => "") : Promise.resolve("");
+  logTail.then(text => { if (text) console.error("the page's log, last lines:\n" + text.split("\n").slice(-12).join("\n")); })
+    .finally(() => cleanUp().finally(() => process.exit(1)));
   return new Promise(() => {});  // the step stops here
 }
 async function cleanUp() {
@@ -88,7 +91,7 @@ async function main() {
   } catch (e) {
     return fail("the browser cannot start: " + e.message);
   }
-  const page = await browser.newPage();
+  page = await browser.newPage();
   // A window lower than the screen's pixels: the screen must be scaled to fit.
   await page.setViewport({ width: 1200, height: 800 });
   await page.goto(pageUrl, { waitUntil: "domcontentloaded" });
