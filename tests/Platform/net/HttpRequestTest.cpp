@@ -393,7 +393,8 @@ TEST_F(HttpRequestTest, ARequestHoldsItsOwnerInFlightAndAbandonAllEndsAndFreesIt
     auto idleQueue = net::NetworkQueue::create();
     Sent slow = send("/slow", nullptr);
     Sent waiting = send("/quick", idleQueue);
-    ASSERT_TRUE(env.runUntil([&] { return server.requestCount("/slow") == 1; }));
+    // Under way: the server has it, and its start has reached the main thread.
+    ASSERT_TRUE(env.runUntil([&] { return server.requestCount("/slow") == 1 && !slow.watcher->events.empty(); }));
     EXPECT_FALSE(slow.request.expired());
     EXPECT_FALSE(waiting.owner.expired());
     EXPECT_EQ(HttpRequest::abandonAll(), 2u);
