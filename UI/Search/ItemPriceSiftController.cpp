@@ -80,6 +80,8 @@ void ItemPriceSiftController::viewDidLoad() {
     for (size_t i = 0; i < n; ++i) {
         const double x = (kSliderWidth - 20) / static_cast<double>(n - 1) * static_cast<double>(i) - 4;
         auto step = sift_look::label({x, 20, 30, 12}, 0x333333, 12, ui::TextAlignment::Center);
+        step->setAdjustsFontSizeToFitWidth(true);  // "1000" is wider than its 30 points at 12
+        step->setMinimumFontSize(9);
         step->setText(arStrPrice_[i]);
         priceSliderView_->addSubview(step);
     }

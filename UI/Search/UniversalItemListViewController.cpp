@@ -507,9 +507,15 @@ void UniversalItemListViewController::priceSortButtonPressed() {
 
 void UniversalItemListViewController::takeDownSiftContainer() {
     if (!siftNav_ || !siftNav_->isViewLoaded() || !siftNav_->view()->superview()) return;
+    auto window = siftNav_->view()->window();
     siftNav_->beginAppearanceTransition(false, false);
     siftNav_->view()->removeFromSuperview();
     siftNav_->endAppearanceTransition();
+    // A condition's screen over the page had put the root view behind, hidden: it comes back.
+    if (auto root = rootWindowView_.lock(); root && root->isHidden()) {
+        if (window) window->bringSubviewToFront(root.get());
+        root->setHidden(false);
+    }
 }
 
 bool UniversalItemListViewController::isSiftPageVisible() const {

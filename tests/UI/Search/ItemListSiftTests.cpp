@@ -341,4 +341,18 @@ TEST_F(ItemListSiftJourneyTest, ABrandAndAPlaceNarrowTheSearchAndBackLeavesThePa
     }
 }
 
+TEST_F(ItemListSiftJourneyTest, AListGoneWhileAConditionsScreenShowsLeavesTheRootViewShown) {
+    openSiftPage();
+    tapCondition("卖家服务");
+    ASSERT_TRUE(std::dynamic_pointer_cast<ItemStatusSiftController>(topOfSiftNavigation()));
+    ASSERT_TRUE(rootView()->isHidden());
+    // The list page leaves its navigation (an outside link opening another page, say).
+    navigation->setViewControllers({ZDViewController::create()});
+    list.reset();
+    env.runUntilIdle();
+    EXPECT_EQ(topOfSiftNavigation(), nullptr);
+    EXPECT_EQ(window->subviews().back(), rootView());
+    EXPECT_FALSE(rootView()->isHidden());
+}
+
 }  // namespace
