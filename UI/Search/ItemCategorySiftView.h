@@ -3,8 +3,9 @@
 // two-segment control. A tap on a category reports it at once; there is no confirm step.
 // An empty list on display shows a two-line message instead of rows.
 //
-// Contract: main thread only. The delegate is held weakly. The sift page sets the selected
-// category and the history, then calls reloadCategoryView, each time it is filled.
+// Contract: main thread only. The delegate is held weakly. The sift page sets the current
+// facets, the selected category and the history, then calls reloadCategoryView, each time it
+// is filled.
 #pragma once
 
 #include <memory>
@@ -52,6 +53,8 @@ public:
     ~ItemCategorySiftView() override;
 
     std::weak_ptr<ZDCategorySiftDelegate> delegate;
+    // The facets of the result now listed (the sift page hands each result's on).
+    void setCategories(const SiftConditions& categories) { categories_ = categories; }
     void setSelectedCategory(const std::shared_ptr<SiftCondition>& category) { selectedCategory_ = category; }
     void setHistoryCategories(const SiftConditions& history) { historyCategories_ = history; }
     // The title of the category in force; the current list when it has entries, else the

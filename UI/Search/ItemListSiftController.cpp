@@ -115,6 +115,8 @@ void ItemListSiftController::configWithLocation(const std::optional<std::string>
 
 void ItemListSiftController::configCategorySiftViewHeader() {
     if (!categoryView_) return;
+    // The block lists the facets of the result the page was filled with, as the list holds them.
+    categoryView_->setCategories(categories_);
     if (!historyCategories_.empty()) categoryView_->setSelectedCategory(historyCategories_.back());
     categoryView_->setHistoryCategories(historyCategories_);
     categoryView_->reloadCategoryView();

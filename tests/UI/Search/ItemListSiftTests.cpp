@@ -184,6 +184,12 @@ TEST_F(ItemListSiftTest, TheCategoryBlockIsMadeOnlyForFacetsWhenTheContentIsBuil
     EXPECT_EQ(page->categoryView()->historyCategories().size(), 2u);
     tapRow(*page->categoryView()->tableView(), 0);
     EXPECT_EQ(side->reports, std::vector<std::string>{"cat 50010"});
+
+    // The block follows the facets of each result: one without any opens on the history.
+    page->setCategories({});
+    page->configWithLocation(std::nullopt, 0, 0, {}, facetList({{"2", "全部类目"}, {"50010", "家居日用"}}), {});
+    EXPECT_TRUE(page->categoryView()->showsHistory());
+    EXPECT_TRUE(page->categoryView()->categories().empty());
 }
 
 // --- end to end --------------------------------------------------------------------------------
