@@ -137,6 +137,9 @@ TEST_F(ShopSearchTest, PagesGoOnToTheRealTotalOnePageADrag) {
     ASSERT_TRUE(first);
     EXPECT_EQ(first->nameLabel()->text(), list->listDatas()[0]->title);
     EXPECT_EQ(first->goodsLabel()->text(), list->listDatas()[0]->count + "件相关商品");
+    // Its logo comes from the picture server in place of the placeholder.
+    const auto placeholder = first->logoView()->image();
+    EXPECT_TRUE(env.runUntil([&] { return first->logoView()->image() != placeholder; }));
 
     // One drag past the end asks one page, however far it goes.
     dragPastEnd();
