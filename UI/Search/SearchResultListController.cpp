@@ -189,13 +189,16 @@ void SearchResultListController::buildBrandView() {
         if (auto page = weak.lock()) page->btnFocusClick();
     }, ui::ControlEventTouchUpInside);
     brandView_->addSubview(btnFocus_);
-    brandImgView_ = ui::ImageView::create({20, 14, 40, 40});
+    // The logo at (20, 14) and the follow label at (20, 56) of the header lie on the follow
+    // button, so that a tap on either follows.
+    brandImgView_ = ui::ImageView::create({10, 4, 40, 40});
     brandImgView_->userInteractionEnabled = false;
-    brandView_->addSubview(brandImgView_);
-    lblFocus_ = search_result::makeLabel({20, 56, 40, 12}, 0x1A1A1A, 11);
+    btnFocus_->addSubview(brandImgView_);
+    lblFocus_ = search_result::makeLabel({10, 46, 40, 12}, 0x1A1A1A, 11);
     lblFocus_->setTextAlignment(ui::TextAlignment::Center);
     lblFocus_->setText(kFollow);
-    brandView_->addSubview(lblFocus_);
+    lblFocus_->userInteractionEnabled = false;
+    btnFocus_->addSubview(lblFocus_);
     lblBrandTitle_ = search_result::makeLabel({80, 12, 225, 20}, 0x000000, 13);
     lblBrandTitle_->layer()->setShadowColor(ui::Color::whiteColor());
     lblBrandTitle_->layer()->setShadowOffset({0, 1});
