@@ -194,6 +194,8 @@ void ItemListController::onBeginSearch(const std::string& keyword, int) {
 }
 
 void ItemListController::searchWillEnd() {
+    // The bar's cancel button goes; the list puts its sift button there when it has one.
+    navigationItem()->setRightBarButtonItem(nullptr);
     _internalListController->restoreNavigationLeftItem();
     const auto& typed = _searchController->currentInputWord();
     if (!typed || typed->empty()) {

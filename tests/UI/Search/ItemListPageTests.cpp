@@ -90,6 +90,9 @@ TEST_F(ItemListPageTest, AKeywordAloneSearchesTheWholeCatalogueAndANewWordKeepsT
     EXPECT_EQ(last("start"), "1");
     EXPECT_EQ(page->keyword(), "帆布");
     EXPECT_FALSE(page->searchController()->active());
+    // The bar's cancel button went with it.
+    auto right = page->navigationItem()->rightBarButtonItem();
+    EXPECT_TRUE(!right || right->title() != "取消");
 
     // Emptying the field and closing the bar lists the page again without words.
     page->searchController()->setBeginSearch();
