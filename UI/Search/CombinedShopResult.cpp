@@ -171,14 +171,17 @@ void CombinedShopResult::kvRequestSuccess(ZOZEGetShopListRequestEX& request) {
         listDatas_.clear();
         downloader_->removeAllTasks();
     }
+    size_t added = 0;
     for (const auto& shop : result->shopList) {
         const bool known = std::any_of(listDatas_.begin(), listDatas_.end(),
                                        [&](const auto& held) { return held->uid == shop->uid; });
         if (known) continue;
         listDatas_.push_back(shop);
+        ++added;
         // Every row gets a task, so that task n stays row n's.
         downloader_->addTask(shop->pic.empty() ? "" : NSURLEX::URLWithStringAddingPercentEscapes(shop->pic).value_or(""));
     }
+    lastPageAddedNothing_ = added == 0;
     tableView_->reloadData();
     if (result->page == 1) tableView_->setContentOffset({0, -tableView_->contentInset().top});
     removeFooter();
@@ -321,7 +324,9 @@ void CombinedShopResult::scrollViewDidScroll(ui::ScrollView& scroll) {
     const double top = scroll.contentInset().top;
     const double end = scroll.contentSize().height - scroll.frame().size.height;
     // One more page when the shopper pulls beyond the end, once a drag.
-    if (y > end && !isLoading_ && listDatas_.size() < totalItem_ && !indicatorFlag_) {
+    // A page that brought nothing new ends the paging too: a server repeating itself would
+    // otherwise be asked for further pages forever.
+    if (y > end && !isLoading_ && listDatas_.size() < totalItem_ && !lastPageAddedNothing_ && !indicatorFlag_) {
         indicatorFlag_ = true;
         showFooter();
         ++pageNo;

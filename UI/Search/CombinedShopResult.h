@@ -11,7 +11,8 @@
 // - One search at a time: asking again withdraws the one under way. A failed or empty reply
 //   steps the page number back; shops repeated across pages (same seller id) are listed once;
 //   one picture task per row, also for a shop without a picture, so task n is row n's.
-// - One drag loads at most one further page, and none once every shop of the total is listed.
+// - One drag loads at most one further page, and none once every shop of the total is listed
+//   or once a page brought no shop not listed yet.
 // - Row taps and the sift button do nothing while the bar is changing (barHiddenState 2).
 #pragma once
 
@@ -140,6 +141,7 @@ private:
     std::shared_ptr<ZDTableView> tableView_;
     std::vector<std::shared_ptr<ShopListData>> listDatas_;
     uint32_t totalItem_ = 0;
+    bool lastPageAddedNothing_ = false;
     int32_t pageSize_ = 10;
     std::shared_ptr<ui::View> footer_;
     std::shared_ptr<ui::ActivityIndicatorView> indicator_;

@@ -194,6 +194,29 @@ TEST_F(ShopSearchTest, FailedPagesStepBackAndAreAskedAgain) {
     EXPECT_GT(list->listDatas().size(), 10u);
 }
 
+TEST_F(ShopSearchTest, RepeatedShopsAreListedOnceAndAPageOfRepeatsEndsThePaging) {
+    make("店");
+    ASSERT_EQ(list->listDatas().size(), 10u);
+    // Page 2 repeats the shops of page 1 under a total of 30.
+    base::Json rows = base::Json::array();
+    for (const auto& shop : list->listDatas())
+        rows.push_back({{"title", shop->title}, {"pic", ""}, {"type", 3}, {"uid", std::stoll(shop->uid)}});
+    const base::Json reply = {{"darev_shops_search_response",
+                               {{"total_results", 30}, {"page_size", 10}, {"page", 2},
+                                {"shop_list", {{"darev_shop", rows}}}}}};
+    openPlatform->script("darev.shops.search", {200, base::dumpJson(reply)});
+    dragPastEnd();
+    ASSERT_TRUE(env.runUntil([&] { return !list->isLoading(); }));
+    EXPECT_EQ(searches().size(), 2u);
+    EXPECT_EQ(list->listDatas().size(), 10u);
+    EXPECT_EQ(list->downloader()->count(), 10u);
+    EXPECT_EQ(list->totalItem(), 30u);
+    // Nothing new came: the end asks nothing more.
+    dragPastEnd();
+    env.runUntilIdle();
+    EXPECT_EQ(searches().size(), 2u);
+}
+
 TEST_F(ShopSearchTest, NoShopsShowsTheEmptyStateOnWhite) {
     make("没有这种店");
     EXPECT_TRUE(list->listDatas().empty());
