@@ -36,6 +36,7 @@
 #include "UI/Search/ItemListCell.h"
 #include "UI/Search/SearchResultListController.h"
 #include "base/Clock.h"
+#include "base/FileManager.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "sandbox/AppServerRoad.h"
