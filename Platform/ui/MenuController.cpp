@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "base/NotificationCenter.h"
+#include "base/SharedInstance.h"
+#include "base/TestingReset.h"
 #include "ui/Button.h"
 #include "ui/Color.h"
 #include "ui/Label.h"
@@ -13,10 +15,21 @@
 
 namespace ui {
 
-std::shared_ptr<MenuController> MenuController::sharedMenuController() {
-    static const std::shared_ptr<MenuController> shared = std::make_shared<MenuController>();
-    return shared;
+namespace {
+base::SharedInstance<MenuController>& sharedMenu() {
+    static auto* slot = new base::SharedInstance<MenuController>();
+    return *slot;
 }
+}  // namespace
+
+std::shared_ptr<MenuController> MenuController::sharedMenuController() {
+    return sharedMenu().get([] { return std::make_shared<MenuController>(); });
+}
+
+void resetMenuControllerForTesting() { sharedMenu().resetForTesting(); }
+
+// A menu that goes takes its drawing off the window.
+MenuController::~MenuController() { removeFromWindow(); }
 
 void MenuController::setTargetRect(const Rect& rect, const std::shared_ptr<View>& view) {
     targetRect_ = rect;

@@ -57,6 +57,7 @@ public:
     std::shared_ptr<View> menuView() const { return menuView_; }
 
     MenuController() = default;
+    ~MenuController();
     MenuController(const MenuController&) = delete;
     MenuController& operator=(const MenuController&) = delete;
 
