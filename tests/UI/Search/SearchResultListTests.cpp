@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "Logic/Engine/ZDBrandResponses.h"
+#include "Logic/Gateway/KVItemListEX.h"
 #include "SDK/Gateway/VADODConfiguration.h"
 #include "SearchFixture.h"
 #include "UI/Kit/UserTrackRecordV2.h"

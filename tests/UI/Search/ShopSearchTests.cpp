@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Assist/VariableOrderDownloader.h"
 #include "Logic/Gateway/KVShopListEX.h"
 #include "SDK/Gateway/GatewaySandbox.h"
 #include "SDK/Gateway/VADODConfiguration.h"
 #include "SearchFixture.h"
+#include "UI/Kit/ZDImageView.h"
 #include "UI/Search/ShopListSiftController.h"
 #include "UI/Shop/ShopController.h"
 #include "UI/Shop/ShopListCell.h"
