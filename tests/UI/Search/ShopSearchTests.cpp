@@ -32,7 +32,7 @@
 namespace {
 
 // Records control clicks with their arguments.
-class ArgsRecorder : public test::ClickRecorder {
+class ShopClickRecorder : public test::ClickRecorder {
 public:
     void ctrlClicked(const std::string& control, const base::Json& args, const Text& page) override {
         ClickRecorder::ctrlClicked(control, args, page);
@@ -106,7 +106,7 @@ protected:
     }
     double barHeight() { return navigation->navigationBar()->frame().size.height; }
 
-    std::shared_ptr<ArgsRecorder> recorder = std::make_shared<ArgsRecorder>();
+    std::shared_ptr<ShopClickRecorder> recorder = std::make_shared<ShopClickRecorder>();
     sandbox::OpenPlatformRoad* openPlatform = nullptr;
     std::shared_ptr<ResultPage> page;
     std::shared_ptr<CombinedShopResult> list;
