@@ -11,6 +11,10 @@
 //   in already posts nothing.
 // - performItem(i) is what a tap on an item does: the menu hides (with its notifications),
 //   then the item's action runs. An index outside the items does nothing.
+// - While visible over a view in a window, the menu is drawn there: a dark rounded bar of its
+//   items' titles just below the target rectangle (above it when there is no room below),
+//   over a clear cover of the window; a tap on an item performs it, a tap elsewhere hides
+//   the menu.
 #pragma once
 
 #include <functional>
@@ -49,8 +53,11 @@ public:
     void setMenuVisible(bool visible, bool animated = false);
 
     void performItem(size_t index);
+    // The drawn bar while shown in a window; null otherwise.
+    std::shared_ptr<View> menuView() const { return menuView_; }
 
     MenuController() = default;
+    ~MenuController();
     MenuController(const MenuController&) = delete;
     MenuController& operator=(const MenuController&) = delete;
 
@@ -58,6 +65,10 @@ private:
     Rect targetRect_;
     std::weak_ptr<View> targetView_;
     bool visible_ = false;
+    std::shared_ptr<View> cover_;
+    std::shared_ptr<View> menuView_;
+    void showInWindow();
+    void removeFromWindow();
 };
 
 }  // namespace ui

@@ -31,6 +31,8 @@ public:
     void clearCaches();
     // Whether the order lists must be fetched again before they are shown.
     bool orderListsNeedRefresh = false;
+    // Whether the followed brands must be fetched again before they are shown.
+    bool refreshBrands = false;
 
 private:
     MyDarevCacheMgr() = default;

@@ -1,61 +1,101 @@
-// The item list page in the form the shell opens it: made with create(), given a keyword, a
-// category id and a title (its navigation title). It embeds the universal item list, whose
-// searches it runs as the app server's item search (command 1904) with every condition of
-// the list's filter and page; the list's rows open the item detail. The search result page
-// is this page too (a subclass adds its brand and promotion tag to the filter).
+// The item list page: the items of a keyword or a category listed outside the search tab (the
+// category pop-up, a search action, the scan screens). A thin host around the universal item
+// list: it passes its starting conditions into the list's filter, runs the list's searches as
+// the app server's item search (command 1904), puts the list's sift button and a search bar
+// (mode 2) into its navigation bar so that the shopper can search again within the page,
+// follows the list's shrinking bar, and can return to an app that opened it.
 //
-// Contract: main thread only; a ZDViewController. Keyword and category are read when the
-// view loads.
+// Contract: main thread only; a ZDViewController made with create(). Openers set the fields
+// before the page is pushed; they are read when the view loads. The delegate is held weakly.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Logic/Engine/ZDLogicEngineDelegate.h"
 #include "UI/Kit/ZDViewController.h"
+#include "UI/Search/MainSearchController.h"
 #include "UI/Search/UniversalItemListViewController.h"
 
+class ItemListController;
 class ItemListData;
+struct ItemSearchQuery;
+
+class ItemListControllerDelegate {
+public:
+    virtual ~ItemListControllerDelegate() = default;
+    // The page's back action; true when handled (optional).
+    virtual bool itemListControllerBack(ItemListController& /*page*/) { return false; }
+};
 
 class ItemListController : public ZDViewController,
                            public ItemListDataSource,
-                           public ItemListViewControllerDelegate {
+                           public ItemListViewControllerDelegate,
+                           public MainSearchControllerDelegate {
 public:
+    static constexpr char kFailureText[] = "操作失败";
+
     static std::shared_ptr<ItemListController> create() { return ZDViewController::create<ItemListController>(); }
     std::string className() const override { return "ItemListController"; }
+    void init() override;
+    ~ItemListController() override;
 
-    const std::string& keyword() const { return keyword_; }
-    void setKeyword(const std::string& keyword) { keyword_ = keyword; }
-    const std::string& categoryId() const { return categoryId_; }
-    void setCategoryId(const std::string& categoryId) { categoryId_ = categoryId; }
+    // The item search of a list's filter and page.
+    static ItemSearchQuery searchQuery(const ItemSearchFilter& filter, uint32_t page);
 
-    void viewDidLoad() override;
+    // --- starting conditions -------------------------------------------------------------------
+    const std::string& keyword() const { return _keyword; }
+    void setKeyword(const std::string& keyword) { _keyword = keyword; }
+    const std::string& categoryId() const { return _categoryId; }
+    void setCategoryId(const std::string& categoryId) { _categoryId = categoryId; }
+    bool _isPriceUpper = false;  // not passed on to the list
+    std::weak_ptr<ItemListControllerDelegate> delegate;
+    std::string _orderBy;
+    std::string _brandIds;
+    std::string _prop;
+    std::string _location;
+    uint32_t _startPrice = 0;
+    uint32_t _endPrice = 0;
+    int32_t _pzOnline = 0;
+    int32_t _manyPoints = 0;
+    int32_t _vip = 0;
+    int32_t _miaoSha = 0;
+    int32_t _postFee = 0;
+    std::optional<std::string> _auctionTag;
 
-    const std::shared_ptr<UniversalItemListViewController>& itemList() const { return itemList_; }
+    const std::shared_ptr<UniversalItemListViewController>& itemList() const { return _internalListController; }
+    const std::shared_ptr<MainSearchController>& searchController() const { return _searchController; }
     // The rows listed so far.
     const std::vector<std::shared_ptr<ItemListData>>& items() const;
 
-    // ItemListDataSource: the app server's item search for the filter and the list's page.
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    // The back button shown for a calling app.
+    void actionBack();
+
+    // ItemListDataSource.
     void requestItemList(ItemSearchFilter& filter) override;
     // ItemListViewControllerDelegate: the list keeps its top under the shrinking bar.
     void navigationBarDidDecrease(double decrease) override;
     std::optional<std::string> titleForNavigationBarHide() override { return title(); }
+    // MainSearchControllerDelegate.
+    void onBeginInputSearchWord() override;
+    void onBeginSearch(const std::string& keyword, int type) override;
+    void searchWillEnd() override;
 
     void zdLogicEngineSuccess(ZDLogicEngine& engine, ZDURLRequest& request,
                               const std::shared_ptr<ZDResponse>& data) override;
     void zdLogicEngineFail(ZDLogicEngine& engine, ZDURLRequest& request,
                            const std::shared_ptr<ZDResponseError>& data) override;
 
-protected:
-    // Whether the page lists items at all (true here).
-    virtual bool searchesItems() const { return true; }
-    // Adds what a subclass searches with to the list's first filter.
-    virtual void prepareFilter(ItemSearchFilter&) {}
-
 private:
-    std::string keyword_;
-    std::string categoryId_;
-    std::shared_ptr<UniversalItemListViewController> itemList_;
+    std::shared_ptr<ItemListController> self();
+
+    std::shared_ptr<UniversalItemListViewController> _internalListController;
+    std::shared_ptr<MainSearchController> _searchController;
+    std::string _keyword;
+    std::string _categoryId;
 };

@@ -25,7 +25,7 @@ void ShopController::viewDidLoad() {
     if (!sellerNick.empty())
         setTitle(sellerNick);
     shopLabel_ = ui::Label::create(ui::Rect(10, 10, view()->bounds().size.width - 20, 30));
-    shopLabel_->setText(shopId);
+    shopLabel_->setText(shopId.empty() ? sellerId : shopId);
     view()->addSubview(shopLabel_);
 }
 

@@ -274,6 +274,17 @@ void drawPlaceholder(ui::GraphicsContext& context, ui::Size size) {
     context.fillEllipseInRect({size.width * 0.62, size.height * 0.26, s * 0.12, s * 0.12});
 }
 
+// A rounded badge of one colour with a short white text.
+void drawBadge(ui::GraphicsContext& context, ui::Size size, uint32_t colour, const char* text) {
+    context.setFillColor(ui::Color::hex(colour));
+    context.beginPath();
+    context.addRoundedRect({0, 0, size.width, size.height}, 3);
+    context.fillPath();
+    const ui::Font font = ui::Font::boldSystemFont(10);
+    ui::drawText(context, text, {0, (size.height - font.lineHeight()) / 2, size.width, size.height}, font,
+                 ui::Color::whiteColor(), ui::LineBreakMode::Clip, ui::TextAlignment::Center);
+}
+
 std::vector<Icon> icons() {
     const ui::Color red = ui::Color::hex(0xB00000);
     const ui::Color white = ui::Color::whiteColor();
@@ -331,6 +342,10 @@ std::vector<Icon> icons() {
              c.fillEllipseInRect({0, 0, s.width, s.height});
              drawMagnifier(c, {16, 16, s.width - 32, s.height - 32}, ui::Color::hex(0xB8B8B8), 4);
          }},
+        // The kinds of shop in the shop rows: brand, sale and franchise badges.
+        {"darev_icon_shoplist_brand", {54, 15}, [](ui::GraphicsContext& c, ui::Size s) { drawBadge(c, s, 0xC40000, "品牌店"); }},
+        {"darev_icon_shoplist_sale", {54, 15}, [](ui::GraphicsContext& c, ui::Size s) { drawBadge(c, s, 0xFF6A00, "特卖店"); }},
+        {"darev_icon_shoplist_franchise", {54, 15}, [](ui::GraphicsContext& c, ui::Size s) { drawBadge(c, s, 0x2F7BD9, "专营店"); }},
         // The hairline between item rows.
         {"darev_cutline_cat_gw", {2, 1},
          [](ui::GraphicsContext& c, ui::Size s) {

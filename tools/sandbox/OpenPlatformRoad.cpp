@@ -47,6 +47,7 @@ OpenPlatformRoad::Call readCall(const httplib::Request& request) {
     std::string type = request.get_header_value("Content-Type");
     if (type.rfind("application/x-www-form-urlencoded", 0) == 0) addAll(call.body);
     call.method = param(call, "method");
+    call.origin = "http://" + request.get_header_value("Host");
     return call;
 }
 
@@ -136,7 +137,7 @@ base::Json OpenPlatformRoad::answerLocked(Call& call) {
                     "the method needs a session");
 
     if (auto handler = handlers_.find(call.method); handler != handlers_.end()) {
-        MethodAnswer answer = handler->second(call.params);
+        MethodAnswer answer = handler->second(call.params, call.origin);
         if (answer.errorCode != 0)
             return fail(answer.errorCode, answer.msg, answer.subCode, answer.subMsg);
         return {{responseName(call.method), answer.result}};
@@ -217,6 +218,12 @@ void OpenPlatformRoad::setResult(const std::string& method, const base::Json& re
 }
 
 void OpenPlatformRoad::handleMethod(const std::string& method, MethodHandler handler) {
+    handleMethod(method, [handler = std::move(handler)](const base::Json& params, const std::string&) {
+        return handler(params);
+    });
+}
+
+void OpenPlatformRoad::handleMethod(const std::string& method, OriginMethodHandler handler) {
     std::lock_guard<std::mutex> lock(mutex_);
     handlers_[method] = std::move(handler);
     results_.erase(method);

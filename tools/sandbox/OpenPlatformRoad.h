@@ -57,6 +57,7 @@ public:
         std::string query;       // the raw query string
         std::string body;        // the raw body
         int answeredCode = 0;    // the error code answered; 0 for a success or a script
+        std::string origin;      // "http://" + the request's Host header, for absolute links
     };
 
     // What a method handler answers: a result, or an error (errorCode not 0) with its texts.
@@ -81,6 +82,8 @@ public:
     // Answers one method from the call's parameters (all strings). Runs after every check,
     // under the road's lock: it must not call back into the road.
     using MethodHandler = std::function<MethodAnswer(const base::Json& params)>;
+    // The same, also given the call's origin ("http://" + its Host), for links to this server.
+    using OriginMethodHandler = std::function<MethodAnswer(const base::Json& params, const std::string& origin)>;
 
     explicit OpenPlatformRoad(const std::string& dataFolder);
 
@@ -108,6 +111,7 @@ public:
     void setResult(const std::string& method, const base::Json& result);
     // The method becomes known: calls that pass the checks are answered by `handler`.
     void handleMethod(const std::string& method, MethodHandler handler);
+    void handleMethod(const std::string& method, OriginMethodHandler handler);
     // The next call of `method` gets this reply whatever it carries (FIFO per method).
     void script(const std::string& method, Reply reply);
 
@@ -134,7 +138,7 @@ private:
     std::set<std::string> sessions_;
     std::set<std::string> sessionMethods_;
     std::map<std::string, base::Json> results_;
-    std::map<std::string, MethodHandler> handlers_;
+    std::map<std::string, OriginMethodHandler> handlers_;
     std::map<std::string, std::deque<Reply>> scripts_;
     RecentList<Call> calls_;  // the latest calls, bounded
 };

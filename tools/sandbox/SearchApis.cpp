@@ -258,15 +258,16 @@ std::vector<const CatalogueItem*> itemsOfShop(const CatalogueShop& shop) {
     return items;
 }
 
-// A shop as the shop searches list it, with the number of its items that matched.
-base::Json shopRow(const CatalogueShop& shop, int64_t count) {
+// A shop as the shop searches list it, with the number of its items that matched; its logo
+// on `pictureHost`.
+base::Json shopRow(const CatalogueShop& shop, int64_t count, const std::string& pictureHost = kPictureHost) {
     const CatalogueBrand* brand = shop.brandId ? catalogue().brand(shop.brandId) : nullptr;
     std::string promotions;
     const char* names[] = {"包邮", "送积分", "返现金", "送礼品"};
     for (int k = 0; k < 4; ++k)
         if (shopPromotions(shop) & (1 << k)) promotions += (promotions.empty() ? "" : "|") + std::string(names[k]);
     return {{"title", shop.title},
-            {"pic", pictureUrl(shop.logo) + "_80x80.jpg"},
+            {"pic", pictureHost + shop.logo + "_80x80.jpg"},
             {"url", "http://shop.darev.example/shop/view_shop.htm?shop_id=" + std::to_string(shop.id)},
             {"type", brand ? 1 : 3},
             {"grant_brand", brand ? brand->name : ""},
@@ -303,8 +304,9 @@ base::Json shopRows(const std::string& keyword, int64_t first, int64_t count, in
     return rows;
 }
 
-// "darev.shops.search": keyword, promotion filters, category, location, paging.
-OpenPlatformRoad::MethodAnswer shopsSearch(const base::Json& params) {
+// "darev.shops.search": keyword, promotion filters, category, location, paging; the logos on
+// this server's picture road.
+OpenPlatformRoad::MethodAnswer shopsSearch(const base::Json& params, const std::string& origin) {
     auto start = number(params, "start", 0);
     if (!start || *start < 0) return MethodAnswer::invalidArgument("start");
     auto category = number(params, "cat", kWholeCatalogue);
@@ -321,7 +323,7 @@ OpenPlatformRoad::MethodAnswer shopsSearch(const base::Json& params) {
     const auto found = shopMatches(keyword, *category, location, wanted);
     const auto total = static_cast<int64_t>(found.size());
     for (int64_t at = *start; at < total && at < *start + kShopPageSize; ++at)
-        rows.push_back(shopRow(*found[static_cast<size_t>(at)].first, found[static_cast<size_t>(at)].second));
+        rows.push_back(shopRow(*found[static_cast<size_t>(at)].first, found[static_cast<size_t>(at)].second, origin));
     OpenPlatformRoad::MethodAnswer answer;
     answer.result = {{"total_results", total},
                      {"total_page", pagesFor(total, kShopPageSize)},

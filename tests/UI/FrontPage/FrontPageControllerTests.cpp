@@ -39,6 +39,7 @@
 #include "UI/Kit/ZDPageControl.h"
 #include "UI/Scan/AVReaderViewController.h"
 #include "UI/Search/CategoryPopController.h"
+#include "UI/Search/ItemListController.h"
 #include "UI/Search/SearchResultListController.h"
 #include "UI/Shop/ShopController.h"
 #include "UI/Web/ZDWebViewController.h"

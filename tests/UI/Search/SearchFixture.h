@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Assist/ZDConfig.h"
+#include "ClearSearchHistory.h"
 #include "Logic/Engine/AppServerSandbox.h"
 #include "SDK/Analytics/UT.h"
 #include "SDK/Analytics/UTExecProxy.h"
@@ -36,6 +37,8 @@ protected:
         window->makeKeyAndVisible();
     }
     ~SearchFixture() override { UT::setExecProxy(nullptr); }
+    // The history a test's searches wrote goes with it.
+    void TearDown() override { clearSearchHistory(env); }
 
     // Shows `host` as the root of a navigation stack in the window.
     void show(const std::shared_ptr<ZDViewController>& host) {

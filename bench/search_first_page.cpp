@@ -1,0 +1,290 @@
+// A committed search: from the keyword's return to the first screen of results drawn with
+// its pictures, against the in-process sandbox, compared with the same fetches and one
+// drawing done with the libraries directly.
+//
+// What it compares (read UiSearchFirstPage / RawSearchFirstPage; the goal is a ratio of at
+// most 2):
+// - UiSearchFirstPage: each iteration starts cold (empty URL caches), makes the result page of
+//   a brand's keyword as the search bar's return does (SearchResultListController for the
+//   committed keyword, pushed on a ZDNavigationController in a 320 × 568 window) and runs the
+//   main loop until the item search and the brand lookup have answered, the brand's logo is
+//   shown and every item row of the first screen shows its own picture; then it snapshots the
+//   window once at scale 2.
+// - RawSearchFirstPage: a plain libcurl multi loop sends the same item search and brand
+//   lookup (the same signed form posts) and then, all at once, fetches the same pictures the
+//   page showed (listed from a first UI run), decodes them and draws them once with cairo
+//   onto a 640 × 1136 surface.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <curl/curl.h>
+
+#include "BenchMain.h"
+
+#include "Assist/ZDConfig.h"
+#include "Assist/ZDImage.h"
+#include "Assist/ZDURLCache.h"
+#include "Logic/Engine/ZDBrandResponses.h"
+#include "Logic/Gateway/KVItemListEX.h"
+#include "SDK/Gateway/VADODConfiguration.h"
+#include "UI/Kit/ZDImageView.h"
+#include "UI/Kit/ZDNavigationController.h"
+#include "UI/Search/ItemListCell.h"
+#include "UI/Search/SearchResultListController.h"
+#include "base/Clock.h"
+#include "base/FileManager.h"
+#include "base/RunLoop.h"
+#include "base/Sandbox.h"
+#include "sandbox/AppServerRoad.h"
+#include "sandbox/GatewayRoad.h"
+#include "sandbox/MarketplaceSandbox.h"
+#include "ui/Image.h"
+#include "ui/ImageCodec.h"
+#include "ui/ImageView.h"
+#include "ui/Snapshot.h"
+#include "ui/Window.h"
+
+namespace {
+
+constexpr char kAppKey[] = "31337";
+constexpr char kAppSecret[] = "app-server-bench-secret";
+constexpr char kGatewayKey[] = "bench-gateway-app";
+constexpr char kGatewaySecret[] = "0123456789abcdef0123456789abcdef";
+constexpr char kKeyword[] = "青瓷坊";  // a brand's name: items and the brand header
+
+// The in-process sandbox and the configuration pointing the app at it.
+class SearchSandbox {
+public:
+    SearchSandbox()
+        : server(sandbox::Options{.dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")}) {
+        if (!server.start()) {
+            std::fprintf(stderr, "search_first_page: the sandbox did not start: %s\n", server.error().c_str());
+            return;
+        }
+        auto* gateway = dynamic_cast<sandbox::GatewayRoad*>(server.road("gateway"));
+        appServer = dynamic_cast<sandbox::AppServerRoad*>(server.road("appserver"));
+        if (!gateway || !appServer)
+            return;
+        gateway->registerApp(kGatewayKey, kGatewaySecret);
+        gateway->setClock([] { return base::Clock::now(); });
+        auto configuration = VADODConfiguration::shareInstance();
+        configuration->setAppKey(kGatewayKey);
+        configuration->setAppSecret(kGatewaySecret);
+        configuration->setWapTTID("bench-ttid");
+        configuration->setWapAPIURL(server.baseURL() + sandbox::GatewayRoad::kEndpointPath);
+        appServer->registerApp(kAppKey, kAppSecret);
+        ZDConfig::setValue("ZC_URL_DAREV_SERVER", appServerEndpoint());
+        ZDConfig::setValue("ZP_DAREV_APP_KEY", kAppKey);
+        ZDConfig::setValue("ZP_DAREV_APP_SECRET", kAppSecret);
+        ZDConfig::setValue("ZP_TTID", "201200@darev_phone_4.2.0");
+        ZDConfig::setIntegerValue("ZC_TIMEOUT_ZDS", 20);
+        ready = true;
+    }
+    std::string appServerEndpoint() const { return server.baseURL() + sandbox::AppServerRoad::kEndpointPath; }
+
+    sandbox::MarketplaceSandbox server;
+    sandbox::AppServerRoad* appServer = nullptr;
+    bool ready = false;
+};
+
+SearchSandbox& searchSandbox() {
+    static bench::TemporarySandbox root;
+    static SearchSandbox sandbox;
+    return sandbox;
+}
+
+// Whether the first screen is drawn with its pictures; the pictures it shows are added to
+// `pictures` when given.
+bool firstScreenDrawn(SearchResultListController& page, std::vector<std::string>* pictures) {
+    auto list = page.itemList();
+    auto brand = page.rsp();
+    if (!brand || !list || list->isLoading() || page.items().empty())
+        return false;
+    if (brand->hasBrand && !page.brandImgView()->image())
+        return false;
+    static const auto placeholder = ZDImage::imageNamed("darev_default_160");
+    int shown = 0;
+    for (size_t row = 0; row < page.items().size(); ++row) {
+        // Only rows in sight have cells.
+        auto cell = std::dynamic_pointer_cast<ItemListCell>(list->tableView()->cellForRowAtIndexPath({0, static_cast<int>(row)}));
+        if (!cell)
+            continue;
+        if (!cell->imgView()->image() || cell->imgView()->image() == placeholder)
+            return false;
+        ++shown;
+        if (pictures)
+            pictures->push_back(item_cells::pictureURL(*page.items()[row], ItemListCell::kPictureSide));
+    }
+    if (pictures && brand->hasBrand)
+        pictures->push_back(brand->logoUrl);
+    return shown > 0;
+}
+
+// One search; the pictures of its first screen are listed when `pictures` is given.
+bool searchOnce(std::vector<std::string>* pictures) {
+    ZDURLCache::sharedCache()->clearMemoryCache();
+    ZDURLCache::sharedCache()->clearDiskCache();
+    auto window = ui::Window::create(ui::Rect(0, 0, 320, 568));
+    auto navigation = ZDNavigationController::withRootViewController(ZDViewController::create());
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    base::RunLoop::main().runUntilIdle();
+    // The search bar's return: the committed keyword's page, pushed.
+    auto page = SearchResultListController::forCommittedSearch(kKeyword, 0, false);
+    navigation->pushViewController(page, false);
+    const bool drawn = base::RunLoop::main().runUntil([&] { return firstScreenDrawn(*page, nullptr); }, 20);
+    auto snapshot = ui::snapshotView(*window, 2);
+    benchmark::DoNotOptimize(snapshot);
+    if (drawn && pictures)
+        firstScreenDrawn(*page, pictures);
+    window->setRootViewController(nullptr);
+    base::RunLoop::main().runUntilIdle();
+    return drawn;
+}
+
+void UiSearchFirstPage(benchmark::State& state) {
+    if (!searchSandbox().ready) {
+        state.SkipWithError("no sandbox");
+        return;
+    }
+    for (auto _ : state) {
+        if (!searchOnce(nullptr)) {
+            state.SkipWithError("the first screen was not drawn in time");
+            return;
+        }
+    }
+}
+
+// --- the plain baseline ----------------------------------------------------------------------
+
+size_t collect(char* bytes, size_t size, size_t count, void* target) {
+    static_cast<std::string*>(target)->append(bytes, size * count);
+    return size * count;
+}
+
+// Runs the transfers to their end on one multi handle; the bodies in order.
+std::vector<std::string> fetchAll(CURLM* multi, const std::vector<std::pair<std::string, std::string>>& requests) {
+    std::vector<std::string> bodies(requests.size());
+    std::vector<CURL*> handles;
+    for (size_t at = 0; at < requests.size(); ++at) {
+        CURL* easy = curl_easy_init();
+        curl_easy_setopt(easy, CURLOPT_URL, requests[at].first.c_str());
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &bodies[at]);
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        if (!requests[at].second.empty())
+            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, requests[at].second.c_str());
+        curl_multi_add_handle(multi, easy);
+        handles.push_back(easy);
+    }
+    int running = 0;
+    do {
+        curl_multi_perform(multi, &running);
+        if (running)
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    } while (running);
+    for (CURL* easy : handles) {
+        curl_multi_remove_handle(multi, easy);
+        curl_easy_cleanup(easy);
+    }
+    return bodies;
+}
+
+// The form of the latest recorded call of `api`, as the app sent it.
+std::string recordedForm(const sandbox::AppServerRoad& road, const std::string& api) {
+    const auto calls = road.calls(api);
+    if (calls.empty())
+        return {};
+    std::string form;
+    for (const auto& [key, value] : calls.back().fields) {
+        char* k = curl_easy_escape(nullptr, key.c_str(), static_cast<int>(key.size()));
+        char* v = curl_easy_escape(nullptr, value.c_str(), static_cast<int>(value.size()));
+        if (!form.empty())
+            form.push_back('&');
+        form.append(k).push_back('=');
+        form.append(v);
+        curl_free(k);
+        curl_free(v);
+    }
+    return form;
+}
+
+void RawSearchFirstPage(benchmark::State& state) {
+    SearchSandbox& sandbox = searchSandbox();
+    std::vector<std::string> shown;
+    if (!sandbox.ready || !searchOnce(&shown) || shown.empty()) {
+        state.SkipWithError("no sandbox or no first screen to copy");
+        return;
+    }
+    std::vector<std::pair<std::string, std::string>> pictures;
+    for (const auto& url : shown)
+        pictures.push_back({url, ""});
+    // The item search and the brand lookup as the page sent them (the sandbox accepts a
+    // signed call again within its clock window), so both sides pay the same server work.
+    const std::string search = recordedForm(*sandbox.appServer, "darevSearch.searchItems");
+    const std::string brand = recordedForm(*sandbox.appServer, "brands.getBrandByKey");
+    if (search.empty() || brand.empty()) {
+        state.SkipWithError("the page's calls were not recorded");
+        return;
+    }
+    const std::vector<std::pair<std::string, std::string>> documents = {
+        {sandbox.appServerEndpoint(), search},
+        {sandbox.appServerEndpoint(), brand},
+    };
+    CURLM* multi = curl_multi_init();
+    for (auto _ : state) {
+        auto replies = fetchAll(multi, documents);
+        if (replies[0].find("\"item_list\"") == std::string::npos) {
+            state.SkipWithError(("the item search was refused: " + replies[0]).c_str());
+            break;
+        }
+        auto bodies = fetchAll(multi, pictures);
+        cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 1136);
+        cairo_t* cr = cairo_create(screen);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        double y = 128;
+        for (const auto& body : bodies) {
+            auto bitmap = ui::decodeImage(std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
+            if (!bitmap)
+                continue;
+            cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap->width, bitmap->height);
+            cairo_surface_flush(picture);
+            ui::bitmapToPremultipliedARGB32(*bitmap, cairo_image_surface_get_data(picture),
+                                            cairo_image_surface_get_stride(picture));
+            cairo_surface_mark_dirty(picture);
+            cairo_save(cr);
+            cairo_translate(cr, 22, y);
+            cairo_scale(cr, 160.0 / bitmap->width, 160.0 / bitmap->height);
+            cairo_set_source_surface(cr, picture, 0, 0);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            cairo_surface_destroy(picture);
+            y += 200;
+        }
+        cairo_surface_flush(screen);
+        benchmark::DoNotOptimize(replies);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(screen));
+        cairo_destroy(cr);
+        cairo_surface_destroy(screen);
+    }
+    curl_multi_cleanup(multi);
+    state.counters["pictures"] = static_cast<double>(pictures.size());
+}
+
+BENCHMARK(UiSearchFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RawSearchFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    bench::RatioReporter reporter("UiSearchFirstPage", "RawSearchFirstPage", "search_first_page", 2);
+    const int result = bench::runBenchmarks(argc, argv, &reporter);
+    curl_global_cleanup();
+    return result;
+}
