@@ -27,6 +27,7 @@ void ItemListController::viewDidLoad() {
     itemList_->pageNo = 1;
     if (!keyword_.empty()) itemList_->filter().keyword = keyword_;
     if (!categoryId_.empty()) itemList_->filter().categoryId = categoryId_;
+    if (prop_) itemList_->filter().prop = prop_;
     prepareFilter(itemList_->filter());
     addChildViewController(itemList_);
     itemList_->view()->setFrame(view()->bounds());

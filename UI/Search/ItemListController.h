@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ public:
     void setKeyword(const std::string& keyword) { keyword_ = keyword; }
     const std::string& categoryId() const { return categoryId_; }
     void setCategoryId(const std::string& categoryId) { categoryId_ = categoryId; }
+    // The sale-property condition ("pid:vid" pairs) the list starts with; none when unset.
+    const std::optional<std::string>& prop() const { return prop_; }
+    void setProp(const std::optional<std::string>& prop) { prop_ = prop; }
 
     void viewDidLoad() override;
 
@@ -57,5 +61,6 @@ protected:
 private:
     std::string keyword_;
     std::string categoryId_;
+    std::optional<std::string> prop_;
     std::shared_ptr<UniversalItemListViewController> itemList_;
 };
