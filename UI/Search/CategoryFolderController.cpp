@@ -92,6 +92,8 @@ CategoryFolderController::~CategoryFolderController() {
 
 void CategoryFolderController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
+    // The title the owner gave before the push shows in the title label the stack gave it.
+    if (title()) setTitle(title());
     // The grid starts below the navigation bar: its rows are fixed, it does not scroll under it.
     edgesForExtendedLayout = ui::RectEdgeNone;
     view()->setBackgroundColor(ui::Color::whiteColor());

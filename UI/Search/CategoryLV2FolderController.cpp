@@ -150,6 +150,8 @@ CategoryLV2FolderController::~CategoryLV2FolderController() {
 
 void CategoryLV2FolderController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
+    // The title the owner gave before the push shows in the title label the stack gave it.
+    if (title()) setTitle(title());
     topInset_ = DeviceSystemMajorVersion() >= 7 && (edgesForExtendedLayout & ui::RectEdgeTop) ? 64 : 0;
     auto self = std::static_pointer_cast<CategoryLV2FolderController>(sharedFromThis());
     tableView_ = ui::TableView::create(view()->bounds(), ui::TableViewStyle::Plain);

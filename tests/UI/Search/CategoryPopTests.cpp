@@ -21,6 +21,7 @@
 #include "UI/Kit/UserTrackRecordV2.h"
 #include "UI/Kit/ZDNavigationBar.h"
 #include "UI/Search/CategoryPopCell.h"
+#include "UI/Search/CategoryPopSubController.h"
 #include "UI/Search/ItemListController.h"
 #include "UI/Shop/ShopController.h"
 #include "base/Bundle.h"
@@ -382,6 +383,55 @@ TEST_F(CategoryPopTest, ABrandLogoOpensTheBrandsShop) {
     auto shop = std::dynamic_pointer_cast<ShopController>(top());
     ASSERT_TRUE(shop);
     EXPECT_EQ(shop->shopId, std::to_string(brand.shopId));
+}
+
+}  // namespace
+
+namespace {
+
+// The one-level list: a row per category, each but the last with its line; a row opens its
+// item list with the keyword when it has one and the "prop" of its parameters.
+TEST_F(CategoryPopTest, TheOneLevelListOpensItemListsDirectly) {
+    auto list = CategoryPopSubController::create();
+    auto withKeyword = std::make_shared<CategoryData>();
+    withKeyword->name = "帆布鞋";
+    withKeyword->categoryId = "5001102";
+    withKeyword->keyword = "帆布鞋";
+    auto withProp = std::make_shared<CategoryData>();
+    withProp->name = "天青";
+    withProp->categoryId = "5001002";
+    withProp->keyword = "";
+    withProp->para = {{"prop", "1627207:28321"}};
+    list->datas = {withKeyword, withProp};
+    show(list);
+    auto table = list->tableView();
+    ASSERT_EQ(list->tableViewNumberOfRowsInSection(*table, 0), 2);
+    table->layoutIfNeeded();
+    for (int row = 0; row < 2; ++row) {
+        auto cell = table->cellForRowAtIndexPath({0, row});
+        ASSERT_TRUE(cell && !cell->contentView()->subviews().empty());
+        auto sub = std::dynamic_pointer_cast<CategoryPopSubCell>(cell->contentView()->subviews().front());
+        ASSERT_TRUE(sub);
+        EXPECT_EQ(sub->nameLabel()->text(), *list->datas[static_cast<size_t>(row)]->name);
+        EXPECT_EQ(sub->bottomLine()->isHidden(), row == 1);
+    }
+
+    list->tableViewDidSelectRowAtIndexPath(*table, {0, 1});
+    env.fastForwardBy(1);
+    auto items = std::dynamic_pointer_cast<ItemListController>(top());
+    ASSERT_TRUE(items);
+    EXPECT_EQ(items->title(), "天青");
+    EXPECT_EQ(items->keyword(), "");
+    EXPECT_EQ(items->prop(), "1627207:28321");
+    EXPECT_TRUE(items->hidesBottomBarWhenPushed);
+    navigation->popViewControllerAnimated(false);
+    env.fastForwardBy(1);
+    list->tableViewDidSelectRowAtIndexPath(*table, {0, 0});
+    env.fastForwardBy(1);
+    items = std::dynamic_pointer_cast<ItemListController>(top());
+    ASSERT_TRUE(items);
+    EXPECT_EQ(items->keyword(), "帆布鞋");
+    EXPECT_FALSE(items->prop());
 }
 
 }  // namespace

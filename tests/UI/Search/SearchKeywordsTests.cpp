@@ -165,6 +165,13 @@ TEST_F(SearchKeywordsTest, LoadsThatBringNothingOrFail) {
     EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), 1);
     EXPECT_EQ(page->tableViewEmptyText(), "没有内容");
 
+    // The document is fetched over https, or plain http to this machine only: a plain http
+    // address elsewhere is never asked.
+    ZDConfig::setValue("ZC_URL_ZDS_SEARCH_KEYWORD", "http://zds.darev.example/keywords.json");
+    open();
+    ASSERT_NO_FATAL_FAILURE(runUntilLoaded());
+    EXPECT_TRUE(page->keywordItems().empty());
+
     // A reload that fails keeps the keywords of the earlier load.
     ZDConfig::setValue("ZC_URL_ZDS_SEARCH_KEYWORD", content.url("/kw2.json"));
     open();
