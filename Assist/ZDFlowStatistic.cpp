@@ -2,11 +2,13 @@
 
 #include <array>
 
+#include "Assist/TestingReset.h"
 #include "Assist/ZDProjectConfiguration.h"
 #include "base/Date.h"
 #include "base/DateFormatter.h"
 #include "base/JsonRead.h"
 #include "base/Plist.h"
+#include "base/SharedInstance.h"
 #include "base/StringUtil.h"
 #include "net/HttpRequest.h"
 #include "net/Reachability.h"
@@ -32,10 +34,18 @@ std::array<int64_t, 4> storedValues(const base::Json& entry) {
 
 }  // namespace
 
-std::shared_ptr<ZDFlowStatistic> ZDFlowStatistic::shareInstance() {
-    static const std::shared_ptr<ZDFlowStatistic> instance(new ZDFlowStatistic);
-    return instance;
+namespace {
+base::SharedInstance<ZDFlowStatistic>& sharedZDFlowStatistic() {
+    static auto* slot = new base::SharedInstance<ZDFlowStatistic>();
+    return *slot;
 }
+}  // namespace
+
+std::shared_ptr<ZDFlowStatistic> ZDFlowStatistic::shareInstance() {
+    return sharedZDFlowStatistic().get([] { return std::shared_ptr<ZDFlowStatistic>(new ZDFlowStatistic); });
+}
+
+void resetZDFlowStatisticForTesting() { sharedZDFlowStatistic().resetForTesting(); }
 
 ZDFlowStatistic::ZDFlowStatistic() { loadHistoryData(); }
 

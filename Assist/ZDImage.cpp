@@ -5,7 +5,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "Assist/TestingReset.h"
 #include "base/Bundle.h"
+#include "base/SharedInstance.h"
 #include "ui/GraphicsContext.h"
 #include "ui/Image.h"
 
@@ -102,11 +104,19 @@ std::shared_ptr<ui::Image> ZDImage::createImageFromColor(const ui::Color& color,
     return context->makeImage();
 }
 
+namespace {
+base::SharedInstance<ZDImageManager>& sharedZDImageManager() {
+    static auto* slot = new base::SharedInstance<ZDImageManager>();
+    return *slot;
+}
+}  // namespace
+
 std::shared_ptr<ZDImageManager> ZDImageManager::sharedManager() {
     // Never destroyed: the deleters of images released during exit still reach it.
-    static auto* shared = new std::shared_ptr<ZDImageManager>(std::make_shared<ZDImageManager>());
-    return *shared;
+    return sharedZDImageManager().get([] { return std::make_shared<ZDImageManager>(); });
 }
+
+void resetZDImageManagerForTesting() { sharedZDImageManager().resetForTesting(); }
 
 std::shared_ptr<ui::Image> ZDImageManager::imageForKey(const std::string& key) {
     std::lock_guard guard(managerLock());

@@ -128,16 +128,39 @@ std::optional<std::string> ZDSRequest::buildURL() const {
     return url;
 }
 
+// What a send in flight holds: the request. When it is let go with no report made for its
+// send (the transfer was abandoned, or the posted failure dropped unrun), the request lets its
+// delegate go, as after a last callback: a delegate that holds the request is then not kept
+// in a loop with it.
+struct ZDSRequest::InFlight {
+    InFlight(std::shared_ptr<ZDSRequest> request, uint64_t send)
+        : request(std::move(request)), send(send) {}
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+    std::shared_ptr<ZDSRequest> request;
+    uint64_t send;
+    ~InFlight() {
+        if (request->sendCount_ == send && request->reportedSend_ != send)
+            request->delegate.reset();
+    }
+};
+
 void ZDSRequest::sendRequest() {
+    // Dropping the previous transfer lets go of its hold on this request; counted first, that
+    // send is no longer the current one and its end leaves the delegate alone.
+    std::shared_ptr<ZDSRequest> hold = weak_from_this().lock();
+    ++sendCount_;
     dropTransfer();
     reset();
-    ++sendCount_;
-    selfHold_ = shared_from_this();
+    std::shared_ptr<InFlight> inFlight;
+    if (hold)
+        inFlight = std::make_shared<InFlight>(hold, sendCount_);
     std::optional<std::string> url = buildURL();
     if (!url) {
-        // Nothing can be sent; the caller still hears of it, on a later turn.
+        // Nothing can be sent; the caller still hears of it, on a later turn. The task holds
+        // the request until then.
         base::appLog("ZDSRequest: no URL to request, the request fails");
-        pendingFailure_ = base::RunLoop::main().postDelayed(0, weak_from_this(), [this] {
+        pendingFailure_ = base::RunLoop::main().postDelayed(0, [this, inFlight] {
             pendingFailure_ = 0;
             deliver(false);
         });
@@ -145,7 +168,10 @@ void ZDSRequest::sendRequest() {
     }
     httpRequest_ = net::FormDataRequest::create(*url);
     customizeRequest(*httpRequest_);
-    httpRequest_->delegate = std::static_pointer_cast<net::HttpRequestDelegate>(shared_from_this());
+    httpRequest_->delegate = std::static_pointer_cast<net::HttpRequestDelegate>(hold);
+    // In flight the transfer holds this request: it is let go when the transfer ends, also
+    // when it is cancelled or abandoned.
+    httpRequest_->keepAlive = std::move(inFlight);
     for (const auto& [name, value] : customHeaders.fields())
         httpRequest_->addRequestHeader(name, value);
     httpRequest_->startAsynchronous();
@@ -169,11 +195,10 @@ void ZDSRequest::dropTransfer() {
 }
 
 void ZDSRequest::cancel() {
+    // The transfer may hold the last reference: nothing below touches the request after it.
+    std::shared_ptr<ZDSRequest> hold = weak_from_this().lock();
     dropTransfer();
     delegate.reset();
-    // No report comes for a cancelled send, so the hold on itself ends here; `hold` may be
-    // the last reference, so nothing below it touches the request.
-    std::shared_ptr<ZDSRequest> hold = std::move(selfHold_);
 }
 
 const std::optional<std::string>& ZDSRequest::responseString() {
@@ -232,8 +257,9 @@ void ZDSRequest::requestFailed(net::HttpRequest& request) {
 }
 
 void ZDSRequest::deliver(bool finished) {
-    std::shared_ptr<ZDSRequest> hold = std::move(selfHold_);
+    std::shared_ptr<ZDSRequest> hold = weak_from_this().lock();
     uint64_t send = sendCount_;
+    reportedSend_ = send;
     const Selector& chosen = finished ? requestDidFinishSelector : requestDidFailedSelector;
     Selector selector = chosen ? chosen : (finished ? defaultSuccess() : defaultFailure());
     responseToSelector(selector);

@@ -13,9 +13,12 @@
 //   delegate's zdsRequestSuccess, without a failure selector zdsRequestFailed. A request
 //   without a URL, transport failures, time-outs and HTTP error statuses (not 2xx) fail;
 //   a reply that is not JSON still finishes, with no responseJSON.
-// - In flight the request holds itself, so a caller may drop it right after sending. The
-//   delegate is held strongly until the last callback of a send has been made (or cancel()),
-//   then let go. cancel() ends the transfer quietly: no selector comes afterwards.
+// - In flight the transfer holds the request, so a caller may drop it right after sending;
+//   the hold ends with the transfer, however it ends (finished, failed, cancelled, or
+//   abandoned by net::HttpRequest::abandonAll), and a request nobody else holds is then
+//   freed. A send abandoned lets the delegate go, as cancel() does. The delegate is held strongly until the last callback of a send has been made
+//   (or cancel()), then let go. cancel() ends the transfer quietly: no selector comes
+//   afterwards.
 // - The reply text is decoded in the charset the response declares (UTF-8 when it declares
 //   none); when that gives no text, as GB 18030. The JSON is parsed as written, after raw
 //   control characters (line breaks, tabs) are taken out so that documents with raw line
@@ -131,14 +134,15 @@ public:
     void requestFailed(net::HttpRequest& request) override;
 
 private:
-    // Calls the finish or failure selector, then drops the hold on itself.
+    struct InFlight;
+    // Calls the finish or failure selector.
     void deliver(bool finished);
     void dropTransfer();
 
     std::shared_ptr<net::FormDataRequest> httpRequest_;
     std::optional<std::string> responseString_;
     std::optional<base::Json> responseJSON_;
-    std::shared_ptr<ZDSRequest> selfHold_;  // set while a send is under way
     uint64_t pendingFailure_ = 0;           // the posted failure of a send without a URL
     uint64_t sendCount_ = 0;                // tells a send made from a callback
+    uint64_t reportedSend_ = 0;             // the last send whose outcome was reported
 };

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "Assist/TestingReset.h"
 #include "Assist/ZDImage.h"
 #include "base/Device.h"
+#include "base/SharedInstance.h"
 #include "ui/ImageView.h"
 #include "ui/ProgressHUD.h"
 #include "ui/Screen.h"
@@ -44,11 +46,19 @@ void showNote(ZDTipsManager& self, const char* iconName, const std::string& text
 
 }  // namespace
 
+namespace {
+base::SharedInstance<ZDTipsManager>& sharedZDTipsManager() {
+    static auto* slot = new base::SharedInstance<ZDTipsManager>();
+    return *slot;
+}
+}  // namespace
+
 std::shared_ptr<ZDTipsManager> ZDTipsManager::sharedManager() {
     // A function-local static is made once even when first calls race.
-    static const std::shared_ptr<ZDTipsManager> instance = std::make_shared<ZDTipsManager>();
-    return instance;
+    return sharedZDTipsManager().get([] { return std::make_shared<ZDTipsManager>(); });
 }
+
+void resetZDTipsManagerForTesting() { sharedZDTipsManager().resetForTesting(); }
 
 ZDTipsManager::ZDTipsManager() {
     const double screenHeight = ui::Screen::mainScreen()->bounds().height();

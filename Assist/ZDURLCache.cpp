@@ -9,6 +9,7 @@
 
 #include "Assist/NSStringEX.h"
 #include "Assist/NSURLEX.h"
+#include "Assist/TestingReset.h"
 #include "Assist/UIDeviceEX.h"
 #include "Assist/ZDDownloadCache.h"
 #include "Assist/ZDImageQualityStrategy.h"
@@ -19,6 +20,7 @@
 #include "base/NotificationCenter.h"
 #include "base/Plist.h"
 #include "base/Sandbox.h"
+#include "base/SharedInstance.h"
 #include "ui/Image.h"
 #include "ui/ViewController.h"
 
@@ -68,17 +70,25 @@ ZDCacheObject::ZDCacheObject(std::shared_ptr<ui::Image> image) : image_(std::mov
 
 // --- creation ------------------------------------------------------------------------------
 
+namespace {
+base::SharedInstance<ZDURLCache>& sharedZDURLCache() {
+    static auto* slot = new base::SharedInstance<ZDURLCache>();
+    return *slot;
+}
+}  // namespace
+
 std::shared_ptr<ZDURLCache> ZDURLCache::sharedCache() {
-    static const std::shared_ptr<ZDURLCache> shared = [] {
+    return sharedZDURLCache().get([] {
         std::shared_ptr<ZDURLCache> cache(new ZDURLCache());
         // The owner is held weakly, so the raw pointer is only used while the cache lives.
         base::NotificationCenter::defaultCenter().addObserver(
             cache, ui::kApplicationDidReceiveMemoryWarningNotification, nullptr,
             [raw = cache.get()](const base::Notification&) { raw->clearMemoryCache(); });
         return cache;
-    }();
-    return shared;
+    });
 }
+
+void resetZDURLCacheForTesting() { sharedZDURLCache().resetForTesting(); }
 
 ZDURLCache::ZDURLCache() : memoryCapacity_(defaultMemoryCapacity()) {}
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "Assist/ZDTipsManager.h"
+#include "Core/TestingReset.h"
 #include "SDK/Gateway/ZAPI.h"
 #include "UI/Detail/DetailController.h"
 #include "UI/FrontPage/BannerListController.h"
@@ -16,6 +17,7 @@
 #include "base/Application.h"
 #include "base/Device.h"
 #include "base/Regex.h"
+#include "base/SharedInstance.h"
 #include "base/StringUtil.h"
 #include "base/TextEncoding.h"
 #include "net/UrlParts.h"
@@ -86,15 +88,24 @@ void setAffiliateURL(const std::shared_ptr<ui::ViewController>& page, const std:
 
 }  // namespace
 
+namespace {
+base::SharedInstance<ActionEngine>& sharedActionEngine() {
+    static auto* slot = new base::SharedInstance<ActionEngine>();
+    return *slot;
+}
+}  // namespace
+
 std::shared_ptr<ActionEngine> ActionEngine::sharedInstance() {
-    // Never destroyed: screens it still holds at exit must not outlive what they talk to.
-    static auto* instance = [] {
+    // The slot is never destroyed: screens the engine still holds at exit must not outlive what
+    // they talk to.
+    return sharedActionEngine().get([] {
         auto engine = std::make_shared<ActionEngine>();
         InternalNavigator::sharedInstance()->setDelegate(engine);
-        return new std::shared_ptr<ActionEngine>(std::move(engine));
-    }();
-    return *instance;
+        return engine;
+    });
 }
+
+void resetActionEngineForTesting() { sharedActionEngine().resetForTesting(); }
 
 ActionEngine::ActionEngine()
     : keysForActions_{{"banner", "^(id=|url=)"}, {"item", "id="},     {"search", "keyword=|cat=|title="},

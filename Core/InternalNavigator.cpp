@@ -4,12 +4,14 @@
 
 #include "Assist/ZDTipsManager.h"
 #include "Core/NavigationAction.h"
+#include "Core/TestingReset.h"
 #include "Core/ZDContentFactory.h"
 #include "Core/ZDPageClass.h"
 #include "Logic/Engine/ZDLogicEngine_Trace.h"
 #include "SDK/Gateway/ZAPI.h"
 #include "UI/Kit/UserTrackRecordV2.h"
 #include "UI/Kit/ZDViewController.h"
+#include "base/SharedInstance.h"
 #include "base/StringUtil.h"
 #include "base/TextEncoding.h"
 
@@ -79,11 +81,19 @@ std::optional<std::string> pairValue(const std::string& raw) {
 
 }  // namespace
 
+namespace {
+base::SharedInstance<InternalNavigator>& sharedInternalNavigator() {
+    static auto* slot = new base::SharedInstance<InternalNavigator>();
+    return *slot;
+}
+}  // namespace
+
 std::shared_ptr<InternalNavigator> InternalNavigator::sharedInstance() {
     // Never destroyed, as the action engine: a page waiting for a login may be held at exit.
-    static auto* instance = new std::shared_ptr<InternalNavigator>(std::make_shared<InternalNavigator>());
-    return *instance;
+    return sharedInternalNavigator().get([] { return std::shared_ptr<InternalNavigator>(std::make_shared<InternalNavigator>()); });
 }
+
+void resetInternalNavigatorForTesting() { sharedInternalNavigator().resetForTesting(); }
 
 std::shared_ptr<NavigateInfo> InternalNavigator::newPageFromURL(const std::string& text) {
     auto url = parseInternalUrl(text);

@@ -10,6 +10,7 @@
 #include "Assist/ZDTipsManager.h"
 #include "Assist/ZDURLCache.h"
 #include "Core/LocationManager.h"
+#include "Core/TestingReset.h"
 #include "Core/UILayer.h"
 #include "Core/ZDAppDelegate.h"
 #include "Logic/Database/DatabaseHelperDelegate.h"
@@ -40,6 +41,7 @@
 #include "base/JsonRead.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
+#include "base/SharedInstance.h"
 #include "base/UserDefaults.h"
 #include "ui/NavigationController.h"
 
@@ -71,11 +73,19 @@ int dayNumber(base::Date date) { return base::daysBetween(base::Date(0), date); 
 
 }  // namespace
 
+namespace {
+base::SharedInstance<LogicLayer>& sharedLogicLayer() {
+    static auto* slot = new base::SharedInstance<LogicLayer>();
+    return *slot;
+}
+}  // namespace
+
 std::shared_ptr<LogicLayer> LogicLayer::sharedInstance() {
     // Never destroyed: a box still up at exit must not outlive what it talks to.
-    static auto* instance = new std::shared_ptr<LogicLayer>(BaseLogicLayer::create<LogicLayer>());
-    return *instance;
+    return sharedLogicLayer().get([] { return std::shared_ptr<LogicLayer>(BaseLogicLayer::create<LogicLayer>()); });
 }
+
+void resetLogicLayerForTesting() { sharedLogicLayer().resetForTesting(); }
 
 LogicLayer::~LogicLayer() {
     base::NotificationCenter::defaultCenter().removeObserver(this);

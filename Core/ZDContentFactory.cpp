@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "Core/TestingReset.h"
 #include "Core/ZDPageClass.h"
 #include "base/FileManager.h"
 #include "base/PropertyAccess.h"
+#include "base/SharedInstance.h"
 
 namespace {
 
@@ -23,13 +25,21 @@ std::string readText(const base::Json& object, const char* key) {
 
 }  // namespace
 
+namespace {
+base::SharedInstance<ZDContentFactory>& sharedZDContentFactory() {
+    static auto* slot = new base::SharedInstance<ZDContentFactory>();
+    return *slot;
+}
+}  // namespace
+
 std::shared_ptr<ZDContentFactory> ZDContentFactory::sharedInstance() {
-    static std::shared_ptr<ZDContentFactory> instance = [] {
+    return sharedZDContentFactory().get([] {
         ZDRegisterPageClasses();
         return std::make_shared<ZDContentFactory>();
-    }();
-    return instance;
+    });
 }
+
+void resetZDContentFactoryForTesting() { sharedZDContentFactory().resetForTesting(); }
 
 void ZDContentFactory::loadConfig(const std::string& path) {
     contentMap_.clear();

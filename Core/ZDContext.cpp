@@ -4,13 +4,14 @@
 
 #include "Assist/ZDProjectConfiguration.h"
 #include "Core/StatisticManager.h"
+#include "Core/TestingReset.h"
 #include "Logic/Engine/ZDLogicEngine.h"
 #include "base/Exception.h"
 
 namespace {
 
 std::mutex gMutex;
-std::shared_ptr<ZDContext>* gContext = nullptr;  // never destroyed once made
+std::shared_ptr<ZDContext>* gContext = nullptr;  // never destroyed once made, but between tests
 
 }  // namespace
 
@@ -30,6 +31,15 @@ std::shared_ptr<ZDContext> ZDContext::createInstance() {
     std::lock_guard lock(gMutex);
     if (!gContext) gContext = new std::shared_ptr<ZDContext>(new ZDContext());
     return *gContext;
+}
+
+void resetZDContextForTesting() {
+    std::shared_ptr<ZDContext>* old = nullptr;
+    {
+        std::lock_guard lock(gMutex);
+        old = std::exchange(gContext, nullptr);
+    }
+    delete old;
 }
 
 std::shared_ptr<ZDContext> ZDContext::getInstance() {

@@ -1,11 +1,21 @@
 #include "Core/ZDHTTPHeaderConfig.h"
 
+#include "Core/TestingReset.h"
+#include "base/SharedInstance.h"
 #include "ui/WebView.h"
 
-std::shared_ptr<ZDHTTPHeaderConfig> ZDHTTPHeaderConfig::sharedInstance() {
-    static const std::shared_ptr<ZDHTTPHeaderConfig> instance(new ZDHTTPHeaderConfig());
-    return instance;
+namespace {
+base::SharedInstance<ZDHTTPHeaderConfig>& sharedZDHTTPHeaderConfig() {
+    static auto* slot = new base::SharedInstance<ZDHTTPHeaderConfig>();
+    return *slot;
 }
+}  // namespace
+
+std::shared_ptr<ZDHTTPHeaderConfig> ZDHTTPHeaderConfig::sharedInstance() {
+    return sharedZDHTTPHeaderConfig().get([] { return std::shared_ptr<ZDHTTPHeaderConfig>(new ZDHTTPHeaderConfig()); });
+}
+
+void resetZDHTTPHeaderConfigForTesting() { sharedZDHTTPHeaderConfig().resetForTesting(); }
 
 ZDHTTPHeaderConfig::ZDHTTPHeaderConfig() {
     auto probe = ui::WebView::create();

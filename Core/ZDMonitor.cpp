@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <limits>
 
+#include "Core/TestingReset.h"
 #include "base/AppLog.h"
 #include "base/Device.h"
 #include "base/DeviceReadings.h"
+#include "base/SharedInstance.h"
 #include "base/Timer.h"
 #include "ui/Color.h"
 #include "ui/Font.h"
@@ -53,10 +55,18 @@ void print_cpu_usage(std::string& text) {
     appendFormatted(text, "\ncpu占用：%.1f%%", percent);
 }
 
-std::shared_ptr<ZDMonitor> ZDMonitor::sharedInstance() {
-    static const std::shared_ptr<ZDMonitor> instance(new ZDMonitor());
-    return instance;
+namespace {
+base::SharedInstance<ZDMonitor>& sharedZDMonitor() {
+    static auto* slot = new base::SharedInstance<ZDMonitor>();
+    return *slot;
 }
+}  // namespace
+
+std::shared_ptr<ZDMonitor> ZDMonitor::sharedInstance() {
+    return sharedZDMonitor().get([] { return std::shared_ptr<ZDMonitor>(new ZDMonitor()); });
+}
+
+void resetZDMonitorForTesting() { sharedZDMonitor().resetForTesting(); }
 
 void ZDMonitor::startMonitor() {
     if (tickTimer)

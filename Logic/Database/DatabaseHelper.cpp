@@ -1,6 +1,10 @@
 #include "Logic/Database/DatabaseHelper.h"
 
+#include <mutex>
+#include <utility>
+
 #include "Assist/ZDProjectConfiguration.h"
+#include "Logic/TestingReset.h"
 #include "base/FileManager.h"
 
 namespace {
@@ -11,10 +15,22 @@ std::string mainDatabasePath() { return ZDProjectConfiguration::docDir() + "/dar
 
 DatabaseHelper::DatabaseHelper() : db(ZDSQLiteDatabase::openOrCreateDatabase(mainDatabasePath())) {}
 
+// Made on first use; only the test environment drops it (between tests, when no one holds it).
+DatabaseHelper*& sharedHelperSlot() {
+    static DatabaseHelper* helper = nullptr;
+    return helper;
+}
+
 DatabaseHelper& DatabaseHelper::sharedHelper() {
-    static DatabaseHelper* helper = new DatabaseHelper();
+    static std::mutex creating;
+    std::lock_guard guard(creating);
+    auto*& helper = sharedHelperSlot();
+    if (!helper)
+        helper = new DatabaseHelper();
     return *helper;
 }
+
+void resetDatabaseHelperForTesting() { delete std::exchange(sharedHelperSlot(), nullptr); }
 
 std::shared_ptr<ZDSQLiteDatabase> DatabaseHelper::sharedDB() { return sharedHelper().db; }
 

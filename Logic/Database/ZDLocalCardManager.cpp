@@ -7,11 +7,13 @@
 #include "Logic/Engine/ZDCardResponse.h"
 #include "Logic/Engine/ZDLogicEngine_Card.h"
 #include "Logic/Engine/ZDURLRequest.h"
+#include "Logic/TestingReset.h"
 #include "base/Bundle.h"
 #include "base/FileManager.h"
 #include "base/JsonRead.h"
 #include "base/Keychain.h"
 #include "base/Plist.h"
+#include "base/SharedInstance.h"
 
 namespace {
 
@@ -40,10 +42,18 @@ void answerFailure(const std::shared_ptr<ZDLogicEngineDelegate>& requester) {
 
 }  // namespace
 
-std::shared_ptr<ZDLocalCardManager> ZDLocalCardManager::sharedManager() {
-    static const auto manager = std::make_shared<ZDLocalCardManager>();
-    return manager;
+namespace {
+base::SharedInstance<ZDLocalCardManager>& sharedZDLocalCardManager() {
+    static auto* slot = new base::SharedInstance<ZDLocalCardManager>();
+    return *slot;
 }
+}  // namespace
+
+std::shared_ptr<ZDLocalCardManager> ZDLocalCardManager::sharedManager() {
+    return sharedZDLocalCardManager().get([] { return std::make_shared<ZDLocalCardManager>(); });
+}
+
+void resetZDLocalCardManagerForTesting() { sharedZDLocalCardManager().resetForTesting(); }
 
 std::string ZDLocalCardManager::cardFilePath(const std::string& user) {
     return base::appendPath(ZDProjectConfiguration::libDir(), digestOf(user) + kFileSuffix);

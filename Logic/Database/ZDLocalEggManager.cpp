@@ -4,9 +4,11 @@
 #include <mutex>
 
 #include "Assist/ZDProjectConfiguration.h"
+#include "Logic/TestingReset.h"
 #include "SDK/Gateway/ZAPI.h"
 #include "base/FileManager.h"
 #include "base/JsonRead.h"
+#include "base/SharedInstance.h"
 
 DAREV_REGISTER(ZDLocalEggManager);
 
@@ -23,16 +25,22 @@ bool containsId(const std::vector<std::string>& ids, int64_t id) {
 
 }  // namespace
 
-std::shared_ptr<ZDLocalEggManager> ZDLocalEggManager::sharedManager() {
-    static std::mutex creation;
-    static std::shared_ptr<ZDLocalEggManager> shared;
-    std::lock_guard<std::mutex> guard(creation);
-    if (!shared) {
-        shared = std::make_shared<ZDLocalEggManager>();
-        shared->readFromFile();
-    }
-    return shared;
+namespace {
+base::SharedInstance<ZDLocalEggManager>& sharedZDLocalEggManager() {
+    static auto* slot = new base::SharedInstance<ZDLocalEggManager>();
+    return *slot;
 }
+}  // namespace
+
+std::shared_ptr<ZDLocalEggManager> ZDLocalEggManager::sharedManager() {
+    return sharedZDLocalEggManager().get([] {
+        auto made = std::make_shared<ZDLocalEggManager>();
+        made->readFromFile();
+        return made;
+    });
+}
+
+void resetZDLocalEggManagerForTesting() { sharedZDLocalEggManager().resetForTesting(); }
 
 std::string ZDLocalEggManager::filePath() {
     return base::appendPath(ZDProjectConfiguration::libDir(), kFileName);

@@ -6,11 +6,13 @@
 #include "Assist/ZDProjectConfiguration.h"
 #include "Logic/Database/UserDBHelperDelegate.h"
 #include "Logic/Engine/ZDLikeItemModel.h"
+#include "Logic/TestingReset.h"
 #include "SDK/Gateway/KVModel.h"
 #include "base/Bundle.h"
 #include "base/FileManager.h"
 #include "base/JsonRead.h"
 #include "base/Plist.h"
+#include "base/SharedInstance.h"
 
 namespace {
 
@@ -59,10 +61,18 @@ long indexOf(const base::Json& list, int64_t id) {
 
 }  // namespace
 
-std::shared_ptr<ZDLocalLikeManager> ZDLocalLikeManager::sharedManager() {
-    static const auto manager = std::make_shared<ZDLocalLikeManager>();
-    return manager;
+namespace {
+base::SharedInstance<ZDLocalLikeManager>& sharedZDLocalLikeManager() {
+    static auto* slot = new base::SharedInstance<ZDLocalLikeManager>();
+    return *slot;
 }
+}  // namespace
+
+std::shared_ptr<ZDLocalLikeManager> ZDLocalLikeManager::sharedManager() {
+    return sharedZDLocalLikeManager().get([] { return std::make_shared<ZDLocalLikeManager>(); });
+}
+
+void resetZDLocalLikeManagerForTesting() { sharedZDLocalLikeManager().resetForTesting(); }
 
 std::string ZDLocalLikeManager::likeFilePath(const std::string& nick) {
     return base::appendPath(folderFor(nick), kFileName);

@@ -4,9 +4,11 @@
 #include <mutex>
 
 #include "Assist/ZDProjectConfiguration.h"
+#include "Logic/TestingReset.h"
 #include "SDK/Gateway/ZAPI.h"
 #include "base/DateFormatter.h"
 #include "base/FileManager.h"
+#include "base/SharedInstance.h"
 
 DAREV_REGISTER(ZDLocalAdvertisementManager);
 
@@ -18,16 +20,22 @@ std::string adDayOf(double seconds) { return base::formatDate(base::Date(seconds
 
 }  // namespace
 
-std::shared_ptr<ZDLocalAdvertisementManager> ZDLocalAdvertisementManager::sharedManager() {
-    static std::mutex creation;
-    static std::shared_ptr<ZDLocalAdvertisementManager> shared;
-    std::lock_guard<std::mutex> guard(creation);
-    if (!shared) {
-        shared = std::make_shared<ZDLocalAdvertisementManager>();
-        shared->readFromFile();
-    }
-    return shared;
+namespace {
+base::SharedInstance<ZDLocalAdvertisementManager>& sharedZDLocalAdvertisementManager() {
+    static auto* slot = new base::SharedInstance<ZDLocalAdvertisementManager>();
+    return *slot;
 }
+}  // namespace
+
+std::shared_ptr<ZDLocalAdvertisementManager> ZDLocalAdvertisementManager::sharedManager() {
+    return sharedZDLocalAdvertisementManager().get([] {
+        auto made = std::make_shared<ZDLocalAdvertisementManager>();
+        made->readFromFile();
+        return made;
+    });
+}
+
+void resetZDLocalAdvertisementManagerForTesting() { sharedZDLocalAdvertisementManager().resetForTesting(); }
 
 std::string ZDLocalAdvertisementManager::filePath() {
     return base::appendPath(ZDProjectConfiguration::libDir(), kAdvertisementFileName);

@@ -6,6 +6,7 @@
 #include "Assist/NSURLEX.h"
 #include "Assist/ZDConfig.h"
 #include "Assist/ZDLogger.h"
+#include "Logic/TestingReset.h"
 #include "Logic/Engine/ZDResponse.h"
 #include "Logic/Engine/ZDURLNetworkQueue.h"
 #include "Logic/Engine/ZDURLRequest.h"
@@ -52,7 +53,25 @@ std::shared_ptr<ZDResponseError> makeError(int32_t code, std::string text) {
     return error;
 }
 
+// How to drop each engine made by singleton<T>().
+std::vector<std::function<void()>>& singletonResets() {
+    static auto* resets = new std::vector<std::function<void()>>();
+    return *resets;
+}
+
 }  // namespace
+
+void ZDLogicEngine::addSingletonReset(std::function<void()> reset) {
+    singletonResets().push_back(std::move(reset));
+}
+
+void resetZDLogicEnginesForTesting() {
+    for (const auto& reset : singletonResets())
+        reset();
+    std::vector<std::shared_ptr<ZDLogicEngine>> old;
+    old.swap(liveEngines());
+    errorBudget = 50;
+}
 
 std::shared_ptr<ZDLogicEngine> ZDLogicEngine::sharedEngine() {
     return singleton<ZDLogicEngine>();

@@ -22,6 +22,7 @@
 
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,6 +31,7 @@
 
 #include "Logic/Engine/ZDLogicEngineDelegate.h"
 #include "base/Json.h"
+#include "base/SharedInstance.h"
 #include "net/HttpRequest.h"
 
 class ZDResponse;
@@ -48,11 +50,16 @@ public:
         engine->init();
         return engine;
     }
-    // The single instance of a feature engine, made on first use (thread-safe).
+    // The single instance of a feature engine, made on first use (thread-safe); the test
+    // environment drops them all between tests (Logic/TestingReset.h).
     template <class Engine>
     static std::shared_ptr<Engine> singleton() {
-        static const std::shared_ptr<Engine> engine = create<Engine>();
-        return engine;
+        static auto* slot = [] {
+            auto* made = new base::SharedInstance<Engine>();
+            addSingletonReset([made] { made->resetForTesting(); });
+            return made;
+        }();
+        return slot->get([] { return create<Engine>(); });
     }
 
     ZDLogicEngine() = default;
@@ -126,6 +133,7 @@ public:
     bool needSid = true;
 
 private:
+    static void addSingletonReset(std::function<void()> reset);
     void reportFailure(ZDURLRequest& request, const std::shared_ptr<ZDResponseError>& error);
     void removeFromRetryList(const ZDURLRequest& request);
 

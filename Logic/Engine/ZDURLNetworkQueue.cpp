@@ -3,11 +3,21 @@
 #include <vector>
 
 #include "Logic/Engine/ZDURLRequest.h"
+#include "Logic/TestingReset.h"
+#include "base/SharedInstance.h"
+
+namespace {
+base::SharedInstance<ZDURLNetworkQueue>& sharedZDURLNetworkQueue() {
+    static auto* slot = new base::SharedInstance<ZDURLNetworkQueue>();
+    return *slot;
+}
+}  // namespace
 
 std::shared_ptr<ZDURLNetworkQueue> ZDURLNetworkQueue::sharedQueue() {
-    static const auto queue = std::make_shared<ZDURLNetworkQueue>();
-    return queue;
+    return sharedZDURLNetworkQueue().get([] { return std::make_shared<ZDURLNetworkQueue>(); });
 }
+
+void resetZDURLNetworkQueueForTesting() { sharedZDURLNetworkQueue().resetForTesting(); }
 
 bool ZDURLNetworkQueue::sendRequest(const std::shared_ptr<ZDURLRequest>& request) {
     if (!request) return false;

@@ -1,16 +1,26 @@
 #include "Logic/Gateway/KVLocalStoreEX.h"
 
 #include "Assist/ZDProjectConfiguration.h"
+#include "Logic/TestingReset.h"
 #include "base/FileManager.h"
 #include "base/Plist.h"
+#include "base/SharedInstance.h"
 
 KVLocalStoreEX::KVLocalStoreEX()
     : queue_(base::DispatchQueue::create("KVLocalStoreEX", base::QueueKind::Serial)) {}
 
-std::shared_ptr<KVLocalStoreEX> KVLocalStoreEX::sharedLocalStore() {
-    static const std::shared_ptr<KVLocalStoreEX> store(new KVLocalStoreEX);
-    return store;
+namespace {
+base::SharedInstance<KVLocalStoreEX>& sharedKVLocalStoreEX() {
+    static auto* slot = new base::SharedInstance<KVLocalStoreEX>();
+    return *slot;
 }
+}  // namespace
+
+std::shared_ptr<KVLocalStoreEX> KVLocalStoreEX::sharedLocalStore() {
+    return sharedKVLocalStoreEX().get([] { return std::shared_ptr<KVLocalStoreEX>(new KVLocalStoreEX); });
+}
+
+void resetKVLocalStoreEXForTesting() { sharedKVLocalStoreEX().resetForTesting(); }
 
 std::string KVLocalStoreEX::docPath() const { return ZDProjectConfiguration::docDir(); }
 

@@ -1,11 +1,22 @@
 #include "Logic/Gateway/ZOZEUploadManager.h"
 
+#include "Logic/TestingReset.h"
+#include "base/SharedInstance.h"
+
 #include <algorithm>
 
-std::shared_ptr<ZOZEUploadManager> ZOZEUploadManager::sharedInstance() {
-    static const std::shared_ptr<ZOZEUploadManager> manager(new ZOZEUploadManager);
-    return manager;
+namespace {
+base::SharedInstance<ZOZEUploadManager>& sharedZOZEUploadManager() {
+    static auto* slot = new base::SharedInstance<ZOZEUploadManager>();
+    return *slot;
 }
+}  // namespace
+
+std::shared_ptr<ZOZEUploadManager> ZOZEUploadManager::sharedInstance() {
+    return sharedZOZEUploadManager().get([] { return std::shared_ptr<ZOZEUploadManager>(new ZOZEUploadManager); });
+}
+
+void resetZOZEUploadManagerForTesting() { sharedZOZEUploadManager().resetForTesting(); }
 
 std::shared_ptr<ZOZEUploadSession> ZOZEUploadManager::startWithFile(const std::string& path, Block onSuccess,
                                                                     Block onFail, Block onProgress,

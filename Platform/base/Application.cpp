@@ -7,6 +7,8 @@
 #include "base/Clock.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
+#include "base/SharedInstance.h"
+#include "base/TestingReset.h"
 
 #define DAREV_ASSERT_MAIN_THREAD() assert(RunLoop::isMainThread() && "main thread only")
 
@@ -39,10 +41,18 @@ std::string schemeOf(const std::string& url) {
 
 }  // namespace
 
-std::shared_ptr<Application> Application::shared() {
-    static std::shared_ptr<Application> instance(new Application);
-    return instance;
+namespace {
+SharedInstance<Application>& sharedApplication() {
+    static auto* slot = new SharedInstance<Application>();
+    return *slot;
 }
+}  // namespace
+
+std::shared_ptr<Application> Application::shared() {
+    return sharedApplication().get([] { return std::shared_ptr<Application>(new Application); });
+}
+
+void resetApplicationForTesting() { sharedApplication().resetForTesting(); }
 
 // The system's own handlers: the browser, the dialler, messages and mail.
 Application::Application() : installedSchemes_{"http", "https", "tel", "sms", "mailto"} {}

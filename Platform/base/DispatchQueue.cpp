@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "base/RunLoop.h"
+#include "base/TestingReset.h"
 #include "base/WorkerPool.h"
 
 namespace base {
@@ -46,11 +47,26 @@ std::shared_ptr<DispatchQueue> DispatchQueue::create(std::string label, QueueKin
     return std::shared_ptr<DispatchQueue>(new DispatchQueue(std::move(label), kind, false));
 }
 
+namespace {
+struct NamedQueues {
+    std::mutex mutex;
+    std::map<std::string, std::shared_ptr<DispatchQueue>> queues;
+};
+NamedQueues& namedQueues() {
+    static auto* named = new NamedQueues();  // never destroyed: queues may be asked for at exit
+    return *named;
+}
+}  // namespace
+
+void resetDispatchQueuesForTesting() {
+    std::map<std::string, std::shared_ptr<DispatchQueue>> old;
+    std::lock_guard guard(namedQueues().mutex);
+    old.swap(namedQueues().queues);
+}
+
 std::shared_ptr<DispatchQueue> DispatchQueue::named(const std::string& label, QueueKind kind) {
-    static std::mutex mutex;
-    static auto* queues = new std::map<std::string, std::shared_ptr<DispatchQueue>>();
-    std::lock_guard guard(mutex);
-    auto& slot = (*queues)[label];
+    std::lock_guard guard(namedQueues().mutex);
+    auto& slot = namedQueues().queues[label];
     if (!slot)
         slot = create(label, kind);
     return slot;
@@ -66,6 +82,10 @@ std::shared_ptr<DispatchQueue> DispatchQueue::global() {
     static auto* queue = new std::shared_ptr<DispatchQueue>(
         new DispatchQueue("com.darev.global", QueueKind::Concurrent, false));
     return *queue;
+}
+
+bool DispatchQueue::waitForWorkers(double timeoutSeconds) {
+    return WorkerPool::shared().waitUntilIdle(timeoutSeconds);
 }
 
 void DispatchQueue::setWorkerMode(WorkerMode mode) { gWorkerMode = mode; }

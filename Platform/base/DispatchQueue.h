@@ -34,6 +34,11 @@ public:
     static std::shared_ptr<DispatchQueue> main();
     static std::shared_ptr<DispatchQueue> global();  // concurrent
 
+    // Waits until the worker queues have no task queued or running, at most `timeoutSeconds`
+    // (real time): a program ends its background work before it exits, as the statics those
+    // tasks use go at exit. True when they went idle. Tasks due later (after()) are not
+    // waited for.
+    static bool waitForWorkers(double timeoutSeconds);
     static void setWorkerMode(WorkerMode mode);
     static WorkerMode workerMode();
 

@@ -13,6 +13,8 @@
 #include "base/Plist.h"
 #include "base/Sandbox.h"
 #include "base/SealedBox.h"
+#include "base/SharedInstance.h"
+#include "base/TestingReset.h"
 
 namespace base {
 namespace {
@@ -133,10 +135,18 @@ bool storeItems(const std::string& databasePath, const Data& key, const Json& it
 
 }  // namespace
 
-std::shared_ptr<Keychain> Keychain::shared() {
-    static std::shared_ptr<Keychain> instance = std::make_shared<Keychain>(Sandbox::device());
-    return instance;
+namespace {
+SharedInstance<Keychain>& sharedKeychain() {
+    static auto* slot = new SharedInstance<Keychain>();
+    return *slot;
 }
+}  // namespace
+
+std::shared_ptr<Keychain> Keychain::shared() {
+    return sharedKeychain().get([] { return std::make_shared<Keychain>(Sandbox::device()); });
+}
+
+void resetKeychainForTesting() { sharedKeychain().resetForTesting(); }
 
 Keychain::Keychain(std::string folder) : folder_(std::move(folder)) {}
 

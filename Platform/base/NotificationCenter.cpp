@@ -1,5 +1,7 @@
 #include "base/NotificationCenter.h"
 
+#include "base/TestingReset.h"
+
 #include <algorithm>
 #include <atomic>
 #include <iterator>
@@ -40,6 +42,18 @@ NotificationCenter::~NotificationCenter() = default;
 NotificationCenter& NotificationCenter::defaultCenter() {
     static auto* center = new NotificationCenter();
     return *center;
+}
+
+void NotificationCenter::removeAllObserversForTesting() {
+    std::vector<std::shared_ptr<State::Entry>> graveyard;
+    std::lock_guard guard(state_->mutex);
+    for (auto& entry : state_->entries)
+        entry->removed = true;
+    state_->compact(graveyard);
+}
+
+void resetNotificationCenterForTesting() {
+    NotificationCenter::defaultCenter().removeAllObserversForTesting();
 }
 
 NotificationCenter::Token NotificationCenter::add(const void* ownerId, Receiver owner, bool bound,

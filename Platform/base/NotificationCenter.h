@@ -58,6 +58,8 @@ public:
                               Json userInfo = nullptr);
 
     size_t observerCount() const;
+    // Test-only (between tests): removes every registration.
+    void removeAllObserversForTesting();
 
     NotificationCenter();
     ~NotificationCenter();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/Clock.h"
+#include "base/TestingReset.h"
 
 namespace base {
 
@@ -421,6 +422,13 @@ void dispatchMainSync(OnceClosure task) {
         done.set_value();
     });
     finished.wait();
+}
+
+void resetMainRunLoopForTesting() {
+    auto& loop = RunLoop::main();
+    loop.clearPendingTasks();
+    loop.setAutoAdvance(false);
+    loop.setIdleHandler({});
 }
 
 }  // namespace base

@@ -1,5 +1,7 @@
 #include "base/SystemSound.h"
 
+#include "base/TestingReset.h"
+
 #include <mutex>
 
 namespace base {
@@ -21,6 +23,11 @@ std::vector<uint32_t>& played() {
 void playSystemSound(uint32_t soundID) {
     std::lock_guard guard(soundLock());
     played().push_back(soundID);
+}
+
+void resetSystemSoundsForTesting() {
+    std::lock_guard guard(soundLock());
+    played().clear();
 }
 
 std::vector<uint32_t> playedSystemSounds() {

@@ -19,9 +19,11 @@ constexpr auto kIdleExit = std::chrono::seconds(10);
 struct WorkerPool::State {
     std::mutex mutex;
     std::condition_variable wake;
+    std::condition_variable quiet;  // told when the last running job ends with none queued
     std::deque<OnceClosure> jobs;
     int threads = 0;
     int idle = 0;
+    int running = 0;
 };
 
 WorkerPool& WorkerPool::shared() {
@@ -62,11 +64,21 @@ void WorkerPool::workerMain() {
         }
         OnceClosure job = std::move(s.jobs.front());
         s.jobs.pop_front();
+        ++s.running;
         lock.unlock();
         job();
         job = nullptr;  // captures are released outside the lock
         lock.lock();
+        if (--s.running == 0 && s.jobs.empty())
+            s.quiet.notify_all();
     }
+}
+
+bool WorkerPool::waitUntilIdle(double timeoutSeconds) {
+    auto& s = state();
+    std::unique_lock lock(s.mutex);
+    return s.quiet.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
+                            [&] { return s.running == 0 && s.jobs.empty(); });
 }
 
 RunLoop& WorkerPool::timerLoop() {

@@ -13,6 +13,9 @@ class WorkerPool final {
 public:
     static WorkerPool& shared();
     void submit(OnceClosure job);
+    // Waits until no job is queued or running, at most `timeoutSeconds` (real time); true
+    // when the pool went idle.
+    bool waitUntilIdle(double timeoutSeconds);
 
     // A thread running its own run loop for delayed work of the worker queues.
     static class RunLoop& timerLoop();

@@ -5,12 +5,14 @@
 #include <mutex>
 #include <string_view>
 
+#include "base/SharedInstance.h"
 #include "base/StringUtil.h"
 #include "base/DateFormatter.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "base/Plist.h"
 #include "base/Sandbox.h"
+#include "base/TestingReset.h"
 #include "net/UrlParts.h"
 
 namespace net {
@@ -156,11 +158,21 @@ struct CookieStorage::State {
     }
 };
 
-std::shared_ptr<CookieStorage> CookieStorage::shared() {
-    static const std::shared_ptr<CookieStorage> jar = std::make_shared<CookieStorage>(
-        base::appendPath(base::Sandbox::library(), "Cookies/Cookies.plist"));
-    return jar;
+namespace {
+base::SharedInstance<CookieStorage>& sharedJar() {
+    static auto* slot = new base::SharedInstance<CookieStorage>();
+    return *slot;
 }
+}  // namespace
+
+std::shared_ptr<CookieStorage> CookieStorage::shared() {
+    return sharedJar().get([] {
+        return std::make_shared<CookieStorage>(
+            base::appendPath(base::Sandbox::library(), "Cookies/Cookies.plist"));
+    });
+}
+
+void resetCookieStorageForTesting() { sharedJar().resetForTesting(); }
 
 CookieStorage::CookieStorage(std::string path) : state_(std::make_shared<State>()) {
     state_->path = std::move(path);

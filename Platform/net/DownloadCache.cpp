@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <string_view>
 
+#include "base/SharedInstance.h"
 #include "base/StringUtil.h"
 #include "base/DateFormatter.h"
 #include "base/Digest.h"
 #include "base/FileManager.h"
 #include "base/Plist.h"
 #include "base/Sandbox.h"
+#include "base/TestingReset.h"
 #include "net/HttpRequest.h"
 #include "net/UrlParts.h"
 
@@ -163,14 +165,22 @@ std::shared_ptr<DownloadCache> DownloadCache::create() {
     return std::shared_ptr<DownloadCache>(new DownloadCache());
 }
 
+namespace {
+base::SharedInstance<DownloadCache>& sharedDownloadCache() {
+    static auto* slot = new base::SharedInstance<DownloadCache>();
+    return *slot;
+}
+}  // namespace
+
 std::shared_ptr<DownloadCache> DownloadCache::sharedCache() {
-    static const std::shared_ptr<DownloadCache> cache = [] {
+    return sharedDownloadCache().get([] {
         auto made = create();
         made->setStoragePath(base::appendPath(base::Sandbox::caches(), "DownloadCache"));
         return made;
-    }();
-    return cache;
+    });
 }
+
+void resetDownloadCacheForTesting() { sharedDownloadCache().resetForTesting(); }
 
 void DownloadCache::setStoragePath(std::string path) {
     std::lock_guard guard(lock_);

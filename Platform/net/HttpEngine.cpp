@@ -1,5 +1,6 @@
 #include "net/HttpEngine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <sys/epoll.h>
 #include <sys/timerfd.h>
@@ -16,6 +17,8 @@ namespace {
 
 constexpr size_t kSpareHandles = 16;
 constexpr auto kSpin = std::chrono::microseconds(200);
+// The most room made ahead for a reply's chunks by its announced length.
+constexpr int64_t kMostChunkReserved = 8 * 1024 * 1024;
 
 std::atomic<bool> networkDown{false};
 
@@ -121,20 +124,23 @@ void HttpEngine::run() {
         // After a short wait (a reply that came soon after the previous round, as in a run of
         // requests) the thread first looks for the next event without sleeping, for at most
         // kSpin: waking a sleeping thread costs more than a loopback reply takes. A longer
-        // wait turns this off, so an idle thread sleeps.
+        // wait turns this off, so an idle thread sleeps. Between looks it yields, so that on a
+        // busy processor the thread that makes the reply (a local server) or takes it (the
+        // main loop) runs first.
         auto started = std::chrono::steady_clock::now();
         int count = 0;
         if (spin) {
             auto end = started + kSpin;
             while ((count = epoll_wait(epoll_, ready, 32, 0)) == 0 &&
                    std::chrono::steady_clock::now() < end) {
+                std::this_thread::yield();
             }
         }
         if (count == 0)
             count = epoll_wait(epoll_, ready, 32, -1);
         if (count <= 0)
             continue;
-        spin = std::chrono::steady_clock::now() - started <= kSpin;
+        const bool soon = std::chrono::steady_clock::now() - started <= kSpin;
         std::unique_lock curl(curlLock_);
         for (int i = 0; i < count; ++i) {
             int fd = ready[i].data.fd;
@@ -152,6 +158,10 @@ void HttpEngine::run() {
                           ((events & (EPOLLERR | EPOLLHUP)) ? CURL_CSELECT_ERR : 0);
             drive(fd, actions);
         }
+        // Only one transfer under way is looked for without sleeping: the replies of several
+        // come often enough to wake the thread anyway, and spinning between them would take
+        // the processor of the main thread that hands them out (on a machine of few cores).
+        spin = soon && active_.size() <= 1;
         // The main loop is woken after the curl lock is let go, so that a main thread starting
         // the next request at once does not wait for this one.
         bool wake = queueBatch();
@@ -278,7 +288,13 @@ void HttpEngine::push(const std::shared_ptr<HttpTransfer>& transfer, HttpEvent&&
         if (last.transfer == transfer && last.event.kind == HttpEvent::Kind::Data &&
             last.event.data.empty() == event.data.empty()) {
             last.event.count += event.count;
-            last.event.data.insert(last.event.data.end(), event.data.begin(), event.data.end());
+            last.event.total = event.total;
+            base::Data& joined = last.event.data;
+            // Room for the rest of the announced body at once, rather than growing by chunks.
+            if (joined.capacity() < joined.size() + event.data.size())
+                joined.reserve(joined.size() + event.data.size() +
+                               static_cast<size_t>(std::min(event.total, kMostChunkReserved)));
+            joined.insert(joined.end(), event.data.begin(), event.data.end());
             return;
         }
     }

@@ -59,7 +59,8 @@ struct HttpEvent {
     int status = 0;
     ErrorCode error = ErrorCode::None;
     int64_t count = 0;  // Data: bytes written to the destination file; UploadProgress: sent
-    int64_t total = 0;  // Headers: Content-Length (-1 unknown); UploadProgress: body size
+    int64_t total = 0;  // Headers: Content-Length (-1 unknown); UploadProgress: body size;
+                        // Data: bytes still announced after this chunk (0 unknown)
     std::string text;   // Headers: status line; Redirected: the new URL; Failed: message
     Headers headers;
     base::Data data;
@@ -137,6 +138,7 @@ private:
     bool compressed_ = false;
     bool networkLost_ = false;  // a synchronous hop stopped because the network went down
     int64_t bodyBytes_ = 0;
+    int64_t announcedBytes_ = -1;  // the reply's Content-Length, -1 unknown
     std::FILE* file_ = nullptr;
     std::string tempPath_;
     curl_off_t lastUpload_ = 0;

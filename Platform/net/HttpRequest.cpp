@@ -18,6 +18,9 @@ namespace net {
 
 namespace {
 
+// The most room made ahead for a body by its announced length: a larger body grows as it comes.
+constexpr uint64_t kMostBodyReserved = 8 * 1024 * 1024;
+
 Error makeError(ErrorCode code, std::string message) {
     Error error;
     error.code = code;
@@ -48,6 +51,21 @@ JoinRegistry& joinRegistry() {
     return *registry;
 }
 
+// The asynchronous requests in flight, by address (see HttpRequest::abandonAll).
+struct FlightRegistry {
+    std::mutex lock;
+    std::unordered_map<const HttpRequest*, std::weak_ptr<HttpRequest>> requests;
+};
+
+FlightRegistry& flightRegistry() {
+    static FlightRegistry* registry = new FlightRegistry;  // never destroyed: requests may outlive statics
+    return *registry;
+}
+
+// Set while HttpRequest::abandonAll runs: a cancelled carrier then ends its transfer instead
+// of passing it to a stand-in (which would be in flight again, for ever).
+std::atomic<bool> abandoningAll{false};
+
 // Calls a copy of a slot, so that a slot that clears itself stays alive while it runs.
 void callSlot(const HttpRequest::Callback& slot, HttpRequest& request) {
     if (slot) {
@@ -64,7 +82,56 @@ std::shared_ptr<HttpRequest> HttpRequest::create(std::string url) {
 
 HttpRequest::HttpRequest(std::string url) : url(std::move(url)) {}
 
-HttpRequest::~HttpRequest() = default;
+HttpRequest::~HttpRequest() {
+    FlightRegistry& registry = flightRegistry();
+    std::lock_guard guard(registry.lock);
+    registry.requests.erase(this);
+}
+
+void HttpRequest::enterFlight() {
+    FlightRegistry& registry = flightRegistry();
+    std::lock_guard guard(registry.lock);
+    registry.requests[this] = weak_from_this();
+}
+
+void HttpRequest::leaveFlight() {
+    {
+        FlightRegistry& registry = flightRegistry();
+        std::lock_guard guard(registry.lock);
+        registry.requests.erase(this);
+    }
+    // Last: letting go may destroy the owner, and with it the owner's hold on this request
+    // (the caller holds one of its own).
+    std::shared_ptr<void> owner = std::move(keepAlive);
+}
+
+size_t HttpRequest::abandonAll() {
+    size_t ended = 0;
+    abandoningAll = true;
+    struct Reset {
+        ~Reset() { abandoningAll = false; }
+    } reset;
+    // Ending one may start another (a queue's next request): those end in the next round.
+    for (;;) {
+        std::vector<std::shared_ptr<HttpRequest>> inFlight;
+        {
+            FlightRegistry& registry = flightRegistry();
+            std::lock_guard guard(registry.lock);
+            for (const auto& [address, request] : registry.requests)
+                if (auto live = request.lock())
+                    inFlight.push_back(std::move(live));
+            registry.requests.clear();
+        }
+        if (inFlight.empty())
+            return ended;
+        for (const auto& request : inFlight) {
+            request->clearDelegatesAndCancel();
+            // One that was over already (its last event dropped unrun) lets go here.
+            request->leaveFlight();
+        }
+        ended += inFlight.size();
+    }
+}
 
 std::shared_ptr<HttpRequest> HttpRequest::copy() const {
     auto other = create(url);
@@ -247,6 +314,8 @@ void HttpRequest::leaveJoinedTransfer() {
 bool HttpRequest::passTransferOn(const std::shared_ptr<HttpTransfer>& transfer) {
     JoinRegistry& registry = joinRegistry();
     auto waitingOn = [&] {
+        if (abandoningAll)
+            return false;
         std::lock_guard guard(registry.lock);
         if (joinKey_.empty() || joined_)
             return false;
@@ -294,6 +363,7 @@ bool HttpRequest::passTransferOn(const std::shared_ptr<HttpTransfer>& transfer) 
         transfer_.reset();
     }
     transfer->request = standIn;  // main thread: the events from now on go to the stand-in
+    standIn->enterFlight();
     return true;
 }
 
@@ -430,7 +500,7 @@ void HttpRequest::applyEvent(HttpEvent& event, bool notify) {
         int64_t size = event.data.empty() ? event.count : static_cast<int64_t>(event.data.size());
         bytesRead_ += size;
         if (!notify) {
-            rawBody_.insert(rawBody_.end(), event.data.begin(), event.data.end());
+            keepBody(event.data);
             break;
         }
         if (!event.data.empty())
@@ -507,6 +577,7 @@ void HttpRequest::finishTransfer(bool failed, bool settled, bool notify) {
     if (auto queue = queue_.lock())
         queue->requestEnded(*this, failed, /*notify*/ !delegatesCleared_);
     tellCompletionObservers(failed);
+    leaveFlight();
 }
 
 void HttpRequest::tellCompletionObservers(bool failed) {
@@ -551,9 +622,21 @@ void HttpRequest::onResponseHeaders() {
         receiver->requestDidReceiveResponseHeaders(*this, responseHeaders_);
 }
 
-void HttpRequest::onData(const base::Data& chunk) {
+void HttpRequest::onData(base::Data& chunk) {
     if (auto receiver = delegate.lock(); receiver && receiver->requestDidReceiveData(*this, chunk))
         return;
+    keepBody(chunk);
+}
+
+void HttpRequest::keepBody(base::Data& chunk) {
+    // The first chunk becomes the body (a small reply comes in one), later ones are appended
+    // to room made for the announced length.
+    if (rawBody_.empty()) {
+        rawBody_ = std::move(chunk);
+        if (contentLength_ > 0 && static_cast<uint64_t>(contentLength_) <= kMostBodyReserved)
+            rawBody_.reserve(static_cast<size_t>(contentLength_));
+        return;
+    }
     rawBody_.insert(rawBody_.end(), chunk.begin(), chunk.end());
 }
 
@@ -642,6 +725,7 @@ void HttpRequest::completeCancel() {
         onFailed();
     if (auto queue = queue_.lock())
         queue->requestEnded(*this, /*failed*/ true, notify);
+    leaveFlight();
 }
 
 void HttpRequest::forgetReceivers() {

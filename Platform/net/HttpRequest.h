@@ -45,6 +45,10 @@
 //   as any cancelled one. When the
 //   carrier's delegate took its body over, the waiting requests each start their own
 //   transfer.
+// - In flight: from its start (or its place in a queue) to its end (finished, failed or
+//   cancelled), a request holds `keepAlive`, and the transfer holds the request; at the end
+//   both are let go. abandonAll() ends every request in flight quietly, for a program or
+//   test that stops with some under way: nothing keeps anything alive afterwards.
 #pragma once
 
 #include <any>
@@ -153,6 +157,9 @@ public:
     Callback didFailSelector;
     Callback completionBlock;  // called after the finish event
     Callback failedBlock;      // called after the fail event
+    // Held while the request is in flight and let go when it ends, whichever way: the object
+    // that sent it, when that may be dropped by its caller right after sending.
+    std::shared_ptr<void> keepAlive;
 
     void addRequestHeader(const std::string& name, const std::string& value);
 
@@ -162,6 +169,9 @@ public:
     bool startSynchronous();
     void cancel();
     void clearDelegatesAndCancel();
+    // Main thread: clearDelegatesAndCancel() on every asynchronous request in flight (started,
+    // queued, or carried on by a stand-in) in the process. Answers how many it ended.
+    static size_t abandonAll();
     // Delivers the finish event once more on the main loop (a finished request only).
     void reportFinished();
 
@@ -213,7 +223,8 @@ protected:
     // Hooks for the events; the defaults call the delegate and slots.
     virtual void onStarted();
     virtual void onResponseHeaders();
-    virtual void onData(const base::Data& chunk);
+    // `chunk` may be taken over: the default keeps it as (the start of) the body.
+    virtual void onData(base::Data& chunk);
     virtual void onRedirected();
     virtual void onFinished();
     virtual void onFailed();
@@ -232,10 +243,16 @@ private:
     std::shared_ptr<HttpTransfer> prepareTransfer(std::vector<HttpEvent>& settled);
     // Applies one event; `notify` calls the hooks, the progress delegates and the queue.
     void applyEvent(HttpEvent& event, bool notify);
+    // Adds a chunk to the body the request keeps, taking it over when it is the first.
+    void keepBody(base::Data& chunk);
     void finishTransfer(bool failed, bool settled, bool notify);
     void cancelRequest(bool clearDelegates);
     void completeCancel();
     void forgetReceivers();
+    // The registry of requests in flight (see abandonAll): a request enters it when a queue
+    // takes it, and leaves it when it ends or is destroyed. Leaving lets go of keepAlive.
+    void enterFlight();
+    void leaveFlight();
     void reportUploadProgress(int64_t sentSoFar, bool notify);
     void reportDownloadProgress(int64_t chunkBytes);
     // Tells the completion observers that the request ended.

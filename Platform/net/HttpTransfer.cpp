@@ -93,6 +93,7 @@ void HttpTransfer::resetHop() {
     fields_.clear();
     headersDone_ = redirecting_ = tooLarge_ = fileError_ = compressed_ = networkLost_ = false;
     bodyBytes_ = 0;
+    announcedBytes_ = -1;
     errorText_[0] = 0;
 }
 
@@ -251,6 +252,7 @@ bool HttpTransfer::endOfHeaders() {
         tooLarge_ = true;
         return false;
     }
+    announcedBytes_ = hasBody ? length : 0;
     compressed_ = containsNoCase(headers.get("Content-Encoding"), "gzip");
     if (hasBody && !setup_.downloadPath.empty()) {
         char suffix[32];
@@ -295,6 +297,8 @@ size_t HttpTransfer::onBody(char* bytes, size_t size, size_t count, void* contex
     } else {
         event.data.assign(reinterpret_cast<const uint8_t*>(bytes),
                           reinterpret_cast<const uint8_t*>(bytes) + length);
+        if (self.announcedBytes_ > self.bodyBytes_)
+            event.total = self.announcedBytes_ - self.bodyBytes_;
     }
     self.emit(std::move(event));
     return length;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/SharedInstance.h"
+#include "base/TestingReset.h"
 #include "net/HttpRequest.h"
 
 namespace net {
@@ -10,21 +12,30 @@ std::shared_ptr<NetworkQueue> NetworkQueue::create() {
     return std::shared_ptr<NetworkQueue>(new NetworkQueue);
 }
 
+namespace {
+base::SharedInstance<NetworkQueue>& sharedNetworkQueue() {
+    static auto* slot = new base::SharedInstance<NetworkQueue>();
+    return *slot;
+}
+}  // namespace
+
 std::shared_ptr<NetworkQueue> NetworkQueue::sharedQueue() {
-    static const std::shared_ptr<NetworkQueue> queue = [] {
+    return sharedNetworkQueue().get([] {
         auto made = create();
         made->shouldCancelAllRequestsOnFailure = false;
         made->go();
         return made;
-    }();
-    return queue;
+    });
 }
+
+void resetNetworkQueueForTesting() { sharedNetworkQueue().resetForTesting(); }
 
 void NetworkQueue::addOperation(std::shared_ptr<HttpRequest> request) {
     if (!request || request->isComplete() || request->isCancelled() ||
         request->started_.exchange(true))
         return;
     request->queue_ = weak_from_this();
+    request->enterFlight();
     if (showAccurateProgress)
         request->showAccurateProgress = true;
     {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/TestingReset.h"
 #include "base/WeakList.h"
 #include "ui/Button.h"
 #include "ui/ButtonPanel.h"
@@ -312,6 +313,12 @@ bool ActionSheet::tapButtonAtIndex(int index) {
 bool ActionSheet::tapButtonWithTitle(const std::string& title) {
     int index = panel::indexOfTitle(buttons_, title);
     return index >= 0 && tapButtonAtIndex(index);
+}
+
+void resetAlertsForTesting() {
+    resetAlertViewsForTesting();
+    auto old = std::exchange(visibleSheetList(), {});
+    liveSheetList() = base::WeakList<ActionSheet>();
 }
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "base/Bundle.h"
+#include "base/TestingReset.h"
 #include "base/WeakList.h"
 #include "ui/Button.h"
 #include "ui/ButtonPanel.h"
@@ -392,6 +393,13 @@ bool AlertView::tapButtonAtIndex(int index) {
 bool AlertView::tapButtonWithTitle(const std::string& title) {
     int index = panel::indexOfTitle(buttons_, title);
     return index >= 0 && tapButtonAtIndex(index);
+}
+
+
+// The action sheets' part is in ActionSheet.cpp.
+void resetAlertViewsForTesting() {
+    AlertQueue old = std::exchange(alertQueue(), AlertQueue{});
+    liveAlertList() = base::WeakList<AlertView>();
 }
 
 }  // namespace ui

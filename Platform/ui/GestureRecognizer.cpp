@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/Clock.h"
+#include "base/TestingReset.h"
 #include "ui/Touch.h"
 #include "ui/View.h"
 #include "ui/Window.h"
@@ -449,6 +450,10 @@ bool GestureRecognizer::movedBeyond(const TouchSet& touches, const TouchStarts& 
             return true;
     }
     return false;
+}
+
+void resetGesturesForTesting() {
+    GestureArena old = std::exchange(GestureArena::get(), GestureArena{});
 }
 
 }  // namespace ui

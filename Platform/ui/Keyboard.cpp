@@ -3,6 +3,7 @@
 #include "base/Device.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
+#include "base/TestingReset.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -171,5 +172,7 @@ Rect keyboardFrameFromUserInfo(const base::Json& userInfo, std::string_view key)
         return {};
     return rectFromJson(*it).value_or(Rect{});
 }
+
+void resetKeyboardForTesting() { state() = KeyboardState{}; }
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "base/RunLoop.h"
+#include "base/TestingReset.h"
 #include "ui/Animation.h"
 #include "ui/Image.h"
 
@@ -449,6 +450,13 @@ std::vector<std::string> Layer::animationKeys() const {
     for (const auto& entry : animations_)
         keys.push_back(entry.first);
     return keys;
+}
+
+void resetLayoutForTesting() {
+    // A later generation, so that no pass posted before the reset can count as the current one.
+    uint64_t generation = layoutScheduler().generation + 1;
+    layoutScheduler() = LayoutScheduler{};
+    layoutScheduler().generation = generation;
 }
 
 }  // namespace ui

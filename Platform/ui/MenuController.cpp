@@ -1,14 +1,24 @@
 #include "ui/MenuController.h"
 
 #include "base/NotificationCenter.h"
+#include "base/SharedInstance.h"
+#include "base/TestingReset.h"
 #include "ui/View.h"
 
 namespace ui {
 
-std::shared_ptr<MenuController> MenuController::sharedMenuController() {
-    static const std::shared_ptr<MenuController> shared = std::make_shared<MenuController>();
-    return shared;
+namespace {
+base::SharedInstance<MenuController>& sharedMenu() {
+    static auto* slot = new base::SharedInstance<MenuController>();
+    return *slot;
 }
+}  // namespace
+
+std::shared_ptr<MenuController> MenuController::sharedMenuController() {
+    return sharedMenu().get([] { return std::make_shared<MenuController>(); });
+}
+
+void resetMenuControllerForTesting() { sharedMenu().resetForTesting(); }
 
 void MenuController::setTargetRect(const Rect& rect, const std::shared_ptr<View>& view) {
     targetRect_ = rect;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/RunLoop.h"
+#include "base/TestingReset.h"
 
 namespace ui {
 
@@ -51,6 +52,13 @@ void PhotoAlbum::failNextSave(std::string error) {
     auto& a = album();
     std::lock_guard lock(a.mutex);
     a.nextFailure = std::move(error);
+}
+
+void resetPhotoAlbumForTesting() {
+    auto& a = album();
+    std::lock_guard lock(a.mutex);
+    a.saved.clear();
+    a.nextFailure.reset();
 }
 
 }  // namespace ui

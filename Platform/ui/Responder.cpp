@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/TestingReset.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -123,6 +124,11 @@ bool Responder::isForcedResign() {
 
 void Responder::setForcedResign(bool forced) {
     forcedResign = forced;
+}
+
+void resetFirstRespondersForTesting() {
+    firstResponders().clear();
+    forcedResign = false;
 }
 
 }  // namespace ui

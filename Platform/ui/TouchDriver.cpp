@@ -7,6 +7,7 @@
 
 #include "base/Clock.h"
 #include "base/RunLoop.h"
+#include "base/TestingReset.h"
 #include "ui/Touch.h"
 #include "ui/Window.h"
 
@@ -217,5 +218,7 @@ void TouchDriver::pinch(Point center, double fromDistance, double toDistance, do
     script.emplace_back(duration, [fingers](State& s) { s.change(*fingers, nullptr, TouchPhase::Ended); });
     State::play(state_, std::move(script));
 }
+
+void resetTouchesForTesting() { lastLift() = LastLift{}; }
 
 }  // namespace ui

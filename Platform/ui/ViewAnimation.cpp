@@ -5,6 +5,7 @@
 #include <set>
 
 #include "base/RunLoop.h"
+#include "base/TestingReset.h"
 #include "ui/Animation.h"
 #include "ui/View.h"
 
@@ -272,6 +273,10 @@ void View::performWithoutAnimation(base::OnceClosure actions) {
     state().enabled = false;
     actions();
     state().enabled = was;
+}
+
+void resetViewAnimationsForTesting() {
+    State old = std::exchange(state(), State{});
 }
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 
 #include "base/Device.h"
 #include "base/RunLoop.h"
+#include "base/TestingReset.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -255,6 +256,10 @@ void ViewController::dismissPresentedNow(bool animated, PresentationCompletion c
         guard->finished = true;
         finish();
     });
+}
+
+void resetModalTransitionsForTesting() {
+    ModalQueue old = std::exchange(modalQueue(), ModalQueue{});
 }
 
 }  // namespace ui

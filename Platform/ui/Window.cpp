@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/Device.h"
+#include "base/TestingReset.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Touch.h"
 #include "ui/ViewController.h"
@@ -221,6 +222,12 @@ void Window::deliverToViews(Event& event, const TouchSet& changed) {
             }
         }
     }
+}
+
+void resetWindowsForTesting() {
+    registry().windows.clear();
+    registry().key.reset();
+    gIgnoringInteractionEvents = 0;
 }
 
 }  // namespace ui

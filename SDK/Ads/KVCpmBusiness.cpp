@@ -8,11 +8,21 @@
 #include "SDK/Ads/VPSDKLog.h"
 #include "SDK/Ads/VPSDKUtil.h"
 #include "SDK/Analytics/UT.h"
+#include "SDK/TestingReset.h"
+#include "base/SharedInstance.h"
+
+namespace {
+base::SharedInstance<KVCpmBusiness>& sharedKVCpmBusiness() {
+    static auto* slot = new base::SharedInstance<KVCpmBusiness>();
+    return *slot;
+}
+}  // namespace
 
 std::shared_ptr<KVCpmBusiness> KVCpmBusiness::shared() {
-    static std::shared_ptr<KVCpmBusiness> instance(new KVCpmBusiness());
-    return instance;
+    return sharedKVCpmBusiness().get([] { return std::shared_ptr<KVCpmBusiness>(new KVCpmBusiness()); });
 }
+
+void resetKVCpmBusinessForTesting() { sharedKVCpmBusiness().resetForTesting(); }
 
 std::string KVCpmBusiness::clickId() const {
     std::lock_guard<std::mutex> guard(lock_);

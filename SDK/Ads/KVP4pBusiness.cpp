@@ -9,12 +9,22 @@
 #include "SDK/Ads/VPSDKUtil.h"
 #include "SDK/Analytics/UT.h"
 #include "SDK/Gateway/VADODServer.h"
+#include "SDK/TestingReset.h"
 #include "base/DispatchQueue.h"
+#include "base/SharedInstance.h"
+
+namespace {
+base::SharedInstance<KVP4pBusiness>& sharedKVP4pBusiness() {
+    static auto* slot = new base::SharedInstance<KVP4pBusiness>();
+    return *slot;
+}
+}  // namespace
 
 std::shared_ptr<KVP4pBusiness> KVP4pBusiness::shared() {
-    static std::shared_ptr<KVP4pBusiness> instance(new KVP4pBusiness());
-    return instance;
+    return sharedKVP4pBusiness().get([] { return std::shared_ptr<KVP4pBusiness>(new KVP4pBusiness()); });
 }
+
+void resetKVP4pBusinessForTesting() { sharedKVP4pBusiness().resetForTesting(); }
 
 std::string KVP4pBusiness::clickId() const {
     std::lock_guard<std::mutex> guard(lock_);

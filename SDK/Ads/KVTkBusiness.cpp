@@ -4,12 +4,22 @@
 #include "SDK/Ads/VPSDKFtkn.h"
 #include "SDK/Ads/VPSDKLog.h"
 #include "SDK/Ads/VPSDKUtil.h"
+#include "SDK/TestingReset.h"
 #include "base/DispatchQueue.h"
+#include "base/SharedInstance.h"
+
+namespace {
+base::SharedInstance<KVTkBusiness>& sharedKVTkBusiness() {
+    static auto* slot = new base::SharedInstance<KVTkBusiness>();
+    return *slot;
+}
+}  // namespace
 
 std::shared_ptr<KVTkBusiness> KVTkBusiness::shared() {
-    static std::shared_ptr<KVTkBusiness> instance(new KVTkBusiness());
-    return instance;
+    return sharedKVTkBusiness().get([] { return std::shared_ptr<KVTkBusiness>(new KVTkBusiness()); });
 }
+
+void resetKVTkBusinessForTesting() { sharedKVTkBusiness().resetForTesting(); }
 
 void KVTkBusiness::sendTkTrackLog(const Text&, const Text& e, const Text& sellerId,
                                   const Text& itemId, const Text& shopId, const Text& sid,

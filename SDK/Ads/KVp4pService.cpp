@@ -4,12 +4,22 @@
 #include "SDK/Ads/VPSDKUtil.h"
 #include "SDK/Gateway/KVSDKGWAPServer.h"
 #include "SDK/Gateway/VADODAccountInfo.h"
+#include "SDK/TestingReset.h"
 #include "base/RunLoop.h"
+#include "base/SharedInstance.h"
+
+namespace {
+base::SharedInstance<KVp4pService>& sharedKVp4pService() {
+    static auto* slot = new base::SharedInstance<KVp4pService>();
+    return *slot;
+}
+}  // namespace
 
 std::shared_ptr<KVp4pService> KVp4pService::shared() {
-    static std::shared_ptr<KVp4pService> instance(new KVp4pService());
-    return instance;
+    return sharedKVp4pService().get([] { return std::shared_ptr<KVp4pService>(new KVp4pService()); });
 }
+
+void resetKVp4pServiceForTesting() { sharedKVp4pService().resetForTesting(); }
 
 std::optional<std::string> KVp4pService::getMethod(int type) {
     switch (type) {

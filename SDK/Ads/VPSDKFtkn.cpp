@@ -6,8 +6,10 @@
 #include "SDK/Ads/MD5AdditionVantelP4P.h"
 #include "SDK/Ads/VPSDKLog.h"
 #include "SDK/Ads/VPSDKUtil.h"
+#include "SDK/TestingReset.h"
 #include "base/Base64.h"
 #include "base/Device.h"
+#include "base/SharedInstance.h"
 #include "ui/Touch.h"
 #include "ui/View.h"
 
@@ -31,10 +33,18 @@ constexpr char kAbsentText[] = "(null)";
 
 }  // namespace
 
-std::shared_ptr<VPSDKFtkn> VPSDKFtkn::shared() {
-    static std::shared_ptr<VPSDKFtkn> instance(new VPSDKFtkn());
-    return instance;
+namespace {
+base::SharedInstance<VPSDKFtkn>& sharedVPSDKFtkn() {
+    static auto* slot = new base::SharedInstance<VPSDKFtkn>();
+    return *slot;
 }
+}  // namespace
+
+std::shared_ptr<VPSDKFtkn> VPSDKFtkn::shared() {
+    return sharedVPSDKFtkn().get([] { return std::shared_ptr<VPSDKFtkn>(new VPSDKFtkn()); });
+}
+
+void resetVPSDKFtknForTesting() { sharedVPSDKFtkn().resetForTesting(); }
 
 VPSDKFtkn::VPSDKFtkn() {
     std::lock_guard<std::mutex> guard(lock_);

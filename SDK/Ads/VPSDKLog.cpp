@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <set>
 
+#include "SDK/TestingReset.h"
 #include "base/AppLog.h"
+#include "base/SharedInstance.h"
 
 namespace {
 
@@ -15,10 +17,18 @@ constexpr char kRedacted[] = "<redacted>";
 
 }  // namespace
 
-std::shared_ptr<VPSDKLog> VPSDKLog::shared() {
-    static std::shared_ptr<VPSDKLog> instance(new VPSDKLog());
-    return instance;
+namespace {
+base::SharedInstance<VPSDKLog>& sharedVPSDKLog() {
+    static auto* slot = new base::SharedInstance<VPSDKLog>();
+    return *slot;
 }
+}  // namespace
+
+std::shared_ptr<VPSDKLog> VPSDKLog::shared() {
+    return sharedVPSDKLog().get([] { return std::shared_ptr<VPSDKLog>(new VPSDKLog()); });
+}
+
+void resetVPSDKLogForTesting() { sharedVPSDKLog().resetForTesting(); }
 
 void VPSDKLog::setDebug(bool debug) { debugFlag = debug; }
 bool VPSDKLog::isDebug() { return debugFlag; }

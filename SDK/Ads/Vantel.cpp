@@ -9,11 +9,21 @@
 #include "SDK/Ads/VPSDKLog.h"
 #include "SDK/Ads/VPSDKUtil.h"
 #include "SDK/Analytics/UT.h"
+#include "SDK/TestingReset.h"
+#include "base/SharedInstance.h"
+
+namespace {
+base::SharedInstance<Vantel>& sharedVantel() {
+    static auto* slot = new base::SharedInstance<Vantel>();
+    return *slot;
+}
+}  // namespace
 
 std::shared_ptr<Vantel> Vantel::shared() {
-    static std::shared_ptr<Vantel> instance(new Vantel());
-    return instance;
+    return sharedVantel().get([] { return std::shared_ptr<Vantel>(new Vantel()); });
 }
+
+void resetVantelForTesting() { sharedVantel().resetForTesting(); }
 
 Vantel::Vantel() { reset(); }
 

@@ -6,12 +6,22 @@
 #include "SDK/Ads/VPSDKNetwork.h"
 #include "SDK/Ads/VPSDKUtil.h"
 #include "SDK/Analytics/UT.h"
+#include "SDK/TestingReset.h"
+#include "base/SharedInstance.h"
 #include "base/Utf16.h"
 
-std::shared_ptr<VantelP4P> VantelP4P::shared() {
-    static std::shared_ptr<VantelP4P> instance(new VantelP4P());
-    return instance;
+namespace {
+base::SharedInstance<VantelP4P>& sharedVantelP4P() {
+    static auto* slot = new base::SharedInstance<VantelP4P>();
+    return *slot;
 }
+}  // namespace
+
+std::shared_ptr<VantelP4P> VantelP4P::shared() {
+    return sharedVantelP4P().get([] { return std::shared_ptr<VantelP4P>(new VantelP4P()); });
+}
+
+void resetVantelP4PForTesting() { sharedVantelP4P().resetForTesting(); }
 
 VantelP4P::VantelP4P() : queue_(base::OperationQueue::create("VantelP4P")), local_(VPSDKUtil::getLocation()) {
     queue_->setMaxConcurrentOperationCount(2);

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "SDK/TestingReset.h"
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
 #include "base/TextEncoding.h"
@@ -45,6 +46,11 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+void resetUTDataSyncHelperForTesting() {
+    std::lock_guard guard(cacheLock());
+    cachedResult().reset();
+}
 
 std::optional<UT_SYNC_1_2_3_RESULT> UTDataSyncHelper::syncDeviceInfo() {
     std::lock_guard guard(cacheLock());

@@ -4,6 +4,8 @@
 
 #include "SDK/Analytics/UTExecProxy.h"
 #include "SDK/Analytics/UTRuntime.h"
+#include "SDK/TestingReset.h"
+#include "base/SharedInstance.h"
 
 namespace {
 
@@ -33,14 +35,22 @@ private:
 
 }  // namespace
 
+namespace {
+base::SharedInstance<UTNavigationDelegateHelper>& sharedUTNavigationDelegateHelper() {
+    static auto* slot = new base::SharedInstance<UTNavigationDelegateHelper>();
+    return *slot;
+}
+}  // namespace
+
 std::shared_ptr<UTNavigationDelegateHelper> UTNavigationDelegateHelper::sharedHelper() {
-    static const std::shared_ptr<UTNavigationDelegateHelper> helper = [] {
+    return sharedUTNavigationDelegateHelper().get([] {
         auto made = std::make_shared<UTNavigationDelegateHelper>();
         ui::NavigationController::setShowObserver(std::make_shared<NavigationShowRelay>(made));
         return made;
-    }();
-    return helper;
+    });
 }
+
+void resetUTNavigationDelegateHelperForTesting() { sharedUTNavigationDelegateHelper().resetForTesting(); }
 
 void UTNavigationDelegateHelper::registerDelegate(
     const std::shared_ptr<ui::NavigationControllerDelegate>& listener) {

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "SDK/TestingReset.h"
 #include "base/AppSettings.h"
 #include "SDK/Analytics/UTBaseUtils.h"
 #include "SDK/Analytics/UTIntUtils.h"
@@ -55,6 +56,11 @@ void append(base::Data& out, const base::Data& bytes) {
 }
 
 }  // namespace
+
+void resetUTUTDIDForTesting() {
+    std::lock_guard guard(cacheMutex());
+    cachedId().clear();
+}
 
 void UTUTDID::preInit() {
     std::lock_guard guard(utdidLock());

@@ -9,6 +9,7 @@
 #include "SDK/Gateway/ZAPI.h"
 #include "SDK/Gateway/ZDUserInfoMgr.h"
 #include "SDK/Gateway/ZapiRequestQueue.h"
+#include "SDK/TestingReset.h"
 #include "base/Json.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
@@ -39,6 +40,12 @@ void post(const char* name) {
 }
 
 }  // namespace
+
+void resetKVLoginEngineForTesting() {
+    std::shared_ptr<KVLoginEngine> old;
+    std::lock_guard guard(instanceLock());
+    old.swap(instanceSlot());
+}
 
 std::shared_ptr<KVLoginEngine> KVLoginEngine::sharedInstance() {
     // Every call, not only the first: the keychain may have changed since.

@@ -15,6 +15,7 @@
 #include "SDK/Gateway/VADODServerQueue.h"
 #include "SDK/Gateway/VADODTimeStampFilter.h"
 #include "SDK/Gateway/VADOdSignUtility.h"
+#include "SDK/TestingReset.h"
 #include "base/StringUtil.h"
 #include "base/Clock.h"
 #include "base/DispatchQueue.h"
@@ -34,10 +35,18 @@ std::string textOf(const T& value) {
 }
 
 // The SHA-1 text of the durable device id; it never changes within a process once known.
-std::string deviceImei() {
+std::mutex& imeiLock() {
     static std::mutex lock;
+    return lock;
+}
+std::string& knownImei() {
     static std::string known;
-    std::lock_guard guard(lock);
+    return known;
+}
+
+std::string deviceImei() {
+    std::lock_guard guard(imeiLock());
+    auto& known = knownImei();
     if (known.empty()) known = textOf(VADODDevice::vadodUniqueGlobalDeviceIdentifier());
     return known;
 }
@@ -70,6 +79,11 @@ std::string upperCased(std::string text) {
 }
 
 }  // namespace
+
+void resetKVSDKGWAPServerForTesting() {
+    std::lock_guard guard(imeiLock());
+    knownImei().clear();  // the next test's device has another id
+}
 
 // --- creation and parameters -------------------------------------------------------------
 

@@ -2,8 +2,10 @@
 
 #include <mutex>
 
+#include "SDK/TestingReset.h"
 #include "base/Keychain.h"
 #include "base/SealedBox.h"
+#include "base/SharedInstance.h"
 #include "base/UserDefaults.h"
 
 namespace {
@@ -34,9 +36,14 @@ std::mutex& storeKeyLock() {
 
 // When `create` is set and there is none yet (or the item is damaged), a new random one is
 // made and kept; the lock also makes two first writers agree on one key.
-std::optional<base::Data> storeKey(bool create) {
+std::optional<base::Data>& knownStoreKey() {
     static std::optional<base::Data> known;
+    return known;
+}
+
+std::optional<base::Data> storeKey(bool create) {
     std::lock_guard guard(storeKeyLock());
+    auto& known = knownStoreKey();
     if (known)
         return known;
     auto keychain = base::Keychain::shared();
@@ -57,9 +64,21 @@ base::Data associatedData(const std::string& key) { return base::Data(key.begin(
 
 }  // namespace
 
+namespace {
+base::SharedInstance<VADODAccountInfo>& sharedVADODAccountInfo() {
+    static auto* slot = new base::SharedInstance<VADODAccountInfo>();
+    return *slot;
+}
+}  // namespace
+
 std::shared_ptr<VADODAccountInfo> VADODAccountInfo::shareInstance() {
-    static const std::shared_ptr<VADODAccountInfo> instance(new VADODAccountInfo());
-    return instance;
+    return sharedVADODAccountInfo().get([] { return std::shared_ptr<VADODAccountInfo>(new VADODAccountInfo()); });
+}
+
+void resetVADODAccountInfoForTesting() {
+    sharedVADODAccountInfo().resetForTesting();
+    std::lock_guard guard(storeKeyLock());
+    knownStoreKey().reset();  // the next test's keychain holds another
 }
 
 void VADODAccountInfo::setString(const std::optional<std::string>& value, const std::string& key) {

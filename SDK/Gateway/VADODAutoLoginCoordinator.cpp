@@ -4,13 +4,23 @@
 
 #include "SDK/Gateway/VADODDebugLog.h"
 #include "SDK/Gateway/VADODLoginEngine.h"
+#include "SDK/TestingReset.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
+#include "base/SharedInstance.h"
+
+namespace {
+base::SharedInstance<VADODAutoLoginCoordinator>& sharedVADODAutoLoginCoordinator() {
+    static auto* slot = new base::SharedInstance<VADODAutoLoginCoordinator>();
+    return *slot;
+}
+}  // namespace
 
 std::shared_ptr<VADODAutoLoginCoordinator> VADODAutoLoginCoordinator::shared() {
-    static const auto coordinator = std::make_shared<VADODAutoLoginCoordinator>();
-    return coordinator;
+    return sharedVADODAutoLoginCoordinator().get([] { return std::make_shared<VADODAutoLoginCoordinator>(); });
 }
+
+void resetVADODAutoLoginCoordinatorForTesting() { sharedVADODAutoLoginCoordinator().resetForTesting(); }
 
 VADODAutoLoginCoordinator::~VADODAutoLoginCoordinator() {
     std::thread thread;

@@ -6,9 +6,11 @@
 #include "SDK/Gateway/VADODAccountInfo.h"
 #include "SDK/Gateway/VADODCacheKey.h"
 #include "SDK/Gateway/VADODDebugLog.h"
+#include "SDK/TestingReset.h"
 #include "base/Digest.h"
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
+#include "base/SharedInstance.h"
 #include "base/StringUtil.h"
 
 namespace {
@@ -42,14 +44,22 @@ std::string sessionStoreFolder() {
 
 }  // namespace
 
+namespace {
+base::SharedInstance<VADODDownloadCache>& sharedVADODDownloadCache() {
+    static auto* slot = new base::SharedInstance<VADODDownloadCache>();
+    return *slot;
+}
+}  // namespace
+
 std::shared_ptr<VADODDownloadCache> VADODDownloadCache::sharedCache() {
-    static const std::shared_ptr<VADODDownloadCache> cache = [] {
+    return sharedVADODDownloadCache().get([] {
         auto made = std::shared_ptr<VADODDownloadCache>(new VADODDownloadCache());
         made->setStoragePath(base::appendPath(base::Sandbox::caches(), kStoreFolder));
         return made;
-    }();
-    return cache;
+    });
 }
+
+void resetVADODDownloadCacheForTesting() { sharedVADODDownloadCache().resetForTesting(); }
 
 // A gateway call with its parameters in the query ("data=", "api=" and "appkey=" all present)
 // is filed under its endpoint and parameters less "t" and "sign", so calls that differ only in

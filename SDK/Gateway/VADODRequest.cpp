@@ -3,10 +3,12 @@
 #include <mutex>
 #include <strings.h>
 
+#include "SDK/TestingReset.h"
 #include "base/AppLog.h"
 #include "SDK/Gateway/VADODDebugLog.h"
 #include "SDK/Gateway/VADODDownloadCache.h"
 #include "base/Compression.h"
+#include "base/SharedInstance.h"
 #include "base/TextEncoding.h"
 #include "net/FormDataRequest.h"
 #include "net/HttpRequest.h"
@@ -17,17 +19,19 @@ namespace {
 constexpr char kFileContentType[] = "application/octet-stream";
 
 // The library's process-wide queue: accurate progress, going, and a failure cancels nothing.
+base::SharedInstance<net::NetworkQueue>& networkQueueSlot() {
+    static auto* slot = new base::SharedInstance<net::NetworkQueue>();
+    return *slot;
+}
+
 std::shared_ptr<net::NetworkQueue> sharedNetworkQueue() {
-    static std::mutex lock;
-    static std::shared_ptr<net::NetworkQueue> queue;
-    std::lock_guard guard(lock);
-    if (!queue) {
-        queue = net::NetworkQueue::create();
+    return networkQueueSlot().get([] {
+        auto queue = net::NetworkQueue::create();
         queue->showAccurateProgress = true;
         queue->shouldCancelAllRequestsOnFailure = false;
         queue->go();
-    }
-    return queue;
+        return queue;
+    });
 }
 
 // Header name to value text; repeated fields are joined with ", ".
@@ -62,6 +66,8 @@ void logForgottenCollaborator(const char* role) {
 }
 
 }  // namespace
+
+void resetVADODRequestQueueForTesting() { networkQueueSlot().resetForTesting(); }
 
 // Receives the HTTP client's events (on the main thread) and hands them to the wrapper. It
 // holds the wrapper weakly; the HTTP request holds the relay weakly.

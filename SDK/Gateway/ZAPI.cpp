@@ -5,6 +5,7 @@
 #include "SDK/Gateway/KVAPISetup.h"
 #include "SDK/Gateway/VADODAccountInfo.h"
 #include "SDK/Gateway/VADODConfiguration.h"
+#include "SDK/TestingReset.h"
 #include "base/JsonRead.h"
 #include "base/Keychain.h"
 #include "base/TextEncoding.h"
@@ -43,6 +44,11 @@ std::string singleTradeURL(const char* path, const std::string& tradeNo) {
 }
 
 }  // namespace
+
+void resetZAPIForTesting() {
+    std::lock_guard guard(signatureLock);
+    signatureSuffix().reset();
+}
 
 bool ZAPI::isLoggedIn() { return !wapECode().empty() && !wapSID().empty(); }
 

@@ -2,7 +2,9 @@
 
 #include "SDK/Payment/QuixLoadingContral.h"
 #include "SDK/Payment/QuiXImage.h"
+#include "SDK/TestingReset.h"
 #include "base/RunLoop.h"
+#include "base/SharedInstance.h"
 #include "base/Utf16.h"
 #include "ui/Color.h"
 #include "ui/Font.h"
@@ -149,10 +151,18 @@ std::shared_ptr<QuixAlertViewBox> QuixAlertView::box() const {
     return std::dynamic_pointer_cast<QuixAlertViewBox>(viewTagged(kBoxTag));
 }
 
-std::shared_ptr<QuixAlertContral> QuixAlertContral::shared() {
-    static auto* controller = new std::shared_ptr<QuixAlertContral>(new QuixAlertContral());
-    return *controller;
+namespace {
+base::SharedInstance<QuixAlertContral>& sharedQuixAlertContral() {
+    static auto* slot = new base::SharedInstance<QuixAlertContral>();
+    return *slot;
 }
+}  // namespace
+
+std::shared_ptr<QuixAlertContral> QuixAlertContral::shared() {
+    return sharedQuixAlertContral().get([] { return std::shared_ptr<QuixAlertContral>(new QuixAlertContral()); });
+}
+
+void resetQuixAlertContralForTesting() { sharedQuixAlertContral().resetForTesting(); }
 
 bool QuixAlertContral::isShowing() const {
     return alert_ && alert_->window() != nullptr;

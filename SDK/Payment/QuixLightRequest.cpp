@@ -1,16 +1,26 @@
 #include "SDK/Payment/QuixLightRequest.h"
 
 #include "SDK/Payment/QuixSettings.h"
+#include "SDK/TestingReset.h"
 #include "base/AppLog.h"
 #include "base/JsonRead.h"
+#include "base/SharedInstance.h"
 #include "net/HttpRequest.h"
 #include "net/Reachability.h"
 #include "base/RunLoop.h"
 
-std::shared_ptr<QuixNextRequestParams> QuixNextRequestParams::shared() {
-    static auto* params = new std::shared_ptr<QuixNextRequestParams>(new QuixNextRequestParams());
-    return *params;
+namespace {
+base::SharedInstance<QuixNextRequestParams>& sharedQuixNextRequestParams() {
+    static auto* slot = new base::SharedInstance<QuixNextRequestParams>();
+    return *slot;
 }
+}  // namespace
+
+std::shared_ptr<QuixNextRequestParams> QuixNextRequestParams::shared() {
+    return sharedQuixNextRequestParams().get([] { return std::shared_ptr<QuixNextRequestParams>(new QuixNextRequestParams()); });
+}
+
+void resetQuixNextRequestParamsForTesting() { sharedQuixNextRequestParams().resetForTesting(); }
 
 void QuixNextRequestParams::initWithNmaeSpace(const std::string& name, const std::string& version,
                                               const std::string& host) {
@@ -23,10 +33,18 @@ std::string QuixNextRequestParams::nextApiName() const { std::lock_guard g(mutex
 std::string QuixNextRequestParams::nextApiVersion() const { std::lock_guard g(mutex_); return version_; }
 std::string QuixNextRequestParams::nextRquesthost() const { std::lock_guard g(mutex_); return host_; }
 
-std::shared_ptr<QuixLightRequestQueue> QuixLightRequestQueue::shared() {
-    static auto* queue = new std::shared_ptr<QuixLightRequestQueue>(new QuixLightRequestQueue());
-    return *queue;
+namespace {
+base::SharedInstance<QuixLightRequestQueue>& sharedQuixLightRequestQueue() {
+    static auto* slot = new base::SharedInstance<QuixLightRequestQueue>();
+    return *slot;
 }
+}  // namespace
+
+std::shared_ptr<QuixLightRequestQueue> QuixLightRequestQueue::shared() {
+    return sharedQuixLightRequestQueue().get([] { return std::shared_ptr<QuixLightRequestQueue>(new QuixLightRequestQueue()); });
+}
+
+void resetQuixLightRequestQueueForTesting() { sharedQuixLightRequestQueue().resetForTesting(); }
 
 void QuixLightRequestQueue::addOperation(std::shared_ptr<QuixLightRequest> request) {
     std::weak_ptr<QuixLightRequest> weak = request;

@@ -1,7 +1,9 @@
 #include "SDK/Payment/QuixLoadingContral.h"
 
 #include "SDK/Payment/NBRToastView.h"
+#include "SDK/TestingReset.h"
 #include "base/RunLoop.h"
+#include "base/SharedInstance.h"
 #include "ui/Window.h"
 
 void quixInitFullScreenWithBackdrop(ui::View& view, int backdropTag) {
@@ -31,10 +33,18 @@ std::shared_ptr<ui::View> QuixLoadingView::backdrop() const {
     return nullptr;
 }
 
-std::shared_ptr<QuixLoadingContral> QuixLoadingContral::shared() {
-    static auto* controller = new std::shared_ptr<QuixLoadingContral>(new QuixLoadingContral());
-    return *controller;
+namespace {
+base::SharedInstance<QuixLoadingContral>& sharedQuixLoadingContral() {
+    static auto* slot = new base::SharedInstance<QuixLoadingContral>();
+    return *slot;
 }
+}  // namespace
+
+std::shared_ptr<QuixLoadingContral> QuixLoadingContral::shared() {
+    return sharedQuixLoadingContral().get([] { return std::shared_ptr<QuixLoadingContral>(new QuixLoadingContral()); });
+}
+
+void resetQuixLoadingContralForTesting() { sharedQuixLoadingContral().resetForTesting(); }
 
 void QuixLoadingContral::showLoading() {
     base::dispatchMainSync([this] {

@@ -5,6 +5,8 @@
 
 #include "Assist/ZDImage.h"
 #include "UI/Animation/ZDNoviceGuide.h"
+#include "UI/TestingReset.h"
+#include "base/SharedInstance.h"
 #include "base/UserDefaults.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
@@ -12,9 +14,9 @@
 
 namespace {
 
-std::shared_ptr<ZDPopTip>& instance() {
-    static std::shared_ptr<ZDPopTip> shared;
-    return shared;
+base::SharedInstance<ZDPopTip>& sharedTip() {
+    static auto* slot = new base::SharedInstance<ZDPopTip>();
+    return *slot;
 }
 
 // Takes the hint's picture away once its animation has played.
@@ -41,18 +43,18 @@ int codeForDirection(int direction) {
 }  // namespace
 
 std::shared_ptr<ZDPopTip> ZDPopTip::shareInstance() {
-    static std::once_flag once;
-    std::call_once(once, [] {
+    return sharedTip().get([] {
         std::shared_ptr<ZDPopTip> tip(new ZDPopTip());
         tip->init();
-        instance() = tip;
+        return tip;
     });
-    return instance();
 }
 
 std::shared_ptr<ZDPopTip> ZDPopTip::alloc() {
-    return instance();
+    return sharedTip().existing();
 }
+
+void resetZDPopTipForTesting() { sharedTip().resetForTesting(); }
 
 void ZDPopTip::init() {
     std::weak_ptr<ZDPopTip> weak = shared_from_this();

@@ -5,6 +5,7 @@
 
 #include "UI/Kit/UserTrackRecordV2.h"
 #include "UI/Kit/ZDViewController.h"
+#include "UI/TestingReset.h"
 #include "base/RunLoop.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -67,6 +68,11 @@ void tearDown(const CustomStyleModalItem& item) {
 }
 
 }  // namespace
+
+void resetCustomModalStyleForTesting() {
+    sharedSlot().reset();
+    baseViewSlot().reset();
+}
 
 std::shared_ptr<CustomModalStyleData> CustomModalStyleData::sharedData() {
     auto& data = sharedSlot();

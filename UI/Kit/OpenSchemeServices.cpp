@@ -1,13 +1,22 @@
 #include "UI/Kit/OpenSchemeServices.h"
 
+#include "UI/TestingReset.h"
 #include "base/Application.h"
+#include "base/SharedInstance.h"
 #include "ui/ViewController.h"
 
-std::shared_ptr<OpenSchemeServices> OpenSchemeServices::sharedInstance() {
-    static const std::shared_ptr<OpenSchemeServices> instance =
-        std::make_shared<OpenSchemeServices>();
-    return instance;
+namespace {
+base::SharedInstance<OpenSchemeServices>& sharedOpenSchemeServices() {
+    static auto* slot = new base::SharedInstance<OpenSchemeServices>();
+    return *slot;
 }
+}  // namespace
+
+std::shared_ptr<OpenSchemeServices> OpenSchemeServices::sharedInstance() {
+    return sharedOpenSchemeServices().get([] { return std::make_shared<OpenSchemeServices>(); });
+}
+
+void resetOpenSchemeServicesForTesting() { sharedOpenSchemeServices().resetForTesting(); }
 
 void OpenSchemeServices::setOpenedController(const std::shared_ptr<ui::ViewController>& controller) {
     openedController_ = controller;

@@ -7,7 +7,9 @@
 #include "Logic/Database/ZDSQLiteDatabase.h"
 #include "Logic/Database/ZDSQLiteHelper.h"
 #include "Logic/Database/ZDSQLiteQuery.h"
+#include "UI/TestingReset.h"
 #include "base/AppLog.h"
+#include "base/SharedInstance.h"
 #include "base/StringUtil.h"
 #include "base/TextEncoding.h"
 
@@ -50,10 +52,18 @@ std::optional<std::vector<std::shared_ptr<UserTrackRecordEntity>>> findRows(ZDSQ
 UserTrackManagerV2::UserTrackManagerV2()
     : db(ZDSQLiteHelper::sharedDB()), utsid(UT::utsid().value_or("")) {}
 
-std::shared_ptr<UserTrackManagerV2> UserTrackManagerV2::sharedInstance() {
-    static const std::shared_ptr<UserTrackManagerV2> manager(new UserTrackManagerV2());
-    return manager;
+namespace {
+base::SharedInstance<UserTrackManagerV2>& sharedUserTrackManagerV2() {
+    static auto* slot = new base::SharedInstance<UserTrackManagerV2>();
+    return *slot;
 }
+}  // namespace
+
+std::shared_ptr<UserTrackManagerV2> UserTrackManagerV2::sharedInstance() {
+    return sharedUserTrackManagerV2().get([] { return std::shared_ptr<UserTrackManagerV2>(new UserTrackManagerV2()); });
+}
+
+void resetUserTrackManagerV2ForTesting() { sharedUserTrackManagerV2().resetForTesting(); }
 
 void UserTrackManagerV2::setupUserTrack() {
     UT::preInit();

@@ -2,6 +2,7 @@
 
 #include "SDK/Gateway/ZAPI.h"
 #include "UI/Login/ZDPortableLogin.h"
+#include "UI/TestingReset.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ void WrapperDelegate::finish(ZDPortableLogin& box, bool succeeded) {
 }
 
 }  // namespace
+
+void resetLoginWrapperForTesting() { slot().reset(); }
 
 void LoginWrapper::ensureLoginedWithHandler(std::function<void()> handler) {
     if (ZAPI::isLoggedIn()) {

@@ -1,14 +1,24 @@
 #include "UI/MyCenter/MyDarevCacheMgr.h"
 
 #include "SDK/Gateway/KVLoginEngine.h"
+#include "UI/TestingReset.h"
 #include "base/FileManager.h"
 #include "base/NotificationCenter.h"
 #include "base/Sandbox.h"
+#include "base/SharedInstance.h"
+
+namespace {
+base::SharedInstance<MyDarevCacheMgr>& sharedMyDarevCacheMgr() {
+    static auto* slot = new base::SharedInstance<MyDarevCacheMgr>();
+    return *slot;
+}
+}  // namespace
 
 std::shared_ptr<MyDarevCacheMgr> MyDarevCacheMgr::sharedInstance() {
-    static auto* instance = new std::shared_ptr<MyDarevCacheMgr>(new MyDarevCacheMgr());
-    return *instance;
+    return sharedMyDarevCacheMgr().get([] { return std::shared_ptr<MyDarevCacheMgr>(new MyDarevCacheMgr()); });
 }
+
+void resetMyDarevCacheMgrForTesting() { sharedMyDarevCacheMgr().resetForTesting(); }
 
 MyDarevCacheMgr::~MyDarevCacheMgr() { base::NotificationCenter::defaultCenter().removeObserver(this); }
 

@@ -269,6 +269,42 @@ TEST_F(ZDSRequestTest, ACancelledRequestNeverCallsBackAndIsReleased) {
     EXPECT_TRUE(recorder->calls.empty());
 }
 
+TEST_F(ZDSRequestTest, ARequestAbandonedInFlightCallsNothingAndIsFreedWithItsOwner) {
+    // The usual owner: it keeps its request and is the request's delegate, each holding the
+    // other while the send is under way.
+    struct Owner : Recorder {
+        std::shared_ptr<ZDSRequest> request;
+    };
+    server.route("GET", "/zds/slow.json", test::Reply{.body = "{}", .delaySeconds = 5});
+    std::weak_ptr<Owner> ownerAlive;
+    std::weak_ptr<ZDSRequest> sent;
+    std::weak_ptr<net::FormDataRequest> transfer;
+    {
+        auto owner = std::make_shared<Owner>();
+        owner->request = ZDSRequest::createWithMethod(server.url("/zds/slow.json"));
+        owner->request->delegate = owner;
+        owner->request->sendRequest();
+        ownerAlive = owner;
+        sent = owner->request;
+        transfer = owner->request->httpRequest();
+    }
+    ASSERT_TRUE(env.runUntil([&] { return server.requestCount("/zds/slow.json") == 1; }));
+    ASSERT_FALSE(sent.expired());
+    net::HttpRequest::abandonAll();  // what a program or test that stops does
+    EXPECT_TRUE(ownerAlive.expired());
+    EXPECT_TRUE(sent.expired());
+    EXPECT_TRUE(transfer.expired());
+
+    // Sent again before its end, a request keeps its delegate for the new send.
+    auto request = requestFor("/zds/slow.json");
+    request->sendRequest();
+    request->sendRequest();
+    EXPECT_TRUE(request->delegate);
+    request->cancel();
+    env.runUntilIdle();
+    EXPECT_TRUE(recorder->calls.empty());
+}
+
 TEST_F(ZDSRequestTest, ARequestWithoutAUrlFailsOnALaterTurn) {
     ZDConfig::setValue("ZC_URL_ZDS_ESPECIAL_SHOP_COVERS", nullptr);
     auto request = ZDSEspecialShopCoversRequest::create();

@@ -111,12 +111,11 @@ TEST_F(StartupStatisticTest, DeviceWithoutAnIdSendsTheStandInForBothIds) {
 TEST(StartupStatisticReplyTest, OnlyASuccessReplyEndsTheFirstStarts) {
     test::TestEnvironment env;
     test::LoopbackServer site;
-    std::string reply = "ok";
-    site.route("GET", "/m/syscheck.htm", [&reply](const test::RecordedRequest&) {
-        test::Reply answer;
-        answer.body = reply;
-        return answer;
-    });
+    // The site's answer, changed by routing again (the server's threads read the routes).
+    auto answerWith = [&site](const std::string& body) {
+        site.route("GET", "/m/syscheck.htm", test::Reply{.body = body});
+    };
+    answerWith("ok");
     pointMobileSiteAt(site.url("/m/"));
     auto launch = [&] {
         endLaunch();
@@ -128,7 +127,7 @@ TEST(StartupStatisticReplyTest, OnlyASuccessReplyEndsTheFirstStarts) {
     };
     ASSERT_NO_FATAL_FAILURE(launch());
     EXPECT_FALSE(savedStatistic()) << "\"ok\" is no acknowledgement";
-    reply = " success\r\n";
+    answerWith(" success\r\n");
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_TRUE(savedStatistic());
     ASSERT_NO_FATAL_FAILURE(launch());

@@ -1,4 +1,5 @@
-// The main of every test program: each test gets a fresh sandbox root, TZ is pinned by ctest,
+// The main of every test program: each test gets a fresh sandbox root and, once it ends, fresh
+// process-wide services (support/ProcessReset.h), TZ is pinned by ctest,
 // the main run loop belongs to this thread and worker queues run inline on it. As at the app's
 // launch, screens reach the shell's services (routing, messenger bridge) through their
 // interface.
@@ -15,6 +16,8 @@
 #include "base/DispatchQueue.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
+#include "net/HttpRequest.h"
+#include "support/ProcessReset.h"
 
 namespace {
 
@@ -32,9 +35,16 @@ public:
         }
         root_ = made;
         base::Sandbox::setRoot(root_);
+        AppShellServices::install();
         base::DispatchQueue::setWorkerMode(base::WorkerMode::Inline);
     }
     void OnTestEnd(const testing::TestInfo&) override {
+        // What the test left in flight is ended quietly (no callback comes) and let go, so no
+        // request of one test answers in the next and the leak checker sees only what was
+        // really lost; then what the test left in the process goes, before its folder does
+        // (some of it writes there as it goes).
+        net::HttpRequest::abandonAll();
+        test::resetProcessServices();
         if (std::getenv("DAREV_KEEP_SANDBOX") || root_.empty())
             return;
         std::error_code ec;
@@ -65,7 +75,6 @@ extern "C" const char* __tsan_default_options() {
 
 int main(int argc, char** argv) {
     base::RunLoop::main();
-    AppShellServices::install();
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshSandbox);
     return RUN_ALL_TESTS();

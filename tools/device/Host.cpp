@@ -13,6 +13,7 @@
 
 #include "base/AppLog.h"
 #include "base/AppSettings.h"
+#include "base/DispatchQueue.h"
 #include "net/UrlParts.h"
 #include "base/Application.h"
 #include "base/FileManager.h"
@@ -60,6 +61,8 @@ constexpr char kUsage[] =
 
 // How often the screen is looked at for a new frame.
 constexpr double kFrameInterval = 0.04;
+// How long the program waits at its end for the app's background tasks (seconds).
+constexpr double kBackgroundWorkLimit = 15;
 
 std::atomic<bool> stopRequested{false};
 
@@ -178,6 +181,16 @@ std::string screenName() {
     return controller ? controller->className() : "";
 }
 
+// The app's work still under way when it has terminated ends before the servers it talks to
+// stop and before the process's statics go: the requests in flight quietly, the tasks of the
+// worker queues by running to their end (bounded, so a stuck one cannot hold the exit).
+void endBackgroundWork(const char* program) {
+    net::HttpRequest::abandonAll();
+    if (!base::DispatchQueue::waitForWorkers(kBackgroundWorkLimit))
+        std::fprintf(stderr, "%s: background work still running after %.0f s; exiting anyway\n",
+                     program, kBackgroundWorkLimit);
+}
+
 int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc, char** argv) {
     sandbox::Options sandboxOptions;
     if (!options.dataFolder.empty())
@@ -268,6 +281,7 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
     app->terminate();
     // The delegate goes while the services it lets go of on its way out still exist.
     app->setDelegate(nullptr);
+    endBackgroundWork(argv[0]);
     base::setAppLogObserver(nullptr);
     net::HttpRequest::removeCompletionObserver(requestLog);
     if (auto* collector = dynamic_cast<sandbox::AnalyticsCollectorRoad*>(marketplace.road("analytics")))
@@ -415,6 +429,7 @@ int hostMain(int argc, char** argv, const AppFactory& app) {
         journey.marketplaceURL = marketplace.baseURL();
         journey.received = &marketplace.callRecord();
         const int status = runJourney(journey, app);
+        endBackgroundWork(argv[0]);
         marketplace.stop();
         return status;
     }

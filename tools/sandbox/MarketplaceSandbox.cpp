@@ -5,12 +5,6 @@
 #include <cstdlib>
 #include <thread>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <httplib.h>
 
 #include "base/FileManager.h"
@@ -21,53 +15,6 @@
 #include "sandbox/SandboxServer.h"
 
 namespace sandbox {
-
-namespace {
-
-int localPort(int socket) {
-    sockaddr_storage address{};
-    socklen_t length = sizeof(address);
-    if (getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        return 0;
-    if (address.ss_family == AF_INET)
-        return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
-    if (address.ss_family == AF_INET6)
-        return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
-    return 0;
-}
-
-// Ends the reading side of every connection this process accepted on `port` (called once the
-// listening socket is closed, so the only sockets whose own port is `port` are the server's
-// connections; a client's own port is never one that is bound). A connection waiting for a
-// client's bytes then sees the end at once instead of waiting out its read time; one in the
-// middle of a reply still writes it. Each descriptor is checked through a duplicate, so a
-// number closed and reused meanwhile is never mistaken for one of ours.
-void endIdleConnections(int port) {
-    DIR* folder = opendir("/proc/self/fd");
-    if (!folder)
-        return;
-    std::vector<int> descriptors;
-    while (dirent* entry = readdir(folder)) {
-        char* end = nullptr;
-        long number = std::strtol(entry->d_name, &end, 10);
-        if (end != entry->d_name && *end == '\0' && number != dirfd(folder))
-            descriptors.push_back(static_cast<int>(number));
-    }
-    closedir(folder);
-    for (int descriptor : descriptors) {
-        int copy = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-        if (copy < 0)
-            continue;
-        int type = 0;
-        socklen_t length = sizeof(type);
-        if (getsockopt(copy, SOL_SOCKET, SO_TYPE, &type, &length) == 0 && type == SOCK_STREAM &&
-            localPort(copy) == port)
-            shutdown(copy, SHUT_RD);
-        close(copy);
-    }
-}
-
-}  // namespace
 
 struct MarketplaceSandbox::Impl {
     Options options;
@@ -193,7 +140,7 @@ void MarketplaceSandbox::stop() {
     // they are ended until the loop is over (a connection that was busy when looked at may
     // start waiting later).
     while (impl_->listening && impl_->port > 0) {
-        endIdleConnections(impl_->port);
+        impl_->server->endReadingConnections();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (impl_->listener.joinable())

@@ -370,7 +370,17 @@ void SandboxServer::answerUnparsed(httplib::Stream& stream, int status) {
     }
 }
 
+void SandboxServer::endReadingConnections() {
+    std::lock_guard guard(connectionsLock_);
+    for (socket_t sock : connections_)
+        ::shutdown(sock, SHUT_RD);
+}
+
 bool SandboxServer::process_and_close_socket(socket_t sock) {
+    {
+        std::lock_guard guard(connectionsLock_);
+        connections_.insert(sock);
+    }
     Connection connection(sock, limits_, svr_sock_);
     tConnection = &connection;
     bool served = true;
@@ -384,6 +394,10 @@ bool SandboxServer::process_and_close_socket(socket_t sock) {
             break;
     }
     tConnection = nullptr;
+    {
+        std::lock_guard guard(connectionsLock_);
+        connections_.erase(sock);
+    }
     connection.close();
     return served;
 }

@@ -23,6 +23,8 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include <httplib.h>
@@ -42,6 +44,10 @@ public:
     // Lets many connections wait to be accepted (httplib listens with a backlog of 5, which
     // makes the connections beyond it wait for a SYN retry). Call after binding.
     void widenBacklog();
+    // Ends the reading side of every connection still open (any thread; meant for a stop):
+    // one waiting for a client's bytes sees the end at once instead of waiting out its read
+    // time; one in the middle of a reply still writes it.
+    void endReadingConnections();
 
 private:
     bool process_and_close_socket(socket_t sock) override;
@@ -52,6 +58,10 @@ private:
 
     Limits limits_;
     Refuser refuse_;
+    // The sockets of the connections being served; a socket leaves before it is closed, so
+    // endReadingConnections() never touches a closed (or reused) descriptor.
+    std::mutex connectionsLock_;
+    std::set<socket_t> connections_;
 };
 
 }  // namespace sandbox

@@ -1,6 +1,7 @@
 // The HTTP client against real peers on the loopback: the loopback HTTP server for well-formed
 // exchanges, a raw TCP peer for replies that are not HTTP or break off.
 #include "net/HttpRequest.h"
+#include "net/NetworkQueue.h"
 
 #include <chrono>
 #include <thread>
@@ -355,6 +356,57 @@ TEST_F(HttpRequestTest, ACancelledRequestHearsNothingAfterTheCancel) {
         EXPECT_EQ(watcher->events, heard);
         EXPECT_EQ(blocks.size(), clear ? 0u : 1u);
     }
+}
+
+TEST_F(HttpRequestTest, ARequestHoldsItsOwnerInFlightAndAbandonAllEndsAndFreesIt) {
+    server.route("GET", "/slow", test::Reply{.body = "late", .delaySeconds = 5});
+    server.route("GET", "/quick", test::Reply{.body = "quick"});
+    struct Sent {
+        std::weak_ptr<HttpRequest> request;
+        std::weak_ptr<int> owner;
+        std::shared_ptr<Recorder> watcher = std::make_shared<Recorder>();
+    };
+    // Sends a request held only by what it holds itself, its owner held only by the request.
+    auto send = [&](const std::string& path, const std::shared_ptr<net::NetworkQueue>& queue) {
+        Sent sent;
+        auto request = HttpRequest::create(server.url(path));
+        request->delegate = sent.watcher;
+        auto owner = std::make_shared<int>(0);
+        sent.owner = owner;
+        request->keepAlive = std::move(owner);
+        sent.request = request;
+        if (queue)
+            queue->addOperation(request);
+        else
+            request->startAsynchronous();
+        return sent;
+    };
+
+    // A request that ends lets its owner go, and goes itself.
+    Sent quick = send("/quick", nullptr);
+    ASSERT_FALSE(quick.owner.expired());
+    ASSERT_TRUE(env.runUntil([&] { return quick.request.expired(); }));
+    EXPECT_TRUE(quick.owner.expired());
+    EXPECT_EQ(quick.watcher->events, (Events{"started", "headers 200", "data", "finished"}));
+
+    // One under way, and one waiting in a queue that never starts: both end quietly.
+    auto idleQueue = net::NetworkQueue::create();
+    Sent slow = send("/slow", nullptr);
+    Sent waiting = send("/quick", idleQueue);
+    // Under way: the server has it, and its start has reached the main thread.
+    ASSERT_TRUE(env.runUntil([&] { return server.requestCount("/slow") == 1 && !slow.watcher->events.empty(); }));
+    EXPECT_FALSE(slow.request.expired());
+    EXPECT_FALSE(waiting.owner.expired());
+    EXPECT_EQ(HttpRequest::abandonAll(), 2u);
+    EXPECT_TRUE(slow.request.expired());
+    EXPECT_TRUE(slow.owner.expired());
+    EXPECT_TRUE(waiting.request.expired());
+    EXPECT_TRUE(waiting.owner.expired());
+    EXPECT_EQ(idleQueue->requestsCount(), 0u);
+    env.runUntilIdle();
+    EXPECT_EQ(slow.watcher->events, (Events{"started"}));
+    EXPECT_TRUE(waiting.watcher->events.empty());
+    EXPECT_EQ(HttpRequest::abandonAll(), 0u);
 }
 
 TEST_F(HttpRequestTest, ASynchronousRequestRunsOnTheCallingThreadAndCallsNobody) {

@@ -128,4 +128,17 @@ TEST_F(JoinedRequestsTest, ACancelledRequestLeavesTheTransferToThoseStillWaiting
     EXPECT_EQ(server.requestCount("/pic.jpg"), 1u);
 }
 
+TEST_F(JoinedRequestsTest, AbandoningEveryRequestEndsASharedTransferInsteadOfPassingItOn) {
+    // A carrier with a download cache passes its transfer to a stand-in when it alone is
+    // cancelled; when every request is abandoned (a program that stops), nothing goes on.
+    start(2);
+    ASSERT_TRUE(env.runUntil([&] { return server.requestCount("/pic.jpg") == 1; }));
+    EXPECT_EQ(HttpRequest::abandonAll(), 2u);
+    EXPECT_EQ(HttpRequest::abandonAll(), 0u);
+    gate.open();
+    env.runUntilIdle();
+    for (const auto& recorder : recorders)
+        EXPECT_FALSE(recorder->ended());
+}
+
 }  // namespace

@@ -252,6 +252,11 @@ TEST_F(FrontPageControllerTest, ReappearingFetchesAfterSixHoursOrUntilAFirstSucc
         env.runUntil([&] { return page->frontPageItem() != nullptr; });
         if (c.fetches) {
             EXPECT_TRUE(env.runUntil([&] { return feedRequests() == before + 1; })) << c.hoursAgo;
+            // Its reply is in before the next step: a late one would mark a first success.
+            EXPECT_TRUE(env.runUntil([&] {
+                auto refreshed = defaults->dateForKey(FrontPageController::kRefreshKey);
+                return refreshed && refreshed->seconds > base::Clock::now() - 3600;
+            })) << c.hoursAgo;
         }
         env.runUntilIdle();
         EXPECT_EQ(feedRequests(), before + (c.fetches ? 1 : 0)) << c.hoursAgo;

@@ -13,6 +13,7 @@
 #include "support/TestEnvironment.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
+#include "ui/Label.h"
 #include "ui/Snapshot.h"
 #include "ui/TabBar.h"
 

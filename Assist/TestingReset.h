@@ -1,0 +1,9 @@
+// Test-only: drops the shared services of the assist layer, so that the next use makes them afresh
+// as in a new process (the test environment calls these between tests; the app never does).
+// Each is defined next to the service it drops. Main thread only, between tests.
+#pragma once
+
+void resetZDFlowStatisticForTesting();
+void resetZDImageManagerForTesting();
+void resetZDTipsManagerForTesting();
+void resetZDURLCacheForTesting();

@@ -1,0 +1,27 @@
+// Test-only: drops the shared services of the SDKs, so that the next use makes them afresh
+// as in a new process (the test environment calls these between tests; the app never does).
+// Each is defined next to the service it drops. Main thread only, between tests.
+#pragma once
+
+void resetKVCpmBusinessForTesting();
+void resetKVLoginEngineForTesting();
+void resetKVP4pBusinessForTesting();
+void resetKVSDKGWAPServerForTesting();
+void resetKVTkBusinessForTesting();
+void resetKVp4pServiceForTesting();
+void resetQuixAlertContralForTesting();
+void resetQuixLightRequestQueueForTesting();
+void resetQuixLoadingContralForTesting();
+void resetQuixNextRequestParamsForTesting();
+void resetUTDataSyncHelperForTesting();
+void resetUTNavigationDelegateHelperForTesting();
+void resetUTUTDIDForTesting();
+void resetVADODAccountInfoForTesting();
+void resetVADODAutoLoginCoordinatorForTesting();
+void resetVADODDownloadCacheForTesting();
+void resetVADODRequestQueueForTesting();
+void resetVPSDKFtknForTesting();
+void resetVPSDKLogForTesting();
+void resetVantelForTesting();
+void resetVantelP4PForTesting();
+void resetZAPIForTesting();

@@ -1,0 +1,135 @@
+#include "support/ProcessReset.h"
+
+#include "Assist/TestingReset.h"
+#include "Assist/ZDConfig.h"
+#include "Core/TestingReset.h"
+#include "Logic/Database/ZDSQLiteHelper.h"
+#include "Logic/TestingReset.h"
+#include "SDK/Analytics/UT.h"
+#include "SDK/Gateway/KVSecretMgr.h"
+#include "SDK/Gateway/VADODConfiguration.h"
+#include "SDK/Gateway/VADODConfigurationHelper.h"
+#include "SDK/Gateway/VADODLoginEngine.h"
+#include "SDK/TestingReset.h"
+#include "UI/TestingReset.h"
+#include "base/AppSettings.h"
+#include "base/Clock.h"
+#include "base/Device.h"
+#include "base/DeviceReadings.h"
+#include "base/DispatchQueue.h"
+#include "base/Location.h"
+#include "base/TestingReset.h"
+#include "base/UserDefaults.h"
+#include "share/WXApi.h"
+#include "share/WeiboSDK.h"
+#include "ui/StatusBar.h"
+
+namespace test {
+
+namespace {
+
+// The platform under the app: the application, screens and input, then the services and
+// the main loop, whose tasks the resets above may have posted.
+void resetPlatform() {
+    base::resetApplicationForTesting();
+    ui::resetAlertsForTesting();
+    ui::resetModalTransitionsForTesting();
+    ui::resetFirstRespondersForTesting();
+    ui::resetGesturesForTesting();
+    ui::resetTouchesForTesting();
+    ui::resetKeyboardForTesting();
+    ui::resetViewAnimationsForTesting();
+    ui::resetLayoutForTesting();
+    ui::resetWindowsForTesting();
+    ui::resetPhotoAlbumForTesting();
+    ui::resetMenuControllerForTesting();
+    ui::StatusBar::resetForTesting();
+    share::WXApi::reset();
+    share::WeiboSDK::reset();
+
+    net::resetNetworkQueueForTesting();
+    net::resetDownloadCacheForTesting();
+    net::resetCookieStorageForTesting();
+    base::resetKeychainForTesting();
+    base::UserDefaults::resetStandardForTesting();
+    base::AppSettings::setOverrides(base::Json::object());
+    base::resetSystemSoundsForTesting();
+    base::Device::resetForTesting();
+    base::DeviceReadings::resetForTesting();
+    base::LocationSimulator::resetForTesting();
+
+    base::resetNotificationCenterForTesting();
+    base::resetDispatchQueuesForTesting();
+    base::DispatchQueue::setWorkerMode(base::WorkerMode::Inline);
+    base::resetMainRunLoopForTesting();
+    base::Clock::setVirtual(false);
+}
+
+// The app's layers, from the top down: the shell's services first, as they hold those below.
+void resetApp() {
+    resetActionEngineForTesting();
+    resetInternalNavigatorForTesting();
+    resetLogicLayerForTesting();
+    resetZDContentFactoryForTesting();
+    resetZDContextForTesting();
+    resetZDHTTPHeaderConfigForTesting();
+    resetZDMonitorForTesting();
+    resetMyDarevCacheMgrForTesting();
+    resetOpenSchemeServicesForTesting();
+    resetUserTrackManagerV2ForTesting();
+    resetZDPopTipForTesting();
+    resetCustomModalStyleForTesting();
+    resetLoginWrapperForTesting();
+    resetDatabaseHelperForTesting();
+    resetKVLocalStoreEXForTesting();
+    resetZDLocalAdvertisementManagerForTesting();
+    resetZDLocalCardManagerForTesting();
+    resetZDLocalEggManagerForTesting();
+    resetZDLocalLikeManagerForTesting();
+    resetZDLogicEnginesForTesting();
+    resetZDURLNetworkQueueForTesting();
+    resetZOZEUploadManagerForTesting();
+    ZDSQLiteHelper::setSharedDB(nullptr);
+    resetZDFlowStatisticForTesting();
+    resetZDImageManagerForTesting();
+    resetZDTipsManagerForTesting();
+    resetZDURLCacheForTesting();
+    ZDConfig::clear();
+    UT::uninit();
+    UT::setExecProxy(nullptr);
+    resetKVCpmBusinessForTesting();
+    resetKVLoginEngineForTesting();
+    resetKVP4pBusinessForTesting();
+    resetKVTkBusinessForTesting();
+    resetKVp4pServiceForTesting();
+    resetQuixAlertContralForTesting();
+    resetQuixLightRequestQueueForTesting();
+    resetQuixLoadingContralForTesting();
+    resetQuixNextRequestParamsForTesting();
+    resetUTNavigationDelegateHelperForTesting();
+    resetVADODAutoLoginCoordinatorForTesting();
+    resetVADODDownloadCacheForTesting();
+    resetVADODAccountInfoForTesting();
+    resetVADODRequestQueueForTesting();
+    resetKVSDKGWAPServerForTesting();
+    resetZAPIForTesting();
+    resetUTUTDIDForTesting();
+    resetUTDataSyncHelperForTesting();
+    resetVPSDKFtknForTesting();
+    resetVPSDKLogForTesting();
+    resetVantelForTesting();
+    resetVantelP4PForTesting();
+    VADODLoginEngine::install(nullptr);
+    KVSecretMgr::install(nullptr);
+    VADODConfigurationHelper::resetForTesting();
+    VADODConfiguration::resetForTesting();
+}
+
+}  // namespace
+
+void resetProcessServices() {
+    resetApp();
+    resetPlatform();
+}
+
+}  // namespace test
