@@ -24,8 +24,9 @@ class VariableOrderDownloader;
 class ZDCacheObject;
 class ZDLogicModel_IntlBrand;
 namespace ui {
+class Image;
 class ImageView;
-}
+}  // namespace ui
 
 class ZDCategoryFolderCellSelectDelegate {
 public:

@@ -3,6 +3,7 @@
 #include "Assist/UIDeviceEX.h"
 #include "Assist/ZDImage.h"
 #include "ui/Color.h"
+#include "ui/Font.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "Logic/Gateway/CategoryData.h"
+#include "ui/Color.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
 

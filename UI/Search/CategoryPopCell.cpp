@@ -5,6 +5,7 @@
 #include "Logic/Gateway/CategoryData.h"
 #include "UI/Search/CategoryPopController.h"
 #include "ui/Color.h"
+#include "ui/Font.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 

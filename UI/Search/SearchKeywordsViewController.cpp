@@ -17,6 +17,7 @@
 #include "base/Bundle.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Color.h"
+#include "ui/Font.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"

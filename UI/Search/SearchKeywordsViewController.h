@@ -20,6 +20,7 @@
 
 class ZDSSearchKeywordItem;
 namespace ui {
+class BarButtonItem;
 class ImageView;
 class Label;
 }  // namespace ui

@@ -13,6 +13,7 @@
 #include "Logic/Engine/ZDIntlBrandResponses.h"
 #include "SearchFixture.h"
 #include "UI/Search/CategoryLV2FolderController.h"
+#include "ui/Color.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TouchDriver.h"
