@@ -51,6 +51,9 @@ public:
     void setKeyword(const std::string& keyword) { _keyword = keyword; }
     const std::string& categoryId() const { return _categoryId; }
     void setCategoryId(const std::string& categoryId) { _categoryId = categoryId; }
+    // The sale-property condition ("pid:vid" pairs) the list starts with; none when empty.
+    std::optional<std::string> prop() const { return _prop.empty() ? std::nullopt : std::optional(_prop); }
+    void setProp(const std::optional<std::string>& prop) { _prop = prop.value_or(""); }
     bool _isPriceUpper = false;  // not passed on to the list
     std::weak_ptr<ItemListControllerDelegate> delegate;
     std::string _orderBy;

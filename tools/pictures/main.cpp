@@ -1,6 +1,9 @@
-// darev-package-pictures DIR: draws the app package's one-time hint pictures and the search
-// screens' small pictures (icons, buttons, placeholders) by code and writes them into DIR (the
-// repository's Resources/), at the phone's scale 2 ("@2x" files).
+// darev-package-pictures DIR: draws the app package's one-time hint pictures, the search
+// screens' small pictures (icons, buttons, placeholders, the hot keywords' rank badges) and
+// the category pop-up's icons (the international brands, and each top category of the
+// marketplace's catalogue as "category_<id>", the picture its category tree names) and the
+// sift screens' pictures by code, and writes them into DIR (the repository's Resources/), at the phone's scale 2 ("@2x"
+// files).
 //
 // Each hint is a picture the width of the screen that the hint overlay draws undimmed at the
 // top (or bottom) of the screen and dims the rest around: the picture carries the same dim
@@ -9,12 +12,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/FileManager.h"
+#include "sandbox/Catalogue.h"
+#include "sandbox/Pictures.h"
 #include "ui/Color.h"
 #include "ui/Font.h"
 #include "ui/GraphicsContext.h"
@@ -355,6 +361,69 @@ std::vector<Icon> icons() {
     };
 }
 
+// A rank badge of the hot keywords: a rounded square in the rank's colour.
+Icon rankBadge(const char* file, uint32_t colour) {
+    return {file, {18, 18}, [colour](ui::GraphicsContext& c, ui::Size s) {
+                c.setFillColor(ui::Color::hex(colour));
+                c.beginPath();
+                c.addRoundedRect({0, 0, s.width, s.height}, 3);
+                c.fillPath();
+            }};
+}
+
+// The international brands' row: a globe on a round red ground.
+void drawGlobe(ui::GraphicsContext& c, ui::Size s) {
+    const ui::Rect ground{9, 9, s.width - 18, s.height - 18};
+    c.setFillColor(ui::Color::hex(0xE4393C));
+    c.fillEllipseInRect(ground);
+    c.setStrokeColor(ui::Color::whiteColor());
+    c.setLineWidth(1.5);
+    const ui::Rect globe{ground.x() + 7, ground.y() + 7, ground.width() - 14, ground.height() - 14};
+    c.strokeEllipseInRect(globe);
+    c.strokeEllipseInRect({globe.x() + globe.width() * 0.28, globe.y(), globe.width() * 0.44, globe.height()});
+    c.beginPath();
+    c.moveTo({globe.x(), globe.y() + globe.height() / 2});
+    c.addLineTo({globe.x() + globe.width(), globe.y() + globe.height() / 2});
+    c.strokePath();
+}
+
+// A top category's icon: its goods' picture (the first item's, as the category tree's server
+// icon) in a circle.
+Icon categoryIcon(const sandbox::CatalogueCategory& category) {
+    static std::deque<std::string> names;  // the files' names live as long as the icons
+    names.push_back("category_" + std::to_string(category.id));
+    std::string picture;
+    for (const auto& item : sandbox::Catalogue::shared().items)
+        if (item.categoryId == category.id) {
+            picture = item.picture.substr(item.picture.rfind('/') + 1);
+            break;
+        }
+    return {names.back().c_str(), {50, 50}, [picture](ui::GraphicsContext& c, ui::Size s) {
+                auto bitmap = sandbox::drawPicture(picture);
+                if (!bitmap) return;
+                auto image = ui::Image::withBitmap(*bitmap);
+                if (!image) return;
+                const ui::Rect circle{7, 7, s.width - 14, s.height - 14};
+                ui::GraphicsStateSaver saver(c);
+                c.beginPath();
+                c.addEllipseInRect(circle);
+                c.clip();
+                c.drawImage(*image, circle);
+            }};
+}
+
+std::vector<Icon> categoryIcons() {
+    std::vector<Icon> list = {
+        {"darev_icon_cat_intlBrand", {50, 50}, drawGlobe},
+        rankBadge("darev_bg_search_1", 0xE4393C),
+        rankBadge("darev_bg_search_2", 0xFF6A00),
+        rankBadge("darev_bg_search_3", 0xFFA200),
+        rankBadge("darev_bg_search_more", 0xB5B5B5),
+    };
+    for (const auto& category : sandbox::Catalogue::shared().categories) list.push_back(categoryIcon(category));
+    return list;
+}
+
 // The sift screens' pictures.
 void drawCheck(ui::GraphicsContext& context, const ui::Rect& box, const ui::Color& colour, double line) {
     context.setStrokeColor(colour);
@@ -476,6 +545,8 @@ int main(int argc, char** argv) {
     for (const auto& hint : hints()) ok = write(hint, argv[1]) && ok;
     const auto all = icons();
     for (const auto& icon : all) ok = writeIcon(icon, argv[1]) && ok;
+    const auto categories = categoryIcons();
+    for (const auto& icon : categories) ok = writeIcon(icon, argv[1]) && ok;
     for (const auto& icon : siftIcons()) ok = writeIcon(icon, argv[1]) && ok;
     return ok ? 0 : 1;
 }

@@ -1,8 +1,10 @@
 // "item.info" and "oss.itemCategory": what the purchase sheet asks of an item beyond its
 // detail (buy mark, services per SKU, stock, sale areas with per-location prices), and the
 // catalogue's category tree.
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "sandbox/AppServerApis.h"
 
@@ -126,6 +128,33 @@ Answer categoryTree(const Call& call) {
         }
         return brands;
     };
+    // The cups and the phone cases are chosen by colour: their sub-categories branch into the
+    // colours their items come in, each listing the sub-category's goods of that colour (no
+    // keyword, the colour as a sale-property condition). The other tops end at two levels.
+    auto splitsByColour = [&](const CatalogueCategory& top) {
+        const size_t index = static_cast<size_t>(&top - catalogue.categories.data());
+        return index % 2 == 0;
+    };
+    auto coloursOf = [&](const CatalogueCategory& sub, bool split) {
+        base::Json colours = base::Json::array();
+        if (!split) return colours;
+        std::vector<const CatalogueSkuValue*> seen;
+        for (const CatalogueItem& item : catalogue.items) {
+            if (item.subCategoryId != sub.id || item.skuProperties.empty()) continue;
+            const CatalogueSkuProperty& colour = item.skuProperties.front();
+            if (colour.id != kCatalogueColourProperty) continue;
+            for (const CatalogueSkuValue& value : colour.values)
+                if (std::none_of(seen.begin(), seen.end(), [&](const CatalogueSkuValue* v) { return v->id == value.id; }))
+                    seen.push_back(&value);
+        }
+        std::sort(seen.begin(), seen.end(), [](const CatalogueSkuValue* a, const CatalogueSkuValue* b) { return a->id < b->id; });
+        for (const CatalogueSkuValue* value : seen)
+            colours.push_back({{"className", value->name},
+                               {"classID", std::to_string(sub.id)},
+                               {"keyWord", ""},
+                               {"para", {{"prop", std::to_string(kCatalogueColourProperty) + ":" + std::to_string(value->id)}}}});
+        return colours;
+    };
     Answer answer;
     answer.data["classes"] = base::Json::array();
     for (const CatalogueCategory& top : catalogue.categories) {
@@ -142,7 +171,7 @@ Answer categoryTree(const Call& call) {
                                           {"classID", std::to_string(sub.id)},
                                           {"keyWord", sub.name},
                                           {"para", {{"cat", std::to_string(sub.id)}}},
-                                          {"children", base::Json::array()},
+                                          {"children", coloursOf(sub, splitsByColour(top))},
                                           {"brands", brandsOf(sub.id, true)}});
         }
         answer.data["classes"].push_back(std::move(module));

@@ -341,7 +341,7 @@ struct ValueRow {
     int64_t id;
     const char* name;
 };
-constexpr int64_t kColourProperty = 1627207;
+constexpr int64_t kColourProperty = kCatalogueColourProperty;
 constexpr ValueRow kColours[][5] = {
     {{28320, "月白"}, {28321, "天青"}, {28322, "墨黑"}, {28323, "米黄"}, {28324, "豆绿"}},
     {{28341, "黑色"}, {28342, "白色"}, {28343, "灰蓝"}, {28344, "荧光绿"}, {28345, "酒红"}},

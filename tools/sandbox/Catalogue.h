@@ -29,6 +29,9 @@ struct CataloguePeriod {
     int phase() const { return fromNow > 0 ? -1 : toNow < 0 ? 1 : 0; }
 };
 
+// The sale property every item that comes in colours offers first ("颜色分类").
+inline constexpr int64_t kCatalogueColourProperty = 1627207;
+
 struct CatalogueCategory {
     int64_t id = 0;
     std::string name;

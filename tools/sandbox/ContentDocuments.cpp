@@ -1,5 +1,6 @@
 #include "sandbox/ContentDocuments.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -170,6 +171,27 @@ base::Json hotItem(const Catalogue& catalogue) {
     return {{"name", best->title}, {"action", itemAction(best->id)}};
 }
 
+// The search tab's hot keywords: the eight best-selling kinds of goods (what the shopper reads
+// is what is searched), then each international brand, shown with its Latin name and
+// searched by the name its goods carry in their titles.
+base::Json searchKeywords(const Catalogue& catalogue) {
+    std::vector<std::pair<int64_t, const CatalogueCategory*>> kinds;
+    for (const CatalogueCategory& sub : catalogue.subCategories) {
+        int64_t sold = 0;
+        for (const CatalogueItem& item : catalogue.items)
+            if (item.subCategoryId == sub.id) sold += item.sold;
+        if (sold > 0) kinds.emplace_back(sold, &sub);
+    }
+    std::stable_sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    base::Json result = base::Json::array();
+    for (size_t i = 0; i < kinds.size() && i < 8; ++i)
+        result.push_back({{"keyword", kinds[i].second->name}, {"searchword", kinds[i].second->name}});
+    for (const CatalogueBrand& brand : catalogue.brands)
+        if (brand.international)
+            result.push_back({{"keyword", brand.name + " " + brand.englishName}, {"searchword", brand.name}});
+    return {{"result", result}};
+}
+
 }  // namespace content_documents
 
 std::optional<base::Json> builtContentDocument(const std::string& name, const std::string& origin) {
@@ -180,6 +202,7 @@ std::optional<base::Json> builtContentDocument(const std::string& name, const st
     if (name == "schedule.json") return schedule(catalogue, origin);
     if (name == "hotitem.json") return hotItem(catalogue);
     if (name == "follow_recommend.json") return followRecommendDocument(origin);
+    if (name == "keywords.json") return searchKeywords(catalogue);
     return std::nullopt;
 }
 

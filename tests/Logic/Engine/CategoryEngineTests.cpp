@@ -49,12 +49,21 @@ TEST_F(CategoryEngineTest, TheCatalogueTreeBecomesCategoryNodes) {
     EXPECT_EQ(sub->name, expected->name);
     EXPECT_EQ(sub->keyword, expected->name);
     EXPECT_EQ(sub->para["cat"], *sub->categoryId);
-    EXPECT_FALSE(sub->subCategories);  // the catalogue has two levels: empty lists make no children
+    // The cups are chosen by colour: each colour lists the sub-category's goods of that colour.
+    ASSERT_TRUE(sub->subCategories && !sub->subCategories->empty());
+    const auto& colour = sub->subCategories->front();
+    EXPECT_EQ(colour->categoryId, sub->categoryId);
+    EXPECT_EQ(colour->keyword, "");
+    ASSERT_TRUE(colour->para["prop"].is_string());
+    EXPECT_EQ(colour->para["prop"].get<std::string>().rfind(std::to_string(sandbox::kCatalogueColourProperty) + ":", 0), 0u);
+    // The shoes end at two levels: empty lists make no children.
+    ASSERT_TRUE(nodes[1]->subCategories && !nodes[1]->subCategories->empty());
+    EXPECT_FALSE(nodes[1]->subCategories->front()->subCategories);
 }
 
 // The category document of the package, the pop-up's fallback before any reply was stored, is
-// the marketplace's tree as the live reply gives it, without the server's picture addresses
-// (DAREV_REBASELINE=1 writes it from the reply).
+// the marketplace's tree as the live reply gives it, with the package pictures it names but
+// without the server's picture addresses (DAREV_REBASELINE=1 writes it from the reply).
 TEST_F(CategoryEngineTest, ThePackageDocumentIsTheLiveTree) {
     engine->getCategoryWithDelegate(caller);
     ASSERT_NO_FATAL_FAILURE(runUntilHeard(1));
@@ -82,6 +91,7 @@ TEST_F(CategoryEngineTest, ThePackageDocumentIsTheLiveTree) {
             children.push_back(std::move(node));
         }
         classes.push_back({{"className", module->moduleName.value_or("")},
+                           {"phoneImage", module->phoneImage.value_or("")},
                            {"children", std::move(children)},
                            {"brands", brandsOf(module->brands)}});
     }

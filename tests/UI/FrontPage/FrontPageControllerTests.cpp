@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Assist/VariableOrderDownloader.h"
 #include "Assist/ZDConfig.h"
 #include "Core/ActionEngine.h"
 #include "Core/ZDContentFactory.h"
@@ -579,17 +580,21 @@ TEST_F(FrontPageControllerTest, SearchScanAndCategoriesOpenTheirScreens) {
     ASSERT_TRUE(presented);
     auto categories = std::dynamic_pointer_cast<CategoryPopController>(presented->topViewController());
     ASSERT_TRUE(categories);
-    // It lists the category tree, a section per top category; a category lists its goods.
+    // It lists the brands row and the top categories; a category's folder lists its goods.
     const auto& catalogue = sandbox::Catalogue::shared();
-    ASSERT_TRUE(env.runUntil([&] { return categories->modules().size() == catalogue.categories.size(); }));
-    auto table = categories->categoryTable();
-    EXPECT_EQ(categories->tableViewTitleForHeaderInSection(*table, 0), catalogue.categories[0].name);
-    ASSERT_EQ(categories->tableViewNumberOfRowsInSection(*table, 0), 5);
-    categories->tableViewDidSelectRowAtIndexPath(*table, {0, 0});
+    ASSERT_TRUE(env.runUntil([&] { return categories->downloader() && categories->downloader()->count() == catalogue.categories.size(); }));
+    auto table = categories->tableView();
+    ASSERT_EQ(categories->tableViewNumberOfRowsInSection(*table, 0), static_cast<int>(catalogue.categories.size()) + 1);
+    categories->tableViewDidSelectRowAtIndexPath(*table, {0, 2});
+    env.fastForwardBy(1);
+    auto folder = std::dynamic_pointer_cast<CategoryLV2FolderController>(presented->topViewController());
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->title(), catalogue.categories[1].name);
+    folder->selectRow({0, 0}, *folder->tableView());
     env.fastForwardBy(1);
     auto goods = std::dynamic_pointer_cast<ItemListController>(presented->topViewController());
     ASSERT_TRUE(goods);
-    EXPECT_EQ(goods->title(), catalogue.subCategories[0].name);
+    EXPECT_EQ(goods->title(), catalogue.subCategories[5].name);
     EXPECT_TRUE(env.runUntil([&] { return !goods->items().empty(); }));
 }
 
