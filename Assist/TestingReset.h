@@ -5,5 +5,6 @@
 
 void resetZDFlowStatisticForTesting();
 void resetZDImageManagerForTesting();
+void resetZDProjectConfigurationForTesting();  // folders looked up afresh (the current sandbox's)
 void resetZDTipsManagerForTesting();
 void resetZDURLCacheForTesting();

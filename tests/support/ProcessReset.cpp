@@ -92,6 +92,7 @@ void resetApp() {
     ZDSQLiteHelper::setSharedDB(nullptr);
     resetZDFlowStatisticForTesting();
     resetZDImageManagerForTesting();
+    resetZDProjectConfigurationForTesting();
     resetZDTipsManagerForTesting();
     resetZDURLCacheForTesting();
     ZDConfig::clear();
