@@ -18,8 +18,10 @@ void resetUTNavigationDelegateHelperForTesting();
 void resetUTUTDIDForTesting();
 void resetVADODAccountInfoForTesting();
 void resetVADODAutoLoginCoordinatorForTesting();
+void resetVADODBigpipeRequestForTesting();  // batches go out again (no 404 seen)
 void resetVADODDownloadCacheForTesting();
 void resetVADODRequestQueueForTesting();
+void resetVADODServerQueueForTesting();  // no request held (those left were abandoned)
 void resetVPSDKFtknForTesting();
 void resetVPSDKLogForTesting();
 void resetVantelForTesting();

@@ -18,6 +18,7 @@
 #include "base/DeviceReadings.h"
 #include "base/DispatchQueue.h"
 #include "base/Location.h"
+#include "base/Sandbox.h"
 #include "base/TestingReset.h"
 #include "base/UserDefaults.h"
 #include "share/WXApi.h"
@@ -52,6 +53,7 @@ void resetPlatform() {
     net::resetCookieStorageForTesting();
     base::resetKeychainForTesting();
     base::UserDefaults::resetStandardForTesting();
+    base::Sandbox::setBundle("");  // the app's own package again
     base::AppSettings::setOverrides(base::Json::object());
     base::resetSystemSoundsForTesting();
     base::Device::resetForTesting();
@@ -109,9 +111,11 @@ void resetApp() {
     resetQuixNextRequestParamsForTesting();
     resetUTNavigationDelegateHelperForTesting();
     resetVADODAutoLoginCoordinatorForTesting();
+    resetVADODBigpipeRequestForTesting();
     resetVADODDownloadCacheForTesting();
     resetVADODAccountInfoForTesting();
     resetVADODRequestQueueForTesting();
+    resetVADODServerQueueForTesting();
     resetKVSDKGWAPServerForTesting();
     resetZAPIForTesting();
     resetUTUTDIDForTesting();
