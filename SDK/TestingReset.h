@@ -10,9 +10,11 @@ void resetKVSDKGWAPServerForTesting();
 void resetKVTkBusinessForTesting();
 void resetKVp4pServiceForTesting();
 void resetQuixAlertContralForTesting();
+void resetQuixDeviceForTesting();
 void resetQuixLightRequestQueueForTesting();
 void resetQuixLoadingContralForTesting();
 void resetQuixNextRequestParamsForTesting();
+void resetQuixPaylibForTesting();  // no payment open
 void resetUTDataSyncHelperForTesting();
 void resetUTNavigationDelegateHelperForTesting();
 void resetUTUTDIDForTesting();

@@ -106,9 +106,11 @@ void resetApp() {
     resetKVTkBusinessForTesting();
     resetKVp4pServiceForTesting();
     resetQuixAlertContralForTesting();
+    resetQuixDeviceForTesting();
     resetQuixLightRequestQueueForTesting();
     resetQuixLoadingContralForTesting();
     resetQuixNextRequestParamsForTesting();
+    resetQuixPaylibForTesting();
     resetUTNavigationDelegateHelperForTesting();
     resetVADODAutoLoginCoordinatorForTesting();
     resetVADODBigpipeRequestForTesting();
