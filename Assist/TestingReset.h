@@ -8,3 +8,4 @@ void resetZDImageManagerForTesting();
 void resetZDProjectConfigurationForTesting();  // folders looked up afresh (the current sandbox's)
 void resetZDTipsManagerForTesting();
 void resetZDURLCacheForTesting();
+void resetUIDeviceEXForTesting();  // the system version is read again

@@ -5,6 +5,7 @@
 
 void resetKVCpmBusinessForTesting();
 void resetKVLoginEngineForTesting();
+void resetKVSDKEXForTesting();  // pictures in high resolution again
 void resetKVP4pBusinessForTesting();
 void resetKVSDKGWAPServerForTesting();
 void resetKVTkBusinessForTesting();

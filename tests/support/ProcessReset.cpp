@@ -79,8 +79,12 @@ void resetApp() {
     resetMyDarevCacheMgrForTesting();
     resetOpenSchemeServicesForTesting();
     resetUserTrackManagerV2ForTesting();
+    resetUIViewHUDForTesting();
+    resetUIAlertViewAUTOHIDEForTesting();
     resetZDPopTipForTesting();
+    resetZDUIKitsForTesting();
     resetCustomModalStyleForTesting();
+    resetEmoticonFactoryForTesting();
     resetLoginWrapperForTesting();
     resetDatabaseHelperForTesting();
     resetKVLocalStoreEXForTesting();
@@ -97,11 +101,13 @@ void resetApp() {
     resetZDProjectConfigurationForTesting();
     resetZDTipsManagerForTesting();
     resetZDURLCacheForTesting();
+    resetUIDeviceEXForTesting();
     ZDConfig::clear();
     UT::uninit();
     UT::setExecProxy(nullptr);
     resetKVCpmBusinessForTesting();
     resetKVLoginEngineForTesting();
+    resetKVSDKEXForTesting();
     resetKVP4pBusinessForTesting();
     resetKVTkBusinessForTesting();
     resetKVp4pServiceForTesting();
