@@ -8,6 +8,8 @@ void resetEmoticonFactoryForTesting();  // nothing loaded
 void resetLoginWrapperForTesting();
 void resetMyDarevCacheMgrForTesting();
 void resetOpenSchemeServicesForTesting();
+void resetSinaWeiboForTesting();
+void resetTXWeiboForTesting();  // reads the stored login again
 void resetUserTrackManagerV2ForTesting();
 void resetUIAlertViewAUTOHIDEForTesting();  // the scheme rule is installed again
 void resetUIViewHUDForTesting();  // no icon set, the forbidden texts read again

@@ -78,6 +78,8 @@ void resetApp() {
     resetZDMonitorForTesting();
     resetMyDarevCacheMgrForTesting();
     resetOpenSchemeServicesForTesting();
+    resetSinaWeiboForTesting();
+    resetTXWeiboForTesting();
     resetUserTrackManagerV2ForTesting();
     resetUIViewHUDForTesting();
     resetUIAlertViewAUTOHIDEForTesting();
