@@ -72,6 +72,7 @@ void resetApp() {
     resetActionEngineForTesting();
     resetInternalNavigatorForTesting();
     resetLogicLayerForTesting();
+    resetStatisticManagerForTesting();
     resetZDContentFactoryForTesting();
     resetZDContextForTesting();
     resetZDHTTPHeaderConfigForTesting();
