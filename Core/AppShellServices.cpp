@@ -5,6 +5,8 @@
 #include "Core/DetailTransitionAnimator.h"
 #include "Core/LogicLayer.h"
 #include "Core/ZDAppDelegate.h"
+#include "UI/Search/ItemListSiftController.h"
+#include "UI/Search/UniversalItemListViewController.h"
 
 std::weak_ptr<AssistLayer>& AppShellServices::assistLayer() {
     static std::weak_ptr<AssistLayer> layer;
@@ -13,7 +15,11 @@ std::weak_ptr<AssistLayer>& AppShellServices::assistLayer() {
 
 void AppShellServices::setAssistLayer(const std::shared_ptr<AssistLayer>& layer) { assistLayer() = layer; }
 
-void AppShellServices::install() { ZDShellServices::install(std::make_shared<AppShellServices>()); }
+void AppShellServices::install() {
+    ZDShellServices::install(std::make_shared<AppShellServices>());
+    // Item lists open their sift page from the sift button.
+    UniversalItemListViewController::setSiftPageFactory(ItemListSiftController::pageFactory());
+}
 
 bool AppShellServices::doAction(const std::shared_ptr<ActionProcessDelegate>& delegate, const std::string& action,
                                 const std::shared_ptr<ui::NavigationController>& navigation,

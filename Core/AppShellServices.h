@@ -11,7 +11,7 @@ class AssistLayer;
 
 class AppShellServices final : public ZDShellServices {
 public:
-    // Installs the shell's services for every screen.
+    // Installs the shell's services for every screen, and the item lists' sift page.
     static void install();
     // The assist layer whose server clock the screens read (the application delegate's).
     static void setAssistLayer(const std::shared_ptr<AssistLayer>& layer);

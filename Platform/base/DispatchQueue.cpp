@@ -84,9 +84,12 @@ std::shared_ptr<DispatchQueue> DispatchQueue::global() {
     return *queue;
 }
 
-bool DispatchQueue::waitForWorkers(double timeoutSeconds) {
+bool DispatchQueue::endWorkers(double timeoutSeconds) {
+    WorkerPool::shared().close();
     return WorkerPool::shared().waitUntilIdle(timeoutSeconds);
 }
+
+void DispatchQueue::reopenWorkersForTesting() { WorkerPool::shared().reopen(); }
 
 void DispatchQueue::setWorkerMode(WorkerMode mode) { gWorkerMode = mode; }
 WorkerMode DispatchQueue::workerMode() { return gWorkerMode; }
@@ -106,6 +109,9 @@ void DispatchQueue::async(OnceClosure task, std::source_location from) {
         submitInline(std::move(task), from);
         return;
     }
+    // The program is ending (endWorkers): the task is dropped, even on a queue still draining.
+    if (WorkerPool::shared().isClosed())
+        return;
     auto self = shared_from_this();
     if (kind_ == QueueKind::Concurrent) {
         WorkerPool::shared().submit([self, task = std::move(task)]() mutable {

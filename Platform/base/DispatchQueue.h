@@ -34,11 +34,13 @@ public:
     static std::shared_ptr<DispatchQueue> main();
     static std::shared_ptr<DispatchQueue> global();  // concurrent
 
-    // Waits until the worker queues have no task queued or running, at most `timeoutSeconds`
-    // (real time): a program ends its background work before it exits, as the statics those
-    // tasks use go at exit. True when they went idle. Tasks due later (after()) are not
-    // waited for.
-    static bool waitForWorkers(double timeoutSeconds);
+    // Ends the worker queues' work before the program exits, as the statics their tasks use
+    // go at exit: from now on a task given to them, a delayed one falling due included, is
+    // dropped unrun; waits until those already queued or running have ended, at most
+    // `timeoutSeconds` (real time). True when they did.
+    static bool endWorkers(double timeoutSeconds);
+    // Lets the worker queues take tasks again after endWorkers (tests of it).
+    static void reopenWorkersForTesting();
     static void setWorkerMode(WorkerMode mode);
     static WorkerMode workerMode();
 

@@ -24,6 +24,7 @@ struct WorkerPool::State {
     int threads = 0;
     int idle = 0;
     int running = 0;
+    bool closed = false;
 };
 
 WorkerPool& WorkerPool::shared() {
@@ -38,7 +39,12 @@ WorkerPool::State& WorkerPool::state() {
 
 void WorkerPool::submit(OnceClosure job) {
     auto& s = state();
-    std::lock_guard guard(s.mutex);
+    std::unique_lock guard(s.mutex);
+    if (s.closed) {
+        guard.unlock();
+        job = nullptr;  // its captures are released outside the lock
+        return;
+    }
     s.jobs.push_back(std::move(job));
     // Idle threads take queued jobs one each; start a thread for a job no idle one will take.
     if (static_cast<int>(s.jobs.size()) <= s.idle || s.threads >= kMaxThreads) {
@@ -79,6 +85,24 @@ bool WorkerPool::waitUntilIdle(double timeoutSeconds) {
     std::unique_lock lock(s.mutex);
     return s.quiet.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
                             [&] { return s.running == 0 && s.jobs.empty(); });
+}
+
+void WorkerPool::close() {
+    auto& s = state();
+    std::lock_guard guard(s.mutex);
+    s.closed = true;
+}
+
+bool WorkerPool::isClosed() {
+    auto& s = state();
+    std::lock_guard guard(s.mutex);
+    return s.closed;
+}
+
+void WorkerPool::reopen() {
+    auto& s = state();
+    std::lock_guard guard(s.mutex);
+    s.closed = false;
 }
 
 RunLoop& WorkerPool::timerLoop() {

@@ -16,6 +16,10 @@ public:
     // Waits until no job is queued or running, at most `timeoutSeconds` (real time); true
     // when the pool went idle.
     bool waitUntilIdle(double timeoutSeconds);
+    // A closed pool drops the jobs submitted to it (the program is ending); reopen() undoes it.
+    void close();
+    void reopen();
+    bool isClosed();
 
     // A thread running its own run loop for delayed work of the worker queues.
     static class RunLoop& timerLoop();

@@ -71,7 +71,7 @@ UniversalItemListViewController::~UniversalItemListViewController() {
         varDownloader_->itemFinishedSelector = nullptr;
         varDownloader_->removeAllTasks();
     }
-    if (siftNav_ && siftNav_->isViewLoaded()) siftNav_->view()->removeFromSuperview();
+    takeDownSiftContainer();
     if (maskView_) maskView_->removeFromSuperview();
 }
 
@@ -421,7 +421,7 @@ void UniversalItemListViewController::openDetail(const std::string& itemId) {
 
 void UniversalItemListViewController::tableViewDidSelectRowAtIndexPath(ZDTableView& table, const ui::IndexPath& path) {
     if (siftNav_) {
-        if (siftNav_->isViewLoaded()) siftNav_->view()->removeFromSuperview();
+        takeDownSiftContainer();
         siftNav_.reset();
         siftCtrl_.reset();
     }
@@ -505,6 +505,19 @@ void UniversalItemListViewController::priceSortButtonPressed() {
 
 // --- the sift page ---------------------------------------------------------------------------
 
+void UniversalItemListViewController::takeDownSiftContainer() {
+    if (!siftNav_ || !siftNav_->isViewLoaded() || !siftNav_->view()->superview()) return;
+    auto window = siftNav_->view()->window();
+    siftNav_->beginAppearanceTransition(false, false);
+    siftNav_->view()->removeFromSuperview();
+    siftNav_->endAppearanceTransition();
+    // A condition's screen over the page had put the root view behind, hidden: it comes back.
+    if (auto root = rootWindowView_.lock(); root && root->isHidden()) {
+        if (window) window->bringSubviewToFront(root.get());
+        root->setHidden(false);
+    }
+}
+
 bool UniversalItemListViewController::isSiftPageVisible() const {
     auto root = rootWindowView_.lock();
     return root && root->frame().origin.x < 0;
@@ -529,8 +542,13 @@ void UniversalItemListViewController::toggleSiftPage() {
         siftNav_->setViewControllers({siftCtrl_->viewController()});
         siftNav_->setGestureEnabled(false);
         siftNav_->setNavigationBarHidden(true, false);
-        if (auto root = rootWindowView_.lock(); window && root)
+        if (auto root = rootWindowView_.lock(); window && root) {
             window->insertSubviewBelowSubview(siftNav_->view(), root.get());
+            // The container lies in the window outside any controller: it is told it appears,
+            // so that it tells the sift page when its screens come and go.
+            siftNav_->beginAppearanceTransition(true, false);
+            siftNav_->endAppearanceTransition();
+        }
     }
     auto navigation = hostNavigation();
     if (!maskView_ && navigation) {

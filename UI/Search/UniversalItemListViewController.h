@@ -218,6 +218,8 @@ private:
     void openDetail(const std::string& itemId);
     void siftResultRequest();
     void showSiftPage();
+    // Takes the sift page's container out of the window, telling it it disappears.
+    void takeDownSiftContainer();
     void setBackGestureEnabled(bool enabled);
     std::shared_ptr<ui::NavigationController> hostNavigation() const;
     // The navigation whose bar shrinks: the host's, or the one it had when the bar began to

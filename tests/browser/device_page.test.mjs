@@ -161,6 +161,8 @@ async function main() {
   // The screen's pixels of the caret's colour, in the frame shown now.
   const caretPixels = () => page.evaluate(() => {
     const img = document.getElementById("screen");
+    // Between two frames the picture is being replaced: nothing to count yet.
+    if (!img.complete || !img.naturalWidth) return -1;
     const canvas = document.createElement("canvas");
     canvas.width = img.naturalWidth; canvas.height = img.naturalHeight;
     const context = canvas.getContext("2d");
@@ -217,6 +219,7 @@ async function main() {
       for (const end = Date.now() + 10000; Date.now() < end && most - least < 20;) {
         await pause(100);
         const count = await caretPixels();
+        if (count < 0) continue;
         most = Math.max(most, count);
         least = Math.min(least, count);
       }

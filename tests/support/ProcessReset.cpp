@@ -63,6 +63,7 @@ void resetPlatform() {
     base::resetNotificationCenterForTesting();
     base::resetDispatchQueuesForTesting();
     base::DispatchQueue::setWorkerMode(base::WorkerMode::Inline);
+    base::DispatchQueue::reopenWorkersForTesting();
     base::resetMainRunLoopForTesting();
     base::Clock::setVirtual(false);
 }

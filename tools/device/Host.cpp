@@ -183,10 +183,11 @@ std::string screenName() {
 
 // The app's work still under way when it has terminated ends before the servers it talks to
 // stop and before the process's statics go: the requests in flight quietly, the tasks of the
-// worker queues by running to their end (bounded, so a stuck one cannot hold the exit).
+// worker queues by running to their end (bounded, so a stuck one cannot hold the exit); a
+// task falling due later, or given to them after this, is dropped.
 void endBackgroundWork(const char* program) {
     net::HttpRequest::abandonAll();
-    if (!base::DispatchQueue::waitForWorkers(kBackgroundWorkLimit))
+    if (!base::DispatchQueue::endWorkers(kBackgroundWorkLimit))
         std::fprintf(stderr, "%s: background work still running after %.0f s; exiting anyway\n",
                      program, kBackgroundWorkLimit);
 }

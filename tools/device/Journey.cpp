@@ -221,8 +221,9 @@ Failure Runner::touch(const JourneyStep& step) {
 
 Failure Runner::swipe(const JourneyStep& step) {
     ui::Rect area = ui::Window::screenBounds();
-    if (step.target.by == StepTarget::By::Text) {
-        auto view = topmostViewWithText(step.target.value);
+    if (step.target.by == StepTarget::By::Text || step.target.by == StepTarget::By::Id) {
+        auto view = step.target.by == StepTarget::By::Id ? visibleViewWithAccessibilityIdentifier(step.target.value)
+                                                         : topmostViewWithText(step.target.value);
         if (!view)
             return describeTarget(step.target) + " is not visible";
         area = frameOnScreen(*view).intersection(ui::Window::screenBounds());
@@ -264,11 +265,15 @@ Failure Runner::swipe(const JourneyStep& step) {
         }
     }
     if (step.distance > 0) {
-        // A slow drag through the middle of the screen: 10 points every 50 ms, the last two
-        // points slower still, so what it moves follows the finger and does not fling on.
+        // A slow drag through the middle of the screen, or from the middle of the view it is
+        // on: 10 points every 50 ms, the last two points slower still, so what it moves
+        // follows the finger and does not fling on.
         const double dx = to.x == from.x ? 0 : (to.x > from.x ? 1 : -1);
         const double dy = to.y == from.y ? 0 : (to.y > from.y ? 1 : -1);
-        from = {middle.x - dx * step.distance / 2, middle.y - dy * step.distance / 2};
+        if (step.target.by == StepTarget::By::None)
+            from = {middle.x - dx * step.distance / 2, middle.y - dy * step.distance / 2};
+        else
+            from = middle;
         std::vector<ui::Point> path;
         for (double moved = 0; moved < step.distance - 2; moved += 10)
             path.push_back({from.x + dx * moved, from.y + dy * moved});

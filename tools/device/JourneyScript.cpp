@@ -244,11 +244,22 @@ std::optional<std::string> parseArguments(JourneyStep& step, Reader& reader) {
             break;
         }
         if (next != "on")
-            return "expected on \"text\", from edge or by N after the direction";
-        auto text = reader.quoted(error);
-        if (!text)
+            return "expected on \"text\", on #id, from edge or by N after the direction";
+        auto target = parseTarget(reader, error);
+        if (!target)
             return error;
-        step.target = {StepTarget::By::Text, *text, {}};
+        if (target->by == StepTarget::By::Point)
+            return "expected on \"text\" or on #id";
+        step.target = *target;
+        if (reader.atEnd())
+            break;
+        // A slow drag from the middle of the view: "on #knob by 40".
+        if (reader.word() != "by")
+            return "expected by N after the view";
+        const auto points = parseNumber(reader.word());
+        if (!points || *points < 20 || *points > 400 || !reader.atEnd())
+            return "expected a distance of 20 to 400 points after by";
+        step.distance = *points;
         break;
     }
     case StepKind::Type: {

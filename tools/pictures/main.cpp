@@ -340,6 +340,101 @@ std::vector<Icon> icons() {
     };
 }
 
+// The sift screens' pictures.
+void drawCheck(ui::GraphicsContext& context, const ui::Rect& box, const ui::Color& colour, double line) {
+    context.setStrokeColor(colour);
+    context.setLineWidth(line);
+    context.setLineCap(ui::LineCap::Round);
+    context.setLineJoin(ui::LineJoin::Round);
+    context.beginPath();
+    context.moveTo({box.origin.x + box.size.width * 0.22, box.origin.y + box.size.height * 0.52});
+    context.addLineTo({box.origin.x + box.size.width * 0.43, box.origin.y + box.size.height * 0.72});
+    context.addLineTo({box.origin.x + box.size.width * 0.78, box.origin.y + box.size.height * 0.3});
+    context.strokePath();
+}
+
+// A bar as high as the picture with round ends, stretched between its 12-point caps.
+void drawStadium(ui::GraphicsContext& context, ui::Size size, const ui::Color& colour) {
+    context.setFillColor(colour);
+    context.beginPath();
+    context.addRoundedRect({0.5, 0.5, size.width - 1, size.height - 1}, (size.height - 1) / 2);
+    context.fillPath();
+}
+
+std::vector<Icon> siftIcons() {
+    const ui::Color red = ui::Color::hex(0xD9261C);
+    const ui::Color white = ui::Color::whiteColor();
+    return {
+        {"darev_icon_shopcart_chooseD", {22, 22},
+         [red, white](ui::GraphicsContext& c, ui::Size s) {
+             c.setFillColor(red);
+             c.fillEllipseInRect({1, 1, s.width - 2, s.height - 2});
+             drawCheck(c, {3, 3, s.width - 6, s.height - 6}, white, 2);
+         }},
+        {"darev_icon_shopcart_choose", {22, 22},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.setStrokeColor(ui::Color::hex(0xBBBBBB));
+             c.setLineWidth(1);
+             c.strokeEllipseInRect({1.5, 1.5, s.width - 3, s.height - 3});
+         }},
+        // The pressed row: a grey veil that darkens white rows and lightens dark ones.
+        {"darev_pressmask", {10, 10},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.setFillColor(ui::Color::white(0.5, 0.3));
+             c.fillRect({0, 0, s.width, s.height});
+         }},
+        {"darev_icon_floatlayer_arrow", {8, 11},
+         [white](ui::GraphicsContext& c, ui::Size s) {
+             c.setStrokeColor(white.withAlpha(0.8));
+             c.setLineWidth(1.5);
+             c.setLineCap(ui::LineCap::Round);
+             c.setLineJoin(ui::LineJoin::Round);
+             c.beginPath();
+             c.moveTo({1.5, 1});
+             c.addLineTo({s.width - 1.5, s.height / 2});
+             c.addLineTo({1.5, s.height - 1});
+             c.strokePath();
+         }},
+        {"darev_icon_checkbox_0", {16, 16},
+         [white](ui::GraphicsContext& c, ui::Size s) {
+             c.setStrokeColor(white.withAlpha(0.8));
+             c.setLineWidth(1);
+             c.beginPath();
+             c.addRoundedRect({1.5, 1.5, s.width - 3, s.height - 3}, 2);
+             c.strokePath();
+         }},
+        {"darev_icon_checkbox_1", {16, 16},
+         [red, white](ui::GraphicsContext& c, ui::Size s) {
+             c.setFillColor(red);
+             c.beginPath();
+             c.addRoundedRect({1, 1, s.width - 2, s.height - 2}, 2);
+             c.fillPath();
+             drawCheck(c, {1, 1, s.width - 2, s.height - 2}, white, 1.6);
+         }},
+        // The price slider: a grey track, and the chosen range in red with a white grip at
+        // each end (in the caps, so they stay round however long the range).
+        {"darev_bg_filler_slider_nor", {25, 23},
+         [](ui::GraphicsContext& c, ui::Size s) { drawStadium(c, s, ui::Color::hex(0xE3E3E3)); }},
+        {"darev_bg_filler_slider_highlight", {25, 23},
+         [red, white](ui::GraphicsContext& c, ui::Size s) {
+             drawStadium(c, s, red);
+             c.setFillColor(white);
+             c.fillEllipseInRect({3, 7, 9, 9});
+             c.fillEllipseInRect({s.width - 12, 7, 9, 9});
+         }},
+        // The sift page's ground: a dark grey that fades a little toward the bottom.
+        {"darev_shop_actionbg", {320, 568},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             const int bands = 64;
+             for (int at = 0; at < bands; ++at) {
+                 const double t = static_cast<double>(at) / (bands - 1);
+                 c.setFillColor(ui::Color::rgba(0.2 - 0.07 * t, 0.2 - 0.07 * t, 0.22 - 0.07 * t));
+                 c.fillRect({0, s.height * at / bands, s.width, s.height / bands + 1});
+             }
+         }},
+    };
+}
+
 bool writeIcon(const Icon& icon, const std::string& folder) {
     auto view = std::make_shared<IconView>(icon);
     view->initWithFrame({0, 0, icon.size.width, icon.size.height});
@@ -366,5 +461,6 @@ int main(int argc, char** argv) {
     for (const auto& hint : hints()) ok = write(hint, argv[1]) && ok;
     const auto all = icons();
     for (const auto& icon : all) ok = writeIcon(icon, argv[1]) && ok;
+    for (const auto& icon : siftIcons()) ok = writeIcon(icon, argv[1]) && ok;
     return ok ? 0 : 1;
 }

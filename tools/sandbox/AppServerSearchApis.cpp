@@ -128,8 +128,7 @@ Answer searchItems(const Call& call) {
         const CatalogueShop* shop = catalogue().shop(item.shopId);
         if (!shop) continue;
         if (*category != kWholeCatalogue && item.categoryId != *category && item.subCategoryId != *category) continue;
-        if (!location.empty() && location != search_apis::provinceOf(*shop) && location != search_apis::cityOf(*shop))
-            continue;
+        if (!location.empty() && !search_apis::inPlace(*shop, location)) continue;
         const int64_t yuan = shownPriceCents(item) / 100;
         if (*low > 0 && yuan < *low) continue;
         if (*high > 0 && yuan > *high) continue;

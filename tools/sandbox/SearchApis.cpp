@@ -52,6 +52,16 @@ int shopPromotions(const CatalogueShop& shop) { return static_cast<int>(shopInde
 const char* provinceOf(const CatalogueShop& shop) { return kProvinces[shopIndex(shop) % std::size(kProvinces)]; }
 const char* cityOf(const CatalogueShop& shop) { return kCities[shopIndex(shop) % std::size(kCities)]; }
 
+bool inPlace(const CatalogueShop& shop, const std::string& place) {
+    const std::string province = provinceOf(shop), city = cityOf(shop);
+    if (place == province || place == province + "省" || place == city || place == city + "市") return true;
+    static const std::vector<std::pair<std::string, std::vector<std::string>>> regions = {
+        {"江浙沪", {"江苏", "浙江", "上海"}}, {"珠三角", {"广东"}}, {"港澳台", {}}, {"海外", {}}};
+    for (const auto& [name, provinces] : regions)
+        if (place == name) return std::find(provinces.begin(), provinces.end(), province) != provinces.end();
+    return false;
+}
+
 // "%E5%B8%86" -> the bytes; "+" stays (the client escapes spaces as %20).
 std::string percentDecoded(const std::string& text) {
     std::string out;
@@ -205,7 +215,7 @@ OpenPlatformRoad::MethodAnswer itemsSearch(const base::Json& params) {
     for (const auto& item : catalogue().items) {
         if (!titleHas(item, keyword)) continue;
         const CatalogueShop* shop = catalogue().shop(item.shopId);
-        if (!location.empty() && (!shop || (location != provinceOf(*shop) && location != cityOf(*shop)))) continue;
+        if (!location.empty() && (!shop || !inPlace(*shop, location))) continue;
         if (!brands.empty() && (!shop || std::find(brands.begin(), brands.end(), shop->brandId) == brands.end())) continue;
         keywordMatches.push_back(&item);
         if (*category != kWholeCatalogue && item.categoryId != *category) continue;
@@ -273,7 +283,7 @@ std::vector<std::pair<const CatalogueShop*, int64_t>> shopMatches(const std::str
     std::vector<std::pair<const CatalogueShop*, int64_t>> found;
     for (const auto& shop : catalogue().shops) {
         if ((shopPromotions(shop) & wanted) != wanted) continue;
-        if (!location.empty() && location != provinceOf(shop) && location != cityOf(shop)) continue;
+        if (!location.empty() && !inPlace(shop, location)) continue;
         int64_t count = 0;
         for (const CatalogueItem* item : itemsOfShop(shop))
             if (titleHas(*item, keyword) && (category == kWholeCatalogue || item->categoryId == category)) ++count;

@@ -34,6 +34,10 @@ bool cashOnDelivery(const CatalogueItem& item);
 bool onPromotion(const CatalogueItem& item);
 const char* provinceOf(const CatalogueShop& shop);
 const char* cityOf(const CatalogueShop& shop);
+// Whether a shop lies in a place a search names: its province or its city, either with its
+// "省" or "市" (as the division tree names them), or a region holding its province ("江浙沪",
+// "珠三角"; "港澳台" and "海外" hold none of the catalogue's shops).
+bool inPlace(const CatalogueShop& shop, const std::string& place);
 std::string percentDecoded(const std::string& text);
 std::string percentEncoded(const std::string& text);
 // Orders items by a sort word ("s" popularity, "d" sales, "p" price up, "pd" price down, and

@@ -148,6 +148,22 @@ TEST_F(ItemSearchEngineTest, EachFilterKeepsOnlyItsItemsAndFacetsFollow) {
     EXPECT_EQ(branded->brandList[0]->sId, brand);
 }
 
+TEST_F(ItemSearchEngineTest, PlacesAreNamedAsTheDivisionTreeAndTheRegionsNameThem) {
+    auto total = [&](const char* place) {
+        auto list = search({.location = place});
+        EXPECT_TRUE(list) << place;
+        return list ? list->total_results : -1;
+    };
+    EXPECT_EQ(total("杭州市"), total("杭州"));
+    EXPECT_EQ(total("浙江省"), total("浙江"));
+    EXPECT_GT(total("杭州"), 0);
+    EXPECT_EQ(total("江浙沪"), total("江苏") + total("浙江") + total("上海"));
+    EXPECT_EQ(total("珠三角"), total("广东"));
+    EXPECT_EQ(total("港澳台"), 0);
+    EXPECT_EQ(total("海外"), 0);
+    EXPECT_EQ(total("杭州市区"), 0);
+}
+
 TEST_F(ItemSearchEngineTest, BadInputGetsTheServersErrorAndOtherCommandsNoReply) {
     ZDLogicEngine_ItemSearch::sharedEngine()->getItemSearchList({.prop = "colour=red"}, caller);
     ASSERT_NO_FATAL_FAILURE(runUntilHeard(1));

@@ -312,8 +312,11 @@ TEST_F(UniversalItemListTest, TheBarShrinksWithTheScrollAndComesBack) {
     list->viewWillDisappear(false);
     EXPECT_EQ(list->barHiddenState(), 1);
     EXPECT_DOUBLE_EQ(barHeight(), 44);
-    for (const auto& view : navigation->navigationBar()->subviews())
-        if (view != list->snapshotView() && view != list->fakeTitleView()) EXPECT_FALSE(view->isHidden());
+    for (const auto& view : navigation->navigationBar()->subviews()) {
+        if (view != list->snapshotView() && view != list->fakeTitleView()) {
+            EXPECT_FALSE(view->isHidden());
+        }
+    }
 }
 
 }  // namespace

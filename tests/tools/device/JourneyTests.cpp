@@ -43,6 +43,11 @@ TEST(JourneyScriptTest, ReadsEveryStepKind) {
     EXPECT_EQ(parsed("swipe up by 300").distance, 300);
     EXPECT_EQ(parsed("swipe up").distance, 0);
     EXPECT_FALSE(swipe.fromEdge);
+    auto drag = parsed("swipe right on #price-knob by 40");
+    EXPECT_EQ(drag.target.by, StepTarget::By::Id);
+    EXPECT_EQ(drag.target.value, "price-knob");
+    EXPECT_EQ(drag.distance, 40);
+    EXPECT_EQ(parsed("swipe left on \"Row 3\" by 20").distance, 20);
 
     EXPECT_EQ(parsed("type \"小明 2\"").text, "小明 2");
     EXPECT_EQ(parsed("open-url darevtest://item/42?x=1").text, "darevtest://item/42?x=1");
@@ -109,7 +114,10 @@ TEST(JourneyScriptTest, RefusesBadLinesWithTheReason) {
         {"tap -4,10", "tap: expected \"text\", #id or X,Y, not -4,10"},
         {"launch now", "launch: unexpected now"},
         {"swipe sideways", "swipe: expected up, down, left or right"},
-        {"swipe up over \"Row 1\"", "swipe: expected on \"text\", from edge or by N after the direction"},
+        {"swipe up over \"Row 1\"", "swipe: expected on \"text\", on #id, from edge or by N after the direction"},
+        {"swipe up on 10,20", "swipe: expected on \"text\" or on #id"},
+        {"swipe up on #knob far", "swipe: expected by N after the view"},
+        {"swipe up on #knob by 500", "swipe: expected a distance of 20 to 400 points after by"},
         {"swipe up by 5", "swipe: expected a distance of 20 to 400 points after by"},
         {"swipe up by far", "swipe: expected a distance of 20 to 400 points after by"},
         {"swipe right from top", "swipe: expected edge after from"},

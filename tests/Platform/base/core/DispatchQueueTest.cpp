@@ -145,6 +145,36 @@ TEST_F(DispatchQueueThreads, AfterOnAWorkerQueueUsesTheClock) {
     EXPECT_TRUE(env.runUntil([&] { return ran.load(); }, 5));
 }
 
+// What a program does before it exits: a task given later, or falling due later, is dropped
+// unrun (the statics it would use are going), and what runs already is waited for.
+TEST_F(DispatchQueueThreads, EndedWorkersDropLaterAndDelayedTasks) {
+    auto queue = DispatchQueue::create("ending");
+    std::atomic<bool> started = false, release = false, finished = false, lateRan = false;
+    queue->async([&] {
+        started = true;
+        while (!release)
+            std::this_thread::yield();
+        finished = true;
+    });
+    ASSERT_TRUE(env.runUntil([&] { return started.load(); }, 5));
+    // A delayed task whose closure holds a token: it is let go once dropped.
+    auto token = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = token;
+    queue->after(0.01, [&, token] { lateRan = true; });
+    token.reset();
+    std::thread releaser([&] { release = true; });
+    EXPECT_TRUE(DispatchQueue::endWorkers(10));
+    releaser.join();
+    EXPECT_TRUE(finished);
+    DispatchQueue::global()->async([&] { lateRan = true; });
+    EXPECT_TRUE(env.runUntil([&] { return watch.expired(); }, 5));
+    EXPECT_FALSE(lateRan);
+    DispatchQueue::reopenWorkersForTesting();
+    std::atomic<bool> again = false;
+    queue->async([&] { again = true; });
+    EXPECT_TRUE(env.runUntil([&] { return again.load(); }, 5));
+}
+
 TEST(OperationQueueTest, MaxConcurrencyOneRunsInOrderAndCancelledOnesAreSkipped) {
     test::TestEnvironment env;
     auto queue = base::OperationQueue::create("uploads");
