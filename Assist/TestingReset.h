@@ -5,5 +5,7 @@
 
 void resetZDFlowStatisticForTesting();
 void resetZDImageManagerForTesting();
+void resetZDProjectConfigurationForTesting();  // folders looked up afresh (the current sandbox's)
 void resetZDTipsManagerForTesting();
 void resetZDURLCacheForTesting();
+void resetUIDeviceEXForTesting();  // the system version is read again

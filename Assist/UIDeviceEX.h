@@ -1,8 +1,8 @@
 // Device facts the screens ask for: the system version numbers that choose between the old
 // and the new look of the toolkit, free memory, and the screen scale.
 //
-// Contract: any thread may call. The two version numbers are computed on first use, under a
-// once-only guard, and kept for the life of the process (a system update while the app runs
+// Contract: any thread may call. The two version numbers are computed on first use (the first
+// to finish wins when threads race) and kept for the life of the process (a system update while the app runs
 // is not seen). The others read the device's facts at each call.
 #pragma once
 

@@ -1,7 +1,12 @@
 #include "Assist/ZDProjectConfiguration.h"
 
+#include <array>
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <vector>
 
+#include "Assist/TestingReset.h"
 #include "Assist/ZDConfig.h"
 #include "Assist/ZDCrypto.h"
 #include "SDK/Gateway/KVAPISetup.h"
@@ -262,44 +267,82 @@ int ZDProjectConfiguration::environmentNumber(const std::string& name) {
     return 3;
 }
 
+namespace {
+
+enum class Folder { Home, Temp, Documents, Library, Caches, App, Database, Count };
+
+// The folders as first looked up, one slot each. Texts handed out are never freed: a caller
+// may keep the reference, and a slot the test environment empties keeps its old text here.
+struct FolderSlots {
+    std::mutex lock;
+    std::array<const std::string*, static_cast<size_t>(Folder::Count)> paths{};
+    std::vector<std::unique_ptr<const std::string>> kept;
+};
+
+FolderSlots& folderSlots() {
+    static auto* slots = new FolderSlots();
+    return *slots;
+}
+
+// The slot's path, made with `look` on the first lookup; the first lookup wins.
+template <class Look>
+const std::string& folder(Folder which, Look&& look) {
+    FolderSlots& slots = folderSlots();
+    {
+        std::lock_guard guard(slots.lock);
+        if (const std::string* path = slots.paths[static_cast<size_t>(which)])
+            return *path;
+    }
+    std::string looked = look();  // outside the lock: it may look up another folder
+    std::lock_guard guard(slots.lock);
+    const std::string*& path = slots.paths[static_cast<size_t>(which)];
+    if (!path) {
+        slots.kept.push_back(std::make_unique<const std::string>(std::move(looked)));
+        path = slots.kept.back().get();
+    }
+    return *path;
+}
+
+}  // namespace
+
+void resetZDProjectConfigurationForTesting() {
+    FolderSlots& slots = folderSlots();
+    std::lock_guard guard(slots.lock);
+    slots.paths.fill(nullptr);
+}
+
 const std::string& ZDProjectConfiguration::homeDir() {
-    static const std::string path = base::Sandbox::root();
-    return path;
+    return folder(Folder::Home, [] { return base::Sandbox::root(); });
 }
 
 const std::string& ZDProjectConfiguration::tempDir() {
-    static const std::string path =
-        std::filesystem::path(base::Sandbox::tmp()).lexically_normal().string();
-    return path;
+    return folder(Folder::Temp, [] {
+        return std::filesystem::path(base::Sandbox::tmp()).lexically_normal().string();
+    });
 }
 
 const std::string& ZDProjectConfiguration::docDir() {
-    static const std::string path = base::Sandbox::documents();
-    return path;
+    return folder(Folder::Documents, [] { return base::Sandbox::documents(); });
 }
 
 const std::string& ZDProjectConfiguration::libDir() {
-    static const std::string path = base::Sandbox::library();
-    return path;
+    return folder(Folder::Library, [] { return base::Sandbox::library(); });
 }
 
 const std::string& ZDProjectConfiguration::cacheDir() {
-    static const std::string path = base::Sandbox::caches();
-    return path;
+    return folder(Folder::Caches, [] { return base::Sandbox::caches(); });
 }
 
 const std::string& ZDProjectConfiguration::appDir() {
-    static const std::string path = [] {
+    return folder(Folder::App, [] {
         std::string executable = base::jsonString(base::Bundle::infoDictionary(), "CFBundleExecutable");
         if (executable.empty()) executable = "darev";
         return homeDir() + "/" + executable + ".app";
-    }();
-    return path;
+    });
 }
 
 const std::string& ZDProjectConfiguration::databaseDir() {
-    static const std::string path = libDir() + "/Data";
-    return path;
+    return folder(Folder::Database, [] { return libDir() + "/Data"; });
 }
 
 base::Json ZDProjectConfiguration::projectKeys(const std::string& name) {

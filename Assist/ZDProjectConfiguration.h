@@ -17,7 +17,7 @@
 //   app keys and secrets those servers know then replace the tables' values, whatever the
 //   environment, so every road the app uses reaches the host's servers.
 // - Folder operations may be called from any thread and answer the same path on every call
-//   (the first lookup wins).
+//   (the first lookup wins); a reference handed out stays valid for the process.
 // - No secret lives in this program: app keys and secrets come from the package settings
 //   ("projectKeys"); the enciphered ones are opened by ZDCrypto.
 #pragma once

@@ -75,6 +75,15 @@ base::SharedInstance<ZDURLCache>& sharedZDURLCache() {
     static auto* slot = new base::SharedInstance<ZDURLCache>();
     return *slot;
 }
+// The two picture caches on disk, one for each cache policy.
+base::SharedInstance<ZDDownloadCache>& sharedPermanenceCache() {
+    static auto* slot = new base::SharedInstance<ZDDownloadCache>();
+    return *slot;
+}
+base::SharedInstance<ZDDownloadCache>& sharedLastmodifyCache() {
+    static auto* slot = new base::SharedInstance<ZDDownloadCache>();
+    return *slot;
+}
 }  // namespace
 
 std::shared_ptr<ZDURLCache> ZDURLCache::sharedCache() {
@@ -88,7 +97,11 @@ std::shared_ptr<ZDURLCache> ZDURLCache::sharedCache() {
     });
 }
 
-void resetZDURLCacheForTesting() { sharedZDURLCache().resetForTesting(); }
+void resetZDURLCacheForTesting() {
+    sharedZDURLCache().resetForTesting();
+    sharedPermanenceCache().resetForTesting();
+    sharedLastmodifyCache().resetForTesting();
+}
 
 ZDURLCache::ZDURLCache() : memoryCapacity_(defaultMemoryCapacity()) {}
 
@@ -108,15 +121,13 @@ std::string ZDURLCache::imageCacheDir() {
 }
 
 std::shared_ptr<ZDDownloadCache> ZDURLCache::permanenceCache() {
-    static const std::shared_ptr<ZDDownloadCache> cache =
-        makeImageDownloadCache(net::OnlyLoadIfNotCachedCachePolicy);
-    return cache;
+    return sharedPermanenceCache().get(
+        [] { return makeImageDownloadCache(net::OnlyLoadIfNotCachedCachePolicy); });
 }
 
 std::shared_ptr<ZDDownloadCache> ZDURLCache::lastmodifyCache() {
-    static const std::shared_ptr<ZDDownloadCache> cache =
-        makeImageDownloadCache(net::AskServerIfModifiedCachePolicy);
-    return cache;
+    return sharedLastmodifyCache().get(
+        [] { return makeImageDownloadCache(net::AskServerIfModifiedCachePolicy); });
 }
 
 // --- memory layer --------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "Assist/ZDConfig.h"
 #include "Core/KVStartupStatisticRequest.h"
+#include "Core/TestingReset.h"
 #include "Logic/Gateway/KVLocalStoreEX.h"
 #include "SDK/Gateway/UIDeviceVADODIdentifierAddition.h"
 #include "base/Application.h"
@@ -18,19 +19,26 @@ constexpr char kUuidKey[] = "uuid";
 // Whether this launch has sent its statistic; cleared when the app terminates, so the next
 // launch (a new life in the same process too) sends again.
 bool sentThisLaunch = false;
+// Whether the rule that clears it at termination observes the notification.
+bool observingTermination = false;
 
 void markSent() {
-    static const bool observing = [] {
+    if (!observingTermination) {
+        observingTermination = true;
         base::NotificationCenter::defaultCenter().addObserverForName(
             base::kApplicationWillTerminateNotification, nullptr,
             [](const base::Notification&) { sentThisLaunch = false; });
-        return true;
-    }();
-    (void)observing;
+    }
     sentThisLaunch = true;
 }
 
 }  // namespace
+
+// A new launch, whose first call installs the rule again (the observers went with the reset).
+void resetStatisticManagerForTesting() {
+    sentThisLaunch = false;
+    observingTermination = false;
+}
 
 void StatisticManager::processStartupStatistic() {
     if (sentThisLaunch)

@@ -6,6 +6,7 @@
 void resetActionEngineForTesting();
 void resetInternalNavigatorForTesting();
 void resetLogicLayerForTesting();
+void resetStatisticManagerForTesting();  // nothing sent in this launch
 void resetZDContentFactoryForTesting();
 void resetZDContextForTesting();
 void resetZDHTTPHeaderConfigForTesting();

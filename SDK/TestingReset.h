@@ -5,21 +5,26 @@
 
 void resetKVCpmBusinessForTesting();
 void resetKVLoginEngineForTesting();
+void resetKVSDKEXForTesting();  // pictures in high resolution again
 void resetKVP4pBusinessForTesting();
 void resetKVSDKGWAPServerForTesting();
 void resetKVTkBusinessForTesting();
 void resetKVp4pServiceForTesting();
 void resetQuixAlertContralForTesting();
+void resetQuixDeviceForTesting();
 void resetQuixLightRequestQueueForTesting();
 void resetQuixLoadingContralForTesting();
 void resetQuixNextRequestParamsForTesting();
+void resetQuixPaylibForTesting();  // no payment open
 void resetUTDataSyncHelperForTesting();
 void resetUTNavigationDelegateHelperForTesting();
 void resetUTUTDIDForTesting();
 void resetVADODAccountInfoForTesting();
 void resetVADODAutoLoginCoordinatorForTesting();
+void resetVADODBigpipeRequestForTesting();  // batches go out again (no 404 seen)
 void resetVADODDownloadCacheForTesting();
 void resetVADODRequestQueueForTesting();
+void resetVADODServerQueueForTesting();  // no request held (those left were abandoned)
 void resetVPSDKFtknForTesting();
 void resetVPSDKLogForTesting();
 void resetVantelForTesting();

@@ -4,8 +4,14 @@
 #pragma once
 
 void resetCustomModalStyleForTesting();
+void resetEmoticonFactoryForTesting();  // nothing loaded
 void resetLoginWrapperForTesting();
 void resetMyDarevCacheMgrForTesting();
 void resetOpenSchemeServicesForTesting();
+void resetSinaWeiboForTesting();
+void resetTXWeiboForTesting();  // reads the stored login again
 void resetUserTrackManagerV2ForTesting();
+void resetUIAlertViewAUTOHIDEForTesting();  // the scheme rule is installed again
+void resetUIViewHUDForTesting();  // no icon set, the forbidden texts read again
 void resetZDPopTipForTesting();
+void resetZDUIKitsForTesting();  // no message box or busy box remembered

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "SDK/TestingReset.h"
+
 namespace {
 std::atomic<bool> highResolutionMode{true};
 }
@@ -9,3 +11,5 @@ std::atomic<bool> highResolutionMode{true};
 bool KVSDKEX::isHighResolutionMode() { return highResolutionMode.load(); }
 
 void KVSDKEX::setHighResolutionMode(bool on) { highResolutionMode.store(on); }
+
+void resetKVSDKEXForTesting() { highResolutionMode.store(true); }

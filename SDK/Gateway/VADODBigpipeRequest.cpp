@@ -16,6 +16,7 @@
 #include "SDK/Gateway/VADODJSON.h"
 #include "SDK/Gateway/VADODRequestDataSource.h"
 #include "SDK/Gateway/VADODServerQueue.h"
+#include "SDK/TestingReset.h"
 #include "SDK/Gateway/VADOdSignUtility.h"
 #include "base/StringUtil.h"
 #include "base/Clock.h"
@@ -142,6 +143,8 @@ std::shared_ptr<VADODBigpipeRequest> VADODBigpipeRequest::startServers(
 void VADODBigpipeRequest::addBigpipeContext(const std::shared_ptr<KVSDKGWAPServer>& member) {
     if (member) members_.push_back(member);
 }
+
+void resetVADODBigpipeRequestForTesting() { s_splitBigpipe = false; }
 
 bool VADODBigpipeRequest::splitBigpipe() { return s_splitBigpipe.load(); }
 

@@ -3,11 +3,21 @@
 #include <algorithm>
 
 #include "SDK/Gateway/VADODServer.h"
+#include "SDK/TestingReset.h"
+#include "base/SharedInstance.h"
+
+namespace {
+base::SharedInstance<VADODServerQueue>& sharedVADODServerQueue() {
+    static auto* slot = new base::SharedInstance<VADODServerQueue>();
+    return *slot;
+}
+}  // namespace
 
 std::shared_ptr<VADODServerQueue> VADODServerQueue::shareInstance() {
-    static const auto s_serverQueue = std::make_shared<VADODServerQueue>();
-    return s_serverQueue;
+    return sharedVADODServerQueue().get([] { return std::make_shared<VADODServerQueue>(); });
 }
+
+void resetVADODServerQueueForTesting() { sharedVADODServerQueue().resetForTesting(); }
 
 void VADODServerQueue::addRequest(const std::shared_ptr<VADODServer>& request) {
     if (!request) return;

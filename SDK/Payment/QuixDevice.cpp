@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "SDK/TestingReset.h"
 #include "base/Base64.h"
 #include "base/Bundle.h"
 #include "base/Cipher.h"
@@ -10,6 +11,7 @@
 #include "base/Digest.h"
 #include "base/Keychain.h"
 #include "base/PublicKey.h"
+#include "base/SharedInstance.h"
 #include "base/TextEncoding.h"
 #include "base/UserDefaults.h"
 
@@ -22,12 +24,16 @@ base::Data bytesOf(const std::string& text) { return base::Data(text.begin(), te
 
 }  // namespace
 
-std::shared_ptr<QuixDevice> QuixDevice::shared() {
-    static std::once_flag once;
-    static std::shared_ptr<QuixDevice>* device = nullptr;
-    std::call_once(once, [] { device = new std::shared_ptr<QuixDevice>(create()); });
-    return *device;
+namespace {
+base::SharedInstance<QuixDevice>& sharedQuixDevice() {
+    static auto* slot = new base::SharedInstance<QuixDevice>();
+    return *slot;
 }
+}  // namespace
+
+std::shared_ptr<QuixDevice> QuixDevice::shared() { return sharedQuixDevice().get([] { return create(); }); }
+
+void resetQuixDeviceForTesting() { sharedQuixDevice().resetForTesting(); }
 
 std::shared_ptr<QuixDevice> QuixDevice::create() {
     std::shared_ptr<QuixDevice> device(new QuixDevice());

@@ -7,7 +7,7 @@
 // (3DES-CBC, PKCS#7, keyed with the client id, Base64 text) in the form the library has
 // always stored them. Fresh random values come from the system's secure random source.
 //
-// Contract: shared() is made once under a once-only guard; its values are computed at
+// Contract: shared() is made once, on first use, under a lock; its values are computed at
 // creation. Main thread for the setters (the payment flow's); any thread may read.
 #pragma once
 

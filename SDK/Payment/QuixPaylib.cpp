@@ -8,11 +8,13 @@
 #include "SDK/Payment/QuixPayResult.h"
 #include "SDK/Payment/QuixSettings.h"
 #include "SDK/Payment/Vurero_Reachability.h"
+#include "SDK/TestingReset.h"
 #include "base/Application.h"
 #include "base/Base64.h"
 #include "base/JsonRead.h"
 #include "base/PublicKey.h"
 #include "base/RunLoop.h"
+#include "base/SharedInstance.h"
 #include "base/TextEncoding.h"
 #include "base/UserDefaults.h"
 #include "ui/StatusBar.h"
@@ -35,12 +37,18 @@ constexpr std::string_view kHandOffAllowed =
 
 }  // namespace
 
-std::shared_ptr<QuixPaylib> QuixPaylib::shareLib() {
-    static std::once_flag once;
-    static std::shared_ptr<QuixPaylib>* lib = nullptr;
-    std::call_once(once, [] { lib = new std::shared_ptr<QuixPaylib>(new QuixPaylib()); });
-    return *lib;
+namespace {
+base::SharedInstance<QuixPaylib>& sharedQuixPaylib() {
+    static auto* slot = new base::SharedInstance<QuixPaylib>();
+    return *slot;
 }
+}  // namespace
+
+std::shared_ptr<QuixPaylib> QuixPaylib::shareLib() {
+    return sharedQuixPaylib().get([] { return std::shared_ptr<QuixPaylib>(new QuixPaylib()); });
+}
+
+void resetQuixPaylibForTesting() { sharedQuixPaylib().resetForTesting(); }
 
 void QuixPaylib::payOrder(const std::string& order, const std::string& scheme, Selector seletor,
                           std::weak_ptr<void> target) {

@@ -4,9 +4,11 @@
 #include <string_view>
 #include <utility>
 
+#include "UI/TestingReset.h"
 #include "base/Bundle.h"
 #include "base/Device.h"
 #include "base/Plist.h"
+#include "base/SharedInstance.h"
 #include "base/Utf16.h"
 #include "ui/Image.h"
 
@@ -14,10 +16,18 @@ namespace {
 constexpr const char* kMarker = "/:";
 }
 
-std::shared_ptr<EmoticonFactory> EmoticonFactory::shareInstance() {
-    static const std::shared_ptr<EmoticonFactory> instance(new EmoticonFactory);
-    return instance;
+namespace {
+base::SharedInstance<EmoticonFactory>& sharedEmoticonFactory() {
+    static auto* slot = new base::SharedInstance<EmoticonFactory>();
+    return *slot;
 }
+}  // namespace
+
+std::shared_ptr<EmoticonFactory> EmoticonFactory::shareInstance() {
+    return sharedEmoticonFactory().get([] { return std::shared_ptr<EmoticonFactory>(new EmoticonFactory); });
+}
+
+void resetEmoticonFactoryForTesting() { sharedEmoticonFactory().resetForTesting(); }
 
 void EmoticonFactory::loadResources() {
     const std::string folder = base::Device::userInterfaceIdiom() == base::UserInterfaceIdiom::Tablet

@@ -1,6 +1,7 @@
 #include "UI/Kit/UIAlertViewAUTOHIDE.h"
 
 #include "UI/Kit/OpenSchemeServices.h"
+#include "UI/TestingReset.h"
 #include "base/Bundle.h"
 #include "base/NotificationCenter.h"
 #include "base/StringUtil.h"
@@ -29,6 +30,9 @@ bool restore(Box& box) {
     return true;
 }
 
+// Whether the rule below observes the scheme notification.
+bool s_installed = false;
+
 // Every alert, then every sheet, that is alive when the notification comes.
 void restoreAll() {
     for (const auto& alert : ui::AlertView::liveAlerts())
@@ -50,10 +54,9 @@ std::shared_ptr<ui::AlertView> create(const std::string& title, const std::strin
 }
 
 void install() {
-    static bool installed = false;
-    if (installed)
+    if (s_installed)
         return;
-    installed = true;
+    s_installed = true;
     // No owner: the rule lasts as long as the process.
     base::NotificationCenter::defaultCenter().addObserverForName(
         _ZDWillOpenSchemeNotification_, nullptr, [](const base::Notification&) { restoreAll(); });
@@ -81,3 +84,7 @@ bool schemeEventRestoreUI(ui::ActionSheet& sheet) {
 }
 
 }  // namespace UIActionSheetAUTOHIDE
+
+// The notification centre's observers went with the reset: the next alert installs the rule
+// again.
+void resetUIAlertViewAUTOHIDEForTesting() { s_installed = false; }

@@ -10,6 +10,7 @@
 
 #include "Assist/UIColorEX.h"
 #include "Assist/ZDImage.h"
+#include "UI/TestingReset.h"
 #include "base/Bundle.h"
 #include "base/Device.h"
 #include "base/Plist.h"
@@ -164,3 +165,8 @@ bool isForbiddenTip(const std::shared_ptr<ui::View>& /*view*/, const std::string
 }
 
 }  // namespace UIViewHUD
+
+void resetUIViewHUDForTesting() {
+    UIViewHUD::iconTable().reset();
+    UIViewHUD::forbiddenTips().reset();
+}

@@ -1,6 +1,7 @@
 #include "UI/Kit/ZDUIKits.h"
 
 #include "UI/Kit/ModalAlert.h"
+#include "UI/TestingReset.h"
 #include "UI/Kit/UIAlertViewAUTOHIDE.h"
 #include "base/Bundle.h"
 #include "base/Timer.h"
@@ -137,6 +138,11 @@ bool ZDUIKits::isProcMsgBoxShowing() {
 void ZDUIKits::procMsgBoxTimerProc(base::Timer&) {
     hideProcMsgBox();
     messageBox(base::Bundle::localizedString("common_hint_timeout"));
+}
+
+void resetZDUIKitsForTesting() {
+    stopProcMsgBoxTimer();
+    state() = KitState{};
 }
 
 std::shared_ptr<ui::AlertView> ZDUIKits::currentMessageBox() {

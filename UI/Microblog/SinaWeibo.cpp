@@ -1,7 +1,9 @@
 #include "UI/Microblog/SinaWeibo.h"
 
+#include "UI/TestingReset.h"
 #include "base/AppSettings.h"
 #include "base/JsonRead.h"
+#include "base/SharedInstance.h"
 #include "share/WeiboSDK.h"
 #include "ui/Image.h"
 
@@ -10,10 +12,18 @@ std::string SinaWeibo::redirectURI() {
     return base::jsonString(base::jsonObject(keys, "txWeibo"), "redirectURI");
 }
 
-std::shared_ptr<SinaWeibo> SinaWeibo::shareInstance() {
-    static const std::shared_ptr<SinaWeibo> instance = std::make_shared<SinaWeibo>();
-    return instance;
+namespace {
+base::SharedInstance<SinaWeibo>& sharedSinaWeibo() {
+    static auto* slot = new base::SharedInstance<SinaWeibo>();
+    return *slot;
 }
+}  // namespace
+
+std::shared_ptr<SinaWeibo> SinaWeibo::shareInstance() {
+    return sharedSinaWeibo().get([] { return std::make_shared<SinaWeibo>(); });
+}
+
+void resetSinaWeiboForTesting() { sharedSinaWeibo().resetForTesting(); }
 
 void SinaWeibo::sinaWeiboLogin() {
     share::WBAuthorizeRequest request;

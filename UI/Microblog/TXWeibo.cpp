@@ -4,12 +4,14 @@
 #include "Assist/ZDImage.h"
 #include "Assist/ZDTipsManager.h"
 #include "UI/Microblog/WeiboFriend.h"
+#include "UI/TestingReset.h"
 #include "base/AppSettings.h"
 #include "base/Bundle.h"
 #include "base/FileManager.h"
 #include "base/JsonRead.h"
 #include "base/Keychain.h"
 #include "base/RunLoop.h"
+#include "base/SharedInstance.h"
 #include "base/Sandbox.h"
 #include "net/UrlParts.h"
 #include "ui/Button.h"
@@ -53,14 +55,22 @@ share::TencentWeiboConfiguration TXWeibo::sdkConfiguration() {
     return configuration;
 }
 
+namespace {
+base::SharedInstance<TXWeibo>& sharedTXWeibo() {
+    static auto* slot = new base::SharedInstance<TXWeibo>();
+    return *slot;
+}
+}  // namespace
+
 std::shared_ptr<TXWeibo> TXWeibo::shareInstance() {
-    static const std::shared_ptr<TXWeibo> instance = [] {
+    return sharedTXWeibo().get([] {
         std::shared_ptr<TXWeibo> made(new TXWeibo);
         made->setup();
         return made;
-    }();
-    return instance;
+    });
 }
+
+void resetTXWeiboForTesting() { sharedTXWeibo().resetForTesting(); }
 
 TXWeibo::TXWeibo() : configuration_(sdkConfiguration()) {}
 

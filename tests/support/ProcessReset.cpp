@@ -18,6 +18,7 @@
 #include "base/DeviceReadings.h"
 #include "base/DispatchQueue.h"
 #include "base/Location.h"
+#include "base/Sandbox.h"
 #include "base/TestingReset.h"
 #include "base/UserDefaults.h"
 #include "share/WXApi.h"
@@ -52,6 +53,7 @@ void resetPlatform() {
     net::resetCookieStorageForTesting();
     base::resetKeychainForTesting();
     base::UserDefaults::resetStandardForTesting();
+    base::Sandbox::setBundle("");  // the app's own package again
     base::AppSettings::setOverrides(base::Json::object());
     base::resetSystemSoundsForTesting();
     base::Device::resetForTesting();
@@ -71,15 +73,22 @@ void resetApp() {
     resetActionEngineForTesting();
     resetInternalNavigatorForTesting();
     resetLogicLayerForTesting();
+    resetStatisticManagerForTesting();
     resetZDContentFactoryForTesting();
     resetZDContextForTesting();
     resetZDHTTPHeaderConfigForTesting();
     resetZDMonitorForTesting();
     resetMyDarevCacheMgrForTesting();
     resetOpenSchemeServicesForTesting();
+    resetSinaWeiboForTesting();
+    resetTXWeiboForTesting();
     resetUserTrackManagerV2ForTesting();
+    resetUIViewHUDForTesting();
+    resetUIAlertViewAUTOHIDEForTesting();
     resetZDPopTipForTesting();
+    resetZDUIKitsForTesting();
     resetCustomModalStyleForTesting();
+    resetEmoticonFactoryForTesting();
     resetLoginWrapperForTesting();
     resetDatabaseHelperForTesting();
     resetKVLocalStoreEXForTesting();
@@ -93,25 +102,32 @@ void resetApp() {
     ZDSQLiteHelper::setSharedDB(nullptr);
     resetZDFlowStatisticForTesting();
     resetZDImageManagerForTesting();
+    resetZDProjectConfigurationForTesting();
     resetZDTipsManagerForTesting();
     resetZDURLCacheForTesting();
+    resetUIDeviceEXForTesting();
     ZDConfig::clear();
     UT::uninit();
     UT::setExecProxy(nullptr);
     resetKVCpmBusinessForTesting();
     resetKVLoginEngineForTesting();
+    resetKVSDKEXForTesting();
     resetKVP4pBusinessForTesting();
     resetKVTkBusinessForTesting();
     resetKVp4pServiceForTesting();
     resetQuixAlertContralForTesting();
+    resetQuixDeviceForTesting();
     resetQuixLightRequestQueueForTesting();
     resetQuixLoadingContralForTesting();
     resetQuixNextRequestParamsForTesting();
+    resetQuixPaylibForTesting();
     resetUTNavigationDelegateHelperForTesting();
     resetVADODAutoLoginCoordinatorForTesting();
+    resetVADODBigpipeRequestForTesting();
     resetVADODDownloadCacheForTesting();
     resetVADODAccountInfoForTesting();
     resetVADODRequestQueueForTesting();
+    resetVADODServerQueueForTesting();
     resetKVSDKGWAPServerForTesting();
     resetZAPIForTesting();
     resetUTUTDIDForTesting();

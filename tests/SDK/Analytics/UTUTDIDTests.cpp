@@ -200,6 +200,8 @@ TEST(UTUTDIDTest, ThreeInvalidCopiesAreEmptiedAndANewIdIsMade) {
 
 TEST(UTUTDIDTest, CheckAndSaveAdoptsOnlyAWholeRecord) {
     std::optional<std::string> first = UTUTDID().value();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(Places::defaultsCopy());
     base::Data before = *Places::defaultsCopy();
     UTUTDID utdid;
     const std::string badTexts[] = {"not base64!", base::base64Encode(base::Data(17, 1)),
