@@ -24,6 +24,7 @@
 #include <curl/curl.h>
 
 #include "BenchMain.h"
+#include "RawCurl.h"
 
 #include "Assist/ZDConfig.h"
 #include "Assist/ZDImage.h"
@@ -160,39 +161,6 @@ void UiSearchFirstPage(benchmark::State& state) {
 }
 
 // --- the plain baseline ----------------------------------------------------------------------
-
-size_t collect(char* bytes, size_t size, size_t count, void* target) {
-    static_cast<std::string*>(target)->append(bytes, size * count);
-    return size * count;
-}
-
-// Runs the transfers to their end on one multi handle; the bodies in order.
-std::vector<std::string> fetchAll(CURLM* multi, const std::vector<std::pair<std::string, std::string>>& requests) {
-    std::vector<std::string> bodies(requests.size());
-    std::vector<CURL*> handles;
-    for (size_t at = 0; at < requests.size(); ++at) {
-        CURL* easy = curl_easy_init();
-        curl_easy_setopt(easy, CURLOPT_URL, requests[at].first.c_str());
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &bodies[at]);
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-        if (!requests[at].second.empty())
-            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, requests[at].second.c_str());
-        curl_multi_add_handle(multi, easy);
-        handles.push_back(easy);
-    }
-    int running = 0;
-    do {
-        curl_multi_perform(multi, &running);
-        if (running)
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-    } while (running);
-    for (CURL* easy : handles) {
-        curl_multi_remove_handle(multi, easy);
-        curl_easy_cleanup(easy);
-    }
-    return bodies;
-}
 
 // The form of the latest recorded call of `api`, as the app sent it.
 std::string recordedForm(const sandbox::AppServerRoad& road, const std::string& api) {
