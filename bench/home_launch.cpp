@@ -23,7 +23,7 @@
 #include <curl/curl.h>
 
 #include "BenchMain.h"
-#include "RawCurl.h"
+#include "RawScreen.h"
 
 #include "Assist/ZDConfig.h"
 #include "Assist/ZDURLCache.h"
@@ -226,21 +226,8 @@ void RawHomeLaunch(benchmark::State& state) {
         cairo_paint(cr);
         double y = 128;
         for (const auto& body : bodies) {
-            auto bitmap = ui::decodeImage(std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
-            if (!bitmap)
+            if (!paintPicture(cr, body, 0, y, 640, 280))
                 continue;
-            cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap->width, bitmap->height);
-            cairo_surface_flush(picture);
-            ui::bitmapToPremultipliedARGB32(*bitmap, cairo_image_surface_get_data(picture),
-                                            cairo_image_surface_get_stride(picture));
-            cairo_surface_mark_dirty(picture);
-            cairo_save(cr);
-            cairo_translate(cr, 0, y);
-            cairo_scale(cr, 640.0 / bitmap->width, 280.0 / bitmap->height);
-            cairo_set_source_surface(cr, picture, 0, 0);
-            cairo_paint(cr);
-            cairo_restore(cr);
-            cairo_surface_destroy(picture);
             y = y > 800 ? 128 : y + 140;
         }
         cairo_surface_flush(screen);

@@ -24,7 +24,7 @@
 #include <curl/curl.h>
 
 #include "BenchMain.h"
-#include "RawCurl.h"
+#include "RawScreen.h"
 
 #include "Assist/ZDConfig.h"
 #include "Assist/ZDImage.h"
@@ -217,21 +217,8 @@ void RawSearchFirstPage(benchmark::State& state) {
         cairo_paint(cr);
         double y = 128;
         for (const auto& body : bodies) {
-            auto bitmap = ui::decodeImage(std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
-            if (!bitmap)
+            if (!paintPicture(cr, body, 22, y, 160, 160))
                 continue;
-            cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap->width, bitmap->height);
-            cairo_surface_flush(picture);
-            ui::bitmapToPremultipliedARGB32(*bitmap, cairo_image_surface_get_data(picture),
-                                            cairo_image_surface_get_stride(picture));
-            cairo_surface_mark_dirty(picture);
-            cairo_save(cr);
-            cairo_translate(cr, 22, y);
-            cairo_scale(cr, 160.0 / bitmap->width, 160.0 / bitmap->height);
-            cairo_set_source_surface(cr, picture, 0, 0);
-            cairo_paint(cr);
-            cairo_restore(cr);
-            cairo_surface_destroy(picture);
             y += 200;
         }
         cairo_surface_flush(screen);

@@ -1,12 +1,18 @@
-// The plain libcurl side of the screen benchmarks: a list of transfers (URL, and a form body
-// for a POST) run to their end together on one multi handle.
+// The plain side of the screen benchmarks: a list of transfers (URL, and a form body for a
+// POST) run to their end together on one libcurl multi handle, and a fetched picture decoded
+// and painted with cairo.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <cairo.h>
 #include <curl/curl.h>
+
+#include "ui/ImageCodec.h"
 
 inline size_t rawCurlCollect(char* bytes, size_t size, size_t count, void* target) {
     static_cast<std::string*>(target)->append(bytes, size * count);
@@ -39,4 +45,24 @@ inline std::vector<std::string> fetchAll(CURLM* multi, const std::vector<std::pa
         curl_easy_cleanup(easy);
     }
     return bodies;
+}
+
+// Decodes a picture's bytes and paints it into the rectangle; false when they are no picture.
+inline bool paintPicture(cairo_t* cr, const std::string& body, double x, double y, double width, double height) {
+    auto bitmap = ui::decodeImage(std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
+    if (!bitmap)
+        return false;
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap->width, bitmap->height);
+    cairo_surface_flush(picture);
+    ui::bitmapToPremultipliedARGB32(*bitmap, cairo_image_surface_get_data(picture),
+                                    cairo_image_surface_get_stride(picture));
+    cairo_surface_mark_dirty(picture);
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, width / bitmap->width, height / bitmap->height);
+    cairo_set_source_surface(cr, picture, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(picture);
+    return true;
 }
