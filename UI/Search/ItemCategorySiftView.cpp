@@ -75,11 +75,7 @@ void ItemCategorySiftView::setUp(const SiftConditions& categories) {
     }, ui::ControlEventValueChanged);
     addSubview(switcher_);
 
-    tableView_ = ui::TableView::create({0, 45, w, h - 45}, ui::TableViewStyle::Plain);
-    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    tableView_->setBackgroundColor(ui::Color::clear());
-    tableView_->setDataSource(me);
-    tableView_->setDelegate(me);
+    tableView_ = sift_look::plainTable({0, 45, w, h - 45}, me);
     addSubview(tableView_);
     addSubview(sift_look::line({20, h - 0.5, w - 40, 0.5}, 0xFFFFFF, 0.4));
 }

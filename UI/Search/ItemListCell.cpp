@@ -80,6 +80,23 @@ std::shared_ptr<VariableOrderDownloader> cellDownloader(const std::shared_ptr<Ce
     return downloader;
 }
 
+// Lets a cell's picture loader go with its cell: nothing more delivered, its tasks dropped.
+void endCellDownloader(const std::shared_ptr<VariableOrderDownloader>& downloader) {
+    if (!downloader) return;
+    downloader->itemFinishedSelector = nullptr;
+    downloader->removeAllTasks();
+}
+
+// The row's ground: the themed cell background under the content, taking no touches (they go
+// to the content view: the row's selection, the slots' taps).
+std::shared_ptr<ui::View> addCellGround(ui::TableViewCell& cell, double height) {
+    auto ground = ui::View::create({0, 0, kScreenWidth, height});
+    ground->setBackgroundColor(ui::Color::patternImage(themed(ZDNavigationBar::themeLib().imgCategoryCellBg)));
+    ground->userInteractionEnabled = false;
+    cell.contentView()->addSubview(ground);
+    return ground;
+}
+
 }  // namespace item_cell_look
 
 namespace item_cells {
@@ -247,21 +264,12 @@ std::shared_ptr<ItemListBigPictureCell> ItemListBigPictureCell::create(const std
     return cell;
 }
 
-ItemListBigPictureCell::~ItemListBigPictureCell() {
-    if (varDownloader_) {
-        varDownloader_->itemFinishedSelector = nullptr;
-        varDownloader_->removeAllTasks();
-    }
-}
+ItemListBigPictureCell::~ItemListBigPictureCell() { item_cell_look::endCellDownloader(varDownloader_); }
 
 void ItemListBigPictureCell::initWithStyle(ui::TableViewCellStyle style, const std::string& reuseIdentifier) {
     ui::TableViewCell::initWithStyle(style, reuseIdentifier);
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    bgView_ = ui::View::create({0, 0, item_cell_look::kScreenWidth, cellHeight()});
-    bgView_->setBackgroundColor(ui::Color::patternImage(item_cell_look::themed(ZDNavigationBar::themeLib().imgCategoryCellBg)));
-    // The ground only: touches go to the content view (the row's selection, the slots' taps).
-    bgView_->userInteractionEnabled = false;
-    contentView()->addSubview(bgView_);
+    bgView_ = item_cell_look::addCellGround(*this, cellHeight());
     imgView_ = ui::ImageView::create({10, 10, 300, 300});
     nameLabel_ = item_cell_look::makeLabel({10, 322, 300, 40}, 0x1A1A1A, 14);
     nameLabel_->setNumberOfLines(0);
@@ -355,21 +363,12 @@ std::shared_ptr<ItemListMultiColumnsCell> ItemListMultiColumnsCell::create(const
     return cell;
 }
 
-ItemListMultiColumnsCell::~ItemListMultiColumnsCell() {
-    if (varDownloader_) {
-        varDownloader_->itemFinishedSelector = nullptr;
-        varDownloader_->removeAllTasks();
-    }
-}
+ItemListMultiColumnsCell::~ItemListMultiColumnsCell() { item_cell_look::endCellDownloader(varDownloader_); }
 
 void ItemListMultiColumnsCell::initWithStyle(ui::TableViewCellStyle style, const std::string& reuseIdentifier) {
     ui::TableViewCell::initWithStyle(style, reuseIdentifier);
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    bgView_ = ui::View::create({0, 0, item_cell_look::kScreenWidth, cellHeight()});
-    bgView_->setBackgroundColor(ui::Color::patternImage(item_cell_look::themed(ZDNavigationBar::themeLib().imgCategoryCellBg)));
-    // The ground only: touches go to the content view (the row's selection, the slots' taps).
-    bgView_->userInteractionEnabled = false;
-    contentView()->addSubview(bgView_);
+    bgView_ = item_cell_look::addCellGround(*this, cellHeight());
     const double xs[] = {16, 176};
     for (size_t slot = 0; slot < 2; ++slot) {
         imgViews_[slot] = ui::ImageView::create({xs[slot], 15, 128, 128});

@@ -190,14 +190,9 @@ void ItemListSiftController::setUpContent() {
         categoryHeight = kCategoryViewHeight;
         configCategorySiftViewHeader();
     }
-    tableView_ = ui::TableView::create(
-        {20, top + categoryHeight + 1, 300, sift_look::screenHeight() - sift_look::statusBarThickness()},
-        ui::TableViewStyle::Plain);
-    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    tableView_->setBackgroundColor(ui::Color::clear());
+    const double height = sift_look::screenHeight() - sift_look::statusBarThickness();
+    tableView_ = sift_look::plainTable({20, top + categoryHeight + 1, 300, height}, self());
     tableView_->scrollEnabled = false;
-    tableView_->setDataSource(self());
-    tableView_->setDelegate(self());
     view()->addSubview(tableView_);
 }
 

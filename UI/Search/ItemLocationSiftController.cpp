@@ -127,11 +127,7 @@ void ItemLocationSiftController::viewDidLoad() {
     view()->addSubview(selectedLocationLbl_);
 
     const double height = sift_look::screenHeight() - sift_look::statusBarThickness() - 44 - 50;
-    tableView_ = ui::TableView::create({0, 50, 320, height}, ui::TableViewStyle::Plain);
-    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    tableView_->setBackgroundColor(ui::Color::clear());
-    tableView_->setDataSource(me);
-    tableView_->setDelegate(me);
+    tableView_ = sift_look::plainTable({0, 50, 320, height}, me);
     view()->addSubview(tableView_);
     view()->addSubview(sift_look::line({0, 49.5, 320, 0.5}, sift_look::kLineColour));
 

@@ -90,12 +90,8 @@ void ItemStatusSiftController::viewDidLoad() {
     sift_look::setConfirmButton(*this, me, [weak] {
         if (auto self = weak.lock()) self->confirm();
     });
-    tableView_ = ui::TableView::create(view()->bounds(), ui::TableViewStyle::Plain);
+    tableView_ = sift_look::plainTable(view()->bounds(), me);
     tableView_->autoresizingMask = ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight;
-    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    tableView_->setBackgroundColor(ui::Color::clear());
-    tableView_->setDataSource(me);
-    tableView_->setDelegate(me);
     view()->addSubview(tableView_);
 }
 

@@ -1,8 +1,7 @@
 #include "UI/Search/ShopListSiftController.h"
 
-#include "Assist/ZDImage.h"
 #include "UI/Kit/UserTrackManagerV2.h"
-#include "UI/Kit/ZDNavigationBar.h"
+#include "UI/Search/SiftLook.h"
 #include "base/Bundle.h"
 #include "base/StringUtil.h"
 #include "ui/Color.h"
@@ -11,25 +10,9 @@
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 
-namespace shop_sift {
-
+namespace {
 constexpr char kCellIdentifier[] = "SiftCellIdentifier";
-
-std::shared_ptr<ui::Label> makeLabel(const ui::Rect& frame) {
-    auto label = ui::Label::create(frame);
-    label->setTextColor(ui::Color::hex(0x333333));
-    label->setFont(ui::Font::systemFont(14));
-    label->setBackgroundColor(ui::Color::clear());
-    return label;
-}
-
-std::shared_ptr<ui::View> line(const ui::Rect& frame) {
-    auto view = ui::View::create(frame);
-    view->setBackgroundColor(ui::Color::hex(0xCCCCCC));
-    return view;
-}
-
-}  // namespace shop_sift
+}  // namespace
 
 // --- a promotion row -------------------------------------------------------------------------
 
@@ -44,17 +27,17 @@ void PromotionTableViewCell::initWithStyle(ui::TableViewCellStyle style, const s
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     setBackgroundColor(ui::Color::clear());
     contentView()->setBackgroundColor(ui::Color::whiteColor());
-    nameLabel_ = shop_sift::makeLabel({20, 0, 140, 50});
+    nameLabel_ = sift_look::label({20, 0, 140, 50}, 0x333333, 14);
     nameLabel_->setTextAlignment(ui::TextAlignment::Left);
     contentView()->addSubview(nameLabel_);
     checkView_ = ui::ImageView::create({274, 11, 22, 22});
     contentView()->addSubview(checkView_);
-    contentView()->addSubview(shop_sift::line({20, 44.5, 300, 0.5}));
+    contentView()->addSubview(sift_look::line({20, 44.5, 300, 0.5}, sift_look::kLineColour));
 }
 
 void PromotionTableViewCell::configWithData(const PromotionTableViewCellData& data) {
     nameLabel_->setText(data._name);
-    checkView_->setImage(ZDImage::imageNamed(data._isSelect ? "darev_icon_shopcart_chooseD" : "darev_icon_shopcart_choose"));
+    checkView_->setImage(sift_look::picture(data._isSelect ? sift_look::kChecked : sift_look::kUnchecked));
 }
 
 // --- the screen ------------------------------------------------------------------------------
@@ -74,29 +57,24 @@ void ShopListSiftController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::whiteColor());
     buildPromotionView();
     std::weak_ptr<ShopListSiftController> weak = std::static_pointer_cast<ShopListSiftController>(sharedFromThis());
-    navigationItem()->setRightBarButtonItem(ZDNavigationBar::createBarButtonForMe(
-        base::Bundle::localizedString("common_ok"), "", "", sharedFromThis(), [weak] {
-            if (auto self = weak.lock()) self->confirm();
-        }));
+    sift_look::setConfirmButton(*this, sharedFromThis(), [weak] {
+        if (auto self = weak.lock()) self->confirm();
+    });
 }
 
 void ShopListSiftController::buildPromotionView() {
-    promotion_ = shop_sift::makeLabel({20, 0, 140, 50});
+    promotion_ = sift_look::label({20, 0, 140, 50}, 0x333333, 14);
     promotion_->setText(base::Bundle::localizedString("选择优惠"));
     view()->addSubview(promotion_);
-    promotionSelectLabel_ = shop_sift::makeLabel({170, 0, 126, 50});
+    promotionSelectLabel_ = sift_look::label({170, 0, 126, 50}, 0x333333, 14);
     promotionSelectLabel_->setTextAlignment(ui::TextAlignment::Right);
     view()->addSubview(promotionSelectLabel_);
 
     auto me = std::static_pointer_cast<ShopListSiftController>(sharedFromThis());
-    tableView_ = ui::TableView::create({0, 50, 320, 180}, ui::TableViewStyle::Plain);
-    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    tableView_->setBackgroundColor(ui::Color::clear());
+    tableView_ = sift_look::plainTable({0, 50, 320, 180}, me);
     tableView_->bounces = false;
-    tableView_->setDataSource(me);
-    tableView_->setDelegate(me);
     view()->addSubview(tableView_);
-    view()->addSubview(shop_sift::line({0, 49.5, 320, 0.5}));
+    view()->addSubview(sift_look::line({0, 49.5, 320, 0.5}, sift_look::kLineColour));
 
     promotionArray_.clear();
     const auto names = base::split(kPromotions, "|");
@@ -133,8 +111,8 @@ int ShopListSiftController::tableViewNumberOfRowsInSection(ui::TableView&, int) 
 std::shared_ptr<ui::TableViewCell> ShopListSiftController::tableViewCellForRowAtIndexPath(ui::TableView& table,
                                                                                          const ui::IndexPath& path) {
     auto cell = std::dynamic_pointer_cast<PromotionTableViewCell>(
-        table.dequeueReusableCellWithIdentifier(shop_sift::kCellIdentifier));
-    if (!cell) cell = PromotionTableViewCell::create(shop_sift::kCellIdentifier);
+        table.dequeueReusableCellWithIdentifier(kCellIdentifier));
+    if (!cell) cell = PromotionTableViewCell::create(kCellIdentifier);
     if (static_cast<size_t>(path.row) < promotionArray_.size())
         cell->configWithData(*promotionArray_[static_cast<size_t>(path.row)]);
     return cell;

@@ -9,8 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "ui/Geometry.h"
 #include "ui/AttributedString.h"
+#include "ui/Color.h"
+#include "ui/Geometry.h"
+#include "ui/TableView.h"
 
 namespace ui {
 class BarButtonItem;
@@ -45,6 +47,17 @@ void setConfirmButton(ui::ViewController& screen, const std::shared_ptr<void>& t
 // The screen's height and the status bar's thickness (the smaller side of its frame).
 double screenHeight();
 double statusBarThickness();
+// A plain table of the sift screens: no separators, a clear background, `owner` its data
+// source and delegate. The caller places it.
+template <class Owner>
+std::shared_ptr<ui::TableView> plainTable(const ui::Rect& frame, const std::shared_ptr<Owner>& owner) {
+    auto table = ui::TableView::create(frame, ui::TableViewStyle::Plain);
+    table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    table->setBackgroundColor(ui::Color::clear());
+    table->setDataSource(owner);
+    table->setDelegate(owner);
+    return table;
+}
 // Every "from" in `text` replaced by "to".
 std::string replaced(std::string text, const std::string& from, const std::string& to);
 
