@@ -130,9 +130,23 @@ private:
     std::map<std::string, Device> devices_;
 };
 
+constexpr char kShopWindowPage[] = "shopWindow";
+
 // The dynamic page of a shop: its layout (header, banner, item grid) and content (its items).
 Answer uiGetPage(const Call& call) {
     const Catalogue& catalogue = Catalogue::shared();
+    // A shop's home ("shopWindow" with the shop in "params"): the marketplace serves no page
+    // of its own for it, the type "SYS" tells the app to show its built-in home.
+    if (base::jsonString(call.data, "id") == kShopWindowPage) {
+        const base::Json& params = base::jsonObject(call.data, "params");
+        const CatalogueShop* shop = catalogue.shop(idValue(params.is_object() ? params.value("shopId", base::Json()) : base::Json()));
+        if (!shop) return Answer::refused("页面不存在");
+        Answer answer;
+        answer.data["shopId"] = shop->id;
+        answer.data["type"] = "SYS";
+        answer.data["params"] = params;
+        return answer;
+    }
     const CatalogueShop* shop = catalogue.shop(idValue(call.data.value("id", base::Json())));
     if (!shop) return Answer::refused("页面不存在");
     const uint64_t contentVersion = static_cast<uint64_t>(now() / kContentPeriod);
