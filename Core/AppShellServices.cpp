@@ -2,6 +2,7 @@
 
 #include "Core/ActionEngine.h"
 #include "Core/AssistLayer.h"
+#include "Core/BaseLogicLayer.h"
 #include "Core/DetailTransitionAnimator.h"
 #include "Core/LogicLayer.h"
 #include "Core/ZDAppDelegate.h"
@@ -52,3 +53,5 @@ void AppShellServices::prepareDetailTransition(const ui::Point& start, std::shar
     animator->setStartPoint(start);
     animator->setItemImage(std::move(picture));
 }
+
+bool AppShellServices::isSupermarket(const std::string& sellerId) { return BaseLogicLayer::isSupermarket(sellerId); }

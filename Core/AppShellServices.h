@@ -25,6 +25,7 @@ public:
                              const std::string& url) override;
     int64_t serverTimeSince1970() override;
     void prepareDetailTransition(const ui::Point& start, std::shared_ptr<ui::Image> picture) override;
+    bool isSupermarket(const std::string& sellerId) override;
 
 private:
     static std::weak_ptr<AssistLayer>& assistLayer();

@@ -6,6 +6,8 @@
 void resetCustomModalStyleForTesting();
 void resetEmoticonFactoryForTesting();  // nothing loaded
 void resetLoginWrapperForTesting();
+void resetHistoryManagerForTesting();  // no records
+void resetMyFolloweeCacheForTesting();  // no records
 void resetMyDarevCacheMgrForTesting();
 void resetOpenSchemeServicesForTesting();
 void resetSinaWeiboForTesting();

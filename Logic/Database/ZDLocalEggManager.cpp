@@ -91,7 +91,7 @@ bool ZDLocalEggManager::needToUpdate() const {
     return ZAPI::timestamp().timeIntervalSince1970() - timeStamp_ >= kUpdateInterval;
 }
 
-std::shared_ptr<ZDLogicModel_Egg> ZDLocalEggManager::validEgg(int kind, int32_t targetId) const {
+std::shared_ptr<ZDLogicModel_Egg> ZDLocalEggManager::validEgg(int kind, int64_t targetId) const {
     for (const auto& egg : eggs_) {
         if (egg->targetType != kind || !egg->timeIsValid())
             continue;

@@ -42,7 +42,7 @@ class ZDLocalEggManager : public base::Object {
     bool needToUpdate() const;
     // The first egg of the list for this page kind and id that is within its time, not used
     // for the page, and targets the page (or every page of its kind); null when none.
-    std::shared_ptr<ZDLogicModel_Egg> validEgg(int kind, int32_t targetId) const;
+    std::shared_ptr<ZDLogicModel_Egg> validEgg(int kind, int64_t targetId) const;
     // Marks the egg used for the target (or everywhere, for an every-page egg); saves even
     // when no egg has that id.
     void invalidData(int64_t eggId, int64_t targetId);

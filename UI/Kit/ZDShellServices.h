@@ -71,4 +71,7 @@ public:
     // Gives the item detail's flying-picture transition its start (a point of the app window)
     // and picture, for the next push from an item list to the detail; nothing without a shell.
     virtual void prepareDetailTransition(const ui::Point& /*start*/, std::shared_ptr<ui::Image> /*picture*/) {}
+    // Whether a seller id is one of the supermarket shops the logic layer keeps; no shop is
+    // without a shell.
+    virtual bool isSupermarket(const std::string& /*sellerId*/) { return false; }
 };

@@ -398,7 +398,8 @@ void ShopHomeView::loaderAnswered(ShopItemListDataSource& loader) {
         const auto& items = loader.itemList();
         if (items.size() > 6 && moodsLoader_) {
             for (size_t at = 6; at < items.size(); ++at) moodsLoader_->itemList().push_back(items[at]);
-            for (size_t at = 6; at < items.size(); ++at) moodsLoader_->varDownloader()->addTask(items[at]->imageURL);
+            for (size_t at = 6; at < items.size(); ++at)
+                moodsLoader_->varDownloader()->addTask(item_cells::pictureURL(*items[at], ItemListCell::kPictureSide));
             moodsLoader_->totalResults = items.size() - 6;
         }
         hotArrived_ = true;

@@ -53,7 +53,8 @@ void ShopHotAndPopularItemListController::loadView() {
     tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     bottomView_ = ui::View::create({0, 0, 320, 600});
     bottomView_->setBackgroundColor(shop_short_list::backingColour());
-    tableView_->addSubview(bottomView_);
+    // Behind the rows, below the last one (placeBottomView).
+    tableView_->insertSubviewAtIndex(bottomView_, 0);
     root->addSubview(tableView_);
 }
 
@@ -69,7 +70,15 @@ void ShopHotAndPopularItemListController::viewDidLoad() {
         dataSource_->delegate = me;
         dataSource_->startLoad();
     }
+    // A loader handed over with its items shows them at once.
     tableView_->reloadData();
+    placeBottomView();
+}
+
+void ShopHotAndPopularItemListController::placeBottomView() {
+    tableView_->layoutIfNeeded();
+    bottomView_->setFrame({0, tableView_->contentSize().height, 320, 600});
+    tableView_->sendSubviewToBack(bottomView_.get());
 }
 
 void ShopHotAndPopularItemListController::viewWillAppear(bool animated) {
@@ -202,7 +211,7 @@ void ShopHotAndPopularItemListController::openFullList() {
 void ShopHotAndPopularItemListController::loaded(ShopItemListDataSource& loader) {
     if (&loader != dataSource_.get() || !tableView_) return;
     tableView_->reloadData();
-    bottomView_->setFrame({0, tableView_->contentSize().height, 320, 600});
+    placeBottomView();
 }
 
 void ShopHotAndPopularItemListController::shopItemListDSLoadSuccess(ShopItemListDataSource& loader) { loaded(loader); }

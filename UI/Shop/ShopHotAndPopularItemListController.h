@@ -48,6 +48,7 @@ public:
 
 private:
     void loaded(ShopItemListDataSource& loader);
+    void placeBottomView();
     std::shared_ptr<ui::TableViewCell> loadingCell(ui::TableView& table);
     std::shared_ptr<ui::TableViewCell> emptyCell(ui::TableView& table);
     std::shared_ptr<ui::TableViewCell> moreCell(ui::TableView& table);

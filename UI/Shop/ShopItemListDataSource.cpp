@@ -98,7 +98,9 @@ void ShopItemListDataSource::requestDidFinish(ZOZEGetShopCategoryItemListRequest
     finished_ = true;
     for (const auto& row : *rows) {
         itemList_.push_back(row);
-        varDownloader_->addTask(NSURLEX::URLWithStringAddingPercentEscapes(row->imageURL).value_or(""));
+        // The picture at the size an item row shows it.
+        const std::string url = item_cells::pictureURL(*row, ItemListCell::kPictureSide);
+        varDownloader_->addTask(NSURLEX::URLWithStringAddingPercentEscapes(url).value_or(url));
     }
     totalResults = static_cast<uint64_t>(std::max<int64_t>(0, request.total()));
     if (auto listener = delegate.lock()) listener->shopItemListDSLoadSuccess(*this);
@@ -132,7 +134,9 @@ std::shared_ptr<ui::TableViewCell> ShopItemListDataSource::tableViewCellForRowAt
     cell->configWithListData(item);
     cell->setIsLastCell(static_cast<size_t>(path.row) + 1 == itemList_.size());
     varDownloader_->startTaskAtIndex(static_cast<uint32_t>(path.row), path);
-    if (auto cached = ZDURLCache::sharedCache()->imageWithUrl(item.imageURL)) cell->setImg(cached);
+    const std::string url = item_cells::pictureURL(item, ItemListCell::kPictureSide);
+    if (!url.empty())
+        if (auto cached = ZDURLCache::sharedCache()->imageWithUrl(url)) cell->setImg(cached);
     return cell;
 }
 

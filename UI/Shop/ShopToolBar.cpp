@@ -35,6 +35,7 @@ void ShopToolBar::initWithFrame(const ui::Rect& frame) {
     if (DeviceSystemMajorVersion() >= 7) {
         toolbar_ = ui::Toolbar::create(bounds());
         toolbar_->setBarStyle(ui::BarStyle::Black);
+        toolbar_->userInteractionEnabled = false;  // only the ground: touches belong to the bar
         insertSubviewAtIndex(toolbar_, 0);
     }
     shopLogoView_ = ui::ImageView::create({0, 0, 50, 50});

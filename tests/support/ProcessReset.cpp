@@ -78,6 +78,8 @@ void resetApp() {
     resetZDContextForTesting();
     resetZDHTTPHeaderConfigForTesting();
     resetZDMonitorForTesting();
+    resetHistoryManagerForTesting();
+    resetMyFolloweeCacheForTesting();
     resetMyDarevCacheMgrForTesting();
     resetOpenSchemeServicesForTesting();
     resetSinaWeiboForTesting();

@@ -519,6 +519,122 @@ std::vector<Icon> siftIcons() {
     };
 }
 
+// The shop page's pictures: the card ground of its rows and tiles, the rows' badges and
+// arrows, the bottom bar's icons and the navigation bar's category button.
+void drawChevron(ui::GraphicsContext& context, ui::Rect box, const ui::Color& colour, double line, bool down) {
+    context.setStrokeColor(colour);
+    context.setLineWidth(line);
+    context.setLineCap(ui::LineCap::Round);
+    context.setLineJoin(ui::LineJoin::Round);
+    context.beginPath();
+    if (down) {
+        context.moveTo({box.origin.x, box.origin.y});
+        context.addLineTo({box.origin.x + box.size.width / 2, box.origin.y + box.size.height});
+        context.addLineTo({box.origin.x + box.size.width, box.origin.y});
+    } else {
+        context.moveTo({box.origin.x, box.origin.y});
+        context.addLineTo({box.origin.x + box.size.width, box.origin.y + box.size.height / 2});
+        context.addLineTo({box.origin.x, box.origin.y + box.size.height});
+    }
+    context.strokePath();
+}
+
+void drawStar(ui::GraphicsContext& context, ui::Point centre, double outer, double inner) {
+    context.beginPath();
+    for (int at = 0; at < 10; ++at) {
+        const double angle = -M_PI / 2 + at * M_PI / 5;
+        const double r = at % 2 == 0 ? outer : inner;
+        const ui::Point p{centre.x + r * std::cos(angle), centre.y + r * std::sin(angle)};
+        if (at == 0) context.moveTo(p);
+        else context.addLineTo(p);
+    }
+    context.closePath();
+}
+
+std::vector<Icon> shopIcons() {
+    const ui::Color white = ui::Color::whiteColor();
+    return {
+        // A white card with a light grey edge, stretched between its 5-point caps.
+        {"darev_bg_shop_88", {12, 12},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.setFillColor(ui::Color::hex(0xDDDDDD));
+             c.beginPath();
+             c.addRoundedRect({0, 0, s.width, s.height}, 3);
+             c.fillPath();
+             c.setFillColor(ui::Color::whiteColor());
+             c.beginPath();
+             c.addRoundedRect({0.5, 0.5, s.width - 1, s.height - 1}, 2.5);
+             c.fillPath();
+         }},
+        {"darev_icon_shop_new", {20, 20},
+         [](ui::GraphicsContext& c, ui::Size s) { drawBadge(c, s, 0x2E9E4F, "新"); }},
+        {"darev_icon_shop_hot", {20, 20},
+         [](ui::GraphicsContext& c, ui::Size s) { drawBadge(c, s, 0xD9261C, "热"); }},
+        {"darev_icon_shop_all", {20, 20},
+         [](ui::GraphicsContext& c, ui::Size s) { drawBadge(c, s, 0x2F6FBF, "全"); }},
+        {"darev_icon_shop_arrowR", {44, 44},
+         [](ui::GraphicsContext& c, ui::Size) { drawChevron(c, {19, 15, 7, 14}, ui::Color::hex(0x999999), 2, false); }},
+        {"darev_icon_shop_arrowD", {50, 40},
+         [white](ui::GraphicsContext& c, ui::Size) { drawChevron(c, {19, 17, 12, 6}, white.withAlpha(0.8), 1.5, true); }},
+        // The bottom bar: follow (an outlined star), followed (a filled one), pin (a home
+        // screen tile with a plus).
+        {"darev_shop_toolbar_1", {24, 24},
+         [white](ui::GraphicsContext& c, ui::Size s) {
+             c.setStrokeColor(white);
+             c.setLineWidth(1.6);
+             c.setLineJoin(ui::LineJoin::Round);
+             drawStar(c, {s.width / 2, s.height / 2 + 1}, 10, 4.2);
+             c.strokePath();
+         }},
+        {"darev_shop_toolbar_3", {24, 24},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.setFillColor(ui::Color::hex(0xF5B400));
+             drawStar(c, {s.width / 2, s.height / 2 + 1}, 10, 4.2);
+             c.fillPath();
+         }},
+        {"darev_shop_toolbar_2", {24, 24},
+         [white](ui::GraphicsContext& c, ui::Size s) {
+             c.setStrokeColor(white);
+             c.setLineWidth(1.6);
+             c.beginPath();
+             c.addRoundedRect({3, 3, s.width - 6, s.height - 6}, 5);
+             c.strokePath();
+             c.setLineCap(ui::LineCap::Round);
+             c.beginPath();
+             c.moveTo({s.width / 2, 8});
+             c.addLineTo({s.width / 2, s.height - 8});
+             c.moveTo({8, s.height / 2});
+             c.addLineTo({s.width - 8, s.height / 2});
+             c.strokePath();
+         }},
+        // The navigation bar's button to the side panel: three lines.
+        {"darev_icon_shop_category", {20, 20},
+         [white](ui::GraphicsContext& c, ui::Size s) {
+             c.setStrokeColor(white);
+             c.setLineWidth(2);
+             c.setLineCap(ui::LineCap::Round);
+             c.beginPath();
+             for (double y : {5.0, 10.0, 15.0}) {
+                 c.moveTo({3, y});
+                 c.addLineTo({s.width - 3, y});
+             }
+             c.strokePath();
+         }},
+        // A shop without a logo: a shop front with an awning.
+        {"darev_shop_default", {50, 50},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.setFillColor(ui::Color::hex(0xF2F2F2));
+             c.fillRect({0, 0, s.width, s.height});
+             c.setFillColor(ui::Color::hex(0xC8C8C8));
+             c.fillRect({12, 24, s.width - 24, 16});
+             c.setFillColor(ui::Color::hex(0xD9261C));
+             c.fillRect({9, 14, s.width - 18, 9});
+             c.setFillColor(ui::Color::hex(0xF2F2F2));
+             c.fillRect({21, 30, 8, 10});
+         }},
+    };
+}
+
 bool writeIcon(const Icon& icon, const std::string& folder) {
     auto view = std::make_shared<IconView>(icon);
     view->initWithFrame({0, 0, icon.size.width, icon.size.height});
@@ -548,5 +664,6 @@ int main(int argc, char** argv) {
     const auto categories = categoryIcons();
     for (const auto& icon : categories) ok = writeIcon(icon, argv[1]) && ok;
     for (const auto& icon : siftIcons()) ok = writeIcon(icon, argv[1]) && ok;
+    for (const auto& icon : shopIcons()) ok = writeIcon(icon, argv[1]) && ok;
     return ok ? 0 : 1;
 }

@@ -33,6 +33,10 @@ constexpr const char* kCities[] = {"杭州", "上海", "深圳", "苏州", "北�
 
 const Catalogue& catalogue() { return Catalogue::shared(); }
 std::string pictureUrl(const std::string& path) { return kPictureHost + path; }
+// A picture on this sandbox's own picture road, for the answers that know the origin asked.
+std::string pictureUrl(const std::string& origin, const std::string& path) {
+    return (origin.empty() ? std::string(kPictureHost) : origin) + path;
+}
 
 size_t shopIndex(const CatalogueShop& shop) {
     const auto& shops = catalogue().shops;
@@ -388,7 +392,7 @@ const CatalogueShop* namedShop(const base::Json& data, bool& named) {
 }
 
 // "zoze.shop.getWapShopInfo": a shop's profile with its detailed scores.
-GatewayRoad::ApiAnswer wapShopInfo(const base::Json& data) {
+GatewayRoad::ApiAnswer wapShopInfo(const base::Json& data, const std::string& origin) {
     bool named = false;
     const CatalogueShop* shop = namedShop(data, named);
     if (!named) return GatewayRoad::ApiAnswer::refused(GatewayRoad::kBadParameter);
@@ -407,8 +411,8 @@ GatewayRoad::ApiAnswer wapShopInfo(const base::Json& data) {
                    {"isMall", shop->brandId ? "true" : "false"},
                    {"nick", shop->nick},
                    {"sellerId", std::to_string(shop->sellerId())},
-                   {"wapIcon", pictureUrl(shop->logo)},
-                   {"picUrl", shop->brandId ? pictureUrl(shop->logo) : ""},
+                   {"wapIcon", pictureUrl(origin, shop->logo)},
+                   {"picUrl", shop->brandId ? pictureUrl(origin, shop->logo) : ""},
                    {"rankType", shop->brandId ? "mall" : "seller"},
                    {"rankNum", std::to_string(shop->credit)},
                    {"prov", provinceOf(*shop)},
@@ -456,7 +460,7 @@ bool inShopCategory(const CatalogueItem& item, int64_t category) {
 }
 
 // "com.virivo.search.api.getCatInfoInShop": the shop's category tree, or one branch of it.
-GatewayRoad::ApiAnswer catInfoInShop(const base::Json& data) {
+GatewayRoad::ApiAnswer catInfoInShop(const base::Json& data, const std::string& origin) {
     bool named = false;
     const CatalogueShop* shop = namedShop(data, named);
     if (!named) return GatewayRoad::ApiAnswer::refused(GatewayRoad::kBadParameter);
@@ -470,7 +474,7 @@ GatewayRoad::ApiAnswer catInfoInShop(const base::Json& data) {
             if (category.parent != parent) continue;
             base::Json node = {{"id", std::to_string(category.id)},
                                {"name", category.name},
-                               {"imagePath", pictureUrl("/img/category-" + std::to_string(category.id) + ".png")}};
+                               {"imagePath", pictureUrl(origin, "/img/category-" + std::to_string(category.id) + ".png")}};
             base::Json sub = children(category.id);
             if (!sub.empty()) node["subCats"] = sub;
             list.push_back(std::move(node));
@@ -484,12 +488,12 @@ GatewayRoad::ApiAnswer catInfoInShop(const base::Json& data) {
 
 // A search over one shop's items as the gateway's shop item list gives it: titles with the
 // keyword in bold.
-base::Json shopItemRow(const CatalogueItem& item, const std::string& keyword) {
+base::Json shopItemRow(const CatalogueItem& item, const std::string& keyword, const std::string& origin) {
     std::string title = item.title;
     if (size_t at = keyword.empty() ? std::string::npos : title.find(keyword); at != std::string::npos)
         title = title.substr(0, at) + "<b>" + keyword + "</b>" + title.substr(at + keyword.size());
     return {{"title", title},
-            {"picUrl", pictureUrl(item.picture)},
+            {"picUrl", pictureUrl(origin, item.picture)},
             {"auctionId", std::to_string(item.id)},
             {"sold", std::to_string(item.sold)},
             {"reservePrice", item.price},
@@ -503,7 +507,7 @@ base::Json shopItemRow(const CatalogueItem& item, const std::string& keyword) {
 
 // "com.virivo.search.api.getShopItemList": a shop's items by category, keyword, price range
 // in yuan and sort, page by page (1-based).
-GatewayRoad::ApiAnswer shopItemList(const base::Json& data) {
+GatewayRoad::ApiAnswer shopItemList(const base::Json& data, const std::string& origin) {
     bool named = false;
     const CatalogueShop* shop = namedShop(data, named);
     if (!named) return GatewayRoad::ApiAnswer::refused(GatewayRoad::kBadParameter);
@@ -531,7 +535,7 @@ GatewayRoad::ApiAnswer shopItemList(const base::Json& data) {
     sortItems(matches, sort);
     base::Json rows = base::Json::array();
     for (const CatalogueItem* item : pageOf(matches, (current - 1) * *size, *size))
-        rows.push_back(shopItemRow(*item, keyword));
+        rows.push_back(shopItemRow(*item, keyword, origin));
     GatewayRoad::ApiAnswer answer;
     answer.data = {{"shopId", std::to_string(shop->id)},
                    {"shopTitle", shop->title},
@@ -587,7 +591,7 @@ OpenPlatformRoad::MethodAnswer shopItemsSearch(const base::Json& params) {
 
 // "zoze.shop.getShopShowCaseItem": showcase 1 holds the shop's newest items, 2 its best
 // sellers; any other showcase is empty.
-GatewayRoad::ApiAnswer showCaseItems(const base::Json& data) {
+GatewayRoad::ApiAnswer showCaseItems(const base::Json& data, const std::string& origin) {
     bool named = false;
     const CatalogueShop* shop = namedShop(data, named);
     if (!named) return GatewayRoad::ApiAnswer::refused(GatewayRoad::kBadParameter);
@@ -601,7 +605,7 @@ GatewayRoad::ApiAnswer showCaseItems(const base::Json& data) {
     sortItems(items, *showcase == 1 ? "oldstarts" : "hotsell");
     const int64_t current = std::max<int64_t>(*page, 1);
     base::Json rows = base::Json::array();
-    for (const CatalogueItem* item : pageOf(items, (current - 1) * *size, *size)) rows.push_back(shopItemRow(*item, ""));
+    for (const CatalogueItem* item : pageOf(items, (current - 1) * *size, *size)) rows.push_back(shopItemRow(*item, "", origin));
     GatewayRoad::ApiAnswer answer;
     answer.data = {{"totalResults", std::to_string(items.size())},
                    {"pageSize", std::to_string(*size)},

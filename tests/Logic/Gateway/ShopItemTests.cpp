@@ -136,7 +136,8 @@ TEST_F(ShopItemListTest, CategoryItemListSendsItsKeysAndBuildsDisplayRows) {
         const sandbox::CatalogueItem* item = catalogue.item(std::stoll(row->item_id));
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(row->name, item->title);
-        EXPECT_EQ(row->imageURL, "http://img.darev.example" + item->picture + "_120x120.jpg");
+        // The picture on the sandbox's own picture road.
+        EXPECT_EQ(row->imageURL, sandbox.server().baseURL() + item->picture + "_120x120.jpg");
         EXPECT_LE(item->sold, lastSold);  // by sales
         lastSold = item->sold;
         if (row->price == item->price) EXPECT_EQ(row->priceOri, std::nullopt);

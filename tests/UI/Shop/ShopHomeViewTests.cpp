@@ -16,6 +16,7 @@
 #include "UI/Shop/ShopHotAndPopularItemListController.h"
 #include "UI/Shop/ShopItemListController.h"
 #include "UI/Shop/ShopToolBar.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
 
@@ -74,6 +75,14 @@ TEST_F(ShopHomeViewTest, TheMarketplacesBuiltInAnswerGivesTheNativeRows) {
     for (size_t at = 0; at < 6; ++at) EXPECT_FALSE(hot->tile(at)->isHidden());
     EXPECT_EQ(row(0)->parentCat()->currentTitle(), "最新商品");
     EXPECT_EQ(row(2)->parentCat()->currentTitle(), "全部商品");
+}
+
+// Each tile loads its item's picture at the size it shows (140 points at scale 2).
+TEST_F(ShopHomeViewTest, TilesShowTheItemsPictures) {
+    make(biggestShop());
+    auto hot = row(1);
+    ASSERT_TRUE(env.runUntil([&] { return hot->tile(0)->background()->image() && hot->tile(5)->background()->image(); }));
+    EXPECT_NE(hot->tile(0)->pictureURL().find("_300x300"), std::string::npos);
 }
 
 TEST_F(ShopHomeViewTest, RowHeightsFollowTheTotal) {

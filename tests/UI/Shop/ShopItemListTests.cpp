@@ -16,6 +16,7 @@
 #include "UI/Search/ItemListCell.h"
 #include "UI/Shop/ShopHotAndPopularItemListController.h"
 #include "UI/Shop/ShopItemListDataSource.h"
+#include "UI/Kit/ZDImageView.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/ProgressHUD.h"
 #include "ui/TextField.h"
@@ -154,6 +155,12 @@ TEST_F(ShortListTest, ItemRowsFillTheTableAndEndWithTheMoreRow) {
     // The same again for one row asked alone, and for a second list of other heights.
     EXPECT_EQ(height(2), 100 + tableHeight - 300);
     EXPECT_EQ(list->bottomView()->frame().origin.y, table.contentSize().height);
+    // The rows' pictures arrive.
+    table.layoutIfNeeded();
+    auto first = std::dynamic_pointer_cast<ItemListCell>(table.cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(0, 0)));
+    ASSERT_TRUE(first);
+    const auto placeholder = first->imgView()->image();
+    ASSERT_TRUE(env.runUntil([&] { return first->imgView()->image() != placeholder; }));
 
     // An item opens its detail; the more row opens the whole shop.
     list->tableViewDidSelectRowAtIndexPath(table, ui::IndexPath::indexPathForRow(1, 0));

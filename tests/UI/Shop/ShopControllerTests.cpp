@@ -1,0 +1,284 @@
+// The shop page against the sandbox's gateway and app server over HTTP: which page an opener
+// gets (the supermarket's web page or a shop page), loading and applying the shop info
+// (identifiers, home, tool bar, history, tracking, categories), failures, the back step, the
+// tool bar's follow state and followers count, the surprise egg and the affiliate click.
+#include "UI/Shop/ShopController.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Assist/ZDTipsManager.h"
+#include "Logic/Database/ZDLocalEggManager.h"
+#include "Logic/Engine/Followee.h"
+#include "Logic/Engine/ZDLogicModel_Egg.h"
+#include "Logic/Gateway/ZOZEGetShopCategoryListRequestEX.h"
+#include "Logic/Gateway/ZOZEShopInfoSearchRequestEX.h"
+#include "SDK/Gateway/ZAPI.h"
+#include "ShopFixture.h"
+#include "UI/Feed/MyFolloweeCache.h"
+#include "UI/Kit/UserTrackRecordV2.h"
+#include "UI/Kit/ZDShellServices.h"
+#include "UI/MyCenter/HistoryManager.h"
+#include "UI/Shop/ShopHomeView.h"
+#include "UI/Shop/ShopItemCategoryCell.h"
+#include "UI/Shop/ShopToolBar.h"
+#include "UI/Web/ZDWebViewController.h"
+#include "sandbox/GatewayRoad.h"
+#include "ui/AlertView.h"
+#include "ui/Label.h"
+#include "ui/ProgressHUD.h"
+
+namespace {
+
+constexpr char kShopInfo[] = "zoze.shop.getWapShopInfo";
+
+// A shell whose logic layer lists one supermarket seller.
+class SupermarketShell : public ZDShellServices {
+public:
+    bool isSupermarket(const std::string& sellerId) override { return sellerId == "777"; }
+};
+
+class ShopBack : public ShopControllerDelegate {
+public:
+    bool shopControllerBack(ShopController&) override {
+        ++backs;
+        return true;
+    }
+    int backs = 0;
+};
+
+class ShopControllerTest : public test::ShopFixture {
+protected:
+    ~ShopControllerTest() override { ZDShellServices::install(nullptr); }
+
+    void open(const std::shared_ptr<ZDViewController>& made) {
+        page = std::dynamic_pointer_cast<ShopController>(made);
+        ASSERT_TRUE(page);
+        show(ZDViewController::create());
+        navigation->pushViewController(page, false);
+        env.runUntilIdle();
+    }
+    void openShop(const sandbox::CatalogueShop& shop) {
+        open(ShopController::initWithShopId(std::to_string(shop.id), std::nullopt, std::nullopt));
+        ASSERT_TRUE(env.runUntil([&] { return page->homeView() && !page->categoryCellDataList().empty(); }));
+    }
+    std::string tip() {
+        auto tips = ZDTipsManager::sharedManager();
+        return tips->HUD ? tips->HUD->labelText() : "";
+    }
+
+    std::shared_ptr<ShopController> page;
+};
+
+TEST_F(ShopControllerTest, TheFirstGivenIdentifierDecidesOnTheSupermarket) {
+    ZDShellServices::install(std::make_shared<SupermarketShell>());
+    struct Case {
+        std::string shopId, sellerId, nick;
+        bool web;
+    };
+    const std::vector<Case> cases = {{"1", "777", "", true},
+                                     {"67597230", "888", "", false},
+                                     {"67597230", "", "", true},
+                                     {"101975462", "", "尊达超市", true},
+                                     {"", "", "尊达超市华南店", true},
+                                     {"", "", "青禾茶舍", false},
+                                     {"", "", "", false}};
+    for (const auto& c : cases) {
+        auto made = ShopController::initWithShopId(c.shopId, c.sellerId, c.nick);
+        EXPECT_EQ(static_cast<bool>(std::dynamic_pointer_cast<ZDWebViewController>(made)), c.web) << c.shopId << c.nick;
+        EXPECT_EQ(ShopController::isSuperMarket(c.shopId, c.sellerId, c.nick), c.web);
+    }
+    auto shop = ShopController::create();
+    shop->shopId = "42";
+    EXPECT_EQ(shop->redirectToNewPage(), nullptr);
+    shop->shopId = "101975462";
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZDWebViewController>(shop->redirectToNewPage()));
+}
+
+TEST_F(ShopControllerTest, TheShopInfoReplacesTheIdentifiersAndBuildsThePage) {
+    const auto& shop = biggestShop();
+    open(ShopController::initWithShopId("", std::to_string(shop.sellerId()), std::nullopt));
+    ASSERT_TRUE(env.runUntil([&] { return page->homeView() && !page->categoryCellDataList().empty(); }));
+    EXPECT_EQ(lastField(kShopInfo, "sellerId"), std::to_string(shop.sellerId()));
+    EXPECT_EQ(lastField(kShopInfo, "shopId"), "(none)");
+    EXPECT_EQ(page->shopId, std::to_string(shop.id));
+    EXPECT_EQ(page->sellerNick, shop.nick);
+    // The followee record is asked when none is cached.
+    EXPECT_EQ(lastField("feed.followee", "followeeRawId"), std::to_string(shop.id));
+
+    ASSERT_TRUE(page->shopToolBar());
+    auto follow = std::dynamic_pointer_cast<ui::Label>(page->shopToolBar()->viewWithTag(ShopController::kFollowButtonTag + 1));
+    auto pin = std::dynamic_pointer_cast<ui::Label>(page->shopToolBar()->viewWithTag(ShopController::kPinButtonTag + 1));
+    ASSERT_TRUE(follow && pin);
+    EXPECT_EQ(follow->text(), "关注");
+    EXPECT_EQ(pin->text(), "添加到桌面");
+    EXPECT_EQ(page->homeView()->shopToolBar.lock(), page->shopToolBar());
+
+    const auto history = HistoryManager::history();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].type, 2);
+    EXPECT_EQ(history[0].name, shop.title);
+    EXPECT_EQ(history[0].dataId, shop.id);
+    EXPECT_EQ(history[0].extend["sellerId"], std::to_string(shop.sellerId()));
+    EXPECT_EQ(history[0].extend["count"], std::to_string(itemCount(shop)));
+
+    ASSERT_TRUE(page->userTrackRecordV2);
+    EXPECT_EQ(page->userTrackRecordV2->action, "shoppv");
+    EXPECT_EQ(page->userTrackRecordV2->objectType, "shop_id");
+    EXPECT_EQ(page->userTrackRecordV2->midParam["shop_id"], std::to_string(shop.id));
+
+    const auto& rows = page->categoryCellDataList();
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows.front()->categoryData->name, "全部商品");
+    EXPECT_TRUE(rows.front()->categoryData->ID.empty());
+    EXPECT_FALSE(rows.front()->isLast);
+    EXPECT_TRUE(rows.back()->isLast);
+    EXPECT_EQ(page->title(), shop.title);
+}
+
+TEST_F(ShopControllerTest, AGivenShopInfoSparesTheRequest) {
+    const auto& shop = biggestShop();
+    auto info = std::make_shared<ZOZEQueryShopInfoResultEX>(
+        base::Json{{"id", std::to_string(shop.id)}, {"title", shop.title}, {"sellerId", "9"}});
+    open(ShopController::initWithShopId("", std::string("9"), std::nullopt, info));
+    ASSERT_TRUE(env.runUntil([&] { return !page->categoryCellDataList().empty(); }));
+    EXPECT_TRUE(page->homeView());
+    EXPECT_EQ(callCount(kShopInfo), 0u);
+}
+
+TEST_F(ShopControllerTest, NoShopInfoIsAFailureWithItsTip) {
+    open(ShopController::initWithShopId("999999", std::nullopt, std::nullopt));  // no such shop
+    ASSERT_TRUE(env.runUntil([&] { return callCount(kShopInfo) == 1 && !tip().empty() && tip() != "加载中..."; }));
+    EXPECT_FALSE(page->homeView());
+    EXPECT_FALSE(page->shopToolBar());
+
+    // A reply that holds no shop is no better than a refusal.
+    sandbox.road().handleApi(kShopInfo, [](const base::Json&) { return sandbox::GatewayRoad::ApiAnswer{}; });
+    open(ShopController::initWithShopId("1", std::nullopt, std::nullopt));
+    ASSERT_TRUE(env.runUntil([&] { return callCount(kShopInfo) == 2 && tip() == "系统繁忙，请稍后再试"; }));
+    EXPECT_FALSE(page->homeView());
+}
+
+TEST_F(ShopControllerTest, TheBackStepGoesToTheDelegateElseItPops) {
+    auto listener = std::make_shared<ShopBack>();
+    auto made = ShopController::create();
+    made->shopId = std::to_string(biggestShop().id);
+    made->delegate = listener;
+    open(made);
+    page->actionBack();
+    EXPECT_EQ(listener->backs, 1);
+    EXPECT_EQ(navigation->topViewController(), page);
+    page->delegate.reset();
+    page->actionBack();
+    env.fastForwardBy(1);
+    EXPECT_NE(navigation->topViewController(), page);
+}
+
+TEST_F(ShopControllerTest, TheFollowersCountIsShownInFullUpTo10000) {
+    const std::vector<std::pair<int64_t, std::string>> cases = {
+        {0, "0"}, {9999, "9999"}, {10000, "10000"}, {10001, "1.0万"}, {15000, "1.5万"}, {123456, "12.3万"}};
+    for (const auto& [count, text] : cases) EXPECT_EQ(ShopController::followersText(count), text) << count;
+}
+
+TEST_F(ShopControllerTest, TheToolBarShowsTheCachedFollowStateAndAsksForALoginFirst) {
+    const auto& shop = biggestShop();
+    auto record = KVModel::modelWithJSON<Followee>(base::Json{{"followeeType", 2},
+                                                     {"followeeRawId", std::to_string(shop.id)},
+                                                     {"followNumber", 12345},
+                                                     {"feedNumber", 3},
+                                                     {"isFollow", 2}});
+    ASSERT_TRUE(record);
+    MyFolloweeCache::sharedInstance()->addFollowee(record);
+    openShop(shop);
+    EXPECT_EQ(callCount("feed.followee"), 0u);
+    EXPECT_EQ(page->shopToolBar()->followersLabel()->text(), "1.2万");
+    EXPECT_EQ(page->followerCount(), 12345);
+    auto title = std::dynamic_pointer_cast<ui::Label>(page->shopToolBar()->viewWithTag(ShopController::kFollowButtonTag + 1));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), "取消关注");
+
+    ASSERT_FALSE(ZAPI::isLoggedIn());
+    page->toolBarFollowButtonPressed();
+    ASSERT_TRUE(page->loginBox());
+    EXPECT_EQ(page->loginBox()->infoTag, ShopController::kFollowLoginTag);
+    EXPECT_EQ(tracker->clicks.back(), "Button-FollowShop");
+}
+
+TEST_F(ShopControllerTest, AShopThatCannotBeFollowedSaysSoAndSendsNothing) {
+    openShop(biggestShop());
+    ASSERT_TRUE(env.runUntil([&] { return callCount("feed.followee") == 1; }));
+    env.runUntilIdle();
+    EXPECT_EQ(page->followState(), ShopController::kCannotFollow);
+    EXPECT_EQ(page->shopToolBar()->followersLabel()->text(), "0");
+    const size_t follows = callCount("feed.follow");
+    page->toolBarFollowButtonPressed();
+    EXPECT_EQ(tip(), ShopController::kCannotFollowTip);
+    EXPECT_FALSE(page->loginBox());
+    env.runUntilIdle();
+    EXPECT_EQ(callCount("feed.follow"), follows);
+}
+
+// --- the egg and the affiliate click ----------------------------------------------------------
+
+TEST_F(ShopControllerTest, AValidEggShowsItsButtonOnceItsIconArrivedAndIsUsedUpWhenPressed) {
+    const auto& shop = biggestShop();
+    const auto& sample = sandbox::Catalogue::shared().eggs.front();
+    const double now = ZAPI::timestamp().timeIntervalSince1970() * 1000;
+    auto egg = ZDLogicModel_Egg::modelWithJSON(base::Json{{"id", 4242},
+                                                          {"targetType", 1},
+                                                          {"targetIds", std::to_string(shop.id)},
+                                                          {"validStart", static_cast<int64_t>(now) - 3600000},
+                                                          {"validEnd", static_cast<int64_t>(now) + 3600000},
+                                                          {"eggIcon", sandbox.server().baseURL() + sample.icon},
+                                                          {"popTitle", "惊喜"},
+                                                          {"popContent", "送你一张券"},
+                                                          {"actionBtnTitle", "去看看"},
+                                                          {"cancelBtnTitle", "算了"},
+                                                          {"action", "shop:id=1"}});
+    ZDLocalEggManager::sharedManager()->reloadData({egg});
+    openShop(shop);
+    auto button = page->eggButton();
+    ASSERT_TRUE(button);
+    const ui::Rect bounds = page->view()->bounds();
+    EXPECT_EQ(button->frame(), ui::Rect(bounds.size.width - 108, bounds.size.height - 208, 101, 157));
+    ASSERT_TRUE(env.runUntil([&] { return !button->isHidden(); }));
+    ASSERT_TRUE(env.runUntil([&] { return lastField("stats.trace", "action") == "egg_appear"; }));
+    EXPECT_EQ(lastField("stats.trace", "target"), "4242");
+
+    page->eggPressed();
+    EXPECT_TRUE(button->isHidden());
+    auto alert = ui::AlertView::visibleAlert();
+    env.fastForwardBy(1);
+    alert = ui::AlertView::visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "惊喜");
+    EXPECT_EQ(alert->buttonTitleAtIndex(0), "算了");
+    EXPECT_EQ(alert->buttonTitleAtIndex(1), "去看看");
+    ASSERT_TRUE(env.runUntil([&] { return lastField("stats.trace", "action") == "egg_click"; }));
+    EXPECT_EQ(ZDLocalEggManager::sharedManager()->validEgg(1, shop.id), nullptr);
+    alert->dismissWithClickedButtonIndex(0, false);
+
+    // Used up: the next appearance keeps the button hidden.
+    page->viewDidAppear(false);
+    EXPECT_TRUE(button->isHidden());
+}
+
+TEST_F(ShopControllerTest, AnAffiliateClickOfType2WaitsForTheShopsMallFlag) {
+    auto made = ShopController::create();
+    made->shopId = std::to_string(biggestShop().id);
+    made->setVaziriURL("https://s.click.darev.example/t?e=abc&type=2&unid=u1");
+    open(made);
+    page->viewDidAppear(false);
+    EXPECT_FALSE(page->clickReported());
+    ASSERT_TRUE(env.runUntil([&] { return page->homeView() != nullptr; }));
+    EXPECT_TRUE(page->clickReported());
+    // Reported once only.
+    page->viewDidAppear(false);
+    EXPECT_TRUE(page->clickReported());
+}
+
+}  // namespace
