@@ -27,6 +27,7 @@
 #include "UI/Shop/ShopItemCategoryCell.h"
 #include "UI/Shop/ShopToolBar.h"
 #include "UI/Web/ZDWebViewController.h"
+#include "sandbox/AppServerRoad.h"
 #include "sandbox/GatewayRoad.h"
 #include "ui/AlertView.h"
 #include "ui/Label.h"
@@ -220,6 +221,92 @@ TEST_F(ShopControllerTest, AShopThatCannotBeFollowedSaysSoAndSendsNothing) {
     EXPECT_FALSE(page->loginBox());
     env.runUntilIdle();
     EXPECT_EQ(callCount("feed.follow"), follows);
+}
+
+// The app server's follows of one shop for the logged-in shopper, scripted: its followee
+// record, its follow state, and a follow that may be refused as already made.
+class FollowScript {
+public:
+    explicit FollowScript(sandbox::AppServerRoad& road, std::string shopId) : shopId_(std::move(shopId)) {
+        using Answer = sandbox::AppServerRoad::Answer;
+        road.setHandler("feed.followee", [this](const sandbox::AppServerRoad::Call&) {
+            Answer answer;
+            answer.data = {{"followeeType", 2}, {"followeeRawId", shopId_}, {"followNumber", 10001},
+                           {"feedNumber", 4},   {"isFollow", state}};
+            return answer;
+        });
+        road.setHandler("feed.checkFollow", [this](const sandbox::AppServerRoad::Call&) {
+            Answer answer;
+            answer.data = {{"result", state}};
+            return answer;
+        });
+        road.setHandler("feed.follow", [this](const sandbox::AppServerRoad::Call&) {
+            ++follows;
+            if (refuseAsFollowed) return Answer::refused("已关注", -206);
+            state = 2;
+            return Answer{};
+        });
+        road.setHandler("feed.unfollow", [this](const sandbox::AppServerRoad::Call&) {
+            state = 1;
+            return Answer{};
+        });
+    }
+    int state = 1;
+    bool refuseAsFollowed = false;
+    int follows = 0;
+
+private:
+    std::string shopId_;
+};
+
+TEST_F(ShopControllerTest, TheToolBarFollowsEveryChangeOfTheFollowState) {
+    const auto& shop = biggestShop();
+    sandbox.logIn("shopper");
+    FollowScript server(sandbox.appRoad(), std::to_string(shop.id));
+    openShop(shop);
+    ASSERT_TRUE(env.runUntil([&] { return page->followState() == ShopController::kNotFollowed; }));
+    EXPECT_EQ(page->shopToolBar()->followersLabel()->text(), "1.0万");
+    auto title = std::dynamic_pointer_cast<ui::Label>(page->shopToolBar()->viewWithTag(ShopController::kFollowButtonTag + 1));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), "关注");
+
+    page->toolBarFollowButtonPressed();
+    ASSERT_TRUE(env.runUntil([&] { return page->followState() == ShopController::kFollowed; }));
+    EXPECT_EQ(server.follows, 1);
+    EXPECT_EQ(title->text(), "取消关注");
+    EXPECT_EQ(tip(), "关注成功");
+
+    page->toolBarFollowButtonPressed();
+    ASSERT_TRUE(env.runUntil([&] { return page->followState() == ShopController::kNotFollowed; }));
+    EXPECT_EQ(title->text(), "关注");
+
+    // A follow refused as already made counts as made, on the tool bar too.
+    server.refuseAsFollowed = true;
+    page->toolBarFollowButtonPressed();
+    ASSERT_TRUE(env.runUntil([&] { return page->followState() == ShopController::kFollowed; }));
+    EXPECT_EQ(title->text(), "取消关注");
+}
+
+TEST_F(ShopControllerTest, AFollowAskedBeforeTheLoginIsCompletedAfterItUnlessAlreadyMade) {
+    const auto& shop = biggestShop();
+    FollowScript server(sandbox.appRoad(), std::to_string(shop.id));
+    openShop(shop);
+    ASSERT_TRUE(env.runUntil([&] { return page->followState() == ShopController::kNotFollowed; }));
+    page->toolBarFollowButtonPressed();
+    ASSERT_TRUE(page->loginBox());
+    // The login succeeds for a shopper who does not follow the shop: the follow is sent.
+    sandbox.logIn("shopper");
+    page->zdPortableLoginSuccess(*page->loginBox());
+    ASSERT_TRUE(env.runUntil([&] { return server.follows == 1 && page->followState() == ShopController::kFollowed; }));
+
+    // For one who follows it already: the tip says so and no follow is sent.
+    page->toolBarFollowButtonPressed();  // unfollow while logged in
+    ASSERT_TRUE(env.runUntil([&] { return page->followState() == ShopController::kNotFollowed; }));
+    server.state = 2;
+    page->zdPortableLoginSuccess(*page->loginBox());
+    ASSERT_TRUE(env.runUntil([&] { return page->followState() == ShopController::kFollowed; }));
+    EXPECT_EQ(tip(), "您已关注过该店铺");
+    EXPECT_EQ(server.follows, 1);
 }
 
 // --- the egg and the affiliate click ----------------------------------------------------------
