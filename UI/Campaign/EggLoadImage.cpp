@@ -5,6 +5,7 @@
 #include "Assist/ZDDownloadCache.h"
 #include "Assist/ZDURLCache.h"
 #include "ui/Color.h"
+#include "ui/Image.h"
 #include "ui/ImageView.h"
 
 std::shared_ptr<EggLoadImage> EggLoadImage::create(const ui::Rect& frame) {

@@ -1,5 +1,7 @@
 #include "UI/Shop/ShopController.h"
 
+#include <cstdlib>
+
 #include "Assist/NSURLEX.h"
 #include "Assist/UIDeviceEX.h"
 #include "Assist/VariableOrderDownloader.h"
@@ -34,6 +36,7 @@
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "ui/Color.h"
+#include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"

@@ -2,6 +2,8 @@
 // report of an affiliate click when the page was opened from an affiliate link. The click
 // goes to the ad attribution SDK without the shopper's session: it is a credential of the
 // marketplace, not something a third party is given.
+#include <cstdlib>
+
 #include "Logic/Database/ZDLocalEggManager.h"
 #include "Logic/Engine/ZDLogicEngine_Egg.h"
 #include "Logic/Engine/ZDLogicModel_Egg.h"

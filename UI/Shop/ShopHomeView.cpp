@@ -26,6 +26,7 @@
 #include "base/Bundle.h"
 #include "base/RunLoop.h"
 #include "ui/Color.h"
+#include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
