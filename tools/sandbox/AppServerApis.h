@@ -42,6 +42,9 @@ void installOrderApis(AppServerRoad& road, const GatewayRoad& sessions);
 // its filters, facets, sorts and pages, and the shops a keyword finds.
 void installSearchApis(AppServerRoad& road);
 
+// "showcase.showcaseList": a catalogue shop's showcases, by shop id or seller id.
+void installShopApis(AppServerRoad& road);
+
 // "item.info" (buy mark, services, stock and sale areas of a catalogue item) and
 // "oss.itemCategory" (the catalogue's category tree).
 void installItemApis(AppServerRoad& road);

@@ -54,6 +54,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installTopUpApis(*gateway, dataFolder);
     installItemApis(*appServer);
     installSearchApis(*appServer);
+    installShopApis(*appServer);
     installLikeApis(*appServer, *sessions, dataFolder);
     installRateApis(*appServer, *sessions);
     installOrderApis(*appServer, *sessions);
