@@ -5,11 +5,13 @@
 #include "SDK/Gateway/ZAPI.h"
 #include "ui/GraphicsContext.h"
 #include "ui/Image.h"
+#include "ui/Screen.h"
 #include "ui/Window.h"
 
 void ShopActionController::viewDidLoad() {
     ZDViewController::viewDidLoad();
-    const ui::Size size = view()->bounds().size;
+    // Drawn at the screen's size: the page's view grows to the window once it is shown.
+    const ui::Size size = ui::Screen::mainScreen()->bounds().size;
     if (auto background = ZDImage::imageNamed("darev_shop_actionbg"); background && size.width > 0 && size.height > 0) {
         auto context = ui::GraphicsContext::imageContext(size, ui::Opacity::Opaque, background->scale());
         context->drawImage(*background, ui::Rect{0, 0, size.width, size.height});

@@ -13,6 +13,8 @@ std::shared_ptr<ShopBriefController> ShopBriefController::initWithShopId(const s
     if (shopId.empty()) return nullptr;
     auto controller = ZDViewController::create<ShopBriefController>();
     controller->shopId = shopId;
+    // The profile starts below the navigation bar, never under it.
+    controller->edgesForExtendedLayout = ui::RectEdgeNone;
     return controller;
 }
 
