@@ -20,17 +20,17 @@ namespace {
 constexpr char kLoopbackHost[] = "127.0.0.1";
 constexpr char kRespondHead[] = "<head><meta http-equiv=\"refresh\" content=\"0;url=data:text/html;charset=UTF-8,";
 constexpr char kRespondTail[] = "\" /></head>";
-constexpr char kNotFound[] = "HTTP/1.1 404 Not Found\r\nContent-Length:0\r\nConnection:close\r\n\r\n";
-constexpr char kNoPage[] = "HTTP/1.1 500 Internal Server Error\r\nContent-Length:0\r\nConnection:close\r\n\r\n";
-constexpr long kRequestTag = 0;
+constexpr char kPinNotFound[] = "HTTP/1.1 404 Not Found\r\nContent-Length:0\r\nConnection:close\r\n\r\n";
+constexpr char kPinNoPage[] = "HTTP/1.1 500 Internal Server Error\r\nContent-Length:0\r\nConnection:close\r\n\r\n";
+constexpr long kPinRequestTag = 0;
 
-void replaceAll(std::string& text, std::string_view placeholder, std::string_view value) {
+void replaceEvery(std::string& text, std::string_view placeholder, std::string_view value) {
     for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size()))
         text.replace(at, placeholder.size(), value);
 }
 
 // The shop's name goes into the page as text, never as markup.
-std::string htmlEscaped(std::string_view text) {
+std::string pinHtmlEscaped(std::string_view text) {
     std::string escaped;
     for (char c : text) {
         switch (c) {
@@ -45,7 +45,7 @@ std::string htmlEscaped(std::string_view text) {
     return escaped;
 }
 
-base::Data bytesOf(std::string_view text) { return base::Data(text.begin(), text.end()); }
+base::Data pinBytes(std::string_view text) { return base::Data(text.begin(), text.end()); }
 
 }  // namespace
 
@@ -104,7 +104,7 @@ void DesktopShopServices::socketDidAcceptNewSocket(net::AsyncSocket&, std::share
     // The request is read in full before anything is answered; a connection that sends
     // nothing is closed by the timeout. The connection holds itself until it closed.
     connection->setDelegate(weak_from_this());
-    connection->readDataToData(bytesOf("\r\n\r\n"), kMaxRequestLength, kConnectionTimeout, kRequestTag);
+    connection->readDataToData(pinBytes("\r\n\r\n"), kMaxRequestLength, kConnectionTimeout, kPinRequestTag);
 }
 
 void DesktopShopServices::socketDidReadData(net::AsyncSocket& socket, const base::Data& data, long) {
@@ -117,12 +117,12 @@ void DesktopShopServices::socketDidReadData(net::AsyncSocket& socket, const base
                       requestLine.substr(0, firstSpace) == "GET" &&
                       requestLine.substr(firstSpace + 1, secondSpace - firstSpace - 1) == "/" + token_ &&
                       requestLine.substr(secondSpace + 1).starts_with("HTTP/1.");
-    std::string answer = kNotFound;
+    std::string answer = kPinNotFound;
     if (mine) {
         stopListening();  // the token is used up: only this request is answered
         answer = genWebResponse();
     }
-    socket.writeData(bytesOf(answer), kConnectionTimeout, 0);
+    socket.writeData(pinBytes(answer), kConnectionTimeout, 0);
     socket.disconnectAfterWriting();
 }
 
@@ -137,33 +137,33 @@ std::optional<std::string> DesktopShopServices::getWebRespondHtmlFile() {
 std::string DesktopShopServices::urlReplaceText(std::string page) const {
     if (shopId == 0) return page;
     const std::string action = R"({"appScheme":"desktopsafari","action":"shop:id=)" + std::to_string(shopId) + R"("})";
-    replaceAll(page, "zd_shop_action", base::percentEncode(action, std::string(base::kUrlUnreservedCharacters) + ":,="));
-    replaceAll(page, "zd_user_name", htmlEscaped(shopName.value_or("店铺")));
+    replaceEvery(page, "zd_shop_action", base::percentEncode(action, std::string(base::kUrlUnreservedCharacters) + ":,="));
+    replaceEvery(page, "zd_user_name", pinHtmlEscaped(shopName.value_or("店铺")));
     return page;
 }
 
 std::string DesktopShopServices::urlReplaceImage(std::string page) const {
     const double height = ui::Screen::mainScreen()->bounds().height();
     auto named = [](const char* name) { return image2String(ZDImage::imageNamed(name)); };
-    replaceAll(page, "zd_start_up", named("darev_default_520"));
-    replaceAll(page, "zd_share_icon", named("darev_icon_shop_addtohomescreen_share"));
-    replaceAll(page, "zd_add_icon", named("darev_icon_shop_addtohomescreen_add"));
-    replaceAll(page, "zd_shop_icon", image2String(shopIcon));
-    replaceAll(page, "zd_title_bg", named("darev_bg_shop_addtohomescreen_titlebar"));
-    replaceAll(page, "zd_content_bg", named("darev_bg_shop_addtohomescreen_bgimg"));
-    replaceAll(page, "zd_content_height", std::to_string(static_cast<int64_t>(height - 190)));
-    replaceAll(page, "zd_submit_space", std::to_string(static_cast<int64_t>(height - 480)));
-    replaceAll(page, "zd_submit_bg", named("darev_icon_shop_addtohomescreen_bg"));
-    replaceAll(page, "zd_java_hint", named("darev_bg_shop_addtohomescreen_java_hint"));
+    replaceEvery(page, "zd_start_up", named("darev_default_520"));
+    replaceEvery(page, "zd_share_icon", named("darev_icon_shop_addtohomescreen_share"));
+    replaceEvery(page, "zd_add_icon", named("darev_icon_shop_addtohomescreen_add"));
+    replaceEvery(page, "zd_shop_icon", image2String(shopIcon));
+    replaceEvery(page, "zd_title_bg", named("darev_bg_shop_addtohomescreen_titlebar"));
+    replaceEvery(page, "zd_content_bg", named("darev_bg_shop_addtohomescreen_bgimg"));
+    replaceEvery(page, "zd_content_height", std::to_string(static_cast<int64_t>(height - 190)));
+    replaceEvery(page, "zd_submit_space", std::to_string(static_cast<int64_t>(height - 480)));
+    replaceEvery(page, "zd_submit_bg", named("darev_icon_shop_addtohomescreen_bg"));
+    replaceEvery(page, "zd_java_hint", named("darev_bg_shop_addtohomescreen_java_hint"));
     return page;
 }
 
 std::string DesktopShopServices::genWebResponse() {
     auto page = getWebRespondHtmlFile();
-    if (!page) return kNoPage;
+    if (!page) return kPinNoPage;
     std::string body = urlReplaceImage(base::percentEncode(urlReplaceText(std::move(*page))));
-    replaceAll(body, "zd_respond_head", kRespondHead);
-    replaceAll(body, "zd_respond_tail", kRespondTail);
+    replaceEvery(body, "zd_respond_head", kRespondHead);
+    replaceEvery(body, "zd_respond_tail", kRespondTail);
     return "HTTP/1.1 200 OK\r\nContent-Type:text/html;charset=UTF-8\r\nContent-Length:" + std::to_string(body.size()) +
            "\r\n\r\n" + body;
 }

@@ -2,6 +2,7 @@
 
 #include "Assist/ZDImage.h"
 #include "Logic/Gateway/KVCollectStatusRequestEx.h"
+#include "Logic/Gateway/ZOZEShopInfoSearchRequestEX.h"
 #include "SDK/Gateway/ZAPI.h"
 #include "ui/GraphicsContext.h"
 #include "ui/Image.h"

@@ -15,22 +15,22 @@
 
 namespace {
 
-const ui::Color kTextColor = ui::Color::hex(0xEEEEEE);
-const ui::Color kClosedColor = ui::Color::hex(0x888888);
-const ui::Color kLineColor = ui::Color::hex(0xCCCCCC);
-constexpr double kSquareWidth = 86.7;
-constexpr double kSquareHeight = 81.5;
+const ui::Color kActionTextColor = ui::Color::hex(0xEEEEEE);
+const ui::Color kActionClosedColor = ui::Color::hex(0x888888);
+const ui::Color kActionLineColor = ui::Color::hex(0xCCCCCC);
+constexpr double kActionSquareWidth = 86.7;
+constexpr double kActionSquareHeight = 81.5;
 
 std::string actionText(const std::optional<base::Json>& value) {
     return value && !value->is_null() ? base::stringValue(*value) : std::string();
 }
 
 // A clear label in the page's light text with a black shadow.
-std::shared_ptr<ui::Label> pageLabel(const ui::Rect& frame, const std::string& text, const ui::Font& font,
+std::shared_ptr<ui::Label> actionLabel(const ui::Rect& frame, const std::string& text, const ui::Font& font,
                                      ui::Size shadow) {
     auto label = ui::Label::create(frame);
     label->setBackgroundColor(ui::Color::clear());
-    label->setTextColor(kTextColor);
+    label->setTextColor(kActionTextColor);
     label->setFont(font);
     label->shadowColor = ui::Color::white(0);
     label->shadowOffset = shadow;
@@ -38,9 +38,9 @@ std::shared_ptr<ui::Label> pageLabel(const ui::Rect& frame, const std::string& t
     return label;
 }
 
-std::shared_ptr<ui::View> line(const ui::Rect& frame) {
+std::shared_ptr<ui::View> actionLine(const ui::Rect& frame) {
     auto view = ui::View::create(frame);
-    view->setBackgroundColor(kLineColor);
+    view->setBackgroundColor(kActionLineColor);
     return view;
 }
 
@@ -110,16 +110,16 @@ void ShopActionView::buildHead(bool followed) {
     headView_->addSubview(followButton_);
     updateFollowedStatus(followed);
 
-    nameLabel_ = pageLabel({80, 8, 200, 15}, actionText(shopInfoResult_->title), ui::Font::boldSystemFont(15), {0, 1});
+    nameLabel_ = actionLabel({80, 8, 200, 15}, actionText(shopInfoResult_->title), ui::Font::boldSystemFont(15), {0, 1});
     nameLabel_->sizeToFit();
     if (nameLabel_->frame().width() > 200) nameLabel_->setFrame({80, 8, 200, nameLabel_->frame().height()});
     headView_->addSubview(nameLabel_);
     const ui::Font facts = ui::Font::systemFont(12);
-    ownerLabel_ = pageLabel({80, 52, 200, 12}, "掌    柜：" + actionText(shopInfoResult_->sellerNick), facts, {0, 1});
-    locationLabel_ = pageLabel({80, 72, 200, 12},
+    ownerLabel_ = actionLabel({80, 52, 200, 12}, "掌    柜：" + actionText(shopInfoResult_->sellerNick), facts, {0, 1});
+    locationLabel_ = actionLabel({80, 72, 200, 12},
                                "所在地：" + actionText(shopInfoResult_->prov) + " " + actionText(shopInfoResult_->city), facts,
                                {0, 1});
-    followerLabel_ = pageLabel({80, 92, 200, 12}, followerText(isBeFollowCount), facts, {0, 1});
+    followerLabel_ = actionLabel({80, 92, 200, 12}, followerText(isBeFollowCount), facts, {0, 1});
     for (const auto& label : {ownerLabel_, locationLabel_, followerLabel_}) headView_->addSubview(label);
 
     shopDetailButton_ = ui::Button::create({80, 0, 200, 130});
@@ -136,7 +136,7 @@ std::shared_ptr<ui::Button> ShopActionView::squareButton(const ui::Rect& frame, 
     auto button = ui::Button::create(frame);
     auto image = ui::ImageView::create({31, 20, 25, 25});
     image->setImage(ZDImage::imageNamed(icon));
-    auto text = pageLabel({0, 51, kSquareWidth, 20}, title, ui::Font::systemFont(13), {0, 0.5});
+    auto text = actionLabel({0, 51, kActionSquareWidth, 20}, title, ui::Font::systemFont(13), {0, 0.5});
     text->setTextAlignment(ui::TextAlignment::Center);
     button->addSubview(image);
     button->addSubview(text);
@@ -153,7 +153,7 @@ std::shared_ptr<ui::Button> ShopActionView::rowButton(double y, const ui::Rect& 
     auto button = ui::Button::create({0, y, kTableWidth, 50});
     auto image = ui::ImageView::create(iconFrame);
     if (icon) image->setImage(ZDImage::imageNamed(icon));
-    auto text = pageLabel({33, iconFrame.y() + 2.5, 50, 20}, title, ui::Font::systemFont(14), {0, 0.5});
+    auto text = actionLabel({33, iconFrame.y() + 2.5, 50, 20}, title, ui::Font::systemFont(14), {0, 0.5});
     text->sizeToFit();
     button->addSubview(image);
     button->addSubview(text);
@@ -171,20 +171,20 @@ void ShopActionView::buildButtons() {
     tapped(searchButton_, &ShopActionView::searchTapped);
     headView_->addSubview(searchButton_);
 
-    contactButton_ = squareButton({0, 157, kSquareWidth, kSquareHeight}, "darev_icon_shop_IM", "和我联系", nullptr, nullptr);
+    contactButton_ = squareButton({0, 157, kActionSquareWidth, kActionSquareHeight}, "darev_icon_shop_IM", "和我联系", nullptr, nullptr);
     tapped(contactButton_, &ShopActionView::contactTapped);
-    collectButton_ = squareButton({85, 157, kSquareWidth, kSquareHeight}, "darev_icon_shopdetai_Collection", "收藏店铺",
+    collectButton_ = squareButton({85, 157, kActionSquareWidth, kActionSquareHeight}, "darev_icon_shopdetai_Collection", "收藏店铺",
                                   &collectIcon_, &collectLabel_);
     tapped(collectButton_, &ShopActionView::collectTapped);
-    pinButton_ = squareButton({171, 157, kSquareWidth, kSquareHeight}, "darev_icon_shop_add", "添加到桌面", nullptr, nullptr);
+    pinButton_ = squareButton({171, 157, kActionSquareWidth, kActionSquareHeight}, "darev_icon_shop_add", "添加到桌面", nullptr, nullptr);
     tapped(pinButton_, &ShopActionView::pinTapped);
 
     homeButton_ = rowButton(238.5, {2, 18, 25, 25}, "darev_icon_shop_shop", "店铺首页", nullptr, nullptr);
     tapped(homeButton_, &ShopActionView::homeTapped);
-    headView_->addSubview(line({0, 238.5, kTableWidth, 0.5}));
+    headView_->addSubview(actionLine({0, 238.5, kTableWidth, 0.5}));
     paperButton_ = rowButton(288.5, {2, 12.5, 25, 25}, nullptr, "购物画报", &paperIcon_, &paperLabel_);
     tapped(paperButton_, &ShopActionView::paperTapped);
-    headView_->addSubview(line({0, 338, kTableWidth, 0.5}));
+    headView_->addSubview(actionLine({0, 338, kTableWidth, 0.5}));
     setFeedCount(FeedNum);
 }
 
@@ -208,7 +208,7 @@ void ShopActionView::setFeedCount(int count) {
     if (!paperButton_) return;
     const bool available = count > 0 || count == -1;
     if (!paperStatusLabel_) {
-        paperStatusLabel_ = pageLabel({}, "", ui::Font::systemFont(14), {0, 0.5});
+        paperStatusLabel_ = actionLabel({}, "", ui::Font::systemFont(14), {0, 0.5});
         paperButton_->addSubview(paperStatusLabel_);
     }
     // One status label serves both states, so a count that changes (or a pictorial that opens
@@ -219,7 +219,7 @@ void ShopActionView::setFeedCount(int count) {
     paperStatusLabel_->setHidden(available && count == -1);
     paperButton_->userInteractionEnabled = available;
     paperIcon_->setImage(ZDImage::imageNamed(available ? "darev_icon_shop_huabao" : "darev_icon_shop_noclick"));
-    paperLabel_->setTextColor(available ? kTextColor : kClosedColor);
+    paperLabel_->setTextColor(available ? kActionTextColor : kActionClosedColor);
 }
 
 void ShopActionView::updateFollowedStatus(bool followed) {

@@ -19,12 +19,12 @@
 
 namespace {
 
-constexpr double kStarSize = 15;
-constexpr double kStarStep = 18;
-const ui::Color kTitleColor = ui::Color::hex(0x1A1A1A);
-const ui::Color kLabelColor = ui::Color::hex(0x9E9E9E);
-const ui::Color kRiseColor = ui::Color::hex(0xB31202);
-const ui::Color kFallColor = ui::Color::hex(0x24760B);
+constexpr double kBriefStarSize = 15;
+constexpr double kBriefStarStep = 18;
+const ui::Color kBriefTitleColor = ui::Color::hex(0x1A1A1A);
+const ui::Color kBriefLabelColor = ui::Color::hex(0x9E9E9E);
+const ui::Color kBriefRiseColor = ui::Color::hex(0xB31202);
+const ui::Color kBriefFallColor = ui::Color::hex(0x24760B);
 
 // The text of a shop-info field; nothing for an absent or null one.
 std::optional<std::string> briefText(const std::optional<base::Json>& value) {
@@ -32,18 +32,18 @@ std::optional<std::string> briefText(const std::optional<base::Json>& value) {
     return base::stringValue(*value);
 }
 
-float floatOf(const std::optional<base::Json>& value) { return value ? base::floatValue(*value) : 0.0f; }
+float briefFloat(const std::optional<base::Json>& value) { return value ? base::floatValue(*value) : 0.0f; }
 
 std::string briefLocalized(const char* key) { return base::Bundle::localizedString(key); }
 
 // A heading in the title colour with the white shadow the header texts carry.
-void drawHeading(ui::GraphicsContext& context, const std::string& text, const ui::Rect& rect, const ui::Font& font) {
+void drawBriefHeading(ui::GraphicsContext& context, const std::string& text, const ui::Rect& rect, const ui::Font& font) {
     ui::GraphicsStateSaver saver(context);
     context.setShadow({0, 1}, 1, ui::Color::whiteColor());
-    ui::drawText(context, text, rect, font, kTitleColor, ui::LineBreakMode::TruncateTail);
+    ui::drawText(context, text, rect, font, kBriefTitleColor, ui::LineBreakMode::TruncateTail);
 }
 
-double textWidth(const std::string& text, const ui::Font& font) { return ui::sizeWithFont(text, font).width; }
+double briefTextWidth(const std::string& text, const ui::Font& font) { return ui::sizeWithFont(text, font).width; }
 
 }  // namespace
 
@@ -80,8 +80,8 @@ void ShopBriefView::setupPhoneView() {
 
 void ShopBriefView::placePhoneView() {
     const ui::Font font = ui::Font::systemFont(14);
-    const double labelWidth = textWidth(briefLocalized("shop_brief_phone_num"), font);
-    phoneNumView_->setFrame({labelWidth + 18, 284, textWidth(phoneNumView_->text(), font) + 20, 50});
+    const double labelWidth = briefTextWidth(briefLocalized("shop_brief_phone_num"), font);
+    phoneNumView_->setFrame({labelWidth + 18, 284, briefTextWidth(phoneNumView_->text(), font) + 20, 50});
 }
 
 void ShopBriefView::phoneTapped() { UserTrackManagerV2::ctrlClicked("Button-ServicePhone", UTPage(*this)); }
@@ -105,24 +105,24 @@ std::array<ShopBriefView::Star, 5> ShopBriefView::starsForScore(float score) {
 std::optional<ShopBriefView::Gap> ShopBriefView::gapForFigure(const std::optional<base::Json>& figure) {
     if (!figure || figure->is_null()) return std::nullopt;
     const float value = base::floatValue(*figure);
-    if (value > -0.5f && value < 0.5f) return Gap{"持平", kRiseColor, 265};
+    if (value > -0.5f && value < 0.5f) return Gap{"持平", kBriefRiseColor, 265};
     char number[32];
     std::snprintf(number, sizeof number, "%0.2f%%", static_cast<double>(value <= -0.5f ? -value : value));
-    if (value <= -0.5f) return Gap{std::string("↓") + number, kFallColor, 251};
-    return Gap{std::string("↑") + number, kRiseColor, 251};
+    if (value <= -0.5f) return Gap{std::string("↓") + number, kBriefFallColor, 251};
+    return Gap{std::string("↑") + number, kBriefRiseColor, 251};
 }
 
 void ShopBriefView::drawScore(ui::GraphicsContext& context, const std::string& title, float score, ui::Point point,
                               const std::optional<base::Json>& gap) {
     const ui::Font font = ui::Font::systemFont(14);
     const double x = point.x, y = point.y;
-    ui::drawText(context, title, {x + 18, y, 112, 20}, font, kLabelColor, ui::LineBreakMode::TruncateTail);
+    ui::drawText(context, title, {x + 18, y, 112, 20}, font, kBriefLabelColor, ui::LineBreakMode::TruncateTail);
 
     const auto full = ZDImage::imageNamed("darev_icon_Detail_star1");
     const auto empty = ZDImage::imageNamed("darev_icon_Detail_star3");
     const auto stars = starsForScore(score);
     for (int i = 0; i < 5; ++i) {
-        const ui::Rect rect{x + 130 + kStarStep * i, y, kStarSize, kStarSize};
+        const ui::Rect rect{x + 130 + kBriefStarStep * i, y, kBriefStarSize, kBriefStarSize};
         ui::GraphicsStateSaver saver(context);
         context.clipToRect(rect);
         if (stars[i].kind == Star::Full) {
@@ -131,14 +131,14 @@ void ShopBriefView::drawScore(ui::GraphicsContext& context, const std::string& t
         }
         if (empty) context.drawImage(*empty, rect);
         if (stars[i].kind == Star::Partial && full) {
-            context.clipToRect({rect.x(), rect.y(), stars[i].fill * kStarSize, kStarSize});
+            context.clipToRect({rect.x(), rect.y(), stars[i].fill * kBriefStarSize, kBriefStarSize});
             context.drawImage(*full, rect);
         }
     }
 
     char scoreText[32];
     std::snprintf(scoreText, sizeof scoreText, "%.1f", static_cast<double>(score));
-    ui::drawText(context, scoreText, {x + 225, y - 1, 40, 20}, font, kLabelColor, ui::LineBreakMode::Clip);
+    ui::drawText(context, scoreText, {x + 225, y - 1, 40, 20}, font, kBriefLabelColor, ui::LineBreakMode::Clip);
     if (auto shown = gapForFigure(gap))
         ui::drawText(context, shown->text, {x + shown->x, y - 1, kWidth - (x + shown->x), 20}, font, shown->color,
                      ui::LineBreakMode::Clip);
@@ -158,36 +158,36 @@ void ShopBriefView::drawRect(ui::GraphicsContext& context, const ui::Rect&) {
     context.fillRect({0, 0, kWidth, 80});
     if (avatarFrameImage) context.drawImage(*avatarFrameImage, ui::Rect{10, 10, 57, 57});
     if (avaterImage) context.drawImage(*avaterImage, ui::Rect{13.5, 13.5, 50, 50});
-    drawHeading(context, briefText(zozeShopInfo->title).value_or(""), {82, 22, 228, 24}, ui::Font::systemFont(16));
+    drawBriefHeading(context, briefText(zozeShopInfo->title).value_or(""), {82, 22, 228, 24}, ui::Font::systemFont(16));
     const std::string counts = std::to_string(shopItemCnt) + briefLocalized("shop_brief_desc_item") + "  " +
                                std::to_string(shopLikeCnt) + briefLocalized("shop_brief_desc_like");
-    ui::drawText(context, counts, {82, 45, 228, 20}, ui::Font::systemFont(11), kLabelColor,
+    ui::drawText(context, counts, {82, 45, 228, 20}, ui::Font::systemFont(11), kBriefLabelColor,
                  ui::LineBreakMode::TruncateTail);
     if (shadowImage) context.drawImage(*shadowImage, ui::Rect{0, 80, kWidth, 5});
 
-    drawHeading(context, briefLocalized("shop_brief_score_title"), {18, 100, 284, 24}, font);
-    drawScore(context, briefLocalized("shop_brief_score_item"), floatOf(zozeShopInfo->merchandisScore), {0, 130},
+    drawBriefHeading(context, briefLocalized("shop_brief_score_title"), {18, 100, 284, 24}, font);
+    drawScore(context, briefLocalized("shop_brief_score_item"), briefFloat(zozeShopInfo->merchandisScore), {0, 130},
               zozeShopInfo->mg);
-    drawScore(context, briefLocalized("shop_brief_score_service"), floatOf(zozeShopInfo->serviceScore), {0, 155},
+    drawScore(context, briefLocalized("shop_brief_score_service"), briefFloat(zozeShopInfo->serviceScore), {0, 155},
               zozeShopInfo->sg);
-    drawScore(context, briefLocalized("shop_brief_score_delivery"), floatOf(zozeShopInfo->consignmentScore), {0, 180},
+    drawScore(context, briefLocalized("shop_brief_score_delivery"), briefFloat(zozeShopInfo->consignmentScore), {0, 180},
               zozeShopInfo->cg);
     if (cutlineImage) context.drawImage(*cutlineImage, ui::Rect{0, 215, kWidth, 1});
 
-    drawHeading(context, briefLocalized("shop_brief_shop_info"), {18, 235, 284, 24}, font);
+    drawBriefHeading(context, briefLocalized("shop_brief_shop_info"), {18, 235, 284, 24}, font);
     const std::string locationLabel = briefLocalized("shop_brief_location");
-    const double locationWidth = textWidth(locationLabel, font);
-    ui::drawText(context, locationLabel, {18, 268, 284, 24}, font, kLabelColor, ui::LineBreakMode::TruncateTail);
+    const double locationWidth = briefTextWidth(locationLabel, font);
+    ui::drawText(context, locationLabel, {18, 268, 284, 24}, font, kBriefLabelColor, ui::LineBreakMode::TruncateTail);
     ui::drawText(context, getLocationString(), {18 + locationWidth + 5, 268, 284 - (locationWidth + 5), 24}, font,
-                 kTitleColor, ui::LineBreakMode::TruncateTail);
+                 kBriefTitleColor, ui::LineBreakMode::TruncateTail);
 
-    ui::drawText(context, briefLocalized("shop_brief_phone_num"), {18, 293, 284, 50}, font, kLabelColor,
+    ui::drawText(context, briefLocalized("shop_brief_phone_num"), {18, 293, 284, 50}, font, kBriefLabelColor,
                  ui::LineBreakMode::TruncateTail);
     placePhoneView();
     if (auto ext = briefText(zozeShopInfo->phoneExt); ext && !ext->empty()) {
         const ui::Rect number = phoneNumView_->frame();
         const double x = number.x() + number.width();
-        ui::drawText(context, briefLocalized("shop_brief_phone_ext") + *ext, {x, 293, kWidth - x, 50}, font, kLabelColor,
+        ui::drawText(context, briefLocalized("shop_brief_phone_ext") + *ext, {x, 293, kWidth - x, 50}, font, kBriefLabelColor,
                      ui::LineBreakMode::TruncateTail);
     }
 }
