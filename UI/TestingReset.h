@@ -5,6 +5,7 @@
 
 void resetCustomModalStyleForTesting();
 void resetEmoticonFactoryForTesting();  // nothing loaded
+void resetFrontPageModulesForTesting();  // the app's own home modules again
 void resetLoginWrapperForTesting();
 void resetMyDarevCacheMgrForTesting();
 void resetOpenSchemeServicesForTesting();

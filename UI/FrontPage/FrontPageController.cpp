@@ -22,6 +22,7 @@
 #include "UI/Scan/AVReaderViewController.h"
 #include "UI/Search/CategoryPopController.h"
 #include "UI/Search/SearchResultListController.h"
+#include "UI/TestingReset.h"
 #include "base/AppLog.h"
 #include "base/Application.h"
 #include "base/Clock.h"
@@ -65,6 +66,11 @@ bool present(const std::optional<std::string>& text) { return text.has_value(); 
 
 void FrontPageController::registerModule(FrontPageModule kind, FrontPageModuleFactory factory) {
     factories()[kind] = std::move(factory);
+}
+
+void resetFrontPageModulesForTesting() {
+    factories().clear();
+    FrontPageController::registerDefaultModules();
 }
 
 std::shared_ptr<FrontPageController> FrontPageController::create() {

@@ -72,11 +72,7 @@ std::shared_ptr<ZDNavigationController> ZDNavigationController::self() {
 
 void ZDNavigationController::setUp() {
     // Every title of a screen in the shell's stacks is the white fitted label.
-    static const bool titleOverrideInstalled = [] {
-        UINavigationItemZD::installTitleOverride();
-        return true;
-    }();
-    (void)titleOverrideInstalled;
+    UINavigationItemZD::installTitleOverride();
     std::weak_ptr<ZDNavigationController> weakSelf = self();
     statusBarToken_ = base::NotificationCenter::defaultCenter().addObserver(
         self(), ui::kApplicationWillChangeStatusBarFrameNotification, nullptr,

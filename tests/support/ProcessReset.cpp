@@ -23,6 +23,7 @@
 #include "base/UserDefaults.h"
 #include "share/WXApi.h"
 #include "share/WeiboSDK.h"
+#include "ui/NavigationItem.h"
 #include "ui/StatusBar.h"
 
 namespace test {
@@ -45,6 +46,7 @@ void resetPlatform() {
     ui::resetPhotoAlbumForTesting();
     ui::resetMenuControllerForTesting();
     ui::StatusBar::resetForTesting();
+    ui::NavigationItem::setTitleSetter(nullptr);  // titles are stored plainly again
     share::WXApi::reset();
     share::WeiboSDK::reset();
 
@@ -89,6 +91,7 @@ void resetApp() {
     resetZDUIKitsForTesting();
     resetCustomModalStyleForTesting();
     resetEmoticonFactoryForTesting();
+    resetFrontPageModulesForTesting();
     resetLoginWrapperForTesting();
     resetDatabaseHelperForTesting();
     resetKVLocalStoreEXForTesting();
