@@ -3,6 +3,7 @@
 #include <atomic>
 #include <deque>
 #include <future>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -161,10 +162,22 @@ void DispatchQueue::submitInline(OnceClosure task, std::source_location from) {
         state_->tasks.push_back(std::move(task));
         ++state_->nudges;
     }
-    // Counts the turn as gone when it has run or been thrown away.
+    // Counts the turn as gone when it has run or been thrown away. A turn thrown away takes
+    // its task with it at once (the oldest waiting one, as turns run in order): a task left
+    // waiting with no turn would never run, and one that holds its queue would keep both.
     std::shared_ptr<void> turn(nullptr, [self](void*) {
-        std::lock_guard guard(self->state_->mutex);
-        --self->state_->nudges;
+        std::deque<OnceClosure> stale;
+        {
+            std::lock_guard guard(self->state_->mutex);
+            --self->state_->nudges;
+            auto& tasks = self->state_->tasks;
+            if (tasks.size() > self->state_->nudges) {
+                auto end = tasks.begin() + static_cast<std::ptrdiff_t>(tasks.size() - self->state_->nudges);
+                std::move(tasks.begin(), end, std::back_inserter(stale));
+                tasks.erase(tasks.begin(), end);
+            }
+        }
+        // Destroyed outside the lock: what a task held may post to this queue as it goes.
     });
     RunLoop::main().post(
         [self, turn = std::move(turn)] {

@@ -317,6 +317,8 @@ bool ActionSheet::tapButtonWithTitle(const std::string& title) {
 
 void resetAlertsForTesting() {
     resetAlertViewsForTesting();
+    for (const auto& sheet : liveSheetList().live())
+        panel::takeOutOfWindow(*sheet);
     auto old = std::exchange(visibleSheetList(), {});
     liveSheetList() = base::WeakList<ActionSheet>();
 }

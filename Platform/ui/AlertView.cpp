@@ -398,6 +398,10 @@ bool AlertView::tapButtonWithTitle(const std::string& title) {
 
 // The action sheets' part is in ActionSheet.cpp.
 void resetAlertViewsForTesting() {
+    // An alert left shown is held by its window, which it holds: taken out of the window, with
+    // no delegate call, it goes with the last hold on it from outside.
+    for (const auto& alert : liveAlertList().live())
+        panel::takeOutOfWindow(*alert);
     AlertQueue old = std::exchange(alertQueue(), AlertQueue{});
     liveAlertList() = base::WeakList<AlertView>();
 }

@@ -63,6 +63,14 @@ void closeWindow(std::shared_ptr<Window>& window, const std::weak_ptr<Window>& p
     window.reset();
 }
 
+void takeOutOfWindow(View& content) {
+    auto window = content.window();
+    if (!window)
+        return;
+    window->setHidden(true);
+    content.removeFromSuperview();
+}
+
 bool tapThroughWindow(View& content, const Button& button, const Window& window, int& tappedIndex, int index) {
     content.layoutIfNeeded();
     Point p = button.convertPointToView(button.bounds().center(), nullptr);

@@ -31,6 +31,10 @@ std::shared_ptr<Window> makeDimmedWindow(const std::shared_ptr<View>& content);
 // Hides the window, hands key status back to `previousKey` when the window had it and it is
 // still shown, takes `content` out and drops the window. Does nothing without a window.
 void closeWindow(std::shared_ptr<Window>& window, const std::weak_ptr<Window>& previousKey, View& content);
+// The test environment's end: hides the window `content` is shown in and takes `content` out
+// of it, so the window, which `content` holds, no longer holds it in turn. Does nothing when
+// `content` is in no window.
+void takeOutOfWindow(View& content);
 // A real touch on the centre of a button through its window. `tappedIndex` is reset before the
 // tap and is expected to be set by the button's action; answers whether it became `index`.
 bool tapThroughWindow(View& content, const Button& button, const Window& window, int& tappedIndex, int index);

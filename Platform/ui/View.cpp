@@ -1,7 +1,11 @@
 #include "ui/View.h"
 
 #include <algorithm>
+#include <mutex>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_set>
+#include <utility>
 
 #include "ui/GestureRecognizer.h"
 #include "ui/Window.h"
@@ -316,17 +320,48 @@ void View::resizeSubviews(Size oldSize) {
 
 // Drawing.
 
-void View::drawRect(GraphicsContext&, const Rect&) {}
+namespace {
+
+// The view classes whose drawRect is the plain one, learned as their views are drawn.
+struct PlainDrawers {
+    std::mutex lock;
+    std::unordered_set<std::type_index> classes;
+};
+PlainDrawers& plainDrawers() {
+    static PlainDrawers drawers;
+    return drawers;
+}
+
+// The view whose drawing reached the plain drawRect (the drawing thread's latest).
+thread_local const View* tPlainDrawRectReached = nullptr;
+
+}  // namespace
+
+// The plain drawRect draws nothing, and a class that keeps it is not drawn at all: the first
+// drawing of one of its views tells so, and its other views are spared a drawing space (and
+// the look for drawn pixels). An override draws all of its content, without calling this one.
+void View::drawRect(GraphicsContext&, const Rect&) { tPlainDrawRectReached = this; }
 
 bool View::drawsLayer(Layer& layer) {
-    return &layer == layer_.get() && typeid(*this) != typeid(View);
+    if (&layer != layer_.get() || typeid(*this) == typeid(View))
+        return false;
+    PlainDrawers& plain = plainDrawers();
+    std::lock_guard guard(plain.lock);
+    return !plain.classes.contains(std::type_index(typeid(*this)));
 }
 
 bool View::drawLayer(Layer& layer, GraphicsContext& context) {
     if (&layer != layer_.get())
         return false;
+    tPlainDrawRectReached = nullptr;
     drawRect(context, bounds());
-    return true;
+    if (std::exchange(tPlainDrawRectReached, nullptr) != this)
+        return true;
+    // The class keeps the plain drawRect: none of its views draws anything.
+    PlainDrawers& plain = plainDrawers();
+    std::lock_guard guard(plain.lock);
+    plain.classes.insert(std::type_index(typeid(*this)));
+    return false;
 }
 
 // Hit testing and conversions.

@@ -165,8 +165,9 @@ void VADODConfigurationHelper::fetchServerTimeIntervalAndSetToConfiguration() {
 
 void VADODConfigurationHelper::getDeviceIDAndSetToConfigurationInBackground() {
     std::weak_ptr<VADODConfigurationHelper> weak = weak_from_this();
-    auto queue = state_->registrationQueue;
-    queue->async([weak, queue] {
+    // The task reaches its queue through the helper: a task that held the queue would be held
+    // by it in turn, and neither would go if the task never ran (the program ending first).
+    state_->registrationQueue->async([weak] {
         auto self = weak.lock();
         if (!self)
             return;
@@ -199,7 +200,7 @@ void VADODConfigurationHelper::getDeviceIDAndSetToConfigurationInBackground() {
             return;
         }
         // The pause and the retry waits are timers, so no thread sleeps through them.
-        queue->after(kRegistrationPause, [weak, registered] {
+        self->state_->registrationQueue->after(kRegistrationPause, [weak, registered] {
             auto self = weak.lock();
             if (!self)
                 return;

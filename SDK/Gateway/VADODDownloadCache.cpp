@@ -70,7 +70,8 @@ std::optional<std::string> VADODDownloadCache::entryKeyForURL(const std::string&
     std::string text = base::asciiLowercase(url);
     if (text.empty())
         return std::nullopt;
-    openSDKNSLog("%s %d: %s", __func__, __LINE__, vadodRedactedURL(text).c_str());
+    if (openSDKLogIsOn())
+        openSDKNSLog("%s %d: %s", __func__, __LINE__, vadodRedactedURL(text).c_str());
     if (contains(text, "data=") && contains(text, "api=") && contains(text, "appkey=")) {
         std::string parameters;
         for (const std::string& piece : split(url, '&')) {

@@ -233,7 +233,9 @@ bool VADODRequest::build() {
         http->cachePolicy = net::DoNotReadFromCacheCachePolicy;
     }
 
-    openSDKNSLog("%s %d: 请求的网络地址 = %s", __func__, __LINE__, vadodRedactedURL(url_).c_str());
+    // The redacted address is made only for a log that is on: it costs a parse of the URL.
+    if (openSDKLogIsOn())
+        openSDKNSLog("%s %d: 请求的网络地址 = %s", __func__, __LINE__, vadodRedactedURL(url_).c_str());
     http->timeOutSeconds = timeOutSeconds;
 
     if (form) {

@@ -130,8 +130,7 @@ std::shared_ptr<PriceStrokeLine> PriceStrokeLine::create(const ui::Rect& frame) 
     return view;
 }
 
-void PriceStrokeLine::drawRect(ui::GraphicsContext& context, const ui::Rect& rect) {
-    ui::View::drawRect(context, rect);
+void PriceStrokeLine::drawRect(ui::GraphicsContext& context, const ui::Rect&) {
     const ui::Rect box = bounds();
     context.setStrokeColor(ui::Color::hex(0x9E9E9E));
     context.setLineWidth(1);

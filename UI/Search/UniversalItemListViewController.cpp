@@ -161,6 +161,9 @@ void UniversalItemListViewController::viewDidLoad() {
         };
         varDownloader_->useMemoryCache = true;
         varDownloader_->downloadCache = ZDURLCache::permanenceCache();
+        // The rows in sight fetch their pictures together, as many at once as the network
+        // queue runs, rather than each waiting for the one before.
+        varDownloader_->maxConcurrentTaskCount = 4;
         // Running from the start; it pauses while the list is off screen.
         varDownloader_->continueDownload();
     }

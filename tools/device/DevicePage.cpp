@@ -32,6 +32,7 @@ const char* PageServer::pageHtml() {
          border: 1px solid #bbb; font: 12px monospace; white-space: pre-wrap; padding: 4px;
          min-width: 200px; }
   #log .screen { color: #06c; } #log .request { color: #080; } #log .device { color: #a50; }
+  #log .opened a, #opened a { color: #80c; word-break: break-all; }
   #ime { position: absolute; left: -1000px; width: 10px; }
 </style>
 </head>
@@ -50,6 +51,9 @@ const char* PageServer::pageHtml() {
   <button id="home">Home</button>
   <fieldset><legend>Open URL</legend>
     <input type="text" id="url" value="darev://"><button id="openUrl">Open</button></fieldset>
+  <fieldset><legend>Opened by the app</legend>
+    <div id="opened">(nothing yet)</div>
+    <div style="color: #666; font-size: 11px">Addresses the app hands to the phone's browser; open them in yours.</div></fieldset>
   <fieldset><legend>Push</legend>
     <textarea id="push" rows="3">{"aps":{"alert":"Hello"}}</textarea>
     <label><input type="checkbox" id="pushBackground"> in the background</label>
@@ -250,7 +254,21 @@ source.onmessage = m => {
   const entry = JSON.parse(m.data);
   const line = document.createElement("div");
   line.className = entry.kind;
-  line.textContent = entry.time + "  " + entry.kind + "  " + entry.text;
+  line.textContent = entry.time + "  " + entry.kind + "  ";
+  if (entry.kind === "opened" && /^https?:\/\//i.test(entry.text)) {
+    // The phone's browser is not on this page: the address opens in this browser instead.
+    const link = () => {
+      const a = document.createElement("a");
+      a.href = entry.text; a.target = "_blank"; a.rel = "noopener noreferrer"; a.textContent = entry.text;
+      return a;
+    };
+    line.appendChild(link());
+    const shown = document.getElementById("opened");
+    shown.textContent = "";
+    shown.appendChild(link());
+  } else {
+    line.textContent += entry.text;
+  }
   const atEnd = log.scrollTop + log.clientHeight >= log.scrollHeight - 4;
   log.appendChild(line);
   if (atEnd) log.scrollTop = log.scrollHeight;

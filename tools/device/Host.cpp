@@ -260,6 +260,7 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
     // Frames: the screen is composed on a short timer and sent when its pixels changed.
     FrameSource frames;
     std::string shownScreen;
+    size_t openedShown = app->openedURLs().size();
     auto tick = [&] {
         if (stopRequested)
             base::RunLoop::main().quit();
@@ -271,6 +272,11 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
             if (!name.empty())
                 page.publishLog("screen", name);
         }
+        // What the app handed to an outside app (the browser): the page shows it as a link a
+        // person can open in their own browser.
+        const auto& opened = app->openedURLs();
+        for (; openedShown < opened.size(); ++openedShown)
+            page.publishLog("opened", opened[openedShown]);
     };
     tick();
     int status = 0;

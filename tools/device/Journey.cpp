@@ -10,7 +10,17 @@
 #include <variant>
 #include <vector>
 
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 #include "base/Application.h"
+#include "base/TextEncoding.h"
+#include "net/UrlParts.h"
 #include "base/RunLoop.h"
 #include "base/StringUtil.h"
 #include "device/JourneyRecord.h"
@@ -104,6 +114,71 @@ std::shared_ptr<ui::NavigationController> frontNavigationController() {
     return front;
 }
 
+// The phone's browser opening `url`: a GET on a thread of its own while the main loop runs
+// (the clock stands meanwhile, as for any transfer), then a meta refresh followed once, to a
+// data: URL (decoded) or another web address. The page, or "!" and why there is none.
+std::string fetchAsBrowser(std::string url) {
+    for (int hop = 0; hop < 3; ++hop) {
+        const net::UrlParts parts = net::splitUrl(url);
+        if (parts.scheme != "http")
+            return "!the browser cannot open " + url;
+        // The port, when the address names one after its host.
+        std::optional<int> namedPort;
+        const size_t hostStart = url.find("://") + 3;
+        const size_t hostEnd = url.find_first_of("/?#", hostStart);
+        const std::string authority = url.substr(hostStart, hostEnd == std::string::npos ? std::string::npos : hostEnd - hostStart);
+        if (const size_t colon = authority.rfind(':'); colon != std::string::npos && authority.find(']') == std::string::npos)
+            namedPort = std::atoi(authority.c_str() + colon + 1);
+        struct Answer {
+            std::atomic<bool> done{false};
+            int status = 0;
+            std::string body;
+        };
+        auto answer = std::make_shared<Answer>();
+        const std::string host = parts.host;
+        const int port = namedPort.value_or(80);
+        const std::string path = (parts.path.empty() ? "/" : parts.path) + (parts.query.empty() ? "" : "?" + parts.query);
+        std::thread browser([answer, host, port, path] {
+            httplib::Client client(host, port);
+            client.set_connection_timeout(5);
+            client.set_read_timeout(5);
+            if (auto reply = client.Get(path)) {
+                answer->status = reply->status;
+                answer->body = reply->body;
+            }
+            answer->done = true;
+        });
+        auto& loop = base::RunLoop::main();
+        const auto start = std::chrono::steady_clock::now();
+        while (!answer->done && std::chrono::steady_clock::now() - start < std::chrono::seconds(15)) {
+            loop.runUntilIdle();
+            loop.waitForWork(0.005);
+        }
+        browser.join();
+        if (answer->status != 200)
+            return "!" + url + " answered " + (answer->status ? std::to_string(answer->status) : std::string("nothing"));
+        // <meta http-equiv="refresh" content="N;url=TARGET">, read by hand: the target can be
+        // megabytes of a data: URL.
+        const std::string& body = answer->body;
+        const size_t meta = body.find("http-equiv=\"refresh\"");
+        const size_t target = meta == std::string::npos ? meta : body.find("url=", meta);
+        const size_t close = target == std::string::npos ? target : body.find('"', target);
+        if (close == std::string::npos)
+            return body;
+        url = body.substr(target + 4, close - target - 4);
+        if (url.starts_with("data:")) {
+            const size_t comma = url.find(',');
+            if (comma == std::string::npos)
+                return "!the page refreshes to a data: URL without data";
+            auto page = base::percentDecode(url.substr(comma + 1));
+            if (!page)
+                return "!the page refreshes to a data: URL that does not decode";
+            return *page;
+        }
+    }
+    return "!the page refreshes too many times";
+}
+
 class Runner {
 public:
     Runner(const JourneyOptions& options, const AppFactory& factory)
@@ -140,6 +215,10 @@ private:
     Failure snapshot(const std::string& name);
     Failure expectReceived(const JourneyStep& step);
     Failure expectNotReceived(const JourneyStep& step);
+    // The phone's browser: what the app handed it, the page it shows, and its links.
+    Failure expectOpened(const JourneyStep& step);
+    Failure browseOpened();
+    Failure openPageLink(const std::string& text);
     // Counts the oldest entry of the marketplace's record that matches the step and no step
     // counted yet; false when there is none.
     bool countMatch(const JourneyStep& step);
@@ -153,6 +232,7 @@ private:
     bool running_ = false;
     std::vector<ActiveStep*> active_;  // the steps playing now, outermost first
     std::set<uint64_t> counted_;       // entries of the marketplace's record steps counted
+    std::string browsedPage_;          // the page the browser shows (browse-opened)
 };
 
 std::variant<ui::Point, std::string> Runner::pointOf(const StepTarget& target) {
@@ -428,11 +508,65 @@ Failure Runner::expectNotReceived(const JourneyStep& step) {
     return "the marketplace received " + describeUnexpected(step, record, counted_);
 }
 
+Failure Runner::expectOpened(const JourneyStep& step) {
+    const auto app = base::Application::shared();
+    const auto holds = [&] {
+        const auto& opened = app->openedURLs();
+        return std::any_of(opened.begin(), opened.end(),
+                           [&](const std::string& url) { return url.find(step.target.value) != std::string::npos; });
+    };
+    if (!time_.runFor(step.seconds, holds)) {
+        std::string reason = "the app did not hand the browser an address holding \"" + step.target.value + "\"";
+        const auto& opened = app->openedURLs();
+        reason += opened.empty() ? " (it opened none)" : " (the last it opened: " + opened.back() + ")";
+        return reason;
+    }
+    time_.settle(0);
+    return std::nullopt;
+}
+
+Failure Runner::browseOpened() {
+    const auto& opened = base::Application::shared()->openedURLs();
+    const auto web = std::find_if(opened.rbegin(), opened.rend(), [](const std::string& url) {
+        return url.starts_with("http://") || url.starts_with("https://");
+    });
+    if (web == opened.rend())
+        return "the app handed the browser no web address";
+    std::string fetched = fetchAsBrowser(*web);
+    if (fetched.starts_with("!"))
+        return fetched.substr(1);
+    browsedPage_ = std::move(fetched);
+    time_.settle(0);
+    return std::nullopt;
+}
+
+Failure Runner::openPageLink(const std::string& text) {
+    if (browsedPage_.empty())
+        return "the browser shows no page (browse-opened first)";
+    // Each <a ... href="X" ...>content</a>, read by hand (a page can be large).
+    for (size_t at = browsedPage_.find("<a "); at != std::string::npos; at = browsedPage_.find("<a ", at + 3)) {
+        const size_t tagEnd = browsedPage_.find('>', at);
+        const size_t end = tagEnd == std::string::npos ? tagEnd : browsedPage_.find("</a>", tagEnd);
+        if (end == std::string::npos)
+            break;
+        const std::string tag = browsedPage_.substr(at, tagEnd - at);
+        const size_t href = tag.find("href=\"");
+        if (href == std::string::npos)
+            continue;
+        const size_t hrefEnd = tag.find('"', href + 6);
+        if (hrefEnd == std::string::npos)
+            continue;
+        if (browsedPage_.substr(tagEnd + 1, end - tagEnd - 1).find(text) != std::string::npos)
+            return openUrl(tag.substr(href + 6, hrefEnd - href - 6));
+    }
+    return "the page has no link showing \"" + text + "\"";
+}
+
 Failure Runner::play(const JourneyStep& step) {
     const bool needsApp = step.kind != StepKind::Launch && step.kind != StepKind::Network &&
                           step.kind != StepKind::Wait && step.kind != StepKind::Server &&
                           step.kind != StepKind::ExpectNoRequest &&
-                          step.kind != StepKind::ExpectNoRepeatedRequest;
+                          step.kind != StepKind::ExpectNoRepeatedRequest && step.kind != StepKind::ExpectPage;
     if (needsApp && !running_)
         return "the app is not running (launch it first)";
     switch (step.kind) {
@@ -507,6 +641,18 @@ Failure Runner::play(const JourneyStep& step) {
         return expectReceived(step);
     case StepKind::ExpectNoRequest:
         return expectNotReceived(step);
+    case StepKind::ExpectOpened:
+        return expectOpened(step);
+    case StepKind::BrowseOpened:
+        return browseOpened();
+    case StepKind::ExpectPage:
+        if (browsedPage_.empty())
+            return "the browser shows no page (browse-opened first)";
+        if (browsedPage_.find(step.target.value) == std::string::npos)
+            return "the browser's page does not hold \"" + step.target.value + "\"";
+        return std::nullopt;
+    case StepKind::OpenPageLink:
+        return openPageLink(step.target.value);
     case StepKind::ExpectNoRepeatedRequest: {
         if (!options_.received)
             return "this journey has no marketplace record to look in";

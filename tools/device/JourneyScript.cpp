@@ -27,6 +27,8 @@ constexpr Kind kKinds[] = {
     {"server", StepKind::Server},       {"expect-request", StepKind::ExpectRequest},
     {"expect-no-request", StepKind::ExpectNoRequest}, {"expect-event", StepKind::ExpectEvent},
     {"home", StepKind::Home},           {"expect-no-repeated-request", StepKind::ExpectNoRepeatedRequest},
+    {"expect-opened", StepKind::ExpectOpened}, {"browse-opened", StepKind::BrowseOpened},
+    {"expect-page", StepKind::ExpectPage},     {"open-page-link", StepKind::OpenPageLink},
 };
 
 // Reads the rest of a line token by token.
@@ -320,14 +322,19 @@ std::optional<std::string> parseArguments(JourneyStep& step, Reader& reader) {
         step.seconds = *seconds;
         break;
     }
+    case StepKind::BrowseOpened:
+        break;
     case StepKind::WaitFor:
     case StepKind::Expect:
-    case StepKind::ExpectNot: {
+    case StepKind::ExpectNot:
+    case StepKind::ExpectOpened:
+    case StepKind::ExpectPage:
+    case StepKind::OpenPageLink: {
         auto text = reader.quoted(error);
         if (!text)
             return error;
         step.target = {StepTarget::By::Text, *text, {}};
-        if (step.kind == StepKind::WaitFor) {
+        if (step.kind == StepKind::WaitFor || step.kind == StepKind::ExpectOpened) {
             step.seconds = kDefaultWaitForSeconds;
             if (!reader.atEnd()) {
                 auto seconds = parseDuration(reader.word());

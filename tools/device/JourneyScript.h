@@ -20,7 +20,7 @@ namespace device {
 enum class StepKind {
     Launch, Restart, Tap, LongPress, Swipe, Type, Return, Back, OpenUrl, Push, Network,
     Wait, WaitFor, Expect, ExpectNot, Snapshot, Server, ExpectRequest, ExpectNoRequest, ExpectEvent,
-    Home, ExpectNoRepeatedRequest
+    Home, ExpectNoRepeatedRequest, ExpectOpened, BrowseOpened, ExpectPage, OpenPageLink
 };
 
 // Where a touch goes: the view showing a text, the view with an accessibility identifier,
@@ -38,7 +38,9 @@ struct JourneyStep {
     StepKind kind = StepKind::Launch;
     int line = 0;          // 1-based line in the file
     std::string source;    // the line as written, trimmed
-    StepTarget target;     // tap, long-press, swipe ("on"), wait-for / expect (the text)
+    // tap, long-press, swipe ("on"), wait-for / expect / expect-opened / expect-page /
+    // open-page-link (the text)
+    StepTarget target;
     // type, open-url (the URL), snapshot (the name), server (the order),
     // expect-no-repeated-request (the road)
     std::string text;
@@ -48,7 +50,8 @@ struct JourneyStep {
     NetworkKind network = NetworkKind::WiFi;
     base::Json payload;    // push
     bool background = false;  // push
-    // wait, wait-for, expect-request, expect-event (their bound), home (the time away)
+    // wait, wait-for, expect-request, expect-event, expect-opened (their bound), home (the
+    // time away)
     double seconds = 0;
     // expect-request, expect-no-request: the call's name as its server names it, and the
     // data fields it carries with those values, in the order written.

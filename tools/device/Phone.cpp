@@ -1,10 +1,13 @@
 #include "device/Phone.h"
 
+#include "base/Application.h"
 #include "base/Device.h"
 
 namespace device {
 
 void setUpPhone(const PhoneOptions& options) {
+    // The phone's browser is an app of its own: web addresses the app opens go to it.
+    base::Application::shared()->setInstalledSchemes({"http", "https"});
     base::Device::update([&](base::DeviceFacts& facts) {
         facts.systemVersion = options.systemVersion;
         facts.screenScale = 2;

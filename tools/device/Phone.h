@@ -14,7 +14,7 @@ struct PhoneOptions {
 };
 
 // Sets the device facts: a 320 x 568 point phone at scale 2 (or the tablet), with the system
-// version given.
+// version given, and its browser, which opens the web addresses the app hands it.
 void setUpPhone(const PhoneOptions& options);
 
 }  // namespace device

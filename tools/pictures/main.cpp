@@ -2,8 +2,9 @@
 // screens' small pictures (icons, buttons, placeholders, the hot keywords' rank badges) and
 // the category pop-up's icons (the international brands, and each top category of the
 // marketplace's catalogue as "category_<id>", the picture its category tree names) and the
-// sift screens' pictures by code, and writes them into DIR (the repository's Resources/), at the phone's scale 2 ("@2x"
-// files).
+// sift screens' pictures, and the shop's side screens' pictures (the profile's stars, the action
+// page's icons, the pinned page's pictures) by code, and writes them into DIR (the
+// repository's Resources/), at the phone's scale 2 ("@2x" files).
 //
 // Each hint is a picture the width of the screen that the hint overlay draws undimmed at the
 // top (or bottom) of the screen and dims the rest around: the picture carries the same dim
@@ -620,17 +621,178 @@ std::vector<Icon> shopIcons() {
              }
              c.strokePath();
          }},
-        // A shop without a logo: a shop front with an awning.
-        {"darev_shop_default", {50, 50},
+        {"darev_bg_shop_navbar_shadow", {320, 5},
          [](ui::GraphicsContext& c, ui::Size s) {
-             c.setFillColor(ui::Color::hex(0xF2F2F2));
-             c.fillRect({0, 0, s.width, s.height});
+             for (int y = 0; y < 5; ++y) {
+                 c.setFillColor(ui::Color::white(0, 0.12 * (5 - y) / 5));
+                 c.fillRect({0, static_cast<double>(y), s.width, 1});
+             }
+         }},
+        {"darev_shop_default", {70, 70},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             roundedFill(c, {0, 0, s.width, s.height}, 4, ui::Color::hex(0xF2F2F2));
              c.setFillColor(ui::Color::hex(0xC8C8C8));
-             c.fillRect({12, 24, s.width - 24, 16});
-             c.setFillColor(ui::Color::hex(0xD9261C));
-             c.fillRect({9, 14, s.width - 18, 9});
+             c.fillRect({18, 32, 34, 22});  // a shop front with its awning
+             c.beginPath();
+             c.moveTo({14, 32});
+             c.addLineTo({22, 18});
+             c.addLineTo({48, 18});
+             c.addLineTo({56, 32});
+             c.closePath();
+             c.fillPath();
              c.setFillColor(ui::Color::hex(0xF2F2F2));
-             c.fillRect({21, 30, 8, 10});
+             c.fillRect({30, 40, 10, 14});
+         }},
+        // The follow button: the avatar sits in its top 70 points, the word below it.
+        {"darev_button_shop_follow", {72, 98},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             roundedFill(c, {1, 74, s.width - 2, 22}, 4, ui::Color::hex(0xFF5000));
+             centredText(c, {1, 74, s.width - 2, 22}, "+ 关注", ui::Font::boldSystemFont(12), ui::Color::whiteColor());
+         }},
+        {"darev_button_shop_follow_down", {72, 98},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             roundedFill(c, {1, 74, s.width - 2, 22}, 4, ui::Color::white(1, 0.25));
+             centredText(c, {1, 74, s.width - 2, 22}, "已关注", ui::Font::systemFont(12), ui::Color::hex(0xEEEEEE));
+         }},
+        // The in-shop search field: its magnifier in the left cap, the rest stretches.
+        {"darev_button_shop_search", {260, 30},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             roundedFill(c, {0, 0, s.width, s.height}, 15, ui::Color::white(1, 0.18));
+             drawMagnifier(c, {8, 6, 18, 18}, ui::Color::hex(0xDDDDDD), 2);
+             ui::drawText(c, "搜索店铺内宝贝", {32, (s.height - ui::Font::systemFont(13).lineHeight()) / 2, 200, 20},
+                          ui::Font::systemFont(13), ui::Color::hex(0xBBBBBB), ui::LineBreakMode::Clip);
+         }},
+        {"darev_icon_shop_IM", {25, 25},
+         [light](ui::GraphicsContext& c, ui::Size) {
+             roundedFill(c, {2, 3, 21, 15}, 4, light);
+             c.setFillColor(light);
+             c.beginPath();
+             c.moveTo({7, 17});
+             c.addLineTo({6, 23});
+             c.addLineTo({13, 17});
+             c.closePath();
+             c.fillPath();
+             c.setFillColor(ui::Color::hex(0x333333));
+             for (double x : {8.0, 12.5, 17.0}) c.fillEllipseInRect({x - 1.5, 9, 3, 3});
+         }},
+        {"darev_icon_shopdetai_Collection", {25, 25},
+         [light](ui::GraphicsContext& c, ui::Size s) {
+             fillStar(c, {0, 0, s.width, s.height}, light);
+             fillStar(c, {4, 4.2, s.width - 8, s.height - 8}, ui::Color::hex(0x2E2E30));
+         }},
+        {"darev_icon_shopdetai_Collection_down", {25, 25},
+         [](ui::GraphicsContext& c, ui::Size s) { fillStar(c, {0, 0, s.width, s.height}, ui::Color::hex(0xFF8A00)); }},
+        {"darev_icon_shop_add", {25, 25},
+         [light](ui::GraphicsContext& c, ui::Size) {
+             strokeGlyph(c, light, 2);
+             c.beginPath();
+             c.addRoundedRect({3, 3, 19, 19}, 4);
+             c.strokePath();
+             c.beginPath();
+             c.moveTo({12.5, 8});
+             c.addLineTo({12.5, 17});
+             c.moveTo({8, 12.5});
+             c.addLineTo({17, 12.5});
+             c.strokePath();
+         }},
+        {"darev_icon_shop_shop", {25, 25},
+         [light](ui::GraphicsContext& c, ui::Size) {
+             strokeGlyph(c, light, 2);
+             c.beginPath();
+             c.moveTo({3, 12});
+             c.addLineTo({12.5, 4});
+             c.addLineTo({22, 12});
+             c.moveTo({6, 10});
+             c.addLineTo({6, 21});
+             c.addLineTo({19, 21});
+             c.addLineTo({19, 10});
+             c.strokePath();
+             c.setFillColor(light);
+             c.fillRect({10.5, 14, 4, 7});
+         }},
+        {"darev_icon_shop_huabao", {25, 25},
+         [light](ui::GraphicsContext& c, ui::Size) {
+             strokeGlyph(c, light, 2);
+             c.beginPath();
+             c.addRoundedRect({3, 4, 19, 17}, 2);
+             c.strokePath();
+             c.setFillColor(light);
+             c.beginPath();
+             c.moveTo({6, 18});
+             c.addLineTo({11, 11});
+             c.addLineTo({14, 15});
+             c.addLineTo({16, 13});
+             c.addLineTo({19, 18});
+             c.closePath();
+             c.fillPath();
+             c.fillEllipseInRect({15, 7, 3, 3});
+         }},
+        {"darev_icon_shop_noclick", {25, 25},
+         [](ui::GraphicsContext& c, ui::Size) {
+             strokeGlyph(c, ui::Color::hex(0x777777), 2);
+             c.beginPath();
+             c.addRoundedRect({3, 4, 19, 17}, 2);
+             c.moveTo({6, 18});
+             c.addLineTo({19, 7});
+             c.strokePath();
+         }},
+        // The pinned page's pictures.
+        {"darev_default_520", {120, 120},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             roundedFill(c, {0, 0, s.width, s.height}, 22, ui::Color::hex(0xFF5000));
+             centredText(c, {0, 0, s.width, s.height}, "darev", ui::Font::boldSystemFont(30), ui::Color::whiteColor());
+         }},
+        {"darev_icon_shop_addtohomescreen_share", {22, 22},
+         [](ui::GraphicsContext& c, ui::Size) {
+             strokeGlyph(c, ui::Color::hex(0x007AFF), 1.6);
+             c.beginPath();
+             c.moveTo({7, 9});
+             c.addLineTo({4, 9});
+             c.addLineTo({4, 20});
+             c.addLineTo({18, 20});
+             c.addLineTo({18, 9});
+             c.addLineTo({15, 9});
+             c.moveTo({11, 14});
+             c.addLineTo({11, 2});
+             c.moveTo({7.5, 5.5});
+             c.addLineTo({11, 2});
+             c.addLineTo({14.5, 5.5});
+             c.strokePath();
+         }},
+        {"darev_icon_shop_addtohomescreen_add", {22, 22},
+         [](ui::GraphicsContext& c, ui::Size) {
+             roundedFill(c, {1, 1, 20, 20}, 5, ui::Color::hex(0x8E8E93));
+             strokeGlyph(c, ui::Color::whiteColor(), 2);
+             c.beginPath();
+             c.moveTo({11, 6});
+             c.addLineTo({11, 16});
+             c.moveTo({6, 11});
+             c.addLineTo({16, 11});
+             c.strokePath();
+         }},
+        {"darev_bg_shop_addtohomescreen_titlebar", {20, 44},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             for (int y = 0; y < 44; ++y) {
+                 const double t = y / 43.0;
+                 c.setFillColor(ui::Color::rgba(0.86 - 0.1 * t, 0.1, 0.05));
+                 c.fillRect({0, static_cast<double>(y), s.width, 1});
+             }
+         }},
+        {"darev_bg_shop_addtohomescreen_bgimg", {20, 20},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.setFillColor(ui::Color::hex(0xF4F4F4));
+             c.fillRect({0, 0, s.width, s.height});
+             c.setFillColor(ui::Color::hex(0xEAEAEA));
+             c.fillRect({0, 0, 1, 1});
+             c.fillRect({10, 10, 1, 1});
+         }},
+        {"darev_icon_shop_addtohomescreen_bg", {288, 44},
+         [](ui::GraphicsContext& c, ui::Size s) { roundedFill(c, {0, 0, s.width, s.height}, 5, ui::Color::hex(0xFF5000)); }},
+        {"darev_bg_shop_addtohomescreen_java_hint", {288, 40},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             roundedFill(c, {0, 0, s.width, s.height}, 5, ui::Color::hex(0xFFF4E0));
+             centredText(c, {0, 0, s.width, s.height}, "请开启浏览器的脚本功能后再进入店铺", ui::Font::systemFont(13),
+                         ui::Color::hex(0x996600));
          }},
     };
 }
@@ -665,5 +827,6 @@ int main(int argc, char** argv) {
     for (const auto& icon : categories) ok = writeIcon(icon, argv[1]) && ok;
     for (const auto& icon : siftIcons()) ok = writeIcon(icon, argv[1]) && ok;
     for (const auto& icon : shopIcons()) ok = writeIcon(icon, argv[1]) && ok;
+    for (const auto& icon : shopSideIcons()) ok = writeIcon(icon, argv[1]) && ok;
     return ok ? 0 : 1;
 }

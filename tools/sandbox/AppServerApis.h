@@ -15,8 +15,9 @@ class GatewayRoad;
 // The shopper whose live session the call's "sid" field names; "" without one.
 std::string callerNick(const AppServerRoad::Call& call, const GatewayRoad& sessions);
 
-// "feed.list" and the followee apis. `sessions` tells whose sid a call carries.
-void installFeedApis(AppServerRoad& road, const GatewayRoad& sessions);
+// "feed.list" and the followee apis. `sessions` tells whose sid a call carries; each shopper's
+// follows are kept under <dataFolder>/appserver/follows.
+void installFeedApis(AppServerRoad& road, const GatewayRoad& sessions, const std::string& dataFolder);
 // "card.getCard" and the other member-card apis.
 void installMemberCardApis(AppServerRoad& road, const GatewayRoad& sessions);
 // The activity banner, shop activity and timeline apis ("banner.*", "activity.*", "timeline.*").
@@ -41,6 +42,9 @@ void installOrderApis(AppServerRoad& road, const GatewayRoad& sessions);
 // "darevSearch.searchItems" and "darevSearch.searchShops": the catalogue's item search with
 // its filters, facets, sorts and pages, and the shops a keyword finds.
 void installSearchApis(AppServerRoad& road);
+
+// "showcase.showcaseList": a catalogue shop's showcases, by shop id or seller id.
+void installShopApis(AppServerRoad& road);
 
 // "item.info" (buy mark, services, stock and sale areas of a catalogue item) and
 // "oss.itemCategory" (the catalogue's category tree).

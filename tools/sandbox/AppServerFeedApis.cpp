@@ -1,7 +1,8 @@
 // The followee apis of the sample app server. Every shopper (and the logged-out reader, under
 // the empty nick) sees a feed generated from a fixed catalogue of shops and brands: a post
 // every 20 minutes since a fixed start, the newest 120 kept, so the feed grows as the clock
-// (base::Clock, virtual in tests) moves on. Follows are kept per nick in memory.
+// (base::Clock, virtual in tests) moves on. Every catalogue shop can be followed as well.
+// Follows are kept per shopper in the data folder.
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -12,11 +13,14 @@
 #include <vector>
 
 #include "base/Clock.h"
+#include "base/FileManager.h"
 #include "base/JsonRead.h"
 #include "sandbox/AppServerApis.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/GatewayRoad.h"
+#include "sandbox/Catalogue.h"
 #include "sandbox/Pictures.h"
+#include "sandbox/RoadSupport.h"
 
 namespace sandbox {
 
@@ -77,8 +81,32 @@ int64_t nowIndex(int64_t interval) {
     return (static_cast<int64_t>(base::Clock::now()) - kFeedStart) / interval;
 }
 
+// Every shop of the shared catalogue can be followed too: its followee id and raw id are its
+// shop id. Made once; the texts live as long as the process.
+const std::vector<Account>& shopAccounts() {
+    static const std::vector<Account> accounts = [] {
+        static std::vector<std::string> texts;
+        const auto& shops = Catalogue::shared().shops;
+        texts.reserve(shops.size() * 2);
+        std::vector<Account> made;
+        for (const auto& shop : shops) {
+            texts.push_back(std::to_string(shop.id));
+            const char* rawId = texts.back().c_str();
+            texts.push_back(shop.title);
+            const char* name = texts.back().c_str();
+            const int followers = static_cast<int>(seedOf(shop.nick) % 50000) + 120;
+            made.push_back({shop.id, 2, rawId, name, "", 1, followers});
+        }
+        return made;
+    }();
+    return accounts;
+}
+
 const Account* findAccount(int64_t id, int type, const std::string& rawId) {
     for (const auto& account : kAccounts)
+        if (id >= 1 ? account.id == id : (account.type == type && rawId == account.rawId))
+            return &account;
+    for (const auto& account : shopAccounts())
         if (id >= 1 ? account.id == id : (account.type == type && rawId == account.rawId))
             return &account;
     return nullptr;
@@ -167,8 +195,13 @@ Answer page(const std::vector<base::Json>& feed, const base::Json& request) {
     return answer;
 }
 
+// Each shopper's follows, kept in <data>/appserver/follows/<digest of the nick>.json across
+// restarts (the logged-out reader's in memory only). A new shopper starts with a few of the
+// fixed accounts.
 class FollowBook {
 public:
+    explicit FollowBook(std::string folder) : folder_(std::move(folder)) {}
+
     bool isFollowing(const std::string& nick, int64_t id) {
         std::lock_guard guard(mutex_);
         return followsLocked(nick).count(id) > 0;
@@ -180,19 +213,25 @@ public:
             follows.insert(id);
         else
             follows.erase(id);
+        if (!nick.empty()) writeJsonFile(shopperFile(folder_, nick), base::Json(follows));
     }
 
 private:
     std::set<int64_t>& followsLocked(const std::string& nick) {
         auto [it, made] = follows_.try_emplace(nick);
-        if (made) {  // a new shopper starts with a few follows
-            const uint32_t seed = seedOf(nick);
-            for (const auto& account : kAccounts)
-                if ((static_cast<uint32_t>(account.id) + seed) % 3 == 0)
-                    it->second.insert(account.id);
+        if (!made) return it->second;
+        if (auto kept = nick.empty() ? std::nullopt : readJsonFile(shopperFile(folder_, nick)); kept && kept->is_array()) {
+            for (const auto& id : *kept)
+                if (id.is_number_integer()) it->second.insert(id.get<int64_t>());
+            return it->second;
         }
+        const uint32_t seed = seedOf(nick);
+        for (const auto& account : kAccounts)
+            if ((static_cast<uint32_t>(account.id) + seed) % 3 == 0)
+                it->second.insert(account.id);
         return it->second;
     }
+    std::string folder_;
     std::mutex mutex_;
     std::map<std::string, std::set<int64_t>> follows_;
 };
@@ -241,8 +280,8 @@ base::Json followRecommendDocument(const std::string& origin) {
     return {{"groups", std::move(groups)}};
 }
 
-void installFeedApis(AppServerRoad& road, const GatewayRoad& sessions) {
-    auto book = std::make_shared<FollowBook>();
+void installFeedApis(AppServerRoad& road, const GatewayRoad& sessions, const std::string& dataFolder) {
+    auto book = std::make_shared<FollowBook>(base::appendPath(dataFolder, "appserver/follows"));
     const GatewayRoad* gateway = &sessions;
     auto nickOf = [gateway](const AppServerRoad::Call& call) {
         return callerNick(call, *gateway);
@@ -251,12 +290,17 @@ void installFeedApis(AppServerRoad& road, const GatewayRoad& sessions) {
         return findAccount(base::jsonInt64(data, "followeeId"), base::jsonInt(data, "followeeType"),
                            base::jsonString(data, "followeeRawId"));
     };
-    auto listOf = [book, nickOf](const AppServerRoad::Call& call, auto&& keep) {
+    // The fixed accounts a filter keeps; with `followedShops`, then the catalogue shops the
+    // shopper follows.
+    auto listOf = [book, nickOf](const AppServerRoad::Call& call, auto&& keep, bool followedShops = false) {
         const std::string nick = nickOf(call);
         base::Json list = base::Json::array();
         for (const auto& account : kAccounts)
             if (keep(account, book->isFollowing(nick, account.id)))
                 list.push_back(followeeJson(account, book->isFollowing(nick, account.id)));
+        if (followedShops)
+            for (const auto& account : shopAccounts())
+                if (book->isFollowing(nick, account.id)) list.push_back(followeeJson(account, true));
         Answer answer;
         answer.data = {{"list", std::move(list)}};
         return answer;
@@ -284,10 +328,10 @@ void installFeedApis(AppServerRoad& road, const GatewayRoad& sessions) {
             return Answer{};
         });
     road.setHandler("feed.followeeList", [listOf](const AppServerRoad::Call& call) {
-        return listOf(call, [](const Account&, bool following) { return following; });
+        return listOf(call, [](const Account&, bool following) { return following; }, true);
     });
     road.setHandler("followee.shopCollected", [listOf](const AppServerRoad::Call& call) {
-        return listOf(call, [](const Account& account, bool following) { return following && account.type == 2; });
+        return listOf(call, [](const Account& account, bool following) { return following && account.type == 2; }, true);
     });
     road.setHandler("feed.followeeListInCategory", [listOf](const AppServerRoad::Call& call) {
         const int category = base::jsonInt(call.data, "category");
@@ -303,15 +347,20 @@ void installFeedApis(AppServerRoad& road, const GatewayRoad& sessions) {
         if (!account)
             return noSuchAccount();
         Answer answer;
-        answer.data = {{"result", book->isFollowing(nickOf(call), account->id) ? 1 : 0}};
+        // The follow state: 2 followed, 1 not followed.
+        answer.data = {{"result", book->isFollowing(nickOf(call), account->id) ? 2 : 1}};
         return answer;
     });
     road.setHandler("feed.followee", [book, nickOf, accountOf](const AppServerRoad::Call& call) {
         const Account* account = accountOf(call.data);
         if (!account)
             return noSuchAccount();
+        const bool following = book->isFollowing(nickOf(call), account->id);
         Answer answer;
-        answer.data = followeeJson(*account, book->isFollowing(nickOf(call), account->id));
+        answer.data = followeeJson(*account, following);
+        // One account's record tells its follow state as the follow check does: 2 followed,
+        // 1 not followed (the lists say only whether the shopper follows, 1 or 0).
+        answer.data["isFollow"] = following ? 2 : 1;
         return answer;
     });
     road.setHandler("feed.batchFollow", [book, nickOf](const AppServerRoad::Call& call) {

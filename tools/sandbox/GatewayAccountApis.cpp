@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 #include "base/Digest.h"
@@ -21,6 +22,7 @@ constexpr char kUnknownItem[] = "FAIL_BIZ_ITEM_NOT_EXIST::宝贝不存在";
 constexpr char kUnknownShop[] = "FAIL_BIZ_SHOP_NOT_EXIST::店铺不存在";
 constexpr char kAlreadyCollected[] = "FAIL_BIZ_FAVORITE_EXIST::您已经收藏过了";
 constexpr char kNotCollected[] = "FAIL_BIZ_FAVORITE_NOT_EXIST::收藏不存在";
+constexpr char kAlreadyCollect[] = "ALREADY_COLLECT::您已经收藏过了";
 constexpr char kFeedbackTooLong[] = "FAIL_BIZ_CONTENT_TOO_LONG::反馈内容过长";
 constexpr size_t kFeedbackLimit = 500;
 
@@ -57,7 +59,37 @@ class Favorites {
 public:
     explicit Favorites(std::string folder) : folder_(std::move(folder)) {}
 
+    // "type" 0 a shop, 1 an item; "itemId" its id.
+    ApiAnswer check(const ApiCall& call) {
+        std::lock_guard guard(mutex_);
+        const auto kind = listOfType(call.data);
+        const auto id = idOf(call.data, "itemId");
+        if (!kind || !id) return ApiAnswer::refused(GatewayRoad::kBadParameter);
+        const base::Json store = load(call.nick);
+        const base::Json& list = store[*kind];
+        ApiAnswer answer;
+        answer.data = {{"isCollect", std::find(list.begin(), list.end(), std::to_string(*id)) != list.end()}};
+        return answer;
+    }
+    ApiAnswer add(const ApiCall& call) {
+        std::lock_guard guard(mutex_);
+        const auto kind = listOfType(call.data);
+        const auto id = idOf(call.data, "itemId");
+        if (!kind || !id) return ApiAnswer::refused(GatewayRoad::kBadParameter);
+        const Catalogue& catalogue = Catalogue::shared();
+        const bool item = std::string(*kind) == "auctions";
+        if (item ? catalogue.item(*id) == nullptr : catalogue.shop(*id) == nullptr)
+            return ApiAnswer::refused(item ? kUnknownItem : kUnknownShop);
+        base::Json store = load(call.nick);
+        base::Json& list = store[*kind];
+        if (std::find(list.begin(), list.end(), std::to_string(*id)) != list.end())
+            return ApiAnswer::refused(kAlreadyCollect);
+        list.insert(list.begin(), std::to_string(*id));  // newest first
+        return save(call.nick, store) ? ApiAnswer{} : ApiAnswer::refused(GatewayRoad::kBadParameter);
+    }
+
     ApiAnswer manage(const ApiCall& call) {
+        std::lock_guard guard(mutex_);
         const std::string func = base::jsonString(call.data, "func");
         base::Json store = load(call.nick);
         if (func == "addAuction" || func == "addShop") {
@@ -100,6 +132,12 @@ public:
     }
 
 private:
+    static std::optional<const char*> listOfType(const base::Json& data) {
+        const std::string type = base::jsonString(data, "type");
+        if (type == "0") return "shops";
+        if (type == "1") return "auctions";
+        return std::nullopt;
+    }
     base::Json load(const std::string& nick) const {
         base::Json store = {{"auctions", base::Json::array()}, {"shops", base::Json::array()}};
         const auto kept = readJsonFile(shopperFile(folder_, nick));
@@ -113,6 +151,7 @@ private:
     }
 
     std::string folder_;
+    std::mutex mutex_;  // one change of a shopper's file at a time
 };
 
 class FeedbackBox {
@@ -146,11 +185,16 @@ void installAccountApis(GatewayRoad& gateway, const std::string& dataFolder) {
     auto favorites = std::make_shared<account_apis::Favorites>(base::appendPath(folder, "favorites"));
     auto feedback = std::make_shared<account_apis::FeedbackBox>(base::appendPath(folder, "feedback.json"));
     for (const char* api : {"com.virivo.client.user.getUserInfo", "com.virivo.client.favorite.manage",
-                            "com.virivo.client.user.feedback"})
+                            "com.virivo.client.user.feedback", "zoze.favorite.checkUserCollect",
+                            "com.virivo.favorite.api.addCollect"})
         gateway.requireSession(api, /*ecodeSigned=*/true);
     gateway.handleApiCall("com.virivo.client.user.getUserInfo", account_apis::userInfo);
     gateway.handleApiCall("com.virivo.client.favorite.manage",
                           [favorites](const GatewayRoad::ApiCall& call) { return favorites->manage(call); });
+    gateway.handleApiCall("zoze.favorite.checkUserCollect",
+                          [favorites](const GatewayRoad::ApiCall& call) { return favorites->check(call); });
+    gateway.handleApiCall("com.virivo.favorite.api.addCollect",
+                          [favorites](const GatewayRoad::ApiCall& call) { return favorites->add(call); });
     gateway.handleApiCall("com.virivo.client.user.feedback",
                           [feedback](const GatewayRoad::ApiCall& call) { return feedback->take(call); });
 }

@@ -8,6 +8,10 @@
 //   ("page" and "pageSize", positive; the page's ids under "list" and "totalResults").
 //   Unknown items and shops, a second add and the removal of what is not collected are
 //   business errors; an unknown "func" a parameter error.
+// - "zoze.favorite.checkUserCollect" ("type" 0 a shop, 1 an item; "itemId"): whether it is
+//   among the shopper's favourites above ("isCollect", a boolean).
+// - "com.virivo.favorite.api.addCollect" ("type", "itemId"): adds it there, newest first; a
+//   second add fails with the code ALREADY_COLLECT.
 // - "com.virivo.client.user.feedback": "content" (1 to 500 characters) and "apptype"
 //   ("vodor_orirez" or "rered_izoz"), appended to <data>/gateway/feedback.json.
 #pragma once

@@ -41,7 +41,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     appServer->setSessionCheck([sessions](const std::string& sid) {
         return sessions->isLiveSession(sid);
     });
-    installFeedApis(*appServer, *sessions);
+    installFeedApis(*appServer, *sessions, dataFolder);
     installMemberCardApis(*appServer, *sessions);
     installBannerApis(*appServer);
     installServiceApis(*appServer, *sessions);
@@ -54,6 +54,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installTopUpApis(*gateway, dataFolder);
     installItemApis(*appServer);
     installSearchApis(*appServer);
+    installShopApis(*appServer);
     installLikeApis(*appServer, *sessions, dataFolder);
     installRateApis(*appServer, *sessions);
     installOrderApis(*appServer, *sessions);

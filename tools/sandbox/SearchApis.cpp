@@ -1,4 +1,5 @@
 #include "sandbox/SearchApis.h"
+#include "sandbox/ShopFacts.h"
 
 #include <algorithm>
 #include <cctype>
@@ -405,6 +406,7 @@ GatewayRoad::ApiAnswer wapShopInfo(const base::Json& data, const std::string& or
         std::snprintf(buffer, sizeof buffer, "%.1f", value);
         return std::string(buffer);
     };
+    const ShopFacts& facts = shopFacts(*shop);
     GatewayRoad::ApiAnswer answer;
     answer.data = {{"id", std::to_string(shop->id)},
                    {"title", shop->title},
@@ -418,17 +420,17 @@ GatewayRoad::ApiAnswer wapShopInfo(const base::Json& data, const std::string& or
                    {"prov", provinceOf(*shop)},
                    {"city", cityOf(*shop)},
                    {"phone", "0571-8800" + std::to_string(1000 + shopIndex(*shop))},
-                   {"phoneExt", ""},
+                   {"phoneExt", facts.phoneExt},
                    {"collectorCount", std::to_string(collectors)},
-                   {"starts", "2024-01-01"},
+                   {"starts", facts.opened},
                    {"productCount", std::to_string(items.size())},
                    {"shopDSRScore",
-                    {{"merchandisScore", scoreText(shop->rating)},
-                     {"mg", "+2.10%"},
-                     {"serviceScore", scoreText(shop->rating - 0.1)},
-                     {"sg", "-0.50%"},
-                     {"consignmentScore", scoreText(shop->rating - 0.2)},
-                     {"cg", "+1.00%"},
+                    {{"merchandisScore", scoreText(facts.goodsScore)},
+                     {"mg", facts.goodsGap},
+                     {"serviceScore", scoreText(facts.serviceScore)},
+                     {"sg", facts.serviceGap},
+                     {"consignmentScore", scoreText(facts.deliveryScore)},
+                     {"cg", facts.deliveryGap},
                      {"sellerGoodPercent", "99.2%"}}}};
     return answer;
 }

@@ -13,6 +13,7 @@
 #include "Logic/Engine/ZDLogicEngine_Feed.h"
 #include "Logic/Engine/ZDURLNetworkQueue.h"
 #include "SDK/Gateway/VADODAccountInfo.h"
+#include "sandbox/Catalogue.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -83,7 +84,7 @@ TEST_F(FeedEngineTest, FollowByIdOrRawIdSendsTheRightKeysAndChangesTheFollowStat
         auto check = reply<ZDCheckFollowResponse>(heard - 1);
         ASSERT_TRUE(check);
         EXPECT_EQ(check->publicCMDID, 1807);
-        EXPECT_EQ(check->result, 1);
+        EXPECT_EQ(check->result, 2);  // followed
 
         ASSERT_TRUE(engine->unfollow(c.id, c.rawId, c.type, caller));
         ASSERT_NO_FATAL_FAILURE(answered(++heard));
@@ -92,7 +93,7 @@ TEST_F(FeedEngineTest, FollowByIdOrRawIdSendsTheRightKeysAndChangesTheFollowStat
         ASSERT_NO_FATAL_FAILURE(answered(++heard));
         auto after = reply<ZDCheckFollowResponse>(heard - 1);
         ASSERT_TRUE(after);
-        EXPECT_EQ(after->result, 0);
+        EXPECT_EQ(after->result, 1);  // not followed
     }
 
     // A missing raw id goes as an empty text; an unknown account is the server's error.
@@ -314,6 +315,58 @@ TEST_F(FeedEngineTest, OutlineFillsRecommendationHotAndCategoryBlocksInOrder) {
     EXPECT_EQ(built.hotTitle, "hot again");
     EXPECT_EQ(built.hotList.size(), 2u);
     EXPECT_TRUE(built.categoryList.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Any catalogue shop can be followed by its shop id; the follow is the shopper's own, it
+// outlives the server, and the shop's record tells its follow state (2 followed, 1 not).
+TEST_F(FeedEngineTest, ACatalogueShopsFollowOutlivesTheServer) {
+    const auto& shop = sandbox::Catalogue::shared().shops.at(5);
+    const std::string rawId = std::to_string(shop.id);
+    ASSERT_TRUE(engine->getFolloweeInfo(0, rawId, 2, caller));
+    ASSERT_NO_FATAL_FAILURE(answered(1));
+    auto before = reply<ZDFolloweeListResponse>(0);
+    ASSERT_TRUE(before && before->followees.size() == 1);
+    auto record = std::dynamic_pointer_cast<Followee>(before->followees[0]);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->name, shop.title);
+    EXPECT_EQ(record->isFollow, 1);
+
+    ASSERT_TRUE(engine->follow(0, rawId, 2, caller));
+    ASSERT_NO_FATAL_FAILURE(answered(2));
+    EXPECT_EQ(caller->log.back(), "ok 1801");
+
+    // A second server on the same data folder reads the follow back.
+    test::AppServerSandbox restarted;
+    auto session = restarted.road().createSession("feed_shopper");
+    VADODAccountInfo::shareInstance()->setSid(session.sid);
+    ASSERT_TRUE(engine->checkFollow(0, rawId, 2, caller));
+    ASSERT_NO_FATAL_FAILURE(answered(3));
+    auto check = reply<ZDCheckFollowResponse>(2);
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->result, 2);
+    ASSERT_TRUE(engine->getFolloweeInfo(0, rawId, 2, caller));
+    ASSERT_NO_FATAL_FAILURE(answered(4));
+    auto after = std::dynamic_pointer_cast<Followee>(reply<ZDFolloweeListResponse>(3)->followees.at(0));
+    EXPECT_EQ(after->isFollow, 2);
+    ASSERT_TRUE(engine->getFavoriteShopWithDelegate(caller));
+    ASSERT_NO_FATAL_FAILURE(answered(5));
+    bool listed = false;
+    for (const auto& model : reply<ZDFolloweeListResponse>(4)->followees)
+        if (auto followee = std::dynamic_pointer_cast<Followee>(model); followee && followee->followeeRawId == rawId)
+            listed = true;
+    EXPECT_TRUE(listed);
+
+    // Another shopper does not follow it.
+    auto other = restarted.road().createSession("other_shopper");
+    VADODAccountInfo::shareInstance()->setNick("other_shopper");
+    VADODAccountInfo::shareInstance()->setSid(other.sid);
+    ASSERT_TRUE(engine->checkFollow(0, rawId, 2, caller));
+    ASSERT_NO_FATAL_FAILURE(answered(6));
+    EXPECT_EQ(reply<ZDCheckFollowResponse>(5)->result, 1);
 }
 
 }  // namespace

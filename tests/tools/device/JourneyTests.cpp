@@ -66,7 +66,14 @@ TEST(JourneyScriptTest, ReadsEveryStepKind) {
     EXPECT_EQ(parsed("expect-not \"Ready\"").kind, StepKind::ExpectNot);
     EXPECT_EQ(parsed("snapshot home_1.v2").text, "home_1.v2");
     EXPECT_EQ(parsed("server forget-logins").text, "forget-logins");
-    for (const char* bare : {"launch", "restart", "return", "back"})
+    auto opened = parsed("expect-opened \"http://127.0.0.1:\" 3s");
+    EXPECT_EQ(opened.kind, StepKind::ExpectOpened);
+    EXPECT_EQ(opened.target.value, "http://127.0.0.1:");
+    EXPECT_DOUBLE_EQ(opened.seconds, 3);
+    EXPECT_DOUBLE_EQ(parsed("expect-opened \"x\"").seconds, device::kDefaultWaitForSeconds);
+    EXPECT_EQ(parsed("expect-page \"添加到主屏幕\"").target.value, "添加到主屏幕");
+    EXPECT_EQ(parsed("open-page-link \"进入店铺\"").kind, StepKind::OpenPageLink);
+    for (const char* bare : {"launch", "restart", "return", "back", "browse-opened"})
         EXPECT_EQ(device::stepKindName(parsed(bare).kind), std::string(bare));
 }
 

@@ -8,9 +8,11 @@
 #include "UI/Kit/ZDNavigationController.h"
 #include "UI/Kit/ZDTableView.h"
 #include "UI/Login/MyDarevLoginViewController.h"
+#include "UI/Shop/DesktopShopServices.h"
 #include "base/Application.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
+#include "base/TextEncoding.h"
 #include "base/UserDefaults.h"
 #include "net/Reachability.h"
 #include "ui/AlertView.h"
@@ -149,7 +151,8 @@ public:
         const Entry entries[] = {{"Login", "open-login", &HomeScreen::openLogin},
                                  {"Table", "open-table", &HomeScreen::openTable},
                                  {"Alert", "open-alert", &HomeScreen::openAlert},
-                                 {"Ask", "open-question", &HomeScreen::ask}};
+                                 {"Ask", "open-question", &HomeScreen::ask},
+                                 {"Pin", "pin-shop", &HomeScreen::pin}};
         double top = 76;
         for (const Entry& entry : entries) {
             auto button = makeButton({left, top, inner, 44}, entry.title, entry.id);
@@ -235,7 +238,14 @@ private:
         setStatus("Asked: " + *answer->title);
     }
 
+    // Pins a sample shop: the phone's browser is handed the page server's address.
+    void pin() {
+        pinning_ = DesktopShopServices::create();
+        pinning_->createDesktopShop(42, nullptr, "测试小店 & 朋友");
+    }
+
     int launches_ = 0;
+    std::shared_ptr<DesktopShopServices> pinning_;
     std::shared_ptr<ui::Label> status_;
     std::shared_ptr<LoginCloser> loginCloser_ = std::make_shared<LoginCloser>();
 };
@@ -272,6 +282,16 @@ public:
     }
 
     bool openURL(const std::string& url, const std::string&, const base::Json&) override {
+        // A pinned shop's page opens the client's own scheme with the shop's action.
+        if (url.starts_with("darev://")) {
+            const std::string request = base::percentDecode(url.substr(url.find('?') + 1)).value_or("");
+            const size_t at = request.find("shop:id=");
+            if (at == std::string::npos)
+                return false;
+            const size_t end = request.find_first_not_of("0123456789", at + 8);
+            home_->setStatus("Opened shop " + request.substr(at + 8, end == std::string::npos ? end : end - at - 8));
+            return true;
+        }
         if (url.rfind(std::string(kUrlScheme) + "://", 0) != 0)
             return false;
         home_->setStatus("Opened " + url.substr(std::string(kUrlScheme).size() + 3));

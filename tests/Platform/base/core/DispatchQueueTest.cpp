@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -47,14 +48,25 @@ TEST(DispatchQueueInline, SyncRunsEarlierTasksFirst) {
     EXPECT_EQ(log.size(), 2u);
 }
 
-// A task whose main-loop turn was thrown away (a test's environment ending) never runs, and
-// a later task runs on its own turn, not one behind.
+// A task whose main-loop turn was thrown away (a test's environment ending) never runs and is
+// let go at once, with what it holds, even its own queue; a later task runs on its own turn,
+// not one behind.
 TEST(DispatchQueueInline, ATaskWhoseTurnWasThrownAwayGivesWayToLaterOnes) {
     test::TestEnvironment env;
     auto queue = DispatchQueue::create("uploads");
     std::vector<std::string> log;
+    auto held = std::make_shared<int>(0);
+    std::weak_ptr<int> heldAlive = held;
+    std::weak_ptr<DispatchQueue> ownQueueAlive;
+    {
+        auto own = DispatchQueue::create("own");
+        ownQueueAlive = own;
+        own->async([own, held = std::move(held)] {});
+    }
     queue->async([&] { log.push_back("stale"); });
     base::RunLoop::main().clearPendingTasks();
+    EXPECT_TRUE(heldAlive.expired());
+    EXPECT_TRUE(ownQueueAlive.expired());
     queue->async([&] { log.push_back("fresh"); });
     env.runUntilIdle();
     EXPECT_EQ(log, std::vector<std::string>{"fresh"});

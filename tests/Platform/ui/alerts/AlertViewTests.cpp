@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "base/RunLoop.h"
+#include "base/TestingReset.h"
 #include "support/TestEnvironment.h"
+#include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Keyboard.h"
@@ -258,6 +260,35 @@ TEST_F(AlertViewTest, AlertStaysAliveWhileShown) {
     env.fastForwardBy(ui::kAlertAnimationDuration);
     EXPECT_TRUE(weak.expired());
     EXPECT_EQ(log.back(), "a.didDismiss:0");
+}
+
+// What a test leaves on the screen goes with the reset at its end: shown and waiting alerts
+// and a shown action sheet are taken down quietly (no delegate call) and freed, although each
+// is held by its own window.
+TEST_F(AlertViewTest, ResetAtATestsEndFreesWhatIsLeftShown) {
+    std::weak_ptr<AlertView> shown, waiting;
+    std::weak_ptr<ui::ActionSheet> sheet;
+    {
+        auto first = makeAlert("a");
+        auto second = makeAlert("b");
+        shown = first;
+        waiting = second;
+        first->show();
+        second->show();
+        auto actions = ui::ActionSheet::create("Sheet", nullptr, "Cancel", std::nullopt, {"One"});
+        sheet = actions;
+        actions->showInView(appWindow);
+    }
+    env.fastForwardBy(ui::kAlertAnimationDuration);
+    ASSERT_FALSE(shown.expired());
+    ASSERT_FALSE(sheet.expired());
+    log.clear();
+    ui::resetAlertsForTesting();
+    EXPECT_TRUE(shown.expired());
+    EXPECT_TRUE(waiting.expired());
+    EXPECT_TRUE(sheet.expired());
+    EXPECT_EQ(AlertView::visibleAlert(), nullptr);
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(AlertViewTest, TitleChangedOnScreenResizesTheAlert) {

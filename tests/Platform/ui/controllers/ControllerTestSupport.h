@@ -64,7 +64,8 @@ struct LoggedController : ui::ViewController {
     Log* log = nullptr;
     Log* moves = nullptr;
     int loads = 0;
-    std::shared_ptr<ui::NavigationController> navigationControllerWhenLeaving;
+    // Weak, as a child holding its navigation controller would keep both alive.
+    std::weak_ptr<ui::NavigationController> navigationControllerWhenLeaving;
 };
 
 class ControllerTest : public testing::Test {

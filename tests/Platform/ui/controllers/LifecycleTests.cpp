@@ -86,7 +86,7 @@ TEST_F(NavigationTest, AnimatedPushAndPopFinishOnTheClockInThePlatformOrder) {
 
     EXPECT_EQ(nav->popViewControllerAnimated(true), b);
     EXPECT_EQ(take(), (Log{"willShow A", "B.willDisappear(a)", "A.willAppear(a)"}));
-    EXPECT_EQ(b->navigationControllerWhenLeaving, nav) << "still a child while it leaves";
+    EXPECT_EQ(b->navigationControllerWhenLeaving.lock(), nav) << "still a child while it leaves";
     EXPECT_EQ(takeMoves(), (Log{"B.willMove(nil)"}));
     env.fastForwardBy(NavigationController::kTransitionDuration);
     EXPECT_EQ(take(), (Log{"B.didDisappear(a)", "A.didAppear(a)", "didShow A"}));

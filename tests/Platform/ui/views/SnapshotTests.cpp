@@ -275,6 +275,38 @@ TEST_F(SnapshotTest, CustomDrawingIsKeptUntilTheViewAsksToRedraw) {
     EXPECT_TRUE(pixelIs(*image, {59, 59}, kBlue));
 }
 
+// A class that keeps the plain drawRect is not drawn once one of its views has shown that;
+// a class made from it that draws is drawn all the same, as are the other views of a class
+// that draws.
+TEST_F(SnapshotTest, OnlyClassesWithTheirOwnDrawingAreDrawn) {
+    struct PlainView : View {};
+    struct PaintedPlainView : PlainView {
+        int draws = 0;
+        void drawRect(ui::GraphicsContext& context, const Rect& rect) override {
+            ++draws;
+            context.setFillColor(Color::rgba(1, 0, 0));
+            context.fillRect(rect);
+        }
+    };
+    auto window = colored({0, 0, 40, 20}, Color::whiteColor());
+    auto plain = make<PlainView>({0, 0, 20, 20});
+    window->addSubview(plain);
+    auto shot = ui::snapshotView(*window, 1);
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(pixelIs(*shot, {5, 5}, kWhite));
+
+    auto painted = make<PaintedPlainView>({20, 0, 20, 20});
+    window->addSubview(painted);
+    auto another = make<PaintView>({0, 0, 10, 10});
+    plain->addSubview(another);
+    auto later = ui::snapshotView(*window, 1);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(painted->draws, 1);
+    EXPECT_TRUE(pixelIs(*later, {30, 10}, kRed)) << "the painting class is drawn";
+    EXPECT_TRUE(pixelIs(*later, {5, 5}, kRed)) << "a view inside a plain one is drawn";
+    EXPECT_TRUE(pixelIs(*later, {15, 15}, kWhite));
+}
+
 TEST_F(SnapshotTest, ATallDrawingIsMadeWhereItShowsAndDrawnAgainWhereItComesIntoSight) {
     // A 20 x 1000 drawing, red above y 500 and blue below, seen through a 20 x 50 window.
     struct TwoToneView : PaintView {
