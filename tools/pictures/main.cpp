@@ -520,106 +520,52 @@ std::vector<Icon> siftIcons() {
     };
 }
 
-// The shop page's pictures: the card ground of its rows and tiles, the rows' badges and
-// arrows, the bottom bar's icons and the navigation bar's category button.
-void drawChevron(ui::GraphicsContext& context, ui::Rect box, const ui::Color& colour, double line, bool down) {
-    context.setStrokeColor(colour);
-    context.setLineWidth(line);
-    context.setLineCap(ui::LineCap::Round);
-    context.setLineJoin(ui::LineJoin::Round);
-    context.beginPath();
-    if (down) {
-        context.moveTo({box.origin.x, box.origin.y});
-        context.addLineTo({box.origin.x + box.size.width / 2, box.origin.y + box.size.height});
-        context.addLineTo({box.origin.x + box.size.width, box.origin.y});
-    } else {
-        context.moveTo({box.origin.x, box.origin.y});
-        context.addLineTo({box.origin.x + box.size.width, box.origin.y + box.size.height / 2});
-        context.addLineTo({box.origin.x, box.origin.y + box.size.height});
+// --- the shop's side screens: the profile's stars and frames, the action page's icons, the
+// pinned page's pictures.
+
+void fillStar(ui::GraphicsContext& c, ui::Rect box, const ui::Color& colour) {
+    const double cx = box.origin.x + box.size.width / 2, cy = box.origin.y + box.size.height * 0.54;
+    const double outer = box.size.width * 0.5, inner = outer * 0.42;
+    c.setFillColor(colour);
+    c.beginPath();
+    for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 ? inner : outer;
+        const double a = -M_PI / 2 + i * M_PI / 5;
+        const ui::Point p{cx + r * std::cos(a), cy + r * std::sin(a)};
+        if (i == 0) c.moveTo(p); else c.addLineTo(p);
     }
-    context.strokePath();
+    c.closePath();
+    c.fillPath();
 }
 
-void drawStar(ui::GraphicsContext& context, ui::Point centre, double outer, double inner) {
-    context.beginPath();
-    for (int at = 0; at < 10; ++at) {
-        const double angle = -M_PI / 2 + at * M_PI / 5;
-        const double r = at % 2 == 0 ? outer : inner;
-        const ui::Point p{centre.x + r * std::cos(angle), centre.y + r * std::sin(angle)};
-        if (at == 0) context.moveTo(p);
-        else context.addLineTo(p);
-    }
-    context.closePath();
+void centredText(ui::GraphicsContext& c, ui::Rect box, const char* text, const ui::Font& font, const ui::Color& colour) {
+    ui::drawText(c, text, {box.origin.x, box.origin.y + (box.size.height - font.lineHeight()) / 2, box.size.width,
+                           box.size.height}, font, colour, ui::LineBreakMode::Clip, ui::TextAlignment::Center);
 }
 
-std::vector<Icon> shopIcons() {
-    const ui::Color white = ui::Color::whiteColor();
+void roundedFill(ui::GraphicsContext& c, ui::Rect box, double radius, const ui::Color& colour) {
+    c.setFillColor(colour);
+    c.beginPath();
+    c.addRoundedRect(box, radius);
+    c.fillPath();
+}
+
+void strokeGlyph(ui::GraphicsContext& c, const ui::Color& colour, double width) {
+    c.setStrokeColor(colour);
+    c.setLineWidth(width);
+    c.setLineCap(ui::LineCap::Round);
+    c.setLineJoin(ui::LineJoin::Round);
+}
+
+std::vector<Icon> shopSideIcons() {
+    const ui::Color light = ui::Color::hex(0xEEEEEE);
     return {
-        // A white card with a light grey edge, stretched between its 5-point caps.
-        {"darev_bg_shop_88", {12, 12},
+        {"darev_icon_Detail_star1", {15, 15}, [](ui::GraphicsContext& c, ui::Size s) { fillStar(c, {0, 0, s.width, s.height}, ui::Color::hex(0xFF8A00)); }},
+        {"darev_icon_Detail_star3", {15, 15}, [](ui::GraphicsContext& c, ui::Size s) { fillStar(c, {0, 0, s.width, s.height}, ui::Color::hex(0xD6D6D6)); }},
+        {"darev_bg_shop_avatarborder", {57, 57},
          [](ui::GraphicsContext& c, ui::Size s) {
-             c.setFillColor(ui::Color::hex(0xDDDDDD));
-             c.beginPath();
-             c.addRoundedRect({0, 0, s.width, s.height}, 3);
-             c.fillPath();
-             c.setFillColor(ui::Color::whiteColor());
-             c.beginPath();
-             c.addRoundedRect({0.5, 0.5, s.width - 1, s.height - 1}, 2.5);
-             c.fillPath();
-         }},
-        {"darev_icon_shop_new", {20, 20},
-         [](ui::GraphicsContext& c, ui::Size s) { drawBadge(c, s, 0x2E9E4F, "新"); }},
-        {"darev_icon_shop_hot", {20, 20},
-         [](ui::GraphicsContext& c, ui::Size s) { drawBadge(c, s, 0xD9261C, "热"); }},
-        {"darev_icon_shop_all", {20, 20},
-         [](ui::GraphicsContext& c, ui::Size s) { drawBadge(c, s, 0x2F6FBF, "全"); }},
-        {"darev_icon_shop_arrowR", {44, 44},
-         [](ui::GraphicsContext& c, ui::Size) { drawChevron(c, {19, 15, 7, 14}, ui::Color::hex(0x999999), 2, false); }},
-        {"darev_icon_shop_arrowD", {50, 40},
-         [white](ui::GraphicsContext& c, ui::Size) { drawChevron(c, {19, 17, 12, 6}, white.withAlpha(0.8), 1.5, true); }},
-        // The bottom bar: follow (an outlined star), followed (a filled one), pin (a home
-        // screen tile with a plus).
-        {"darev_shop_toolbar_1", {24, 24},
-         [white](ui::GraphicsContext& c, ui::Size s) {
-             c.setStrokeColor(white);
-             c.setLineWidth(1.6);
-             c.setLineJoin(ui::LineJoin::Round);
-             drawStar(c, {s.width / 2, s.height / 2 + 1}, 10, 4.2);
-             c.strokePath();
-         }},
-        {"darev_shop_toolbar_3", {24, 24},
-         [](ui::GraphicsContext& c, ui::Size s) {
-             c.setFillColor(ui::Color::hex(0xF5B400));
-             drawStar(c, {s.width / 2, s.height / 2 + 1}, 10, 4.2);
-             c.fillPath();
-         }},
-        {"darev_shop_toolbar_2", {24, 24},
-         [white](ui::GraphicsContext& c, ui::Size s) {
-             c.setStrokeColor(white);
-             c.setLineWidth(1.6);
-             c.beginPath();
-             c.addRoundedRect({3, 3, s.width - 6, s.height - 6}, 5);
-             c.strokePath();
-             c.setLineCap(ui::LineCap::Round);
-             c.beginPath();
-             c.moveTo({s.width / 2, 8});
-             c.addLineTo({s.width / 2, s.height - 8});
-             c.moveTo({8, s.height / 2});
-             c.addLineTo({s.width - 8, s.height / 2});
-             c.strokePath();
-         }},
-        // The navigation bar's button to the side panel: three lines.
-        {"darev_icon_shop_category", {20, 20},
-         [white](ui::GraphicsContext& c, ui::Size s) {
-             c.setStrokeColor(white);
-             c.setLineWidth(2);
-             c.setLineCap(ui::LineCap::Round);
-             c.beginPath();
-             for (double y : {5.0, 10.0, 15.0}) {
-                 c.moveTo({3, y});
-                 c.addLineTo({s.width - 3, y});
-             }
-             c.strokePath();
+             roundedFill(c, {0, 0, s.width, s.height}, 6, ui::Color::hex(0xDDDDDD));
+             roundedFill(c, {1, 1, s.width - 2, s.height - 2}, 5, ui::Color::whiteColor());
          }},
         {"darev_bg_shop_navbar_shadow", {320, 5},
          [](ui::GraphicsContext& c, ui::Size s) {
@@ -797,6 +743,110 @@ std::vector<Icon> shopIcons() {
     };
 }
 
+// The shop page's pictures: the card ground of its rows and tiles, the rows' badges and
+// arrows, the bottom bar's icons and the navigation bar's category button.
+void drawChevron(ui::GraphicsContext& context, ui::Rect box, const ui::Color& colour, double line, bool down) {
+    context.setStrokeColor(colour);
+    context.setLineWidth(line);
+    context.setLineCap(ui::LineCap::Round);
+    context.setLineJoin(ui::LineJoin::Round);
+    context.beginPath();
+    if (down) {
+        context.moveTo({box.origin.x, box.origin.y});
+        context.addLineTo({box.origin.x + box.size.width / 2, box.origin.y + box.size.height});
+        context.addLineTo({box.origin.x + box.size.width, box.origin.y});
+    } else {
+        context.moveTo({box.origin.x, box.origin.y});
+        context.addLineTo({box.origin.x + box.size.width, box.origin.y + box.size.height / 2});
+        context.addLineTo({box.origin.x, box.origin.y + box.size.height});
+    }
+    context.strokePath();
+}
+
+void drawStar(ui::GraphicsContext& context, ui::Point centre, double outer, double inner) {
+    context.beginPath();
+    for (int at = 0; at < 10; ++at) {
+        const double angle = -M_PI / 2 + at * M_PI / 5;
+        const double r = at % 2 == 0 ? outer : inner;
+        const ui::Point p{centre.x + r * std::cos(angle), centre.y + r * std::sin(angle)};
+        if (at == 0) context.moveTo(p);
+        else context.addLineTo(p);
+    }
+    context.closePath();
+}
+
+std::vector<Icon> shopIcons() {
+    const ui::Color white = ui::Color::whiteColor();
+    return {
+        // A white card with a light grey edge, stretched between its 5-point caps.
+        {"darev_bg_shop_88", {12, 12},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.setFillColor(ui::Color::hex(0xDDDDDD));
+             c.beginPath();
+             c.addRoundedRect({0, 0, s.width, s.height}, 3);
+             c.fillPath();
+             c.setFillColor(ui::Color::whiteColor());
+             c.beginPath();
+             c.addRoundedRect({0.5, 0.5, s.width - 1, s.height - 1}, 2.5);
+             c.fillPath();
+         }},
+        {"darev_icon_shop_new", {20, 20},
+         [](ui::GraphicsContext& c, ui::Size s) { drawBadge(c, s, 0x2E9E4F, "新"); }},
+        {"darev_icon_shop_hot", {20, 20},
+         [](ui::GraphicsContext& c, ui::Size s) { drawBadge(c, s, 0xD9261C, "热"); }},
+        {"darev_icon_shop_all", {20, 20},
+         [](ui::GraphicsContext& c, ui::Size s) { drawBadge(c, s, 0x2F6FBF, "全"); }},
+        {"darev_icon_shop_arrowR", {44, 44},
+         [](ui::GraphicsContext& c, ui::Size) { drawChevron(c, {19, 15, 7, 14}, ui::Color::hex(0x999999), 2, false); }},
+        {"darev_icon_shop_arrowD", {50, 40},
+         [white](ui::GraphicsContext& c, ui::Size) { drawChevron(c, {19, 17, 12, 6}, white.withAlpha(0.8), 1.5, true); }},
+        // The bottom bar: follow (an outlined star), followed (a filled one), pin (a home
+        // screen tile with a plus).
+        {"darev_shop_toolbar_1", {24, 24},
+         [white](ui::GraphicsContext& c, ui::Size s) {
+             c.setStrokeColor(white);
+             c.setLineWidth(1.6);
+             c.setLineJoin(ui::LineJoin::Round);
+             drawStar(c, {s.width / 2, s.height / 2 + 1}, 10, 4.2);
+             c.strokePath();
+         }},
+        {"darev_shop_toolbar_3", {24, 24},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.setFillColor(ui::Color::hex(0xF5B400));
+             drawStar(c, {s.width / 2, s.height / 2 + 1}, 10, 4.2);
+             c.fillPath();
+         }},
+        {"darev_shop_toolbar_2", {24, 24},
+         [white](ui::GraphicsContext& c, ui::Size s) {
+             c.setStrokeColor(white);
+             c.setLineWidth(1.6);
+             c.beginPath();
+             c.addRoundedRect({3, 3, s.width - 6, s.height - 6}, 5);
+             c.strokePath();
+             c.setLineCap(ui::LineCap::Round);
+             c.beginPath();
+             c.moveTo({s.width / 2, 8});
+             c.addLineTo({s.width / 2, s.height - 8});
+             c.moveTo({8, s.height / 2});
+             c.addLineTo({s.width - 8, s.height / 2});
+             c.strokePath();
+         }},
+        // The navigation bar's button to the side panel: three lines.
+        {"darev_icon_shop_category", {20, 20},
+         [white](ui::GraphicsContext& c, ui::Size s) {
+             c.setStrokeColor(white);
+             c.setLineWidth(2);
+             c.setLineCap(ui::LineCap::Round);
+             c.beginPath();
+             for (double y : {5.0, 10.0, 15.0}) {
+                 c.moveTo({3, y});
+                 c.addLineTo({s.width - 3, y});
+             }
+             c.strokePath();
+         }},
+    };
+}
+
 bool writeIcon(const Icon& icon, const std::string& folder) {
     auto view = std::make_shared<IconView>(icon);
     view->initWithFrame({0, 0, icon.size.width, icon.size.height});
@@ -826,7 +876,7 @@ int main(int argc, char** argv) {
     const auto categories = categoryIcons();
     for (const auto& icon : categories) ok = writeIcon(icon, argv[1]) && ok;
     for (const auto& icon : siftIcons()) ok = writeIcon(icon, argv[1]) && ok;
-    for (const auto& icon : shopIcons()) ok = writeIcon(icon, argv[1]) && ok;
     for (const auto& icon : shopSideIcons()) ok = writeIcon(icon, argv[1]) && ok;
+    for (const auto& icon : shopIcons()) ok = writeIcon(icon, argv[1]) && ok;
     return ok ? 0 : 1;
 }
