@@ -210,9 +210,15 @@ TEST_F(ShopControllerTest, TheToolBarShowsTheCachedFollowStateAndAsksForALoginFi
 }
 
 TEST_F(ShopControllerTest, AShopThatCannotBeFollowedSaysSoAndSendsNothing) {
-    openShop(biggestShop());
-    ASSERT_TRUE(env.runUntil([&] { return callCount("feed.followee") == 1; }));
+    // Every shop of the marketplace can be followed: the state comes from a kept record.
+    const auto& shop = biggestShop();
+    auto record = KVModel::modelWithJSON<Followee>(base::Json{
+        {"followeeType", 2}, {"followeeRawId", std::to_string(shop.id)}, {"followNumber", 0}, {"isFollow", 0}});
+    ASSERT_TRUE(record);
+    MyFolloweeCache::sharedInstance()->addFollowee(record);
+    openShop(shop);
     env.runUntilIdle();
+    EXPECT_EQ(callCount("feed.followee"), 0u);
     EXPECT_EQ(page->followState(), ShopController::kCannotFollow);
     EXPECT_EQ(page->shopToolBar()->followersLabel()->text(), "0");
     const size_t follows = callCount("feed.follow");
