@@ -139,6 +139,8 @@ public:
     // Drawing: drawRect draws the view's content in its bounds' coordinates; rendering keeps
     // the result and draws again only after setNeedsDisplay() or when the bounds size or the
     // pixel density changes (contentMode Redraw asks on every resize). `rect` is the bounds.
+    // An override draws all of its content and never calls this plain one: a class whose
+    // drawing reaches the plain drawRect is taken to draw nothing, and its views are not drawn.
     virtual void drawRect(GraphicsContext& context, const Rect& rect);
     void setNeedsDisplay() { layer()->setNeedsDisplay(); }
 
