@@ -4,6 +4,8 @@
 #include "Logic/Gateway/KVCollectStatusRequestEx.h"
 #include "Logic/Gateway/ZOZEShopInfoSearchRequestEX.h"
 #include "SDK/Gateway/ZAPI.h"
+#include "UI/Shop/ShopInfoFields.h"
+#include "UI/Shop/ShopItemListController.h"
 #include "ui/GraphicsContext.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
@@ -129,7 +131,13 @@ void ShopActionController::homeClick() {
 void ShopActionController::paperClick() {
     if (auto delegate = shopDelegate.lock()) delegate->paperClick();
 }
-void ShopActionController::categoryClick(const std::string&, const std::string&) {
-    // Opening the category's item list on the page's navigation joins with the item list
-    // screens.
+void ShopActionController::categoryClick(const std::string& categoryId, const std::string& name) {
+    auto navigation = navigationController();
+    if (!navigation) return;
+    auto list = ShopItemListController::create();
+    const std::string infoShopId = shopInfoResult ? shopInfoText(shopInfoResult->shopId) : std::string();
+    list->shopId = infoShopId.empty() ? shopId : infoShopId;
+    list->categoryId = categoryId;
+    list->setTitle(name);
+    navigation->pushViewController(list, true);
 }
