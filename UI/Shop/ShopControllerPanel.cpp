@@ -122,7 +122,13 @@ void ShopController::didTouchMask(ZDMaskView&) {
 }
 
 void ShopController::removeSidePanel() {
-    if (actionNavigation_ && actionNavigation_->isViewLoaded()) actionNavigation_->view()->removeFromSuperview();
+    if (actionNavigation_ && actionNavigation_->isViewLoaded()) {
+        auto container = actionNavigation_->view();
+        // A screen pushed over the action page hid the window's other views: they come back.
+        if (auto window = container->superview(); window && window->subviews().back() == container)
+            for (const auto& subview : window->subviews()) subview->setHidden(false);
+        container->removeFromSuperview();
+    }
     if (maskView_) maskView_->removeFromSuperview();
     if (auto root = rootView_.lock(); root && root->frame().origin.x < 0) {
         ui::Rect frame = root->frame();
