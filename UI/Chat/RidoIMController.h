@@ -18,4 +18,5 @@ public:
     void viewDidLoad() override;
 
     std::string sellerName;   // the peer's nick; also the screen's title
+    bool isFromShop = false;  // opened from a shop page
 };

@@ -33,6 +33,8 @@ public:
     bool orderListsNeedRefresh = false;
     // Whether the followed brands must be fetched again before they are shown.
     bool refreshBrands = false;
+    // Whether the collected shops must be fetched again before they are shown.
+    bool refreshCollectShop = false;
 
 private:
     MyDarevCacheMgr() = default;

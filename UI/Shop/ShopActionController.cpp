@@ -1,12 +1,16 @@
 #include "UI/Shop/ShopActionController.h"
 
+#include "Assist/UIDeviceEX.h"
 #include "Assist/ZDImage.h"
 #include "Logic/Gateway/KVCollectStatusRequestEx.h"
 #include "Logic/Gateway/ZOZEShopInfoSearchRequestEX.h"
 #include "SDK/Gateway/ZAPI.h"
+#include "UI/Shop/ShopInfoFields.h"
+#include "UI/Shop/ShopItemListController.h"
 #include "ui/GraphicsContext.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
+#include "ui/StatusBar.h"
 #include "ui/Window.h"
 
 void ShopActionController::viewDidLoad() {
@@ -33,9 +37,11 @@ void ShopActionController::viewDidLoad() {
 void ShopActionController::createCellsIgnoreFollowCell(bool ignore) {
     if (!bgView_) {
         const ui::Rect bounds = view()->bounds();
-        bgView_ = ShopActionView::initWithFrame({20, 0, bounds.width() - 20, bounds.height()}, shopInfoResult);
-        if (!bgView_) bgView_ = ShopActionView::initWithFrame({20, 0, bounds.width() - 20, bounds.height()},
-                                                              std::make_shared<ZOZEQueryShopInfoResultEX>(base::Json::object()));
+        // From system 7 the page lies under the status bar: its facts start below it.
+        const double top = DeviceSystemMajorVersion() >= 7 && !ui::StatusBar::isHidden() ? ui::StatusBar::frame().height() : 0;
+        const ui::Rect frame{20, top, bounds.width() - 20, bounds.height() - top};
+        bgView_ = ShopActionView::initWithFrame(frame, shopInfoResult);
+        if (!bgView_) bgView_ = ShopActionView::initWithFrame(frame, std::make_shared<ZOZEQueryShopInfoResultEX>(base::Json::object()));
         // The page's view takes the container's size once it is shown: the action page follows.
         bgView_->autoresizingMask = ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight;
         view()->addSubview(bgView_);
@@ -129,7 +135,13 @@ void ShopActionController::homeClick() {
 void ShopActionController::paperClick() {
     if (auto delegate = shopDelegate.lock()) delegate->paperClick();
 }
-void ShopActionController::categoryClick(const std::string&, const std::string&) {
-    // Opening the category's item list on the page's navigation joins with the item list
-    // screens.
+void ShopActionController::categoryClick(const std::string& categoryId, const std::string& name) {
+    auto navigation = navigationController();
+    if (!navigation) return;
+    auto list = ShopItemListController::create();
+    const std::string infoShopId = shopInfoResult ? shopInfoText(shopInfoResult->shopId) : std::string();
+    list->shopId = infoShopId.empty() ? shopId : infoShopId;
+    list->categoryId = categoryId;
+    list->setTitle(name);
+    navigation->pushViewController(list, true);
 }

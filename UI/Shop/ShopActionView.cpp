@@ -1,10 +1,12 @@
 #include "UI/Shop/ShopActionView.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Assist/ZDImage.h"
 #include "Assist/ZDURLCache.h"
 #include "Logic/Gateway/ZOZEShopInfoSearchRequestEX.h"
+#include "UI/Kit/UserTrackManagerV2.h"
 #include "base/JsonRead.h"
 #include "ui/Button.h"
 #include "ui/Font.h"
@@ -268,9 +270,49 @@ void ShopActionView::paperTapped() {
 }
 
 int ShopActionView::tableViewNumberOfRowsInSection(ui::TableView&, int) {
-    return 0;  // the category rows join when the shop page's row cells do
+    return static_cast<int>(categoryCellDataList_.size());
 }
 
-std::shared_ptr<ui::TableViewCell> ShopActionView::tableViewCellForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
-    return ui::TableViewCell::create(ui::TableViewCellStyle::Default, "CategoryCell");
+std::shared_ptr<ui::TableViewCell> ShopActionView::tableViewCellForRowAtIndexPath(ui::TableView& table,
+                                                                                 const ui::IndexPath& path) {
+    constexpr char kCellId[] = "CategoryCell";
+    auto cell = std::dynamic_pointer_cast<ShopItemCategoryCell>(table.dequeueReusableCellWithIdentifier(kCellId));
+    if (!cell) cell = ShopItemCategoryCell::create(kCellId);
+    const size_t row = static_cast<size_t>(path.row);
+    cell->delegate = self();
+    cell->extViewController = extViewController_;
+    cell->shopId = shopId_;
+    cell->isLastOne = row + 1 == categoryCellDataList_.size();
+    cell->configWithCellData(categoryCellDataList_.at(row));
+    return cell;
+}
+
+std::optional<double> ShopActionView::tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) {
+    return ShopItemCategoryCell::cellHeightWithCellData(*categoryCellDataList_.at(static_cast<size_t>(path.row)));
+}
+
+void ShopActionView::tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
+    table.deselectRowAtIndexPath(path, true);
+}
+
+void ShopActionView::shopItemCategoryCellDidClickExpand(ShopItemCategoryCell& cell) {
+    auto data = cell.cellData();
+    auto found = std::find(categoryCellDataList_.begin(), categoryCellDataList_.end(), data);
+    if (!data || found == categoryCellDataList_.end() || !categoryTable_) return;
+    if (!data->expanded)
+        if (auto page = extViewController_.lock())
+            UserTrackManagerV2::ctrlClicked("Button-ExpandShopCategory", UTPage(*page));
+    for (size_t at = 0; at < categoryCellDataList_.size(); ++at) {
+        const auto& other = categoryCellDataList_[at];
+        if (other == data || !other->expanded) continue;
+        other->expanded = false;
+        categoryTable_->reloadRowsAtIndexPaths({ui::IndexPath::indexPathForRow(static_cast<int>(at), 0)}, ui::TableViewRowAnimation::None);
+    }
+    data->expanded = !data->expanded;
+    const auto row = static_cast<int>(found - categoryCellDataList_.begin());
+    categoryTable_->reloadRowsAtIndexPaths({ui::IndexPath::indexPathForRow(row, 0)}, ui::TableViewRowAnimation::None);
+}
+
+void ShopActionView::shopItemCategoryCellDidClickShop(const std::string& categoryId, const std::string& name) {
+    if (auto delegate = delegate_.lock()) delegate->categoryClick(categoryId, name);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "UI/Kit/ZDViewController.h"
+#include "UI/Shop/ShopItemCategoryCell.h"
 #include "ui/TableView.h"
 #include "ui/View.h"
 
@@ -40,7 +41,10 @@ public:
     virtual void categoryClick(const std::string& categoryId, const std::string& name) = 0;
 };
 
-class ShopActionView : public ui::View, public ui::TableViewDataSource, public ui::TableViewDelegate {
+class ShopActionView : public ui::View,
+                       public ui::TableViewDataSource,
+                       public ui::TableViewDelegate,
+                       public ShopItemCategoryCellDelegate {
 public:
     static constexpr double kTableWidth = 260;
     static constexpr double kHeadHeight = 338.5;
@@ -99,6 +103,12 @@ public:
     int tableViewNumberOfRowsInSection(ui::TableView& table, int section) override;
     std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table,
                                                                       const ui::IndexPath& path) override;
+    std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+    void tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+    // ShopItemCategoryCellDelegate: one row unfolds at a time; a chosen category goes to the
+    // delegate.
+    void shopItemCategoryCellDidClickExpand(ShopItemCategoryCell& cell) override;
+    void shopItemCategoryCellDidClickShop(const std::string& categoryId, const std::string& name) override;
 
 protected:
     ShopActionView() = default;

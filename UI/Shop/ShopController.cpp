@@ -17,6 +17,7 @@
 #include "SDK/Analytics/UT.h"
 #include "SDK/Gateway/VADODErrorResponse.h"
 #include "SDK/Gateway/ZapiRequestQueue.h"
+#include "UI/Feed/FolloweeDetailController.h"
 #include "UI/Feed/MyFolloweeCache.h"
 #include "UI/Kit/OpenSchemeServices.h"
 #include "UI/Kit/ThemeLib.h"
@@ -51,6 +52,7 @@ constexpr char kSuperMarketURLKey[] = "ZC_URL_SUPERMARKET_WAP";
 constexpr char kSuperMarketURL[] = "https://chaoshi.m.darev.example/";
 constexpr char kDefaultLogoKey[] = "ZC_URL_SHOP_DEFAULT_LOGO";
 constexpr char kDefaultLogo[] = "https://img.darev.example/shop/default_logo.png";
+constexpr char kOpenSchemeSuccess[] = "_ZDOpenSchemeSuccessNotification_";
 
 std::string configured(const char* key, const char* fallback) {
     auto value = ZDConfig::stringValue(key);
@@ -82,6 +84,10 @@ bool ShopController::isSuperMarket(const std::string& shopId, const std::string&
 
 std::string ShopController::superMarketURL() {
     return shop_page::configured(shop_page::kSuperMarketURLKey, shop_page::kSuperMarketURL);
+}
+
+std::string ShopController::defaultLogoURL() {
+    return shop_page::configured(shop_page::kDefaultLogoKey, shop_page::kDefaultLogo);
 }
 
 std::shared_ptr<ZDViewController> ShopController::initWithShopId(const std::string& shopId,
@@ -116,6 +122,11 @@ void ShopController::init() {
         if (auto page = weak.lock()) page->loadImageFinished(object, userInfo);
     };
     logoDownloader_->continueDownload();
+    // A page opened for an incoming address covers the shop: the side panel goes.
+    base::NotificationCenter::defaultCenter().addObserver(self(), shop_page::kOpenSchemeSuccess, nullptr,
+                                                          [weak](const base::Notification&) {
+                                                              if (auto page = weak.lock()) page->hideActionPage();
+                                                          });
 }
 
 ShopController::~ShopController() {
@@ -125,6 +136,7 @@ ShopController::~ShopController() {
     }
     if (eggButton_) eggButton_->setDelegate(nullptr);
     base::NotificationCenter::defaultCenter().removeObserver(this);
+    removeSidePanel();
     ZapiRequestQueue::removeRequestWithDelegate(this);
     ZDLogicEngine::sharedEngine()->cancelRequest(this);
 }
@@ -137,6 +149,7 @@ void ShopController::track(const std::string& control) { UserTrackManagerV2::ctr
 
 void ShopController::setShopNavigationController(const std::shared_ptr<ui::NavigationController>& navigation) {
     shopNavigationController_ = navigation;
+    if (feedController_) feedController_->navCtrl = navigation;
 }
 
 std::shared_ptr<ui::NavigationController> ShopController::pageNavigation() {
@@ -162,6 +175,14 @@ void ShopController::viewDidLoad() {
     // A title given before the push shows now that the stack gave the page its title label.
     if (title()) setTitle(title());
     auto item = pageNavigationItem();
+    if (item) {
+        const ThemeLib& theme = ZDNavigationBar::themeLib();
+        std::weak_ptr<ShopController> weak = self();
+        item->setRightBarButtonItem(ZDNavigationBar::createBarButtonForMe(
+            "", theme.imgNavBtnNormal, theme.imgNavBtnDown, "darev_icon_shop_category", "", self(), [weak] {
+                if (auto page = weak.lock()) page->toggleActionPage();
+            }));
+    }
     if (DeviceSystemMajorVersion() <= 6) setBackButton(item);
     if (shopInfoResult) applyShopInfo(nullptr);
     else loadShopInfo();
@@ -276,7 +297,7 @@ void ShopController::applyShopInfo(const std::shared_ptr<ZOZEQueryShopInfoResult
 
     // The logo for the tool bar.
     std::string logo = shopInfoText(shop.picUrl);
-    if (logo.empty()) logo = shop_page::configured(shop_page::kDefaultLogoKey, shop_page::kDefaultLogo);
+    if (logo.empty()) logo = defaultLogoURL();
     logoDownloader_->removeAllTasks();
     logoDownloader_->addTask(NSURLEX::URLWithStringAddingPercentEscapes(logo).value_or(""));
     logoDownloader_->startTaskAtIndex(0, 0);
@@ -355,6 +376,12 @@ void ShopController::showHome() {
             shopToolBar_->followersLabel()->setText("0");
             setFollowState(kCannotFollow);
         }
+    }
+    // Embedded in the followee home, the page opens on the shop's feed.
+    if (!feedController_ && shopViewType == 1) {
+        makeFeedController(true);
+        if (shopToolBar_) view()->insertSubviewBelowSubview(feedController_->view(), shopToolBar_.get());
+        else view()->addSubview(feedController_->view());
     }
 }
 

@@ -26,14 +26,21 @@
 #include "UI/Campaign/EggAlertView.h"
 #include "UI/Campaign/EggLoadImage.h"
 #include "UI/Kit/ZDViewController.h"
+#include "UI/Kit/ZDMaskView.h"
 #include "UI/Login/ZDPortableLogin.h"
+#include "UI/Shop/ShopActionController.h"
 
 namespace ui {
 class NavigationController;
 class NavigationItem;
 class View;
 }  // namespace ui
+class DesktopShopServices;
+class FolloweeDetailController;
 class Followee;
+class KVAddCollectRequestEx;
+class KVCollectStatusRequestEx;
+class KVManageCollectRequestEx;
 class ShopController;
 class ShopHomeView;
 class ShopItemCategoryCellData;
@@ -55,7 +62,9 @@ public:
 class ShopController : public ZDViewController,
                        public EggLoadImageDelegate,
                        public EggAlertViewDelegate,
-                       public ZDPortableLoginDelegate {
+                       public ZDPortableLoginDelegate,
+                       public ShopActionDelegate,
+                       public ZDMaskViewDelegate {
 public:
     static constexpr char kGuideKey[] = "AppearedFeatureShop200";
     static constexpr double kGuideDelay = 0.5;
@@ -72,6 +81,9 @@ public:
     static constexpr int kFollowed = 2;
     static constexpr char kCannotFollowTip[] = "该帐号不可关注";
     static constexpr char kPinRefusedTip[] = "该功能暂不支持iOS7系统，尽请期待";
+    // The side panel: how far the app slides aside, and how long it takes.
+    static constexpr double kPanelSlide = 300;
+    static constexpr double kPanelDuration = 0.3;
 
     static std::shared_ptr<ShopController> create() { return ZDViewController::create<ShopController>(); }
     // The class factories: the supermarket's web page for the supermarket, else a shop page.
@@ -83,6 +95,8 @@ public:
     static bool isSuperMarket(const std::string& shopId, const std::string& sellerId, const std::string& sellerNick);
     // The supermarket channel's mobile web address.
     static std::string superMarketURL();
+    // The logo the marketplace shows for a shop without one.
+    static std::string defaultLogoURL();
     std::string className() const override { return "ShopController"; }
     void init() override;
     ~ShopController() override;
@@ -133,10 +147,16 @@ public:
     void categoryListDidFinish(ZOZEGetShopCategoryListRequestEX& request);
     void categoryListDidFail(ZOZEGetShopCategoryListRequestEX&) {}
 
-    // --- follow (ShopControllerFollow.cpp) ---------------------------------------------------
+    // --- follow and collect (ShopControllerFollow.cpp) -----------------------------------------
     // The follow command: unfollows when `followed`, else follows; a login box first when
     // the shopper is not logged in.
-    void followShopClick(bool followed);
+    void followShopClick(bool followed) override;
+    // The collect command: uncollects when `collected`, else collects; a login box first when
+    // the shopper is not logged in.
+    void collectShopClick(bool collected) override;
+    // Whether the shopper collected the shop: after a login through the page's box, it
+    // completes a collect that raised the login.
+    void requestCollectShopStatus();
     void toolBarFollowButtonPressed();
     void updateShopToolBar(const Followee& followee);
     void shopToolBarFollowStateChange();
@@ -155,8 +175,26 @@ public:
     void eggAlertClickedButtonAtIndex(EggAlertView& alert, int index) override;
     void eggPressed();
 
-    // --- the pin command (ShopControllerPanel.cpp) ---------------------------------------------
-    void add2DesktopClick();
+    // --- the side panel and the commands (ShopControllerPanel.cpp) -----------------------------
+    // The navigation bar's button: shows the action page behind the app, or hides it.
+    void toggleActionPage();
+    void hideActionPage();
+    bool isActionPageVisible() const;
+    void didTouchMask(ZDMaskView& mask) override;
+    void chatClick(const std::shared_ptr<ui::NavigationController>& navigation) override;
+    void searchInShopClick(const std::shared_ptr<ui::NavigationController>& navigation) override;
+    void shopDetailClick(const std::shared_ptr<ui::NavigationController>& navigation) override;
+    void add2DesktopClick() override;
+    void homeClick() override;
+    void paperClick() override;
+    // The action page opens a chosen category itself.
+    void categoryClick(const std::string& /*categoryId*/, const std::string& /*name*/) override {}
+
+    const std::shared_ptr<ShopActionController>& actionController() const { return actionController_; }
+    const std::shared_ptr<ZDNavigationController>& actionNavigation() const { return actionNavigation_; }
+    const std::shared_ptr<ZDMaskView>& maskView() const { return maskView_; }
+    const std::shared_ptr<FolloweeDetailController>& feedController() const { return feedController_; }
+    const std::shared_ptr<DesktopShopServices>& pinService() const { return pinService_; }
 
 private:
     std::shared_ptr<ShopController> self();
@@ -170,8 +208,22 @@ private:
     void setFollowState(int state);
     void sendFollow(bool follow);
     void followSucceeded();
-    // Tells the side panel the follow state it shows, when it is made.
+    // Tells the side panel the follow and collect states it shows, when it is made.
     void setActionPageFollowed(bool followed);
+    void setActionPageCollected(bool collected);
+    void sendCollect();
+    void sendUncollect();
+    void collectDidFinish(KVAddCollectRequestEx& request);
+    void collectDidFail(KVAddCollectRequestEx& request);
+    void uncollectDidFinish(KVManageCollectRequestEx& request);
+    void uncollectDidFail(KVManageCollectRequestEx& request);
+    void collectStatusDidFinish(KVCollectStatusRequestEx& request);
+    void collectsChanged();
+    void showActionPage();
+    void makeActionPage();
+    void setPageGestureEnabled(bool enabled);
+    void makeFeedController(bool embedded);
+    void removeSidePanel();
 
     // Eggs and the affiliate click.
     void eggsOnAppear();
@@ -202,4 +254,14 @@ private:
     std::string pendingEggAction_;  // the action of the egg whose pop-up shows
     std::string clickId_;
     bool clickReported_ = false;
+
+    std::shared_ptr<KVAddCollectRequestEx> collectRequest_;
+    std::shared_ptr<KVManageCollectRequestEx> uncollectRequest_;
+    std::shared_ptr<KVCollectStatusRequestEx> collectStatusRequest_;
+    std::shared_ptr<ShopActionController> actionController_;
+    std::shared_ptr<ZDNavigationController> actionNavigation_;
+    std::shared_ptr<ZDMaskView> maskView_;
+    std::weak_ptr<ui::View> rootView_;  // the app's view that slides aside
+    std::shared_ptr<FolloweeDetailController> feedController_;
+    std::shared_ptr<DesktopShopServices> pinService_;
 };

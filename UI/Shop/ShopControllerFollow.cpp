@@ -1,7 +1,7 @@
-// The shop page's follow: the followers count and follow state on the tool bar, the follow
-// command (behind the login box for a shopper who is not logged in) and the app server's
-// replies. The tool bar follows every change of the follow state; a follow the server
-// refuses as already made (-206) counts as made.
+// The shop page's follow and collect: the followers count and follow state on the tool bar,
+// the follow and collect commands (behind the login box for a shopper who is not logged in,
+// completed after the login) and the servers' replies. The tool bar follows every change of
+// the follow state; a follow the server refuses as already made (-206) counts as made.
 #include <cstdio>
 
 #include "Assist/ZDTipsManager.h"
@@ -11,12 +11,18 @@
 #include "Logic/Engine/ZDLogicEngine_Feed.h"
 #include "Logic/Engine/ZDLogicEngine_IntlBrand.h"
 #include "Logic/Engine/ZDURLRequest.h"
+#include "Logic/Gateway/KVAddCollectRequestEx.h"
+#include "Logic/Gateway/KVCollectStatusRequestEx.h"
+#include "Logic/Gateway/KVManageCollectRequestEx.h"
+#include "SDK/Gateway/VADODErrorResponse.h"
 #include "SDK/Gateway/ZAPI.h"
 #include "UI/Feed/MyFolloweeCache.h"
 #include "UI/Kit/UserTrackManagerV2.h"
+#include "UI/MyCenter/MyDarevCacheMgr.h"
 #include "UI/Shop/ShopController.h"
 #include "UI/Shop/ShopToolBar.h"
 #include "base/Bundle.h"
+#include "base/NotificationCenter.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 
@@ -24,6 +30,8 @@ namespace shop_follow {
 
 // The server's code for a follow already made.
 constexpr int32_t kAlreadyFollowed = -206;
+// Posted when the shopper's collections changed, for the personal centre.
+constexpr char kRefreshLikes[] = "ZDRefreshMyDarevLikesNotification";
 
 }  // namespace shop_follow
 
@@ -88,7 +96,115 @@ void ShopController::requestFollowShopStatus() {
 }
 
 void ShopController::zdPortableLoginSuccess(ZDPortableLogin&) {
+    requestCollectShopStatus();
     requestFollowShopStatus();
+}
+
+// --- collect -----------------------------------------------------------------------------------
+
+void ShopController::collectShopClick(bool collected) {
+    track("Button-CollectShop");
+    if (!ZAPI::isLoggedIn()) {
+        loginBox_ = ZDPortableLogin::create();
+        loginBox_->infoTag = kCollectLoginTag;
+        loginBox_->delegate = self();
+        loginBox_->showLoginBox();
+        return;
+    }
+    if (collected) sendUncollect();
+    else sendCollect();
+}
+
+void ShopController::sendCollect() {
+    if (collectRequest_) collectRequest_->cancel();
+    collectRequest_ = KVAddCollectRequestEx::create();
+    collectRequest_->itemType = 0;
+    collectRequest_->itemId = shopId;
+    collectRequest_->setDelegate(self());
+    collectRequest_->requestDidFinishSelector = VADODServer::selector(&ShopController::collectDidFinish);
+    collectRequest_->requestDidFailedSelector = VADODServer::selector(&ShopController::collectDidFail);
+    collectRequest_->sendRequest();
+}
+
+void ShopController::sendUncollect() {
+    if (uncollectRequest_) uncollectRequest_->cancel();
+    uncollectRequest_ = KVManageCollectRequestEx::create();
+    uncollectRequest_->function = "delShop";
+    uncollectRequest_->infoId = shopId;
+    uncollectRequest_->setDelegate(self());
+    uncollectRequest_->requestDidFinishSelector = VADODServer::selector(&ShopController::uncollectDidFinish);
+    uncollectRequest_->requestDidFailedSelector = VADODServer::selector(&ShopController::uncollectDidFail);
+    uncollectRequest_->sendRequest();
+}
+
+void ShopController::collectsChanged() {
+    MyDarevCacheMgr::sharedInstance()->refreshCollectShop = true;
+    base::NotificationCenter::defaultCenter().postNotificationName(shop_follow::kRefreshLikes);
+}
+
+void ShopController::collectDidFinish(KVAddCollectRequestEx& request) {
+    if (&request != collectRequest_.get()) return;
+    auto keep = self();
+    collectRequest_.reset();
+    ZDTipsManager::sharedManager()->postSuccess(base::Bundle::localizedString("MyShopCollect_success"));
+    setActionPageCollected(true);
+    UserTrackManagerV2::sendActionRecordtoUserTrack(userTrackRecordV2, "collect", "shop_id", shopId, "收藏店铺",
+                                                    UTPage(*this));
+    collectsChanged();
+}
+
+void ShopController::collectDidFail(KVAddCollectRequestEx& request) {
+    if (&request != collectRequest_.get()) return;
+    auto keep = self();
+    collectRequest_.reset();
+    hideActionPage();
+    ZDTipsManager::sharedManager()->postError(base::Bundle::localizedString("MyShopCollect_fail"));
+}
+
+void ShopController::uncollectDidFinish(KVManageCollectRequestEx& request) {
+    if (&request != uncollectRequest_.get()) return;
+    auto keep = self();
+    uncollectRequest_.reset();
+    ZDTipsManager::sharedManager()->postSuccess(base::Bundle::localizedString("MyShopCancellCollect_success"));
+    setActionPageCollected(false);
+    collectsChanged();
+}
+
+void ShopController::uncollectDidFail(KVManageCollectRequestEx& request) {
+    if (&request != uncollectRequest_.get()) return;
+    auto keep = self();
+    uncollectRequest_.reset();
+    hideActionPage();
+    ZDTipsManager::sharedManager()->postError(base::Bundle::localizedString("MyShopCancellCollect_fail"));
+}
+
+void ShopController::requestCollectShopStatus() {
+    if (shopId.empty()) return;
+    if (collectStatusRequest_) collectStatusRequest_->cancel();
+    collectStatusRequest_ = KVCollectStatusRequestEx::create();
+    collectStatusRequest_->itemType = 0;
+    collectStatusRequest_->itemID = shopId;
+    collectStatusRequest_->setDelegate(self());
+    collectStatusRequest_->requestDidFinishSelector = VADODServer::selector(&ShopController::collectStatusDidFinish);
+    collectStatusRequest_->sendRequest();  // a failed check changes nothing
+}
+
+void ShopController::collectStatusDidFinish(KVCollectStatusRequestEx& request) {
+    if (&request != collectStatusRequest_.get()) return;
+    auto keep = self();
+    collectStatusRequest_.reset();
+    const bool collected = request.isCollect();
+    if (loginBox_ && loginBox_->infoTag == kCollectLoginTag) {
+        // The login was raised by the collect command: complete it.
+        if (!collected) {
+            sendCollect();
+            return;
+        }
+        ZDTipsManager::sharedManager()->postSuccess(base::Bundle::localizedString("MyShopCollect_already"));
+        setActionPageCollected(true);
+        return;
+    }
+    setActionPageCollected(collected);
 }
 
 void ShopController::zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest& request,

@@ -360,7 +360,9 @@ void ShopHomeView::nativePageWillAppear() {
         if (auto page = extViewController.lock()) {
             auto parent = page->parentViewController();
             const bool topLevel = !parent || std::dynamic_pointer_cast<ui::NavigationController>(parent);
-            if (topLevel && (page->edgesForExtendedLayout & ui::RectEdgeTop)) {
+            // Screens lay out under the top bars only from system 7; before, the view starts
+            // below them already.
+            if (topLevel && DeviceSystemMajorVersion() >= 7 && (page->edgesForExtendedLayout & ui::RectEdgeTop)) {
                 insets.top += shop_home::kStatusBarHeight + shop_home::kNavigationBarHeight;
                 indicator.top += shop_home::kStatusBarHeight + shop_home::kNavigationBarHeight;
             }

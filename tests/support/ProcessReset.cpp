@@ -81,6 +81,7 @@ void resetApp() {
     resetZDHTTPHeaderConfigForTesting();
     resetZDMonitorForTesting();
     resetHistoryManagerForTesting();
+    resetZividorUtilForTesting();
     resetMyFolloweeCacheForTesting();
     resetMyDarevCacheMgrForTesting();
     resetOpenSchemeServicesForTesting();

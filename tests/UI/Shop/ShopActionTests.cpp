@@ -15,6 +15,7 @@
 #include "UI/Shop/ShopActionView.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/StatusBar.h"
 
 namespace {
 
@@ -62,7 +63,9 @@ TEST_F(ShopActionTest, FollowFollowsTheStatusTheShopPageGives) {
     show(blocked);
     auto view = blocked->bgView();
     ASSERT_TRUE(view);
-    EXPECT_EQ(view->frame(), (ui::Rect{20, 0, blocked->view()->bounds().width() - 20, blocked->view()->bounds().height()}));
+    // Below the status bar, which the page lies under from system 7.
+    const ui::Size size = blocked->view()->bounds().size;
+    EXPECT_EQ(view->frame(), (ui::Rect{20, ui::kStatusBarHeight, size.width - 20, size.height - ui::kStatusBarHeight}));
     EXPECT_DOUBLE_EQ(view->followButton()->alpha(), 0.1);
     tap(view->followButton());
     EXPECT_TRUE(shopPage->calls.empty());  // a shop that cannot be followed sends nothing
