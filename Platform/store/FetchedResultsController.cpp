@@ -1,6 +1,7 @@
 #include "store/FetchedResultsController.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <set>
 

@@ -148,9 +148,14 @@ void ManagedObject::setToOneRaw(int r, std::optional<int64_t> pk) {
 }
 
 void ManagedObject::markChanged(int key) {
+    // A new record is written whole, and its context holds it from its insertion on.
+    if (inserted_)
+        return;
+    const bool first = changed_.empty();
     changed_.insert(key);
-    if (auto context = context_.lock())
-        context->noteChanged(shared_from_this());
+    if (first)
+        if (auto context = context_.lock())
+            context->noteChanged(shared_from_this());
 }
 
 std::set<int64_t>& ManagedObject::members(int r) {

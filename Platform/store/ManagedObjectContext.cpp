@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -454,8 +455,16 @@ bool ManagedObjectContext::save(StoreError* error) {
             addId(deleted, id);
         } else {
             change.kind = object.inserted_ ? RowChange::Kind::Insert : RowChange::Kind::Update;
-            change.attributes = object.attributes_;
-            change.toOne = object.toOne_;
+            change.attributes = &object.attributes_;
+            change.toOne = &object.toOne_;
+            if (object.inserted_) {
+                for (size_t r = 0; r < entity.relationships().size(); ++r)
+                    if (object.pairMembers_[r] && !object.pairMembers_[r]->empty())
+                        change.pairSets.emplace_back(
+                            static_cast<int>(r),
+                            std::vector<int64_t>(object.pairMembers_[r]->begin(),
+                                                 object.pairMembers_[r]->end()));
+            }
             for (int key : object.changed_) {
                 if (key < static_cast<int>(attributeCount)) {
                     change.changedAttributes.push_back(key);

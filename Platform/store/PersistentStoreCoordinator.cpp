@@ -710,12 +710,12 @@ bool PersistentStoreCoordinator::commit(const std::vector<RowChange>& changes, S
                 return false;
             int index = 1;
             sqlite3_bind_int64(statement, index++, change.pk);
-            for (const auto& value : change.attributes)
+            for (const auto& value : *change.attributes)
                 bindValue(statement, index++, value);
             for (size_t r = 0; r < entity.relationships().size(); ++r)
                 if (!entity.relationships()[r].toMany) {
-                    if (change.toOne[r])
-                        sqlite3_bind_int64(statement, index, *change.toOne[r]);
+                    if ((*change.toOne)[r])
+                        sqlite3_bind_int64(statement, index, *(*change.toOne)[r]);
                     ++index;
                 }
             if (!run(statement))
@@ -733,10 +733,10 @@ bool PersistentStoreCoordinator::commit(const std::vector<RowChange>& changes, S
                     return false;
                 int index = 1;
                 for (int a : change.changedAttributes)
-                    bindValue(statement, index++, change.attributes[a]);
+                    bindValue(statement, index++, (*change.attributes)[a]);
                 for (int r : change.changedRelationships) {
-                    if (change.toOne[r])
-                        sqlite3_bind_int64(statement, index, *change.toOne[r]);
+                    if ((*change.toOne)[r])
+                        sqlite3_bind_int64(statement, index, *(*change.toOne)[r]);
                     ++index;
                 }
                 sqlite3_bind_int64(statement, index, change.pk);

@@ -74,8 +74,9 @@ struct RowChange {
     Kind kind = Kind::Update;
     const EntityDescription* entity = nullptr;
     int64_t pk = 0;
-    std::vector<Value> attributes;                // Insert: all; Update: those listed below
-    std::vector<std::optional<int64_t>> toOne;    // the same
+    // The record's values, read during the commit (Insert: all; Update: those listed below).
+    const std::vector<Value>* attributes = nullptr;
+    const std::vector<std::optional<int64_t>>* toOne = nullptr;
     std::vector<int> changedAttributes;           // Update
     std::vector<int> changedRelationships;        // Update: to-one indexes
     // To-many relationships kept as pairs whose member sets changed, with the whole new set.
