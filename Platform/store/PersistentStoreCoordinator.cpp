@@ -690,24 +690,29 @@ bool PersistentStoreCoordinator::commit(const std::vector<RowChange>& changes, S
         sqlite3_clear_bindings(statement);
         return done;
     };
+    std::unordered_map<const EntityDescription*, sqlite3_stmt*> inserts;
     auto step = [&](const RowChange& change) -> bool {
         const EntityDescription& entity = *change.entity;
         const std::string table = sqlName(entity.name());
         if (change.kind == RowChange::Kind::Insert) {
-            std::string columns = "Z_PK", marks = "?";
-            for (const auto& attribute : entity.attributes()) {
-                columns += ", " + sqlName(attribute.name);
-                marks += ", ?";
-            }
-            for (const auto& relationship : entity.relationships())
-                if (!relationship.toMany) {
-                    columns += ", " + sqlName(relationship.name);
+            // One statement per entity for the whole save: its text is made once.
+            sqlite3_stmt*& statement = inserts[&entity];
+            if (!statement) {
+                std::string columns = "Z_PK", marks = "?";
+                for (const auto& attribute : entity.attributes()) {
+                    columns += ", " + sqlName(attribute.name);
                     marks += ", ?";
                 }
-            sqlite3_stmt* statement = prepare(
-                "INSERT INTO " + table + " (" + columns + ") VALUES (" + marks + ")", &failure);
-            if (!statement)
-                return false;
+                for (const auto& relationship : entity.relationships())
+                    if (!relationship.toMany) {
+                        columns += ", " + sqlName(relationship.name);
+                        marks += ", ?";
+                    }
+                statement = prepare("INSERT INTO " + table + " (" + columns + ") VALUES (" + marks + ")",
+                                    &failure);
+                if (!statement)
+                    return false;
+            }
             int index = 1;
             sqlite3_bind_int64(statement, index++, change.pk);
             for (const auto& value : *change.attributes)
