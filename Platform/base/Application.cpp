@@ -1,10 +1,12 @@
 #include "base/Application.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cctype>
 #include <limits>
 
 #include "base/Clock.h"
+#include "base/SystemSound.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "base/SharedInstance.h"
@@ -214,10 +216,97 @@ void Application::deliverRemoteNotification(const Json& userInfo) {
 }
 
 void Application::scheduleLocalNotification(const Json& notification) {
+    DAREV_ASSERT_MAIN_THREAD();
+    const uint64_t id = nextNotificationId_++;
     localNotifications_.push_back(notification);
+    localNotificationIds_.push_back(id);
+    double fireDate = Clock::now();
+    if (notification.is_object() && notification.contains(kLocalNotificationFireDateKey) &&
+        notification[kLocalNotificationFireDateKey].is_number())
+        fireDate = notification[kLocalNotificationFireDateKey].get<double>();
+    const double delay = std::max(0.0, fireDate - Clock::now());
+    std::weak_ptr<Application> weak = weak_from_this();
+    localNotificationTasks_[id] = RunLoop::main().postDelayed(delay, weak, [weak, id, fireDate] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        // The wall clock may have been set back meanwhile: wait for it again.
+        if (Clock::now() < fireDate) {
+            std::weak_ptr<Application> again = self;
+            self->localNotificationTasks_[id] =
+                RunLoop::main().postDelayed(fireDate - Clock::now(), again, [again, id] {
+                    if (auto app = again.lock())
+                        app->fireLocalNotification(id);
+                });
+            return;
+        }
+        self->fireLocalNotification(id);
+    });
 }
 
-void Application::cancelAllLocalNotifications() { localNotifications_.clear(); }
+void Application::fireLocalNotification(uint64_t id) {
+    auto at = std::find(localNotificationIds_.begin(), localNotificationIds_.end(), id);
+    if (at == localNotificationIds_.end())
+        return;
+    const size_t index = static_cast<size_t>(at - localNotificationIds_.begin());
+    Json notification = localNotifications_[index];
+    localNotifications_.erase(localNotifications_.begin() + static_cast<std::ptrdiff_t>(index));
+    localNotificationIds_.erase(at);
+    localNotificationTasks_.erase(id);
+    fired_.push_back(notification);
+    if (notification.is_object() && notification.contains(kLocalNotificationBadgeNumberKey) &&
+        notification[kLocalNotificationBadgeNumberKey].is_number_integer())
+        applicationIconBadgeNumber = notification[kLocalNotificationBadgeNumberKey].get<int>();
+    if (state_ == ApplicationState::Active) {
+        if (auto delegate = delegate_)
+            delegate->didReceiveLocalNotification(notification);
+        return;
+    }
+    presented_.push_back({id, notification});
+    if (notification.is_object() && notification.contains(kLocalNotificationSoundNameKey) &&
+        notification[kLocalNotificationSoundNameKey].is_string())
+        playSystemSoundNamed(notification[kLocalNotificationSoundNameKey].get<std::string>());
+}
+
+bool Application::openLocalNotification(uint64_t bannerId) {
+    DAREV_ASSERT_MAIN_THREAD();
+    auto at = std::find_if(presented_.begin(), presented_.end(),
+                           [&](const PresentedNotification& banner) { return banner.id == bannerId; });
+    if (at == presented_.end())
+        return false;
+    Json notification = std::move(at->notification);
+    presented_.erase(at);
+    if (state_ == ApplicationState::Background)
+        enterForeground();
+    if (auto delegate = delegate_)
+        delegate->didReceiveLocalNotification(notification);
+    becomeActive();
+    return true;
+}
+
+void Application::cancelLocalNotification(const Json& notification) {
+    DAREV_ASSERT_MAIN_THREAD();
+    auto at = std::find(localNotifications_.begin(), localNotifications_.end(), notification);
+    if (at == localNotifications_.end())
+        return;
+    const size_t index = static_cast<size_t>(at - localNotifications_.begin());
+    const uint64_t id = localNotificationIds_[index];
+    if (auto task = localNotificationTasks_.find(id); task != localNotificationTasks_.end()) {
+        RunLoop::main().cancel(task->second);
+        localNotificationTasks_.erase(task);
+    }
+    localNotifications_.erase(at);
+    localNotificationIds_.erase(localNotificationIds_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void Application::cancelAllLocalNotifications() {
+    DAREV_ASSERT_MAIN_THREAD();
+    for (const auto& [id, task] : localNotificationTasks_)
+        RunLoop::main().cancel(task);
+    localNotificationTasks_.clear();
+    localNotifications_.clear();
+    localNotificationIds_.clear();
+}
 
 void Application::deliverLocalNotification(const Json& notification) {
     DAREV_ASSERT_MAIN_THREAD();

@@ -15,6 +15,12 @@
 // - The system's side (a URL opened by another app, pushes, the device token, background
 //   time running out) is played by tests and the local run through the deliver... and
 //   expire... calls.
+// - Local notifications fire on the main run loop when the wall clock reaches their
+//   "fireDate" (seconds since 1970; none, or one already past, fires on the next turn), once
+//   each: in the foreground the delegate hears didReceiveLocalNotification; otherwise the
+//   system shows a banner (presentedLocalNotifications) and plays its "soundName" (as a
+//   system sound by that name), and a tap on the banner (openLocalNotification) brings the
+//   app to the front with it.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +56,17 @@ inline constexpr char kApplicationLaunchOptionsSourceApplicationKey[] =
     "UIApplicationLaunchOptionsSourceApplicationKey";
 inline constexpr char kApplicationLaunchOptionsRemoteNotificationKey[] =
     "UIApplicationLaunchOptionsRemoteNotificationKey";
+
+// Keys of a local notification: when it fires (seconds since 1970), the zone its time is
+// read in (kept; times are absolute here), its alert text, the sound played with its banner
+// ("default" for the system's), the app's own values, and the icon's badge number it sets.
+inline constexpr char kLocalNotificationFireDateKey[] = "fireDate";
+inline constexpr char kLocalNotificationTimeZoneKey[] = "timeZone";
+inline constexpr char kLocalNotificationAlertBodyKey[] = "alertBody";
+inline constexpr char kLocalNotificationSoundNameKey[] = "soundName";
+inline constexpr char kLocalNotificationUserInfoKey[] = "userInfo";
+inline constexpr char kLocalNotificationBadgeNumberKey[] = "applicationIconBadgeNumber";
+inline constexpr char kLocalNotificationDefaultSoundName[] = "default";
 
 enum class ApplicationState { Active = 0, Inactive = 1, Background = 2 };
 
@@ -137,10 +154,28 @@ public:
     void deliverLocalNotification(const Json& notification);
     void deliverDeviceToken(const Data& token);
 
-    // Local notifications the app scheduled and that have not been cancelled.
+    // Local notifications the app scheduled that have neither fired nor been cancelled, in
+    // the order scheduled.
     void scheduleLocalNotification(const Json& notification);
+    // Cancels the scheduled notification equal to `notification` (the first such one).
+    void cancelLocalNotification(const Json& notification);
     void cancelAllLocalNotifications();
     const std::vector<Json>& scheduledLocalNotifications() const { return localNotifications_; }
+
+    // The system's side: banners of notifications that fired while the app was not in the
+    // foreground, oldest first, until tapped. Each fired notification, in either state, is
+    // also kept in firedLocalNotifications (the record tests and journeys read).
+    struct PresentedNotification {
+        uint64_t id = 0;
+        Json notification;
+    };
+    const std::vector<PresentedNotification>& presentedLocalNotifications() const {
+        return presented_;
+    }
+    const std::vector<Json>& firedLocalNotifications() const { return fired_; }
+    // The person taps a banner: the app comes to the front and hears the notification. False
+    // for a banner that is not shown.
+    bool openLocalNotification(uint64_t bannerId);
 
     int applicationIconBadgeNumber = 0;
     // Whether the device lets apps run background tasks; tests may turn it off.
@@ -167,7 +202,14 @@ private:
     std::map<BackgroundTaskId, BackgroundTask> backgroundTasks_;
     std::set<std::string> installedSchemes_;
     std::vector<std::string> openedURLs_;
+    void fireLocalNotification(uint64_t id);
+
     std::vector<Json> localNotifications_;
+    std::vector<uint64_t> localNotificationIds_;  // beside localNotifications_
+    std::map<uint64_t, uint64_t> localNotificationTasks_;  // id -> main-loop task
+    uint64_t nextNotificationId_ = 1;
+    std::vector<PresentedNotification> presented_;
+    std::vector<Json> fired_;
     uint32_t remoteNotificationTypes_ = 0;
 };
 

@@ -63,7 +63,8 @@ Controls::Controls(std::function<void(const std::string&)> log, std::function<vo
     : log_(std::move(log)), restart_(std::move(restart)) {}
 
 bool Controls::handles(const base::Json& event) const {
-    static const char* kTypes[] = {"home", "open-url", "push", "network", "location", "memory-warning", "restart"};
+    static const char* kTypes[] = {"home", "open-url", "push", "network", "location", "memory-warning", "restart",
+                                   "open-notification"};
     const std::string type = event.is_object() ? base::jsonString(event, "type") : "";
     for (const char* known : kTypes)
         if (type == known)
@@ -113,6 +114,16 @@ bool Controls::apply(const base::Json& event, std::string* error) {
         log_("network " + network);
     } else if (type == "location") {
         return location(event, error);
+    } else if (type == "open-notification") {
+        auto id = event.find("id");
+        if (id == event.end() || !id->is_number_unsigned())
+            return refuseEvent(error, "no banner to open");
+        if (homeTask_)
+            base::RunLoop::main().cancel(homeTask_);
+        homeTask_ = 0;
+        if (!app->openLocalNotification(id->get<uint64_t>()))
+            return refuseEvent(error, "that banner is no longer shown");
+        log_("opened the notification #" + std::to_string(id->get<uint64_t>()));
     } else if (type == "memory-warning") {
         ui::ViewController::simulateMemoryWarning();
         log_("memory warning");

@@ -12,6 +12,8 @@
 //   {"type":"location","location":"point","place":"人民广场"}   allowed, and the phone is at
 //   {"type":"location","location":"point","latitude":31.23,"longitude":121.47}   a place
 //                                   (one of the geocoder's sample places) or a point
+//   {"type":"open-notification","id":N}   the person taps the banner N of a local
+//                                   notification (the app comes to the front with it)
 //   {"type":"memory-warning"}
 //   {"type":"restart"}              asks the host for a new launch over the same data
 //

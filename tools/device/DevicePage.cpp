@@ -54,6 +54,9 @@ const char* PageServer::pageHtml() {
   <fieldset><legend>Opened by the app</legend>
     <div id="opened">(nothing yet)</div>
     <div style="color: #666; font-size: 11px">Addresses the app hands to the phone's browser; open them in yours.</div></fieldset>
+  <fieldset><legend>Notifications</legend>
+    <div id="banners">(none)</div>
+    <div style="color: #666; font-size: 11px">Banners of the app's reminders that fired while it was away; a tap opens the app with one.</div></fieldset>
   <fieldset><legend>Push</legend>
     <textarea id="push" rows="3">{"aps":{"alert":"Hello"}}</textarea>
     <label><input type="checkbox" id="pushBackground"> in the background</label>
@@ -246,15 +249,33 @@ async function frames() {
 }
 frames();
 
+// A banner entry is "#ID text"; a gone one "#ID": its button goes.
+function showBanner(entry) {
+  const banners = document.getElementById("banners");
+  const id = Number(entry.text.slice(1).split(" ")[0]);
+  const existing = banners.querySelector('[data-banner="' + id + '"]');
+  if (entry.kind === "banner-gone") { if (existing) existing.remove(); }
+  else if (!existing) {
+    if (!banners.querySelector("button")) banners.textContent = "";
+    const b = document.createElement("button");
+    b.dataset.banner = id;
+    b.textContent = entry.text.slice(entry.text.indexOf(" ") + 1) || "(no text)";
+    b.onclick = () => send({type: "open-notification", id});
+    banners.appendChild(b);
+  }
+  if (!banners.querySelector("button")) banners.textContent = "(none)";
+}
+
 const log = document.getElementById("log");
 const source = new EventSource("/log");
 // Each connection starts with the log so far: a reconnection replaces what was shown.
-source.onopen = () => { log.textContent = ""; showAccounts(); };
+source.onopen = () => { log.textContent = ""; document.getElementById("banners").textContent = "(none)"; showAccounts(); };
 source.onmessage = m => {
   const entry = JSON.parse(m.data);
   const line = document.createElement("div");
   line.className = entry.kind;
   line.textContent = entry.time + "  " + entry.kind + "  ";
+  if (entry.kind === "banner" || entry.kind === "banner-gone") showBanner(entry);
   if (entry.kind === "opened" && /^https?:\/\//i.test(entry.text)) {
     // The phone's browser is not on this page: the address opens in this browser instead.
     const link = () => {

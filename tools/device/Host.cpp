@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "base/StringUtil.h"
+#include "base/SystemSound.h"
 #include "base/Timer.h"
 #include "device/Controls.h"
 #include "device/Frames.h"
@@ -67,6 +69,32 @@ constexpr double kBackgroundWorkLimit = 15;
 std::atomic<bool> stopRequested{false};
 
 void onStopSignal(int) { stopRequested = true; }
+
+std::string alertText(const base::Json& notification) {
+    if (notification.is_object() && notification.contains(base::kLocalNotificationAlertBodyKey) &&
+        notification[base::kLocalNotificationAlertBodyKey].is_string())
+        return notification[base::kLocalNotificationAlertBodyKey].get<std::string>();
+    return "";
+}
+
+// The log of local notifications: each that fired, and the banners shown ("#ID text") and
+// gone ("#ID") for the page's buttons.
+void publishNotifications(PageServer& page, const base::Application& app, size_t& firedShown,
+                          std::set<uint64_t>& bannersShown) {
+    const auto& fired = app.firedLocalNotifications();
+    for (; firedShown < fired.size(); ++firedShown)
+        page.publishLog("notification", "fired: " + alertText(fired[firedShown]));
+    std::set<uint64_t> now;
+    for (const auto& banner : app.presentedLocalNotifications()) {
+        now.insert(banner.id);
+        if (!bannersShown.count(banner.id))
+            page.publishLog("banner", "#" + std::to_string(banner.id) + " " + alertText(banner.notification));
+    }
+    for (uint64_t id : bannersShown)
+        if (!now.count(id))
+            page.publishLog("banner-gone", "#" + std::to_string(id));
+    bannersShown = std::move(now);
+}
 
 std::optional<int> parsePort(const std::string& text) {
     if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
@@ -261,6 +289,9 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
     FrameSource frames;
     std::string shownScreen;
     size_t openedShown = app->openedURLs().size();
+    size_t firedShown = app->firedLocalNotifications().size();
+    size_t soundsShown = base::playedSounds().size();
+    std::set<uint64_t> bannersShown;
     auto tick = [&] {
         if (stopRequested)
             base::RunLoop::main().quit();
@@ -277,6 +308,10 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
         const auto& opened = app->openedURLs();
         for (; openedShown < opened.size(); ++openedShown)
             page.publishLog("opened", opened[openedShown]);
+        publishNotifications(page, *app, firedShown, bannersShown);
+        const auto sounds = base::playedSounds();
+        for (; soundsShown < sounds.size(); ++soundsShown)
+            page.publishLog("sound", sounds[soundsShown].name);
     };
     tick();
     int status = 0;

@@ -217,6 +217,7 @@ private:
     Failure expectNotReceived(const JourneyStep& step);
     // The phone's browser: what the app handed it, the page it shows, and its links.
     Failure expectOpened(const JourneyStep& step);
+    Failure waitNotification(const JourneyStep& step);
     Failure browseOpened();
     Failure openPageLink(const std::string& text);
     // Counts the oldest entry of the marketplace's record that matches the step and no step
@@ -525,6 +526,50 @@ Failure Runner::expectOpened(const JourneyStep& step) {
     return std::nullopt;
 }
 
+// Waits for a local notification holding the text to fire. In the background (the app sent
+// there first), its banner shows and the shopper taps it, which brings the app to the front
+// with it.
+Failure Runner::waitNotification(const JourneyStep& step) {
+    const auto app = base::Application::shared();
+    const auto holds = [&](const base::Json& notification) {
+        return notification.is_object() && notification.contains(base::kLocalNotificationAlertBodyKey) &&
+               notification[base::kLocalNotificationAlertBodyKey].is_string() &&
+               notification[base::kLocalNotificationAlertBodyKey].get<std::string>().find(step.target.value) !=
+                   std::string::npos;
+    };
+    std::ostringstream bound;
+    bound << step.seconds;
+    if (!step.background) {
+        const auto fired = [&] {
+            const auto& all = app->firedLocalNotifications();
+            return std::any_of(all.begin(), all.end(), holds);
+        };
+        if (!time_.runFor(step.seconds, fired))
+            return "no notification holding \"" + step.target.value + "\" fired within " + bound.str() +
+                   " s (" + std::to_string(app->scheduledLocalNotifications().size()) + " scheduled)";
+        time_.settle(0);
+        return std::nullopt;
+    }
+    app->enterBackground();
+    time_.settle(0);
+    std::optional<uint64_t> banner;
+    const auto shown = [&] {
+        for (const auto& presented : app->presentedLocalNotifications())
+            if (holds(presented.notification))
+                banner = presented.id;
+        return banner.has_value();
+    };
+    if (!time_.runFor(step.seconds, shown)) {
+        app->enterForeground();
+        app->becomeActive();
+        time_.settle(0);
+        return "no banner holding \"" + step.target.value + "\" showed within " + bound.str() + " s";
+    }
+    app->openLocalNotification(*banner);
+    time_.settle(0);
+    return std::nullopt;
+}
+
 Failure Runner::browseOpened() {
     const auto& opened = base::Application::shared()->openedURLs();
     const auto web = std::find_if(opened.rbegin(), opened.rend(), [](const std::string& url) {
@@ -645,6 +690,8 @@ Failure Runner::play(const JourneyStep& step) {
         return expectOpened(step);
     case StepKind::BrowseOpened:
         return browseOpened();
+    case StepKind::WaitNotification:
+        return waitNotification(step);
     case StepKind::ExpectPage:
         if (browsedPage_.empty())
             return "the browser shows no page (browse-opened first)";

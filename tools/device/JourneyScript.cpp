@@ -29,6 +29,7 @@ constexpr Kind kKinds[] = {
     {"home", StepKind::Home},           {"expect-no-repeated-request", StepKind::ExpectNoRepeatedRequest},
     {"expect-opened", StepKind::ExpectOpened}, {"browse-opened", StepKind::BrowseOpened},
     {"expect-page", StepKind::ExpectPage},     {"open-page-link", StepKind::OpenPageLink},
+    {"wait-notification", StepKind::WaitNotification},
 };
 
 // Reads the rest of a line token by token.
@@ -342,6 +343,25 @@ std::optional<std::string> parseArguments(JourneyStep& step, Reader& reader) {
                     return "expected a duration such as 10s after the text";
                 step.seconds = *seconds;
             }
+        }
+        break;
+    }
+    case StepKind::WaitNotification: {
+        auto text = reader.quoted(error);
+        if (!text)
+            return error;
+        step.target = {StepTarget::By::Text, *text, {}};
+        step.seconds = kDefaultWaitForSeconds;
+        while (!reader.atEnd()) {
+            const std::string word = reader.word();
+            if (word == "background") {
+                step.background = true;
+                continue;
+            }
+            auto seconds = parseDuration(word);
+            if (!seconds)
+                return "expected a duration such as 90s, or background, after the text";
+            step.seconds = *seconds;
         }
         break;
     }

@@ -20,7 +20,8 @@ namespace device {
 enum class StepKind {
     Launch, Restart, Tap, LongPress, Swipe, Type, Return, Back, OpenUrl, Push, Network,
     Wait, WaitFor, Expect, ExpectNot, Snapshot, Server, ExpectRequest, ExpectNoRequest, ExpectEvent,
-    Home, ExpectNoRepeatedRequest, ExpectOpened, BrowseOpened, ExpectPage, OpenPageLink
+    Home, ExpectNoRepeatedRequest, ExpectOpened, BrowseOpened, ExpectPage, OpenPageLink,
+    WaitNotification
 };
 
 // Where a touch goes: the view showing a text, the view with an accessibility identifier,
@@ -49,9 +50,9 @@ struct JourneyStep {
     double distance = 0;    // swipe: a slow drag of this many points (0: a quick swipe)
     NetworkKind network = NetworkKind::WiFi;
     base::Json payload;    // push
-    bool background = false;  // push
-    // wait, wait-for, expect-request, expect-event, expect-opened (their bound), home (the
-    // time away)
+    bool background = false;  // push, wait-notification
+    // wait, wait-for, expect-request, expect-event, expect-opened, wait-notification (their
+    // bound), home (the time away)
     double seconds = 0;
     // expect-request, expect-no-request: the call's name as its server names it, and the
     // data fields it carries with those values, in the order written.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Application.h"
+#include "base/Clock.h"
 #include "base/Location.h"
 #include "support/TestEnvironment.h"
 
@@ -59,6 +61,44 @@ TEST(ControlsLocationTest, SwitchesServicesAuthorisationAndPosition) {
     EXPECT_EQ(log.size(), 4u);
     manager->stopMonitoringSignificantLocationChanges();
     base::LocationSimulator::resetForTesting();
+}
+
+}  // namespace
+
+namespace {
+
+// A banner of a notification that fired in the background opens the app with it; one that
+// is gone, or no banner at all, is refused.
+TEST(ControlsNotificationTest, ABannerTapOpensTheAppWithItsNotification) {
+    test::TestEnvironment env;
+    struct Heard final : base::ApplicationDelegate {
+        void didReceiveLocalNotification(const base::Json& notification) override { heard.push_back(notification); }
+        std::vector<base::Json> heard;
+    };
+    auto delegate = std::make_shared<Heard>();
+    auto app = base::Application::shared();
+    app->setDelegate(delegate);
+    app->launch();
+    std::vector<std::string> log;
+    device::Controls controls([&](const std::string& line) { log.push_back(line); }, nullptr);
+    app->enterBackground();
+    app->scheduleLocalNotification({{base::kLocalNotificationFireDateKey, base::Clock::now() + 5},
+                                    {base::kLocalNotificationAlertBodyKey, "Sale"}});
+    env.fastForwardBy(5);
+    ASSERT_EQ(app->presentedLocalNotifications().size(), 1u);
+    const uint64_t id = app->presentedLocalNotifications()[0].id;
+
+    std::string error;
+    EXPECT_FALSE(controls.apply({{"type", "open-notification"}}, &error));
+    EXPECT_FALSE(controls.apply({{"type", "open-notification"}, {"id", id + 1}}, &error));
+    EXPECT_EQ(error, "that banner is no longer shown");
+    ASSERT_TRUE(controls.apply({{"type", "open-notification"}, {"id", id}}, &error)) << error;
+    EXPECT_EQ(app->applicationState(), base::ApplicationState::Active);
+    ASSERT_EQ(delegate->heard.size(), 1u);
+    EXPECT_EQ(delegate->heard[0]["alertBody"], "Sale");
+    EXPECT_EQ(log, (std::vector<std::string>{"opened the notification #" + std::to_string(id)}));
+    EXPECT_FALSE(controls.apply({{"type", "open-notification"}, {"id", id}}));
+    app->setDelegate(nullptr);
 }
 
 }  // namespace

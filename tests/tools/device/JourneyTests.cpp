@@ -73,6 +73,13 @@ TEST(JourneyScriptTest, ReadsEveryStepKind) {
     EXPECT_DOUBLE_EQ(parsed("expect-opened \"x\"").seconds, device::kDefaultWaitForSeconds);
     EXPECT_EQ(parsed("expect-page \"添加到主屏幕\"").target.value, "添加到主屏幕");
     EXPECT_EQ(parsed("open-page-link \"进入店铺\"").kind, StepKind::OpenPageLink);
+    auto reminder = parsed("wait-notification \"Sale\" 90s background");
+    EXPECT_EQ(reminder.kind, StepKind::WaitNotification);
+    EXPECT_EQ(reminder.target.value, "Sale");
+    EXPECT_DOUBLE_EQ(reminder.seconds, 90);
+    EXPECT_TRUE(reminder.background);
+    EXPECT_DOUBLE_EQ(parsed("wait-notification \"Sale\"").seconds, device::kDefaultWaitForSeconds);
+    EXPECT_FALSE(parsed("wait-notification \"Sale\"").background);
     for (const char* bare : {"launch", "restart", "return", "back", "browse-opened"})
         EXPECT_EQ(device::stepKindName(parsed(bare).kind), std::string(bare));
 }
@@ -131,6 +138,7 @@ TEST(JourneyScriptTest, RefusesBadLinesWithTheReason) {
         {"wait 2", "wait: expected a duration such as 2s or 300ms"},
         {"wait -1s", "wait: expected a duration such as 2s or 300ms"},
         {"wait-for \"Row\" soon", "wait-for: expected a duration such as 10s after the text"},
+        {"wait-notification \"Sale\" soon", "wait-notification: expected a duration such as 90s, or background, after the text"},
         {"push [1, 2]", "push: expected a JSON object"},
         {"push {\"a\": 1} later", "push: expected a JSON object"},
         {"network 5g", "network: expected wifi, cellular or offline"},

@@ -1,5 +1,6 @@
 #include "TestApp.h"
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "UI/Login/MyDarevLoginViewController.h"
 #include "UI/Shop/DesktopShopServices.h"
 #include "base/Application.h"
+#include "base/Clock.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "base/TextEncoding.h"
@@ -294,8 +296,29 @@ public:
         }
         if (url.rfind(std::string(kUrlScheme) + "://", 0) != 0)
             return false;
+        // darevtest://remind/SECONDS/TEXT sets a reminder: a local notification that fires
+        // that many seconds later with the text and the system's sound.
+        const std::string remind = std::string(kUrlScheme) + "://remind/";
+        if (url.rfind(remind, 0) == 0) {
+            const std::string rest = url.substr(remind.size());
+            const size_t slash = rest.find('/');
+            const double seconds = std::atof(rest.substr(0, slash).c_str());
+            const std::string text = slash == std::string::npos ? "" : base::percentDecode(rest.substr(slash + 1)).value_or("");
+            base::Application::shared()->scheduleLocalNotification(
+                {{base::kLocalNotificationFireDateKey, base::Clock::now() + seconds},
+                 {base::kLocalNotificationAlertBodyKey, text},
+                 {base::kLocalNotificationSoundNameKey, base::kLocalNotificationDefaultSoundName}});
+            home_->setStatus("Reminder set");
+            return true;
+        }
         home_->setStatus("Opened " + url.substr(std::string(kUrlScheme).size() + 3));
         return true;
+    }
+
+    void didReceiveLocalNotification(const base::Json& notification) override {
+        const bool opened = base::Application::shared()->applicationState() != base::ApplicationState::Active;
+        home_->setStatus((opened ? "Opened reminder: " : "Reminder: ") +
+                         notification.value(base::kLocalNotificationAlertBodyKey, std::string()));
     }
 
     void didReceiveRemoteNotification(const base::Json& userInfo) override {

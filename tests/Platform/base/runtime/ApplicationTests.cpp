@@ -1,12 +1,15 @@
 // Each test runs in its own process, so each sees a fresh Application::shared().
 #include "base/Application.h"
 
+#include <fstream>
 #include <limits>
 
 #include <gtest/gtest.h>
 
 #include "base/Clock.h"
 #include "base/NotificationCenter.h"
+#include "base/SystemSound.h"
+#include "support/TestEnvironment.h"
 
 namespace base {
 namespace {
@@ -275,6 +278,93 @@ TEST_F(ApplicationTest, SystemEventsReachTheDelegate) {
                            "remote {\"action\":\"item:1\"} [active]",
                            "local {\"id\":7} [active]",
                            "token tok [active]"}));
+}
+
+}  // namespace
+}  // namespace base
+
+namespace base {
+namespace {
+
+// Local notifications fire at their time on the run loop's clock: to the delegate in the
+// foreground, as a banner with its sound in the background, whose tap opens the app with it.
+TEST_F(ApplicationTest, LocalNotificationsFireAtTheirTime) {
+    test::TestEnvironment env;
+    app->launch();
+    take();
+    const double now = Clock::now();
+    const Json first = {{kLocalNotificationFireDateKey, now + 60},
+                        {kLocalNotificationAlertBodyKey, "first"},
+                        {kLocalNotificationSoundNameKey, kLocalNotificationDefaultSoundName},
+                        {kLocalNotificationUserInfoKey, {{"eventID", "1"}}}};
+    const Json second = {{kLocalNotificationFireDateKey, now + 120},
+                         {kLocalNotificationAlertBodyKey, "second"},
+                         {kLocalNotificationSoundNameKey, "chime.caf"}};
+    const Json cancelled = {{kLocalNotificationFireDateKey, now + 90},
+                            {kLocalNotificationAlertBodyKey, "cancelled"}};
+    app->scheduleLocalNotification(second);
+    app->scheduleLocalNotification(first);
+    app->scheduleLocalNotification(cancelled);
+    app->cancelLocalNotification(cancelled);
+    EXPECT_EQ(app->scheduledLocalNotifications(), (std::vector<Json>{second, first}));
+
+    env.fastForwardBy(59);
+    EXPECT_TRUE(take().empty());
+    env.fastForwardBy(1);
+    EXPECT_EQ(take(), (Log{"local " + first.dump() + " [active]"}));
+    EXPECT_EQ(app->scheduledLocalNotifications(), (std::vector<Json>{second}));
+
+    app->enterBackground();
+    take();
+    env.fastForwardBy(61);
+    EXPECT_TRUE(take().empty());
+    ASSERT_EQ(app->presentedLocalNotifications().size(), 1u);
+    EXPECT_EQ(app->presentedLocalNotifications()[0].notification, second);
+    ASSERT_EQ(playedSounds().size(), 1u);
+    EXPECT_EQ(playedSounds()[0].name, "chime.caf");
+
+    EXPECT_TRUE(app->openLocalNotification(app->presentedLocalNotifications()[0].id));
+    EXPECT_EQ(take(), (Log{"willEnterForeground [background]",
+                           "post UIApplicationWillEnterForegroundNotification",
+                           "local " + second.dump() + " [inactive]",
+                           "didBecomeActive [active]",
+                           "post UIApplicationDidBecomeActiveNotification"}));
+    EXPECT_TRUE(app->presentedLocalNotifications().empty());
+    EXPECT_FALSE(app->openLocalNotification(1234));
+    EXPECT_EQ(app->firedLocalNotifications(), (std::vector<Json>{first, second}));
+    env.fastForwardUntilNoTasksRemain();
+    EXPECT_TRUE(take().empty());  // the cancelled one never fires
+
+    // One already due fires on the next turn; cancelling all leaves nothing to fire.
+    app->scheduleLocalNotification({{kLocalNotificationAlertBodyKey, "now"}});
+    app->scheduleLocalNotification({{kLocalNotificationFireDateKey, now + 9999}});
+    app->cancelAllLocalNotifications();
+    env.fastForwardUntilNoTasksRemain();
+    EXPECT_TRUE(take().empty());
+    app->scheduleLocalNotification({{kLocalNotificationFireDateKey, now - 5}, {kLocalNotificationAlertBodyKey, "late"}});
+    env.runUntilIdle();
+    EXPECT_EQ(take(), (Log{"local {\"fireDate\":" + Json(now - 5).dump() + ",\"alertBody\":\"late\"} [active]"}));
+}
+
+TEST(SystemSoundTest, PackageSoundsPlayUnderTheirFileNames) {
+    const std::string wav = std::string(::testing::TempDir()) + "/ding.wav";
+    const std::string text = std::string(::testing::TempDir()) + "/notes.txt";
+    {
+        std::ofstream(wav, std::ios::binary) << "RIFF\x24\0\0\0WAVEfmt ";
+        std::ofstream(text) << "not a sound";
+    }
+    const uint32_t ding = createSystemSoundID(wav);
+    ASSERT_NE(ding, 0u);
+    EXPECT_EQ(createSystemSoundID(text), 0u);
+    EXPECT_EQ(createSystemSoundID(wav + ".missing"), 0u);
+    playSystemSound(ding);
+    playSystemSound(kSystemSoundIDVibrate);
+    disposeSystemSoundID(ding);
+    const auto played = playedSounds();
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_EQ(played[0].name, "ding.wav");
+    EXPECT_EQ(played[1].name, "vibrate");
+    EXPECT_EQ(playedSystemSounds(), (std::vector<uint32_t>{ding, kSystemSoundIDVibrate}));
 }
 
 }  // namespace

@@ -1,0 +1,590 @@
+#include "store/ManagedObjectContext.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "base/AppLog.h"
+#include "base/Exception.h"
+
+namespace store {
+
+namespace {
+
+std::string asciiLower(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The order SQLite sorts values in: null, numbers (dates and booleans as numbers), texts,
+// bytes.
+int rank(const Value& value) {
+    if (value.isNull()) return 0;
+    if (value.isNumber() || value.isDate()) return 1;
+    if (value.isString()) return 2;
+    return 3;
+}
+
+int compareForSort(const Value& a, const Value& b) {
+    int ra = rank(a), rb = rank(b);
+    if (ra != rb)
+        return ra < rb ? -1 : 1;
+    switch (ra) {
+    case 1: {
+        const auto* ia = std::get_if<int64_t>(&a.storage());
+        const auto* ib = std::get_if<int64_t>(&b.storage());
+        if (ia && ib)
+            return *ia < *ib ? -1 : (*ia > *ib ? 1 : 0);
+        double da = a.toDouble(), db = b.toDouble();
+        return da < db ? -1 : (da > db ? 1 : 0);
+    }
+    case 2: {
+        int c = a.toString().compare(b.toString());
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    case 3: {
+        base::Data da = a.toData(), db = b.toData();
+        return da < db ? -1 : (da > db ? 1 : 0);
+    }
+    }
+    return 0;
+}
+
+// A comparison as the store's SQL makes it, for records changed in memory: a text column
+// compares a number argument as its text, a number column a text argument as a number when
+// it reads as one.
+bool compareValues(const Value& left, PredicateOperator op, const Value& right,
+                   bool caseInsensitive) {
+    if (right.isNull()) {
+        if (op == PredicateOperator::Equal) return left.isNull();
+        if (op == PredicateOperator::NotEqual) return !left.isNull();
+        return false;
+    }
+    if (left.isNull())
+        return op == PredicateOperator::NotEqual;
+    if (op == PredicateOperator::Contains) {
+        if (!left.isString())
+            return false;
+        std::string haystack = left.toString(), needle = right.toString();
+        if (caseInsensitive) {
+            haystack = asciiLower(haystack);
+            needle = asciiLower(needle);
+        }
+        return haystack.find(needle) != std::string::npos;
+    }
+    Value a = left, b = right;
+    if (a.isString() && (b.isNumber() || b.isDate())) {
+        b = b.toString();
+    } else if ((a.isNumber() || a.isDate()) && b.isString()) {
+        std::string text = b.toString();
+        char* end = nullptr;
+        double number = std::strtod(text.c_str(), &end);
+        if (!text.empty() && end && *end == '\0')
+            b = number;
+    }
+    int c = compareForSort(a, b);
+    switch (op) {
+    case PredicateOperator::Equal: return c == 0;
+    case PredicateOperator::NotEqual: return c != 0;
+    case PredicateOperator::Less: return c < 0;
+    case PredicateOperator::LessEqual: return c <= 0;
+    case PredicateOperator::Greater: return c > 0;
+    case PredicateOperator::GreaterEqual: return c >= 0;
+    default: return false;
+    }
+}
+
+std::string joinedPath(const PredicateExpression& expression) {
+    std::string out;
+    for (const auto& part : expression.keyPath)
+        out += (out.empty() ? "" : ".") + part;
+    return expression.count ? out + ".@count" : out;
+}
+
+bool evaluate(ManagedObject& object, const PredicateNode& node) {
+    switch (node.kind) {
+    case PredicateNode::Kind::Constant: return node.constant;
+    case PredicateNode::Kind::Not: return !evaluate(object, node.children[0]);
+    case PredicateNode::Kind::And:
+        for (const auto& child : node.children)
+            if (!evaluate(object, child))
+                return false;
+        return true;
+    case PredicateNode::Kind::Or:
+        for (const auto& child : node.children)
+            if (evaluate(object, child))
+                return true;
+        return false;
+    case PredicateNode::Kind::Comparison:
+        return compareValues(object.valueForKeyPath(joinedPath(node.left)), node.op,
+                             node.right.constant, node.caseInsensitive);
+    }
+    return false;
+}
+
+void addId(base::Json& group, const ManagedObjectID& id) {
+    base::Json& list = group[id.entityName];
+    if (list.is_null())
+        list = base::Json::array();
+    list.push_back(id.pk);
+}
+
+}  // namespace
+
+std::vector<ManagedObjectID> objectIDsInNotification(const base::Notification& notification,
+                                                     const char* key) {
+    std::vector<ManagedObjectID> ids;
+    if (!notification.userInfo.is_object() || !notification.userInfo.contains(key))
+        return ids;
+    for (const auto& [entity, pks] : notification.userInfo[key].items())
+        for (const auto& pk : pks)
+            ids.push_back({entity, pk.get<int64_t>()});
+    return ids;
+}
+
+std::shared_ptr<ManagedObjectContext> ManagedObjectContext::create(
+    std::shared_ptr<PersistentStoreCoordinator> coordinator) {
+    std::shared_ptr<ManagedObjectContext> context(new ManagedObjectContext());
+    context->coordinator_ = std::move(coordinator);
+    return context;
+}
+
+ManagedObjectContext::~ManagedObjectContext() = default;
+
+void ManagedObjectContext::setPersistentStoreCoordinator(
+    std::shared_ptr<PersistentStoreCoordinator> coordinator) {
+    coordinator_ = std::move(coordinator);
+    objects_.clear();
+    changedObjects_.clear();
+    changeOrder_.clear();
+}
+
+std::shared_ptr<ManagedObject> ManagedObjectContext::registered(const ManagedObjectID& id) const {
+    if (auto changed = changedObjects_.find(id); changed != changedObjects_.end())
+        return changed->second;
+    auto found = objects_.find(id);
+    return found == objects_.end() ? nullptr : found->second.lock();
+}
+
+std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObjectForEntityForName(
+    const std::string& name) {
+    if (!coordinator_ || !coordinator_->hasStore())
+        throw base::Exception(kObjectInaccessibleException, "insert of " + name + ": no store");
+    const EntityDescription* entity = model().entityForName(name);
+    if (!entity)
+        throw base::Exception(kUnknownKeyException, "the model has no entity " + name);
+    ManagedObjectID id{name, coordinator_->newRecordId(*entity)};
+    auto object = std::make_shared<ManagedObject>(shared_from_this(), entity, id);
+    object->fault_ = false;
+    object->inserted_ = true;
+    objects_[id] = object;
+    noteChanged(object);
+    return object;
+}
+
+void ManagedObjectContext::noteChanged(const std::shared_ptr<ManagedObject>& object) {
+    if (changedObjects_.emplace(object->id_, object).second)
+        changeOrder_.push_back(object->id_);
+}
+
+void ManagedObjectContext::setInverse(ManagedObject& object, int relationship,
+                                      std::optional<int64_t> oldTarget,
+                                      std::optional<int64_t> newTarget) {
+    const auto& r = object.entity_->relationships()[relationship];
+    if (r.inverse.empty())
+        return;
+    const EntityDescription* destination = model().entityForName(r.destination);
+    int back = destination->relationshipIndex(r.inverse);
+    if (destination->relationships()[back].toMany)
+        return;  // a to-many inverse is read from this side's column
+    // One-to-one: the old partner lets go, the new one lets go of its former partner.
+    if (oldTarget) {
+        if (auto old = objectWithID({r.destination, *oldTarget})) {
+            try {
+                old->fire();
+                if (old->toOne_[back] == object.id_.pk)
+                    old->setToOneRaw(back, std::nullopt);
+            } catch (const base::Exception&) {
+            }
+        }
+    }
+    if (newTarget) {
+        auto target = objectWithID({r.destination, *newTarget});
+        target->fire();
+        if (auto former = target->toOne_[back]; former && *former != object.id_.pk) {
+            if (auto partner = objectWithID({object.entity_->name(), *former})) {
+                try {
+                    partner->fire();
+                    partner->setToOneRaw(relationship, std::nullopt);
+                } catch (const base::Exception&) {
+                }
+            }
+        }
+        target->setToOneRaw(back, object.id_.pk);
+    }
+}
+
+void ManagedObjectContext::deleteObject(const std::shared_ptr<ManagedObject>& object) {
+    if (!object || object->context_.lock().get() != this || object->deleted_)
+        return;
+    try {
+        object->fire();
+    } catch (const base::Exception&) {
+        object->deleted_ = true;  // its record is gone already
+        objects_.erase(object->id_);
+        return;
+    }
+    const EntityDescription& entity = *object->entity_;
+    // Nullify: the one-to-one partners and the loaded objects pointing at it let go.
+    for (size_t r = 0; r < entity.relationships().size(); ++r)
+        if (!entity.relationships()[r].toMany && object->toOne_[r])
+            setInverse(*object, static_cast<int>(r), object->toOne_[r], std::nullopt);
+    for (auto& [id, weak] : objects_) {
+        auto other = weak.lock();
+        if (!other || other == object || other->fault_)
+            continue;
+        const EntityDescription& otherEntity = *other->entity_;
+        for (size_t r = 0; r < otherEntity.relationships().size(); ++r) {
+            const auto& relationship = otherEntity.relationships()[r];
+            if (relationship.destination != entity.name())
+                continue;
+            if (!relationship.toMany && other->toOne_[r] == object->id_.pk)
+                other->setToOneRaw(static_cast<int>(r), std::nullopt);
+            else if (relationship.toMany && other->pairMembers_[r] &&
+                     other->pairMembers_[r]->erase(object->id_.pk))
+                other->markChanged(static_cast<int>(otherEntity.attributes().size() + r));
+        }
+    }
+    object->deleted_ = true;
+    if (object->inserted_) {
+        changedObjects_.erase(object->id_);
+        objects_.erase(object->id_);
+        return;
+    }
+    noteChanged(object);
+}
+
+bool ManagedObjectContext::loadObject(ManagedObject& object, StoreError* error) {
+    if (!coordinator_)
+        return false;
+    StoredRow row;
+    if (!coordinator_->fetchRow(*object.entity_, object.id_.pk, row, error))
+        return false;
+    object.attributes_ = std::move(row.attributes);
+    object.toOne_ = std::move(row.toOne);
+    object.fault_ = false;
+    return true;
+}
+
+std::vector<int64_t> ManagedObjectContext::membersOf(ManagedObject& object, int relationship) {
+    const EntityDescription& entity = *object.entity_;
+    const auto& r = entity.relationships()[relationship];
+    if (model().keptAsPairs(entity, r)) {
+        if (object.pairMembers_[relationship])
+            return {object.pairMembers_[relationship]->begin(),
+                    object.pairMembers_[relationship]->end()};
+        std::vector<int64_t> stored;
+        if (!object.inserted_ && coordinator_)
+            coordinator_->fetchMembers(entity, relationship, object.id_.pk, stored, nullptr);
+        return stored;
+    }
+    std::set<int64_t> members;
+    if (!object.inserted_ && coordinator_) {
+        std::vector<int64_t> stored;
+        coordinator_->fetchMembers(entity, relationship, object.id_.pk, stored, nullptr);
+        members.insert(stored.begin(), stored.end());
+    }
+    // This context's unsaved changes of the other side's column.
+    const EntityDescription* destination = model().entityForName(r.destination);
+    int back = destination->relationshipIndex(r.inverse);
+    for (const auto& [id, changed] : changedObjects_) {
+        if (id.entityName != r.destination)
+            continue;
+        if (changed->deleted_ || changed->toOne_[back] != object.id_.pk)
+            members.erase(id.pk);
+        else
+            members.insert(id.pk);
+    }
+    // Loaded members that another save moved away are not asked again here: the store
+    // answers for them.
+    return {members.begin(), members.end()};
+}
+
+std::shared_ptr<ManagedObject> ManagedObjectContext::objectWithID(const ManagedObjectID& id) {
+    if (auto object = registered(id))
+        return object;
+    if (!coordinator_)
+        return nullptr;
+    const EntityDescription* entity = model().entityForName(id.entityName);
+    if (!entity || !id.isValid())
+        return nullptr;
+    auto object = std::make_shared<ManagedObject>(shared_from_this(), entity, id);
+    objects_[id] = object;
+    return object;
+}
+
+std::shared_ptr<ManagedObject> ManagedObjectContext::materialize(const EntityDescription& entity,
+                                                                 StoredRow&& row) {
+    ManagedObjectID id{entity.name(), row.pk};
+    if (auto existing = registered(id)) {
+        if (!existing->hasChanges()) {
+            existing->attributes_ = std::move(row.attributes);
+            existing->toOne_ = std::move(row.toOne);
+            existing->fault_ = false;
+        } else if (existing->fault_) {
+            existing->attributes_ = std::move(row.attributes);
+            existing->toOne_ = std::move(row.toOne);
+            existing->fault_ = false;
+        }
+        return existing;
+    }
+    if (++sinceSweep_ >= 4096 && sinceSweep_ >= objects_.size()) {
+        std::erase_if(objects_, [](const auto& entry) { return entry.second.expired(); });
+        sinceSweep_ = 0;
+    }
+    auto object = std::make_shared<ManagedObject>(shared_from_this(), &entity, id);
+    object->attributes_ = std::move(row.attributes);
+    object->toOne_ = std::move(row.toOne);
+    object->fault_ = false;
+    objects_[id] = object;
+    return object;
+}
+
+bool ManagedObjectContext::matches(ManagedObject& object, const FetchRequest& request) {
+    if (object.deleted_ || object.entity_->name() != request.entityName)
+        return false;
+    return !request.predicate || evaluate(object, request.predicate->root());
+}
+
+std::optional<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext::executeFetchRequest(
+    const FetchRequest& request, StoreError* error) {
+    if (!coordinator_) {
+        if (error)
+            *error = {kStoreErrorNoStore, "the context has no coordinator"};
+        return std::nullopt;
+    }
+    const EntityDescription* entity = model().entityForName(request.entityName);
+    if (!entity) {
+        if (error)
+            *error = {kStoreErrorUnknownEntity, "no entity " + request.entityName};
+        return std::nullopt;
+    }
+    // Unsaved changes are weighed in memory, so the store is asked for the whole match then.
+    bool pending = !changedObjects_.empty();
+    std::vector<StoredRow> rows;
+    if (!coordinator_->fetchRows(request, !pending, rows, error))
+        return std::nullopt;
+    std::vector<std::shared_ptr<ManagedObject>> results;
+    results.reserve(rows.size());
+    for (auto& row : rows)
+        results.push_back(materialize(*entity, std::move(row)));
+    if (!pending)
+        return results;
+
+    std::set<ManagedObjectID> present;
+    std::erase_if(results, [&](const std::shared_ptr<ManagedObject>& object) {
+        if (object->deleted_ || (object->hasChanges() && !matches(*object, request)))
+            return true;
+        present.insert(object->id_);
+        return false;
+    });
+    for (const auto& id : changeOrder_) {
+        auto changed = changedObjects_.find(id);
+        if (changed == changedObjects_.end() || present.count(id) ||
+            !matches(*changed->second, request))
+            continue;
+        results.push_back(changed->second);
+    }
+    std::stable_sort(results.begin(), results.end(),
+                     [&](const std::shared_ptr<ManagedObject>& a,
+                         const std::shared_ptr<ManagedObject>& b) {
+                         for (const auto& sort : request.sortDescriptors) {
+                             int c = compareForSort(a->valueForKeyPath(sort.key),
+                                                    b->valueForKeyPath(sort.key));
+                             if (c != 0)
+                                 return sort.ascending ? c < 0 : c > 0;
+                         }
+                         return a->id_.pk < b->id_.pk;
+                     });
+    size_t offset = std::min(request.fetchOffset, results.size());
+    results.erase(results.begin(), results.begin() + static_cast<std::ptrdiff_t>(offset));
+    if (request.fetchLimit > 0 && results.size() > request.fetchLimit)
+        results.resize(request.fetchLimit);
+    return results;
+}
+
+size_t ManagedObjectContext::countForFetchRequest(const FetchRequest& request, StoreError* error) {
+    if (changedObjects_.empty() && coordinator_) {
+        int64_t count = 0;
+        if (!coordinator_->countRows(request, count, error))
+            return kNotFound;
+        return static_cast<size_t>(count);
+    }
+    auto results = executeFetchRequest(request, error);
+    return results ? results->size() : kNotFound;
+}
+
+bool ManagedObjectContext::save(StoreError* error) {
+    if (changedObjects_.empty())
+        return true;
+    if (!coordinator_) {
+        if (error)
+            *error = {kStoreErrorNoStore, "the context has no coordinator"};
+        return false;
+    }
+    std::vector<RowChange> changes;
+    changes.reserve(changedObjects_.size());
+    base::Json inserted = base::Json::object(), updated = base::Json::object(),
+               deleted = base::Json::object();
+    for (const auto& id : changeOrder_) {
+        auto found = changedObjects_.find(id);
+        if (found == changedObjects_.end())
+            continue;
+        ManagedObject& object = *found->second;
+        const EntityDescription& entity = *object.entity_;
+        RowChange change;
+        change.entity = &entity;
+        change.pk = id.pk;
+        size_t attributeCount = entity.attributes().size();
+        if (object.deleted_) {
+            change.kind = RowChange::Kind::Delete;
+            addId(deleted, id);
+        } else {
+            change.kind = object.inserted_ ? RowChange::Kind::Insert : RowChange::Kind::Update;
+            change.attributes = &object.attributes_;
+            change.toOne = &object.toOne_;
+            if (object.inserted_) {
+                for (size_t r = 0; r < entity.relationships().size(); ++r)
+                    if (object.pairMembers_[r] && !object.pairMembers_[r]->empty())
+                        change.pairSets.emplace_back(
+                            static_cast<int>(r),
+                            std::vector<int64_t>(object.pairMembers_[r]->begin(),
+                                                 object.pairMembers_[r]->end()));
+            }
+            for (int key : object.changed_) {
+                if (key < static_cast<int>(attributeCount)) {
+                    change.changedAttributes.push_back(key);
+                    continue;
+                }
+                int r = key - static_cast<int>(attributeCount);
+                if (!entity.relationships()[r].toMany)
+                    change.changedRelationships.push_back(r);
+                else if (object.pairMembers_[r])
+                    change.pairSets.emplace_back(
+                        r, std::vector<int64_t>(object.pairMembers_[r]->begin(),
+                                                object.pairMembers_[r]->end()));
+            }
+            addId(object.inserted_ ? inserted : updated, id);
+        }
+        changes.push_back(std::move(change));
+    }
+    if (!coordinator_->commit(changes, error)) {
+        base::appLogf("store: save failed: %s", error ? error->message.c_str() : "");
+        return false;
+    }
+    for (auto& [id, object] : changedObjects_) {
+        object->inserted_ = false;
+        object->changed_.clear();
+        if (object->deleted_)
+            objects_.erase(id);
+    }
+    changedObjects_.clear();
+    changeOrder_.clear();
+    base::Json userInfo = {{kInsertedObjectsKey, std::move(inserted)},
+                           {kUpdatedObjectsKey, std::move(updated)},
+                           {kDeletedObjectsKey, std::move(deleted)}};
+    post(kManagedObjectContextDidSaveNotification, userInfo);
+    post(kObjectsDidChangeNotification, userInfo);
+    return true;
+}
+
+void ManagedObjectContext::rollback() {
+    for (auto& [id, object] : changedObjects_) {
+        if (object->inserted_) {
+            object->deleted_ = true;
+            objects_.erase(id);
+            continue;
+        }
+        object->changed_.clear();
+        object->deleted_ = false;
+        object->fault_ = true;  // read again when touched
+        for (auto& members : object->pairMembers_)
+            members.reset();
+    }
+    changedObjects_.clear();
+    changeOrder_.clear();
+}
+
+void ManagedObjectContext::mergeChangesFromContextDidSaveNotification(
+    const base::Notification& notification) {
+    if (!coordinator_)
+        return;
+    std::set<ManagedObjectID> gone;
+    for (const auto& id : objectIDsInNotification(notification, kDeletedObjectsKey)) {
+        gone.insert(id);
+        auto object = registered(id);
+        if (!object)
+            continue;
+        object->deleted_ = true;
+        changedObjects_.erase(id);
+        objects_.erase(id);
+    }
+    for (const auto& id : objectIDsInNotification(notification, kUpdatedObjectsKey)) {
+        auto object = registered(id);
+        if (!object || object->fault_)
+            continue;
+        StoredRow row;
+        if (!coordinator_->fetchRow(*object->entity_, id.pk, row, nullptr)) {
+            gone.insert(id);
+            continue;
+        }
+        bool keepOwn = mergePolicy == MergePolicy::MergeByPropertyObjectTrump;
+        size_t attributeCount = object->entity_->attributes().size();
+        for (size_t a = 0; a < attributeCount; ++a) {
+            if (keepOwn && object->changed_.count(static_cast<int>(a)))
+                continue;
+            object->changed_.erase(static_cast<int>(a));
+            object->attributes_[a] = std::move(row.attributes[a]);
+        }
+        for (size_t r = 0; r < object->toOne_.size(); ++r) {
+            int key = static_cast<int>(attributeCount + r);
+            if (keepOwn && object->changed_.count(key))
+                continue;
+            object->changed_.erase(key);
+            if (!object->entity_->relationships()[r].toMany)
+                object->toOne_[r] = row.toOne[r];
+            else
+                object->pairMembers_[r].reset();
+        }
+        if (!object->hasChanges())
+            changedObjects_.erase(id);
+    }
+    // Unchanged loaded objects drop what the other save may have moved: pairs are read again,
+    // and pointers at deleted records are cleared as the store cleared them.
+    for (auto& [id, weak] : objects_) {
+        auto object = weak.lock();
+        if (!object || object->fault_ || object->hasChanges())
+            continue;
+        const EntityDescription& entity = *object->entity_;
+        for (size_t r = 0; r < entity.relationships().size(); ++r) {
+            if (entity.relationships()[r].toMany)
+                object->pairMembers_[r].reset();
+            else if (object->toOne_[r] &&
+                     gone.count({entity.relationships()[r].destination, *object->toOne_[r]}))
+                object->toOne_[r].reset();
+        }
+    }
+    std::erase_if(changeOrder_, [&](const ManagedObjectID& id) { return !changedObjects_.count(id); });
+    post(kObjectsDidChangeNotification, notification.userInfo);
+}
+
+void ManagedObjectContext::post(const char* name, const base::Json& userInfo) {
+    base::NotificationCenter::defaultCenter().postNotificationName(
+        name, std::static_pointer_cast<const void>(shared_from_this()), userInfo);
+}
+
+}  // namespace store
