@@ -12,6 +12,7 @@
 // Both readers are checked first to read the timed frames.
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 

@@ -1,5 +1,6 @@
 #include "SDK/Scanner/KVImageScanner.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "SDK/Scanner/Engine/Reader.h"

@@ -2,6 +2,7 @@
 // bars, and the centre strip as the fallback. Each binarises its lines into the scratch image
 // (255 = dark) and hands them, forward and reversed, to decodeRow.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "SDK/Scanner/Engine/UPCEANReader.h"

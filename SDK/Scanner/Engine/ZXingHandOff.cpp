@@ -2,6 +2,8 @@
 // picture (3 pixels per module, a 4-module quiet zone) and read in pure mode, so its own
 // detection has nothing to find but the grid. The symbol's bytes come back as they stand; the
 // engine's interface decides their character set.
+#include <algorithm>
+
 #include <ZXing/DecodeHints.h>
 #include <ZXing/ImageView.h>
 #include <ZXing/ReadBarcode.h>
