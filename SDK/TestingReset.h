@@ -30,3 +30,4 @@ void resetVPSDKLogForTesting();
 void resetVantelForTesting();
 void resetVantelP4PForTesting();
 void resetZAPIForTesting();
+void resetLumenoCameraForTesting();  // no capture manager, no current scanner screen

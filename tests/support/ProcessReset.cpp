@@ -18,6 +18,9 @@
 #include "base/DeviceReadings.h"
 #include "base/DispatchQueue.h"
 #include "base/Location.h"
+#include "base/Motion.h"
+#include "ui/Camera.h"
+#include "SDK/Scanner/Engine/Reader.h"
 #include "base/Sandbox.h"
 #include "base/TestingReset.h"
 #include "base/UserDefaults.h"
@@ -61,6 +64,8 @@ void resetPlatform() {
     base::Device::resetForTesting();
     base::DeviceReadings::resetForTesting();
     base::LocationSimulator::resetForTesting();
+    base::Accelerometer::resetForTesting();
+    ui::resetCameraForTesting();
 
     base::resetNotificationCenterForTesting();
     base::resetDispatchQueuesForTesting();
@@ -136,6 +141,8 @@ void resetApp() {
     resetVADODServerQueueForTesting();
     resetKVSDKGWAPServerForTesting();
     resetZAPIForTesting();
+    resetLumenoCameraForTesting();
+    barcode::resetEngineForTesting();
     resetUTUTDIDForTesting();
     resetUTDataSyncHelperForTesting();
     resetVPSDKFtknForTesting();

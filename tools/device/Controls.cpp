@@ -4,12 +4,16 @@
 #include <cmath>
 
 #include "base/Application.h"
+#include "base/Base64.h"
 #include "base/FileManager.h"
 #include "base/JsonRead.h"
 #include "base/Location.h"
+#include "base/Motion.h"
 #include "base/RunLoop.h"
+#include "device/CameraPictures.h"
 #include "device/PageEvents.h"
 #include "net/Reachability.h"
+#include "ui/Camera.h"
 #include "ui/ViewController.h"
 
 namespace device {
@@ -63,8 +67,9 @@ Controls::Controls(std::function<void(const std::string&)> log, std::function<vo
     : log_(std::move(log)), restart_(std::move(restart)) {}
 
 bool Controls::handles(const base::Json& event) const {
-    static const char* kTypes[] = {"home", "open-url", "push", "network", "location", "memory-warning", "restart",
-                                   "open-notification"};
+    static const char* kTypes[] = {"home",    "open-url",       "push",          "network",
+                                   "location", "memory-warning", "restart",       "open-notification",
+                                   "camera",  "motion"};
     const std::string type = event.is_object() ? base::jsonString(event, "type") : "";
     for (const char* known : kTypes)
         if (type == known)
@@ -124,6 +129,17 @@ bool Controls::apply(const base::Json& event, std::string* error) {
         if (!app->openLocalNotification(id->get<uint64_t>()))
             return refuseEvent(error, "that banner is no longer shown");
         log_("opened the notification #" + std::to_string(id->get<uint64_t>()));
+    } else if (type == "camera") {
+        return camera(event, error);
+    } else if (type == "motion") {
+        const std::string motion = base::jsonString(event, "motion");
+        if (motion == "still")
+            base::Accelerometer::setPhoneMotion(base::PhoneMotion::Still);
+        else if (motion == "shaking")
+            base::Accelerometer::setPhoneMotion(base::PhoneMotion::Shaking);
+        else
+            return refuseEvent(error, "the phone is still or shaking");
+        log_("phone " + motion);
     } else if (type == "memory-warning") {
         ui::ViewController::simulateMemoryWarning();
         log_("memory warning");
@@ -174,6 +190,40 @@ bool Controls::location(const base::Json& event, std::string* error) {
     LocationSimulator::setAuthorizationStatus(base::LocationAuthorizationStatus::Authorized);
     LocationSimulator::setDevicePosition(at);
     log_("location " + std::to_string(at.coordinate.latitude) + "," + std::to_string(at.coordinate.longitude) + named);
+    return true;
+}
+
+// The camera: a sample picture, an upload (base64) or nothing, and where the hand holds it.
+bool Controls::camera(const base::Json& event, std::string* error) {
+    ui::CameraPlacement placement = ui::CameraScene::placement();
+    auto number = [&](const char* key, double& into, double low, double high) {
+        auto found = event.find(key);
+        if (found != event.end() && found->is_number()) into = std::clamp(found->get<double>(), low, high);
+    };
+    number("x", placement.offsetX, -480, 480);
+    number("y", placement.offsetY, -640, 640);
+    number("scale", placement.scale, 0.05, 3);
+    number("angle", placement.angle, -360, 360);
+    number("tilt", placement.tilt, 0, 0.6);
+    const std::string show = base::jsonString(event, "show");
+    const std::string upload = base::jsonString(event, "upload");
+    if (!upload.empty()) {
+        auto bytes = base::base64Decode(upload);
+        if (!bytes)
+            return refuseEvent(error, "the upload is not base64");
+        if (!showUploadToCamera(*bytes, placement, error))
+            return false;
+        log_("camera: an uploaded picture");
+        return true;
+    }
+    if (show.empty()) {
+        ui::CameraScene::move(placement);
+        log_("camera: moved");
+        return true;
+    }
+    if (!showToCamera(show, placement, error))
+        return false;
+    log_("camera: " + show);
     return true;
 }
 

@@ -50,6 +50,7 @@ public:
 private:
     void home();
     bool location(const base::Json& event, std::string* error);
+    bool camera(const base::Json& event, std::string* error);
 
     std::function<void(const std::string&)> log_;
     std::function<void()> restart_;

@@ -69,6 +69,15 @@ const char* PageServer::pageHtml() {
       <option>天安门广场</option><option>天河城</option><option>华强北</option></select>
     <button id="goPlace">Go</button><br>
     <input type="text" id="point" placeholder="latitude,longitude"><button id="goPoint">Go</button></fieldset>
+  <fieldset><legend>Camera</legend>
+    <select id="cameraPicture"></select><button id="cameraShow">Show</button><button id="cameraNone">None</button><br>
+    <input type="file" id="cameraUpload" accept="image/*"><br>
+    <label>move <input type="range" id="cameraX" min="-240" max="240" value="0"></label>
+    <input type="range" id="cameraY" min="-320" max="320" value="0"><br>
+    <label>size <input type="range" id="cameraScale" min="10" max="200" value="60"></label>
+    <label>turn <input type="range" id="cameraAngle" min="-180" max="180" value="0"></label>
+    <label>tilt <input type="range" id="cameraTilt" min="0" max="50" value="0"></label><br>
+    <button data-motion="still">Still</button><button data-motion="shaking">Shaking</button></fieldset>
   <button id="memory">Memory warning</button>
   <button id="restart">Restart</button>
 </div>
@@ -218,6 +227,30 @@ document.getElementById("goPoint").onclick = () => {
   if (!Number.isFinite(latitude) || !Number.isFinite(longitude)) { alert("Write the point as latitude,longitude"); return; }
   send({type: "location", location: "point", latitude, longitude});
 };
+// Camera: what the phone is shown and where the hand holds it.
+function cameraPlacement() {
+  const value = id => Number(document.getElementById(id).value);
+  return {x: value("cameraX"), y: value("cameraY"), scale: value("cameraScale") / 100,
+          angle: value("cameraAngle"), tilt: value("cameraTilt") / 100};
+}
+fetch("/camera-pictures").then(r => r.json()).then(names => {
+  const select = document.getElementById("cameraPicture");
+  for (const name of names) { const o = document.createElement("option"); o.textContent = name; select.append(o); }
+}).catch(() => {});
+document.getElementById("cameraShow").onclick = () =>
+  send({type: "camera", show: document.getElementById("cameraPicture").value, ...cameraPlacement()});
+document.getElementById("cameraNone").onclick = () => send({type: "camera", show: "none"});
+document.getElementById("cameraUpload").onchange = e => {
+  const file = e.target.files[0];
+  if (!file) return;
+  const reader = new FileReader();
+  reader.onload = () => send({type: "camera", upload: String(reader.result).split(",")[1], ...cameraPlacement()});
+  reader.readAsDataURL(file);
+};
+for (const id of ["cameraX", "cameraY", "cameraScale", "cameraAngle", "cameraTilt"])
+  document.getElementById(id).oninput = () => send({type: "camera", ...cameraPlacement()});
+for (const b of document.querySelectorAll("[data-motion]"))
+  b.onclick = () => send({type: "motion", motion: b.dataset.motion});
 document.getElementById("memory").onclick = () => send({type: "memory-warning"});
 document.getElementById("restart").onclick = () => send({type: "restart"});
 

@@ -1,5 +1,8 @@
 #include "device/Journey.h"
 
+#include "base/Motion.h"
+#include "device/CameraPictures.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -650,6 +653,16 @@ Failure Runner::play(const JourneyStep& step) {
                                                    ? net::NetworkStatus::ReachableViaWWAN
                                                    : net::NetworkStatus::NotReachable);
         time_.settle(0);
+        return std::nullopt;
+    case StepKind::Camera: {
+        std::string error;
+        if (!showToCamera(step.text, step.placement, &error))
+            return error;
+        time_.settle(0);
+        return std::nullopt;
+    }
+    case StepKind::Motion:
+        base::Accelerometer::setPhoneMotion(step.shaking ? base::PhoneMotion::Shaking : base::PhoneMotion::Still);
         return std::nullopt;
     case StepKind::Wait:
         time_.runFor(step.seconds);

@@ -15,6 +15,10 @@
 //   expect-request API [FIELD=VALUE...] [10s] | expect-no-request API [FIELD=VALUE...]
 //   expect-event ID|NAME|ID NAME [10s]
 //   expect-no-repeated-request ROAD   (no call of that server came twice: images, gateway, ...)
+//   camera "picture" [at X,Y] [size S] [turn DEGREES] [tilt T] | camera none   (what the phone's
+//     camera is shown: a sample picture of the device page's Camera control, held X,Y points
+//     from the middle, S times the screen's width, turned and tilted)
+//   motion still|shaking   (the hand holding the phone)
 // The expect-request and expect-event steps wait (10 s of the phone's time unless a bound is
 // given) for a call or an analytics record in the marketplace's record (JourneyRecord.h)
 // that no earlier step counted, and count it: a second step for the same call waits for a

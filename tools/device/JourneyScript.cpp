@@ -30,6 +30,7 @@ constexpr Kind kKinds[] = {
     {"expect-opened", StepKind::ExpectOpened}, {"browse-opened", StepKind::BrowseOpened},
     {"expect-page", StepKind::ExpectPage},     {"open-page-link", StepKind::OpenPageLink},
     {"wait-notification", StepKind::WaitNotification},
+    {"camera", StepKind::Camera},              {"motion", StepKind::Motion},
 };
 
 // Reads the rest of a line token by token.
@@ -363,6 +364,54 @@ std::optional<std::string> parseArguments(JourneyStep& step, Reader& reader) {
                 return "expected a duration such as 90s, or background, after the text";
             step.seconds = *seconds;
         }
+        break;
+    }
+    case StepKind::Camera: {
+        // camera "picture" [at X,Y] [size S] [turn DEGREES] [tilt T] | camera none
+        if (reader.peekWord() == "none") {
+            step.text = reader.word();
+            break;
+        }
+        std::string error;
+        auto name = reader.quoted(error);
+        if (!name)
+            return "expected the picture's name in double quotes, or none";
+        step.text = *name;
+        step.placement.scale = 0.6;
+        while (!reader.atEnd()) {
+            const std::string key = reader.word();
+            const std::string value = reader.word();
+            char* end = nullptr;
+            if (key == "at") {
+                double x = std::strtod(value.c_str(), &end);
+                if (*end != ',')
+                    return "expected at X,Y";
+                double y = std::strtod(end + 1, &end);
+                if (*end)
+                    return "expected at X,Y";
+                step.placement.offsetX = x;
+                step.placement.offsetY = y;
+                continue;
+            }
+            double number = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end)
+                return "expected a number after " + key;
+            if (key == "size" && number > 0 && number <= 3)
+                step.placement.scale = number;
+            else if (key == "turn")
+                step.placement.angle = number;
+            else if (key == "tilt" && number >= 0 && number <= 0.6)
+                step.placement.tilt = number;
+            else
+                return "expected at X,Y, size 0…3, turn DEGREES or tilt 0…0.6";
+        }
+        break;
+    }
+    case StepKind::Motion: {
+        const std::string kind = reader.word();
+        if (kind != "still" && kind != "shaking")
+            return "expected still or shaking";
+        step.shaking = kind == "shaking";
         break;
     }
     case StepKind::Snapshot: {

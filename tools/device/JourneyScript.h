@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/Json.h"
+#include "ui/Camera.h"
 #include "ui/Geometry.h"
 
 namespace device {
@@ -21,7 +22,7 @@ enum class StepKind {
     Launch, Restart, Tap, LongPress, Swipe, Type, Return, Back, OpenUrl, Push, Network,
     Wait, WaitFor, Expect, ExpectNot, Snapshot, Server, ExpectRequest, ExpectNoRequest, ExpectEvent,
     Home, ExpectNoRepeatedRequest, ExpectOpened, BrowseOpened, ExpectPage, OpenPageLink,
-    WaitNotification
+    WaitNotification, Camera, Motion
 };
 
 // Where a touch goes: the view showing a text, the view with an accessibility identifier,
@@ -49,6 +50,10 @@ struct JourneyStep {
     bool fromEdge = false;  // swipe: starts at the screen's edge (the back swipe)
     double distance = 0;    // swipe: a slow drag of this many points (0: a quick swipe)
     NetworkKind network = NetworkKind::WiFi;
+    // camera: the picture's name (text, "none" for nothing) and where it is held;
+    // motion: still (false) or shaking (true)
+    ui::CameraPlacement placement;
+    bool shaking = false;
     base::Json payload;    // push
     bool background = false;  // push, wait-notification
     // wait, wait-for, expect-request, expect-event, expect-opened, wait-notification (their

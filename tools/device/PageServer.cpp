@@ -10,6 +10,7 @@
 #include <httplib.h>
 
 #include "base/Clock.h"
+#include "device/CameraPictures.h"
 #include "base/DateFormatter.h"
 #include "base/FileManager.h"
 #include "base/JsonRead.h"
@@ -76,6 +77,10 @@ void PageServer::Impl::routes() {
     });
     server.Get("/log", [this](const httplib::Request&, httplib::Response& response) {
         serveLog(response);
+    });
+    // The sample pictures the Camera control can hold in front of the phone's camera.
+    server.Get("/camera-pictures", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(base::Json(cameraPictureNames()).dump(), "application/json");
     });
     // Every other path and method: the default 404, with no file mounted to serve from.
 }

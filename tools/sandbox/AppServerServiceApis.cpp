@@ -64,6 +64,26 @@ Answer statsTrace(const Call& call) {
     return Answer{};
 }
 
+// A short link's code ("/qr/<code>" on the mobile site) resolved into an action: "i" and an item
+// id open the item, "s" and a shop id the shop; any other code has no action (data without
+// one). The link's query ("params") is not needed by these codes.
+Answer qrCenter(const Call& call) {
+    if (!call.data.contains("code") || !call.data.contains("params"))
+        return Answer::refused("缺少参数");
+    const std::string code = base::jsonString(call.data, "code");
+    const Catalogue& catalogue = Catalogue::shared();
+    Answer answer;
+    if (code.size() < 2 || code.size() > 20 ||
+        !std::all_of(code.begin() + 1, code.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return answer;
+    const int64_t id = std::stoll(code.substr(1));
+    if (code[0] == 'i' && std::any_of(catalogue.items.begin(), catalogue.items.end(), [&](const auto& item) { return item.id == id; }))
+        answer.data["action"] = "item:id=" + std::to_string(id);
+    else if (code[0] == 's' && catalogue.shop(id))
+        answer.data["action"] = "shop:id=" + std::to_string(id);
+    return answer;
+}
+
 // The offers of a scanned barcode: the product is the catalogue item the code falls on, the
 // offers every item of its category, best sellers first.
 Answer barcodeScan(const Call& call) {
@@ -297,6 +317,7 @@ void installServiceApis(AppServerRoad& road, const GatewayRoad& sessions) {
     const std::pair<const char*, AppServerRoad::Handler> open[] = {
         {"stats.trace", statsTrace},
         {"barcode.scan", barcodeScan},
+        {"oss.qrCenter", qrCenter},
         {"ui.getPage", uiGetPage},
         {"ui.getLibs", uiGetLibs},
         {"ui.getMenuState", uiGetMenuState},

@@ -1,0 +1,226 @@
+// The scan modes of the one-dimensional reader: rows across upright bars, columns across lying
+// bars, and the centre strip as the fallback. Each binarises its lines into the scratch image
+// (255 = dark) and hands them, forward and reversed, to decodeRow.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "SDK/Scanner/Engine/UPCEANReader.h"
+
+namespace barcode {
+
+namespace {
+inline int gray(const uint8_t* image, int width, int height, int y, int x) {
+    return image[static_cast<size_t>(std::clamp(y, 0, height - 1)) * width + std::clamp(x, 0, width - 1)];
+}
+}  // namespace
+
+TBarResult UPCEANReader::read(const uint8_t* gray, int x0, int y0, int x1, int y1, bool vertical) {
+    result_ = TBarResult{};
+    bool found;
+    if (vertical) {
+        found = read2(gray, x0, y0, x1, y1);
+        result_.method = kMethodColumns;
+    } else {
+        found = read1(gray, x0, y0, x1, y1);
+        result_.method = kMethodRows;
+    }
+    if (!found) {
+        found = read2_1(gray);
+        result_.method = kMethodCentreStrip;
+    }
+    if (!found) {
+        result_.type = -1;
+        result_.text[0] = '\0';
+    }
+    UPCEANReader::setCallCount(UPCEANReader::callCount() + 1);
+    return result_;
+}
+
+int UPCEANReader::decodeLine(int rowNumber, int& start, int& width) {
+    result_.type = -1;
+    if (decodeRow(rowNumber, lineBuffer_.data()) <= 0) return 0;
+    start = result_.x;
+    width = result_.w;
+    return 1;
+}
+
+bool UPCEANReader::read1(const uint8_t* image, int x0, int y0, int x1, int y1) {
+    std::fill(scratch_.begin(), scratch_.end(), 0);
+    x0 = std::max(0, x0);
+    x1 = std::min(W_ - 1, x1);
+    y0 = std::max(0, y0);
+    y1 = std::min(H_ - 1, y1);
+    if (x1 < x0 || y1 < y0) return false;
+    setSpan(x0, x1);
+    const int step = (y1 - y0 < 30) ? 1 : (y1 - y0) / 30;
+    for (int y = y0; y <= y1; y += step) {
+        long long sum = 0;
+        for (int x = x0; x <= x1; ++x) sum += gray(image, W_, H_, y, x);
+        const int mean = static_cast<int>(sum / (x1 - x0 + 1));
+        uint8_t* row = scratch_.data() + static_cast<size_t>(y) * W_;
+        for (int x = x0; x <= x1; ++x) {
+            int v = (4 * gray(image, W_, H_, y, x) - gray(image, W_, H_, y, x - 1) - gray(image, W_, H_, y, x + 1)) / 2;
+            row[x] = v < mean ? 255 : 0;
+        }
+        std::fill(lineBuffer_.begin(), lineBuffer_.end(), 0);
+        std::copy(row + x0, row + x1 + 1, lineBuffer_.begin());
+        int start = 0;
+        int width = 0;
+        if (decodeLine(y, start, width)) {
+            result_.x = x0 + start;
+            return true;
+        }
+        std::fill(lineBuffer_.begin(), lineBuffer_.end(), 0);
+        for (int k = 0; k <= x1 - x0; ++k) lineBuffer_[k] = row[x1 - k];
+        if (decodeLine(y, start, width)) {
+            result_.x = x1 - start - width;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool UPCEANReader::read2(const uint8_t* image, int x0, int y0, int x1, int y1) {
+    std::fill(scratch_.begin(), scratch_.end(), 0);
+    setSpan(y0, y1);
+    const int xs = std::max(x0, 5);
+    const int xe = std::min(x1, W_ - 5);
+    const int ys = std::max(y0, 5);
+    const int ye = std::min(y1, H_ - 5);
+    if (xe < xs || ye < ys) return false;
+    const int length = ye - ys + 1;
+    const int step = (xe - xs <= 59) ? 1 : (xe - xs) / 30;
+
+    struct Bar {
+        int start;
+        int end;
+    };
+    std::vector<Bar> bars;
+    // Indexes are rows; smooth_ etc. hold H + 4 entries, so ys - 1 and ye + 2 stay inside.
+    auto s = [&](int y) -> int16_t& { return smooth_[y + 1]; };
+    auto d1 = [&](int y) -> int { return (y >= ys && y <= ye) ? diff1_[y + 1] : 0; };
+    auto d2 = [&](int y) -> int { return (y >= ys && y <= ye) ? diff2_[y + 1] : 0; };
+    for (int x = xs; x <= xe; x += step) {
+        s(ys - 1) = static_cast<int16_t>(gray(image, W_, H_, ys - 1, x));
+        for (int y = ys; y <= ye + 1; ++y) {
+            int16_t previous = s(y - 1);
+            s(y) = static_cast<int16_t>(previous + (((gray(image, W_, H_, y, x) - previous) * 25) >> 5));
+        }
+        for (int y = ys; y <= ye; ++y) {
+            diff1_[y + 1] = s(y) - s(y - 1);
+            diff2_[y + 1] = s(y - 1) - 2 * s(y) + s(y + 1);
+        }
+        bars.clear();
+        int previousSlope = 0;
+        int darkStart = -1;
+        int darkEnd = -1;
+        for (int y = ys; y < ye; ++y) {
+            int slope = d1(y + 1);
+            int further = d1(y + 2);
+            if (((slope > 0 && further > 0) || (slope < 0 && further < 0)) && std::abs(further) > std::abs(slope))
+                slope = further;
+            const bool candidate = d2(y) == 0 || (d2(y) < 0 && d2(y + 1) > 0) || (d2(y) > 0 && d2(y + 1) < 0);
+            if (!candidate || std::abs(slope) <= 3) continue;
+            const bool opposite = previousSlope > 0 ? slope < 0 : slope > 0;
+            if (!opposite && std::abs(slope) <= std::abs(previousSlope)) continue;
+            previousSlope = slope;
+            if (slope >= 0) {
+                if (darkStart >= 0 && slope > 0) darkEnd = y;
+            } else {
+                if (darkStart >= 0 && darkEnd >= 0 && darkStart < darkEnd) {
+                    if (darkEnd - darkStart < length / 16) bars.push_back({darkStart, darkEnd});
+                    darkEnd = -1;
+                }
+                darkStart = y;
+            }
+        }
+        // The last bar has both its edges: it is complete, though no later bar closes it.
+        if (darkStart >= 0 && darkEnd >= 0 && darkStart < darkEnd && darkEnd - darkStart < length / 16)
+            bars.push_back({darkStart, darkEnd});
+        if (bars.size() >= 10) {
+            size_t first = 0;
+            size_t last = bars.size();
+            if (bars.front().end - bars.front().start > length / 67) ++first;
+            if (bars.back().end - bars.back().start > length / 67) --last;
+            for (size_t b = first; b < last; ++b) {
+                for (int y = bars[b].start; y < bars[b].end; ++y) scratch_[static_cast<size_t>(y) * W_ + x] = 255;
+            }
+        }
+    }
+    for (int x = xs; x <= xe; ++x) {
+        std::fill(lineBuffer_.begin(), lineBuffer_.end(), 0);
+        for (int y = ys; y <= ye; ++y) lineBuffer_[y - ys] = scratch_[static_cast<size_t>(y) * W_ + x];
+        int start = 0;
+        int width = 0;
+        if (decodeLine(x, start, width)) {
+            result_.y = ys + start;
+            result_.h = width;
+            return true;
+        }
+        std::reverse(lineBuffer_.begin(), lineBuffer_.begin() + length);
+        if (decodeLine(x, start, width)) {
+            result_.y = ye - start - width;
+            result_.h = width;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool UPCEANReader::read2_1(const uint8_t* image) {
+    std::fill(scratch_.begin(), scratch_.end(), 0);
+    setSpan(5, W_ - 5);
+    const int firstColumn = std::max(H_ / 2 - 20, 5);
+    const int lastColumn = std::min(H_ / 2 + 20, W_ - 5);
+    const int last = std::min(W_ - 5, H_ - 5);
+    if (lastColumn < firstColumn || last <= 5) return false;
+    const bool invert = UPCEANReader::callCount() % 3 == 0;
+    const int middleFrom = (last + 15) / 4;
+    const int middleTo = (5 + 3 * last) / 4;
+    for (int x = firstColumn; x <= lastColumn; ++x) {
+        long long sum = 0;
+        int count = 0;
+        for (int y = 5; y <= last; ++y) {
+            int numerator = 4 * gray(image, W_, H_, y, x) - gray(image, W_, H_, y - 1, x) - gray(image, W_, H_, y + 1, x);
+            int v = numerator >= 0 ? numerator / 2 : -((-numerator + 1) / 2);  // floor division
+            values_[y] = v;
+            if (y >= middleFrom && y <= middleTo) {
+                sum += v;
+                ++count;
+            }
+        }
+        const long long mean = count > 0 ? sum / count : 0;
+        for (int y = 5; y < last; ++y) scratch_[static_cast<size_t>(y) * W_ + x] = values_[y] < mean ? 255 : 0;
+    }
+    const int length = last - 5 + 1;
+    for (int x = firstColumn; x <= lastColumn; ++x) {
+        std::fill(lineBuffer_.begin(), lineBuffer_.end(), 0);
+        for (int y = 5; y <= last; ++y) {
+            uint8_t v = scratch_[static_cast<size_t>(y) * W_ + x];
+            lineBuffer_[y - 5] = invert ? static_cast<uint8_t>(~v) : v;
+        }
+        int start = 0;
+        int width = 0;
+        bool found = false;
+        if (decodeLine(x, start, width)) {
+            result_.y = 5 + start;
+            found = true;
+        } else {
+            std::reverse(lineBuffer_.begin(), lineBuffer_.begin() + length);
+            if (decodeLine(x, start, width)) {
+                result_.y = last - start - width;
+                found = true;
+            }
+        }
+        if (found) {
+            result_.h = width;
+            result_.x = W_ / 2 - 30;
+            result_.w = 60;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace barcode

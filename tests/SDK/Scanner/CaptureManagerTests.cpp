@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SDK/Scanner/AVCamCaptureManager_LM.h"
+#include "SDK/Scanner/Pictures/CodePictures.h"
+#include "support/TestEnvironment.h"
+#include "base/DispatchQueue.h"
+#include "ui/Image.h"
+#include "ui/ImageCodec.h"
+
+namespace {
+
+class Screen : public AVCamCaptureManager_LMDelegate {
+public:
+    bool processPreview(const std::shared_ptr<ui::SampleBuffer>& sample) override {
+        frames.push_back(sample);
+        auto manager = AVCamCaptureManager_LM::sharedInstance();
+        onFrameQueue.push_back(manager->capQueue() && manager->capQueue()->isCurrent() &&
+                               manager->capQueue()->label() == "beepo");
+        return true;
+    }
+    bool respondsToProcessPreview() const override { return true; }
+    bool acquiringDeviceLockFailedWithError(const ui::CaptureError&) override { return ++lockFailures, true; }
+    bool handleCaptureData(const std::shared_ptr<ui::SampleBuffer>& sample) override { return still = sample, true; }
+    void observeAdjustingFocus(bool adjusting) override { focusChanges.push_back(adjusting); }
+
+    std::vector<std::shared_ptr<ui::SampleBuffer>> frames;
+    std::vector<bool> onFrameQueue;
+    std::shared_ptr<ui::SampleBuffer> still;
+    std::vector<bool> focusChanges;
+    int lockFailures = 0;
+};
+
+struct CaptureManager : testing::Test {
+    test::TestEnvironment env;
+    std::shared_ptr<Screen> screen = std::make_shared<Screen>();
+
+    std::shared_ptr<AVCamCaptureManager_LM> openCamera() {
+        lumenoSingleTon::sharedInstance().setCurrentLumenoVC(screen);
+        auto manager = lumenoSingleTon::sharedCameraInst();
+        manager->startRunning();
+        manager->setDelegate(screen);
+        return manager;
+    }
+};
+
+}  // namespace
+
+TEST_F(CaptureManager, OneGraphIsReusedUntilCleaned) {
+    auto first = openCamera();
+    ASSERT_NE(nullptr, first->session());
+    EXPECT_EQ(ui::kCaptureSessionPreset640x480, first->sessionPreset());
+    EXPECT_EQ(2, first->focusMode());  // continuous auto-focus after the preview set-up
+    EXPECT_EQ(first, AVCamCaptureManager_LM::sharedInstance());
+    auto session = first->session();
+    AVCamCaptureManager_LM::cleanStaticInstance();
+    EXPECT_FALSE(session->isRunning());
+    EXPECT_TRUE(session->inputs().empty());
+    auto second = AVCamCaptureManager_LM::sharedInstance();
+    EXPECT_NE(session, second->session());
+}
+
+TEST_F(CaptureManager, FramesReachTheCurrentScreenOnItsQueueAtTheCameraRate) {
+    auto manager = openCamera();
+    env.fastForwardBy(1.0);
+    ASSERT_GE(screen->frames.size(), 28u);
+    EXPECT_LE(screen->frames.size(), 31u);
+    EXPECT_TRUE(screen->onFrameQueue.front());
+    const auto& frame = *screen->frames.front()->imageBuffer();
+    EXPECT_EQ(640, frame.width);
+    EXPECT_EQ(480, frame.height);
+    EXPECT_EQ(640 * 4, frame.bytesPerRow);
+
+    // A delegate that is not the screen on display gets nothing.
+    auto other = std::make_shared<Screen>();
+    manager->setDelegate(other);
+    env.fastForwardBy(0.5);
+    EXPECT_TRUE(other->frames.empty());
+
+    // Nil stops delivery; setting the screen back resumes it.
+    manager->setDelegate(nullptr);
+    size_t before = screen->frames.size();
+    env.fastForwardBy(0.5);
+    EXPECT_EQ(before, screen->frames.size());
+    manager->setDelegate(screen);
+    env.fastForwardBy(0.5);
+    EXPECT_GT(screen->frames.size(), before);
+    EXPECT_TRUE(screen->onFrameQueue.back());
+}
+
+TEST_F(CaptureManager, NoBackCameraMeansNoSessionAndNoFrames) {
+    ui::CaptureDevice::setCameras({{ui::CaptureDevicePosition::Front, {}}});
+    auto manager = openCamera();
+    EXPECT_EQ(nullptr, manager->session());
+    EXPECT_FALSE(manager->isRunning());
+    env.fastForwardBy(1.0);
+    EXPECT_TRUE(screen->frames.empty());
+}
+
+TEST_F(CaptureManager, PresetsAndModes) {
+    auto manager = openCamera();
+    auto session = manager->session();
+    int changes = session->configurationChanges();
+    manager->setSessionPreset(ui::kCaptureSessionPreset640x480);
+    manager->setSessionPreset("AVCaptureSessionPresetNone");
+    EXPECT_EQ(changes, session->configurationChanges());
+
+    manager->setExposureMode(1);
+    manager->setWhiteBalanceMode(1);
+    EXPECT_EQ(2, manager->exposureMode());
+    EXPECT_EQ(2, manager->whiteBalanceMode());
+    manager->setTorchMode(1);
+    EXPECT_EQ(1, manager->torchMode());
+
+    ui::CaptureDevice::setLocksFail(true);
+    manager->setTorchMode(0);
+    manager->focusAtPoint({0.3, 0.5});
+    EXPECT_EQ(1, manager->torchMode());
+    EXPECT_EQ(2, screen->lockFailures);
+    ui::CaptureDevice::setLocksFail(false);
+    manager->focusAtPoint({0.3, 0.5});
+    EXPECT_EQ(0.3, manager->videoInput()->device()->focusPointOfInterest.x);
+}
+
+TEST_F(CaptureManager, FocusingIsObservedByTheScreenThatWasCurrent) {
+    auto manager = openCamera();
+    auto camera = manager->videoInput()->device();
+    camera->setAdjustingFocus(true);
+    camera->setAdjustingFocus(false);
+    EXPECT_EQ((std::vector<bool>{true, false}), screen->focusChanges);
+    AVCamCaptureManager_LM::cleanStaticInstance();
+    EXPECT_EQ(0u, camera->focusObserverCount());
+}
+
+TEST_F(CaptureManager, CameraToggleNeedsTwoCameras) {
+    ui::CaptureDevice::setCameras({{ui::CaptureDevicePosition::Back, {}}});
+    auto manager = openCamera();
+    auto input = manager->videoInput();
+    EXPECT_FALSE(manager->cameraToggle());
+    EXPECT_EQ(input, manager->videoInput());
+
+    AVCamCaptureManager_LM::cleanStaticInstance();
+    ui::CaptureDevice::resetForTesting();
+    auto two = openCamera();
+    ASSERT_TRUE(two->cameraToggle());
+    EXPECT_EQ(ui::CaptureDevicePosition::Front, two->videoInput()->device()->position());
+}
+
+TEST_F(CaptureManager, StillCaptureAt640By480AndClippedCrops) {
+    auto manager = openCamera();
+    ASSERT_TRUE(manager->captureFullResolutionPhoto(true));
+    ASSERT_TRUE(env.runUntil([&] { return screen->still != nullptr; }));
+    EXPECT_EQ(640, screen->still->imageBuffer()->width);
+
+    auto crop = manager->cropSample(screen->still, {600, 400, 100, 100});
+    ASSERT_NE(nullptr, crop);
+    EXPECT_EQ(40, crop->imageBuffer()->width);
+    EXPECT_EQ(80, crop->imageBuffer()->height);
+    EXPECT_EQ(nullptr, manager->cropSample(screen->still, {700, 10, 20, 20}));
+}
+
+TEST_F(CaptureManager, TheCameraFilmsWhatThePhoneIsShown) {
+    // A black square held in the middle shows dark in the frame's middle, the room around it
+    // lighter; moved up the phone's screen, it leaves the middle (the frame is landscape: the
+    // phone's up is the frame's left).
+    ui::Bitmap black(100, 100, {0, 0, 0, 255});
+    ui::CameraScene::show(ui::Image::withBitmap(black), {0, 0, 0.5});
+    auto frame = ui::CameraScene::render(640, 480);
+    auto at = [&](const ui::PixelBuffer& f, int x, int y) { return f.pixels[static_cast<size_t>(y) * f.bytesPerRow + 4 * x + 1]; };
+    EXPECT_LT(at(*frame, 320, 240), 10);
+    EXPECT_GT(at(*frame, 320, 20), 80);
+    ui::CameraScene::move({0, -200, 0.5});
+    auto moved = ui::CameraScene::render(640, 480);
+    EXPECT_GT(at(*moved, 320, 240), 80);
+    EXPECT_LT(at(*moved, 120, 240), 10);
+}

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "SDK/Scanner/Pictures/CodePictures.h"
+#include "SDK/Scanner/Engine/Reader.h"
+
+using namespace barcode;
+using ZXing::BarcodeFormat;
+
+namespace {
+
+// The camera's 640 by 480 frame and the scanner's default region of interest.
+constexpr int kFrameW = 640, kFrameH = 480;
+constexpr int kRoiX = 140, kRoiY = 60, kRoiSide = 360;
+
+struct Frame {
+    std::vector<uint8_t> pixels;
+    TBarImage image;
+};
+
+Frame frameOf(const codepics::Gray& page, int roiX = kRoiX, int roiY = kRoiY, int roiW = kRoiSide,
+              int roiH = kRoiSide) {
+    Frame f{codepics::bgra(page), {}};
+    f.image = {page.width, page.height, page.width * 4, f.pixels.data(), roiX, roiY, roiW, roiH};
+    return f;
+}
+
+codepics::Gray barcodePage(BarcodeFormat format, const std::string& text, double angle = 0, double width = 240,
+                           double barHeight = 120, double cx = 320, double cy = 240) {
+    return codepics::page(kFrameW, kFrameH, codepics::modules(format, text), {cx, cy, width, barHeight, angle});
+}
+
+struct Read {
+    int count = 0;
+    TBarResult record;
+};
+
+Read decode(Frame& frame, int mask) {
+    Read r;
+    TBarResult out[3];
+    EXPECT_EQ(1, KVDecode(&frame.image, out, 3, &r.count, mask));
+    r.record = out[0];
+    return r;
+}
+
+class Engine : public testing::Test {
+protected:
+    void SetUp() override { resetEngineForTesting(); }
+    void TearDown() override { resetEngineForTesting(); }
+};
+
+}  // namespace
+
+TEST_F(Engine, NullImageAndEmptyMask) {
+    TBarResult out[3];
+    int count = 7;
+    EXPECT_EQ(0, KVDecode(nullptr, out, 3, &count, 0x27f));
+    EXPECT_EQ(0, KVDecodeBigImage(nullptr, out, 3, &count));
+    auto frame = frameOf(barcodePage(BarcodeFormat::EAN13, "6901234567892"));
+    EXPECT_EQ(0, decode(frame, 0).count);
+    EXPECT_EQ(0, decode(frame, 0x04).count);  // UPC-A alone asks for nothing
+}
+
+TEST_F(Engine, UpcAComesBackAsEan13WithLeadingZero) {
+    auto frame = frameOf(barcodePage(BarcodeFormat::UPCA, "036000291452"));
+    Read r = decode(frame, 0x01);
+    ASSERT_EQ(1, r.count);
+    EXPECT_EQ(0, r.record.type);
+    EXPECT_EQ(4, r.record.subType);
+    EXPECT_EQ("0036000291452", r.record.textString());
+    // EAN-13 alone: reported at once, as a line through the reader's middle (in frame pixels).
+    EXPECT_EQ(320 + kRoiX, r.record.x);
+    EXPECT_EQ(1, r.record.w);
+}
+
+TEST_F(Engine, OneDimensionalCodesNeedASecondReadUnlessTheirPrefixVouches) {
+    struct Case {
+        BarcodeFormat format;
+        std::string text;
+        bool firstRead;
+    };
+    const Case cases[] = {
+        {BarcodeFormat::EAN13, "6901234567892", true},  {BarcodeFormat::EAN13, "9787111212010", true},
+        {BarcodeFormat::EAN13, "6951234567897", true},  {BarcodeFormat::EAN13, "6961234567896", false},
+        {BarcodeFormat::EAN13, "4006381333931", false}, {BarcodeFormat::Code128, "12345678", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        resetEngineForTesting();
+        auto frame = frameOf(barcodePage(c.format, c.text));
+        Read first = decode(frame, 0x7f);
+        EXPECT_EQ(c.firstRead ? 1 : 0, first.count);
+        Read second = decode(frame, 0x7f);
+        ASSERT_EQ(1, second.count);
+        EXPECT_EQ(c.text, second.record.textString());
+    }
+}
+
+TEST_F(Engine, AlternatingCodesAreNeverConfirmed) {
+    auto a = frameOf(barcodePage(BarcodeFormat::EAN13, "4006381333931"));
+    auto b = frameOf(barcodePage(BarcodeFormat::EAN13, "5901234123457"));
+    std::vector<int> counts;
+    for (Frame* f : {&a, &b, &a, &b, &a, &a, &a}) counts.push_back(decode(*f, 0x7f).count);
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 0, 0, 1, 1}), counts);
+}
+
+TEST_F(Engine, UpsideDownAndLyingBarcodesAreRead) {
+    struct Case {
+        double angle;
+        int method;
+    };
+    for (Case c : {Case{0, kMethodRows}, Case{180, kMethodRows}, Case{90, kMethodColumns}, Case{270, kMethodColumns}}) {
+        SCOPED_TRACE(c.angle);
+        resetEngineForTesting();
+        auto frame = frameOf(barcodePage(BarcodeFormat::EAN13, "6901234567892", c.angle, 250, 130));
+        Read r = decode(frame, 0x7f);
+        ASSERT_EQ(1, r.count);
+        EXPECT_EQ("6901234567892", r.record.textString());
+        EXPECT_EQ(c.method, r.record.method);
+        // The bounds (enlarged by 10 %) hold the code's centre.
+        EXPECT_LT(r.record.x, 320);
+        EXPECT_GT(r.record.x + r.record.w, 320);
+        EXPECT_LT(r.record.y, 240);
+        EXPECT_GT(r.record.y + r.record.h, 240);
+    }
+}
+
+TEST_F(Engine, ShortBarsAreNotTried) {
+    auto frame = frameOf(barcodePage(BarcodeFormat::EAN13, "6901234567892", 0, 250, 4));
+    EXPECT_EQ(0, decode(frame, 0x7f).count);
+    EXPECT_EQ(0, decode(frame, 0x7f).count);
+}
+
+TEST_F(Engine, VersionOneQrTextLengthIsChecked) {
+    struct Case {
+        std::string text;
+        int count;
+    };
+    for (const Case& c : {Case{"12345678901234567890", 1}, Case{"123456789012345678901", 0}}) {
+        SCOPED_TRACE(c.text);
+        ASSERT_EQ(21, codepics::modules(BarcodeFormat::QRCode, c.text).width());
+        auto page = codepics::page(kFrameW, kFrameH, codepics::modules(BarcodeFormat::QRCode, c.text),
+                                   {320, 240, 168});
+        auto frame = frameOf(page);
+        Read r = decode(frame, 0x27f);
+        EXPECT_EQ(c.count, r.count);
+        if (r.count) {
+            EXPECT_EQ(1, r.record.type);
+            EXPECT_EQ(21, r.record.subType);
+            // A square around the symbol, in frame pixels.
+            EXPECT_EQ(r.record.w, r.record.h);
+            EXPECT_NEAR(168, r.record.w, 8);
+            EXPECT_NEAR(320, r.record.x + r.record.w / 2, 4);
+            EXPECT_NEAR(240, r.record.y + r.record.h / 2, 4);
+        }
+    }
+}
+
+TEST_F(Engine, QrIsTriedBeforeOneDimensionalCodes) {
+    auto page = codepics::page(kFrameW, kFrameH, codepics::modules(BarcodeFormat::QRCode, "https://darev.test/s/7"),
+                               {320, 240, 200});
+    auto frame = frameOf(page);
+    EXPECT_EQ(0, decode(frame, 0x7f).count);
+    Read r = decode(frame, 0x200);
+    ASSERT_EQ(1, r.count);
+    EXPECT_EQ("https://darev.test/s/7", r.record.textString());
+}
+
+TEST_F(Engine, LargeGrayRegionIsReducedAndMappedBack) {
+    // A 720 by 720 region of a one-byte-per-sample image at (100, 200): read at 480 by 480,
+    // bounds scaled by 1.5 and moved by the origin.
+    const int w = 1000, h = 1000;
+    auto page = codepics::page(w, h, codepics::modules(BarcodeFormat::QRCode, "https://darev.test/big"),
+                               {460, 560, 300});
+    TBarImage image{w, h, w, page.pixels.data(), 100, 200, 720, 720};
+    TBarResult out[3];
+    int count = 0;
+    ASSERT_EQ(1, KVDecode(&image, out, 3, &count, 0x200));
+    ASSERT_EQ(1, count);
+    EXPECT_NEAR(460, out[0].x + out[0].w / 2, 8);
+    EXPECT_NEAR(560, out[0].y + out[0].h / 2, 8);
+    EXPECT_NEAR(300, out[0].w, 20);
+}
+
+TEST_F(Engine, ReaderFollowsTheRegionWhenItChanges) {
+    // First frames use the default region; then the region moves right (480 wide from 80).
+    auto page = codepics::page(kFrameW, kFrameH, codepics::modules(BarcodeFormat::QRCode, "https://darev.test/moved"),
+                               {480, 240, 150});
+    auto first = frameOf(page);
+    decode(first, 0x200);
+    auto moved = frameOf(page, 160, 0, 480, 480);
+    Read r = decode(moved, 0x200);
+    ASSERT_EQ(1, r.count);
+    EXPECT_NEAR(480, r.record.x + r.record.w / 2, 5);
+    EXPECT_NEAR(240, r.record.y + r.record.h / 2, 5);
+}
+
+TEST_F(Engine, PhotosAreScaledAndCentredIntoTheWorkingImage) {
+    struct Case {
+        int w, h, left, top;
+    };
+    for (Case c : {Case{3000, 2000, 20, 40}, Case{500, 400, 70, 40}, Case{2000, 3000, 40, 20}}) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        std::vector<uint8_t> black(static_cast<size_t>(c.w) * c.h * 4, 0);
+        QRImage photo;
+        photo.rgba2gray(black.data(), c.w, c.h, c.w * 4);
+        const int ww = photo.workingWidth();
+        const auto& g = photo.grayImage();
+        EXPECT_EQ(c.w >= c.h ? 640 : 480, ww);
+        EXPECT_EQ(255, g[(photo.workingHeight() / 2) * ww + c.left - 1]);
+        EXPECT_EQ(0, g[(photo.workingHeight() / 2) * ww + c.left]);
+        EXPECT_EQ(255, g[(c.top - 1) * ww + ww / 2]);
+        EXPECT_EQ(0, g[c.top * ww + ww / 2]);
+    }
+}
+
+TEST_F(Engine, PhotoQrIsReadWithItsCentreInWorkingPixels) {
+    const std::string text = "https://darev.test/photo/1";
+    auto page = codepics::page(1500, 1000, codepics::modules(BarcodeFormat::QRCode, text), {1050, 500, 450, 0, 8});
+    auto bytes = codepics::bgra(page);
+    TBarImage image{1500, 1000, 1500 * 4, bytes.data()};
+    TBarResult out[3];
+    int count = 0;
+    ASSERT_EQ(1, KVDecodeBigImage(&image, out, 3, &count));
+    ASSERT_EQ(1, count);
+    EXPECT_EQ(text, out[0].textString());
+    EXPECT_EQ(0, out[0].subType);
+    // f = 2.5: 600 by 400 centred with 20 and 40 pixel margins; the code's centre moves to
+    // (20 + 1050 / 2.5, 40 + 500 / 2.5) = (440, 240).
+    EXPECT_NEAR(440, out[0].x, 4);
+    EXPECT_NEAR(240, out[0].y, 4);
+}
+
+TEST_F(Engine, LongPhotoTextIsCutTo2047Bytes) {
+    std::string digits;
+    for (int i = 0; i < 3000; ++i) digits += static_cast<char>('0' + (i * 7) % 10);
+    auto code = codepics::modules(BarcodeFormat::QRCode, digits);
+    auto page = codepics::page(1200, 1200, code, {600, 600, 1100});
+    auto bytes = codepics::bgra(page);
+    TBarImage image{1200, 1200, 1200 * 4, bytes.data()};
+    TBarResult out[3];
+    int count = 0;
+    ASSERT_EQ(1, KVDecodeBigImage(&image, out, 3, &count));
+    ASSERT_EQ(1, count);
+    EXPECT_EQ(digits.substr(0, 2047), out[0].textString());
+}

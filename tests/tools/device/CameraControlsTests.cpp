@@ -1,0 +1,96 @@
+// The device page's Camera control and the journeys' camera and motion steps: what the phone's
+// camera is shown reaches its frames, where the barcode engine reads it.
+#include <gtest/gtest.h>
+
+#include "SDK/Scanner/Engine/Reader.h"
+#include "base/Base64.h"
+#include "base/Motion.h"
+#include "device/CameraPictures.h"
+#include "device/Controls.h"
+#include "device/JourneyScript.h"
+#include "sandbox/Catalogue.h"
+#include "support/TestEnvironment.h"
+#include "ui/Camera.h"
+#include "ui/Image.h"
+#include "ui/ImageCodec.h"
+
+namespace {
+
+// What the scanner's default region of a camera frame reads now (0x27f: every code).
+std::string readCamera() {
+    auto frame = ui::CameraScene::render(640, 480);
+    barcode::TBarImage image{640, 480, frame->bytesPerRow, frame->pixels.data(), 140, 60, 360, 360};
+    barcode::TBarResult out[3];
+    int count = 0;
+    for (int attempt = 0; attempt < 3 && count == 0; ++attempt) barcode::KVDecode(&image, out, 3, &count, 0x27f);
+    return count ? out[0].textString() : "";
+}
+
+}  // namespace
+
+TEST(CameraControlsTest, ShowsSamplesUploadsAndNothing) {
+    test::TestEnvironment env;
+    std::vector<std::string> log;
+    device::Controls controls([&](const std::string& line) { log.push_back(line); }, nullptr);
+    const auto& item = sandbox::Catalogue::shared().items.front();
+    const std::string ean = device::itemBarcode(item.id);
+    ASSERT_EQ(13u, ean.size());
+
+    ASSERT_TRUE(controls.apply({{"type", "camera"}, {"show", "item " + std::to_string(item.id) + " EAN-13"}, {"scale", 0.6}}));
+    EXPECT_EQ(ean, readCamera());
+
+    ASSERT_TRUE(controls.apply({{"type", "camera"}, {"show", "item " + std::to_string(item.id) + " QR"}}));
+    EXPECT_NE(std::string::npos, readCamera().find(std::to_string(item.id)));
+    // Moved out of the scanner's square and tilted, as a hand would: not in view any more.
+    ASSERT_TRUE(controls.apply({{"type", "camera"}, {"x", 0}, {"y", -330}, {"tilt", 0.2}}));
+    EXPECT_EQ("", readCamera());
+    EXPECT_DOUBLE_EQ(0.2, ui::CameraScene::placement().tilt);
+
+    ASSERT_TRUE(controls.apply({{"type", "camera"}, {"show", "none"}}));
+    EXPECT_EQ(nullptr, ui::CameraScene::picture());
+
+    // An upload: a PNG, base64 as the page sends it.
+    auto png = ui::Image::withBitmap(ui::Bitmap(40, 30, {255, 0, 0, 255}))->pngData();
+    ASSERT_TRUE(png.has_value());
+    ASSERT_TRUE(controls.apply({{"type", "camera"}, {"upload", base::base64Encode(*png)}, {"x", 0}, {"y", 0}}));
+    ASSERT_NE(nullptr, ui::CameraScene::picture());
+    EXPECT_EQ(40, ui::CameraScene::picture()->pixelWidth());
+
+    std::string error;
+    EXPECT_FALSE(controls.apply({{"type", "camera"}, {"show", "a cat"}}, &error));
+    EXPECT_NE(std::string::npos, error.find("a cat"));
+    EXPECT_FALSE(controls.apply({{"type", "camera"}, {"upload", base::base64Encode(base::Data{1, 2, 3})}}, &error));
+
+    ASSERT_TRUE(controls.apply({{"type", "motion"}, {"motion", "shaking"}}));
+    EXPECT_EQ(base::PhoneMotion::Shaking, base::Accelerometer::phoneMotion());
+    EXPECT_FALSE(controls.apply({{"type", "motion"}, {"motion", "falling"}}));
+}
+
+TEST(CameraControlsTest, EveryListedSamplePictureExists) {
+    auto names = device::cameraPictureNames();
+    ASSERT_GE(names.size(), 10u);
+    for (const auto& name : names) EXPECT_NE(nullptr, device::cameraPicture(name)) << name;
+}
+
+TEST(CameraControlsTest, JourneyStepsHoldAPictureAndMoveThePhone) {
+    auto held = device::parseJourneyLine(R"(camera "item 1 QR" at 10,-20 size 0.5 turn 30 tilt 0.2)", 3);
+    ASSERT_TRUE(std::holds_alternative<device::JourneyStep>(held));
+    const auto& step = std::get<device::JourneyStep>(held);
+    EXPECT_EQ(device::StepKind::Camera, step.kind);
+    EXPECT_EQ("item 1 QR", step.text);
+    EXPECT_DOUBLE_EQ(10, step.placement.offsetX);
+    EXPECT_DOUBLE_EQ(-20, step.placement.offsetY);
+    EXPECT_DOUBLE_EQ(0.5, step.placement.scale);
+    EXPECT_DOUBLE_EQ(30, step.placement.angle);
+    EXPECT_DOUBLE_EQ(0.2, step.placement.tilt);
+
+    auto none = device::parseJourneyLine("camera none", 4);
+    ASSERT_TRUE(std::holds_alternative<device::JourneyStep>(none));
+    EXPECT_EQ("none", std::get<device::JourneyStep>(none).text);
+    auto shaking = device::parseJourneyLine("motion shaking", 5);
+    ASSERT_TRUE(std::holds_alternative<device::JourneyStep>(shaking));
+    EXPECT_TRUE(std::get<device::JourneyStep>(shaking).shaking);
+
+    for (const char* bad : {"camera item", R"(camera "x" at 10)", R"(camera "x" size 9)", "motion falling"})
+        EXPECT_TRUE(std::holds_alternative<std::string>(device::parseJourneyLine(bad, 6))) << bad;
+}

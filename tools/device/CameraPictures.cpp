@@ -1,0 +1,136 @@
+#include "device/CameraPictures.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <ZXing/BitMatrix.h>
+#include <ZXing/MultiFormatWriter.h>
+
+#include "sandbox/Catalogue.h"
+#include "ui/Image.h"
+#include "ui/ImageCodec.h"
+
+namespace device {
+
+namespace {
+
+constexpr int kSampleItems = 4;
+constexpr int kSampleShops = 2;
+
+// A white card with the code drawn `unit` pixels per module and a quiet zone around it.
+ui::Bitmap card(const ZXing::BitMatrix& code, int unit, int quiet, int barHeight = 0) {
+    const int height = barHeight > 0 ? barHeight : code.height() * unit;
+    ui::Bitmap bitmap(code.width() * unit + 2 * quiet * unit, height + 2 * quiet * unit, {250, 250, 246, 255});
+    for (int y = 0; y < height; ++y) {
+        const int cy = barHeight > 0 ? 0 : y / unit;
+        for (int x = 0; x < code.width() * unit; ++x) {
+            if (code.get(x / unit, cy)) bitmap.setPixel(x + quiet * unit, y + quiet * unit, {20, 20, 24, 255});
+        }
+    }
+    return bitmap;
+}
+
+ZXing::BitMatrix encode(ZXing::BarcodeFormat format, const std::string& text) {
+    return ZXing::MultiFormatWriter(format).setMargin(0).encode(text, 0, 0);
+}
+
+std::string itemUrl(int64_t id) { return "https://h5.m.darev.test/awp/core/detail.htm?id=" + std::to_string(id); }
+std::string shopUrl(int64_t id) { return "https://shop" + std::to_string(id) + ".m.darev.test/"; }
+
+// A hand's photo: the card on a desk, blurred by `radius` pixels and lit by `light`.
+ui::Bitmap photo(const ui::Bitmap& source, int radius, double light) {
+    ui::Bitmap out = source;
+    if (radius > 0) {
+        for (int y = 0; y < source.height; ++y) {
+            for (int x = 0; x < source.width; ++x) {
+                int sum[3] = {}, count = 0;
+                for (int dy = -radius; dy <= radius; dy += std::max(1, radius / 2)) {
+                    for (int dx = -radius; dx <= radius; dx += std::max(1, radius / 2)) {
+                        auto p = source.pixel(std::clamp(x + dx, 0, source.width - 1), std::clamp(y + dy, 0, source.height - 1));
+                        sum[0] += p.r, sum[1] += p.g, sum[2] += p.b, ++count;
+                    }
+                }
+                out.setPixel(x, y, {uint8_t(sum[0] / count), uint8_t(sum[1] / count), uint8_t(sum[2] / count), 255});
+            }
+        }
+    }
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            auto p = out.pixel(x, y);
+            auto dim = [&](uint8_t v) { return uint8_t(std::clamp(int(v * light), 0, 255)); };
+            out.setPixel(x, y, {dim(p.r), dim(p.g), dim(p.b), 255});
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string itemBarcode(int64_t itemId) {
+    std::string digits = "69" + std::string(10, '0');
+    std::string id = std::to_string(std::abs(itemId) % 10000000000LL);
+    digits.replace(12 - id.size(), id.size(), id);
+    int sum = 0;
+    for (int i = 0; i < 12; ++i) sum += (digits[i] - '0') * (i % 2 == 1 ? 3 : 1);
+    digits += static_cast<char>('0' + (10 - sum % 10) % 10);
+    return digits;
+}
+
+std::vector<std::string> cameraPictureNames() {
+    std::vector<std::string> names;
+    const auto& catalogue = sandbox::Catalogue::shared();
+    for (int i = 0; i < kSampleItems && i < static_cast<int>(catalogue.items.size()); ++i)
+        names.push_back("item " + std::to_string(catalogue.items[i].id) + " EAN-13");
+    for (int i = 0; i < kSampleItems && i < static_cast<int>(catalogue.items.size()); ++i)
+        names.push_back("item " + std::to_string(catalogue.items[i].id) + " QR");
+    for (int i = 0; i < kSampleShops && i < static_cast<int>(catalogue.shops.size()); ++i)
+        names.push_back("shop " + std::to_string(catalogue.shops[i].id) + " QR");
+    names.insert(names.end(), {"photo: QR at an angle", "photo: EAN-13 blurred", "photo: QR too dark"});
+    return names;
+}
+
+std::shared_ptr<ui::Image> cameraPicture(const std::string& name) {
+    const auto& catalogue = sandbox::Catalogue::shared();
+    const auto& first = catalogue.items.front();
+    if (name == "photo: QR at an angle") return ui::Image::withBitmap(photo(card(encode(ZXing::BarcodeFormat::QRCode, itemUrl(first.id)), 8, 3), 1, 0.9));
+    if (name == "photo: EAN-13 blurred")
+        return ui::Image::withBitmap(photo(card(encode(ZXing::BarcodeFormat::EAN13, itemBarcode(first.id)), 4, 6, 160), 3, 1.0));
+    if (name == "photo: QR too dark")
+        return ui::Image::withBitmap(photo(card(encode(ZXing::BarcodeFormat::QRCode, shopUrl(catalogue.shops.front().id)), 8, 3), 0, 0.18));
+    for (const auto& item : catalogue.items) {
+        const std::string prefix = "item " + std::to_string(item.id);
+        if (name == prefix + " EAN-13") return ui::Image::withBitmap(card(encode(ZXing::BarcodeFormat::EAN13, itemBarcode(item.id)), 4, 6, 160));
+        if (name == prefix + " QR") return ui::Image::withBitmap(card(encode(ZXing::BarcodeFormat::QRCode, itemUrl(item.id)), 8, 3));
+    }
+    for (const auto& shop : catalogue.shops) {
+        if (name == "shop " + std::to_string(shop.id) + " QR")
+            return ui::Image::withBitmap(card(encode(ZXing::BarcodeFormat::QRCode, shopUrl(shop.id)), 8, 3));
+    }
+    return nullptr;
+}
+
+bool showToCamera(const std::string& name, const ui::CameraPlacement& placement, std::string* error) {
+    if (name == "none") {
+        ui::CameraScene::showNothing();
+        return true;
+    }
+    auto picture = cameraPicture(name);
+    if (!picture) {
+        if (error) *error = "no picture is called " + name;
+        return false;
+    }
+    ui::CameraScene::show(picture, placement);
+    return true;
+}
+
+bool showUploadToCamera(const base::Data& bytes, const ui::CameraPlacement& placement, std::string* error) {
+    auto picture = ui::Image::withData(bytes);
+    if (!picture) {
+        if (error) *error = "the upload is not a PNG, JPEG, WebP or GIF picture";
+        return false;
+    }
+    ui::CameraScene::show(picture, placement);
+    return true;
+}
+
+}  // namespace device
