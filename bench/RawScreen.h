@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <curl/curl.h>
 
@@ -65,4 +67,20 @@ inline bool paintPicture(cairo_t* cr, const std::string& body, double x, double 
     cairo_restore(cr);
     cairo_surface_destroy(picture);
     return true;
+}
+
+// The plain side's frame: a white 640 x 1136 screen on which `paintEach` paints each fetched
+// body in turn, drawn to its end and thrown away.
+inline void paintScreen(const std::vector<std::string>& bodies,
+                        const std::function<void(cairo_t*, const std::string&)>& paintEach) {
+    cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 1136);
+    cairo_t* cr = cairo_create(screen);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    for (const auto& body : bodies)
+        paintEach(cr, body);
+    cairo_surface_flush(screen);
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(screen));
+    cairo_destroy(cr);
+    cairo_surface_destroy(screen);
 }

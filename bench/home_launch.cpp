@@ -219,22 +219,12 @@ void RawHomeLaunch(benchmark::State& state) {
             state.SkipWithError(("the banner list was refused: " + replies[1]).c_str());
             break;
         }
-        auto bodies = fetchAll(multi, pictures);
-        cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 1136);
-        cairo_t* cr = cairo_create(screen);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
         double y = 128;
-        for (const auto& body : bodies) {
-            if (!paintPicture(cr, body, 0, y, 640, 280))
-                continue;
-            y = y > 800 ? 128 : y + 140;
-        }
-        cairo_surface_flush(screen);
+        paintScreen(fetchAll(multi, pictures), [&y](cairo_t* cr, const std::string& body) {
+            if (paintPicture(cr, body, 0, y, 640, 280))
+                y = y > 800 ? 128 : y + 140;
+        });
         benchmark::DoNotOptimize(replies);
-        benchmark::DoNotOptimize(cairo_image_surface_get_data(screen));
-        cairo_destroy(cr);
-        cairo_surface_destroy(screen);
     }
     curl_multi_cleanup(multi);
     state.counters["pictures"] = static_cast<double>(pictures.size());

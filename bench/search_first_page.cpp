@@ -210,22 +210,12 @@ void RawSearchFirstPage(benchmark::State& state) {
             state.SkipWithError(("the item search was refused: " + replies[0]).c_str());
             break;
         }
-        auto bodies = fetchAll(multi, pictures);
-        cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 1136);
-        cairo_t* cr = cairo_create(screen);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
         double y = 128;
-        for (const auto& body : bodies) {
-            if (!paintPicture(cr, body, 22, y, 160, 160))
-                continue;
-            y += 200;
-        }
-        cairo_surface_flush(screen);
+        paintScreen(fetchAll(multi, pictures), [&y](cairo_t* cr, const std::string& body) {
+            if (paintPicture(cr, body, 22, y, 160, 160))
+                y += 200;
+        });
         benchmark::DoNotOptimize(replies);
-        benchmark::DoNotOptimize(cairo_image_surface_get_data(screen));
-        cairo_destroy(cr);
-        cairo_surface_destroy(screen);
     }
     curl_multi_cleanup(multi);
     state.counters["pictures"] = static_cast<double>(pictures.size());

@@ -215,12 +215,14 @@ private:
     // is: marking it again before that pass does not list it again.
     bool inLayoutList_ = false;
     bool needsDisplay_ = false;
-    // The cached drawing of drawInContext, at the scale and size it was made for, covering
-    // backingRect_ (in pixels of the whole drawing at that scale).
+    // The cached drawing of drawInContext, at the scale and size it was made for: drawn over
+    // backingRect_ (in pixels of the whole drawing at that scale), of which only the pixels the
+    // drawing touched are kept, at backingInk_ within it.
     std::shared_ptr<const Image> backing_;
     double backingScale_ = 0;
     Size backingSize_;
     Rect backingRect_;
+    Point backingInk_;
     std::vector<std::pair<std::string, std::shared_ptr<Animation>>> animations_;
 };
 

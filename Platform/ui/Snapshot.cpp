@@ -80,21 +80,41 @@ void boxBlurA8(cairo_surface_t* surface, int radius, int passes) {
     cairo_surface_mark_dirty(surface);
 }
 
-bool isTransparent(cairo_surface_t* surface) {
+// The smallest rectangle (in pixels) holding every pixel of the surface that is not fully
+// transparent; empty when all are. A drawing usually touches a small part of its layer (a
+// label's text), and the rest need not be kept or composited at every frame.
+struct PixelBox {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool isEmpty() const { return width <= 0 || height <= 0; }
+};
+PixelBox inkBounds(cairo_surface_t* surface) {
     cairo_surface_flush(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
-    int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-    int stride = cairo_image_surface_get_stride(surface);
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    int top = h, bottom = -1, left = w, right = -1;
     for (int y = 0; y < h; ++y) {
         // The alphas of a row together, without a branch per pixel (so it vectorises).
         auto row = reinterpret_cast<const uint32_t*>(data + y * stride);
         uint32_t alphas = 0;
         for (int x = 0; x < w; ++x)
             alphas |= row[x];
-        if (alphas >> 24)
-            return false;
+        if (!(alphas >> 24))
+            continue;
+        top = std::min(top, y);
+        bottom = y;
+        int first = 0;
+        while (!(row[first] >> 24))
+            ++first;
+        int last = w - 1;
+        while (!(row[last] >> 24))
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
     }
-    return true;
+    if (bottom < 0)
+        return {};
+    return {left, top, right - left + 1, bottom - top + 1};
 }
 
 // The rectangle the contents take in the bounds, by the gravity.
@@ -205,21 +225,20 @@ ScratchSurface& scratchSurface() {
     return scratch;
 }
 
-// An image of its own with the pixels of an image surface.
-std::shared_ptr<Image> copyImage(cairo_surface_t* source, double scale) {
+// An image of its own with the pixels of `box` of an image surface.
+std::shared_ptr<Image> copyImage(cairo_surface_t* source, const PixelBox& box, double scale) {
     cairo_surface_flush(source);
-    const int w = cairo_image_surface_get_width(source), h = cairo_image_surface_get_height(source);
-    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.width, box.height);
     if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(copy);
         return nullptr;
     }
     cairo_surface_flush(copy);
     const int from = cairo_image_surface_get_stride(source), to = cairo_image_surface_get_stride(copy);
-    const unsigned char* in = cairo_image_surface_get_data(source);
+    const unsigned char* in = cairo_image_surface_get_data(source) + box.y * from + box.x * 4;
     unsigned char* out = cairo_image_surface_get_data(copy);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(out + y * to, in + y * from, size_t(w) * 4);
+    for (int y = 0; y < box.height; ++y)
+        std::memcpy(out + y * to, in + y * from, size_t(box.width) * 4);
     cairo_surface_mark_dirty(copy);
     return Image::withSurface(copy, scale);
 }
@@ -382,8 +401,15 @@ void LayerRenderer::drawBacking(Layer& layer, cairo_t* cr) {
         if (context) {
             context->translate(-b.x() - area.x() / scale, -b.y() - area.y() / scale);
             bool drew = layer.drawInContext(*context);
-            if (drew && !isTransparent(cairo_get_target(context->cairo())))
-                layer.backing_ = scratch ? copyImage(scratch, scale) : takeImage(std::move(context), scale);
+            cairo_surface_t* target = cairo_get_target(context->cairo());
+            const PixelBox ink = drew ? inkBounds(target) : PixelBox{};
+            if (!ink.isEmpty()) {
+                const bool whole = ink.width == cairo_image_surface_get_width(target) &&
+                                   ink.height == cairo_image_surface_get_height(target);
+                layer.backing_ = whole && !scratch ? takeImage(std::move(context), scale)
+                                                   : copyImage(target, ink, scale);
+                layer.backingInk_ = {double(ink.x), double(ink.y)};
+            }
         }
         context.reset();
         if (scratchCairo)
@@ -394,7 +420,8 @@ void LayerRenderer::drawBacking(Layer& layer, cairo_t* cr) {
     if (!layer.backing_)
         return;
     cairo_save(cr);
-    cairo_translate(cr, b.x() + layer.backingRect_.x() / scale, b.y() + layer.backingRect_.y() / scale);
+    cairo_translate(cr, b.x() + (layer.backingRect_.x() + layer.backingInk_.x) / scale,
+                    b.y() + (layer.backingRect_.y() + layer.backingInk_.y) / scale);
     cairo_scale(cr, 1 / scale, 1 / scale);
     cairo_set_source_surface(cr, layer.backing_->surface(), 0, 0);
     cairo_paint(cr);

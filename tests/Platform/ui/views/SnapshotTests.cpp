@@ -346,6 +346,38 @@ TEST_F(SnapshotTest, ATallDrawingIsMadeWhereItShowsAndDrawnAgainWhereItComesInto
     EXPECT_TRUE(pixelIs(*middle, {5, 0}, kRed));
 }
 
+// A drawing keeps only the pixels it touched; they show where they were drawn, at every
+// scale and in a drawing made only where a tall view shows.
+TEST_F(SnapshotTest, ADrawingOfAFewPixelsShowsWhereItWasDrawn) {
+    struct MarkView : PaintView {
+        void drawRect(ui::GraphicsContext& context, const Rect&) override {
+            ++draws;
+            context.setFillColor(Color::rgba(1, 0, 0));
+            context.fillRect({13, 7, 3, 2});
+            context.fillRect({2, 607, 1, 1});
+        }
+    };
+    auto window = colored({0, 0, 20, 50}, Color::whiteColor());
+    window->setClipsToBounds(true);
+    auto marked = make<MarkView>({0, 0, 20, 1000});
+    window->addSubview(marked);
+    for (double scale : {1.0, 2.0}) {
+        window->setBounds({0, 0, 20, 50});
+        auto shot = ui::snapshotView(*window, scale);
+        ASSERT_TRUE(shot);
+        for (Point p : {Point{13, 7}, Point{15.5, 8.5}})
+            EXPECT_TRUE(pixelIs(*shot, {p.x * scale, p.y * scale}, kRed)) << scale;
+        for (Point p : {Point{12.5, 7}, Point{16, 7}, Point{13, 6.5}, Point{13, 9}, Point{0, 0}})
+            EXPECT_TRUE(pixelIs(*shot, {p.x * scale, p.y * scale}, kWhite)) << scale;
+        window->setBounds({0, 600, 20, 50});
+        auto lower = ui::snapshotView(*window, scale);
+        ASSERT_TRUE(lower);
+        EXPECT_TRUE(pixelIs(*lower, {2 * scale, 7 * scale}, kRed)) << scale;
+        EXPECT_TRUE(pixelIs(*lower, {3 * scale, 7 * scale}, kWhite)) << scale;
+        EXPECT_TRUE(pixelIs(*lower, {2 * scale, 8 * scale}, kWhite)) << scale;
+    }
+}
+
 TEST_F(SnapshotTest, ADrawingThatRendersAnotherViewShowsBoth) {
     // Drawing spaces are reused between layers; one drawing inside another must not share.
     struct FramingView : View {
