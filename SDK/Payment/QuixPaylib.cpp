@@ -48,7 +48,13 @@ std::shared_ptr<QuixPaylib> QuixPaylib::shareLib() {
     return sharedQuixPaylib().get([] { return std::shared_ptr<QuixPaylib>(new QuixPaylib()); });
 }
 
-void resetQuixPaylibForTesting() { sharedQuixPaylib().resetForTesting(); }
+void resetQuixPaylibForTesting() {
+    // The cashier left open holds the library as its delegate, and the library holds the
+    // cashier: it is closed first so both go.
+    if (auto lib = sharedQuixPaylib().existing())
+        lib->clientDealloc();
+    sharedQuixPaylib().resetForTesting();
+}
 
 void QuixPaylib::payOrder(const std::string& order, const std::string& scheme, Selector seletor,
                           std::weak_ptr<void> target) {

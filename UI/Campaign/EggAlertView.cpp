@@ -23,3 +23,5 @@ void EggAlertView::alertViewClickedButtonAtIndex(ui::AlertView&, int index) {
     keepAlive_.reset();
     if (auto listener = delegate_.lock()) listener->eggAlertClickedButtonAtIndex(*this, index == 1 ? 1 : 0);
 }
+
+void EggAlertView::alertViewDidDismissWithButtonIndex(ui::AlertView&, int) { keepAlive_.reset(); }

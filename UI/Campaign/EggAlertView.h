@@ -33,6 +33,8 @@ public:
     const std::shared_ptr<ui::AlertView>& alert() const { return alert_; }
 
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
+    // A box closed without a tap (dismissed by the program) lets itself go as well.
+    void alertViewDidDismissWithButtonIndex(ui::AlertView& alert, int index) override;
 
 private:
     EggAlertView() = default;
@@ -40,5 +42,5 @@ private:
     int style_ = 2;
     std::shared_ptr<ui::AlertView> alert_;
     std::weak_ptr<EggAlertViewDelegate> delegate_;
-    std::shared_ptr<EggAlertView> keepAlive_;  // from show() until a button is tapped
+    std::shared_ptr<EggAlertView> keepAlive_;  // from show() until a button is tapped or the box is gone
 };

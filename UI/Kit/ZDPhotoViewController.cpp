@@ -116,9 +116,15 @@ bool ZDPhotoViewController::isTablet() {
 }
 
 std::shared_ptr<ui::View> ZDPhotoViewController::emersionBackgroundView() {
-    if (!emersionBackgroundView_)
-        emersionBackgroundView_ = ui::Window::keyWindow();
-    return emersionBackgroundView_;
+    if (emersionBackgroundView_)
+        return emersionBackgroundView_;
+    // Held weakly: the window holds the viewer it shows (through its presenter), and a viewer
+    // that held the window back would keep both once the window is let go.
+    if (auto window = keyWindowSeen_.lock())
+        return window;
+    auto window = ui::Window::keyWindow();
+    keyWindowSeen_ = window;
+    return window;
 }
 
 // --- opening and closing --------------------------------------------------------------------

@@ -29,6 +29,7 @@ namespace ui {
 class Image;
 class Label;
 class NavigationController;
+class Window;
 }  // namespace ui
 
 class ZDPhotoViewControllerDelegate {
@@ -75,7 +76,8 @@ public:
     void clearDelegate() { delegate_.reset(); }
     std::shared_ptr<ZDPhotoViewControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<ZDPhotoViewControllerDelegate>& d) { delegate_ = d; }
-    // The key window when never set.
+    // The key window when never set. The key window is only looked at, not held: the viewer
+    // it shows goes with the window.
     std::shared_ptr<ui::View> emersionBackgroundView();
     void setEmersionBackgroundView(std::shared_ptr<ui::View> view) { emersionBackgroundView_ = std::move(view); }
     void createSaveBtn();
@@ -159,4 +161,5 @@ private:
     std::shared_ptr<ui::Image> animateImage_;
     std::weak_ptr<ZDPhotoViewControllerDelegate> delegate_;
     std::shared_ptr<ui::View> emersionBackgroundView_;
+    std::weak_ptr<ui::Window> keyWindowSeen_;  // the key window emersionBackgroundView found
 };

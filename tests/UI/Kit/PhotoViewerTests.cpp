@@ -137,6 +137,23 @@ TEST_F(PhotoViewerTest, PicturesArriveFromTheImageRoadStartingWithTheShownOne) {
     EXPECT_EQ(viewer->numIndicator()->text(), "2/3");
 }
 
+// A viewer left shown goes with its window: it looks at the key window without holding it.
+TEST_F(PhotoViewerTest, AViewerLeftShownGoesWithItsWindow) {
+    auto ownWindow = ui::Window::create();
+    ownWindow->makeKeyAndVisible();
+    auto parent = ui::ViewController::create();
+    ownWindow->setRootViewController(parent);
+    auto viewer = ZDPhotoViewController::create({picture("mug.jpg")}, 0);
+    viewer->presentByParent(parent, false);
+    ASSERT_TRUE(allLoaded(*viewer));
+    ASSERT_EQ(viewer->emersionBackgroundView(), ownWindow);
+    std::weak_ptr<ZDPhotoViewController> left = viewer;
+    viewer.reset();
+    parent.reset();
+    ownWindow.reset();
+    EXPECT_TRUE(left.expired());
+}
+
 // A first page already in memory is shown at once and never downloaded; a miss shows the
 // thumbnail, without a spinner, until its picture arrives.
 TEST_F(PhotoViewerTest, FirstPageFromMemoryOrThumbnail) {

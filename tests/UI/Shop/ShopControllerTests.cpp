@@ -353,7 +353,11 @@ TEST_F(ShopControllerTest, AValidEggShowsItsButtonOnceItsIconArrivedAndIsUsedUpW
     EXPECT_EQ(alert->buttonTitleAtIndex(1), "去看看");
     ASSERT_TRUE(env.runUntil([&] { return lastField("stats.trace", "action") == "egg_click"; }));
     EXPECT_EQ(ZDLocalEggManager::sharedManager()->validEgg(1, shop.id), nullptr);
+    // Closed by the program rather than a tap, the box lets itself go all the same.
+    std::weak_ptr<ui::AlertViewDelegate> box = alert->delegate();
+    ASSERT_FALSE(box.expired());
     alert->dismissWithClickedButtonIndex(0, false);
+    EXPECT_TRUE(box.expired());
 
     // Used up: the next appearance keeps the button hidden.
     page->viewDidAppear(false);
