@@ -198,7 +198,7 @@ std::vector<std::string> rawFetch(sqlite3* db) {
     if (sqlite3_prepare_v2(db,
                            "SELECT t0.Z_PK, t0.\"messageId\", t0.\"index\", t0.\"senderId\", t0.\"receiverId\", "
                            "t0.\"content\", t0.\"time\", t0.\"status\", t0.\"unread\", t0.\"type\", t0.\"session\" "
-                           "FROM \"PZMessage\" t0 JOIN \"PZSession\" t1 ON t1.Z_PK = t0.\"session\" "
+                           "FROM \"PZMessage\" t0 LEFT JOIN \"PZSession\" t1 ON t1.Z_PK = t0.\"session\" "
                            "WHERE t1.\"sessionId\" = ? AND t0.\"type\" <= ? "
                            "ORDER BY t0.\"index\" DESC, t0.Z_PK LIMIT ? OFFSET ?",
                            -1, &select, nullptr) != SQLITE_OK)
