@@ -9,8 +9,8 @@
 // 2. StoreFetch / RawFetch: every message read back in pages of 50, session by session,
 //    with the predicate "session.sessionId == %@ AND type <= %d" sorted by index
 //    descending (the chat screen's page); the store parses the predicate and makes the
-//    records of each page, the baseline runs one prepared SELECT with the same join, order,
-//    limit and offset and reads each row into a plain struct.
+//    records of each page, the baseline prepares for each page the SELECT with the same join,
+//    order, limit and offset and reads each row into a plain struct.
 // The goal is a ratio of at most 2 for each pair. Before running, both sides are checked to
 // store and page the same rows.
 #include <sqlite3.h>
@@ -193,25 +193,25 @@ std::string columnText(sqlite3_stmt* statement, int column) {
     return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column))) : std::string();
 }
 
+// Each page's statement is prepared with its window written in, as the store does: SQLite
+// plans a bound LIMIT and OFFSET far worse for this join (it scans every message per page).
 std::vector<std::string> rawFetch(sqlite3* db) {
-    sqlite3_stmt* select = nullptr;
-    if (sqlite3_prepare_v2(db,
-                           "SELECT t0.Z_PK, t0.\"messageId\", t0.\"index\", t0.\"senderId\", t0.\"receiverId\", "
-                           "t0.\"content\", t0.\"time\", t0.\"status\", t0.\"unread\", t0.\"type\", t0.\"session\" "
-                           "FROM \"PZMessage\" t0 LEFT JOIN \"PZSession\" t1 ON t1.Z_PK = t0.\"session\" "
-                           "WHERE t1.\"sessionId\" = ? AND t0.\"type\" <= ? "
-                           "ORDER BY t0.\"index\" DESC, t0.Z_PK LIMIT ? OFFSET ?",
-                           -1, &select, nullptr) != SQLITE_OK)
-        return {};
     std::vector<std::string> seen;
     seen.reserve(kMessages);
     for (int s = 0; s < kSessions; ++s) {
         for (int offset = 0;; offset += kPage) {
+            const std::string sql =
+                "SELECT t0.Z_PK, t0.\"messageId\", t0.\"index\", t0.\"senderId\", t0.\"receiverId\", "
+                "t0.\"content\", t0.\"time\", t0.\"status\", t0.\"unread\", t0.\"type\", t0.\"session\" "
+                "FROM \"PZMessage\" t0 LEFT JOIN \"PZSession\" t1 ON t1.Z_PK = t0.\"session\" "
+                "WHERE t1.\"sessionId\" = ? AND t0.\"type\" <= ? "
+                "ORDER BY t0.\"index\" DESC, t0.Z_PK LIMIT " + std::to_string(kPage) + " OFFSET " + std::to_string(offset);
+            sqlite3_stmt* select = nullptr;
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &select, nullptr) != SQLITE_OK)
+                return {};
             std::string id = sessionName(s);
             sqlite3_bind_text(select, 1, id.data(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
             sqlite3_bind_int(select, 2, 8);
-            sqlite3_bind_int(select, 3, kPage);
-            sqlite3_bind_int(select, 4, offset);
             std::vector<Message> page;
             while (sqlite3_step(select) == SQLITE_ROW) {
                 Message m;
@@ -228,14 +228,13 @@ std::vector<std::string> rawFetch(sqlite3* db) {
                 m.session = sqlite3_column_int64(select, 10);
                 page.push_back(std::move(m));
             }
-            sqlite3_reset(select);
+            sqlite3_finalize(select);
             for (auto& m : page)
                 seen.push_back(std::move(m.content));
             if (page.size() < size_t(kPage))
                 break;
         }
     }
-    sqlite3_finalize(select);
     return seen;
 }
 
