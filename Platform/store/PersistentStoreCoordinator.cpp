@@ -12,6 +12,15 @@ namespace store {
 
 namespace {
 
+// The fetch's window written into the statement (" LIMIT n OFFSET m"), empty when it has none.
+// The numbers are written, not bound: SQLite plans a bound window far worse for a join.
+std::string windowClause(const FetchRequest& request) {
+    if (request.fetchLimit == 0 && request.fetchOffset == 0)
+        return {};
+    return " LIMIT " + std::to_string(request.fetchLimit > 0 ? static_cast<int64_t>(request.fetchLimit) : -1) +
+           " OFFSET " + std::to_string(request.fetchOffset);
+}
+
 std::string sqlName(const std::string& name) {
     std::string out = "\"";
     for (char c : name) {
@@ -563,9 +572,8 @@ bool PersistentStoreCoordinator::fetchRows(const FetchRequest& request, bool app
     if (!where.empty())
         sql += " WHERE " + where;
     sql += " ORDER BY " + order;
-    if (applyWindow && (request.fetchLimit > 0 || request.fetchOffset > 0))
-        sql += " LIMIT " + std::to_string(request.fetchLimit > 0 ? static_cast<int64_t>(request.fetchLimit) : -1) +
-               " OFFSET " + std::to_string(request.fetchOffset);
+    if (applyWindow)
+        sql += windowClause(request);
     std::lock_guard guard(lock_);
     if (!checkOpen(error))
         return false;
@@ -599,9 +607,7 @@ bool PersistentStoreCoordinator::countRows(const FetchRequest& request, int64_t&
     std::string sql = "SELECT COUNT(*) FROM (SELECT t0.Z_PK FROM " + builder.from();
     if (!where.empty())
         sql += " WHERE " + where;
-    if (request.fetchLimit > 0 || request.fetchOffset > 0)
-        sql += " LIMIT " + std::to_string(request.fetchLimit > 0 ? static_cast<int64_t>(request.fetchLimit) : -1) +
-               " OFFSET " + std::to_string(request.fetchOffset);
+    sql += windowClause(request);
     sql += ")";
     std::lock_guard guard(lock_);
     if (!checkOpen(error))
