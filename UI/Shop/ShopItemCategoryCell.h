@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ui/TableViewCell.h"
+#include "ui/ViewController.h"
 
 namespace ui {
 class Button;
