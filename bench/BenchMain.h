@@ -53,12 +53,16 @@ inline int runBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter* re
     return 0;
 }
 
-// The console report, then "<label>: <ours / baseline> (goal at most <goal>)" from the median
-// (or the only) run of the two benchmarks named `ours` and `baseline`.
+// The console report, then "<label>: <ours / baseline> (goal at most <goal>)" for each pair
+// of benchmarks, from the median (or the only) run of each.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    struct Pair {
+        std::string ours, baseline, label;
+    };
     RatioReporter(std::string ours, std::string baseline, std::string label, double goal)
-        : ours_(std::move(ours)), baseline_(std::move(baseline)), label_(std::move(label)), goal_(goal) {}
+        : RatioReporter({{std::move(ours), std::move(baseline), std::move(label)}}, goal) {}
+    RatioReporter(std::vector<Pair> pairs, double goal) : pairs_(std::move(pairs)), goal_(goal) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -71,12 +75,13 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        if (times_.count(ours_) && times_.count(baseline_) && times_[baseline_] > 0)
-            std::printf("%s: %.2f (goal at most %g)\n", label_.c_str(), times_[ours_] / times_[baseline_], goal_);
+        for (const auto& [ours, baseline, label] : pairs_)
+            if (times_.count(ours) && times_.count(baseline) && times_[baseline] > 0)
+                std::printf("%s: %.2f (goal at most %g)\n", label.c_str(), times_[ours] / times_[baseline], goal_);
     }
 
 private:
-    std::string ours_, baseline_, label_;
+    std::vector<Pair> pairs_;
     double goal_;
     std::map<std::string, double> times_;
 };

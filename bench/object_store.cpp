@@ -16,10 +16,8 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -299,30 +297,6 @@ BENCHMARK(RawInsert)->Unit(benchmark::kMillisecond);
 BENCHMARK(StoreFetch)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawFetch)->Unit(benchmark::kMillisecond);
 
-// The console report, then the two ratios from the median (or only) runs.
-class Ratios final : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
-                continue;
-            std::string name = run.benchmark_name();
-            times_[name.substr(0, name.find_first_of("/_"))] = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (auto [ours, raw, label] : {std::tuple{"StoreInsert", "RawInsert", "insert"},
-                                        std::tuple{"StoreFetch", "RawFetch", "paged fetch"}})
-            if (times_.count(ours) && times_.count(raw) && times_[raw] > 0)
-                std::printf("object_store %s: %.2f (goal at most 2)\n", label, times_[ours] / times_[raw]);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -346,6 +320,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "object_store: the two sides differ\n");
         return 1;
     }
-    Ratios reporter;
+    bench::RatioReporter reporter({{"StoreInsert", "RawInsert", "object_store insert"},
+                                   {"StoreFetch", "RawFetch", "object_store paged fetch"}},
+                                  2);
     return bench::runBenchmarks(argc, argv, &reporter);
 }

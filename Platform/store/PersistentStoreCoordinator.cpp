@@ -311,6 +311,26 @@ bool PersistentStoreCoordinator::checkOpen(StoreError* error) const {
     return false;
 }
 
+sqlite3_stmt* PersistentStoreCoordinator::prepareQuery(const std::string& sql, const std::vector<Value>& arguments,
+                                                       StoreError* error) {
+    if (!checkOpen(error))
+        return nullptr;
+    sqlite3_stmt* statement = prepare(sql, error);
+    if (!statement)
+        return nullptr;
+    for (size_t i = 0; i < arguments.size(); ++i)
+        bindValue(statement, static_cast<int>(i + 1), arguments[i]);
+    return statement;
+}
+
+const EntityDescription* PersistentStoreCoordinator::requestedEntity(const FetchRequest& request,
+                                                                    StoreError* error) const {
+    const EntityDescription* entity = model_->entityForName(request.entityName);
+    if (!entity && error)
+        *error = {kStoreErrorUnknownEntity, "no entity " + request.entityName};
+    return entity;
+}
+
 sqlite3_stmt* PersistentStoreCoordinator::prepare(const std::string& sql, StoreError* error) {
     if (auto found = statements_.find(sql); found != statements_.end())
         return found->second;
@@ -559,12 +579,9 @@ StoredRow PersistentStoreCoordinator::readRow(const EntityDescription& entity,
 
 bool PersistentStoreCoordinator::fetchRows(const FetchRequest& request, bool applyWindow,
                                            std::vector<StoredRow>& rows, StoreError* error) {
-    const EntityDescription* entity = model_->entityForName(request.entityName);
-    if (!entity) {
-        if (error)
-            *error = {kStoreErrorUnknownEntity, "no entity " + request.entityName};
+    const EntityDescription* entity = requestedEntity(request, error);
+    if (!entity)
         return false;
-    }
     QueryBuilder builder(*model_, *entity);
     std::string where = request.predicate ? builder.where(request.predicate->root()) : "";
     std::string order = builder.orderBy(request.sortDescriptors);
@@ -575,14 +592,10 @@ bool PersistentStoreCoordinator::fetchRows(const FetchRequest& request, bool app
     if (applyWindow)
         sql += windowClause(request);
     std::lock_guard guard(lock_);
-    if (!checkOpen(error))
-        return false;
-    sqlite3_stmt* statement = prepare(sql, error);
+    sqlite3_stmt* statement = prepareQuery(sql, builder.binds, error);
     if (!statement)
         return false;
     StatementReset reset{statement};
-    for (size_t i = 0; i < builder.binds.size(); ++i)
-        bindValue(statement, static_cast<int>(i + 1), builder.binds[i]);
     int step;
     while ((step = sqlite3_step(statement)) == SQLITE_ROW)
         rows.push_back(readRow(*entity, statement));
@@ -596,12 +609,9 @@ bool PersistentStoreCoordinator::fetchRows(const FetchRequest& request, bool app
 
 bool PersistentStoreCoordinator::countRows(const FetchRequest& request, int64_t& count,
                                            StoreError* error) {
-    const EntityDescription* entity = model_->entityForName(request.entityName);
-    if (!entity) {
-        if (error)
-            *error = {kStoreErrorUnknownEntity, "no entity " + request.entityName};
+    const EntityDescription* entity = requestedEntity(request, error);
+    if (!entity)
         return false;
-    }
     QueryBuilder builder(*model_, *entity);
     std::string where = request.predicate ? builder.where(request.predicate->root()) : "";
     std::string sql = "SELECT COUNT(*) FROM (SELECT t0.Z_PK FROM " + builder.from();
@@ -610,14 +620,10 @@ bool PersistentStoreCoordinator::countRows(const FetchRequest& request, int64_t&
     sql += windowClause(request);
     sql += ")";
     std::lock_guard guard(lock_);
-    if (!checkOpen(error))
-        return false;
-    sqlite3_stmt* statement = prepare(sql, error);
+    sqlite3_stmt* statement = prepareQuery(sql, builder.binds, error);
     if (!statement)
         return false;
     StatementReset reset{statement};
-    for (size_t i = 0; i < builder.binds.size(); ++i)
-        bindValue(statement, static_cast<int>(i + 1), builder.binds[i]);
     if (sqlite3_step(statement) != SQLITE_ROW) {
         if (error)
             *error = {kStoreErrorSQLite, sqlite3_errmsg(db_)};

@@ -119,6 +119,10 @@ private:
     explicit PersistentStoreCoordinator(std::shared_ptr<const ManagedObjectModel> model);
     struct Statement;
     sqlite3_stmt* prepare(const std::string& sql, StoreError* error);
+    // Under the lock: a query of an open store, prepared with its arguments bound in order.
+    sqlite3_stmt* prepareQuery(const std::string& sql, const std::vector<Value>& arguments, StoreError* error);
+    // The request's entity; null, with the error, when the model has none of that name.
+    const EntityDescription* requestedEntity(const FetchRequest& request, StoreError* error) const;
     bool exec(const std::string& sql, StoreError* error);
     bool setUpSchema(bool mayMigrate, StoreError* error);
     bool loadNextIds(StoreError* error);

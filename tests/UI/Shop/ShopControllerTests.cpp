@@ -18,7 +18,7 @@
 #include "Logic/Gateway/ZOZEGetShopCategoryListRequestEX.h"
 #include "Logic/Gateway/ZOZEShopInfoSearchRequestEX.h"
 #include "SDK/Gateway/ZAPI.h"
-#include "ShopFixture.h"
+#include "ShopPageFixture.h"
 #include "UI/Feed/MyFolloweeCache.h"
 #include "UI/Kit/UserTrackRecordV2.h"
 #include "UI/Kit/ZDShellServices.h"
@@ -52,27 +52,9 @@ public:
     int backs = 0;
 };
 
-class ShopControllerTest : public test::ShopFixture {
+class ShopControllerTest : public test::ShopPageFixture {
 protected:
     ~ShopControllerTest() override { ZDShellServices::install(nullptr); }
-
-    void open(const std::shared_ptr<ZDViewController>& made) {
-        page = std::dynamic_pointer_cast<ShopController>(made);
-        ASSERT_TRUE(page);
-        show(ZDViewController::create());
-        navigation->pushViewController(page, false);
-        env.runUntilIdle();
-    }
-    void openShop(const sandbox::CatalogueShop& shop) {
-        open(ShopController::initWithShopId(std::to_string(shop.id), std::nullopt, std::nullopt));
-        ASSERT_TRUE(env.runUntil([&] { return page->homeView() && !page->categoryCellDataList().empty(); }));
-    }
-    std::string tip() {
-        auto tips = ZDTipsManager::sharedManager();
-        return tips->HUD ? tips->HUD->labelText() : "";
-    }
-
-    std::shared_ptr<ShopController> page;
 };
 
 TEST_F(ShopControllerTest, TheFirstGivenIdentifierDecidesOnTheSupermarket) {

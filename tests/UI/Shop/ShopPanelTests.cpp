@@ -14,7 +14,7 @@
 #include "Assist/ZDTipsManager.h"
 #include "Logic/Database/PersonalFeed.h"
 #include "Logic/Gateway/ZOZEShopInfoSearchRequestEX.h"
-#include "ShopFixture.h"
+#include "ShopPageFixture.h"
 #include "UI/Chat/RidoIMController.h"
 #include "UI/Chat/ZividorUtil.h"
 #include "UI/Feed/FolloweeDetailController.h"
@@ -37,18 +37,11 @@ namespace {
 constexpr char kAddCollect[] = "com.virivo.favorite.api.addCollect";
 constexpr char kManageCollect[] = "com.virivo.client.favorite.manage";
 
-class ShopPanelTest : public test::ShopFixture {
+class ShopPanelTest : public test::ShopPageFixture {
 protected:
-    void open(const std::shared_ptr<ZDViewController>& made) {
-        page = std::dynamic_pointer_cast<ShopController>(made);
-        ASSERT_TRUE(page);
-        show(ZDViewController::create());
-        navigation->pushViewController(page, false);
-        env.runUntilIdle();
-    }
-    void openShop(const sandbox::CatalogueShop& shop) {
-        open(ShopController::initWithShopId(std::to_string(shop.id), std::nullopt, std::nullopt));
-        ASSERT_TRUE(env.runUntil([&] { return page->homeView() && !page->categoryCellDataList().empty(); }));
+    // Opens the shop with no tip left over from its loading.
+    void openShopClean(const sandbox::CatalogueShop& shop) {
+        openShop(shop);
         clearTips();
     }
     // Shows the action page (made the first time).
@@ -59,10 +52,6 @@ protected:
         ASSERT_TRUE(page->isActionPageVisible()) << tip() << " " << static_cast<bool>(page->actionController());
     }
     void clearTips() { ZDTipsManager::sharedManager()->cleanUp(false); }
-    std::string tip() {
-        auto tips = ZDTipsManager::sharedManager();
-        return tips->HUD ? tips->HUD->labelText() : "";
-    }
     bool tracked(const std::string& control) {
         return std::find(tracker->clicks.begin(), tracker->clicks.end(), control) != tracker->clicks.end();
     }
@@ -71,8 +60,6 @@ protected:
         env.fastForwardBy(1);
         return std::dynamic_pointer_cast<Screen>(on->topViewController());
     }
-
-    std::shared_ptr<ShopController> page;
 };
 
 TEST_F(ShopPanelTest, TheToggleSlidesTheAppAsideOverTheActionPageUntilTheMaskOrAnOpenedLinkHidesIt) {
@@ -84,7 +71,7 @@ TEST_F(ShopPanelTest, TheToggleSlidesTheAppAsideOverTheActionPageUntilTheMaskOrA
     EXPECT_FALSE(page->actionController());
 
     const auto& shop = biggestShop();
-    openShop(shop);
+    openShopClean(shop);
     // Nothing while a tip shows.
     ZDTipsManager::sharedManager()->postLoading("…");
     page->toggleActionPage();
@@ -132,7 +119,7 @@ TEST_F(ShopPanelTest, CollectAndUncollectReachTheGatewayAndTellTheActionPage) {
     sandbox.logIn("collector");
     const auto& shop = biggestShop();
     const std::string id = std::to_string(shop.id);
-    openShop(shop);
+    openShopClean(shop);
     showPanel();
     auto action = page->actionController();
     int refreshes = 0;
@@ -170,7 +157,7 @@ TEST_F(ShopPanelTest, CollectAndUncollectReachTheGatewayAndTellTheActionPage) {
 
 TEST_F(ShopPanelTest, ACollectAskedBeforeTheLoginIsCompletedAfterItUnlessAlreadyMade) {
     const auto& shop = biggestShop();
-    openShop(shop);
+    openShopClean(shop);
     page->collectShopClick(false);
     ASSERT_TRUE(page->loginBox());
     EXPECT_EQ(page->loginBox()->infoTag, ShopController::kCollectLoginTag);
@@ -194,7 +181,7 @@ TEST_F(ShopPanelTest, ACollectAskedBeforeTheLoginIsCompletedAfterItUnlessAlready
 TEST_F(ShopPanelTest, TheCommandsOpenTheirScreensOnTheActionPagesNavigation) {
     sandbox.logIn("shopper");
     const auto& shop = biggestShop();
-    openShop(shop);
+    openShopClean(shop);
     showPanel();
     auto container = page->actionNavigation();
 
@@ -237,7 +224,7 @@ TEST_F(ShopPanelTest, TheCommandsOpenTheirScreensOnTheActionPagesNavigation) {
 }
 
 TEST_F(ShopPanelTest, ChatWaitsForTheLoginOfAShopperWhoIsNotLoggedIn) {
-    openShop(biggestShop());
+    openShopClean(biggestShop());
     page->chatClick(navigation);
     env.fastForwardBy(1);
     EXPECT_EQ(navigation->topViewController(), page);
@@ -246,7 +233,7 @@ TEST_F(ShopPanelTest, ChatWaitsForTheLoginOfAShopperWhoIsNotLoggedIn) {
 
 TEST_F(ShopPanelTest, TheFeedCommandLaysTheShopsFeedOverItsHomeOnceAndHomeTakesItAway) {
     const auto& shop = biggestShop();
-    openShop(shop);
+    openShopClean(shop);
     showPanel();
     page->paperClick();
     auto feed = page->feedController();
@@ -315,7 +302,7 @@ TEST_F(ShopPanelTest, PinningOnSystem6ServesTheShopWithItsNameEvenAnEmptyOne) {
 
 TEST_F(ShopPanelTest, TheActionPagesCategoriesUnfoldOneAtATimeAndOpenTheirItemLists) {
     const auto& shop = biggestShop();
-    openShop(shop);
+    openShopClean(shop);
     showPanel();
     auto view = page->actionController()->bgView();
     auto table = view->categoryTable();
