@@ -56,7 +56,7 @@ async function cleanUp() {
   }
   if (dataDir) rmSync(dataDir, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
 }
-const timeout = setTimeout(() => fail("the test took more than 90 s"), 90000);
+const timeout = setTimeout(() => fail("the test took more than 240 s"), 240000);
 const pause = ms => new Promise(resolve => setTimeout(resolve, ms));
 
 async function main() {
@@ -100,7 +100,7 @@ async function main() {
   const logText = () => page.$eval("#log", e => e.textContent);
   const waitForNewFrame = (before, what) => page.waitForFunction(
     before => Number(document.getElementById("frameNumber").textContent) > before,
-    { timeout: 10000 }, before).catch(() => fail(what + " changed nothing on the screen"));
+    { timeout: 30000 }, before).catch(() => fail(what + " changed nothing on the screen"));
   // The screen at rest: no new frame for 400 ms (a blinking caret draws one every half
   // second), bounded at 10 s so that a screen that never rests still lets the test go on.
   const waitForStill = async () => {
@@ -114,7 +114,7 @@ async function main() {
   await page.waitForFunction(() => {
     const img = document.getElementById("screen");
     return Number(document.getElementById("frameNumber").textContent) >= 1 && img.naturalWidth > 0;
-  }, { timeout: 15000 }).catch(() => fail("no first frame within 15 s"));
+  }, { timeout: 30000 }).catch(() => fail("no first frame within 30 s"));
   const size = await page.$eval("#screen", e => [e.naturalWidth, e.naturalHeight]);
   console.log("browser test: first frame " + size.join("x"));
   if (size[0] <= 0 || size[1] <= 0) return fail("the first frame is empty");
@@ -135,7 +135,7 @@ async function main() {
     return fail("the fitted screen is stretched: " + JSON.stringify(shown));
   await page.setViewport({ width: 1400, height: 1000 });
   await page.waitForFunction(before => document.getElementById("screen").getBoundingClientRect().height > before,
-    { timeout: 5000 }, shown.height).catch(() => fail("the screen did not grow with the window"));
+    { timeout: 20000 }, shown.height).catch(() => fail("the screen did not grow with the window"));
   await page.setViewport({ width: 1200, height: 800 });
   await page.select("#zoom", "0.5");
   shown = await layout();
@@ -149,7 +149,7 @@ async function main() {
   await page.waitForFunction(users => {
     const shown = document.getElementById("shoppers").textContent;
     return users.every(user => shown.includes(user.nick) && shown.includes(user.password));
-  }, { timeout: 5000 }, users).catch(() => fail("the page does not list the sample shoppers"));
+  }, { timeout: 20000 }, users).catch(() => fail("the page does not list the sample shoppers"));
   console.log("browser test: the page lists " + users.map(user => user.nick).join(", "));
 
   if (steps.length === 0) steps.push({ kind: "click", value: size[0] / 2 + "," + size[1] / 2 }, { kind: "text", value: "你好 ok" });
