@@ -46,8 +46,9 @@ Scene& scene() {
 
 bool contains(const std::vector<int>& modes, int mode) { return std::find(modes.begin(), modes.end(), mode) != modes.end(); }
 
-// The projective map from four points to the unit square's corners (0,0) (1,0) (1,1) (0,1).
-std::array<double, 8> toUnitSquare(const double px[4], const double py[4]) {
+}  // namespace
+
+std::array<double, 8> projectiveMapToUnitSquare(const double px[4], const double py[4]) {
     const double u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
     double a[8][9] = {};
     for (int i = 0; i < 4; ++i) {
@@ -73,7 +74,6 @@ std::array<double, 8> toUnitSquare(const double px[4], const double py[4]) {
     return h;
 }
 
-}  // namespace
 
 // ---- devices ----
 
@@ -310,7 +310,7 @@ std::shared_ptr<PixelBuffer> CameraScene::render(int width, int height) {
             px[i] = cx + c * x0[i] - sn * y0[i];
             py[i] = cy + sn * x0[i] + c * y0[i];
         }
-        h = toUnitSquare(px, py);
+        h = projectiveMapToUnitSquare(px, py);
     }
     for (int fy = 0; fy < height; ++fy) {
         uint8_t* row = buffer->pixels.data() + static_cast<size_t>(fy) * buffer->bytesPerRow;

@@ -17,6 +17,7 @@
 // - resetForTesting(): a back and a front camera with every mode, locks succeed, nothing shown.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -261,5 +262,10 @@ public:
 };
 
 void resetCameraForTesting();
+
+// The projective map taking four points (in order) to the unit square's corners (0,0) (1,0)
+// (1,1) (0,1): h[0..7] with u = (h0 x + h1 y + h2) / (h6 x + h7 y + 1) and v likewise with
+// h3..h5. Used to film a picture held at an angle.
+std::array<double, 8> projectiveMapToUnitSquare(const double px[4], const double py[4]);
 
 }  // namespace ui

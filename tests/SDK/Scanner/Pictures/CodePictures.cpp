@@ -8,6 +8,8 @@
 #include <ZXing/CharacterSet.h>
 #include <ZXing/MultiFormatWriter.h>
 
+#include "ui/Camera.h"
+
 namespace codepics {
 
 ZXing::BitMatrix modules(ZXing::BarcodeFormat format, const std::string& contents) {
@@ -55,37 +57,6 @@ std::vector<uint8_t> lineOfRuns(const std::vector<int>& runs, int offset, int wi
     return line;
 }
 
-namespace {
-
-// The projective map taking four page points to the unit square's corners (0,0) (1,0) (1,1)
-// (0,1): h[0..7] with u = (h0 x + h1 y + h2) / (h6 x + h7 y + 1), v likewise with h3..h5.
-std::array<double, 8> homography(const double px[4], const double py[4]) {
-    const double u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
-    double a[8][9] = {};
-    for (int i = 0; i < 4; ++i) {
-        double r1[9] = {px[i], py[i], 1, 0, 0, 0, -u[i] * px[i], -u[i] * py[i], u[i]};
-        double r2[9] = {0, 0, 0, px[i], py[i], 1, -v[i] * px[i], -v[i] * py[i], v[i]};
-        std::copy(r1, r1 + 9, a[2 * i]);
-        std::copy(r2, r2 + 9, a[2 * i + 1]);
-    }
-    for (int c = 0; c < 8; ++c) {
-        int pivot = c;
-        for (int r = c + 1; r < 8; ++r)
-            if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
-        std::swap(a[c], a[pivot]);
-        for (int r = 0; r < 8; ++r) {
-            if (r == c) continue;
-            double f = a[r][c] / a[c][c];
-            for (int k = c; k < 9; ++k) a[r][k] -= f * a[c][k];
-        }
-    }
-    std::array<double, 8> h{};
-    for (int i = 0; i < 8; ++i) h[i] = a[i][8] / a[i][i];
-    return h;
-}
-
-}  // namespace
-
 Gray page(int width, int height, const ZXing::BitMatrix& code, const Placement& where, uint8_t paper, uint8_t ink) {
     Gray image{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height, paper)};
     const double codeW = where.size;
@@ -101,7 +72,7 @@ Gray page(int width, int height, const ZXing::BitMatrix& code, const Placement& 
         px[i] = where.centreX + c * cornersX[i] - s * cornersY[i];
         py[i] = where.centreY + s * cornersX[i] + c * cornersY[i];
     }
-    const auto h = homography(px, py);
+    const auto h = ui::projectiveMapToUnitSquare(px, py);
     // 2x2 supersampling keeps module edges from stair-stepping into false runs.
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
