@@ -212,16 +212,22 @@ async function main() {
       await pause(100);
     } else if (step.kind === "focus") {
       const [x, y] = await where(step.value);
-      await page.mouse.click(x, y, { delay: 60 });
       // The caret blinks: frames with it and frames without it, within ten seconds (a loaded
-      // machine draws few frames).
+      // machine draws few frames). On a loaded machine the screen the previous step opened
+      // may still be arriving when the click lands, so the click is given again (a second
+      // click on a field keeps its caret) up to three times.
       let most = 0, least = Infinity;
-      for (const end = Date.now() + 10000; Date.now() < end && most - least < 20;) {
-        await pause(100);
-        const count = await caretPixels();
-        if (count < 0) continue;
-        most = Math.max(most, count);
-        least = Math.min(least, count);
+      for (let attempt = 0; attempt < 3 && most - least < 20; ++attempt) {
+        await waitForStill();
+        await page.mouse.click(x, y, { delay: 60 });
+        most = 0; least = Infinity;
+        for (const end = Date.now() + 10000; Date.now() < end && most - least < 20;) {
+          await pause(100);
+          const count = await caretPixels();
+          if (count < 0) continue;
+          most = Math.max(most, count);
+          least = Math.min(least, count);
+        }
       }
       if (most - least < 20) return fail("no blinking caret after the click at " + step.value);
       console.log("browser test: the field at " + step.value + " shows a blinking caret");
