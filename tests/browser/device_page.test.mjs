@@ -212,24 +212,30 @@ async function main() {
       await pause(100);
     } else if (step.kind === "focus") {
       const [x, y] = await where(step.value);
-      // The caret blinks: frames with it and frames without it, within ten seconds (a loaded
-      // machine draws few frames). On a loaded machine the screen the previous step opened
-      // may still be arriving when the click lands, so the click is given again (a second
-      // click on a field keeps its caret) up to three times.
-      let most = 0, least = Infinity;
-      for (let attempt = 0; attempt < 3 && most - least < 20; ++attempt) {
+      // The caret blinks: its pixels come, go and come back (or go, come and go), within
+      // ten seconds (a loaded machine draws few frames). A screen still sliding in changes
+      // the count too, but never back to where it was. On a loaded machine that screen may
+      // still be arriving when the click lands, so the click is given again (a second click
+      // on a field keeps its caret) up to three times.
+      const blinked = counts => {
+        const last = counts[counts.length - 1];
+        for (let i = 0; i + 2 < counts.length; ++i)
+          if (Math.abs(counts[i] - last) <= 3 && counts.slice(i + 1, -1).some(c => Math.abs(c - last) >= 20))
+            return true;
+        return false;
+      };
+      let counts = [];
+      for (let attempt = 0; attempt < 3 && !blinked(counts); ++attempt) {
         await waitForStill();
         await page.mouse.click(x, y, { delay: 60 });
-        most = 0; least = Infinity;
-        for (const end = Date.now() + 10000; Date.now() < end && most - least < 20;) {
+        counts = [];
+        for (const end = Date.now() + 10000; Date.now() < end && !blinked(counts);) {
           await pause(100);
           const count = await caretPixels();
-          if (count < 0) continue;
-          most = Math.max(most, count);
-          least = Math.min(least, count);
+          if (count >= 0 && count !== counts[counts.length - 1]) counts.push(count);
         }
       }
-      if (most - least < 20) return fail("no blinking caret after the click at " + step.value);
+      if (!blinked(counts)) return fail("no blinking caret after the click at " + step.value);
       console.log("browser test: the field at " + step.value + " shows a blinking caret");
     } else if (step.kind === "text") {
       await page.keyboard.type(step.value, { delay: 20 });

@@ -350,8 +350,12 @@ TEST_F(ShopControllerTest, AnAffiliateClickOfType2WaitsForTheShopsMallFlag) {
     auto made = ShopController::create();
     made->shopId = std::to_string(biggestShop().id);
     made->setVaziriURL("https://s.click.darev.example/t?e=abc&type=2&unid=u1");
-    open(made);
+    // Shown without running the loop: the shop's information is still on its way.
+    page = made;
+    show(ZDViewController::create());
+    navigation->pushViewController(page, false);
     page->viewDidAppear(false);
+    ASSERT_EQ(page->homeView(), nullptr);
     EXPECT_FALSE(page->clickReported());
     ASSERT_TRUE(env.runUntil([&] { return page->homeView() != nullptr; }));
     EXPECT_TRUE(page->clickReported());
