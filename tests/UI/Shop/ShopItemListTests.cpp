@@ -124,8 +124,8 @@ protected:
     void open(const std::shared_ptr<ShopItemListDataSource>& loader) {
         list = ShopHotAndPopularItemListController::initWithDataSource(loader);
         show(ZDViewController::create());
+        // The loop is not run here: the first page is still on its way when this returns.
         navigation->pushViewController(list, false);
-        env.runUntilIdle();
     }
     double height(int row) {
         return *list->tableViewHeightForRowAtIndexPath(*list->tableView(), ui::IndexPath::indexPathForRow(row, 0));
