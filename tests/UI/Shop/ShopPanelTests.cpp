@@ -26,6 +26,7 @@
 #include "UI/Shop/ShopHomeView.h"
 #include "UI/Shop/ShopItemCategoryCell.h"
 #include "UI/Shop/ShopItemListController.h"
+#include "UI/Shop/ShopToolBar.h"
 #include "base/Device.h"
 #include "base/NotificationCenter.h"
 #include "ui/Label.h"
