@@ -5,6 +5,7 @@
 #include "UI/Shop/ShopController.h"
 
 #include <cmath>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -220,12 +221,12 @@ public:
         road.setHandler("feed.followee", [this](const sandbox::AppServerRoad::Call&) {
             Answer answer;
             answer.data = {{"followeeType", 2}, {"followeeRawId", shopId_}, {"followNumber", 10001},
-                           {"feedNumber", 4},   {"isFollow", state}};
+                           {"feedNumber", 4},   {"isFollow", state.load()}};
             return answer;
         });
         road.setHandler("feed.checkFollow", [this](const sandbox::AppServerRoad::Call&) {
             Answer answer;
-            answer.data = {{"result", state}};
+            answer.data = {{"result", state.load()}};
             return answer;
         });
         road.setHandler("feed.follow", [this](const sandbox::AppServerRoad::Call&) {
@@ -239,9 +240,10 @@ public:
             return Answer{};
         });
     }
-    int state = 1;
-    bool refuseAsFollowed = false;
-    int follows = 0;
+    // Written by the sandbox's threads, read by the test.
+    std::atomic<int> state = 1;
+    std::atomic<bool> refuseAsFollowed = false;
+    std::atomic<int> follows = 0;
 
 private:
     std::string shopId_;
@@ -260,7 +262,7 @@ TEST_F(ShopControllerTest, TheToolBarFollowsEveryChangeOfTheFollowState) {
 
     page->toolBarFollowButtonPressed();
     ASSERT_TRUE(env.runUntil([&] { return page->followState() == ShopController::kFollowed; }));
-    EXPECT_EQ(server.follows, 1);
+    EXPECT_EQ(server.follows.load(), 1);
     EXPECT_EQ(title->text(), "取消关注");
     EXPECT_EQ(tip(), "关注成功");
 
@@ -294,7 +296,7 @@ TEST_F(ShopControllerTest, AFollowAskedBeforeTheLoginIsCompletedAfterItUnlessAlr
     page->zdPortableLoginSuccess(*page->loginBox());
     ASSERT_TRUE(env.runUntil([&] { return page->followState() == ShopController::kFollowed; }));
     EXPECT_EQ(tip(), "您已关注过该店铺");
-    EXPECT_EQ(server.follows, 1);
+    EXPECT_EQ(server.follows.load(), 1);
 }
 
 // --- the egg and the affiliate click ----------------------------------------------------------

@@ -169,10 +169,12 @@ TEST_F(DispatchQueueThreads, EndedWorkersDropLaterAndDelayedTasks) {
         finished = true;
     });
     ASSERT_TRUE(env.runUntil([&] { return started.load(); }, 5));
-    // A delayed task whose closure holds a token: it is let go once dropped.
+    // A delayed task whose closure holds a token: it is let go once dropped. It falls due
+    // well after the workers end, even on a slow machine (falling due while the queue still
+    // drains, it would be run as work already given).
     auto token = std::make_shared<int>(0);
     std::weak_ptr<int> watch = token;
-    queue->after(0.01, [&, token] { lateRan = true; });
+    queue->after(0.5, [&, token] { lateRan = true; });
     token.reset();
     std::thread releaser([&] { release = true; });
     EXPECT_TRUE(DispatchQueue::endWorkers(10));
