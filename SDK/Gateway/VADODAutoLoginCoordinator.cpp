@@ -1,6 +1,7 @@
 #include "SDK/Gateway/VADODAutoLoginCoordinator.h"
 
 #include <optional>
+#include <thread>
 
 #include "SDK/Gateway/VADODDebugLog.h"
 #include "SDK/Gateway/VADODLoginEngine.h"
@@ -23,12 +24,9 @@ std::shared_ptr<VADODAutoLoginCoordinator> VADODAutoLoginCoordinator::shared() {
 void resetVADODAutoLoginCoordinatorForTesting() { sharedVADODAutoLoginCoordinator().resetForTesting(); }
 
 VADODAutoLoginCoordinator::~VADODAutoLoginCoordinator() {
-    std::thread thread;
-    {
-        std::lock_guard guard(lock_);
-        thread = std::move(thread_);
-    }
-    if (thread.joinable()) thread.join();
+    // A login still running uses this coordinator to the end: wait for it.
+    std::unique_lock guard(lock_);
+    finished_.wait(guard, [&] { return running_ == 0; });
 }
 
 int VADODAutoLoginCoordinator::loginCount() const {
@@ -40,10 +38,10 @@ std::shared_ptr<VADODAutoLoginCoordinator::Attempt> VADODAutoLoginCoordinator::j
     if (current_) return current_;
     current_ = std::make_shared<Attempt>();
     ++loginCount_;
-    // The previous login's thread has finished its work (current_ was cleared by it); wait
-    // for it to end before its handle is reused.
-    if (thread_.joinable()) thread_.join();
-    thread_ = std::thread(&VADODAutoLoginCoordinator::run, this, current_);
+    // The login runs on a thread of its own, detached: a program that ends meanwhile does not
+    // wait for it, and the destructor waits for it through running_.
+    ++running_;
+    std::thread(&VADODAutoLoginCoordinator::run, this, current_).detach();
     return current_;
 }
 
@@ -88,8 +86,11 @@ void VADODAutoLoginCoordinator::run(std::shared_ptr<Attempt> attempt) {
         attempt->succeeded = succeeded;
         completions = std::move(attempt->completions);
         if (current_ == attempt) current_.reset();
+        --running_;
+        // Told under the lock: once it is released the coordinator may be gone, and nothing
+        // below touches it.
+        finished_.notify_all();
     }
-    finished_.notify_all();
     base::dispatchMain([completions = std::move(completions), succeeded, failedLogin] {
         if (failedLogin)
             base::NotificationCenter::defaultCenter().postNotificationName(

@@ -22,7 +22,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 inline constexpr char kVADODNetworkSDKAutoLoginIsFail[] = "kVADODNetworkSDKAutoLoginIsFail";
@@ -55,6 +54,6 @@ private:
     mutable std::mutex lock_;
     std::condition_variable finished_;
     std::shared_ptr<Attempt> current_;  // the login in flight, null when none
-    std::thread thread_;
+    int running_ = 0;  // login threads not yet done with this coordinator
     int loginCount_ = 0;
 };

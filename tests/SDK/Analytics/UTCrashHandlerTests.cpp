@@ -9,6 +9,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -88,6 +89,8 @@ TEST_P(CrashHandlerTest, CrashIsCommittedAtTheNextStartAndReachesTheCollector) {
     if (crash.signal == SIGSEGV)
         DAREV_SKIP_UNDER_SANITIZER(
             "the sanitizer's own SIGSEGV handler ends the crashing child before ours runs");
+    if (crash.crash == throwUncaught && std::string_view(test::sanitizers()) == "thread")
+        GTEST_SKIP() << "the thread sanitizer refuses to start a thread in a forked child";
     const std::string recordPath = UTCrashHandler::crashRecordPath();
 
     // The child dies of the signal, as it would have without the handler.
