@@ -31,12 +31,14 @@ constexpr char kTail[] = "\" /></head>";
 constexpr char kPrefix[] = "HTTP/1.1 200 OK\r\nContent-Type:text/html;charset=UTF-8\r\nContent-Length:";
 
 // The browser: connects to 127.0.0.1 on a thread of its own, sends `request` and reads until
-// the server closes.
+// the server closes. Going away, it shuts its socket so that a test that failed before the
+// server closed does not wait for it.
 class Browser {
 public:
     Browser(uint16_t port, std::string request) {
         thread_ = std::thread([this, port, request = std::move(request)] {
             const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+            socket_ = s;
             sockaddr_in address{};
             address.sin_family = AF_INET;
             address.sin_port = htons(port);
@@ -54,6 +56,7 @@ public:
         });
     }
     ~Browser() {
+        if (!done_ && socket_ >= 0) ::shutdown(socket_, SHUT_RDWR);
         if (thread_.joinable()) thread_.join();
     }
     bool done() const { return done_; }
@@ -64,6 +67,7 @@ public:
 private:
     std::thread thread_;
     std::atomic<bool> done_{false}, connected_{false}, refused_{false};
+    std::atomic<int> socket_{-1};
     std::string answer_;
 };
 
@@ -153,8 +157,14 @@ TEST_F(PinShopTest, OnlyTheTokensRequestIsAnsweredAndASilentPeerTimesOut) {
     }
 
     // A peer that never sends its request is closed after the timeout, with nothing sent.
+    // Its timeout starts when its accept reaches the main loop; the accepts arrive in order,
+    // so once a later stranger is answered the silent peer's has arrived too.
     Browser silent(port, "");
     ASSERT_TRUE(env.runUntil([&] { return silent.connected(); }));
+    {
+        Browser later(port, getRequest("/"));
+        ASSERT_NO_FATAL_FAILURE(finish(later));
+    }
     env.runUntilIdle();
     EXPECT_FALSE(silent.done());
     env.fastForwardBy(DesktopShopServices::kConnectionTimeout + 0.1);
