@@ -250,7 +250,10 @@ void AppServerRoad::setResult(const std::string& api, const base::Json& data) {
 
 void AppServerRoad::setHandler(const std::string& api, Handler handler) {
     std::lock_guard<std::mutex> lock(mutex_);
-    handlers_[api] = std::move(handler);
+    if (handler)
+        handlers_[api] = std::move(handler);
+    else
+        handlers_.erase(api);
 }
 
 std::string callerNick(const AppServerRoad::Call& call, const GatewayRoad& sessions) {

@@ -106,6 +106,7 @@ public:
         static Answer refused(std::string message, int code = -1) { return {code, std::move(message)}; }
     };
     using Handler = std::function<Answer(const Call& call)>;
+    // Answers the api with the handler from now on; an empty handler takes the api's away.
     void setHandler(const std::string& api, Handler handler);
     // The api's handler; empty when it has none (a family that shares an api chains to it).
     Handler handler(const std::string& api) const;

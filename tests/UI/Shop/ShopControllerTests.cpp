@@ -213,11 +213,17 @@ TEST_F(ShopControllerTest, AShopThatCannotBeFollowedSaysSoAndSendsNothing) {
 }
 
 // The app server's follows of one shop for the logged-in shopper, scripted: its followee
-// record, its follow state, and a follow that may be refused as already made.
+// record, its follow state, and a follow that may be refused as already made. Going away it
+// gives the road back its own answers, after any answer of its own under way (the road answers
+// under the lock that setting a handler takes), so a request still in flight at the test's end
+// never reaches a script that is gone.
 class FollowScript {
 public:
-    explicit FollowScript(sandbox::AppServerRoad& road, std::string shopId) : shopId_(std::move(shopId)) {
+    static constexpr const char* kApis[] = {"feed.followee", "feed.checkFollow", "feed.follow", "feed.unfollow"};
+
+    explicit FollowScript(sandbox::AppServerRoad& road, std::string shopId) : road_(road), shopId_(std::move(shopId)) {
         using Answer = sandbox::AppServerRoad::Answer;
+        for (const char* api : kApis) saved_.push_back(road.handler(api));
         road.setHandler("feed.followee", [this](const sandbox::AppServerRoad::Call&) {
             Answer answer;
             answer.data = {{"followeeType", 2}, {"followeeRawId", shopId_}, {"followNumber", 10001},
@@ -240,13 +246,21 @@ public:
             return Answer{};
         });
     }
+    ~FollowScript() {
+        for (size_t i = 0; i < saved_.size(); ++i) road_.setHandler(kApis[i], saved_[i]);
+    }
+    FollowScript(const FollowScript&) = delete;
+    FollowScript& operator=(const FollowScript&) = delete;
+
     // Written by the sandbox's threads, read by the test.
     std::atomic<int> state = 1;
     std::atomic<bool> refuseAsFollowed = false;
     std::atomic<int> follows = 0;
 
 private:
+    sandbox::AppServerRoad& road_;
     std::string shopId_;
+    std::vector<sandbox::AppServerRoad::Handler> saved_;
 };
 
 TEST_F(ShopControllerTest, TheToolBarFollowsEveryChangeOfTheFollowState) {
