@@ -53,6 +53,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installUploadApis(*gateway, dataFolder);
     installTopUpApis(*gateway, dataFolder);
     installItemApis(*appServer);
+    installDetailApis(*appServer, *sessions);
     installSearchApis(*appServer);
     installShopApis(*appServer);
     installLikeApis(*appServer, *sessions, dataFolder);
