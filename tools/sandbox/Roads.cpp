@@ -12,6 +12,7 @@
 #include "sandbox/CashierRoad.h"
 #include "sandbox/ContentRoad.h"
 #include "sandbox/GatewayAccountApis.h"
+#include "sandbox/GatewayBidRecordApis.h"
 #include "sandbox/GatewayBrandApis.h"
 #include "sandbox/GatewayCodeApis.h"
 #include "sandbox/GatewayTopUpApis.h"
@@ -63,6 +64,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installSearchApis(*gateway, *openPlatform);
     installBrandNewApis(*gateway);
     installTinyUrlApi(*gateway);
+    installBidRecordApi(*gateway);
     installItemDetailApis(*gateway, *openPlatform);
     installAddressApis(*gateway, dataFolder);
     installTradeApis(*gateway, *openPlatform, dataFolder);
