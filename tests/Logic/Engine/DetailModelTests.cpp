@@ -14,12 +14,12 @@
 
 namespace {
 
-base::Json parse(const char* text) { return base::Json::parse(text); }
+base::Json detailJson(const char* text) { return base::Json::parse(text); }
 
-std::shared_ptr<ZDDetail> detailOf(const char* text) { return KVModel::modelWithJSON<ZDDetail>(parse(text)); }
+std::shared_ptr<ZDDetail> detailTreeOf(const char* text) { return KVModel::modelWithJSON<ZDDetail>(detailJson(text)); }
 
 TEST(DetailSkuModelTest, BuildsItsMapsAndDescribesAPathPairByPair) {
-    auto sku = KVModel::modelWithJSON<ZDDetailSKU>(parse(R"({
+    auto sku = KVModel::modelWithJSON<ZDDetailSKU>(detailJson(R"({
       "props": [{"id": 1, "name": "颜色", "values": [{"id": 10, "name": "黑", "image": "http://p/b.jpg"},
                                                     {"id": "11", "name": "白", "alias": "月白"}]},
                 {"id": -5, "name": "产地", "values": null},
@@ -44,17 +44,17 @@ TEST(DetailSkuModelTest, BuildsItsMapsAndDescribesAPathPairByPair) {
     EXPECT_TRUE(sku->getProps(std::nullopt).empty());
 
     EXPECT_EQ(sku->propsMap["2"]->getValueDescription(), "M ");  // a value without a name adds ""
-    auto sizes = KVModel::modelWithJSON<ZDDetailProperty>(parse(R"({"values": [{"name": "S"}, {"name": "M"}, {"name": "L"}]})"));
+    auto sizes = KVModel::modelWithJSON<ZDDetailProperty>(detailJson(R"({"values": [{"name": "S"}, {"name": "M"}, {"name": "L"}]})"));
     EXPECT_EQ(sizes->getValueDescription(), "S M L");
-    EXPECT_EQ(KVModel::modelWithJSON<ZDDetailProperty>(parse("{}"))->getValueDescription(), std::nullopt);
+    EXPECT_EQ(KVModel::modelWithJSON<ZDDetailProperty>(detailJson("{}"))->getValueDescription(), std::nullopt);
 
-    auto bare = KVModel::modelWithJSON<ZDDetailSKU>(parse("{}"));
+    auto bare = KVModel::modelWithJSON<ZDDetailSKU>(detailJson("{}"));
     ASSERT_TRUE(bare);
     EXPECT_TRUE(bare->propsMap.empty());
 }
 
 TEST(DetailSkuModelTest, CascadeLevelsAreReadAndRootsNeedANonEmptyId) {
-    auto cascade = KVModel::modelWithJSON<KVCascadeInfo>(parse(R"({
+    auto cascade = KVModel::modelWithJSON<KVCascadeInfo>(detailJson(R"({
       "rootPropIds": ["1627207", ""], "casPropDepthMap": {"1627207": 2},
       "skuCascadeMap": {"1627207": [{"valueId": "v1", "propertyValueId": "1627207:1", "actualValueText": "红"}],
                         "v1": [{"valueId": "v2", "propertyValueId": "20509:2"}]}})"));
@@ -66,11 +66,11 @@ TEST(DetailSkuModelTest, CascadeLevelsAreReadAndRootsNeedANonEmptyId) {
     EXPECT_EQ(cascade->skuCascadeMap["1627207"][0]->actualValueText, "红");
     EXPECT_EQ(cascade->skuCascadeMap["v1"][0]->propertyValueId, "20509:2");
     EXPECT_TRUE(cascade->topSkuPVMap.empty());
-    EXPECT_TRUE(KVModel::modelWithJSON<KVCascadeInfo>(parse("{}"))->skuCascadeMap.empty());
+    EXPECT_TRUE(KVModel::modelWithJSON<KVCascadeInfo>(detailJson("{}"))->skuCascadeMap.empty());
 }
 
 TEST(DetailPriceModelTest, EntriesDefaultToSellableWithoutPointsAndSkuPricesKeepTheirKeys) {
-    auto price = KVModel::modelWithJSON<ZDDetailPrice>(parse(R"({
+    auto price = KVModel::modelWithJSON<ZDDetailPrice>(detailJson(R"({
       "def": {"price": "128.00", "canSell": null},
       "skuPriceMap": {"7": {"price": "10", "canSell": false, "darevPoints": 0, "defaultPromotion": {"price": "8"}},
                       "8": {"price": "11", "defaultPromotion": {"price": "9", "limitedAmount": "2"}}},
@@ -88,14 +88,14 @@ TEST(DetailPriceModelTest, EntriesDefaultToSellableWithoutPointsAndSkuPricesKeep
     EXPECT_EQ(price->festivalState, 2);  // a numeric text fills an integer
 
     EXPECT_EQ(KVModel::modelWithJSON<ZDDetailPrice>(nullptr), nullptr);
-    auto noDefault = KVModel::modelWithJSON<ZDDetailPrice>(parse("{}"));
+    auto noDefault = KVModel::modelWithJSON<ZDDetailPrice>(detailJson("{}"));
     ASSERT_TRUE(noDefault);
     EXPECT_FALSE(noDefault->defaultPrice);
     EXPECT_TRUE(noDefault->skuPriceMap.empty());
 }
 
 TEST(DetailServiceModelTest, NamesAndPricesComeFromTheSkusServiceList) {
-    auto service = KVModel::modelWithJSON<ZDDetailService>(parse(R"({
+    auto service = KVModel::modelWithJSON<ZDDetailService>(detailJson(R"({
       "serviceItems": {"101": {"serviceId": 101, "name": "延长保修", "serviceSkus": [{"id": 1, "name": "一年"}]},
                        "102": {"serviceId": 102, "name": "送货上门"}},
       "skuServiceListMap": {"55": [{"id": 101, "price": "30.00", "serviceSkuPrices": {"1": {"id": 1, "price": "¥9", "serviceId": 7},
@@ -129,22 +129,22 @@ TEST(DetailServiceModelTest, NamesAndPricesComeFromTheSkusServiceList) {
     ASSERT_EQ(options.size(), 2u);
     for (const auto& option : options) EXPECT_EQ(option->serviceId, 101);
 
-    auto none = KVModel::modelWithJSON<ZDDetailService>(parse("{}"));
+    auto none = KVModel::modelWithJSON<ZDDetailService>(detailJson("{}"));
     EXPECT_FALSE(none->hasService());
     EXPECT_TRUE(none->skuServiceListMap.empty());
 }
 
 TEST(DetailDeliveryModelTest, FeesJoinTheDefaultLinesAndAreasAreFoundAsTheyNest) {
-    auto delivery = KVModel::modelWithJSON<ZDDetailDelivery>(parse(R"({
+    auto delivery = KVModel::modelWithJSON<ZDDetailDelivery>(detailJson(R"({
       "deliveryAddress": {"areaId": 4294967396, "address": "浙江 杭州"},
       "skuDeliveryMap": {"default": [{"postage": "快递: 10.00"}, {"type": 2}, {"postage": "EMS: 20.00"}], "7": null}})"));
     ASSERT_TRUE(delivery && delivery->deliveryAddress);
     EXPECT_EQ(delivery->deliveryFeesString(), "快递: 10.00; ; EMS: 20.00");
     EXPECT_EQ(delivery->deliveryAddress->areaId, 4294967396);  // division ids keep 64 bits
     EXPECT_EQ(delivery->skuDeliveryMap.count("7"), 0u);
-    EXPECT_EQ(KVModel::modelWithJSON<ZDDetailDelivery>(parse("{}"))->deliveryFeesString(), "");
+    EXPECT_EQ(KVModel::modelWithJSON<ZDDetailDelivery>(detailJson("{}"))->deliveryFeesString(), "");
 
-    auto territory = KVModel::modelWithJSON<ZDDetailSalesTerritory>(parse(R"({"divisions": [
+    auto territory = KVModel::modelWithJSON<ZDDetailSalesTerritory>(detailJson(R"({"divisions": [
       {"id": 330000, "name": "浙江", "divisions": [{"id": 330100, "name": "杭州"}, {"id": 0, "name": "?"}]},
       {"id": 110000, "name": "北京"},
       {"id": 8589934592, "name": "远方", "divisions": [{"id": 8589934593, "name": "远城"}]}]})"));
@@ -157,31 +157,31 @@ TEST(DetailDeliveryModelTest, FeesJoinTheDefaultLinesAndAreasAreFoundAsTheyNest)
     EXPECT_EQ(territory->findProvinceById(0), nullptr);
     EXPECT_EQ(territory->findProvinceById(8589934592)->name, "远方");
     EXPECT_EQ(territory->defaultCityDivision()->name, "杭州");
-    auto flat = KVModel::modelWithJSON<ZDDetailSalesTerritory>(parse(R"({"divisions": [{"id": 110000, "name": "北京"}]})"));
+    auto flat = KVModel::modelWithJSON<ZDDetailSalesTerritory>(detailJson(R"({"divisions": [{"id": 110000, "name": "北京"}]})"));
     EXPECT_EQ(flat->defaultCityDivision()->name, "北京");
-    EXPECT_EQ(KVModel::modelWithJSON<ZDDetailSalesTerritory>(parse("{}"))->defaultCityDivision(), nullptr);
+    EXPECT_EQ(KVModel::modelWithJSON<ZDDetailSalesTerritory>(detailJson("{}"))->defaultCityDivision(), nullptr);
 }
 
 TEST(DetailTradeModelTest, KindFlagsReadTheLowBitsOfTheMask) {
-    auto trade = KVModel::modelWithJSON<ZDDetailTrade>(parse(R"({"itemMask": 33554432})"));
+    auto trade = KVModel::modelWithJSON<ZDDetailTrade>(detailJson(R"({"itemMask": 33554432})"));
     EXPECT_TRUE(trade->isPresell());
     EXPECT_FALSE(trade->isPreOrder() || trade->isFk() || trade->isSupermarket() || trade->isVirtual() ||
                  trade->isTicket() || trade->isWapKill() || trade->isMall());
-    auto high = KVModel::modelWithJSON<ZDDetailTrade>(parse(R"({"itemMask": 270582939648})"));  // bits 32 to 37
+    auto high = KVModel::modelWithJSON<ZDDetailTrade>(detailJson(R"({"itemMask": 270582939648})"));  // bits 32 to 37
     EXPECT_FALSE(high->isMall() || high->isVirtual() || high->isPCKill() || high->isWapKill() || high->isNearo());
-    auto several = KVModel::modelWithJSON<ZDDetailTrade>(parse(R"({"itemMask": 134218256})"));  // 4, 9, 27
+    auto several = KVModel::modelWithJSON<ZDDetailTrade>(detailJson(R"({"itemMask": 134218256})"));  // 4, 9, 27
     EXPECT_TRUE(several->isVirtual() && several->isSupermarket() && several->isPreOrder());
     EXPECT_FALSE(several->isPresell());
 
     EXPECT_EQ(trade->preOrderExplanTitle(), std::nullopt);
     auto labelled = KVModel::modelWithJSON<ZDDetailTrade>(
-        parse(R"({"param": {"preorder_label": "预订说明", "preorder_url": "https://m.darev.example/p"}})"));
+        detailJson(R"({"param": {"preorder_label": "预订说明", "preorder_url": "https://m.darev.example/p"}})"));
     EXPECT_EQ(labelled->preOrderExplanTitle(), "预订说明");
     EXPECT_EQ(labelled->preOrderExplanURL(), "https://m.darev.example/p");
 }
 
 TEST(DetailRootTest, ReadsEveryBranchAndTheItemsOwnDefaults) {
-    auto empty = detailOf("{}");
+    auto empty = detailTreeOf("{}");
     ASSERT_TRUE(empty);
     EXPECT_FALSE(empty->item || empty->sku || empty->price || empty->fkb || empty->periodicOrder || empty->restriction);
     EXPECT_EQ(empty->getDefaultPromotionPrice(), std::nullopt);
@@ -189,7 +189,7 @@ TEST(DetailRootTest, ReadsEveryBranchAndTheItemsOwnDefaults) {
     EXPECT_FALSE(empty->canSellSKU(1));
     EXPECT_EQ(empty->getLimitCount(1), std::nullopt);
 
-    auto detail = detailOf(R"({
+    auto detail = detailTreeOf(R"({
       "item": {"id": 41000000038, "title": "马克杯", "images": ["http://p/1.jpg"], "hasSku": 1, "rateScore": 0,
                "props": [{"id": 20000, "name": "类目", "values": [{"id": 1, "name": "杯子"}]}]},
       "salesVolume": {"monthlySales": "42"}, "seller": {"nick": "杯子铺", "evaluateItems": [{"title": "描述相符", "score": "4.8"}]},
@@ -206,7 +206,7 @@ TEST(DetailRootTest, ReadsEveryBranchAndTheItemsOwnDefaults) {
     EXPECT_EQ(detail->salesVolume->monthlySales, 42);
     EXPECT_EQ(detail->seller->evaluateItems[0]->score, "4.8");
     EXPECT_EQ(detail->periodicOrder->itemList[0]->periodicity, 3);
-    EXPECT_EQ(detailOf(R"({"item": {"id": 1}})")->item->rateScore, -1.0);
+    EXPECT_EQ(detailTreeOf(R"({"item": {"id": 1}})")->item->rateScore, -1.0);
 }
 
 // A base detail whose default price has a promotion, with the given extra members.
@@ -248,8 +248,8 @@ TEST(DetailRootTest, TheDisplayPriceFollowsPromotionGroupBuyPresaleAndPeriodicOf
         EXPECT_EQ(detail->getDefaultPromotionPrice(), c.price) << c.name;
     }
     // Without a default price nothing gives a text, unless a later rule does.
-    EXPECT_EQ(detailOf(R"({"price": {}})")->getDefaultPromotionPrice(), std::nullopt);
-    EXPECT_EQ(detailOf(R"({"fkb": {"status": 1, "activityPrice": 500}})")->getDefaultPromotionPrice(), "5.00");
+    EXPECT_EQ(detailTreeOf(R"({"price": {}})")->getDefaultPromotionPrice(), std::nullopt);
+    EXPECT_EQ(detailTreeOf(R"({"fkb": {"status": 1, "activityPrice": 500}})")->getDefaultPromotionPrice(), "5.00");
 }
 
 TEST(DetailRootTest, ThePresalePhaseIsTheLastOneTheBuyersPlaceHasReached) {
@@ -271,9 +271,9 @@ TEST(DetailRootTest, ThePresalePhaseIsTheLastOneTheBuyersPlaceHasReached) {
         auto detail = KVModel::modelWithJSON<ZDDetail>(base::Json::parse(text));
         EXPECT_DOUBLE_EQ(detail->getPresalePriceInCurrentPhase(), c.price) << c.amount << " " << c.prices;
     }
-    EXPECT_EQ(detailOf(R"({"trade": {"itemMask": 33554432}, "presale": {"status": 3, "phasePrices": [9900]}})")
+    EXPECT_EQ(detailTreeOf(R"({"trade": {"itemMask": 33554432}, "presale": {"status": 3, "phasePrices": [9900]}})")
                   ->getPresalePriceInCurrentPhase(), -1);
-    EXPECT_EQ(detailOf(R"({"trade": {"itemMask": 33554432}, "presale": {"status": 2, "phasePrices": []}})")
+    EXPECT_EQ(detailTreeOf(R"({"trade": {"itemMask": 33554432}, "presale": {"status": 2, "phasePrices": []}})")
                   ->getPresalePriceInCurrentPhase(), -1);
 }
 
@@ -286,7 +286,7 @@ const char* kSkuDetail = R"({
   "inventory": {"totalQuantity": 50, "skuInventoryMap": {"7": {"quantity": 3}, "8": {"quantity": null}}}})";
 
 TEST(DetailRootTest, SkusAreFoundByTheirPairsAndPricedStockedAndSoldFromTheirEntries) {
-    auto detail = detailOf(kSkuDetail);
+    auto detail = detailTreeOf(kSkuDetail);
     ASSERT_TRUE(detail && detail->sku);
     auto sku = [&](const std::string& path) { return detail->getSKUByPath(path); };
     ASSERT_TRUE(sku("2:20;1:10"));

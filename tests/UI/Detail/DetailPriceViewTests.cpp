@@ -104,7 +104,7 @@ TEST_F(DetailButtonTest, DisablingWithAnAlphaLaysOneCoverAndRefusesTouches) {
     EXPECT_EQ(fresh->hightlightImg(), pressed);
 }
 
-std::shared_ptr<ZDDetail> detailOf(const std::string& json) {
+std::shared_ptr<ZDDetail> priceDetailOf(const std::string& json) {
     return KVModel::modelWithJSON<ZDDetail>(base::Json::parse(json));
 }
 
@@ -141,7 +141,7 @@ TEST(DetailPriceChoiceTest, ChoosesThePricesAndTitlesTheBlockShows) {
          "10~20", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
-        auto detail = detailOf(c.json);
+        auto detail = priceDetailOf(c.json);
         ASSERT_TRUE(detail) << c.name;
         auto model = DetailNewPriceView::getDisplayPriceModel(*detail);
         EXPECT_EQ(model->redPrice, c.red) << c.name;
@@ -157,7 +157,7 @@ TEST(DetailPriceChoiceTest, ChoosesThePricesAndTitlesTheBlockShows) {
 class DetailPriceViewTest : public testing::Test {
 protected:
     std::shared_ptr<DetailNewPriceView> viewOf(const std::string& json) {
-        auto view = DetailNewPriceView::create(detailOf(json), {0, 0, 320, 60});
+        auto view = DetailNewPriceView::create(priceDetailOf(json), {0, 0, 320, 60});
         window->addSubview(view);
         return view;
     }
