@@ -265,7 +265,6 @@ base::Json itemBranch(const CatalogueItem& item, const CatalogueShop& shop, cons
             {"location", deliveryOf(item, shop, defaultCity(item))["placeOfOrigin"]},
             {"images", images},
             {"isWaitForStart", waiting},
-            {"rateScore", shop.rating},
             {"props", props},
             {"hasSku", !item.skus.empty()},
             {"startTime", millis(now - 30 * 86400)},
@@ -302,7 +301,20 @@ const CatalogueItem* itemOf(const Call& call, Answer& answer) {
     return item && Catalogue::shared().shop(item->shopId) ? item : nullptr;
 }
 
-Answer query(const Call& call, const GatewayRoad& sessions) {
+// The item's review count and average score, as the rating apis count them; none without them.
+void putRatings(base::Json& item, int64_t itemId, const AppServerRoad::Handler& ratings) {
+    if (!ratings) return;
+    Call asked;
+    asked.api = "rate.dsrInfo";
+    asked.data = {{"itemId", itemId}};
+    const Answer answer = ratings(asked);
+    if (answer.retCod != 0) return;
+    const int total = base::jsonInt(answer.data, "rateTotal");
+    item["commentsCount"] = total;
+    if (total > 0) item["rateScore"] = base::jsonDouble(answer.data, "gradeAvg");
+}
+
+Answer query(const Call& call, const GatewayRoad& sessions, const AppServerRoad::Handler& ratings) {
     Answer answer;
     const CatalogueItem* item = itemOf(call, answer);
     if (!item) return answer;
@@ -312,6 +324,7 @@ Answer query(const Call& call, const GatewayRoad& sessions) {
     const std::string city = defaultCity(*item);
     base::Json& data = answer.data;
     data["item"] = itemBranch(*item, shop, call.origin, now);
+    putRatings(data["item"], item->id, ratings);
     if (!item->skus.empty()) data["sku"] = skuBranch(*item, call.origin);
     data["price"] = priceBranch(*item, city, loggedIn);
     data["salesTerritory"] = territoryOf(*item);
@@ -350,8 +363,10 @@ Answer locate(const Call& call, const GatewayRoad& sessions) {
 }  // namespace detail_apis
 
 void installDetailApis(AppServerRoad& road, const GatewayRoad& sessions) {
-    road.setHandler("darevDetail.query", [&sessions](const AppServerRoad::Call& call) {
-        return detail_apis::query(call, sessions);
+    // The rating apis keep the reviews (theirs is the lock around them); the detail asks them
+    // for the count and the score.
+    road.setHandler("darevDetail.query", [&sessions, ratings = road.handler("rate.dsrInfo")](const AppServerRoad::Call& call) {
+        return detail_apis::query(call, sessions, ratings);
     });
     road.setHandler("darevDetail.locate", [&sessions](const AppServerRoad::Call& call) {
         return detail_apis::locate(call, sessions);

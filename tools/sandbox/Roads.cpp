@@ -54,11 +54,11 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installUploadApis(*gateway, dataFolder);
     installTopUpApis(*gateway, dataFolder);
     installItemApis(*appServer);
-    installDetailApis(*appServer, *sessions);
     installSearchApis(*appServer);
     installShopApis(*appServer);
     installLikeApis(*appServer, *sessions, dataFolder);
     installRateApis(*appServer, *sessions);
+    installDetailApis(*appServer, *sessions);  // after the rating apis, whose counts it shows
     installOrderApis(*appServer, *sessions);
     auto openPlatform = std::make_unique<OpenPlatformRoad>(dataFolder);
     installSearchApis(*gateway, *openPlatform);

@@ -63,6 +63,9 @@ TEST_F(DetailEngineTest, ATwoPropertyItemReadsItsSkusPricesStockAndSeller) {
     EXPECT_EQ(detail->item->itemID, item.id);
     EXPECT_EQ(detail->item->title, item.title);
     EXPECT_TRUE(detail->item->hasSku);
+    EXPECT_GE(detail->item->commentsCount, 2);  // the reviews the rating apis list
+    EXPECT_GE(detail->item->rateScore, 3.0);
+    EXPECT_LE(detail->item->rateScore, 5.0);
     ASSERT_EQ(detail->sku->skus.size(), item.skus.size());
     ASSERT_EQ(detail->sku->props.size(), 2u);
     for (const auto& sku : item.skus) {
