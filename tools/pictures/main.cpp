@@ -2,9 +2,9 @@
 // screens' small pictures (icons, buttons, placeholders, the hot keywords' rank badges) and
 // the category pop-up's icons (the international brands, and each top category of the
 // marketplace's catalogue as "category_<id>", the picture its category tree names) and the
-// sift screens' pictures, and the shop's side screens' pictures (the profile's stars, the action
-// page's icons, the pinned page's pictures) by code, and writes them into DIR (the
-// repository's Resources/), at the phone's scale 2 ("@2x" files).
+// sift screens' pictures, the shop's side screens' pictures (the profile's stars, the action
+// page's icons, the pinned page's pictures) and the item detail's price tag chip by code, and
+// writes them into DIR (the repository's Resources/), at the phone's scale 2 ("@2x" files).
 //
 // Each hint is a picture the width of the screen that the hint overlay draws undimmed at the
 // top (or bottom) of the screen and dims the rest around: the picture carries the same dim
@@ -847,6 +847,19 @@ std::vector<Icon> shopIcons() {
     };
 }
 
+// The item detail's pictures: the price tag chip, stretched between its 2-point caps.
+std::vector<Icon> detailIcons() {
+    return {
+        {"detail_tag_bg", {6, 15},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.setFillColor(ui::Color::hex(0xE4393C));
+             c.beginPath();
+             c.addRoundedRect({0, 0, s.width, s.height}, 2);
+             c.fillPath();
+         }},
+    };
+}
+
 bool writeIcon(const Icon& icon, const std::string& folder) {
     auto view = std::make_shared<IconView>(icon);
     view->initWithFrame({0, 0, icon.size.width, icon.size.height});
@@ -878,5 +891,6 @@ int main(int argc, char** argv) {
     for (const auto& icon : siftIcons()) ok = writeIcon(icon, argv[1]) && ok;
     for (const auto& icon : shopSideIcons()) ok = writeIcon(icon, argv[1]) && ok;
     for (const auto& icon : shopIcons()) ok = writeIcon(icon, argv[1]) && ok;
+    for (const auto& icon : detailIcons()) ok = writeIcon(icon, argv[1]) && ok;
     return ok ? 0 : 1;
 }

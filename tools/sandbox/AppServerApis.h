@@ -49,6 +49,11 @@ void installShopApis(AppServerRoad& road);
 // "item.info" (buy mark, services, stock and sale areas of a catalogue item) and
 // "oss.itemCategory" (the catalogue's category tree).
 void installItemApis(AppServerRoad& road);
+// "darevDetail.query" and "darevDetail.locate": a catalogue item's detail as the item detail
+// screen reads it, and its prices, territory, stock, services and delivery for one city
+// ("locationId", a division id). A shop member's promotion is marked for callers without a
+// live session. Installed after installRateApis: the item's review count and score are theirs.
+void installDetailApis(AppServerRoad& road, const GatewayRoad& sessions);
 // The "like.*" apis and the liked-item total of "user.info" (value 1; other values go to the
 // "user.info" handler installed before). Each shopper's likes are kept under
 // <dataFolder>/appserver/likes.

@@ -36,7 +36,7 @@ constexpr int kDoorService = 102;
 std::string centsText(int64_t cents) { return std::to_string(cents); }
 
 // Items of every third shop offer services; the others have none.
-bool offersServices(const CatalogueItem& item) { return item.shopId % 3 == 0; }
+bool offersServices(const CatalogueItem& item) { return item.offersServices; }
 
 base::Json serviceOffer(const CatalogueItem& item, int location) {
     base::Json service = {{"division", location}, {"success", offersServices(item)}, {"type", "3c"}};

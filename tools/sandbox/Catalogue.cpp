@@ -324,6 +324,7 @@ void makeEggsSplashUpdate(Catalogue& c) {
 // drawn exactly as before; an item's sale facts come from a stream of its own id.
 
 constexpr uint64_t kGrowthSeed = 0x5eed2026a11ce5e7ull;
+constexpr uint64_t kLaterSeed = 0x1a7e5a1e5eed0045ull;
 constexpr size_t kItemsPerShop = 15;  // the first pass makes six of them
 
 struct ExtraShopRow {
@@ -523,12 +524,65 @@ void makeSaleFacts(const Catalogue& c, CatalogueItem& item) {
     }
 }
 
+// Services, area prices, presales and periodic offers of one item, from a stream of their own.
+void makeLaterSaleFacts(CatalogueItem& item) {
+    Random random(kLaterSeed ^ static_cast<uint64_t>(item.id));
+    item.offersServices = item.shopId % 3 == 0;
+    if (!item.soldAreas.empty() && random.between(0, 1) == 0) item.areaPriceStepCents = random.between(1, 4) * 100;
+    if (item.soldOut || item.groupBuy || item.promotion.kind != CataloguePromotion::Kind::None) return;
+    switch (random.between(0, 9)) {
+    case 0: {
+        // Running for most; one in four has not begun, one in four is over.
+        const int64_t phase = random.between(0, 3);
+        CataloguePresale presale{.depositCents = item.priceCents / 10 / 100 * 100 + 100,
+                                 .phaseCounts = {1, 100, 500},
+                                 .phasePriceCents = {item.priceCents, item.priceCents * 9 / 10 / 10 * 10,
+                                                     item.priceCents * 8 / 10 / 10 * 10},
+                                 .buyers = static_cast<int>(random.between(0, 800)),
+                                 .maxAmount = random.between(0, 1) ? static_cast<int>(random.between(1, 5)) : -1,
+                                 .fullPayment = random.between(0, 3) == 0,
+                                 .gifts = {{1, 10, "限量收藏卡"}, {11, 11, "第11位买家加赠定制礼盒"}},
+                                 .period = phase == 0   ? CataloguePeriod{2 * kDay, 9 * kDay}
+                                           : phase == 1 ? CataloguePeriod{-9 * kDay, -kDay}
+                                                        : CataloguePeriod{-2 * kDay, 5 * kDay}};
+        if (presale.period.phase() == -1) presale.buyers = 0;
+        item.presale = std::move(presale);
+        break;
+    }
+    case 1: {
+        CataloguePeriodicOffer offer{.minPerDelivery = 1,
+                                     .maxPerDelivery = static_cast<int>(random.between(2, 5)),
+                                     .payType = random.between(0, 4) == 0 ? 1 : 0,
+                                     .buyers = static_cast<int>(random.between(0, 500))};
+        // One offer in six lists no plans at all, as the server may send.
+        if (random.between(0, 5) != 0) {
+            const int64_t unit = item.priceCents * 95 / 100;
+            constexpr int kPlans[] = {3, 6, 12};
+            for (size_t k = 0; k < std::size(kPlans); ++k)
+                offer.options.push_back({.id = kPlans[k],
+                                         .name = std::to_string(kPlans[k]) + "期",
+                                         .priceCents = unit - static_cast<int64_t>(k) * unit / 20 / 10 * 10,
+                                         .deliveryTimes = kPlans[k],
+                                         .intervalId = 1,
+                                         .intervalName = "每月一次"});
+        }
+        offer.firstOrderPriceCents = offer.options.empty() ? item.priceCents : offer.options.front().priceCents;
+        item.periodicOffer = std::move(offer);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 void grow(Catalogue& c) {
     Random random(kGrowthSeed);
     makeTreeAndAreas(c);
     growShopsAndItems(c, random);
-    for (CatalogueItem& item : c.items)
+    for (CatalogueItem& item : c.items) {
         makeSaleFacts(c, item);
+        makeLaterSaleFacts(item);
+    }
 }
 
 template <typename T>
@@ -580,6 +634,14 @@ const CatalogueArea* Catalogue::city(const std::string& id) const {
 
 bool CatalogueItem::soldIn(const std::string& cityId) const {
     return soldAreas.empty() || std::find(soldAreas.begin(), soldAreas.end(), cityId) != soldAreas.end();
+}
+
+int64_t CatalogueItem::priceInCity(int64_t skuId, const std::string& cityId) const {
+    const CatalogueSku* chosen = sku(skuId);
+    int64_t cents = chosen ? chosen->priceCents : priceCents;
+    const auto at = std::find(soldAreas.begin(), soldAreas.end(), cityId);
+    if (at != soldAreas.end()) cents += static_cast<int64_t>(at - soldAreas.begin()) * areaPriceStepCents;
+    return cents;
 }
 
 const CatalogueSku* CatalogueItem::sku(int64_t skuId) const {

@@ -81,6 +81,42 @@ struct CataloguePromotion {
     std::string giftText;        // Gift: the spend-and-get text
 };
 
+// A presale: buyers book the item at a deposit before it ships; the price falls in phases as
+// more buyers join, and the first buyers get gifts.
+struct CataloguePresaleGift {
+    int from = 0;  // first buyer place that gets it
+    int to = 0;    // last such place
+    std::string content;
+};
+struct CataloguePresale {
+    int64_t depositCents = 0;
+    std::vector<int> phaseCounts;             // the buyer place each phase starts at, ascending
+    std::vector<int64_t> phasePriceCents;     // each phase's price
+    int buyers = 0;                           // buyers so far
+    int maxAmount = -1;                       // most units per order; -1 for no limit
+    bool fullPayment = false;                 // the whole price at once, no deposit
+    std::vector<CataloguePresaleGift> gifts;
+    CataloguePeriod period;
+};
+
+// A periodic offer: a plan of several deliveries of the item, bought at once.
+struct CataloguePeriodicOption {
+    int id = 0;               // the option's periodicity id
+    std::string name;         // "3期"
+    int64_t priceCents = 0;   // one delivery
+    int deliveryTimes = 0;
+    int intervalId = 0;       // the interval between deliveries
+    std::string intervalName;
+};
+struct CataloguePeriodicOffer {
+    std::vector<CataloguePeriodicOption> options;  // may be empty: an offer without plans
+    int minPerDelivery = 1;
+    int maxPerDelivery = 1;
+    int payType = 0;  // 1: only the first delivery is paid now
+    int64_t firstOrderPriceCents = 0;
+    int buyers = 0;
+};
+
 // A delivery area: a province with its cities (ids are division codes as text).
 struct CatalogueArea {
     std::string id;
@@ -134,6 +170,14 @@ struct CatalogueItem {
     std::optional<CatalogueGroupBuy> groupBuy;
     CataloguePromotion promotion;
     std::vector<std::string> soldAreas;  // city ids; empty: sold in every area
+    // Later facts, each drawn from a stream of its own so the facts above stay as they were.
+    bool offersServices = false;          // an extended warranty and a delivery to the door
+    int64_t areaPriceStepCents = 0;       // an item sold in some areas only costs this much more
+                                          // in each further city of soldAreas
+    std::optional<CataloguePresale> presale;               // never with a group buy or promotion
+    std::optional<CataloguePeriodicOffer> periodicOffer;  // never with a group buy or presale
+    // The price of one unit (of a SKU, or of the item for 0) delivered to a city it is sold in.
+    int64_t priceInCity(int64_t skuId, const std::string& cityId) const;
     bool soldIn(const std::string& cityId) const;
     const CatalogueSku* sku(int64_t skuId) const;
 };

@@ -12,6 +12,7 @@
 #include "sandbox/CashierRoad.h"
 #include "sandbox/ContentRoad.h"
 #include "sandbox/GatewayAccountApis.h"
+#include "sandbox/GatewayBidRecordApis.h"
 #include "sandbox/GatewayBrandApis.h"
 #include "sandbox/GatewayCodeApis.h"
 #include "sandbox/GatewayTopUpApis.h"
@@ -57,11 +58,13 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installShopApis(*appServer);
     installLikeApis(*appServer, *sessions, dataFolder);
     installRateApis(*appServer, *sessions);
+    installDetailApis(*appServer, *sessions);  // after the rating apis, whose counts it shows
     installOrderApis(*appServer, *sessions);
     auto openPlatform = std::make_unique<OpenPlatformRoad>(dataFolder);
     installSearchApis(*gateway, *openPlatform);
     installBrandNewApis(*gateway);
     installTinyUrlApi(*gateway);
+    installBidRecordApi(*gateway);
     installItemDetailApis(*gateway, *openPlatform);
     installAddressApis(*gateway, dataFolder);
     installTradeApis(*gateway, *openPlatform, dataFolder);

@@ -239,6 +239,42 @@ TEST(Catalogue, ItemsCarryConsistentSaleFacts) {
     EXPECT_EQ(promotionKinds.size(), 4u);
 }
 
+// Presales (in each phase) and periodic offers (with and without plans) stand on items that
+// run no group buy or promotion and are not sold out; services and area prices follow their
+// own rules; every price a city is asked for is the SKU's own or more.
+TEST(Catalogue, PresalesPeriodicOffersServicesAndAreaPricesAreConsistent) {
+    const Catalogue& c = Catalogue::shared();
+    std::set<int> presalePhases;
+    int withPlans = 0, withoutPlans = 0, services = 0, areaPrices = 0;
+    for (const auto& item : c.items) {
+        SCOPED_TRACE(item.id);
+        EXPECT_EQ(item.offersServices, item.shopId % 3 == 0);
+        services += item.offersServices;
+        if (item.presale || item.periodicOffer) {
+            EXPECT_FALSE(item.soldOut || item.groupBuy);
+            EXPECT_EQ(item.promotion.kind, sandbox::CataloguePromotion::Kind::None);
+            EXPECT_FALSE(item.presale && item.periodicOffer);
+        }
+        if (item.presale) {
+            presalePhases.insert(item.presale->period.phase());
+            ASSERT_EQ(item.presale->phaseCounts.size(), item.presale->phasePriceCents.size());
+            EXPECT_TRUE(std::is_sorted(item.presale->phaseCounts.begin(), item.presale->phaseCounts.end()));
+        }
+        if (item.periodicOffer) (item.periodicOffer->options.empty() ? withoutPlans : withPlans) += 1;
+        if (item.areaPriceStepCents > 0) {
+            EXPECT_FALSE(item.soldAreas.empty());
+            areaPrices += item.soldAreas.size() > 1;
+        }
+        for (const auto& city : item.soldAreas)
+            for (const auto& sku : item.skus) EXPECT_GE(item.priceInCity(sku.id, city), sku.priceCents);
+    }
+    EXPECT_EQ(presalePhases, (std::set<int>{-1, 0, 1}));
+    EXPECT_GE(withPlans, 3);
+    EXPECT_GE(withoutPlans, 1);
+    EXPECT_GE(services, 5);
+    EXPECT_GE(areaPrices, 3);
+}
+
 TEST(Catalogue, PeriodsCoverEveryPhaseAtAnyTime) {
     const Catalogue& c = Catalogue::shared();
     std::set<int> activityPhases, eggPhases;
