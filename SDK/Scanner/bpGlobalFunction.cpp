@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "SDK/Scanner/AVCamCaptureManager_LM.h"
+#include "SDK/Scanner/AVCameraManager.h"
 #include "SDK/Scanner/LMMemoryCache.h"
 #include "SDK/Scanner/LumenoResult.h"
 #include "SDK/Scanner/QVPopupViewController.h"
@@ -373,4 +374,5 @@ void resetLumenoSupportForTesting() {
     resultCacheSlot().reset();
     LMMemoryCache::resetForTesting();
     bpStateView::resetForTesting();
+    AVCameraManager::resetForTesting();
 }
