@@ -149,7 +149,7 @@ public:
     ui::Rect cropRect() const;
     ui::Rect rotatedCropRect() const;
     ui::Rect barCodeDefaultFrame() const { return barCodeDefaultFrame_; }
-    // The screen rectangle (points) of a symbol's bounds in frame pixels.
+    // The screen rectangle (points) of a symbol's bounds in frame pixels (main thread).
     ui::Rect screenRectOfSymbol(ui::Rect bounds) const;
     // The camera's point of interest (0..1) for a point of the preview view.
     ui::Point convertToPointOfInterestFromViewCoordinates(ui::Point point) const;
@@ -240,7 +240,7 @@ private:
     std::atomic<bool> needToScanAnyBarcodeOrQR_{true};
     int32_t timeOutSeconds_ = 5;
     std::string errorMsgOfPhotoLibrary_ = "找不到二维码";
-    double cameraWidth2ScreenWidth_ = 360;
+    std::atomic<double> cameraWidth2ScreenWidth_{360};
     double cameraOffsetOfy_ = 0;
 
     // Main-thread state.

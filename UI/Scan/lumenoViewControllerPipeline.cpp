@@ -67,8 +67,9 @@ ui::Rect lumenoViewController::rotatedCropRect() const {
 }
 
 ui::Rect lumenoViewController::screenRectOfSymbol(ui::Rect b) const {
-    const double k = 320 / cameraWidth2ScreenWidth_;
-    const double m = (kFrameShort - cameraWidth2ScreenWidth_) / 2;
+    const double width = cameraWidth2ScreenWidth_;
+    const double k = 320 / width;
+    const double m = (kFrameShort - width) / 2;
     const double S = ui::Screen::mainScreen()->bounds().size.height;
     return {k * (kFrameShort - (b.origin.y + b.size.height) - m), k * (b.origin.x - (kFrameLong - S / k) / 2),
             k * b.size.height, k * b.size.width};
@@ -133,7 +134,7 @@ bool lumenoViewController::processPreview(const std::shared_ptr<ui::SampleBuffer
             const bool accepted = (symbol->type() == 0 && goodsBarcodeEnabled_) ||
                                   (symbol->type() == 1 && qrCodeEnabled_) ||
                                   (symbol->type() == 2 && privateBarcodeEnabled_);
-            const ui::Rect onScreen = screenRectOfSymbol(symbol->bounds());
+            const ui::Rect found = symbol->bounds();
             std::string text;
             SCAN_STRUCT kind;
             {
@@ -152,7 +153,7 @@ bool lumenoViewController::processPreview(const std::shared_ptr<ui::SampleBuffer
                 performOnMainAndWait([this] { updataUI(barCodeDefaultFrame_); });
                 return true;
             }
-            performOnMainAndWait([this, onScreen] { updataUI(onScreen); });
+            performOnMainAndWait([this, found] { updataUI(screenRectOfSymbol(found)); });
             if (!text.empty()) {
                 const ui::Rect bounds = symbol->bounds();
                 performOnMainAndWait([this, image, bounds] { saveImage(image, bounds); });
@@ -215,13 +216,14 @@ bool lumenoViewController::processPreview(const std::shared_ptr<ui::SampleBuffer
 }
 
 void lumenoViewController::focusStep() {
-    auto manager = captureManager();
-    if (!bNeedFocusTimer || !manager || !manager->hasFocus()) return;
-    bNeedFocusTimer = 0;
+    if (!bNeedFocusTimer.exchange(0)) return;
+    // The camera's capabilities are asked on the main thread, where the camera is set up.
     std::weak_ptr<lumenoViewController> weak = self();
     base::DispatchQueue::main()->async([weak] {
         auto screen = weak.lock();
         if (!screen || screen->bCapturing) return;
+        auto manager = screen->captureManager();
+        if (!manager || !manager->hasFocus()) return;
         base::RunLoop::main().perform(screen.get(), weak, "forceFocus", 0, [weak] {
             if (auto s = weak.lock()) s->forceFocus();
         });

@@ -10,6 +10,7 @@
 #include "device/CameraPictures.h"
 #include "sandbox/Catalogue.h"
 #include "support/TestEnvironment.h"
+#include "base/DispatchQueue.h"
 #include "base/Motion.h"
 #include "base/NotificationCenter.h"
 #include "base/SystemSound.h"
@@ -365,4 +366,29 @@ TEST_F(ScannerScreen, MotionComingToRestRefocusesOnce) {
     const ui::Point p = scanner->convertToPointOfInterestFromViewCoordinates({160, 250});
     EXPECT_NEAR(250.0 / 568, p.x, 1e-9);
     EXPECT_NEAR(0.5, p.y, 1e-9);
+}
+
+// The frames on a real frame-queue thread, as on the phone: the view changes a frame asks for
+// wait for the main thread, and the result still reaches the delegate once.
+TEST(ScannerScreenThreads, AFrameOnTheFrameQueueHandsItsResultToTheMainThread) {
+    test::TestEnvironment env(test::TestEnvironment::Time::Real);
+    base::DispatchQueue::setWorkerMode(base::WorkerMode::Threads);
+    auto window = ui::Window::create();
+    auto navigation = ui::NavigationController::withRootViewController(ui::ViewController::create());
+    window->makeKeyAndVisible();
+    window->setRootViewController(navigation);
+    auto delegate = std::make_shared<ScriptedDelegate>();
+    auto scanner = lumenoViewController::create();
+    scanner->setDelegate(delegate);
+    navigation->pushViewController(scanner, false);
+    show(eanPicture());
+    ASSERT_TRUE(env.runUntil([&] { return !delegate->found.empty(); }, 20));
+    EXPECT_EQ(firstItemEan(), delegate->found.front().text);
+    EXPECT_NE(nullptr, delegate->foundImages.front());
+    // Leaving tears the camera down; the screen goes once the frames in flight let go of it.
+    std::weak_ptr<lumenoViewController> gone = scanner;
+    scanner.reset();
+    navigation->popViewControllerAnimated(false);
+    ASSERT_TRUE(env.runUntil([&] { return gone.expired(); }, 5));
+    EXPECT_EQ(1u, delegate->asked.size());
 }
