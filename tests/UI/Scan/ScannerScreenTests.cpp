@@ -392,3 +392,52 @@ TEST(ScannerScreenThreads, AFrameOnTheFrameQueueHandsItsResultToTheMainThread) {
     ASSERT_TRUE(env.runUntil([&] { return gone.expired(); }, 5));
     EXPECT_EQ(1u, delegate->asked.size());
 }
+
+TEST_F(ScannerScreen, APhotoPickedFromTheLibraryIsAnsweredWhenTheScreenIsBack) {
+    open();
+    scanner->photoLibraryButton->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    env.fastForwardBy(1);
+    auto picker = std::dynamic_pointer_cast<ui::ImagePickerController>(scanner->presentedViewController());
+    ASSERT_NE(nullptr, picker);
+    EXPECT_EQ("请选择二维码", picker->title().value_or(""));
+    EXPECT_FALSE(AVCamCaptureManager_LM::sharedInstance()->isRunning());  // the camera is down meanwhile
+    picker->choose(device::cameraPicture(shopQrPicture()));
+    ASSERT_TRUE(runFor(3, [&] { return !delegate->found.empty(); }));
+    EXPECT_EQ(1, delegate->found.front().kind.type);
+    EXPECT_EQ(0u, delegate->found.front().text.rfind("https://shop", 0));
+    EXPECT_TRUE(AVCamCaptureManager_LM::sharedInstance()->isRunning());
+}
+
+namespace {
+
+class ContainerDelegate final : public lumenoViewControllerDelegate {
+public:
+    void didFind(const std::string&, const std::shared_ptr<ui::Image>&, SCAN_STRUCT) override {}
+    int32_t shouldUseDefaultBehavior(const std::string&, SCAN_STRUCT) override { return 0; }
+    bool buildContainerView(const std::shared_ptr<ui::View>& container) override {
+        auto torch = ui::Button::buttonWithType(ui::ButtonType::Custom);
+        torch->tag = 12346;
+        torch->setTitle(std::string("灯"), ui::ControlStateNormal);
+        container->addSubview(torch);
+        button = torch;
+        return true;
+    }
+    bool setTorchState(bool on) override { return torch.push_back(on), true; }
+    std::shared_ptr<ui::Button> button;
+    std::vector<bool> torch;
+};
+
+}  // namespace
+
+TEST_F(ScannerScreen, ADelegatesOwnControlsReplaceTheBuiltInOnes) {
+    auto own = std::make_shared<ContainerDelegate>();
+    scanner->setDelegate(own);
+    open();
+    EXPECT_TRUE(scanner->defaultContainerView->isHidden());
+    EXPECT_FALSE(scanner->containerView->isHidden());
+    ASSERT_NE(nullptr, own->button);
+    own->torch.clear();
+    own->button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    EXPECT_EQ(1, AVCamCaptureManager_LM::sharedInstance()->torchMode());
+    EXPECT_EQ(std::vector<bool>{true}, own->torch);
+}
