@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "SDK/Scanner/LMFormatString.h"
 #include "SDK/Scanner/LMMemoryCache.h"
 #include "SDK/Scanner/LumenoResult.h"
 #include "support/TestEnvironment.h"
 #include "base/Application.h"
+#include "base/Calendar.h"
 #include "base/FileManager.h"
 #include "base/KeyedArchive.h"
 #include "base/NotificationCenter.h"
@@ -162,4 +164,15 @@ TEST_F(ResultCache, TheRecordArchivesWithOrWithoutItsPictures) {
     ASSERT_NE(nullptr, back->image);
     EXPECT_EQ(5, back->image->pixelHeight());
     EXPECT_EQ(nullptr, back->stateImage);
+}
+
+TEST_F(ResultCache, DatesFormatWithTheThreadsFormatter) {
+    const auto date = base::dateFromFields({2026, 3, 4, 9, 5, 7});
+    EXPECT_EQ("09:05:07", LMFormatString::stringWithFormat_LM(date, ""));
+    EXPECT_EQ("2026-03-04", LMFormatString::stringWithFormat_LM(date, "yyyy-MM-dd"));
+    auto back = LMFormatString::dateFromString_LM("2026-03-04 09:05", "yyyy-MM-dd HH:mm");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(date.seconds - 7, back->seconds);
+    EXPECT_EQ(std::nullopt, LMFormatString::dateFromString_LM("not a date", "yyyy-MM-dd"));
+    EXPECT_TRUE(LMFormatString::dateFromString_LM("2026-03-04", "yyyy-MM-dd", std::string("zh_CN")));
 }
