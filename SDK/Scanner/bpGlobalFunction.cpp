@@ -24,14 +24,17 @@
 #include "base/TextEncoding.h"
 #include "net/UrlParts.h"
 #include "ui/AlertView.h"
+#include "ui/Animation.h"
 #include "ui/Camera.h"
 #include "ui/GraphicsContext.h"
 #include "ui/Image.h"
 #include "ui/ImageCodec.h"
 #include "ui/ImageView.h"
+#include "ui/Layer.h"
 #include "ui/ProgressHUD.h"
 #include "ui/Screen.h"
 #include "ui/View.h"
+#include "ui/ViewAnimation.h"
 #include "ui/ViewController.h"
 
 namespace {
@@ -96,6 +99,34 @@ std::shared_ptr<ui::Image> bpGlobalFunction::getSafeImage(const std::shared_ptr<
     return context->makeImage();
 }
 
+std::shared_ptr<ui::Image> bpGlobalFunction::scaledUIImage(const std::shared_ptr<ui::Image>& image, ui::Size newSize) {
+    if (!image) return nullptr;
+    const double W = image->pixelWidth(), H = image->pixelHeight();
+    if (W <= 0 || H <= 0) return nullptr;
+    const double r = W / H;
+    ui::Size target{W, H};
+    if (W > newSize.width || H > newSize.height) {
+        if (r > 1)
+            target = {newSize.width, newSize.width / r};
+        else
+            target = {newSize.height * r, newSize.height};
+    }
+    switch (image->orientation()) {
+    case ui::ImageOrientation::Left:
+    case ui::ImageOrientation::Right:
+    case ui::ImageOrientation::LeftMirrored:
+    case ui::ImageOrientation::RightMirrored:
+        std::swap(target.width, target.height);
+        break;
+    default:
+        break;
+    }
+    auto context = ui::GraphicsContext::imageContext(target, ui::Opacity::Transparent, 1.0);
+    if (!context) return nullptr;
+    context->drawImage(*image, ui::Rect({0, 0}, target));
+    return context->makeImage();
+}
+
 ui::Rect bpGlobalFunction::convertCropRect(ui::Rect r, const ui::Image& image) {
     const ui::Size s = image.size();
     switch (image.orientation()) {
@@ -156,6 +187,39 @@ void bpGlobalFunction::offsetViewToNewX(ui::View& view, double x) {
     auto f = view.frame();
     f.origin.x = x;
     view.setFrame(f);
+}
+
+void bpGlobalFunction::animationView(const std::shared_ptr<ui::View>& view, int edge, bool show) {
+    if (!view) return;
+    const ui::Rect f = view->frame();
+    const ui::Size screen = ui::Screen::mainScreen()->bounds().size;
+    view->setAlpha(show ? 0 : 1);
+    ui::Rect target = f;
+    switch (edge) {
+    case 0: target.origin.y = -(f.origin.y + f.size.height); break;
+    case 1: target.origin.y = 2 * screen.height - (f.origin.y + f.size.height); break;
+    case 2: target.origin.x = -(f.origin.x + f.size.width); break;
+    case 3: target.origin.x = 2 * screen.width - (f.origin.x + f.size.width); break;
+    default: break;
+    }
+    ui::View::animateWithDuration(0.4, [view, target, show] {
+        view->setFrame(target);
+        view->setAlpha(show ? 1 : 0);
+    });
+}
+
+void bpGlobalFunction::addAdjustingAnimationToLayer(const std::shared_ptr<ui::Layer>& layer, bool removeAnimation) {
+    if (!layer) return;
+    if (removeAnimation) layer->removeAnimation("animateOpacity");
+    if (layer->animationForKey("animateOpacity")) return;
+    layer->setHidden(false);
+    auto blink = ui::BasicAnimation::create("opacity");
+    blink->fromValue = 1.0;
+    blink->toValue = 0.0;
+    blink->duration = 0.3;
+    blink->autoreverses = true;
+    blink->repeatCount = 2;
+    layer->addAnimation(blink, "animateOpacity");
 }
 
 void bpGlobalFunction::setImageToView(const std::shared_ptr<ui::Image>& image, const std::shared_ptr<ui::View>& parent,

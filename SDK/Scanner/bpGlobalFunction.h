@@ -19,6 +19,7 @@
 
 namespace ui {
 class Image;
+class Layer;
 class SampleBuffer;
 class View;
 class ViewController;
@@ -34,6 +35,8 @@ public:
     // A frame's BGRA pixels as an image (640 by 480 for the scanner's frames) marked rotated
     // right; nothing without a frame or for another pixel format.
     static std::shared_ptr<ui::Image> imageFromSampleBuffer(const std::shared_ptr<ui::SampleBuffer>& sample);
+    // An upright copy scaled down to fit the size (kept when it fits already).
+    static std::shared_ptr<ui::Image> scaledUIImage(const std::shared_ptr<ui::Image>& image, ui::Size newSize);
     // A copy drawn into a bitmap of its own (orientation kept upright).
     static std::shared_ptr<ui::Image> getSafeImage(const std::shared_ptr<ui::Image>& image);
 
@@ -47,6 +50,10 @@ public:
     static void changeViewToNewWidth(ui::View& view, double width);
     static void offsetViewToNewY(ui::View& view, double y);
     static void offsetViewToNewX(ui::View& view, double x);
+    // Slides the view across a screen edge (0 top, 1 bottom, 2 left, 3 right) with a fade, 0.4 s.
+    static void animationView(const std::shared_ptr<ui::View>& view, int edge, bool show);
+    // A blink of the layer: opacity 1 → 0, 0.3 s, reversed, twice, under "animateOpacity".
+    static void addAdjustingAnimationToLayer(const std::shared_ptr<ui::Layer>& layer, bool removeAnimation);
     // Sets the image of the parent's image view with that tag (tags above 0 only).
     static void setImageToView(const std::shared_ptr<ui::Image>& image, const std::shared_ptr<ui::View>& parent, int tag);
 

@@ -23,6 +23,7 @@
 #include "ui/Image.h"
 #include "ui/ImageCodec.h"
 #include "ui/ImageView.h"
+#include "ui/Layer.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -300,4 +301,33 @@ TEST_F(ScannerUtilities, PopupsSlideInCentredAndLeaveWithTheirOverlay) {
     env.fastForwardBy(1);
     EXPECT_EQ(nullptr, popup->superview());
     EXPECT_EQ(std::vector<bool>{true}, screen->resets);
+}
+
+TEST_F(ScannerUtilities, PicturesScaleUprightAndViewsSlideAcrossEdges) {
+    auto landscape = ui::Image::withBitmap(ui::Bitmap(400, 200), 1, ui::ImageOrientation::Right);
+    auto scaled = bpGlobalFunction::scaledUIImage(landscape, {100, 100});
+    ASSERT_NE(nullptr, scaled);
+    EXPECT_EQ((ui::Size{50, 100}), scaled->size());  // upright: turned, fitted
+    EXPECT_EQ(ui::ImageOrientation::Up, scaled->orientation());
+    auto small = ui::Image::filled({20, 10}, ui::Color::white(1));
+    EXPECT_EQ((ui::Size{20, 10}), bpGlobalFunction::scaledUIImage(small, {100, 100})->size());
+
+    auto view = ui::View::create({10, -50, 100, 50});
+    bpGlobalFunction::animationView(view, 0, true);  // just above the top edge → just inside it
+    env.fastForwardBy(0.5);
+    EXPECT_EQ((ui::Rect{10, 0, 100, 50}), view->frame());
+    EXPECT_EQ(1.0, view->alpha());
+    bpGlobalFunction::animationView(view, 3, false);
+    env.fastForwardBy(0.5);
+    EXPECT_EQ((ui::Rect{530, 0, 100, 50}), view->frame());
+    EXPECT_EQ(0.0, view->alpha());
+
+    auto layer = view->layer();
+    bpGlobalFunction::addAdjustingAnimationToLayer(layer, false);
+    auto blink = layer->animationForKey("animateOpacity");
+    ASSERT_NE(nullptr, blink);
+    bpGlobalFunction::addAdjustingAnimationToLayer(layer, false);
+    EXPECT_EQ(blink, layer->animationForKey("animateOpacity"));  // one blink at a time
+    bpGlobalFunction::addAdjustingAnimationToLayer(layer, true);
+    EXPECT_NE(blink, layer->animationForKey("animateOpacity"));
 }
