@@ -24,6 +24,7 @@
 #include "ui/ImageCodec.h"
 #include "ui/ImageView.h"
 #include "ui/Layer.h"
+#include "ui/TouchDriver.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -330,4 +331,38 @@ TEST_F(ScannerUtilities, PicturesScaleUprightAndViewsSlideAcrossEdges) {
     EXPECT_EQ(blink, layer->animationForKey("animateOpacity"));  // one blink at a time
     bpGlobalFunction::addAdjustingAnimationToLayer(layer, true);
     EXPECT_NE(blink, layer->animationForKey("animateOpacity"));
+}
+
+namespace {
+
+class TouchCounter final : public bpStateViewDelegate {
+public:
+    void onStateViewTouchEnd() override { ++touches; }
+    int touches = 0;
+};
+
+}  // namespace
+
+TEST_F(ScannerUtilities, ATapOnTheLoadingViewReachesItsDelegateAndTheClosingAnimationHidesIt) {
+    auto window = ui::Window::create();
+    window->makeKeyAndVisible();
+    auto loading = bpStateView::sharedInstAll();
+    auto counter = std::make_shared<TouchCounter>();
+    loading->setDelegate(counter);
+    loading->showStateViewAll();
+    ui::TouchDriver(window).tap({160, 100});
+    env.runUntilIdle();
+    EXPECT_EQ(1, counter->touches);
+    loading->setState(2);
+    ui::TouchDriver(window).tap({160, 100});
+    env.runUntilIdle();
+    EXPECT_EQ(1, counter->touches);  // only while loading
+
+    bool completed = false;
+    loading->setStateCompleted(0, [&] { completed = true; });
+    EXPECT_FALSE(loading->isHidden());
+    env.fastForwardBy(0.3);
+    EXPECT_TRUE(completed);
+    EXPECT_TRUE(loading->isHidden());
+    EXPECT_EQ(2, loading->state());  // the closing animation leaves the state as it was
 }

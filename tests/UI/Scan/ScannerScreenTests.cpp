@@ -264,6 +264,7 @@ TEST_F(ScannerScreen, AnErrorNotificationShowsItsTextAndResumes) {
 TEST_F(ScannerScreen, APhoneLyingStillStopsTheCameraAndAMovementStartsIt) {
     base::Accelerometer::setPhoneMotion(base::PhoneMotion::Still);
     open();
+    scanner->bCapturing = 1;  // frames are not examined: only the camera's running state counts here
     auto camera = [] { return AVCamCaptureManager_LM::sharedInstance()->isRunning(); };
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "first showing" : "after a hide and show");
@@ -281,6 +282,7 @@ TEST_F(ScannerScreen, APhoneLyingStillStopsTheCameraAndAMovementStartsIt) {
             env.fastForwardBy(1);
             navigation->pushViewController(scanner, false);
             env.fastForwardBy(0.5);
+            scanner->bCapturing = 1;
         }
     }
 }
