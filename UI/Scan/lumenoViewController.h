@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "SDK/Scanner/QVPopupViewController.h"
@@ -153,6 +154,14 @@ public:
     ui::Rect screenRectOfSymbol(ui::Rect bounds) const;
     // The camera's point of interest (0..1) for a point of the preview view.
     ui::Point convertToPointOfInterestFromViewCoordinates(ui::Point point) const;
+    // How a preview shows the frame, and the point of interest (the sensor's landscape frame
+    // from (0, 0) to (1, 1)) for a point of a preview of that size; (0.5, 0.5) for a point on
+    // a black bar or without the frame's clean aperture.
+    enum class VideoGravity { Resize, ResizeAspect, ResizeAspectFill };
+    static ui::Point pointOfInterest(ui::Point point, ui::Size viewSize, VideoGravity gravity, bool mirrored,
+                                     std::optional<ui::Size> cleanAperture);
+    // The displayed size of a frame of that clean aperture in a frame size, for a gravity.
+    static ui::Size sizeForGravity(VideoGravity gravity, ui::Size frameSize, ui::Size apertureSize);
 
     // The photo path: a whole picture scanned for a QR code.
     void scanBigImage(const std::shared_ptr<ui::Image>& image);

@@ -79,8 +79,42 @@ ui::Point lumenoViewController::convertToPointOfInterestFromViewCoordinates(ui::
     // The preview stretches the frame over the view (the capture manager's "resize" gravity),
     // not mirrored for the back camera.
     const ui::Size size = videoPreviewView ? videoPreviewView->frame().size : ui::Size{320, 568};
-    if (size.width <= 0 || size.height <= 0) return {0.5, 0.5};
-    return {p.y / size.height, 1 - p.x / size.width};
+    return pointOfInterest(p, size, VideoGravity::Resize, false, std::nullopt);
+}
+
+ui::Point lumenoViewController::pointOfInterest(ui::Point p, ui::Size view, VideoGravity gravity, bool mirrored,
+                                                std::optional<ui::Size> aperture) {
+    const double W = view.width, H = view.height;
+    if (W <= 0 || H <= 0) return {0.5, 0.5};
+    const double x = mirrored ? W - p.x : p.x, y = p.y;
+    if (gravity == VideoGravity::Resize) return {y / H, 1 - x / W};
+    if (!aperture || aperture->width <= 0 || aperture->height <= 0) return {0.5, 0.5};
+    const double aw = aperture->width, ah = aperture->height;
+    const double viewRatio = W / H, apertureRatio = ah / aw;
+    if (gravity == VideoGravity::ResizeAspect) {
+        if (viewRatio > apertureRatio) {
+            const double x2 = H * apertureRatio, bar = (W - x2) / 2;
+            if (x >= bar && x <= bar + x2) return {y / H, 1 - (x - bar) / x2};
+        } else {
+            const double y2 = W / apertureRatio, bar = (H - y2) / 2;
+            if (y >= bar && y <= bar + y2) return {(y - bar) / y2, 1 - x / W};
+        }
+        return {0.5, 0.5};
+    }
+    if (viewRatio > apertureRatio) {
+        const double y2 = aw * W / ah;
+        return {(y + (y2 - H) / 2) / y2, (W - x) / W};
+    }
+    const double x2 = ah * H / aw;
+    return {y / H, 1 - (x + (x2 - W) / 2) / x2};
+}
+
+ui::Size lumenoViewController::sizeForGravity(VideoGravity gravity, ui::Size frame, ui::Size aperture) {
+    if (gravity == VideoGravity::Resize || aperture.width <= 0 || aperture.height <= 0) return frame;
+    const double apertureRatio = aperture.height / aperture.width, viewRatio = frame.width / frame.height;
+    const bool fitWidth = gravity == VideoGravity::ResizeAspect ? viewRatio <= apertureRatio : viewRatio > apertureRatio;
+    if (fitWidth) return {frame.width, aperture.width * frame.width / aperture.height};
+    return {aperture.height * frame.height / aperture.width, frame.height};
 }
 
 // --- frames --------------------------------------------------------------------------------

@@ -443,3 +443,34 @@ TEST_F(ScannerScreen, ADelegatesOwnControlsReplaceTheBuiltInOnes) {
     EXPECT_EQ(1, AVCamCaptureManager_LM::sharedInstance()->torchMode());
     EXPECT_EQ(std::vector<bool>{true}, own->torch);
 }
+
+TEST(ScannerGeometry, PointsOfInterestForEachGravity) {
+    using G = lumenoViewController::VideoGravity;
+    const ui::Size view{320, 568}, aperture{640, 480};  // the sensor's landscape frame
+    struct Case {
+        G gravity;
+        ui::Point point;
+        bool mirrored;
+        ui::Point expected;
+    };
+    // viewRatio 0.563 < apertureRatio 0.75: aspect leaves bars above and below, fill crops the sides.
+    const double y2 = 320 / 0.75, bar = (568 - y2) / 2, x2 = 480.0 * 568 / 640;
+    const Case cases[] = {
+        {G::Resize, {160, 284}, false, {0.5, 0.5}},
+        {G::Resize, {80, 142}, false, {0.25, 0.75}},
+        {G::Resize, {80, 142}, true, {0.25, 0.25}},
+        {G::ResizeAspect, {80, bar + y2 / 4}, false, {0.25, 0.75}},
+        {G::ResizeAspect, {80, bar / 2}, false, {0.5, 0.5}},  // on the black bar
+        {G::ResizeAspectFill, {80, 142}, false, {0.25, 1 - (80 + (x2 - 320) / 2) / x2}},
+    };
+    for (const auto& c : cases) {
+        const auto p = lumenoViewController::pointOfInterest(c.point, view, c.gravity, c.mirrored, aperture);
+        EXPECT_NEAR(c.expected.x, p.x, 1e-9);
+        EXPECT_NEAR(c.expected.y, p.y, 1e-9);
+    }
+    EXPECT_EQ((ui::Point{0.5, 0.5}),
+              lumenoViewController::pointOfInterest({1, 1}, view, G::ResizeAspectFill, false, std::nullopt));
+    EXPECT_EQ((ui::Size{320, y2}), lumenoViewController::sizeForGravity(G::ResizeAspect, view, aperture));
+    EXPECT_EQ((ui::Size{x2, 568}), lumenoViewController::sizeForGravity(G::ResizeAspectFill, view, aperture));
+    EXPECT_EQ(view, lumenoViewController::sizeForGravity(G::Resize, view, aperture));
+}
