@@ -46,6 +46,8 @@ class AVCamCaptureManager_LM;
 class HighpassFilter;
 class KVImageScanner;
 
+// Posted on the main thread by the host: resume scanning (no object); the late answer after 3
+// (object: an int, std::make_shared<int>); a message to show (object: a std::string).
 inline constexpr char LumenoContinueScanNotification[] = "LumenoContinueScanNotification";
 inline constexpr char LumenoContinueDefaultBehaviorNotification[] = "LumenoContinueDefaultBehaviorNotification";
 inline constexpr char LumenoErrorNotification[] = "LumenoErrorNotification";
