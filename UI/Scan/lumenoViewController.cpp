@@ -483,6 +483,9 @@ void lumenoViewController::viewWillHide() {
         if (manager->isRunning()) manager->stopRunning();
         manager->setTorchMode(0);
     }
+    // The camera picture goes with the camera; the next one comes with the next frames.
+    if (previewImageView) previewImageView->setImage(nullptr);
+    previewPending_ = false;
 }
 
 void lumenoViewController::viewWillDisappear(bool animated) {
