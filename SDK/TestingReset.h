@@ -31,3 +31,4 @@ void resetVantelForTesting();
 void resetVantelP4PForTesting();
 void resetZAPIForTesting();
 void resetLumenoCameraForTesting();  // no capture manager, no current scanner screen
+void resetLumenoSupportForTesting();  // no result cache, memory caches, state views or camera manager

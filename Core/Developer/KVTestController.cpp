@@ -320,8 +320,9 @@ void KVTestController::didFind(const std::string& text, const std::shared_ptr<ui
     ui::AlertView::create("是否跳转页面", text, nullptr, std::string("取消"), {"确定"})->show();
 }
 
-void KVTestController::logoNetScanOver() {
+bool KVTestController::logoNetScanOver() {
     ui::AlertView::create("计数用完了", "是否继续扫描", nullptr, std::string("确定"), {"取消"})->show();
+    return true;
 }
 
 void KVTestController::publishTestWeibo() {

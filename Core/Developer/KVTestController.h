@@ -106,7 +106,7 @@ public:
     // The scanner's results: each shows an alert that only closes.
     void didFind(const std::string& text, const std::shared_ptr<ui::Image>& image, SCAN_STRUCT type) override;
     int32_t shouldUseDefaultBehavior(const std::string&, SCAN_STRUCT) override { return 1; }
-    void logoNetScanOver() override;
+    bool logoNetScanOver() override;
 
     // The chat test's alert: its second button opens the chat with the typed nick.
     void alertViewWillDismissWithButtonIndex(ui::AlertView& alert, int buttonIndex) override;

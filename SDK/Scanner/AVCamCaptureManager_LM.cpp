@@ -47,6 +47,16 @@ lumenoSingleTon& lumenoSingleTon::sharedInstance() {
     return registry;
 }
 
+std::shared_ptr<AVCamCaptureManager_LMDelegate> lumenoSingleTon::currentLumenoVC() const {
+    std::lock_guard guard(lock_);
+    return current_.lock();
+}
+
+void lumenoSingleTon::setCurrentLumenoVC(const std::shared_ptr<AVCamCaptureManager_LMDelegate>& screen) {
+    std::lock_guard guard(lock_);
+    current_ = screen;
+}
+
 std::string lumenoSingleTon::sharedResBundle() { return base::Sandbox::bundle() + "/lumeno.bundle"; }
 
 std::string lumenoSingleTon::lumenoDir() { return base::Sandbox::library() + "/Application Support/lumeno"; }
@@ -94,8 +104,16 @@ void AVCamCaptureManager_LM::setupCameraLayer() {
     cameraLayerReady = session_ != nullptr;
 }
 
+std::shared_ptr<AVCamCaptureManager_LMDelegate> AVCamCaptureManager_LM::delegate() const {
+    std::lock_guard guard(delegateLock_);
+    return delegate_.lock();
+}
+
 void AVCamCaptureManager_LM::setDelegate(const std::shared_ptr<AVCamCaptureManager_LMDelegate>& delegate) {
-    delegate_ = delegate;
+    {
+        std::lock_guard guard(delegateLock_);
+        delegate_ = delegate;
+    }
     if (!videoDataOutput_) return;
     if (delegate && capQueue_) {
         videoDataOutput_->setSampleBufferDelegate(shared_from_this(), capQueue_);
@@ -107,9 +125,13 @@ void AVCamCaptureManager_LM::setDelegate(const std::shared_ptr<AVCamCaptureManag
 void AVCamCaptureManager_LM::captureOutputDidOutputSampleBuffer(ui::CaptureVideoDataOutput&,
                                                                const std::shared_ptr<ui::SampleBuffer>& sample) {
     auto current = lumenoSingleTon::sharedInstance().currentLumenoVC();
-    auto delegate = delegate_.lock();
-    if (!current || !delegate || delegate != current || !delegate->respondsToProcessPreview()) return;
-    delegate->processPreview(sample);
+    auto delegate = this->delegate();
+    if (current && delegate && delegate == current && delegate->respondsToProcessPreview())
+        delegate->processPreview(sample);
+    // The screen may have left meanwhile: its last reference is let go on the main thread,
+    // where screens are taken apart, never on the frame queue.
+    if (!base::RunLoop::isMainThread() && (current || delegate))
+        base::DispatchQueue::main()->async([current = std::move(current), delegate = std::move(delegate)] {});
 }
 
 bool AVCamCaptureManager_LM::isRunning() const { return session_ && session_->isRunning(); }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -61,7 +62,7 @@ public:
     std::shared_ptr<ui::CaptureStillImageOutput> stillImageOutput() const { return stillImageOutput_; }
     const std::shared_ptr<base::DispatchQueue>& capQueue() const { return capQueue_; }
 
-    std::shared_ptr<AVCamCaptureManager_LMDelegate> delegate() const { return delegate_.lock(); }
+    std::shared_ptr<AVCamCaptureManager_LMDelegate> delegate() const;
     void setDelegate(const std::shared_ptr<AVCamCaptureManager_LMDelegate>& delegate);
 
     bool isRunning() const;
@@ -121,6 +122,7 @@ private:
     std::shared_ptr<ui::CaptureStillImageOutput> stillImageOutput_;
     std::shared_ptr<ui::CaptureVideoDataOutput> videoDataOutput_;
     std::shared_ptr<base::DispatchQueue> capQueue_;
+    mutable std::mutex delegateLock_;  // the delegate is read on "beepo" for every frame
     std::weak_ptr<AVCamCaptureManager_LMDelegate> delegate_;
 };
 
@@ -133,10 +135,12 @@ public:
     static std::shared_ptr<AVCamCaptureManager_LM> sharedCameraInst() { return AVCamCaptureManager_LM::sharedInstance(); }
     static std::string lumenoDir();  // "lumeno" in the application-support folder (not created)
 
-    std::shared_ptr<AVCamCaptureManager_LMDelegate> currentLumenoVC() const { return current_.lock(); }
-    void setCurrentLumenoVC(const std::shared_ptr<AVCamCaptureManager_LMDelegate>& screen) { current_ = screen; }
+    // Any thread (the frame queue asks for every frame).
+    std::shared_ptr<AVCamCaptureManager_LMDelegate> currentLumenoVC() const;
+    void setCurrentLumenoVC(const std::shared_ptr<AVCamCaptureManager_LMDelegate>& screen);
 
 private:
+    mutable std::mutex lock_;
     std::weak_ptr<AVCamCaptureManager_LMDelegate> current_;
 };
 

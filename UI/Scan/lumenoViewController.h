@@ -1,92 +1,291 @@
 // The scanner's camera screen: a host pushes it (or a subclass) with its options set and a
-// delegate that hears every result and decides what follows. This form holds the options and
-// their defaults, the delegate and the code-type mask built when the view loads; the camera,
-// the decoding, the logo search and the overlay come with the scanner component.
+// delegate that hears every result and decides what follows. It shows the camera picture under
+// an animated scan frame, reads barcodes and QR codes from the frames' centre square and QR codes
+// from a picked photo, and hands each result to the delegate: answer 0 the delegate took care
+// of it, 1 hand it off now (didFind), 3 the delegate answers later through
+// "LumenoContinueDefaultBehaviorNotification" (within nTimeOutSeconds), anything else shows
+// "配置错误" and scanning resumes 2.5 s later. "LumenoContinueScanNotification" resumes scanning,
+// "LumenoErrorNotification" shows its text. A phone lying still stops the camera after a minute
+// and a movement starts it again; motion that comes to rest refocuses the camera.
 //
-// Contract: main thread only; made with create() (the screen hides the bottom bar when
-// pushed). The delegate is not owned: one that has gone is never called.
+// Threads: everything runs on the main thread except processPreview, which runs on the capture
+// manager's frame queue. The frame queue and the main thread share the flags below (atomics),
+// the result text, kind and bounds and the crop geometry (under stateLock_), and the engine
+// (under engineLock_; camera frames and photos never use it at once). View changes a frame asks
+// for run on the main thread, which the frame queue waits for.
+//
+// Contract: made with create(); the delegate is not owned (one that has gone is never called).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
+#include "SDK/Scanner/QVPopupViewController.h"
+#include "SDK/Scanner/lumenoViewControllerDelegate.h"
+#include "base/Motion.h"
+#include "ui/AlertView.h"
+#include "ui/ImagePickerController.h"
 #include "ui/ViewController.h"
 
-namespace ui {
-class Image;
+namespace base {
+class Timer;
 }
+namespace ui {
+class Button;
+class Image;
+class ImageView;
+class Label;
+class View;
+}  // namespace ui
 
-// What a result is, handed to the delegate by value. `type`: -1 nothing found yet, 0 goods
-// barcode, 1 QR code, 2 other one-dimensional barcode, 4 network logo result.
-struct SCAN_STRUCT {
-    int32_t type = -1;
-    int32_t subType = 0;
-};
+class AVCamCaptureManager_LM;
+class HighpassFilter;
+class KVImageScanner;
 
-class lumenoViewControllerDelegate {
-public:
-    virtual ~lumenoViewControllerDelegate() = default;
-    // The final hand-off of a result: its text, the picture of the found area, its kind.
-    virtual void didFind(const std::string& text, const std::shared_ptr<ui::Image>& image, SCAN_STRUCT type) = 0;
-    // Asked first after every code result: 0 the delegate took care of it, 1 hand it off now
-    // with didFind, 3 the delegate answers later; anything else runs the default behaviour.
-    virtual int32_t shouldUseDefaultBehavior(const std::string& text, SCAN_STRUCT type) = 0;
-    // The network logo searches allowed are used up without a hit.
-    virtual void logoNetScanOver() {}
-};
+// Posted on the main thread by the host: resume scanning (no object); the late answer after 3
+// (object: an int, std::make_shared<int>); a message to show (object: a std::string).
+inline constexpr char LumenoContinueScanNotification[] = "LumenoContinueScanNotification";
+inline constexpr char LumenoContinueDefaultBehaviorNotification[] = "LumenoContinueDefaultBehaviorNotification";
+inline constexpr char LumenoErrorNotification[] = "LumenoErrorNotification";
 
-class lumenoViewController : public ui::ViewController {
+class lumenoViewController : public ui::ViewController,
+                             public lumenoScannerScreen,
+                             public QVPopupPresenting,
+                             public base::AccelerometerDelegate,
+                             public ui::ImagePickerControllerDelegate,
+                             public ui::AlertViewDelegate {
 public:
     // Code-type mask bits, OR-ed into scanType when the view loads.
     static constexpr int32_t kGoodsBarcodeMask = 0x0F;    // EAN-13, EAN-8, UPC-A, UPC-E
     static constexpr int32_t kPrivateBarcodeMask = 0x70;  // Code 39, Code 128, ITF
     static constexpr int32_t kQRCodeMask = 0x200;
+    static constexpr const char* kConfigurationError = "配置错误";
 
     static std::shared_ptr<lumenoViewController> create();
+    ~lumenoViewController() override;
     std::string className() const override { return "lumenoViewController"; }
     void init() override;
+    void loadView() override;
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    void didReceiveMemoryWarning() override;
 
     std::shared_ptr<lumenoViewControllerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<lumenoViewControllerDelegate>& delegate) { delegate_ = delegate; }
+    std::shared_ptr<lumenoViewControllerDelegate> scannerDelegate() const override { return delegate(); }
 
-    // The codes accepted; read once, when the view loads, into scanType.
+    // The codes accepted: the mask is built from them once, when the view loads; later they
+    // only filter the results.
     bool bGoodsBarcodeEnabled() const { return goodsBarcodeEnabled_; }
-    void setBGoodsBarcodeEnabled(bool on) { goodsBarcodeEnabled_ = on; }
+    void setBGoodsBarcodeEnabled(bool on);
     bool bQRCodeEnabled() const { return qrCodeEnabled_; }
-    void setBQRCodeEnabled(bool on) { qrCodeEnabled_ = on; }
+    void setBQRCodeEnabled(bool on);
     bool bPrivateBarcodeEnabled() const { return privateBarcodeEnabled_; }
-    void setBPrivateBarcodeEnabled(bool on) { privateBarcodeEnabled_ = on; }
+    void setBPrivateBarcodeEnabled(bool on);
     // On-device and network logo recognition and whether their effects show.
     bool bLogoLocalScanEnabled() const { return logoLocalScanEnabled_; }
     void setBLogoLocalScanEnabled(bool on) { logoLocalScanEnabled_ = on; }
     bool bLogoLocalScanEffectShow() const { return logoLocalScanEffectShow_; }
     void setBLogoLocalScanEffectShow(bool on) { logoLocalScanEffectShow_ = on; }
     bool bLogoNetScanEnabled() const { return logoNetScanEnabled_; }
-    void setBLogoNetScanEnabled(bool on) { logoNetScanEnabled_ = on; }
+    void setBLogoNetScanEnabled(bool on);
     bool bLogoNetScanEffectShow() const { return logoNetScanEffectShow_; }
-    void setBLogoNetScanEffectShow(bool on) { logoNetScanEffectShow_ = on; }
+    void setBLogoNetScanEffectShow(bool on);
+    ui::Rect logoNetScanRect{0, 80, 320, 320};
     // Seconds to wait for the delegate's late answer after a result.
     int32_t nTimeOutSeconds() const { return timeOutSeconds_; }
     void setNTimeOutSeconds(int32_t seconds) { timeOutSeconds_ = seconds; }
     // The message shown when a picked photo holds no readable code.
     const std::string& errorMsgOfPhotoLibrary() const { return errorMsgOfPhotoLibrary_; }
     void setErrorMsgOfPhotoLibrary(const std::string& text) { errorMsgOfPhotoLibrary_ = text; }
+    // Buttons hidden; read once, when the view loads.
+    bool bBackHiden = false, bTorchHiden = false, bInfoHiden = false, bPhotoLibraryHiden = false, bHistoryHiden = false;
+    std::string logoLocalConfigureURL;
+    // Camera pixels of the frame's short side across the 320-point screen width (0 → 360,
+    // at most 480), and the picture's vertical shift in points.
+    void setCameraWidth(double width, double offset);
+    double cameraWidth2ScreenWidth() const { return cameraWidth2ScreenWidth_; }
+    double cameraOffsetOfy() const { return cameraOffsetOfy_; }
 
     // The code-type mask handed to the barcode engine: 0 until the view loads.
-    int32_t scanType = 0;
+    std::atomic<int32_t> scanType{0};
+
+    // Flags shared with the frame queue.
+    std::atomic<int32_t> bCapturing{0}, bFoundBarCode{0}, bFoundQR{0}, bShowPopup{0}, bTransition{0},
+        bSwitchInterface{0}, bNeedFocusTimer{0}, isPause{0}, logoNetScanning{0};
+    std::atomic<int32_t> logoNetCount{0};
+
+    // Resumes scanning; `continueScan` does so after 1.0 s with the logo search reset.
+    void resetCapture();
+    void continueScan();
+    void resetLogoNetState();
+    virtual bool checkIfHasNetwork() { return true; }
+
+    // Buttons.
+    void onBack();
+    void onTorch();
+    void onInfo() {}
+    void onHistory() {}
+    void onPhotoLibraryButton();
+
+    // Popup hooks.
+    std::optional<bool> isShowPopup() const override { return bShowPopup.load() != 0; }
+    bool showPopup(const std::shared_ptr<ui::ViewController>&) override { return true; }
+    bool answersDismissToRoot() const override { return true; }
+    void dismissToRoot(bool resetCapture) override;
+
+    // Detaches the current scanner screen from the shared capture manager and tears it down.
+    static void cleanLumenoCameraSession();
+
+    // Frames (frame queue) and their geometry.
+    bool processPreview(const std::shared_ptr<ui::SampleBuffer>& sample) override;
+    bool respondsToProcessPreview() const override { return true; }
+    void observeAdjustingFocus(bool adjusting) override;
+    void setPreviewRectByPreset();
+    ui::Rect cropRect() const;
+    ui::Rect rotatedCropRect() const;
+    ui::Rect barCodeDefaultFrame() const { return barCodeDefaultFrame_; }
+    // The screen rectangle (points) of a symbol's bounds in frame pixels (main thread).
+    ui::Rect screenRectOfSymbol(ui::Rect bounds) const;
+    // The camera's point of interest (0..1) for a point of the preview view.
+    ui::Point convertToPointOfInterestFromViewCoordinates(ui::Point point) const;
+    // How a preview shows the frame, and the point of interest (the sensor's landscape frame
+    // from (0, 0) to (1, 1)) for a point of a preview of that size; (0.5, 0.5) for a point on
+    // a black bar or without the frame's clean aperture.
+    enum class VideoGravity { Resize, ResizeAspect, ResizeAspectFill };
+    static ui::Point pointOfInterest(ui::Point point, ui::Size viewSize, VideoGravity gravity, bool mirrored,
+                                     std::optional<ui::Size> cleanAperture);
+    // The displayed size of a frame of that clean aperture in a frame size, for a gravity.
+    static ui::Size sizeForGravity(VideoGravity gravity, ui::Size frameSize, ui::Size apertureSize);
+
+    // The photo path: a whole picture scanned for a QR code.
+    void scanBigImage(const std::shared_ptr<ui::Image>& image);
+    int32_t localPhotoResult() const { return localPhotoResult_; }
+
+    // Motion (main thread, 60 samples a second while shown).
+    void accelerometerDidAccelerate(const base::Acceleration& sample) override;
+
+    // What the last result left (main thread, once frames have stopped).
+    std::string productStr() const;
+    SCAN_STRUCT currentScanSt() const;
+    std::shared_ptr<ui::Image> saveSafeImage() const { return saveSafeImage_; }
+    double lastStableIdleTime() const { return lastStableIdleTime_; }
+    bool hasEngine() const;
+
+    // The layout's views.
+    std::shared_ptr<ui::View> videoPreviewView, barCodeParent, barCodeAnimate, barCodeNet, barCodeShadow1,
+        barCodeShadow2, openParentView, defaultContainerView, containerView, containerParentView;
+    std::shared_ptr<ui::ImageView> previewImageView;  // the camera picture inside videoPreviewView
+    std::shared_ptr<ui::Label> tipLabel;
+    std::shared_ptr<ui::Button> flashButton, infoButton, photoLibraryButton, backButton, historyButton;
+
+protected:
+    lumenoViewController() = default;
+
+    // ImagePickerControllerDelegate, AlertViewDelegate.
+    void imagePickerControllerDidFinishPickingMedia(ui::ImagePickerController& picker, const ui::PickedMedia& media) override;
+    void imagePickerControllerDidCancel(ui::ImagePickerController& picker) override;
+    void navigationControllerWillShowViewController(ui::NavigationController& navigation, ui::ViewController&,
+                                                    bool animated) override;
+    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
 
 private:
+    std::shared_ptr<lumenoViewController> self();
+    void initCritical();
+    void initMemory();
+    void initUI();
+    void releaseMemory();
+    void ensureResources();
+    void observeNotifications();
+    void startIdleTimer();
+    void checkIdle();
+    void becomeActive();
+    void cameraStarted(const void* sender);
+    void setupCamera();
+    void viewWillShow();
+    void viewWillHide();
+    bool checkWillDisappear();
+    void doContainerView();
+    void wireContainerButton(int tag);
+    void setFlashButImage();
+    void showScanView();
+    void hideScanView();
+    void startBarCodeAnimate();
+    void showLoadingView();
+    void hideLoadingView();
+    bool checkCode();
+    bool externalBehavior();
+    void defaultBehavior();
+    void showErrorMsg(const std::string& text);
+    void continueBehavior(int value);
+    void timeout(uint64_t wait);
+    void showErrorMsgNotification(const std::string& text);
+    void forceFocus();
+    void playScanSound();
+    void performResetCapture(double delay);
+
+    // Frame pipeline helpers (frame queue unless said).
+    void performOnMainAndWait(const std::function<void()>& work);
+    void updataUI(ui::Rect rect);  // main
+    void saveImage(const std::shared_ptr<ui::Image>& image, ui::Rect rect);  // main
+    void showPreviewImage(const std::shared_ptr<ui::Image>& image);  // main
+    void resultBlock();   // main
+    void offlineBlock();  // main
+    void showLocalPhotoResult();
+    void scanLocalPhotoError();
+    void focusStep();
+    std::shared_ptr<AVCamCaptureManager_LM> captureManager() const;
+    void setCaptureManager(const std::shared_ptr<AVCamCaptureManager_LM>& manager);
+
     std::weak_ptr<lumenoViewControllerDelegate> delegate_;
-    bool goodsBarcodeEnabled_ = true;
-    bool qrCodeEnabled_ = true;
-    bool privateBarcodeEnabled_ = true;
-    bool logoLocalScanEnabled_ = true;
-    bool logoLocalScanEffectShow_ = true;
-    bool logoNetScanEnabled_ = true;
-    bool logoNetScanEffectShow_ = true;
+    std::atomic<bool> goodsBarcodeEnabled_{true}, qrCodeEnabled_{true}, privateBarcodeEnabled_{true};
+    std::atomic<bool> logoLocalScanEnabled_{true}, logoLocalScanEffectShow_{true}, logoNetScanEnabled_{true},
+        logoNetScanEffectShow_{true};
+    std::atomic<bool> needToScanAnyBarcodeOrQR_{true};
     int32_t timeOutSeconds_ = 5;
     std::string errorMsgOfPhotoLibrary_ = "找不到二维码";
-    bool maskBuilt_ = false;
+    std::atomic<double> cameraWidth2ScreenWidth_{360};
+    double cameraOffsetOfy_ = 0;
+
+    // Main-thread state.
+    std::atomic<bool> bOver_{true};  // no late delegate answer pending (read by the frame gate)
+    uint64_t waitGeneration_ = 0;    // the answer-3 wait a time-out belongs to
+    bool bStopPopup_ = false;
+    bool selfVisible_ = false;
+    bool focusObserveEnabled_ = false;
+    bool navBarHidden_ = true;
+    bool torchOff_ = true;
+    bool triggerFocus_ = false;
+    bool animating_ = false;
+    bool memoryReleased_ = false;
+    int32_t localPhotoResult_ = -1;
+    double lastStableIdleTime_ = 0;
+    uint32_t soundID_ = 0;
+    std::string resourcePath_;
+    std::shared_ptr<base::Timer> checkIdleTimer_;
+    std::shared_ptr<HighpassFilter> filter_;
+    std::shared_ptr<ui::Image> saveSafeImage_;
+    std::shared_ptr<ui::ViewController> popupVC;
+    ui::Rect barCodeDefaultFrame_{40, 130, 240, 240};
+    std::atomic<bool> previewPending_{false};
+
+    // Shared with the frame queue under stateLock_.
+    mutable std::mutex stateLock_;
+    std::shared_ptr<AVCamCaptureManager_LM> captureManager_;
+    ui::Rect cropRect_{60, 140, 360, 360};
+    ui::Rect rotatedCropRect_{140, 60, 360, 360};
+    ui::Rect cropBarQRCodeScanRect_;
+    std::string productStr_;
+    SCAN_STRUCT currentScanSt_;
+    bool found_ = false;
+
+    mutable std::mutex engineLock_;
+    std::shared_ptr<KVImageScanner> imageScan_;
 };

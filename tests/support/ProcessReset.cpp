@@ -142,6 +142,7 @@ void resetApp() {
     resetKVSDKGWAPServerForTesting();
     resetZAPIForTesting();
     resetLumenoCameraForTesting();
+    resetLumenoSupportForTesting();
     barcode::resetEngineForTesting();
     resetUTUTDIDForTesting();
     resetUTDataSyncHelperForTesting();
