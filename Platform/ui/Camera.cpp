@@ -96,7 +96,7 @@ bool CaptureDevice::supportsSessionPreset(const std::string& preset) const {
 
 bool CaptureDevice::lockForConfiguration(CaptureError* error) {
     if (hardware().locksFail) {
-        if (error) *error = {"AVFoundationErrorDomain", -11852};
+        if (error) *error = {"CameraErrorDomain", -11852};
         return false;
     }
     locked_ = true;
@@ -138,7 +138,7 @@ void CaptureDevice::resetForTesting() {
 std::shared_ptr<CaptureDeviceInput> CaptureDeviceInput::create(const std::shared_ptr<CaptureDevice>& device,
                                                                CaptureError* error) {
     if (!device) {
-        if (error) *error = {"AVFoundationErrorDomain", -11814};  // no such device
+        if (error) *error = {"CameraErrorDomain", -11814};  // no such device
         return nullptr;
     }
     return std::make_shared<CaptureDeviceInput>(device);
@@ -178,7 +178,7 @@ void CaptureStillImageOutput::captureStillImageAsynchronously(
         if (frame)
             completion(frame, std::nullopt);
         else
-            completion(nullptr, CaptureError{"AVFoundationErrorDomain", -11803});
+            completion(nullptr, CaptureError{"CameraErrorDomain", -11803});
     });
 }
 
