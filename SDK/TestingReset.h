@@ -30,4 +30,6 @@ void resetVPSDKLogForTesting();
 void resetVantelForTesting();
 void resetVantelP4PForTesting();
 void resetZAPIForTesting();
-void resetLumenoCameraForTesting();  // no capture manager, no current scanner screen
+void resetLumenoCameraForTesting();
+void resetAudioRecordManagerForTesting();  // no recorder, no record queue, not processing
+void resetGlobalSoundPlayerForTesting();   // no voice playing, an empty voice cache  // no capture manager, no current scanner screen

@@ -13,6 +13,9 @@
 #include "SDK/TestingReset.h"
 #include "UI/TestingReset.h"
 #include "base/AppSettings.h"
+#include "base/AudioPlayer.h"
+#include "base/AudioSession.h"
+#include "base/Microphone.h"
 #include "base/Clock.h"
 #include "base/Device.h"
 #include "base/DeviceReadings.h"
@@ -66,6 +69,9 @@ void resetPlatform() {
     base::LocationSimulator::resetForTesting();
     base::Accelerometer::resetForTesting();
     ui::resetCameraForTesting();
+    base::Microphone::resetForTesting();
+    base::AudioSession::resetForTesting();
+    base::Speaker::resetForTesting();
 
     base::resetNotificationCenterForTesting();
     base::resetDispatchQueuesForTesting();
@@ -142,6 +148,8 @@ void resetApp() {
     resetKVSDKGWAPServerForTesting();
     resetZAPIForTesting();
     resetLumenoCameraForTesting();
+    resetAudioRecordManagerForTesting();
+    resetGlobalSoundPlayerForTesting();
     barcode::resetEngineForTesting();
     resetUTUTDIDForTesting();
     resetUTDataSyncHelperForTesting();
