@@ -32,4 +32,6 @@ void resetVantelP4PForTesting();
 void resetZAPIForTesting();
 void resetLumenoCameraForTesting();
 void resetAudioRecordManagerForTesting();  // no recorder, no record queue, not processing
-void resetGlobalSoundPlayerForTesting();   // no voice playing, an empty voice cache  // no capture manager, no current scanner screen
+void resetGlobalSoundPlayerForTesting();   // no voice playing, an empty voice cache
+void resetDataCacheManagerForTesting();    // restored again from user defaults on next use
+void resetQELImageCacheManagerForTesting();  // an empty memory cache on next use  // no capture manager, no current scanner screen

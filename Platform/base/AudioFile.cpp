@@ -9,12 +9,12 @@ namespace base {
 
 namespace {
 
-void putBe(std::vector<uint8_t>& out, uint64_t value, int bytes) {
+void cafPutBe(std::vector<uint8_t>& out, uint64_t value, int bytes) {
     for (int i = bytes - 1; i >= 0; --i)
         out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-void putTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void cafPutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 
 constexpr uint32_t kCafLittleEndian = 2;
 
@@ -42,28 +42,28 @@ AudioFile::~AudioFile() { close(); }
 
 void AudioFile::writeHeader(const std::vector<uint8_t>& cookie) {
     std::vector<uint8_t> header;
-    putTag(header, "caff");
-    putBe(header, 1, 2);  // version
-    putBe(header, 0, 2);  // flags
-    putTag(header, "desc");
-    putBe(header, 32, 8);
+    cafPutTag(header, "caff");
+    cafPutBe(header, 1, 2);  // version
+    cafPutBe(header, 0, 2);  // flags
+    cafPutTag(header, "desc");
+    cafPutBe(header, 32, 8);
     uint64_t rate;
     std::memcpy(&rate, &format_.sampleRate, sizeof rate);
-    putBe(header, rate, 8);
-    putTag(header, "lpcm");
-    putBe(header, kCafLittleEndian, 4);  // samples are written little-endian
-    putBe(header, format_.bytesPerPacket, 4);
-    putBe(header, format_.framesPerPacket, 4);
-    putBe(header, format_.channelsPerFrame, 4);
-    putBe(header, format_.bitsPerChannel, 4);
+    cafPutBe(header, rate, 8);
+    cafPutTag(header, "lpcm");
+    cafPutBe(header, kCafLittleEndian, 4);  // samples are written little-endian
+    cafPutBe(header, format_.bytesPerPacket, 4);
+    cafPutBe(header, format_.framesPerPacket, 4);
+    cafPutBe(header, format_.channelsPerFrame, 4);
+    cafPutBe(header, format_.bitsPerChannel, 4);
     if (!cookie.empty()) {
-        putTag(header, "kuki");
-        putBe(header, cookie.size(), 8);
+        cafPutTag(header, "kuki");
+        cafPutBe(header, cookie.size(), 8);
         header.insert(header.end(), cookie.begin(), cookie.end());
     }
-    putTag(header, "data");
-    putBe(header, UINT64_MAX, 8);  // unknown until closed
-    putBe(header, 0, 4);           // edit count
+    cafPutTag(header, "data");
+    cafPutBe(header, UINT64_MAX, 8);  // unknown until closed
+    cafPutBe(header, 0, 4);           // edit count
     std::rewind(file_);
     std::fwrite(header.data(), 1, header.size(), file_);
     dataOffset_ = static_cast<long>(header.size());
@@ -91,7 +91,7 @@ void AudioFile::close() {
     if (!file_)
         return;
     std::vector<uint8_t> size;
-    putBe(size, static_cast<uint64_t>(packetEnd_ * format_.bytesPerPacket + 4), 8);
+    cafPutBe(size, static_cast<uint64_t>(packetEnd_ * format_.bytesPerPacket + 4), 8);
     std::fseek(file_, dataOffset_ - 12, SEEK_SET);
     std::fwrite(size.data(), 1, size.size(), file_);
     std::fclose(file_);

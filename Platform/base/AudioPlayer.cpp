@@ -12,21 +12,21 @@ namespace base {
 
 namespace {
 
-struct SpeakerState {
+struct SpeakerRecord {
     std::mutex lock;
     std::vector<PlayedAudio> played;
     std::function<void(const Data&, double)> listener;
 };
 
-SpeakerState& speaker() {
-    static SpeakerState state;
+SpeakerRecord& speakerState() {
+    static SpeakerRecord state;
     return state;
 }
 
-uint32_t le32(const uint8_t* at) { return at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<uint32_t>(at[3]) << 24); }
-uint16_t le16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
+uint32_t playerLe32(const uint8_t* at) { return at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<uint32_t>(at[3]) << 24); }
+uint16_t playerLe16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
 
-void putLe(Data& out, uint32_t value, int bytes) {
+void wavPutLe(Data& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i)
         out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
@@ -40,21 +40,21 @@ std::shared_ptr<AudioPlayer> AudioPlayer::withData(const Data& wav) {
     bool haveFormat = false;
     size_t at = 12;
     while (at + 8 <= wav.size()) {
-        const size_t size = le32(wav.data() + at + 4);
+        const size_t size = playerLe32(wav.data() + at + 4);
         const uint8_t* body = wav.data() + at + 8;
         const size_t available = std::min(size, wav.size() - at - 8);
         if (std::memcmp(wav.data() + at, "fmt ", 4) == 0 && available >= 16) {
-            if (le16(body) != 1 || le16(body + 14) != 16 || le16(body + 2) == 0)
+            if (playerLe16(body) != 1 || playerLe16(body + 14) != 16 || playerLe16(body + 2) == 0)
                 return nullptr;
-            player->channels_ = le16(body + 2);
-            player->sampleRate_ = static_cast<int>(le32(body + 4));
+            player->channels_ = playerLe16(body + 2);
+            player->sampleRate_ = static_cast<int>(playerLe32(body + 4));
             haveFormat = player->sampleRate_ > 0;
         } else if (std::memcmp(wav.data() + at, "data", 4) == 0) {
             if (!haveFormat)
                 return nullptr;
             player->samples_.resize(available / 2);
             for (size_t i = 0; i < player->samples_.size(); ++i)
-                player->samples_[i] = static_cast<int16_t>(le16(body + 2 * i));
+                player->samples_[i] = static_cast<int16_t>(playerLe16(body + 2 * i));
             return player;
         }
         at += 8 + size + (size & 1);
@@ -79,7 +79,7 @@ bool AudioPlayer::play() {
     if (playedBefore_ == 0) {
         std::function<void(const Data&, double)> listener;
         {
-            SpeakerState& state = speaker();
+            SpeakerRecord& state = speakerState();
             std::lock_guard guard(state.lock);
             state.played.push_back({samples_, sampleRate_, channels_, volume});
             listener = state.listener;
@@ -133,38 +133,38 @@ float AudioPlayer::averagePowerForChannel(uint32_t channel) const {
 }
 
 std::vector<PlayedAudio> Speaker::played() {
-    std::lock_guard guard(speaker().lock);
-    return speaker().played;
+    std::lock_guard guard(speakerState().lock);
+    return speakerState().played;
 }
 
 void Speaker::setListener(std::function<void(const Data&, double)> listener) {
-    std::lock_guard guard(speaker().lock);
-    speaker().listener = std::move(listener);
+    std::lock_guard guard(speakerState().lock);
+    speakerState().listener = std::move(listener);
 }
 
 void Speaker::resetForTesting() {
-    std::lock_guard guard(speaker().lock);
-    speaker().played.clear();
-    speaker().listener = nullptr;
+    std::lock_guard guard(speakerState().lock);
+    speakerState().played.clear();
+    speakerState().listener = nullptr;
 }
 
 Data Speaker::wavBytes(const std::vector<int16_t>& samples, int sampleRate, int channels) {
     Data out;
     const uint32_t dataSize = static_cast<uint32_t>(samples.size() * 2);
     out.insert(out.end(), {'R', 'I', 'F', 'F'});
-    putLe(out, 36 + dataSize, 4);
+    wavPutLe(out, 36 + dataSize, 4);
     out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    putLe(out, 16, 4);
-    putLe(out, 1, 2);
-    putLe(out, static_cast<uint32_t>(channels), 2);
-    putLe(out, static_cast<uint32_t>(sampleRate), 4);
-    putLe(out, static_cast<uint32_t>(sampleRate * channels * 2), 4);
-    putLe(out, static_cast<uint32_t>(channels * 2), 2);
-    putLe(out, 16, 2);
+    wavPutLe(out, 16, 4);
+    wavPutLe(out, 1, 2);
+    wavPutLe(out, static_cast<uint32_t>(channels), 2);
+    wavPutLe(out, static_cast<uint32_t>(sampleRate), 4);
+    wavPutLe(out, static_cast<uint32_t>(sampleRate * channels * 2), 4);
+    wavPutLe(out, static_cast<uint32_t>(channels * 2), 2);
+    wavPutLe(out, 16, 2);
     out.insert(out.end(), {'d', 'a', 't', 'a'});
-    putLe(out, dataSize, 4);
+    wavPutLe(out, dataSize, 4);
     for (int16_t sample : samples)
-        putLe(out, static_cast<uint16_t>(sample), 2);
+        wavPutLe(out, static_cast<uint16_t>(sample), 2);
     return out;
 }
 

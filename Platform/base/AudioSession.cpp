@@ -6,7 +6,7 @@ namespace base {
 
 namespace {
 
-struct SessionState {
+struct AudioSessionRecord {
     std::mutex lock;
     AudioSession::InterruptionListener listener;
     std::string category = kAudioSessionCategoryAmbient;
@@ -16,84 +16,84 @@ struct SessionState {
     int changes = 0;
 };
 
-SessionState& session() {
-    static SessionState state;
+AudioSessionRecord& audioSessionState() {
+    static AudioSessionRecord state;
     return state;
 }
 
 }  // namespace
 
 bool AudioSession::initialize(InterruptionListener listener) {
-    std::lock_guard guard(session().lock);
-    session().listener = std::move(listener);
+    std::lock_guard guard(audioSessionState().lock);
+    audioSessionState().listener = std::move(listener);
     return true;
 }
 
 bool AudioSession::setCategory(const std::string& category) {
-    std::lock_guard guard(session().lock);
-    session().category = category;
-    ++session().changes;
+    std::lock_guard guard(audioSessionState().lock);
+    audioSessionState().category = category;
+    ++audioSessionState().changes;
     return true;
 }
 
 std::string AudioSession::category() {
-    std::lock_guard guard(session().lock);
-    return session().category;
+    std::lock_guard guard(audioSessionState().lock);
+    return audioSessionState().category;
 }
 
 bool AudioSession::setActive(bool active) {
-    std::lock_guard guard(session().lock);
-    session().active = active;
-    ++session().changes;
+    std::lock_guard guard(audioSessionState().lock);
+    audioSessionState().active = active;
+    ++audioSessionState().changes;
     return true;
 }
 
 bool AudioSession::isActive() {
-    std::lock_guard guard(session().lock);
-    return session().active;
+    std::lock_guard guard(audioSessionState().lock);
+    return audioSessionState().active;
 }
 
 void AudioSession::setMixWithOthers(bool mix) {
-    std::lock_guard guard(session().lock);
-    session().mix = mix;
-    ++session().changes;
+    std::lock_guard guard(audioSessionState().lock);
+    audioSessionState().mix = mix;
+    ++audioSessionState().changes;
 }
 
 bool AudioSession::mixesWithOthers() {
-    std::lock_guard guard(session().lock);
-    return session().mix;
+    std::lock_guard guard(audioSessionState().lock);
+    return audioSessionState().mix;
 }
 
 bool AudioSession::inputIsAvailable() { return Microphone::isAvailable(); }
 
 std::string AudioSession::currentRoute() {
-    std::lock_guard guard(session().lock);
-    return session().silenced ? "" : "Speaker";
+    std::lock_guard guard(audioSessionState().lock);
+    return audioSessionState().silenced ? "" : "Speaker";
 }
 
 void AudioSession::setSilenced(bool silenced) {
-    std::lock_guard guard(session().lock);
-    session().silenced = silenced;
+    std::lock_guard guard(audioSessionState().lock);
+    audioSessionState().silenced = silenced;
 }
 
 void AudioSession::beginInterruption() {
     InterruptionListener listener;
     {
-        std::lock_guard guard(session().lock);
-        listener = session().listener;
+        std::lock_guard guard(audioSessionState().lock);
+        listener = audioSessionState().listener;
     }
     if (listener)
         listener(1);
 }
 
 int AudioSession::changeCount() {
-    std::lock_guard guard(session().lock);
-    return session().changes;
+    std::lock_guard guard(audioSessionState().lock);
+    return audioSessionState().changes;
 }
 
 void AudioSession::resetForTesting() {
-    std::lock_guard guard(session().lock);
-    SessionState& state = session();
+    std::lock_guard guard(audioSessionState().lock);
+    AudioSessionRecord& state = audioSessionState();
     state.listener = nullptr;
     state.category = kAudioSessionCategoryAmbient;
     state.active = state.mix = state.silenced = false;

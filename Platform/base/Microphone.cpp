@@ -13,9 +13,9 @@ namespace base {
 
 namespace {
 
-constexpr char kSampleName[] = "MicrophoneSample";
+constexpr char kMicrophoneSampleName[] = "MicrophoneSample";
 
-struct MicrophoneState {
+struct MicrophoneSource {
     std::mutex lock;
     bool available = true;
     bool sampleLoaded = false;
@@ -25,20 +25,20 @@ struct MicrophoneState {
     std::deque<int16_t> liveSamples;
 };
 
-MicrophoneState& mic() {
-    static MicrophoneState state;
+MicrophoneSource& microphoneState() {
+    static MicrophoneSource state;
     return state;
 }
 
-uint32_t le32(const unsigned char* at) {
+uint32_t wavLe32(const unsigned char* at) {
     return at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<uint32_t>(at[3]) << 24);
 }
 
-void loadSampleLocked(MicrophoneState& state) {
+void loadMicrophoneSampleLocked(MicrophoneSource& state) {
     if (state.sampleLoaded)
         return;
     state.sampleLoaded = true;
-    const std::string path = Sandbox::pathForResource(kSampleName, "wav");
+    const std::string path = Sandbox::pathForResource(kMicrophoneSampleName, "wav");
     state.recording = path.empty() ? std::vector<int16_t>() : readVoiceWav(path).value_or(std::vector<int16_t>());
     state.position = 0;
 }
@@ -54,13 +54,13 @@ std::optional<std::vector<int16_t>> readVoiceWav(const std::string& path) {
     size_t at = 12;
     bool voiceFormat = false;
     while (at + 8 <= bytes.size()) {
-        const size_t size = le32(data + at + 4);
+        const size_t size = wavLe32(data + at + 4);
         const unsigned char* body = data + at + 8;
         const size_t available = std::min(size, bytes.size() - at - 8);
         if (std::memcmp(data + at, "fmt ", 4) == 0 && available >= 16) {
             const uint16_t format = body[0] | (body[1] << 8);
             const uint16_t channels = body[2] | (body[3] << 8);
-            const uint32_t rate = le32(body + 4);
+            const uint32_t rate = wavLe32(body + 4);
             const uint16_t bits = body[14] | (body[15] << 8);
             voiceFormat = format == 1 && channels == 1 && rate == 8000 && bits == 16;
         } else if (std::memcmp(data + at, "data", 4) == 0) {
@@ -77,53 +77,53 @@ std::optional<std::vector<int16_t>> readVoiceWav(const std::string& path) {
 }
 
 void Microphone::setAvailable(bool available) {
-    std::lock_guard guard(mic().lock);
-    mic().available = available;
+    std::lock_guard guard(microphoneState().lock);
+    microphoneState().available = available;
 }
 
 bool Microphone::isAvailable() {
-    std::lock_guard guard(mic().lock);
-    return mic().available;
+    std::lock_guard guard(microphoneState().lock);
+    return microphoneState().available;
 }
 
 void Microphone::hearSample() {
-    std::lock_guard guard(mic().lock);
-    mic().sampleLoaded = false;
-    loadSampleLocked(mic());
+    std::lock_guard guard(microphoneState().lock);
+    microphoneState().sampleLoaded = false;
+    loadMicrophoneSampleLocked(microphoneState());
 }
 
 void Microphone::hear(std::vector<int16_t> samples) {
-    std::lock_guard guard(mic().lock);
-    mic().sampleLoaded = true;
-    mic().recording = std::move(samples);
-    mic().position = 0;
+    std::lock_guard guard(microphoneState().lock);
+    microphoneState().sampleLoaded = true;
+    microphoneState().recording = std::move(samples);
+    microphoneState().position = 0;
 }
 
 void Microphone::beginLive() {
-    std::lock_guard guard(mic().lock);
-    mic().live = true;
-    mic().liveSamples.clear();
+    std::lock_guard guard(microphoneState().lock);
+    microphoneState().live = true;
+    microphoneState().liveSamples.clear();
 }
 
 void Microphone::pushLive(const std::vector<int16_t>& samples) {
-    std::lock_guard guard(mic().lock);
-    if (mic().live)
-        mic().liveSamples.insert(mic().liveSamples.end(), samples.begin(), samples.end());
+    std::lock_guard guard(microphoneState().lock);
+    if (microphoneState().live)
+        microphoneState().liveSamples.insert(microphoneState().liveSamples.end(), samples.begin(), samples.end());
 }
 
 void Microphone::endLive() {
-    std::lock_guard guard(mic().lock);
-    mic().live = false;
-    mic().liveSamples.clear();
+    std::lock_guard guard(microphoneState().lock);
+    microphoneState().live = false;
+    microphoneState().liveSamples.clear();
 }
 
 bool Microphone::isLive() {
-    std::lock_guard guard(mic().lock);
-    return mic().live;
+    std::lock_guard guard(microphoneState().lock);
+    return microphoneState().live;
 }
 
 std::vector<int16_t> Microphone::capture(size_t count) {
-    MicrophoneState& state = mic();
+    MicrophoneSource& state = microphoneState();
     std::lock_guard guard(state.lock);
     std::vector<int16_t> samples(count, 0);
     if (state.live) {
@@ -132,7 +132,7 @@ std::vector<int16_t> Microphone::capture(size_t count) {
         state.liveSamples.erase(state.liveSamples.begin(), state.liveSamples.begin() + static_cast<long>(take));
         return samples;
     }
-    loadSampleLocked(state);
+    loadMicrophoneSampleLocked(state);
     if (state.recording.empty())
         return samples;
     for (size_t i = 0; i < count; ++i) {
@@ -143,18 +143,18 @@ std::vector<int16_t> Microphone::capture(size_t count) {
 }
 
 void Microphone::rewind() {
-    std::lock_guard guard(mic().lock);
-    mic().position = 0;
+    std::lock_guard guard(microphoneState().lock);
+    microphoneState().position = 0;
 }
 
 void Microphone::resetForTesting() {
-    std::lock_guard guard(mic().lock);
-    mic().available = true;
-    mic().sampleLoaded = false;
-    mic().recording.clear();
-    mic().position = 0;
-    mic().live = false;
-    mic().liveSamples.clear();
+    std::lock_guard guard(microphoneState().lock);
+    microphoneState().available = true;
+    microphoneState().sampleLoaded = false;
+    microphoneState().recording.clear();
+    microphoneState().position = 0;
+    microphoneState().live = false;
+    microphoneState().liveSamples.clear();
 }
 
 // --- input queue ------------------------------------------------------------------------------

@@ -150,6 +150,8 @@ void resetApp() {
     resetLumenoCameraForTesting();
     resetAudioRecordManagerForTesting();
     resetGlobalSoundPlayerForTesting();
+    resetDataCacheManagerForTesting();
+    resetQELImageCacheManagerForTesting();
     barcode::resetEngineForTesting();
     resetUTUTDIDForTesting();
     resetUTDataSyncHelperForTesting();

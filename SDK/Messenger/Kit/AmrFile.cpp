@@ -17,10 +17,10 @@ namespace messenger {
 
 namespace {
 
-constexpr int kModeRates[8] = {4750, 5150, 5900, 6700, 7400, 7950, 10200, 12200};
+constexpr int kAmrModeRates[8] = {4750, 5150, 5900, 6700, 7400, 7950, 10200, 12200};
 
 // Opens a file for writing that must not be a link (a planted link would redirect it).
-FILE* createFile(const char* path) {
+FILE* createAmrOutput(const char* path) {
     const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return nullptr;
@@ -30,23 +30,23 @@ FILE* createFile(const char* path) {
     return file;
 }
 
-void putLe16(unsigned char* at, uint16_t value) {
+void amrPutLe16(unsigned char* at, uint16_t value) {
     at[0] = static_cast<unsigned char>(value);
     at[1] = static_cast<unsigned char>(value >> 8);
 }
 
-void putLe32(unsigned char* at, uint32_t value) {
+void amrPutLe32(unsigned char* at, uint32_t value) {
     for (int i = 0; i < 4; ++i)
         at[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
-uint32_t le32(const unsigned char* at) {
+uint32_t amrLe32(const unsigned char* at) {
     return at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<uint32_t>(at[3]) << 24);
 }
 
 // Moves past a RIFF/WAVE header to its "data" chunk; a file without one is read from its
 // first byte (raw PCM).
-void skipWavHeader(FILE* file) {
+void skipWavHeaderOf(FILE* file) {
     unsigned char riff[12];
     if (std::fread(riff, 1, 12, file) != 12 || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) {
         std::rewind(file);
@@ -56,7 +56,7 @@ void skipWavHeader(FILE* file) {
     while (std::fread(chunk, 1, 8, file) == 8) {
         if (std::memcmp(chunk, "data", 4) == 0)
             return;
-        const long size = static_cast<long>(le32(chunk + 4));
+        const long size = static_cast<long>(amrLe32(chunk + 4));
         if (std::fseek(file, size + (size & 1), SEEK_CUR) != 0)
             break;
     }
@@ -65,23 +65,23 @@ void skipWavHeader(FILE* file) {
 }
 
 // One frame of samples from the bytes of little-endian PCM.
-void toSamples(const unsigned char* bytes, size_t count, short* samples) {
+void pcmToSamples(const unsigned char* bytes, size_t count, short* samples) {
     for (size_t i = 0; i < count; ++i)
         samples[i] = static_cast<short>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
 }
 
-struct EncoderSession {
+struct AmrEncoderSession {
     std::mutex lock;
     FILE* file = nullptr;
     void* encoder = nullptr;
 };
 
-EncoderSession& session() {
-    static EncoderSession state;
+AmrEncoderSession& amrEncoderSession() {
+    static AmrEncoderSession state;
     return state;
 }
 
-void encodeFrame(void* encoder, const short* samples, FILE* out) {
+void encodeAmrFrame(void* encoder, const short* samples, FILE* out) {
     unsigned char frame[kAmrMaxFrameBytes + 1];
     const int size = Encoder_Interface_Encode(encoder, static_cast<Mode>(kAmrRecordMode), samples, frame, 0);
     if (size > 0)
@@ -94,19 +94,19 @@ void encodeFrame(void* encoder, const short* samples, FILE* out) {
 size_t amrFrameSize(int mode) {
     if (mode < 0 || mode > 7)
         return 0;
-    return static_cast<size_t>(kModeRates[mode] / 400.0 + 0.5) + 1;
+    return static_cast<size_t>(kAmrModeRates[mode] / 400.0 + 0.5) + 1;
 }
 
 int EncodeWavFileToAmrFile(const char* pcmPath, const char* amrPath) {
     FILE* in = std::fopen(pcmPath, "rb");
     if (!in)
         return -1;
-    FILE* out = createFile(amrPath);
+    FILE* out = createAmrOutput(amrPath);
     if (!out) {
         std::fclose(in);
         return -1;
     }
-    skipWavHeader(in);
+    skipWavHeaderOf(in);
     void* encoder = Encoder_Interface_init(0);
     std::fwrite(kAmrMagic, 1, kAmrMagicLength, out);
     unsigned char bytes[kAmrPcmFrameBytes];
@@ -117,8 +117,8 @@ int EncodeWavFileToAmrFile(const char* pcmPath, const char* amrPath) {
             break;
         // A short last read ends in silence, not in the previous frame's samples.
         std::memset(bytes + read, 0, sizeof bytes - read);
-        toSamples(bytes, kAmrPcmFrameSamples, samples);
-        encodeFrame(encoder, samples, out);
+        pcmToSamples(bytes, kAmrPcmFrameSamples, samples);
+        encodeAmrFrame(encoder, samples, out);
     }
     Encoder_Interface_exit(encoder);
     std::fclose(out);
@@ -130,19 +130,19 @@ void WriteWavFileHeader(FILE* file, int frameCount) {
     const uint32_t dataSize = static_cast<uint32_t>(frameCount) * kAmrPcmFrameBytes;
     unsigned char header[kWavHeaderBytes] = {};
     std::memcpy(header, "RIFF", 4);
-    putLe32(header + 4, 40 + dataSize);
+    amrPutLe32(header + 4, 40 + dataSize);
     std::memcpy(header + 8, "WAVE", 4);
     std::memcpy(header + 12, "fmt ", 4);
-    putLe32(header + 16, 20);
-    putLe16(header + 20, 1);
-    putLe16(header + 22, 1);
-    putLe32(header + 24, 8000);
-    putLe32(header + 28, 16000);
-    putLe16(header + 32, 2);
-    putLe16(header + 34, 16);
-    putLe32(header + 36, 0);
+    amrPutLe32(header + 16, 20);
+    amrPutLe16(header + 20, 1);
+    amrPutLe16(header + 22, 1);
+    amrPutLe32(header + 24, 8000);
+    amrPutLe32(header + 28, 16000);
+    amrPutLe16(header + 32, 2);
+    amrPutLe16(header + 34, 16);
+    amrPutLe32(header + 36, 0);
     std::memcpy(header + 40, "data", 4);
-    putLe32(header + 44, dataSize);
+    amrPutLe32(header + 44, dataSize);
     std::fwrite(header, 1, sizeof header, file);
 }
 
@@ -180,7 +180,7 @@ int DecodeAmrFileToWavFile(const char* amrPath, const char* wavPath) {
         std::fclose(in);
         return 0;
     }
-    FILE* out = createFile(wavPath);
+    FILE* out = createAmrOutput(wavPath);
     if (!out) {
         std::fclose(in);
         return 0;
@@ -193,7 +193,7 @@ int DecodeAmrFileToWavFile(const char* amrPath, const char* wavPath) {
     unsigned char pcm[kAmrPcmFrameBytes];
     auto writeSamples = [&] {
         for (size_t i = 0; i < kAmrPcmFrameSamples; ++i)
-            putLe16(pcm + 2 * i, static_cast<uint16_t>(samples[i]));
+            amrPutLe16(pcm + 2 * i, static_cast<uint16_t>(samples[i]));
         std::fwrite(pcm, 1, sizeof pcm, out);
     };
 
@@ -237,7 +237,7 @@ int DecodeAmrFileToWavFile(const char* amrPath, const char* wavPath) {
 }
 
 int PrepareEncode(const char* amrPath) {
-    EncoderSession& state = session();
+    AmrEncoderSession& state = amrEncoderSession();
     std::lock_guard guard(state.lock);
     if (state.file) {
         Encoder_Interface_exit(state.encoder);
@@ -245,7 +245,7 @@ int PrepareEncode(const char* amrPath) {
         state.file = nullptr;
         state.encoder = nullptr;
     }
-    FILE* file = createFile(amrPath);
+    FILE* file = createAmrOutput(amrPath);
     if (!file)
         return -1;
     state.file = file;
@@ -258,7 +258,7 @@ int PrepareEncode(const char* amrPath) {
 int EncodeData(const unsigned char* data, int length) {
     if (!data || length < 1)
         return 0;
-    EncoderSession& state = session();
+    AmrEncoderSession& state = amrEncoderSession();
     std::lock_guard guard(state.lock);
     if (!state.file)
         return 0;
@@ -266,21 +266,21 @@ int EncodeData(const unsigned char* data, int length) {
     if (static_cast<size_t>(length) < kAmrPcmFrameBytes) {
         unsigned char bytes[kAmrPcmFrameBytes] = {};  // the rest of the frame is silence
         std::memcpy(bytes, data, static_cast<size_t>(length));
-        toSamples(bytes, kAmrPcmFrameSamples, samples);
-        encodeFrame(state.encoder, samples, state.file);
+        pcmToSamples(bytes, kAmrPcmFrameSamples, samples);
+        encodeAmrFrame(state.encoder, samples, state.file);
         return length;
     }
     int consumed = 0;
     while (static_cast<size_t>(length - consumed) >= kAmrPcmFrameBytes) {
-        toSamples(data + consumed, kAmrPcmFrameSamples, samples);
-        encodeFrame(state.encoder, samples, state.file);
+        pcmToSamples(data + consumed, kAmrPcmFrameSamples, samples);
+        encodeAmrFrame(state.encoder, samples, state.file);
         consumed += static_cast<int>(kAmrPcmFrameBytes);
     }
     return consumed;
 }
 
 int EndEncode() {
-    EncoderSession& state = session();
+    AmrEncoderSession& state = amrEncoderSession();
     std::lock_guard guard(state.lock);
     if (!state.file)
         return -1;

@@ -8,7 +8,7 @@ namespace messenger {
 
 namespace {
 
-struct RecordState {
+struct RecordShared {
     std::mutex lock;  // guards the shared instances below
     std::shared_ptr<AudioRecordManager> manager;
     std::shared_ptr<KVAudioRecorder> recorder;
@@ -17,15 +17,15 @@ struct RecordState {
     bool processing = false;
 };
 
-RecordState& state() {
-    static RecordState shared;
+RecordShared& recordShared() {
+    static RecordShared shared;
     return shared;
 }
 
 constexpr char kRecordFileName[] = "recordTemp.caf";
 
 // Hands a delegate call to the main loop without waiting.
-void perform(void (AudioRecordManager::*call)(int), int type) {
+void performOnMain(void (AudioRecordManager::*call)(int), int type) {
     auto manager = AudioRecordManager::shareAudioRecordManager();
     base::dispatchMain([manager, call, type] { ((*manager).*call)(type); });
 }
@@ -33,26 +33,26 @@ void perform(void (AudioRecordManager::*call)(int), int type) {
 }  // namespace
 
 std::shared_ptr<AudioRecordManager> AudioRecordManager::shareAudioRecordManager() {
-    std::lock_guard guard(state().lock);
-    if (!state().manager)
-        state().manager.reset(new AudioRecordManager());
-    return state().manager;
+    std::lock_guard guard(recordShared().lock);
+    if (!recordShared().manager)
+        recordShared().manager.reset(new AudioRecordManager());
+    return recordShared().manager;
 }
 
 std::shared_ptr<KVAudioRecorder> AudioRecordManager::shareKVAudioRecorder() {
-    std::lock_guard guard(state().lock);
-    if (!state().recorder)
-        state().recorder = KVAudioRecorder::create();
-    return state().recorder;
+    std::lock_guard guard(recordShared().lock);
+    if (!recordShared().recorder)
+        recordShared().recorder = KVAudioRecorder::create();
+    return recordShared().recorder;
 }
 
 std::shared_ptr<base::OperationQueue> AudioRecordManager::shareRecordOperationQueue() {
-    std::lock_guard guard(state().lock);
-    if (!state().queue) {
-        state().queue = base::OperationQueue::create("record queue");
-        state().queue->setMaxConcurrentOperationCount(1);
+    std::lock_guard guard(recordShared().lock);
+    if (!recordShared().queue) {
+        recordShared().queue = base::OperationQueue::create("record queue");
+        recordShared().queue->setMaxConcurrentOperationCount(1);
     }
-    return state().queue;
+    return recordShared().queue;
 }
 
 void AudioRecordManager::cancelAllOperations() {
@@ -60,16 +60,16 @@ void AudioRecordManager::cancelAllOperations() {
     shareAudioRecordManager()->addOperationWithType(kRecordOperationCancel);
 }
 
-std::mutex& AudioRecordManager::shareLockForRecordState() { return state().recordStateLock; }
+std::mutex& AudioRecordManager::shareLockForRecordState() { return recordShared().recordStateLock; }
 
 void AudioRecordManager::setRecordProcessing(bool processing) {
     std::lock_guard guard(shareLockForRecordState());
-    state().processing = processing;
+    recordShared().processing = processing;
 }
 
 bool AudioRecordManager::isRecordProcessing() {
     std::lock_guard guard(shareLockForRecordState());
-    return state().processing;
+    return recordShared().processing;
 }
 
 void AudioRecordManager::addOperationWithType(int type) {
@@ -117,36 +117,36 @@ void AudioRecordManager::notifyDelegateOperationFailed(int type) {
 
 void StartRecordOperation::main() {
     AudioRecordManager::setRecordProcessing(true);
-    perform(&AudioRecordManager::operationWillExcute, kRecordOperationStart);
+    performOnMain(&AudioRecordManager::operationWillExcute, kRecordOperationStart);
     auto player = GlobalSoundPlayer::sharedSoundPlayer();
     if (player->isPlaying())
         player->stopPlaySound();
     if (AudioRecordManager::shareKVAudioRecorder()->startRecord(kRecordFileName)) {
-        perform(&AudioRecordManager::operationFinished, kRecordOperationStart);
+        performOnMain(&AudioRecordManager::operationFinished, kRecordOperationStart);
     } else {
-        perform(&AudioRecordManager::operationFailed, kRecordOperationStart);
+        performOnMain(&AudioRecordManager::operationFailed, kRecordOperationStart);
         AudioRecordManager::setRecordProcessing(false);
     }
 }
 
 void CancelRecordOperation::main() {
-    perform(&AudioRecordManager::operationWillExcute, kRecordOperationCancel);
+    performOnMain(&AudioRecordManager::operationWillExcute, kRecordOperationCancel);
     AudioRecordManager::shareKVAudioRecorder()->stopRecord();
-    perform(&AudioRecordManager::operationFinished, kRecordOperationCancel);
+    performOnMain(&AudioRecordManager::operationFinished, kRecordOperationCancel);
     AudioRecordManager::setRecordProcessing(false);
 }
 
 void EndRecordOperation::main() {
     auto recorder = AudioRecordManager::shareKVAudioRecorder();
     if (!recorder->isRecording()) {
-        perform(&AudioRecordManager::operationFailed, kRecordOperationEnd);
+        performOnMain(&AudioRecordManager::operationFailed, kRecordOperationEnd);
         AudioRecordManager::setRecordProcessing(false);
         return;
     }
     const int type = recorder->recordingTime() < 1.0f ? kRecordOperationEndTooShort : kRecordOperationEnd;
-    perform(&AudioRecordManager::operationWillExcute, type);
+    performOnMain(&AudioRecordManager::operationWillExcute, type);
     recorder->stopRecord();
-    perform(&AudioRecordManager::operationFinished, type);
+    performOnMain(&AudioRecordManager::operationFinished, type);
     AudioRecordManager::setRecordProcessing(false);
 }
 
@@ -157,17 +157,17 @@ void resetAudioRecordManagerForTesting() {
     std::shared_ptr<KVAudioRecorder> recorder;
     std::shared_ptr<base::OperationQueue> queue;
     {
-        std::lock_guard guard(state().lock);
-        recorder = std::move(state().recorder);
-        queue = std::move(state().queue);
-        state().manager.reset();
+        std::lock_guard guard(recordShared().lock);
+        recorder = std::move(recordShared().recorder);
+        queue = std::move(recordShared().queue);
+        recordShared().manager.reset();
     }
     if (queue)
         queue->cancelAllOperations();
     if (recorder)
         recorder->stopRecord();
     {
-        std::lock_guard guard(state().recordStateLock);
-        state().processing = false;
+        std::lock_guard guard(recordShared().recordStateLock);
+        recordShared().processing = false;
     }
 }

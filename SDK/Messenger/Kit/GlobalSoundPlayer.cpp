@@ -20,20 +20,20 @@ namespace messenger {
 
 namespace {
 
-struct SlotState {
+struct VoiceSlotState {
     std::mutex lock;
     std::shared_ptr<GlobalSoundPlayer> shared;
     std::map<std::string, base::Data> voices;  // the voice cache in memory
 };
 
-SlotState& slot() {
-    static SlotState state;
+VoiceSlotState& voiceSlot() {
+    static VoiceSlotState state;
     return state;
 }
 
 std::string voiceCacheFolder() { return base::Sandbox::caches() + "/VoiceCache"; }
 
-std::optional<base::Data> readFile(const std::string& path) {
+std::optional<base::Data> readVoiceFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return std::nullopt;
@@ -44,22 +44,22 @@ std::optional<base::Data> readFile(const std::string& path) {
 
 std::optional<base::Data> cachedVoiceData(const std::string& url) {
     {
-        std::lock_guard guard(slot().lock);
-        if (auto found = slot().voices.find(url); found != slot().voices.end())
+        std::lock_guard guard(voiceSlot().lock);
+        if (auto found = voiceSlot().voices.find(url); found != voiceSlot().voices.end())
             return found->second;
     }
-    auto stored = readFile(voiceCacheFolder() + "/" + base::md5Hex(url));
+    auto stored = readVoiceFile(voiceCacheFolder() + "/" + base::md5Hex(url));
     if (stored) {
-        std::lock_guard guard(slot().lock);
-        slot().voices[url] = *stored;
+        std::lock_guard guard(voiceSlot().lock);
+        voiceSlot().voices[url] = *stored;
     }
     return stored;
 }
 
 void storeVoiceData(const std::string& url, const base::Data& wav) {
     {
-        std::lock_guard guard(slot().lock);
-        slot().voices[url] = wav;
+        std::lock_guard guard(voiceSlot().lock);
+        voiceSlot().voices[url] = wav;
     }
     std::error_code error;
     std::filesystem::create_directories(voiceCacheFolder(), error);
@@ -97,7 +97,7 @@ std::shared_ptr<AudioPlayer> AudioPlayer::initAudioPlayerWithSDCacheKey(
             base::appLog("voice message is not AMR");
             return nullptr;
         }
-        wav = readFile(wavPath);
+        wav = readVoiceFile(wavPath);
         if (!wav)
             return nullptr;
         storeVoiceData(url, *wav);
@@ -156,10 +156,10 @@ float AudioPlayer::averagePowerForChannel(uint32_t channel) const {
 // --- GlobalSoundPlayer --------------------------------------------------------------------
 
 std::shared_ptr<GlobalSoundPlayer> GlobalSoundPlayer::sharedSoundPlayer() {
-    std::lock_guard guard(slot().lock);
-    if (!slot().shared)
-        slot().shared = std::make_shared<GlobalSoundPlayer>();
-    return slot().shared;
+    std::lock_guard guard(voiceSlot().lock);
+    if (!voiceSlot().shared)
+        voiceSlot().shared = std::make_shared<GlobalSoundPlayer>();
+    return voiceSlot().shared;
 }
 
 void GlobalSoundPlayer::playerSoundWithKey(const std::string& url,
@@ -215,7 +215,7 @@ void SoundEffect::vibration() { base::playSystemSound(base::kSystemSoundIDVibrat
 
 void resetGlobalSoundPlayerForTesting() {
     using namespace messenger;
-    std::lock_guard guard(slot().lock);
-    slot().shared.reset();
-    slot().voices.clear();
+    std::lock_guard guard(voiceSlot().lock);
+    voiceSlot().shared.reset();
+    voiceSlot().voices.clear();
 }

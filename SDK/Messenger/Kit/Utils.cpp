@@ -33,7 +33,7 @@ constexpr char kInstallationIdKey[] = "MessengerKitInstallationId";
 
 bool isIdeograph(char32_t c) { return c >= kPinyinFirst && c <= kPinyinLast; }
 
-std::string utf8Of(char32_t c) {
+std::string utf8OfCodePoint(char32_t c) {
     std::u32string one(1, c);
     std::u16string units;
     if (c >= 0x10000) {
@@ -46,7 +46,7 @@ std::string utf8Of(char32_t c) {
 }
 
 // The code points of a UTF-8 text (a lone surrogate or bad byte stays one unit).
-std::vector<char32_t> codePoints(const std::string& text) {
+std::vector<char32_t> codePointsOf(const std::string& text) {
     const std::u16string units = base::utf8ToUtf16(text);
     std::vector<char32_t> points;
     for (size_t i = 0; i < units.size(); ++i) {
@@ -62,20 +62,20 @@ std::vector<char32_t> codePoints(const std::string& text) {
     return points;
 }
 
-std::vector<std::string> readingsOf(char32_t c) {
+std::vector<std::string> readingsOfCodePoint(char32_t c) {
     if (c > 0xFFFF)
-        return {utf8Of(c)};
+        return {utf8OfCodePoint(c)};
     return Utils::findPinyin(static_cast<char16_t>(c));
 }
 
 // The first character of a reading (a syllable's first letter, or the character itself).
-std::string firstLetter(const std::string& reading) {
-    const std::vector<char32_t> points = codePoints(reading);
-    return points.empty() ? std::string() : utf8Of(points.front());
+std::string firstLetterOf(const std::string& reading) {
+    const std::vector<char32_t> points = codePointsOf(reading);
+    return points.empty() ? std::string() : utf8OfCodePoint(points.front());
 }
 
-// Leading digits as the platform's intValue reads them (optional sign, 0 when none).
-int intValue(std::string_view text) {
+// Leading digits as the platform's leadingIntValue reads them (optional sign, 0 when none).
+int leadingIntValue(std::string_view text) {
     text = base::trimWhitespace(text);
     size_t i = 0;
     bool negative = false;
@@ -267,7 +267,7 @@ base::Date Utils::theDateRelativeGivenDayWithInterval(int days, base::Date date)
 
 std::optional<std::string> Utils::getWeekdayWithDate(base::Date date) {
     static constexpr const char* kNames[] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
-    const int number = intValue(base::formatDate(date, "c"));
+    const int number = leadingIntValue(base::formatDate(date, "c"));
     if (number < 1 || number > 7)
         return std::nullopt;
     return kNames[number - 1];
@@ -279,7 +279,7 @@ uint32_t Utils::getSecondsSince1970() { return static_cast<uint32_t>(base::Clock
 
 std::vector<std::string> Utils::findPinyin(char16_t character) {
     if (character < kPinyinFirst || character > kPinyinLast)
-        return {utf8Of(character)};
+        return {utf8OfCodePoint(character)};
     const PinyinTables& tables = pinyinTables();
     const size_t index = character - kPinyinFirst;
     const int shift = 2 * (character % 4);
@@ -296,17 +296,17 @@ std::vector<std::string> Utils::findPinyin(char16_t character) {
         if (!readings.empty())
             return readings;
     }
-    return {utf8Of(character)};
+    return {utf8OfCodePoint(character)};
 }
 
 std::optional<std::string> Utils::getPinyinCapChar(const std::optional<std::string>& name) {
     if (!name || name->empty())
         return std::nullopt;
-    const char32_t first = codePoints(*name).front();
-    const std::vector<std::string> readings = readingsOf(first);
+    const char32_t first = codePointsOf(*name).front();
+    const std::vector<std::string> readings = readingsOfCodePoint(first);
     if (readings.empty() || readings.front().empty())
-        return utf8Of(first);
-    const std::string letter = firstLetter(readings.front());
+        return utf8OfCodePoint(first);
+    const std::string letter = firstLetterOf(readings.front());
     if (letter.size() == 1 && letter[0] >= 'a' && letter[0] <= 'z')
         return std::string(1, static_cast<char>(letter[0] - 'a' + 'A'));
     if (isIdeograph(first))
@@ -318,11 +318,11 @@ std::string Utils::getPinyinLookforString(const std::string& name) {
     if (name.empty())
         return "";
     std::vector<std::pair<std::string, std::string>> spellings{{"", ""}};
-    for (char32_t c : codePoints(name)) {
+    for (char32_t c : codePointsOf(name)) {
         std::vector<std::pair<std::string, std::string>> next;
-        for (const std::string& reading : readingsOf(c))
+        for (const std::string& reading : readingsOfCodePoint(c))
             for (const auto& [full, initials] : spellings)
-                next.emplace_back(full + reading, initials + firstLetter(reading));
+                next.emplace_back(full + reading, initials + firstLetterOf(reading));
         spellings = std::move(next);
     }
     std::string lines;
@@ -371,7 +371,7 @@ ui::Size Utils::getSizeFromImageUrl(const std::string& url) {
                 continue;
             const std::string_view rest = std::string_view(part).substr(at + key.size());
             if (!rest.empty())
-                *side = intValue(rest);
+                *side = leadingIntValue(rest);
             if (++found == 2)
                 return size;
         }
