@@ -13,6 +13,7 @@
 
 #include "SDK/Messenger/Kit/AmrFile.h"
 #include "SDK/Messenger/Kit/AudioRecordManager.h"
+#include "SDK/Messenger/Kit/AudioRecorder.h"
 #include "SDK/Messenger/Kit/GlobalSoundPlayer.h"
 #include "SDK/Messenger/Kit/KVAudioRecorder.h"
 #include "base/AppLog.h"
@@ -287,6 +288,34 @@ TEST_F(VoiceRecordingTest, LiveSoundFromTheDevicePage) {
     }
     EXPECT_EQ(first, tone(1600, 300, 10000));
     EXPECT_EQ(rms(second), 0);
+}
+
+TEST_F(VoiceRecordingTest, FileRecorderTakesLinearPcmAndConvertsItToAmr) {
+    auto pcm = messenger::AudioRecorder::initRecordingWithEncodingType(5, "chat");
+    const std::string folder = base::Sandbox::library() + "/recordingTmp";
+    EXPECT_EQ(pcm->getRecordingPath(), folder + "/chatrecord.wav");
+    EXPECT_EQ(pcm->secondPath(), folder + "/chatrecord.amr");
+    ASSERT_TRUE(pcm->startRecording());
+    EXPECT_EQ(base::AudioSession::category(), base::kAudioSessionCategoryRecord);
+    env.fastForwardBy(2.05);
+    EXPECT_GT(pcm->averagePowerForChannel(0), -40.f);
+    pcm->stopRecording();
+    EXPECT_FALSE(pcm->isRecording());
+    EXPECT_FALSE(base::AudioSession::isActive());
+    EXPECT_EQ(pcm->getRecordingTime(), "2");
+    EXPECT_EQ(pcm->getRecordingWavData().size(), 44u + 2 * 16000);
+    pcm->encodRecordData();
+    EXPECT_EQ(pcm->getRecordingData().size(), kAmrMagicLength + 100 * 18) << "the WAV header is not encoded";
+
+    // Out-of-range types are AAC, which this phone's recorder cannot make.
+    auto aac = messenger::AudioRecorder::initRecordingWithEncodingType(9, std::nullopt);
+    EXPECT_EQ(aac->getRecordingType(), 0);
+    EXPECT_EQ(aac->getRecordingPath(), folder + "/AAC.aac");
+    EXPECT_EQ(aac->settings().sampleRate, 16000);
+    EXPECT_EQ(aac->settings().encoderBitRate, 12800);
+    EXPECT_EQ(aac->settings().encoderQuality, 127);
+    EXPECT_FALSE(aac->startRecording());
+    EXPECT_FALSE(aac->isRecording());
 }
 
 // --- playback and sounds ------------------------------------------------------------------
