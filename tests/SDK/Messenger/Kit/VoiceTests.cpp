@@ -19,6 +19,7 @@
 #include "base/AppLog.h"
 #include "base/AudioPlayer.h"
 #include "base/AudioSession.h"
+#include "base/DispatchQueue.h"
 #include "base/Microphone.h"
 #include "base/Sandbox.h"
 #include "base/SystemSound.h"
@@ -318,6 +319,25 @@ TEST_F(VoiceRecordingTest, FileRecorderTakesLinearPcmAndConvertsItToAmr) {
     EXPECT_FALSE(aac->isRecording());
 }
 
+TEST(VoiceRecordingThreadsTest, CaptureOnItsOwnThreadAndStopFromTheRecordQueue) {
+    test::TestEnvironment env(test::TestEnvironment::Time::Real);
+    base::DispatchQueue::setWorkerMode(base::WorkerMode::Threads);
+    auto events = std::make_shared<RecordEvents>();
+    auto manager = AudioRecordManager::shareAudioRecordManager();
+    manager->setDelegate(events);
+    auto recorder = AudioRecordManager::shareKVAudioRecorder();
+    manager->addOperationWithType(kRecordOperationStart);
+    ASSERT_TRUE(env.runUntil([&] { return recorder->recordPacket() >= 3 * 1600; }));
+    manager->addOperationWithType(kRecordOperationEnd);
+    ASSERT_TRUE(env.runUntil([&] { return events->events.size() == 4; }));
+    EXPECT_TRUE(events->events[3] == "finished 3" || events->events[3] == "finished 2") << events->events[3];
+    // Every captured buffer is in both files, whole: ten frames per buffer.
+    const size_t packets = static_cast<size_t>(recorder->recordPacket());
+    EXPECT_EQ(packets % 1600, 0u);
+    EXPECT_EQ(recorder->getRecordingData().size(), kAmrMagicLength + packets / 1600 * 180);
+    EXPECT_FALSE(recorder->isRecording());
+}
+
 // --- playback and sounds ------------------------------------------------------------------
 
 class Finished final : public base::AudioPlayerDelegate {
@@ -400,9 +420,9 @@ TEST_F(VoicePlaybackTest, PauseAndResume) {
 }
 
 TEST_F(VoicePlaybackTest, MessageSoundsAreSilentWhileRecording) {
-    const std::string sound = base::Sandbox::tmp() + "/sent.wav";
-    writeBytes(sound, wavOf(tone(800)));
-    auto effect = SoundEffect::soundEffectWithContentsOfFile(sound);
+    // The package's message sounds.
+    ASSERT_TRUE(SoundEffect::soundEffectWithContentsOfFile(base::Sandbox::pathForResource("sendplugin", "caf")));
+    auto effect = SoundEffect::soundEffectWithContentsOfFile(base::Sandbox::pathForResource("sent", "caf"));
     ASSERT_TRUE(effect);
 
     AudioRecordManager::setRecordProcessing(true);
@@ -416,7 +436,7 @@ TEST_F(VoicePlaybackTest, MessageSoundsAreSilentWhileRecording) {
     effect->vibration();
     const auto sounds = base::playedSounds();
     ASSERT_EQ(sounds.size(), 2u);
-    EXPECT_EQ(sounds[0].name, "sent.wav");
+    EXPECT_EQ(sounds[0].name, "sent.caf");
     EXPECT_EQ(sounds[1].name, "vibrate");
     EXPECT_EQ(base::AudioSession::category(), base::kAudioSessionCategoryPlayback);
 
