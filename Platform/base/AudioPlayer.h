@@ -9,6 +9,7 @@
 // loop. The speaker's functions may be called from any thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,7 +38,7 @@ public:
     bool play();
     void pause();
     void stop();
-    bool isPlaying() const { return playing_; }
+    bool isPlaying() const { return playing_.load(); }
     double duration() const;
     double currentTime() const;
 
@@ -59,10 +60,12 @@ private:
     std::vector<int16_t> samples_;
     int sampleRate_ = 8000;
     int channels_ = 1;
-    bool playing_ = false;
+    // Atomic: the recording start stops a voice message from the record queue's thread while
+    // its end may come on the main loop.
+    std::atomic<bool> playing_ = false;
     double startedAt_ = 0;   // monotonic time the current run began
     double playedBefore_ = 0;  // seconds played before a pause
-    uint64_t generation_ = 0;
+    std::atomic<uint64_t> generation_ = 0;
 };
 
 struct PlayedAudio {

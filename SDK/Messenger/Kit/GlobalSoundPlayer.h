@@ -47,7 +47,6 @@ public:
 private:
     base::Data data_;
     bool paused_ = false;
-    bool playing_ = false;
 };
 
 class GlobalSoundPlayer final {

@@ -16,6 +16,8 @@ namespace messenger {
 
 namespace {
 
+constexpr char kVoiceFolderPrefix[] = "voice-";
+
 base::Data recordedFile(const std::string& path) {
     if (path.empty())
         return {};
@@ -43,7 +45,12 @@ void KVAudioRecorder::init() {
     std::error_code error;
     if (!std::filesystem::is_directory(folder) && !std::filesystem::create_directories(folder, error))
         base::appLogf("%s(%d): error : %s", __func__, __LINE__, error.message().c_str());
-    temporaryFolder_ = makePrivateFolder(base::Sandbox::tmp(), "voice-");
+    // Folders of earlier launches hold nothing anyone will read again.
+    for (const auto& entry : std::filesystem::directory_iterator(base::Sandbox::tmp(), error))
+        if (entry.path().filename().string().starts_with(kVoiceFolderPrefix) && entry.is_directory(error) &&
+            !entry.is_symlink(error))
+            std::filesystem::remove_all(entry.path(), error);
+    temporaryFolder_ = makePrivateFolder(base::Sandbox::tmp(), kVoiceFolderPrefix);
 }
 
 KVAudioRecorder::~KVAudioRecorder() {

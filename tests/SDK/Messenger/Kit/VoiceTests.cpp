@@ -247,7 +247,12 @@ TEST_F(VoiceRecordingTest, StartWithoutMicrophoneFailsAndClearsTheFlag) {
 }
 
 TEST_F(VoiceRecordingTest, ASecondStartRestartsAndOverwrites) {
+    // A folder an earlier launch left goes when the recorder is made.
+    const std::string stale = base::Sandbox::tmp() + "/voice-Ab12Cd";
+    std::filesystem::create_directories(stale);
+    writeBytes(stale + "/tempAmr.amr", "#!AMR\n");
     queue(kRecordOperationStart, 2);
+    EXPECT_FALSE(std::filesystem::exists(stale));
     env.fastForwardBy(1.05);
     queue(kRecordOperationStart, 4);
     EXPECT_EQ(events->events[3], "finished 0");
