@@ -11,6 +11,7 @@
 #include "base/Calendar.h"
 #include "base/Device.h"
 #include "base/UserDefaults.h"
+#include "net/Reachability.h"
 #include "support/TestEnvironment.h"
 #include "ui/Image.h"
 #include "ui/ImageCodec.h"
@@ -135,6 +136,17 @@ TEST_F(KitUtilsTest, DeviceIdFromTheAddressOrOneRandomIdPerInstallation) {
     EXPECT_NE(id, "d41d8cd98f00b204e9800998ecf8427e");
     base::UserDefaults::resetStandardForTesting();  // a restart
     EXPECT_EQ(Utils::calcUDIDString(), id);
+}
+
+TEST_F(KitUtilsTest, NetworkAvailability) {
+    uint32_t flags = 77;
+    net::Reachability::setSimulatedNetwork(net::NetworkStatus::NotReachable);
+    EXPECT_FALSE(Utils::isNetworkAvailableFlags(&flags));
+    EXPECT_EQ(flags & 2, 0u);
+    net::Reachability::setSimulatedNetwork(net::NetworkStatus::ReachableViaWiFi);
+    EXPECT_TRUE(Utils::isNetworkAvailableFlags(&flags));
+    EXPECT_NE(flags & 2, 0u);
+    EXPECT_TRUE(Utils::isNetworkAvailable());
 }
 
 TEST_F(KitUtilsTest, Digests) {
