@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "SDK/Messenger/Kit/CommomFunction.h"
+#include "SDK/Messenger/Kit/PinyinTables.h"
 #include "SDK/Messenger/Kit/Utils.h"
 #include "base/Calendar.h"
 #include "base/Device.h"
@@ -39,6 +40,18 @@ TEST_F(KitUtilsTest, PinyinReadingsFromTheTables) {
     // Outside the ideographs: the character itself.
     EXPECT_EQ(Utils::findPinyin(u'A'), (std::vector<std::string>{"A"}));
     EXPECT_EQ(Utils::findPinyin(u'の'), (std::vector<std::string>{"の"}));
+
+    // The tables in their packed layout: every syllable number fits, and nearly every
+    // ideograph has a reading.
+    const messenger::PinyinTables& tables = messenger::pinyinTables();
+    EXPECT_LE(tables.sylla_table.size(), messenger::kPinyinSyllables);
+    EXPECT_LE(tables.multi_pinyin_static_table.size(), messenger::kPinyinMultiEntries);
+    EXPECT_EQ(tables.hi2bits_index_table.size(), 5226u);
+    size_t withoutReading = 0;
+    for (char16_t c = messenger::kPinyinFirst; c <= messenger::kPinyinLast; ++c)
+        if (static_cast<unsigned char>(Utils::findPinyin(c).front()[0]) >= 0x80)  // the character itself
+            ++withoutReading;
+    EXPECT_LT(withoutReading, 200u) << "of 20902";
 }
 
 TEST_F(KitUtilsTest, IndexLetters) {
