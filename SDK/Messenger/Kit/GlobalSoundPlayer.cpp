@@ -165,18 +165,32 @@ std::shared_ptr<GlobalSoundPlayer> GlobalSoundPlayer::sharedSoundPlayer() {
 void GlobalSoundPlayer::playerSoundWithKey(const std::string& url,
                                            const std::weak_ptr<base::AudioPlayerDelegate>& delegate) {
     stopPlaySound();
-    player_ = AudioPlayer::initAudioPlayerWithSDCacheKey(url, delegate);
-    if (player_)
-        player_->startPlay();
+    auto player = AudioPlayer::initAudioPlayerWithSDCacheKey(url, delegate);
+    if (player)
+        player->startPlay();
+    // Held only once it plays: the record queue's thread may look at it from then on.
+    std::lock_guard guard(lock_);
+    player_ = std::move(player);
 }
 
 void GlobalSoundPlayer::stopPlaySound() {
-    if (player_)
-        player_->stopPlaying();
-    player_.reset();
+    std::shared_ptr<AudioPlayer> player;
+    {
+        std::lock_guard guard(lock_);
+        player = std::move(player_);
+    }
+    if (player)
+        player->stopPlaying();
 }
 
-bool GlobalSoundPlayer::isPlaying() const { return player_ && player_->isPlaying(); }
+bool GlobalSoundPlayer::isPlaying() const {
+    std::shared_ptr<AudioPlayer> player;
+    {
+        std::lock_guard guard(lock_);
+        player = player_;
+    }
+    return player && player->isPlaying();
+}
 
 // --- SoundEffect --------------------------------------------------------------------------
 

@@ -8,7 +8,8 @@
 //   recording is in progress), and the vibrate alert.
 //
 // Contract: AudioPlayer and GlobalSoundPlayer are used from one thread at a time (the main
-// thread, and the record queue's is-playing test and stop); the slot is created under a lock.
+// thread, and the record queue's is-playing test and stop); the slot is created under a lock
+// and guards the player it holds.
 // The player's delegate is the platform player's and is held weakly.
 #pragma once
 
@@ -57,6 +58,7 @@ public:
     bool isPlaying() const;
 
 private:
+    mutable std::mutex lock_;  // the slot is read from the record queue's thread too
     std::shared_ptr<AudioPlayer> player_;
 };
 
