@@ -20,8 +20,8 @@ constexpr uint32_t kCafLittleEndian = 2;
 
 }  // namespace
 
-std::unique_ptr<AudioFile> AudioFile::createCaf(const std::string& path, const AudioStreamBasicDescription& format) {
-    if (format.formatID != kAudioFormatLinearPCM || format.bytesPerPacket == 0 || format.framesPerPacket != 1)
+std::unique_ptr<AudioFile> AudioFile::createCaf(const std::string& path, const AudioStreamFormat& format) {
+    if (format.formatID != kLinearPcmFormat || format.bytesPerPacket == 0 || format.framesPerPacket != 1)
         return nullptr;
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -36,7 +36,7 @@ std::unique_ptr<AudioFile> AudioFile::createCaf(const std::string& path, const A
     return audio;
 }
 
-AudioFile::AudioFile(FILE* file, const AudioStreamBasicDescription& format) : file_(file), format_(format) {}
+AudioFile::AudioFile(FILE* file, const AudioStreamFormat& format) : file_(file), format_(format) {}
 
 AudioFile::~AudioFile() { close(); }
 

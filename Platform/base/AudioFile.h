@@ -21,7 +21,7 @@ class AudioFile final {
 public:
     // nullptr when the file cannot be made (or the path is a link) or the format is not
     // packed linear PCM.
-    static std::unique_ptr<AudioFile> createCaf(const std::string& path, const AudioStreamBasicDescription& format);
+    static std::unique_ptr<AudioFile> createCaf(const std::string& path, const AudioStreamFormat& format);
 
     // Writes `packets` packets from `bytes` at packet index `startPacket`; the packets written.
     uint32_t writePackets(int64_t startPacket, uint32_t packets, const uint8_t* bytes);
@@ -35,11 +35,11 @@ public:
     ~AudioFile();
 
 private:
-    AudioFile(FILE* file, const AudioStreamBasicDescription& format);
+    AudioFile(FILE* file, const AudioStreamFormat& format);
     void writeHeader(const std::vector<uint8_t>& cookie);
 
     FILE* file_;
-    AudioStreamBasicDescription format_;
+    AudioStreamFormat format_;
     long dataOffset_ = 0;  // of the first packet
     int64_t packetsWritten_ = 0;
     int64_t packetEnd_ = 0;

@@ -5,11 +5,11 @@
 
 namespace base {
 
-inline constexpr uint32_t kAudioFormatLinearPCM = 0x6C70636D;  // 'lpcm'
-inline constexpr uint32_t kAudioFormatFlagIsSignedInteger = 4;
-inline constexpr uint32_t kAudioFormatFlagIsPacked = 8;
+inline constexpr uint32_t kLinearPcmFormat = 0x6C70636D;  // "lpcm"
+inline constexpr uint32_t kSignedIntegerFlag = 4;
+inline constexpr uint32_t kPackedFlag = 8;
 
-struct AudioStreamBasicDescription {
+struct AudioStreamFormat {
     double sampleRate = 0;
     uint32_t formatID = 0;
     uint32_t formatFlags = 0;
@@ -19,12 +19,12 @@ struct AudioStreamBasicDescription {
     uint32_t channelsPerFrame = 0;
     uint32_t bitsPerChannel = 0;
     uint32_t reserved = 0;
-    bool operator==(const AudioStreamBasicDescription&) const = default;
+    bool operator==(const AudioStreamFormat&) const = default;
 };
 
 // The voice format of the phone's microphone: 8 kHz mono signed 16-bit packed PCM.
-constexpr AudioStreamBasicDescription voicePcmFormat() {
-    return {8000, kAudioFormatLinearPCM, kAudioFormatFlagIsSignedInteger | kAudioFormatFlagIsPacked, 2, 1, 2, 1, 16, 0};
+constexpr AudioStreamFormat voicePcmFormat() {
+    return {8000, kLinearPcmFormat, kSignedIntegerFlag | kPackedFlag, 2, 1, 2, 1, 16, 0};
 }
 
 }  // namespace base

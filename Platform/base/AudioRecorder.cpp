@@ -20,7 +20,7 @@ constexpr double kRecorderTick = 0.1;
 }  // namespace
 
 std::shared_ptr<AudioRecorder> AudioRecorder::create(const std::string& path, const AudioRecorderSettings& settings) {
-    if (settings.formatID != kAudioFormatLinearPCM || settings.sampleRate != 8000 || settings.channels != 1 ||
+    if (settings.formatID != kLinearPcmFormat || settings.sampleRate != 8000 || settings.channels != 1 ||
         settings.bitDepth != 16 || settings.bigEndian || settings.isFloat || path.empty())
         return nullptr;
     return std::shared_ptr<AudioRecorder>(new AudioRecorder(path, settings));

@@ -19,7 +19,7 @@ namespace base {
 class DispatchQueue;
 
 struct AudioRecorderSettings {
-    uint32_t formatID = 0;  // kAudioFormatLinearPCM, or another format's code
+    uint32_t formatID = 0;  // kLinearPcmFormat, or another format's code
     double sampleRate = 8000;
     int channels = 1;
     int bitDepth = 16;

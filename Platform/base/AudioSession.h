@@ -11,10 +11,10 @@
 
 namespace base {
 
-inline constexpr char kAudioSessionCategoryPlayAndRecord[] = "AVAudioSessionCategoryPlayAndRecord";
-inline constexpr char kAudioSessionCategoryPlayback[] = "AVAudioSessionCategoryPlayback";
-inline constexpr char kAudioSessionCategoryRecord[] = "AVAudioSessionCategoryRecord";
-inline constexpr char kAudioSessionCategoryAmbient[] = "AVAudioSessionCategoryAmbient";
+inline constexpr char kAudioSessionCategoryPlayAndRecord[] = "playAndRecord";
+inline constexpr char kAudioSessionCategoryPlayback[] = "playback";
+inline constexpr char kAudioSessionCategoryRecord[] = "record";
+inline constexpr char kAudioSessionCategoryAmbient[] = "ambient";
 
 class AudioSession final {
 public:

@@ -159,26 +159,26 @@ void Microphone::resetForTesting() {
 
 // --- input queue ------------------------------------------------------------------------------
 
-std::shared_ptr<AudioInputQueue> AudioInputQueue::create(const AudioStreamBasicDescription& format,
+std::shared_ptr<AudioInputQueue> AudioInputQueue::create(const AudioStreamFormat& format,
                                                          InputCallback callback) {
     if (format != voicePcmFormat() || !callback)
         return nullptr;
     return std::shared_ptr<AudioInputQueue>(new AudioInputQueue(format, std::move(callback)));
 }
 
-AudioInputQueue::AudioInputQueue(const AudioStreamBasicDescription& format, InputCallback callback)
+AudioInputQueue::AudioInputQueue(const AudioStreamFormat& format, InputCallback callback)
     : format_(format), callback_(std::move(callback)),
       thread_(DispatchQueue::create("audio input queue", QueueKind::Serial)) {}
 
 AudioInputQueue::~AudioInputQueue() = default;
 
-std::shared_ptr<AudioQueueBuffer> AudioInputQueue::allocateBuffer(uint32_t byteSize) {
-    auto buffer = std::make_shared<AudioQueueBuffer>();
+std::shared_ptr<AudioInputBuffer> AudioInputQueue::allocateBuffer(uint32_t byteSize) {
+    auto buffer = std::make_shared<AudioInputBuffer>();
     buffer->audioData.resize(byteSize);
     return buffer;
 }
 
-bool AudioInputQueue::enqueueBuffer(const std::shared_ptr<AudioQueueBuffer>& buffer) {
+bool AudioInputQueue::enqueueBuffer(const std::shared_ptr<AudioInputBuffer>& buffer) {
     std::lock_guard guard(lock_);
     if (disposed_ || !buffer || buffer->audioData.size() < format_.bytesPerFrame)
         return false;
@@ -222,7 +222,7 @@ void AudioInputQueue::scheduleNext(uint64_t generation) {
 }
 
 void AudioInputQueue::fill(uint64_t generation) {
-    std::shared_ptr<AudioQueueBuffer> buffer;
+    std::shared_ptr<AudioInputBuffer> buffer;
     double sampleTime;
     {
         std::lock_guard guard(lock_);

@@ -59,7 +59,7 @@ public:
 // The 8 kHz mono 16-bit samples of a WAV file's data chunk; nullopt when it is not one.
 std::optional<std::vector<int16_t>> readVoiceWav(const std::string& path);
 
-struct AudioQueueBuffer {
+struct AudioInputBuffer {
     std::vector<uint8_t> audioData;  // capacity = audioData.size()
     uint32_t audioDataByteSize = 0;  // bytes filled
 };
@@ -67,15 +67,15 @@ struct AudioQueueBuffer {
 class AudioInputQueue final : public std::enable_shared_from_this<AudioInputQueue> {
 public:
     // The buffer, its start sample time (nullopt when not valid) and the number of packets.
-    using InputCallback = std::function<void(AudioInputQueue& queue, const std::shared_ptr<AudioQueueBuffer>& buffer,
+    using InputCallback = std::function<void(AudioInputQueue& queue, const std::shared_ptr<AudioInputBuffer>& buffer,
                                              std::optional<double> sampleTime, uint32_t packets)>;
 
     // nullptr for a format other than the microphone's.
-    static std::shared_ptr<AudioInputQueue> create(const AudioStreamBasicDescription& format, InputCallback callback);
+    static std::shared_ptr<AudioInputQueue> create(const AudioStreamFormat& format, InputCallback callback);
 
-    AudioStreamBasicDescription streamDescription() const { return format_; }
-    std::shared_ptr<AudioQueueBuffer> allocateBuffer(uint32_t byteSize);
-    bool enqueueBuffer(const std::shared_ptr<AudioQueueBuffer>& buffer);
+    AudioStreamFormat streamDescription() const { return format_; }
+    std::shared_ptr<AudioInputBuffer> allocateBuffer(uint32_t byteSize);
+    bool enqueueBuffer(const std::shared_ptr<AudioInputBuffer>& buffer);
     // false when there is no microphone or the queue was disposed.
     bool start();
     void stop(bool immediate);
@@ -92,15 +92,15 @@ public:
     ~AudioInputQueue();
 
 private:
-    AudioInputQueue(const AudioStreamBasicDescription& format, InputCallback callback);
+    AudioInputQueue(const AudioStreamFormat& format, InputCallback callback);
     void scheduleNext(uint64_t generation);
     void fill(uint64_t generation);
 
-    const AudioStreamBasicDescription format_;
+    const AudioStreamFormat format_;
     InputCallback callback_;
     std::shared_ptr<DispatchQueue> thread_;
     mutable std::mutex lock_;
-    std::vector<std::shared_ptr<AudioQueueBuffer>> enqueued_;
+    std::vector<std::shared_ptr<AudioInputBuffer>> enqueued_;
     bool running_ = false;
     bool disposed_ = false;
     bool metering_ = false;

@@ -28,7 +28,7 @@ struct EncodingType {
 };
 constexpr EncodingType kEncodingTypes[] = {
     {kFormatAAC, "AAC.aac"},   {kFormatAppleLossless, "ALAC.caf"}, {kFormatIMA4, "IMA4.caf"},
-    {kFormatILBC, "ILBC.caf"}, {kFormatULaw, "ULAW.caf"},          {base::kAudioFormatLinearPCM, "record.wav"},
+    {kFormatILBC, "ILBC.caf"}, {kFormatULaw, "ULAW.caf"},          {base::kLinearPcmFormat, "record.wav"},
 };
 
 base::Data takeBytes(const std::string& path) {

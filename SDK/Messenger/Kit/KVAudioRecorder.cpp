@@ -62,7 +62,7 @@ KVAudioRecorder::~KVAudioRecorder() {
 
 void KVAudioRecorder::initFormater() { recordFormat_ = base::voicePcmFormat(); }
 
-uint32_t KVAudioRecorder::computeRecordBufferSize(const base::AudioStreamBasicDescription& format, float seconds) {
+uint32_t KVAudioRecorder::computeRecordBufferSize(const base::AudioStreamFormat& format, float seconds) {
     // In single precision, as the seconds are given: 0.2 s at 8 kHz is 1600 frames, not 1601.
     const uint32_t frames = static_cast<uint32_t>(std::ceil(seconds * static_cast<float>(format.sampleRate)));
     if (format.bytesPerFrame > 0)
@@ -87,7 +87,7 @@ bool KVAudioRecorder::startRecord(const std::optional<std::string>& fileName) {
     initFormater();
     std::weak_ptr<KVAudioRecorder> weak = weak_from_this();
     audioQueue_ = base::AudioInputQueue::create(
-        recordFormat_, [weak](base::AudioInputQueue& queue, const std::shared_ptr<base::AudioQueueBuffer>& buffer,
+        recordFormat_, [weak](base::AudioInputQueue& queue, const std::shared_ptr<base::AudioInputBuffer>& buffer,
                               std::optional<double> startTime, uint32_t packets) {
             if (auto recorder = weak.lock())
                 MyInputBufferHandler(recorder.get(), queue, buffer, startTime, packets);
@@ -216,7 +216,7 @@ size_t KVAudioRecorder::recordDataBufUnEncodeSize() const {
 }
 
 void MyInputBufferHandler(KVAudioRecorder* recorder, base::AudioInputQueue& queue,
-                          const std::shared_ptr<base::AudioQueueBuffer>& buffer, std::optional<double> startTime,
+                          const std::shared_ptr<base::AudioInputBuffer>& buffer, std::optional<double> startTime,
                           uint32_t packets) {
     if (packets == 0)
         return;

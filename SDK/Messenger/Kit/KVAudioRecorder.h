@@ -39,13 +39,13 @@ public:
     base::Data getRecordingWavData() const;  // the capture (CAF) file
 
     void initFormater();
-    static uint32_t computeRecordBufferSize(const base::AudioStreamBasicDescription& format, float seconds);
+    static uint32_t computeRecordBufferSize(const base::AudioStreamFormat& format, float seconds);
     void copyEncoderCookieToFile();
     bool enableUpdateLevelMetering();
 
     std::string recordFileName() const;
     std::string amrFileName() const;
-    base::AudioStreamBasicDescription recordFormat() const { return recordFormat_; }
+    base::AudioStreamFormat recordFormat() const { return recordFormat_; }
     std::shared_ptr<base::AudioInputQueue> audioQueue() const;
     // The folder the temporary recording files are made in.
     const std::string& temporaryFolder() const { return temporaryFolder_; }
@@ -63,13 +63,13 @@ private:
     void stopLocked();
     void disposeLocked();
     friend void MyInputBufferHandler(KVAudioRecorder* recorder, base::AudioInputQueue& queue,
-                                     const std::shared_ptr<base::AudioQueueBuffer>& buffer,
+                                     const std::shared_ptr<base::AudioInputBuffer>& buffer,
                                      std::optional<double> startTime, uint32_t packets);
 
     mutable std::mutex lock_;
     std::shared_ptr<base::AudioInputQueue> audioQueue_;
     std::unique_ptr<base::AudioFile> recordFile_;
-    base::AudioStreamBasicDescription recordFormat_;
+    base::AudioStreamFormat recordFormat_;
     int64_t recordPacket_ = 0;
     bool running_ = false;
     float recordTime_ = 0;
@@ -80,7 +80,7 @@ private:
 };
 
 void MyInputBufferHandler(KVAudioRecorder* recorder, base::AudioInputQueue& queue,
-                          const std::shared_ptr<base::AudioQueueBuffer>& buffer, std::optional<double> startTime,
+                          const std::shared_ptr<base::AudioInputBuffer>& buffer, std::optional<double> startTime,
                           uint32_t packets);
 void InterruptionListener(const std::weak_ptr<KVAudioRecorder>& recorder, int state);
 inline void PropListener() {}
