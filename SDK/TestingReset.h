@@ -32,3 +32,7 @@ void resetVantelP4PForTesting();
 void resetZAPIForTesting();
 void resetLumenoCameraForTesting();  // no capture manager, no current scanner screen
 void resetLumenoSupportForTesting();  // no result cache, memory caches, state views or camera manager
+void resetAudioRecordManagerForTesting();  // no recorder, no record queue, not processing
+void resetGlobalSoundPlayerForTesting();   // no voice playing, an empty voice cache
+void resetDataCacheManagerForTesting();    // restored again from user defaults on next use
+void resetQELImageCacheManagerForTesting();  // an empty memory cache on next use

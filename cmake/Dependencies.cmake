@@ -12,3 +12,4 @@ pkg_check_modules(IMAGING REQUIRED IMPORTED_TARGET cairo libjpeg libwebp libpng 
 find_package(GIF REQUIRED)
 pkg_check_modules(SQLITE REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(ZXING REQUIRED IMPORTED_TARGET zxing)
+pkg_check_modules(AMRNB REQUIRED IMPORTED_TARGET opencore-amrnb)

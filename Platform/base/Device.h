@@ -29,6 +29,7 @@ struct DeviceFacts {
     std::string name = "Phone";        // the name the owner gave the device
     std::string systemName = "MobileOS";
     std::string systemVersion = "7.0.3";
+    std::string localeIdentifier = "zh_CN";  // the current locale (language_COUNTRY)
     UserInterfaceIdiom idiom = UserInterfaceIdiom::Phone;
     double screenWidth = 320;  // points
     double screenHeight = 568;

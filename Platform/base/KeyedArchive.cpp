@@ -351,4 +351,12 @@ std::optional<Json> KeyedArchive::unarchiveValueFromFile(const std::string& path
     return rootOfFile(path, kValueRoot);
 }
 
+std::optional<Data> KeyedArchive::archivedValueData(const Json& value) {
+    if (value.is_null())
+        return std::nullopt;
+    return writeArchive(kValueRoot, value);
+}
+
+std::optional<Json> KeyedArchive::unarchiveValue(const Data& data) { return rootOf(data, kValueRoot); }
+
 }  // namespace base

@@ -154,6 +154,9 @@ public:
     // A plain plist value (not null at the top).
     static bool archiveValueToFile(const std::string& path, const Json& value);
     static std::optional<Json> unarchiveValueFromFile(const std::string& path);
+    // The same as bytes (to keep in user defaults, say).
+    static std::optional<Data> archivedValueData(const Json& value);
+    static std::optional<Json> unarchiveValue(const Data& data);
 
 private:
     static bool archiveObjectListToFile(const std::string& path,

@@ -152,6 +152,20 @@ async function main() {
   }, { timeout: 20000 }, users).catch(() => fail("the page does not list the sample shoppers"));
   console.log("browser test: the page lists " + users.map(user => user.nick).join(", "));
 
+  // The talk button: held, the phone's microphone hears this browser's microphone or, with
+  // none, the sample recording; released, it stops.
+  await page.$eval("#talk", button => button.scrollIntoView({ block: "center" }));
+  const talk = await (await page.$("#talk")).boundingBox();
+  await page.mouse.move(talk.x + talk.width / 2, talk.y + talk.height / 2);
+  await page.mouse.down();
+  await page.waitForFunction(() => document.getElementById("log").textContent.includes("microphone held ("),
+                             { timeout: 20000 }).catch(() => fail("holding the talk button did not reach the phone"));
+  await page.mouse.up();
+  await page.waitForFunction(() => document.getElementById("log").textContent.includes("microphone released"),
+                             { timeout: 20000 }).catch(() => fail("releasing the talk button did not reach the phone"));
+  await page.evaluate(() => window.scrollTo(0, 0));
+  console.log("browser test: the talk button holds and releases the phone's microphone");
+
   if (steps.length === 0) steps.push({ kind: "click", value: size[0] / 2 + "," + size[1] / 2 }, { kind: "text", value: "你好 ok" });
   const where = async value => {
     const [x, y] = value.split(",").map(Number);

@@ -13,6 +13,9 @@
 #include "SDK/TestingReset.h"
 #include "UI/TestingReset.h"
 #include "base/AppSettings.h"
+#include "base/AudioPlayer.h"
+#include "base/AudioSession.h"
+#include "base/Microphone.h"
 #include "base/Clock.h"
 #include "base/Device.h"
 #include "base/DeviceReadings.h"
@@ -66,6 +69,9 @@ void resetPlatform() {
     base::LocationSimulator::resetForTesting();
     base::Accelerometer::resetForTesting();
     ui::resetCameraForTesting();
+    base::Microphone::resetForTesting();
+    base::AudioSession::resetForTesting();
+    base::Speaker::resetForTesting();
 
     base::resetNotificationCenterForTesting();
     base::resetDispatchQueuesForTesting();
@@ -143,6 +149,10 @@ void resetApp() {
     resetZAPIForTesting();
     resetLumenoCameraForTesting();
     resetLumenoSupportForTesting();
+    resetAudioRecordManagerForTesting();
+    resetGlobalSoundPlayerForTesting();
+    resetDataCacheManagerForTesting();
+    resetQELImageCacheManagerForTesting();
     barcode::resetEngineForTesting();
     resetUTUTDIDForTesting();
     resetUTDataSyncHelperForTesting();

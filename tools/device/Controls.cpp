@@ -1,13 +1,16 @@
 #include "device/Controls.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
+#include <vector>
 
 #include "base/Application.h"
 #include "base/Base64.h"
 #include "base/FileManager.h"
 #include "base/JsonRead.h"
 #include "base/Location.h"
+#include "base/Microphone.h"
 #include "base/Motion.h"
 #include "base/RunLoop.h"
 #include "device/CameraPictures.h"
@@ -69,7 +72,7 @@ Controls::Controls(std::function<void(const std::string&)> log, std::function<vo
 bool Controls::handles(const base::Json& event) const {
     static const char* kTypes[] = {"home",    "open-url",       "push",          "network",
                                    "location", "memory-warning", "restart",       "open-notification",
-                                   "camera",  "motion"};
+                                   "camera",  "motion",         "microphone"};
     const std::string type = event.is_object() ? base::jsonString(event, "type") : "";
     for (const char* known : kTypes)
         if (type == known)
@@ -140,6 +143,8 @@ bool Controls::apply(const base::Json& event, std::string* error) {
         else
             return refuseEvent(error, "the phone is still or shaking");
         log_("phone " + motion);
+    } else if (type == "microphone") {
+        return microphone(event, error);
     } else if (type == "memory-warning") {
         ui::ViewController::simulateMemoryWarning();
         log_("memory warning");
@@ -248,6 +253,35 @@ void Controls::home() {
             log_("home: foreground");
         }
     });
+}
+
+bool Controls::microphone(const base::Json& event, std::string* error) {
+    const std::string action = base::jsonString(event, "microphone");
+    if (action == "hold") {
+        auto live = event.find("live");
+        if (live != event.end() && live->is_boolean() && live->get<bool>()) {
+            base::Microphone::beginLive();
+            log_("microphone held (the person's voice)");
+        } else {
+            base::Microphone::hearSample();
+            log_("microphone held (the sample recording)");
+        }
+    } else if (action == "samples") {
+        // 8 kHz mono 16-bit little-endian samples, base64.
+        auto bytes = base::base64Decode(base::jsonString(event, "pcm"));
+        if (!bytes || bytes->size() % 2 != 0)
+            return refuseEvent(error, "microphone samples are base64 of 16-bit samples");
+        std::vector<int16_t> samples(bytes->size() / 2);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<int16_t>((*bytes)[2 * i] | ((*bytes)[2 * i + 1] << 8));
+        base::Microphone::pushLive(samples);
+    } else if (action == "release") {
+        base::Microphone::endLive();
+        log_("microphone released");
+    } else {
+        return refuseEvent(error, "the microphone is held, released or given samples");
+    }
+    return true;
 }
 
 }  // namespace device

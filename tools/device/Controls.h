@@ -1,5 +1,5 @@
 // The phone's buttons and the system's side of the device page: Home, opening a URL as
-// another app does, pushes, the network, location, memory warnings and restarts.
+// another app does, pushes, the network, location, the microphone, memory warnings and restarts.
 //
 // Events are JSON objects with a "type":
 //   {"type":"home"}                 to the background; a second press (or a moment later)
@@ -14,6 +14,12 @@
 //                                   (one of the geocoder's sample places) or a point
 //   {"type":"open-notification","id":N}   the person taps the banner N of a local
 //                                   notification (the app comes to the front with it)
+//   {"type":"microphone","microphone":"hold","live":bool}   the talk button is held: the
+//                                   microphone hears the person (live: samples follow) or,
+//                                   when the browser has no microphone, the sample recording
+//   {"type":"microphone","microphone":"samples","pcm":"..."}   the person's voice: base64 of
+//                                   8 kHz mono 16-bit little-endian samples
+//   {"type":"microphone","microphone":"release"}
 //   {"type":"memory-warning"}
 //   {"type":"restart"}              asks the host for a new launch over the same data
 //
@@ -51,6 +57,7 @@ private:
     void home();
     bool location(const base::Json& event, std::string* error);
     bool camera(const base::Json& event, std::string* error);
+    bool microphone(const base::Json& event, std::string* error);
 
     std::function<void(const std::string&)> log_;
     std::function<void()> restart_;

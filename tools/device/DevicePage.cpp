@@ -78,6 +78,9 @@ const char* PageServer::pageHtml() {
     <label>turn <input type="range" id="cameraAngle" min="-180" max="180" value="0"></label>
     <label>tilt <input type="range" id="cameraTilt" min="0" max="50" value="0"></label><br>
     <button data-motion="still">Still</button><button data-motion="shaking">Shaking</button></fieldset>
+  <fieldset><legend>Microphone and speaker</legend>
+    <button id="talk">Hold to talk</button> <span id="talkState"></span><br>
+    <label><input type="checkbox" id="speakerOn" checked> play what the phone plays</label></fieldset>
   <button id="memory">Memory warning</button>
   <button id="restart">Restart</button>
 </div>
@@ -251,6 +254,73 @@ for (const id of ["cameraX", "cameraY", "cameraScale", "cameraAngle", "cameraTil
   document.getElementById(id).oninput = () => send({type: "camera", ...cameraPlacement()});
 for (const b of document.querySelectorAll("[data-motion]"))
   b.onclick = () => send({type: "motion", motion: b.dataset.motion});
+// Microphone: while the button is held the phone hears this browser's microphone (8 kHz
+// samples sent as they come) or, when the browser offers none, the sample recording.
+let micHeld = false, micStream = null, micContext = null, micNode = null;
+function stopMic() {
+  if (micNode) micNode.disconnect();
+  if (micContext) micContext.close();
+  if (micStream) for (const track of micStream.getTracks()) track.stop();
+  micNode = micContext = micStream = null;
+}
+function toBase64(samples) {
+  const bytes = new Uint8Array(samples.buffer);
+  let text = "";
+  for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  return btoa(text);
+}
+async function holdMic() {
+  if (micHeld) return;
+  micHeld = true;
+  let live = false;
+  try {
+    // A browser that neither grants nor refuses within a moment counts as having none.
+    micStream = await Promise.race([navigator.mediaDevices.getUserMedia({audio: true}),
+                                    new Promise((_, refuse) => setTimeout(() => refuse(new Error("no answer")), 3000))]);
+    micContext = new AudioContext();
+    live = true;
+  } catch (e) { stopMic(); }
+  if (!micHeld) { stopMic(); return; }
+  send({type: "microphone", microphone: "hold", live});
+  document.getElementById("talkState").textContent = live ? "(listening)" : "(the sample recording)";
+  if (!live) return;
+  const input = micContext.createMediaStreamSource(micStream);
+  micNode = micContext.createScriptProcessor(4096, 1, 1);
+  const step = micContext.sampleRate / 8000;
+  let at = 0;
+  micNode.onaudioprocess = e => {
+    const data = e.inputBuffer.getChannelData(0);
+    const out = [];
+    for (; at < data.length; at += step) {
+      // The mean of the samples one output sample covers: a simple low-pass before thinning.
+      let sum = 0, n = 0;
+      for (let i = Math.floor(at); i < Math.min(data.length, Math.floor(at + step)); ++i, ++n) sum += data[i];
+      out.push(Math.round(Math.max(-1, Math.min(1, n ? sum / n : 0)) * 32767));
+    }
+    at -= data.length;
+    if (out.length) send({type: "microphone", microphone: "samples", pcm: toBase64(Int16Array.from(out))});
+  };
+  input.connect(micNode);
+  micNode.connect(micContext.destination);
+}
+function releaseMic() {
+  if (!micHeld) return;
+  micHeld = false;
+  stopMic();
+  document.getElementById("talkState").textContent = "";
+  send({type: "microphone", microphone: "release"});
+}
+const talk = document.getElementById("talk");
+talk.onpointerdown = e => { talk.setPointerCapture(e.pointerId); holdMic(); };
+talk.onpointerup = talk.onpointercancel = releaseMic;
+
+// Speaker: each clip the phone plays is announced in the log ("#N seconds") and fetched once.
+let soundsBefore = -1;
+function playSound(entry) {
+  const number = Number(entry.text.slice(1).split(" ")[0]);
+  if (number <= soundsBefore || !document.getElementById("speakerOn").checked) return;
+  new Audio("/sound?n=" + number).play().catch(() => {});
+}
 document.getElementById("memory").onclick = () => send({type: "memory-warning"});
 document.getElementById("restart").onclick = () => send({type: "restart"});
 
@@ -302,13 +372,23 @@ function showBanner(entry) {
 const log = document.getElementById("log");
 const source = new EventSource("/log");
 // Each connection starts with the log so far: a reconnection replaces what was shown.
-source.onopen = () => { log.textContent = ""; document.getElementById("banners").textContent = "(none)"; showAccounts(); };
+source.onopen = () => {
+  log.textContent = ""; document.getElementById("banners").textContent = "(none)"; showAccounts();
+  // Clips announced before this connection were played already (or long ago): not again.
+  soundsBefore = Infinity;
+  setTimeout(() => { if (soundsBefore === Infinity) soundsBefore = lastSoundSeen; }, 500);
+};
+let lastSoundSeen = 0;
 source.onmessage = m => {
   const entry = JSON.parse(m.data);
   const line = document.createElement("div");
   line.className = entry.kind;
   line.textContent = entry.time + "  " + entry.kind + "  ";
   if (entry.kind === "banner" || entry.kind === "banner-gone") showBanner(entry);
+  if (entry.kind === "speaker") {
+    lastSoundSeen = Math.max(lastSoundSeen, Number(entry.text.slice(1).split(" ")[0]));
+    playSound(entry);
+  }
   if (entry.kind === "opened" && /^https?:\/\//i.test(entry.text)) {
     // The phone's browser is not on this page: the address opens in this browser instead.
     const link = () => {

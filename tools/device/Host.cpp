@@ -21,6 +21,7 @@
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "base/StringUtil.h"
+#include "base/AudioPlayer.h"
 #include "base/SystemSound.h"
 #include "base/Timer.h"
 #include "device/Controls.h"
@@ -259,6 +260,11 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
             base::RunLoop::main().quit();
         });
     base::setAppLogObserver([&page](std::string_view line) { page.publishLog("app", std::string(line)); });
+    // What the phone's speaker plays goes to the page, which plays it to the person.
+    base::Speaker::setListener([&page](const base::Data& wav, double) {
+        const uint32_t byteRate = wav.size() >= 44 ? wav[28] | (wav[29] << 8) | (wav[30] << 16) | (wav[31] << 24) : 0;
+        page.publishSound(wav, byteRate ? static_cast<double>(wav.size() - 44) / byteRate : 0);
+    });
     const int requestLog = net::HttpRequest::addCompletionObserver([&page](const net::HttpRequest& request, bool failed) {
         page.publishLog("request", requestLogLine(request, failed));
     });
@@ -273,6 +279,7 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
     if (!page.start(options.port)) {
         std::fprintf(stderr, "%s: cannot listen on 127.0.0.1:%d\n", argv[0], options.port);
         base::setAppLogObserver(nullptr);
+    base::Speaker::setListener(nullptr);
         return 1;
     }
     std::printf("sandbox: %s (data in %s)\n", marketplace.baseURL().c_str(), marketplace.dataFolder().c_str());

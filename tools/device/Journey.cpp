@@ -1,5 +1,6 @@
 #include "device/Journey.h"
 
+#include "base/Microphone.h"
 #include "base/Motion.h"
 #include "device/CameraPictures.h"
 
@@ -661,6 +662,14 @@ Failure Runner::play(const JourneyStep& step) {
         time_.settle(0);
         return std::nullopt;
     }
+    case StepKind::Microphone:
+        // A script has no voice: a held talk button lets the phone hear the sample recording.
+        if (step.held)
+            base::Microphone::hearSample();
+        else
+            base::Microphone::endLive();
+        time_.settle(0);
+        return std::nullopt;
     case StepKind::Motion:
         base::Accelerometer::setPhoneMotion(step.shaking ? base::PhoneMotion::Shaking : base::PhoneMotion::Still);
         return std::nullopt;

@@ -19,6 +19,8 @@
 //     camera is shown: a sample picture of the device page's Camera control, held X,Y points
 //     from the middle, S times the screen's width, turned and tilted)
 //   motion still|shaking   (the hand holding the phone)
+//   microphone hold|release   (the device page's talk button: held, the phone's microphone
+//     hears the sample recording)
 // The expect-request and expect-event steps wait (10 s of the phone's time unless a bound is
 // given) for a call or an analytics record in the marketplace's record (JourneyRecord.h)
 // that no earlier step counted, and count it: a second step for the same call waits for a

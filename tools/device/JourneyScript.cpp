@@ -31,6 +31,7 @@ constexpr Kind kKinds[] = {
     {"expect-page", StepKind::ExpectPage},     {"open-page-link", StepKind::OpenPageLink},
     {"wait-notification", StepKind::WaitNotification},
     {"camera", StepKind::Camera},              {"motion", StepKind::Motion},
+    {"microphone", StepKind::Microphone},
 };
 
 // Reads the rest of a line token by token.
@@ -405,6 +406,13 @@ std::optional<std::string> parseArguments(JourneyStep& step, Reader& reader) {
             else
                 return "expected at X,Y, size 0…3, turn DEGREES or tilt 0…0.6";
         }
+        break;
+    }
+    case StepKind::Microphone: {
+        const std::string kind = reader.word();
+        if (kind != "hold" && kind != "release")
+            return "expected hold or release";
+        step.held = kind == "hold";
         break;
     }
     case StepKind::Motion: {

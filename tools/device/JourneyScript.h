@@ -22,7 +22,7 @@ enum class StepKind {
     Launch, Restart, Tap, LongPress, Swipe, Type, Return, Back, OpenUrl, Push, Network,
     Wait, WaitFor, Expect, ExpectNot, Snapshot, Server, ExpectRequest, ExpectNoRequest, ExpectEvent,
     Home, ExpectNoRepeatedRequest, ExpectOpened, BrowseOpened, ExpectPage, OpenPageLink,
-    WaitNotification, Camera, Motion
+    WaitNotification, Camera, Motion, Microphone
 };
 
 // Where a touch goes: the view showing a text, the view with an accessibility identifier,
@@ -51,9 +51,10 @@ struct JourneyStep {
     double distance = 0;    // swipe: a slow drag of this many points (0: a quick swipe)
     NetworkKind network = NetworkKind::WiFi;
     // camera: the picture's name (text, "none" for nothing) and where it is held;
-    // motion: still (false) or shaking (true)
+    // motion: still (false) or shaking (true); microphone: held (true) or released (false)
     ui::CameraPlacement placement;
     bool shaking = false;
+    bool held = false;
     base::Json payload;    // push
     bool background = false;  // push, wait-notification
     // wait, wait-for, expect-request, expect-event, expect-opened, wait-notification (their

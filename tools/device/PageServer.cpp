@@ -52,6 +52,8 @@ struct PageServer::Impl {
     std::deque<LogEntry> log;
     uint64_t logNumber = 0;
     std::string accounts = "{}";
+    uint64_t soundNumber = 0;
+    std::shared_ptr<const std::string> sound;  // WAV bytes of the speaker's latest clip
 
     void routes();
     void serveFrame(const httplib::Request& request, httplib::Response& response);
@@ -74,6 +76,19 @@ void PageServer::Impl::routes() {
         std::lock_guard guard(lock);
         response.set_header("Cache-Control", "no-store");
         response.set_content(accounts, "application/json");
+    });
+    server.Get("/sound", [this](const httplib::Request&, httplib::Response& response) {
+        std::shared_ptr<const std::string> clip;
+        {
+            std::lock_guard guard(lock);
+            clip = sound;
+        }
+        if (!clip) {
+            response.status = 404;
+            return;
+        }
+        response.set_header("Cache-Control", "no-store");
+        response.set_content(*clip, "audio/wav");
     });
     server.Get("/log", [this](const httplib::Request&, httplib::Response& response) {
         serveLog(response);
@@ -202,6 +217,18 @@ void PageServer::publishFrame(base::Data png) {
         ++impl_->frameNumber;
     }
     impl_->changed.notify_all();
+}
+
+void PageServer::publishSound(const base::Data& wav, double seconds) {
+    uint64_t number;
+    {
+        std::lock_guard guard(impl_->lock);
+        impl_->sound = std::make_shared<const std::string>(wav.begin(), wav.end());
+        number = ++impl_->soundNumber;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "#%llu %.1f s", static_cast<unsigned long long>(number), seconds);
+    publishLog("speaker", text);
 }
 
 void PageServer::setAccounts(const base::Json& accounts) {

@@ -10,6 +10,8 @@
 //                            the body is not JSON
 //   GET  /accounts           the sandbox's sample accounts the page lists (JSON, as set by
 //                            setAccounts; {} before)
+//   GET  /sound              the speaker's latest clip as WAV (404 before the first); the log
+//                            announces each clip as a "speaker" entry "#N D s"
 //   GET  /log                server-sent events: the log so far (the last 500 entries), then
 //                            each new entry as a JSON object {"n", "kind", "text", "time"}:
 //                            time is the phone's clock (base::Clock) when it was published,
@@ -51,6 +53,9 @@ public:
     uint64_t frameNumber() const;
     void publishLog(const std::string& kind, const std::string& text);
     void setAccounts(const base::Json& accounts);
+    // A clip the phone's speaker plays (WAV bytes, `seconds` long): kept as the latest clip and
+    // announced in the log, so the page plays it to the person.
+    void publishSound(const base::Data& wav, double seconds);
     // The log so far, for a new process of the program to take over (a restart): saveLog()
     // writes the entries to `path` (false when it cannot); takeOverLog(), called before the
     // first entry is published, reads such a file, deletes it and makes its entries the

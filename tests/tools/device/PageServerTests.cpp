@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "base/AudioPlayer.h"
 #include "base/Clock.h"
 #include "base/DateFormatter.h"
 #include "base/FileManager.h"
@@ -163,6 +164,25 @@ TEST_F(PageServerTest, LogLinesCarryThePhonesTimeAndANewProcessTakesTheLogOver) 
                               "{\"n\":2,\"kind\":\"request\",\"text\":\"GET http://127.0.0.1/gw/ -> 200\",\"time\":\"08:31:06.000\"}",
                               "{\"n\":3,\"kind\":\"device\",\"text\":\"launched\",\"time\":\"08:31:06.000\"}"})
         EXPECT_NE(stream.find(entry), std::string::npos) << entry << " in " << stream;
+}
+
+TEST_F(PageServerTest, TheSpeakersLatestClipIsAnnouncedAndServed) {
+    auto none = client->Get("/sound");
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->status, 404);
+
+    const base::Data first = base::Speaker::wavBytes(std::vector<int16_t>(8000, 1), 8000, 1);
+    const base::Data second = base::Speaker::wavBytes(std::vector<int16_t>(4000, 2), 8000, 1);
+    server.publishSound(first, 1.0);
+    server.publishSound(second, 0.5);
+    auto clip = client->Get("/sound?n=2");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->status, 200);
+    EXPECT_EQ(clip->get_header_value("Content-Type"), "audio/wav");
+    EXPECT_EQ(clip->body, std::string(second.begin(), second.end()));
+    const std::string log = logEvents(2);
+    EXPECT_NE(log.find("\"kind\":\"speaker\",\"text\":\"#1 1.0 s\""), std::string::npos) << log;
+    EXPECT_NE(log.find("\"kind\":\"speaker\",\"text\":\"#2 0.5 s\""), std::string::npos) << log;
 }
 
 }  // namespace
