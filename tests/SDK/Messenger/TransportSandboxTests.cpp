@@ -143,8 +143,8 @@ TEST_F(MessengerSandboxTest, SilentServerIsDroppedAfterTheSilenceAndLoggedInAgai
     ASSERT_TRUE(events_.waitFor([&] { return alice_.successCount() == 1; }));
     road_->setSilent(true);
     // Keep-alives go unanswered; the line is dropped and login rounds start again.
-    ASSERT_TRUE(events_.waitFor([&] { return alice_.roundCount() >= 2; }));
-    EXPECT_FALSE(a->isLogined());
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.roundCount() >= 2 && !a->isLogined(); }));
+    EXPECT_EQ(alice_.reloginCount(), 0);
     // A synchronous call to a silent server times out with its fixed text.
     road_->setSilent(false);
     ASSERT_TRUE(events_.waitFor([&] { return alice_.reloginCount() >= 1 && a->isLogined(); }));
