@@ -17,6 +17,7 @@
 #include "SDK/Messenger/FieldIO.h"
 #include "SDK/Messenger/IMNetServices.h"
 #include "SDK/Messenger/IosNet.h"
+#include "SDK/Messenger/MessagePackets.h"
 #include "SDK/Messenger/PackData.h"
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
@@ -159,40 +160,26 @@ private:
     Events& events_;
 };
 
-// A chat message's send request and the text of a message push, packed and read with the
-// codec's field helpers.
+// A chat message's send request (or a receipt, kind 2), and the text of a message push.
 inline std::string sendMessageBody(const std::string& to, const std::string& text, int64_t id,
                                    uint8_t kind = 0) {
     using namespace messenger;
-    std::string items, body, request;
-    {
-        CPackData pack;
-        pack.ResetOutBuff(body);
-        pack << uint8_t(1) << uint8_t(FT_VECTOR) << uint8_t(FT_STRUCT) << uint32_t(1);
-        pack << uint8_t(5);
-        field::put(pack, uint8_t(0));
-        field::put(pack, text);
-        field::put(pack, std::string());
-        field::put(pack, uint32_t(0));
-        field::put(pack, uint32_t(0));
-    }
+    CImReqSendimmessage request;
+    request.receiverId = to;
+    request.chatFlag = kind == 0 ? 1 : 0;
+    request.messageKind = kind;
+    request.messageId = id;
+    request.appIdType = 8;
     if (kind == 2) {
-        CPackData pack;
-        pack.ResetOutBuff(body);
-        pack << uint8_t(1);
-        field::put(pack, uint32_t(2));
+        request.body = packNested(SMsgStatus{2});
+    } else {
+        SMsgItem item;
+        item.content = text;
+        request.body = packNested(SMessageBody(VECTOR<SMsgItem>(std::vector<SMsgItem>{item})));
     }
-    CPackData pack;
-    pack.ResetOutBuff(request);
-    pack << uint8_t(7);
-    field::put(pack, to);
-    field::put(pack, uint8_t(kind == 0 ? 1 : 0));
-    field::put(pack, kind);
-    field::put(pack, id);
-    field::put(pack, std::string());
-    field::put(pack, body);
-    field::put(pack, uint32_t(8));
-    return request;
+    std::string out;
+    request.PackData(out);
+    return out;
 }
 
 struct MessagePush {
@@ -203,34 +190,13 @@ struct MessagePush {
 
 inline MessagePush readMessagePush(const std::string& bytes) {
     using namespace messenger;
-    MessagePush push;
-    CPackData pack;
-    pack.ResetInBuff(bytes);
-    uint32_t time;
-    uint8_t kind;
-    std::string body;
-    pack.readFieldCount(6);
-    field::get(pack, push.sender);
-    field::get(pack, time);
-    field::get(pack, kind);
-    field::get(pack, push.id);
-    field::get(pack, body);
-    CPackData inner;
-    inner.ResetInBuff(body);
-    inner.readFieldCount(1);
-    inner.expectField(FT_VECTOR);
-    uint32_t count;
-    inner >> count;
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t fields = inner.readFieldCount(5);
-        uint8_t type;
-        std::string content;
-        field::get(inner, type);
-        field::get(inner, content);
-        inner.skipFields(fields, 2);
-        push.text += content;
-    }
-    return push;
+    CImNtfImmessage push;
+    EXPECT_EQ(push.UnpackData(bytes), 0);
+    SMessageBody body;
+    EXPECT_EQ(unpackNested(push.body, body), 0);
+    MessagePush read{push.senderId, push.messageId, ""};
+    for (const auto& item : body.items.get()) read.text += item.content;
+    return read;
 }
 
 class MessengerSandboxTest : public ::testing::Test {
