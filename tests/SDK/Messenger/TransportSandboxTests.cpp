@@ -204,3 +204,20 @@ TEST_F(MessengerSandboxTest, RequestsQueuedBeforeLoginGoOutAfterIt) {
     EXPECT_EQ(calls_.list()[0].code, 0);
     EXPECT_EQ(road_->waitingFor("bob"), 1u);
 }
+
+TEST_F(MessengerSandboxTest, ForcedDisconnectNamingThisDeviceIsIgnored) {
+    auto a = makeNet(alice_);
+    login(*a, "alice", "alice-password", "same-device");
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.successCount() == 1; }));
+    auto b = makeNet(second_);
+    login(*b, "alice", "alice-password", "same-device");
+    ASSERT_TRUE(events_.waitFor([&] { return second_.successCount() == 1; }));
+    // The notice reached the first line before this reply: once the reply is in, the notice
+    // has been handled.
+    a->asyncCall(IM_REQ_SENDIMMESSAGE, test::sendMessageBody("bob", "still here", 4), calls_, 5);
+    ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == 1; }));
+    EXPECT_EQ(calls_.list()[0].code, 0);
+    EXPECT_TRUE(alice_.pushList().empty());
+    EXPECT_TRUE(a->isLoginThreadExist());
+    EXPECT_TRUE(a->isLogined());
+}
