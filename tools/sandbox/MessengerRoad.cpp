@@ -540,10 +540,116 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
         return;
     }
     default:
+        if (handleContacts(connection, cmd, seq, in.plain)) return;
         noteCall("unsupported", std::map<std::string, std::string>{{"command", std::to_string(cmd)}});
         if (!(cmd & 0x00020000)) connection->send(cmd, seq, 0, im::Record().u32(kImUnsupported).bytes());
         return;
     }
+}
+
+bool MessengerRoad::isAccount(const std::string& nick) {
+    {
+        std::lock_guard lock(mutex_);
+        if (passwords_.count(nick) || sellers_.count(nick)) return true;
+    }
+    const std::string users = base::appendPath(base::deletingLastPathComponent(folder_),
+                                               "gateway/users.json");
+    if (auto document = readJsonFile(users)) {
+        const base::Json& list = document->contains("users") ? (*document)["users"] : *document;
+        if (list.is_array())
+            for (const auto& user : list)
+                if (user.value("nick", "") == nick) return true;
+    }
+    return false;
+}
+
+bool MessengerRoad::handleContacts(const std::shared_ptr<Connection>& connection, uint32_t cmd,
+                                   uint32_t seq, const std::string& body) {
+    constexpr uint32_t kGetContact = 0x02000001, kAddContact = 0x02000002,
+                       kChgContact = 0x02000003, kDelContact = 0x02000004,
+                       kGetGroup = 0x02000006, kContactsFlag = 0x01000053;
+    if (cmd != kGetContact && cmd != kAddContact && cmd != kChgContact && cmd != kDelContact &&
+        cmd != kGetGroup && cmd != kContactsFlag)
+        return false;
+    const std::string me = connection->nick;
+    if (me.empty()) {
+        connection->send(cmd, seq, 0, im::Record().u32(1).bytes());
+        return true;
+    }
+    im::Reader reader(body);
+    auto contactRecord = [](const std::string& id, const std::string& name) {
+        return im::Record().str(id).str(name).str("").str("").i64(0);
+    };
+    // An add request starts with its contact record (tag 9): its id and name come first.
+    std::string id, name;
+    bool known = false;
+    if (cmd == kAddContact) {
+        im::Reader nested(body.size() > 2 && uint8_t(body[1]) == 9 ? body.substr(2) : "");
+        id = nested.str();
+        name = nested.str();
+        known = !nested.failed() && !id.empty() && id != me && isAccount(id);
+    }
+    std::lock_guard lock(mutex_);
+    auto& mine = contacts_[me];
+    uint32_t& flag = syncFlags_[me];
+    if (flag == 0) flag = 1;
+    switch (cmd) {
+    case kGetContact: {
+        std::vector<im::Record> list;
+        for (const auto& [id, name] : mine) list.push_back(contactRecord(id, name));
+        noteCall("getContact", std::map<std::string, std::string>{{"loginId", me}});
+        connection->send(cmd, seq, 0, im::Record().u32(0).records(list).u32(flag).bytes());
+        return true;
+    }
+    case kAddContact: {
+        noteCall("addContact", std::map<std::string, std::string>{{"loginId", me}, {"contact", id}});
+        if (known) {
+            mine[id] = name.empty() ? id : name;
+            ++flag;
+        }
+        connection->send(cmd, seq, 0,
+                         im::Record().u32(known ? 0 : 1).u8(0).record(contactRecord(id, name))
+                             .u32(flag).str("").bytes());
+        return true;
+    }
+    case kChgContact:
+    case kDelContact: {
+        const auto entries = cmd == kDelContact ? reader.strings() : reader.records();
+        for (const auto& entry : entries) {
+            if (cmd == kDelContact) {
+                mine.erase(entry);
+            } else {
+                im::Reader change(entry);
+                const int64_t mask = change.i64();
+                const std::string id = change.str();
+                const std::string name = change.str();
+                if (!change.failed() && (mask & 1) && mine.count(id)) mine[id] = name;
+            }
+        }
+        ++flag;
+        noteCall(cmd == kDelContact ? "delContact" : "chgContact",
+                 std::map<std::string, std::string>{{"loginId", me}});
+        if (cmd == kDelContact)
+            connection->send(cmd, seq, 0, im::Record().u32(0).strings({}).u32(flag).bytes());
+        else
+            connection->send(cmd, seq, 0, im::Record().u32(0).records({}).u32(flag).bytes());
+        return true;
+    }
+    case kGetGroup: {
+        im::Record group;
+        group.i64(0).i64(0).str("My contacts");
+        connection->send(cmd, seq, 0, im::Record().u32(0).records({group}).u32(1).bytes());
+        return true;
+    }
+    case kContactsFlag: {
+        std::vector<std::string> found;
+        for (const auto& id : reader.strings())
+            if (mine.count(id)) found.push_back(id);
+        connection->send(cmd, seq, 0, im::Record().u32(0).strings(found).bytes());
+        return true;
+    }
+    }
+    return false;
 }
 
 void MessengerRoad::deliver(const std::string& to, const Stored& message) {

@@ -14,7 +14,9 @@
 //   off. Messages to an account wait on the server until it confirms them (a receipt, or an
 //   offline-message acknowledgement) and are pushed to it at every login until then. A
 //   seller answers a shopper's first message of the day with a greeting, and questions
-//   about price or stock from the catalogue.
+//   about price or stock from the catalogue. Contact lists (fetch, add, rename, delete, one
+//   default group, messenger-contact flags) are kept per account in memory, with a sync flag
+//   that changes with every change.
 // - What it receives is noted in the call record (road "messenger"): commands and ids, never
 //   passwords, tokens, keys or frame bytes.
 //
@@ -83,6 +85,9 @@ private:
     void sellerAnswers(const std::string& seller, const std::string& shopper,
                        const std::string& text);
     void pushWaiting(const std::shared_ptr<Connection>& connection);
+    bool isAccount(const std::string& nick);
+    bool handleContacts(const std::shared_ptr<Connection>& connection, uint32_t cmd, uint32_t seq,
+                        const std::string& body);
 
     std::string folder_;
     mutable std::mutex mutex_;
@@ -91,7 +96,9 @@ private:
     std::map<std::string, std::string> tokens_;     // token -> nick
     std::map<std::string, std::shared_ptr<Connection>> online_;
     std::map<std::string, std::vector<std::shared_ptr<Stored>>> waiting_;
-    std::set<std::string> greeted_;  // "seller|shopper|day"
+    std::set<std::string> greeted_;
+    std::map<std::string, std::map<std::string, std::string>> contacts_;  // nick -> id -> name
+    std::map<std::string, uint32_t> syncFlags_;                            // nick -> stamp  // "seller|shopper|day"
     std::vector<std::shared_ptr<Connection>> connections_;
     std::vector<std::thread> threads_;
     std::thread acceptThread_;

@@ -3,6 +3,7 @@
 
 #include "MessengerSandbox.h"
 #include "SDK/Messenger/Commands.h"
+#include "SDK/Messenger/ContactPackets.h"
 #include "SDK/Messenger/SessionPackets.h"
 #include "sandbox/Catalogue.h"
 
@@ -220,4 +221,60 @@ TEST_F(MessengerSandboxTest, ForcedDisconnectNamingThisDeviceIsIgnored) {
     EXPECT_TRUE(alice_.pushList().empty());
     EXPECT_TRUE(a->isLoginThreadExist());
     EXPECT_TRUE(a->isLogined());
+}
+
+TEST_F(MessengerSandboxTest, ContactListAddRenameDeleteAndFlags) {
+    auto a = makeNet(alice_);
+    login(*a, "alice", "alice-password");
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.successCount() == 1; }));
+    auto call = [&](uint32_t cmd, const std::string& body) {
+        const size_t before = calls_.size();
+        a->asyncCall(cmd, body, calls_, requestTimeout(cmd));
+        EXPECT_TRUE(events_.waitFor([&] { return calls_.size() == before + 1; }));
+        return calls_.list().back();
+    };
+    std::string body;
+    CCntReqAddContact add;
+    add.contact.contactId = "bob";
+    add.contact.nickname = "Bobby";
+    add.PackData(body);
+    auto added = call(CNT_REQ_ADDCONTACT, body);
+    ASSERT_EQ(added.code, 0);
+    CCntRspAddContact addReply;
+    ASSERT_EQ(addReply.UnpackData(added.reply), 0);
+    EXPECT_EQ(addReply.result, 0u);
+    EXPECT_EQ(addReply.contact.contactId, "bob");
+
+    add.contact.contactId = "nobody-here";
+    add.PackData(body);
+    CCntRspAddContact refused;
+    ASSERT_EQ(refused.UnpackData(call(CNT_REQ_ADDCONTACT, body).reply), 0);
+    EXPECT_NE(refused.result, 0u);
+
+    CCntReqGetContact get;
+    get.syncFlag = addReply.syncFlag;
+    get.PackData(body);
+    CCntRspGetContact list;
+    ASSERT_EQ(list.UnpackData(call(CNT_REQ_GETCONTACT, body).reply), 0);
+    ASSERT_EQ(list.contacts.size(), 1u);
+    EXPECT_EQ(list.contacts[0].nickname, "Bobby");
+    EXPECT_EQ(list.syncFlag, addReply.syncFlag);
+
+    CImReqGetContactsFlag flags;
+    flags.userIds = {"bob", "carol"};
+    flags.PackData(body);
+    CImRspGetContactsFlag flagged;
+    ASSERT_EQ(flagged.UnpackData(call(IM_REQ_GETCONTACTSFLAG, body).reply), 0);
+    EXPECT_EQ(flagged.contactIds, std::vector<std::string>{"bob"});
+
+    CCntReqDelContact del;
+    del.contactIds = {"bob"};
+    del.PackData(body);
+    CCntRspDelContact deleted;
+    ASSERT_EQ(deleted.UnpackData(call(CNT_REQ_DELCONTACT, body).reply), 0);
+    EXPECT_NE(deleted.syncFlag, list.syncFlag);
+    get.PackData(body);
+    CCntRspGetContact empty;
+    ASSERT_EQ(empty.UnpackData(call(CNT_REQ_GETCONTACT, body).reply), 0);
+    EXPECT_EQ(empty.contacts.size(), 0u);
 }
