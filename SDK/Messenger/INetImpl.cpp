@@ -351,8 +351,15 @@ void INetImpl::clearDeferMsgQ() {
 void INetImpl::RunEvent() {
     std::vector<char> buffer(128 * 1024);
     unsigned pass = 0;
+    double lastSweep = 0;
     while (running_) {
-        if (++pass > 10) checkTimeoutDeferQ();
+        // Deadlines are whole seconds: under load, when passes follow each other quickly, one
+        // sweep of the pending requests every 100 ms is enough.
+        const double now = steadySeconds();
+        if (++pass > 10 && now - lastSweep >= 0.1) {
+            checkTimeoutDeferQ();
+            lastSweep = now;
+        }
         std::vector<pollfd> polls;
         {
             std::lock_guard lock(registryMutex_);

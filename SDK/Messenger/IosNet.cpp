@@ -244,8 +244,8 @@ void IosNet::stop() {
         if (g_fd >= 0) net_->UnRegisterFd(g_fd);
         g_fd = -1;
     }
-    // A socket layer of its own ends with the transport; the process-wide one stays.
-    if (net_ != INetImpl::sharedInstance() || this == sharedInstance().get()) net_->Stop();
+    // The socket layer ends with its transport: the process's one has no other user.
+    net_->Stop();
 }
 
 void IosNet::setOsver(const std::string& osver) { std::lock_guard lock(glock); g_Osver = osver; }
