@@ -541,10 +541,128 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
     }
     default:
         if (handleContacts(connection, cmd, seq, in.plain)) return;
+        if (handleRooms(connection, cmd, seq, in.plain)) return;
         noteCall("unsupported", std::map<std::string, std::string>{{"command", std::to_string(cmd)}});
         if (!(cmd & 0x00020000)) connection->send(cmd, seq, 0, im::Record().u32(kImUnsupported).bytes());
         return;
     }
+}
+
+struct MessengerRoad::Room {
+    std::string name;
+    std::map<std::string, std::string> members;  // id -> nickname
+    int64_t memberFlag = 1;
+    struct Message {
+        std::string from;
+        std::string body;
+        int64_t time;
+        int64_t flag;
+    };
+    std::vector<Message> messages;
+    int64_t messageFlag = 0;
+
+    im::Record info(int64_t sinceMessages, int64_t sinceMembers) const {
+        std::vector<im::Record> people, said;
+        if (sinceMembers < memberFlag)
+            for (const auto& [id, nick] : members) people.push_back(im::Record().str(id).str(nick));
+        for (const auto& m : messages)
+            if (m.flag > sinceMessages)
+                said.push_back(im::Record().str(m.from).u8(0).str(m.body).i64(m.time));
+        return im::Record().str(name).str("").i64(memberFlag).records(people).i64(0).records(said)
+            .i64(messageFlag);
+    }
+};
+
+bool MessengerRoad::handleRooms(const std::shared_ptr<Connection>& connection, uint32_t cmd,
+                                uint32_t seq, const std::string& body) {
+    constexpr uint32_t kCreate = 0x0D000001, kExit = 0x0D000003, kGetInfo = 0x0D000004,
+                       kSend = 0x0D000005, kInvite = 0x0D000007;
+    constexpr uint32_t kCreatedPush = 0x0D020001, kMessagePushRoom = 0x0D020005,
+                       kMemberPush = 0x0D020101;
+    if (cmd != kCreate && cmd != kExit && cmd != kGetInfo && cmd != kSend && cmd != kInvite)
+        return false;
+    const std::string me = connection->nick;
+    im::Reader reader(body);
+    auto members = [](im::Reader& r) {
+        std::map<std::string, std::string> found;
+        for (const auto& record : r.records()) {
+            im::Reader person(record);
+            const std::string id = person.str();
+            const std::string nick = person.str();
+            if (!person.failed() && !id.empty()) found[id] = nick;
+        }
+        return found;
+    };
+    // Pushes go out after the reply, to the other members online.
+    std::vector<std::pair<std::shared_ptr<Connection>, std::pair<uint32_t, std::string>>> pushes;
+    auto pushToOthers = [&](const Room& room, uint32_t push, const std::string& bytes) {
+        for (const auto& [id, nick] : room.members)
+            if (id != me)
+                if (auto it = online_.find(id); it != online_.end())
+                    pushes.push_back({it->second, {push, bytes}});
+    };
+    std::string reply;
+    {
+        std::lock_guard lock(mutex_);
+        if (me.empty()) {
+            reply = im::Record().u8(1).str("").bytes();
+        } else if (cmd == kCreate) {
+            const std::string name = reader.str();
+            auto room = std::make_shared<Room>();
+            room->name = name;
+            room->members = members(reader);
+            room->members[me] = me;
+            const std::string id = "room-" + std::to_string(nextRoom_++);
+            rooms_[id] = room;
+            reply = im::Record().u8(0).str(id).record(room->info(0, 0)).str("").bytes();
+            pushToOthers(*room, kCreatedPush,
+                         im::Record().str(id).str("").record(room->info(0, 0)).bytes());
+        } else {
+            const std::string id = reader.str();
+            auto it = rooms_.find(id);
+            Room* room = it == rooms_.end() ? nullptr : it->second.get();
+            const bool member = room && room->members.count(me);
+            if (!member) {
+                reply = cmd == kInvite ? im::Record().u8(1).str(id).records({}).i64(0).str("no such room").bytes()
+                        : cmd == kGetInfo ? im::Record().u8(1).str(id).record(Room().info(0, 0)).bytes()
+                                          : im::Record().u8(1).str("").bytes();
+            } else if (cmd == kGetInfo) {
+                const int64_t messageFlag = reader.i64();
+                const int64_t memberFlag = reader.i64();
+                reply = im::Record().u8(0).str(id).record(room->info(messageFlag, memberFlag)).bytes();
+            } else if (cmd == kSend) {
+                reader.u8();
+                const std::string said = reader.str();
+                room->messages.push_back({me, said, static_cast<int64_t>(std::time(nullptr)),
+                                          ++room->messageFlag});
+                reply = im::Record().u8(0).str("").bytes();
+                pushToOthers(*room, kMessagePushRoom, im::Record().str(id).str("").u8(0).bytes());
+            } else if (cmd == kExit) {
+                room->members.erase(me);
+                ++room->memberFlag;
+                reply = im::Record().u8(0).str("").bytes();
+                pushToOthers(*room, kMemberPush,
+                             im::Record().str(id).str(me).str(me).str(me).u8(1)
+                                 .i64(room->memberFlag).str("").bytes());
+            } else {  // kInvite
+                const auto invited = members(reader);
+                ++room->memberFlag;
+                std::vector<im::Record> people;
+                for (const auto& [who, nick] : invited) {
+                    room->members[who] = nick;
+                    people.push_back(im::Record().str(who).str(nick));
+                    pushToOthers(*room, kMemberPush,
+                                 im::Record().str(id).str(who).str(nick).str(me).u8(0)
+                                     .i64(room->memberFlag).str("").bytes());
+                }
+                reply = im::Record().u8(0).str(id).records(people).i64(room->memberFlag).str("").bytes();
+            }
+        }
+    }
+    noteCall("room", std::map<std::string, std::string>{{"loginId", me}, {"command", std::to_string(cmd)}});
+    connection->send(cmd, seq, 0, reply);
+    for (auto& [target, push] : pushes) target->send(push.first, 0, 2, push.second);
+    return true;
 }
 
 bool MessengerRoad::isAccount(const std::string& nick) {

@@ -16,7 +16,9 @@
 //   seller answers a shopper's first message of the day with a greeting, and questions
 //   about price or stock from the catalogue. Contact lists (fetch, add, rename, delete, one
 //   default group, messenger-contact flags) are kept per account in memory, with a sync flag
-//   that changes with every change.
+//   that changes with every change. Rooms: create, invite, leave, send and fetch (members and
+//   messages newer than the time flags the client hands back), with the room pushes to the
+//   other members online.
 // - What it receives is noted in the call record (road "messenger"): commands and ids, never
 //   passwords, tokens, keys or frame bytes.
 //
@@ -86,6 +88,8 @@ private:
                        const std::string& text);
     void pushWaiting(const std::shared_ptr<Connection>& connection);
     bool isAccount(const std::string& nick);
+    bool handleRooms(const std::shared_ptr<Connection>& connection, uint32_t cmd, uint32_t seq,
+                     const std::string& body);
     bool handleContacts(const std::shared_ptr<Connection>& connection, uint32_t cmd, uint32_t seq,
                         const std::string& body);
 
@@ -98,7 +102,10 @@ private:
     std::map<std::string, std::vector<std::shared_ptr<Stored>>> waiting_;
     std::set<std::string> greeted_;
     std::map<std::string, std::map<std::string, std::string>> contacts_;  // nick -> id -> name
-    std::map<std::string, uint32_t> syncFlags_;                            // nick -> stamp  // "seller|shopper|day"
+    std::map<std::string, uint32_t> syncFlags_;                            // nick -> stamp
+    struct Room;
+    std::map<std::string, std::shared_ptr<Room>> rooms_;
+    int64_t nextRoom_ = 1;  // "seller|shopper|day"
     std::vector<std::shared_ptr<Connection>> connections_;
     std::vector<std::thread> threads_;
     std::thread acceptThread_;

@@ -4,6 +4,7 @@
 #include "MessengerSandbox.h"
 #include "SDK/Messenger/Commands.h"
 #include "SDK/Messenger/ContactPackets.h"
+#include "SDK/Messenger/RoomPackets.h"
 #include "SDK/Messenger/SessionPackets.h"
 #include "sandbox/Catalogue.h"
 
@@ -277,4 +278,54 @@ TEST_F(MessengerSandboxTest, ContactListAddRenameDeleteAndFlags) {
     CCntRspGetContact empty;
     ASSERT_EQ(empty.UnpackData(call(CNT_REQ_GETCONTACT, body).reply), 0);
     EXPECT_EQ(empty.contacts.size(), 0u);
+}
+
+TEST_F(MessengerSandboxTest, RoomCreatedMessagedAndFetchedByAnotherMember) {
+    auto a = makeNet(alice_);
+    auto b = makeNet(bob_);
+    login(*a, "alice", "alice-password");
+    login(*b, "bob", "bob-password");
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.successCount() == 1 && bob_.successCount() == 1; }));
+    CMpcsReqCreateroom create;
+    create.roomName = "Deals";
+    create.members = std::vector<SRoomUserInfo>{{"bob", "Bob"}};
+    std::string body;
+    create.PackData(body);
+    a->asyncCall(MPCS_REQ_CREATEROOM, body, calls_, 5);
+    ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == 1 && !bob_.pushList().empty(); }));
+    CMpcsRspCreateroom created;
+    ASSERT_EQ(created.UnpackData(calls_.list()[0].reply), 0);
+    ASSERT_EQ(created.result, 0);
+    EXPECT_EQ(created.room.roomName, "Deals");
+    EXPECT_EQ(created.room.members.size(), 2u);
+    EXPECT_EQ(bob_.pushList()[0].cmd, MPCS_NTF_CREATEROOM);
+
+    CMpcsReqSendMsg send;
+    send.roomId = created.roomId;
+    send.receiverId = created.roomId;
+    send.messageId = 1;
+    SMsgItem item;
+    item.content = "half price today";
+    send.body = packNested(SMessageBody(VECTOR<SMsgItem>(std::vector<SMsgItem>{item})));
+    send.PackData(body);
+    a->asyncCall(MPCS_REQ_SENDMSG, body, calls_, 5);
+    ASSERT_TRUE(events_.waitFor([&] { return bob_.pushList().size() == 2; }));
+    CMpcsNtfMessage arrived;
+    ASSERT_EQ(arrived.UnpackData(bob_.pushList()[1].body), 0);
+    EXPECT_EQ(arrived.roomId, created.roomId);
+
+    CMpcsReqGetroominfo fetch;
+    fetch.roomId = created.roomId;
+    fetch.memberTimeFlag = created.room.memberTimeFlag;
+    fetch.PackData(body);
+    b->asyncCall(MPCS_REQ_GETROOMINFO, body, calls_, 30);
+    ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == 3; }));
+    CMpcsRspGetroominfo info;
+    ASSERT_EQ(info.UnpackData(calls_.list()[2].reply), 0);
+    EXPECT_EQ(info.room.members.size(), 0u);  // unchanged since the flag handed back
+    ASSERT_EQ(info.room.messages.size(), 1u);
+    EXPECT_EQ(info.room.messages[0].senderId, "alice");
+    SMessageBody said;
+    ASSERT_EQ(unpackNested(info.room.messages[0].body, said), 0);
+    EXPECT_EQ(said.items[0].content, "half price today");
 }
