@@ -329,3 +329,19 @@ TEST_F(MessengerSandboxTest, RoomCreatedMessagedAndFetchedByAnotherMember) {
     ASSERT_EQ(unpackNested(info.room.messages[0].body, said), 0);
     EXPECT_EQ(said.items[0].content, "half price today");
 }
+
+TEST_F(MessengerSandboxTest, BackToBackReconnectEventsAreHandledOnce) {
+    auto a = makeNet(alice_);
+    login(*a, "alice", "alice-password");
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.successCount() == 1; }));
+    a->socketLayer().NotifyNeedReconnect();
+    a->socketLayer().NotifyNeedReconnect();
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.reloginCount() == 1 && a->isLogined(); }));
+    // A round trip after the relogin: the second event was ignored, nothing else is pending.
+    a->asyncCall(IM_REQ_SENDIMMESSAGE, test::sendMessageBody("bob", "one", 1), calls_, 5);
+    ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == 1; }));
+    EXPECT_EQ(alice_.reloginCount(), 1);
+    // An ordinary reply came in between: the next event is handled again.
+    a->socketLayer().NotifyNeedReconnect();
+    EXPECT_TRUE(events_.waitFor([&] { return alice_.reloginCount() == 2; }));
+}
