@@ -345,3 +345,21 @@ TEST_F(MessengerSandboxTest, BackToBackReconnectEventsAreHandledOnce) {
     a->socketLayer().NotifyNeedReconnect();
     EXPECT_TRUE(events_.waitFor([&] { return alice_.reloginCount() == 2; }));
 }
+
+TEST_F(MessengerSandboxTest, PushesBeforeLoginWaitAndArriveInOrderAfterIt) {
+    auto a = makeNet(alice_);
+    for (const char* body : {"first", "second"}) {
+        auto push = std::make_shared<SProtoMsg>();
+        push->cmdId = IM_NTF_STATUS;
+        push->body = body;
+        a->socketLayer().SaveRspMsg(push);
+    }
+    // Not delivered while logged out (a reply would have come: the queue is served).
+    a->asyncCall(IM_REQ_OFFLINEMSG, "", calls_, 1);
+    ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == 1; }));
+    EXPECT_TRUE(alice_.pushList().empty());
+    login(*a, "alice", "alice-password");
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.pushList().size() == 2; }));
+    EXPECT_EQ(alice_.pushList()[0].body, "first");
+    EXPECT_EQ(alice_.pushList()[1].body, "second");
+}
