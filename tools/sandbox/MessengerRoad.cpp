@@ -542,10 +542,73 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
     default:
         if (handleContacts(connection, cmd, seq, in.plain)) return;
         if (handleRooms(connection, cmd, seq, in.plain)) return;
+        if (handleTribe(connection, cmd, seq, in.plain)) return;
         noteCall("unsupported", std::map<std::string, std::string>{{"command", std::to_string(cmd)}});
         if (!(cmd & 0x00020000)) connection->send(cmd, seq, 0, im::Record().u32(kImUnsupported).bytes());
         return;
     }
+}
+
+bool MessengerRoad::handleTribe(const std::shared_ptr<Connection>& connection, uint32_t cmd,
+                                uint32_t seq, const std::string& body) {
+    constexpr uint32_t kTribe = 0x01000101, kTribePush = 0x01020101;
+    constexpr char kTid[] = "1001";
+    if (cmd != kTribe) return false;
+    const std::string me = connection->nick;
+    im::Reader reader(body);
+    const std::string operation = reader.str();
+    const auto params = base::parseJson(reader.str());
+    const std::string clientData = reader.str();
+    const bool readable = !reader.failed() && params && params->is_object() && !me.empty();
+    base::Json data = base::Json::object();
+    uint32_t result = readable ? 0 : 1;
+    std::vector<std::shared_ptr<Connection>> others;
+    std::string pushed;
+    if (readable) {
+        std::lock_guard lock(mutex_);
+        tribeMembers_.insert(me);
+        const std::string tid = params->contains("tid") && (*params)["tid"].is_string()
+                                    ? (*params)["tid"].get<std::string>() : kTid;
+        if (operation == "getTribeList") {
+            data["tribes"] = base::Json::array(
+                {{{"tid", kTid}, {"name", "Deal hunters"}, {"sign", "Bargains of the day"},
+                  {"recvFlag", 1}, {"icon", ""}}});
+        } else if (tid != kTid) {
+            result = 2;  // no such group
+        } else if (operation == "getTribeInfo") {
+            data = {{"tid", kTid}, {"icon", ""}, {"name", "Deal hunters"},
+                    {"bulletin", "Share the best prices you find."}};
+        } else if (operation == "getMembers") {
+            base::Json list = base::Json::array();
+            for (const auto& member : tribeMembers_)
+                list.push_back({{"uid", member}, {"nick", member}, {"role", 0}, {"host", 0}});
+            data = {{"members", list}, {"clientData", clientData}};
+        } else if (operation == "sendTribeMsg") {
+            base::Json message = {{"msgType", params->value("msgType", base::Json(0))},
+                                  {"msgContent", params->value("msgContent", base::Json(""))},
+                                  {"fromId", me},
+                                  {"uuid", params->value("uuid", base::Json(""))},
+                                  {"msgSendTime", static_cast<int64_t>(std::time(nullptr))}};
+            pushed = im::Record()
+                         .str("tribeMsg")
+                         .str(base::dumpJson({{"tid", kTid}, {"ackId", std::to_string(nextAck_++)},
+                                              {"isOffline", 0},
+                                              {"messages", base::Json::array({message})}}))
+                         .bytes();
+            for (const auto& member : tribeMembers_)
+                if (member != me)
+                    if (auto it = online_.find(member); it != online_.end()) others.push_back(it->second);
+            data = {{"clientData", clientData}, {"tribes", base::Json::array({{{"tid", kTid}}})}};
+        } else if (operation != "tribeAck" && operation != "onInviteTribe") {
+            result = 3;  // an operation this group does not know
+        }
+    }
+    noteCall("tribe", std::map<std::string, std::string>{{"loginId", me}, {"operation", operation}});
+    connection->send(cmd, seq, 0,
+                     im::Record().u32(result).str(operation).str(base::dumpJson(data)).str(clientData)
+                         .bytes());
+    for (const auto& other : others) other->send(kTribePush, 0, 2, pushed);
+    return true;
 }
 
 struct MessengerRoad::Room {

@@ -18,7 +18,9 @@
 //   default group, messenger-contact flags) are kept per account in memory, with a sync flag
 //   that changes with every change. Rooms: create, invite, leave, send and fetch (members and
 //   messages newer than the time flags the client hands back), with the room pushes to the
-//   other members online.
+//   other members online. Groups: one sample group ("1001") that an account joins by using it:
+//   list, info, members, messages (pushed to the other members online as "tribeMsg") and
+//   acknowledgements.
 // - What it receives is noted in the call record (road "messenger"): commands and ids, never
 //   passwords, tokens, keys or frame bytes.
 //
@@ -88,6 +90,8 @@ private:
                        const std::string& text);
     void pushWaiting(const std::shared_ptr<Connection>& connection);
     bool isAccount(const std::string& nick);
+    bool handleTribe(const std::shared_ptr<Connection>& connection, uint32_t cmd, uint32_t seq,
+                     const std::string& body);
     bool handleRooms(const std::shared_ptr<Connection>& connection, uint32_t cmd, uint32_t seq,
                      const std::string& body);
     bool handleContacts(const std::shared_ptr<Connection>& connection, uint32_t cmd, uint32_t seq,
@@ -105,7 +109,9 @@ private:
     std::map<std::string, uint32_t> syncFlags_;                            // nick -> stamp
     struct Room;
     std::map<std::string, std::shared_ptr<Room>> rooms_;
-    int64_t nextRoom_ = 1;  // "seller|shopper|day"
+    int64_t nextRoom_ = 1;
+    std::set<std::string> tribeMembers_;  // of the one sample group, joined by first use
+    int64_t nextAck_ = 1;  // "seller|shopper|day"
     std::vector<std::shared_ptr<Connection>> connections_;
     std::vector<std::thread> threads_;
     std::thread acceptThread_;

@@ -4,6 +4,8 @@
 #include "MessengerSandbox.h"
 #include "SDK/Messenger/Commands.h"
 #include "SDK/Messenger/ContactPackets.h"
+#include "SDK/Messenger/GroupPackets.h"
+#include "base/Json.h"
 #include "SDK/Messenger/RoomPackets.h"
 #include "SDK/Messenger/SessionPackets.h"
 #include "sandbox/Catalogue.h"
@@ -362,4 +364,42 @@ TEST_F(MessengerSandboxTest, PushesBeforeLoginWaitAndArriveInOrderAfterIt) {
     ASSERT_TRUE(events_.waitFor([&] { return alice_.pushList().size() == 2; }));
     EXPECT_EQ(alice_.pushList()[0].body, "first");
     EXPECT_EQ(alice_.pushList()[1].body, "second");
+}
+
+TEST_F(MessengerSandboxTest, GroupOperationsAndTheirPush) {
+    auto a = makeNet(alice_);
+    auto b = makeNet(bob_);
+    login(*a, "alice", "alice-password");
+    login(*b, "bob", "bob-password");
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.successCount() == 1 && bob_.successCount() == 1; }));
+    auto tribe = [&](IosNet& net, const std::string& operation, const std::string& params) {
+        CImReqTribe request;
+        request.operation = operation;
+        request.params = params;
+        request.clientData = "token-1";
+        std::string body;
+        request.PackData(body);
+        const size_t before = calls_.size();
+        net.asyncCall(IM_REQ_TRIBE, body, calls_, 5);
+        EXPECT_TRUE(events_.waitFor([&] { return calls_.size() == before + 1; }));
+        CImRspTribe reply;
+        EXPECT_EQ(reply.UnpackData(calls_.list().back().reply), 0);
+        return reply;
+    };
+    const auto list = tribe(*b, "getTribeList", R"({"lastModified":"0"})");
+    ASSERT_EQ(list.result, 0u);
+    EXPECT_EQ(list.clientData, "token-1");
+    const auto tribes = base::parseJson(list.data);
+    ASSERT_TRUE(tribes && (*tribes)["tribes"].size() == 1);
+    const std::string tid = (*tribes)["tribes"][0]["tid"];
+    EXPECT_EQ(tribe(*a, "sendTribeMsg", R"({"tid":")" + tid + R"(","msgType":0,"msgContent":"hi all","uuid":"u1"})").result, 0u);
+    ASSERT_TRUE(events_.waitFor([&] { return !bob_.pushList().empty(); }));
+    CImNtfTribe push;
+    ASSERT_EQ(push.UnpackData(bob_.pushList()[0].body), 0);
+    EXPECT_EQ(push.operation, "tribeMsg");
+    const auto event = base::parseJson(*push.dataText());
+    ASSERT_TRUE(event);
+    EXPECT_EQ((*event)["messages"][0]["msgContent"], "hi all");
+    EXPECT_EQ((*event)["messages"][0]["fromId"], "alice");
+    EXPECT_NE(tribe(*a, "getTribeInfo", R"({"tid":"nope"})").result, 0u);
 }
