@@ -84,8 +84,8 @@ struct MessengerRoad::Connection {
         frame.type = type;
         frame.cmd = cmd;
         frame.seq = seq;
-        frame.userId = nick;
         std::lock_guard lock(writeMutex);
+        frame.userId = nick;
         frame.body = plain;
         if (frame.body.size() > 256) {
             std::string packed = im::deflateBody(frame.body);
@@ -435,14 +435,18 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
         const std::string token = randomHex(16);
         std::shared_ptr<Connection> previous;
         {
+            // Other connections' threads read the nick when they push to this one.
+            std::lock_guard lock(connection->writeMutex);
+            connection->nick = nick;
+            connection->uuid = uuid;
+        }
+        {
             std::lock_guard lock(mutex_);
             tokens_[token] = nick;
             auto it = online_.find(nick);
             if (it != online_.end() && it->second != connection) previous = it->second;
             online_[nick] = connection;
         }
-        connection->nick = nick;
-        connection->uuid = uuid;
         reply.u32(0).u32(0x7F000001).u32(static_cast<uint32_t>(std::time(nullptr))).str(key)
             .str(token).str("").str("").u32(0).str("").str(version).str("").str("").str(nick)
             .str(nick);
