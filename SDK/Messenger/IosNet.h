@@ -147,7 +147,7 @@ private:
     void handleForcedDisconnect(const std::shared_ptr<SProtoMsg>& msg, bool& latch);
 
     void loginThreadFunc(bool relogin);
-    void startLoginThread(bool relogin);
+    void startLoginThread(bool relogin, bool fromLoginThread);
     void stopLoginThread();
     bool sleepTicks(double ticks);  // false when the thread is told to end
     bool killed();

@@ -38,7 +38,7 @@ void IosNet::startLoginWithLoginId(const std::string& loginId, const std::string
     }
     stopLoginThread();
     base::appLog("messenger: start loginThreadFunc ....... from login");
-    startLoginThread(false);
+    startLoginThread(false, false);
 }
 
 void IosNet::restartLogin(bool self) {
@@ -50,12 +50,17 @@ void IosNet::restartLogin(bool self) {
     }
     if (!self) stopLoginThread();
     base::appLog("messenger: start loginThreadFunc ....... from restarlogin");
-    startLoginThread(true);
+    startLoginThread(true, self);
 }
 
-void IosNet::startLoginThread(bool relogin) {
+void IosNet::startLoginThread(bool relogin, bool fromLoginThread) {
     std::lock_guard lock(loginThreadMutex_);
     if (!gRun) return;
+    // A login thread being stopped hands over to no successor.
+    if (fromLoginThread && gKillIsCalled) {
+        loginThreadRunning_ = false;
+        return;
+    }
     // The thread that hands over to its successor ends right after; it is joined later.
     if (loginThread_.joinable()) retired_.push_back(std::move(loginThread_));
     gKillIsCalled = false;
