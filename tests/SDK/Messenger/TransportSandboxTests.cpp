@@ -403,3 +403,17 @@ TEST_F(MessengerSandboxTest, GroupOperationsAndTheirPush) {
     EXPECT_EQ((*event)["messages"][0]["fromId"], "alice");
     EXPECT_NE(tribe(*a, "getTribeInfo", R"({"tid":"nope"})").result, 0u);
 }
+
+TEST_F(MessengerSandboxTest, LogoutDuringTheBackOffEndsTheLoginThreadAtOnce) {
+    auto a = makeNet(alice_);
+    a->timing.tick = 1;  // the back-off between quick failed rounds is 4 s
+    a->setAllotSrv("127.0.0.1:1");  // nothing answers: every round fails at once
+    login(*a, "alice", "alice-password");
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.roundCount() >= 1; }));
+    ASSERT_TRUE(a->isLoginThreadExist());
+    const auto start = std::chrono::steady_clock::now();
+    a->logout(1);
+    EXPECT_FALSE(a->isLoginThreadExist());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_EQ(alice_.roundCount(), 1);
+}
