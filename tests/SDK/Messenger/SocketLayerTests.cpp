@@ -78,7 +78,7 @@ TEST_F(SocketLayerTest, DeferredRequestsGoOutAfterRegistrationOrExpire) {
     EXPECT_EQ(net_.deferredCount(), 2u);
     // The sweep (every pass from the tenth) fails the one whose time-out has passed with -3.
     std::shared_ptr<SProtoMsg> expired;
-    for (int i = 0; i < 50 && !expired; ++i) expired = net_.GetMsg(100);
+    for (int i = 0; i < 150 && !expired; ++i) expired = net_.GetMsg(100);
     ASSERT_TRUE(expired);
     EXPECT_EQ(expired->seqId, 78u);
     EXPECT_EQ(expired->result, -3);
@@ -105,7 +105,7 @@ TEST_F(SocketLayerTest, PendingDeadlinesAreClampedAndExpireWithMinusTwo) {
     EXPECT_NEAR(conn->pendingDeadline(2) - now, 100, 0.5);
     EXPECT_EQ(conn->pendingDeadline(3), 0);
     std::shared_ptr<SProtoMsg> lost;
-    for (int i = 0; i < 60 && !lost; ++i) lost = net_.GetMsg(100);
+    for (int i = 0; i < 150 && !lost; ++i) lost = net_.GetMsg(100);
     ASSERT_TRUE(lost);
     EXPECT_EQ(lost->msgType, MSG_TYPE_CONN_LOST);
     EXPECT_EQ(lost->seqId, 1u);

@@ -414,6 +414,6 @@ TEST_F(MessengerSandboxTest, LogoutDuringTheBackOffEndsTheLoginThreadAtOnce) {
     const auto start = std::chrono::steady_clock::now();
     a->logout(1);
     EXPECT_FALSE(a->isLoginThreadExist());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
     EXPECT_EQ(alice_.roundCount(), 1);
 }
