@@ -1,8 +1,17 @@
 #include "UI/Detail/DetailController.h"
 
+#include "Assist/UIViewEX.h"
 #include "base/Bundle.h"
 #include "ui/Color.h"
 #include "ui/Label.h"
+#include "ui/Screen.h"
+#include "ui/View.h"
+
+std::shared_ptr<ui::View> DetailController::addOnePixelLineAtPoint(ui::Point point,
+                                                                   const std::shared_ptr<ui::View>& view) {
+    const double width = ui::Screen::mainScreen()->bounds().width();
+    return UIViewEX::addOnePixelLine(view, {point.x, point.y, width, 0}, ui::Color::hex(0xD9D9D9));
+}
 
 void DetailController::setItemID(const std::string& itemID) {
     itemID_ = itemID;

@@ -9,9 +9,11 @@
 #include <string>
 
 #include "UI/Kit/ZDViewController.h"
+#include "ui/Geometry.h"
 
 namespace ui {
 class Label;
+class View;
 }
 
 class DetailController : public ZDViewController {
@@ -25,6 +27,10 @@ public:
     // VaziriBizDelegate: the affiliate URL the page was opened under.
     const std::string& vaziriURL() const { return vaziriURL_; }
     void setVaziriURL(const std::string& url) { vaziriURL_ = url; }
+
+    // The detail pages' hairline: a line of 0xD9D9D9 as wide as the screen, one physical
+    // pixel high, ending at `point`'s y, added to `view`.
+    static std::shared_ptr<ui::View> addOnePixelLineAtPoint(ui::Point point, const std::shared_ptr<ui::View>& view);
 
     void viewDidLoad() override;
     const std::shared_ptr<ui::Label>& itemLabel() const { return itemLabel_; }

@@ -3,7 +3,8 @@
 // the category pop-up's icons (the international brands, and each top category of the
 // marketplace's catalogue as "category_<id>", the picture its category tree names) and the
 // sift screens' pictures, the shop's side screens' pictures (the profile's stars, the action
-// page's icons, the pinned page's pictures) and the item detail's price tag chip by code, and
+// page's icons, the pinned page's pictures) and the item detail's price tag chip, collect
+// stars and buy and cart buttons by code, and
 // writes them into DIR (the repository's Resources/), at the phone's scale 2 ("@2x" files).
 //
 // Each hint is a picture the width of the screen that the hint overlay draws undimmed at the
@@ -847,6 +848,14 @@ std::vector<Icon> shopIcons() {
     };
 }
 
+// A rounded button face of the detail page in the colour.
+void detailButton(ui::GraphicsContext& c, ui::Size s, uint32_t colour) {
+    c.setFillColor(ui::Color::hex(colour));
+    c.beginPath();
+    c.addRoundedRect({0, 0, s.width, s.height}, 3);
+    c.fillPath();
+}
+
 // The item detail's pictures: the price tag chip, stretched between its 2-point caps.
 std::vector<Icon> detailIcons() {
     return {
@@ -856,6 +865,34 @@ std::vector<Icon> detailIcons() {
              c.beginPath();
              c.addRoundedRect({0, 0, s.width, s.height}, 2);
              c.fillPath();
+         }},
+        // The collect star over the title strip: white when not collected, yellow when it is.
+        {"detail_button_star", {30, 28},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             fillStar(c, {6, 5, s.width - 12, s.height - 10}, ui::Color::whiteColor());
+             fillStar(c, {9, 8.2, s.width - 18, s.height - 16}, ui::Color::hex(0x5A5A5A));
+         }},
+        {"detail_button_yellowstar", {30, 28},
+         [](ui::GraphicsContext& c, ui::Size s) { fillStar(c, {6, 5, s.width - 12, s.height - 10}, ui::Color::hex(0xFFC600)); }},
+        {"button_buynow_normal", {145, 40}, [](ui::GraphicsContext& c, ui::Size s) { detailButton(c, s, 0xE4393C); }},
+        {"button_buynow_down", {145, 40}, [](ui::GraphicsContext& c, ui::Size s) { detailButton(c, s, 0xB82D30); }},
+        {"button_cart_normal", {145, 40}, [](ui::GraphicsContext& c, ui::Size s) { detailButton(c, s, 0xFF8A00); }},
+        {"button_cart_down", {145, 40}, [](ui::GraphicsContext& c, ui::Size s) { detailButton(c, s, 0xCC6E00); }},
+        // A shopping bag.
+        {"detail_buybtn_icon", {17, 16},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.setFillColor(ui::Color::whiteColor());
+             c.beginPath();
+             c.addRoundedRect({1, 5, s.width - 2, s.height - 5}, 1.5);
+             c.fillPath();
+             c.setStrokeColor(ui::Color::whiteColor());
+             c.setLineWidth(1.5);
+             c.beginPath();
+             c.moveTo({5.5, 6});
+             c.addLineTo({5.5, 3.5});
+             c.addLineTo({11.5, 3.5});
+             c.addLineTo({11.5, 6});
+             c.strokePath();
          }},
     };
 }
