@@ -4,7 +4,7 @@
 // marketplace's catalogue as "category_<id>", the picture its category tree names) and the
 // sift screens' pictures, the shop's side screens' pictures (the profile's stars, the action
 // page's icons, the pinned page's pictures) and the item detail's price tag chip, collect
-// stars and buy and cart buttons by code, and
+// stars, buy and cart buttons, reviewers' credit icons and badges by code, and
 // writes them into DIR (the repository's Resources/), at the phone's scale 2 ("@2x" files).
 //
 // Each hint is a picture the width of the screen that the hint overlay draws undimmed at the
@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -856,6 +857,46 @@ void detailButton(ui::GraphicsContext& c, ui::Size s, uint32_t colour) {
     c.fillPath();
 }
 
+// A filled polygon of the points in the colour.
+void fillPolygon(ui::GraphicsContext& c, std::initializer_list<ui::Point> points, uint32_t colour) {
+    c.setFillColor(ui::Color::hex(colour));
+    c.beginPath();
+    bool first = true;
+    for (const auto& p : points) {
+        if (first)
+            c.moveTo(p);
+        else
+            c.addLineTo(p);
+        first = false;
+    }
+    c.closePath();
+    c.fillPath();
+}
+
+void heart(ui::GraphicsContext& c, ui::Size, uint32_t colour) {
+    c.setFillColor(ui::Color::hex(colour));
+    c.fillEllipseInRect({1, 1, 7, 7});
+    c.fillEllipseInRect({7, 1, 7, 7});
+    fillPolygon(c, {{1.3, 5.5}, {13.7, 5.5}, {7.5, 13}}, colour);
+}
+
+void crown(ui::GraphicsContext& c, ui::Size, uint32_t colour) {
+    fillPolygon(c, {{1, 4}, {4.5, 7}, {7.5, 2}, {10.5, 7}, {14, 4}, {12.5, 12}, {2.5, 12}}, colour);
+}
+
+// A member level badge: a rounded chip with "T" and the level drawn as bars.
+void levelBadge(ui::GraphicsContext& c, ui::Size s, int level) {
+    c.setFillColor(ui::Color::hex(0xFF8A00));
+    c.beginPath();
+    c.addRoundedRect({0, 0, s.width, s.height}, 2);
+    c.fillPath();
+    c.setFillColor(ui::Color::whiteColor());
+    c.fillRect({2, 2, 5, 1.5});
+    c.fillRect({3.75, 2, 1.5, 8});
+    for (int i = 0; i < level; ++i)
+        c.fillRect({8.5 + 2.5 * i, 10 - 2.5 * (i + 1), 1.5, 2.5 * (i + 1)});
+}
+
 // The item detail's pictures: the price tag chip, stretched between its 2-point caps.
 std::vector<Icon> detailIcons() {
     return {
@@ -878,6 +919,17 @@ std::vector<Icon> detailIcons() {
         {"button_buynow_down", {145, 40}, [](ui::GraphicsContext& c, ui::Size s) { detailButton(c, s, 0xB82D30); }},
         {"button_cart_normal", {145, 40}, [](ui::GraphicsContext& c, ui::Size s) { detailButton(c, s, 0xFF8A00); }},
         {"button_cart_down", {145, 40}, [](ui::GraphicsContext& c, ui::Size s) { detailButton(c, s, 0xCC6E00); }},
+        // The reviewers' credit icons and member badges, and the reviews' load-more arrow.
+        {"darev_icon_Detail_heart", {15, 14}, [](ui::GraphicsContext& c, ui::Size s) { heart(c, s, 0xFF4A4A); }},
+        {"darev_icon_Detail_diamond", {15, 14},
+         [](ui::GraphicsContext& c, ui::Size) { fillPolygon(c, {{3, 2}, {12, 2}, {14.5, 5.5}, {7.5, 13}, {0.5, 5.5}}, 0x3FA9F5); }},
+        {"darev_icon_Detail_crownRed", {15, 14}, [](ui::GraphicsContext& c, ui::Size s) { crown(c, s, 0xF0B400); }},
+        {"darev_icon_Detail_crownpurple", {15, 14}, [](ui::GraphicsContext& c, ui::Size s) { crown(c, s, 0x8E44AD); }},
+        {"darev_icon_profile_T1", {16, 12}, [](ui::GraphicsContext& c, ui::Size s) { levelBadge(c, s, 1); }},
+        {"darev_icon_profile_T2", {16, 12}, [](ui::GraphicsContext& c, ui::Size s) { levelBadge(c, s, 2); }},
+        {"darev_icon_profile_T3", {16, 12}, [](ui::GraphicsContext& c, ui::Size s) { levelBadge(c, s, 3); }},
+        {"detail_loadmore_greyarrow", {19, 19},
+         [](ui::GraphicsContext& c, ui::Size) { fillPolygon(c, {{4, 6}, {15, 6}, {9.5, 13}}, 0x999999); }},
         // A shopping bag.
         {"detail_buybtn_icon", {17, 16},
          [](ui::GraphicsContext& c, ui::Size s) {
