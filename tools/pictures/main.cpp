@@ -4,7 +4,8 @@
 // marketplace's catalogue as "category_<id>", the picture its category tree names) and the
 // sift screens' pictures, the shop's side screens' pictures (the profile's stars, the action
 // page's icons, the pinned page's pictures) and the item detail's price tag chip, collect
-// stars, buy and cart buttons, reviewers' credit icons and badges by code, and
+// stars, buy and cart buttons, reviewers' credit icons and badges and the foot's row icons,
+// shop and chat buttons and rating arrows by code, and
 // writes them into DIR (the repository's Resources/), at the phone's scale 2 ("@2x" files).
 //
 // Each hint is a picture the width of the screen that the hint overlay draws undimmed at the
@@ -897,6 +898,22 @@ void levelBadge(ui::GraphicsContext& c, ui::Size s, int level) {
         c.fillRect({8.5 + 2.5 * i, 10 - 2.5 * (i + 1), 1.5, 2.5 * (i + 1)});
 }
 
+// A bordered button face of the detail page's foot with its words in the middle.
+void footButton(ui::GraphicsContext& c, ui::Size s, uint32_t fill, const char* text) {
+    c.setFillColor(ui::Color::hex(fill));
+    c.beginPath();
+    c.addRoundedRect({0.5, 0.5, s.width - 1, s.height - 1}, 3);
+    c.fillPath();
+    c.setStrokeColor(ui::Color::hex(0xCCCCCC));
+    c.setLineWidth(1);
+    c.beginPath();
+    c.addRoundedRect({0.5, 0.5, s.width - 1, s.height - 1}, 3);
+    c.strokePath();
+    const ui::Font font = ui::Font::systemFont(15);
+    ui::drawText(c, text, {0, (s.height - font.lineHeight()) / 2, s.width, s.height}, font, ui::Color::hex(0x333333),
+                 ui::LineBreakMode::Clip, ui::TextAlignment::Center);
+}
+
 // The item detail's pictures: the price tag chip, stretched between its 2-point caps.
 std::vector<Icon> detailIcons() {
     return {
@@ -930,6 +947,33 @@ std::vector<Icon> detailIcons() {
         {"darev_icon_profile_T3", {16, 12}, [](ui::GraphicsContext& c, ui::Size s) { levelBadge(c, s, 3); }},
         {"detail_loadmore_greyarrow", {19, 19},
          [](ui::GraphicsContext& c, ui::Size) { fillPolygon(c, {{4, 6}, {15, 6}, {9.5, 13}}, 0x999999); }},
+        // The detail page's foot: the description row's icon and arrow, the shop and chat
+        // buttons, and the ratings' arrows.
+        {"detail_icon_pic", {17, 16},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.setStrokeColor(ui::Color::hex(0x888888));
+             c.setLineWidth(1.5);
+             c.strokeRect({1, 1, s.width - 2, s.height - 2});
+             fillPolygon(c, {{3, 13}, {7, 7}, {10, 11}, {12, 9}, {15, 13}}, 0x888888);
+         }},
+        {"detail_button_arrow", {10, 17},
+         [](ui::GraphicsContext& c, ui::Size) {
+             c.setStrokeColor(ui::Color::hex(0xAAAAAA));
+             c.setLineWidth(2);
+             c.beginPath();
+             c.moveTo({2, 2});
+             c.addLineTo({8, 8.5});
+             c.addLineTo({2, 15});
+             c.strokePath();
+         }},
+        {"button_store_normal", {145, 40}, [](ui::GraphicsContext& c, ui::Size s) { footButton(c, s, 0xFFFFFF, "进入店铺"); }},
+        {"button_store_down", {145, 40}, [](ui::GraphicsContext& c, ui::Size s) { footButton(c, s, 0xE2E2E2, "进入店铺"); }},
+        {"button_seller_normal", {145, 40}, [](ui::GraphicsContext& c, ui::Size s) { footButton(c, s, 0xFFFFFF, "联系卖家"); }},
+        {"button_seller_down", {145, 40}, [](ui::GraphicsContext& c, ui::Size s) { footButton(c, s, 0xE2E2E2, "联系卖家"); }},
+        {"detail_item_scrore_redarrow", {10, 11},
+         [](ui::GraphicsContext& c, ui::Size) { fillPolygon(c, {{5, 0.5}, {9.5, 6}, {6.5, 6}, {6.5, 10.5}, {3.5, 10.5}, {3.5, 6}, {0.5, 6}}, 0xCA0000); }},
+        {"detail_item_scrore_greenarrow", {10, 11},
+         [](ui::GraphicsContext& c, ui::Size) { fillPolygon(c, {{5, 10.5}, {9.5, 5}, {6.5, 5}, {6.5, 0.5}, {3.5, 0.5}, {3.5, 5}, {0.5, 5}}, 0x1B8F00); }},
         // A shopping bag.
         {"detail_buybtn_icon", {17, 16},
          [](ui::GraphicsContext& c, ui::Size s) {
