@@ -160,10 +160,7 @@ std::vector<DetailFootView::RatingLine> DetailFootView::ratingLines() const {
     return lines;
 }
 
-void DetailFootView::drawRect(ui::GraphicsContext& context, const ui::Rect& rect) {
-    ui::View::drawRect(context, rect);
-    adjustViewHeightViaDraw(context);
-}
+void DetailFootView::drawRect(ui::GraphicsContext& context, const ui::Rect&) { adjustViewHeightViaDraw(context); }
 
 void DetailFootView::adjustViewHeightViaDraw(ui::GraphicsContext& context) {
     context.save();

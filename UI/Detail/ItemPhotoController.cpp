@@ -63,6 +63,9 @@ void ItemPhotoController::loadView() {
     indicatorLbl_->setBackgroundColor(ui::Color::clear());
     indicatorLbl_->setTextColor(ui::Color::hex(0x383838));
     indicatorLbl_->setAlpha(0.7);
+    // "12/12" does not fit 25 points in the label's font: it shrinks rather than shows "…".
+    indicatorLbl_->setAdjustsFontSizeToFitWidth(true);
+    indicatorLbl_->setMinimumFontSize(8);
 
     scrollView_ = ui::ScrollView::create(root->bounds());
     scrollView_->setBackgroundColor(

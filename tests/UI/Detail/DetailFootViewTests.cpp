@@ -17,6 +17,9 @@
 #include "UI/Detail/DetailCustomButton.h"
 #include "UI/Detail/DetailWebController.h"
 #include "support/TestEnvironment.h"
+#include "ui/Image.h"
+#include "ui/ImageCodec.h"
+#include "ui/Snapshot.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -63,6 +66,28 @@ TEST(DetailFootRatings, LastFirstWithTheGapComparedToTheIndustry) {
         EXPECT_EQ(lines[i].gapColour, ui::Color::hex(expected[i].colour));
     }
     EXPECT_TRUE(DetailFootView::create(detailOf("{}"), {0, 0, 320, 0}, nullptr)->ratingLines().empty());
+
+    // The lines are really drawn: the fall's green and the rise's red show in the band.
+    auto drawn = DetailFootView::create(detailOf(R"({"seller": {"evaluateItems": [
+        {"title": "描述相符", "score": "4.8", "highGap": "12.5"}, {"title": "服务态度", "score": "4.7", "highGap": "-3.2"},
+        {"title": "发货速度", "score": "4.6", "highGap": "0.3"}]}})"),
+                                        {0, 0, 320, 0}, nullptr);
+    drawn->setFrame({0, 0, 320, drawn->caculateHeight()});
+    auto image = ui::snapshotView(*drawn, 1);
+    ASSERT_TRUE(image);
+    const ui::Bitmap pixels = image->bitmap();
+    auto hasColour = [&](double top, bool red) {
+        for (int y = static_cast<int>(top); y < static_cast<int>(top) + 17; ++y)
+            for (int x = 250; x < 320; ++x) {
+                const ui::Rgba p = pixels.pixel(x, y);
+                if (red ? (p.r > 150 && p.g < 80 && p.b < 80) : (p.g > 100 && p.r < 80 && p.b < 80))
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_FALSE(hasColour(53, true) || hasColour(53, false));  // level
+    EXPECT_TRUE(hasColour(77, false));
+    EXPECT_TRUE(hasColour(101, true));
 }
 
 TEST(DetailFootRatings, TheLayoutOfTheRowAndTheButtons) {
