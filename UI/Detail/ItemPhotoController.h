@@ -22,6 +22,7 @@
 
 namespace ui {
 class Image;
+class ImageView;
 class Label;
 class View;
 }  // namespace ui
