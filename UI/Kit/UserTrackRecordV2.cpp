@@ -7,7 +7,7 @@
 namespace {
 
 // Splits like the platform's component splitting: "" gives one empty part, "a;" gives "a", "".
-std::vector<std::string> split(const std::string& text, char separator) {
+std::vector<std::string> splitTrackText(const std::string& text, char separator) {
     std::vector<std::string> parts;
     size_t start = 0;
     for (;;) {
@@ -22,8 +22,8 @@ std::vector<std::string> split(const std::string& text, char separator) {
 }
 
 void readMap(const std::string& text, std::map<std::string, std::string>& map) {
-    for (const std::string& piece : split(text, ';')) {
-        std::vector<std::string> pair = split(piece, ':');
+    for (const std::string& piece : splitTrackText(text, ';')) {
+        std::vector<std::string> pair = splitTrackText(piece, ':');
         if (pair.size() == 2)
             map[pair[0]] = pair[1];
     }
@@ -132,7 +132,7 @@ std::string UserTrackRecordV2::convertDictionaryToString(const std::map<std::str
 }
 
 void UserTrackRecordV2::applyStringTolistParam(const std::string& text) {
-    listParam = split(text, '_');
+    listParam = splitTrackText(text, '_');
 }
 
 void UserTrackRecordV2::applyStringToMidParam(const std::string& text) {

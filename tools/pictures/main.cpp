@@ -3,7 +3,9 @@
 // the category pop-up's icons (the international brands, and each top category of the
 // marketplace's catalogue as "category_<id>", the picture its category tree names) and the
 // sift screens' pictures, the shop's side screens' pictures (the profile's stars, the action
-// page's icons, the pinned page's pictures) and the item detail's price tag chip by code, and
+// page's icons, the pinned page's pictures) and the item detail's price tag chip, collect
+// stars, buy and cart buttons, reviewers' credit icons and badges and the foot's row icons,
+// shop and chat buttons and rating arrows by code, and
 // writes them into DIR (the repository's Resources/), at the phone's scale 2 ("@2x" files).
 //
 // Each hint is a picture the width of the screen that the hint overlay draws undimmed at the
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -847,6 +850,70 @@ std::vector<Icon> shopIcons() {
     };
 }
 
+// A rounded button face of the detail page in the colour.
+void detailButton(ui::GraphicsContext& c, ui::Size s, uint32_t colour) {
+    c.setFillColor(ui::Color::hex(colour));
+    c.beginPath();
+    c.addRoundedRect({0, 0, s.width, s.height}, 3);
+    c.fillPath();
+}
+
+// A filled polygon of the points in the colour.
+void fillPolygon(ui::GraphicsContext& c, std::initializer_list<ui::Point> points, uint32_t colour) {
+    c.setFillColor(ui::Color::hex(colour));
+    c.beginPath();
+    bool first = true;
+    for (const auto& p : points) {
+        if (first)
+            c.moveTo(p);
+        else
+            c.addLineTo(p);
+        first = false;
+    }
+    c.closePath();
+    c.fillPath();
+}
+
+void heart(ui::GraphicsContext& c, ui::Size, uint32_t colour) {
+    c.setFillColor(ui::Color::hex(colour));
+    c.fillEllipseInRect({1, 1, 7, 7});
+    c.fillEllipseInRect({7, 1, 7, 7});
+    fillPolygon(c, {{1.3, 5.5}, {13.7, 5.5}, {7.5, 13}}, colour);
+}
+
+void crown(ui::GraphicsContext& c, ui::Size, uint32_t colour) {
+    fillPolygon(c, {{1, 4}, {4.5, 7}, {7.5, 2}, {10.5, 7}, {14, 4}, {12.5, 12}, {2.5, 12}}, colour);
+}
+
+// A member level badge: a rounded chip with "T" and the level drawn as bars.
+void levelBadge(ui::GraphicsContext& c, ui::Size s, int level) {
+    c.setFillColor(ui::Color::hex(0xFF8A00));
+    c.beginPath();
+    c.addRoundedRect({0, 0, s.width, s.height}, 2);
+    c.fillPath();
+    c.setFillColor(ui::Color::whiteColor());
+    c.fillRect({2, 2, 5, 1.5});
+    c.fillRect({3.75, 2, 1.5, 8});
+    for (int i = 0; i < level; ++i)
+        c.fillRect({8.5 + 2.5 * i, 10 - 2.5 * (i + 1), 1.5, 2.5 * (i + 1)});
+}
+
+// A bordered button face of the detail page's foot with its words in the middle.
+void footButton(ui::GraphicsContext& c, ui::Size s, uint32_t fill, const char* text) {
+    c.setFillColor(ui::Color::hex(fill));
+    c.beginPath();
+    c.addRoundedRect({0.5, 0.5, s.width - 1, s.height - 1}, 3);
+    c.fillPath();
+    c.setStrokeColor(ui::Color::hex(0xCCCCCC));
+    c.setLineWidth(1);
+    c.beginPath();
+    c.addRoundedRect({0.5, 0.5, s.width - 1, s.height - 1}, 3);
+    c.strokePath();
+    const ui::Font font = ui::Font::systemFont(15);
+    ui::drawText(c, text, {0, (s.height - font.lineHeight()) / 2, s.width, s.height}, font, ui::Color::hex(0x333333),
+                 ui::LineBreakMode::Clip, ui::TextAlignment::Center);
+}
+
 // The item detail's pictures: the price tag chip, stretched between its 2-point caps.
 std::vector<Icon> detailIcons() {
     return {
@@ -856,6 +923,72 @@ std::vector<Icon> detailIcons() {
              c.beginPath();
              c.addRoundedRect({0, 0, s.width, s.height}, 2);
              c.fillPath();
+         }},
+        // The collect star over the title strip: white when not collected, yellow when it is.
+        {"detail_button_star", {30, 28},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             fillStar(c, {6, 5, s.width - 12, s.height - 10}, ui::Color::whiteColor());
+             fillStar(c, {9, 8.2, s.width - 18, s.height - 16}, ui::Color::hex(0x5A5A5A));
+         }},
+        {"detail_button_yellowstar", {30, 28},
+         [](ui::GraphicsContext& c, ui::Size s) { fillStar(c, {6, 5, s.width - 12, s.height - 10}, ui::Color::hex(0xFFC600)); }},
+        {"button_buynow_normal", {145, 40}, [](ui::GraphicsContext& c, ui::Size s) { detailButton(c, s, 0xE4393C); }},
+        {"button_buynow_down", {145, 40}, [](ui::GraphicsContext& c, ui::Size s) { detailButton(c, s, 0xB82D30); }},
+        {"button_cart_normal", {145, 40}, [](ui::GraphicsContext& c, ui::Size s) { detailButton(c, s, 0xFF8A00); }},
+        {"button_cart_down", {145, 40}, [](ui::GraphicsContext& c, ui::Size s) { detailButton(c, s, 0xCC6E00); }},
+        // The reviewers' credit icons and member badges, and the reviews' load-more arrow.
+        {"darev_icon_Detail_heart", {15, 14}, [](ui::GraphicsContext& c, ui::Size s) { heart(c, s, 0xFF4A4A); }},
+        {"darev_icon_Detail_diamond", {15, 14},
+         [](ui::GraphicsContext& c, ui::Size) { fillPolygon(c, {{3, 2}, {12, 2}, {14.5, 5.5}, {7.5, 13}, {0.5, 5.5}}, 0x3FA9F5); }},
+        {"darev_icon_Detail_crownRed", {15, 14}, [](ui::GraphicsContext& c, ui::Size s) { crown(c, s, 0xF0B400); }},
+        {"darev_icon_Detail_crownpurple", {15, 14}, [](ui::GraphicsContext& c, ui::Size s) { crown(c, s, 0x8E44AD); }},
+        {"darev_icon_profile_T1", {16, 12}, [](ui::GraphicsContext& c, ui::Size s) { levelBadge(c, s, 1); }},
+        {"darev_icon_profile_T2", {16, 12}, [](ui::GraphicsContext& c, ui::Size s) { levelBadge(c, s, 2); }},
+        {"darev_icon_profile_T3", {16, 12}, [](ui::GraphicsContext& c, ui::Size s) { levelBadge(c, s, 3); }},
+        {"detail_loadmore_greyarrow", {19, 19},
+         [](ui::GraphicsContext& c, ui::Size) { fillPolygon(c, {{4, 6}, {15, 6}, {9.5, 13}}, 0x999999); }},
+        // The detail page's foot: the description row's icon and arrow, the shop and chat
+        // buttons, and the ratings' arrows.
+        {"detail_icon_pic", {17, 16},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.setStrokeColor(ui::Color::hex(0x888888));
+             c.setLineWidth(1.5);
+             c.strokeRect({1, 1, s.width - 2, s.height - 2});
+             fillPolygon(c, {{3, 13}, {7, 7}, {10, 11}, {12, 9}, {15, 13}}, 0x888888);
+         }},
+        {"detail_button_arrow", {10, 17},
+         [](ui::GraphicsContext& c, ui::Size) {
+             c.setStrokeColor(ui::Color::hex(0xAAAAAA));
+             c.setLineWidth(2);
+             c.beginPath();
+             c.moveTo({2, 2});
+             c.addLineTo({8, 8.5});
+             c.addLineTo({2, 15});
+             c.strokePath();
+         }},
+        {"button_store_normal", {145, 40}, [](ui::GraphicsContext& c, ui::Size s) { footButton(c, s, 0xFFFFFF, "进入店铺"); }},
+        {"button_store_down", {145, 40}, [](ui::GraphicsContext& c, ui::Size s) { footButton(c, s, 0xE2E2E2, "进入店铺"); }},
+        {"button_seller_normal", {145, 40}, [](ui::GraphicsContext& c, ui::Size s) { footButton(c, s, 0xFFFFFF, "联系卖家"); }},
+        {"button_seller_down", {145, 40}, [](ui::GraphicsContext& c, ui::Size s) { footButton(c, s, 0xE2E2E2, "联系卖家"); }},
+        {"detail_item_scrore_redarrow", {10, 11},
+         [](ui::GraphicsContext& c, ui::Size) { fillPolygon(c, {{5, 0.5}, {9.5, 6}, {6.5, 6}, {6.5, 10.5}, {3.5, 10.5}, {3.5, 6}, {0.5, 6}}, 0xCA0000); }},
+        {"detail_item_scrore_greenarrow", {10, 11},
+         [](ui::GraphicsContext& c, ui::Size) { fillPolygon(c, {{5, 10.5}, {9.5, 5}, {6.5, 5}, {6.5, 0.5}, {3.5, 0.5}, {3.5, 5}, {0.5, 5}}, 0x1B8F00); }},
+        // A shopping bag.
+        {"detail_buybtn_icon", {17, 16},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.setFillColor(ui::Color::whiteColor());
+             c.beginPath();
+             c.addRoundedRect({1, 5, s.width - 2, s.height - 5}, 1.5);
+             c.fillPath();
+             c.setStrokeColor(ui::Color::whiteColor());
+             c.setLineWidth(1.5);
+             c.beginPath();
+             c.moveTo({5.5, 6});
+             c.addLineTo({5.5, 3.5});
+             c.addLineTo({11.5, 3.5});
+             c.addLineTo({11.5, 6});
+             c.strokePath();
          }},
     };
 }

@@ -100,7 +100,7 @@ public:
         for (size_t at = span.first; at < span.end; ++at) {
             const Review& review = reviews[at];
             base::Json rate = {{"id", review.id}, {"auctionSku", review.sku}, {"cmsSource", "darev"},
-                               {"displayRatePic", ""}, {"displayRateSum", review.score * 10},
+                               {"displayRatePic", ""}, {"displayRateSum", creditOf(review)},
                                {"displayUserLink", ""}, {"displayUserNick", review.nick},
                                {"displayUserNumId", review.id % 100000}, {"dsr", review.score},
                                {"rateContent", review.text}, {"rateDate", review.date},
@@ -208,10 +208,16 @@ private:
             subOrders[order * 10 + static_cast<int64_t>(k) + 1] = &items[(order + k * 31) % items.size()];
         return subOrders;
     }
+    // A reviewer's credit score, spread over the credit levels (hearts to crowns).
+    static uint32_t creditOf(const Review& review) {
+        static constexpr uint32_t kCredits[] = {2, 8, 35, 120, 251, 800, 4000, 15000, 60000, 300000, 3000000, 12000000};
+        return kCredits[review.id % std::size(kCredits)];
+    }
     std::vector<Review> reviewsOf(const CatalogueItem& item) const {
         std::vector<Review> reviews;
         if (auto found = submitted_.find(item.id); found != submitted_.end()) reviews = found->second;
-        const int64_t samples = 2 + item.id % 7;
+        // Every fifth item is much reviewed: its reviews run over several pages.
+        const int64_t samples = item.id % 5 == 0 ? 45 : 2 + item.id % 7;
         for (int64_t k = 0; k < samples; ++k) {
             Review review;
             review.id = static_cast<uint32_t>(item.id % 100000 * 100 + k);

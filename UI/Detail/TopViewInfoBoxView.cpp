@@ -1,0 +1,74 @@
+#include "UI/Detail/TopViewInfoBoxView.h"
+
+#include <algorithm>
+
+#include "ui/Color.h"
+#include "ui/Font.h"
+#include "ui/Label.h"
+#include "ui/ScrollView.h"
+#include "ui/TextLayout.h"
+
+std::shared_ptr<TopViewInfoBoxView> TopViewInfoBoxView::create(const ui::Rect& frame) {
+    std::shared_ptr<TopViewInfoBoxView> view(new TopViewInfoBoxView());
+    view->initWithFrame(frame);
+    return view;
+}
+
+void TopViewInfoBoxView::initWithFrame(const ui::Rect& frame) {
+    ui::View::initWithFrame(frame);
+    setBackgroundColor(ui::Color::whiteColor());
+    scrollView_ = ui::ScrollView::create(bounds());
+    scrollView_->setBackgroundColor(ui::Color::clear());
+    scrollView_->showsHorizontalScrollIndicator = false;
+    scrollView_->showsVerticalScrollIndicator = false;
+    scrollView_->bounces = true;
+    scrollView_->alwaysBounceHorizontal = true;
+    addSubview(scrollView_);
+}
+
+double TopViewInfoBoxView::widthOfBox() const {
+    if (services_.empty())
+        return 0;
+    double width = 0;
+    for (const auto& [name, box] : services_)
+        width += box->frame().width();
+    return width + 30.0 * static_cast<double>(services_.size()) - 20;
+}
+
+void TopViewInfoBoxView::addServiceWithName(const std::string& name, const std::string& detail) {
+    if (name.empty() || detail.empty() || services_.count(name))
+        return;
+    const ui::Font nameFont = ui::Font::systemFont(14);
+    const ui::Font detailFont = ui::Font::systemFont(12);
+    const double w = std::max(ui::sizeWithFont(name, nameFont).width, ui::sizeWithFont(detail, detailFont).width);
+    const double before = widthOfBox();
+    const double x = before == 0 ? 10 : before + 30;
+    auto box = ui::View::create({x, 0, w, 80});
+    box->setBackgroundColor(ui::Color::clear());
+
+    auto nameLabel = ui::Label::create({0, 10, w, 40});
+    nameLabel->setTextAlignment(ui::TextAlignment::Center);
+    nameLabel->setFont(nameFont);
+    nameLabel->setTextColor(ui::Color::hex(0x333333));
+    nameLabel->setBackgroundColor(ui::Color::clear());
+    nameLabel->setText(name);
+    ui::Rect frame = nameLabel->frame();
+    frame.size.height = nameLabel->sizeThatFits({w, 40}).height;
+    nameLabel->setFrame(frame);
+    box->addSubview(nameLabel);
+
+    auto detailLabel = ui::Label::create({0, frame.y() + frame.height() + 7, w, 40});
+    detailLabel->setTextAlignment(ui::TextAlignment::Center);
+    detailLabel->setFont(detailFont);
+    detailLabel->setTextColor(ui::Color::hex(0x888888));
+    detailLabel->setBackgroundColor(ui::Color::clear());
+    detailLabel->setText(detail);
+    ui::Rect detailFrame = detailLabel->frame();
+    detailFrame.size.height = detailLabel->sizeThatFits({w, 40}).height;
+    detailLabel->setFrame(detailFrame);
+    box->addSubview(detailLabel);
+
+    scrollView_->addSubview(box);
+    services_[name] = box;
+    scrollView_->setContentSize({widthOfBox() + 10, bounds().height()});
+}
