@@ -36,6 +36,7 @@
 #include "sandbox/GatewayBigPipe.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/MarketplaceSandbox.h"
+#include "sandbox/MessengerRoad.h"
 #include "sandbox/OpenPlatformRoad.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -112,6 +113,9 @@ base::Json sandboxSettings(sandbox::MarketplaceSandbox& server) {
     for (const auto& road : server.roads())
         roads[road.name] = road.url;
     const std::string gateway = base + sandbox::GatewayRoad::kEndpointPath;
+    std::string messengerAllot;
+    if (auto* messenger = dynamic_cast<sandbox::MessengerRoad*>(server.road("messenger")))
+        messengerAllot = "127.0.0.1:" + std::to_string(messenger->allotPort());
     // The app keys the sandbox's gateway and app server know, so the app's calls pass their checks.
     base::Json gatewayApp = nullptr, appServerApp = nullptr;
     if (auto* road = dynamic_cast<sandbox::GatewayRoad*>(server.road("gateway"))) {
@@ -133,6 +137,8 @@ base::Json sandboxSettings(sandbox::MarketplaceSandbox& server) {
           {"bigpipe", base + sandbox::GatewayBigPipe::kEndpointPath},
           {"appServer", base + sandbox::AppServerRoad::kEndpointPath},
           {"roads", roads},
+          // The messenger's allot service (host:port), which names its login server.
+          {"messengerAllot", messengerAllot},
           {"gatewayApp", gatewayApp},
           {"appServerApp", appServerApp}}},
         {"analytics",

@@ -147,6 +147,8 @@ void MarketplaceSandbox::stop() {
         impl_->listener.join();
     impl_->server.reset();
     impl_->port = 0;
+    for (const auto& road : impl_->roads)
+        road->stopped();
 }
 
 bool MarketplaceSandbox::running() const { return impl_->server && impl_->port > 0; }

@@ -39,6 +39,9 @@ public:
     virtual bool prepare() { return true; }
     // Registers the road's handlers.
     virtual void install(httplib::Server& server) = 0;
+    // Called when the sandbox stops serving: a road that runs servers of its own (the
+    // messenger's TCP server) ends them here. install() starts them again at the next start.
+    virtual void stopped() {}
     // Writes a refusal the server makes by itself for a request to this road (a body too
     // large, too slow, ...: SandboxServer.h; the texts are refusalOf(status) in
     // RoadSupport.h) in the road's own error form. Default: refuseAsText.

@@ -21,6 +21,7 @@
 #include "sandbox/GatewayTinyUrlApis.h"
 #include "sandbox/ImageRoad.h"
 #include "sandbox/ItemDetailApis.h"
+#include "sandbox/MessengerRoad.h"
 #include "sandbox/MicroblogRoad.h"
 #include "sandbox/MobileSiteRoad.h"
 #include "sandbox/OpenPlatformRoad.h"
@@ -84,6 +85,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     roads.push_back(std::make_unique<BuyerListRoad>());
     roads.push_back(std::make_unique<SuggestRoad>());
     roads.push_back(std::make_unique<MicroblogRoad>(dataFolder));
+    roads.push_back(std::make_unique<MessengerRoad>(dataFolder));
     return roads;
 }
 

@@ -55,7 +55,8 @@ TEST_F(SandboxTest, ServesOnLoopbackAndReportsItsRoads) {
                                               "mobile " + server_->baseURL() + "/m/",
                                               "buyerlist " + server_->baseURL() + "/json/",
                                               "suggest " + server_->baseURL() + "/sug/",
-                                              "microblog " + server_->baseURL() + "/microblog/"}));
+                                              "microblog " + server_->baseURL() + "/microblog/",
+                                              "messenger " + server_->baseURL() + "/imlogingw/"}));
 
     auto health = get("/health");
     ASSERT_TRUE(health);

@@ -1,0 +1,485 @@
+// The login thread of IosNet: server choice, connect, version check, login, keep-alive,
+// relogin with back-off, and the operations that start and stop it.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "SDK/Messenger/Commands.h"
+#include "SDK/Messenger/IosNet.h"
+#include "SDK/Messenger/SessionPackets.h"
+#include "base/AppLog.h"
+
+namespace messenger {
+
+void IosNet::startLoginWithLoginId(const std::string& loginId, const std::string& password,
+                                   int pwType, const std::vector<std::string>& lastServers,
+                                   const std::string& checkCode, const std::string& authCodeUrl,
+                                   const std::string& uuid) {
+    // The login id is an account name: it is logged by its length only.
+    base::appLogf("messenger: startLogin, loginId of %zu bytes", loginId.size());
+    {
+        std::lock_guard lock(glock);
+        gTryLogin = true;
+        g_bNeedAllot = true;
+        g_UUID = uuid;
+        g_LoginUid = loginId;
+        g_Password = password;
+        pwType_ = pwType;
+        g_LastLoginSrvs = lastServers;
+        if (!lastServers.empty()) bUseLastIp = true;
+        g_CheckCode = checkCode;
+        g_AuthCodeUrl = authCodeUrl;
+        g_bLogout = false;
+    }
+    stopLoginThread();
+    base::appLog("messenger: start loginThreadFunc ....... from login");
+    startLoginThread(false, false);
+}
+
+void IosNet::restartLogin(bool self) {
+    base::appLogf("messenger: restartLogin, self=%d", self ? 1 : 0);
+    {
+        std::lock_guard lock(glock);
+        gTryLogin = true;
+        g_bLogout = false;
+    }
+    if (!self) stopLoginThread();
+    base::appLog("messenger: start loginThreadFunc ....... from restarlogin");
+    startLoginThread(true, self);
+}
+
+void IosNet::startLoginThread(bool relogin, bool fromLoginThread) {
+    std::lock_guard lock(loginThreadMutex_);
+    if (!gRun) return;
+    // A login thread being stopped hands over to no successor.
+    if (fromLoginThread && gKillIsCalled) {
+        loginThreadRunning_ = false;
+        return;
+    }
+    // The thread that hands over to its successor ends right after; it is joined later.
+    if (loginThread_.joinable()) retired_.push_back(std::move(loginThread_));
+    gKillIsCalled = false;
+    loginThreadRunning_ = true;
+    loginThread_ = std::thread([this, relogin] { loginThreadFunc(relogin); });
+}
+
+void IosNet::stopLoginThread() {
+    std::vector<std::thread> ending;
+    {
+        std::lock_guard lock(loginThreadMutex_);
+        if (loginThread_.joinable() && loginThread_.get_id() != std::this_thread::get_id())
+            ending.push_back(std::move(loginThread_));
+        for (auto& thread : retired_)
+            if (thread.get_id() != std::this_thread::get_id()) ending.push_back(std::move(thread));
+        retired_.erase(std::remove_if(retired_.begin(), retired_.end(),
+                                      [](const std::thread& t) { return !t.joinable(); }),
+                       retired_.end());
+        if (!ending.empty()) gKillIsCalled = true;
+    }
+    wake_.notify_all();
+    for (auto& thread : ending) thread.join();
+    std::lock_guard lock(loginThreadMutex_);
+    if (!loginThread_.joinable()) loginThreadRunning_ = false;
+}
+
+bool IosNet::isLoginThreadExist() {
+    std::lock_guard lock(loginThreadMutex_);
+    return loginThreadRunning_;
+}
+
+bool IosNet::killed() { return gKillIsCalled || !gRun; }
+
+bool IosNet::sleepTicks(double ticks) {
+    std::unique_lock lock(wakeMutex_);
+    wake_.wait_for(lock, std::chrono::duration<double>(ticks * timing.tick),
+                   [this] { return killed(); });
+    return !killed();
+}
+
+int IosNet::conntoServer(const char* host, unsigned short port, double minSeconds) {
+    const double start = steadySeconds();
+    sockaddr_in address;
+    if (!set_address(host, std::to_string(port), &address, "tcp")) return -1;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    const int size = 131072;
+    if (setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size) != 0 ||
+        setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    // A non-blocking connect waited for in slices, so that a stop is seen within a slice.
+    setnonblocking(fd);
+    int result = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    bool connected = result == 0;
+    if (!connected && errno == EINPROGRESS) {
+        while (!killed()) {
+            pollfd p{fd, POLLOUT, 0};
+            const int ready = ::poll(&p, 1, 100);
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready < 0) break;
+            if (ready == 0) {
+                if (steadySeconds() - start > 75) break;
+                continue;
+            }
+            int error = 0;
+            socklen_t length = sizeof error;
+            getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+            connected = error == 0;
+            break;
+        }
+    }
+    if (connected) {
+        base::appLogf("messenger: cost time=%ld seconds", long(steadySeconds() - start));
+        return fd;
+    }
+    base::appLogf("messenger: conn to server port %u failed", port);
+    ::close(fd);
+    const double spent = steadySeconds() - start;
+    if (spent < minSeconds) {
+        std::unique_lock lock(wakeMutex_);
+        wake_.wait_for(lock, std::chrono::duration<double>(minSeconds - spent),
+                       [this] { return killed(); });
+    }
+    return -1;
+}
+
+void IosNet::doHealthCheck() {
+    double lastSend;
+    {
+        std::lock_guard lock(glock);
+        lastSend = g_LastSendTime;
+    }
+    if (steadySeconds() - lastSend < timing.healthInterval) return;
+    CImHelthCheck check;
+    std::string body;
+    check.PackData(body);
+    notifyCall(IM_REQ_HELTHCHECK, body);
+    base::appLog("messenger: IosNet::doHealthCheck()");
+}
+
+// One attempt on one server: 1 logged in, 0 try the next server; `refused` when the server
+// said no (the round ends).
+int IosNet::tryServer(const std::string& host, unsigned short port, bool& refused) {
+    refused = false;
+    base::appLogf("messenger: login to server port %u", port);
+    const int fd = conntoServer(host.c_str(), port, timing.connectMinSeconds);
+    if (fd < 0) return 0;
+    {
+        std::lock_guard lock(glock);
+        if (!gTryLogin || killed()) {
+            ::close(fd);
+            return 0;
+        }
+        net_->RegisterFd(fd);
+        g_fd = fd;
+        g_SessionKey.clear();
+    }
+    auto dropLine = [this] {
+        int old;
+        {
+            std::lock_guard lock(glock);
+            old = g_fd;
+            g_fd = -1;
+        }
+        net_->UnRegisterFd(old);
+    };
+
+    CImReqCheckversion check;
+    std::string checkBody;
+    {
+        std::lock_guard lock(glock);
+        check.m_version = g_CliVersion;
+    }
+    // A field the server would refuse is refused here, with a clear reason.
+    auto refuseLocally = [&](const std::string& what) {
+        base::appLogf("messenger: login refused locally: the %s is too long", what.c_str());
+        std::lock_guard lock(glock);
+        g_LoginRet = kLoginFieldTooLong;
+        refused = true;
+        return 0;
+    };
+    if (!check.tooLong().empty()) return refuseLocally(check.tooLong());
+    check.PackData(checkBody);
+    std::string reply;
+    try {
+        base::appLog("messenger: sending CheckVersion ");
+        reply = syncCall(IM_REQ_CHECKVERSION, checkBody, timing.loginCallTimeout);
+    } catch (const INetException& error) {
+        base::appLogf("messenger: send CheckVersion Failed with exception: %s", error.what());
+        dropLine();
+        return 0;
+    }
+    {
+        CImRspCheckversion rsp;
+        const int code = rsp.UnpackData(reply);
+        std::lock_guard lock(glock);
+        if (code == PACK_RIGHT && rsp.m_retcode == 0) {
+            g_SessionKey = rsp.m_sessionKey;
+        } else {
+            // An unreadable reply has no result of its own: it reports a code of ours.
+            g_LoginRet = code == PACK_RIGHT ? static_cast<int>(rsp.m_retcode)
+                                            : kLoginUnreadableReply;
+            base::appLogf("messenger: send CheckVersion Rsp Failed, ret=%d,pkret=%d", g_LoginRet,
+                          code);
+            refused = true;
+            return 0;
+        }
+    }
+
+    CImReqLogin login;
+    {
+        std::lock_guard lock(glock);
+        login.m_pwtype = static_cast<uint8_t>(pwType_.load());
+        login.m_password = g_Password;
+        login.m_version = g_CliVersion;
+        login.m_checkcode = g_CheckCode;
+        login.m_uuid = g_UUID;
+        login.m_devtype = static_cast<uint8_t>(devtype_);
+        login.m_osver = g_Osver;
+        login.m_authCodeUrl = g_AuthCodeUrl;
+        login.m_appId = static_cast<uint32_t>(appId_) & 0xFF;
+    }
+    if (!login.tooLong().empty()) return refuseLocally(login.tooLong());
+    std::string loginBody;
+    login.PackData(loginBody);
+    try {
+        base::appLog("messenger: begin send LoginPw");
+        reply = syncCall(IM_REQ_LOGIN, loginBody, timing.loginCallTimeout);
+    } catch (const INetException& error) {
+        base::appLogf("messenger: send LoginPw Failed with exception: %s", error.what());
+        dropLine();
+        return 0;
+    }
+    CImRspLogin rsp;
+    const int code = rsp.UnpackData(reply);
+    if (code != PACK_RIGHT) {
+        base::appLogf("messenger: after send LoginPw,failed with unpack,ret=%d", code);
+        dropLine();
+        return 0;
+    }
+    std::lock_guard lock(glock);
+    if (rsp.m_retcode != 0) {
+        g_LoginRet = static_cast<int>(rsp.m_retcode);
+        g_LoginExtra = rsp.m_extra;
+        g_AuthCodeUrl = rsp.m_authCodeUrl;
+        g_LoginToken = rsp.m_token;
+        g_UserId = rsp.m_userId;
+        g_Newver = rsp.m_newVersion;
+        g_Newverurl = rsp.m_newVersionUrl;
+        g_NewverDesc = rsp.m_newVersionDesc;
+        base::appLogf("messenger: after send LoginPw,failed with errcode=%d,pwtype=%d,passwd=******",
+                      g_LoginRet, pwType_.load());
+        refused = true;
+        return 0;
+    }
+    g_ServerTime = rsp.m_serverTime;
+    g_LoginToken = rsp.m_token;
+    g_Nickname = rsp.m_nickname;
+    g_Newver = rsp.m_newVersion;
+    g_Newverurl = rsp.m_newVersionUrl;
+    g_NewverDesc = rsp.m_newVersionDesc;
+    g_UserId = rsp.m_userId;
+    g_SessionKey = rsp.m_sessionKey;
+    g_bLogined = true;
+    return 1;
+}
+
+void IosNet::replayDeferred() {
+    std::lock_guard lock(glock);
+    net_->pushBufferedData();
+    const double now = steadySeconds();
+    for (auto& entry : gDeferMsgQ.TakeAll()) {
+        if (entry->startTime + entry->timeout < now) {
+            failDeferred(entry, -4);
+        } else {
+            const auto left = static_cast<unsigned>(entry->startTime + entry->timeout - now);
+            asyncCall(entry->cmdId, entry->reqParam, *entry->callback, left);
+        }
+    }
+}
+
+void IosNet::loginThreadFunc(bool relogin) {
+    bool direct;
+    {
+        std::lock_guard lock(glock);
+        direct = !g_LastLoginSrvs.empty() && steadySeconds() - g_InitTime < timing.directDays;
+    }
+    unsigned retry = 0;
+    bool firstRound = true;
+    auto endThread = [this] {
+        std::lock_guard lock(loginThreadMutex_);
+        if (loginThread_.get_id() == std::this_thread::get_id()) loginThreadRunning_ = false;
+    };
+    while (true) {
+        if (killed()) return endThread();
+        IMNetAsyncNotifyBaseService* service;
+        {
+            std::lock_guard lock(glock);
+            service = g_NotifyService;
+        }
+        if (service) service->Logining();
+        {
+            std::lock_guard lock(glock);
+            if (!gRun || g_bLogout) return endThread();
+        }
+        base::appLog("messenger: Before Login");
+        const double roundStart = steadySeconds();
+        g_bLogined = false;
+        if (!(firstRound && direct)) bAllotSuccess = loginAllot();
+        firstRound = false;
+        int oldFd;
+        std::vector<std::string> working;
+        {
+            std::lock_guard lock(glock);
+            oldFd = g_fd;
+            g_fd = -1;
+            working = g_LastLoginSrvs;
+            if (!bAllotSuccess && !bUseLastIp) {
+                base::appLog("messenger: add default ims ip.");
+                working.push_back(servers.defaultLoginHost + ":443");
+                working.push_back(servers.defaultLoginHost + ":80");
+                if (bNeedDirectIp) {
+                    working.push_back(servers.fixedAddress + ":443");
+                    working.push_back(servers.fixedAddress + ":80");
+                }
+            }
+        }
+        if (oldFd >= 0) net_->UnRegisterFd(oldFd);
+        base::appLogf("messenger: loginsrvs size:%zu", working.size());
+
+        bool loggedIn = false, refused = false;
+        size_t winner = 0;
+        for (size_t i = 0; i < working.size() && gTryLogin && !killed(); ++i) {
+            const auto colon = working[i].rfind(':');
+            if (colon == std::string::npos) continue;
+            const auto port = static_cast<unsigned short>(std::atoi(working[i].c_str() + colon + 1));
+            if (tryServer(working[i].substr(0, colon), port, refused) == 1) {
+                loggedIn = true;
+                winner = i;
+                break;
+            }
+            if (refused) break;
+        }
+
+        if (refused) {
+            int fd;
+            std::string userId, extra, token, newver, newverurl, newverDesc, authCodeUrl;
+            int code;
+            {
+                std::lock_guard lock(glock);
+                fd = g_fd;
+                g_fd = -1;
+                userId = g_UserId, extra = g_LoginExtra, token = g_LoginToken;
+                newver = g_Newver, newverurl = g_Newverurl, newverDesc = g_NewverDesc;
+                authCodeUrl = g_AuthCodeUrl, code = g_LoginRet;
+                service = g_NotifyService;
+            }
+            net_->UnRegisterFd(fd);
+            base::appLog("messenger: login with failed");
+            if (service)
+                service->LoginFail(userId, code, extra, token, newver, newverurl, newverDesc,
+                                   authCodeUrl);
+            return endThread();
+        }
+
+        if (loggedIn) {
+            {
+                std::lock_guard lock(glock);
+                replayDeferred();
+                if (winner > 0)
+                    g_LastLoginSrvs.assign(working.begin() + static_cast<long>(winner),
+                                           working.end());
+                base::appLog("messenger: After Login Success");
+                g_bNeedAllot = false;
+                if (!relogin && g_NotifyService)
+                    g_NotifyService->LoginSuccess(g_LoginUid, g_UserId, g_LoginToken,
+                                                  g_LastLoginSrvs, g_Newver,
+                                                  static_cast<long>(g_ServerTime), g_Nickname,
+                                                  g_Newverurl, g_NewverDesc);
+                service = g_NotifyService;
+            }
+            wake_.notify_all();  // pushes held until login go now
+            if (relogin && service) service->ReconnLoginSuccess();
+            g_ConnLost = false;
+            g_LastRcvTime = steadySeconds();
+            healthLoopAndReconnect(relogin);
+            return;
+        }
+
+        // No server worked.
+        {
+            std::lock_guard lock(glock);
+            g_bNeedAllot = true;
+            if (bUseLastIp) {
+                bUseLastIp = false;
+                g_LastLoginSrvs.clear();
+            }
+        }
+        if (killed()) return endThread();
+        if (steadySeconds() - roundStart > 4 * timing.tick) continue;
+        const unsigned delay = retry < 120 ? 5 : (retry - 119) * 5;
+        base::appLogf("messenger: sleep %u before try to login again.", delay);
+        retry = retry >= 127 ? 0 : retry + 1;
+        for (unsigned i = 0; i + 1 < delay; ++i)
+            if (!sleepTicks(1)) return endThread();
+    }
+}
+
+void IosNet::healthLoopAndReconnect(bool) {
+    auto endThread = [this] {
+        std::lock_guard lock(loginThreadMutex_);
+        if (loginThread_.get_id() == std::this_thread::get_id()) loginThreadRunning_ = false;
+    };
+    if (!sleepTicks(1) && killed()) return endThread();
+    while (true) {
+        {
+            std::lock_guard lock(glock);
+            if (!gRun || g_bLogout) {
+                base::appLog("messenger: HealthCheck THread Exit with gRun==false or Logouted");
+                return endThread();
+            }
+        }
+        bool reconnect = g_ConnLost;
+        if (!reconnect) {
+            doHealthCheck();
+            sleepTicks(1);
+            if (steadySeconds() - g_LastRcvTime.load() > timing.silenceLimit) {
+                doHealthCheck();
+                for (unsigned i = 0; i < timing.silenceRecheckTicks; ++i)
+                    if (!sleepTicks(1)) return endThread();
+                if (steadySeconds() - g_LastRcvTime.load() > timing.silenceLimit) {
+                    base::appLog("messenger: HealthCheck Timeouted,maybe network is down already");
+                    int fd;
+                    {
+                        std::lock_guard lock(glock);
+                        fd = g_fd;
+                        g_fd = -1;
+                        g_bNeedAllot = false;
+                    }
+                    net_->UnRegisterFd(fd);
+                    reconnect = true;
+                }
+            }
+        }
+        if (reconnect) {
+            std::unique_lock lock(glock);
+            if (gRun && !g_bLogout) {
+                lock.unlock();
+                base::appLog("messenger: connect with server failed, try restartlogin again");
+                restartLogin(true);
+                return;
+            }
+            lock.unlock();
+            return endThread();
+        }
+        if (killed()) return endThread();
+    }
+}
+
+}  // namespace messenger

@@ -1,0 +1,419 @@
+// The transport end to end against the sandbox's messenger server over loopback TCP.
+#include <gtest/gtest.h>
+
+#include "MessengerSandbox.h"
+#include "SDK/Messenger/Commands.h"
+#include "SDK/Messenger/ContactPackets.h"
+#include "SDK/Messenger/GroupPackets.h"
+#include "base/Json.h"
+#include "SDK/Messenger/RoomPackets.h"
+#include "SDK/Messenger/SessionPackets.h"
+#include "sandbox/Catalogue.h"
+
+using namespace messenger;
+using test::MessengerSandboxTest;
+
+TEST_F(MessengerSandboxTest, LogsInSendsAndReceivesEncipheredUnderTheLoginKey) {
+    auto a = makeNet(alice_);
+    auto b = makeNet(bob_);
+    login(*a, "alice", "alice-password");
+    login(*b, "bob", "bob-password");
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.successCount() == 1 && bob_.successCount() == 1; }));
+    // (The recorder no longer changes: the login is over.)
+    EXPECT_EQ(alice_.lastLoginId, "alice");
+    EXPECT_EQ(alice_.lastUserId, "alice");
+    EXPECT_FALSE(alice_.lastToken.empty());
+    EXPECT_GT(alice_.lastServerTime, 0);
+    // The allot answer named the messenger server; it is the one logged in to.
+    EXPECT_EQ(alice_.lastServers,
+              std::vector<std::string>{"127.0.0.1:" + std::to_string(road_->messengerPort())});
+    EXPECT_TRUE(a->isLogined());
+    EXPECT_FALSE(a->sessionKeyForTesting().empty());
+    EXPECT_EQ(a->getToken(), alice_.lastToken);
+
+    // A long message travels compressed and enciphered and arrives whole.
+    const std::string text = "hello bob " + std::string(400, 'x');
+    a->asyncCall(IM_REQ_SENDIMMESSAGE, test::sendMessageBody("bob", text, 42), calls_, 5);
+    ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == 1 && !bob_.pushList().empty(); }));
+    EXPECT_EQ(calls_.list()[0].code, 0);
+    const auto push = bob_.pushList()[0];
+    ASSERT_EQ(push.cmd, IM_NTF_IMMESSAGE);
+    const auto message = test::readMessagePush(push.body);
+    EXPECT_EQ(message.sender, "alice");
+    EXPECT_EQ(message.id, 42);
+    EXPECT_EQ(message.text, text);
+    EXPECT_EQ(a->pendingCount(), 0u);
+}
+
+TEST_F(MessengerSandboxTest, SellerGreetsOncePerDayAndAnswersPriceFromTheCatalogue) {
+    const auto& catalogue = sandbox::Catalogue::shared();
+    const auto& shop = catalogue.shops.front();
+    const sandbox::CatalogueItem* item = nullptr;
+    for (const auto& candidate : catalogue.items)
+        if (candidate.shopId == shop.id) {
+            item = &candidate;
+            break;
+        }
+    ASSERT_NE(item, nullptr);
+    auto a = makeNet(alice_);
+    login(*a, "alice", "alice-password");
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.successCount() == 1; }));
+    a->asyncCall(IM_REQ_SENDIMMESSAGE,
+                 test::sendMessageBody(shop.nick, "what is the price of " + std::to_string(item->id) + "?", 1),
+                 calls_, 5);
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.pushList().size() == 2; }));
+    const auto greeting = test::readMessagePush(alice_.pushList()[0].body);
+    const auto answer = test::readMessagePush(alice_.pushList()[1].body);
+    EXPECT_EQ(greeting.sender, shop.nick);
+    EXPECT_NE(greeting.text.find(shop.title), std::string::npos);
+    EXPECT_NE(answer.text.find(item->price), std::string::npos) << answer.text;
+    // A second question the same day gets its answer without another greeting.
+    a->asyncCall(IM_REQ_SENDIMMESSAGE, test::sendMessageBody(shop.nick, "is it in stock?", 2), calls_, 5);
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.pushList().size() == 3; }));
+    EXPECT_NE(test::readMessagePush(alice_.pushList()[2].body).text.find("stock"), std::string::npos);
+}
+
+TEST_F(MessengerSandboxTest, OfflineMessagesWaitUntilConfirmed) {
+    auto a = makeNet(alice_);
+    login(*a, "alice", "alice-password");
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.successCount() == 1; }));
+    a->asyncCall(IM_REQ_SENDIMMESSAGE, test::sendMessageBody("bob", "are you there?", 7), calls_, 5);
+    ASSERT_TRUE(events_.waitFor([&] { return road_->waitingFor("bob") == 1; }));
+
+    auto b = makeNet(bob_);
+    login(*b, "bob", "bob-password");
+    ASSERT_TRUE(events_.waitFor([&] { return !bob_.pushList().empty(); }));
+    EXPECT_EQ(test::readMessagePush(bob_.pushList()[0].body).text, "are you there?");
+    EXPECT_EQ(road_->waitingFor("bob"), 1u);
+    b->asyncCall(IM_REQ_SENDIMMESSAGE, test::sendMessageBody("alice", "", 7, 2), calls_, 5);
+    EXPECT_TRUE(events_.waitFor([&] { return road_->waitingFor("bob") == 0; }));
+}
+
+TEST_F(MessengerSandboxTest, RefusedLoginReportsTheCodeAndIsNotRetried) {
+    auto a = makeNet(alice_);
+    login(*a, "alice", "wrong-password");
+    ASSERT_TRUE(events_.waitFor([&] { return !alice_.failureCodes().empty(); }));
+    EXPECT_EQ(alice_.failureCodes(), std::vector<int>{int(sandbox::MessengerRoad::kLoginRefused)});
+    EXPECT_TRUE(events_.waitFor([&] { return !a->isLoginThreadExist(); }));
+    EXPECT_EQ(alice_.roundCount(), 1);
+    EXPECT_FALSE(a->isLogined());
+
+    // A password longer than the protocol allows is refused before it is sent.
+    login(*a, "alice", std::string(49, 'p'));
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.failureCodes().size() == 2; }));
+    EXPECT_EQ(alice_.failureCodes()[1], kLoginFieldTooLong);
+}
+
+TEST_F(MessengerSandboxTest, DroppedConnectionLogsInAgainAndSweepsTheOldDescriptor) {
+    auto a = makeNet(alice_);
+    login(*a, "alice", "alice-password");
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.successCount() == 1; }));
+    road_->dropConnections();
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.reloginCount() == 1; }));
+    EXPECT_EQ(alice_.successCount(), 1);
+    EXPECT_TRUE(a->isLogined());
+    // The dropped descriptor is closed by the periodic sweep, not kept until the end.
+    EXPECT_TRUE(events_.waitFor([&] {
+        a->socketLayer().checkTimeoutDeferQ();
+        return a->socketLayer().closingCount() == 0;
+    }));
+    // The line works again.
+    a->asyncCall(IM_REQ_SENDIMMESSAGE, test::sendMessageBody("bob", "again", 9), calls_, 5);
+    ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == 1; }));
+    EXPECT_EQ(calls_.list()[0].code, 0);
+}
+
+TEST_F(MessengerSandboxTest, MessageInFlightWhenTheLineDropsIsSentAgainAndReportedOnce) {
+    auto a = makeNet(alice_);
+    login(*a, "alice", "alice-password");
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.successCount() == 1; }));
+    road_->setSilent(true);
+    const uint32_t first = a->asyncCall(IM_REQ_SENDIMMESSAGE, test::sendMessageBody("bob", "once", 11), calls_, 5);
+    ASSERT_TRUE(events_.waitFor([&] { return road_->messagesReceived() == 0 && a->pendingCount() == 1; }));
+    road_->setSilent(false);
+    road_->dropConnections();
+    ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == 1; }));
+    EXPECT_EQ(calls_.list()[0].code, 0);
+    EXPECT_EQ(road_->messagesReceived(), 1u);
+    EXPECT_EQ(alice_.reloginCount(), 1);
+    // It went out under a new sequence id: the old one is no longer known.
+    a->cancelAsyncCall(first);
+    EXPECT_EQ(calls_.size(), 1u);
+}
+
+TEST_F(MessengerSandboxTest, SilentServerIsDroppedAfterTheSilenceAndLoggedInAgain) {
+    auto a = makeNet(alice_);
+    login(*a, "alice", "alice-password");
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.successCount() == 1; }));
+    road_->setSilent(true);
+    // Keep-alives go unanswered; the line is dropped and login rounds start again.
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.roundCount() >= 2 && !a->isLogined(); }));
+    EXPECT_EQ(alice_.reloginCount(), 0);
+    // A synchronous call to a silent server times out with its fixed text.
+    road_->setSilent(false);
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.reloginCount() >= 1 && a->isLogined(); }));
+    road_->setSilent(true);
+    try {
+        a->syncCall(IM_REQ_GETTOKEN, "", 1);
+        ADD_FAILURE() << "no exception";
+    } catch (const INetException& error) {
+        EXPECT_STREQ(error.what(), "call timeouted ");
+    }
+}
+
+TEST_F(MessengerSandboxTest, SecondDeviceForcesTheFirstOff) {
+    auto& second = second_;
+    auto a = makeNet(alice_);
+    login(*a, "alice", "alice-password", "device-A");
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.successCount() == 1; }));
+    auto b = makeNet(second);
+    login(*b, "alice", "alice-password", "device-B");
+    ASSERT_TRUE(events_.waitFor([&] { return second.successCount() == 1; }));
+    ASSERT_TRUE(events_.waitFor([&] { return !alice_.pushList().empty(); }));
+    EXPECT_EQ(alice_.pushList()[0].cmd, IM_NTF_FORCEDISCONNECT);
+    CImNtfForcedisconnect notice;
+    ASSERT_EQ(notice.UnpackData(alice_.pushList()[0].body), 0);
+    EXPECT_EQ(notice.m_uuid, "device-B");
+    // The first device's login thread ends and does not log in again.
+    EXPECT_TRUE(events_.waitFor([&] { return !a->isLoginThreadExist(); }));
+    EXPECT_EQ(alice_.reloginCount(), 0);
+    EXPECT_TRUE(road_->isOnline("alice"));
+    b->stop();
+    a->stop();
+}
+
+TEST_F(MessengerSandboxTest, RequestsExpireBeforeLoginAndTheQueueIsBounded) {
+    auto a = makeNet(alice_);
+    const uint32_t kept = a->asyncCall(IM_REQ_SENDIMMESSAGE, test::sendMessageBody("bob", "x", 1), calls_, 30);
+    a->asyncCall(IM_REQ_OFFLINEMSG, "", calls_, 1);
+    a->cancelAsyncCall(kept);
+    ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == 1; }));
+    EXPECT_EQ(calls_.list()[0].code, -4);
+    EXPECT_EQ(calls_.list()[0].cmd, IM_REQ_OFFLINEMSG);
+    EXPECT_EQ(a->deferredCount(), 0u);
+
+    // 513 wait; the 514th drops the oldest at once with -1.
+    for (int i = 0; i < 514; ++i) a->asyncCall(IM_REQ_CHGSTATUS, std::to_string(i), calls_, 60);
+    ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == 2; }));
+    EXPECT_EQ(calls_.list()[1].code, -1);
+    EXPECT_EQ(calls_.list()[1].request, "0");
+    EXPECT_EQ(a->deferredCount(), 513u);
+}
+
+TEST_F(MessengerSandboxTest, RequestsQueuedBeforeLoginGoOutAfterIt) {
+    auto a = makeNet(alice_);
+    a->asyncCall(IM_REQ_SENDIMMESSAGE, test::sendMessageBody("bob", "queued", 3), calls_, 30);
+    login(*a, "alice", "alice-password");
+    ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == 1; }));
+    EXPECT_EQ(calls_.list()[0].code, 0);
+    EXPECT_EQ(road_->waitingFor("bob"), 1u);
+}
+
+TEST_F(MessengerSandboxTest, ForcedDisconnectNamingThisDeviceIsIgnored) {
+    auto a = makeNet(alice_);
+    login(*a, "alice", "alice-password", "same-device");
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.successCount() == 1; }));
+    auto b = makeNet(second_);
+    login(*b, "alice", "alice-password", "same-device");
+    ASSERT_TRUE(events_.waitFor([&] { return second_.successCount() == 1; }));
+    // The notice reached the first line before this reply: once the reply is in, the notice
+    // has been handled.
+    a->asyncCall(IM_REQ_SENDIMMESSAGE, test::sendMessageBody("bob", "still here", 4), calls_, 5);
+    ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == 1; }));
+    EXPECT_EQ(calls_.list()[0].code, 0);
+    EXPECT_TRUE(alice_.pushList().empty());
+    EXPECT_TRUE(a->isLoginThreadExist());
+    EXPECT_TRUE(a->isLogined());
+}
+
+TEST_F(MessengerSandboxTest, ContactListAddRenameDeleteAndFlags) {
+    auto a = makeNet(alice_);
+    login(*a, "alice", "alice-password");
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.successCount() == 1; }));
+    auto call = [&](uint32_t cmd, const std::string& body) {
+        const size_t before = calls_.size();
+        a->asyncCall(cmd, body, calls_, requestTimeout(cmd));
+        EXPECT_TRUE(events_.waitFor([&] { return calls_.size() == before + 1; }));
+        return calls_.list().back();
+    };
+    std::string body;
+    CCntReqAddContact add;
+    add.contact.contactId = "bob";
+    add.contact.nickname = "Bobby";
+    add.PackData(body);
+    auto added = call(CNT_REQ_ADDCONTACT, body);
+    ASSERT_EQ(added.code, 0);
+    CCntRspAddContact addReply;
+    ASSERT_EQ(addReply.UnpackData(added.reply), 0);
+    EXPECT_EQ(addReply.result, 0u);
+    EXPECT_EQ(addReply.contact.contactId, "bob");
+
+    add.contact.contactId = "nobody-here";
+    add.PackData(body);
+    CCntRspAddContact refused;
+    ASSERT_EQ(refused.UnpackData(call(CNT_REQ_ADDCONTACT, body).reply), 0);
+    EXPECT_NE(refused.result, 0u);
+
+    CCntReqGetContact get;
+    get.syncFlag = addReply.syncFlag;
+    get.PackData(body);
+    CCntRspGetContact list;
+    ASSERT_EQ(list.UnpackData(call(CNT_REQ_GETCONTACT, body).reply), 0);
+    ASSERT_EQ(list.contacts.size(), 1u);
+    EXPECT_EQ(list.contacts[0].nickname, "Bobby");
+    EXPECT_EQ(list.syncFlag, addReply.syncFlag);
+
+    CImReqGetContactsFlag flags;
+    flags.userIds = {"bob", "carol"};
+    flags.PackData(body);
+    CImRspGetContactsFlag flagged;
+    ASSERT_EQ(flagged.UnpackData(call(IM_REQ_GETCONTACTSFLAG, body).reply), 0);
+    EXPECT_EQ(flagged.contactIds, std::vector<std::string>{"bob"});
+
+    CCntReqDelContact del;
+    del.contactIds = {"bob"};
+    del.PackData(body);
+    CCntRspDelContact deleted;
+    ASSERT_EQ(deleted.UnpackData(call(CNT_REQ_DELCONTACT, body).reply), 0);
+    EXPECT_NE(deleted.syncFlag, list.syncFlag);
+    get.PackData(body);
+    CCntRspGetContact empty;
+    ASSERT_EQ(empty.UnpackData(call(CNT_REQ_GETCONTACT, body).reply), 0);
+    EXPECT_EQ(empty.contacts.size(), 0u);
+}
+
+TEST_F(MessengerSandboxTest, RoomCreatedMessagedAndFetchedByAnotherMember) {
+    auto a = makeNet(alice_);
+    auto b = makeNet(bob_);
+    login(*a, "alice", "alice-password");
+    login(*b, "bob", "bob-password");
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.successCount() == 1 && bob_.successCount() == 1; }));
+    CMpcsReqCreateroom create;
+    create.roomName = "Deals";
+    create.members = std::vector<SRoomUserInfo>{{"bob", "Bob"}};
+    std::string body;
+    create.PackData(body);
+    a->asyncCall(MPCS_REQ_CREATEROOM, body, calls_, 5);
+    ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == 1 && !bob_.pushList().empty(); }));
+    CMpcsRspCreateroom created;
+    ASSERT_EQ(created.UnpackData(calls_.list()[0].reply), 0);
+    ASSERT_EQ(created.result, 0);
+    EXPECT_EQ(created.room.roomName, "Deals");
+    EXPECT_EQ(created.room.members.size(), 2u);
+    EXPECT_EQ(bob_.pushList()[0].cmd, MPCS_NTF_CREATEROOM);
+
+    CMpcsReqSendMsg send;
+    send.roomId = created.roomId;
+    send.receiverId = created.roomId;
+    send.messageId = 1;
+    SMsgItem item;
+    item.content = "half price today";
+    send.body = packNested(SMessageBody(VECTOR<SMsgItem>(std::vector<SMsgItem>{item})));
+    send.PackData(body);
+    a->asyncCall(MPCS_REQ_SENDMSG, body, calls_, 5);
+    ASSERT_TRUE(events_.waitFor([&] { return bob_.pushList().size() == 2; }));
+    CMpcsNtfMessage arrived;
+    ASSERT_EQ(arrived.UnpackData(bob_.pushList()[1].body), 0);
+    EXPECT_EQ(arrived.roomId, created.roomId);
+
+    CMpcsReqGetroominfo fetch;
+    fetch.roomId = created.roomId;
+    fetch.memberTimeFlag = created.room.memberTimeFlag;
+    fetch.PackData(body);
+    b->asyncCall(MPCS_REQ_GETROOMINFO, body, calls_, 30);
+    ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == 3; }));
+    CMpcsRspGetroominfo info;
+    ASSERT_EQ(info.UnpackData(calls_.list()[2].reply), 0);
+    EXPECT_EQ(info.room.members.size(), 0u);  // unchanged since the flag handed back
+    ASSERT_EQ(info.room.messages.size(), 1u);
+    EXPECT_EQ(info.room.messages[0].senderId, "alice");
+    SMessageBody said;
+    ASSERT_EQ(unpackNested(info.room.messages[0].body, said), 0);
+    EXPECT_EQ(said.items[0].content, "half price today");
+}
+
+TEST_F(MessengerSandboxTest, BackToBackReconnectEventsAreHandledOnce) {
+    auto a = makeNet(alice_);
+    login(*a, "alice", "alice-password");
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.successCount() == 1; }));
+    a->socketLayer().NotifyNeedReconnect();
+    a->socketLayer().NotifyNeedReconnect();
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.reloginCount() == 1 && a->isLogined(); }));
+    // A round trip after the relogin: the second event was ignored, nothing else is pending.
+    a->asyncCall(IM_REQ_SENDIMMESSAGE, test::sendMessageBody("bob", "one", 1), calls_, 5);
+    ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == 1; }));
+    EXPECT_EQ(alice_.reloginCount(), 1);
+    // An ordinary reply came in between: the next event is handled again.
+    a->socketLayer().NotifyNeedReconnect();
+    EXPECT_TRUE(events_.waitFor([&] { return alice_.reloginCount() == 2; }));
+}
+
+TEST_F(MessengerSandboxTest, PushesBeforeLoginWaitAndArriveInOrderAfterIt) {
+    auto a = makeNet(alice_);
+    for (const char* body : {"first", "second"}) {
+        auto push = std::make_shared<SProtoMsg>();
+        push->cmdId = IM_NTF_STATUS;
+        push->body = body;
+        a->socketLayer().SaveRspMsg(push);
+    }
+    // Not delivered while logged out (a reply would have come: the queue is served).
+    a->asyncCall(IM_REQ_OFFLINEMSG, "", calls_, 1);
+    ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == 1; }));
+    EXPECT_TRUE(alice_.pushList().empty());
+    login(*a, "alice", "alice-password");
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.pushList().size() == 2; }));
+    EXPECT_EQ(alice_.pushList()[0].body, "first");
+    EXPECT_EQ(alice_.pushList()[1].body, "second");
+}
+
+TEST_F(MessengerSandboxTest, GroupOperationsAndTheirPush) {
+    auto a = makeNet(alice_);
+    auto b = makeNet(bob_);
+    login(*a, "alice", "alice-password");
+    login(*b, "bob", "bob-password");
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.successCount() == 1 && bob_.successCount() == 1; }));
+    auto tribe = [&](IosNet& net, const std::string& operation, const std::string& params) {
+        CImReqTribe request;
+        request.operation = operation;
+        request.params = params;
+        request.clientData = "token-1";
+        std::string body;
+        request.PackData(body);
+        const size_t before = calls_.size();
+        net.asyncCall(IM_REQ_TRIBE, body, calls_, 5);
+        EXPECT_TRUE(events_.waitFor([&] { return calls_.size() == before + 1; }));
+        CImRspTribe reply;
+        EXPECT_EQ(reply.UnpackData(calls_.list().back().reply), 0);
+        return reply;
+    };
+    const auto list = tribe(*b, "getTribeList", R"({"lastModified":"0"})");
+    ASSERT_EQ(list.result, 0u);
+    EXPECT_EQ(list.clientData, "token-1");
+    const auto tribes = base::parseJson(list.data);
+    ASSERT_TRUE(tribes && (*tribes)["tribes"].size() == 1);
+    const std::string tid = (*tribes)["tribes"][0]["tid"];
+    EXPECT_EQ(tribe(*a, "sendTribeMsg", R"({"tid":")" + tid + R"(","msgType":0,"msgContent":"hi all","uuid":"u1"})").result, 0u);
+    ASSERT_TRUE(events_.waitFor([&] { return !bob_.pushList().empty(); }));
+    CImNtfTribe push;
+    ASSERT_EQ(push.UnpackData(bob_.pushList()[0].body), 0);
+    EXPECT_EQ(push.operation, "tribeMsg");
+    const auto event = base::parseJson(*push.dataText());
+    ASSERT_TRUE(event);
+    EXPECT_EQ((*event)["messages"][0]["msgContent"], "hi all");
+    EXPECT_EQ((*event)["messages"][0]["fromId"], "alice");
+    EXPECT_NE(tribe(*a, "getTribeInfo", R"({"tid":"nope"})").result, 0u);
+}
+
+TEST_F(MessengerSandboxTest, LogoutDuringTheBackOffEndsTheLoginThreadAtOnce) {
+    auto a = makeNet(alice_);
+    a->timing.tick = 1;  // the back-off between quick failed rounds is 4 s
+    a->setAllotSrv("127.0.0.1:1");  // nothing answers: every round fails at once
+    login(*a, "alice", "alice-password");
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.roundCount() >= 1; }));
+    ASSERT_TRUE(a->isLoginThreadExist());
+    const auto start = std::chrono::steady_clock::now();
+    a->logout(1);
+    EXPECT_FALSE(a->isLoginThreadExist());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+    EXPECT_EQ(alice_.roundCount(), 1);
+}

@@ -1,0 +1,912 @@
+#include "sandbox/MessengerRoad.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <httplib.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <regex>
+
+#include "base/FileManager.h"
+#include "base/Json.h"
+#include "sandbox/Catalogue.h"
+#include "sandbox/MessengerWire.h"
+#include "sandbox/RoadSupport.h"
+
+namespace sandbox {
+
+namespace {
+
+// Command ids of the protocol.
+constexpr uint32_t kImHealthCheck = 0x01000001;
+constexpr uint32_t kImCheckVersion = 0x01000002;
+constexpr uint32_t kImLogin = 0x01000003;
+constexpr uint32_t kImGetToken = 0x01000006;
+constexpr uint32_t kImLogoff = 0x01000007;
+constexpr uint32_t kImOfflineMessages = 0x0100001D;
+constexpr uint32_t kImSendMessage = 0x01000021;
+constexpr uint32_t kImForcedDisconnect = 0x01020005;
+constexpr uint32_t kImMessagePush = 0x01020010;
+constexpr uint32_t kImUnsupported = 0xFF;  // the result of a command this server does not serve
+
+std::string today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    gmtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+// The text items of a message body (a record whose first field is a vector of items).
+std::string textOf(const std::string& body) {
+    im::Reader reader(body);
+    std::string text;
+    for (const auto& item : reader.records()) {
+        im::Reader fields(item);
+        const uint8_t type = fields.u8();
+        const std::string content = fields.str();
+        if (!fields.failed() && type == 0) text += content;
+    }
+    return reader.failed() ? "" : text;
+}
+
+std::string textBody(const std::string& text) {
+    im::Record item;
+    item.u8(0).str(text).str("").u32(0).u32(0);
+    return im::Record().records({item}).bytes();
+}
+
+}  // namespace
+
+struct FrameIn {
+    im::Frame frame;
+    std::string plain;  // the body deciphered and inflated
+};
+
+struct MessengerRoad::Connection {
+    int fd = -1;
+    std::mutex writeMutex;
+    std::string key;   // the session key the bodies are enciphered with ("" plain)
+    std::string nick;  // the account once logged in
+    std::string uuid;
+    std::atomic<bool> open{true};
+
+    void send(uint32_t cmd, uint32_t seq, uint8_t type, const std::string& plain) {
+        im::Frame frame;
+        frame.type = type;
+        frame.cmd = cmd;
+        frame.seq = seq;
+        std::lock_guard lock(writeMutex);
+        frame.userId = nick;
+        frame.body = plain;
+        if (frame.body.size() > 256) {
+            std::string packed = im::deflateBody(frame.body);
+            if (packed != frame.body) {
+                frame.body = std::move(packed);
+                frame.compressed = true;
+            }
+        }
+        frame.checksum = im::byteSum(frame.body);
+        if (!key.empty()) {
+            frame.body = im::desEcb(true, key, frame.body);
+            frame.encrypted = true;
+        }
+        const std::string bytes = im::writeFrame(frame);
+        size_t sent = 0;
+        while (open && sent < bytes.size()) {
+            const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                open = false;
+                break;
+            }
+            sent += static_cast<size_t>(n);
+        }
+    }
+    void close() {
+        open = false;
+        ::shutdown(fd, SHUT_RDWR);
+    }
+};
+
+struct MessengerRoad::Stored {
+    int64_t id = 0;
+    std::string from;
+    uint32_t time = 0;
+    uint8_t kind = 0;
+    std::string body;
+};
+
+MessengerRoad::MessengerRoad(const std::string& dataFolder)
+    : folder_(base::appendPath(dataFolder, "messenger")) {}
+
+MessengerRoad::~MessengerRoad() { stopped(); }
+
+bool MessengerRoad::prepare() {
+    const std::string path = base::appendPath(folder_, "sellers.json");
+    auto document = readJsonFile(path);
+    if (!document || !document->is_object()) {
+        base::Json made = base::Json::object();
+        for (const auto& shop : Catalogue::shared().shops) made[shop.nick] = randomHex(8);
+        if (!base::createDirectories(folder_) || !writeJsonFile(path, made, 2)) return false;
+        document = made;
+    }
+    std::lock_guard lock(mutex_);
+    sellers_.clear();
+    for (auto it = document->begin(); it != document->end(); ++it)
+        if (it->is_string()) sellers_[it.key()] = it->get<std::string>();
+    return true;
+}
+
+void MessengerRoad::install(httplib::Server& server) {
+    startServer();
+    server.Get(kAllotPath, [this](const httplib::Request& request, httplib::Response& response) {
+        noteCall("allot", std::map<std::string, std::string>{
+                              {"loginId", request.get_param_value("loginId")},
+                              {"ver", request.get_param_value("ver")}});
+        response.set_header("Connection", "close");
+        response.set_content("127.0.0.1:" + std::to_string(port_.load()), "text/plain");
+    });
+}
+
+namespace {
+
+int listenOnLoopback(int& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, 64) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+std::string percentDecoded(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(uint8_t(text[i + 1])) &&
+            std::isxdigit(uint8_t(text[i + 2]))) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string MessengerRoad::allotAnswer(const std::string& target) {
+    std::map<std::string, std::string> fields;
+    const auto question = target.find('?');
+    if (target.substr(0, question) != kAllotPath) return "";
+    std::string query = question == std::string::npos ? "" : target.substr(question + 1);
+    size_t start = 0;
+    while (start <= query.size()) {
+        const auto amp = query.find('&', start);
+        const std::string pair = query.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
+        const auto equals = pair.find('=');
+        if (equals != std::string::npos)
+            fields[pair.substr(0, equals)] = percentDecoded(pair.substr(equals + 1));
+        if (amp == std::string::npos) break;
+        start = amp + 1;
+    }
+    noteCall("allot", std::map<std::string, std::string>{{"loginId", fields["loginId"]},
+                                                         {"ver", fields["ver"]}});
+    return "127.0.0.1:" + std::to_string(port_.load());
+}
+
+void MessengerRoad::serveAllot(int fd) {
+    std::string request;
+    char chunk[4096];
+    while (request.size() < 16384 && request.find("\n\r\n") == std::string::npos &&
+           request.find("\n\n") == std::string::npos) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 3000) <= 0) break;
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n <= 0) break;
+        request.append(chunk, static_cast<size_t>(n));
+    }
+    // "GET <target> HTTP/1.x", the line ending in a bare line feed or a carriage return too.
+    std::string answer;
+    const std::string line = request.substr(0, request.find('\n'));
+    if (line.rfind("GET ", 0) == 0) {
+        const auto end = line.find(' ', 4);
+        if (end != std::string::npos) answer = allotAnswer(line.substr(4, end - 4));
+    }
+    const std::string reply =
+        answer.empty()
+            ? std::string("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
+            : "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+                  std::to_string(answer.size()) + "\r\nConnection: close\r\n\r\n" + answer;
+    ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+    ::shutdown(fd, SHUT_RDWR);
+    ::close(fd);
+}
+
+std::string MessengerRoad::sellerPassword(const std::string& nick) const {
+    std::lock_guard lock(mutex_);
+    auto it = sellers_.find(nick);
+    return it == sellers_.end() ? "" : it->second;
+}
+
+void MessengerRoad::addAccount(const std::string& nick, const std::string& password) {
+    std::lock_guard lock(mutex_);
+    passwords_[nick] = password;
+}
+
+bool MessengerRoad::isOnline(const std::string& nick) {
+    std::lock_guard lock(mutex_);
+    return online_.count(nick) != 0;
+}
+
+size_t MessengerRoad::waitingFor(const std::string& nick) {
+    std::lock_guard lock(mutex_);
+    auto it = waiting_.find(nick);
+    return it == waiting_.end() ? 0 : it->second.size();
+}
+
+bool MessengerRoad::startServer() {
+    if (running_) return true;
+    int port = 0, allotPort = 0;
+    listenFd_ = listenOnLoopback(port);
+    allotFd_ = listenOnLoopback(allotPort);
+    if (listenFd_ < 0 || allotFd_ < 0) {
+        if (listenFd_ >= 0) ::close(listenFd_);
+        if (allotFd_ >= 0) ::close(allotFd_);
+        listenFd_ = allotFd_ = -1;
+        return false;
+    }
+    port_ = port;
+    allotPort_ = allotPort;
+    running_ = true;
+    acceptThread_ = std::thread([this] { acceptLoop(); });
+    return true;
+}
+
+void MessengerRoad::stopped() {
+    if (!running_) return;
+    running_ = false;
+    if (acceptThread_.joinable()) acceptThread_.join();
+    ::close(listenFd_);
+    ::close(allotFd_);
+    listenFd_ = allotFd_ = -1;
+    dropConnections();
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard lock(mutex_);
+        threads.swap(threads_);
+    }
+    for (auto& thread : threads) thread.join();
+    std::lock_guard lock(mutex_);
+    connections_.clear();
+    online_.clear();
+    port_ = 0;
+    allotPort_ = 0;
+}
+
+void MessengerRoad::dropConnections() {
+    std::lock_guard lock(mutex_);
+    for (auto& connection : connections_) connection->close();
+    online_.clear();
+}
+
+void MessengerRoad::acceptLoop() {
+    while (running_) {
+        pollfd p[2] = {{listenFd_, POLLIN, 0}, {allotFd_, POLLIN, 0}};
+        if (::poll(p, 2, 100) <= 0) continue;
+        if (p[1].revents) {
+            const int fd = ::accept4(allotFd_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd >= 0) {
+                std::lock_guard lock(mutex_);
+                threads_.emplace_back([this, fd] { serveAllot(fd); });
+            }
+        }
+        if (!p[0].revents) continue;
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        auto connection = std::make_shared<Connection>();
+        connection->fd = fd;
+        std::lock_guard lock(mutex_);
+        connections_.push_back(connection);
+        threads_.emplace_back([this, connection] { serve(connection); });
+    }
+}
+
+void MessengerRoad::serve(std::shared_ptr<Connection> connection) {
+    std::string buffer;
+    char chunk[65536];
+    while (running_ && connection->open) {
+        pollfd p{connection->fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, 100);
+        if (ready <= 0) continue;
+        const ssize_t n = ::read(connection->fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        buffer.append(chunk, static_cast<size_t>(n));
+        for (;;) {
+            bool broken = false;
+            auto frame = im::takeFrame(buffer, broken);
+            if (broken) {
+                noteCall("broken-frame", base::Json::object());
+                connection->close();
+                break;
+            }
+            if (!frame) break;
+            FrameIn in{std::move(*frame), {}};
+            in.plain = in.frame.body;
+            if (in.frame.encrypted) in.plain = im::desEcb(false, connection->key, in.plain);
+            if (in.frame.compressed) {
+                auto inflated = im::inflateBody(in.plain);
+                if (!inflated) continue;  // an unreadable body is dropped, as a server would
+                in.plain = *inflated;
+            }
+            if (!silent_) handle(connection, in);
+        }
+    }
+    connection->close();
+    std::lock_guard lock(mutex_);
+    auto it = online_.find(connection->nick);
+    if (it != online_.end() && it->second == connection) online_.erase(it);
+    ::close(connection->fd);
+    std::erase(connections_, connection);
+}
+
+bool MessengerRoad::checkPassword(const std::string& nick, int pwType, const std::string& secret) {
+    if (secret.empty()) return false;
+    if (pwType == 2) {
+        std::lock_guard lock(mutex_);
+        auto it = tokens_.find(secret);
+        return it != tokens_.end() && it->second == nick;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = passwords_.find(nick); it != passwords_.end()) return it->second == secret;
+        if (auto it = sellers_.find(nick); it != sellers_.end()) return it->second == secret;
+    }
+    // The gateway's shoppers, with the passwords the gateway road keeps.
+    const std::string users = base::appendPath(base::deletingLastPathComponent(folder_),
+                                               "gateway/users.json");
+    if (auto document = readJsonFile(users)) {
+        const base::Json& list = document->contains("users") ? (*document)["users"] : *document;
+        if (list.is_array())
+            for (const auto& user : list)
+                if (user.value("nick", "") == nick) return user.value("password", "") == secret;
+    }
+    return false;
+}
+
+void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameIn& in) {
+    const uint32_t cmd = in.frame.cmd;
+    const uint32_t seq = in.frame.seq;
+    im::Reader reader(in.plain);
+    switch (cmd) {
+    case kImHealthCheck:
+        connection->send(cmd, seq, 0, "");
+        return;
+    case kImCheckVersion: {
+        const std::string version = reader.str();
+        noteCall("checkVersion", std::map<std::string, std::string>{{"version", version}});
+        const std::string key = randomHex(4);
+        connection->send(cmd, seq, 0,
+                         im::Record().u32(reader.failed() ? 2 : 0).str("").str(key).bytes());
+        std::lock_guard lock(connection->writeMutex);
+        connection->key = key;
+        return;
+    }
+    case kImLogin: {
+        const uint8_t pwType = reader.u8();
+        const std::string secret = reader.str();
+        const std::string version = reader.str();
+        reader.u32();
+        reader.str();  // check code
+        const std::string uuid = reader.str();
+        const std::string nick = in.frame.userId;
+        const bool good = !reader.failed() && checkPassword(nick, pwType, secret);
+        noteCall("login", std::map<std::string, std::string>{
+                              {"loginId", nick}, {"pwType", std::to_string(pwType)},
+                              {"result", good ? "0" : std::to_string(kLoginRefused)}});
+        im::Record reply;
+        if (!good) {
+            reply.u32(kLoginRefused).u32(0).u32(0).str("").str("").str("wrong account or password")
+                .str("").u32(0).str("").str("").str("").str("").str("").str("");
+            connection->send(cmd, seq, 0, reply.bytes());
+            return;
+        }
+        const std::string key = randomHex(4);
+        const std::string token = randomHex(16);
+        std::shared_ptr<Connection> previous;
+        {
+            // Other connections' threads read the nick when they push to this one.
+            std::lock_guard lock(connection->writeMutex);
+            connection->nick = nick;
+            connection->uuid = uuid;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            tokens_[token] = nick;
+            auto it = online_.find(nick);
+            if (it != online_.end() && it->second != connection) previous = it->second;
+            online_[nick] = connection;
+        }
+        reply.u32(0).u32(0x7F000001).u32(static_cast<uint32_t>(std::time(nullptr))).str(key)
+            .str(token).str("").str("").u32(0).str("").str(version).str("").str("").str(nick)
+            .str(nick);
+        connection->send(cmd, seq, 0, reply.bytes());
+        {
+            std::lock_guard lock(connection->writeMutex);
+            connection->key = key;
+        }
+        if (previous) {
+            // The same account on another device: the earlier one is forced off.
+            previous->send(kImForcedDisconnect, 0, 2,
+                           im::Record().u8(1).str("").str("").str(uuid).bytes());
+            noteCall("forcedDisconnect", std::map<std::string, std::string>{{"loginId", nick}});
+        }
+        pushWaiting(connection);
+        return;
+    }
+    case kImLogoff: {
+        noteCall("logoff", std::map<std::string, std::string>{{"loginId", connection->nick}});
+        {
+            std::lock_guard lock(mutex_);
+            auto it = online_.find(connection->nick);
+            if (it != online_.end() && it->second == connection) online_.erase(it);
+        }
+        connection->close();
+        return;
+    }
+    case kImGetToken: {
+        const uint8_t kind = reader.u8();
+        const std::string code = reader.str();
+        const std::string token = randomHex(16);
+        connection->send(cmd, seq, 0,
+                         im::Record().u32(connection->nick.empty() ? 1 : 0).u8(kind).str(token)
+                             .str(code).bytes());
+        return;
+    }
+    case kImOfflineMessages: {
+        const std::string operation = reader.str();
+        const auto params = base::parseJson(reader.str());
+        uint32_t last = 0;
+        if (params && params->is_object())
+            last = static_cast<uint32_t>(std::strtoul(params->value("lastMsgTime", "0").c_str(),
+                                                      nullptr, 10));
+        base::Json messages = base::Json::array();
+        {
+            std::lock_guard lock(mutex_);
+            auto& list = waiting_[connection->nick];
+            if (operation == "ackGet") {
+                std::erase_if(list, [last](const auto& m) { return m->time <= last; });
+            } else {
+                for (const auto& m : list)
+                    messages.push_back({{"senderId", m->from}, {"sendTime", m->time},
+                                        {"messageId", m->id}, {"text", textOf(m->body)}});
+            }
+        }
+        noteCall("offlineMessages", std::map<std::string, std::string>{{"operation", operation}});
+        connection->send(cmd, seq, 0,
+                         im::Record().u32(connection->nick.empty() ? 1 : 0).str(operation)
+                             .str(operation == "get" ? base::dumpJson(messages) : "").bytes());
+        return;
+    }
+    case kImSendMessage: {
+        const std::string to = reader.str();
+        reader.u8();
+        const uint8_t kind = reader.u8();
+        const int64_t messageId = reader.i64();
+        reader.str();
+        const std::string body = reader.str();
+        if (reader.failed() || connection->nick.empty()) {
+            connection->send(cmd, seq, 0, im::Record().u32(1).bytes());
+            return;
+        }
+        ++received_;
+        noteCall("sendMessage", std::map<std::string, std::string>{
+                                    {"from", connection->nick}, {"to", to},
+                                    {"kind", std::to_string(kind)},
+                                    {"messageId", std::to_string(messageId)}});
+        connection->send(cmd, seq, 0, im::Record().u32(0).bytes());
+        if (kind == 2) {
+            // A receipt: the confirmed message no longer waits.
+            std::lock_guard lock(mutex_);
+            std::erase_if(waiting_[connection->nick],
+                          [messageId](const auto& m) { return m->id == messageId; });
+            return;
+        }
+        Stored message{messageId, connection->nick, static_cast<uint32_t>(std::time(nullptr)),
+                       kind, body};
+        deliver(to, message);
+        bool toSeller;
+        {
+            std::lock_guard lock(mutex_);
+            toSeller = sellers_.count(to) && !sellers_.count(connection->nick);
+        }
+        if (toSeller && kind == 0) sellerAnswers(to, connection->nick, textOf(body));
+        return;
+    }
+    default:
+        if (handleContacts(connection, cmd, seq, in.plain)) return;
+        if (handleRooms(connection, cmd, seq, in.plain)) return;
+        if (handleTribe(connection, cmd, seq, in.plain)) return;
+        noteCall("unsupported", std::map<std::string, std::string>{{"command", std::to_string(cmd)}});
+        if (!(cmd & 0x00020000)) connection->send(cmd, seq, 0, im::Record().u32(kImUnsupported).bytes());
+        return;
+    }
+}
+
+bool MessengerRoad::handleTribe(const std::shared_ptr<Connection>& connection, uint32_t cmd,
+                                uint32_t seq, const std::string& body) {
+    constexpr uint32_t kTribe = 0x01000101, kTribePush = 0x01020101;
+    constexpr char kTid[] = "1001";
+    if (cmd != kTribe) return false;
+    const std::string me = connection->nick;
+    im::Reader reader(body);
+    const std::string operation = reader.str();
+    const auto params = base::parseJson(reader.str());
+    const std::string clientData = reader.str();
+    const bool readable = !reader.failed() && params && params->is_object() && !me.empty();
+    base::Json data = base::Json::object();
+    uint32_t result = readable ? 0 : 1;
+    std::vector<std::shared_ptr<Connection>> others;
+    std::string pushed;
+    if (readable) {
+        std::lock_guard lock(mutex_);
+        tribeMembers_.insert(me);
+        const std::string tid = params->contains("tid") && (*params)["tid"].is_string()
+                                    ? (*params)["tid"].get<std::string>() : kTid;
+        if (operation == "getTribeList") {
+            data["tribes"] = base::Json::array(
+                {{{"tid", kTid}, {"name", "Deal hunters"}, {"sign", "Bargains of the day"},
+                  {"recvFlag", 1}, {"icon", ""}}});
+        } else if (tid != kTid) {
+            result = 2;  // no such group
+        } else if (operation == "getTribeInfo") {
+            data = {{"tid", kTid}, {"icon", ""}, {"name", "Deal hunters"},
+                    {"bulletin", "Share the best prices you find."}};
+        } else if (operation == "getMembers") {
+            base::Json list = base::Json::array();
+            for (const auto& member : tribeMembers_)
+                list.push_back({{"uid", member}, {"nick", member}, {"role", 0}, {"host", 0}});
+            data = {{"members", list}, {"clientData", clientData}};
+        } else if (operation == "sendTribeMsg") {
+            base::Json message = {{"msgType", params->value("msgType", base::Json(0))},
+                                  {"msgContent", params->value("msgContent", base::Json(""))},
+                                  {"fromId", me},
+                                  {"uuid", params->value("uuid", base::Json(""))},
+                                  {"msgSendTime", static_cast<int64_t>(std::time(nullptr))}};
+            pushed = im::Record()
+                         .str("tribeMsg")
+                         .str(base::dumpJson({{"tid", kTid}, {"ackId", std::to_string(nextAck_++)},
+                                              {"isOffline", 0},
+                                              {"messages", base::Json::array({message})}}))
+                         .bytes();
+            for (const auto& member : tribeMembers_)
+                if (member != me)
+                    if (auto it = online_.find(member); it != online_.end()) others.push_back(it->second);
+            data = {{"clientData", clientData}, {"tribes", base::Json::array({{{"tid", kTid}}})}};
+        } else if (operation != "tribeAck" && operation != "onInviteTribe") {
+            result = 3;  // an operation this group does not know
+        }
+    }
+    noteCall("tribe", std::map<std::string, std::string>{{"loginId", me}, {"operation", operation}});
+    connection->send(cmd, seq, 0,
+                     im::Record().u32(result).str(operation).str(base::dumpJson(data)).str(clientData)
+                         .bytes());
+    for (const auto& other : others) other->send(kTribePush, 0, 2, pushed);
+    return true;
+}
+
+struct MessengerRoad::Room {
+    std::string name;
+    std::map<std::string, std::string> members;  // id -> nickname
+    int64_t memberFlag = 1;
+    struct Message {
+        std::string from;
+        std::string body;
+        int64_t time;
+        int64_t flag;
+    };
+    std::vector<Message> messages;
+    int64_t messageFlag = 0;
+
+    im::Record info(int64_t sinceMessages, int64_t sinceMembers) const {
+        std::vector<im::Record> people, said;
+        if (sinceMembers < memberFlag)
+            for (const auto& [id, nick] : members) people.push_back(im::Record().str(id).str(nick));
+        for (const auto& m : messages)
+            if (m.flag > sinceMessages)
+                said.push_back(im::Record().str(m.from).u8(0).str(m.body).i64(m.time));
+        return im::Record().str(name).str("").i64(memberFlag).records(people).i64(0).records(said)
+            .i64(messageFlag);
+    }
+};
+
+bool MessengerRoad::handleRooms(const std::shared_ptr<Connection>& connection, uint32_t cmd,
+                                uint32_t seq, const std::string& body) {
+    constexpr uint32_t kCreate = 0x0D000001, kExit = 0x0D000003, kGetInfo = 0x0D000004,
+                       kSend = 0x0D000005, kInvite = 0x0D000007;
+    constexpr uint32_t kCreatedPush = 0x0D020001, kMessagePushRoom = 0x0D020005,
+                       kMemberPush = 0x0D020101;
+    if (cmd != kCreate && cmd != kExit && cmd != kGetInfo && cmd != kSend && cmd != kInvite)
+        return false;
+    const std::string me = connection->nick;
+    im::Reader reader(body);
+    auto members = [](im::Reader& r) {
+        std::map<std::string, std::string> found;
+        for (const auto& record : r.records()) {
+            im::Reader person(record);
+            const std::string id = person.str();
+            const std::string nick = person.str();
+            if (!person.failed() && !id.empty()) found[id] = nick;
+        }
+        return found;
+    };
+    // Pushes go out after the reply, to the other members online.
+    std::vector<std::pair<std::shared_ptr<Connection>, std::pair<uint32_t, std::string>>> pushes;
+    auto pushToOthers = [&](const Room& room, uint32_t push, const std::string& bytes) {
+        for (const auto& [id, nick] : room.members)
+            if (id != me)
+                if (auto it = online_.find(id); it != online_.end())
+                    pushes.push_back({it->second, {push, bytes}});
+    };
+    std::string reply;
+    {
+        std::lock_guard lock(mutex_);
+        if (me.empty()) {
+            reply = im::Record().u8(1).str("").bytes();
+        } else if (cmd == kCreate) {
+            const std::string name = reader.str();
+            auto room = std::make_shared<Room>();
+            room->name = name;
+            room->members = members(reader);
+            room->members[me] = me;
+            const std::string id = "room-" + std::to_string(nextRoom_++);
+            rooms_[id] = room;
+            reply = im::Record().u8(0).str(id).record(room->info(0, 0)).str("").bytes();
+            pushToOthers(*room, kCreatedPush,
+                         im::Record().str(id).str("").record(room->info(0, 0)).bytes());
+        } else {
+            const std::string id = reader.str();
+            auto it = rooms_.find(id);
+            Room* room = it == rooms_.end() ? nullptr : it->second.get();
+            const bool member = room && room->members.count(me);
+            if (!member) {
+                reply = cmd == kInvite ? im::Record().u8(1).str(id).records({}).i64(0).str("no such room").bytes()
+                        : cmd == kGetInfo ? im::Record().u8(1).str(id).record(Room().info(0, 0)).bytes()
+                                          : im::Record().u8(1).str("").bytes();
+            } else if (cmd == kGetInfo) {
+                const int64_t messageFlag = reader.i64();
+                const int64_t memberFlag = reader.i64();
+                reply = im::Record().u8(0).str(id).record(room->info(messageFlag, memberFlag)).bytes();
+            } else if (cmd == kSend) {
+                reader.u8();
+                const std::string said = reader.str();
+                room->messages.push_back({me, said, static_cast<int64_t>(std::time(nullptr)),
+                                          ++room->messageFlag});
+                reply = im::Record().u8(0).str("").bytes();
+                pushToOthers(*room, kMessagePushRoom, im::Record().str(id).str("").u8(0).bytes());
+            } else if (cmd == kExit) {
+                room->members.erase(me);
+                ++room->memberFlag;
+                reply = im::Record().u8(0).str("").bytes();
+                pushToOthers(*room, kMemberPush,
+                             im::Record().str(id).str(me).str(me).str(me).u8(1)
+                                 .i64(room->memberFlag).str("").bytes());
+            } else {  // kInvite
+                const auto invited = members(reader);
+                ++room->memberFlag;
+                std::vector<im::Record> people;
+                for (const auto& [who, nick] : invited) {
+                    room->members[who] = nick;
+                    people.push_back(im::Record().str(who).str(nick));
+                    pushToOthers(*room, kMemberPush,
+                                 im::Record().str(id).str(who).str(nick).str(me).u8(0)
+                                     .i64(room->memberFlag).str("").bytes());
+                }
+                reply = im::Record().u8(0).str(id).records(people).i64(room->memberFlag).str("").bytes();
+            }
+        }
+    }
+    noteCall("room", std::map<std::string, std::string>{{"loginId", me}, {"command", std::to_string(cmd)}});
+    connection->send(cmd, seq, 0, reply);
+    for (auto& [target, push] : pushes) target->send(push.first, 0, 2, push.second);
+    return true;
+}
+
+bool MessengerRoad::isAccount(const std::string& nick) {
+    {
+        std::lock_guard lock(mutex_);
+        if (passwords_.count(nick) || sellers_.count(nick)) return true;
+    }
+    const std::string users = base::appendPath(base::deletingLastPathComponent(folder_),
+                                               "gateway/users.json");
+    if (auto document = readJsonFile(users)) {
+        const base::Json& list = document->contains("users") ? (*document)["users"] : *document;
+        if (list.is_array())
+            for (const auto& user : list)
+                if (user.value("nick", "") == nick) return true;
+    }
+    return false;
+}
+
+bool MessengerRoad::handleContacts(const std::shared_ptr<Connection>& connection, uint32_t cmd,
+                                   uint32_t seq, const std::string& body) {
+    constexpr uint32_t kGetContact = 0x02000001, kAddContact = 0x02000002,
+                       kChgContact = 0x02000003, kDelContact = 0x02000004,
+                       kGetGroup = 0x02000006, kContactsFlag = 0x01000053;
+    if (cmd != kGetContact && cmd != kAddContact && cmd != kChgContact && cmd != kDelContact &&
+        cmd != kGetGroup && cmd != kContactsFlag)
+        return false;
+    const std::string me = connection->nick;
+    if (me.empty()) {
+        connection->send(cmd, seq, 0, im::Record().u32(1).bytes());
+        return true;
+    }
+    im::Reader reader(body);
+    auto contactRecord = [](const std::string& id, const std::string& name) {
+        return im::Record().str(id).str(name).str("").str("").i64(0);
+    };
+    // An add request starts with its contact record (tag 9): its id and name come first.
+    std::string id, name;
+    bool known = false;
+    if (cmd == kAddContact) {
+        im::Reader nested(body.size() > 2 && uint8_t(body[1]) == 9 ? body.substr(2) : "");
+        id = nested.str();
+        name = nested.str();
+        known = !nested.failed() && !id.empty() && id != me && isAccount(id);
+    }
+    std::lock_guard lock(mutex_);
+    auto& mine = contacts_[me];
+    uint32_t& flag = syncFlags_[me];
+    if (flag == 0) flag = 1;
+    switch (cmd) {
+    case kGetContact: {
+        std::vector<im::Record> list;
+        for (const auto& [id, name] : mine) list.push_back(contactRecord(id, name));
+        noteCall("getContact", std::map<std::string, std::string>{{"loginId", me}});
+        connection->send(cmd, seq, 0, im::Record().u32(0).records(list).u32(flag).bytes());
+        return true;
+    }
+    case kAddContact: {
+        noteCall("addContact", std::map<std::string, std::string>{{"loginId", me}, {"contact", id}});
+        if (known) {
+            mine[id] = name.empty() ? id : name;
+            ++flag;
+        }
+        connection->send(cmd, seq, 0,
+                         im::Record().u32(known ? 0 : 1).u8(0).record(contactRecord(id, name))
+                             .u32(flag).str("").bytes());
+        return true;
+    }
+    case kChgContact:
+    case kDelContact: {
+        const auto entries = cmd == kDelContact ? reader.strings() : reader.records();
+        for (const auto& entry : entries) {
+            if (cmd == kDelContact) {
+                mine.erase(entry);
+            } else {
+                im::Reader change(entry);
+                const int64_t mask = change.i64();
+                const std::string id = change.str();
+                const std::string name = change.str();
+                if (!change.failed() && (mask & 1) && mine.count(id)) mine[id] = name;
+            }
+        }
+        ++flag;
+        noteCall(cmd == kDelContact ? "delContact" : "chgContact",
+                 std::map<std::string, std::string>{{"loginId", me}});
+        if (cmd == kDelContact)
+            connection->send(cmd, seq, 0, im::Record().u32(0).strings({}).u32(flag).bytes());
+        else
+            connection->send(cmd, seq, 0, im::Record().u32(0).records({}).u32(flag).bytes());
+        return true;
+    }
+    case kGetGroup: {
+        im::Record group;
+        group.i64(0).i64(0).str("My contacts");
+        connection->send(cmd, seq, 0, im::Record().u32(0).records({group}).u32(1).bytes());
+        return true;
+    }
+    case kContactsFlag: {
+        std::vector<std::string> found;
+        for (const auto& id : reader.strings())
+            if (mine.count(id)) found.push_back(id);
+        connection->send(cmd, seq, 0, im::Record().u32(0).strings(found).bytes());
+        return true;
+    }
+    }
+    return false;
+}
+
+void MessengerRoad::deliver(const std::string& to, const Stored& message) {
+    std::shared_ptr<Connection> target;
+    auto stored = std::make_shared<Stored>(message);
+    {
+        std::lock_guard lock(mutex_);
+        if (message.kind == 0) waiting_[to].push_back(stored);
+        if (auto it = online_.find(to); it != online_.end()) target = it->second;
+    }
+    if (target)
+        target->send(kImMessagePush, 0, 2,
+                     im::Record().str(message.from).u32(message.time).u8(message.kind)
+                         .i64(message.id).str(message.body).str(message.from).bytes());
+}
+
+void MessengerRoad::pushWaiting(const std::shared_ptr<Connection>& connection) {
+    std::vector<std::shared_ptr<Stored>> list;
+    {
+        std::lock_guard lock(mutex_);
+        list = waiting_[connection->nick];
+    }
+    for (const auto& m : list)
+        connection->send(kImMessagePush, 0, 2,
+                         im::Record().str(m->from).u32(m->time).u8(m->kind).i64(m->id)
+                             .str(m->body).str(m->from).bytes());
+}
+
+void MessengerRoad::sellerAnswers(const std::string& seller, const std::string& shopper,
+                                  const std::string& text) {
+    const Catalogue& catalogue = Catalogue::shared();
+    const CatalogueShop* shop = catalogue.shopByNick(seller);
+    auto say = [&](const std::string& words) {
+        int64_t id;
+        {
+            std::lock_guard lock(mutex_);
+            id = 1'000'000'000 + nextMessageId_++;
+        }
+        deliver(shopper, Stored{id, seller, static_cast<uint32_t>(std::time(nullptr)), 0,
+                                textBody(words)});
+    };
+    bool first;
+    {
+        std::lock_guard lock(mutex_);
+        first = greeted_.insert(seller + "|" + shopper + "|" + today()).second;
+    }
+    if (first) say("Hello, welcome to " + (shop ? shop->title : seller) + "! How can I help you?");
+    const bool price = text.find("price") != std::string::npos ||
+                       text.find("价") != std::string::npos;
+    const bool stock = text.find("stock") != std::string::npos ||
+                       text.find("库存") != std::string::npos ||
+                       text.find("货") != std::string::npos;
+    if (!shop || (!price && !stock)) return;
+    // The item the shopper names by its id, else the shop's first item.
+    const CatalogueItem* item = nullptr;
+    std::smatch number;
+    if (std::regex_search(text, number, std::regex("[0-9]{3,}"))) {
+        const CatalogueItem* named = catalogue.item(std::stoll(number.str()));
+        if (named && named->shopId == shop->id) item = named;
+    }
+    if (!item)
+        for (const auto& candidate : catalogue.items)
+            if (candidate.shopId == shop->id) {
+                item = &candidate;
+                break;
+            }
+    if (!item) return;
+    std::string answer = item->title + " (" + std::to_string(item->id) + "):";
+    if (price) answer += " the price is " + item->price + " yuan";
+    if (price && stock) answer += ",";
+    if (stock) answer += item->soldOut ? " it is sold out" : " " + std::to_string(item->stock) + " in stock";
+    say(answer + ".");
+}
+
+}  // namespace sandbox

@@ -1,0 +1,128 @@
+// The messenger road: the messenger's login-server allocation (allot) on the sandbox's HTTP
+// server, and the messenger server itself on a loopback TCP port of its own.
+//
+// - GET /imlogingw/tcp60login?loginId=&ostype=&osver=&ver= answers "127.0.0.1:<port>", the
+//   messenger server's address, and closes the connection. The app writes that request on a
+//   raw socket with bare line feeds, which the HTTP server refuses, so the allot service also
+//   listens on a loopback port of its own (allotPort()) that reads such requests.
+// - The messenger server speaks the binary protocol (MessengerWire.h): version check (which
+//   hands out a first session key), login with a password or an earlier token, keep-alive,
+//   logoff, token requests, offline messages, and one-to-one messages between accounts.
+//   Accounts are the gateway's shoppers (<data>/gateway/users.json, their passwords) and the
+//   catalogue's sellers (shop nicks; passwords in <data>/messenger/sellers.json, made at
+//   random when missing). A second login of an account from another device forces the first
+//   off. Messages to an account wait on the server until it confirms them (a receipt, or an
+//   offline-message acknowledgement) and are pushed to it at every login until then. A
+//   seller answers a shopper's first message of the day with a greeting, and questions
+//   about price or stock from the catalogue. Contact lists (fetch, add, rename, delete, one
+//   default group, messenger-contact flags) are kept per account in memory, with a sync flag
+//   that changes with every change. Rooms: create, invite, leave, send and fetch (members and
+//   messages newer than the time flags the client hands back), with the room pushes to the
+//   other members online. Groups: one sample group ("1001") that an account joins by using it:
+//   list, info, members, messages (pushed to the other members online as "tribeMsg") and
+//   acknowledgements.
+// - What it receives is noted in the call record (road "messenger"): commands and ids, never
+//   passwords, tokens, keys or frame bytes.
+//
+// Threads: one accepting thread and one per connection; stop() (the sandbox's stop) closes
+// everything and joins them. Scripting for tests: setSilent, dropConnections.
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sandbox/Road.h"
+
+namespace sandbox {
+
+class MessengerRoad final : public Road {
+public:
+    static constexpr char kAllotPath[] = "/imlogingw/tcp60login";
+    static constexpr uint32_t kLoginRefused = 1;  // unknown account or wrong password
+
+    explicit MessengerRoad(const std::string& dataFolder);
+    ~MessengerRoad() override;
+
+    std::string name() const override { return "messenger"; }
+    std::string basePath() const override { return "/imlogingw/"; }
+    bool prepare() override;
+    void install(httplib::Server& server) override;
+    void stopped() override;
+
+    // The messenger server's port while the sandbox runs (0 otherwise).
+    int messengerPort() const { return port_; }
+    // The allot service's own port while the sandbox runs (0 otherwise).
+    int allotPort() const { return allotPort_; }
+    // A seller's password (empty for an unknown nick).
+    std::string sellerPassword(const std::string& nick) const;
+    // Adds an account (tests).
+    void addAccount(const std::string& nick, const std::string& password);
+
+    // A silent server reads what it gets and answers nothing.
+    void setSilent(bool silent) { silent_ = silent; }
+    // Closes every client connection at once, as a lost line would.
+    void dropConnections();
+    bool isOnline(const std::string& nick);
+    // Messages waiting for an account's confirmation.
+    size_t waitingFor(const std::string& nick);
+    // Messages the server took from senders so far.
+    uint64_t messagesReceived() const { return received_; }
+
+    struct Connection;
+    struct Stored;
+
+private:
+    bool startServer();
+    void acceptLoop();
+    void serve(std::shared_ptr<Connection> connection);
+    void serveAllot(int fd);
+    std::string allotAnswer(const std::string& target);
+    void handle(const std::shared_ptr<Connection>& connection, struct FrameIn& frame);
+    bool checkPassword(const std::string& nick, int pwType, const std::string& secret);
+    void deliver(const std::string& to, const Stored& message);
+    void sellerAnswers(const std::string& seller, const std::string& shopper,
+                       const std::string& text);
+    void pushWaiting(const std::shared_ptr<Connection>& connection);
+    bool isAccount(const std::string& nick);
+    bool handleTribe(const std::shared_ptr<Connection>& connection, uint32_t cmd, uint32_t seq,
+                     const std::string& body);
+    bool handleRooms(const std::shared_ptr<Connection>& connection, uint32_t cmd, uint32_t seq,
+                     const std::string& body);
+    bool handleContacts(const std::shared_ptr<Connection>& connection, uint32_t cmd, uint32_t seq,
+                        const std::string& body);
+
+    std::string folder_;
+    mutable std::mutex mutex_;
+    std::map<std::string, std::string> passwords_;  // nick -> password, for extra accounts
+    std::map<std::string, std::string> sellers_;
+    std::map<std::string, std::string> tokens_;     // token -> nick
+    std::map<std::string, std::shared_ptr<Connection>> online_;
+    std::map<std::string, std::vector<std::shared_ptr<Stored>>> waiting_;
+    std::set<std::string> greeted_;
+    std::map<std::string, std::map<std::string, std::string>> contacts_;  // nick -> id -> name
+    std::map<std::string, uint32_t> syncFlags_;                            // nick -> stamp
+    struct Room;
+    std::map<std::string, std::shared_ptr<Room>> rooms_;
+    int64_t nextRoom_ = 1;
+    std::set<std::string> tribeMembers_;  // of the one sample group, joined by first use
+    int64_t nextAck_ = 1;  // "seller|shopper|day"
+    std::vector<std::shared_ptr<Connection>> connections_;
+    std::vector<std::thread> threads_;
+    std::thread acceptThread_;
+    int listenFd_ = -1;
+    int allotFd_ = -1;
+    std::atomic<int> port_{0};
+    std::atomic<int> allotPort_{0};
+    std::atomic<bool> running_{false};
+    std::atomic<bool> silent_{false};
+    std::atomic<uint64_t> received_{0};
+    int64_t nextMessageId_ = 1;
+};
+
+}  // namespace sandbox

@@ -1,0 +1,85 @@
+// The messenger protocol as the sandbox's messenger server speaks it: frames (a 24-byte
+// big-endian header with an exclusive-or check byte, an optional user-id extension, the body),
+// bodies as records of tagged fields, zlib compression with a 4-byte length prefix and the
+// DES-ECB body cipher with zero padding. Written from the protocol's description, apart from
+// the app's own code, so that each side checks the other.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sandbox::im {
+
+struct Frame {
+    uint8_t type = 0;  // 0 reply, 2 push
+    bool encrypted = false;
+    bool compressed = false;
+    uint32_t seq = 0;
+    uint32_t cmd = 0;
+    uint16_t checksum = 0;
+    std::string userId;
+    std::string body;
+};
+
+inline constexpr uint32_t kMaxFrameLength = 16u << 20;
+
+// The frame's bytes (the user-id extension is always written).
+std::string writeFrame(const Frame& frame);
+// One frame off the front of `buffer`: a frame (removed from the buffer), nothing yet, or a
+// broken stream (`broken` set).
+std::optional<Frame> takeFrame(std::string& buffer, bool& broken);
+
+uint16_t byteSum(const std::string& bytes);
+std::string desEcb(bool encrypt, const std::string& key, const std::string& bytes);
+std::optional<std::string> inflateBody(const std::string& body);
+std::string deflateBody(const std::string& body);  // unchanged when it would not shrink
+
+// A record's fields, written in order.
+class Record {
+public:
+    Record& u8(uint8_t v);
+    Record& u32(uint32_t v);
+    Record& i64(int64_t v);
+    Record& dbl(double v);
+    Record& str(const std::string& v);
+    Record& strings(const std::vector<std::string>& v);  // vector of strings
+    Record& records(const std::vector<Record>& v);       // vector of records
+    Record& record(const Record& v);                     // nested record
+    std::string bytes() const;  // field count, then the fields
+
+private:
+    uint8_t count_ = 0;
+    std::string fields_;
+};
+
+// Reads a record's fields in order; any mismatch or shortage sets `failed` (the values read
+// after it are zero or empty).
+class Reader {
+public:
+    explicit Reader(std::string bytes);
+    int count() const { return count_; }
+    bool failed() const { return failed_; }
+    uint8_t u8();
+    uint32_t u32();
+    int64_t i64();
+    double dbl();
+    std::string str();
+    std::vector<std::string> strings();
+    // A vector of records, each as its own bytes (count and fields) for a nested Reader.
+    std::vector<std::string> records();
+
+private:
+    bool tag(uint8_t expected);
+    bool take(size_t n, std::string& out);
+    uint64_t number(size_t width);
+    std::string recordBytes();
+    bool skipValue(uint8_t tag);
+    std::string data_;
+    size_t at_ = 0;
+    int count_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace sandbox::im
