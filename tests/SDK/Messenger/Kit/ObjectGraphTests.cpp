@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "SDK/Messenger/Kit/ManagedObjectJSON.h"
+#include "SDK/Messenger/Kit/ObjectGraphHelpers.h"
+#include "base/AppLog.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "base/Sandbox.h"
+#include "store/FetchedResultsController.h"
 #include "store/ManagedObjectContext.h"
 #include "store/Model.h"
 #include "store/PersistentStoreCoordinator.h"
@@ -116,6 +119,57 @@ TEST_F(ObjectGraphTest, EntityNameOperations) {
     auto bare = store::ManagedObjectContext::create();
     EXPECT_EQ(messenger::numberOfObjectsInEntityWithName(*bare, "PZPerson"), store::kNotFound);
     EXPECT_EQ(messenger::createObjectInEntityWithName(*bare, "PZPerson"), nullptr);
+}
+
+TEST_F(ObjectGraphTest, FetchRequestBuilderAndGuardedFetches) {
+    // No sort descriptor: an empty sort; 0 leaves offset, batch size and limit unset, 1 sets them.
+    auto request = messenger::fetchRequestWithEntityName(*context, "PZPerson", nullptr, std::optional<store::SortDescriptor>());
+    ASSERT_TRUE(request.has_value());
+    EXPECT_TRUE(request->sortDescriptors.empty());
+    EXPECT_EQ(request->fetchOffset, 0u);
+    EXPECT_EQ(request->fetchLimit, 0u);
+    request = messenger::fetchRequestWithEntityName(*context, "PZPerson", nullptr, store::SortDescriptor{"kv_id", true}, 1, 1, 1);
+    ASSERT_TRUE(request.has_value());
+    EXPECT_EQ(request->sortDescriptors.size(), 1u);
+    EXPECT_EQ(request->fetchOffset, 1u);
+    EXPECT_EQ(request->fetchBatchSize, 1u);
+    EXPECT_EQ(request->fetchLimit, 1u);
+    EXPECT_FALSE(messenger::fetchRequestWithEntityName(*context, "").has_value());
+
+    for (const char* id : {"rorivorua", "rorivorub", "rorivoruc"}) {
+        auto person = messenger::insertNewObjectForEntityForNameEx("PZPerson", *context);
+        ASSERT_NE(person, nullptr);
+        person->setValueForKey("kv_id", id);
+    }
+    ASSERT_TRUE(messenger::saveEx(*context));
+    EXPECT_EQ(messenger::getCountWithEntityName(*context, "PZPerson"), 3u);
+    EXPECT_EQ(messenger::getCountWithEntityName(*context, ""), store::kNotFound);
+    const auto window = messenger::getObjectsWithEntityName(*context, "PZPerson", nullptr,
+                                                           store::SortDescriptor{"kv_id", true}, 1, 0, 1);
+    ASSERT_TRUE(window.has_value());
+    ASSERT_EQ(window->size(), 1u);
+    EXPECT_EQ(window->front()->stringForKey("kv_id"), "rorivorub");
+    EXPECT_FALSE(messenger::getObjectsWithEntityName(*context, "Group").has_value());
+    EXPECT_FALSE(messenger::getObjectsWithEntityName(*context, "").has_value());
+
+    // The store's exceptions end in the guard: an unknown entity, a context without a store.
+    base::AppLogCapture log;
+    EXPECT_EQ(messenger::insertNewObjectForEntityForNameEx("Group", *context), nullptr);
+    auto bare = store::ManagedObjectContext::create();
+    EXPECT_EQ(messenger::insertNewObjectForEntityForNameEx("PZPerson", *bare), nullptr);
+    EXPECT_EQ(messenger::getCountWithEntityName(*bare, "PZPerson"), store::kNotFound);
+    bool logged = false;
+    for (const auto& line : log.lines())
+        logged = logged || line.find("insertNewObjectForEntityForName exception:") != std::string::npos;
+    EXPECT_TRUE(logged);
+
+    // A controller after its first fetch; the named cache is deleted before it is made.
+    auto controller = messenger::fetchedResultsControllerWithFetcheRequet(
+        context, messenger::fetchRequestWithEntityName(*context, "PZPerson", nullptr, store::SortDescriptor{"kv_id", true}),
+        "", "persons");
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->fetchedObjects().size(), 3u);
+    EXPECT_EQ(messenger::fetchedResultsControllerWithFetcheRequet(context, std::nullopt), nullptr);
 }
 
 }  // namespace
