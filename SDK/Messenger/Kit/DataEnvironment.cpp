@@ -66,11 +66,22 @@ void DataEnvironment::setUrlRequestHost(const std::string& host) {
     host_ = host;
 }
 
+std::string DataEnvironment::profileServiceURL() const {
+    std::lock_guard lock(mutex_);
+    return profileService_;
+}
+
+void DataEnvironment::setProfileServiceURL(const std::string& url) {
+    std::lock_guard lock(mutex_);
+    profileService_ = url;
+}
+
 void DataEnvironment::reset() {
     std::lock_guard lock(mutex_);
     token_.reset();
     hashToken_.reset();
     host_ = kDefaultWebHost;
+    profileService_ = kDefaultWebHost;
 }
 
 }  // namespace messenger

@@ -36,7 +36,11 @@ public:
 
     std::string urlRequestHost() const;
     void setUrlRequestHost(const std::string& host);
-    // Back to the state of a fresh launch: no cached token, the default web host.
+    // The profile service's base URL (settings, client information): kDefaultWebHost unless
+    // configured.
+    std::string profileServiceURL() const;
+    void setProfileServiceURL(const std::string& url);
+    // Back to the state of a fresh launch: no cached token, the default hosts.
     void reset();
 
 private:
@@ -44,6 +48,7 @@ private:
     std::optional<std::string> token_;
     std::optional<std::string> hashToken_;
     std::string host_ = kDefaultWebHost;
+    std::string profileService_ = kDefaultWebHost;
 };
 
 }  // namespace messenger

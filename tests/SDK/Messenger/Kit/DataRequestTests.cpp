@@ -1,6 +1,7 @@
 // The messenger kit's HTTP data request base: the parameters every request carries, where the
 // login token goes (never in a URL, never to a plain remote host), the reply table, the
-// delegate's order of events, and the profile service of the sandbox over HTTP.
+// delegate's order of events, and the user-settings requests against the sandbox's profile
+// service over HTTP.
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 
 #include "SDK/Messenger/Kit/DataEnvironment.h"
 #include "SDK/Messenger/Kit/QELDataRequest.h"
+#include "SDK/Messenger/Kit/UserSettingRequests.h"
 #include "base/Digest.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
@@ -277,48 +279,59 @@ protected:
         ASSERT_NE(messengerRoad, nullptr);
         ASSERT_NE(sandbox.road("messenger-web"), nullptr);
         DataEnvironment::sharedDataEnvironment().setUrlRequestHost(sandbox.baseURL() + "/pnweb");
+        DataEnvironment::sharedDataEnvironment().setProfileServiceURL(sandbox.baseURL() + "/pnweb");
     }
     sandbox::MarketplaceSandbox sandbox{sandbox::Options{
         .dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")}};
     sandbox::MessengerRoad* messengerRoad = nullptr;
 };
 
-class SettingProbe final : public GetProbe {
-public:
-    std::string getRequestUrl() const override { return getRequestHost() + "/api/pnuser/setting.json?"; }
-};
-class UpdateSettingProbe final : public GetProbe {
-public:
-    int getRequestMethod() const override { return 1; }
-    std::string getRequestUrl() const override { return getRequestHost() + "/api/pnuser/updateSetting.json?"; }
-};
-
-TEST_F(ProfileServiceTest, SettingsStoredAndReadBackWithTheHashedToken) {
+TEST_F(ProfileServiceTest, UserSettingsStoredOnTheServiceAndInTheUserDefaults) {
+    using messenger::GetUserSetting;
+    using messenger::UpdateUserSetting;
+    auto defaults = base::UserDefaults::standard();
     logIn(messengerRoad->issueToken("alice"), "rorivorualice");
-    auto update = QELBaseDataRequest::requestWithDelegate<UpdateSettingProbe>(
-        recorder, base::Json{{"settingKey", "msgSound"}, {"settingValue", "0"}});
+    defaults->setObject(base::Json{{"stale", "1"}}, messenger::kUserSettingInfoKey);
+
+    // "all" with no settings on the service: the stored ones go, and the sync is marked.
+    auto first = QELBaseDataRequest::requestWithDelegate<GetUserSetting>(recorder, base::Json{{"settingKey", "all"}});
     ASSERT_TRUE(runUntilEnded(*recorder));
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "finish"}));
-    EXPECT_TRUE(update->isSuccess()) << update->resultString();
+    ASSERT_TRUE(first->isSuccess()) << first->resultString();
+    EXPECT_TRUE(defaults->objectForKey(messenger::kUserSettingInfoKey).is_null());
+    EXPECT_TRUE(defaults->boolForKey(messenger::kUserSettingSyncFlagKey));
 
     *recorder = {};
-    auto read = QELBaseDataRequest::requestWithDelegate<SettingProbe>(recorder, base::Json{{"settingKey", "all"}});
+    auto update = QELBaseDataRequest::requestWithDelegate<UpdateUserSetting>(
+        recorder, base::Json{{"settingKey", "msgSound"}, {"settingValue", "0"}});
     ASSERT_TRUE(runUntilEnded(*recorder));
-    ASSERT_TRUE(read->isSuccess()) << read->resultString();
-    EXPECT_EQ(read->resultDic()["data"], (base::Json{{"msgSound", "0"}}));
+    EXPECT_TRUE(update->isSuccess()) << update->resultString();
+    EXPECT_EQ(defaults->objectForKey(messenger::kUserSettingInfoKey), (base::Json{{"msgSound", "0"}}));
+    auto* web = dynamic_cast<sandbox::MessengerWebRoad*>(sandbox.road("messenger-web"));
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->settingsOf("alice"), (base::Json{{"msgSound", "0"}}));
 
-    // The service's error form: a token that is not the account's, a missing parameter.
+    // One key merges into what is stored.
+    defaults->setObject(base::Json{{"other", "x"}}, messenger::kUserSettingInfoKey);
+    *recorder = {};
+    auto one = QELBaseDataRequest::requestWithDelegate<GetUserSetting>(recorder, base::Json{{"settingKey", "msgSound"}});
+    ASSERT_TRUE(runUntilEnded(*recorder));
+    EXPECT_EQ(defaults->objectForKey(messenger::kUserSettingInfoKey), (base::Json{{"other", "x"}, {"msgSound", "0"}}));
+
+    // The service's error form changes nothing: a token that is not the account's, a missing
+    // parameter.
     DataEnvironment::sharedDataEnvironment().setToken("not-issued");
     *recorder = {};
-    auto refused = QELBaseDataRequest::requestWithDelegate<SettingProbe>(recorder, base::Json{{"settingKey", "all"}});
+    auto refused = QELBaseDataRequest::requestWithDelegate<GetUserSetting>(recorder, base::Json{{"settingKey", "all"}});
     ASSERT_TRUE(runUntilEnded(*recorder));
     EXPECT_EQ(recorder->events.back(), "finish");
     EXPECT_FALSE(refused->isSuccess());
     EXPECT_EQ(refused->result()->code(), 401);
+    EXPECT_EQ(defaults->objectForKey(messenger::kUserSettingInfoKey), (base::Json{{"other", "x"}, {"msgSound", "0"}}));
 
     logIn(messengerRoad->issueToken("alice"), "rorivorualice");
     *recorder = {};
-    auto missing = QELBaseDataRequest::requestWithDelegate<SettingProbe>(recorder);
+    auto missing = QELBaseDataRequest::requestWithDelegate<GetUserSetting>(recorder);
     ASSERT_TRUE(runUntilEnded(*recorder));
     EXPECT_EQ(missing->result()->code(), 400);
 }
