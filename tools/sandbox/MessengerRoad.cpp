@@ -14,6 +14,7 @@
 #include <ctime>
 #include <regex>
 
+#include "base/Digest.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "sandbox/Catalogue.h"
@@ -144,6 +145,20 @@ bool MessengerRoad::prepare() {
     for (auto it = document->begin(); it != document->end(); ++it)
         if (it->is_string()) sellers_[it.key()] = it->get<std::string>();
     return true;
+}
+
+std::string MessengerRoad::issueToken(const std::string& nick) {
+    const std::string token = randomHex(16);
+    std::lock_guard lock(mutex_);
+    tokens_[token] = nick;
+    return token;
+}
+
+bool MessengerRoad::ownsHashedToken(const std::string& nick, const std::string& hashed) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [token, owner] : tokens_)
+        if (owner == nick && base::md5Hex(base::md5Hex(token)) + "_v1" == hashed) return true;
+    return false;
 }
 
 void MessengerRoad::install(httplib::Server& server) {

@@ -63,6 +63,11 @@ public:
     std::string sellerPassword(const std::string& nick) const;
     // Adds an account (tests).
     void addAccount(const std::string& nick, const std::string& password);
+    // A login token for an account, as a login would give it (tests).
+    std::string issueToken(const std::string& nick);
+    // Whether the hashed form of one of the account's login tokens is `hashed` (the web
+    // services' credential: hex MD5 of the hex MD5 of the token, then "_v1").
+    bool ownsHashedToken(const std::string& nick, const std::string& hashed) const;
 
     // A silent server reads what it gets and answers nothing.
     void setSilent(bool silent) { silent_ = silent; }

@@ -22,6 +22,7 @@
 #include "sandbox/ImageRoad.h"
 #include "sandbox/ItemDetailApis.h"
 #include "sandbox/MessengerRoad.h"
+#include "sandbox/MessengerWebRoad.h"
 #include "sandbox/MicroblogRoad.h"
 #include "sandbox/MobileSiteRoad.h"
 #include "sandbox/OpenPlatformRoad.h"
@@ -85,7 +86,14 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     roads.push_back(std::make_unique<BuyerListRoad>());
     roads.push_back(std::make_unique<SuggestRoad>());
     roads.push_back(std::make_unique<MicroblogRoad>(dataFolder));
-    roads.push_back(std::make_unique<MessengerRoad>(dataFolder));
+    auto messenger = std::make_unique<MessengerRoad>(dataFolder);
+    // The web services take the hashed form of the tokens the messenger server gives out.
+    auto* messengerServer = messenger.get();
+    roads.push_back(std::move(messenger));
+    roads.push_back(std::make_unique<MessengerWebRoad>(
+        dataFolder, [messengerServer](const std::string& nick, const std::string& hashed) {
+            return messengerServer->ownsHashedToken(nick, hashed);
+        }));
     return roads;
 }
 

@@ -56,7 +56,8 @@ TEST_F(SandboxTest, ServesOnLoopbackAndReportsItsRoads) {
                                               "buyerlist " + server_->baseURL() + "/json/",
                                               "suggest " + server_->baseURL() + "/sug/",
                                               "microblog " + server_->baseURL() + "/microblog/",
-                                              "messenger " + server_->baseURL() + "/imlogingw/"}));
+                                              "messenger " + server_->baseURL() + "/imlogingw/",
+                  "messenger-web " + server_->baseURL() + "/pnweb/"}));
 
     auto health = get("/health");
     ASSERT_TRUE(health);
