@@ -12,3 +12,14 @@ pkg_check_modules(IMAGING REQUIRED IMPORTED_TARGET cairo libjpeg libwebp libpng 
 find_package(GIF REQUIRED)
 pkg_check_modules(SQLITE REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(ZXING REQUIRED IMPORTED_TARGET zxing)
+# OpenCV's core, image processing and 2D features modules (the scanner's logo features). The
+# Debian component packages ship neither a CMake package nor a pkg-config file of their own.
+find_path(OPENCV_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4 REQUIRED)
+set(_opencv_libraries)
+foreach(_module core imgproc features2d)
+  find_library(OPENCV_${_module}_LIBRARY opencv_${_module} REQUIRED)
+  list(APPEND _opencv_libraries ${OPENCV_${_module}_LIBRARY})
+endforeach()
+add_library(darev_opencv INTERFACE IMPORTED)
+target_include_directories(darev_opencv SYSTEM INTERFACE ${OPENCV_INCLUDE_DIR})
+target_link_libraries(darev_opencv INTERFACE ${_opencv_libraries})
