@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "SDK/Scanner/ARRecognition.h"
 #include "SDK/Scanner/AVCamCaptureManager_LM.h"
 #include "SDK/Scanner/AccelerometerFilter.h"
 #include "SDK/Scanner/KVImageScanner.h"
@@ -219,6 +220,8 @@ void lumenoViewController::initMemory() {
     {
         std::lock_guard guard(engineLock_);
         imageScan_ = std::make_shared<KVImageScanner>();
+        // The logo feature extractor only with the network logo search on at view load.
+        if (logoNetScanEnabled_ && !logoNetRecognition) logoNetRecognition = std::make_unique<ARRecognition>();
     }
     // Built once per view load, ORed into what is there: options changed later only filter.
     int32_t mask = scanType;
@@ -252,7 +255,6 @@ void lumenoViewController::initMemory() {
     isPause = 0;
     cameraWidth2ScreenWidth_ = 360;
     cameraOffsetOfy_ = 0;
-    // The logo feature extractor is not part of this screen: the network logo step stays off.
     resetLogoNetState();
     memoryReleased_ = false;
     observeNotifications();
@@ -532,6 +534,7 @@ void lumenoViewController::releaseMemory() {
     {
         std::lock_guard guard(engineLock_);
         imageScan_ = nullptr;
+        logoNetRecognition.reset();
     }
     {
         std::lock_guard guard(stateLock_);

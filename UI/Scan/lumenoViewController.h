@@ -6,12 +6,16 @@
 // "LumenoContinueDefaultBehaviorNotification" (within nTimeOutSeconds), anything else shows
 // "配置错误" and scanning resumes 2.5 s later. "LumenoContinueScanNotification" resumes scanning,
 // "LumenoErrorNotification" shows its text. A phone lying still stops the camera after a minute
-// and a movement starts it again; motion that comes to rest refocuses the camera.
+// and a movement starts it again; motion that comes to rest refocuses the camera. With the
+// network logo search on, a frame without a code sends the logo features of its search area to
+// the gateway (one search at a time, 30 per reset); a hit goes to didFind as type 4, and the
+// delegate hears logoNetScanOver once the searches are used up.
 //
 // Threads: everything runs on the main thread except processPreview, which runs on the capture
 // manager's frame queue. The frame queue and the main thread share the flags below (atomics),
-// the result text, kind and bounds and the crop geometry (under stateLock_), and the engine
-// (under engineLock_; camera frames and photos never use it at once). View changes a frame asks
+// the result text, kind and bounds and the crop geometry (under stateLock_), and the engine and
+// the logo feature extractor (under engineLock_; camera frames and photos never use the engine
+// at once). The logo search's replies arrive on the main thread. View changes a frame asks
 // for run on the main thread, which the frame queue waits for.
 //
 // Contract: made with create(); the delegate is not owned (one that has gone is never called).
@@ -24,6 +28,7 @@
 #include <optional>
 #include <string>
 
+#include "SDK/Gateway/VADODServerDelegate.h"
 #include "SDK/Scanner/QVPopupViewController.h"
 #include "SDK/Scanner/lumenoViewControllerDelegate.h"
 #include "base/Motion.h"
@@ -42,6 +47,7 @@ class Label;
 class View;
 }  // namespace ui
 
+class ARRecognition;
 class AVCamCaptureManager_LM;
 class HighpassFilter;
 class KVImageScanner;
@@ -57,7 +63,8 @@ class lumenoViewController : public ui::ViewController,
                              public QVPopupPresenting,
                              public base::AccelerometerDelegate,
                              public ui::ImagePickerControllerDelegate,
-                             public ui::AlertViewDelegate {
+                             public ui::AlertViewDelegate,
+                             public VADODServerDelegate {
 public:
     // Code-type mask bits, OR-ed into scanType when the view loads.
     static constexpr int32_t kGoodsBarcodeMask = 0x0F;    // EAN-13, EAN-8, UPC-A, UPC-E
@@ -99,6 +106,12 @@ public:
     bool bLogoNetScanEffectShow() const { return logoNetScanEffectShow_; }
     void setBLogoNetScanEffectShow(bool on);
     ui::Rect logoNetScanRect{0, 80, 320, 320};
+    // The network logo search: the gateway API a frame's logo features go to, the fixed
+    // place text sent with them, the tries allowed per reset and each try's time-out.
+    static constexpr const char* kLogoSearchApi = "zoze.findo.beepo.logo.search";
+    static constexpr const char* kLogoSearchGps = "3067000,10401999";
+    static constexpr int32_t kLogoNetTries = 30;
+    static constexpr double kLogoSearchTimeOut = 10.0;
     // Seconds to wait for the delegate's late answer after a result.
     int32_t nTimeOutSeconds() const { return timeOutSeconds_; }
     void setNTimeOutSeconds(int32_t seconds) { timeOutSeconds_ = seconds; }
@@ -152,6 +165,19 @@ public:
     ui::Rect cropRect() const;
     ui::Rect rotatedCropRect() const;
     ui::Rect barCodeDefaultFrame() const { return barCodeDefaultFrame_; }
+    // The logo search area in landscape frame pixels, worked out from logoNetScanRect, the
+    // camera width and the preview's size whenever the picture is laid out (main thread).
+    void calculateCropLogoNetScanRect();
+    ui::Rect cropLogoNetScanRect() const;
+    // Origin rounded down, each side rounded to the nearest multiple of 8.
+    static ui::Rect NormalizeRect(ui::Rect rect);
+    // Whether the logo feature extractor exists (made at view load with the network logo
+    // search on, let go with the memory).
+    bool hasLogoRecognition() const;
+    // The logo search's replies (main thread): a non-empty "data"."card"."content" is a hit.
+    void requestFinished(VADODServer& request);
+    void requestFailed(VADODServer& request) override;
+    void requestSuccess(VADODServer& request) override { requestFinished(request); }
     // The screen rectangle (points) of a symbol's bounds in frame pixels (main thread).
     ui::Rect screenRectOfSymbol(ui::Rect bounds) const;
     // The camera's point of interest (0..1) for a point of the preview view.
@@ -241,6 +267,9 @@ private:
     void showLocalPhotoResult();
     void scanLocalPhotoError();
     void focusStep();
+    // The network logo step of a frame with no code in it (frame queue).
+    void logoNetStep(const std::shared_ptr<ui::Image>& image);
+    void saveLogoNetImage(const std::shared_ptr<ui::Image>& image);  // main
     std::shared_ptr<AVCamCaptureManager_LM> captureManager() const;
     void setCaptureManager(const std::shared_ptr<AVCamCaptureManager_LM>& manager);
 
@@ -286,6 +315,11 @@ private:
     SCAN_STRUCT currentScanSt_;
     bool found_ = false;
 
+    ui::Rect cropLogoNetScanRect_{90, 60, 360, 360};
+
+    // The engines, under engineLock_: the frame queue uses them while the main thread may let
+    // them go (a memory warning).
     mutable std::mutex engineLock_;
     std::shared_ptr<KVImageScanner> imageScan_;
+    std::unique_ptr<ARRecognition> logoNetRecognition;
 };

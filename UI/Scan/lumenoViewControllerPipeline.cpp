@@ -4,11 +4,17 @@
 
 #include <cmath>
 
+#include <opencv2/imgproc.hpp>
+
+#include "SDK/Gateway/KVSDKGWAPServer.h"
+#include "SDK/Scanner/ARRecognition.h"
 #include "SDK/Scanner/AVCamCaptureManager_LM.h"
 #include "SDK/Scanner/AccelerometerFilter.h"
 #include "SDK/Scanner/KVImageScanner.h"
+#include "SDK/Scanner/UIImageOpenCV.h"
 #include "SDK/Scanner/bpGlobalFunction.h"
 #include "base/Clock.h"
+#include "base/Compression.h"
 #include "base/DispatchQueue.h"
 #include "base/RunLoop.h"
 #include "base/Timer.h"
@@ -51,9 +57,40 @@ void lumenoViewController::setPreviewRectByPreset() {
                                     320 * r, 426 * r});
     const double lo = std::min(camera.width, camera.height), hi = std::max(camera.width, camera.height);
     const double side = std::floor(lo / r);
+    {
+        std::lock_guard guard(stateLock_);
+        cropRect_ = {std::floor((lo - side) / 2), std::floor((hi - side) / 2), side, side};
+        rotatedCropRect_ = {cropRect_.origin.y, cropRect_.origin.x, side, side};
+    }
+    calculateCropLogoNetScanRect();
+}
+
+ui::Rect lumenoViewController::NormalizeRect(ui::Rect rect) {
+    const auto toEight = [](double v) { return static_cast<double>((static_cast<int64_t>(v) + 4) / 8 * 8); };
+    return {std::floor(rect.origin.x), std::floor(rect.origin.y), toEight(rect.size.width), toEight(rect.size.height)};
+}
+
+void lumenoViewController::calculateCropLogoNetScanRect() {
+    // The portrait screen area turned into the landscape frame: screen y runs along the frame's
+    // columns, screen x against its rows.
+    const double c = cameraWidth2ScreenWidth_ / 320;
+    const ui::Size preview = videoPreviewView ? videoPreviewView->bounds().size : ui::Screen::mainScreen()->bounds().size;
+    const ui::Rect r = logoNetScanRect;
+    const ui::Rect area{r.origin.y * c + (kFrameLong - preview.height * c) / 2,
+                        kFrameShort - (r.origin.x * c + (kFrameShort - preview.width * c) / 2) - r.size.width * c,
+                        r.size.height * c, r.size.width * c};
     std::lock_guard guard(stateLock_);
-    cropRect_ = {std::floor((lo - side) / 2), std::floor((hi - side) / 2), side, side};
-    rotatedCropRect_ = {cropRect_.origin.y, cropRect_.origin.x, side, side};
+    cropLogoNetScanRect_ = NormalizeRect(area);
+}
+
+ui::Rect lumenoViewController::cropLogoNetScanRect() const {
+    std::lock_guard guard(stateLock_);
+    return cropLogoNetScanRect_;
+}
+
+bool lumenoViewController::hasLogoRecognition() const {
+    std::lock_guard guard(engineLock_);
+    return logoNetRecognition != nullptr;
 }
 
 ui::Rect lumenoViewController::cropRect() const {
@@ -244,10 +281,111 @@ bool lumenoViewController::processPreview(const std::shared_ptr<ui::SampleBuffer
             }
         }
     }
-    // The network logo step needs the feature extractor, which this screen does not build.
+    if (logoNetScanEnabled_ && !bFoundQR && !bFoundBarCode) logoNetStep(image);
     focusStep();
     return true;
 }
+
+void lumenoViewController::logoNetStep(const std::shared_ptr<ui::Image>& image) {
+    if (!hasLogoRecognition()) return;
+    const int32_t count = logoNetCount;
+    if (count >= 1 && logoNetScanning) return;  // one request at a time
+    if (count == 0) {
+        int32_t expected = 0;
+        if (!logoNetCount.compare_exchange_strong(expected, -1)) return;
+        std::weak_ptr<lumenoViewController> weak = self();
+        base::DispatchQueue::main()->async([weak] {
+            auto screen = weak.lock();
+            if (!screen) return;
+            // The sound goes with the report, for a delegate that takes it.
+            if (auto delegate = screen->delegate(); delegate && delegate->logoNetScanOver()) screen->playScanSound();
+        });
+        return;
+    }
+    if (count < 0) return;
+    if (logoNetScanning.exchange(1)) return;
+
+    base::Data gzipped;
+    {
+        // The area is clipped to the frame, so a configured rectangle partly outside it
+        // still gives a valid sub-matrix.
+        const cv::Mat frame = UIImage_OpenCV::cvMat(*image);
+        const ui::Rect crop = cropLogoNetScanRect();
+        const cv::Rect wanted(static_cast<int>(crop.origin.x), static_cast<int>(crop.origin.y),
+                              static_cast<int>(crop.size.width), static_cast<int>(crop.size.height));
+        const cv::Rect area = wanted & cv::Rect(0, 0, frame.cols, frame.rows);
+        if (!frame.empty() && area.area() > 0) {
+            // The grey rule's red weight goes to the first stored channel (blue), as the
+            // server's features expect.
+            cv::Mat gray;
+            cv::cvtColor(frame(area), gray, cv::COLOR_RGB2GRAY);
+            std::lock_guard guard(engineLock_);
+            if (logoNetRecognition) {
+                const int n = logoNetRecognition->GetFeature(gray);
+                if (n > 0) gzipped = base::gzipCompress(base::Data(logoNetRecognition->featureBuffer(),
+                                                                   logoNetRecognition->featureBuffer() + n));
+            }
+        }
+    }
+    const std::string payload = gzipped.empty() ? std::string() : bpGlobalFunction::base64forData(gzipped);
+    if (payload.empty()) {
+        logoNetScanning = 0;  // nothing sent: the try is kept
+        return;
+    }
+    --logoNetCount;
+    performOnMainAndWait([this, image] { saveLogoNetImage(image); });
+    std::weak_ptr<lumenoViewController> weak = self();
+    base::DispatchQueue::main()->async([weak, payload] {
+        auto screen = weak.lock();
+        if (!screen) return;
+        auto request = KVSDKGWAPServer::requestWithMethod(kLogoSearchApi);
+        request->addParam(std::string("1.0"), "v");
+        request->addDataParam(payload, "content");
+        request->addDataParam(std::string(kLogoSearchGps), "gps");
+        request->timeOutSeconds = kLogoSearchTimeOut;
+        request->usePost = true;
+        request->setDelegate(screen);
+        request->requestDidFinishSelector = VADODServer::selector(&lumenoViewController::requestFinished);
+        request->requestDidFailedSelector = VADODServer::selector(&lumenoViewController::requestFailed);
+        request->startAsynchronous();
+    });
+}
+
+void lumenoViewController::saveLogoNetImage(const std::shared_ptr<ui::Image>& image) {
+    saveImage(image, cropLogoNetScanRect());
+}
+
+void lumenoViewController::requestFinished(VADODServer& request) {
+    std::string content;
+    if (auto reply = request.responseJSON(); reply && reply->is_object()) {
+        const base::Json* node = &*reply;
+        for (const char* key : {"data", "card", "content"}) {
+            if (!node->is_object() || !node->contains(key)) {
+                node = nullptr;
+                break;
+            }
+            node = &(*node)[key];
+        }
+        if (node && node->is_string()) content = node->get<std::string>();
+    }
+    auto delegate = this->delegate();
+    if (!content.empty() && delegate) {
+        bCapturing = 1;
+        playScanSound();
+        SCAN_STRUCT kind;
+        {
+            std::lock_guard guard(stateLock_);
+            currentScanSt_.type = 4;
+            productStr_ = content;
+            kind = currentScanSt_;
+        }
+        delegate->didFind(content, saveSafeImage_, kind);
+        logoNetCount = -1;
+    }
+    logoNetScanning = 0;
+}
+
+void lumenoViewController::requestFailed(VADODServer&) { logoNetScanning = 0; }
 
 void lumenoViewController::focusStep() {
     if (!bNeedFocusTimer.exchange(0)) return;

@@ -7,6 +7,7 @@
 #include <ZXing/MultiFormatWriter.h>
 
 #include "sandbox/Catalogue.h"
+#include "sandbox/Pictures.h"
 #include "ui/Image.h"
 #include "ui/ImageCodec.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int kSampleItems = 4;
 constexpr int kSampleShops = 2;
+constexpr int kSampleBrands = 4;
 
 // A white card with the code drawn `unit` pixels per module and a quiet zone around it.
 ui::Bitmap card(const ZXing::BitMatrix& code, int unit, int quiet, int barHeight = 0) {
@@ -64,6 +66,23 @@ ui::Bitmap photo(const ui::Bitmap& source, int radius, double light) {
     return out;
 }
 
+// A brand's logo printed on a white card, a margin of half its size round it.
+ui::Bitmap logoCard(const sandbox::CatalogueBrand& brand) {
+    const auto logo = sandbox::drawPicture(brand.logo.substr(brand.logo.rfind('/') + 1));
+    if (!logo || logo->empty()) return {};
+    const int margin = logo->width / 2;
+    ui::Bitmap bitmap(logo->width + 2 * margin, logo->height + 2 * margin, {250, 250, 246, 255});
+    for (int y = 0; y < logo->height; ++y) {
+        for (int x = 0; x < logo->width; ++x) {
+            const ui::Rgba p = logo->pixel(x, y);
+            const ui::Rgba paper = bitmap.pixel(x + margin, y + margin);
+            auto over = [&](uint8_t v, uint8_t under) { return uint8_t((v * p.a + under * (255 - p.a)) / 255); };
+            bitmap.setPixel(x + margin, y + margin, {over(p.r, paper.r), over(p.g, paper.g), over(p.b, paper.b), 255});
+        }
+    }
+    return bitmap;
+}
+
 }  // namespace
 
 std::string itemBarcode(int64_t itemId) {
@@ -85,6 +104,8 @@ std::vector<std::string> cameraPictureNames() {
         names.push_back("item " + std::to_string(catalogue.items[i].id) + " QR");
     for (int i = 0; i < kSampleShops && i < static_cast<int>(catalogue.shops.size()); ++i)
         names.push_back("shop " + std::to_string(catalogue.shops[i].id) + " QR");
+    for (int i = 0; i < kSampleBrands && i < static_cast<int>(catalogue.brands.size()); ++i)
+        names.push_back("brand " + std::to_string(catalogue.brands[i].id) + " logo");
     names.insert(names.end(), {"photo: QR at an angle", "photo: EAN-13 blurred", "photo: QR too dark"});
     return names;
 }
@@ -105,6 +126,12 @@ std::shared_ptr<ui::Image> cameraPicture(const std::string& name) {
     for (const auto& shop : catalogue.shops) {
         if (name == "shop " + std::to_string(shop.id) + " QR")
             return ui::Image::withBitmap(card(encode(ZXing::BarcodeFormat::QRCode, shopUrl(shop.id)), 8, 3));
+    }
+    for (const auto& brand : catalogue.brands) {
+        if (name == "brand " + std::to_string(brand.id) + " logo") {
+            const ui::Bitmap printed = logoCard(brand);
+            return printed.empty() ? nullptr : ui::Image::withBitmap(printed);
+        }
     }
     return nullptr;
 }

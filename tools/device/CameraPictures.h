@@ -1,6 +1,6 @@
 // What the device page and the journeys can hold in front of the phone's camera: the
 // marketplace's printed codes (its first items as EAN-13 and QR codes, its first shops as QR
-// codes) and a few pictures as a hand would take them (a code at an angle, blurred, in the
+// codes, its first brands' logos on a white card) and a few pictures as a hand would take them (a code at an angle, blurred, in the
 // dark), or a picture the person uploads.
 //
 // Contract: main thread; pictures are drawn on demand from the sandbox's catalogue.

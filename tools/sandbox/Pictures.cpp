@@ -448,7 +448,20 @@ void polygon(cairo_t* cr, double cx, double cy, double radius, int sides) {
     cairo_close_path(cr);
 }
 
-// A brand logo: a coloured disc with a white mark of 3 to 8 corners, on transparency.
+// A star of `points` tips round (cx, cy), first tip at the top.
+void star(cairo_t* cr, double cx, double cy, double outer, double inner, int points) {
+    cairo_new_sub_path(cr);
+    for (int i = 0; i < 2 * points; ++i) {
+        const double angle = -kPi / 2 + i * kPi / points;
+        const double radius = i % 2 == 0 ? outer : inner;
+        cairo_line_to(cr, cx + radius * std::cos(angle), cy + radius * std::sin(angle));
+    }
+    cairo_close_path(cr);
+}
+
+// A brand logo: a coloured disc with a white mark of 3 to 8 corners, on transparency (a
+// polygon for the first six logos, a star for the next six) and a dark letter on the mark,
+// so no two logos look alike.
 void drawLogo(cairo_t* cr, int width, int height, int variant) {
     double cx = width / 2.0, cy = height / 2.0, r = width * 0.46;
     cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
@@ -456,12 +469,21 @@ void drawLogo(cairo_t* cr, int width, int height, int variant) {
     setColor(cr, {1, 1, 1, 0.6});
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
-    polygon(cr, cx, cy + r * 0.05, r * 0.55, 3 + variant % 6);
+    if ((variant - 1) / 6 % 2 == 0)
+        polygon(cr, cx, cy + r * 0.05, r * 0.55, 3 + variant % 6);
+    else
+        star(cr, cx, cy + r * 0.05, r * 0.62, r * 0.34, 3 + variant % 6);
     setColor(cr, {1, 1, 1, 0.92});
     cairo_fill(cr);
-    cairo_arc(cr, cx, cy + r * 0.05, r * 0.18, 0, 2 * kPi);
-    setColor(cr, hueColor(variant, 0.6));
-    cairo_fill(cr);
+    // The mark carries the logo's letter ("A" for the first), centred.
+    const char letter[2] = {static_cast<char>('A' + (variant - 1) % 26), 0};
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, r * 0.62);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, letter, &extents);
+    cairo_move_to(cr, cx - extents.width / 2 - extents.x_bearing, cy + r * 0.05 - extents.height / 2 - extents.y_bearing);
+    setColor(cr, hueColor(variant, 0.3));
+    cairo_show_text(cr, letter);
 }
 
 // Goods number `index` of the catalogue's four (mug, shoe, phone case, tote), drawn at its own

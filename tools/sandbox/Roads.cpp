@@ -15,6 +15,7 @@
 #include "sandbox/GatewayBidRecordApis.h"
 #include "sandbox/GatewayBrandApis.h"
 #include "sandbox/GatewayCodeApis.h"
+#include "sandbox/GatewayLogoApis.h"
 #include "sandbox/GatewayTopUpApis.h"
 #include "sandbox/GatewayUploadApis.h"
 #include "sandbox/GatewayRoad.h"
@@ -52,6 +53,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installBrandApis(*appServer, *sessions);
     installHomeApis(*appServer);
     installCodeApis(*gateway);
+    installLogoApis(*gateway);
     installAccountApis(*gateway, dataFolder);
     installUploadApis(*gateway, dataFolder);
     installTopUpApis(*gateway, dataFolder);
