@@ -335,14 +335,23 @@ void DetailController::setReviewSectionOpen(bool open) {
     if (open == reviewSectionOpen_)
         return;
     reviewSectionOpen_ = open;
+    const size_t before = reviews_.size();
     reviews_.clear();
     if (open) {
         currentReviewPage_ = 1;
         noReviews_ = false;
         reviews_.push_back({nullptr, kMoreReviewsText});
     }
-    if (tableView_)
-        tableView_->reloadData();
+    // Rows come and go one by one, so the section's header (and its arrow) stays.
+    if (tableView_) {
+        std::vector<ui::IndexPath> rows;
+        for (size_t row = 0; row < (open ? reviews_.size() : before); ++row)
+            rows.push_back(ui::IndexPath::indexPathForRow(static_cast<int>(row), kReviewSection));
+        if (open)
+            tableView_->insertRowsAtIndexPaths(rows, ui::TableViewRowAnimation::Fade);
+        else
+            tableView_->deleteRowsAtIndexPaths(rows, ui::TableViewRowAnimation::Fade);
+    }
     if (open)
         loadReviewsWithPage(1);
 }
