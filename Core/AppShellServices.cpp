@@ -55,3 +55,7 @@ void AppShellServices::prepareDetailTransition(const ui::Point& start, std::shar
 }
 
 bool AppShellServices::isSupermarket(const std::string& sellerId) { return BaseLogicLayer::isSupermarket(sellerId); }
+
+std::shared_ptr<CountNotification> AppShellServices::countNotification() {
+    return LogicLayer::sharedInstance()->countNotification;
+}

@@ -26,6 +26,7 @@ public:
     int64_t serverTimeSince1970() override;
     void prepareDetailTransition(const ui::Point& start, std::shared_ptr<ui::Image> picture) override;
     bool isSupermarket(const std::string& sellerId) override;
+    std::shared_ptr<CountNotification> countNotification() override;
 
 private:
     static std::weak_ptr<AssistLayer>& assistLayer();

@@ -1,14 +1,28 @@
 #include "UI/Detail/DetailController.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "Assist/UIViewEX.h"
 #include "Assist/ZDImage.h"
+#include "Assist/ZDTipsManager.h"
 #include "Logic/Engine/ZDDetail.h"
+#include "Logic/Engine/ZDDetailTrade.h"
+#include "Logic/Engine/ZDLogicEngine_Detail.h"
 #include "Logic/Engine/ZDLogicEngine_rate.h"
 #include "Logic/Engine/ZDRateModels.h"
 #include "Logic/Engine/ZDRateResponses.h"
 #include "Logic/Engine/ZDResponse.h"
+#include "UI/Detail/DetailCustomButton.h"
+#include "UI/Detail/DetailFootView.h"
 #include "UI/Detail/DetailReviewCell.h"
+#include "UI/Kit/ZDShellServices.h"
+#include "UI/MyCenter/CountNotification.h"
+#include "UI/Web/ZDWebViewController.h"
 #include "base/Bundle.h"
+#include "base/NotificationCenter.h"
+#include "base/RunLoop.h"
+#include "base/Timer.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/Button.h"
 #include "ui/Font.h"
@@ -17,8 +31,11 @@
 #include "ui/TableViewCell.h"
 #include "ui/Color.h"
 #include "ui/Label.h"
+#include "ui/NavigationController.h"
 #include "ui/Screen.h"
+#include "ui/TextLayout.h"
 #include "ui/View.h"
+#include "ui/ViewAnimation.h"
 
 std::shared_ptr<ui::View> DetailController::addOnePixelLineAtPoint(ui::Point point,
                                                                    const std::shared_ptr<ui::View>& view) {
@@ -26,29 +43,282 @@ std::shared_ptr<ui::View> DetailController::addOnePixelLineAtPoint(ui::Point poi
     return UIViewEX::addOnePixelLine(view, {point.x, point.y, width, 0}, ui::Color::hex(0xD9D9D9));
 }
 
-void DetailController::setItemID(const std::string& itemID) {
-    itemID_ = itemID;
-    if (itemLabel_)
-        itemLabel_->setText(itemID_);
+std::shared_ptr<DetailController> DetailController::create() {
+    auto page = ZDViewController::create<DetailController>();
+    page->hidesBottomBarWhenPushed = true;
+    std::weak_ptr<DetailController> weak = page;
+    base::NotificationCenter::defaultCenter().addObserver(
+        page, ZDShopCartNewCount, nullptr, [weak](const base::Notification& notification) {
+            if (auto self = weak.lock()) self->receivedShopCartNumberNotification(notification);
+        });
+    return page;
+}
+
+std::shared_ptr<DetailController> DetailController::initWithItemID(const std::string& itemID) {
+    auto page = create();
+    page->setItemID(itemID);
+    return page;
+}
+
+DetailController::~DetailController() {
+    base::NotificationCenter::defaultCenter().removeObserver(this);
+    if (shopCartTimer_)
+        shopCartTimer_->invalidate();
+    if (tableView_) {
+        tableView_->setDelegate(nullptr);
+        tableView_->setDataSource(nullptr);
+    }
+}
+
+void DetailController::setItemID(const std::string& itemID) { itemID_ = itemID; }
+
+void DetailController::setItemDetail(std::shared_ptr<ZDDetail> detail) {
+    itemDetail_ = std::move(detail);
+    if (itemDetail_ && isViewLoaded())
+        createMainView();
 }
 
 void DetailController::viewDidLoad() {
     ZDViewController::viewDidLoad();
-    edgesForExtendedLayout = ui::RectEdgeNone;  // the page starts below the navigation bar
     view()->setBackgroundColor(ui::Color::whiteColor());
     if (!title())
         setTitle(base::Bundle::localizedString("detail_title"));
-    itemLabel_ = ui::Label::create(ui::Rect(10, 10, view()->bounds().size.width - 20, 30));
-    itemLabel_->setText(itemID_);
-    view()->addSubview(itemLabel_);
+    if (itemDetail_) {  // the view is made again: the kept detail rebuilds the page
+        createMainView();
+        return;
+    }
+    // The id is decimal text; without one (or with text that is no id) there is nothing to ask.
+    int64_t id = 0;
+    if (std::sscanf(itemID_.c_str(), "%lld", reinterpret_cast<long long*>(&id)) != 1 || id <= 0)
+        return;
+    ZDTipsManager::sharedManager()->postLoading(base::Bundle::localizedString("common_loading"));
+    ZDLogicEngine_Detail::sharedEngine()->queryDarevDetail(id, self());
+}
 
-    ui::Rect tableFrame = view()->bounds();
-    tableFrame.origin.y = 50;
-    tableFrame.size.height -= 50;
-    tableView_ = ui::TableView::create(tableFrame);
+void DetailController::viewDidAppear(bool animated) {
+    ZDViewController::viewDidAppear(animated);
+    if (shopCartBtn_)
+        updateShopCart();
+}
+
+void DetailController::viewDidDisappear(bool animated) {
+    ZDViewController::viewDidDisappear(animated);
+    if (shopCartTimer_)
+        shopCartTimer_->invalidate();
+    shopCartTimer_.reset();
+}
+
+void DetailController::detailArrived(std::shared_ptr<ZDDetail> detail) {
+    itemDetail_ = std::move(detail);
+    if (itemDetail_ && itemDetail_->trade && itemDetail_->trade->useWap) {
+        // The item is traded on the web: its page stands in for the native one.
+        webViewCtrl_ = ZDWebViewController::initWithURL(itemDetail_->trade->wapUrl);
+        webViewCtrl_->firstInterceptIfNeed = false;
+        addChildViewController(webViewCtrl_);
+        webViewCtrl_->view()->setFrame(view()->bounds());
+        view()->addSubview(webViewCtrl_->view());
+        webViewCtrl_->didMoveToParentViewController(this);
+        webViewCtrl_->adjustScrollViewForiOS7();
+        return;
+    }
+    if (itemDetail_ && itemDetail_->item) {
+        createMainView();
+        return;
+    }
+    ZDTipsManager::sharedManager()->postError(kDetailFailedText);
+    std::weak_ptr<DetailController> weak = self();
+    base::RunLoop::main().postDelayed(1.3, weak, [weak] {
+        auto page = weak.lock();
+        if (!page)
+            return;
+        if (auto navigation = page->navigationController())
+            navigation->popViewControllerAnimated(true);
+    });
+}
+
+void DetailController::createMainView() {
+    ZDTipsManager::sharedManager()->cleanUp(false);
+    if (tableView_)
+        tableView_->removeFromSuperview();
+    const double width = ui::Screen::mainScreen()->bounds().width();
+    tableView_ = ui::TableView::create(view()->bounds(), ui::TableViewStyle::Plain);
+    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    tableView_->setBackgroundColor(ui::Color::whiteColor());
+    tableView_->allowsSelection = false;
+    tableView_->showsVerticalScrollIndicator = false;
     tableView_->setDataSource(self());
     tableView_->setDelegate(self());
     view()->addSubview(tableView_);
+
+    topView_ = DetailTopView::create(itemDetail_, {0, 0, width, 0}, self());
+    ui::Rect frame = topView_->frame();
+    frame.size.height = topView_->caculateHeight();
+    topView_->setFrame(frame);
+    footView_ = DetailFootView::create(itemDetail_, {0, 0, width, 0}, self());
+    frame = footView_->frame();
+    frame.size.height = footView_->caculateHeight();
+    footView_->setFrame(frame);
+    tableView_->reloadData();
+    createShopCartButton();
+}
+
+std::shared_ptr<DetailCustomButton> DetailController::sectionHeader(int section) {
+    if (section != kReviewSection && section != kPropSection)
+        return nullptr;
+    const double width = ui::Screen::mainScreen()->bounds().width();
+    auto header = DetailCustomButton::create({0, 0, width, 42});
+    header->setBackgroundColor(ui::Color::whiteColor());
+    const bool reviews = section == kReviewSection;
+    header->tag = reviews ? kReviewHeaderTag : kPropHeaderTag;
+    auto title = header->titleLabel();
+    title->setFont(ui::Font::systemFont(14));
+    title->setTextColor(ui::Color::hex(0x333333));
+    std::string text = "产品参数";
+    if (reviews) {
+        const int count = itemDetail_ && itemDetail_->item ? itemDetail_->item->commentsCount : 0;
+        text = "累计评价(" + std::to_string(count) + ")";
+    }
+    title->setText(text);
+    double titleWidth = 56;
+    if (reviews)
+        titleWidth = ui::sizeWithFont(text, title->font()).width;
+    title->setFrame({38, 13, titleWidth, 16});
+    addOnePixelLineAtPoint({0, 42}, header);
+
+    auto arrow = ui::ImageView::create({width - 15 - 10, 12, 10, 17});
+    arrow->setImage(ZDImage::imageNamed("detail_button_arrow"));
+    arrow->tag = kHeaderArrowTag;
+    header->addSubview(arrow);
+    auto icon = ui::ImageView::create({10, reviews ? 14.0 : 13.0, 17, 16});
+    icon->setImage(ZDImage::imageNamed(reviews ? "detail_icon_comment" : "detail_icon_list"));
+    header->addSubview(icon);
+    header->setTarget(self(), &DetailController::expandSection);
+    return header;
+}
+
+void DetailController::expandSection(DetailCustomButton& sender) {
+    if (sender.tag == kReviewHeaderTag) {
+        setReviewSectionOpen(!reviewSectionOpen_);
+        if (!reviewSectionOpen_)
+            stopIndicatorWithText("", "");
+        setHeaderArrow(sender, reviewSectionOpen_);
+    }
+    // The parameter section has no rows yet: its header opens nothing.
+}
+
+void DetailController::setHeaderArrow(DetailCustomButton& header, bool open) {
+    auto arrow = std::dynamic_pointer_cast<ui::ImageView>(header.viewWithTag(kHeaderArrowTag));
+    if (!arrow)
+        return;
+    auto image = ZDImage::imageNamed(open ? "detail_button_arrow2" : "detail_button_arrow");
+    const ui::Rect old = arrow->frame();
+    arrow->setImage(image);
+    if (image) {
+        const ui::Size size = image->size();
+        arrow->setFrame({old.midX() - size.width / 2, old.midY() - size.height / 2, size.width, size.height});
+    }
+}
+
+void DetailController::createShopCartButton() {
+    if (shopCartBtn_)
+        shopCartBtn_->removeFromSuperview();
+    const ui::Rect bounds = view()->bounds();
+    shopCartBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    shopCartBtn_->setFrame({bounds.width() - 5 - 50, bounds.height() - 5 - 50, 50, 50});
+    shopCartBtn_->setBackgroundImage(ZDImage::imageNamed("darev_icon_detail_Shopping cart"), ui::ControlStateNormal);
+    std::weak_ptr<DetailController> weak = self();
+    shopCartBtn_->addTarget(
+        self(),
+        [weak](ui::Control&, unsigned) {
+            if (auto page = weak.lock())
+                page->updateShopCart();
+        },
+        ui::ControlEventTouchDown);
+    view()->addSubview(shopCartBtn_);
+    view()->bringSubviewToFront(shopCartBtn_.get());
+    auto counts = ZDShellServices::shared().countNotification();
+    updateShopCartNum(counts ? counts->shopcartNew() : 0);
+}
+
+void DetailController::receivedShopCartNumberNotification(const base::Notification& notification) {
+    const base::Json& info = notification.userInfo;
+    if (info.is_object() && info.contains("NewCount") && info["NewCount"].is_number_integer())
+        updateShopCartNum(info["NewCount"].get<int>());
+}
+
+void DetailController::updateShopCartNum(int count) {
+    if (!shopCartBtn_)
+        return;
+    const double buttonWidth = shopCartBtn_->frame().width();
+    auto badge = std::dynamic_pointer_cast<ui::ImageView>(shopCartBtn_->viewWithTag(kBadgeTag));
+    if (!badge) {
+        badge = ui::ImageView::create({buttonWidth - 22 + 5, -5, 22, 22});
+        if (auto image = ZDImage::imageNamed("darev_bg_detail_number"))
+            badge->setImage(image->stretchable(11, 0));
+        badge->tag = kBadgeTag;
+        shopCartBtn_->addSubview(badge);
+        auto label = ui::Label::create(badge->bounds());
+        label->tag = kBadgeLabelTag;
+        label->setTextColor(ui::Color::whiteColor());
+        label->setFont(ui::Font::systemFont(12));
+        label->setTextAlignment(ui::TextAlignment::Center);
+        label->setBackgroundColor(ui::Color::clear());
+        badge->addSubview(label);
+    }
+    auto label = std::dynamic_pointer_cast<ui::Label>(badge->viewWithTag(kBadgeLabelTag));
+    if (count <= 0 || count >= 100) {
+        badge->setHidden(true);
+        label->setHidden(true);
+        return;
+    }
+    const std::string text = std::to_string(count);
+    label->setText(text);
+    const double textWidth = ui::sizeWithFont(text, label->font()).width;
+    const double badgeWidth = textWidth > 10 ? textWidth + 12 : 22;
+    badge->setFrame({buttonWidth + 5 - badgeWidth, -5, badgeWidth, 22});
+    label->setFrame({0, -1.2, badgeWidth, 22});
+    badge->setHidden(false);
+    label->setHidden(false);
+}
+
+void DetailController::updateShopCart() {
+    if (!shopCartBtn_)
+        return;
+    if (shopCartBtn_->alpha() != 1) {
+        auto button = shopCartBtn_;
+        ui::View::animateWithDuration(0.3, 0, ui::AnimationOptions::CurveEaseOut, [button] { button->setAlpha(1); });
+    }
+    if (shopCartTimer_)
+        shopCartTimer_->invalidate();
+    std::weak_ptr<DetailController> weak = self();
+    shopCartTimer_ = base::Timer::scheduled(
+        3, false,
+        [weak](base::Timer&) {
+            if (auto page = weak.lock())
+                page->updateShopCartTimerFired();
+        },
+        weak);
+}
+
+void DetailController::updateShopCartTimerFired() {
+    shopCartTimer_.reset();
+    if (!shopCartBtn_)
+        return;
+    auto button = shopCartBtn_;
+    ui::View::animateWithDuration(0.6, 0, ui::AnimationOptions::CurveEaseOut, [button] { button->setAlpha(0.3); });
+}
+
+void DetailController::buyButtonPressed(DetailCustomButton&) { gotoPurchase(true); }
+
+void DetailController::putcartButtonPressed(DetailCustomButton&) { gotoPurchase(false); }
+
+bool DetailController::gotoPurchase(bool) {
+    if (!itemDetail_ || !itemDetail_->item || itemDetail_->item->status != 0) {
+        ZDTipsManager::sharedManager()->postError(base::Bundle::localizedString("detail_invalid_hint"));
+        return false;
+    }
+    // The purchase sheet takes the shopper from here once it exists.
+    return true;
 }
 
 namespace {
@@ -65,14 +335,23 @@ void DetailController::setReviewSectionOpen(bool open) {
     if (open == reviewSectionOpen_)
         return;
     reviewSectionOpen_ = open;
+    const size_t before = reviews_.size();
     reviews_.clear();
     if (open) {
         currentReviewPage_ = 1;
         noReviews_ = false;
         reviews_.push_back({nullptr, kMoreReviewsText});
     }
-    if (tableView_)
-        tableView_->reloadData();
+    // Rows come and go one by one, so the section's header (and its arrow) stays.
+    if (tableView_) {
+        std::vector<ui::IndexPath> rows;
+        for (size_t row = 0; row < (open ? reviews_.size() : before); ++row)
+            rows.push_back(ui::IndexPath::indexPathForRow(static_cast<int>(row), kReviewSection));
+        if (open)
+            tableView_->insertRowsAtIndexPaths(rows, ui::TableViewRowAnimation::Fade);
+        else
+            tableView_->deleteRowsAtIndexPaths(rows, ui::TableViewRowAnimation::Fade);
+    }
     if (open)
         loadReviewsWithPage(1);
 }
@@ -94,6 +373,12 @@ void DetailController::loadReviewsWithPage(int page) {
 }
 
 void DetailController::zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest&, const std::shared_ptr<ZDResponse>& data) {
+    if (data && data->publicCMDID == ZDLogicEngine_Detail::kQueryDetail) {
+        ZDTipsManager::sharedManager()->cleanUp(false);
+        auto reply = std::dynamic_pointer_cast<ZDDetailResponse>(data);
+        detailArrived(reply ? reply->itemDetail : nullptr);
+        return;
+    }
     if (!data || data->publicCMDID != ZDLogicEngine_rate::kGetRates)
         return;
     isReviewLoading_ = false;
@@ -123,6 +408,8 @@ void DetailController::zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest&, const
 }
 
 void DetailController::zdLogicEngineFail(ZDLogicEngine&, ZDURLRequest&, const std::shared_ptr<ZDResponseError>& data) {
+    if (data)
+        ZDTipsManager::sharedManager()->postError(data->errorString);
     if (!data || data->publicCMDID != ZDLogicEngine_rate::kGetRates)
         return;
     isReviewLoading_ = false;
@@ -224,11 +511,37 @@ void DetailController::didLoadMoreReviewBtnClicked(ui::Control& sender) {
 }
 
 int DetailController::tableViewNumberOfRowsInSection(ui::TableView&, int section) {
+    if (section == kTopSection)
+        return topView_ ? 1 : 0;
+    if (section == kFootSection)
+        return footView_ ? 1 : 0;
     return section == kReviewSection && reviewSectionOpen_ ? static_cast<int>(reviews_.size()) : 0;
+}
+
+std::optional<double> DetailController::tableViewHeightForHeaderInSection(ui::TableView&, int section) {
+    return (section == kReviewSection || section == kPropSection) && itemDetail_ ? 42.0 : 0.0;
+}
+
+std::shared_ptr<ui::View> DetailController::tableViewViewForHeaderInSection(ui::TableView&, int section) {
+    return itemDetail_ ? sectionHeader(section) : nullptr;
 }
 
 std::shared_ptr<ui::TableViewCell> DetailController::tableViewCellForRowAtIndexPath(ui::TableView& table,
                                                                                    const ui::IndexPath& path) {
+    if (path.section == kTopSection || path.section == kFootSection) {
+        const bool top = path.section == kTopSection;
+        const char* id = top ? "detailControllerTopID" : "detailControllerFootID";
+        auto cell = table.dequeueReusableCellWithIdentifier(id);
+        if (!cell) {
+            cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, id);
+            cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+            if (top)
+                cell->contentView()->addSubview(topView_);
+            else
+                cell->contentView()->addSubview(footView_);
+        }
+        return cell;
+    }
     const ReviewRow& row = reviews_.at(static_cast<size_t>(path.row));
     if (!row.review) {
         auto cell = table.dequeueReusableCellWithIdentifier(kLoadMoreReviewCellID);
@@ -248,6 +561,10 @@ std::shared_ptr<ui::TableViewCell> DetailController::tableViewCellForRowAtIndexP
 }
 
 std::optional<double> DetailController::tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) {
+    if (path.section == kTopSection)
+        return topView_ ? topView_->frame().height() : 0.0;
+    if (path.section == kFootSection)
+        return footView_ ? footView_->frame().height() : 0.0;
     if (path.section != kReviewSection || path.row >= static_cast<int>(reviews_.size()))
         return 0.0;
     const ReviewRow& row = reviews_[static_cast<size_t>(path.row)];

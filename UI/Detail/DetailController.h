@@ -1,8 +1,11 @@
-// The item detail page, in the form the shell opens it: made with create(), given the item id
-// (setItemID) and, for affiliate links, the affiliate URL it was opened under. It shows the
-// item it was given, and, once it has the item's detail, its reviews: a table whose section 1
-// holds, while open, the reviews loaded so far, 20 to a page from the app server, and a
-// load-more row at the end that asks for the next page until the last.
+// The item detail screen: made with create(), given the item id (setItemID) and what the
+// opener knows, then pushed. When its view is made it asks the app server for the item's
+// detail once and builds a table of four sections from it: the top view (pictures, prices,
+// buttons, promotions), the reviews (opened from their header, 20 to a page, with a load-more
+// row that asks for the next page until the last), the product parameters (header only) and
+// the foot view (description, ratings, shop, chat). An item that must be traded on the web is
+// shown as that web page instead. A floating cart button carries the cart count and fades 3 s
+// after it was last shown or touched.
 //
 // Contract: main thread only; a ZDViewController. One review page is asked for at a time; a
 // reply that arrives after the section was closed is dropped.
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "UI/Detail/DetailTopView.h"
 #include "UI/Kit/ZDViewController.h"
 #include "ui/Geometry.h"
 #include "ui/TableViewDataSource.h"
@@ -25,12 +29,24 @@ class Label;
 class TableView;
 class View;
 }  // namespace ui
+namespace base {
+class Notification;
+class Timer;
+}  // namespace base
+class DetailCustomButton;
+class DetailFootView;
 class RateItem;
 class ZDDetail;
+class ZDWebViewController;
 
-class DetailController : public ZDViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
+class DetailController : public ZDViewController,
+                         public ui::TableViewDataSource,
+                         public ui::TableViewDelegate,
+                         public DetailTopViewActions {
 public:
-    static std::shared_ptr<DetailController> create() { return ZDViewController::create<DetailController>(); }
+    static std::shared_ptr<DetailController> create();
+    static std::shared_ptr<DetailController> initWithItemID(const std::string& itemID);
+    ~DetailController() override;
     std::string className() const override { return "DetailController"; }
 
     const std::string& itemID() const { return itemID_; }
@@ -44,8 +60,54 @@ public:
     // pixel high, ending at `point`'s y, added to `view`.
     static std::shared_ptr<ui::View> addOnePixelLineAtPoint(ui::Point point, const std::shared_ptr<ui::View>& view);
 
+    const std::string& ttid() const { return ttid_; }
+    void setTtid(const std::string& ttid) { ttid_ = ttid; }
+    int sourceTag() const { return sourceTag_; }
+    void setSourceTag(int tag) { sourceTag_ = tag; }
+
     void viewDidLoad() override;
-    const std::shared_ptr<ui::Label>& itemLabel() const { return itemLabel_; }
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+    // --- the page --------------------------------------------------------------------------
+    static constexpr int kTopSection = 0;
+    static constexpr int kPropSection = 2;
+    static constexpr int kFootSection = 3;
+    static constexpr int kReviewHeaderTag = 47874;
+    static constexpr int kPropHeaderTag = 47875;
+    static constexpr int kHeaderArrowTag = 47876;
+    static constexpr int kBadgeTag = 512;
+    static constexpr int kBadgeLabelTag = 513;
+    static constexpr char kDetailFailedText[] = "获取商品详情失败，请稍后再试。";
+
+    // The table, the sections' views and the cart button, from the kept detail.
+    void createMainView();
+    // Opens or closes the section whose header was touched (other tags are ignored).
+    void expandSection(DetailCustomButton& sender);
+    std::shared_ptr<DetailCustomButton> sectionHeader(int section);
+    const std::shared_ptr<DetailTopView>& topView() const { return topView_; }
+    const std::shared_ptr<DetailFootView>& footView() const { return footView_; }
+    const std::shared_ptr<ZDWebViewController>& webViewCtrl() const { return webViewCtrl_; }
+
+    // --- the cart button -------------------------------------------------------------------
+    void createShopCartButton();
+    // The badge shows 1 to 99; 0 or 100 and more hide it.
+    void updateShopCartNum(int count);
+    // Shows the button at full strength and restarts its 3-second fade timer.
+    void updateShopCart();
+    void updateShopCartTimerFired();
+    void receivedShopCartNumberNotification(const base::Notification& notification);
+    const std::shared_ptr<ui::Button>& shopCartBtn() const { return shopCartBtn_; }
+    const std::shared_ptr<base::Timer>& shopCartTimer() const { return shopCartTimer_; }
+
+    // --- the top view's taps ---------------------------------------------------------------
+    void itemPicturePressed() override {}
+    void didCollectItemButtonClicked(ui::Button&) override {}
+    void buyButtonPressed(DetailCustomButton& sender) override;
+    void putcartButtonPressed(DetailCustomButton& sender) override;
+    // Buy now or add to cart: refused with "detail_invalid_hint" while the item is not on sale.
+    // Returns whether the hand-over to the purchase sheet happened.
+    bool gotoPurchase(bool buyNow);
 
     // --- reviews ---------------------------------------------------------------------------
     static constexpr int kReviewSection = 1;
@@ -62,7 +124,9 @@ public:
     };
 
     // The item whose reviews the page shows (its id and its seller's).
-    void setItemDetail(std::shared_ptr<ZDDetail> detail) { itemDetail_ = std::move(detail); }
+    // A detail given before the view is made spares the request; given later, the page is built
+    // from it at once.
+    void setItemDetail(std::shared_ptr<ZDDetail> detail);
     const std::shared_ptr<ZDDetail>& itemDetail() const { return itemDetail_; }
     // Opening shows the load-more row and asks for page 1; closing drops every row.
     void setReviewSectionOpen(bool open);
@@ -87,12 +151,14 @@ public:
     void zdLogicEngineFail(ZDLogicEngine& engine, ZDURLRequest& request,
                            const std::shared_ptr<ZDResponseError>& data) override;
 
-    std::optional<int> numberOfSectionsInTableView(ui::TableView&) override { return 2; }
+    std::optional<int> numberOfSectionsInTableView(ui::TableView&) override { return 4; }
     int tableViewNumberOfRowsInSection(ui::TableView&, int section) override;
     std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table,
                                                                       const ui::IndexPath& path) override;
     std::optional<double> tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override;
     void tableViewWillDisplayCell(ui::TableView&, ui::TableViewCell& cell, const ui::IndexPath& path) override;
+    std::optional<double> tableViewHeightForHeaderInSection(ui::TableView&, int section) override;
+    std::shared_ptr<ui::View> tableViewViewForHeaderInSection(ui::TableView&, int section) override;
 
 private:
     std::shared_ptr<DetailController> self() {
@@ -111,7 +177,18 @@ private:
     bool noReviews_ = false;
     bool reviewSectionOpen_ = false;
 
+    void detailArrived(std::shared_ptr<ZDDetail> detail);
+    // The header's arrow points down while its section is open.
+    void setHeaderArrow(DetailCustomButton& header, bool open);
+
+    std::shared_ptr<DetailTopView> topView_;
+    std::shared_ptr<DetailFootView> footView_;
+    std::shared_ptr<ZDWebViewController> webViewCtrl_;
+    std::shared_ptr<ui::Button> shopCartBtn_;
+    std::shared_ptr<base::Timer> shopCartTimer_;
+
     std::string itemID_;
     std::string vaziriURL_;
-    std::shared_ptr<ui::Label> itemLabel_;
+    std::string ttid_;
+    int sourceTag_ = 0;
 };

@@ -16,6 +16,7 @@
 #include "base/Json.h"
 #include "ui/Geometry.h"
 
+class CountNotification;
 class ZividorLogic;
 namespace ui {
 class Image;
@@ -74,4 +75,6 @@ public:
     // Whether a seller id is one of the supermarket shops the logic layer keeps; no shop is
     // without a shell.
     virtual bool isSupermarket(const std::string& /*sellerId*/) { return false; }
+    // The logic layer's badge counts; none without a shell.
+    virtual std::shared_ptr<CountNotification> countNotification() { return nullptr; }
 };

@@ -144,9 +144,6 @@ TEST_F(ActionEngineTest, EachActionOpensItsScreenWithTheValuesGiven) {
     auto detail = std::dynamic_pointer_cast<DetailController>(route("item=123"));
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->itemID(), "123");
-    detail->view();
-    ASSERT_NE(detail->itemLabel(), nullptr);
-    EXPECT_EQ(detail->itemLabel()->text(), "123");
 
     auto items = std::dynamic_pointer_cast<ItemListController>(route("search:keyword=shoes&cat=12&title=Shoes"));
     ASSERT_NE(items, nullptr);

@@ -5,7 +5,7 @@
 // sift screens' pictures, the shop's side screens' pictures (the profile's stars, the action
 // page's icons, the pinned page's pictures) and the item detail's price tag chip, collect
 // stars, buy and cart buttons, reviewers' credit icons and badges and the foot's row icons,
-// shop and chat buttons and rating arrows by code, and
+// shop and chat buttons and rating arrows, section header icons and the cart button by code, and
 // writes them into DIR (the repository's Resources/), at the phone's scale 2 ("@2x" files).
 //
 // Each hint is a picture the width of the screen that the hint overlay draws undimmed at the
@@ -989,6 +989,58 @@ std::vector<Icon> detailIcons() {
              c.addLineTo({11.5, 3.5});
              c.addLineTo({11.5, 6});
              c.strokePath();
+         }},
+        // The section headers' open arrow (pointing down), reviews bubble and parameter list.
+        {"detail_button_arrow2", {17, 10},
+         [](ui::GraphicsContext& c, ui::Size) {
+             c.setStrokeColor(ui::Color::hex(0xAAAAAA));
+             c.setLineWidth(2);
+             c.beginPath();
+             c.moveTo({2, 2});
+             c.addLineTo({8.5, 8});
+             c.addLineTo({15, 2});
+             c.strokePath();
+         }},
+        {"detail_icon_comment", {17, 16},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.setStrokeColor(ui::Color::hex(0x888888));
+             c.setLineWidth(1.5);
+             c.beginPath();
+             c.addRoundedRect({1, 1, s.width - 2, 10.5}, 2);
+             c.strokePath();
+             fillPolygon(c, {{4, 11}, {4, 15}, {8.5, 11}}, 0x888888);
+         }},
+        {"detail_icon_list", {17, 16},
+         [](ui::GraphicsContext& c, ui::Size) {
+             for (double y : {3.0, 8.0, 13.0}) {
+                 c.setFillColor(ui::Color::hex(0x888888));
+                 c.fillEllipseInRect({1, y - 1.5, 3, 3});
+                 c.fillRect({6, y - 0.75, 10, 1.5});
+             }
+         }},
+        // The floating cart button: a dark disc with a white cart, and its red count badge.
+        {"darev_icon_detail_Shopping cart", {50, 50},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.setFillColor(ui::Color::hex(0x333333).withAlpha(0.85));
+             c.fillEllipseInRect({1, 1, s.width - 2, s.height - 2});
+             c.setStrokeColor(ui::Color::whiteColor());
+             c.setLineWidth(2);
+             c.beginPath();
+             c.moveTo({12, 16});
+             c.addLineTo({16, 16});
+             c.addLineTo({19, 30});
+             c.addLineTo({34, 30});
+             c.addLineTo({37, 20});
+             c.addLineTo({17, 20});
+             c.strokePath();
+             c.setFillColor(ui::Color::whiteColor());
+             c.fillEllipseInRect({18.5, 32.5, 4, 4});
+             c.fillEllipseInRect({30.5, 32.5, 4, 4});
+         }},
+        {"darev_bg_detail_number", {22, 22},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.setFillColor(ui::Color::hex(0xE4393C));
+             c.fillEllipseInRect({1, 1, s.width - 2, s.height - 2});
          }},
     };
 }

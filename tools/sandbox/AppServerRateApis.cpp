@@ -88,7 +88,12 @@ public:
         if (!base::hasKey(call.data, "itemId") || !base::hasKey(call.data, "sellerId"))
             return Answer::refused("缺少参数", AppServerRoad::kBadRequest);
         const CatalogueItem* item = Catalogue::shared().item(base::jsonInt64(call.data, "itemId"));
-        if (!item || item->shopId != base::jsonInt64(call.data, "sellerId")) return Answer::refused("商品不存在");
+        // The seller is named by the seller's user id (as the item detail gives it) or, as the
+        // rate records carry it, by the shop's id.
+        const int64_t sellerId = base::jsonInt64(call.data, "sellerId");
+        const CatalogueShop* shop = item ? Catalogue::shared().shop(item->shopId) : nullptr;
+        if (!item || (item->shopId != sellerId && !(shop && shop->sellerId() == sellerId)))
+            return Answer::refused("商品不存在");
         const std::vector<Review> reviews = reviewsOf(*item);
         const int size = base::jsonInt(call.data, "pageSize") > 0 ? base::jsonInt(call.data, "pageSize") : 10;
         const int page = std::max(1, base::jsonInt(call.data, "pageNum"));

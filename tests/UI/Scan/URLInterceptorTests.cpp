@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Logic/Engine/AppServerSandbox.h"
 #include "UI/Detail/DetailController.h"
 #include "UI/Shop/ShopController.h"
 #include "support/TestEnvironment.h"
@@ -39,6 +40,7 @@ protected:
     }
 
     test::TestEnvironment env;
+    test::AppServerSandbox sandbox;  // the item pages ask it for their item
     std::shared_ptr<URLInterceptor> interceptor = URLInterceptor::create();
     std::shared_ptr<ui::Window> window = ui::Window::create();
     std::shared_ptr<ui::NavigationController> navigation =
