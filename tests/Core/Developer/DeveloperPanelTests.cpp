@@ -267,6 +267,7 @@ TEST_F(PeriodicCalendarTest, CalendarShowsTheRefreshedOrdersAndKeepsThemForLater
 namespace {
 
 TEST_F(DeveloperPanelTest, ActionTestRoutesTheTypedActionString) {
+    test::AppServerSandbox sandbox;  // the item page asks it for its item
     auto panel = openPanel();
     panel->testActionJump();
     env.fastForwardBy(1);

@@ -149,12 +149,19 @@ TEST_F(MessengerSandboxTest, SilentServerIsDroppedAfterTheSilenceAndLoggedInAgai
     // Keep-alives go unanswered; the line is dropped and login rounds start again.
     ASSERT_TRUE(events_.waitFor([&] { return alice_.roundCount() >= 2 && !a->isLogined(); }));
     EXPECT_EQ(alice_.reloginCount(), 0);
-    // A synchronous call to a silent server times out with its fixed text.
     road_->setSilent(false);
     ASSERT_TRUE(events_.waitFor([&] { return alice_.reloginCount() >= 1 && a->isLogined(); }));
+    // A synchronous call to a silent server times out with its fixed text. It is made on a
+    // line whose silence limit is far off: on a loaded machine the short one above could drop
+    // the line before the call's one second is over.
+    auto b = makeNet(bob_);
+    b->timing.healthInterval = 60;
+    b->timing.silenceLimit = 60;
+    login(*b, "bob", "bob-password");
+    ASSERT_TRUE(events_.waitFor([&] { return bob_.successCount() == 1; }));
     road_->setSilent(true);
     try {
-        a->syncCall(IM_REQ_GETTOKEN, "", 1);
+        b->syncCall(IM_REQ_GETTOKEN, "", 1);
         ADD_FAILURE() << "no exception";
     } catch (const INetException& error) {
         EXPECT_STREQ(error.what(), "call timeouted ");
