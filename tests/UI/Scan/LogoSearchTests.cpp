@@ -160,7 +160,7 @@ TEST_F(LogoSearch, TheGatewayAnswersAHitWithTheBrandsShopAMissEmptyAndBadContent
     ASSERT_TRUE(miss->reply);
     EXPECT_FALSE((*miss->reply)["data"].contains("card"));
 
-    for (const std::string bad : {std::string("not base64!"), base::base64Encode(base::gzipCompress(base::Data(35, 1))),
+    for (const std::string& bad : {std::string("not base64!"), base::base64Encode(base::gzipCompress(base::Data(35, 1))),
                                   base::base64Encode(base::Data(36, 1)), std::string()}) {
         SCOPED_TRACE(bad);
         auto refused = search(bad);
