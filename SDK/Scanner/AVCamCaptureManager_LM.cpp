@@ -151,80 +151,11 @@ void AVCamCaptureManager_LM::setSessionPreset(const std::string& preset) {
     session_->commitConfiguration();
 }
 
-bool AVCamCaptureManager_LM::hasFlash() const { return device() && device()->hasFlash(); }
-bool AVCamCaptureManager_LM::hasTorch() const { return device() && device()->hasTorch(); }
-bool AVCamCaptureManager_LM::hasFocus() const {
-    auto d = device();
-    return d && (d->isFocusModeSupported(0) || d->isFocusModeSupported(1) || d->isFocusModeSupported(2));
-}
-bool AVCamCaptureManager_LM::hasExposure() const {
-    auto d = device();
-    return d && (d->isExposureModeSupported(0) || d->isExposureModeSupported(1) || d->isExposureModeSupported(2));
-}
-bool AVCamCaptureManager_LM::hasWhiteBalance() const {
-    auto d = device();
-    return d && (d->isWhiteBalanceModeSupported(0) || d->isWhiteBalanceModeSupported(1));
-}
-int AVCamCaptureManager_LM::flashMode() const { return device() ? device()->flashMode : 0; }
-int AVCamCaptureManager_LM::torchMode() const { return device() ? device()->torchMode : 0; }
-int AVCamCaptureManager_LM::focusMode() const { return device() ? device()->focusMode : 0; }
-int AVCamCaptureManager_LM::exposureMode() const { return device() ? device()->exposureMode : 0; }
-int AVCamCaptureManager_LM::whiteBalanceMode() const { return device() ? device()->whiteBalanceMode : 0; }
-
 void AVCamCaptureManager_LM::lockFailed(const ui::CaptureError& error) {
     if (auto d = delegate()) d->acquiringDeviceLockFailedWithError(error);
 }
 
-bool AVCamCaptureManager_LM::changeMode(int mode, bool (ui::CaptureDevice::*supported)(int) const,
-                                        int ui::CaptureDevice::*field) {
-    auto d = device();
-    if (!d || !((*d).*supported)(mode) || (*d).*field == mode) return false;
-    ui::CaptureError error;
-    if (!d->lockForConfiguration(&error)) {
-        lockFailed(error);
-        return false;
-    }
-    (*d).*field = mode;
-    d->unlockForConfiguration();
-    return true;
-}
-
-void AVCamCaptureManager_LM::setFlashMode(int mode) {
-    changeMode(mode, &ui::CaptureDevice::isFlashModeSupported, &ui::CaptureDevice::flashMode);
-}
-void AVCamCaptureManager_LM::setTorchMode(int mode) {
-    changeMode(mode, &ui::CaptureDevice::isTorchModeSupported, &ui::CaptureDevice::torchMode);
-}
-void AVCamCaptureManager_LM::setFocusMode(int mode) {
-    changeMode(mode, &ui::CaptureDevice::isFocusModeSupported, &ui::CaptureDevice::focusMode);
-}
-void AVCamCaptureManager_LM::setExposureMode(int mode) {
-    changeMode(mode == 1 ? 2 : mode, &ui::CaptureDevice::isExposureModeSupported, &ui::CaptureDevice::exposureMode);
-}
-void AVCamCaptureManager_LM::setWhiteBalanceMode(int mode) {
-    changeMode(mode == 1 ? 2 : mode, &ui::CaptureDevice::isWhiteBalanceModeSupported,
-               &ui::CaptureDevice::whiteBalanceMode);
-}
-
-void AVCamCaptureManager_LM::focusAtPoint(ui::Point point) {
-    auto d = device();
-    if (!d || !d->isFocusPointOfInterestSupported() || !d->isFocusModeSupported(2)) return;
-    ui::CaptureError error;
-    if (!d->lockForConfiguration(&error)) return lockFailed(error);
-    d->focusPointOfInterest = point;
-    d->focusMode = 2;
-    d->unlockForConfiguration();
-}
-
-void AVCamCaptureManager_LM::exposureAtPoint(ui::Point point) {
-    auto d = device();
-    if (!d || !d->isExposurePointOfInterestSupported() || !d->isExposureModeSupported(2)) return;
-    ui::CaptureError error;
-    if (!d->lockForConfiguration(&error)) return lockFailed(error);
-    d->exposurePointOfInterest = point;
-    d->exposureMode = 2;
-    d->unlockForConfiguration();
-}
+void AVCamCaptureManager_LM::focusAtPoint(ui::Point point) { focusAtPointInMode(point, 2); }
 
 void AVCamCaptureManager_LM::forceFocus() {
     for (const auto& d : ui::CaptureDevice::devices()) {

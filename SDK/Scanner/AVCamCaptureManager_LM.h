@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "SDK/Scanner/CaptureDeviceControls.h"
 #include "ui/Camera.h"
 
 namespace base {
@@ -46,6 +47,7 @@ public:
 };
 
 class AVCamCaptureManager_LM final : public ui::CaptureVideoDataOutputSampleBufferDelegate,
+                                     public CaptureDeviceControls,
                                      public std::enable_shared_from_this<AVCamCaptureManager_LM> {
 public:
     static std::shared_ptr<AVCamCaptureManager_LM> sharedInstance();
@@ -72,23 +74,7 @@ public:
     std::string sessionPreset() const;
     void setSessionPreset(const std::string& preset);
 
-    bool hasFlash() const;
-    bool hasTorch() const;
-    bool hasFocus() const;
-    bool hasExposure() const;
-    bool hasWhiteBalance() const;
-    int flashMode() const;
-    int torchMode() const;
-    int focusMode() const;
-    int exposureMode() const;
-    int whiteBalanceMode() const;
-    void setFlashMode(int mode);
-    void setTorchMode(int mode);
-    void setFocusMode(int mode);
-    void setExposureMode(int mode);
-    void setWhiteBalanceMode(int mode);
     void focusAtPoint(ui::Point point);
-    void exposureAtPoint(ui::Point point);
     void forceFocus();
 
     bool captureFullResolutionPhoto(bool small);
@@ -113,9 +99,8 @@ private:
     AVCamCaptureManager_LM() = default;
     void init();
     void tearDown();
-    std::shared_ptr<ui::CaptureDevice> device() const { return videoInput_ ? videoInput_->device() : nullptr; }
-    bool changeMode(int mode, bool (ui::CaptureDevice::*supported)(int) const, int ui::CaptureDevice::*field);
-    void lockFailed(const ui::CaptureError& error);
+    std::shared_ptr<ui::CaptureDevice> device() const override { return videoInput_ ? videoInput_->device() : nullptr; }
+    void lockFailed(const ui::CaptureError& error) override;
 
     std::shared_ptr<bpCaptureSession> session_;
     std::shared_ptr<ui::CaptureDeviceInput> videoInput_;

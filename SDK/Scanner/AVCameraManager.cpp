@@ -105,80 +105,11 @@ void AVCameraManager::setCameraWithType(int type) {
     if (captureInput && captureSession->canAddInput(captureInput)) captureSession->addInput(captureInput);
 }
 
-bool AVCameraManager::hasFlash() const { return device() && device()->hasFlash(); }
-bool AVCameraManager::hasTorch() const { return device() && device()->hasTorch(); }
-bool AVCameraManager::hasFocus() const {
-    auto d = device();
-    return d && (d->isFocusModeSupported(0) || d->isFocusModeSupported(1) || d->isFocusModeSupported(2));
-}
-bool AVCameraManager::hasExposure() const {
-    auto d = device();
-    return d && (d->isExposureModeSupported(0) || d->isExposureModeSupported(1) || d->isExposureModeSupported(2));
-}
-bool AVCameraManager::hasWhiteBalance() const {
-    auto d = device();
-    return d && (d->isWhiteBalanceModeSupported(0) || d->isWhiteBalanceModeSupported(1));
-}
-int AVCameraManager::flashMode() const { return device() ? device()->flashMode : 0; }
-int AVCameraManager::torchMode() const { return device() ? device()->torchMode : 0; }
-int AVCameraManager::focusMode() const { return device() ? device()->focusMode : 0; }
-int AVCameraManager::exposureMode() const { return device() ? device()->exposureMode : 0; }
-int AVCameraManager::whiteBalanceMode() const { return device() ? device()->whiteBalanceMode : 0; }
-
 void AVCameraManager::lockFailed(const ui::CaptureError& error) {
     if (auto d = delegate()) d->acquiringDeviceLockFailedWithError(error);
 }
 
-bool AVCameraManager::changeMode(int mode, bool (ui::CaptureDevice::*supported)(int) const,
-                                 int ui::CaptureDevice::*field) {
-    auto d = device();
-    if (!d || !((*d).*supported)(mode) || (*d).*field == mode) return false;
-    ui::CaptureError error;
-    if (!d->lockForConfiguration(&error)) {
-        lockFailed(error);
-        return false;
-    }
-    (*d).*field = mode;
-    d->unlockForConfiguration();
-    return true;
-}
-
-void AVCameraManager::setFlashMode(int mode) {
-    changeMode(mode, &ui::CaptureDevice::isFlashModeSupported, &ui::CaptureDevice::flashMode);
-}
-void AVCameraManager::setTorchMode(int mode) {
-    changeMode(mode, &ui::CaptureDevice::isTorchModeSupported, &ui::CaptureDevice::torchMode);
-}
-void AVCameraManager::setFocusMode(int mode) {
-    changeMode(mode, &ui::CaptureDevice::isFocusModeSupported, &ui::CaptureDevice::focusMode);
-}
-void AVCameraManager::setExposureMode(int mode) {
-    changeMode(mode == 1 ? 2 : mode, &ui::CaptureDevice::isExposureModeSupported, &ui::CaptureDevice::exposureMode);
-}
-void AVCameraManager::setWhiteBalanceMode(int mode) {
-    changeMode(mode == 1 ? 2 : mode, &ui::CaptureDevice::isWhiteBalanceModeSupported,
-               &ui::CaptureDevice::whiteBalanceMode);
-}
-
-void AVCameraManager::focusAtPoint(ui::Point point) {
-    auto d = device();
-    if (!d || !d->isFocusPointOfInterestSupported() || !d->isFocusModeSupported(1)) return;
-    ui::CaptureError error;
-    if (!d->lockForConfiguration(&error)) return lockFailed(error);
-    d->focusPointOfInterest = point;
-    d->focusMode = 1;
-    d->unlockForConfiguration();
-}
-
-void AVCameraManager::exposureAtPoint(ui::Point point) {
-    auto d = device();
-    if (!d || !d->isExposurePointOfInterestSupported() || !d->isExposureModeSupported(2)) return;
-    ui::CaptureError error;
-    if (!d->lockForConfiguration(&error)) return lockFailed(error);
-    d->exposurePointOfInterest = point;
-    d->exposureMode = 2;
-    d->unlockForConfiguration();
-}
+void AVCameraManager::focusAtPoint(ui::Point point) { focusAtPointInMode(point, 1); }
 
 void AVCameraManager::captureOutputDidOutputSampleBuffer(ui::CaptureVideoDataOutput&,
                                                          const std::shared_ptr<ui::SampleBuffer>& sample) {

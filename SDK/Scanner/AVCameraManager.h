@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 
+#include "SDK/Scanner/CaptureDeviceControls.h"
 #include "ui/Camera.h"
 
 namespace ui {
@@ -28,6 +29,7 @@ public:
 };
 
 class AVCameraManager final : public ui::CaptureVideoDataOutputSampleBufferDelegate,
+                              public CaptureDeviceControls,
                               public std::enable_shared_from_this<AVCameraManager> {
 public:
     static std::shared_ptr<AVCameraManager> sharedInstance();
@@ -45,24 +47,8 @@ public:
     // 0 the back camera, 1 the front one; anything else does nothing.
     void setCameraWithType(int type);
 
-    bool hasFlash() const;
-    bool hasTorch() const;
-    bool hasFocus() const;
-    bool hasExposure() const;
-    bool hasWhiteBalance() const;
-    int flashMode() const;
-    int torchMode() const;
-    int focusMode() const;
-    int exposureMode() const;
-    int whiteBalanceMode() const;
-    void setFlashMode(int mode);
-    void setTorchMode(int mode);
-    void setFocusMode(int mode);
-    void setExposureMode(int mode);
-    void setWhiteBalanceMode(int mode);
     // Single auto-focus (mode 1) at a point of interest (0..1 per axis).
     void focusAtPoint(ui::Point point);
-    void exposureAtPoint(ui::Point point);
 
     std::shared_ptr<AVCammeraManagerDelegate> delegate() const;
     void setDelegate(const std::shared_ptr<AVCammeraManagerDelegate>& delegate);
@@ -77,9 +63,8 @@ public:
 private:
     AVCameraManager() = default;
     void init();
-    std::shared_ptr<ui::CaptureDevice> device() const { return captureInput ? captureInput->device() : nullptr; }
-    bool changeMode(int mode, bool (ui::CaptureDevice::*supported)(int) const, int ui::CaptureDevice::*field);
-    void lockFailed(const ui::CaptureError& error);
+    std::shared_ptr<ui::CaptureDevice> device() const override { return captureInput ? captureInput->device() : nullptr; }
+    void lockFailed(const ui::CaptureError& error) override;
 
     mutable std::mutex delegateLock_;  // the delegate is read on "myQueue"
     std::weak_ptr<AVCammeraManagerDelegate> delegate_;
