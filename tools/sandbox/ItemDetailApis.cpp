@@ -61,10 +61,10 @@ std::string propsPath(const CatalogueItem& item) {
 
 // The seller's description: HTML with the item's pictures, as sellers write it. Every third
 // item's seller pasted a tracking script and an inline handler too, which a client must not
-// run.
-std::string descriptionHtml(const CatalogueItem& item) {
+// run. Its picture is at this server (`origin`), where the page can load it.
+std::string descriptionHtml(const CatalogueItem& item, const std::string& origin) {
     std::string html = "<div style=\"text-align:center\"><h3>" + item.title + "</h3>"
-                       "<p><img src=\"" + pictureUrl(item.picture) + "\" width=\"310\" alt=\"" + item.title + "\"/></p>"
+                       "<p><img src=\"" + origin + item.picture + "\" width=\"310\" alt=\"" + item.title + "\"/></p>"
                        "<p><font color=\"#e4393c\">正品保证</font>，全国联保，七天无理由退换。</p>"
                        "<table border=\"1\"><tr><td>库存</td><td>" + std::to_string(item.stock) + "</td></tr></table>";
     if (item.id % 3 == 0)
@@ -73,7 +73,7 @@ std::string descriptionHtml(const CatalogueItem& item) {
     return html + "</div>";
 }
 
-base::Json openPlatformItem(const CatalogueItem& item, const CatalogueShop& shop) {
+base::Json openPlatformItem(const CatalogueItem& item, const CatalogueShop& shop, const std::string& origin) {
     base::Json skus = base::Json::array();
     for (const auto& sku : item.skus)
         skus.push_back({{"sku_id", sku.id},
@@ -124,7 +124,7 @@ base::Json openPlatformItem(const CatalogueItem& item, const CatalogueShop& shop
         {"second_kill", ""},
         {"approve_status", item.soldOut ? "instock" : "onsale"},
         {"item_imgs", {{"item_img", {{{"id", item.id % 100000}, {"url", pictureUrl(item.picture)}, {"position", 0}}}}}},
-        {"desc", descriptionHtml(item)},
+        {"desc", descriptionHtml(item, origin)},
     };
     return record;
 }
@@ -150,7 +150,7 @@ base::Json onlyFields(const base::Json& record, const std::string& fields) {
 
 using MethodAnswer = OpenPlatformRoad::MethodAnswer;
 
-OpenPlatformRoad::MethodAnswer itemGet(const base::Json& params) {
+OpenPlatformRoad::MethodAnswer itemGet(const base::Json& params, const std::string& origin) {
     const std::string fields = base::jsonString(params, "fields");
     if (fields.empty()) return MethodAnswer::missingArgument("fields");
     const std::string id = base::jsonString(params, "num_iid");
@@ -165,7 +165,7 @@ OpenPlatformRoad::MethodAnswer itemGet(const base::Json& params) {
         return MethodAnswer::refused(15, "Remote service error", "isv.item-not-exist:invalid-nick",
                                  "the item does not belong to the nick");
     OpenPlatformRoad::MethodAnswer answer;
-    answer.result = {{"item", onlyFields(openPlatformItem(*item, *shop), fields)}};
+    answer.result = {{"item", onlyFields(openPlatformItem(*item, *shop, origin), fields)}};
     return answer;
 }
 

@@ -156,7 +156,8 @@ TEST_F(DetailDescriptionPageTest, TheSellersDescriptionIsShownWithoutItsScriptsA
 
     const std::string& shown = page->shownDocument();
     EXPECT_NE(shown.find(item.title), std::string::npos);
-    EXPECT_NE(shown.find("<img src=\"http://img.darev.example/"), std::string::npos);
+    // The picture, at the sandbox that served the page, is kept.
+    EXPECT_NE(shown.find("<img src=\"http://127.0.0.1:"), std::string::npos);
     EXPECT_EQ(shown.find("<script"), std::string::npos);
     EXPECT_EQ(shown.find("onclick"), std::string::npos);
     EXPECT_EQ(shown.find("document.cookie"), std::string::npos);
