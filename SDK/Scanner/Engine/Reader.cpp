@@ -65,16 +65,14 @@ void Reader::pre(const TBarImage* image) {
             std::fill(out, out + W_, 255);
             continue;
         }
-        const uint8_t* row = image->data + static_cast<size_t>(sy) * bytesPerRow;
-        for (int x = 0; x < W_; ++x) {
-            const int sx = originX_ + x;
-            if (sx < 0 || sx >= image->width) {
-                out[x] = 255;
-                continue;
-            }
-            const uint8_t* p = row + 4 * sx;
-            out[x] = static_cast<uint8_t>((p[0] + 2 * p[1] + p[2]) >> 2);
-        }
+        // Columns outside the image read as white; the ones inside are converted in one
+        // branch-free run.
+        const int first = std::clamp(-originX_, 0, W_);
+        const int last = std::clamp(image->width - originX_, first, W_);
+        std::fill(out, out + first, 255);
+        std::fill(out + last, out + W_, 255);
+        const uint8_t* p = image->data + static_cast<size_t>(sy) * bytesPerRow + 4 * static_cast<size_t>(originX_ + first);
+        for (int x = first; x < last; ++x, p += 4) out[x] = static_cast<uint8_t>((p[0] + 2 * p[1] + p[2]) >> 2);
     }
 }
 
@@ -168,18 +166,19 @@ FoundRegion Reader::get1DROI(const uint8_t* gray) {
     const int ch = H_ / 2;
     std::fill(horizontalEdges_.begin(), horizontalEdges_.end(), 0);
     std::fill(verticalEdges_.begin(), verticalEdges_.end(), 0);
-    auto g = [&](int y, int x) { return static_cast<int>(gray[static_cast<size_t>(y) * W_ + x]); };
     for (int i = 1; i < H_ - 1; i += 2) {
+        const uint8_t* above = gray + static_cast<size_t>(i - 1) * W_;
+        const uint8_t* row = above + W_;
+        const uint8_t* below = row + W_;
+        int32_t* horizontal = horizontalEdges_.data() + static_cast<size_t>(i / 2) * cw;
+        int32_t* vertical = verticalEdges_.data() + static_cast<size_t>(i / 2) * cw;
         for (int j = 0; j + 1 < W_ - 1; j += 2) {
-            int p = g(i, j + 1);
-            int across = std::abs(2 * p - g(i, j) - g(i, j + 2));
-            int along = std::abs(2 * p - g(i - 1, j + 1) - g(i + 1, j + 1));
-            size_t cell = static_cast<size_t>(i / 2) * cw + j / 2;
-            if (along < across && across > 4) {
-                ++horizontalEdges_[cell];
-            } else if (across < along && along > 4) {
-                ++verticalEdges_[cell];
-            }
+            const int p = 2 * row[j + 1];
+            const int across = std::abs(p - row[j] - row[j + 2]);
+            const int along = std::abs(p - above[j + 1] - below[j + 1]);
+            // Each cell is visited once, so the counts are 0 or 1.
+            horizontal[j / 2] = along < across && across > 4;
+            vertical[j / 2] = across < along && along > 4;
         }
     }
     calsum1(horizontalEdges_.data(), cw, ch, horizontalIntegral_.data());
