@@ -162,7 +162,7 @@ bool CaptureVideoDataOutput::deliver(const std::shared_ptr<SampleBuffer>& sample
     }
     *busy_ = true;
     std::weak_ptr<CaptureVideoDataOutput> self = weak_from_this();
-    std::shared_ptr<bool> busy = busy_;
+    std::shared_ptr<std::atomic<bool>> busy = busy_;
     queue_->async([self, delegate, sample, busy] {
         if (auto output = self.lock()) delegate->captureOutputDidOutputSampleBuffer(*output, sample);
         *busy = false;

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -184,7 +185,8 @@ public:
 private:
     std::weak_ptr<CaptureVideoDataOutputSampleBufferDelegate> delegate_;
     std::shared_ptr<base::DispatchQueue> queue_;
-    std::shared_ptr<bool> busy_ = std::make_shared<bool>(false);
+    // Set on the capture side, cleared on the delegate's queue when it has taken a frame.
+    std::shared_ptr<std::atomic<bool>> busy_ = std::make_shared<std::atomic<bool>>(false);
     uint64_t dropped_ = 0;
 };
 
