@@ -16,6 +16,9 @@
 #include "UI/Detail/DetailCustomButton.h"
 #include "UI/Detail/DetailFootView.h"
 #include "UI/Detail/DetailReviewCell.h"
+#include "SDK/Analytics/UT.h"
+#include "UI/Kit/UserTrackRecordV2.h"
+#include "UI/Kit/ZDNavigationBar.h"
 #include "UI/Kit/ZDShellServices.h"
 #include "UI/MyCenter/CountNotification.h"
 #include "UI/Web/ZDWebViewController.h"
@@ -61,6 +64,8 @@ std::shared_ptr<DetailController> DetailController::initWithItemID(const std::st
 }
 
 DetailController::~DetailController() {
+    if (photoCtrl_)
+        photoCtrl_->clearDelegate();
     base::NotificationCenter::defaultCenter().removeObserver(this);
     if (shopCartTimer_)
         shopCartTimer_->invalidate();
@@ -83,6 +88,14 @@ void DetailController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::whiteColor());
     if (!title())
         setTitle(base::Bundle::localizedString("detail_title"));
+    std::weak_ptr<DetailController> weak = self();
+    navigationItem()->setRightBarButtonItem(ZDNavigationBar::createBarButtonForMe(
+        "", "", "", "darev_icon_Detail_share", "darev_icon_Detail_share", self(), [weak] {
+            if (auto page = weak.lock())
+                page->shareItem();
+        }));
+    if (userTrackRecordV2)
+        userTrackRecordV2->setMidParam(itemID_, "item_id");
     if (itemDetail_) {  // the view is made again: the kept detail rebuilds the page
         createMainView();
         return;
@@ -93,6 +106,12 @@ void DetailController::viewDidLoad() {
         return;
     ZDTipsManager::sharedManager()->postLoading(base::Bundle::localizedString("common_loading"));
     ZDLogicEngine_Detail::sharedEngine()->queryDarevDetail(id, self());
+}
+
+void DetailController::viewWillAppear(bool animated) {
+    ZDViewController::viewWillAppear(animated);
+    commitVaziriOnAppear();
+    trackPage();
 }
 
 void DetailController::viewDidAppear(bool animated) {
@@ -122,7 +141,12 @@ void DetailController::detailArrived(std::shared_ptr<ZDDetail> detail) {
         return;
     }
     if (itemDetail_ && itemDetail_->item) {
+        const int64_t shopId = itemDetail_->seller ? itemDetail_->seller->shopId : 0;
+        UT::updatePageProperties(UTPage(*this), base::Json{{"shop_id", std::to_string(shopId)}});
         createMainView();
+        requestCollectStatus();
+        addToScanHistory();
+        addToVisitHistory();
         return;
     }
     ZDTipsManager::sharedManager()->postError(kDetailFailedText);
@@ -160,6 +184,7 @@ void DetailController::createMainView() {
     footView_->setFrame(frame);
     tableView_->reloadData();
     createShopCartButton();
+    commitVaziriOnPageBuilt();
 }
 
 std::shared_ptr<DetailCustomButton> DetailController::sectionHeader(int section) {
