@@ -17,6 +17,7 @@
 #include "UI/Detail/DetailFootView.h"
 #include "UI/Detail/DetailReviewCell.h"
 #include "SDK/Analytics/UT.h"
+#include "UI/Kit/UserTrackManagerV2.h"
 #include "UI/Kit/UserTrackRecordV2.h"
 #include "UI/Kit/ZDNavigationBar.h"
 #include "UI/Kit/ZDShellServices.h"
@@ -223,6 +224,8 @@ std::shared_ptr<DetailCustomButton> DetailController::sectionHeader(int section)
 
 void DetailController::expandSection(DetailCustomButton& sender) {
     if (sender.tag == kReviewHeaderTag) {
+        if (!reviewSectionOpen_)
+            UserTrackManagerV2::ctrlClicked("Button-ItemReview", UTPage(*this), base::Json());
         setReviewSectionOpen(!reviewSectionOpen_);
         if (!reviewSectionOpen_)
             stopIndicatorWithText("", "");

@@ -20,6 +20,7 @@
 #include "UI/Detail/DetailShareBoardView.h"
 #include "UI/Detail/DetailTopView.h"
 #include "UI/Detail/ItemPhotoController.h"
+#include "UI/Kit/UserTrackRecordV2.h"
 #include "UI/Kit/ZDPhotoViewController.h"
 #include "UI/Login/LoginWrapper.h"
 #include "UI/MyCenter/HistoryManager.h"
@@ -207,6 +208,25 @@ TEST_F(DetailActionsTest, AnAdLinksClickReachesTheAdServiceAndNamesThePage) {
     ASSERT_TRUE(env.runUntil([&] { return !gatewayCalls("zoze.wdcvantel.sendCpcClickLog").empty(); }));
     env.runUntilIdle();
     EXPECT_EQ(gatewayCalls("zoze.wdcvantel.sendCpcClickLog").size(), 1u);
+}
+
+TEST_F(DetailActionsTest, ThePageReportsItsItemAndTheReviewsHeaderItsOpening) {
+    const auto& item = onSale();
+    auto page = open(item);
+    EXPECT_TRUE(std::any_of(tracker->pageProperties.begin(), tracker->pageProperties.end(), [&](const base::Json& p) {
+        return p.value("item_id", "") == std::to_string(item.id);
+    }));
+    EXPECT_TRUE(std::any_of(tracker->pageProperties.begin(), tracker->pageProperties.end(), [&](const base::Json& p) {
+        return p.value("shop_id", "") == std::to_string(page->itemDetail()->seller->shopId);
+    }));
+    ASSERT_TRUE(page->userTrackRecordV2);
+    EXPECT_EQ(page->userTrackRecordV2->action, "ipv");
+    EXPECT_EQ(page->userTrackRecordV2->objectID, std::to_string(item.id));
+    EXPECT_EQ(page->userTrackRecordV2->midParam["item_id"], std::to_string(item.id));
+    auto header = page->sectionHeader(DetailController::kReviewSection);
+    page->expandSection(*header);  // opened: tracked
+    page->expandSection(*header);  // closed: not
+    EXPECT_EQ(count("Button-ItemReview"), 1u);
 }
 
 // --- favourites --------------------------------------------------------------------------------
