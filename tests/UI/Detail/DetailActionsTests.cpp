@@ -473,6 +473,20 @@ TEST_F(DetailActionsTest, AScannedItemCompletesItsScanRecord) {
             EXPECT_EQ(kept.title, "scanned");
         }
     }
+
+    // An item without pictures leaves the record as the scan made it.
+    seed("camera-2");
+    auto record = std::make_shared<QRHistoryModel>();
+    record->fileName = "camera-2";
+    auto page = DetailController::initWithItemID(std::to_string(item.id));
+    page->setSourceTag(1);
+    page->setQrHistoryModel(record);
+    page->setItemDetail(KVModel::modelWithJSON<ZDDetail>(base::Json{{"item", {{"id", item.id}, {"title", item.title}}}}));
+    page->addToScanHistory();
+    auto stored = QRHistoryDataManager::readQRHistory();
+    ASSERT_TRUE(stored && stored->size() == 1u);
+    EXPECT_EQ(stored->front()->fileName, "camera-2");
+    EXPECT_EQ(stored->front()->title, "scanned");
 }
 
 }  // namespace
