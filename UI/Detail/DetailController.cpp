@@ -16,6 +16,10 @@
 #include "UI/Detail/DetailCustomButton.h"
 #include "UI/Detail/DetailFootView.h"
 #include "UI/Detail/DetailReviewCell.h"
+#include "SDK/Analytics/UT.h"
+#include "UI/Kit/UserTrackManagerV2.h"
+#include "UI/Kit/UserTrackRecordV2.h"
+#include "UI/Kit/ZDNavigationBar.h"
 #include "UI/Kit/ZDShellServices.h"
 #include "UI/MyCenter/CountNotification.h"
 #include "UI/Web/ZDWebViewController.h"
@@ -61,6 +65,8 @@ std::shared_ptr<DetailController> DetailController::initWithItemID(const std::st
 }
 
 DetailController::~DetailController() {
+    if (photoCtrl_)
+        photoCtrl_->clearDelegate();
     base::NotificationCenter::defaultCenter().removeObserver(this);
     if (shopCartTimer_)
         shopCartTimer_->invalidate();
@@ -83,6 +89,14 @@ void DetailController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::whiteColor());
     if (!title())
         setTitle(base::Bundle::localizedString("detail_title"));
+    std::weak_ptr<DetailController> weak = self();
+    navigationItem()->setRightBarButtonItem(ZDNavigationBar::createBarButtonForMe(
+        "", "", "", "darev_icon_Detail_share", "darev_icon_Detail_share", self(), [weak] {
+            if (auto page = weak.lock())
+                page->shareItem();
+        }));
+    if (userTrackRecordV2)
+        userTrackRecordV2->setMidParam(itemID_, "item_id");
     if (itemDetail_) {  // the view is made again: the kept detail rebuilds the page
         createMainView();
         return;
@@ -93,6 +107,12 @@ void DetailController::viewDidLoad() {
         return;
     ZDTipsManager::sharedManager()->postLoading(base::Bundle::localizedString("common_loading"));
     ZDLogicEngine_Detail::sharedEngine()->queryDarevDetail(id, self());
+}
+
+void DetailController::viewWillAppear(bool animated) {
+    ZDViewController::viewWillAppear(animated);
+    commitVaziriOnAppear();
+    trackPage();
 }
 
 void DetailController::viewDidAppear(bool animated) {
@@ -122,7 +142,12 @@ void DetailController::detailArrived(std::shared_ptr<ZDDetail> detail) {
         return;
     }
     if (itemDetail_ && itemDetail_->item) {
+        const int64_t shopId = itemDetail_->seller ? itemDetail_->seller->shopId : 0;
+        UT::updatePageProperties(UTPage(*this), base::Json{{"shop_id", std::to_string(shopId)}});
         createMainView();
+        requestCollectStatus();
+        addToScanHistory();
+        addToVisitHistory();
         return;
     }
     ZDTipsManager::sharedManager()->postError(kDetailFailedText);
@@ -160,6 +185,7 @@ void DetailController::createMainView() {
     footView_->setFrame(frame);
     tableView_->reloadData();
     createShopCartButton();
+    commitVaziriOnPageBuilt();
 }
 
 std::shared_ptr<DetailCustomButton> DetailController::sectionHeader(int section) {
@@ -198,6 +224,8 @@ std::shared_ptr<DetailCustomButton> DetailController::sectionHeader(int section)
 
 void DetailController::expandSection(DetailCustomButton& sender) {
     if (sender.tag == kReviewHeaderTag) {
+        if (!reviewSectionOpen_)
+            UserTrackManagerV2::ctrlClicked("Button-ItemReview", UTPage(*this), base::Json());
         setReviewSectionOpen(!reviewSectionOpen_);
         if (!reviewSectionOpen_)
             stopIndicatorWithText("", "");

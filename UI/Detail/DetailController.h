@@ -12,12 +12,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "UI/Detail/DetailTopView.h"
+#include "UI/Kit/ZDMaskView.h"
+#include "UI/Kit/ZDPhotoViewController.h"
 #include "UI/Kit/ZDViewController.h"
+#include "UI/Microblog/SinaWeibo.h"
 #include "ui/Geometry.h"
 #include "ui/TableViewDataSource.h"
 
@@ -35,6 +40,12 @@ class Timer;
 }  // namespace base
 class DetailCustomButton;
 class DetailFootView;
+class DetailShareBoardView;
+class KVAddCollectRequestEx;
+class KVCollectStatusRequestEx;
+class KVManageCollectRequestEx;
+class QRHistoryModel;
+class ZOZEGetTinyUrlRequestEx;
 class RateItem;
 class ZDDetail;
 class ZDWebViewController;
@@ -42,7 +53,10 @@ class ZDWebViewController;
 class DetailController : public ZDViewController,
                          public ui::TableViewDataSource,
                          public ui::TableViewDelegate,
-                         public DetailTopViewActions {
+                         public DetailTopViewActions,
+                         public ZDPhotoViewControllerDelegate,
+                         public ZDMaskViewDelegate,
+                         public SinaWeiboDelegate {
 public:
     static std::shared_ptr<DetailController> create();
     static std::shared_ptr<DetailController> initWithItemID(const std::string& itemID);
@@ -65,7 +79,11 @@ public:
     int sourceTag() const { return sourceTag_; }
     void setSourceTag(int tag) { sourceTag_ = tag; }
 
+    const std::shared_ptr<QRHistoryModel>& qrHistoryModel() const { return qrHistoryModel_; }
+    void setQrHistoryModel(std::shared_ptr<QRHistoryModel> model) { qrHistoryModel_ = std::move(model); }
+
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
@@ -101,13 +119,70 @@ public:
     const std::shared_ptr<base::Timer>& shopCartTimer() const { return shopCartTimer_; }
 
     // --- the top view's taps ---------------------------------------------------------------
-    void itemPicturePressed() override {}
-    void didCollectItemButtonClicked(ui::Button&) override {}
+    // Opens the full-screen picture viewer at the picture the pager shows.
+    void itemPicturePressed() override;
+    // Collects the item, or removes it from the favourites, behind the login box.
+    void didCollectItemButtonClicked(ui::Button& sender) override;
     void buyButtonPressed(DetailCustomButton& sender) override;
     void putcartButtonPressed(DetailCustomButton& sender) override;
     // Buy now or add to cart: refused with "detail_invalid_hint" while the item is not on sale.
     // Returns whether the hand-over to the purchase sheet happened.
     bool gotoPurchase(bool buyNow);
+
+    // --- actions on the item (DetailControllerActions.cpp) ----------------------------------
+    static constexpr int kMaskTag = 47888;
+    static constexpr double kShareBoardHeight = 230;
+    static constexpr char kShareScene[] = "ShareScene-Detail";
+    // The marketplace's mobile site, whose "/i<id>.htm" page is the item's shared address.
+    static constexpr char kMobileSiteAddress[] = "http://a.m.darev.example";
+
+    // The page view's ad-attribution event. Sent on appearance when the page came from a link
+    // that is not an affiliate ("type=2") one, else once the page is built (with the seller);
+    // one event per page. The ad service gets no session credential.
+    void commitVaziriOnAppear();
+    void commitVaziriOnPageBuilt();
+    // What sends the event: the ad SDK's commitEvent (link, seller id, session id, item id,
+    // mall flag), unless a test put a recorder in its place (null: the SDK again).
+    using VaziriCommit = std::function<std::string(const std::optional<std::string>& url,
+                                                   const std::optional<std::string>& sellerId,
+                                                   const std::optional<std::string>& sid,
+                                                   const std::optional<std::string>& itemId, bool ismall)>;
+    static void setVaziriCommitForTesting(VaziriCommit commit);
+    bool vaziriHasCommit() const { return vaziriHasCommit_; }
+    const std::string& clickId() const { return clickId_; }
+
+    // Favourites: the status asked after the detail arrives (logged in only); adding and
+    // removing; one favourites request at a time.
+    void requestCollectStatus();
+    void requestAddCollect();
+    void requestDelCollect();
+    bool isRequestingCollect() const { return isRequestingCollect_; }
+
+    // The share board, from the navigation bar's share button.
+    void shareItem();
+    void hidePicker(bool animated);
+    void hidePickerUseAnimation() { hidePicker(true); }
+    void didTouchMask(ZDMaskView& maskView) override;
+    bool isShareBoardDisplayed() const { return isShareBoardDisplayed_; }
+    const std::shared_ptr<DetailShareBoardView>& shareView() const { return shareView_; }
+    // The board's cells: to the microblog (behind the login box), and into the seller's shop.
+    void shareSina();
+    void goShop();
+    std::string getShareUrl() const;
+
+    // The browsing-history record and the completion of the scan-history record that opened
+    // the page.
+    void addToVisitHistory();
+    void addToScanHistory();
+
+    const std::shared_ptr<ZDPhotoViewController>& photoCtrl() const { return photoCtrl_; }
+    std::optional<std::shared_ptr<ui::Image>> photoViewControllerDelegateAnimateImage(ZDPhotoViewController&) override;
+    std::optional<ui::Rect> photoViewControllerDelegateAnimateFrame(ZDPhotoViewController&) override;
+    void photoViewControllerMovedToIndex(ZDPhotoViewController&, int32_t index) override;
+    void photoViewControllerDeallocated(ZDPhotoViewController& viewer) override;
+
+    void sinaWeiboLoginCompleted(const std::string&) override {}
+    void sinaWeiboLoginCancelled() override {}
 
     // --- reviews ---------------------------------------------------------------------------
     static constexpr int kReviewSection = 1;
@@ -186,6 +261,30 @@ private:
     std::shared_ptr<ZDWebViewController> webViewCtrl_;
     std::shared_ptr<ui::Button> shopCartBtn_;
     std::shared_ptr<base::Timer> shopCartTimer_;
+
+    // Actions (DetailControllerActions.cpp).
+    void requestCollectStatusSuccess(KVCollectStatusRequestEx& request);
+    void requestCollectStatusFail(KVCollectStatusRequestEx& request);
+    void requestAddCollectSuccess(KVAddCollectRequestEx& request);
+    void requestAddCollectFail(KVAddCollectRequestEx& request);
+    void requestDelCollectSuccess(KVManageCollectRequestEx& request);
+    void requestDelCollectFail(KVManageCollectRequestEx& request);
+    void zozeGetItemTinyLinkSuccess(ZOZEGetTinyUrlRequestEx& request);
+    void zozeGetItemTinyLinkFailed(ZOZEGetTinyUrlRequestEx& request);
+    void trackClick(const std::string& control);
+    void trackPage();
+
+    std::shared_ptr<DetailShareBoardView> shareView_;
+    std::shared_ptr<ZDPhotoViewController> photoCtrl_;
+    std::shared_ptr<QRHistoryModel> qrHistoryModel_;
+    std::shared_ptr<KVCollectStatusRequestEx> collectStatusRequest_;
+    std::shared_ptr<KVAddCollectRequestEx> addCollectRequest_;
+    std::shared_ptr<KVManageCollectRequestEx> delCollectRequest_;
+    std::vector<std::shared_ptr<ZOZEGetTinyUrlRequestEx>> tinyUrlRequests_;
+    std::string clickId_;
+    bool vaziriHasCommit_ = false;
+    bool isRequestingCollect_ = false;
+    bool isShareBoardDisplayed_ = false;
 
     std::string itemID_;
     std::string vaziriURL_;

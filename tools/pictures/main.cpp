@@ -5,7 +5,8 @@
 // sift screens' pictures, the shop's side screens' pictures (the profile's stars, the action
 // page's icons, the pinned page's pictures) and the item detail's price tag chip, collect
 // stars, buy and cart buttons, reviewers' credit icons and badges and the foot's row icons,
-// shop and chat buttons and rating arrows, section header icons and the cart button by code, and
+// shop and chat buttons and rating arrows, section header icons, the cart button, the share
+// button and the share board's targets and cancel button by code, and
 // writes them into DIR (the repository's Resources/), at the phone's scale 2 ("@2x" files).
 //
 // Each hint is a picture the width of the screen that the hint overlay draws undimmed at the
@@ -914,6 +915,26 @@ void footButton(ui::GraphicsContext& c, ui::Size s, uint32_t fill, const char* t
                  ui::LineBreakMode::Clip, ui::TextAlignment::Center);
 }
 
+// A share target's mark: a disc in the colour with one white character in the middle.
+void shareTarget(ui::GraphicsContext& c, ui::Size s, uint32_t colour, const char* mark) {
+    c.setFillColor(ui::Color::hex(colour));
+    c.fillEllipseInRect({8, 8, s.width - 16, s.width - 16});
+    const ui::Font font = ui::Font::boldSystemFont(30);
+    ui::drawText(c, mark, {0, (s.width - font.lineHeight()) / 2, s.width, s.width}, font, ui::Color::whiteColor(),
+                 ui::LineBreakMode::Clip, ui::TextAlignment::Center);
+}
+
+// The share board's wide cancel button: a rounded face with "取消".
+void cancelButton(ui::GraphicsContext& c, ui::Size s, uint32_t fill) {
+    c.setFillColor(ui::Color::hex(fill));
+    c.beginPath();
+    c.addRoundedRect({0, 0, s.width, s.height}, 5);
+    c.fillPath();
+    const ui::Font font = ui::Font::boldSystemFont(17);
+    ui::drawText(c, "取消", {0, (s.height - font.lineHeight()) / 2, s.width, s.height}, font, ui::Color::hex(0x333333),
+                 ui::LineBreakMode::Clip, ui::TextAlignment::Center);
+}
+
 // The item detail's pictures: the price tag chip, stretched between its 2-point caps.
 std::vector<Icon> detailIcons() {
     return {
@@ -1042,6 +1063,28 @@ std::vector<Icon> detailIcons() {
              c.setFillColor(ui::Color::hex(0xE4393C));
              c.fillEllipseInRect({1, 1, s.width - 2, s.height - 2});
          }},
+        // The navigation bar's share button: three linked dots in white.
+        {"darev_icon_Detail_share", {22, 22},
+         [](ui::GraphicsContext& c, ui::Size) {
+             c.setStrokeColor(ui::Color::whiteColor());
+             c.setLineWidth(1.5);
+             c.beginPath();
+             c.moveTo({16.5, 5});
+             c.addLineTo({6, 11});
+             c.addLineTo({16.5, 17});
+             c.strokePath();
+             c.setFillColor(ui::Color::whiteColor());
+             for (const ui::Point p : {ui::Point{16.5, 5}, ui::Point{6, 11}, ui::Point{16.5, 17}})
+                 c.fillEllipseInRect({p.x - 3, p.y - 3, 6, 6});
+         }},
+        // The share board's targets: the microblog's round mark and the shop's, each darker
+        // while pressed, and the board's cancel button.
+        {"share_xinlang_normal", {80, 81}, [](ui::GraphicsContext& c, ui::Size s) { shareTarget(c, s, 0xE6162D, "微"); }},
+        {"share_xinlang_down", {80, 81}, [](ui::GraphicsContext& c, ui::Size s) { shareTarget(c, s, 0xA50F20, "微"); }},
+        {"goto_store_normal", {80, 81}, [](ui::GraphicsContext& c, ui::Size s) { shareTarget(c, s, 0xFF8A00, "店"); }},
+        {"goto_store_down", {80, 81}, [](ui::GraphicsContext& c, ui::Size s) { shareTarget(c, s, 0xCC6E00, "店"); }},
+        {"share_board_cancel_normal", {280, 45}, [](ui::GraphicsContext& c, ui::Size s) { cancelButton(c, s, 0xFFFFFF); }},
+        {"share_board_cancel_down", {280, 45}, [](ui::GraphicsContext& c, ui::Size s) { cancelButton(c, s, 0xDDDDDD); }},
     };
 }
 

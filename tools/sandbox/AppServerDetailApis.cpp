@@ -267,7 +267,8 @@ base::Json itemBranch(const CatalogueItem& item, const CatalogueShop& shop, cons
             {"isWaitForStart", waiting},
             {"props", props},
             {"hasSku", !item.skus.empty()},
-            {"startTime", millis(now - 30 * 86400)},
+            // An item waiting for its group buy goes on sale when the group buy opens.
+            {"startTime", millis(waiting ? item.groupBuy->period.start(now) : now - 30 * 86400)},
             {"endTime", millis(now + 30 * 86400)},
             {"tagText", tagText},
             {"tags", base::Json::array()},
