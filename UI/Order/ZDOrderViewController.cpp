@@ -72,6 +72,7 @@ std::shared_ptr<ZDOrderViewController> ZDOrderViewController::initWithFormType(i
     auto form = ZDViewController::create<ZDOrderViewController>();
     form->formType_ = formType;
     form->hidesBottomBarWhenPushed = true;
+    form->edgesForExtendedLayout = ui::RectEdgeNone;  // the page starts below the navigation bar
     return form;
 }
 

@@ -57,6 +57,7 @@ std::shared_ptr<ZDSplitOrderViewController> ZDSplitOrderViewController::initWith
     auto list = ZDViewController::create<ZDSplitOrderViewController>();
     list->orderType_ = tradeStatusOfOrderType(orderType) ? orderType : kAwaitingPayment;
     list->hidesBottomBarWhenPushed = true;
+    list->edgesForExtendedLayout = ui::RectEdgeNone;  // the page starts below the navigation bar
     return list;
 }
 
@@ -172,7 +173,10 @@ void ZDSplitOrderViewController::showTrades() {
     if (!tableView_)
         return;
     tableView_->reloadData();
-    emptyLabel_->setHidden(loading_ || !trades_.empty());
+    // With no orders the note stands where the table would be.
+    const bool none = !loading_ && trades_.empty();
+    emptyLabel_->setHidden(!none);
+    tableView_->setHidden(none);
 }
 
 // --- rows -----------------------------------------------------------------------------------
