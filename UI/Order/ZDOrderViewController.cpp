@@ -418,6 +418,9 @@ void ZDOrderViewController::payIdsReady(const std::vector<std::string>& payIds) 
 void ZDOrderViewController::paymentResult(const std::string& result) {
     if (!paying_)
         return;
+    // The web cashier's result reaches this screen only: the others hear of it through the
+    // payment notifications once it is settled (the shell posts them for the payment app).
+    announceResult_ = true;
     // The library passes on a 9000 only when the payment service signed it for this payment.
     if (QuixPayResult(result).statusCode() == QuixPayResult::kPaid)
         finishPayment(true);
@@ -457,6 +460,10 @@ void ZDOrderViewController::confirmWithServer() {
 
 void ZDOrderViewController::finishPayment(bool paid) {
     paying_ = false;
+    if (announceResult_)
+        base::NotificationCenter::defaultCenter().postNotificationName(paid ? _ZDVureroSuccessNotification_
+                                                                            : _ZDVureroFailNotification_);
+    announceResult_ = false;
     auto tips = ZDTipsManager::sharedManager();
     if (paid)
         tips->postSuccess(kPaidText);

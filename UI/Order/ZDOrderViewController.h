@@ -15,7 +15,9 @@
 // A payment's result is believed only when the payment service signed it for this very
 // payment, or when the server lists the order as paid. Only the form that started a payment
 // reacts to its result (payingForm() names it), also when the payment app answers through the
-// shell's payment notifications.
+// shell's payment notifications. A result from the web cashier is announced to the rest of
+// the app with the same notifications ("_ZDVureroSuccessNotification_" once believed paid,
+// else "_ZDVureroFailNotification_"), as the shell announces the payment app's.
 //
 // Contract: main thread only; made with the initialisers below. Logged out, the form asks for
 // a login first and confirms after it. The delegate is not retained.
@@ -158,6 +160,7 @@ private:
     std::shared_ptr<ZOZEQueryTradeBuyResultEX> tradeBuy_;
     std::shared_ptr<ZOZEBuildConfirmOrderInfoResultEXV2> cartConfirm_;
     bool confirmed_ = false, submitting_ = false, paying_ = false;
+    bool announceResult_ = false;  // the result came from the web cashier
     std::vector<std::string> shownLines_;
     std::string totalText_;
     std::vector<std::string> createdOrderIds_;

@@ -317,6 +317,9 @@ void ZDSplitOrderViewController::payIdsReady(const std::vector<std::string>& pay
 void ZDSplitOrderViewController::paymentResult(const std::string& result) {
     if (!paying_)
         return;
+    // The web cashier's result reaches this screen only: the others hear of it through the
+    // payment notifications once it is settled (the shell posts them for the payment app).
+    announceResult_ = true;
     // The library passes on a 9000 only when the payment service signed it for this payment.
     if (QuixPayResult(result).statusCode() == QuixPayResult::kPaid)
         finishPayment(true);
@@ -351,6 +354,10 @@ void ZDSplitOrderViewController::confirmWithServer() {
 
 void ZDSplitOrderViewController::finishPayment(bool paid) {
     paying_ = false;
+    if (announceResult_)
+        base::NotificationCenter::defaultCenter().postNotificationName(paid ? _ZDVureroSuccessNotification_
+                                                                            : _ZDVureroFailNotification_);
+    announceResult_ = false;
     if (paid)
         ZDTipsManager::sharedManager()->postSuccess("支付成功");
     reloadOrders();

@@ -86,6 +86,7 @@ private:
     std::shared_ptr<KVBuyerEX> buyerInfo_;
     std::vector<std::shared_ptr<KVTrade>> trades_;
     bool loading_ = false, paying_ = false;
+    bool announceResult_ = false;  // the result came from the web cashier
     std::string payingTradeId_;
     std::shared_ptr<ZOZEGetOrdersVureroIdsRequest> payIdsRequest_;
     std::shared_ptr<OrderPayIdsCaller> payIdsCaller_;

@@ -153,8 +153,13 @@ TEST_F(OrderFormTest, BuyNowIsConfirmedCreatedAndPaidInTheWebCashier) {
     EXPECT_EQ(sandbox::CashierRoad::tradeNumbersOf(order),
               std::vector<std::string>{base::jsonString(store->order(orderId), "payId")});
 
+    std::vector<std::string> announced;
+    auto token = base::NotificationCenter::defaultCenter().addObserverForName(
+        _ZDVureroSuccessNotification_, nullptr, [&](const base::Notification& n) { announced.push_back(n.name); });
     ASSERT_TRUE(cashierShowing()->payWebView()->clickLinkWithId("pay"));
     ASSERT_TRUE(env.runUntil([&] { return listShown() != nullptr; }));
+    base::NotificationCenter::defaultCenter().removeObserver(token);
+    EXPECT_EQ(announced.size(), 1u);  // the rest of the app hears of the payment once
     EXPECT_EQ(statusOf(orderId), "WAIT_SELLER_SEND_GOODS");
     // The list of orders awaiting shipment took the form's place and shows the order.
     auto list = listShown();
