@@ -210,8 +210,8 @@ void CashierRoad::install(httplib::Server& server) {
         response.set_content("<html><head><title>收银台</title></head><body>"
                              "<!-- sdk_callback_code:{\"title\":\"订单\",\"url\":\"/cashier/pay?o=" + order->first + "\"} -->"
                              "<p>" + escapeHtml(order->second) + "</p>"
-                             "<a id=\"pay\" href=\"/cashier/paid?o=" + order->first + "\">付款</a>"
-                             "<a id=\"help\" href=\"/cashier/help?sdk_open=true\">帮助</a></body></html>",
+                             "<p><a id=\"pay\" href=\"/cashier/paid?o=" + order->first + "\">付款</a></p>"
+                             "<p><a id=\"help\" href=\"/cashier/help?sdk_open=true\">帮助</a></p></body></html>",
                              "text/html;charset=UTF-8");
     });
     server.Get("/cashier/paid", [this](const httplib::Request& request, httplib::Response& response) {
