@@ -415,3 +415,36 @@ TEST_F(OrderFormTest, GroupBuyJoinGivesTheKeyOrTheReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// The plain buy-now form asks for what the purchase sheet set: the item, the SKU, the amount,
+// the seller and the affiliate.
+TEST_F(OrderFormTest, TheBuyNowFormConfirmsWhatTheSheetSet) {
+    const auto& item = itemWithSkus();
+    const auto model = modelOf(item);
+    auto made = ZDOrderViewController::create();
+    made->setItemId(static_cast<int64_t>(item.id));
+    made->setSkuId(std::stoll(model.skuId));
+    made->setAmount(2);
+    made->setSellerId(12345);
+    made->setUnionId("u-77");
+    made->setTtid("channel-1");
+    EXPECT_EQ(made->formType(), ZDOrderViewController::kFormBuyNow);
+    auto form = openForm(made, navigation);
+    ASSERT_TRUE(form);
+    const base::Json sent = sandbox.lastData(ZOZEQueryTradeBuyRequestEX::kApiName);
+    EXPECT_EQ(sent["itemId"], std::to_string(item.id));
+    EXPECT_EQ(sent["skuId"], model.skuId);
+    EXPECT_EQ(base::jsonString(sent, "quantity"), "2");
+    EXPECT_EQ(sent["sellerId"], "12345");
+    EXPECT_EQ(sent["unionId"], "u-77");
+    EXPECT_TRUE(std::any_of(form->shownLines().begin(), form->shownLines().end(),
+                            [](const std::string& line) { return line.ends_with(" × 2"); }));
+    // The channel id goes with the order.
+    submit(*form);
+    ASSERT_TRUE(env.runUntil([&] { return !form->createdOrderIds().empty(); }));
+    EXPECT_EQ(sandbox.lastData(ZOZECreateOrderRequestEX::kApiName)["ttid"], "channel-1");
+}
+
+}  // namespace
