@@ -166,6 +166,19 @@ async function main() {
   await page.evaluate(() => window.scrollTo(0, 0));
   console.log("browser test: the talk button holds and releases the phone's microphone");
 
+  // The payment app: ticked, it is installed on the phone; unticked, removed. With no order
+  // handed to it, its Pay and Cancel stay disabled.
+  await page.$eval("#paymentInstalled", box => box.scrollIntoView({ block: "center" }));
+  await page.click("#paymentInstalled");
+  await page.waitForFunction(() => document.getElementById("log").textContent.includes("payment app installed"),
+                             { timeout: 20000 }).catch(() => fail("installing the payment app did not reach the phone"));
+  if (!(await page.$eval("#paymentPay", button => button.disabled))) fail("the payment app offers to pay no order");
+  await page.click("#paymentInstalled");
+  await page.waitForFunction(() => document.getElementById("log").textContent.includes("payment app removed"),
+                             { timeout: 20000 }).catch(() => fail("removing the payment app did not reach the phone"));
+  await page.evaluate(() => window.scrollTo(0, 0));
+  console.log("browser test: the payment app is installed and removed");
+
   if (steps.length === 0) steps.push({ kind: "click", value: size[0] / 2 + "," + size[1] / 2 }, { kind: "text", value: "你好 ok" });
   const where = async value => {
     const [x, y] = value.split(",").map(Number);
