@@ -25,7 +25,12 @@
 // Operations: GET ops/kivworld/menu.json, ops/prizetree/typeList.json: fixed lists in data.
 // Online status (plain text): GET muliuserstatus.aw? uids -> "<uid>:<0|1>;" per id;
 // getRealCid.aw? cid -> "realcid='<cid>';" for an account (an empty id otherwise).
-// Plug-ins and uploads: MessengerWebRoadPlugins.cpp, MessengerWebRoadUploads.cpp.
+// Uploads (POST multipart, the file under "file_data"): mobileimweb/fileupload/uploadPriFile/uid
+// (receiver_id, message_id, type 1 with mimetype jpg and a JPEG, or type 2 with amr and an
+// AMR file, mediaSize its length), upload (tid, type 1, a PNG of filesize bytes), uploadDoll
+// (tid, type 4, dollUrl, filename; no file). Files are kept in uploads/ and served at
+// pnweb/files/<digest>.<ext>; the reply names them ({"code":200,"url":..,"data":{"url":..}}).
+// Plug-ins: MessengerWebRoadPlugins.cpp.
 //
 // Errors, in the service's form {"code":<n>,"msg":<text>}: 400 a parameter missing or a token
 // in the URL, 401 a token that is not the account's, 404 an unknown path. State is kept in
@@ -97,6 +102,9 @@ private:
     void installOperations(httplib::Server& server);
     void installPlugins(httplib::Server& server);
     void installUploads(httplib::Server& server);
+    // Keeps an uploaded file and answers its address.
+    void keepUpload(const httplib::Request& request, httplib::Response& response, const std::string& nick,
+                    const std::string& content, const std::string& extension, const std::string& messageId);
 
     std::string folder_;
     TokenCheck tokenCheck_;
