@@ -30,7 +30,11 @@
 // AMR file, mediaSize its length), upload (tid, type 1, a PNG of filesize bytes), uploadDoll
 // (tid, type 4, dollUrl, filename; no file). Files are kept in uploads/ and served at
 // pnweb/files/<digest>.<ext>; the reply names them ({"code":200,"url":..,"data":{"url":..}}).
-// Plug-ins: MessengerWebRoadPlugins.cpp.
+// Plug-ins: GET mobileimweb/pnplugin/userplugin.json? userId, requesttype 1 (the account's
+// plug-ins with their modification times, plugin_id_list), 2 (pluginids "a,b": details with
+// the account's install state, plugin_detail_list), 3 or 4 (install or uninstall the ids);
+// four sample plug-ins, 104 withdrawn (abandoned); install states kept per account. Replies
+// carry retCode (0 success; errors with msg).
 //
 // Errors, in the service's form {"code":<n>,"msg":<text>}: 400 a parameter missing or a token
 // in the URL, 401 a token that is not the account's, 404 an unknown path. State is kept in

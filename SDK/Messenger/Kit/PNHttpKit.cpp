@@ -3,6 +3,7 @@
 #include <string>
 
 #include "SDK/Messenger/Kit/DataRequests.h"
+#include "SDK/Messenger/Kit/PluginRequests.h"
 #include "SDK/Messenger/Kit/UserSettingRequests.h"
 
 namespace messenger {
@@ -42,6 +43,9 @@ const std::map<std::string, Starter>& starters() {
         MESSENGER_STARTER(GetUserSetting),
         MESSENGER_STARTER(UpdateUserSetting),
         MESSENGER_STARTER(SubmitClientInfoRequest),
+        MESSENGER_STARTER(GetPluginListRequest),
+        MESSENGER_STARTER(GetPluginsDetailRequest),
+        MESSENGER_STARTER(PluginMgrRequest),
         MESSENGER_STARTER(GetLogisticsDetailData),
         MESSENGER_STARTER(UpdateLogisticsDateRequest),
         MESSENGER_STARTER(GetKivZoneItemsUseableStatusRequest),
