@@ -105,6 +105,8 @@ std::optional<int> parsePort(const std::string& text) {
     return port <= 65535 ? std::optional(port) : std::nullopt;
 }
 
+}  // namespace
+
 // The endpoints the app reaches, all on the sandbox: one more set chosen at start, beside
 // the environments of the package's settings.
 base::Json sandboxSettings(sandbox::MarketplaceSandbox& server) {
@@ -139,6 +141,8 @@ base::Json sandboxSettings(sandbox::MarketplaceSandbox& server) {
           {"roads", roads},
           // The messenger's allot service (host:port), which names its login server.
           {"messengerAllot", messengerAllot},
+          // The messenger's web services (profiles, plug-ins, uploads, ...).
+          {"messengerWeb", base + "/pnweb"},
           {"gatewayApp", gatewayApp},
           {"appServerApp", appServerApp}}},
         {"analytics",
@@ -149,6 +153,8 @@ base::Json sandboxSettings(sandbox::MarketplaceSandbox& server) {
         {"actionEngine", {{"extraWebHosts", {net::splitUrl(base).host}}}},
     };
 }
+
+namespace {
 
 // A journey's "server" step: what the marketplace does on its own.
 //   forget-logins  every session and automatic-login token ends, as when the marketplace's

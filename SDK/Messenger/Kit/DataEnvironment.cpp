@@ -51,20 +51,15 @@ std::shared_ptr<store::ManagedObject> firstWhere(store::ManagedObjectContext& co
 
 }  // namespace
 
-DataEnvironment::DataEnvironment() {
-    for (auto service : kServices) services_[service] = placeholderURL(service);
-    applySettingsServices();
-}
-
 DataEnvironment& DataEnvironment::sharedDataEnvironment() {
     static DataEnvironment environment;
     return environment;
 }
 
-void DataEnvironment::applySettingsServices() {
-    const auto endpoints = base::AppSettings::value("sandboxEndpoints");
-    const auto address = base::jsonString(endpoints, "messengerWeb");
-    if (!address.empty()) useServicesAt(address);
+std::string DataEnvironment::settingsAddress() {
+    std::string address = base::jsonString(base::AppSettings::value("sandboxEndpoints"), "messengerWeb");
+    while (!address.empty() && address.back() == '/') address.pop_back();
+    return address;
 }
 
 std::optional<std::string> DataEnvironment::getToken() {
@@ -111,8 +106,12 @@ std::string DataEnvironment::getUserIdWithoutSite() const {
 }
 
 std::string DataEnvironment::urlRequestHost() const {
-    std::lock_guard lock(mutex_);
-    return host_;
+    {
+        std::lock_guard lock(mutex_);
+        if (host_) return *host_;
+    }
+    const auto address = settingsAddress();
+    return address.empty() ? kDefaultWebHost : address;
 }
 
 void DataEnvironment::setUrlRequestHost(const std::string& host) {
@@ -121,9 +120,14 @@ void DataEnvironment::setUrlRequestHost(const std::string& host) {
 }
 
 std::string DataEnvironment::serviceURL(MessengerService service) const {
-    std::lock_guard lock(mutex_);
-    const auto found = services_.find(service);
-    return found != services_.end() ? found->second : std::string();
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = services_.find(service);
+        if (found != services_.end()) return found->second;
+    }
+    const auto address = settingsAddress();
+    if (address.empty()) return placeholderURL(service);
+    return service == MessengerService::Operations ? address + "/ops" : address;
 }
 
 void DataEnvironment::setServiceURL(MessengerService service, const std::string& url) {
@@ -251,18 +255,15 @@ std::map<std::string, int> DataEnvironment::onlineStates() const {
 }
 
 void DataEnvironment::reset() {
-    {
-        std::lock_guard lock(mutex_);
-        token_.reset();
-        hashToken_.reset();
-        host_ = kDefaultWebHost;
-        for (auto service : kServices) services_[service] = placeholderURL(service);
-        coordinator_.reset();
-        contexts_.clear();
-        addressBook_.clear();
-        online_.clear();
-    }
-    applySettingsServices();
+    std::lock_guard lock(mutex_);
+    token_.reset();
+    hashToken_.reset();
+    host_.reset();
+    services_.clear();
+    coordinator_.reset();
+    contexts_.clear();
+    addressBook_.clear();
+    online_.clear();
 }
 
 }  // namespace messenger

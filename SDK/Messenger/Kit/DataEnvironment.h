@@ -9,9 +9,11 @@
 //   per token and cached; nullopt without a token.
 // - getUserId: the user-defaults string "kUserDefaultKeyUserId" (with its 8-character site
 //   prefix), "" when none.
-// - Services: each messenger web service has a base URL (serviceURL). The defaults are
-//   placeholders; a host that runs the app against its own servers names one address for all
-//   of them in the package settings ("sandboxEndpoints"."messengerWeb"), read at every reset.
+// - Services: each messenger web service has a base URL (serviceURL), and the web host its
+//   own (urlRequestHost). One set explicitly wins; otherwise a host that runs the app against
+//   its own servers names one address for all of them in the package settings
+//   ("sandboxEndpoints"."messengerWeb", read at each use, the operations server at that
+//   address + "/ops"); otherwise the placeholders.
 // - The messenger store: one SQLite file (openStore, else "PNMessenger.sqlite" in Documents
 //   on first use) and one context per thread (managedObjectContext). saveCoreData saves the
 //   calling thread's context.
@@ -99,19 +101,19 @@ public:
     void analysisDoderedOnlineRequest(const std::string& resultString, const std::string& uids);
     std::map<std::string, int> onlineStates() const;
 
-    // Back to the state of a fresh launch: no cached token, the default hosts (or the package
-    // settings' address), no store.
+    // Back to the state of a fresh launch: no cached token, no address set, no store.
     void reset();
 
 private:
-    DataEnvironment();
-    void applySettingsServices();
+    DataEnvironment() = default;
+    // The address the package settings name for the messenger's web services, "" when none.
+    static std::string settingsAddress();
 
     mutable std::mutex mutex_;
     std::optional<std::string> token_;
     std::optional<std::string> hashToken_;
-    std::string host_ = kDefaultWebHost;
-    std::map<MessengerService, std::string> services_;
+    std::optional<std::string> host_;
+    std::map<MessengerService, std::string> services_;  // set explicitly
     std::shared_ptr<store::PersistentStoreCoordinator> coordinator_;
     std::map<std::thread::id, std::shared_ptr<store::ManagedObjectContext>> contexts_;
     std::map<std::string, std::string> addressBook_;
