@@ -101,6 +101,22 @@ public:
     void analysisDoderedOnlineRequest(const std::string& resultString, const std::string& uids);
     std::map<std::string, int> onlineStates() const;
 
+    // --- requests made once a day or once per installation (no delegate) ---------------------
+    // Each answers whether it started its request.
+    // "UserSettingSyncFlag" (false when absent).
+    bool hasSyncUserSetting() const;
+    // The own profile, unless not forced and the last sync (own id + "kUserDefaultKeySyncProfile")
+    // is less than 86401 seconds old.
+    bool syncUserProfileInfoIfNeed(bool force);
+    // The zone menu / the reward types, when their stored time (else 1 January 2001) is more
+    // than 86400 seconds in the past.
+    bool updateKivZoneItemUseableStatuIfNeed();
+    bool updatePrizeTreeRewardTypeListIfNeed();
+    // The client's channel id and device id, until a reply marked them submitted.
+    bool submitClientInfoToPNServerIfNeed();
+    // All the user's settings, until they are synchronised.
+    bool syncUserSettingInfoIfNeed();
+
     // Back to the state of a fresh launch: no cached token, no address set, no store.
     void reset();
 

@@ -153,6 +153,14 @@ TEST_F(SandboxServiceTest, OwnAndContactProfilesAreStoredAndReadBack) {
     EXPECT_NE(bob[0]->stringForKey("full_name").find("Bob Mobile"), std::string::npos);
     EXPECT_EQ(stored(messenger::kPersonEntity, "kv_id", "rorivorunobody").size(), 0u);
 
+    // The web host's form of the own profile: user_id as it is, the phone kept, no nick written.
+    auto second = run<messenger::GetUserProfileDataRequest>(base::Json::object());
+    ASSERT_TRUE(second->isSuccess()) << second->resultString();
+    EXPECT_EQ(second->resultDic()[messenger::kQueryKeyPersonInfo], "rorivorualice");
+    EXPECT_EQ(stored(messenger::kUserInfoEntity).size(), 1u);
+    EXPECT_EQ(stored(messenger::kUserInfoEntity)[0]->stringForKey("phone_num"),
+              sandbox::MessengerWebRoad::phoneOf("alice"));
+
     // A seller's own profile says so.
     std::string seller;
     for (const auto& nick : messengerRoad->accountNicks())
@@ -251,6 +259,40 @@ TEST_F(SandboxServiceTest, PlainTextCampaignAndClientInformationReplies) {
     auto forged = run<GetPrizeTreeRewardTypeListRequest>(base::Json::object());
     EXPECT_EQ(forged->result()->code(), 401);
     EXPECT_TRUE(defaults->objectForKey(kPrizeTreeRewardTypeListKey).is_null());
+}
+
+TEST_F(SandboxServiceTest, DailyAndOncePerInstallationRequestsKeepTheirRhythm) {
+    auto& environment = DataEnvironment::sharedDataEnvironment();
+    const auto settle = [&] { return env.runUntil([&] { return web->stateOf("clients", "alice").is_object(); }, 30); };
+    // First launch: everything is asked for.
+    EXPECT_TRUE(environment.syncUserProfileInfoIfNeed(false));
+    EXPECT_TRUE(environment.updateKivZoneItemUseableStatuIfNeed());
+    EXPECT_TRUE(environment.updatePrizeTreeRewardTypeListIfNeed());
+    EXPECT_TRUE(environment.syncUserSettingInfoIfNeed());
+    EXPECT_TRUE(environment.submitClientInfoToPNServerIfNeed());
+    auto defaults = base::UserDefaults::standard();
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(env.runUntil([&] {
+        return defaults->boolForKey(messenger::kUserDefaultSubmitClientInfo) && environment.hasSyncUserSetting() &&
+               defaults->doubleForKey(messenger::kPrizeTreeRewardTypeListTimeKey) > 0 &&
+               defaults->doubleForKey(messenger::kKivZoneUpdateTimeKey) > 0 &&
+               defaults->integerForKey("rorivorualicekUserDefaultKeySyncProfile") > 0;
+    }, 30));
+    // The device id sent is the installation's own, never the digest of nothing.
+    EXPECT_NE(web->stateOf("clients", "alice")["md5_mac"], base::md5Hex(""));
+
+    // Within the day nothing is asked again, unless forced; a day later the daily ones are.
+    EXPECT_FALSE(environment.syncUserProfileInfoIfNeed(false));
+    EXPECT_TRUE(environment.syncUserProfileInfoIfNeed(true));
+    EXPECT_FALSE(environment.updateKivZoneItemUseableStatuIfNeed());
+    EXPECT_FALSE(environment.updatePrizeTreeRewardTypeListIfNeed());
+    EXPECT_FALSE(environment.syncUserSettingInfoIfNeed());
+    EXPECT_FALSE(environment.submitClientInfoToPNServerIfNeed());
+    env.advanceClock(86402);
+    EXPECT_TRUE(environment.updateKivZoneItemUseableStatuIfNeed());
+    EXPECT_TRUE(environment.updatePrizeTreeRewardTypeListIfNeed());
+    EXPECT_FALSE(environment.submitClientInfoToPNServerIfNeed());
+    env.runUntilIdle();
 }
 
 // Replies the sandbox never sends, from a scripted server.
