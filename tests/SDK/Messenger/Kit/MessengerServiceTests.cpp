@@ -4,6 +4,7 @@
 // requests' paths and methods; starting a request by name; the model-object base.
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -432,6 +433,12 @@ TEST(QELBaseModelObjectTest, FillsThroughItsMapDescribesAndArchives) {
     model->setAttributes({{"age", 7}});
     EXPECT_EQ(model->name, "");
     EXPECT_EQ(model->age, 7);
+
+    // From another thread the values wait for the main thread.
+    std::thread([model] { model->setAttributes({{"nm", "Bea"}, {"age", 9}}); }).join();
+    EXPECT_EQ(model->name, "");
+    ASSERT_TRUE(env.runUntil([&] { return model->name == "Bea"; }));
+    EXPECT_EQ(model->age, 9);
 }
 
 }  // namespace
