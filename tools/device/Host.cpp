@@ -120,6 +120,8 @@ base::Json paymentSettings(sandbox::MarketplaceSandbox& server) {
             {"servicePublicKey", cashier->publicKeyPem()}};
 }
 
+}  // namespace
+
 // The endpoints the app reaches, all on the sandbox: one more set chosen at start, beside
 // the environments of the package's settings.
 base::Json sandboxSettings(sandbox::MarketplaceSandbox& server) {
@@ -154,6 +156,8 @@ base::Json sandboxSettings(sandbox::MarketplaceSandbox& server) {
           {"roads", roads},
           // The messenger's allot service (host:port), which names its login server.
           {"messengerAllot", messengerAllot},
+          // The messenger's web services (profiles, plug-ins, uploads, ...).
+          {"messengerWeb", base + "/pnweb"},
           {"gatewayApp", gatewayApp},
           {"appServerApp", appServerApp}}},
         {"analytics",
@@ -167,6 +171,8 @@ base::Json sandboxSettings(sandbox::MarketplaceSandbox& server) {
         {"payment", paymentSettings(server)},
     };
 }
+
+namespace {
 
 // Connects the phone's payment app to the sandbox's cashier, and keeps it installed across a
 // restart that set the phone up again.

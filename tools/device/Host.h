@@ -17,8 +17,13 @@
 
 #include <string>
 
+#include "base/Json.h"
 #include "device/Journey.h"
 #include "device/Phone.h"
+
+namespace sandbox {
+class MarketplaceSandbox;
+}
 
 namespace device {
 
@@ -35,6 +40,9 @@ struct HostOptions {
 
 // Parses the command line; false (after printing why on stderr) when it is wrong.
 bool parseHostOptions(int argc, char** argv, HostOptions& options);
+
+// The endpoints the app reaches on a running sandbox (the package settings' overrides).
+base::Json sandboxSettings(sandbox::MarketplaceSandbox& server);
 
 // The whole program: answers its exit status.
 int hostMain(int argc, char** argv, const AppFactory& app);

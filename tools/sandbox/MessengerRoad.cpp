@@ -763,6 +763,30 @@ bool MessengerRoad::isAccount(const std::string& nick) {
     return false;
 }
 
+std::vector<std::string> MessengerRoad::accountNicks() {
+    std::set<std::string> nicks;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [nick, password] : passwords_) nicks.insert(nick);
+        for (const auto& [nick, password] : sellers_) nicks.insert(nick);
+    }
+    const std::string users = base::appendPath(base::deletingLastPathComponent(folder_),
+                                               "gateway/users.json");
+    if (auto document = readJsonFile(users)) {
+        const base::Json& list = document->contains("users") ? (*document)["users"] : *document;
+        if (list.is_array())
+            for (const auto& user : list)
+                if (user.is_object() && user.contains("nick") && user["nick"].is_string())
+                    nicks.insert(user["nick"].get<std::string>());
+    }
+    return {nicks.begin(), nicks.end()};
+}
+
+bool MessengerRoad::isSeller(const std::string& nick) {
+    std::lock_guard lock(mutex_);
+    return sellers_.count(nick) != 0;
+}
+
 bool MessengerRoad::handleContacts(const std::shared_ptr<Connection>& connection, uint32_t cmd,
                                    uint32_t seq, const std::string& body) {
     constexpr uint32_t kGetContact = 0x02000001, kAddContact = 0x02000002,

@@ -74,6 +74,9 @@ public:
     // Closes every client connection at once, as a lost line would.
     void dropConnections();
     bool isOnline(const std::string& nick);
+    // Every account's nick: the gateway's shoppers, the sellers and added accounts.
+    std::vector<std::string> accountNicks();
+    bool isSeller(const std::string& nick);
     // Messages waiting for an account's confirmation.
     size_t waitingFor(const std::string& nick);
     // Messages the server took from senders so far.

@@ -1,15 +1,44 @@
-// The messenger's profile service (its web host), on the sandbox's HTTP server under
-// /pnweb/. Every call carries "userId" (the account with an 8-character site prefix), "ver"
-// and "token": the hashed login token, hex MD5 of the hex MD5 of a token the messenger server
-// gave that account, followed by "_v1". The token comes in the "token" request header (GET)
-// or as a form field (POST); a token in the URL is refused.
+// The messenger's web services (profile, operations, online-status, plug-in and upload
+// services), on the sandbox's HTTP server under /pnweb/ (the operations server under
+// /pnweb/ops/). Every call carries "ver" and "token": the hashed login token, hex MD5 of the hex
+// MD5 of a token the messenger server gave the account, followed by "_v1". The token comes in
+// the "token" request header (GET) or as a form field (POST); a token in the URL is refused.
+// "userId" names the account (with its 8-character site prefix) where the call is made for the
+// caller; calls that name another user are made for the token's account.
 //
-// - GET  /pnweb/api/pnuser/setting.json?settingKey=all|<key>: {"code":200,"msg":"",
-//   "data":{...}}: all the account's settings, or the one asked for.
-// - POST /pnweb/api/pnuser/updateSetting.json? settingKey, settingValue: stores the setting
-//   (kept in <data>/messenger-web/settings.json), answers the account's settings.
-// - Errors, in the service's form {"code":<n>,"msg":<text>}: 400 a parameter missing or a
-//   token in the URL, 401 a token that is not the account's, 404 an unknown path.
+// Profile service:
+// - GET  api/pnuser/setting.json?settingKey=all|<key>: the account's settings, or the one.
+// - POST api/pnuser/updateSetting.json? settingKey, settingValue: stores one setting.
+// - GET  api/pnuser/updateClientInfo.json? ttid (required), md5_mac: keeps the client's facts.
+// - GET  api/pzuser/user.json? userId (without site prefix): one profile, kv_id without prefix;
+//   the caller's own one adds phone_num, userIdentity and settingValues.
+// - GET  api/pzuser/userList.json? uids, POST api/v2/users/profiles.json uids ("id," each,
+//   with prefix): data.users, profiles with kv_id prefixed.
+// - GET  api/v2/account/profile.json?: the caller's profile with user_id (prefixed).
+// - POST api/pzuser/updateAvatar.json: a multipart image part becomes the account's avatar,
+//   served at pnweb/avatar/<digest>.jpg; data.url names it.
+// - POST api/v2/contacts.json?PUT=true: contacts, the phone digests of the caller's address
+//   book (comma-separated); GET api/v2/contacts/activated.json: the accounts among them, under
+//   data.contacts ({kv_id, md5_phone}).
+// Profiles: nick as kvnick, a phone number drawn from the nick (its MD5 as md5_phone), the
+// uploaded avatar when there is one, userIdentity 1 for sellers.
+// Operations: GET ops/kivworld/menu.json, ops/prizetree/typeList.json: fixed lists in data.
+// Online status (plain text): GET muliuserstatus.aw? uids -> "<uid>:<0|1>;" per id;
+// getRealCid.aw? cid -> "realcid='<cid>';" for an account (an empty id otherwise).
+// Uploads (POST multipart, the file under "file_data"): mobileimweb/fileupload/uploadPriFile/uid
+// (receiver_id, message_id, type 1 with mimetype jpg and a JPEG, or type 2 with amr and an
+// AMR file, mediaSize its length), upload (tid, type 1, a PNG of filesize bytes), uploadDoll
+// (tid, type 4, dollUrl, filename; no file). Files are kept in uploads/ and served at
+// pnweb/files/<digest>.<ext>; the reply names them ({"code":200,"url":..,"data":{"url":..}}).
+// Plug-ins: GET mobileimweb/pnplugin/userplugin.json? userId, requesttype 1 (the account's
+// plug-ins with their modification times, plugin_id_list), 2 (pluginids "a,b": details with
+// the account's install state, plugin_detail_list), 3 or 4 (install or uninstall the ids);
+// four sample plug-ins, 104 withdrawn (abandoned); install states kept per account. Replies
+// carry retCode (0 success; errors with msg).
+//
+// Errors, in the service's form {"code":<n>,"msg":<text>}: 400 a parameter missing or a token
+// in the URL, 401 a token that is not the account's, 404 an unknown path. State is kept in
+// <data>/messenger-web/ (settings.json, web.json, avatars/, uploads/).
 //
 // What it receives is noted in the call record (road "messenger-web"): paths and accounts,
 // never tokens.
@@ -17,10 +46,16 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Json.h"
 #include "sandbox/Road.h"
+
+namespace httplib {
+struct Request;
+}
 
 namespace sandbox {
 
@@ -29,6 +64,12 @@ public:
     static constexpr char kSitePrefix[] = "rorivoru";
     // Whether a hashed token belongs to an account's login (the messenger server's tokens).
     using TokenCheck = std::function<bool(const std::string& nick, const std::string& hashedToken)>;
+    // The messenger's accounts and who is online, from the messenger server.
+    struct Accounts {
+        std::function<std::vector<std::string>()> list;
+        std::function<bool(const std::string&)> isOnline;
+        std::function<bool(const std::string&)> isSeller;
+    };
 
     MessengerWebRoad(const std::string& dataFolder, TokenCheck tokenCheck);
 
@@ -37,18 +78,44 @@ public:
     bool prepare() override;
     void install(httplib::Server& server) override;
     void refuse(int status, httplib::Response& response) const override;
+    void setAccounts(Accounts accounts) { accounts_ = std::move(accounts); }
 
     // "<hex md5 of hex md5 of token>_v1".
     static std::string hashToken(const std::string& token);
     base::Json settingsOf(const std::string& nick) const;
+    // The phone number the sandbox gives an account.
+    static std::string phoneOf(const std::string& nick);
+    // What the service keeps: "clients", "contacts", "avatars", "plugins", "uploads" by nick.
+    base::Json stateOf(const std::string& section, const std::string& nick) const;
+
+    // The account a call is made for after its credentials are checked (`byUserId`: the
+    // userId parameter names it), or nullopt with the error answered.
+    std::optional<std::string> caller(const httplib::Request& request, httplib::Response& response,
+                                      bool byUserId) const;
+    static void answer(httplib::Response& response, const base::Json& data);
+    static void answerError(httplib::Response& response, int code, const std::string& message);
+    static std::string parameter(const httplib::Request& request, const std::string& key);
 
 private:
     std::string settingsPath() const;
+    std::string statePath() const;
+    base::Json profileOf(const std::string& nick, bool own, const std::string& baseUrl) const;
+    bool isAccount(const std::string& nick) const;
+    void setState(const std::string& section, const std::string& nick, base::Json value);
+    void installProfiles(httplib::Server& server);
+    void installOperations(httplib::Server& server);
+    void installPlugins(httplib::Server& server);
+    void installUploads(httplib::Server& server);
+    // Keeps an uploaded file and answers its address.
+    void keepUpload(const httplib::Request& request, httplib::Response& response, const std::string& nick,
+                    const std::string& content, const std::string& extension, const std::string& messageId);
 
     std::string folder_;
     TokenCheck tokenCheck_;
+    Accounts accounts_;
     mutable std::mutex mutex_;
     base::Json settings_ = base::Json::object();  // nick -> {key: value}
+    base::Json state_ = base::Json::object();     // section -> nick -> value
 };
 
 }  // namespace sandbox

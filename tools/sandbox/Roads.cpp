@@ -92,10 +92,14 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     // The web services take the hashed form of the tokens the messenger server gives out.
     auto* messengerServer = messenger.get();
     roads.push_back(std::move(messenger));
-    roads.push_back(std::make_unique<MessengerWebRoad>(
+    auto web = std::make_unique<MessengerWebRoad>(
         dataFolder, [messengerServer](const std::string& nick, const std::string& hashed) {
             return messengerServer->ownsHashedToken(nick, hashed);
-        }));
+        });
+    web->setAccounts({[messengerServer] { return messengerServer->accountNicks(); },
+                      [messengerServer](const std::string& nick) { return messengerServer->isOnline(nick); },
+                      [messengerServer](const std::string& nick) { return messengerServer->isSeller(nick); }});
+    roads.push_back(std::move(web));
     return roads;
 }
 

@@ -1,16 +1,65 @@
 #include "SDK/Messenger/Kit/DataEnvironment.h"
 
+#include <utility>
+
+#include "SDK/Messenger/Kit/ManagedObjectJSON.h"
+#include "SDK/Messenger/Kit/MessengerStore.h"
+#include "SDK/Messenger/Kit/ObjectGraphHelpers.h"
+#include "base/AppLog.h"
+#include "base/AppSettings.h"
 #include "base/Bundle.h"
 #include "base/Data.h"
 #include "base/Digest.h"
+#include "base/FileManager.h"
+#include "base/JsonRead.h"
 #include "base/Keychain.h"
+#include "base/Sandbox.h"
 #include "base/UserDefaults.h"
+#include "store/Predicate.h"
 
 namespace messenger {
+
+namespace {
+
+std::string placeholderURL(MessengerService service) {
+    switch (service) {
+        case MessengerService::Profile: return DataEnvironment::kDefaultWebHost;
+        case MessengerService::Plugin: return "https://plugin.messenger.invalid";
+        case MessengerService::Operations: return "https://ops.messenger.invalid/ops";
+        case MessengerService::OnlineStatus: return "https://status.messenger.invalid";
+        case MessengerService::RecentContact: return "https://recent.messenger.invalid";
+        case MessengerService::ChatMessage: return "https://chatmsg.messenger.invalid";
+        case MessengerService::CloudHistory: return "https://cloud.messenger.invalid";
+        case MessengerService::MediaUpload: return "https://upload.messenger.invalid";
+        case MessengerService::GroupFileProxy: return "https://groupfile.messenger.invalid";
+    }
+    return "";
+}
+
+constexpr MessengerService kServices[] = {
+    MessengerService::Profile,       MessengerService::Plugin,        MessengerService::Operations,
+    MessengerService::OnlineStatus,  MessengerService::RecentContact, MessengerService::ChatMessage,
+    MessengerService::CloudHistory,  MessengerService::MediaUpload,   MessengerService::GroupFileProxy,
+};
+
+std::shared_ptr<store::ManagedObject> firstWhere(store::ManagedObjectContext& context, const char* entity,
+                                                 const char* key, const std::string& value) {
+    auto found = getObjectsWithEntityName(
+        context, entity, store::Predicate::predicateWithFormat(std::string(key) + " == %@", {value}));
+    return found && !found->empty() ? found->front() : nullptr;
+}
+
+}  // namespace
 
 DataEnvironment& DataEnvironment::sharedDataEnvironment() {
     static DataEnvironment environment;
     return environment;
+}
+
+std::string DataEnvironment::settingsAddress() {
+    std::string address = base::jsonString(base::AppSettings::value("sandboxEndpoints"), "messengerWeb");
+    while (!address.empty() && address.back() == '/') address.pop_back();
+    return address;
 }
 
 std::optional<std::string> DataEnvironment::getToken() {
@@ -57,8 +106,12 @@ std::string DataEnvironment::getUserIdWithoutSite() const {
 }
 
 std::string DataEnvironment::urlRequestHost() const {
-    std::lock_guard lock(mutex_);
-    return host_;
+    {
+        std::lock_guard lock(mutex_);
+        if (host_) return *host_;
+    }
+    const auto address = settingsAddress();
+    return address.empty() ? kDefaultWebHost : address;
 }
 
 void DataEnvironment::setUrlRequestHost(const std::string& host) {
@@ -66,22 +119,151 @@ void DataEnvironment::setUrlRequestHost(const std::string& host) {
     host_ = host;
 }
 
-std::string DataEnvironment::profileServiceURL() const {
-    std::lock_guard lock(mutex_);
-    return profileService_;
+std::string DataEnvironment::serviceURL(MessengerService service) const {
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = services_.find(service);
+        if (found != services_.end()) return found->second;
+    }
+    const auto address = settingsAddress();
+    if (address.empty()) return placeholderURL(service);
+    return service == MessengerService::Operations ? address + "/ops" : address;
 }
 
-void DataEnvironment::setProfileServiceURL(const std::string& url) {
+void DataEnvironment::setServiceURL(MessengerService service, const std::string& url) {
     std::lock_guard lock(mutex_);
-    profileService_ = url;
+    services_[service] = url;
+}
+
+void DataEnvironment::useServicesAt(const std::string& base) {
+    std::string address = base;
+    while (!address.empty() && address.back() == '/') address.pop_back();
+    std::lock_guard lock(mutex_);
+    host_ = address;
+    for (auto service : kServices)
+        services_[service] = service == MessengerService::Operations ? address + "/ops" : address;
+}
+
+// --- store -----------------------------------------------------------------------------------
+
+bool DataEnvironment::openStore(const std::string& path) {
+    auto coordinator = store::PersistentStoreCoordinator::create(messengerModel());
+    if (!coordinator) return false;
+    base::createDirectories(base::deletingLastPathComponent(path));
+    if (!coordinator->addPersistentStore(store::kSQLiteStoreType, path)) {
+        base::appLogf("DataEnvironment: the messenger store does not open");
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    coordinator_ = std::move(coordinator);
+    contexts_.clear();
+    return true;
+}
+
+std::shared_ptr<store::ManagedObjectContext> DataEnvironment::managedObjectContext() {
+    bool opened;
+    {
+        std::lock_guard lock(mutex_);
+        opened = coordinator_ != nullptr;
+    }
+    if (!opened && !openStore(base::appendPath(base::Sandbox::documents(), "PNMessenger.sqlite"))) return nullptr;
+    std::lock_guard lock(mutex_);
+    auto& context = contexts_[std::this_thread::get_id()];
+    if (!context) context = store::ManagedObjectContext::create(coordinator_);
+    return context;
+}
+
+bool DataEnvironment::saveCoreData() {
+    auto context = managedObjectContext();
+    return context && saveEx(*context);
+}
+
+std::shared_ptr<store::ManagedObject> DataEnvironment::getUserInfo() {
+    auto context = managedObjectContext();
+    const auto id = getUserId();
+    if (!context || id.empty()) return nullptr;
+    return firstWhere(*context, kUserInfoEntity, "user_id", id);
+}
+
+void DataEnvironment::syncUserInfoToPerson(const std::shared_ptr<store::ManagedObject>& userInfo) {
+    auto context = managedObjectContext();
+    if (!context || !userInfo) return;
+    auto person = firstWhere(*context, kPersonEntity, "kv_id", userInfo->stringForKey("user_id"));
+    if (!person) return;
+    for (const char* key : {"avatar", "gender", "region", "self_desc", "kvnick", "phone_num"}) {
+        const auto value = userInfo->valueForKey(key);
+        if (!value.isNull() && !(person->valueForKey(key) == value)) person->setValueForKey(key, value);
+    }
+}
+
+void DataEnvironment::updateLoginUser(const std::string& userId, const std::string& userUrl) {
+    auto defaults = base::UserDefaults::standard();
+    auto users = defaults->arrayForKey(kLoginUsersKey).value_or(base::Json::array());
+    bool changed = false;
+    for (auto& user : users)
+        if (user.is_object() && base::jsonString(user, "userId") == userId) {
+            user["userUrl"] = userUrl;
+            changed = true;
+        }
+    if (changed) defaults->setObject(users, kLoginUsersKey);
+}
+
+// --- address book and online states ----------------------------------------------------------
+
+void DataEnvironment::setAddressBookNames(std::map<std::string, std::string> names) {
+    std::lock_guard lock(mutex_);
+    addressBook_ = std::move(names);
+}
+
+std::optional<std::string> DataEnvironment::getNameByPhoneFromAddrbook(const std::string& md5Phone) const {
+    std::lock_guard lock(mutex_);
+    const auto found = addressBook_.find(md5Phone);
+    if (found == addressBook_.end()) return std::nullopt;
+    return found->second;
+}
+
+void DataEnvironment::analysisDoderedOnlineRequest(const std::string& resultString, const std::string& uids) {
+    std::vector<std::string> ids;
+    size_t start = 0;
+    while (start <= uids.size()) {
+        const auto comma = uids.find(',', start);
+        const auto id = uids.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!id.empty()) ids.push_back(id);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    std::vector<std::string> entries;
+    start = 0;
+    while (start < resultString.size()) {
+        const auto semicolon = resultString.find(';', start);
+        const auto entry = resultString.substr(
+            start, semicolon == std::string::npos ? std::string::npos : semicolon - start);
+        if (!entry.empty()) entries.push_back(entry);
+        if (semicolon == std::string::npos) break;
+        start = semicolon + 1;
+    }
+    std::lock_guard lock(mutex_);
+    for (size_t i = 0; i < ids.size() && i < entries.size(); ++i) {
+        const char last = entries[i].back();
+        if (last >= '0' && last <= '9') online_[ids[i]] = last - '0';
+    }
+}
+
+std::map<std::string, int> DataEnvironment::onlineStates() const {
+    std::lock_guard lock(mutex_);
+    return online_;
 }
 
 void DataEnvironment::reset() {
     std::lock_guard lock(mutex_);
     token_.reset();
     hashToken_.reset();
-    host_ = kDefaultWebHost;
-    profileService_ = kDefaultWebHost;
+    host_.reset();
+    services_.clear();
+    coordinator_.reset();
+    contexts_.clear();
+    addressBook_.clear();
+    online_.clear();
 }
 
 }  // namespace messenger

@@ -1,29 +1,63 @@
-// The messenger environment: where the kit's HTTP requests take the login token, the user id
-// and the web host from.
+// The messenger environment: where the kit's HTTP requests take the login token, the user id,
+// the services' addresses and the messenger store from.
 //
 // Contract:
-// - One process-wide environment (sharedDataEnvironment); any thread.
+// - One process-wide environment (sharedDataEnvironment); any thread unless said.
 // - The raw login token lives only in the device keychain (service: the app's bundle
 //   identifier, account "kUserDefaultKeyLoginToken"), never in the user-defaults store.
 // - getSelfHashToken: hex MD5 of the hex MD5 of the token, followed by "_v1"; computed once
 //   per token and cached; nullopt without a token.
 // - getUserId: the user-defaults string "kUserDefaultKeyUserId" (with its 8-character site
 //   prefix), "" when none.
+// - Services: each messenger web service has a base URL (serviceURL), and the web host its
+//   own (urlRequestHost). One set explicitly wins; otherwise a host that runs the app against
+//   its own servers names one address for all of them in the package settings
+//   ("sandboxEndpoints"."messengerWeb", read at each use, the operations server at that
+//   address + "/ops"); otherwise the placeholders.
+// - The messenger store: one SQLite file (openStore, else "PNMessenger.sqlite" in Documents
+//   on first use) and one context per thread (managedObjectContext). saveCoreData saves the
+//   calling thread's context.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+
+#include "base/Json.h"
+#include "store/ManagedObject.h"
+#include "store/ManagedObjectContext.h"
+#include "store/PersistentStoreCoordinator.h"
 
 namespace messenger {
+
+enum class MessengerService {
+    Profile,        // profile service: profiles, settings, client information
+    Plugin,         // plug-in server (also logistics details)
+    Operations,     // operations server (its base ends in "/ops")
+    OnlineStatus,   // online-status service
+    RecentContact,  // recent-contact sync service
+    ChatMessage,    // chat-message service
+    CloudHistory,   // cloud-history server
+    MediaUpload,    // upload host of chat images and voice clips
+    GroupFileProxy, // upload host of group pictures and emoticons
+};
+
+inline constexpr char kNotificationUserInfoDidUpdate[] = "kNotificationUserInfoDidUpdate";
 
 class DataEnvironment final {
 public:
     static constexpr char kLoginTokenKey[] = "kUserDefaultKeyLoginToken";
     static constexpr char kUserIdKey[] = "kUserDefaultKeyUserId";
+    // The saved login users: a list of {"userId", "userUrl"}.
+    static constexpr char kLoginUsersKey[] = "kUserDefaultKeyLoginUsers";
     // The profile service's base URL, the web host until one is set (a placeholder; the app
     // sets the real one).
     static constexpr char kDefaultWebHost[] = "https://profile.messenger.invalid";
+    // The avatar a contact without one gets (a 120 by 120 PNG).
+    static constexpr char kDefaultAvatarURL[] = "https://img.messenger.invalid/avatar/default_120x120.png";
 
     static DataEnvironment& sharedDataEnvironment();
 
@@ -36,19 +70,70 @@ public:
 
     std::string urlRequestHost() const;
     void setUrlRequestHost(const std::string& host);
-    // The profile service's base URL (settings, client information): kDefaultWebHost unless
-    // configured.
-    std::string profileServiceURL() const;
-    void setProfileServiceURL(const std::string& url);
-    // Back to the state of a fresh launch: no cached token, the default hosts.
+    std::string serviceURL(MessengerService service) const;
+    void setServiceURL(MessengerService service, const std::string& url);
+    // Every service (and the web host) at one address; the operations server at base + "/ops".
+    void useServicesAt(const std::string& base);
+    // The profile service's base URL (settings, client information).
+    std::string profileServiceURL() const { return serviceURL(MessengerService::Profile); }
+    void setProfileServiceURL(const std::string& url) { setServiceURL(MessengerService::Profile, url); }
+
+    // --- the messenger store --------------------------------------------------------------
+    // Opens (or creates) the store file; false when it cannot. Contexts made before go.
+    bool openStore(const std::string& path);
+    // The calling thread's context, made on first use; nullptr when no store opens.
+    std::shared_ptr<store::ManagedObjectContext> managedObjectContext();
+    bool saveCoreData();
+    // The own user-info record of the current user id, or nullptr.
+    std::shared_ptr<store::ManagedObject> getUserInfo();
+    // Copies the profile fields of the own user info into the own contact person, when there
+    // is one.
+    void syncUserInfoToPerson(const std::shared_ptr<store::ManagedObject>& userInfo);
+    // Replaces the avatar URL of a saved login user.
+    void updateLoginUser(const std::string& userId, const std::string& userUrl);
+
+    // --- the phone's address book and online states --------------------------------------
+    // Names of the address book by phone digest (the contacts' "md5_phone").
+    void setAddressBookNames(std::map<std::string, std::string> names);
+    std::optional<std::string> getNameByPhoneFromAddrbook(const std::string& md5Phone) const;
+    // Reads an online-status reply: ";"-separated entries, one per asked user in the order of
+    // the request's "uids" (comma-separated), each ending in its status digit.
+    void analysisDoderedOnlineRequest(const std::string& resultString, const std::string& uids);
+    std::map<std::string, int> onlineStates() const;
+
+    // --- requests made once a day or once per installation (no delegate) ---------------------
+    // Each answers whether it started its request.
+    // "UserSettingSyncFlag" (false when absent).
+    bool hasSyncUserSetting() const;
+    // The own profile, unless not forced and the last sync (own id + "kUserDefaultKeySyncProfile")
+    // is less than 86401 seconds old.
+    bool syncUserProfileInfoIfNeed(bool force);
+    // The zone menu / the reward types, when their stored time (else 1 January 2001) is more
+    // than 86400 seconds in the past.
+    bool updateKivZoneItemUseableStatuIfNeed();
+    bool updatePrizeTreeRewardTypeListIfNeed();
+    // The client's channel id and device id, until a reply marked them submitted.
+    bool submitClientInfoToPNServerIfNeed();
+    // All the user's settings, until they are synchronised.
+    bool syncUserSettingInfoIfNeed();
+
+    // Back to the state of a fresh launch: no cached token, no address set, no store.
     void reset();
 
 private:
+    DataEnvironment() = default;
+    // The address the package settings name for the messenger's web services, "" when none.
+    static std::string settingsAddress();
+
     mutable std::mutex mutex_;
     std::optional<std::string> token_;
     std::optional<std::string> hashToken_;
-    std::string host_ = kDefaultWebHost;
-    std::string profileService_ = kDefaultWebHost;
+    std::optional<std::string> host_;
+    std::map<MessengerService, std::string> services_;  // set explicitly
+    std::shared_ptr<store::PersistentStoreCoordinator> coordinator_;
+    std::map<std::thread::id, std::shared_ptr<store::ManagedObjectContext>> contexts_;
+    std::map<std::string, std::string> addressBook_;
+    std::map<std::string, int> online_;
 };
 
 }  // namespace messenger

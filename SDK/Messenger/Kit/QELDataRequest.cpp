@@ -50,6 +50,12 @@ std::string formValue(const base::Json& value) {
     return base::stringValue(value);
 }
 
+base::Data bytesOf(const base::Json& value) {
+    if (value.is_binary()) return base::Data(value.get_binary().begin(), value.get_binary().end());
+    const auto& text = value.get_ref<const std::string&>();
+    return base::Data(text.begin(), text.end());
+}
+
 net::Error urlLoadingError(const char* message) {
     net::Error error;
     error.code = net::ErrorCode::None;
@@ -237,9 +243,11 @@ std::shared_ptr<net::HttpRequest> NexoBaseDataRequest::generateRequestWithUrl(co
         request = net::FormDataRequest::create(url);
         request->requestMethod = "POST";
         for (const auto& [key, value] : merged.items()) {
-            if (key == "sound" && value.is_string()) {
-                const auto& bytes = value.get_ref<const std::string&>();
-                request->addData(base::Data(bytes.begin(), bytes.end()), "sound", "", key);
+            if (key == "sound" && (value.is_string() || value.is_binary())) {
+                request->addData(bytesOf(value), "sound", "", key);
+            } else if (value.is_binary()) {
+                // An image, given as its JPEG encoding.
+                request->addData(bytesOf(value), "image.jpg", "image/jpeg", key);
             } else {
                 request->addPostValue(key, formValue(value));
             }

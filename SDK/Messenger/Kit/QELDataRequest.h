@@ -16,8 +16,9 @@
 //   is sent. Tokens are never logged.
 // - GET query values are percent-escaped ("key=value" joined by "&", appended to the URL as
 //   it is, so request paths end in "?" or "&"); a list value is its items joined by "," and
-//   escaped as one. POST sends the parameters as a URL-encoded form; a "sound" text becomes a
-//   file part named "sound" and the form multipart.
+//   escaped as one. POST sends the parameters as a URL-encoded form; a "sound" text or binary
+//   value becomes a file part named "sound", any other binary value (an image's JPEG bytes) a
+//   part "image.jpg" of type image/jpeg, and the form multipart.
 // - Reply: trimmed; empty, or not JSON when isJsonResult(), fails with the URL-loading
 //   domain's code 0; a JSON array is read as {"data": array}; otherwise resultDic is set,
 //   processResult() runs and requestDidFinishLoad follows whatever the reply's code. Bytes
