@@ -342,13 +342,17 @@ uint64_t ZDURLCache::diskCacheFolderSize() {
 bool ZDURLCache::createDir(const std::string& path) {
     if (path.empty())
         return false;
-    if (base::isDirectory(path))
-        return true;
-    if (base::fileExists(path))
-        base::removeItem(path);
     std::error_code error;
+    if (std::filesystem::create_directory(path, error) || base::isDirectory(path))
+        return true;
+    // A file stands where the folder goes: it makes way. Only that one entry is removed, never a
+    // folder's contents, so a folder another thread has just made (and may be writing into)
+    // survives this thread's late look.
+    if (!base::isDirectory(path))
+        std::filesystem::remove(path, error);
+    error.clear();
     std::filesystem::create_directory(path, error);
-    return !error && base::isDirectory(path);
+    return base::isDirectory(path);
 }
 
 // --- named entries -------------------------------------------------------------------------
