@@ -128,9 +128,8 @@ TEST_F(ActionEngineTest, EachActionOpensItsScreenWithTheValuesGiven) {
     EXPECT_EQ(list->bannerId, std::to_string(activity.id));
     EXPECT_TRUE(list->hidesBottomBarWhenPushed);
 
-    // The activity's title comes from the app server.
-    ASSERT_TRUE(env.runUntil([&] { return list->title().has_value(); }));
-    EXPECT_EQ(*list->title(), activity.title);
+    // The activity's title comes from the app server (the page shows an empty one until then).
+    EXPECT_TRUE(env.runUntil([&] { return list->title() == activity.title; })) << list->title().value_or("(none)");
 
     list = std::dynamic_pointer_cast<BannerListController>(route("json:88"));
     ASSERT_NE(list, nullptr);
