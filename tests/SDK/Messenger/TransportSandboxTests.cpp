@@ -213,7 +213,8 @@ TEST_F(MessengerSandboxTest, RequestsQueuedBeforeLoginGoOutAfterIt) {
     login(*a, "alice", "alice-password");
     ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == 1; }));
     EXPECT_EQ(calls_.list()[0].code, 0);
-    EXPECT_EQ(road_->waitingFor("bob"), 1u);
+    // The server answers the sender before it has put the message in bob's box.
+    EXPECT_TRUE(events_.waitFor([&] { return road_->waitingFor("bob") == 1; }));
 }
 
 TEST_F(MessengerSandboxTest, ForcedDisconnectNamingThisDeviceIsIgnored) {

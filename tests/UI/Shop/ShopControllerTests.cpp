@@ -268,8 +268,11 @@ TEST_F(ShopControllerTest, TheToolBarFollowsEveryChangeOfTheFollowState) {
     sandbox.logIn("shopper");
     FollowScript server(sandbox.appRoad(), std::to_string(shop.id));
     openShop(shop);
-    ASSERT_TRUE(env.runUntil([&] { return page->followState() == ShopController::kNotFollowed; }));
-    EXPECT_EQ(page->shopToolBar()->followersLabel()->text(), "1.0万");
+    // The follow check and the followee record (with the count) are answered in either order.
+    ASSERT_TRUE(env.runUntil([&] {
+        return page->followState() == ShopController::kNotFollowed &&
+               page->shopToolBar()->followersLabel()->text() == "1.0万";
+    })) << page->shopToolBar()->followersLabel()->text();
     auto title = std::dynamic_pointer_cast<ui::Label>(page->shopToolBar()->viewWithTag(ShopController::kFollowButtonTag + 1));
     ASSERT_TRUE(title);
     EXPECT_EQ(title->text(), "关注");
