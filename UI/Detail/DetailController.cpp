@@ -51,6 +51,13 @@ std::shared_ptr<DetailController> DetailController::create() {
         page, ZDShopCartNewCount, nullptr, [weak](const base::Notification& notification) {
             if (auto self = weak.lock()) self->receivedShopCartNumberNotification(notification);
         });
+    // Only the sheet opened from this page makes the page tell of a successful add.
+    base::NotificationCenter::defaultCenter().addObserver(
+        page, ZDPurchaseAddCartSuccessNotification, nullptr, [weak](const base::Notification& notification) {
+            auto self = weak.lock();
+            if (self && notification.object && notification.object.get() == static_cast<const void*>(self->purchaseCtrl_.lock().get()))
+                self->purchaseSucceed_ = true;
+        });
     return page;
 }
 
@@ -97,6 +104,10 @@ void DetailController::viewDidLoad() {
 
 void DetailController::viewDidAppear(bool animated) {
     ZDViewController::viewDidAppear(animated);
+    if (purchaseSucceed_) {
+        purchaseSucceed_ = false;
+        ZDTipsManager::sharedManager()->postSuccess(base::Bundle::localizedString("purchase_add_cart_success"));
+    }
     if (shopCartBtn_)
         updateShopCart();
 }
@@ -312,12 +323,29 @@ void DetailController::buyButtonPressed(DetailCustomButton&) { gotoPurchase(true
 
 void DetailController::putcartButtonPressed(DetailCustomButton&) { gotoPurchase(false); }
 
-bool DetailController::gotoPurchase(bool) {
+bool DetailController::gotoPurchase(bool buyNow) {
     if (!itemDetail_ || !itemDetail_->item || itemDetail_->item->status != 0) {
         ZDTipsManager::sharedManager()->postError(base::Bundle::localizedString("detail_invalid_hint"));
         return false;
     }
-    // The purchase sheet takes the shopper from here once it exists.
+    auto sheet = PurchaseController::initWithItem(itemDetail_);
+    auto navigation = navigationController();
+    if (!sheet || !navigation)
+        return false;
+    sheet->delegate = self();
+    sheet->setSelectedSku(savedSelectedSKU_);
+    sheet->unionId = unionId;
+    sheet->isImmediatelyBuy = buyNow;
+    sheet->ttid = ttid_;
+    navigation->pushViewController(sheet, true);
+    purchaseCtrl_ = sheet;
+    return true;
+}
+
+bool DetailController::purchaseControllerBackWithSelectedSKU(PurchaseController&,
+                                                             const std::shared_ptr<ZDDetailItemSku>& sku) {
+    savedSelectedSKU_ = sku;
+    purchaseCtrl_.reset();
     return true;
 }
 

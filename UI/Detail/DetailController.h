@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "UI/Detail/DetailTopView.h"
+#include "UI/Detail/PurchaseController.h"
 #include "UI/Kit/ZDViewController.h"
 #include "ui/Geometry.h"
 #include "ui/TableViewDataSource.h"
@@ -42,7 +43,8 @@ class ZDWebViewController;
 class DetailController : public ZDViewController,
                          public ui::TableViewDataSource,
                          public ui::TableViewDelegate,
-                         public DetailTopViewActions {
+                         public DetailTopViewActions,
+                         public PurchaseControllerDelegate {
 public:
     static std::shared_ptr<DetailController> create();
     static std::shared_ptr<DetailController> initWithItemID(const std::string& itemID);
@@ -105,9 +107,17 @@ public:
     void didCollectItemButtonClicked(ui::Button&) override {}
     void buyButtonPressed(DetailCustomButton& sender) override;
     void putcartButtonPressed(DetailCustomButton& sender) override;
-    // Buy now or add to cart: refused with "detail_invalid_hint" while the item is not on sale.
-    // Returns whether the hand-over to the purchase sheet happened.
+    // Buy now or add to cart: refused with "detail_invalid_hint" while the item is not on sale;
+    // otherwise pushes a purchase sheet for the item, preselecting the SKU the last sheet was
+    // left with. Returns whether the sheet was pushed.
     bool gotoPurchase(bool buyNow);
+    // The sheet's back button: its SKU preselects the next sheet.
+    bool purchaseControllerBackWithSelectedSKU(PurchaseController& sheet,
+                                               const std::shared_ptr<ZDDetailItemSku>& sku) override;
+    const std::shared_ptr<ZDDetailItemSku>& savedSelectedSKU() const { return savedSelectedSKU_; }
+    // The sheet opened last, while it lives.
+    std::shared_ptr<PurchaseController> purchaseCtrl() const { return purchaseCtrl_.lock(); }
+    bool purchaseSucceed() const { return purchaseSucceed_; }
 
     // --- reviews ---------------------------------------------------------------------------
     static constexpr int kReviewSection = 1;
@@ -186,6 +196,10 @@ private:
     std::shared_ptr<ZDWebViewController> webViewCtrl_;
     std::shared_ptr<ui::Button> shopCartBtn_;
     std::shared_ptr<base::Timer> shopCartTimer_;
+
+    std::shared_ptr<ZDDetailItemSku> savedSelectedSKU_;
+    std::weak_ptr<PurchaseController> purchaseCtrl_;
+    bool purchaseSucceed_ = false;
 
     std::string itemID_;
     std::string vaziriURL_;
