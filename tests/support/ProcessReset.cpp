@@ -110,6 +110,7 @@ void resetApp() {
     resetDatabaseHelperForTesting();
     resetKVLocalStoreEXForTesting();
     resetZDLocalAdvertisementManagerForTesting();
+    resetZDLocalBagManagerForTesting();
     resetZDLocalCardManagerForTesting();
     resetZDLocalEggManagerForTesting();
     resetZDLocalLikeManagerForTesting();
