@@ -94,6 +94,13 @@ public:
     // prices of the related lines that remain, by group, in "cartRes".
     CartAnswer modifyAppCart(const std::string& user, const base::Json& data);
 
+    // The gateway's cart list ("bagList" of the normal cart, as queryAppCart), line counts
+    // ("vaild", "invalid") and batch delete ("delList": the JSON text of {"cartId",
+    // "relatedCartIds"} objects; the related lines that remain, repriced, in "relatedGroupList").
+    Answer queryBagList(const std::string& user, const base::Json& data);
+    Answer queryBagQuantity(const std::string& user, const base::Json& data);
+    Answer batchDelBag(const std::string& user, const base::Json& data);
+
     // The open platform's bought trades ("status", "page_no", "page_size", "fields"): the
     // "trades_bought_get_response" object; nullopt with an error text for a bad call.
     std::optional<base::Json> tradesBought(const std::string& user, const base::Json& params, std::string& error);

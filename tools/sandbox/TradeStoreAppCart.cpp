@@ -247,4 +247,36 @@ TradeStore::CartAnswer TradeStore::modifyAppCart(const std::string& user, const 
     return answer;
 }
 
+TradeStore::Answer TradeStore::queryBagList(const std::string& user, const base::Json&) {
+    CartAnswer cart = queryAppCart(user, base::Json::object(), "");
+    return {kOk, {{"bagList", cart.data}}};
+}
+
+TradeStore::Answer TradeStore::queryBagQuantity(const std::string& user, const base::Json&) {
+    CartAnswer cart = queryAppCart(user, base::Json::object(), "");
+    int valid = 0;
+    for (const auto& group : cart.data["validGroupList"]) valid += static_cast<int>(group["itemList"].size());
+    const int invalid =
+        cart.data.contains("invalidGroup") ? static_cast<int>(cart.data["invalidGroup"]["itemList"].size()) : 0;
+    return {kOk, {{"vaild", valid}, {"invalid", invalid}}};
+}
+
+TradeStore::Answer TradeStore::batchDelBag(const std::string& user, const base::Json& data) {
+    const base::Json lines = base::Json::parse(text(data, "delList"), nullptr, false);
+    if (!lines.is_array() || lines.empty()) return {kNoCart};
+    base::Json operations = base::Json::array(), related = base::Json::array();
+    for (const auto& line : lines) {
+        operations.push_back({{"cartId", text(line, "cartId")}});
+        const std::string ids = text(line, "relatedCartIds");
+        for (size_t start = 0; start <= ids.size();) {
+            const size_t comma = std::min(ids.find(',', start), ids.size());
+            if (comma > start) related.push_back(ids.substr(start, comma - start));
+            start = comma + 1;
+        }
+    }
+    CartAnswer cart = modifyAppCart(user, {{"operateType", 3}, {"operateList", operations}, {"relationCartId", related}});
+    if (cart.code != 0) return {kNoCart};
+    return {kOk, {{"relatedGroupList", cart.data["cartRes"]}}};
+}
+
 }  // namespace sandbox
