@@ -92,6 +92,7 @@ void resetApp() {
     resetZDHTTPHeaderConfigForTesting();
     resetZDMonitorForTesting();
     resetHistoryManagerForTesting();
+    resetTradeManagerForTesting();
     resetZividorUtilForTesting();
     resetMyFolloweeCacheForTesting();
     resetMyDarevCacheMgrForTesting();
@@ -110,6 +111,7 @@ void resetApp() {
     resetDatabaseHelperForTesting();
     resetKVLocalStoreEXForTesting();
     resetZDLocalAdvertisementManagerForTesting();
+    resetZDLocalBagManagerForTesting();
     resetZDLocalCardManagerForTesting();
     resetZDLocalEggManagerForTesting();
     resetZDLocalLikeManagerForTesting();
