@@ -28,6 +28,7 @@
 #include "UI/Detail/ServiceView.h"
 #include "UI/Kit/ZDQuantityInputBox.h"
 #include "UI/Kit/ZDViewController.h"
+#include "UI/Order/ZDOrderViewController.h"
 #include "ui/ActionSheet.h"
 #include "ui/PickerView.h"
 #include "ui/ScrollView.h"
@@ -51,8 +52,14 @@ class ZDDetailDivision;
 class ZDDetailItemSku;
 class ZDImageView;
 class ZDScrollView;
+class ZDDetailTrade;
+class ZOZEFkGroupJoinReqeust;
 
 extern const char* const ZDPurchaseAddCartSuccessNotification;
+// Posted (no object) when a server-cart add is sent: the cart's snapshot is stale.
+inline constexpr char ZDRefreshShopCartNotification[] = "ZDRefreshShopCartNotification";
+// Posted (no object) at the start of every buy-now: the order counts are stale.
+inline constexpr char ZDRefreshMyDarevOrdersNotification[] = "ZDRefreshMyDarevOrdersNotification";
 
 class PurchaseControllerDelegate {
 public:
@@ -71,7 +78,8 @@ class PurchaseController : public ZDViewController,
                            public ui::PickerViewDataSource,
                            public ui::PickerViewDelegate,
                            public ui::ActionSheetDelegate,
-                           public ui::ScrollViewDelegate {
+                           public ui::ScrollViewDelegate,
+                           public ZDOrderViewControllerDelegate {
 public:
     static constexpr int kLimitLabelTag = 47874;
     static constexpr int kSeparatorTag = 47873;
@@ -191,9 +199,26 @@ public:
     bool checkSku();
     bool checkCount();
     void confirmButtonTapped(DetailCustomButton&) { confirmPurchasePressed(); }
-    // Payment results: a tip, then back to the screen below the sheet.
+    // Payment results: when this sheet's order form is the one paying, a tip, then back to
+    // the screen below the sheet.
     void actionVureroSuccess();
     void actionVureroFail();
+    void immediateBuy();
+    void zundabuy();
+    void zozeBuy(const std::shared_ptr<ZDDetailTrade>& trade, const std::optional<std::string>& tgKey);
+    void fkGroupJoinRequest();
+    void fkReqeustSuccess(ZOZEFkGroupJoinReqeust& request);
+    void fkReqeustFail(ZOZEFkGroupJoinReqeust& request);
+    // The order form ended a web payment: back on the sheet.
+    bool zdOrderViewControllerData(ZDOrderViewController& form, const base::Json& data) override;
+    void addToCartList(const std::shared_ptr<ZDDetail>& detail, const std::shared_ptr<ZDDetailItemSku>& sku,
+                       const std::string& quantityText);
+    void addToNetworkCart(const std::shared_ptr<ZDDetail>& detail, const std::shared_ptr<ZDDetailItemSku>& sku,
+                          const std::string& quantityText);
+    void addToLocalCart(const std::shared_ptr<ZDDetail>& detail, const std::shared_ptr<ZDDetailItemSku>& sku,
+                        const std::string& quantityText);
+    // The order form opened last, while it lives.
+    std::shared_ptr<ZDOrderViewController> orderForm() const { return orderForm_.lock(); }
 
     void zdLogicEngineSuccess(ZDLogicEngine& engine, ZDURLRequest& request,
                               const std::shared_ptr<ZDResponse>& data) override;
@@ -206,6 +231,11 @@ private:
     }
     std::shared_ptr<ui::Label> captionLabel(const std::string& text, double size, bool bold, uint32_t colour);
     void cartReplied(ZDURLRequest& request, const std::shared_ptr<ZDResponse>& data);
+    void pushOrderForm(const std::shared_ptr<ZDOrderViewController>& form);
+    void leaveAfterPayment(const std::string& text, bool paid);
+    std::string localServicesText();
+    // After a successful add: the sheet leaves and tells the page that opened it.
+    void addedToCart();
     void cartFailed(ZDURLRequest& request, const std::shared_ptr<ZDResponseError>& data);
     std::shared_ptr<ui::Button> areaArrowButton();
     void locateReplied(ZDURLRequest& request, const std::shared_ptr<ZDResponse>& data);
@@ -255,4 +285,5 @@ private:
     uint32_t quantity_ = 1;
     int type_ = 0;
     std::shared_ptr<ZDDetailItemSku> selectedSku_;
+    std::weak_ptr<ZDOrderViewController> orderForm_;
 };
