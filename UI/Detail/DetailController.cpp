@@ -106,7 +106,10 @@ void DetailController::viewDidAppear(bool animated) {
     ZDViewController::viewDidAppear(animated);
     if (purchaseSucceed_) {
         purchaseSucceed_ = false;
-        ZDTipsManager::sharedManager()->postSuccess(base::Bundle::localizedString("purchase_add_cart_success"));
+        // On the next turn: the sheet that just left takes its screen's tips with it as it goes.
+        base::RunLoop::main().postDelayed(0, self(), [] {
+            ZDTipsManager::sharedManager()->postSuccess(base::Bundle::localizedString("purchase_add_cart_success"));
+        });
     }
     if (shopCartBtn_)
         updateShopCart();

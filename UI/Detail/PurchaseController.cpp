@@ -98,6 +98,8 @@ std::shared_ptr<PurchaseController> PurchaseController::initWithItem(std::shared
         if (image) view->setImage(image);
     };
     sheet->hidesBottomBarWhenPushed = true;
+    // The sheet scrolls below the navigation bar, never under it.
+    sheet->edgesForExtendedLayout = ui::RectEdgeNone;
     return sheet;
 }
 
@@ -442,6 +444,7 @@ void PurchaseController::keyboardWillShow(const base::Notification& notification
     if (!window) return;
     const ui::Rect box = quantityInputBox_->convertRectToView(quantityInputBox_->bounds(), nullptr);
     const double gap = std::trunc(window->frame().height() - box.maxY());
+    viewTopBeforeKeyboard_ = view()->frame().y();
     if (keyboard > gap) {
         const double shift = keyboard - gap;
         std::weak_ptr<ui::View> moved = view();
@@ -457,11 +460,14 @@ void PurchaseController::keyboardWillShow(const base::Notification& notification
 }
 
 void PurchaseController::keyboardWillHide(const base::Notification&) {
+    if (!isKeyboardShowed_) return;
+    // Back where the view was before the keyboard came (below the navigation bar).
     std::weak_ptr<ui::View> moved = view();
-    ui::View::animateWithDuration(0.3, [moved] {
+    const double top = viewTopBeforeKeyboard_;
+    ui::View::animateWithDuration(0.3, [moved, top] {
         if (auto root = moved.lock()) {
             ui::Rect frame = root->frame();
-            frame.origin.y = 0;
+            frame.origin.y = top;
             root->setFrame(frame);
         }
     });

@@ -254,6 +254,7 @@ private:
     int64_t divisionIdBeforeRequest_ = 0;
     int locateQueriesInFlight_ = 0;
     bool isKeyboardShowed_ = false;
+    double viewTopBeforeKeyboard_ = 0;
     int32_t periodIndex_ = 0;
     std::shared_ptr<VariableOrderDownloader> varDownloader_;
     std::shared_ptr<ZDScrollView> scrollView_;

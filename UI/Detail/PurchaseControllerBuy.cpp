@@ -409,9 +409,10 @@ void PurchaseController::addToLocalCart(const std::shared_ptr<ZDDetail>& detail,
 
 void PurchaseController::addedToCart() {
     if (type_ != 0) return;
-    auto keep = self();  // the notification names the sheet after it has left the stack
-    if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
-    base::NotificationCenter::defaultCenter().postNotificationName(ZDPurchaseAddCartSuccessNotification, keep);
+    // Told before the sheet leaves, so the page below has heard it when it appears again.
+    auto navigation = navigationController();
+    base::NotificationCenter::defaultCenter().postNotificationName(ZDPurchaseAddCartSuccessNotification, self());
+    if (navigation) navigation->popViewControllerAnimated(true);
 }
 
 void PurchaseController::cartReplied(ZDURLRequest& request, const std::shared_ptr<ZDResponse>& data) {

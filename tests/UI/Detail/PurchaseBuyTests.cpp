@@ -203,10 +203,10 @@ TEST_F(PurchaseBuyTest, LoggedOutTheLineGoesToTheLocalCartWithItsServicesPricedA
     auto warranty = sheet->serviceViews()[0];
     warranty->serviceTapped(*warranty->optionButton(1));  // two years: a tenth of the price
     sheet->confirmPurchasePressed();
-    env.runUntilIdle();
+    env.fastForwardBy(1);
 
     EXPECT_EQ(navigation->topViewController(), page);
-    EXPECT_TRUE(page->purchaseSucceed());
+    EXPECT_EQ(tipText(), base::Bundle::localizedString("purchase_add_cart_success"));
     const auto groups = ZDLocalBagManager::sharedManager()->getBagArray();
     ASSERT_EQ(groups.size(), 1u);
     ASSERT_EQ(groups[0]->itemList.size(), 1u);
@@ -265,9 +265,10 @@ TEST_F(PurchaseBuyTest, LoggedInTheServerCartTakesTheLineAndAFullCartSaysSo) {
         [&](const base::Notification&) { refreshedBeforeReply = navigation->topViewController() == sheet; });
     sheet->confirmPurchasePressed();
     ASSERT_TRUE(env.runUntil([&] { return navigation->topViewController() == page; }));
+    env.fastForwardBy(1);
     base::NotificationCenter::defaultCenter().removeObserver(token);
     EXPECT_TRUE(refreshedBeforeReply);
-    EXPECT_TRUE(page->purchaseSucceed());
+    EXPECT_EQ(tipText(), base::Bundle::localizedString("purchase_add_cart_success"));
     const auto calls = sandbox.appRoad().calls("darevCart.addCart");
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].data["itemId"], item.id);

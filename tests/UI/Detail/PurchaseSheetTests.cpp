@@ -307,7 +307,7 @@ TEST_F(PurchaseSheetTest, TheKeyboardMovesTheSheetByItsOverlapOnceAndBackLeavesW
     EXPECT_DOUBLE_EQ(sheet->view()->frame().y(), before - 37);
     base::NotificationCenter::defaultCenter().postNotificationName(ui::KeyboardWillHideNotification);
     env.fastForwardBy(1);
-    EXPECT_DOUBLE_EQ(sheet->view()->frame().y(), 0);
+    EXPECT_DOUBLE_EQ(sheet->view()->frame().y(), before);
     EXPECT_FALSE(sheet->isKeyboardShowed());
 
     auto opener = std::make_shared<RecordingOpener>();
