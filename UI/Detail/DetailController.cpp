@@ -15,6 +15,7 @@
 #include "Logic/Engine/ZDResponse.h"
 #include "UI/Detail/DetailCustomButton.h"
 #include "UI/Detail/DetailFootView.h"
+#include "UI/Detail/DetailPropsView.h"
 #include "UI/Detail/DetailReviewCell.h"
 #include "UI/Kit/ZDShellServices.h"
 #include "UI/MyCenter/CountNotification.h"
@@ -217,7 +218,18 @@ void DetailController::expandSection(DetailCustomButton& sender) {
             stopIndicatorWithText("", "");
         setHeaderArrow(sender, reviewSectionOpen_);
     }
-    // The parameter section has no rows yet: its header opens nothing.
+    if (sender.tag == kPropHeaderTag) {
+        // The parameter section holds one row, the property list, while it is open.
+        propSectionOpen_ = !propSectionOpen_;
+        if (propSectionOpen_) {
+            if (!propsView_) propsView_ = DetailPropsView::create({0, 0, ui::Screen::mainScreen()->bounds().width(), 0});
+            propsView_->configWithData(itemDetail_);
+            tableView_->insertRowsAtIndexPaths({{kPropSection, 0}}, ui::TableViewRowAnimation::Fade);
+        } else {
+            tableView_->deleteRowsAtIndexPaths({{kPropSection, 0}}, ui::TableViewRowAnimation::Fade);
+        }
+        setHeaderArrow(sender, propSectionOpen_);
+    }
 }
 
 void DetailController::setHeaderArrow(DetailCustomButton& header, bool open) {
@@ -546,6 +558,8 @@ int DetailController::tableViewNumberOfRowsInSection(ui::TableView&, int section
         return topView_ ? 1 : 0;
     if (section == kFootSection)
         return footView_ ? 1 : 0;
+    if (section == kPropSection)
+        return propSectionOpen_ && propsView_ ? 1 : 0;
     return section == kReviewSection && reviewSectionOpen_ ? static_cast<int>(reviews_.size()) : 0;
 }
 
@@ -573,6 +587,15 @@ std::shared_ptr<ui::TableViewCell> DetailController::tableViewCellForRowAtIndexP
         }
         return cell;
     }
+    if (path.section == kPropSection) {
+        auto cell = table.dequeueReusableCellWithIdentifier("detailControllerPropID");
+        if (!cell) {
+            cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "detailControllerPropID");
+            cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+            cell->contentView()->addSubview(propsView_);
+        }
+        return cell;
+    }
     const ReviewRow& row = reviews_.at(static_cast<size_t>(path.row));
     if (!row.review) {
         auto cell = table.dequeueReusableCellWithIdentifier(kLoadMoreReviewCellID);
@@ -596,6 +619,8 @@ std::optional<double> DetailController::tableViewHeightForRowAtIndexPath(ui::Tab
         return topView_ ? topView_->frame().height() : 0.0;
     if (path.section == kFootSection)
         return footView_ ? footView_->frame().height() : 0.0;
+    if (path.section == kPropSection)
+        return propsView_ ? propsView_->drawInContext(nullptr) : 0.0;
     if (path.section != kReviewSection || path.row >= static_cast<int>(reviews_.size()))
         return 0.0;
     const ReviewRow& row = reviews_[static_cast<size_t>(path.row)];

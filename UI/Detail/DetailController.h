@@ -36,6 +36,7 @@ class Timer;
 }  // namespace base
 class DetailCustomButton;
 class DetailFootView;
+class DetailPropsView;
 class RateItem;
 class ZDDetail;
 class ZDWebViewController;
@@ -118,6 +119,8 @@ public:
     // The sheet opened last, while it lives.
     std::shared_ptr<PurchaseController> purchaseCtrl() const { return purchaseCtrl_.lock(); }
     bool purchaseSucceed() const { return purchaseSucceed_; }
+    bool isPropSectionOpen() const { return propSectionOpen_; }
+    const std::shared_ptr<DetailPropsView>& propsView() const { return propsView_; }
 
     // --- reviews ---------------------------------------------------------------------------
     static constexpr int kReviewSection = 1;
@@ -197,6 +200,8 @@ private:
     std::shared_ptr<ui::Button> shopCartBtn_;
     std::shared_ptr<base::Timer> shopCartTimer_;
 
+    std::shared_ptr<DetailPropsView> propsView_;
+    bool propSectionOpen_ = false;
     std::shared_ptr<ZDDetailItemSku> savedSelectedSKU_;
     std::weak_ptr<PurchaseController> purchaseCtrl_;
     bool purchaseSucceed_ = false;

@@ -2,7 +2,8 @@
 // detail screen's cart button: the picker's columns, the first close asking the item at the
 // division and a second close without a change asking nothing, the five branches of a reply
 // taking the new city's stock and delivery, a reply for a division since left dropped, and a
-// failed query putting the previous division back.
+// failed query putting the previous division back; and the page's parameter section opening
+// the item's property list.
 #include <memory>
 #include <string>
 
@@ -11,6 +12,8 @@
 #include "Logic/Engine/AppServerSandbox.h"
 #include "Logic/Engine/ZDDetail.h"
 #include "UI/Detail/DetailController.h"
+#include "UI/Detail/DetailPropsView.h"
+#include "UI/Detail/DetailTopView.h"
 #include "UI/Detail/PurchaseController.h"
 #include "base/Bundle.h"
 #include "sandbox/AppServerRoad.h"
@@ -20,6 +23,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/PickerView.h"
+#include "ui/TableView.h"
 #include "ui/Window.h"
 
 namespace {
@@ -137,6 +141,26 @@ TEST_F(PurchaseAreaTest, AReplyForADivisionSinceLeftIsDroppedAndAFailurePutsTheP
     EXPECT_EQ(sheet->currentDeliveryCity()->divisionId, std::stoll(second));
     EXPECT_EQ(sheet->currentDivisionId(), std::stoll(second));
     EXPECT_EQ(sheet->deliveryDivisionId(), std::stoll(second));
+}
+
+TEST_F(PurchaseAreaTest, TheParameterHeaderOpensAndClosesTheItemsPropertyList) {
+    const auto& item = regionalItem();
+    page = DetailController::initWithItemID(std::to_string(item.id));
+    navigation->pushViewController(page, false);
+    ASSERT_TRUE(env.runUntil([&] { return page->topView() != nullptr; }));
+    auto header = page->sectionHeader(DetailController::kPropSection);
+    ASSERT_TRUE(header);
+    page->expandSection(*header);
+    env.fastForwardBy(1);
+    ASSERT_TRUE(page->isPropSectionOpen());
+    EXPECT_EQ(page->tableView()->numberOfRowsInSection(DetailController::kPropSection), 1);
+    ASSERT_TRUE(page->propsView());
+    EXPECT_NE(page->propsView()->dumpText().value_or("").find("类目"), std::string::npos);
+    EXPECT_EQ(page->tableView()->rectForRowAtIndexPath({DetailController::kPropSection, 0}).height(),
+              page->propsView()->frame().height());
+    page->expandSection(*header);
+    env.fastForwardBy(1);
+    EXPECT_EQ(page->tableView()->numberOfRowsInSection(DetailController::kPropSection), 0);
 }
 
 }  // namespace
