@@ -193,6 +193,38 @@ TEST_F(PurchaseBuyTest, BuyNowTakesTheRoadTheBuyMarkAndTheUnionIdName) {
     }
 }
 
+TEST_F(PurchaseBuyTest, ARunningGroupBuyIsJoinedFirstAndItsKeyGoesToTheTradeBuyForm) {
+    sandbox.logIn("alice");
+    const sandbox::CatalogueItem* grouped = nullptr;
+    for (const auto& item : sandbox::Catalogue::shared().items)
+        if (item.groupBuy && item.groupBuy->status == "AVAIL_BUY" && item.skus.empty()) {
+            grouped = &item;
+            break;
+        }
+    ASSERT_TRUE(grouped);
+    auto sheet = openFromPage(*grouped, true);
+    ASSERT_TRUE(sheet);
+    sheet->confirmPurchasePressed();
+    ASSERT_TRUE(env.runUntil([&] { return std::dynamic_pointer_cast<ZDOrderViewController>(navigation->topViewController()) != nullptr; }));
+    auto form = std::dynamic_pointer_cast<ZDOrderViewController>(navigation->topViewController());
+    EXPECT_EQ(form->formType(), ZDOrderViewController::kFormTradeBuy);
+    EXPECT_EQ(form->tgKey(), "tg" + std::to_string(grouped->groupBuy->groupId));
+
+    // A group buy the server does not run: its message, and no form.
+    navigation->popToRootViewControllerAnimated(false);
+    env.fastForwardBy(1);
+    const int64_t plain = twoPropertyItem(false).id;
+    auto lost = open(KVModel::modelWithJSON<ZDDetail>(base::Json{{"item", {{"id", plain}}},
+                                                                 {"inventory", {{"totalQuantity", 5}}},
+                                                                 {"price", {{"def", {{"price", "1"}}}}},
+                                                                 {"fkb", {{"status", 1}, {"limitNum", 5}}}}),
+                     true);
+    ASSERT_TRUE(lost);
+    lost->confirmPurchasePressed();
+    ASSERT_TRUE(env.runUntil([&] { return tipText() == "该商品没有进行中的团购"; }));
+    EXPECT_EQ(navigation->topViewController(), lost);
+}
+
 TEST_F(PurchaseBuyTest, LoggedOutTheLineGoesToTheLocalCartWithItsServicesPricedAndTheSheetLeaves) {
     const auto& item = twoPropertyItem(true);
     auto sheet = openFromPage(item, false, "channel-7");
