@@ -143,6 +143,32 @@ TEST_F(PurchaseAreaTest, AReplyForADivisionSinceLeftIsDroppedAndAFailurePutsTheP
     EXPECT_EQ(sheet->deliveryDivisionId(), std::stoll(second));
 }
 
+TEST_F(PurchaseAreaTest, ADivisionIdBeyondThirtyTwoBitsIsAskedOnce) {
+    const base::Json territory = {{"isAllEnable", false},
+                                  {"divisions", {{{"id", 3000000001LL}, {"name", "远岛"}}}}};
+    auto sheet = PurchaseController::initWithItem(KVModel::modelWithJSON<ZDDetail>(
+        base::Json{{"item", {{"id", regionalItem().id}}},
+                   {"inventory", {{"totalQuantity", 5}}},
+                   {"salesTerritory", territory},
+                   {"delivery", {{"deliveryAddress", {{"areaId", 3000000001LL}, {"address", "远岛"}}}}}}));
+    ASSERT_TRUE(sheet);
+    sheet->unionId = "u1";
+    navigation->pushViewController(sheet, false);
+    env.runUntilIdle();
+    sandbox.appRoad().script("darevDetail.locate",
+                             {.body = sandbox::AppServerRoad::replyBody(
+                                  0, "成功", {{"salesTerritory", territory}, {"inventory", {{"totalQuantity", 4}}}})});
+    sheet->showDeliveryLocations();
+    sheet->hidePicker();
+    ASSERT_TRUE(env.runUntil([&] { return sheet->locateQueriesInFlight() == 0; }));
+    ASSERT_EQ(locateCalls(), 1u);
+    EXPECT_EQ(lastLocation(), 3000000001LL);
+    EXPECT_EQ(sheet->itemDetail()->inventory->totalQuantity, 4);
+    sheet->showDeliveryLocations();
+    sheet->hidePicker();
+    EXPECT_EQ(locateCalls(), 1u);
+}
+
 TEST_F(PurchaseAreaTest, TheParameterHeaderOpensAndClosesTheItemsPropertyList) {
     const auto& item = regionalItem();
     page = DetailController::initWithItemID(std::to_string(item.id));
