@@ -124,6 +124,8 @@ TEST_F(PurchaseAreaTest, AReplyForADivisionSinceLeftIsDroppedAndAFailurePutsTheP
     late.delaySeconds = 0.3;
     sandbox.appRoad().script("darevDetail.locate", late);
     sheet->hidePicker();  // asks the first city
+    // The first question reaches the server (and takes the late answer) before the second goes.
+    ASSERT_TRUE(env.runUntil([&] { return locateCalls() == 1; }));
     sheet->showDeliveryLocations();
     sheet->pickerViewDidSelectRow(picker, 1, 0);
     sheet->hidePicker();  // asks the second
