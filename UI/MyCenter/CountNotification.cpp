@@ -19,6 +19,14 @@ void CountNotification::markShopCartRead() {
     notifyCtrls(kShopCart, 0, kCauseMarkedRead);
 }
 
+void CountNotification::addLocalShopCart() {
+    ++localShopCartNew_;
+    auto defaults = base::UserDefaults::standard();
+    defaults->setInteger(localShopCartNew_, kLocalCartNewKey);
+    defaults->synchronize();
+    notifyCtrls(kShopCart, localShopCartNew_, kCausePurchase);
+}
+
 bool CountNotification::isAllRead() const {
     return shopcartNew_ < 1 && orderNewUnpaid_ < 1 && orderNewUnDeliver_ < 1 && orderNewUnconfirm_ < 1 &&
            orderNewFinished_ < 1 && doderedNew_ < 1;

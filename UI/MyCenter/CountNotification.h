@@ -56,6 +56,9 @@ public:
     // The logged-out cart count and its stored value become 0 (the defaults are saved), and
     // the cart count 0 is announced with cause 6.
     void markShopCartRead();
+    // A line went into the logged-out cart: its count of new lines (and the stored value)
+    // grows by one, and the cart count is announced with cause 3.
+    void addLocalShopCart();
     // Whether none of the cart, the four order states and the messenger is above 0; the
     // totals do not count.
     bool isAllRead() const;

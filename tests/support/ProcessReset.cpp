@@ -111,6 +111,7 @@ void resetApp() {
     resetDatabaseHelperForTesting();
     resetKVLocalStoreEXForTesting();
     resetZDLocalAdvertisementManagerForTesting();
+    resetZDLocalBagManagerForTesting();
     resetZDLocalCardManagerForTesting();
     resetZDLocalEggManagerForTesting();
     resetZDLocalLikeManagerForTesting();

@@ -82,7 +82,7 @@ Pick pick(const Catalogue& catalogue, const std::string& itemId, const std::stri
     if (quantity < 1) return out.error = kBadQuantity, out;
     if (!out.item->skus.empty()) {
         out.sku = out.item->sku(number(skuId));
-        if (!out.sku) return out.error = kBadSku, out;
+        if (!out.sku || !out.sku->sellable) return out.error = kBadSku, out;
     } else if (!skuId.empty() && skuId != "0") {
         return out.error = kBadSku, out;
     }
