@@ -103,6 +103,7 @@ void resetApp() {
     resetUIAlertViewAUTOHIDEForTesting();
     resetZDPopTipForTesting();
     resetZDUIKitsForTesting();
+    resetBagViewControllerForTesting();
     resetCustomModalStyleForTesting();
     resetEmoticonFactoryForTesting();
     resetFrontPageModulesForTesting();
