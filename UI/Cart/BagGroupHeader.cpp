@@ -95,7 +95,6 @@ double BagGroupHeader::titleY() const {
 }
 
 void BagGroupHeader::drawRect(ui::GraphicsContext& context, const ui::Rect& rect) {
-    ui::View::drawRect(context, rect);
     auto group = groupModel_.lock();
     if (!group) return;
     const ui::Font font = ui::Font::systemFont(15);

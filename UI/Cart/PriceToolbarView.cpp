@@ -31,6 +31,7 @@ void PriceToolbarView::initWithFrame(const ui::Rect& frame) {
             if (auto bar = weak.lock()) bar->onSelectAllBtnClicked();
         },
         ui::ControlEventTouchUpInside);
+    checkBtn->accessibilityIdentifier = "cart-select-all";
     addSubview(checkBtn);
 
     balanceBtn = ui::Button::buttonWithType(ui::ButtonType::Custom);
@@ -50,6 +51,7 @@ void PriceToolbarView::initWithFrame(const ui::Rect& frame) {
             }
         },
         ui::ControlEventTouchUpInside);
+    balanceBtn->accessibilityIdentifier = "cart-settle";
     addSubview(balanceBtn);
 
     auto shadowed = [](const ui::Font& font, const ui::Color& colour) {

@@ -117,14 +117,13 @@ void ZDBagItemView::onImageBtnClicked() {
     if (auto delegate = cellDelegate.lock()) delegate->onHeaderImageClicked(itemModel_);
 }
 
-void ZDBagItemView::drawRect(ui::GraphicsContext& context, const ui::Rect& rect) {
-    ui::View::drawRect(context, rect);
+void ZDBagItemView::drawRect(ui::GraphicsContext& context, const ui::Rect& /*rect*/) {
     drawContent(&context);
 }
 
 std::optional<std::string> ZDBagItemView::dumpText() const {
     if (!itemModel_) return std::nullopt;
-    return itemModel_->title + " x" + std::to_string(itemModel_->quantity);
+    return itemModel_->title;
 }
 
 double ZDBagItemView::drawContent(ui::GraphicsContext* context) {
@@ -282,6 +281,7 @@ std::shared_ptr<ZDBagCell> ZDBagCell::create(const std::string& reuseIdentifier,
     cell->invalidItem = invalid;
     cell->numView = ZDQuantityInputBox2::create({cell->frame().width(), 0, kNumViewWidth, 0});
     cell->numView->setHidden(true);
+    cell->numView->increaseButton()->accessibilityIdentifier = "cart-quantity-plus";
     cell->numView->delegate = std::static_pointer_cast<ZDBagCell>(cell->sharedFromThis());
     cell->addSubview(cell->numView);
     for (auto* line : {&cell->splitLine, &cell->bottomLine}) {

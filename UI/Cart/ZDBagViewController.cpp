@@ -357,6 +357,11 @@ void ZDBagViewController::requestBagListFromQueue() {
     }
     isLoading_ = false;
     ZDTipsManager::sharedManager()->cleanUp(true);
+    // What the merge before this load refused shows once the cart is on screen.
+    if (mergeError_) {
+        ZDTipsManager::sharedManager()->postError(*mergeError_);
+        mergeError_.reset();
+    }
     auto& shared = bag_screen::snapshot();
     shared.groups.clear();
     for (const auto& group : groupModelsByQueue_)
@@ -388,6 +393,7 @@ void ZDBagViewController::handleQueryReply(const ZDCartQueryResponse& reply) {
 
 void ZDBagViewController::handleQueryBagListFailure(const ZDResponseError& error) {
     isLoading_ = false;
+    mergeError_.reset();
     ZDTipsManager::sharedManager()->cleanUp(true);
     queryShopIdList_.reset();
     groupModelsByQueue_.clear();
@@ -506,12 +512,12 @@ void ZDBagViewController::handleSyncBagFailure(const ZDResponseError& error, ZDU
         std::optional<std::string> key;
         if (sent.is_object() && sent.contains("tpId")) key = base::stringValue(sent["tpId"]);
         fullShopCarts_.push_back(key);
-        ZDTipsManager::sharedManager()->postError(text.empty() ? bag_text::localized("ShopCart_sync_fail") : text);
+        mergeError_ = text.empty() ? bag_text::localized("ShopCart_sync_fail") : text;
         // Kept in the local cart: the server refused it only for want of room.
         continueSyncLocalCartItems();
         return;
     }
-    ZDTipsManager::sharedManager()->postError(text.empty() ? bag_text::localized("ShopCart_sync_fail") : text);
+    mergeError_ = text.empty() ? bag_text::localized("ShopCart_sync_fail") : text;
     // Refused for good: the line leaves the local cart.
     removeSyncItemAtHeaderFromDisk();
     continueSyncLocalCartItems();

@@ -213,6 +213,7 @@ private:
     std::shared_ptr<ZDPortableLogin> portableLogin_;
     std::optional<std::vector<std::shared_ptr<KVBagGroup>>> localCartItems_;
     std::vector<std::optional<std::string>> fullShopCarts_;
+    std::optional<std::string> mergeError_;  // the last refusal of a merge, shown after its load
     bool isLoading_ = false;
     std::optional<std::vector<std::optional<std::string>>> queryShopIdList_;
     std::vector<std::shared_ptr<BagGroupModel>> groupModelsByQueue_;
