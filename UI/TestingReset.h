@@ -9,6 +9,7 @@ void resetEmoticonFactoryForTesting();  // nothing loaded
 void resetFrontPageModulesForTesting();  // the app's own home modules again
 void resetLoginWrapperForTesting();
 void resetHistoryManagerForTesting();  // no records
+void resetTradeManagerForTesting();  // back on the main database
 void resetMyFolloweeCacheForTesting();  // no records
 void resetMyDarevCacheMgrForTesting();
 void resetOpenSchemeServicesForTesting();

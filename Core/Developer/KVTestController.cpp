@@ -33,6 +33,7 @@
 #include "UI/Chat/RidoIMController.h"
 #include "UI/Kit/NSDateEX.h"
 #include "UI/Order/TradeCalendarViewController.h"
+#include "UI/Order/ZDOrderViewController.h"
 #include "UI/Trade/ZDTradeDetailViewController.h"
 #include "UI/Web/ZDWebViewController.h"
 #include "base/Bundle.h"
@@ -72,6 +73,7 @@ constexpr ButtonSpec kButtons[] = {
     {"jsCallBackTest", "安全链接页面", &KVTestController::jsCallBackTest},
     {"showWebView", "JS接口页面", &KVTestController::showWebView},
     {"testQRB", "打开链接", &KVTestController::testQRB},
+    {"openOrderForm", "确认订单", &KVTestController::openOrderForm},
     {"ReturnExchange", "退换货", &KVTestController::ReturnExchange},
     {"RedAction", "红包测试服务器", &KVTestController::RedAction},
     {"ReceiveRed", "领红包", &KVTestController::ReceiveRed},
@@ -267,6 +269,27 @@ void KVTestController::testQRB() {
     const std::string url = urlTextField ? std::string(base::trimWhitespace(urlTextField->text())) : std::string();
     if (url.empty()) return;
     push(ZDWebViewController::initWithURL(url));
+}
+
+void KVTestController::openOrderForm() {
+    // The link field names what to buy: "ITEM[:SKU[:QUANTITY]]" buys now through the gateway
+    // form, "cart:ID,ID" confirms those cart lines.
+    const std::string text = urlTextField ? std::string(base::trimWhitespace(urlTextField->text())) : std::string();
+    if (text.empty()) return;
+    if (text.rfind("cart:", 0) == 0) {
+        auto form = ZDOrderViewController::initWithFormType(ZDOrderViewController::kFormCart);
+        form->setCartIdsString(text.substr(5));
+        push(form);
+        return;
+    }
+    const auto parts = base::split(text, ":");
+    OrderTradeModel model;
+    model.itemId = parts[0];
+    model.skuId = parts.size() > 1 ? parts[1] : "0";
+    model.quantity = 1;
+    if (parts.size() > 2)
+        if (auto quantity = base::intValue(base::Json(parts[2])); quantity > 0) model.quantity = static_cast<uint32_t>(quantity);
+    push(ZDOrderViewController::initWithTradeModel(model, ZDOrderViewController::kFormTradeBuy));
 }
 
 void KVTestController::ReturnExchange() {

@@ -72,6 +72,7 @@ public:
     void jsCallBackTest();
     void showWebView();
     void testQRB();
+    void openOrderForm();
     void ReturnExchange();
     void RedAction();
     void ReceiveRed();

@@ -32,6 +32,7 @@
 #include "UI/Kit/ZDRefreshControl.h"
 #include "UI/Kit/ZDViewController.h"
 #include "UI/Login/ZDPortableLogin.h"
+#include "UI/Order/ZDOrderViewController.h"
 #include "base/NotificationCenter.h"
 #include "ui/TableView.h"
 
@@ -49,7 +50,8 @@ class ZDBagViewController : public ZDViewController,
                             public ui::TableViewDelegate,
                             public ZDRefreshControlDelegate,
                             public ZDBagCellDelegate,
-                            public ZDPortableLoginDelegate {
+                            public ZDPortableLoginDelegate,
+                            public ZDOrderViewControllerDelegate {
 public:
     static constexpr double kSnapshotSeconds = 300;
 
@@ -60,7 +62,8 @@ public:
                                                       bool isMarket);
     // What checkout pushes: the order form for cart lines (its form type 2), given the cart
     // ids joined by ",", the supermarket seller of the lines (none for normal lines) and the
-    // cart screen. Set by the order form's side; while unset, checkout pushes nothing.
+    // cart screen. Unset, checkout pushes the order form of cart lines (ZDOrderViewController
+    // form 2) with the cart screen as its delegate; tests set their own.
     using OrderFormMaker = std::function<std::shared_ptr<ui::ViewController>(
         const std::string& cartIds, const std::optional<std::string>& marketSellerId,
         const std::shared_ptr<ZDBagViewController>& cart)>;

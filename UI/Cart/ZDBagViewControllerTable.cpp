@@ -22,6 +22,7 @@
 #include "UI/Kit/ZDShellServices.h"
 #include "UI/Kit/ZDTableView.h"
 #include "UI/Kit/ZDUIKits.h"
+#include "UI/Order/ZDOrderViewController.h"
 #include "base/JsonRead.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Color.h"
@@ -510,9 +511,16 @@ void ZDBagViewController::checkout() {
     }
     std::string ids;
     for (const auto& line : lines) ids += (ids.empty() ? "" : ",") + line->cartId;
-    const auto& maker = orderFormMaker();
-    if (!maker) return;
-    auto form = maker(ids, marketSeller, self());
+    std::shared_ptr<ui::ViewController> form;
+    if (const auto& maker = orderFormMaker()) {
+        form = maker(ids, marketSeller, self());
+    } else {
+        auto cartForm = ZDOrderViewController::initWithFormType(ZDOrderViewController::kFormCart);
+        cartForm->setCartIdsString(ids);
+        cartForm->setMarketSellerId(marketSeller);
+        cartForm->setDelegate(self());
+        form = cartForm;
+    }
     if (!form) return;
     orderForm_ = form;
     if (auto navigation = navigationController()) navigation->pushViewController(form, true);
@@ -712,17 +720,12 @@ void ZDBagViewController::redrawLine(const BagItemModel& item) {
 
 // --- payment results ---------------------------------------------------------------------------------
 
-void ZDBagViewController::reactToPayment(bool success) {
-    // Only the screen whose order form is being paid reacts, and it returns to itself.
-    auto form = orderForm_.lock();
-    if (!form) return;
-    if (success)
-        ZDTipsManager::sharedManager()->postSuccess(bag_text::localized("Vurero_Success_Msg"));
-    else
-        ZDTipsManager::sharedManager()->postError(bag_text::localized("Vurero_Fail_Msg"));
-    orderForm_.reset();
-    auto navigation = navigationController();
-    if (navigation && form->navigationController() == navigation) navigation->popToViewController(self(), false);
+void ZDBagViewController::reactToPayment(bool /*success*/) {
+    // The order form that started the payment shows its result and where the shopper goes
+    // next; the cart that opened it only knows that its lines have become orders, so its next
+    // appearance loads the cart again. Other cart screens leave their navigation alone.
+    if (!orderForm_.lock()) return;
+    actionShouldRefresh();
 }
 
 void ZDBagViewController::actionVureroSuccess() { reactToPayment(true); }

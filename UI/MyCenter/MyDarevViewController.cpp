@@ -1,9 +1,13 @@
 #include "UI/MyCenter/MyDarevViewController.h"
 
+#include <iterator>
+#include <utility>
+
 #include "Assist/UIColorEX.h"
 #include "SDK/Gateway/KVLoginEngine.h"
 #include "SDK/Gateway/ZAPI.h"
 #include "UI/Kit/ZDNavigationController.h"
+#include "UI/Order/ZDSplitOrderViewController.h"
 #include "base/Bundle.h"
 #include "base/NotificationCenter.h"
 
@@ -47,6 +51,25 @@ void MyDarevViewController::viewDidLoad() {
     }, ui::ControlEventTouchUpInside);
     view()->addSubview(accountButton_);
 
+    // The order entries: one button for each state of the bought-orders list.
+    const std::pair<const char*, int> entries[] = {{"待付款", ZDSplitOrderViewController::kAwaitingPayment},
+                                                   {"待发货", ZDSplitOrderViewController::kAwaitingShipment},
+                                                   {"待收货", ZDSplitOrderViewController::kAwaitingReceipt},
+                                                   {"已完成", ZDSplitOrderViewController::kFinished}};
+    const double entryWidth = (width - 40) / std::size(entries);
+    for (size_t k = 0; k < std::size(entries); ++k) {
+        auto entry = ui::Button::buttonWithType(ui::ButtonType::Custom);
+        entry->setFrame({20 + k * entryWidth, 150, entryWidth, 44});
+        entry->setBackgroundColor(ui::Color::whiteColor());
+        entry->setTitle(std::string(entries[k].first), ui::ControlStateNormal);
+        entry->setTitleColor(UIColorEX::colorWithHexValue(0x333333), ui::ControlStateNormal);
+        const int orderType = entries[k].second;
+        entry->addTarget(sharedFromThis(), [this, orderType](ui::Control&, unsigned) { showOrders(orderType); },
+                         ui::ControlEventTouchUpInside);
+        view()->addSubview(entry);
+        orderButtons_.push_back(entry);
+    }
+
     auto& center = base::NotificationCenter::defaultCenter();
     for (const char* name : {KV_NOTIFICATION_USER_LOGGED_IN, KV_NOTIFICATION_USER_LOGGED_OUT})
         center.addObserver(sharedFromThis(), name, nullptr,
@@ -68,6 +91,11 @@ void MyDarevViewController::showLogin() {
     auto login = MyDarevLoginViewController::create();
     login->setDelegate(std::static_pointer_cast<MyDarevViewController>(sharedFromThis()));
     presentViewController(ZDNavigationController::withRootViewController(login), true);
+}
+
+void MyDarevViewController::showOrders(int orderType) {
+    if (auto navigation = navigationController())
+        navigation->pushViewController(ZDSplitOrderViewController::initWithOrderType(orderType), true);
 }
 
 void MyDarevViewController::myDarevLoginViewControllerLoginSuccess(MyDarevLoginViewController&) {

@@ -1,11 +1,14 @@
 // The account tab's root page. It shows who is logged in, with a button that logs out, or,
 // when nobody is, a button that opens the login screen; it follows the login engine's
-// notifications, so a login or logout anywhere in the app shows here at once.
+// notifications, so a login or logout anywhere in the app shows here at once. Under it, one
+// entry for each state of the bought-orders list (awaiting payment, shipment and receipt, and
+// finished) opens that list.
 //
 // Contract: main thread only. Made with create(); the UI layer sets its title.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "UI/Kit/ZDViewController.h"
 #include "UI/Login/MyDarevLoginViewController.h"
@@ -27,13 +30,17 @@ public:
 
     // The login screen, presented in the app's navigation controller.
     void showLogin();
+    // Pushes the bought-orders list of an order type (ZDSplitOrderViewController's).
+    void showOrders(int orderType);
 
     const std::shared_ptr<ui::Label>& accountLabel() const { return accountLabel_; }
     const std::shared_ptr<ui::Button>& accountButton() const { return accountButton_; }
+    const std::vector<std::shared_ptr<ui::Button>>& orderButtons() const { return orderButtons_; }
 
 private:
     void refreshAccount();
 
     std::shared_ptr<ui::Label> accountLabel_;
     std::shared_ptr<ui::Button> accountButton_;
+    std::vector<std::shared_ptr<ui::Button>> orderButtons_;
 };

@@ -92,6 +92,7 @@ void resetApp() {
     resetZDHTTPHeaderConfigForTesting();
     resetZDMonitorForTesting();
     resetHistoryManagerForTesting();
+    resetTradeManagerForTesting();
     resetZividorUtilForTesting();
     resetMyFolloweeCacheForTesting();
     resetMyDarevCacheMgrForTesting();

@@ -15,6 +15,7 @@
 #include "base/RunLoop.h"
 #include "device/CameraPictures.h"
 #include "device/PageEvents.h"
+#include "device/PaymentApp.h"
 #include "net/Reachability.h"
 #include "ui/Camera.h"
 #include "ui/ViewController.h"
@@ -72,7 +73,7 @@ Controls::Controls(std::function<void(const std::string&)> log, std::function<vo
 bool Controls::handles(const base::Json& event) const {
     static const char* kTypes[] = {"home",    "open-url",       "push",          "network",
                                    "location", "memory-warning", "restart",       "open-notification",
-                                   "camera",  "motion",         "microphone"};
+                                   "camera",  "motion",         "microphone",    "payment-app"};
     const std::string type = event.is_object() ? base::jsonString(event, "type") : "";
     for (const char* known : kTypes)
         if (type == known)
@@ -145,6 +146,8 @@ bool Controls::apply(const base::Json& event, std::string* error) {
         log_("phone " + motion);
     } else if (type == "microphone") {
         return microphone(event, error);
+    } else if (type == "payment-app") {
+        return paymentApp(event, error);
     } else if (type == "memory-warning") {
         ui::ViewController::simulateMemoryWarning();
         log_("memory warning");
@@ -282,6 +285,29 @@ bool Controls::microphone(const base::Json& event, std::string* error) {
         return refuseEvent(error, "the microphone is held, released or given samples");
     }
     return true;
+}
+
+bool Controls::paymentApp(const base::Json& event, std::string* error) {
+    auto& app = PaymentApp::shared();
+    const std::string action = base::jsonString(event, "payment-app");
+    if (action == "install" || action == "remove") {
+        app.setInstalled(action == "install");
+        log_(action == "install" ? "payment app installed" : "payment app removed");
+        return true;
+    }
+    if (action == "pay") {
+        if (!app.pay(error))
+            return false;
+        log_("payment app: paid");
+        return true;
+    }
+    if (action == "cancel") {
+        if (!app.cancel(error))
+            return false;
+        log_("payment app: cancelled");
+        return true;
+    }
+    return refuseEvent(error, "the payment app is installed, removed, or pays or cancels its order");
 }
 
 }  // namespace device

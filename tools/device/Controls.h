@@ -20,6 +20,10 @@
 //   {"type":"microphone","microphone":"samples","pcm":"..."}   the person's voice: base64 of
 //                                   8 kHz mono 16-bit little-endian samples
 //   {"type":"microphone","microphone":"release"}
+//   {"type":"payment-app","payment-app":"install"|"remove"}   the payment app is installed
+//                                   on the phone or removed (PaymentApp.h)
+//   {"type":"payment-app","payment-app":"pay"|"cancel"}   the person pays the order the app
+//                                   handed the payment app, or cancels it there
 //   {"type":"memory-warning"}
 //   {"type":"restart"}              asks the host for a new launch over the same data
 //
@@ -58,6 +62,7 @@ private:
     bool location(const base::Json& event, std::string* error);
     bool camera(const base::Json& event, std::string* error);
     bool microphone(const base::Json& event, std::string* error);
+    bool paymentApp(const base::Json& event, std::string* error);
 
     std::function<void(const std::string&)> log_;
     std::function<void()> restart_;

@@ -78,6 +78,11 @@ const char* PageServer::pageHtml() {
     <label>turn <input type="range" id="cameraAngle" min="-180" max="180" value="0"></label>
     <label>tilt <input type="range" id="cameraTilt" min="0" max="50" value="0"></label><br>
     <button data-motion="still">Still</button><button data-motion="shaking">Shaking</button></fieldset>
+  <fieldset><legend>Payment app</legend>
+    <label><input type="checkbox" id="paymentInstalled"> installed on the phone</label>
+    <div id="paymentOrder" style="font-size: 11px; word-break: break-all">(no order to pay)</div>
+    <button id="paymentPay" disabled>Pay</button><button id="paymentCancel" disabled>Cancel</button>
+    <div style="color: #666; font-size: 11px">The payment service's app: its pay page for the order the app handed it; paying or cancelling returns to the app.</div></fieldset>
   <fieldset><legend>Microphone and speaker</legend>
     <button id="talk">Hold to talk</button> <span id="talkState"></span><br>
     <label><input type="checkbox" id="speakerOn" checked> play what the phone plays</label></fieldset>
@@ -369,6 +374,18 @@ function showBanner(entry) {
   if (!banners.querySelector("button")) banners.textContent = "(none)";
 }
 
+// The payment app: installed or not, and its pay page for the order the app handed it.
+const paymentOrder = document.getElementById("paymentOrder");
+function showPaymentOrder(text) {
+  paymentOrder.textContent = text || "(no order to pay)";
+  document.getElementById("paymentPay").disabled = !text;
+  document.getElementById("paymentCancel").disabled = !text;
+}
+document.getElementById("paymentInstalled").onchange = e =>
+  send({type: "payment-app", "payment-app": e.target.checked ? "install" : "remove"});
+document.getElementById("paymentPay").onclick = () => { send({type: "payment-app", "payment-app": "pay"}); showPaymentOrder(""); };
+document.getElementById("paymentCancel").onclick = () => { send({type: "payment-app", "payment-app": "cancel"}); showPaymentOrder(""); };
+
 const log = document.getElementById("log");
 const source = new EventSource("/log");
 // Each connection starts with the log so far: a reconnection replaces what was shown.
@@ -385,6 +402,8 @@ source.onmessage = m => {
   line.className = entry.kind;
   line.textContent = entry.time + "  " + entry.kind + "  ";
   if (entry.kind === "banner" || entry.kind === "banner-gone") showBanner(entry);
+  if (entry.kind === "payment-app") showPaymentOrder(entry.text);
+  if (entry.kind === "payment-app-installed") document.getElementById("paymentInstalled").checked = entry.text === "yes";
   if (entry.kind === "speaker") {
     lastSoundSeen = Math.max(lastSoundSeen, Number(entry.text.slice(1).split(" ")[0]));
     playSound(entry);

@@ -25,6 +25,7 @@
 #include "base/SystemSound.h"
 #include "base/Timer.h"
 #include "device/Controls.h"
+#include "device/PaymentApp.h"
 #include "device/Frames.h"
 #include "device/HostLog.h"
 #include "device/InputMapper.h"
@@ -33,6 +34,7 @@
 #include "sandbox/AnalyticsCollectorRoad.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/CallRecord.h"
+#include "sandbox/CashierRoad.h"
 #include "sandbox/GatewayBigPipe.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/MarketplaceSandbox.h"
@@ -105,6 +107,19 @@ std::optional<int> parsePort(const std::string& text) {
     return port <= 65535 ? std::optional(port) : std::nullopt;
 }
 
+// The app's payment settings on the sandbox's cashier (its gateway, pages and public key).
+base::Json paymentSettings(sandbox::MarketplaceSandbox& server) {
+    auto* cashier = dynamic_cast<sandbox::CashierRoad*>(server.road("cashier"));
+    if (!cashier)
+        return base::Json::object();
+    const std::string base = server.baseURL();
+    return {{"gatewayURL", base + sandbox::CashierRoad::kGatewayPath},
+            {"homePageURL", base + "/cashier/help"},
+            {"publicHost", net::splitUrl(base).host},
+            {"cashierHosts", {net::splitUrl(base).host}},
+            {"servicePublicKey", cashier->publicKeyPem()}};
+}
+
 // The endpoints the app reaches, all on the sandbox: one more set chosen at start, beside
 // the environments of the package's settings.
 base::Json sandboxSettings(sandbox::MarketplaceSandbox& server) {
@@ -147,7 +162,23 @@ base::Json sandboxSettings(sandbox::MarketplaceSandbox& server) {
           {"exceptionReportUrl", base + "/ut/rest/er"}}},
         // Pages of the sandbox's own host may open in the in-app web page.
         {"actionEngine", {{"extraWebHosts", {net::splitUrl(base).host}}}},
+        // The payment service is the sandbox's cashier; the app checks the results it signs with
+        // the public half of the cashier's key (the app itself carries no key).
+        {"payment", paymentSettings(server)},
     };
+}
+
+// Connects the phone's payment app to the sandbox's cashier, and keeps it installed across a
+// restart that set the phone up again.
+void connectPaymentApp(sandbox::MarketplaceSandbox& server) {
+    auto* cashier = dynamic_cast<sandbox::CashierRoad*>(server.road("cashier"));
+    auto& app = PaymentApp::shared();
+    app.setPayer([cashier](const std::string& order) -> std::optional<std::string> {
+        if (!cashier)
+            return std::nullopt;
+        return cashier->payForApp(order);
+    });
+    app.setInstalled(app.isInstalled());
 }
 
 // A journey's "server" step: what the marketplace does on its own.
@@ -238,6 +269,7 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
         return 1;
     }
     base::AppSettings::setOverrides(sandboxSettings(marketplace));
+    connectPaymentApp(marketplace);
 
     bool restart = false;
     auto inputs = std::make_shared<InputMapper>(ui::Screen::mainScreen()->scale(),
@@ -305,6 +337,8 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
     size_t firedShown = app->firedLocalNotifications().size();
     size_t soundsShown = base::playedSounds().size();
     std::set<uint64_t> bannersShown;
+    std::string paymentShown;
+    page.publishLog("payment-app-installed", PaymentApp::shared().isInstalled() ? "yes" : "no");
     auto tick = [&] {
         if (stopRequested)
             base::RunLoop::main().quit();
@@ -322,6 +356,13 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
         for (; openedShown < opened.size(); ++openedShown)
             page.publishLog("opened", opened[openedShown]);
         publishNotifications(page, *app, firedShown, bannersShown);
+        // The payment app's pay page: the order the app handed it, until it is answered.
+        const auto payment = PaymentApp::shared().pending();
+        const std::string paymentText = payment ? payment->order : "";
+        if (paymentText != paymentShown) {
+            paymentShown = paymentText;
+            page.publishLog("payment-app", paymentText);
+        }
         const auto sounds = base::playedSounds();
         for (; soundsShown < sounds.size(); ++soundsShown)
             page.publishLog("sound", sounds[soundsShown].name);
@@ -347,6 +388,7 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
     const std::string continueLog = base::appendPath(base::Sandbox::device(), "device-page-log.jsonl");
     const bool logSaved = restart && page.saveLog(continueLog);
     page.stop();
+    PaymentApp::shared().setPayer(nullptr);
     marketplace.stop();
     std::fflush(stdout);
 
@@ -476,6 +518,7 @@ int hostMain(int argc, char** argv, const AppFactory& app) {
             return 1;
         }
         base::AppSettings::setOverrides(sandboxSettings(marketplace));
+        connectPaymentApp(marketplace);
         JourneyOptions journey;
         journey.path = options.journey;
         journey.outDir = options.outDir;
@@ -485,6 +528,7 @@ int hostMain(int argc, char** argv, const AppFactory& app) {
         journey.received = &marketplace.callRecord();
         const int status = runJourney(journey, app);
         endBackgroundWork(argv[0]);
+        PaymentApp::shared().setPayer(nullptr);
         marketplace.stop();
         return status;
     }

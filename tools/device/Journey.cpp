@@ -1,6 +1,7 @@
 #include "device/Journey.h"
 
 #include "base/Microphone.h"
+#include "device/PaymentApp.h"
 #include "base/Motion.h"
 #include "device/CameraPictures.h"
 
@@ -670,6 +671,24 @@ Failure Runner::play(const JourneyStep& step) {
             base::Microphone::endLive();
         time_.settle(0);
         return std::nullopt;
+    case StepKind::PaymentApp: {
+        // The payment app on the phone: installed or removed, or the person pays or cancels
+        // the order the app handed it (waited for within the bound).
+        auto& payment = PaymentApp::shared();
+        if (step.text == "install" || step.text == "remove") {
+            payment.setInstalled(step.text == "install");
+            time_.settle(0);
+            return std::nullopt;
+        }
+        if (!time_.runFor(step.seconds, [&] { return payment.pending().has_value(); }))
+            return std::string("the app handed the payment app no order") +
+                   (payment.isInstalled() ? "" : " (it is not installed)");
+        std::string error;
+        if (!(step.text == "pay" ? payment.pay(&error) : payment.cancel(&error)))
+            return error;
+        time_.settle(0);
+        return std::nullopt;
+    }
     case StepKind::Motion:
         base::Accelerometer::setPhoneMotion(step.shaking ? base::PhoneMotion::Shaking : base::PhoneMotion::Still);
         return std::nullopt;

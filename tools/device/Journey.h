@@ -21,6 +21,9 @@
 //   motion still|shaking   (the hand holding the phone)
 //   microphone hold|release   (the device page's talk button: held, the phone's microphone
 //     hears the sample recording)
+//   payment-app install|remove   (the payment service's app on the phone, PaymentApp.h)
+//   payment-app pay|cancel [10s]   (the person pays or cancels, in the payment app, the order
+//     the app handed it; waits for one within the bound)
 // The expect-request and expect-event steps wait (10 s of the phone's time unless a bound is
 // given) for a call or an analytics record in the marketplace's record (JourneyRecord.h)
 // that no earlier step counted, and count it: a second step for the same call waits for a

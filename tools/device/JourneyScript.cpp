@@ -31,7 +31,7 @@ constexpr Kind kKinds[] = {
     {"expect-page", StepKind::ExpectPage},     {"open-page-link", StepKind::OpenPageLink},
     {"wait-notification", StepKind::WaitNotification},
     {"camera", StepKind::Camera},              {"motion", StepKind::Motion},
-    {"microphone", StepKind::Microphone},
+    {"microphone", StepKind::Microphone},      {"payment-app", StepKind::PaymentApp},
 };
 
 // Reads the rest of a line token by token.
@@ -413,6 +413,20 @@ std::optional<std::string> parseArguments(JourneyStep& step, Reader& reader) {
         if (kind != "hold" && kind != "release")
             return "expected hold or release";
         step.held = kind == "hold";
+        break;
+    }
+    case StepKind::PaymentApp: {
+        // payment-app install|remove | payment-app pay|cancel [10s]
+        step.text = reader.word();
+        if (step.text != "install" && step.text != "remove" && step.text != "pay" && step.text != "cancel")
+            return "expected install, remove, pay or cancel";
+        step.seconds = kDefaultWaitForSeconds;
+        if ((step.text == "pay" || step.text == "cancel") && !reader.atEnd()) {
+            auto seconds = parseDuration(reader.word());
+            if (!seconds)
+                return "expected a duration such as 10s after pay or cancel";
+            step.seconds = *seconds;
+        }
         break;
     }
     case StepKind::Motion: {

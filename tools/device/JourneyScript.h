@@ -22,7 +22,7 @@ enum class StepKind {
     Launch, Restart, Tap, LongPress, Swipe, Type, Return, Back, OpenUrl, Push, Network,
     Wait, WaitFor, Expect, ExpectNot, Snapshot, Server, ExpectRequest, ExpectNoRequest, ExpectEvent,
     Home, ExpectNoRepeatedRequest, ExpectOpened, BrowseOpened, ExpectPage, OpenPageLink,
-    WaitNotification, Camera, Motion, Microphone
+    WaitNotification, Camera, Motion, Microphone, PaymentApp
 };
 
 // Where a touch goes: the view showing a text, the view with an accessibility identifier,
@@ -44,7 +44,7 @@ struct JourneyStep {
     // open-page-link (the text)
     StepTarget target;
     // type, open-url (the URL), snapshot (the name), server (the order),
-    // expect-no-repeated-request (the road)
+    // expect-no-repeated-request (the road), payment-app (install, remove, pay or cancel)
     std::string text;
     SwipeDirection direction = SwipeDirection::Up;
     bool fromEdge = false;  // swipe: starts at the screen's edge (the back swipe)
@@ -57,8 +57,8 @@ struct JourneyStep {
     bool held = false;
     base::Json payload;    // push
     bool background = false;  // push, wait-notification
-    // wait, wait-for, expect-request, expect-event, expect-opened, wait-notification (their
-    // bound), home (the time away)
+    // wait, wait-for, expect-request, expect-event, expect-opened, wait-notification,
+    // payment-app pay and cancel (their bound), home (the time away)
     double seconds = 0;
     // expect-request, expect-no-request: the call's name as its server names it, and the
     // data fields it carries with those values, in the order written.

@@ -7,6 +7,7 @@
 #include "base/JsonRead.h"
 #include "base/PublicKey.h"
 #include "sandbox/RoadSupport.h"
+#include "sandbox/TradeStore.h"
 
 namespace sandbox {
 
@@ -25,9 +26,73 @@ bool isDigits(const std::string& text, size_t count) {
     return true;
 }
 
+// The way to pay a client is sent: a set config, else its installed payment app, else the
+// web cashier.
+std::string configFor(const std::string& set, const std::string& installed) {
+    if (!set.empty())
+        return set;
+    if (installed.find("vurero") != std::string::npos)
+        return "vurero";
+    if (installed.find("vaultor") != std::string::npos)
+        return "vaultor";
+    return "wap";
+}
+
 }  // namespace
 
-CashierRoad::CashierRoad(const std::string& dataFolder) : folder_(base::appendPath(dataFolder, "cashier")) {}
+CashierRoad::CashierRoad(const std::string& dataFolder)
+    : folder_(base::appendPath(dataFolder, "cashier")), dataFolder_(dataFolder) {}
+
+std::vector<std::string> CashierRoad::tradeNumbersOf(const std::string& order) {
+    static const std::string marker = "trade_no=\"";
+    std::vector<std::string> ids;
+    const size_t at = order.find(marker);
+    if (at == std::string::npos || (at > 0 && order[at - 1] != '&'))
+        return ids;
+    const size_t start = at + marker.size();
+    const size_t end = order.find('"', start);
+    if (end == std::string::npos)
+        return ids;
+    std::string id;
+    for (size_t k = start; k <= end; ++k) {
+        if (k == end || order[k] == ',') {
+            if (!id.empty())
+                ids.push_back(id);
+            id.clear();
+        } else {
+            id += order[k];
+        }
+    }
+    return ids;
+}
+
+bool CashierRoad::payTrades(const std::string& order) {
+    const auto ids = tradeNumbersOf(order);
+    if (ids.empty())
+        return true;
+    auto store = TradeStore::shared(base::appendPath(dataFolder_, "gateway"));
+    bool any = false;
+    for (const auto& id : ids)
+        any = store->markPaid(id) || any;
+    return any;
+}
+
+std::optional<std::string> CashierRoad::payForApp(const std::string& order) {
+    noteCall("app-pay", base::Json{{"order", order}});
+    if (order.empty() || !payTrades(order))
+        return std::nullopt;
+    const std::string content = order + "&success=\"true\"";
+    std::string key;
+    {
+        std::lock_guard guard(mutex_);
+        paid_.insert(order);
+        key = privateKey_;
+    }
+    auto signature = base::signMessage(key, content);
+    if (!signature)
+        return std::nullopt;
+    return content + "&sign_type=\"RSA\"&sign=\"" + base::base64Encode(*signature) + "\"";
+}
 
 bool CashierRoad::prepare() {
     const std::string keyPath = base::appendPath(folder_, "service_key.pem");
@@ -126,7 +191,7 @@ void CashierRoad::install(httplib::Server& server) {
             orders_[token] = order;
             std::string tid = base::jsonString(params, "quixtid");
             reply = {{"state", "9000"},
-                     {"config", config_},
+                     {"config", configFor(config_, base::jsonString(params, "installedClient"))},
                      {"url", "http://" + header(request, "Host") + "/cashier/pay?o=" + token},
                      {"downloadUrl", "http://" + header(request, "Host") + "/cashier/download"},
                      {"quixtid", tid.empty() ? "T" + randomHex(6) : tid},
@@ -145,8 +210,8 @@ void CashierRoad::install(httplib::Server& server) {
         response.set_content("<html><head><title>收银台</title></head><body>"
                              "<!-- sdk_callback_code:{\"title\":\"订单\",\"url\":\"/cashier/pay?o=" + order->first + "\"} -->"
                              "<p>" + escapeHtml(order->second) + "</p>"
-                             "<a id=\"pay\" href=\"/cashier/paid?o=" + order->first + "\">付款</a>"
-                             "<a id=\"help\" href=\"/cashier/help?sdk_open=true\">帮助</a></body></html>",
+                             "<p><a id=\"pay\" href=\"/cashier/paid?o=" + order->first + "\">付款</a></p>"
+                             "<p><a id=\"help\" href=\"/cashier/help?sdk_open=true\">帮助</a></p></body></html>",
                              "text/html;charset=UTF-8");
     });
     server.Get("/cashier/paid", [this](const httplib::Request& request, httplib::Response& response) {
@@ -160,6 +225,16 @@ void CashierRoad::install(httplib::Server& server) {
                 return;
             }
             order = found->second;
+        }
+        // The trades the order names are paid in the trade store first; an order whose trades
+        // no longer wait for payment is not paid again.
+        if (!payTrades(order)) {
+            response.status = 409;
+            response.set_content("<html><body><p>订单已支付或已关闭</p></body></html>", "text/html;charset=UTF-8");
+            return;
+        }
+        {
+            std::lock_guard guard(mutex_);
             paid_.insert(order);
         }
         response.set_content("<html><body><p>支付成功</p><!-- sdk_result_code:" + signedResult(order) +

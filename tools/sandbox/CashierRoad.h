@@ -6,12 +6,18 @@
 // "params"}} whose params carry "orderInfo", a client id (20 characters, "|", the rest) and a
 // 10-digit client key. It answers {"data": {"params": {"state": "9000", "config", "url",
 // "quixtid", "timeout"}}}; a call it refuses gets "state" "4000" with an "errorMessage".
-// The config is "wap" (the web cashier) unless a test sets another, and scripted replies
-// answer first.
+// The config is the payment app the client says is installed ("vurero", else "vaultor"), or
+// "wap" (the web cashier) without one, unless a test sets a config; scripted replies answer
+// first.
 //
 // Pages: GET <base>/cashier/pay?o=<token> shows the order with a "pay" link and a return-page
 // marker; GET <base>/cashier/paid?o=<token> marks the order paid and carries the result
 // marker with the signed result; GET <base>/cashier/help?sdk_open=true is a side page.
+//
+// An order text that names marketplace trades (trade_no="<pay id>[,<pay id>...]", as the app
+// builds it) pays those very trades: paying moves each to paid in the trade store
+// (TradeStore::markPaid), and an order none of whose trades still waits for payment is refused
+// (409, no signed result). Order texts without trade numbers are paid as before.
 //
 // Key: <data>/cashier/service_key.pem, made at prepare() when missing (never in the source);
 // publicKeyPem() gives its public half, which the app's package settings name.
@@ -22,6 +28,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -51,6 +58,12 @@ public:
     std::string publicKeyPem() const;
     // The result text the cashier gives for a paid order: the order, success="true", signed.
     std::string signedResult(const std::string& order) const;
+    // The payment app's way: pays the order's trades as the pay page does and answers the
+    // signed content of its JSON answer (the order, success="true", sign_type and sign);
+    // nullopt when the order names trades none of which waits for payment.
+    std::optional<std::string> payForApp(const std::string& order);
+    // The pay ids an order text names (trade_no="a,b"); empty when it names none.
+    static std::vector<std::string> tradeNumbersOf(const std::string& order);
     void setConfig(const std::string& config);
     // The next gateway call gets this body (status 200) whatever it carries.
     void script(const std::string& body);
@@ -59,10 +72,15 @@ public:
     bool isPaid(const std::string& order) const;
 
 private:
+    // Marks the order's trades paid in the trade store; false when it names trades and none
+    // of them waited for payment.
+    bool payTrades(const std::string& order);
+
     std::string folder_;
+    std::string dataFolder_;
     mutable std::mutex mutex_;
     std::string privateKey_, publicKey_;
-    std::string config_ = "wap";
+    std::string config_;  // "" : chosen by the installed client
     std::deque<std::string> scripts_;
     RecentList<Call> calls_;  // the latest calls, bounded
     std::map<std::string, std::string> orders_;  // token -> order text

@@ -279,6 +279,8 @@ GatewayLoginApis::Answer GatewayLoginApis::session(const User& user, bool withTo
     auto& data = answer.data;
     data["sid"] = made["sid"];
     data["ecode"] = made["ecode"];
+    if (made.contains("zapiSession"))
+        data["zapiSession"] = made["zapiSession"];
     data["nick"] = user.nick;
     data["userId"] = user.userId;
     if (withToken) {

@@ -290,9 +290,14 @@ GatewayRoad::Answer GatewayRoad::answerLocked(const Call& call, const std::strin
         GatewayLoginApis::RoadAccess road;
         road.createSession = [this, now](const std::string& nick, const std::string& userId) {
             Session made = createSessionLocked(nick, userId);
-            return base::Json{{"sid", made.sid},
-                              {"ecode", made.ecode},
-                              {"time", std::to_string(static_cast<long long>(std::floor(now)))}};
+            base::Json session{{"sid", made.sid},
+                               {"ecode", made.ecode},
+                               {"time", std::to_string(static_cast<long long>(std::floor(now)))}};
+            // The maker takes locks of its own only (the open platform's, the trade store's).
+            if (platformSessionMaker_)
+                if (std::string platform = platformSessionMaker_(nick); !platform.empty())
+                    session["zapiSession"] = platform;
+            return session;
         };
         road.nickOfSession = [this](const std::string& sid) {
             auto found = sessions_.find(sid);
@@ -386,6 +391,11 @@ void GatewayRoad::setClock(std::function<double()> now) {
 void GatewayRoad::setMaxClockSkew(double seconds) {
     std::lock_guard<std::mutex> lock(mutex_);
     maxSkew_ = seconds;
+}
+
+void GatewayRoad::setPlatformSessionMaker(std::function<std::string(const std::string& nick)> maker) {
+    std::lock_guard guard(mutex_);
+    platformSessionMaker_ = std::move(maker);
 }
 
 GatewayRoad::Session GatewayRoad::createSession(const std::string& nick) {

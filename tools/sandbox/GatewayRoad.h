@@ -118,6 +118,9 @@ public:
     // A "t" further than this from the server's time is rejected (default 300 s).
     void setMaxClockSkew(double seconds);
     Session createSession(const std::string& nick);
+    // Asked at every login for the open platform's session of the shopper (the login's
+    // "zapiSession"); "" or unset: the login carries none.
+    void setPlatformSessionMaker(std::function<std::string(const std::string& nick)> maker);
     void expireSession(const std::string& sid);
     // True for the sid of a live session (safe from any thread; other roads ask it).
     bool isLiveSession(const std::string& sid) const;
@@ -165,6 +168,7 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, std::string> apps_;  // key -> secret
     std::function<double()> clock_;
+    std::function<std::string(const std::string& nick)> platformSessionMaker_;
     double maxSkew_ = 300;
     std::map<std::string, Session> sessions_;    // live ones, by sid
     std::map<std::string, std::string> ecodes_;  // ecode of every session made, live or not

@@ -1,7 +1,10 @@
 #include "sandbox/TradeApis.h"
 
+#include <string>
+
 #include "base/FileManager.h"
 #include "base/JsonRead.h"
+#include "sandbox/Catalogue.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/OpenPlatformRoad.h"
 #include "sandbox/TradeStore.h"
@@ -42,6 +45,38 @@ void installTradeApis(GatewayRoad& gateway, OpenPlatformRoad& openPlatform, cons
         return GatewayRoad::ApiAnswer{answer.code, answer.data};
     });
 
+    // Joining an item's group buy: the key the order passes on while the group buy sells, the
+    // reason otherwise.
+    gateway.requireSession("zoze.fk.group.join");
+    gateway.handleApiCall("zoze.fk.group.join", [](const GatewayRoad::ApiCall& call) {
+        const std::string id = base::jsonString(call.data, "itemId");
+        const CatalogueItem* item = id.empty() || id.size() > 18 || id.find_first_not_of("0123456789") != std::string::npos
+                                        ? nullptr
+                                        : Catalogue::shared().item(std::stoll(id));
+        if (!item)
+            return GatewayRoad::ApiAnswer{GatewayRoad::kBadParameter, base::Json::object()};
+        if (!item->groupBuy || item->groupBuy->status != "AVAIL_BUY")
+            return GatewayRoad::ApiAnswer{"SUCCESS::调用成功",
+                                          {{"resultCode", "0"},
+                                           {"success", "false"},
+                                           {"message", item->groupBuy && item->groupBuy->status == "WAIT_FOR_START"
+                                                           ? "团购尚未开始"
+                                                           : "该商品没有进行中的团购"}}};
+        return GatewayRoad::ApiAnswer{"SUCCESS::调用成功",
+                                      {{"resultCode", "1"},
+                                       {"success", "true"},
+                                       {"key", "tg" + std::to_string(item->groupBuy->groupId)},
+                                       {"message", "参团成功"},
+                                       {"url", ""}}};
+    });
+
+    // A login also opens the shopper's open-platform session, bound to the shopper, so the
+    // bought-trades list answers for the one who logged in.
+    gateway.setPlatformSessionMaker([&openPlatform, store](const std::string& nick) {
+        const std::string session = openPlatform.createSession();
+        store->bindPlatformSession(session, nick);
+        return session;
+    });
     openPlatform.requireSession("virivo.trades.bought.get");
     openPlatform.handleMethod("virivo.trades.bought.get", [store](const base::Json& params) {
         OpenPlatformRoad::MethodAnswer answer;

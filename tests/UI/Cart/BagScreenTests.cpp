@@ -19,6 +19,7 @@
 #include "UI/Cart/PriceToolbarView.h"
 #include "UI/Cart/ZDBagCell.h"
 #include "UI/Cart/ZDBagViewController.h"
+#include "UI/Detail/DetailController.h"
 #include "UI/Kit/ZDShellServices.h"
 #include "UI/Kit/ZDTableView.h"
 #include "base/NotificationCenter.h"
@@ -296,6 +297,19 @@ TEST_F(BagScreenTest, CheckoutKeepsSupermarketLinesApartAndHandsOverTheCartIds) 
     EXPECT_EQ(tipText(), bag_text::localized("ShopCart_choose_zero"));
     ZDBagViewController::orderFormMaker() = nullptr;
     ZDShellServices::install(nullptr);
+}
+
+TEST_F(BagScreenTest, AnItemsCartButtonPushesACartScreenOfItsOwn) {
+    auto detail = DetailController::initWithItemID("41000003701");
+    navigation->pushViewController(detail, false);
+    env.runUntilIdle();
+    detail->shopCartBtnPressed();
+    env.runUntilIdle();
+    auto cart = std::dynamic_pointer_cast<ZDBagViewController>(navigation->topViewController());
+    ASSERT_TRUE(cart);
+    EXPECT_EQ(cart->fromType(), 1);
+    EXPECT_TRUE(cart->hidesBottomBarWhenPushed);
+    EXPECT_EQ(cart->title().value_or(""), bag_text::localized("ShopCart_title"));
 }
 
 TEST(BagCellTest, ALineLaysOutFromItsTextAndServices) {

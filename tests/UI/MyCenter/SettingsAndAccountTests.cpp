@@ -1,6 +1,11 @@
 // The shopper's stored settings and the account tab page.
 #include "UI/MyCenter/MyDarevViewController.h"
+#include "UI/Order/ZDSplitOrderViewController.h"
 #include "UI/MyCenter/ZDSettingManager.h"
+
+#include <iterator>
+#include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +86,32 @@ TEST(MyDarevViewControllerTest, FollowsTheLoginStateAndOpensTheLoginScreen) {
               base::Bundle::localizedString("MyDarev_account_nick") + "buyer01");
     EXPECT_EQ(page->accountButton()->titleForState(ui::ControlStateNormal),
               base::Bundle::localizedString("MyDarev_logout"));
+}
+
+// The order entries open the bought-orders list of their state.
+TEST(MyDarevViewControllerTest, OrderEntriesOpenTheListOfTheirState) {
+    test::TestEnvironment env;
+    auto window = ui::Window::create();
+    auto page = MyDarevViewController::create();
+    auto navigation = ui::NavigationController::withRootViewController(page);
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    ASSERT_EQ(page->orderButtons().size(), 4u);
+    const std::pair<std::string, int> entries[] = {{"待付款", ZDSplitOrderViewController::kAwaitingPayment},
+                                                   {"待发货", ZDSplitOrderViewController::kAwaitingShipment},
+                                                   {"待收货", ZDSplitOrderViewController::kAwaitingReceipt},
+                                                   {"已完成", ZDSplitOrderViewController::kFinished}};
+    for (size_t k = 0; k < std::size(entries); ++k) {
+        SCOPED_TRACE(entries[k].first);
+        EXPECT_EQ(page->orderButtons()[k]->titleForState(ui::ControlStateNormal), entries[k].first);
+        page->orderButtons()[k]->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+        env.runUntilIdle();
+        auto list = std::dynamic_pointer_cast<ZDSplitOrderViewController>(navigation->topViewController());
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->orderType(), entries[k].second);
+        navigation->popToViewController(page, false);
+        env.runUntilIdle();
+    }
 }
 
 }  // namespace

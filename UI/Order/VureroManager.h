@@ -1,0 +1,32 @@
+// The hand-off of trades to the payment library: builds the payment order text of one or more
+// trade numbers and starts the payment, whose one result text comes back to the target's
+// operation (unless the payment app took it over: its answer comes through the shell).
+//
+// The order text names the trades only ("biz_type" and "trade_no", with "pay_phase_id" when
+// given): the shopper's session never leaves the app with it.
+//
+// Contract: main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class VureroManager final {
+public:
+    VureroManager() = delete;
+    using Selector = std::function<void(const std::string& result)>;
+
+    // biz_type="trade"&trade_no="<ids joined by ,>"[&pay_phase_id="<id>"]
+    static std::string orderText(const std::vector<std::string>& tradeIds, const std::optional<std::string>& payPhaseId);
+    // Starts paying the trade; nothing for an empty trade number. The session id is accepted
+    // for the callers' sake and never put in the order text.
+    static void vaultorWithTradeId(const std::string& tradeId, const std::string& zapiSid,
+                                   const std::optional<std::string>& payPhaseId, Selector wapSel,
+                                   std::weak_ptr<void> wapTarget);
+    // The same for several trades paid together; nothing for an empty list.
+    static void vaultorWithTradeIds(const std::vector<std::string>& tradeIds, Selector wapSel,
+                                    std::weak_ptr<void> wapTarget);
+};

@@ -1,0 +1,499 @@
+#include "UI/Order/ZDOrderViewController.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Assist/UIColorEX.h"
+#include "Assist/ZDTipsManager.h"
+#include "Logic/Gateway/KVCartOrderPostMode.h"
+#include "Logic/Gateway/KVPromotionEX.h"
+#include "Logic/Gateway/KVPromotionManagerEX.h"
+#include "Logic/Gateway/KVShippingAddress.h"
+#include "Logic/Gateway/ZAPIOrderFormRequestEX.h"
+#include "Logic/Gateway/ZOZEBuildConfirmOrderInfoRequest.h"
+#include "Logic/Gateway/ZOZECreateOrderRequestEX.h"
+#include "Logic/Gateway/ZOZEGetOrdersVureroIdsRequest.h"
+#include "Logic/Gateway/ZOZEQueryCartListSectionEX.h"
+#include "Logic/Gateway/ZOZEQueryTradeBuyRequestEX.h"
+#include "Logic/Gateway/KVCartItemEXV2.h"
+#include "SDK/Gateway/VADODErrorResponse.h"
+#include "SDK/Gateway/ZAPI.h"
+#include "SDK/Payment/QuixPayResult.h"
+#include "SDK/Payment/QuixPaylib.h"
+#include "UI/Login/LoginWrapper.h"
+#include "UI/MyCenter/MyDarevCacheMgr.h"
+#include "UI/Order/OrderPayIdsCaller.h"
+#include "UI/Order/VureroManager.h"
+#include "UI/Order/ZDSplitOrderViewController.h"
+#include "base/JsonRead.h"
+#include "base/NotificationCenter.h"
+#include "ui/Button.h"
+#include "ui/Font.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/ScrollView.h"
+
+namespace {
+
+constexpr double kOrderLineHeight = 24;
+constexpr double kOrderBarHeight = 50;
+constexpr char kPaidText[] = "支付成功";
+constexpr char kUnpaidText[] = "订单未支付，可在待付款订单中继续支付";
+constexpr char kConfirmFailedText[] = "订单确认失败，请稍后重试";
+constexpr char kCreateFailedText[] = "创建订单失败，请稍后重试";
+constexpr char kPayIdFailedText[] = "订单暂时不能支付，请稍后重试";
+
+std::weak_ptr<ZDOrderViewController>& payingFormSlot() {
+    static std::weak_ptr<ZDOrderViewController> slot;
+    return slot;
+}
+
+std::string yuan(double amount) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", amount);
+    return text;
+}
+
+std::string orderErrorText(VADODServer& request, const std::string& fallback) {
+    auto error = request.responseError();
+    auto text = error ? error->errorString() : std::nullopt;
+    return text && !text->empty() ? *text : fallback;
+}
+
+std::string addressLine(const KVShippingAddress& address) {
+    return "收货人：" + address.fullName + "  " + address.mobile;
+}
+
+}  // namespace
+
+std::shared_ptr<ZDOrderViewController> ZDOrderViewController::create() { return initWithFormType(kFormBuyNow); }
+
+std::shared_ptr<ZDOrderViewController> ZDOrderViewController::initWithFormType(int formType) {
+    auto form = ZDViewController::create<ZDOrderViewController>();
+    form->formType_ = formType;
+    form->hidesBottomBarWhenPushed = true;
+    form->edgesForExtendedLayout = ui::RectEdgeNone;  // the page starts below the navigation bar
+    return form;
+}
+
+std::shared_ptr<ZDOrderViewController> ZDOrderViewController::initWithTradeModel(const OrderTradeModel& model,
+                                                                                 int formType) {
+    auto form = initWithFormType(formType);
+    form->tradeModel_ = model;
+    return form;
+}
+
+std::shared_ptr<ZDOrderViewController> ZDOrderViewController::payingForm() { return payingFormSlot().lock(); }
+
+void ZDOrderViewController::viewDidLoad() {
+    ZDViewController::viewDidLoad();
+    setTitle("确认订单");
+    const ui::Rect bounds = view()->bounds();
+    view()->setBackgroundColor(UIColorEX::colorWithHexValue(0xF2F2F2));
+
+    scrollView_ = ui::ScrollView::create({0, 0, bounds.size.width, bounds.size.height - kOrderBarHeight});
+    scrollView_->autoresizingMask = ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight;
+    view()->addSubview(scrollView_);
+
+    totalLabel_ = ui::Label::create({10, bounds.size.height - kOrderBarHeight, bounds.size.width - 130, kOrderBarHeight});
+    totalLabel_->setFont(ui::Font::boldSystemFont(16));
+    totalLabel_->setTextColor(UIColorEX::colorWithHexValue(0xFF5000));
+    totalLabel_->autoresizingMask = ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleTopMargin;
+    view()->addSubview(totalLabel_);
+
+    submitButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    submitButton_->setFrame({bounds.size.width - 110, bounds.size.height - kOrderBarHeight + 6, 100, kOrderBarHeight - 12});
+    submitButton_->setBackgroundColor(UIColorEX::colorWithHexValue(0xFF5000));
+    submitButton_->setTitle(std::string("提交订单"), ui::ControlStateNormal);
+    submitButton_->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
+    submitButton_->autoresizingMask = ui::Autoresizing::FlexibleLeftMargin | ui::Autoresizing::FlexibleTopMargin;
+    submitButton_->setEnabled(false);
+    submitButton_->addTarget(sharedFromThis(), [this](ui::Control&, unsigned) { submitOrder(); },
+                             ui::ControlEventTouchUpInside);
+    view()->addSubview(submitButton_);
+
+    observePaymentNotifications();
+    std::weak_ptr<ZDOrderViewController> weak = std::static_pointer_cast<ZDOrderViewController>(sharedFromThis());
+    LoginWrapper::ensureLoginedWithHandler([weak] {
+        if (auto form = weak.lock())
+            form->loadOrder();
+    });
+}
+
+void ZDOrderViewController::observePaymentNotifications() {
+    // The payment app answers through the shell, which posts one of these after checking the
+    // answer's signature. Only the form that handed its payment to the app takes it.
+    auto& center = base::NotificationCenter::defaultCenter();
+    center.addObserver(sharedFromThis(), _ZDVureroSuccessNotification_, nullptr, [this](const base::Notification&) {
+        if (awaitsPaymentApp())
+            finishPayment(true);
+    });
+    center.addObserver(sharedFromThis(), _ZDVureroFailNotification_, nullptr, [this](const base::Notification&) {
+        if (awaitsPaymentApp())
+            confirmWithServer();
+    });
+}
+
+// --- confirmation ---------------------------------------------------------------------------
+
+void ZDOrderViewController::loadOrder() {
+    if (submitting_ || paying_)
+        return;
+    confirmed_ = false;
+    if (submitButton_)
+        submitButton_->setEnabled(false);
+    ZDTipsManager::sharedManager()->postLoading("加载中...");
+    if (formType_ == kFormCart)
+        confirmCart();
+    else
+        confirmBuyNow();
+}
+
+void ZDOrderViewController::confirmBuyNow() {
+    auto query = ZOZEQueryTradeBuyRequestEX::create();
+    if (formType_ == kFormTradeBuy) {
+        query->itemId = tradeModel_.itemId;
+        if (!tradeModel_.skuId.empty() && tradeModel_.skuId != "0")
+            query->skuId = tradeModel_.skuId;
+        query->quantity = tradeModel_.quantity;
+        if (!tradeModel_.sellerId.empty())
+            query->sellerId = tradeModel_.sellerId;
+        if (!tradeModel_.unionId.empty())
+            query->unionId = tradeModel_.unionId;
+        query->tgKey = tgKey_;
+    } else {
+        query->itemId = std::to_string(itemId_);
+        if (skuId_ != 0)
+            query->skuId = std::to_string(skuId_);
+        query->quantity = static_cast<uint32_t>(std::max(amount_, 1));
+        if (sellerId_ != 0)
+            query->sellerId = std::to_string(sellerId_);
+        if (!unionId.empty())
+            query->unionId = unionId;
+    }
+    query->includeDeliver = true;
+    query->queryDefaultAddress();
+    query->setDelegate(std::static_pointer_cast<ZDOrderViewController>(sharedFromThis()));
+    std::weak_ptr<ZDOrderViewController> weak = std::static_pointer_cast<ZDOrderViewController>(sharedFromThis());
+    query->requestDidFinishSelector = [weak](VADODServerDelegate&, VADODServer& request) {
+        auto form = weak.lock();
+        auto* typed = dynamic_cast<ZOZEQueryTradeBuyRequestEX*>(&request);
+        if (!form || !typed)
+            return;
+        auto result = typed->buildResult();
+        if (!result || result->hidden.is_null() || !result->deliverList || result->deliverList->empty() ||
+            !result->deliverList->front()->address) {
+            form->showFailure(kConfirmFailedText);
+            return;
+        }
+        form->tradeBuy_ = result;
+        const auto& delivery = *result->deliverList->front();
+        std::vector<std::string> lines;
+        lines.push_back(addressLine(*delivery.address));
+        lines.push_back("收货地址：" + delivery.address->fullAddress());
+        lines.push_back(result->title.value_or(""));
+        if (result->skuDesc && !result->skuDesc->empty())
+            lines.push_back(*result->skuDesc);
+        const double unit = result->unitPrice > 0 ? result->unitPrice : result->price;
+        lines.push_back("单价：¥" + yuan(unit) + " × " + std::to_string(result->quantity));
+        double post = 0;
+        if (!delivery.postages.empty()) {
+            const auto& postage = *delivery.postages.front();
+            post = std::strtod(postage.price.c_str(), nullptr);
+            lines.push_back("运费：" + postage.desc + " ¥" + postage.price);
+        }
+        if (result->promotionManager && result->promotionManager->promotions)
+            for (const auto& promotion : *result->promotionManager->promotions)
+                lines.push_back("优惠：" + promotion->name + " " + promotion->description);
+        form->showLines(std::move(lines), yuan(unit * result->quantity + post));
+    };
+    query->requestDidFailedSelector = [weak](VADODServerDelegate&, VADODServer& request) {
+        if (auto form = weak.lock())
+            form->showFailure(orderErrorText(request, kConfirmFailedText));
+    };
+    query->sendRequest();
+}
+
+void ZDOrderViewController::confirmCart() {
+    auto confirm = ZOZEBuildConfirmOrderInfoRequestEXV2::create();
+    confirm->cartIds = cartIdsString_;
+    confirm->setDelegate(std::static_pointer_cast<ZDOrderViewController>(sharedFromThis()));
+    std::weak_ptr<ZDOrderViewController> weak = std::static_pointer_cast<ZDOrderViewController>(sharedFromThis());
+    confirm->requestDidFinishSelector = [weak](VADODServerDelegate&, VADODServer& request) {
+        auto form = weak.lock();
+        auto* typed = dynamic_cast<ZOZEBuildConfirmOrderInfoRequestEXV2*>(&request);
+        if (!form || !typed)
+            return;
+        auto result = typed->buildConfirmOrderInfoResult();
+        if (!result || !result->address || !result->cartSectionList || result->cartSectionList->empty()) {
+            form->showFailure(kConfirmFailedText);
+            return;
+        }
+        form->cartConfirm_ = result;
+        std::vector<std::string> lines;
+        lines.push_back(addressLine(*result->address));
+        lines.push_back("收货地址：" + result->address->fullAddress());
+        double total = 0;
+        for (const auto& section : *result->cartSectionList) {
+            if (section->shopOwner)
+                lines.push_back("卖家：" + section->shopOwner->nick);
+            for (const auto& item : section->cartItems) {
+                lines.push_back(item->title.value_or(""));
+                const double price = std::strtod(item->promPrice.value_or("0").c_str(), nullptr) / 100;
+                lines.push_back("¥" + yuan(price) + " × " + std::to_string(item->quantity));
+            }
+            if (section->defaultPost) {
+                lines.push_back("运费：" + section->defaultPost->name + " ¥" + section->defaultPost->postFeeText());
+                total += section->defaultPost->postFeeValue();
+            }
+            total += std::strtod(section->orderTotalPrice.value_or("0").c_str(), nullptr) / 100;
+            if (section->activity)
+                lines.push_back("优惠：" + section->activity->name);
+        }
+        form->showLines(std::move(lines), yuan(total));
+    };
+    confirm->requestDidFailedSelector = [weak](VADODServerDelegate&, VADODServer& request) {
+        if (auto form = weak.lock())
+            form->showFailure(orderErrorText(request, kConfirmFailedText));
+    };
+    confirm->sendRequest();
+}
+
+void ZDOrderViewController::showLines(std::vector<std::string> lines, const std::string& total) {
+    ZDTipsManager::sharedManager()->cleanUp(false);
+    shownLines_ = std::move(lines);
+    totalText_ = "合计：¥" + total;
+    confirmed_ = true;
+    if (!scrollView_)
+        return;
+    for (const auto& view : scrollView_->subviews())
+        view->removeFromSuperview();
+    const double width = scrollView_->bounds().size.width;
+    double y = 10;
+    for (const auto& line : shownLines_) {
+        auto label = ui::Label::create({10, y, width - 20, kOrderLineHeight});
+        label->setFont(ui::Font::systemFont(14));
+        label->setTextColor(UIColorEX::colorWithHexValue(0x333333));
+        label->setText(line);
+        scrollView_->addSubview(label);
+        y += kOrderLineHeight;
+    }
+    scrollView_->setContentSize({width, y + 10});
+    totalLabel_->setText(totalText_);
+    submitButton_->setEnabled(true);
+}
+
+void ZDOrderViewController::showFailure(const std::string& message) {
+    submitting_ = false;
+    ZDTipsManager::sharedManager()->postError(message);
+    if (submitButton_)
+        submitButton_->setEnabled(confirmed_);
+}
+
+// --- creation -------------------------------------------------------------------------------
+
+void ZDOrderViewController::submitOrder() {
+    if (!confirmed_ || submitting_ || paying_)
+        return;
+    submitting_ = true;
+    submitButton_->setEnabled(false);
+    ZDTipsManager::sharedManager()->postLoading("正在提交订单...");
+    if (formType_ == kFormCart)
+        createCartOrder();
+    else
+        createBuyNowOrder();
+}
+
+void ZDOrderViewController::createBuyNowOrder() {
+    auto create = ZOZECreateOrderRequestEX::create();
+    create->setHidden(tradeBuy_->hidden);
+    create->setPromotionManager(tradeBuy_->promotionManager);
+    const auto& delivery = *tradeBuy_->deliverList->front();
+    if (!delivery.postages.empty())
+        create->shipping = delivery.postages.front()->shipping;
+    create->addressId = delivery.address->deliverId;
+    if (!ttid_.empty())
+        create->ttid = ttid_;
+    if (formType_ == kFormTradeBuy && !tradeModel_.memo.empty())
+        create->memo = tradeModel_.memo;
+    create->setDelegate(std::static_pointer_cast<ZDOrderViewController>(sharedFromThis()));
+    std::weak_ptr<ZDOrderViewController> weak = std::static_pointer_cast<ZDOrderViewController>(sharedFromThis());
+    create->requestDidFinishSelector = [weak](VADODServerDelegate&, VADODServer& request) {
+        auto form = weak.lock();
+        auto* typed = dynamic_cast<ZOZECreateOrderRequestEX*>(&request);
+        if (!form || !typed)
+            return;
+        auto created = typed->buildeCreateTradeResult();
+        if (!created || created->bizOrderId.empty()) {
+            form->showFailure(kCreateFailedText);
+            return;
+        }
+        form->createdOrderIds_ = {created->bizOrderId};
+        form->payOrders(form->createdOrderIds_);
+    };
+    create->requestDidFailedSelector = [weak](VADODServerDelegate&, VADODServer& request) {
+        if (auto form = weak.lock())
+            form->showFailure(orderErrorText(request, kCreateFailedText));
+    };
+    create->sendRequest();
+}
+
+void ZDOrderViewController::createCartOrder() {
+    auto create = ZOZECreateCartOrderRequestEXV2::create();
+    create->addressId = cartConfirm_->address->deliverId;
+    for (const auto& section : *cartConfirm_->cartSectionList) {
+        create->addItemHiddenDataArray(section->getItemHiddenDataArray());
+        create->addCartOrderInfo(section->getCartInfo(section->defaultPost ? section->defaultPost->mode : ""));
+    }
+    create->manifestPart = cartConfirm_->manifest;
+    create->setDelegate(std::static_pointer_cast<ZDOrderViewController>(sharedFromThis()));
+    std::weak_ptr<ZDOrderViewController> weak = std::static_pointer_cast<ZDOrderViewController>(sharedFromThis());
+    create->requestDidFinishSelector = [weak](VADODServerDelegate&, VADODServer& request) {
+        auto form = weak.lock();
+        auto* typed = dynamic_cast<ZOZECreateCartOrderRequestEXV2*>(&request);
+        if (!form || !typed)
+            return;
+        auto created = typed->buildResult();
+        auto ids = created ? created->getBizOrderIdArray() : std::vector<std::string>();
+        if (ids.empty()) {
+            form->showFailure(kCreateFailedText);
+            return;
+        }
+        form->createdOrderIds_ = ids;
+        form->payOrders(ids);
+    };
+    create->requestDidFailedSelector = [weak](VADODServerDelegate&, VADODServer& request) {
+        if (auto form = weak.lock())
+            form->showFailure(orderErrorText(request, kCreateFailedText));
+    };
+    create->sendRequest();
+}
+
+// --- payment --------------------------------------------------------------------------------
+
+void ZDOrderViewController::payOrders(const std::vector<std::string>& orderIds) {
+    // The server hands out the payment ids of orders that can still be paid.
+    payIdsCaller_ = std::make_shared<OrderPayIdsCaller>();
+    std::weak_ptr<ZDOrderViewController> weak = std::static_pointer_cast<ZDOrderViewController>(sharedFromThis());
+    payIdsCaller_->finished = [weak](const std::vector<std::string>& payIds) {
+        if (auto form = weak.lock())
+            form->payIdsReady(payIds);
+    };
+    payIdsCaller_->failed = [weak] {
+        if (auto form = weak.lock())
+            form->payIdsFailed();
+    };
+    payIdsRequest_ = ZOZEGetOrdersVureroIdsRequest::create();
+    payIdsRequest_->setOrderIds(orderIds);
+    payIdsRequest_->setDelegate(payIdsCaller_);
+    payIdsRequest_->sendRequest();
+}
+
+void ZDOrderViewController::payIdsFailed() {
+    // The order exists but cannot be paid now: it waits in the unpaid list.
+    submitting_ = false;
+    ZDTipsManager::sharedManager()->postError(kPayIdFailedText);
+    finishPayment(false);
+}
+
+void ZDOrderViewController::payIdsReady(const std::vector<std::string>& payIds) {
+    if (std::none_of(payIds.begin(), payIds.end(), [](const std::string& id) { return !id.empty(); })) {
+        payIdsFailed();
+        return;
+    }
+    ZDTipsManager::sharedManager()->cleanUp(false);
+    submitting_ = false;
+    paying_ = true;
+    payingFormSlot() = std::static_pointer_cast<ZDOrderViewController>(sharedFromThis());
+    std::weak_ptr<ZDOrderViewController> weak = std::static_pointer_cast<ZDOrderViewController>(sharedFromThis());
+    VureroManager::vaultorWithTradeIds(
+        payIds,
+        [weak](const std::string& result) {
+            if (auto form = weak.lock())
+                form->paymentResult(result);
+        },
+        weak);
+}
+
+void ZDOrderViewController::paymentResult(const std::string& result) {
+    if (!paying_)
+        return;
+    // The web cashier's result reaches this screen only: the others hear of it through the
+    // payment notifications once it is settled (the shell posts them for the payment app).
+    announceResult_ = true;
+    // The library passes on a 9000 only when the payment service signed it for this payment.
+    if (QuixPayResult(result).statusCode() == QuixPayResult::kPaid)
+        finishPayment(true);
+    else
+        confirmWithServer();
+}
+
+void ZDOrderViewController::confirmWithServer() {
+    // An unconfirmed or failed result may still hide a payment that went through: the server's
+    // list of orders awaiting shipment decides.
+    auto list = ZAPIOrderFormRequestEX::create();
+    list->status = ZDSplitOrderViewController::tradeStatusOfOrderType(ZDSplitOrderViewController::kAwaitingShipment);
+    list->page_size = 100;
+    list->setDelegate(std::static_pointer_cast<ZDOrderViewController>(sharedFromThis()));
+    std::weak_ptr<ZDOrderViewController> weak = std::static_pointer_cast<ZDOrderViewController>(sharedFromThis());
+    list->requestDidFinishSelector = [weak](VADODServerDelegate&, VADODServer& request) {
+        auto form = weak.lock();
+        auto* typed = dynamic_cast<ZAPIOrderFormRequestEX*>(&request);
+        if (!form || !typed)
+            return;
+        auto result = typed->buildOrderFormResult();
+        bool allPaid = result && !form->createdOrderIds_.empty();
+        for (const auto& id : form->createdOrderIds_) {
+            const bool listed = result && std::any_of(result->trades.begin(), result->trades.end(), [&](const auto& t) {
+                                    return t && std::to_string(t->tid) == id;
+                                });
+            allPaid = allPaid && listed;
+        }
+        form->finishPayment(allPaid);
+    };
+    list->requestDidFailedSelector = [weak](VADODServerDelegate&, VADODServer&) {
+        if (auto form = weak.lock())
+            form->finishPayment(false);
+    };
+    list->sendRequest();
+}
+
+void ZDOrderViewController::finishPayment(bool paid) {
+    paying_ = false;
+    if (announceResult_)
+        base::NotificationCenter::defaultCenter().postNotificationName(paid ? _ZDVureroSuccessNotification_
+                                                                            : _ZDVureroFailNotification_);
+    announceResult_ = false;
+    auto tips = ZDTipsManager::sharedManager();
+    if (paid)
+        tips->postSuccess(kPaidText);
+    else
+        tips->postMessage(kUnpaidText);
+    base::Json ids = base::Json::array();
+    for (const auto& id : createdOrderIds_)
+        ids.push_back(id);
+    const base::Json data = {{"state", paid ? 0 : 1}, {"orderIds", ids}};
+    auto self = std::static_pointer_cast<ZDOrderViewController>(sharedFromThis());
+    if (auto delegate = delegate_.lock(); delegate && delegate->zdOrderViewControllerData(*self, data))
+        return;
+    // The order list takes the form's place: the shopper sees where the order now stands.
+    auto navigation = navigationController();
+    if (!navigation)
+        return;
+    auto list = ZDSplitOrderViewController::initWithOrderType(paid ? ZDSplitOrderViewController::kAwaitingShipment
+                                                                   : ZDSplitOrderViewController::kAwaitingPayment);
+    auto stack = navigation->viewControllers();
+    auto at = std::find(stack.begin(), stack.end(), self);
+    if (at == stack.end())
+        return;
+    *at = list;
+    stack.erase(std::next(at), stack.end());
+    navigation->setViewControllers(stack, true);
+}
+
+bool ZDOrderViewController::awaitsPaymentApp() const {
+    // The library keeps a payment while it shows its web cashier (whose result comes back to
+    // this screen directly); one it handed to the payment app is no longer its own, and the
+    // app's answer comes through the shell's notifications.
+    return paying_ && payingForm().get() == this && !QuixPaylib::shareLib()->isPaying();
+}

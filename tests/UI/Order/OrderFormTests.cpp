@@ -1,0 +1,417 @@
+// The order form and the order list against the sandbox over HTTP: buy now and cart lines
+// confirmed, created, given their payment ids and paid in the web cashier (the trade store
+// says paid); results the payment service did not sign for this payment, unless the server
+// lists the order paid; only the screen that started a payment reacts to the payment app's
+// answer; the list pays an unpaid order later and cancels one.
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Logic/Gateway/KVTrade.h"
+#include "Logic/Gateway/SearchSandbox.h"
+#include "Logic/Gateway/ZOZECreateOrderRequestEX.h"
+#include "Logic/Gateway/ZOZEFkGroupJoinReqeust.h"
+#include "Logic/Gateway/ZOZEQueryTradeBuyRequestEX.h"
+#include "SDK/Gateway/VADODAccountInfo.h"
+#include "SDK/Gateway/VADODConfiguration.h"
+#include "SDK/Gateway/VADODErrorResponse.h"
+#include "SDK/Payment/QuixPaylib.h"
+#include "SDK/Payment/QuixWebViewController.h"
+#include "UI/MyCenter/MyDarevCacheMgr.h"
+#include "UI/Order/VureroManager.h"
+#include "UI/Order/ZDOrderViewController.h"
+#include "UI/Order/ZDSplitOrderViewController.h"
+#include "base/AppSettings.h"
+#include "base/Application.h"
+#include "base/FileManager.h"
+#include "base/JsonRead.h"
+#include "base/NotificationCenter.h"
+#include "base/Sandbox.h"
+#include "sandbox/CashierRoad.h"
+#include "sandbox/TradeStore.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/WebView.h"
+#include "ui/Window.h"
+
+namespace {
+
+class RecordingDelegate : public ZDOrderViewControllerDelegate {
+public:
+    bool zdOrderViewControllerData(ZDOrderViewController&, const base::Json& data) override {
+        heard.push_back(data);
+        return true;
+    }
+    std::vector<base::Json> heard;
+};
+
+class OrderFormTest : public test::SearchSandboxTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(store);
+        cashier = dynamic_cast<sandbox::CashierRoad*>(sandbox.server().road("cashier"));
+        ASSERT_NE(cashier, nullptr);
+        sandbox.logIn("shopper");
+        const std::string platformSession = sandbox.openPlatform().createSession();
+        VADODConfiguration::shareInstance()->accountInfo()->setZapiSession(platformSession);
+        store->setClock([] { return base::Clock::now(); });
+        store->bindPlatformSession(platformSession, "shopper");
+        const std::string base = sandbox.server().baseURL();
+        base::AppSettings::setOverrides(base::Json{{"payment",
+                                                    {{"gatewayURL", base + sandbox::CashierRoad::kGatewayPath},
+                                                     {"homePageURL", base + "/cashier/help"},
+                                                     {"publicHost", "127.0.0.1"},
+                                                     {"cashierHosts", base::Json::array()},
+                                                     {"servicePublicKey", cashier->publicKeyPem()}}}});
+        window->makeKeyAndVisible();
+        window->setRootViewController(navigation);
+    }
+    void TearDown() override { base::AppSettings::setOverrides(nullptr); }
+
+    const sandbox::CatalogueItem& itemWithSkus() {
+        return itemWhere([](const sandbox::CatalogueItem& item) {
+            return !item.soldOut && !item.skus.empty() &&
+                   std::any_of(item.skus.begin(), item.skus.end(), [](const auto& sku) { return sku.quantity >= 3; });
+        });
+    }
+    OrderTradeModel modelOf(const sandbox::CatalogueItem& item) {
+        OrderTradeModel model;
+        model.itemId = std::to_string(item.id);
+        for (const auto& sku : item.skus)
+            if (sku.quantity >= 3) {
+                model.skuId = std::to_string(sku.id);
+                break;
+            }
+        model.quantity = 1;
+        return model;
+    }
+
+    // A form for the item on the test's navigation stack, confirmed.
+    std::shared_ptr<ZDOrderViewController> openForm(const std::shared_ptr<ZDOrderViewController>& form,
+                                                    const std::shared_ptr<ui::NavigationController>& on) {
+        on->pushViewController(form, false);
+        form->view();
+        if (!env.runUntil([&] { return form->isConfirmed(); }))
+            return nullptr;
+        return form;
+    }
+    void submit(ZDOrderViewController& form) {
+        form.submitButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    }
+    std::shared_ptr<QuixWebViewController> cashierShowing() {
+        auto page = QuixPaylib::shareLib()->webViewController;
+        return page && page->payWebView()->page() && !page->payWebView()->isLoading() ? page : nullptr;
+    }
+    std::string statusOf(const std::string& orderId) {
+        return base::jsonString(store->order(orderId), "status");
+    }
+    // The list that took the form's place, once it has loaded.
+    std::shared_ptr<ZDSplitOrderViewController> listShown() {
+        auto list = std::dynamic_pointer_cast<ZDSplitOrderViewController>(navigation->topViewController());
+        if (list)
+            list->view();  // as the navigation shows it
+        return list && !list->isLoading() && list->tableView() ? list : nullptr;
+    }
+    static bool lists(const ZDSplitOrderViewController& list, const std::string& id) {
+        return std::any_of(list.trades().begin(), list.trades().end(),
+                           [&](const auto& trade) { return std::to_string(trade->tid) == id; });
+    }
+
+    std::shared_ptr<sandbox::TradeStore> store =
+        sandbox::TradeStore::shared(base::appendPath(base::appendPath(base::Sandbox::root(), "sandbox-data"), "gateway"));
+    sandbox::CashierRoad* cashier = nullptr;
+    std::shared_ptr<ui::Window> window = ui::Window::create();
+    std::shared_ptr<ui::ViewController> root = ui::ViewController::create();
+    std::shared_ptr<ui::NavigationController> navigation = ui::NavigationController::withRootViewController(root);
+};
+
+TEST_F(OrderFormTest, BuyNowIsConfirmedCreatedAndPaidInTheWebCashier) {
+    const auto& item = itemWithSkus();
+    auto form = openForm(ZDOrderViewController::initWithTradeModel(modelOf(item), ZDOrderViewController::kFormTradeBuy),
+                         navigation);
+    ASSERT_TRUE(form);
+    // What the shopper confirms: the address, the item, its price, the postage and the total.
+    const auto& lines = form->shownLines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0].rfind("收货人：", 0), 0u);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), item.title), lines.end());
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("运费：", 0) == 0; }));
+    EXPECT_EQ(form->totalText().rfind("合计：¥", 0), 0u);
+
+    submit(*form);
+    ASSERT_TRUE(env.runUntil([&] { return cashierShowing() != nullptr; }));
+    ASSERT_EQ(form->createdOrderIds().size(), 1u);
+    const std::string orderId = form->createdOrderIds()[0];
+    EXPECT_EQ(statusOf(orderId), "WAIT_BUYER_PAY");
+    // The cashier is handed the very trade the app created.
+    const std::string order = base::jsonString(base::jsonObject(cashier->calls().back().json["data"], "params"), "orderInfo");
+    EXPECT_EQ(sandbox::CashierRoad::tradeNumbersOf(order),
+              std::vector<std::string>{base::jsonString(store->order(orderId), "payId")});
+
+    std::vector<std::string> announced;
+    auto token = base::NotificationCenter::defaultCenter().addObserverForName(
+        _ZDVureroSuccessNotification_, nullptr, [&](const base::Notification& n) { announced.push_back(n.name); });
+    ASSERT_TRUE(cashierShowing()->payWebView()->clickLinkWithId("pay"));
+    ASSERT_TRUE(env.runUntil([&] { return listShown() != nullptr; }));
+    base::NotificationCenter::defaultCenter().removeObserver(token);
+    EXPECT_EQ(announced.size(), 1u);  // the rest of the app hears of the payment once
+    EXPECT_EQ(statusOf(orderId), "WAIT_SELLER_SEND_GOODS");
+    // The list of orders awaiting shipment took the form's place and shows the order.
+    auto list = listShown();
+    EXPECT_EQ(list->orderType(), ZDSplitOrderViewController::kAwaitingShipment);
+    EXPECT_TRUE(lists(*list, orderId));
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
+    EXPECT_FALSE(form->isPaying());
+}
+
+TEST_F(OrderFormTest, CartLinesOfTwoSellersArePaidTogetherAndTheDelegateTakesOver) {
+    std::vector<const sandbox::CatalogueItem*> picked;
+    for (const auto& item : catalogue.items)
+        if (item.skus.empty() && !item.soldOut && item.stock >= 3 &&
+            (picked.empty() || picked[0]->shopId != item.shopId) && picked.size() < 2)
+            picked.push_back(&item);
+    ASSERT_EQ(picked.size(), 2u);
+    std::string cartIds;
+    for (const auto* item : picked) {
+        auto add = KVSDKGWAPServer::requestWithMethod("zoze.trade.addBag");
+        add->addDataParam(std::to_string(item->id), "itemNumId");
+        add->addDataParam("1", "quantity");
+        ASSERT_TRUE(test::sendAndWait(env, *add, caller));
+        const auto reply = add->responseJSON();
+        ASSERT_TRUE(reply);
+        cartIds += (cartIds.empty() ? "" : ",") + base::jsonString(base::jsonObject(*reply, "data"), "cartId");
+    }
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto made = ZDOrderViewController::initWithFormType(ZDOrderViewController::kFormCart);
+    made->setCartIdsString(cartIds);
+    made->setMarketSellerId(std::nullopt);
+    made->setDelegate(delegate);
+    auto form = openForm(made, navigation);
+    ASSERT_TRUE(form);
+    for (const auto* item : picked)
+        EXPECT_NE(std::find(form->shownLines().begin(), form->shownLines().end(), item->title), form->shownLines().end());
+
+    submit(*form);
+    ASSERT_TRUE(env.runUntil([&] { return cashierShowing() != nullptr; }));
+    ASSERT_EQ(form->createdOrderIds().size(), 2u);
+    ASSERT_TRUE(cashierShowing()->payWebView()->clickLinkWithId("pay"));
+    ASSERT_TRUE(env.runUntil([&] { return !delegate->heard.empty(); }));
+    for (const auto& id : form->createdOrderIds())
+        EXPECT_EQ(statusOf(id), "WAIT_SELLER_SEND_GOODS") << id;
+    EXPECT_EQ(delegate->heard[0]["state"], 0);
+    EXPECT_EQ(delegate->heard[0]["orderIds"].size(), 2u);
+    // The delegate took over: the form stays where it was.
+    EXPECT_EQ(navigation->topViewController(), form);
+}
+
+// A result counts as paid only when the payment service signed it for this very payment, or
+// when the server lists the order as paid.
+TEST_F(OrderFormTest, OnlySignedResultsForThisPaymentOrTheServersWordCountAsPaid) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string& order)> result;
+        bool paidOnServer;  // the trade is paid behind the app's back first
+        bool paid;
+    };
+    const Case cases[] = {
+        {"unsigned", [](const std::string&) { return std::string("resultStatus={9000};memo={};result={}"); }, false,
+         false},
+        {"forged signature",
+         [](const std::string& order) {
+             return "resultStatus={9000};memo={};result={" + order + "&success=\"true\"&sign=\"AAAA\"&sign_type=\"RSA\"}";
+         },
+         false, false},
+        {"signed for another trade",
+         [this](const std::string&) { return cashier->signedResult(VureroManager::orderText({"2026999"}, std::nullopt)); },
+         false, false},
+        {"unsigned, but the server says paid",
+         [](const std::string&) { return std::string("resultStatus={9000};memo={};result={}"); }, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = openForm(
+            ZDOrderViewController::initWithTradeModel(modelOf(itemWithSkus()), ZDOrderViewController::kFormTradeBuy),
+            navigation);
+        ASSERT_TRUE(form);
+        submit(*form);
+        ASSERT_TRUE(env.runUntil([&] { return cashierShowing() != nullptr; }));
+        const std::string orderId = form->createdOrderIds().at(0);
+        const std::string order =
+            base::jsonString(base::jsonObject(cashier->calls().back().json["data"], "params"), "orderInfo");
+        if (c.paidOnServer) {
+            ASSERT_TRUE(store->markPaid(base::jsonString(store->order(orderId), "payId")));
+        }
+        QuixPaylib::shareLib()->webPaymentStatus(c.result(order));
+        ASSERT_TRUE(env.runUntil([&] { return listShown() != nullptr; }));
+        EXPECT_EQ(listShown()->orderType(), c.paid ? ZDSplitOrderViewController::kAwaitingShipment
+                                                   : ZDSplitOrderViewController::kAwaitingPayment);
+        EXPECT_TRUE(lists(*listShown(), orderId));
+        EXPECT_EQ(statusOf(orderId), c.paid ? "WAIT_SELLER_SEND_GOODS" : "WAIT_BUYER_PAY");
+        navigation->popToViewController(root, false);
+        QuixPaylib::shareLib()->clientDealloc();  // the cashier page this test answered for
+        env.runUntilIdle();
+    }
+}
+
+// The payment app answers through the shell's notifications, which name no screen: only the
+// form that handed its payment to the app reacts, and only its own navigation changes.
+TEST_F(OrderFormTest, OnlyTheFormThatPaidReactsToThePaymentAppsAnswer) {
+    base::Application::shared()->setInstalledSchemes({"vurero"});
+    auto otherRoot = ui::ViewController::create();
+    auto otherNavigation = ui::NavigationController::withRootViewController(otherRoot);
+    auto idle = openForm(
+        ZDOrderViewController::initWithTradeModel(modelOf(itemWithSkus()), ZDOrderViewController::kFormTradeBuy),
+        otherNavigation);
+    ASSERT_TRUE(idle);
+    auto paying = openForm(
+        ZDOrderViewController::initWithTradeModel(modelOf(itemWithSkus()), ZDOrderViewController::kFormTradeBuy),
+        navigation);
+    ASSERT_TRUE(paying);
+
+    // Before any payment, an answer moves nobody.
+    base::NotificationCenter::defaultCenter().postNotificationName(_ZDVureroSuccessNotification_);
+    env.runUntilIdle();
+    EXPECT_EQ(otherNavigation->topViewController(), idle);
+    EXPECT_EQ(navigation->topViewController(), paying);
+
+    submit(*paying);
+    ASSERT_TRUE(env.runUntil([&] {
+        const auto& opened = base::Application::shared()->openedURLs();
+        return !opened.empty() && opened.back().rfind("vurero://", 0) == 0;
+    }));
+    EXPECT_EQ(ZDOrderViewController::payingForm(), paying);
+    // The app paid the trade and the shell confirmed the signed answer.
+    const std::string orderId = paying->createdOrderIds().at(0);
+    ASSERT_TRUE(store->markPaid(base::jsonString(store->order(orderId), "payId")));
+    base::NotificationCenter::defaultCenter().postNotificationName(_ZDVureroSuccessNotification_);
+    ASSERT_TRUE(env.runUntil([&] { return listShown() != nullptr; }));
+    EXPECT_EQ(listShown()->orderType(), ZDSplitOrderViewController::kAwaitingShipment);
+    EXPECT_EQ(otherNavigation->topViewController(), idle);
+    EXPECT_FALSE(idle->isPaying());
+    EXPECT_TRUE(idle->createdOrderIds().empty());
+}
+
+TEST_F(OrderFormTest, AnOrderCancelledInThePaymentAppWaitsUnpaidAndIsPaidLaterFromTheList) {
+    base::Application::shared()->setInstalledSchemes({"vurero"});
+    auto form = openForm(
+        ZDOrderViewController::initWithTradeModel(modelOf(itemWithSkus()), ZDOrderViewController::kFormTradeBuy),
+        navigation);
+    ASSERT_TRUE(form);
+    submit(*form);
+    ASSERT_TRUE(env.runUntil([&] { return form->isPaying() && !QuixPaylib::shareLib()->isPaying(); }));
+    const std::string orderId = form->createdOrderIds().at(0);
+    base::NotificationCenter::defaultCenter().postNotificationName(_ZDVureroFailNotification_);
+    ASSERT_TRUE(env.runUntil([&] { return listShown() != nullptr; }));
+    auto list = listShown();
+    EXPECT_EQ(list->orderType(), ZDSplitOrderViewController::kAwaitingPayment);
+    ASSERT_TRUE(lists(*list, orderId));
+    EXPECT_EQ(statusOf(orderId), "WAIT_BUYER_PAY");
+
+    // Later, in the web cashier, from the list.
+    base::Application::shared()->setInstalledSchemes({});
+    const auto row = static_cast<size_t>(std::find_if(list->trades().begin(), list->trades().end(), [&](const auto& t) {
+                                             return std::to_string(t->tid) == orderId;
+                                         }) - list->trades().begin());
+    list->payTradeAtRow(row);
+    ASSERT_TRUE(env.runUntil([&] { return cashierShowing() != nullptr; }));
+    ASSERT_TRUE(cashierShowing()->payWebView()->clickLinkWithId("pay"));
+    ASSERT_TRUE(env.runUntil([&] { return !list->isPaying() && !list->isLoading(); }));
+    EXPECT_EQ(statusOf(orderId), "WAIT_SELLER_SEND_GOODS");
+    EXPECT_FALSE(lists(*list, orderId));
+}
+
+TEST_F(OrderFormTest, TheListShowsOrdersByStateAndCancelsAnUnpaidOne) {
+    // Two unpaid orders made straight through the trade requests.
+    std::vector<std::string> ids;
+    for (int k = 0; k < 2; ++k) {
+        auto query = ZOZEQueryTradeBuyRequestEX::create();
+        const auto model = modelOf(itemWithSkus());
+        query->itemId = model.itemId;
+        query->skuId = model.skuId;
+        query->quantity = 1;
+        query->includeDeliver = true;
+        ASSERT_TRUE(test::sendAndWait(env, *query, caller));
+        auto prepared = query->buildResult();
+        ASSERT_TRUE(prepared && prepared->deliverList && !prepared->deliverList->empty());
+        auto create = ZOZECreateOrderRequestEX::create();
+        create->setHidden(prepared->hidden);
+        create->setPromotionManager(prepared->promotionManager);
+        create->shipping = prepared->deliverList->front()->postages.at(0)->shipping;
+        create->addressId = prepared->deliverList->front()->address->deliverId;
+        ASSERT_TRUE(test::sendAndWait(env, *create, caller));
+        ids.push_back(create->buildeCreateTradeResult()->bizOrderId);
+    }
+    ASSERT_TRUE(store->markPaid(base::jsonString(store->order(ids[1]), "payId")));
+
+    auto list = ZDSplitOrderViewController::initWithOrderType(ZDSplitOrderViewController::kAwaitingPayment);
+    navigation->pushViewController(list, false);
+    list->view();
+    ASSERT_TRUE(env.runUntil([&] { return !list->isLoading(); }));
+    EXPECT_TRUE(lists(*list, ids[0]));
+    EXPECT_FALSE(lists(*list, ids[1]));
+    list->setOrderType(ZDSplitOrderViewController::kAwaitingShipment);
+    ASSERT_TRUE(env.runUntil([&] { return !list->isLoading(); }));
+    EXPECT_FALSE(lists(*list, ids[0]));
+    EXPECT_TRUE(lists(*list, ids[1]));
+    EXPECT_TRUE(list->emptyLabel()->isHidden());
+
+    list->setOrderType(ZDSplitOrderViewController::kAwaitingPayment);
+    ASSERT_TRUE(env.runUntil([&] { return !list->isLoading(); }));
+    ASSERT_EQ(list->trades().size(), 1u);
+    list->cancelTradeAtRow(0);
+    ASSERT_TRUE(env.runUntil([&] { return statusOf(ids[0]) != "WAIT_BUYER_PAY" && !list->isLoading(); }));
+    EXPECT_EQ(statusOf(ids[0]), "TRADE_CLOSED_BY_VIRIVO");
+    ASSERT_TRUE(env.runUntil([&] { return list->trades().empty() && !list->isLoading(); }));
+    EXPECT_FALSE(list->emptyLabel()->isHidden());
+}
+
+}  // namespace
+
+namespace {
+
+// Joining a group buy: the key while it sells, the server's reason otherwise, the error text
+// for an item it does not know.
+TEST_F(OrderFormTest, GroupBuyJoinGivesTheKeyOrTheReason) {
+    const sandbox::CatalogueItem* selling = nullptr;
+    const sandbox::CatalogueItem* plain = nullptr;
+    for (const auto& item : catalogue.items) {
+        if (item.groupBuy && item.groupBuy->status == "AVAIL_BUY" && !selling) selling = &item;
+        if (!item.groupBuy && !plain) plain = &item;
+    }
+    ASSERT_TRUE(selling && plain);
+    struct Case {
+        std::string itemId;
+        bool finishes;
+        int32_t resultCode;
+        std::string key;
+    };
+    const Case cases[] = {
+        {std::to_string(selling->id), true, 1, "tg" + std::to_string(selling->groupBuy->groupId)},
+        {std::to_string(plain->id), true, 0, ""},
+        {"99999999999999999999", false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.itemId);
+        auto join = ZOZEFkGroupJoinReqeust::create();
+        join->setItemId(c.itemId);
+        EXPECT_EQ(test::sendAndWait(env, *join, caller), c.finishes);
+        if (!c.finishes) {
+            ASSERT_TRUE(join->responseError());
+            EXPECT_TRUE(join->responseError()->errorString());
+            continue;
+        }
+        auto result = join->buildFkGroupJoin();
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->resultCode, c.resultCode);
+        EXPECT_EQ(result->key, c.key);
+        EXPECT_FALSE(result->message.empty());
+    }
+    EXPECT_EQ(sandbox.lastData(ZOZEFkGroupJoinReqeust::kApiName)["itemId"], "99999999999999999999");
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include "device/PaymentApp.h"
+
+#include <set>
+
+#include "base/AppSettings.h"
+#include "base/Application.h"
+#include "base/JsonRead.h"
+#include "base/TextEncoding.h"
+#include "device/PageEvents.h"
+
+namespace device {
+
+namespace {
+
+// The payment app's identifier, as the client's settings know it.
+std::string sourceApplication() {
+    const base::Json settings = base::AppSettings::value("payment");
+    const base::Json& apps = base::jsonArray(settings, "appIdentifiers");
+    return apps.empty() ? std::string() : base::stringValue(apps.front());
+}
+
+// The order of a hand-off URL ("vurero://vureroclient/?<escaped JSON>"); nullopt for another URL.
+std::optional<PaymentApp::Order> handedOrder(const std::string& url) {
+    const std::string prefix = std::string(PaymentApp::kScheme) + "://";
+    if (url.rfind(prefix, 0) != 0)
+        return std::nullopt;
+    const size_t query = url.find('?');
+    if (query == std::string::npos)
+        return std::nullopt;
+    auto decoded = base::percentDecode(url.substr(query + 1));
+    auto json = decoded ? base::parseJson(*decoded) : std::nullopt;
+    if (!json || !json->is_object())
+        return std::nullopt;
+    PaymentApp::Order order{base::jsonString(*json, "dataString"), base::jsonString(*json, "fromAppUrlScheme")};
+    if (order.order.empty() || order.returnTo.empty())
+        return std::nullopt;
+    return order;
+}
+
+}  // namespace
+
+PaymentApp& PaymentApp::shared() {
+    static auto* app = new PaymentApp();
+    return *app;
+}
+
+void PaymentApp::setInstalled(bool installed) {
+    installed_ = installed;
+    std::set<std::string> schemes{"http", "https"};
+    if (installed)
+        schemes.insert(kScheme);
+    base::Application::shared()->setInstalledSchemes(schemes);
+    if (!installed)
+        pending_.reset();
+}
+
+std::optional<PaymentApp::Order> PaymentApp::pending() {
+    const auto& opened = base::Application::shared()->openedURLs();
+    if (seen_ > opened.size())
+        seen_ = 0;  // a new phone (the list starts again)
+    for (; seen_ < opened.size(); ++seen_)
+        if (auto order = handedOrder(opened[seen_]); order && installed_)
+            pending_ = std::move(order);
+    return pending_;
+}
+
+std::string PaymentApp::answerURL(const std::string& returnTo, const std::string& status, const std::string& memo,
+                                  const std::string& result) {
+    const base::Json answer = {{"memo", {{"ResultStatus", status}, {"memo", memo}, {"result", result}}}};
+    return returnTo + "://vaultor?" + base::percentEncode(base::dumpJson(answer));
+}
+
+bool PaymentApp::answer(const std::string& status, const std::string& memo, const std::string& result,
+                        std::string* error) {
+    if (!pending_)
+        return refuseEvent(error, "the payment app has no order to answer");
+    const Order order = *pending_;
+    pending_.reset();
+    auto app = base::Application::shared();
+    if (app->applicationState() == base::ApplicationState::Background)
+        app->enterForeground();
+    app->becomeActive();
+    app->deliverOpenURL(answerURL(order.returnTo, status, memo, result), sourceApplication());
+    return true;
+}
+
+bool PaymentApp::pay(std::string* error) {
+    if (!pending())
+        return refuseEvent(error, "the payment app has no order to pay");
+    std::optional<std::string> signedContent = payer_ ? payer_(pending_->order) : std::nullopt;
+    if (!signedContent)
+        return answer("4000", "订单支付失败", "", error);
+    return answer("9000", "", *signedContent, error);
+}
+
+bool PaymentApp::cancel(std::string* error) {
+    if (!pending())
+        return refuseEvent(error, "the payment app has no order to cancel");
+    return answer("6001", "用户中途取消", "", error);
+}
+
+}  // namespace device
