@@ -20,6 +20,8 @@
 #include "UI/Cart/ZDBagCell.h"
 #include "UI/Cart/ZDBagViewController.h"
 #include "UI/Detail/DetailController.h"
+#include "UI/MyCenter/CountNotification.h"
+#include "Logic/Engine/ZDLogicEngine_Cart.h"
 #include "UI/Kit/ZDShellServices.h"
 #include "UI/Kit/ZDTableView.h"
 #include "base/NotificationCenter.h"
@@ -310,6 +312,50 @@ TEST_F(BagScreenTest, AnItemsCartButtonPushesACartScreenOfItsOwn) {
     EXPECT_EQ(cart->fromType(), 1);
     EXPECT_TRUE(cart->hidesBottomBarWhenPushed);
     EXPECT_EQ(cart->title().value_or(""), bag_text::localized("ShopCart_title"));
+}
+
+TEST_F(BagScreenTest, TheCartBadgeCountsNewLinesUntilTheCartIsSeen) {
+    auto counts = CountNotification::create();
+    counts->addLocalShopCart();
+    counts->addLocalShopCart();
+    EXPECT_EQ(counts->shopcartNew(), 2);
+    counts->markShopCartRead();
+    counts->getCountWithType(CountNotification::kShopCart, CountNotification::kCausePurchase);
+    env.runUntilIdle();
+    EXPECT_EQ(counts->shopcartNew(), 0);
+
+    const auto items = plainItems(2);
+    ASSERT_EQ(items.size(), 2u);
+    logIn();
+    struct Answers : ZDLogicEngineDelegate {
+        void zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest&, const std::shared_ptr<ZDResponse>&) override { ++heard; }
+        int heard = 0;
+    };
+    auto caller = std::make_shared<Answers>();
+    auto add = [&](const sandbox::CatalogueItem& item) {
+        const int before = caller->heard;
+        ZDLogicEngine_Cart::sharedEngine()->addCartItem(std::nullopt, std::to_string(item.id), std::nullopt, "1",
+                                                        std::nullopt, std::nullopt, "0", caller);
+        return env.runUntil([&] { return caller->heard > before; });
+    };
+    int announced = 0;
+    const auto token = base::NotificationCenter::defaultCenter().addObserverForName(
+        ZDShopCartNewCount, nullptr, [&](const base::Notification&) { ++announced; });
+    auto countNow = [&] {
+        const int before = announced;
+        counts->getCountWithType(CountNotification::kShopCart, CountNotification::kCausePurchase);
+        return env.runUntil([&] { return announced > before; });
+    };
+    ASSERT_TRUE(add(*items[0]));
+    ASSERT_TRUE(countNow());
+    EXPECT_EQ(counts->shopcartNew(), 1);
+    counts->markShopCartRead();  // the shopper looked at the cart
+    ASSERT_TRUE(countNow());
+    EXPECT_EQ(counts->shopcartNew(), 0);
+    ASSERT_TRUE(add(*items[1]));
+    ASSERT_TRUE(countNow());
+    EXPECT_EQ(counts->shopcartNew(), 1);
+    base::NotificationCenter::defaultCenter().removeObserver(token);
 }
 
 TEST(BagCellTest, ALineLaysOutFromItsTextAndServices) {
