@@ -28,6 +28,7 @@
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/Catalogue.h"
 #include "support/TestEnvironment.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
@@ -356,6 +357,20 @@ TEST_F(BagScreenTest, TheCartBadgeCountsNewLinesUntilTheCartIsSeen) {
     ASSERT_TRUE(countNow());
     EXPECT_EQ(counts->shopcartNew(), 1);
     base::NotificationCenter::defaultCenter().removeObserver(token);
+}
+
+TEST_F(BagScreenTest, TheKeyboardInsetIsTheKeyboardsHeightHoweverOftenItIsAnnounced) {
+    auto screen = open();
+    const base::Json keyboard = {{ui::KeyboardFrameBeginUserInfoKey, ui::jsonFromRect({0, 352, 320, 216})}};
+    auto& center = base::NotificationCenter::defaultCenter();
+    for (int shown = 0; shown < 2; ++shown) {
+        center.postNotificationName(ui::KeyboardWillShowNotification, {}, keyboard);
+        env.fastForwardBy(1);
+        EXPECT_DOUBLE_EQ(screen->tableView()->contentInset().bottom, 216) << shown;
+    }
+    center.postNotificationName(ui::KeyboardWillHideNotification, {}, keyboard);
+    env.fastForwardBy(1);
+    EXPECT_DOUBLE_EQ(screen->tableView()->contentInset().bottom, 0);
 }
 
 TEST(BagCellTest, ALineLaysOutFromItsTextAndServices) {
