@@ -394,7 +394,52 @@ TEST(BagCellTest, ALineLaysOutFromItsTextAndServices) {
     EXPECT_DOUBLE_EQ(services[2]->drawRect.y(), services[0]->drawRect.y() + 17);
     EXPECT_DOUBLE_EQ(services[2]->drawRect.width(), 210);
     EXPECT_DOUBLE_EQ(height, 88 + 2 * 17);
+
+    // A tag on the quantity line adds 4; a limit of 1 shows none.
+    const struct {
+        int limit, multiple, quantity;
+        double height;
+    } tags[] = {{1, 0, 1, 88}, {2, 0, 1, 92}, {0, 3, 4, 92}, {0, 3, 6, 92}, {0, 1, 1, 88}};
+    for (const auto& c : tags) {
+        auto tagged = std::make_shared<BagItemModel>();
+        tagged->title = "T";
+        tagged->limit = c.limit;
+        tagged->multiple = c.multiple;
+        tagged->quantity = c.quantity;
+        EXPECT_DOUBLE_EQ(ZDBagCell::calculateHeight(tagged, 0), c.height) << c.limit << " " << c.multiple;
+    }
     ZDBagCell::clearStaticItemViewData();
+}
+
+class EndEditingRecorder : public ZDBagCellDelegate {
+public:
+    void onQuantityEndEditing(ZDQuantityInputBox&) override { ++ended; }
+    int ended = 0;
+};
+
+TEST(BagCellTest, TheQuantityBoxSlidesInUnlessTheLineIsInvalidAndASlideInProgressIgnoresAHide) {
+    test::TestEnvironment env;
+    auto recorder = std::make_shared<EndEditingRecorder>();
+    auto cell = ZDBagCell::create("groupCellIden", false);
+    cell->setFrame({0, 0, 320, 88});
+    cell->setCellDelegate(recorder);
+    cell->setBagItemView(ZDBagItemView::create({0, 0, 320, 88}));
+    cell->showNumView(true);
+    cell->hideNumView(true);  // the slide in is still running: ignored, no end of editing
+    EXPECT_EQ(recorder->ended, 0);
+    env.fastForwardBy(1);
+    EXPECT_FALSE(cell->numView->isHidden());
+    EXPECT_DOUBLE_EQ(cell->numView->frame().x(), ZDBagCell::kNumViewShownX);
+    EXPECT_DOUBLE_EQ(cell->bagItemView->frame().x(), -150);
+    cell->hideNumView(false);
+    EXPECT_EQ(recorder->ended, 1);
+    EXPECT_TRUE(cell->numView->isHidden());
+    EXPECT_DOUBLE_EQ(cell->bagItemView->frame().x(), 0);
+
+    cell->invalidItem = true;
+    cell->showNumView(false);  // an invalid line never shows the box
+    EXPECT_TRUE(cell->numView->isHidden());
+    EXPECT_EQ(recorder->ended, 2);
 }
 
 }  // namespace
