@@ -41,6 +41,7 @@ constexpr char kScreenMarket[] = "725677994";
 class ScreenMarketShell : public ZDShellServices {
 public:
     bool isSupermarket(const std::string& sellerId) override { return sellerId == kScreenMarket; }
+    std::vector<std::string> supermarketShopIds() override { return {kScreenMarket}; }
 };
 
 class BagScreenTest : public testing::Test {
@@ -239,6 +240,44 @@ TEST_F(BagScreenTest, TheSnapshotServesFor300SecondsAndALogoutEndsTheLoading) {
     screen->viewWillAppear(false);
     ASSERT_TRUE(settled(screen));
     EXPECT_GE(queries(), before + perLoad);
+}
+
+TEST_F(BagScreenTest, EachCartIsAskedInTurnAndTheirInvalidLinesEndInOneGroupLast) {
+    ZDShellServices::install(std::make_shared<ScreenMarketShell>());
+    auto line = [](const std::string& cartId, const std::string& seller) {
+        return base::Json{{"itemDisplayPart", {{"title", "t" + cartId}, {"quantity", 1}}},
+                          {"shop", {{"sellerId", seller}}},
+                          {"itemHiddenPart", {{"cartId", cartId}, {"itemId", "i" + cartId}, {"skuId", "0"}}}};
+    };
+    auto group = [&](const std::string& id, const std::string& cartId) {
+        return base::Json{{"groupinfo", {{"groupId", id}, {"groupType", "shop"}, {"groupTitle", "g" + id}}},
+                          {"itemList", base::Json::array({line(cartId, id)})}};
+    };
+    auto reply = [&](const base::Json& valid, const std::string& invalidCartId) {
+        return sandbox::AppServerRoad::replyBody(
+            0, "ok",
+            {{"validGroupList", valid},
+             {"invalidGroup", {{"groupinfo", {{"groupTitle", "失效"}}}, {"itemList", base::Json::array({line(invalidCartId, "9")})}}}});
+    };
+    sandbox.appRoad().script("darevCart.queryCartList", {.body = reply(base::Json::array({group("77", "1")}), "x")});
+    sandbox.appRoad().script("darevCart.queryCartList",
+                             {.body = reply(base::Json::array({group(kScreenMarket, "2"),
+                                                                 {{"itemList", base::Json::array()}}}),
+                                                "y")});
+    logIn();
+    auto screen = open();
+    ASSERT_TRUE(settled(screen));
+    const auto calls = sandbox.appRoad().calls("darevCart.queryCartList");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].data, base::Json::object());
+    EXPECT_EQ(calls[1].data, (base::Json{{"tpId", std::stoll(kScreenMarket)}}));
+    // The supermarket's group first, the empty one left out, the invalid lines of both carts
+    // in one group last.
+    EXPECT_EQ(shown(*screen), (std::vector<std::string>{std::string(kScreenMarket) + ":i2 x1", "77:i1 x1", "0:ix x1",
+                                                        "0:iy x1"}));
+    EXPECT_FALSE(screen->groupModels().back()->isValid);
+    EXPECT_EQ(screen->groupModels().back()->itemList[1]->bagGroupModel.lock(), screen->groupModels().back());
+    ZDShellServices::install(nullptr);
 }
 
 TEST_F(BagScreenTest, TheNewestQuantityWinsAndRepricedLinesStayInCurrencyUnits) {
