@@ -161,6 +161,8 @@ void ZDBagViewController::onSessionLogout() {
     // Nothing answers the cancelled requests: the loading state ends here.
     isLoading_ = false;
     updatesInFlight_ = 0;
+    updating_.clear();
+    queuedUpdates_.clear();
     localCartItems_.reset();
     queryShopIdList_.reset();
     groupModelsByQueue_.clear();

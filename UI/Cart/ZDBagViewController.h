@@ -22,7 +22,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Logic/Engine/KVBagGroup.h"
@@ -221,8 +223,11 @@ private:
     std::optional<std::vector<std::optional<std::string>>> queryShopIdList_;
     std::vector<std::shared_ptr<BagGroupModel>> groupModelsByQueue_;
     std::optional<std::vector<std::shared_ptr<ZDBagDeleteRequest>>> deleteRequestsByQueue_;
-    // Quantity changes in flight, and the newest change sent for each cart id: a reply of
-    // an older change is dropped.
+    // Quantity changes in flight (at most one a line), the newest change waiting for each
+    // line, and the newest change sent for each cart id: a reply of an older change is dropped.
+    void updateAnswered(const std::string& cartId);
+    std::set<std::string> updating_;
+    std::map<std::string, std::pair<std::shared_ptr<BagItemModel>, int>> queuedUpdates_;
     int updatesInFlight_ = 0;
     uint64_t updateSequence_ = 0;
     std::map<std::string, uint64_t> latestUpdate_;

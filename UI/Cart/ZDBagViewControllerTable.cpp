@@ -651,8 +651,15 @@ void ZDBagViewController::onQuantityChanged(ZDQuantityInputBox& box, const std::
 void ZDBagViewController::requestUpdateBagItem(const std::shared_ptr<BagItemModel>& item, int quantity) {
     auto group = item->bagGroupModel.lock();
     if (!group) return;
+    // One change of a line at a time: a later one waits for the answer to the one in flight
+    // (only the newest waiting change is kept), so the server sees them in the shopper's order.
+    if (updating_.count(item->cartId)) {
+        queuedUpdates_[item->cartId] = {item, quantity};
+        return;
+    }
     isLoading_ = true;
     ++updatesInFlight_;
+    updating_.insert(item->cartId);
     const uint64_t sequence = ++updateSequence_;
     latestUpdate_[item->cartId] = sequence;
     ZDLogicEngine_Cart::sharedEngine()->updateCartCount(
@@ -662,36 +669,49 @@ void ZDBagViewController::requestUpdateBagItem(const std::shared_ptr<BagItemMode
     actionShouldRefresh();
 }
 
-void ZDBagViewController::handleUpdateReply(const std::shared_ptr<ZDResponse>& data, ZDURLRequest& request) {
+void ZDBagViewController::updateAnswered(const std::string& cartId) {
     if (updatesInFlight_ > 0) --updatesInFlight_;
+    updating_.erase(cartId);
+    auto queued = queuedUpdates_.find(cartId);
+    if (queued != queuedUpdates_.end()) {
+        auto [line, quantity] = queued->second;
+        queuedUpdates_.erase(queued);
+        requestUpdateBagItem(line, quantity);
+    }
     if (updatesInFlight_ == 0) isLoading_ = false;
+}
+
+void ZDBagViewController::handleUpdateReply(const std::shared_ptr<ZDResponse>& data, ZDURLRequest& request) {
+    const auto* info = std::any_cast<ZDCartUpdateCountUserInfo>(&request.userInfo);
+    const auto* sent = info ? std::any_cast<bag_table::UpdateTag>(&info->editingItem) : nullptr;
+    const std::string cartId = sent && sent->line ? sent->line->cartId : std::string();
     if (data->retCode != 0) {
         handleUpdateCountFailure(bag_table::replyError(*data, "ShopCart_update_count_fail"), request);
         return;
     }
     auto reply = std::dynamic_pointer_cast<ZDCartUpdateCountResponse>(data);
     const auto* tag = reply ? std::any_cast<bag_table::UpdateTag>(&reply->editingItem) : nullptr;
-    if (!tag || !tag->line) return;
     // A reply to an older change of the line than the newest sent does not win.
-    if (latestUpdate_[tag->line->cartId] != tag->sequence) return;
-    tag->line->quantity = reply->quantity;
-    for (const auto& group : reply->relatedGroups) updateBagItemPrice(*group);
+    if (tag && tag->line && latestUpdate_[tag->line->cartId] == tag->sequence) {
+        tag->line->quantity = reply->quantity;
+        for (const auto& group : reply->relatedGroups) updateBagItemPrice(*group);
+    }
+    updateAnswered(cartId);
     updateViews();
 }
 
 void ZDBagViewController::handleUpdateCountFailure(const ZDResponseError& error, ZDURLRequest& request) {
-    if (request.publicCMDID == ZDLogicEngine_Cart::kUpdateCartCount && error.publicCMDID != 0) {
-        if (updatesInFlight_ > 0) --updatesInFlight_;
-        if (updatesInFlight_ == 0) isLoading_ = false;
-    }
     ZDTipsManager::sharedManager()->postError(bag_table::errorText(error, "ShopCart_update_count_fail"));
     const auto* info = std::any_cast<ZDCartUpdateCountUserInfo>(&request.userInfo);
     const auto* tag = info ? std::any_cast<bag_table::UpdateTag>(&info->editingItem) : nullptr;
-    if (!tag || !tag->line || !tableView_) return;
+    if (!tag || !tag->line) return;
+    const auto line = tag->line;
+    updateAnswered(line->cartId);
+    if (!tableView_) return;
     for (const auto& cell : tableView_->visibleCells())
-        if (auto line = std::dynamic_pointer_cast<ZDBagCell>(cell))
-            if (line->bagItemView && line->bagItemView->itemModel() == tag->line)
-                line->numView->setQuantityValue(static_cast<uint32_t>(tag->line->quantity));
+        if (auto shown = std::dynamic_pointer_cast<ZDBagCell>(cell))
+            if (shown->bagItemView && shown->bagItemView->itemModel() == line)
+                shown->numView->setQuantityValue(static_cast<uint32_t>(line->quantity));
 }
 
 void ZDBagViewController::updateBagItemPrice(const KVUpdateBagGroup& group) {

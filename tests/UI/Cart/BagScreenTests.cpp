@@ -294,7 +294,7 @@ TEST_F(BagScreenTest, TheNewestQuantityWinsAndRepricedLinesStayInCurrencyUnits) 
     const double unit = line->unitPrice;
     ASSERT_GT(unit, 0);
 
-    // The first change's answer comes late, after the second's.
+    // The first change's answer comes late.
     sandbox.appRoad().script("darevCart.updateCartCount",
                              {.body = sandbox::AppServerRoad::replyBody(0, "ok", {{"cartRes", base::Json::array()}}),
                               .delaySeconds = 1});
@@ -302,6 +302,11 @@ TEST_F(BagScreenTest, TheNewestQuantityWinsAndRepricedLinesStayInCurrencyUnits) 
     screen->requestUpdateBagItem(line, 3);
     ASSERT_TRUE(env.runUntil([&] { return sandbox.appRoad().calls("darevCart.updateCartCount").size() == 2; }));
     ASSERT_TRUE(env.runUntil([&] { return !screen->isLoading(); }, 20));
+    // The second change waited for the first's answer: the server saw them in order.
+    const auto calls = sandbox.appRoad().calls("darevCart.updateCartCount");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].data["operateList"][0]["quantity"], 2);
+    EXPECT_EQ(calls[1].data["operateList"][0]["quantity"], 3);
     EXPECT_EQ(line->quantity, 3);
     EXPECT_DOUBLE_EQ(line->totalPrice, unit * 3);  // the server's hundredths, shown in units
 }
