@@ -13,6 +13,8 @@
 #include "Logic/Engine/ZDRateModels.h"
 #include "Logic/Engine/ZDRateResponses.h"
 #include "Logic/Engine/ZDResponse.h"
+#include "SDK/Analytics/UT.h"
+#include "UI/Cart/ZDBagViewController.h"
 #include "UI/Detail/DetailCustomButton.h"
 #include "UI/Detail/DetailFootView.h"
 #include "UI/Detail/DetailPropsView.h"
@@ -288,10 +290,30 @@ void DetailController::createShopCartButton() {
                 page->updateShopCart();
         },
         ui::ControlEventTouchDown);
+    shopCartBtn_->addTarget(
+        self(),
+        [weak](ui::Control&, unsigned) {
+            if (auto page = weak.lock())
+                page->shopCartBtnPressed();
+        },
+        ui::ControlEventTouchUpInside);
     view()->addSubview(shopCartBtn_);
     view()->bringSubviewToFront(shopCartBtn_.get());
     auto counts = ZDShellServices::shared().countNotification();
     updateShopCartNum(counts ? counts->shopcartNew() : 0);
+}
+
+void DetailController::shopCartBtnPressed() {
+    auto navigation = navigationController();
+    if (!navigation)
+        return;
+    const std::string sellerId =
+        itemDetail_ && itemDetail_->seller ? std::to_string(itemDetail_->seller->userId) : std::string();
+    auto cart = ZDBagViewController::create(1, itemID_, "0", ZDShellServices::shared().isSupermarket(sellerId));
+    cart->setTitle(base::Bundle::localizedString("ShopCart_title"));
+    cart->hidesBottomBarWhenPushed = true;
+    UserTrackManagerV2::ctrlClicked("Button-GlobalShopCart", UTPage(*this));
+    navigation->pushViewController(cart, true);
 }
 
 void DetailController::receivedShopCartNumberNotification(const base::Notification& notification) {

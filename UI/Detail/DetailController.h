@@ -116,6 +116,8 @@ public:
     void updateShopCartNum(int count);
     // Shows the button at full strength and restarts its 3-second fade timer.
     void updateShopCart();
+    // Pushes the cart screen opened from this item.
+    void shopCartBtnPressed();
     void updateShopCartTimerFired();
     void receivedShopCartNumberNotification(const base::Notification& notification);
     const std::shared_ptr<ui::Button>& shopCartBtn() const { return shopCartBtn_; }

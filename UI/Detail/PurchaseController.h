@@ -27,6 +27,7 @@
 #include "UI/Detail/SKUView.h"
 #include "UI/Detail/ServiceView.h"
 #include "UI/Kit/ZDQuantityInputBox.h"
+#include "UI/Kit/ZDRefreshNotifications.h"
 #include "UI/Kit/ZDViewController.h"
 #include "UI/Order/ZDOrderViewController.h"
 #include "ui/ActionSheet.h"
@@ -56,10 +57,6 @@ class ZDDetailTrade;
 class ZOZEFkGroupJoinReqeust;
 
 extern const char* const ZDPurchaseAddCartSuccessNotification;
-// Posted (no object) when a server-cart add is sent: the cart's snapshot is stale.
-inline constexpr char ZDRefreshShopCartNotification[] = "ZDRefreshShopCartNotification";
-// Posted (no object) at the start of every buy-now: the order counts are stale.
-inline constexpr char ZDRefreshMyDarevOrdersNotification[] = "ZDRefreshMyDarevOrdersNotification";
 
 class PurchaseControllerDelegate {
 public:

@@ -79,6 +79,8 @@ public:
     // cart holds kCartCapacity lines. Quantities are checked against the stock and the
     // item's limit per buyer. The answer is the app server's code (0, or -1 with the reason).
     static constexpr int kCartCapacity = 50;
+    // Another capacity for each cart (benchmarks fill bigger carts).
+    void setCartCapacity(int lines);
     struct CartAnswer {
         int code = 0;
         std::string message = "成功";
@@ -129,6 +131,7 @@ private:
     std::function<double()> clock_;
     base::Json state_;
     std::map<std::string, std::string> platformSessions_;
+    int cartCapacity_ = kCartCapacity;
 };
 
 }  // namespace sandbox

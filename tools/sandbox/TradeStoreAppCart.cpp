@@ -114,6 +114,11 @@ base::Json headerOf(const std::string& id, const std::string& title, const Catal
 
 }  // namespace app_cart
 
+void TradeStore::setCartCapacity(int lines) {
+    std::lock_guard lock(mutex_);
+    cartCapacity_ = lines;
+}
+
 TradeStore::CartAnswer TradeStore::queryAppCart(const std::string& user, const base::Json& data,
                                                 const std::string& origin) {
     using namespace app_cart;
@@ -172,7 +177,7 @@ TradeStore::CartAnswer TradeStore::addAppCart(const std::string& user, const bas
         ++lines;
         if (line["itemId"] == std::to_string(item->id) && line["skuId"] == skuText) same = &line;
     }
-    if (!same && lines >= kCartCapacity) return {-1, "购物车已满"};
+    if (!same && lines >= cartCapacity_) return {-1, "购物车已满"};
     const int quantity = base::jsonInt(data, "quantity") + (same ? (*same)["quantity"].get<int>() : 0);
     if (base::jsonInt(data, "quantity") < 1) return {-1, "购买数量错误"};
     if (const char* refusal = quantityRefusal(*item, sku, quantity)) return {-1, refusal};

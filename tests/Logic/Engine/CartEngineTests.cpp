@@ -76,6 +76,7 @@ TEST_F(CartEngineTest, QueryNamesASupermarketCartByNumber) {
     script("darevCart.queryCartList", base::Json::object());
     script("darevCart.queryCartList", base::Json::object());
     engine->queryCartList(std::nullopt, caller);
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(1));
     engine->queryCartList("725677994", caller);
     ASSERT_NO_FATAL_FAILURE(runUntilHeard(2));
     EXPECT_EQ(sentDataAt("darevCart.queryCartList", 0), base::Json::object());
@@ -169,6 +170,7 @@ TEST_F(CartEngineTest, ModifyRepliesHandBackTheCallersObjectsAndTheRepricedGroup
     engine->updateCartCount(std::nullopt, base::Json::array({"11"}),
                             base::Json::array({{{"cartId", "11"}, {"itemId", "5"}, {"skuId", "0"}, {"quantity", 3}}}),
                             ZDCartUpdateCountUserInfo{3, line}, caller);
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(1));
     engine->deleteCartItem("725677994", base::Json::array({"11"}), base::Json::array(), 2,
                            std::vector<std::shared_ptr<int>>{line}, caller);
     ASSERT_NO_FATAL_FAILURE(runUntilHeard(2));
@@ -220,16 +222,17 @@ TEST_F(CartEngineTest, TheShoppersCartRoundTripsThroughTheSandbox) {
     const auto* sku = stockedSku(*styled);
     ASSERT_TRUE(sku);
     logIn("shopper");
+    // Each call waits for its answer: calls in flight together may be answered in any order.
     auto heard = [&](size_t count) { return env.runUntil([&] { return caller->log.size() >= count; }); };
-
-    engine->addCartItem(std::nullopt, std::to_string(plain->id), std::nullopt, "1", "330100", std::nullopt, "0", caller);
-    engine->addCartItem(std::nullopt, std::to_string(styled->id), std::to_string(sku->id), "2", std::nullopt,
-                        std::nullopt, "0", caller);
-    engine->addCartItem(std::nullopt, std::to_string(plain->id), std::nullopt, "1", std::nullopt, std::nullopt, "0",
-                        caller);  // the same line again: the quantities add up
-    engine->addCartItem(std::nullopt, std::to_string(styled->id), std::nullopt, "1", std::nullopt, std::nullopt, "0",
-                        caller);  // no SKU chosen: refused
-    ASSERT_TRUE(heard(4));
+    auto add = [&](const sandbox::CatalogueItem& item, std::optional<std::string> skuId, const char* quantity) {
+        engine->addCartItem(std::nullopt, std::to_string(item.id), skuId, quantity, std::nullopt, std::nullopt, "0",
+                            caller);
+        return heard(caller->log.size() + 1);
+    };
+    ASSERT_TRUE(add(*plain, std::nullopt, "1"));
+    ASSERT_TRUE(add(*styled, std::to_string(sku->id), "2"));
+    ASSERT_TRUE(add(*plain, std::nullopt, "1"));   // the same line again: the quantities add up
+    ASSERT_TRUE(add(*styled, std::nullopt, "1"));  // no SKU chosen: refused
     EXPECT_EQ(caller->log, (std::vector<std::string>{"ok 1901", "ok 1901", "ok 1901", "fail 1901 -1"}));
     EXPECT_EQ(caller->errors.back()->errorString, "请选择宝贝规格");
 
@@ -256,11 +259,12 @@ TEST_F(CartEngineTest, TheShoppersCartRoundTripsThroughTheSandbox) {
     };
     engine->updateCartCount(std::nullopt, base::Json::array({cartId}), operate(sku->quantity + 1),
                             ZDCartUpdateCountUserInfo{sku->quantity + 1, {}}, caller);
+    ASSERT_TRUE(heard(6));
+    EXPECT_EQ(caller->log[5], "fail 1902 -1");
+    EXPECT_EQ(caller->errors.back()->errorString, "库存不足");
     engine->updateCartCount(std::nullopt, base::Json::array({cartId}), operate(3), ZDCartUpdateCountUserInfo{3, {}},
                             caller);
     ASSERT_TRUE(heard(7));
-    EXPECT_EQ(caller->log[5], "fail 1902 -1");
-    EXPECT_EQ(caller->errors.back()->errorString, "库存不足");
     auto update = last<ZDCartUpdateCountResponse>();
     ASSERT_TRUE(update && update->relatedGroups.size() == 1);
     ASSERT_EQ(update->relatedGroups[0]->itemList.size(), 1u);
@@ -268,6 +272,7 @@ TEST_F(CartEngineTest, TheShoppersCartRoundTripsThroughTheSandbox) {
               std::to_string(base::int64Value(base::Json(second.price->unitPrice)) * 3));
 
     engine->deleteCartItem(std::nullopt, base::Json::array({cartId}), operate(3), 2, {}, caller);
+    ASSERT_TRUE(heard(8));
     engine->queryCartList(std::nullopt, caller);
     ASSERT_TRUE(heard(9));
     auto after = last<ZDCartQueryResponse>();
