@@ -30,6 +30,7 @@
 namespace sandbox {
 
 struct Catalogue;
+struct CatalogueItem;
 
 class TradeStore {
 public:
@@ -118,6 +119,9 @@ private:
     base::Json& shopperLocked(const std::string& user);
     base::Json* orderLocked(const std::string& user, const std::string& bizOrderId);
     std::string statusLocked(const base::Json& order) const;
+    // Whether `quantity` more of the item keeps the shopper within its discount's limit per
+    // buyer, counting what the shopper's orders not closed already hold.
+    bool withinLimitLocked(const std::string& user, const CatalogueItem& item, int quantity);
     base::Json tradeOfLocked(const base::Json& order) const;
     std::string nextIdLocked(int64_t base);
     // Drops the offers and confirmations whose time has run out.
