@@ -5,7 +5,11 @@
 #include "Core/BaseLogicLayer.h"
 #include "Core/DetailTransitionAnimator.h"
 #include "Core/LogicLayer.h"
+#include "Core/UILayer.h"
 #include "Core/ZDAppDelegate.h"
+#include "Core/ZDTabBarController.h"
+#include "Logic/Engine/ZDLogicModel_SuperMarket.h"
+#include "base/Application.h"
 #include "UI/Search/ItemListSiftController.h"
 #include "UI/Search/UniversalItemListViewController.h"
 
@@ -55,6 +59,26 @@ void AppShellServices::prepareDetailTransition(const ui::Point& start, std::shar
 }
 
 bool AppShellServices::isSupermarket(const std::string& sellerId) { return BaseLogicLayer::isSupermarket(sellerId); }
+
+std::vector<std::string> AppShellServices::supermarketShopIds() {
+    std::vector<std::string> ids;
+    for (const auto& shop : BaseLogicLayer::getSupermarketList())
+        if (shop) ids.push_back(shop->shopId);
+    return ids;
+}
+
+std::optional<ui::AttributedString> AppShellServices::supermarketLogisticHint(const std::string& shopId, double weight,
+                                                                              double price) {
+    ui::AttributedString hint = LogicLayer::getSupermarketLogisticHintForShop(shopId, weight, price, true);
+    if (hint.length() == 0) return std::nullopt;
+    return hint;
+}
+
+void AppShellServices::showHomeTab() {
+    auto delegate = std::dynamic_pointer_cast<ZDAppDelegate>(base::Application::shared()->delegate());
+    if (delegate && delegate->objUILayer && delegate->objUILayer->mainTabCtrl)
+        delegate->objUILayer->mainTabCtrl->setSelectedIndexWithFadeAnimation(0);
+}
 
 std::shared_ptr<CountNotification> AppShellServices::countNotification() {
     return LogicLayer::sharedInstance()->countNotification;

@@ -26,6 +26,10 @@ public:
     int64_t serverTimeSince1970() override;
     void prepareDetailTransition(const ui::Point& start, std::shared_ptr<ui::Image> picture) override;
     bool isSupermarket(const std::string& sellerId) override;
+    std::vector<std::string> supermarketShopIds() override;
+    std::optional<ui::AttributedString> supermarketLogisticHint(const std::string& shopId, double weight,
+                                                                double price) override;
+    void showHomeTab() override;
     std::shared_ptr<CountNotification> countNotification() override;
 
 private:

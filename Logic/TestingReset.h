@@ -6,6 +6,7 @@
 void resetDatabaseHelperForTesting();
 void resetKVLocalStoreEXForTesting();
 void resetZDLocalAdvertisementManagerForTesting();
+void resetZDLocalBagManagerForTesting();
 void resetZDLocalCardManagerForTesting();
 void resetZDLocalEggManagerForTesting();
 void resetZDLocalLikeManagerForTesting();

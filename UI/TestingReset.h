@@ -3,6 +3,7 @@
 // Each is defined next to the service it drops. Main thread only, between tests.
 #pragma once
 
+void resetBagViewControllerForTesting();  // no cart snapshot
 void resetCustomModalStyleForTesting();
 void resetEmoticonFactoryForTesting();  // nothing loaded
 void resetFrontPageModulesForTesting();  // the app's own home modules again

@@ -13,8 +13,11 @@
 #include "Logic/Engine/ZDRateModels.h"
 #include "Logic/Engine/ZDRateResponses.h"
 #include "Logic/Engine/ZDResponse.h"
+#include "SDK/Analytics/UT.h"
+#include "UI/Cart/ZDBagViewController.h"
 #include "UI/Detail/DetailCustomButton.h"
 #include "UI/Detail/DetailFootView.h"
+#include "UI/Detail/DetailPropsView.h"
 #include "UI/Detail/DetailReviewCell.h"
 #include "SDK/Analytics/UT.h"
 #include "UI/Kit/UserTrackManagerV2.h"
@@ -54,6 +57,13 @@ std::shared_ptr<DetailController> DetailController::create() {
     base::NotificationCenter::defaultCenter().addObserver(
         page, ZDShopCartNewCount, nullptr, [weak](const base::Notification& notification) {
             if (auto self = weak.lock()) self->receivedShopCartNumberNotification(notification);
+        });
+    // Only the sheet opened from this page makes the page tell of a successful add.
+    base::NotificationCenter::defaultCenter().addObserver(
+        page, ZDPurchaseAddCartSuccessNotification, nullptr, [weak](const base::Notification& notification) {
+            auto self = weak.lock();
+            if (self && notification.object && notification.object.get() == static_cast<const void*>(self->purchaseCtrl_.lock().get()))
+                self->purchaseSucceed_ = true;
         });
     return page;
 }
@@ -117,6 +127,13 @@ void DetailController::viewWillAppear(bool animated) {
 
 void DetailController::viewDidAppear(bool animated) {
     ZDViewController::viewDidAppear(animated);
+    if (purchaseSucceed_) {
+        purchaseSucceed_ = false;
+        // On the next turn: the sheet that just left takes its screen's tips with it as it goes.
+        base::RunLoop::main().postDelayed(0, self(), [] {
+            ZDTipsManager::sharedManager()->postSuccess(base::Bundle::localizedString("purchase_add_cart_success"));
+        });
+    }
     if (shopCartBtn_)
         updateShopCart();
 }
@@ -231,7 +248,18 @@ void DetailController::expandSection(DetailCustomButton& sender) {
             stopIndicatorWithText("", "");
         setHeaderArrow(sender, reviewSectionOpen_);
     }
-    // The parameter section has no rows yet: its header opens nothing.
+    if (sender.tag == kPropHeaderTag) {
+        // The parameter section holds one row, the property list, while it is open.
+        propSectionOpen_ = !propSectionOpen_;
+        if (propSectionOpen_) {
+            if (!propsView_) propsView_ = DetailPropsView::create({0, 0, ui::Screen::mainScreen()->bounds().width(), 0});
+            propsView_->configWithData(itemDetail_);
+            tableView_->insertRowsAtIndexPaths({{kPropSection, 0}}, ui::TableViewRowAnimation::Fade);
+        } else {
+            tableView_->deleteRowsAtIndexPaths({{kPropSection, 0}}, ui::TableViewRowAnimation::Fade);
+        }
+        setHeaderArrow(sender, propSectionOpen_);
+    }
 }
 
 void DetailController::setHeaderArrow(DetailCustomButton& header, bool open) {
@@ -262,10 +290,30 @@ void DetailController::createShopCartButton() {
                 page->updateShopCart();
         },
         ui::ControlEventTouchDown);
+    shopCartBtn_->addTarget(
+        self(),
+        [weak](ui::Control&, unsigned) {
+            if (auto page = weak.lock())
+                page->shopCartBtnPressed();
+        },
+        ui::ControlEventTouchUpInside);
     view()->addSubview(shopCartBtn_);
     view()->bringSubviewToFront(shopCartBtn_.get());
     auto counts = ZDShellServices::shared().countNotification();
     updateShopCartNum(counts ? counts->shopcartNew() : 0);
+}
+
+void DetailController::shopCartBtnPressed() {
+    auto navigation = navigationController();
+    if (!navigation)
+        return;
+    const std::string sellerId =
+        itemDetail_ && itemDetail_->seller ? std::to_string(itemDetail_->seller->userId) : std::string();
+    auto cart = ZDBagViewController::create(1, itemID_, "0", ZDShellServices::shared().isSupermarket(sellerId));
+    cart->setTitle(base::Bundle::localizedString("ShopCart_title"));
+    cart->hidesBottomBarWhenPushed = true;
+    UserTrackManagerV2::ctrlClicked("Button-GlobalShopCart", UTPage(*this));
+    navigation->pushViewController(cart, true);
 }
 
 void DetailController::receivedShopCartNumberNotification(const base::Notification& notification) {
@@ -340,12 +388,29 @@ void DetailController::buyButtonPressed(DetailCustomButton&) { gotoPurchase(true
 
 void DetailController::putcartButtonPressed(DetailCustomButton&) { gotoPurchase(false); }
 
-bool DetailController::gotoPurchase(bool) {
+bool DetailController::gotoPurchase(bool buyNow) {
     if (!itemDetail_ || !itemDetail_->item || itemDetail_->item->status != 0) {
         ZDTipsManager::sharedManager()->postError(base::Bundle::localizedString("detail_invalid_hint"));
         return false;
     }
-    // The purchase sheet takes the shopper from here once it exists.
+    auto sheet = PurchaseController::initWithItem(itemDetail_);
+    auto navigation = navigationController();
+    if (!sheet || !navigation)
+        return false;
+    sheet->delegate = self();
+    sheet->setSelectedSku(savedSelectedSKU_);
+    sheet->unionId = unionId;
+    sheet->isImmediatelyBuy = buyNow;
+    sheet->ttid = ttid_;
+    navigation->pushViewController(sheet, true);
+    purchaseCtrl_ = sheet;
+    return true;
+}
+
+bool DetailController::purchaseControllerBackWithSelectedSKU(PurchaseController&,
+                                                             const std::shared_ptr<ZDDetailItemSku>& sku) {
+    savedSelectedSKU_ = sku;
+    purchaseCtrl_.reset();
     return true;
 }
 
@@ -543,6 +608,8 @@ int DetailController::tableViewNumberOfRowsInSection(ui::TableView&, int section
         return topView_ ? 1 : 0;
     if (section == kFootSection)
         return footView_ ? 1 : 0;
+    if (section == kPropSection)
+        return propSectionOpen_ && propsView_ ? 1 : 0;
     return section == kReviewSection && reviewSectionOpen_ ? static_cast<int>(reviews_.size()) : 0;
 }
 
@@ -570,6 +637,15 @@ std::shared_ptr<ui::TableViewCell> DetailController::tableViewCellForRowAtIndexP
         }
         return cell;
     }
+    if (path.section == kPropSection) {
+        auto cell = table.dequeueReusableCellWithIdentifier("detailControllerPropID");
+        if (!cell) {
+            cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "detailControllerPropID");
+            cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+            cell->contentView()->addSubview(propsView_);
+        }
+        return cell;
+    }
     const ReviewRow& row = reviews_.at(static_cast<size_t>(path.row));
     if (!row.review) {
         auto cell = table.dequeueReusableCellWithIdentifier(kLoadMoreReviewCellID);
@@ -593,6 +669,8 @@ std::optional<double> DetailController::tableViewHeightForRowAtIndexPath(ui::Tab
         return topView_ ? topView_->frame().height() : 0.0;
     if (path.section == kFootSection)
         return footView_ ? footView_->frame().height() : 0.0;
+    if (path.section == kPropSection)
+        return propsView_ ? propsView_->drawInContext(nullptr) : 0.0;
     if (path.section != kReviewSection || path.row >= static_cast<int>(reviews_.size()))
         return 0.0;
     const ReviewRow& row = reviews_[static_cast<size_t>(path.row)];

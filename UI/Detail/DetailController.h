@@ -21,6 +21,7 @@
 #include "UI/Detail/DetailTopView.h"
 #include "UI/Kit/ZDMaskView.h"
 #include "UI/Kit/ZDPhotoViewController.h"
+#include "UI/Detail/PurchaseController.h"
 #include "UI/Kit/ZDViewController.h"
 #include "UI/Microblog/SinaWeibo.h"
 #include "ui/Geometry.h"
@@ -46,6 +47,7 @@ class KVCollectStatusRequestEx;
 class KVManageCollectRequestEx;
 class QRHistoryModel;
 class ZOZEGetTinyUrlRequestEx;
+class DetailPropsView;
 class RateItem;
 class ZDDetail;
 class ZDWebViewController;
@@ -56,7 +58,8 @@ class DetailController : public ZDViewController,
                          public DetailTopViewActions,
                          public ZDPhotoViewControllerDelegate,
                          public ZDMaskViewDelegate,
-                         public SinaWeiboDelegate {
+                         public SinaWeiboDelegate,
+                         public PurchaseControllerDelegate {
 public:
     static std::shared_ptr<DetailController> create();
     static std::shared_ptr<DetailController> initWithItemID(const std::string& itemID);
@@ -113,6 +116,8 @@ public:
     void updateShopCartNum(int count);
     // Shows the button at full strength and restarts its 3-second fade timer.
     void updateShopCart();
+    // Pushes the cart screen opened from this item.
+    void shopCartBtnPressed();
     void updateShopCartTimerFired();
     void receivedShopCartNumberNotification(const base::Notification& notification);
     const std::shared_ptr<ui::Button>& shopCartBtn() const { return shopCartBtn_; }
@@ -125,9 +130,19 @@ public:
     void didCollectItemButtonClicked(ui::Button& sender) override;
     void buyButtonPressed(DetailCustomButton& sender) override;
     void putcartButtonPressed(DetailCustomButton& sender) override;
-    // Buy now or add to cart: refused with "detail_invalid_hint" while the item is not on sale.
-    // Returns whether the hand-over to the purchase sheet happened.
+    // Buy now or add to cart: refused with "detail_invalid_hint" while the item is not on sale;
+    // otherwise pushes a purchase sheet for the item, preselecting the SKU the last sheet was
+    // left with. Returns whether the sheet was pushed.
     bool gotoPurchase(bool buyNow);
+    // The sheet's back button: its SKU preselects the next sheet.
+    bool purchaseControllerBackWithSelectedSKU(PurchaseController& sheet,
+                                               const std::shared_ptr<ZDDetailItemSku>& sku) override;
+    const std::shared_ptr<ZDDetailItemSku>& savedSelectedSKU() const { return savedSelectedSKU_; }
+    // The sheet opened last, while it lives.
+    std::shared_ptr<PurchaseController> purchaseCtrl() const { return purchaseCtrl_.lock(); }
+    bool purchaseSucceed() const { return purchaseSucceed_; }
+    bool isPropSectionOpen() const { return propSectionOpen_; }
+    const std::shared_ptr<DetailPropsView>& propsView() const { return propsView_; }
 
     // --- actions on the item (DetailControllerActions.cpp) ----------------------------------
     static constexpr int kMaskTag = 47888;
@@ -285,6 +300,11 @@ private:
     bool vaziriHasCommit_ = false;
     bool isRequestingCollect_ = false;
     bool isShareBoardDisplayed_ = false;
+    std::shared_ptr<DetailPropsView> propsView_;
+    bool propSectionOpen_ = false;
+    std::shared_ptr<ZDDetailItemSku> savedSelectedSKU_;
+    std::weak_ptr<PurchaseController> purchaseCtrl_;
+    bool purchaseSucceed_ = false;
 
     std::string itemID_;
     std::string vaziriURL_;

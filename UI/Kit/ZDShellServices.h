@@ -11,9 +11,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Json.h"
+#include "ui/AttributedString.h"
 #include "ui/Geometry.h"
 
 class CountNotification;
@@ -75,6 +78,16 @@ public:
     // Whether a seller id is one of the supermarket shops the logic layer keeps; no shop is
     // without a shell.
     virtual bool isSupermarket(const std::string& /*sellerId*/) { return false; }
+    // The shop ids of the logic layer's supermarket list, in list order; none without a shell.
+    virtual std::vector<std::string> supermarketShopIds() { return {}; }
+    // The supermarket's delivery hint for a weight (kilograms) and a price, attributed; none
+    // when it has none, and without a shell.
+    virtual std::optional<ui::AttributedString> supermarketLogisticHint(const std::string& /*shopId*/,
+                                                                      double /*weight*/, double /*price*/) {
+        return std::nullopt;
+    }
+    // Switches the main tab bar to the home page behind a fade; nothing without a shell.
+    virtual void showHomeTab() {}
     // The logic layer's badge counts; none without a shell.
     virtual std::shared_ptr<CountNotification> countNotification() { return nullptr; }
 };

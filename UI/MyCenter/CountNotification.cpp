@@ -1,7 +1,60 @@
 #include "UI/MyCenter/CountNotification.h"
 
+#include <optional>
+#include <utility>
+
+#include "Logic/Engine/ZDCartResponses.h"
+#include "Logic/Engine/ZDLogicEngine_Cart.h"
+#include "SDK/Gateway/ZAPI.h"
+#include "UI/Kit/ZDShellServices.h"
 #include "base/NotificationCenter.h"
+#include "base/RunLoop.h"
 #include "base/UserDefaults.h"
+
+// Asks the server's carts one after another and hands the cart ids of their buyable lines
+// to the counter.
+class CountNotification::CartCounter final : public ZDLogicEngineDelegate,
+                                              public std::enable_shared_from_this<CartCounter> {
+public:
+    CartCounter(std::weak_ptr<CountNotification> owner, int32_t cause) : owner_(std::move(owner)), cause_(cause) {}
+    ~CartCounter() override { ZDLogicEngine_Cart::sharedEngine()->cancelRequest(this); }
+
+    void start() {
+        keys_.push_back(std::nullopt);
+        for (const std::string& shop : ZDShellServices::shared().supermarketShopIds()) keys_.push_back(shop);
+        next();
+    }
+    void zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest&, const std::shared_ptr<ZDResponse>& data) override {
+        auto reply = std::dynamic_pointer_cast<ZDCartQueryResponse>(data);
+        if (!reply || reply->retCode != 0) return finish(false);
+        for (const auto& group : reply->validGroupList)
+            for (const auto& line : group->itemList) ids_.push_back(line->cartId());
+        next();
+    }
+    void zdLogicEngineFail(ZDLogicEngine&, ZDURLRequest&, const std::shared_ptr<ZDResponseError>&) override {
+        finish(false);
+    }
+
+private:
+    void next() {
+        if (keys_.empty()) return finish(true);
+        const auto key = keys_.front();
+        keys_.erase(keys_.begin());
+        ZDLogicEngine_Cart::sharedEngine()->queryCartList(key, shared_from_this());
+    }
+    void finish(bool counted) {
+        auto owner = owner_.lock();
+        if (!owner) return;
+        auto keep = shared_from_this();  // the owner lets go of the counter below
+        owner->cartCounter_.reset();
+        if (counted) owner->shopCartCounted(std::move(ids_), cause_);
+    }
+
+    std::weak_ptr<CountNotification> owner_;
+    int32_t cause_;
+    std::vector<std::optional<std::string>> keys_;
+    std::vector<std::string> ids_;
+};
 
 std::shared_ptr<CountNotification> CountNotification::create() {
     return std::shared_ptr<CountNotification>(new CountNotification());
@@ -12,11 +65,47 @@ void CountNotification::updateCount(int32_t count, int32_t type, int32_t cause) 
 }
 
 void CountNotification::markShopCartRead() {
+    if (ZAPI::isLoggedIn()) seenCartIds_.insert(lastCartIds_.begin(), lastCartIds_.end());
     localShopCartNew_ = 0;
     auto defaults = base::UserDefaults::standard();
     defaults->setInteger(0, kLocalCartNewKey);
     defaults->synchronize();
     notifyCtrls(kShopCart, 0, kCauseMarkedRead);
+}
+
+void CountNotification::getCountWithType(int32_t type, int32_t cause) {
+    if (type != kShopCart) return;
+    std::weak_ptr<CountNotification> weak = shared_from_this();
+    base::RunLoop::main().post(weak, [weak, cause] {
+        if (auto counts = weak.lock()) counts->countShopCart(cause);
+    });
+}
+
+void CountNotification::countShopCart(int32_t cause) {
+    if (!ZAPI::isLoggedIn()) {
+        localShopCartNew_ = static_cast<int32_t>(base::UserDefaults::standard()->integerForKey(kLocalCartNewKey));
+        notifyCtrls(kShopCart, localShopCartNew_, cause);
+        return;
+    }
+    if (cartCounter_) return;  // a count is on its way
+    cartCounter_ = std::make_shared<CartCounter>(shared_from_this(), cause);
+    cartCounter_->start();
+}
+
+void CountNotification::shopCartCounted(std::vector<std::string> cartIds, int32_t cause) {
+    int32_t fresh = 0;
+    for (const std::string& id : cartIds)
+        if (!seenCartIds_.count(id)) ++fresh;
+    lastCartIds_ = std::move(cartIds);
+    notifyCtrls(kShopCart, fresh, cause);
+}
+
+void CountNotification::addLocalShopCart() {
+    auto defaults = base::UserDefaults::standard();
+    localShopCartNew_ = static_cast<int32_t>(defaults->integerForKey(kLocalCartNewKey)) + 1;
+    defaults->setInteger(localShopCartNew_, kLocalCartNewKey);
+    defaults->synchronize();
+    notifyCtrls(kShopCart, localShopCartNew_, kCausePurchase);
 }
 
 bool CountNotification::isAllRead() const {

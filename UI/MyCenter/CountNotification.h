@@ -4,8 +4,11 @@
 // and user info {"NewCount": count, "Cause": cause}.
 //
 // This is the part the shell's tab bar and the logic layer use: the counts, setting a count
-// (updateCount), marking the cart read and isAllRead. Fetching the counts from the servers
-// belongs to the personal centre and is not here yet.
+// (updateCount), marking the cart read and isAllRead, and the cart's own count: new lines of
+// the logged-out cart, or of the server cart (its normal cart and each supermarket's, asked
+// one after another) that the shopper has not seen since the cart was last marked read.
+// Fetching the order counts from the servers belongs to the personal centre and is not here
+// yet.
 //
 // Contract: main thread only (counts are set and announced there). One instance, made by the
 // logic layer at launch (plain creation) and kept for the life of the process.
@@ -13,6 +16,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 inline constexpr char ZDShopCartNewCount[] = "ZDShopCartNewCount";
 inline constexpr char OrderNewCountUnpaid[] = "OrderNewCountUnpaid";
@@ -55,7 +61,15 @@ public:
     void updateCount(int32_t count, int32_t type, int32_t cause);
     // The logged-out cart count and its stored value become 0 (the defaults are saved), and
     // the cart count 0 is announced with cause 6.
+    // Logged in, the server cart's lines of the last count are remembered as seen.
     void markShopCartRead();
+    // Schedules a fresh count of the type on the run loop; type 0 counts the cart's new lines
+    // and announces them with the cause (a failed query announces nothing). Other types wait
+    // for the personal centre.
+    void getCountWithType(int32_t type, int32_t cause);
+    // One more new line in the logged-out cart (kept under "LocalCartNew"), announced for
+    // type 0 with cause 3.
+    void addLocalShopCart();
     // Whether none of the cart, the four order states and the messenger is above 0; the
     // totals do not count.
     bool isAllRead() const;
@@ -72,10 +86,16 @@ public:
     int32_t localShopCartNew() const { return localShopCartNew_; }
 
 private:
+    class CartCounter;
     CountNotification() = default;
+    void countShopCart(int32_t cause);
+    void shopCartCounted(std::vector<std::string> cartIds, int32_t cause);
     // notifyCtrls: stores and posts.
     void notifyCtrls(int32_t type, int32_t count, int32_t cause);
 
+    std::shared_ptr<CartCounter> cartCounter_;
+    std::set<std::string> seenCartIds_;
+    std::vector<std::string> lastCartIds_;
     int32_t shopcartNew_ = 0;
     int32_t orderNewUnpaid_ = 0;
     int32_t orderNewUnDeliver_ = 0;

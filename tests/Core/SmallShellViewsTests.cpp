@@ -12,7 +12,7 @@
 #include "Core/ZDContentBaseView.h"
 #include "Core/ZDLabel.h"
 #include "Core/ZDNewTipView.h"
-#include "Core/ZDPickerToolbar.h"
+#include "UI/Kit/ZDPickerToolbar.h"
 #include "Core/ZDSwitch.h"
 #include "base/Bundle.h"
 #include "base/Device.h"

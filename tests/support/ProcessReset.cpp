@@ -104,6 +104,7 @@ void resetApp() {
     resetUIAlertViewAUTOHIDEForTesting();
     resetZDPopTipForTesting();
     resetZDUIKitsForTesting();
+    resetBagViewControllerForTesting();
     resetCustomModalStyleForTesting();
     resetEmoticonFactoryForTesting();
     resetFrontPageModulesForTesting();
@@ -111,6 +112,7 @@ void resetApp() {
     resetDatabaseHelperForTesting();
     resetKVLocalStoreEXForTesting();
     resetZDLocalAdvertisementManagerForTesting();
+    resetZDLocalBagManagerForTesting();
     resetZDLocalCardManagerForTesting();
     resetZDLocalEggManagerForTesting();
     resetZDLocalLikeManagerForTesting();

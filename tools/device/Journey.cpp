@@ -186,8 +186,10 @@ std::string fetchAsBrowser(std::string url) {
 
 class Runner {
 public:
-    Runner(const JourneyOptions& options, const AppFactory& factory)
-        : options_(options), factory_(factory) {}
+    Runner(const JourneyOptions& options, const AppFactory& factory, const std::vector<JourneyStep>& steps)
+        : options_(options), factory_(factory), steps_(steps) {
+        time_.setBeforeClockMoves([this] { noteAppearedTexts(); });
+    }
 
     // The app ends with the journey, before the process's own singletons go.
     ~Runner() {
@@ -204,6 +206,12 @@ public:
     std::optional<std::pair<const JourneyStep*, std::string>> cutShortForModal();
 
 private:
+    // Starts a new watch when the step acts on the phone: the texts the wait-for steps up to
+    // the next action look for, which count as seen when they become visible at any time
+    // from now on, even if they are gone again before their step looks (a tip's timer).
+    void watchFrom(const JourneyStep& step);
+    // Notes which watched texts became visible since the last look.
+    void noteAppearedTexts();
     struct ActiveStep {
         const JourneyStep* step;
         std::optional<Failure> outcome;  // set when a modal box cut it short
@@ -234,6 +242,10 @@ private:
 
     const JourneyOptions& options_;
     const AppFactory& factory_;
+    const std::vector<JourneyStep>& steps_;
+    std::set<std::string> watched_;      // texts of the wait-for steps ahead of the last action
+    std::set<std::string> shownAtLook_;  // which of them were visible at the last look
+    std::set<std::string> appeared_;     // which of them became visible since the last action
     JourneyTime time_;
     bool running_ = false;
     std::vector<ActiveStep*> active_;  // the steps playing now, outermost first
@@ -442,7 +454,50 @@ Failure Runner::snapshot(const std::string& name) {
     return std::nullopt;
 }
 
+// Steps that only look at the phone or wait: what the action before them brought up still
+// counts for the wait-for steps after them.
+bool onlyLooks(StepKind kind) {
+    switch (kind) {
+    case StepKind::Wait:
+    case StepKind::WaitFor:
+    case StepKind::Expect:
+    case StepKind::ExpectNot:
+    case StepKind::Snapshot:
+    case StepKind::ExpectRequest:
+    case StepKind::ExpectNoRequest:
+    case StepKind::ExpectEvent:
+    case StepKind::ExpectNoRepeatedRequest:
+    case StepKind::ExpectOpened:
+    case StepKind::ExpectPage:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Runner::watchFrom(const JourneyStep& step) {
+    if (onlyLooks(step.kind) || steps_.empty() || &step < &steps_.front() || &step > &steps_.back())
+        return;
+    watched_.clear();
+    appeared_.clear();
+    for (auto next = steps_.begin() + (&step - &steps_.front()) + 1; next != steps_.end() && onlyLooks(next->kind); ++next)
+        if (next->kind == StepKind::WaitFor)
+            watched_.insert(next->target.value);
+    shownAtLook_ = visibleTextsAmong(watched_);
+}
+
+void Runner::noteAppearedTexts() {
+    if (watched_.empty() || !running_)
+        return;
+    std::set<std::string> shown = visibleTextsAmong(watched_);
+    for (const auto& text : shown)
+        if (!shownAtLook_.contains(text))
+            appeared_.insert(text);
+    shownAtLook_ = std::move(shown);
+}
+
 Failure Runner::run(const JourneyStep& step) {
+    watchFrom(step);
     ActiveStep active{&step, std::nullopt};
     active_.push_back(&active);
     Failure failure = play(step);
@@ -458,7 +513,8 @@ std::optional<std::pair<const JourneyStep*, std::string>> Runner::cutShortForMod
             continue;
         active->outcome = Failure();
         const JourneyStep& step = *active->step;
-        if (step.kind == StepKind::WaitFor && visibleViewsWithText(step.target.value).empty()) {
+        if (step.kind == StepKind::WaitFor && !appeared_.contains(step.target.value) &&
+            visibleViewsWithText(step.target.value).empty()) {
             active->outcome = "a modal box came up before \"" + step.target.value + "\" became visible";
             if (!failed)
                 failed.emplace(&step, **active->outcome);
@@ -697,7 +753,12 @@ Failure Runner::play(const JourneyStep& step) {
         return std::nullopt;
     case StepKind::WaitFor: {
         const std::string& text = step.target.value;
-        if (!time_.runFor(step.seconds, [&] { return !visibleViewsWithText(text).empty(); })) {
+        // Visible now, or became visible at some time since the last action.
+        const auto seen = [&] {
+            noteAppearedTexts();
+            return appeared_.contains(text) || !visibleViewsWithText(text).empty();
+        };
+        if (!time_.runFor(step.seconds, seen)) {
             std::ostringstream reason;
             reason << "\"" << text << "\" did not become visible within " << step.seconds << " s";
             return reason.str();
@@ -786,7 +847,7 @@ int runJourney(const JourneyOptions& options, const AppFactory& app) {
     std::filesystem::remove(folder / "failure.png", ignored);  // from an earlier run
 
     setUpPhone(options.phone);
-    Runner runner(options, app);
+    Runner runner(options, app, script.steps);
     size_t next = 0;
     const auto report = [&](const JourneyStep& step, const std::string& reason) {
         std::fprintf(stderr, "%s:%d: %s: %s\n", options.path.c_str(), step.line, step.source.c_str(),

@@ -24,6 +24,9 @@
 //   payment-app install|remove   (the payment service's app on the phone, PaymentApp.h)
 //   payment-app pay|cancel [10s]   (the person pays or cancels, in the payment app, the order
 //     the app handed it; waits for one within the bound)
+// A wait-for step holds when its text is visible, or became visible at any time since the
+// last step that acted on the phone (a tip that hid itself again before the step looked);
+// expect and expect-not look at the screen as it is.
 // The expect-request and expect-event steps wait (10 s of the phone's time unless a bound is
 // given) for a call or an analytics record in the marketplace's record (JourneyRecord.h)
 // that no earlier step counted, and count it: a second step for the same call waits for a

@@ -36,13 +36,16 @@ bool networkBusy() {
     return now - *busySince < kNetworkPatience;
 }
 
-void moveClockTo(double target) {
-    const double now = base::Clock::monotonic();
-    if (target > now)
-        base::Clock::advance(target - now);
-}
-
 }  // namespace
+
+void JourneyTime::moveClockTo(double target) {
+    const double now = base::Clock::monotonic();
+    if (target <= now)
+        return;
+    if (beforeClockMoves_)
+        beforeClockMoves_();
+    base::Clock::advance(target - now);
+}
 
 JourneyTime::JourneyTime() {
     base::RunLoop::main();

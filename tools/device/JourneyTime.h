@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 namespace device {
 
@@ -31,11 +32,18 @@ public:
     // took over the loop below them); those started later are not affected.
     void cutShort() { ++generation_; }
 
+    // Called just before the clock moves on in runFor and settle: what the screen shows
+    // then may be gone once the timers due next have run (a tip that hides itself).
+    void setBeforeClockMoves(std::function<void()> look) { beforeClockMoves_ = std::move(look); }
+
     JourneyTime(const JourneyTime&) = delete;
     JourneyTime& operator=(const JourneyTime&) = delete;
 
 private:
+    void moveClockTo(double target);
+
     unsigned generation_ = 0;
+    std::function<void()> beforeClockMoves_;
 };
 
 }  // namespace device

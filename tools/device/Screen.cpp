@@ -141,6 +141,18 @@ std::vector<std::shared_ptr<ui::View>> visibleViewsWithText(const std::string& t
     });
 }
 
+std::set<std::string> visibleTextsAmong(const std::set<std::string>& texts) {
+    std::set<std::string> shown;
+    if (texts.empty())
+        return shown;
+    for (const auto& view : visibleViews([&](const ui::View& view) {
+             auto text = view.dumpText();
+             return text && texts.contains(*text);
+         }))
+        shown.insert(*view->dumpText());
+    return shown;
+}
+
 std::shared_ptr<ui::View> visibleViewWithAccessibilityIdentifier(const std::string& identifier) {
     auto found = visibleViews([&](const ui::View& view) { return view.accessibilityIdentifier == identifier; });
     return found.empty() ? nullptr : found.front();

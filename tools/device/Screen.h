@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ bool isVisibleOnScreen(const ui::View& view);
 // Visible views whose text (a label's text, a button's title, a field's text) equals `text`,
 // topmost window first, then in tree order.
 std::vector<std::shared_ptr<ui::View>> visibleViewsWithText(const std::string& text);
+// Which of `texts` some visible view shows, in one look over the screen.
+std::set<std::string> visibleTextsAmong(const std::set<std::string>& texts);
 // The first visible view whose accessibility identifier is `identifier`.
 std::shared_ptr<ui::View> visibleViewWithAccessibilityIdentifier(const std::string& identifier);
 

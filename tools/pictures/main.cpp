@@ -6,8 +6,9 @@
 // page's icons, the pinned page's pictures) and the item detail's price tag chip, collect
 // stars, buy and cart buttons, reviewers' credit icons and badges and the foot's row icons,
 // shop and chat buttons and rating arrows, section header icons, the cart button, the share
-// button and the share board's targets and cancel button by code, and
-// writes them into DIR (the repository's Resources/), at the phone's scale 2 ("@2x" files).
+// button and the share board's targets and cancel button, and the purchase sheet's confirm
+// button, cart icon, limit badge, area arrow and cascade button by code, and writes them into
+// DIR (the repository's Resources/), at the phone's scale 2 ("@2x" files).
 //
 // Each hint is a picture the width of the screen that the hint overlay draws undimmed at the
 // top (or bottom) of the screen and dims the rest around: the picture carries the same dim
@@ -1088,6 +1089,53 @@ std::vector<Icon> detailIcons() {
     };
 }
 
+// The purchase sheet's pictures: the confirm button's ground and cart icon, the limit badge's
+// ground, the area button's arrow and the cascade picker's level button.
+std::vector<Icon> purchaseIcons() {
+    return {
+        {"sku_button_buy_normal", {17, 46},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.setFillColor(ui::Color::hex(0xD9261C));
+             c.beginPath();
+             c.addRoundedRect({0.5, 0.5, s.width - 1, s.height - 1}, 4);
+             c.fillPath();
+         }},
+        {"detail_cartbtn_icon", {18, 16},
+         [](ui::GraphicsContext& c, ui::Size) {
+             c.setStrokeColor(ui::Color::whiteColor());
+             c.setLineWidth(1.5);
+             c.setLineJoin(ui::LineJoin::Round);
+             c.beginPath();
+             c.moveTo({1, 2});
+             c.addLineTo({4, 2});
+             c.addLineTo({6, 10.5});
+             c.addLineTo({15, 10.5});
+             c.addLineTo({16.5, 4.5});
+             c.addLineTo({4.8, 4.5});
+             c.strokePath();
+             c.setFillColor(ui::Color::whiteColor());
+             c.fillEllipseInRect({5.5, 12, 3, 3});
+             c.fillEllipseInRect({12.5, 12, 3, 3});
+         }},
+        {"detail_sku_limitacount_bg", {31, 17},
+         [](ui::GraphicsContext& c, ui::Size s) { drawStadium(c, s, ui::Color::hex(0xF08200)); }},
+        {"detail_sku_arrow", {13, 9},
+         [](ui::GraphicsContext& c, ui::Size) { drawChevron(c, {2, 2, 9, 5}, ui::Color::hex(0x888888), 1.5, true); }},
+        {"detail_cascade_button_bg", {27, 40},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.setFillColor(ui::Color::whiteColor());
+             c.setStrokeColor(ui::Color::hex(0xCCCCCC));
+             c.setLineWidth(1);
+             c.beginPath();
+             c.addRoundedRect({0.5, 0.5, s.width - 1, s.height - 1}, 3);
+             c.fillPath();
+             c.beginPath();
+             c.addRoundedRect({0.5, 0.5, s.width - 1, s.height - 1}, 3);
+             c.strokePath();
+         }},
+    };
+}
+
 bool writeIcon(const Icon& icon, const std::string& folder) {
     auto view = std::make_shared<IconView>(icon);
     view->initWithFrame({0, 0, icon.size.width, icon.size.height});
@@ -1120,5 +1168,6 @@ int main(int argc, char** argv) {
     for (const auto& icon : shopSideIcons()) ok = writeIcon(icon, argv[1]) && ok;
     for (const auto& icon : shopIcons()) ok = writeIcon(icon, argv[1]) && ok;
     for (const auto& icon : detailIcons()) ok = writeIcon(icon, argv[1]) && ok;
+    for (const auto& icon : purchaseIcons()) ok = writeIcon(icon, argv[1]) && ok;
     return ok ? 0 : 1;
 }

@@ -39,6 +39,10 @@ void installHomeApis(AppServerRoad& road);
 // is required).
 void installOrderApis(AppServerRoad& road, const GatewayRoad& sessions);
 
+// "darevCart.queryCartList", "darevCart.addCart", "darevCart.updateCartCount" and
+// "darevCart.delCart": the shopper's cart (TradeStore.h), kept under <dataFolder>/gateway.
+void installCartApis(AppServerRoad& road, const GatewayRoad& sessions, const std::string& dataFolder);
+
 // "darevSearch.searchItems" and "darevSearch.searchShops": the catalogue's item search with
 // its filters, facets, sorts and pages, and the shops a keyword finds.
 void installSearchApis(AppServerRoad& road);

@@ -82,7 +82,8 @@ base::Json priceBranch(const CatalogueItem& item, const std::string& city, bool 
                         {"festivalItemType", 0},
                         {"campaignInfos", base::Json::array()}};
     for (const CatalogueSku& sku : item.skus)
-        price["skuPriceMap"][std::to_string(sku.id)] = priceEntry(item, item.priceInCity(sku.id, city), sold, loggedIn);
+        price["skuPriceMap"][std::to_string(sku.id)] =
+            priceEntry(item, item.priceInCity(sku.id, city), sold && sku.sellable, loggedIn);
     if (item.promotion.kind == CataloguePromotion::Kind::Gift)
         price["campaignInfos"].push_back({{"id", item.promotion.id}, {"name", "满就送"}, {"title", "店铺活动"},
                                           {"serviceType", 1}, {"promotionPlan", {item.promotion.giftText}}});
@@ -103,11 +104,14 @@ base::Json territoryOf(const CatalogueItem& item) {
 }
 
 base::Json inventoryOf(const CatalogueItem& item, const std::string& city) {
-    const bool sold = item.soldIn(city);
-    base::Json inventory = {{"totalQuantity", sold ? item.stock : 0}, {"type", 0},
-                            {"skuInventoryMap", base::Json::object()}};
-    for (const CatalogueSku& sku : item.skus)
-        inventory["skuInventoryMap"][std::to_string(sku.id)] = {{"quantity", sold ? sku.quantity : 0}, {"type", 0}};
+    int total = 0;
+    base::Json inventory = {{"totalQuantity", 0}, {"type", 0}, {"skuInventoryMap", base::Json::object()}};
+    for (const CatalogueSku& sku : item.skus) {
+        const int quantity = item.quantityInCity(sku.id, city);
+        total += quantity;
+        inventory["skuInventoryMap"][std::to_string(sku.id)] = {{"quantity", quantity}, {"type", 0}};
+    }
+    inventory["totalQuantity"] = item.skus.empty() ? item.quantityInCity(0, city) : total;
     return inventory;
 }
 

@@ -325,6 +325,7 @@ void makeEggsSplashUpdate(Catalogue& c) {
 
 constexpr uint64_t kGrowthSeed = 0x5eed2026a11ce5e7ull;
 constexpr uint64_t kLaterSeed = 0x1a7e5a1e5eed0045ull;
+constexpr uint64_t kSkuSaleSeed = 0x5c0ff5a1e0d15ca5ull;
 constexpr size_t kItemsPerShop = 15;  // the first pass makes six of them
 
 struct ExtraShopRow {
@@ -575,6 +576,19 @@ void makeLaterSaleFacts(CatalogueItem& item) {
     }
 }
 
+// SKUs the seller has stopped selling, from a stream of their own: in one item of two with two
+// sale properties and four SKUs or more, one SKU with stock (never the first) is listed but
+// not sold.
+void makeUnsellableSkus(CatalogueItem& item) {
+    Random random(kSkuSaleSeed ^ static_cast<uint64_t>(item.id));
+    if (item.skuProperties.size() < 2 || item.skus.size() < 4 || random.between(0, 1) == 0) return;
+    std::vector<size_t> stocked;
+    for (size_t at = 1; at < item.skus.size(); ++at)
+        if (item.skus[at].quantity > 0) stocked.push_back(at);
+    if (stocked.size() < 2) return;
+    item.skus[stocked[static_cast<size_t>(random.between(0, static_cast<int64_t>(stocked.size()) - 1))]].sellable = false;
+}
+
 void grow(Catalogue& c) {
     Random random(kGrowthSeed);
     makeTreeAndAreas(c);
@@ -582,6 +596,7 @@ void grow(Catalogue& c) {
     for (CatalogueItem& item : c.items) {
         makeSaleFacts(c, item);
         makeLaterSaleFacts(item);
+        makeUnsellableSkus(item);
     }
 }
 
@@ -642,6 +657,15 @@ int64_t CatalogueItem::priceInCity(int64_t skuId, const std::string& cityId) con
     const auto at = std::find(soldAreas.begin(), soldAreas.end(), cityId);
     if (at != soldAreas.end()) cents += static_cast<int64_t>(at - soldAreas.begin()) * areaPriceStepCents;
     return cents;
+}
+
+int CatalogueItem::quantityInCity(int64_t skuId, const std::string& cityId) const {
+    const CatalogueSku* chosen = sku(skuId);
+    const int all = chosen ? chosen->quantity : stock;
+    if (!soldIn(cityId)) return 0;
+    const auto at = std::find(soldAreas.begin(), soldAreas.end(), cityId);
+    if (at == soldAreas.end()) return all;
+    return all / static_cast<int>(at - soldAreas.begin() + 1);
 }
 
 const CatalogueSku* CatalogueItem::sku(int64_t skuId) const {

@@ -58,6 +58,7 @@ struct CatalogueSku {
     std::string path;  // "<propId>:<valueId>" per property joined by ";", in property order
     int64_t priceCents = 0;
     int quantity = 0;  // 0: this SKU is sold out
+    bool sellable = true;  // false: listed, but the seller has stopped selling it
 };
 
 // A group buy the item takes part in.
@@ -180,6 +181,10 @@ struct CatalogueItem {
     int64_t priceInCity(int64_t skuId, const std::string& cityId) const;
     bool soldIn(const std::string& cityId) const;
     const CatalogueSku* sku(int64_t skuId) const;
+    // The stock of a SKU (or of the item for 0) kept for a city: all of it for the first city
+    // the item is sold in (and everywhere for an item sold everywhere), a share of it further
+    // down the list, none where it is not sold.
+    int quantityInCity(int64_t skuId, const std::string& cityId) const;
 };
 
 struct CatalogueActivity {

@@ -64,6 +64,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installRateApis(*appServer, *sessions);
     installDetailApis(*appServer, *sessions);  // after the rating apis, whose counts it shows
     installOrderApis(*appServer, *sessions);
+    installCartApis(*appServer, *sessions, dataFolder);
     auto openPlatform = std::make_unique<OpenPlatformRoad>(dataFolder);
     installSearchApis(*gateway, *openPlatform);
     installBrandNewApis(*gateway);

@@ -82,7 +82,7 @@ Pick pick(const Catalogue& catalogue, const std::string& itemId, const std::stri
     if (quantity < 1) return out.error = kBadQuantity, out;
     if (!out.item->skus.empty()) {
         out.sku = out.item->sku(number(skuId));
-        if (!out.sku) return out.error = kBadSku, out;
+        if (!out.sku || !out.sku->sellable) return out.error = kBadSku, out;
     } else if (!skuId.empty() && skuId != "0") {
         return out.error = kBadSku, out;
     }
@@ -207,12 +207,28 @@ std::string TradeStore::statusLocked(const base::Json& order) const {
     return status;
 }
 
+bool TradeStore::withinLimitLocked(const std::string& user, const CatalogueItem& item, int quantity) {
+    if (item.promotion.kind != CataloguePromotion::Kind::LimitDiscount || item.promotion.limitPerBuyer <= 0)
+        return true;
+    const std::string itemId = std::to_string(item.id);
+    int held = 0;
+    for (const auto& order : shopperLocked(user)["orders"]) {
+        if (statusLocked(order).starts_with("TRADE_CLOSED"))
+            continue;
+        for (const auto& line : order["lines"])
+            if (line["itemId"] == itemId)
+                held += line["quantity"].get<int>();
+    }
+    return held + quantity <= item.promotion.limitPerBuyer;
+}
+
 // --- buy now -----------------------------------------------------------------------------
 
 TradeStore::Answer TradeStore::queryTradeBuy(const std::string& user, const base::Json& data) {
     std::lock_guard lock(mutex_);
     Pick p = pick(catalogue_, text(data, "itemId"), text(data, "skuId"), base::jsonInt(data, "quantity"));
     if (p.error) return {p.error};
+    if (!withinLimitLocked(user, *p.item, p.quantity)) return {kOverLimit};
     const base::Json address = defaultAddressFor(user);
     const std::string wanted = text(data, "address");
     if (!wanted.empty() && wanted != "default" && wanted != "all" && wanted != address["deliverId"])
@@ -290,6 +306,7 @@ TradeStore::Answer TradeStore::createTradeOrder(const std::string& user, const b
     if (discounted && (p.item->promotion.kind != CataloguePromotion::Kind::LimitDiscount ||
                        itemPromotion != std::to_string(p.item->promotion.id)))
         return {kBadPromotion};
+    if (discounted && !withinLimitLocked(user, *p.item, p.quantity)) return {kOverLimit};
     if (!text(data, "umpShopPromId").empty()) return {kBadPromotion};
     if (base::jsonInt64(data, "point") > 0) return {kNoPoint};
     const base::Json address = defaultAddressFor(user);

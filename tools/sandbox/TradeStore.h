@@ -30,6 +30,7 @@
 namespace sandbox {
 
 struct Catalogue;
+struct CatalogueItem;
 
 class TradeStore {
 public:
@@ -74,6 +75,35 @@ public:
     Answer orderRateInfo(const std::string& user, const base::Json& data);
     Answer doRate(const std::string& user, const base::Json& data);
 
+    // The app server's cart ("darevCart.*") on the same lines as the gateway's cart. A line
+    // sits in the normal cart, or in the cart of the supermarket its add named ("tpId"); a
+    // cart holds kCartCapacity lines. Quantities are checked against the stock and the
+    // item's limit per buyer. The answer is the app server's code (0, or -1 with the reason).
+    static constexpr int kCartCapacity = 50;
+    // Another capacity for each cart (benchmarks fill bigger carts).
+    void setCartCapacity(int lines);
+    struct CartAnswer {
+        int code = 0;
+        std::string message = "成功";
+        base::Json data = base::Json::object();
+    };
+    // The cart named by "tpId" (the normal cart without one): its lines that can be bought
+    // in groups by seller, and those that no longer can in "invalidGroup". Pictures are on
+    // `origin`.
+    CartAnswer queryAppCart(const std::string& user, const base::Json& data, const std::string& origin);
+    // "itemId", "quantity", "skuId", "tpId": the same item and SKU add up in one line.
+    CartAnswer addAppCart(const std::string& user, const base::Json& data);
+    // "relationCartId", "operateList", "operateType" (1 quantities, 2 and 3 deletes): the
+    // prices of the related lines that remain, by group, in "cartRes".
+    CartAnswer modifyAppCart(const std::string& user, const base::Json& data);
+
+    // The gateway's cart list ("bagList" of the normal cart, as queryAppCart), line counts
+    // ("vaild", "invalid") and batch delete ("delList": the JSON text of {"cartId",
+    // "relatedCartIds"} objects; the related lines that remain, repriced, in "relatedGroupList").
+    Answer queryBagList(const std::string& user, const base::Json& data);
+    Answer queryBagQuantity(const std::string& user, const base::Json& data);
+    Answer batchDelBag(const std::string& user, const base::Json& data);
+
     // The open platform's bought trades ("status", "page_no", "page_size", "fields"): the
     // "trades_bought_get_response" object; nullopt with an error text for a bad call.
     std::optional<base::Json> tradesBought(const std::string& user, const base::Json& params, std::string& error);
@@ -89,6 +119,9 @@ private:
     base::Json& shopperLocked(const std::string& user);
     base::Json* orderLocked(const std::string& user, const std::string& bizOrderId);
     std::string statusLocked(const base::Json& order) const;
+    // Whether `quantity` more of the item keeps the shopper within its discount's limit per
+    // buyer, counting what the shopper's orders not closed already hold.
+    bool withinLimitLocked(const std::string& user, const CatalogueItem& item, int quantity);
     base::Json tradeOfLocked(const base::Json& order) const;
     std::string nextIdLocked(int64_t base);
     // Drops the offers and confirmations whose time has run out.
@@ -102,6 +135,7 @@ private:
     std::function<double()> clock_;
     base::Json state_;
     std::map<std::string, std::string> platformSessions_;
+    int cartCapacity_ = kCartCapacity;
 };
 
 }  // namespace sandbox

@@ -17,6 +17,7 @@ inline constexpr char kOk[] = "SUCCESS::调用成功";
 inline constexpr char kNoItem[] = "FAIL_BIZ_ITEM_NOT_FOUND::宝贝不存在";
 inline constexpr char kBadQuantity[] = "FAIL_BIZ_QUANTITY_ERROR::购买数量错误";
 inline constexpr char kBadSku[] = "FAIL_BIZ_SKU_ERROR::请选择宝贝规格";
+inline constexpr char kOverLimit[] = "FAIL_BIZ_OVER_LIMIT::超过限购数量";
 inline constexpr char kNoStock[] = "FAIL_BIZ_STOCK_NOT_ENOUGH::库存不足";
 inline constexpr char kNoAddress[] = "FAIL_BIZ_ADDRESS_NOT_FOUND::收货地址不存在";
 inline constexpr char kOfferGone[] = "FAIL_BIZ_ORDER_EXPIRED::订单信息已过期，请重新下单";

@@ -33,6 +33,8 @@ namespace {
 
 constexpr char kLaunchCountKey[] = "TestAppLaunchCount";
 constexpr char kUrlScheme[] = "darevtest";
+// How long a flashed text stays.
+constexpr double kFlashSeconds = 0.4;
 constexpr int kPageSize = 20;
 constexpr int kRowLimit = 50;
 constexpr double kPageLoadSeconds = 1;
@@ -309,6 +311,16 @@ public:
                  {base::kLocalNotificationAlertBodyKey, text},
                  {base::kLocalNotificationSoundNameKey, base::kLocalNotificationDefaultSoundName}});
             home_->setStatus("Reminder set");
+            return true;
+        }
+        // darevtest://flash/TEXT shows the text for a moment, as a tip does, then "Flash over".
+        const std::string flash = std::string(kUrlScheme) + "://flash/";
+        if (url.rfind(flash, 0) == 0) {
+            home_->setStatus(base::percentDecode(url.substr(flash.size())).value_or(""));
+            base::RunLoop::main().postDelayed(kFlashSeconds, [weak = std::weak_ptr<HomeScreen>(home_)] {
+                if (auto home = weak.lock())
+                    home->setStatus("Flash over");
+            });
             return true;
         }
         home_->setStatus("Opened " + url.substr(std::string(kUrlScheme).size() + 3));

@@ -1,4 +1,4 @@
-#include "Core/ZDPickerToolbar.h"
+#include "UI/Kit/ZDPickerToolbar.h"
 
 #include "Assist/ZDImage.h"
 #include "base/Bundle.h"
