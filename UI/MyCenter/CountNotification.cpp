@@ -4,7 +4,9 @@
 #include "base/UserDefaults.h"
 
 std::shared_ptr<CountNotification> CountNotification::create() {
-    return std::shared_ptr<CountNotification>(new CountNotification());
+    auto counts = std::shared_ptr<CountNotification>(new CountNotification());
+    counts->observeAccount();
+    return counts;
 }
 
 void CountNotification::updateCount(int32_t count, int32_t type, int32_t cause) {

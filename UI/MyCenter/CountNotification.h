@@ -3,16 +3,30 @@
 // count it sets is announced on the default notification centre, with the service as object
 // and user info {"NewCount": count, "Cause": cause}.
 //
-// This is the part the shell's tab bar and the logic layer use: the counts, setting a count
-// (updateCount), marking the cart read and isAllRead. Fetching the counts from the servers
-// belongs to the personal centre and is not here yet.
+// getCountWithType fetches a count on the next turn of the main loop: the orders of a state
+// from the open platform's bought trades (first page of 100), the liked-items and
+// followed-brands totals from the app server, the collected-shops total from the gateway, the
+// logged-out cart count from the user default "LocalCartNew". A "new" count is the number of
+// distinct fetched ids the shopper has not seen: the lists marked read are kept per shopper in
+// the keyed archive "hintNum" of Documents (the last three shoppers who marked something read).
+// A login asks every count but the messenger's (cause 1), a payment result the cart and the
+// four order states (cause 5). A failed fetch, or a reply that comes after a logout, changes
+// nothing and posts nothing.
 //
 // Contract: main thread only (counts are set and announced there). One instance, made by the
-// logic layer at launch (plain creation) and kept for the life of the process.
+// logic layer at launch (plain creation) and kept for the life of the process; it observes the
+// login and payment notifications from its creation.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+
+#include "Logic/Engine/ZDLogicEngineDelegate.h"
+#include "SDK/Gateway/VADODServerDelegate.h"
+#include "base/Json.h"
 
 inline constexpr char ZDShopCartNewCount[] = "ZDShopCartNewCount";
 inline constexpr char OrderNewCountUnpaid[] = "OrderNewCountUnpaid";
@@ -24,7 +38,9 @@ inline constexpr char ItemLikeTotalCount[] = "ItemLikeTotalCount";
 inline constexpr char ShopCollectTotalCount[] = "ShopCollectTotalCount";
 inline constexpr char BrandFollowTotalCount[] = "BrandFollowTotalCount";
 
-class CountNotification final : public std::enable_shared_from_this<CountNotification> {
+class CountNotification final : public std::enable_shared_from_this<CountNotification>,
+                                public VADODServerDelegate,
+                                public ZDLogicEngineDelegate {
 public:
     // The count types.
     enum Type : int32_t {
@@ -48,7 +64,40 @@ public:
     // The user default that mirrors the logged-out cart count.
     static constexpr char kLocalCartNewKey[] = "LocalCartNew";
 
+    // The last-seen lists, in Documents.
+    static constexpr char kHintNumFileName[] = "hintNum";
+    // The shoppers whose lists "hintNum" keeps.
+    static constexpr size_t kRememberedUsers = 3;
+
     static std::shared_ptr<CountNotification> create();
+    ~CountNotification() override;
+
+    // Schedules the fetch of a count on the next turn of the main loop (types 0 to 4 and 6
+    // to 9; any other type does nothing). Every request is served on its own.
+    void getCountWithType(int32_t type, int32_t cause);
+    // Logged in: the fetched list of the state becomes the shopper's seen list (saved in
+    // "hintNum") and 0 is posted with cause 6. Logged out: nothing.
+    void markOrderUnpaidRead();
+    void markOrderUndeliverRead();
+    void markOrderUnconfirmRead();
+    void markOrderFinishedRead();
+    // One more line in the logged-out cart: the local count grows, is stored under
+    // "LocalCartNew" and posted with cause 3.
+    void addLocalShopCart();
+
+    // The number of distinct ids of `current` that are not in `seen` (all of them without a
+    // seen list); never negative, whatever duplicates either list holds.
+    static int32_t newCount(const std::optional<base::Json>& seen, const base::Json& current);
+    // The seen list of the current shopper under a key ("ShopCart", "OrderUnpaid", ...).
+    std::optional<base::Json> getLocalList(const std::string& key) const;
+    // Puts a list under a key for the current shopper (a shopper new to the file evicts the
+    // earliest of three) and saves "hintNum"; a null list only makes sure the shopper has an
+    // entry.
+    void setLocalList(const std::string& key, const base::Json& list);
+
+    void requestSuccess(VADODServer& request) override;
+    void zdLogicEngineSuccess(ZDLogicEngine& engine, ZDURLRequest& request,
+                              const std::shared_ptr<ZDResponse>& data) override;
 
     // Stores the count as the type's value and announces it; types 5 and from 10 on do
     // nothing.
@@ -75,6 +124,16 @@ private:
     CountNotification() = default;
     // notifyCtrls: stores and posts.
     void notifyCtrls(int32_t type, int32_t count, int32_t cause);
+    void observeAccount();
+    void fetchCount(int32_t type, int32_t cause);
+    void fetchOrderCount(int32_t type, int32_t cause);
+    void markOrderRead(int32_t type);
+    std::string hintNumPath() const;
+
+    // The seen lists of every remembered shopper (the root of "hintNum"); null without a file.
+    base::Json lastList_;
+    // The trade ids of the last fetched page of each order state (types 1 to 4).
+    std::array<std::optional<base::Json>, 4> lastAddOrderLists_;
 
     int32_t shopcartNew_ = 0;
     int32_t orderNewUnpaid_ = 0;
