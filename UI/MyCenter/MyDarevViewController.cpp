@@ -25,6 +25,7 @@
 #include "UI/Kit/ZDNavigationController.h"
 #include "UI/Kit/ZDShellServices.h"
 #include "UI/MyCenter/CountNotification.h"
+#include "UI/MyCenter/HistoryViewController.h"
 #include "UI/MyCenter/MyDarevCacheMgr.h"
 #include "UI/Order/ZDSplitOrderViewController.h"
 #include "base/Bundle.h"
@@ -177,7 +178,7 @@ void MyDarevViewController::viewDidLoad() {
     scrollView_->showsVerticalScrollIndicator = false;
     scrollView_->autoresizingMask = ui::Autoresizing::FlexibleHeight;
     scrollView_->setDelegate(std::static_pointer_cast<MyDarevViewController>(sharedFromThis()));
-    scrollView_->setContentSize({bounds.width(), std::max(bounds.height(), 130.5 + 75 + 20)});
+    scrollView_->setContentSize({bounds.width(), std::max(bounds.height(), 290.0 + 44 + 20)});
     view()->addSubview(scrollView_);
 
     buildHeader();
@@ -249,6 +250,20 @@ void MyDarevViewController::buildHeader() {
 
     buildOrderStrip();
     reloadHeader();
+
+    // The browsing history entry, under the header.
+    historyEntry_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    historyEntry_->setFrame({0, 290, view()->bounds().width(), 44});
+    historyEntry_->setBackgroundColor(ui::Color::whiteColor());
+    historyEntry_->setTitle(my_darev::text("MyDarev_history"), ui::ControlStateNormal);
+    historyEntry_->setTitleColor(UIColorEX::colorWithHexValue(0x333333), ui::ControlStateNormal);
+    historyEntry_->addTarget(sharedFromThis(), [this](ui::Control&, unsigned) { showHistory(); },
+                             ui::ControlEventTouchUpInside);
+    scrollView_->addSubview(historyEntry_);
+}
+
+void MyDarevViewController::showHistory() {
+    if (auto navigation = navigationController()) navigation->pushViewController(HistoryViewController::create(), true);
 }
 
 void MyDarevViewController::buildOrderStrip() {

@@ -9,7 +9,7 @@
 // above 0 marks that order list for reload in the account-area cache. On appearance, logged
 // in, the liked and collected totals and the three open order states are asked again when 300
 // seconds have passed or a refresh notification asked for it. A logout resets the badge
-// counts and clears the header.
+// counts and clears the header. Under the strip, an entry opens the browsing history.
 //
 // Contract: main thread only. Made with create(); observers are registered at creation and
 // removed when the page goes. The UI layer sets its title.
@@ -87,6 +87,8 @@ public:
     // Logged in: pushes the bought-orders list of an order type; logged out: keeps the
     // matching pending action and raises the login box.
     void switchToMyOrder(int orderType);
+    // Pushes the browsing history page.
+    void showHistory();
     // The user default key of the shopper's avatar address.
     static std::string avatarKey(const std::string& nick);
 
@@ -102,6 +104,7 @@ public:
     const std::shared_ptr<ui::Label>& pointsLabel() const { return pointsLabel_; }
     const std::shared_ptr<ui::Label>& welcomeLabel() const { return welcomeLabel_; }
     const std::shared_ptr<ui::Button>& loginArea() const { return loginArea_; }
+    const std::shared_ptr<ui::Button>& historyEntry() const { return historyEntry_; }
     const std::vector<std::shared_ptr<HeaderCell>>& orderCells() const { return orderCells_; }
     // The buttons of the order cells, awaiting payment to finished.
     const std::vector<std::shared_ptr<ui::Button>>& orderButtons() const { return orderButtons_; }
@@ -152,6 +155,7 @@ private:
     std::shared_ptr<ui::Label> pointsLabel_;
     std::shared_ptr<ui::Label> welcomeLabel_;
     std::shared_ptr<ui::Button> loginArea_;
+    std::shared_ptr<ui::Button> historyEntry_;
     std::vector<std::shared_ptr<HeaderCell>> orderCells_;
     std::vector<std::shared_ptr<ui::Button>> orderButtons_;
 };
