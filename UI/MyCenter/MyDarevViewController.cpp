@@ -22,10 +22,12 @@
 #include "SDK/Gateway/VADODServerQueue.h"
 #include "SDK/Gateway/ZAPI.h"
 #include "UI/Kit/UserTrackManagerV2.h"
+#include "UI/Kit/ZDNavigationBar.h"
 #include "UI/Kit/ZDNavigationController.h"
 #include "UI/Kit/ZDShellServices.h"
 #include "UI/MyCenter/CountNotification.h"
 #include "UI/MyCenter/HistoryViewController.h"
+#include "UI/MyCenter/ZDSettingViewController.h"
 #include "UI/MyCenter/MyDarevCacheMgr.h"
 #include "UI/Order/ZDSplitOrderViewController.h"
 #include "base/Bundle.h"
@@ -33,6 +35,7 @@
 #include "base/JsonRead.h"
 #include "base/NotificationCenter.h"
 #include "base/UserDefaults.h"
+#include "ui/NavigationItem.h"
 
 namespace my_darev {
 
@@ -181,6 +184,12 @@ void MyDarevViewController::viewDidLoad() {
     scrollView_->setContentSize({bounds.width(), std::max(bounds.height(), 290.0 + 44 + 20)});
     view()->addSubview(scrollView_);
 
+    // The settings button.
+    navigationItem()->setRightBarButtonItem(ZDNavigationBar::createBarButtonForMe(
+        my_darev::text("More_setting_title"), "", "", sharedFromThis(), [this] {
+            UserTrackManagerV2::ctrlClicked("Button-Setting", UTPage(*this));
+            if (auto navigation = navigationController()) navigation->pushViewController(ZDSettingViewController::create(), true);
+        }));
     buildHeader();
     if (ZAPI::isLoggedIn()) requestUserInfo();
     // The badges start from the counts the service holds.
