@@ -302,13 +302,16 @@ std::shared_ptr<ZDImageQualityStrategy> ZDURLCache::imageQualityStrategy() const
 
 // --- disk layers ---------------------------------------------------------------------------
 
-void ZDURLCache::clearDiskCache() {
+bool ZDURLCache::clearDiskCache() {
     permanenceCache()->clearCachedResponsesForStoragePolicy(net::CacheStoragePolicy::Permanently);
     lastmodifyCache()->clearCachedResponsesForStoragePolicy(net::CacheStoragePolicy::Permanently);
     if (base::Device::isTablet())
-        return;  // a tablet keeps its named entries and the rest of the caches folder
-    base::removeItem(imageCacheOwnedDir());
-    base::removeItem(ZDProjectConfiguration::libDir() + "/Caches");
+        return true;  // a tablet keeps its named entries and the rest of the caches folder
+    const std::string owned = imageCacheOwnedDir();
+    const std::string caches = ZDProjectConfiguration::libDir() + "/Caches";
+    base::removeItem(owned);
+    base::removeItem(caches);
+    return !base::fileExists(owned) && !base::fileExists(caches);
 }
 
 uint64_t ZDURLCache::fileSizeAtPath(const std::string& path) {

@@ -100,8 +100,9 @@ public:
 
     // --- disk layers ---------------------------------------------------------------------
     // Deletes both disk caches' permanent replies; on a phone also the Owned folder and the
-    // whole Library/Caches folder of the project configuration. Errors are ignored.
-    void clearDiskCache();
+    // whole Library/Caches folder of the project configuration. Whether those folders are gone
+    // afterwards (a tablet keeps its named entries: true).
+    bool clearDiskCache();
     // Megabytes of the disk download caches (ImageCaches less Owned), truncated.
     uint64_t diskCacheFolderSize();
     static std::string imageCacheDir();  // Library/Caches/ImageCaches

@@ -57,7 +57,9 @@ private:
 };
 
 std::shared_ptr<CountNotification> CountNotification::create() {
-    return std::shared_ptr<CountNotification>(new CountNotification());
+    auto counts = std::shared_ptr<CountNotification>(new CountNotification());
+    counts->observeAccount();
+    return counts;
 }
 
 void CountNotification::updateCount(int32_t count, int32_t type, int32_t cause) {
@@ -71,14 +73,6 @@ void CountNotification::markShopCartRead() {
     defaults->setInteger(0, kLocalCartNewKey);
     defaults->synchronize();
     notifyCtrls(kShopCart, 0, kCauseMarkedRead);
-}
-
-void CountNotification::getCountWithType(int32_t type, int32_t cause) {
-    if (type != kShopCart) return;
-    std::weak_ptr<CountNotification> weak = shared_from_this();
-    base::RunLoop::main().post(weak, [weak, cause] {
-        if (auto counts = weak.lock()) counts->countShopCart(cause);
-    });
 }
 
 void CountNotification::countShopCart(int32_t cause) {

@@ -7,18 +7,32 @@
 // (updateCount), marking the cart read and isAllRead, and the cart's own count: new lines of
 // the logged-out cart, or of the server cart (its normal cart and each supermarket's, asked
 // one after another) that the shopper has not seen since the cart was last marked read.
-// Fetching the order counts from the servers belongs to the personal centre and is not here
-// yet.
+// getCountWithType fetches a count on the next turn of the main loop: the orders of a state
+// from the open platform's bought trades (first page of 100), the liked-items and
+// followed-brands totals from the app server, the collected-shops total from the gateway, the
+// logged-out cart count from the user default "LocalCartNew". A "new" count is the number of
+// distinct fetched ids the shopper has not seen: the lists marked read are kept per shopper in
+// the keyed archive "hintNum" of Documents (the last three shoppers who marked something read).
+// A login asks every count but the messenger's (cause 1), a payment result the cart and the
+// four order states (cause 5). A failed fetch, or a reply that comes after a logout, changes
+// nothing and posts nothing.
 //
 // Contract: main thread only (counts are set and announced there). One instance, made by the
-// logic layer at launch (plain creation) and kept for the life of the process.
+// logic layer at launch (plain creation) and kept for the life of the process; it observes the
+// login and payment notifications from its creation.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "Logic/Engine/ZDLogicEngineDelegate.h"
+#include "SDK/Gateway/VADODServerDelegate.h"
+#include "base/Json.h"
 
 inline constexpr char ZDShopCartNewCount[] = "ZDShopCartNewCount";
 inline constexpr char OrderNewCountUnpaid[] = "OrderNewCountUnpaid";
@@ -30,7 +44,9 @@ inline constexpr char ItemLikeTotalCount[] = "ItemLikeTotalCount";
 inline constexpr char ShopCollectTotalCount[] = "ShopCollectTotalCount";
 inline constexpr char BrandFollowTotalCount[] = "BrandFollowTotalCount";
 
-class CountNotification final : public std::enable_shared_from_this<CountNotification> {
+class CountNotification final : public std::enable_shared_from_this<CountNotification>,
+                                public VADODServerDelegate,
+                                public ZDLogicEngineDelegate {
 public:
     // The count types.
     enum Type : int32_t {
@@ -54,7 +70,40 @@ public:
     // The user default that mirrors the logged-out cart count.
     static constexpr char kLocalCartNewKey[] = "LocalCartNew";
 
+    // The last-seen lists, in Documents.
+    static constexpr char kHintNumFileName[] = "hintNum";
+    // The shoppers whose lists "hintNum" keeps.
+    static constexpr size_t kRememberedUsers = 3;
+
     static std::shared_ptr<CountNotification> create();
+    ~CountNotification() override;
+
+    // Schedules the fetch of a count on the next turn of the main loop (types 0 to 4 and 6
+    // to 9; any other type does nothing). Every request is served on its own.
+    void getCountWithType(int32_t type, int32_t cause);
+    // Logged in: the fetched list of the state becomes the shopper's seen list (saved in
+    // "hintNum") and 0 is posted with cause 6. Logged out: nothing.
+    void markOrderUnpaidRead();
+    void markOrderUndeliverRead();
+    void markOrderUnconfirmRead();
+    void markOrderFinishedRead();
+    // One more line in the logged-out cart: the local count grows, is stored under
+    // "LocalCartNew" and posted with cause 3.
+    void addLocalShopCart();
+
+    // The number of distinct ids of `current` that are not in `seen` (all of them without a
+    // seen list); never negative, whatever duplicates either list holds.
+    static int32_t newCount(const std::optional<base::Json>& seen, const base::Json& current);
+    // The seen list of the current shopper under a key ("ShopCart", "OrderUnpaid", ...).
+    std::optional<base::Json> getLocalList(const std::string& key) const;
+    // Puts a list under a key for the current shopper (a shopper new to the file evicts the
+    // earliest of three) and saves "hintNum"; a null list only makes sure the shopper has an
+    // entry.
+    void setLocalList(const std::string& key, const base::Json& list);
+
+    void requestSuccess(VADODServer& request) override;
+    void zdLogicEngineSuccess(ZDLogicEngine& engine, ZDURLRequest& request,
+                              const std::shared_ptr<ZDResponse>& data) override;
 
     // Stores the count as the type's value and announces it; types 5 and from 10 on do
     // nothing.
@@ -63,13 +112,6 @@ public:
     // the cart count 0 is announced with cause 6.
     // Logged in, the server cart's lines of the last count are remembered as seen.
     void markShopCartRead();
-    // Schedules a fresh count of the type on the run loop; type 0 counts the cart's new lines
-    // and announces them with the cause (a failed query announces nothing). Other types wait
-    // for the personal centre.
-    void getCountWithType(int32_t type, int32_t cause);
-    // One more new line in the logged-out cart (kept under "LocalCartNew"), announced for
-    // type 0 with cause 3.
-    void addLocalShopCart();
     // Whether none of the cart, the four order states and the messenger is above 0; the
     // totals do not count.
     bool isAllRead() const;
@@ -92,6 +134,16 @@ private:
     void shopCartCounted(std::vector<std::string> cartIds, int32_t cause);
     // notifyCtrls: stores and posts.
     void notifyCtrls(int32_t type, int32_t count, int32_t cause);
+    void observeAccount();
+    void fetchCount(int32_t type, int32_t cause);
+    void fetchOrderCount(int32_t type, int32_t cause);
+    void markOrderRead(int32_t type);
+    std::string hintNumPath() const;
+
+    // The seen lists of every remembered shopper (the root of "hintNum"); null without a file.
+    base::Json lastList_;
+    // The trade ids of the last fetched page of each order state (types 1 to 4).
+    std::array<std::optional<base::Json>, 4> lastAddOrderLists_;
 
     std::shared_ptr<CartCounter> cartCounter_;
     std::set<std::string> seenCartIds_;

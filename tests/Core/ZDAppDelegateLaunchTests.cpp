@@ -422,13 +422,13 @@ TEST(MyDarevCacheMgrTest, LogoutDropsTheCachesAndPaymentsRefreshTheOrders) {
     caches->registerNotifications();
     auto& center = base::NotificationCenter::defaultCenter();
     center.postNotificationName(_ZDVureroFailNotification_);
-    EXPECT_TRUE(caches->orderListsNeedRefresh);
+    EXPECT_TRUE(caches->refreshWaitpayOrder);
     center.postNotificationName("KV_NOTIFICATION_USER_LOGGED_OUT");
     EXPECT_FALSE(base::fileExists(file));
     caches->unregisterNotifications();
-    caches->orderListsNeedRefresh = false;
+    caches->refreshWaitpayOrder = false;
     center.postNotificationName(_ZDVureroSuccessNotification_);
-    EXPECT_FALSE(caches->orderListsNeedRefresh);
+    EXPECT_FALSE(caches->refreshWaitpayOrder);
 }
 
 }  // namespace
