@@ -98,8 +98,10 @@ protected:
         messengerRoad->addAccount("bob", "pw-b");
         messengerRoad->addAccount("carol", "pw-c");
         DataEnvironment::sharedDataEnvironment().useServicesAt(sandbox.baseURL() + "/pnweb");
-        logIn(messengerRoad->issueToken("alice"), "alice");
+        rawToken = messengerRoad->issueToken("alice");
+        logIn(rawToken, "alice");
     }
+    std::string rawToken;
     sandbox::MarketplaceSandbox sandbox{sandbox::Options{
         .dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")}};
     sandbox::MessengerRoad* messengerRoad = nullptr;
@@ -254,8 +256,11 @@ TEST_F(SandboxServiceTest, PlainTextCampaignAndClientInformationReplies) {
     EXPECT_TRUE(defaults->boolForKey(kUserDefaultSubmitClientInfo));
     EXPECT_EQ(web->stateOf("clients", "alice"), (base::Json{{"ttid", "600000@darev"}, {"md5_mac", "abc"}}));
 
-    // A token that is not the account's: the error form, nothing stored.
+    // A token that is not the account's, or the login token itself outside the plug-in server:
+    // the error form, nothing stored.
     defaults->removeObjectForKey(kPrizeTreeRewardTypeListKey);
+    auto raw = run<GetPrizeTreeRewardTypeListRequest>({{"token", rawToken}});
+    EXPECT_EQ(raw->result()->code(), 401);
     environment.setToken("forged");
     auto forged = run<GetPrizeTreeRewardTypeListRequest>(base::Json::object());
     EXPECT_EQ(forged->result()->code(), 401);
