@@ -387,10 +387,13 @@ void MessengerRoad::serve(std::shared_ptr<Connection> connection) {
 
 bool MessengerRoad::checkPassword(const std::string& nick, int pwType, const std::string& secret) {
     if (secret.empty()) return false;
-    if (pwType == 2) {
+    {
+        // Type 2 is a token; the app's auto login sends its stored token as type 1, which
+        // other clients use for a password.
         std::lock_guard lock(mutex_);
         auto it = tokens_.find(secret);
-        return it != tokens_.end() && it->second == nick;
+        const bool token = it != tokens_.end() && it->second == nick;
+        if (pwType == 2 || token) return token;
     }
     {
         std::lock_guard lock(mutex_);
@@ -434,7 +437,14 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
         reader.u32();
         reader.str();  // check code
         const std::string uuid = reader.str();
-        const std::string nick = in.frame.userId;
+        // The app logs in with its site prefix before the account name; the server answers
+        // with the account's user id in the messenger's own site form.
+        std::string nick = in.frame.userId;
+        std::string userId = nick;
+        if (nick.size() > 8 && nick.compare(0, 8, kAppSitePrefix) == 0) {
+            nick = nick.substr(8);
+            userId = kUserSitePrefix + nick;
+        }
         const bool good = !reader.failed() && checkPassword(nick, pwType, secret);
         noteCall("login", std::map<std::string, std::string>{
                               {"loginId", nick}, {"pwType", std::to_string(pwType)},
@@ -463,7 +473,7 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
             online_[nick] = connection;
         }
         reply.u32(0).u32(0x7F000001).u32(static_cast<uint32_t>(std::time(nullptr))).str(key)
-            .str(token).str("").str("").u32(0).str("").str(version).str("").str("").str(nick)
+            .str(token).str("").str("").u32(0).str("").str(version).str("").str("").str(userId)
             .str(nick);
         connection->send(cmd, seq, 0, reply.bytes());
         {

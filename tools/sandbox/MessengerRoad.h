@@ -6,7 +6,9 @@
 //   raw socket with bare line feeds, which the HTTP server refuses, so the allot service also
 //   listens on a loopback port of its own (allotPort()) that reads such requests.
 // - The messenger server speaks the binary protocol (MessengerWire.h): version check (which
-//   hands out a first session key), login with a password or an earlier token, keep-alive,
+//   hands out a first session key), login with a password or an earlier token (a login id
+//   "derodizu" + account logs that account in and is answered with the user id "rorivoru" +
+//   account), keep-alive,
 //   logoff, token requests, offline messages, and one-to-one messages between accounts.
 //   Accounts are the gateway's shoppers (<data>/gateway/users.json, their passwords) and the
 //   catalogue's sellers (shop nicks; passwords in <data>/messenger/sellers.json, made at
@@ -45,6 +47,9 @@ class MessengerRoad final : public Road {
 public:
     static constexpr char kAllotPath[] = "/imlogingw/tcp60login";
     static constexpr uint32_t kLoginRefused = 1;  // unknown account or wrong password
+    // Site prefixes: the app's login ids, and the user ids the server answers with.
+    static constexpr char kAppSitePrefix[] = "derodizu";
+    static constexpr char kUserSitePrefix[] = "rorivoru";
 
     explicit MessengerRoad(const std::string& dataFolder);
     ~MessengerRoad() override;

@@ -196,18 +196,6 @@ void DataEnvironment::syncUserInfoToPerson(const std::shared_ptr<store::ManagedO
     }
 }
 
-void DataEnvironment::updateLoginUser(const std::string& userId, const std::string& userUrl) {
-    auto defaults = base::UserDefaults::standard();
-    auto users = defaults->arrayForKey(kLoginUsersKey).value_or(base::Json::array());
-    bool changed = false;
-    for (auto& user : users)
-        if (user.is_object() && base::jsonString(user, "userId") == userId) {
-            user["userUrl"] = userUrl;
-            changed = true;
-        }
-    if (changed) defaults->setObject(users, kLoginUsersKey);
-}
-
 // --- address book and online states ----------------------------------------------------------
 
 void DataEnvironment::setAddressBookNames(std::map<std::string, std::string> names) {
@@ -264,6 +252,9 @@ void DataEnvironment::reset() {
     contexts_.clear();
     addressBook_.clear();
     online_.clear();
+    logined_ = false;
+    appVer_.reset();
+    deviceToken_.reset();
 }
 
 }  // namespace messenger

@@ -26,6 +26,8 @@ std::shared_ptr<const store::ManagedObjectModel> messengerModel() {
             .attribute("pz_friend", AttributeType::Integer16);
         m->entity(kUserInfoEntity)
             .attribute("user_id", AttributeType::String)
+            .attribute("loginId", AttributeType::String)
+            .attribute("name", AttributeType::String)
             .attribute("kvnick", AttributeType::String)
             .attribute("phone_num", AttributeType::String)
             .attribute("avatar", AttributeType::String)
@@ -45,6 +47,8 @@ std::shared_ptr<const store::ManagedObjectModel> messengerModel() {
             .attribute("uninstall_pending", AttributeType::Integer16);
         m->entity(kSessionEntity)
             .attribute("session_id", AttributeType::String)
+            .attribute("sessionId", AttributeType::String)
+            .attribute("unreadCount", AttributeType::Integer32)
             .attribute("type", AttributeType::Integer16);
         m->entity(kMessageEntity)
             .attribute("session_id", AttributeType::String)

@@ -117,7 +117,7 @@ TEST_F(SandboxServiceTest, OwnAndContactProfilesAreStoredAndReadBack) {
         messenger::kNotificationUserInfoDidUpdate, nullptr, [&](const base::Notification&) { ++updates; });
 
     // The own profile.
-    defaults->setObject(base::Json::array({{{"userId", "rorivorualice"}, {"userUrl", "old"}}}),
+    defaults->setObject(base::Json::array({base::Json::array({"rorivorualice", "alice", "old"})}),
                         DataEnvironment::kLoginUsersKey);
     auto own = run<GetDoderedProfileDataRequest>({{"userId", "alice"}, {"lite_flag", 1}});
     ASSERT_TRUE(own->isSuccess()) << own->resultString();
@@ -179,14 +179,14 @@ TEST_F(SandboxServiceTest, AvatarUploadAndProfileListsReachTheStore) {
     using namespace messenger;
     // The own avatar: a JPEG part, its URL kept in the user info and the login users.
     run<GetDoderedProfileDataRequest>({{"userId", "alice"}});
-    base::UserDefaults::standard()->setObject(base::Json::array({{{"userId", "rorivorualice"}, {"userUrl", ""}}}),
+    base::UserDefaults::standard()->setObject(base::Json::array({base::Json::array({"rorivorualice", "alice", ""})}),
                                               DataEnvironment::kLoginUsersKey);
     const std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3, 0xFF, 0xD9};
     auto avatar = run<UpdateProfileImageDataRequest>({{"avatar", base::Json::binary(jpeg)}});
     ASSERT_TRUE(avatar->isSuccess()) << avatar->resultString();
     const std::string url = avatar->resultDic()["data"]["url"];
     EXPECT_EQ(stored(kUserInfoEntity)[0]->stringForKey("avatar"), url);
-    EXPECT_EQ(base::UserDefaults::standard()->arrayForKey(DataEnvironment::kLoginUsersKey).value()[0]["userUrl"], url);
+    EXPECT_EQ(base::UserDefaults::standard()->arrayForKey(DataEnvironment::kLoginUsersKey).value()[0][2], url);
     // Not an image: the service's error form, nothing changes.
     auto refused = run<UpdateProfileImageDataRequest>({{"avatar", "not bytes"}});
     EXPECT_EQ(refused->result()->code(), 400);
