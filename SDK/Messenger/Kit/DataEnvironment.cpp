@@ -1,5 +1,7 @@
 #include "SDK/Messenger/Kit/DataEnvironment.h"
 
+#include "SDK/Messenger/Core/PNManagedObjectContextManager.h"
+
 #include <utility>
 
 #include "SDK/Messenger/Kit/ManagedObjectJSON.h"
@@ -147,35 +149,15 @@ void DataEnvironment::useServicesAt(const std::string& base) {
 // --- store -----------------------------------------------------------------------------------
 
 bool DataEnvironment::openStore(const std::string& path) {
-    auto coordinator = store::PersistentStoreCoordinator::create(messengerModel());
-    if (!coordinator) return false;
-    base::createDirectories(base::deletingLastPathComponent(path));
-    if (!coordinator->addPersistentStore(store::kSQLiteStoreType, path)) {
-        base::appLogf("DataEnvironment: the messenger store does not open");
-        return false;
-    }
-    std::lock_guard lock(mutex_);
-    coordinator_ = std::move(coordinator);
-    contexts_.clear();
-    return true;
+    return PNManagedObjectContextManager::sharePNManagedObjectContextManager().openStoreAt(path);
 }
 
 std::shared_ptr<store::ManagedObjectContext> DataEnvironment::managedObjectContext() {
-    bool opened;
-    {
-        std::lock_guard lock(mutex_);
-        opened = coordinator_ != nullptr;
-    }
-    if (!opened && !openStore(base::appendPath(base::Sandbox::documents(), "PNMessenger.sqlite"))) return nullptr;
-    std::lock_guard lock(mutex_);
-    auto& context = contexts_[std::this_thread::get_id()];
-    if (!context) context = store::ManagedObjectContext::create(coordinator_);
-    return context;
+    return PNManagedObjectContextManager::sharePNManagedObjectContextManager().managedObjectContext();
 }
 
 bool DataEnvironment::saveCoreData() {
-    auto context = managedObjectContext();
-    return context && saveEx(*context);
+    return !PNManagedObjectContextManager::sharePNManagedObjectContextManager().saveCoreData();
 }
 
 std::shared_ptr<store::ManagedObject> DataEnvironment::getUserInfo() {
@@ -243,13 +225,12 @@ std::map<std::string, int> DataEnvironment::onlineStates() const {
 }
 
 void DataEnvironment::reset() {
+    PNManagedObjectContextManager::sharePNManagedObjectContextManager().resetManagedObjectContexts();
     std::lock_guard lock(mutex_);
     token_.reset();
     hashToken_.reset();
     host_.reset();
     services_.clear();
-    coordinator_.reset();
-    contexts_.clear();
     addressBook_.clear();
     online_.clear();
     logined_ = false;

@@ -14,9 +14,9 @@
 //   its own servers names one address for all of them in the package settings
 //   ("sandboxEndpoints"."messengerWeb", read at each use, the operations server at that
 //   address + "/ops"); otherwise the placeholders.
-// - The messenger store: one SQLite file (openStore, else "PNMessenger.sqlite" in Documents
-//   on first use) and one context per thread (managedObjectContext). saveCoreData saves the
-//   calling thread's context.
+// - The messenger store: the store stack's (PNManagedObjectContextManager): the current
+//   user's store, or the file openStore names until the next reset; one context per thread
+//   (managedObjectContext). saveCoreData saves the calling thread's context.
 #pragma once
 
 #include <map>
@@ -80,7 +80,8 @@ public:
     void setProfileServiceURL(const std::string& url) { setServiceURL(MessengerService::Profile, url); }
 
     // --- the messenger store --------------------------------------------------------------
-    // Opens (or creates) the store file; false when it cannot. Contexts made before go.
+    // Opens (or creates) the store at `path` in place of the user's; false when it cannot.
+    // Contexts made before go.
     bool openStore(const std::string& path);
     // The calling thread's context, made on first use; nullptr when no store opens.
     std::shared_ptr<store::ManagedObjectContext> managedObjectContext();
@@ -201,8 +202,6 @@ private:
     std::optional<std::string> hashToken_;
     std::optional<std::string> host_;
     std::map<MessengerService, std::string> services_;  // set explicitly
-    std::shared_ptr<store::PersistentStoreCoordinator> coordinator_;
-    std::map<std::thread::id, std::shared_ptr<store::ManagedObjectContext>> contexts_;
     std::map<std::string, std::string> addressBook_;
     std::map<std::string, int> online_;
     bool logined_ = false;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "SDK/Messenger/Core/PNManagedObjectContextManager.h"
 #include "SDK/Messenger/Core/ZividorKitConfig.h"
 #include "SDK/Messenger/Kit/DataCacheManager.h"
 #include "SDK/Messenger/Kit/DataEnvironment.h"
@@ -246,11 +247,12 @@ void DataEnvironment::setDatabaseUserId(const std::string& userId) {
 }
 
 void DataEnvironment::resetCoreDataObjects() {
-    std::lock_guard lock(mutex_);
-    token_.reset();
-    hashToken_.reset();
-    coordinator_.reset();
-    contexts_.clear();
+    {
+        std::lock_guard lock(mutex_);
+        token_.reset();
+        hashToken_.reset();
+    }
+    PNManagedObjectContextManager::sharePNManagedObjectContextManager().resetManagedObjectContexts();
 }
 
 void DataEnvironment::updateUserInfo() {
