@@ -78,7 +78,13 @@ struct MessengerRoad::Connection {
     std::string key;   // the session key the bodies are enciphered with ("" plain)
     std::string nick;  // the account once logged in
     std::string uuid;
+    // Logged in with the app's site prefix: it is told user ids in the messenger's site form.
+    std::atomic<bool> siteForm{false};
     std::atomic<bool> open{true};
+
+    std::string idOf(const std::string& nick) const {
+        return siteForm ? std::string(MessengerRoad::kUserSitePrefix) + nick : nick;
+    }
 
     void send(uint32_t cmd, uint32_t seq, uint8_t type, const std::string& plain) {
         im::Frame frame;
@@ -464,6 +470,7 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
             std::lock_guard lock(connection->writeMutex);
             connection->nick = nick;
             connection->uuid = uuid;
+            connection->siteForm = userId != nick;
         }
         {
             std::lock_guard lock(mutex_);
@@ -534,7 +541,10 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
         return;
     }
     case kImSendMessage: {
-        const std::string to = reader.str();
+        std::string to = reader.str();
+        // A receiver in either site form is the account after its prefix.
+        if (to.size() > 8 && (to.compare(0, 8, kUserSitePrefix) == 0 || to.compare(0, 8, kAppSitePrefix) == 0))
+            to = to.substr(8);
         reader.u8();
         const uint8_t kind = reader.u8();
         const int64_t messageId = reader.i64();
@@ -896,7 +906,7 @@ void MessengerRoad::deliver(const std::string& to, const Stored& message) {
     }
     if (target)
         target->send(kImMessagePush, 0, 2,
-                     im::Record().str(message.from).u32(message.time).u8(message.kind)
+                     im::Record().str(target->idOf(message.from)).u32(message.time).u8(message.kind)
                          .i64(message.id).str(message.body).str(message.from).bytes());
 }
 
@@ -908,7 +918,7 @@ void MessengerRoad::pushWaiting(const std::shared_ptr<Connection>& connection) {
     }
     for (const auto& m : list)
         connection->send(kImMessagePush, 0, 2,
-                         im::Record().str(m->from).u32(m->time).u8(m->kind).i64(m->id)
+                         im::Record().str(connection->idOf(m->from)).u32(m->time).u8(m->kind).i64(m->id)
                              .str(m->body).str(m->from).bytes());
 }
 

@@ -7,8 +7,9 @@
 //   listens on a loopback port of its own (allotPort()) that reads such requests.
 // - The messenger server speaks the binary protocol (MessengerWire.h): version check (which
 //   hands out a first session key), login with a password or an earlier token (a login id
-//   "derodizu" + account logs that account in and is answered with the user id "rorivoru" +
-//   account), keep-alive,
+//   "derodizu" + account logs that account in, is answered with the user id "rorivoru" +
+//   account and is told senders in that form; receivers in either form are the account),
+//   keep-alive,
 //   logoff, token requests, offline messages, and one-to-one messages between accounts.
 //   Accounts are the gateway's shoppers (<data>/gateway/users.json, their passwords) and the
 //   catalogue's sellers (shop nicks; passwords in <data>/messenger/sellers.json, made at

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "SDK/Messenger/Commands.h"
+#include "SDK/Messenger/Core/MessengerUtil.h"
+#include "SDK/Messenger/Core/Transmitter.h"
 #include "SDK/Messenger/Core/ZividorKitConfig.h"
 #include "SDK/Messenger/Kit/DataEnvironment.h"
 #include "SDK/Messenger/MessagePackets.h"
@@ -84,6 +86,8 @@ Messenger::~Messenger() {
 }
 
 void Messenger::setup() {
+    MessengerUtil::shareInstance();
+    Transmitter::shareInstance();
     getTribeListTime.reset();
     needAutoLogin_ = false;
     ZividorKitConfig::initConfigWithType(4);
@@ -248,6 +252,7 @@ void Messenger::manualLogout() {
     post(kPNNotificationLogout);
     environment.saveCoreData();
     environment.manualLogout();
+    MessengerUtil::shareInstance().resetIndexCounters();
 }
 
 void Messenger::setAutoLogin(bool on) {
@@ -322,6 +327,9 @@ void Messenger::Notify(unsigned cmdId, const base::Data& body) {
     switch (cmdId) {
         case IM_NTF_FORCEDISCONNECT:
             doIMNotifyCmdForcedDisconnect(body);
+            return;
+        case IM_NTF_IMMESSAGE:
+            doIMNotifyCmdIMMessage(body);
             return;
         default:
             return;  // pushes the core does not act on

@@ -46,6 +46,7 @@ inline constexpr char kPNNotificationLoginFailed[] = "kPNNotificationLoginFailed
 inline constexpr char kMessengerLoginSuccessByVirivo[] = "kMessengerLoginSuccessByVirivo";
 inline constexpr char kPNNotificationLogout[] = "kPNNotificationLogout";
 inline constexpr char kPNNotificationDisConnected[] = "kPNNotificationDisConnected";
+inline constexpr char kNotificationNewMessage[] = "kNotificationNewMessage";
 inline constexpr char kQueryKeyAuthCodeUrl[] = "kQueryKeyAuthCodeUrl";
 inline constexpr char kQueryKeyErrorInfo[] = "kQueryKeyErrorInfo";
 
@@ -112,6 +113,19 @@ public:
     void updateLocalPZPersonsInfosInBackground(const base::Json& reply);
     // The same on the work thread, without waiting; nothing for an empty reply.
     void updateLocalPZPersonsInfosWithData(const base::Json& reply);
+
+    // --- receipt -------------------------------------------------------------------------------
+    // One received one-to-one message (the packed push) and what its receipt should do.
+    struct ReceiptJob {
+        std::string msgData;
+        bool needPlaySound = true;  // also the new-message notification
+        bool needSave = true;
+    };
+    // Queues the receipt of a push that unpacks to the work thread.
+    void doIMNotifyCmdIMMessage(const base::Data& body);
+    // Stores a chat message's items, counts them unread unless their session is open, confirms
+    // the message once stored and posts kNotificationNewMessage; the number stored.
+    int receiveDoderedMessagesInBackground(const ReceiptJob& job);
 
     // --- the transport's receivers --------------------------------------------------------------
     void Notify(unsigned cmdId, const base::Data& body) override;

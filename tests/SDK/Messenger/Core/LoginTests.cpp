@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../MessengerSandbox.h"
+#include "CoreSandbox.h"
 #include "SDK/Messenger/Core/Messenger.h"
 #include "SDK/Messenger/Core/ZividorKitConfig.h"
 #include "SDK/Messenger/IMNetInterfaceService.h"
@@ -25,6 +25,8 @@
 #include "support/TestEnvironment.h"
 
 using namespace messenger;
+
+using test::MessengerCoreTest;
 
 namespace {
 
@@ -49,64 +51,6 @@ TEST(ZividorKitConfigTest, TypesAnswerFromTheTable) {
     }
     ZividorKitConfig::initConfigWithType(0);
 }
-
-class MessengerCoreTest : public test::MessengerSandboxTest {
-protected:
-    void SetUp() override {
-        test::MessengerSandboxTest::SetUp();
-        DataEnvironment::sharedDataEnvironment().reset();
-        // The daily requests after a login go to the sandbox's messenger web services.
-        DataEnvironment::sharedDataEnvironment().useServicesAt(server_.baseURL() + "/pnweb");
-        net_ = std::make_shared<IosNet>();
-        net_->timing = IosNetTiming{.tick = 0.02, .connectMinSeconds = 0.05, .loginCallTimeout = 1,
-                                    .deferSweep = 0.1, .pushRetry = 0.01};
-        net_->servers.defaultLoginHost = "127.0.0.1";
-        nets_.push_back(net_);
-        core_ = Messenger::installShared(std::make_shared<IMNetInterfaceService>(net_));
-        auto& center = base::NotificationCenter::defaultCenter();
-        for (const char* name : {kPNNotificationBeginLoginToServier, kPNNotificationLoginSuccess,
-                                 kPNNotificationLoginNeedCheckCode, kPNNotificationLoginWrongCheckCode,
-                                 kPNNotificationLoginFailed, kPNNotificationLogout, kPNNotificationDisConnected})
-            tokens_.push_back(center.addObserverForName(name, nullptr, [this](const base::Notification& n) {
-                notices_.push_back(n);
-            }));
-    }
-    void TearDown() override {
-        for (auto token : tokens_) base::NotificationCenter::defaultCenter().removeObserver(token);
-        core_.reset();
-        Messenger::resetShared();
-        DataEnvironment::sharedDataEnvironment().reset();
-        test::MessengerSandboxTest::TearDown();
-    }
-
-    std::string allot() const { return "127.0.0.1:" + std::to_string(road_->allotPort()); }
-    int count(const std::string& name) const {
-        int n = 0;
-        for (const auto& notice : notices_) n += notice.name == name;
-        return n;
-    }
-    const base::Notification* last(const std::string& name) const {
-        for (auto it = notices_.rbegin(); it != notices_.rend(); ++it)
-            if (it->name == name) return &*it;
-        return nullptr;
-    }
-    std::vector<sandbox::RecordedCall> serverCalls(const std::string& api) const {
-        std::vector<sandbox::RecordedCall> found;
-        for (const auto& call : server_.callRecord().calls())
-            if (call.road == "messenger" && call.api == api) found.push_back(call);
-        return found;
-    }
-    void login(const std::string& password, int pwType = 0) {
-        core_->loginToServer(allot(), std::string("alice"), password, std::string("any site"), std::nullopt,
-                             std::nullopt, pwType);
-    }
-
-    test::TestEnvironment env_{test::TestEnvironment::Time::Real};
-    std::shared_ptr<IosNet> net_;
-    std::shared_ptr<Messenger> core_;
-    std::vector<base::NotificationCenter::Token> tokens_;
-    std::vector<base::Notification> notices_;
-};
 
 TEST_F(MessengerCoreTest, LoginKeepsTheUserAndManualLogoutForgetsIt) {
     auto& environment = DataEnvironment::sharedDataEnvironment();

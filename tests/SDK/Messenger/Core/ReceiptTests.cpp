@@ -1,0 +1,134 @@
+// One-to-one receipt: two accounts chatting through the sandbox's messenger server, one of them
+// offline at first; the rare pushes through the transport's push entry.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CoreSandbox.h"
+#include "SDK/Messenger/Commands.h"
+#include "SDK/Messenger/Core/MessengerUtil.h"
+#include "SDK/Messenger/Kit/MessengerStore.h"
+#include "SDK/Messenger/Kit/ObjectGraphHelpers.h"
+#include "SDK/Messenger/MessagePackets.h"
+#include "store/FetchRequest.h"
+
+using test::MessengerCoreTest;
+using test::MessengerSandboxTest;
+
+namespace {
+
+std::string chatBody(const std::vector<std::string>& texts) {
+    std::vector<SMsgItem> items;
+    for (const auto& text : texts) {
+        SMsgItem item;
+        item.content = text;
+        items.push_back(item);
+    }
+    return packNested(SMessageBody(VECTOR<SMsgItem>(items)));
+}
+
+// Bob's send request to alice.
+std::string sendToAlice(const std::vector<std::string>& texts, int64_t id) {
+    CImReqSendimmessage request;
+    request.receiverId = "alice";
+    request.chatFlag = 1;
+    request.messageId = id;
+    request.appIdType = 8;
+    request.body = chatBody(texts);
+    std::string out;
+    request.PackData(out);
+    return out;
+}
+
+class ReceiptTest : public MessengerCoreTest {
+protected:
+    std::vector<std::shared_ptr<store::ManagedObject>> messages() {
+        auto context = DataEnvironment::sharedDataEnvironment().managedObjectContext();
+        auto found = context ? getObjectsWithEntityName(*context, kMessageEntity, nullptr, store::SortDescriptor{"index", true})
+                             : std::nullopt;
+        return found.value_or(std::vector<std::shared_ptr<store::ManagedObject>>{});
+    }
+    int confirmations(int64_t id) {
+        int n = 0;
+        for (const auto& call : serverCalls("sendMessage"))
+            n += *call.field("from") == "alice" && *call.field("kind") == "2" && *call.field("messageId") == std::to_string(id);
+        return n;
+    }
+    void bobSends(const std::vector<std::string>& texts, int64_t id) {
+        bobNet_->asyncCall(IM_REQ_SENDIMMESSAGE, sendToAlice(texts, id), calls_, 5);
+    }
+    std::shared_ptr<IosNet> bobNet_;
+};
+
+TEST_F(ReceiptTest, TwoAccountsChatAndTheOfflineOneReceivesAtItsLogin) {
+    bobNet_ = makeNet(bob_);
+    MessengerSandboxTest::login(*bobNet_, "bob", "bob-password");
+    ASSERT_TRUE(events_.waitFor([&] { return bob_.successCount() == 1; }));
+
+    // Alice is offline: the message waits on the server.
+    bobSends({"hello", "  \r\n ", "second line"}, 777);
+    ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == 1; }));
+    MessengerCoreTest::login("alice-password");
+    ASSERT_TRUE(env_.runUntil([&] { return count(kNotificationNewMessage) == 1 && confirmations(777) == 1; }, 15));
+
+    auto stored = messages();
+    ASSERT_EQ(stored.size(), 2u);  // the blank item is not kept
+    EXPECT_EQ(stored[0]->valueForKey("messageId").toInt64(), 777);
+    EXPECT_EQ(uint64_t(stored[1]->valueForKey("messageId").toInt64()) >> 56, 0x57u);  // a local id
+    EXPECT_EQ(stored[0]->stringForKey("content"), "hello");
+    EXPECT_EQ(stored[1]->stringForKey("content"), "second line");
+    for (const auto& message : stored) {
+        EXPECT_EQ(message->stringForKey("senderId"), "rorivorubob");
+        EXPECT_EQ(message->stringForKey("receiverId"), "rorivorualice");
+        EXPECT_EQ(message->valueForKey("status").toInt64(), kMsgUnread);
+    }
+    EXPECT_EQ(stored[1]->valueForKey("index").toInt64(), stored[0]->valueForKey("index").toInt64() + 1);
+    auto session = MessengerUtil::shareInstance().getDoderedSessionById("rorivorubob");
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->valueForKey("unreadCount").toInt64(), 2);
+    EXPECT_EQ(session->objectForKey("latestMessage"), stored[1]);
+    const auto& first = *std::static_pointer_cast<const base::Json>(last(kNotificationNewMessage)->object);
+    EXPECT_EQ(first, (base::Json{{"messageId", 0}, {"senderId", "rorivorubob"}, {"sessionId", "rorivorubob"}}));
+
+    // Online now: the next message arrives at once and keeps the server's id.
+    bobSends({"third"}, 778);
+    ASSERT_TRUE(env_.runUntil([&] { return count(kNotificationNewMessage) == 2 && confirmations(778) == 1; }, 15));
+    EXPECT_EQ(session->valueForKey("unreadCount").toInt64(), 3);
+    EXPECT_EQ((*std::static_pointer_cast<const base::Json>(last(kNotificationNewMessage)->object))["messageId"], 778);
+
+    // The same push again is neither stored nor confirmed again.
+    CImNtfImmessage again;
+    again.senderId = "rorivorubob";
+    again.sendTime = 1700000000;
+    again.messageId = 778;
+    again.body = chatBody({"third"});
+    std::string bytes;
+    again.PackData(bytes);
+    core_->Notify(IM_NTF_IMMESSAGE, base::Data(bytes.begin(), bytes.end()));
+    env_.runUntilIdle();
+    EXPECT_EQ(messages().size(), 3u);
+    EXPECT_EQ(count(kNotificationNewMessage), 2);
+
+    // In the open session a message is read at once and not counted.
+    core_->setCurrentDoderedSession(session);
+    again.messageId = 779;
+    again.body = chatBody({"while reading"});
+    again.PackData(bytes);
+    core_->Notify(IM_NTF_IMMESSAGE, base::Data(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(env_.runUntil([&] { return messages().size() == 4u && confirmations(779) == 1; }, 15));
+    EXPECT_EQ(messages().back()->valueForKey("status").toInt64(), kMsgRead);
+    EXPECT_EQ(session->valueForKey("unreadCount").toInt64(), 0);
+    EXPECT_EQ(confirmations(778), 1);
+
+    // A message of blanks only stores nothing and announces nothing, but is confirmed.
+    again.messageId = 780;
+    again.body = chatBody({" \n"});
+    again.PackData(bytes);
+    core_->Notify(IM_NTF_IMMESSAGE, base::Data(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(env_.runUntil([&] { return confirmations(780) == 1; }, 15));
+    EXPECT_EQ(messages().size(), 4u);
+    EXPECT_EQ(count(kNotificationNewMessage), 3);
+}
+
+}  // namespace
