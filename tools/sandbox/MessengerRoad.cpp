@@ -8,12 +8,14 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <regex>
 
+#include "base/Base64.h"
 #include "base/Digest.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
@@ -130,6 +132,9 @@ struct MessengerRoad::Stored {
     uint32_t time = 0;
     uint8_t kind = 0;
     std::string body;
+    // The offline pages' time: milliseconds, distinct for every waiting message, so paging by
+    // time neither skips nor repeats messages sent within the same second.
+    int64_t mark = 0;
 };
 
 MessengerRoad::MessengerRoad(const std::string& dataFolder)
@@ -493,7 +498,8 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
                            im::Record().u8(1).str("").str("").str(uuid).bytes());
             noteCall("forcedDisconnect", std::map<std::string, std::string>{{"loginId", nick}});
         }
-        pushWaiting(connection);
+        // The app fetches what waits as offline-message pages; other clients get it pushed.
+        if (!connection->siteForm) pushWaiting(connection);
         return;
     }
     case kImLogoff: {
@@ -516,28 +522,54 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
         return;
     }
     case kImOfflineMessages: {
+        // "get" {"lastMsgTime": ms, "count": n}: a page of the waiting messages newer than the
+        // time; "ackGet" {"lastMsgTime": ms}: those up to the time no longer wait.
         const std::string operation = reader.str();
         const auto params = base::parseJson(reader.str());
-        uint32_t last = 0;
-        if (params && params->is_object())
-            last = static_cast<uint32_t>(std::strtoul(params->value("lastMsgTime", "0").c_str(),
-                                                      nullptr, 10));
-        base::Json messages = base::Json::array();
+        auto number = [&](const char* key) -> int64_t {
+            if (!params || !params->is_object() || !params->contains(key)) return 0;
+            const auto& value = (*params)[key];
+            if (value.is_number()) return value.get<int64_t>();
+            return value.is_string() ? std::strtoll(value.get<std::string>().c_str(), nullptr, 10) : 0;
+        };
+        const int64_t last = number("lastMsgTime");
+        const int64_t count = std::clamp<int64_t>(number("count"), 0, 50);
+        base::Json page = base::Json::object();
         {
             std::lock_guard lock(mutex_);
             auto& list = waiting_[connection->nick];
             if (operation == "ackGet") {
-                std::erase_if(list, [last](const auto& m) { return m->time <= last; });
+                std::erase_if(list, [last](const auto& m) { return m->mark <= last; });
             } else {
-                for (const auto& m : list)
-                    messages.push_back({{"senderId", m->from}, {"sendTime", m->time},
-                                        {"messageId", m->id}, {"text", textOf(m->body)}});
+                base::Json entries = base::Json::array();
+                int64_t newest = last, left = 0;
+                for (const auto& m : list) {
+                    if (m->mark <= last) continue;
+                    if (int64_t(entries.size()) >= count) {
+                        ++left;
+                        continue;
+                    }
+                    const std::string sender = connection->idOf(m->from);
+                    entries.push_back({{"loginId", base::base64Encode(base::Data(sender.begin(), sender.end()))},
+                                       {"gmtSend", m->mark},
+                                       {"msgType", 0},
+                                       {"msgId", m->id},
+                                       {"data", base::base64Encode(base::Data(m->body.begin(), m->body.end()))},
+                                       {"nickname", base::base64Encode(base::Data(m->from.begin(), m->from.end()))}});
+                    newest = std::max(newest, m->mark);
+                }
+                page = {{"retcode", connection->nick.empty() ? 1 : 0},
+                        {"lastTime", newest},
+                        {"leftCount", left},
+                        {"rsp_data", entries}};
             }
         }
-        noteCall("offlineMessages", std::map<std::string, std::string>{{"operation", operation}});
+        noteCall("offlineMessages", std::map<std::string, std::string>{
+                                        {"operation", operation}, {"lastMsgTime", std::to_string(last)},
+                                        {"count", std::to_string(count)}});
         connection->send(cmd, seq, 0,
                          im::Record().u32(connection->nick.empty() ? 1 : 0).str(operation)
-                             .str(operation == "get" ? base::dumpJson(messages) : "").bytes());
+                             .str(operation == "get" ? base::dumpJson(page) : "").bytes());
         return;
     }
     case kImSendMessage: {
@@ -901,6 +933,7 @@ void MessengerRoad::deliver(const std::string& to, const Stored& message) {
     auto stored = std::make_shared<Stored>(message);
     {
         std::lock_guard lock(mutex_);
+        stored->mark = lastMark_ = std::max<int64_t>(int64_t(message.time) * 1000, lastMark_ + 1);
         if (message.kind == 0) waiting_[to].push_back(stored);
         if (auto it = online_.find(to); it != online_.end()) target = it->second;
     }

@@ -195,6 +195,7 @@ void Messenger::onLoginSuccess(const base::Json& info) {
     }
     post(kPNNotificationLoginSuccess, payload);
     getTribeListTime.reset();
+    getOfflineMessageWithLastTime(0, kOfflinePageSize);
 }
 
 void Messenger::onReLoginSuccess() {
@@ -342,7 +343,12 @@ void Messenger::doIMNotifyCmdForcedDisconnect(const base::Data& body) {
     manualLogout();
     post(kPNNotificationDisConnected);
 }
-void Messenger::ResponseSuccess(unsigned, const base::Data&, const base::Data&) {}
-void Messenger::ResponseFail(unsigned, const base::Data&, const NetError&) {}
+void Messenger::ResponseSuccess(unsigned cmdId, const base::Data&, const base::Data& rspData) {
+    if (cmdId == IM_REQ_OFFLINEMSG) doResponseReqOfflineMessages(true, rspData);
+}
+
+void Messenger::ResponseFail(unsigned cmdId, const base::Data&, const NetError&) {
+    if (cmdId == IM_REQ_OFFLINEMSG) doResponseReqOfflineMessages(false, {});
+}
 
 }  // namespace messenger

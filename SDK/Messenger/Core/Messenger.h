@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -120,12 +121,24 @@ public:
         std::string msgData;
         bool needPlaySound = true;  // also the new-message notification
         bool needSave = true;
+        // When set, the confirmation (message id, sender) waits here for the caller's save.
+        std::vector<std::pair<int64_t, std::string>>* deferredConfirmations = nullptr;
     };
     // Queues the receipt of a push that unpacks to the work thread.
     void doIMNotifyCmdIMMessage(const base::Data& body);
     // Stores a chat message's items, counts them unread unless their session is open, confirms
     // the message once stored and posts kNotificationNewMessage; the number stored.
     int receiveDoderedMessagesInBackground(const ReceiptJob& job);
+
+    // --- offline messages -----------------------------------------------------------------------
+    static constexpr uint32_t kOfflinePageSize = 50;
+    static constexpr unsigned kOfflineTimeout = 5;
+    // Asks for the page of messages newer than `lastTime` (milliseconds).
+    void getOfflineMessageWithLastTime(int64_t lastTime, uint32_t count);
+    void sendGetOfflineMessageAckWithLastTime(int64_t lastTime);
+    // Stores one page's chat entries on the work thread, saves, then confirms them, acknowledges
+    // the page and asks for the next while entries are left.
+    void dealOfflineMessagesForTcpRspDataInBackground(const std::string& data);
 
     // --- the transport's receivers --------------------------------------------------------------
     void Notify(unsigned cmdId, const base::Data& body) override;
@@ -141,6 +154,7 @@ private:
     void onLoginFailed(const NetError& error);
     // A valid forced-disconnect push logs out by hand, then posts kPNNotificationDisConnected.
     void doIMNotifyCmdForcedDisconnect(const base::Data& body);
+    void doResponseReqOfflineMessages(bool success, const base::Data& rspData);
 
     std::shared_ptr<IMNetInterfaceService> transport_;
     std::unique_ptr<IMNetAsyncNotifyService4iOS> pushReceiver_;

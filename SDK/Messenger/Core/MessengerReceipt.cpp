@@ -1,8 +1,12 @@
 // The messenger core's receipt of one-to-one messages pushed by the server: each storable item
 // of a chat message becomes a message of the peer's session, counted unread unless the chat
 // screen shows that session, confirmed to the sender once stored, and announced.
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "SDK/Messenger/Commands.h"
 #include "SDK/Messenger/Core/Messenger.h"
@@ -11,6 +15,8 @@
 #include "SDK/Messenger/Core/Transmitter.h"
 #include "SDK/Messenger/Kit/DataEnvironment.h"
 #include "SDK/Messenger/MessagePackets.h"
+#include "SDK/Messenger/SessionPackets.h"
+#include "base/Base64.h"
 #include "base/Date.h"
 #include "base/DispatchQueue.h"
 #include "base/Json.h"
@@ -87,7 +93,10 @@ int Messenger::receiveDoderedMessagesInBackground(const ReceiptJob& job) {
 
     // A message is confirmed only once it is kept: a failed save leaves it on the server.
     if (!job.needSave || environment.saveCoreData()) {
-        Transmitter::shareInstance().sendConfirmMessage_raw(packet.messageId, senderText, 2);
+        if (job.deferredConfirmations)
+            job.deferredConfirmations->emplace_back(packet.messageId, senderText);
+        else
+            Transmitter::shareInstance().sendConfirmMessage_raw(packet.messageId, senderText, 2);
         if (job.needPlaySound && lastInserted && stored > 0) {
             auto payload = std::make_shared<base::Json>(
                 base::Json{{"messageId", workingId}, {"senderId", messengerId}, {"sessionId", messengerId}});
@@ -97,6 +106,96 @@ int Messenger::receiveDoderedMessagesInBackground(const ReceiptJob& job) {
         }
     }
     return stored;
+}
+
+void Messenger::getOfflineMessageWithLastTime(int64_t lastTime, uint32_t count) {
+    CImReqOfflinemsg request;
+    request.m_operation = "get";
+    request.m_params = base::dumpJson(base::Json{{"lastMsgTime", std::to_string(lastTime)}, {"count", std::to_string(count)}});
+    std::string bytes;
+    request.PackData(bytes);
+    const base::Data body(bytes.begin(), bytes.end());
+    transport_->asyncCall(IM_REQ_OFFLINEMSG, &body, shared_from_this(), kOfflineTimeout);
+}
+
+void Messenger::sendGetOfflineMessageAckWithLastTime(int64_t lastTime) {
+    CImReqOfflinemsg request;
+    request.m_operation = "ackGet";
+    request.m_params = base::dumpJson(base::Json{{"lastMsgTime", std::to_string(lastTime)}});
+    std::string bytes;
+    request.PackData(bytes);
+    const base::Data body(bytes.begin(), bytes.end());
+    transport_->asyncCall(IM_REQ_OFFLINEMSG, &body, shared_from_this(), kOfflineTimeout);
+}
+
+void Messenger::doResponseReqOfflineMessages(bool success, const base::Data& rspData) {
+    if (!success) return;  // a failed page ends the fetch until the next login
+    CImRspOfflinemsg reply;
+    if (reply.UnpackData(std::string(rspData.begin(), rspData.end())) != 0) return;
+    if (reply.m_operation.find("get") == std::string::npos || reply.m_retcode != 0) return;
+    std::weak_ptr<Messenger> weak = weak_from_this();
+    performOnWorkThread([weak, data = reply.m_messages] {
+        if (auto core = weak.lock()) core->dealOfflineMessagesForTcpRspDataInBackground(data);
+    });
+}
+
+void Messenger::dealOfflineMessagesForTcpRspDataInBackground(const std::string& data) {
+    const auto page = base::parseJson(data);
+    if (!page || !page->is_object()) return;
+    auto integer = [](const base::Json& object, const char* key) -> int64_t {
+        if (!object.contains(key)) return 0;
+        const auto& value = object[key];
+        if (value.is_number()) return value.get<int64_t>();
+        return value.is_string() ? std::strtoll(value.get<std::string>().c_str(), nullptr, 10) : 0;
+    };
+    auto decoded = [](const base::Json& object, const char* key) -> std::optional<std::string> {
+        if (!object.contains(key) || !object[key].is_string()) return std::nullopt;
+        auto bytes = base::base64Decode(object[key].get<std::string>());
+        if (!bytes) return std::nullopt;
+        return std::string(bytes->begin(), bytes->end());
+    };
+    if (integer(*page, "retcode") != 0) return;
+    int64_t lastTime = integer(*page, "lastTime");
+    const int64_t left = integer(*page, "leftCount");
+    if (!page->contains("rsp_data") || !(*page)["rsp_data"].is_array() || (*page)["rsp_data"].empty()) return;
+    const auto& entries = (*page)["rsp_data"];
+
+    std::vector<std::pair<int64_t, std::string>> confirmations;
+    {
+        PNManagedObjectContextManager::DealBracket bracket;
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+            // A manual logout drops the page: nothing saved, confirmed or acknowledged.
+            if (needAbandonBackGroundTask()) return;
+            const auto& entry = *it;
+            if (!entry.is_object()) continue;
+            lastTime = std::max(lastTime, integer(entry, "gmtSend"));
+            if (integer(entry, "msgType") != 0) continue;  // notices of other owners
+            const auto content = decoded(entry, "data");
+            if (!content || content->empty()) continue;
+            CImNtfImmessage message;
+            message.sendTime = static_cast<uint32_t>(integer(entry, "gmtSend") / 1000);
+            message.messageKind = 0;
+            message.messageId = integer(entry, "msgId");
+            if (const auto sender = decoded(entry, "loginId"); sender && sender->size() <= 64) message.senderId = *sender;
+            message.senderNick = decoded(entry, "nickname").value_or("");
+            message.body = *content;
+            std::string bytes;
+            message.PackData(bytes);
+            receiveDoderedMessagesInBackground(ReceiptJob{bytes, false, false, &confirmations});
+        }
+        // The page is confirmed and acknowledged only once it is kept: a failed save leaves it
+        // on the server for the next login.
+        if (!DataEnvironment::sharedDataEnvironment().saveCoreData()) return;
+    }
+    std::weak_ptr<Messenger> weak = weak_from_this();
+    base::DispatchQueue::main()->async([weak, confirmations, lastTime, left] {
+        auto core = weak.lock();
+        if (!core) return;
+        for (const auto& [id, sender] : confirmations) Transmitter::shareInstance().sendConfirmMessage_raw(id, sender, 2);
+        core->sendGetOfflineMessageAckWithLastTime(lastTime);
+        if (!core->needAbandonBackGroundTask() && left > 0)
+            core->getOfflineMessageWithLastTime(lastTime, static_cast<uint32_t>(std::min<int64_t>(left, kOfflinePageSize)));
+    });
 }
 
 }  // namespace messenger

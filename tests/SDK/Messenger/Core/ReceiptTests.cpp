@@ -55,6 +55,11 @@ protected:
             n += *call.field("from") == "alice" && *call.field("kind") == "2" && *call.field("messageId") == std::to_string(id);
         return n;
     }
+    int offlineCalls(const std::string& operation) {
+        int n = 0;
+        for (const auto& call : serverCalls("offlineMessages")) n += *call.field("operation") == operation;
+        return n;
+    }
     void bobSends(const std::vector<std::string>& texts, int64_t id) {
         bobNet_->asyncCall(IM_REQ_SENDIMMESSAGE, sendToAlice(texts, id), calls_, 5);
     }
@@ -66,11 +71,11 @@ TEST_F(ReceiptTest, TwoAccountsChatAndTheOfflineOneReceivesAtItsLogin) {
     MessengerSandboxTest::login(*bobNet_, "bob", "bob-password");
     ASSERT_TRUE(events_.waitFor([&] { return bob_.successCount() == 1; }));
 
-    // Alice is offline: the message waits on the server.
+    // Alice is offline: the message waits on the server, and her login fetches it as a page.
     bobSends({"hello", "  \r\n ", "second line"}, 777);
     ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == 1; }));
     MessengerCoreTest::login("alice-password");
-    ASSERT_TRUE(env_.runUntil([&] { return count(kNotificationNewMessage) == 1 && confirmations(777) == 1; }, 15));
+    ASSERT_TRUE(env_.runUntil([&] { return confirmations(777) == 1 && offlineCalls("ackGet") == 1; }, 15));
 
     auto stored = messages();
     ASSERT_EQ(stored.size(), 2u);  // the blank item is not kept
@@ -88,14 +93,15 @@ TEST_F(ReceiptTest, TwoAccountsChatAndTheOfflineOneReceivesAtItsLogin) {
     ASSERT_NE(session, nullptr);
     EXPECT_EQ(session->valueForKey("unreadCount").toInt64(), 2);
     EXPECT_EQ(session->objectForKey("latestMessage"), stored[1]);
-    const auto& first = *std::static_pointer_cast<const base::Json>(last(kNotificationNewMessage)->object);
-    EXPECT_EQ(first, (base::Json{{"messageId", 0}, {"senderId", "rorivorubob"}, {"sessionId", "rorivorubob"}}));
+    EXPECT_EQ(count(kNotificationNewMessage), 0);  // offline pages are not announced one by one
+    EXPECT_EQ(offlineCalls("get"), 1);  // nothing left after the first page
 
-    // Online now: the next message arrives at once and keeps the server's id.
+    // Online now: the next message is pushed at once, keeps the server's id and is announced.
     bobSends({"third"}, 778);
-    ASSERT_TRUE(env_.runUntil([&] { return count(kNotificationNewMessage) == 2 && confirmations(778) == 1; }, 15));
+    ASSERT_TRUE(env_.runUntil([&] { return count(kNotificationNewMessage) == 1 && confirmations(778) == 1; }, 15));
     EXPECT_EQ(session->valueForKey("unreadCount").toInt64(), 3);
-    EXPECT_EQ((*std::static_pointer_cast<const base::Json>(last(kNotificationNewMessage)->object))["messageId"], 778);
+    EXPECT_EQ(*std::static_pointer_cast<const base::Json>(last(kNotificationNewMessage)->object),
+              (base::Json{{"messageId", 778}, {"senderId", "rorivorubob"}, {"sessionId", "rorivorubob"}}));
 
     // The same push again is neither stored nor confirmed again.
     CImNtfImmessage again;
@@ -108,7 +114,7 @@ TEST_F(ReceiptTest, TwoAccountsChatAndTheOfflineOneReceivesAtItsLogin) {
     core_->Notify(IM_NTF_IMMESSAGE, base::Data(bytes.begin(), bytes.end()));
     env_.runUntilIdle();
     EXPECT_EQ(messages().size(), 3u);
-    EXPECT_EQ(count(kNotificationNewMessage), 2);
+    EXPECT_EQ(count(kNotificationNewMessage), 1);
 
     // In the open session a message is read at once and not counted.
     core_->setCurrentDoderedSession(session);
@@ -128,7 +134,35 @@ TEST_F(ReceiptTest, TwoAccountsChatAndTheOfflineOneReceivesAtItsLogin) {
     core_->Notify(IM_NTF_IMMESSAGE, base::Data(bytes.begin(), bytes.end()));
     ASSERT_TRUE(env_.runUntil([&] { return confirmations(780) == 1; }, 15));
     EXPECT_EQ(messages().size(), 4u);
-    EXPECT_EQ(count(kNotificationNewMessage), 3);
+    EXPECT_EQ(count(kNotificationNewMessage), 2);
+}
+
+TEST_F(ReceiptTest, OfflinePagesOfFiftyAreStoredConfirmedAndAcknowledgedUntilNoneIsLeft) {
+    bobNet_ = makeNet(bob_);
+    MessengerSandboxTest::login(*bobNet_, "bob", "bob-password");
+    ASSERT_TRUE(events_.waitFor([&] { return bob_.successCount() == 1; }));
+    constexpr int kSent = 57;
+    for (int i = 1; i <= kSent; ++i) bobSends({"message " + std::to_string(i)}, 1000 + i);
+    ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == size_t(kSent); }));
+
+    MessengerCoreTest::login("alice-password");
+    ASSERT_TRUE(env_.runUntil([&] { return offlineCalls("ackGet") == 2 && confirmations(1000 + kSent) == 1; }, 30));
+    EXPECT_EQ(messages().size(), size_t(kSent));
+    std::vector<std::string> asked;
+    for (const auto& call : serverCalls("offlineMessages"))
+        if (*call.field("operation") == "get") asked.push_back(*call.field("count"));
+    EXPECT_EQ(asked, (std::vector<std::string>{"50", "7"}));
+    for (int i = 1; i <= kSent; ++i) EXPECT_EQ(confirmations(1000 + i), 1) << i;
+    EXPECT_EQ(MessengerUtil::shareInstance().getDoderedSessionById("rorivorubob")->valueForKey("unreadCount").toInt64(),
+              kSent);
+
+    // Acknowledged: a later login finds nothing waiting.
+    core_->abortLogin();
+    ASSERT_TRUE(env_.runUntil([&] { return !core_->transport().isLoginThreadExist(); }, 15));
+    MessengerCoreTest::login("alice-password");
+    ASSERT_TRUE(env_.runUntil([&] { return offlineCalls("get") == 3; }, 15));
+    EXPECT_EQ(messages().size(), size_t(kSent));
+    EXPECT_EQ(offlineCalls("ackGet"), 2);  // an empty page is not acknowledged
 }
 
 }  // namespace
