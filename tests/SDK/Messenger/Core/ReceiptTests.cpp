@@ -13,6 +13,7 @@
 #include "SDK/Messenger/MessagePackets.h"
 #include "store/FetchRequest.h"
 
+using namespace messenger;
 using test::MessengerCoreTest;
 using test::MessengerSandboxTest;
 
