@@ -22,6 +22,8 @@
 #include "base/Sandbox.h"
 #include "base/UserDefaults.h"
 #include "sandbox/CallRecord.h"
+#include "store/FetchRequest.h"
+#include "store/FetchedResultsController.h"
 #include "support/TestEnvironment.h"
 
 using namespace messenger;
@@ -112,6 +114,17 @@ TEST_F(MessengerCoreTest, ALoginOnAnotherDeviceForcesAManualLogout) {
     auto& environment = DataEnvironment::sharedDataEnvironment();
     login("alice-password");
     ASSERT_TRUE(env_.runUntil([&] { return count(kPNNotificationLoginSuccess) == 1; }, 15));
+    // A screen holds a live query of the store when the logout resets it.
+    auto context = environment.managedObjectContext();
+    ASSERT_NE(context, nullptr);
+    auto session = insertNewObjectForEntityForNameEx(kSessionEntity, *context);
+    ASSERT_NE(session, nullptr);
+    session->setValueForKey("sessionId", store::Value("rorivorubob"));
+    ASSERT_TRUE(environment.saveCoreData());
+    auto query = fetchedResultsControllerWithFetcheRequet(
+        context, fetchRequestWithEntityName(*context, kSessionEntity, nullptr, store::SortDescriptor{"sessionId", true}));
+    ASSERT_NE(query, nullptr);
+    ASSERT_EQ(query->fetchedObjects().size(), 1u);
     auto other = makeNet(second_);
     test::MessengerSandboxTest::login(*other, "alice", "alice-password", "device-2");
     ASSERT_TRUE(env_.runUntil([&] { return count(kPNNotificationDisConnected) == 1; }, 15));
@@ -126,6 +139,10 @@ TEST_F(MessengerCoreTest, ALoginOnAnotherDeviceForcesAManualLogout) {
     EXPECT_EQ(environment.getUserId(), "");
     EXPECT_EQ(environment.getToken(), std::nullopt);
     EXPECT_FALSE(core_->isAutoLoginTimerOn());
+    // The screen's query still answers what it had; the store itself starts afresh.
+    EXPECT_TRUE(query->performFetch());
+    EXPECT_EQ(query->fetchedObjects().size(), 1u);
+    EXPECT_NE(environment.managedObjectContext(), context);
 
     // A body that does not unpack changes nothing.
     const int before = count(kPNNotificationDisConnected);
