@@ -87,6 +87,25 @@ int Messenger::receiveDoderedMessagesInBackground(const ReceiptJob& job) {
         insert.fileSize = item.fileSize;
         insert.duration = item.duration;
         insert.imagePreviewURL = item.previewUrl;
+        if (item.type == 8) {
+            // "longitude,latitude,name": fewer parts store nothing, further parts are dropped.
+            std::vector<std::string> parts;
+            size_t start = 0;
+            while (true) {
+                const auto comma = item.content.find(',', start);
+                parts.push_back(item.content.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+            if (parts.size() < 3) continue;
+            insert.content.clear();
+            insert.fileSize = insert.duration = 0;
+            insert.imagePreviewURL.reset();
+            if (util.insertDoderedLocationMessage(insert, session, std::strtod(parts[0].c_str(), nullptr),
+                                                  std::strtod(parts[1].c_str(), nullptr), parts[2], false, &lastInserted))
+                ++stored;
+            continue;
+        }
         if (util.insertDoderedMessage(insert, session, false, &lastInserted)) ++stored;
     }
     if (!open) session->setValueForKey("unreadCount", store::Value(session->valueForKey("unreadCount").toInt64() + stored));

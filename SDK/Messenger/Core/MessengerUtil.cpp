@@ -147,4 +147,20 @@ std::shared_ptr<store::ManagedObject> MessengerUtil::insertDoderedMessage(
     return row;
 }
 
+std::shared_ptr<store::ManagedObject> MessengerUtil::insertDoderedLocationMessage(
+    const Insert& message, const std::shared_ptr<store::ManagedObject>& session, double longitude, double latitude,
+    const std::string& name, bool withTx, bool* inserted) {
+    auto row = insertDoderedMessage(message, session, false, inserted);
+    auto context = DataEnvironment::sharedDataEnvironment().managedObjectContext();
+    if (!row || !context) return row;
+    if (auto place = insertNewObjectForEntityForNameEx(kLocationEntity, *context)) {
+        place->setValueForKey("longitude", store::Value(longitude));
+        place->setValueForKey("latitude", store::Value(latitude));
+        place->setValueForKey("name", store::Value(name));
+        row->setObjectForKey("location", place);
+    }
+    if (withTx) DataEnvironment::sharedDataEnvironment().saveCoreData();
+    return row;
+}
+
 }  // namespace messenger

@@ -61,6 +61,13 @@ public:
                                                                const std::shared_ptr<store::ManagedObject>& session,
                                                                bool withTx, bool* inserted = nullptr);
 
+    // The same with the place of a location message (made anew also for an existing message).
+    std::shared_ptr<store::ManagedObject> insertDoderedLocationMessage(const Insert& message,
+                                                                       const std::shared_ptr<store::ManagedObject>& session,
+                                                                       double longitude, double latitude,
+                                                                       const std::string& name, bool withTx,
+                                                                       bool* inserted = nullptr);
+
     // "YYYY/MM/dd" of a time in the device's zone.
     static std::string sectionNameOf(base::Date time);
 

@@ -74,7 +74,13 @@ std::shared_ptr<const store::ManagedObjectModel> messengerModel() {
             .attribute("imagePreviewURL", AttributeType::String)
             .attribute("mimeType", AttributeType::String)
             .attribute("sectionName", AttributeType::String)
-            .toOne("session", kSessionEntity, "messages");
+            .toOne("session", kSessionEntity, "messages")
+            .toOne("location", kLocationEntity, "messagePZ");
+        m->entity(kLocationEntity)
+            .attribute("longitude", AttributeType::Double)
+            .attribute("latitude", AttributeType::Double)
+            .attribute("name", AttributeType::String)
+            .toOne("messagePZ", kMessageEntity, "location");
         return m;
     }();
     return model;

@@ -11,6 +11,7 @@
 #include "SDK/Messenger/Kit/MessengerStore.h"
 #include "SDK/Messenger/Kit/ObjectGraphHelpers.h"
 #include "SDK/Messenger/MessagePackets.h"
+#include "base/UserDefaults.h"
 #include "store/FetchRequest.h"
 
 using namespace messenger;
@@ -164,6 +165,35 @@ TEST_F(ReceiptTest, OfflinePagesOfFiftyAreStoredConfirmedAndAcknowledgedUntilNon
     ASSERT_TRUE(env_.runUntil([&] { return offlineCalls("get") == 3; }, 15));
     EXPECT_EQ(messages().size(), size_t(kSent));
     EXPECT_EQ(offlineCalls("ackGet"), 2);  // an empty page is not acknowledged
+}
+
+// Pushes that no sandbox account sends, through the transport's push entry.
+TEST_F(ReceiptTest, LocationItemsKeepTheirFirstThreePartsAndShorterOnesStoreNothing) {
+    base::UserDefaults::standard()->setString("rorivorualice", DataEnvironment::kUserIdKey);
+    ASSERT_NE(DataEnvironment::sharedDataEnvironment().managedObjectContext(), nullptr);
+    std::vector<SMsgItem> items(2);
+    items[0].type = 8;
+    items[0].content = "121.5,31.25,The Bund,extra";
+    items[1].type = 8;
+    items[1].content = "121.5,31.25";
+    CImNtfImmessage push;
+    push.senderId = "rorivorubob";
+    push.sendTime = 1700000000;
+    push.messageId = 901;
+    push.body = packNested(SMessageBody(VECTOR<SMsgItem>(items)));
+    std::string bytes;
+    push.PackData(bytes);
+    core_->Notify(IM_NTF_IMMESSAGE, base::Data(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(env_.runUntil([&] { return count(kNotificationNewMessage) == 1; }, 10));
+    const auto stored = messages();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]->valueForKey("type").toInt64(), 8);
+    EXPECT_EQ(stored[0]->stringForKey("content"), "");
+    auto place = stored[0]->objectForKey("location");
+    ASSERT_NE(place, nullptr);
+    EXPECT_DOUBLE_EQ(place->valueForKey("longitude").toDouble(), 121.5);
+    EXPECT_DOUBLE_EQ(place->valueForKey("latitude").toDouble(), 31.25);
+    EXPECT_EQ(place->stringForKey("name"), "The Bund");
 }
 
 }  // namespace
