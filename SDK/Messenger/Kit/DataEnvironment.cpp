@@ -109,8 +109,10 @@ std::string DataEnvironment::getUserIdWithoutSite() const {
 
 std::string DataEnvironment::urlRequestHost() const {
     {
+        // An empty host (the auto login sets the never-stored web-server host) means the
+        // default one, not requests to nowhere.
         std::lock_guard lock(mutex_);
-        if (host_) return *host_;
+        if (host_ && !host_->empty()) return *host_;
     }
     const auto address = settingsAddress();
     return address.empty() ? kDefaultWebHost : address;

@@ -192,6 +192,8 @@ TEST_F(MessengerCoreTest, TheAutoLoginTickLogsTheLastUserInWithTheStoredToken) {
     const int successes = count(kPNNotificationLoginSuccess);
     core_->onCheckLoginThreadTimer();
     EXPECT_EQ(count(kPNNotificationBeginLoginToServier), begun + 1);
+    // No web-server host is ever stored: the request host falls back to the default one.
+    EXPECT_EQ(environment.urlRequestHost(), DataEnvironment::kDefaultWebHost);
     ASSERT_TRUE(env_.runUntil([&] { return count(kPNNotificationLoginSuccess) == successes + 1; }, 15));
     const auto logins = serverCalls("login");
     ASSERT_GT(logins.size(), before);
