@@ -130,6 +130,14 @@ public:
     // the message once stored and posts kNotificationNewMessage; the number stored.
     int receiveDoderedMessagesInBackground(const ReceiptJob& job);
 
+    // Details of a file whose message travels before them (kept per file digest).
+    struct DownFileInfoCache {
+        std::string strContent;     // file name or address
+        std::string strPreViewUrl;
+        uint32_t numFileSize = 0;
+        uint32_t numDuation = 0;
+    };
+
     // --- offline messages -----------------------------------------------------------------------
     static constexpr uint32_t kOfflinePageSize = 50;
     static constexpr unsigned kOfflineTimeout = 5;
@@ -166,6 +174,10 @@ private:
     std::shared_ptr<store::ManagedObject> currentDoderedSession_;
     mutable std::mutex sessionIdMutex_;
     std::optional<std::string> curDoderedSessionId_;
+    // Work thread only: ids of stored file messages waiting for their details, and the details
+    // that arrived, by file digest.
+    std::map<std::string, std::vector<int64_t>> md5ToMsgIds_;
+    std::map<std::string, DownFileInfoCache> md5ToDownFileInfo_;
 };
 
 }  // namespace messenger

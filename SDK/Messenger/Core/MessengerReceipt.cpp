@@ -2,6 +2,7 @@
 // of a chat message becomes a message of the peer's session, counted unread unless the chat
 // screen shows that session, confirmed to the sender once stored, and announced.
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include "base/Date.h"
 #include "base/DispatchQueue.h"
 #include "base/Json.h"
+#include "base/TextEncoding.h"
 #include "base/NotificationCenter.h"
 
 namespace messenger {
@@ -28,6 +30,12 @@ namespace {
 
 bool blankText(const std::string& text) {
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+// Whether a file is an animated picture ("suffix=gif" or ".gif", any case).
+bool isGif(std::string file) {
+    std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return file.find("suffix=gif") != std::string::npos || file.find(".gif") != std::string::npos;
 }
 
 }  // namespace
@@ -72,9 +80,39 @@ int Messenger::receiveDoderedMessagesInBackground(const ReceiptJob& job) {
     int stored = 0;
     int64_t workingId = packet.messageId;
     bool lastInserted = false;
+    bool hadFileDetails = false;
     for (const auto& item : content.items.get()) {
         // A manual logout stops the job where it is, without saving or confirming.
         if (needAbandonBackGroundTask()) return stored;
+        if (item.type == 7) {
+            hadFileDetails = true;
+            const auto details = base::parseJson(item.content);
+            if (!details || !details->is_object() || !(*details)["md5"].is_string()) continue;
+            const std::string digest = (*details)["md5"].get<std::string>();
+            std::string file;
+            if ((*details)["origfile"].is_string())
+                file = base::percentDecode((*details)["origfile"].get<std::string>()).value_or("");
+            auto waiting = md5ToMsgIds_.find(digest);
+            if (waiting != md5ToMsgIds_.end()) {
+                std::vector<int64_t> left;
+                for (const int64_t id : waiting->second) {
+                    auto message = util.getDoderedMessageById(id, session->stringForKey("sessionId"));
+                    if (!message) {
+                        left.push_back(id);
+                        continue;
+                    }
+                    message->setValueForKey("content", store::Value(file));
+                    message->setValueForKey("type", store::Value(isGif(file) ? 4 : 1));
+                    message->setValueForKey("imagePreviewURL", store::Value(item.previewUrl));
+                    message->setValueForKey("fileSize", store::Value(int64_t(item.fileSize)));
+                    message->setValueForKey("duration", store::Value(int64_t(item.duration)));
+                }
+                if (left.empty()) md5ToMsgIds_.erase(waiting);
+                else waiting->second = left;
+            }
+            md5ToDownFileInfo_[digest] = DownFileInfoCache{file, item.previewUrl, item.fileSize, item.duration};
+            continue;
+        }
         if (item.type == 0 && blankText(item.content)) continue;
         if (stored > 0) workingId = 0;  // only the first stored message keeps the server's id
         MessengerUtil::Insert insert;
@@ -106,7 +144,24 @@ int Messenger::receiveDoderedMessagesInBackground(const ReceiptJob& job) {
                 ++stored;
             continue;
         }
-        if (util.insertDoderedMessage(insert, session, false, &lastInserted)) ++stored;
+        if (item.type == 6) insert.imagePreviewURL.reset();
+        auto row = util.insertDoderedMessage(insert, session, false, &lastInserted);
+        if (!row) continue;
+        ++stored;
+        if (item.type == 6) {
+            // The file's details may have come first; otherwise the message waits for them.
+            const auto known = md5ToDownFileInfo_.find(item.content);
+            if (known != md5ToDownFileInfo_.end()) {
+                const auto& info = known->second;
+                row->setValueForKey("content", store::Value(info.strContent));
+                if (isGif(info.strContent)) row->setValueForKey("type", store::Value(4));
+                row->setValueForKey("imagePreviewURL", store::Value(info.strPreViewUrl));
+                row->setValueForKey("fileSize", store::Value(int64_t(info.numFileSize)));
+                row->setValueForKey("duration", store::Value(int64_t(info.numDuation)));
+            } else {
+                md5ToMsgIds_[item.content].push_back(row->valueForKey("messageId").toInt64());
+            }
+        }
     }
     if (!open) session->setValueForKey("unreadCount", store::Value(session->valueForKey("unreadCount").toInt64() + stored));
 
@@ -116,7 +171,7 @@ int Messenger::receiveDoderedMessagesInBackground(const ReceiptJob& job) {
             job.deferredConfirmations->emplace_back(packet.messageId, senderText);
         else
             Transmitter::shareInstance().sendConfirmMessage_raw(packet.messageId, senderText, 2);
-        if (job.needPlaySound && lastInserted && stored > 0) {
+        if (job.needPlaySound && !hadFileDetails && lastInserted && stored > 0) {
             auto payload = std::make_shared<base::Json>(
                 base::Json{{"messageId", workingId}, {"senderId", messengerId}, {"sessionId", messengerId}});
             base::DispatchQueue::main()->async([payload] {

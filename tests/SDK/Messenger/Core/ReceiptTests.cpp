@@ -196,4 +196,50 @@ TEST_F(ReceiptTest, LocationItemsKeepTheirFirstThreePartsAndShorterOnesStoreNoth
     EXPECT_EQ(place->stringForKey("name"), "The Bund");
 }
 
+TEST_F(ReceiptTest, FileMessagesAreCompletedByTheirDetailsWhicheverComesFirst) {
+    base::UserDefaults::standard()->setString("rorivorualice", DataEnvironment::kUserIdKey);
+    ASSERT_NE(DataEnvironment::sharedDataEnvironment().managedObjectContext(), nullptr);
+    auto push = [&](int64_t id, uint8_t type, const std::string& content, const std::string& url = "",
+                    uint32_t size = 0) {
+        SMsgItem item;
+        item.type = type;
+        item.content = content;
+        item.previewUrl = url;
+        item.fileSize = size;
+        CImNtfImmessage message;
+        message.senderId = "rorivorubob";
+        message.sendTime = 1700000000 + uint32_t(id);
+        message.messageId = id;
+        message.body = packNested(SMessageBody(VECTOR<SMsgItem>(std::vector<SMsgItem>{item})));
+        std::string bytes;
+        message.PackData(bytes);
+        core_->Notify(IM_NTF_IMMESSAGE, base::Data(bytes.begin(), bytes.end()));
+        env_.runUntilIdle();
+    };
+    // The file first, its details in a later message (a GIF, in capitals).
+    push(1, 6, "digest-one", "ignored");
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0]->valueForKey("type").toInt64(), 6);
+    EXPECT_EQ(messages()[0]->stringForKey("imagePreviewURL"), "");
+    const int announced = count(kNotificationNewMessage);
+    push(2, 7, R"({"md5":"digest-one","origfile":"pics%2FPHOTO.GIF"})", "http://files/one.jpg", 2048);
+    ASSERT_EQ(messages().size(), 1u);  // details are never a message of their own
+    EXPECT_EQ(count(kNotificationNewMessage), announced);
+    auto first = messages()[0];
+    EXPECT_EQ(first->valueForKey("type").toInt64(), 4);
+    EXPECT_EQ(first->stringForKey("content"), "pics/PHOTO.GIF");
+    EXPECT_EQ(first->stringForKey("imagePreviewURL"), "http://files/one.jpg");
+    EXPECT_EQ(first->valueForKey("fileSize").toInt64(), 2048);
+
+    // The details first: the file message is completed on arrival and stays a file.
+    push(3, 7, R"({"md5":"digest-two","origfile":"report.jpg"})", "http://files/two.jpg", 99);
+    push(4, 6, "digest-two");
+    ASSERT_EQ(messages().size(), 2u);
+    auto second = messages()[1];
+    EXPECT_EQ(second->valueForKey("type").toInt64(), 6);
+    EXPECT_EQ(second->stringForKey("content"), "report.jpg");
+    EXPECT_EQ(second->stringForKey("imagePreviewURL"), "http://files/two.jpg");
+    EXPECT_EQ(second->valueForKey("fileSize").toInt64(), 99);
+}
+
 }  // namespace
