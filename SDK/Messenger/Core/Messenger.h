@@ -48,6 +48,8 @@ inline constexpr char kMessengerLoginSuccessByVirivo[] = "kMessengerLoginSuccess
 inline constexpr char kPNNotificationLogout[] = "kPNNotificationLogout";
 inline constexpr char kPNNotificationDisConnected[] = "kPNNotificationDisConnected";
 inline constexpr char kNotificationNewMessage[] = "kNotificationNewMessage";
+// A peer's input status: user info {"contactId", "inputstatus"}, no object.
+inline constexpr char kMsgStatusInputType[] = "MSG_STATUS_INPUT_TYPE";
 inline constexpr char kQueryKeyAuthCodeUrl[] = "kQueryKeyAuthCodeUrl";
 inline constexpr char kQueryKeyErrorInfo[] = "kQueryKeyErrorInfo";
 

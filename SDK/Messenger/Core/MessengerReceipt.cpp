@@ -58,6 +58,18 @@ int Messenger::receiveDoderedMessagesInBackground(const ReceiptJob& job) {
     auto& util = MessengerUtil::shareInstance();
     const std::string senderText = packet.senderId;
     const std::string messengerId = DataEnvironment::getPNIdFromPZId(senderText);
+    if (packet.messageKind == 1) {
+        // The peer is typing: nothing stored or confirmed. Posted on the main thread, where
+        // every other notice of the core arrives.
+        SInputstatus input;
+        if (unpackNested(packet.body, input) == 0) {
+            const base::Json info{{"contactId", senderText}, {"inputstatus", input.m_status}};
+            base::DispatchQueue::main()->async([info] {
+                base::NotificationCenter::defaultCenter().postNotificationName(kMsgStatusInputType, {}, info);
+            });
+        }
+        return 0;
+    }
     if (packet.messageKind != 0) {
         if (job.needSave) environment.saveCoreData();
         return 0;

@@ -11,6 +11,9 @@
 #include "SDK/Messenger/Kit/MessengerStore.h"
 #include "SDK/Messenger/Kit/ObjectGraphHelpers.h"
 #include "SDK/Messenger/MessagePackets.h"
+#include "SDK/Messenger/SessionPackets.h"
+#include "base/NotificationCenter.h"
+#include "base/RunLoop.h"
 #include "base/UserDefaults.h"
 #include "store/FetchRequest.h"
 
@@ -240,6 +243,32 @@ TEST_F(ReceiptTest, FileMessagesAreCompletedByTheirDetailsWhicheverComesFirst) {
     EXPECT_EQ(second->stringForKey("content"), "report.jpg");
     EXPECT_EQ(second->stringForKey("imagePreviewURL"), "http://files/two.jpg");
     EXPECT_EQ(second->valueForKey("fileSize").toInt64(), 99);
+}
+
+TEST_F(ReceiptTest, AnInputStatusIsToldOnTheMainThreadAndNeitherStoredNorConfirmed) {
+    base::UserDefaults::standard()->setString("rorivorualice", DataEnvironment::kUserIdKey);
+    ASSERT_NE(DataEnvironment::sharedDataEnvironment().managedObjectContext(), nullptr);
+    std::vector<base::Json> told;
+    const auto token = base::NotificationCenter::defaultCenter().addObserverForName(
+        kMsgStatusInputType, nullptr, [&](const base::Notification& n) {
+            EXPECT_TRUE(base::RunLoop::isMainThread());
+            told.push_back(n.userInfo);
+        });
+    CImNtfImmessage message;
+    message.senderId = "rorivorubob";
+    message.messageKind = 1;
+    message.messageId = 55;
+    SInputstatus typing;
+    typing.m_status = 1;
+    message.body = packNested(typing);
+    std::string bytes;
+    message.PackData(bytes);
+    core_->Notify(IM_NTF_IMMESSAGE, base::Data(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(env_.runUntil([&] { return told.size() == 1; }, 10));
+    base::NotificationCenter::defaultCenter().removeObserver(token);
+    EXPECT_EQ(told[0], (base::Json{{"contactId", "rorivorubob"}, {"inputstatus", 1}}));
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(confirmations(55), 0);
 }
 
 }  // namespace
