@@ -4,6 +4,7 @@
 #include <ctime>
 #include <random>
 
+#include "SDK/Messenger/Core/PNManagedObjectContextManager.h"
 #include "SDK/Messenger/Kit/DataEnvironment.h"
 #include "SDK/Messenger/Kit/MessengerStore.h"
 #include "SDK/Messenger/Kit/ObjectGraphHelpers.h"
@@ -31,10 +32,12 @@ int64_t MessengerUtil::createMessageId() {
 
 int32_t MessengerUtil::getNextDoderedMessageIndex() {
     const auto owner = DataEnvironment::sharedDataEnvironment().getUserId();
+    const auto generation = PNManagedObjectContextManager::sharePNManagedObjectContextManager().storeGeneration();
     std::lock_guard lock(mutex_);
-    if (indexBase_ == 0 || owner != indexOwner_) {
+    if (indexBase_ == 0 || owner != indexOwner_ || generation != indexGeneration_) {
         indexBase_ = 0;
         indexOwner_ = owner;
+        indexGeneration_ = generation;
         if (auto context = DataEnvironment::sharedDataEnvironment().managedObjectContext()) {
             auto newest = getObjectsWithEntityName(*context, kMessageEntity, nullptr,
                                                    store::SortDescriptor{"index", false}, 0, 0, 1);

@@ -7,7 +7,8 @@
 //   a per-process sequence (seeded at random, one more per id) in bits 0 to 15.
 // - getNextDoderedMessageIndex: one more than the last index handed out, read from the store
 //   (highest stored PZMessage index, 0 when none) on first use, after a manual logout and
-//   whenever the store changed owner, so one user's count never continues another's.
+//   whenever the store was reset or changed owner, so one store's count never continues
+//   another's.
 // - Ids and indexes are drawn under a lock: inserts on several threads get distinct values.
 // - insertPZMessage looks the message up by (id, sender) first; a duplicate comes back
 //   unchanged with `inserted` false.
@@ -77,6 +78,7 @@ private:
     uint16_t sequence_;
     int32_t indexBase_ = 0;
     std::string indexOwner_;
+    uint64_t indexGeneration_ = 0;
 };
 
 }  // namespace messenger

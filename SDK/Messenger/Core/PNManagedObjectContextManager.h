@@ -21,6 +21,7 @@
 //   opens the store of the then-current user.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -56,6 +57,8 @@ public:
     // Opens the store at `path` instead of the current user's until the next reset (tests and
     // the older-version merge).
     bool openStoreAt(const std::string& path);
+    // One more after every reset: what was read from the store before belongs to another one.
+    uint64_t storeGeneration() const { return generation_.load(); }
 
     // Closes the calling thread's deal bracket when it goes.
     class DealBracket final {
