@@ -8,12 +8,14 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <regex>
 
+#include "base/Base64.h"
 #include "base/Digest.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
@@ -78,7 +80,13 @@ struct MessengerRoad::Connection {
     std::string key;   // the session key the bodies are enciphered with ("" plain)
     std::string nick;  // the account once logged in
     std::string uuid;
+    // Logged in with the app's site prefix: it is told user ids in the messenger's site form.
+    std::atomic<bool> siteForm{false};
     std::atomic<bool> open{true};
+
+    std::string idOf(const std::string& nick) const {
+        return siteForm ? std::string(MessengerRoad::kUserSitePrefix) + nick : nick;
+    }
 
     void send(uint32_t cmd, uint32_t seq, uint8_t type, const std::string& plain) {
         im::Frame frame;
@@ -124,6 +132,9 @@ struct MessengerRoad::Stored {
     uint32_t time = 0;
     uint8_t kind = 0;
     std::string body;
+    // The offline pages' time: milliseconds, distinct for every waiting message, so paging by
+    // time neither skips nor repeats messages sent within the same second.
+    int64_t mark = 0;
 };
 
 MessengerRoad::MessengerRoad(const std::string& dataFolder)
@@ -387,10 +398,13 @@ void MessengerRoad::serve(std::shared_ptr<Connection> connection) {
 
 bool MessengerRoad::checkPassword(const std::string& nick, int pwType, const std::string& secret) {
     if (secret.empty()) return false;
-    if (pwType == 2) {
+    {
+        // Type 2 is a token; the app's auto login sends its stored token as type 1, which
+        // other clients use for a password.
         std::lock_guard lock(mutex_);
         auto it = tokens_.find(secret);
-        return it != tokens_.end() && it->second == nick;
+        const bool token = it != tokens_.end() && it->second == nick;
+        if (pwType == 2 || token) return token;
     }
     {
         std::lock_guard lock(mutex_);
@@ -434,7 +448,14 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
         reader.u32();
         reader.str();  // check code
         const std::string uuid = reader.str();
-        const std::string nick = in.frame.userId;
+        // The app logs in with its site prefix before the account name; the server answers
+        // with the account's user id in the messenger's own site form.
+        std::string nick = in.frame.userId;
+        std::string userId = nick;
+        if (nick.size() > 8 && nick.compare(0, 8, kAppSitePrefix) == 0) {
+            nick = nick.substr(8);
+            userId = kUserSitePrefix + nick;
+        }
         const bool good = !reader.failed() && checkPassword(nick, pwType, secret);
         noteCall("login", std::map<std::string, std::string>{
                               {"loginId", nick}, {"pwType", std::to_string(pwType)},
@@ -454,6 +475,7 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
             std::lock_guard lock(connection->writeMutex);
             connection->nick = nick;
             connection->uuid = uuid;
+            connection->siteForm = userId != nick;
         }
         {
             std::lock_guard lock(mutex_);
@@ -463,7 +485,7 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
             online_[nick] = connection;
         }
         reply.u32(0).u32(0x7F000001).u32(static_cast<uint32_t>(std::time(nullptr))).str(key)
-            .str(token).str("").str("").u32(0).str("").str(version).str("").str("").str(nick)
+            .str(token).str("").str("").u32(0).str("").str(version).str("").str("").str(userId)
             .str(nick);
         connection->send(cmd, seq, 0, reply.bytes());
         {
@@ -476,7 +498,8 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
                            im::Record().u8(1).str("").str("").str(uuid).bytes());
             noteCall("forcedDisconnect", std::map<std::string, std::string>{{"loginId", nick}});
         }
-        pushWaiting(connection);
+        // The app fetches what waits as offline-message pages; other clients get it pushed.
+        if (!connection->siteForm) pushWaiting(connection);
         return;
     }
     case kImLogoff: {
@@ -499,32 +522,61 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
         return;
     }
     case kImOfflineMessages: {
+        // "get" {"lastMsgTime": ms, "count": n}: a page of the waiting messages newer than the
+        // time; "ackGet" {"lastMsgTime": ms}: those up to the time no longer wait.
         const std::string operation = reader.str();
         const auto params = base::parseJson(reader.str());
-        uint32_t last = 0;
-        if (params && params->is_object())
-            last = static_cast<uint32_t>(std::strtoul(params->value("lastMsgTime", "0").c_str(),
-                                                      nullptr, 10));
-        base::Json messages = base::Json::array();
+        auto number = [&](const char* key) -> int64_t {
+            if (!params || !params->is_object() || !params->contains(key)) return 0;
+            const auto& value = (*params)[key];
+            if (value.is_number()) return value.get<int64_t>();
+            return value.is_string() ? std::strtoll(value.get<std::string>().c_str(), nullptr, 10) : 0;
+        };
+        const int64_t last = number("lastMsgTime");
+        const int64_t count = std::clamp<int64_t>(number("count"), 0, 50);
+        base::Json page = base::Json::object();
         {
             std::lock_guard lock(mutex_);
             auto& list = waiting_[connection->nick];
             if (operation == "ackGet") {
-                std::erase_if(list, [last](const auto& m) { return m->time <= last; });
+                std::erase_if(list, [last](const auto& m) { return m->mark <= last; });
             } else {
-                for (const auto& m : list)
-                    messages.push_back({{"senderId", m->from}, {"sendTime", m->time},
-                                        {"messageId", m->id}, {"text", textOf(m->body)}});
+                base::Json entries = base::Json::array();
+                int64_t newest = last, left = 0;
+                for (const auto& m : list) {
+                    if (m->mark <= last) continue;
+                    if (int64_t(entries.size()) >= count) {
+                        ++left;
+                        continue;
+                    }
+                    const std::string sender = connection->idOf(m->from);
+                    entries.push_back({{"loginId", base::base64Encode(base::Data(sender.begin(), sender.end()))},
+                                       {"gmtSend", m->mark},
+                                       {"msgType", 0},
+                                       {"msgId", m->id},
+                                       {"data", base::base64Encode(base::Data(m->body.begin(), m->body.end()))},
+                                       {"nickname", base::base64Encode(base::Data(m->from.begin(), m->from.end()))}});
+                    newest = std::max(newest, m->mark);
+                }
+                page = {{"retcode", connection->nick.empty() ? 1 : 0},
+                        {"lastTime", newest},
+                        {"leftCount", left},
+                        {"rsp_data", entries}};
             }
         }
-        noteCall("offlineMessages", std::map<std::string, std::string>{{"operation", operation}});
+        noteCall("offlineMessages", std::map<std::string, std::string>{
+                                        {"operation", operation}, {"lastMsgTime", std::to_string(last)},
+                                        {"count", std::to_string(count)}});
         connection->send(cmd, seq, 0,
                          im::Record().u32(connection->nick.empty() ? 1 : 0).str(operation)
-                             .str(operation == "get" ? base::dumpJson(messages) : "").bytes());
+                             .str(operation == "get" ? base::dumpJson(page) : "").bytes());
         return;
     }
     case kImSendMessage: {
-        const std::string to = reader.str();
+        std::string to = reader.str();
+        // A receiver in either site form is the account after its prefix.
+        if (to.size() > 8 && (to.compare(0, 8, kUserSitePrefix) == 0 || to.compare(0, 8, kAppSitePrefix) == 0))
+            to = to.substr(8);
         reader.u8();
         const uint8_t kind = reader.u8();
         const int64_t messageId = reader.i64();
@@ -881,12 +933,13 @@ void MessengerRoad::deliver(const std::string& to, const Stored& message) {
     auto stored = std::make_shared<Stored>(message);
     {
         std::lock_guard lock(mutex_);
+        stored->mark = lastMark_ = std::max<int64_t>(int64_t(message.time) * 1000, lastMark_ + 1);
         if (message.kind == 0) waiting_[to].push_back(stored);
         if (auto it = online_.find(to); it != online_.end()) target = it->second;
     }
     if (target)
         target->send(kImMessagePush, 0, 2,
-                     im::Record().str(message.from).u32(message.time).u8(message.kind)
+                     im::Record().str(target->idOf(message.from)).u32(message.time).u8(message.kind)
                          .i64(message.id).str(message.body).str(message.from).bytes());
 }
 
@@ -898,7 +951,7 @@ void MessengerRoad::pushWaiting(const std::shared_ptr<Connection>& connection) {
     }
     for (const auto& m : list)
         connection->send(kImMessagePush, 0, 2,
-                         im::Record().str(m->from).u32(m->time).u8(m->kind).i64(m->id)
+                         im::Record().str(connection->idOf(m->from)).u32(m->time).u8(m->kind).i64(m->id)
                              .str(m->body).str(m->from).bytes());
 }
 

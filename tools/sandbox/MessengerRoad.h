@@ -5,22 +5,26 @@
 //   messenger server's address, and closes the connection. The app writes that request on a
 //   raw socket with bare line feeds, which the HTTP server refuses, so the allot service also
 //   listens on a loopback port of its own (allotPort()) that reads such requests.
-// - The messenger server speaks the binary protocol (MessengerWire.h): version check (which
-//   hands out a first session key), login with a password or an earlier token, keep-alive,
-//   logoff, token requests, offline messages, and one-to-one messages between accounts.
-//   Accounts are the gateway's shoppers (<data>/gateway/users.json, their passwords) and the
-//   catalogue's sellers (shop nicks; passwords in <data>/messenger/sellers.json, made at
-//   random when missing). A second login of an account from another device forces the first
-//   off. Messages to an account wait on the server until it confirms them (a receipt, or an
-//   offline-message acknowledgement) and are pushed to it at every login until then. A
-//   seller answers a shopper's first message of the day with a greeting, and questions
-//   about price or stock from the catalogue. Contact lists (fetch, add, rename, delete, one
-//   default group, messenger-contact flags) are kept per account in memory, with a sync flag
-//   that changes with every change. Rooms: create, invite, leave, send and fetch (members and
-//   messages newer than the time flags the client hands back), with the room pushes to the
-//   other members online. Groups: one sample group ("1001") that an account joins by using it:
-//   list, info, members, messages (pushed to the other members online as "tribeMsg") and
-//   acknowledgements.
+// - The messenger server speaks the binary protocol (MessengerWire.h): version check (which hands
+//   out a first session key), login with a password or an earlier token (a login id "derodizu" +
+//   account logs that account in, is answered with the user id "rorivoru" + account and is told
+//   senders in that form; receivers in either form are the account; such a login fetches what waits
+//   as offline-message pages: "get" with "lastMsgTime" in milliseconds and "count" (at most 50)
+//   answers {"retcode", "lastTime", "leftCount", "rsp_data": entries with Base64 "loginId", "data"
+//   and "nickname"}, "ackGet" ends the wait of those up to its time), keep-alive, logoff, token
+//   requests, offline messages, and one-to-one messages between accounts. Accounts are the
+//   gateway's shoppers (<data>/gateway/users.json, their passwords) and the catalogue's sellers
+//   (shop nicks; passwords in <data>/messenger/sellers.json, made at random when missing). A second
+//   login of an account from another device forces the first off. Messages to an account wait on
+//   the server until it confirms them (a receipt, or an offline-message acknowledgement) and are
+//   pushed to it (other than an app login) at every login until then. A seller answers a shopper's
+//   first message of the day with a greeting, and questions about price or stock from the
+//   catalogue. Contact lists (fetch, add, rename, delete, one default group, messenger-contact
+//   flags) are kept per account in memory, with a sync flag that changes with every change. Rooms:
+//   create, invite, leave, send and fetch (members and messages newer than the time flags the
+//   client hands back), with the room pushes to the other members online. Groups: one sample group
+//   ("1001") that an account joins by using it: list, info, members, messages (pushed to the other
+//   members online as "tribeMsg") and acknowledgements.
 // - What it receives is noted in the call record (road "messenger"): commands and ids, never
 //   passwords, tokens, keys or frame bytes.
 //
@@ -45,6 +49,9 @@ class MessengerRoad final : public Road {
 public:
     static constexpr char kAllotPath[] = "/imlogingw/tcp60login";
     static constexpr uint32_t kLoginRefused = 1;  // unknown account or wrong password
+    // Site prefixes: the app's login ids, and the user ids the server answers with.
+    static constexpr char kAppSitePrefix[] = "derodizu";
+    static constexpr char kUserSitePrefix[] = "rorivoru";
 
     explicit MessengerRoad(const std::string& dataFolder);
     ~MessengerRoad() override;
@@ -112,6 +119,7 @@ private:
     std::map<std::string, std::string> tokens_;     // token -> nick
     std::map<std::string, std::shared_ptr<Connection>> online_;
     std::map<std::string, std::vector<std::shared_ptr<Stored>>> waiting_;
+    int64_t lastMark_ = 0;  // the newest waiting message's page time
     std::set<std::string> greeted_;
     std::map<std::string, std::map<std::string, std::string>> contacts_;  // nick -> id -> name
     std::map<std::string, uint32_t> syncFlags_;                            // nick -> stamp

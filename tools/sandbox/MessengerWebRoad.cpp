@@ -105,7 +105,7 @@ std::string MessengerWebRoad::parameter(const httplib::Request& request, const s
 }
 
 std::optional<std::string> MessengerWebRoad::caller(const httplib::Request& request, httplib::Response& response,
-                                                    bool byUserId) const {
+                                                    bool byUserId, bool rawToken) const {
     const auto query = request.target.find('?');
     if (query != std::string::npos && request.target.find("token=", query) != std::string::npos) {
         answerError(response, 400, "credentials do not go in the URL");
@@ -119,7 +119,7 @@ std::optional<std::string> MessengerWebRoad::caller(const httplib::Request& requ
     }
     // The hashed token, or (plug-in calls) the login token itself.
     const auto owns = [&](const std::string& nick) {
-        return tokenCheck_ && (tokenCheck_(nick, token) || tokenCheck_(nick, hashToken(token)));
+        return tokenCheck_ && (tokenCheck_(nick, token) || (rawToken && tokenCheck_(nick, hashToken(token))));
     };
     if (byUserId) {
         const std::string nick = withoutPrefix(parameter(request, "userId"));

@@ -89,9 +89,10 @@ public:
     base::Json stateOf(const std::string& section, const std::string& nick) const;
 
     // The account a call is made for after its credentials are checked (`byUserId`: the
-    // userId parameter names it), or nullopt with the error answered.
+    // userId parameter names it), or nullopt with the error answered. Only the plug-in server
+    // also takes the login token itself (`rawToken`).
     std::optional<std::string> caller(const httplib::Request& request, httplib::Response& response,
-                                      bool byUserId) const;
+                                      bool byUserId, bool rawToken = false) const;
     static void answer(httplib::Response& response, const base::Json& data);
     static void answerError(httplib::Response& response, int code, const std::string& message);
     static std::string parameter(const httplib::Request& request, const std::string& key);

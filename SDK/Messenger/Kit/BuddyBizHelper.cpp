@@ -1,5 +1,7 @@
 #include "SDK/Messenger/Kit/BuddyBizHelper.h"
 
+#include "SDK/Messenger/Core/Messenger.h"
+
 #include <optional>
 
 #include "SDK/Messenger/Kit/DataEnvironment.h"
@@ -69,10 +71,6 @@ void BuddyBizHelper::updateIndexFields(store::ManagedObject& person, const std::
     person.setValueForKey("sortKey", prefix + section + displayName);
 }
 
-Messenger& Messenger::sharedMessenger() {
-    static Messenger messenger;
-    return messenger;
-}
 
 void Messenger::updateLocalPZPersonsInfosInBackground(const base::Json& reply) {
     const auto& users = base::jsonArray(base::jsonObject(reply, "data"), "users");
@@ -95,8 +93,9 @@ void Messenger::updateLocalPZPersonsInfosInBackground(const base::Json& reply) {
 
 void Messenger::updateLocalPZPersonsInfosWithData(const base::Json& reply) {
     if (!reply.is_object() || reply.empty()) return;
-    base::DispatchQueue::named("messenger.work")->async([reply] {
-        Messenger::sharedMessenger().updateLocalPZPersonsInfosInBackground(reply);
+    std::weak_ptr<Messenger> weak = weak_from_this();
+    performOnWorkThread([weak, reply] {
+        if (auto core = weak.lock()) core->updateLocalPZPersonsInfosInBackground(reply);
     });
 }
 

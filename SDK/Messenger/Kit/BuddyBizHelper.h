@@ -10,12 +10,8 @@
 //   prefix being U+8C48 for a name starting in U+8C48..U+9DB4, U+4E00 for one starting in
 //   U+4E00..U+9FA5, else the section name.
 //
-// Messenger (the core's receiver, as far as the requests need it):
-// - updateLocalPZPersonsInfosInBackground: stores every user of a profile-list reply's
-//   `data.users` into the contact persons on the calling thread (the reply fills only the
-//   profile fields; the phone's own fields are derived here), and saves.
-// - updateLocalPZPersonsInfosWithData: the same on the messenger's work queue, without waiting;
-//   nothing for an empty reply.
+// The messenger core's profile-list handling (`Messenger::updateLocalPZPersonsInfos...`) is
+// written here with the contact helpers it uses.
 #pragma once
 
 #include <memory>
@@ -36,12 +32,6 @@ public:
                                   bool withSortKey = true);
 };
 
-class Messenger final {
-public:
-    static Messenger& sharedMessenger();
-    void updateLocalPZPersonsInfosInBackground(const base::Json& reply);
-    void updateLocalPZPersonsInfosWithData(const base::Json& reply);
-};
 
 // The first UTF-16 unit of a text (0 for an empty one).
 char16_t firstUtf16Unit(const std::string& text);

@@ -1,5 +1,7 @@
 #include "SDK/Messenger/Kit/DataEnvironment.h"
 
+#include "SDK/Messenger/Core/PNManagedObjectContextManager.h"
+
 #include <utility>
 
 #include "SDK/Messenger/Kit/ManagedObjectJSON.h"
@@ -107,8 +109,10 @@ std::string DataEnvironment::getUserIdWithoutSite() const {
 
 std::string DataEnvironment::urlRequestHost() const {
     {
+        // An empty host (the auto login sets the never-stored web-server host) means the
+        // default one, not requests to nowhere.
         std::lock_guard lock(mutex_);
-        if (host_) return *host_;
+        if (host_ && !host_->empty()) return *host_;
     }
     const auto address = settingsAddress();
     return address.empty() ? kDefaultWebHost : address;
@@ -147,35 +151,15 @@ void DataEnvironment::useServicesAt(const std::string& base) {
 // --- store -----------------------------------------------------------------------------------
 
 bool DataEnvironment::openStore(const std::string& path) {
-    auto coordinator = store::PersistentStoreCoordinator::create(messengerModel());
-    if (!coordinator) return false;
-    base::createDirectories(base::deletingLastPathComponent(path));
-    if (!coordinator->addPersistentStore(store::kSQLiteStoreType, path)) {
-        base::appLogf("DataEnvironment: the messenger store does not open");
-        return false;
-    }
-    std::lock_guard lock(mutex_);
-    coordinator_ = std::move(coordinator);
-    contexts_.clear();
-    return true;
+    return PNManagedObjectContextManager::sharePNManagedObjectContextManager().openStoreAt(path);
 }
 
 std::shared_ptr<store::ManagedObjectContext> DataEnvironment::managedObjectContext() {
-    bool opened;
-    {
-        std::lock_guard lock(mutex_);
-        opened = coordinator_ != nullptr;
-    }
-    if (!opened && !openStore(base::appendPath(base::Sandbox::documents(), "PNMessenger.sqlite"))) return nullptr;
-    std::lock_guard lock(mutex_);
-    auto& context = contexts_[std::this_thread::get_id()];
-    if (!context) context = store::ManagedObjectContext::create(coordinator_);
-    return context;
+    return PNManagedObjectContextManager::sharePNManagedObjectContextManager().managedObjectContext();
 }
 
 bool DataEnvironment::saveCoreData() {
-    auto context = managedObjectContext();
-    return context && saveEx(*context);
+    return !PNManagedObjectContextManager::sharePNManagedObjectContextManager().saveCoreData();
 }
 
 std::shared_ptr<store::ManagedObject> DataEnvironment::getUserInfo() {
@@ -194,18 +178,6 @@ void DataEnvironment::syncUserInfoToPerson(const std::shared_ptr<store::ManagedO
         const auto value = userInfo->valueForKey(key);
         if (!value.isNull() && !(person->valueForKey(key) == value)) person->setValueForKey(key, value);
     }
-}
-
-void DataEnvironment::updateLoginUser(const std::string& userId, const std::string& userUrl) {
-    auto defaults = base::UserDefaults::standard();
-    auto users = defaults->arrayForKey(kLoginUsersKey).value_or(base::Json::array());
-    bool changed = false;
-    for (auto& user : users)
-        if (user.is_object() && base::jsonString(user, "userId") == userId) {
-            user["userUrl"] = userUrl;
-            changed = true;
-        }
-    if (changed) defaults->setObject(users, kLoginUsersKey);
 }
 
 // --- address book and online states ----------------------------------------------------------
@@ -255,15 +227,17 @@ std::map<std::string, int> DataEnvironment::onlineStates() const {
 }
 
 void DataEnvironment::reset() {
+    PNManagedObjectContextManager::sharePNManagedObjectContextManager().resetManagedObjectContexts();
     std::lock_guard lock(mutex_);
     token_.reset();
     hashToken_.reset();
     host_.reset();
     services_.clear();
-    coordinator_.reset();
-    contexts_.clear();
     addressBook_.clear();
     online_.clear();
+    logined_ = false;
+    appVer_.reset();
+    deviceToken_.reset();
 }
 
 }  // namespace messenger

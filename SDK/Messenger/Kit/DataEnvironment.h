@@ -14,9 +14,9 @@
 //   its own servers names one address for all of them in the package settings
 //   ("sandboxEndpoints"."messengerWeb", read at each use, the operations server at that
 //   address + "/ops"); otherwise the placeholders.
-// - The messenger store: one SQLite file (openStore, else "PNMessenger.sqlite" in Documents
-//   on first use) and one context per thread (managedObjectContext). saveCoreData saves the
-//   calling thread's context.
+// - The messenger store: the store stack's (PNManagedObjectContextManager): the current
+//   user's store, or the file openStore names until the next reset; one context per thread
+//   (managedObjectContext). saveCoreData saves the calling thread's context.
 #pragma once
 
 #include <map>
@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/Json.h"
 #include "store/ManagedObject.h"
@@ -51,7 +52,7 @@ class DataEnvironment final {
 public:
     static constexpr char kLoginTokenKey[] = "kUserDefaultKeyLoginToken";
     static constexpr char kUserIdKey[] = "kUserDefaultKeyUserId";
-    // The saved login users: a list of {"userId", "userUrl"}.
+    // The saved login users: a list of (user id, login name, user URL).
     static constexpr char kLoginUsersKey[] = "kUserDefaultKeyLoginUsers";
     // The profile service's base URL, the web host until one is set (a placeholder; the app
     // sets the real one).
@@ -79,7 +80,8 @@ public:
     void setProfileServiceURL(const std::string& url) { setServiceURL(MessengerService::Profile, url); }
 
     // --- the messenger store --------------------------------------------------------------
-    // Opens (or creates) the store file; false when it cannot. Contexts made before go.
+    // Opens (or creates) the store at `path` in place of the user's; false when it cannot.
+    // Contexts made before go.
     bool openStore(const std::string& path);
     // The calling thread's context, made on first use; nullptr when no store opens.
     std::shared_ptr<store::ManagedObjectContext> managedObjectContext();
@@ -117,6 +119,76 @@ public:
     // All the user's settings, until they are synchronised.
     bool syncUserSettingInfoIfNeed();
 
+    // --- the login user (kept in the user defaults; the tokens only in the keychain) -------
+    static constexpr char kLoginedKey[] = "kUserDefaultKeyLogined";
+    static constexpr char kLoginIdKey[] = "kUserDefaultKeyLoginId";
+    static constexpr char kNicknameKey[] = "kUserDefaultKeyNickname";
+    static constexpr char kLoginServerKey[] = "kUserDefaultKeyLoginServer";
+    static constexpr char kAllotServerKey[] = "kUserDefaultKeyAllotServer";
+    static constexpr char kWebServerHostKey[] = "kUserDefaultKeyWebServerHost";
+    static constexpr char kClientUUIDKey[] = "kUserDefaultKeyClientUUID";
+    static constexpr char kServerTimeIntervalKey[] = "kUserDefaultKeyServerTimeInterval";
+    static constexpr char kDatabaseIdKey[] = "kUserDefaultKeyDatabaseID";
+
+    // Marks the user logged in: the token goes to the keychain (current and per user), the
+    // login id, user id, nick and servers to the user defaults.
+    void saveLoginedUserInfo(const std::string& loginId, const std::string& userId,
+                             const std::string& nickname, const std::string& token,
+                             const std::vector<std::string>& loginSrvs);
+    // Clears the login state: the current token leaves the keychain, the login keys and the
+    // per-login settings leave the user defaults, the object cache empties and the store
+    // closes. The saved login list, the per-user tokens, the store files and the UUID stay.
+    void manualLogout();
+    bool hasLastLogined() const;
+    bool isLogined() const;
+    std::optional<std::string> getLoginId() const;
+    std::optional<std::string> getNickname() const;
+    std::vector<std::string> getLastLoginSrvs() const;
+    bool isSelf(const std::string& userId) const { return userId == getUserId(); }
+    // A user's own token (keychain account: the user id); nullopt for an empty id or none.
+    void setTokenForUser(const std::string& token, const std::string& userId);
+    std::optional<std::string> getTokenForUser(const std::string& userId) const;
+
+    // The saved login list: at most 5 entries (user id, login name, user URL), newest first.
+    base::Json getLoginUsers() const;
+    void insertLoginUser(const std::string& userId, const std::string& loginName,
+                         const std::optional<std::string>& userUrl);
+    void deleteLoginUserWithUserID(const std::string& userId);
+
+    std::optional<std::string> getAllotSrv() const;
+    void setAllotSrv(const std::string& server);
+    std::optional<std::string> getWebServerHost() const;
+    // A random UUID made and kept on first read.
+    std::string getClientUUID();
+    // The override when one was set, else the kit configuration's default client version.
+    std::string getCurrentAppVer() const;
+    void setCurrentAppVer(const std::optional<std::string>& version);
+    void saveVersionInfo(const std::string& version, const std::string& url, const std::string& desc);
+    std::optional<std::string> getLatestVersion() const;
+
+    // Device seconds minus server seconds, stored at login.
+    void setServerTimeInterval(int64_t seconds);
+    int64_t serverTimeInterval() const;
+    // The device's whole-second time minus the stored offset.
+    double getServerUTCTime() const;
+
+    std::optional<std::string> deviceToken() const;
+    void setDeviceToken(const std::optional<std::string>& token);
+    void clearOpenUrlLauch();
+
+    // Site prefixes: the kit keeps ids with "rorivoru", the marketplace's form is "derodizu".
+    static std::string getPNIdFromPZId(const std::string& id);
+    static std::string getPZIdFromPNId(const std::string& id);
+
+    // Whether the store was last opened for this user (true when no owner is recorded).
+    bool IsSameDatabaseUserId(const std::string& userId) const;
+    void setDatabaseUserId(const std::string& userId);
+    // Forgets both token caches and closes the store (its contexts go with it).
+    void resetCoreDataObjects();
+    // The own user-info record at login: made when missing, with user id, login id, the nick
+    // as its name when it has none, and the token; saved.
+    void updateUserInfo();
+
     // Back to the state of a fresh launch: no cached token, no address set, no store.
     void reset();
 
@@ -130,10 +202,11 @@ private:
     std::optional<std::string> hashToken_;
     std::optional<std::string> host_;
     std::map<MessengerService, std::string> services_;  // set explicitly
-    std::shared_ptr<store::PersistentStoreCoordinator> coordinator_;
-    std::map<std::thread::id, std::shared_ptr<store::ManagedObjectContext>> contexts_;
     std::map<std::string, std::string> addressBook_;
     std::map<std::string, int> online_;
+    bool logined_ = false;
+    std::optional<std::string> appVer_;
+    std::optional<std::string> deviceToken_;
 };
 
 }  // namespace messenger

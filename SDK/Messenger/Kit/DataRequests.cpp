@@ -6,6 +6,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "SDK/Messenger/Core/Messenger.h"
 #include "SDK/Messenger/Kit/BuddyBizHelper.h"
 #include "SDK/Messenger/Kit/ManagedObjectJSON.h"
 #include "SDK/Messenger/Kit/MessengerStore.h"

@@ -26,6 +26,8 @@ std::shared_ptr<const store::ManagedObjectModel> messengerModel() {
             .attribute("pz_friend", AttributeType::Integer16);
         m->entity(kUserInfoEntity)
             .attribute("user_id", AttributeType::String)
+            .attribute("loginId", AttributeType::String)
+            .attribute("name", AttributeType::String)
             .attribute("kvnick", AttributeType::String)
             .attribute("phone_num", AttributeType::String)
             .attribute("avatar", AttributeType::String)
@@ -45,10 +47,40 @@ std::shared_ptr<const store::ManagedObjectModel> messengerModel() {
             .attribute("uninstall_pending", AttributeType::Integer16);
         m->entity(kSessionEntity)
             .attribute("session_id", AttributeType::String)
-            .attribute("type", AttributeType::Integer16);
+            .attribute("sessionId", AttributeType::String)
+            .attribute("sessionName", AttributeType::String)
+            .attribute("createTime", AttributeType::Date)
+            .attribute("latestTime", AttributeType::Date)
+            .attribute("unreadCount", AttributeType::Integer32)
+            .attribute("flag", AttributeType::Integer16)
+            .attribute("type", AttributeType::Integer16)
+            .toOne("latestMessage", kMessageEntity)
+            .toMany("messages", kMessageEntity, "session");
         m->entity(kMessageEntity)
             .attribute("session_id", AttributeType::String)
-            .attribute("content", AttributeType::String);
+            .attribute("messageId", AttributeType::Integer64)
+            .attribute("index", AttributeType::Integer32)
+            .attribute("senderId", AttributeType::String)
+            .attribute("receiverId", AttributeType::String)
+            .attribute("type", AttributeType::Integer16)
+            .attribute("content", AttributeType::String)
+            .attribute("isOutgoing", AttributeType::Boolean)
+            .attribute("time", AttributeType::Date)
+            .attribute("status", AttributeType::Integer16)
+            .attribute("unread", AttributeType::Boolean)
+            .attribute("audioPlayStatus", AttributeType::Integer16)
+            .attribute("fileSize", AttributeType::Integer32)
+            .attribute("duration", AttributeType::Integer32)
+            .attribute("imagePreviewURL", AttributeType::String)
+            .attribute("mimeType", AttributeType::String)
+            .attribute("sectionName", AttributeType::String)
+            .toOne("session", kSessionEntity, "messages")
+            .toOne("location", kLocationEntity, "messagePZ");
+        m->entity(kLocationEntity)
+            .attribute("longitude", AttributeType::Double)
+            .attribute("latitude", AttributeType::Double)
+            .attribute("name", AttributeType::String)
+            .toOne("messagePZ", kMessageEntity, "location");
         return m;
     }();
     return model;

@@ -7,7 +7,7 @@
 // - "PluginInfo": a plug-in the user has (`pid`, texts, logos, `grade`, `gmtModified`,
 //   `installed`, `is_new`, `uninstall_pending`).
 // - "PZSession" and "PZMessage": chat sessions and their messages by `session_id` (a plug-in's
-//   session is named by its id).
+//   session is named by its id); "Location": the place of a location message.
 //
 // The attributes a server's reply may fill are listed per entity (kPersonReplyAttributes,
 // kUserInfoReplyAttributes): the phone's own attributes are never taken from a reply.
@@ -26,6 +26,7 @@ inline constexpr char kUserInfoEntity[] = "UserInfo";
 inline constexpr char kPluginInfoEntity[] = "PluginInfo";
 inline constexpr char kSessionEntity[] = "PZSession";
 inline constexpr char kMessageEntity[] = "PZMessage";
+inline constexpr char kLocationEntity[] = "Location";
 
 std::shared_ptr<const store::ManagedObjectModel> messengerModel();
 

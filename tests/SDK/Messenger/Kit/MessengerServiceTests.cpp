@@ -98,8 +98,10 @@ protected:
         messengerRoad->addAccount("bob", "pw-b");
         messengerRoad->addAccount("carol", "pw-c");
         DataEnvironment::sharedDataEnvironment().useServicesAt(sandbox.baseURL() + "/pnweb");
-        logIn(messengerRoad->issueToken("alice"), "alice");
+        rawToken = messengerRoad->issueToken("alice");
+        logIn(rawToken, "alice");
     }
+    std::string rawToken;
     sandbox::MarketplaceSandbox sandbox{sandbox::Options{
         .dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")}};
     sandbox::MessengerRoad* messengerRoad = nullptr;
@@ -115,7 +117,7 @@ TEST_F(SandboxServiceTest, OwnAndContactProfilesAreStoredAndReadBack) {
         messenger::kNotificationUserInfoDidUpdate, nullptr, [&](const base::Notification&) { ++updates; });
 
     // The own profile.
-    defaults->setObject(base::Json::array({{{"userId", "rorivorualice"}, {"userUrl", "old"}}}),
+    defaults->setObject(base::Json::array({base::Json::array({"rorivorualice", "alice", "old"})}),
                         DataEnvironment::kLoginUsersKey);
     auto own = run<GetDoderedProfileDataRequest>({{"userId", "alice"}, {"lite_flag", 1}});
     ASSERT_TRUE(own->isSuccess()) << own->resultString();
@@ -177,14 +179,14 @@ TEST_F(SandboxServiceTest, AvatarUploadAndProfileListsReachTheStore) {
     using namespace messenger;
     // The own avatar: a JPEG part, its URL kept in the user info and the login users.
     run<GetDoderedProfileDataRequest>({{"userId", "alice"}});
-    base::UserDefaults::standard()->setObject(base::Json::array({{{"userId", "rorivorualice"}, {"userUrl", ""}}}),
+    base::UserDefaults::standard()->setObject(base::Json::array({base::Json::array({"rorivorualice", "alice", ""})}),
                                               DataEnvironment::kLoginUsersKey);
     const std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3, 0xFF, 0xD9};
     auto avatar = run<UpdateProfileImageDataRequest>({{"avatar", base::Json::binary(jpeg)}});
     ASSERT_TRUE(avatar->isSuccess()) << avatar->resultString();
     const std::string url = avatar->resultDic()["data"]["url"];
     EXPECT_EQ(stored(kUserInfoEntity)[0]->stringForKey("avatar"), url);
-    EXPECT_EQ(base::UserDefaults::standard()->arrayForKey(DataEnvironment::kLoginUsersKey).value()[0]["userUrl"], url);
+    EXPECT_EQ(base::UserDefaults::standard()->arrayForKey(DataEnvironment::kLoginUsersKey).value()[0][2], url);
     // Not an image: the service's error form, nothing changes.
     auto refused = run<UpdateProfileImageDataRequest>({{"avatar", "not bytes"}});
     EXPECT_EQ(refused->result()->code(), 400);
@@ -254,8 +256,11 @@ TEST_F(SandboxServiceTest, PlainTextCampaignAndClientInformationReplies) {
     EXPECT_TRUE(defaults->boolForKey(kUserDefaultSubmitClientInfo));
     EXPECT_EQ(web->stateOf("clients", "alice"), (base::Json{{"ttid", "600000@darev"}, {"md5_mac", "abc"}}));
 
-    // A token that is not the account's: the error form, nothing stored.
+    // A token that is not the account's, or the login token itself outside the plug-in server:
+    // the error form, nothing stored.
     defaults->removeObjectForKey(kPrizeTreeRewardTypeListKey);
+    auto raw = run<GetPrizeTreeRewardTypeListRequest>({{"token", rawToken}});
+    EXPECT_EQ(raw->result()->code(), 401);
     environment.setToken("forged");
     auto forged = run<GetPrizeTreeRewardTypeListRequest>(base::Json::object());
     EXPECT_EQ(forged->result()->code(), 401);

@@ -1,0 +1,185 @@
+// The messenger core: the one object that owns the logged-in user's messenger session.
+//
+// Contract:
+// - Made on the main thread on first use (sharedMessenger); making it sets kit configuration
+//   type 4, configures and starts the transport service with one set of workers, registers
+//   itself as the receiver of pushes and of the transport's login notices, turns the
+//   5-second auto-login timer on and starts the work thread.
+// - Login outcomes arrive as the transport's notices on the main thread and leave as the
+//   core's notifications (default centre, main thread, payload as the notification's object):
+//   "kPNNotificationBeginLoginToServier", "kPNNotificationLogining",
+//   "kPNNotificationLoginSuccess" ({"user_id", "nick_name"} after a login, nothing after a
+//   reconnection), "kPNNotificationLoginNeedCheckCode" / "kPNNotificationLoginWrongCheckCode"
+//   ({"kQueryKeyAuthCodeUrl", "kQueryKeyErrorInfo"}, cut at the first missing value),
+//   "kPNNotificationLoginFailed" (the NetError), "kPNNotificationLogout".
+// - The work thread runs the operations queued to it one at a time, in order; the queuing
+//   side never waits. `needAbandonBackGroundTask` is the one value it shares with the main
+//   thread: a manual logout sets it, loops on the work thread poll it between items.
+// - Everything else (login handling, the online list, the current session) is main-thread only.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "SDK/Messenger/IMNetInterfaceService.h"
+#include "base/Json.h"
+#include "base/Timer.h"
+#include "store/ManagedObject.h"
+
+namespace base {
+class DispatchQueue;
+}
+
+namespace messenger {
+
+inline constexpr char kPNNotificationBeginLoginToServier[] = "kPNNotificationBeginLoginToServier";
+inline constexpr char kPNNotificationLogining[] = "kPNNotificationLogining";
+inline constexpr char kPNNotificationLoginSuccess[] = "kPNNotificationLoginSuccess";
+inline constexpr char kPNNotificationLoginNeedCheckCode[] = "kPNNotificationLoginNeedCheckCode";
+inline constexpr char kPNNotificationLoginWrongCheckCode[] = "kPNNotificationLoginWrongCheckCode";
+inline constexpr char kPNNotificationLoginFailed[] = "kPNNotificationLoginFailed";
+inline constexpr char kMessengerLoginSuccessByVirivo[] = "kMessengerLoginSuccessByVirivo";
+inline constexpr char kPNNotificationLogout[] = "kPNNotificationLogout";
+inline constexpr char kPNNotificationDisConnected[] = "kPNNotificationDisConnected";
+inline constexpr char kNotificationNewMessage[] = "kNotificationNewMessage";
+// A peer's input status: user info {"contactId", "inputstatus"}, no object.
+inline constexpr char kMsgStatusInputType[] = "MSG_STATUS_INPUT_TYPE";
+inline constexpr char kQueryKeyAuthCodeUrl[] = "kQueryKeyAuthCodeUrl";
+inline constexpr char kQueryKeyErrorInfo[] = "kQueryKeyErrorInfo";
+
+// Transport failure codes the core tells apart.
+inline constexpr int kLoginNeedCheckCode = 32;
+inline constexpr int kLoginWrongCheckCode = 39;
+
+class Messenger final : public std::enable_shared_from_this<Messenger>,
+                        public ClientAsyncNotifyServiceBase,
+                        public AsyncCallbackBase {
+public:
+    static constexpr double kAutoLoginPeriod = 5.0;
+    static constexpr char kAutoLoginSite[] = "rorivoru";
+    // The allocation service the core logs in through when it is given none.
+    static constexpr char kDefaultAllotServer[] = "allot.messenger.invalid:443";
+    static constexpr unsigned kStatusTimeout = 5;
+
+    static Messenger& sharedMessenger();
+    static std::shared_ptr<Messenger> shared();
+    // Replaces the process's core by one made on `transport` (tests point it at a sandbox).
+    static std::shared_ptr<Messenger> installShared(std::shared_ptr<IMNetInterfaceService> transport);
+    // Stops and forgets the process's core (its timer, observers, work thread and transport).
+    static void resetShared();
+    ~Messenger() override;
+
+    IMNetInterfaceService& transport() { return *transport_; }
+
+    // Queues `operation` to the work thread and returns at once.
+    void performOnWorkThread(std::function<void()> operation);
+
+    // --- login and logout ---------------------------------------------------------------------
+    // Password types: 0 a password, 1 the stored login token, 128 a password with a check code.
+    void loginToServer(const std::optional<std::string>& allotServer, const std::optional<std::string>& userId,
+                       const std::optional<std::string>& password, const std::optional<std::string>& site,
+                       const std::optional<std::string>& checkCode, const std::optional<std::string>& authCodeUrl,
+                       int pwType);
+    void logout();
+    void abortLogin();
+    void enterBackLogout();
+    void manualLogout();
+    void setAutoLogin(bool on);
+    bool isAutoLoginTimerOn() const { return ncTimer_ != nullptr; }
+    bool isNeedAutoLogin() const { return needAutoLogin_; }
+    void setNeedAutoLogin(bool value) { needAutoLogin_ = value; }
+    bool needAbandonBackGroundTask() const { return needAbandonBackGroundTask_.load(std::memory_order_seq_cst); }
+    void setNeedAbandonBackGroundTask(bool value) { needAbandonBackGroundTask_.store(value, std::memory_order_seq_cst); }
+    // One tick of the auto-login timer.
+    void onCheckLoginThreadTimer();
+
+    // --- status, online list and the open session ---------------------------------------------
+    void ChangeStatus(std::optional<int> status, int preStatus);
+    void setDoderedOnline(const std::string& userId, const std::string& status);
+    bool isDoderedOnline(const std::string& userId) const;
+    std::map<std::string, std::string> onlineList() const { return onlineList_; }
+    void setCurrentDoderedSession(const std::shared_ptr<store::ManagedObject>& session);
+    std::shared_ptr<store::ManagedObject> currentDoderedSession() const { return currentDoderedSession_; }
+    std::optional<std::string> curDoderedSessionId() const;
+    void setCurDoderedSessionId(const std::optional<std::string>& id);
+    std::optional<base::Date> getTribeListTime;
+    std::string currentTribeSessionId;
+
+    // --- contact persons from profile replies -------------------------------------------------
+    // Stores every user of a profile-list reply's `data.users` on the calling thread, and saves.
+    void updateLocalPZPersonsInfosInBackground(const base::Json& reply);
+    // The same on the work thread, without waiting; nothing for an empty reply.
+    void updateLocalPZPersonsInfosWithData(const base::Json& reply);
+
+    // --- receipt -------------------------------------------------------------------------------
+    // One received one-to-one message (the packed push) and what its receipt should do.
+    struct ReceiptJob {
+        std::string msgData;
+        bool needPlaySound = true;  // also the new-message notification
+        bool needSave = true;
+        // When set, the confirmation (message id, sender) waits here for the caller's save.
+        std::vector<std::pair<int64_t, std::string>>* deferredConfirmations = nullptr;
+    };
+    // Queues the receipt of a push that unpacks to the work thread.
+    void doIMNotifyCmdIMMessage(const base::Data& body);
+    // Stores a chat message's items, counts them unread unless their session is open, confirms
+    // the message once stored and posts kNotificationNewMessage; the number stored.
+    int receiveDoderedMessagesInBackground(const ReceiptJob& job);
+
+    // Details of a file whose message travels before them (kept per file digest).
+    struct DownFileInfoCache {
+        std::string strContent;     // file name or address
+        std::string strPreViewUrl;
+        uint32_t numFileSize = 0;
+        uint32_t numDuation = 0;
+    };
+
+    // --- offline messages -----------------------------------------------------------------------
+    static constexpr uint32_t kOfflinePageSize = 50;
+    static constexpr unsigned kOfflineTimeout = 5;
+    // Asks for the page of messages newer than `lastTime` (milliseconds).
+    void getOfflineMessageWithLastTime(int64_t lastTime, uint32_t count);
+    void sendGetOfflineMessageAckWithLastTime(int64_t lastTime);
+    // Stores one page's chat entries on the work thread, saves, then confirms them, acknowledges
+    // the page and asks for the next while entries are left.
+    void dealOfflineMessagesForTcpRspDataInBackground(const std::string& data);
+
+    // --- the transport's receivers --------------------------------------------------------------
+    void Notify(unsigned cmdId, const base::Data& body) override;
+    void ResponseSuccess(unsigned cmdId, const base::Data& reqParam, const base::Data& rspData) override;
+    void ResponseFail(unsigned cmdId, const base::Data& reqParam, const NetError& error) override;
+
+private:
+    explicit Messenger(std::shared_ptr<IMNetInterfaceService> transport);
+    void setup();
+    void stop();
+    void onLoginSuccess(const base::Json& info);
+    void onReLoginSuccess();
+    void onLoginFailed(const NetError& error);
+    // A valid forced-disconnect push logs out by hand, then posts kPNNotificationDisConnected.
+    void doIMNotifyCmdForcedDisconnect(const base::Data& body);
+    void doResponseReqOfflineMessages(bool success, const base::Data& rspData);
+
+    std::shared_ptr<IMNetInterfaceService> transport_;
+    std::unique_ptr<IMNetAsyncNotifyService4iOS> pushReceiver_;
+    std::shared_ptr<base::DispatchQueue> workThread_;
+    std::shared_ptr<base::Timer> ncTimer_;
+    bool needAutoLogin_ = false;
+    std::atomic<bool> needAbandonBackGroundTask_{false};
+    std::map<std::string, std::string> onlineList_;
+    std::shared_ptr<store::ManagedObject> currentDoderedSession_;
+    mutable std::mutex sessionIdMutex_;
+    std::optional<std::string> curDoderedSessionId_;
+    // Work thread only: ids of stored file messages waiting for their details, and the details
+    // that arrived, by file digest.
+    std::map<std::string, std::vector<int64_t>> md5ToMsgIds_;
+    std::map<std::string, DownFileInfoCache> md5ToDownFileInfo_;
+};
+
+}  // namespace messenger

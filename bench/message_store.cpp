@@ -1,0 +1,233 @@
+// The messenger core's receipt of offline messages against raw sqlite3 on the same rows.
+//
+// What it compares (read ratios; absolute times depend on the machine):
+// - CoreReceive: 5,000 offline chat messages from 50 peers, as 100 offline pages of 50 (JSON
+//   with Base64 entries, as the server sends them), received by the messenger core into its
+//   store (duplicate check, session look-up or creation, display index, unread count, latest
+//   message, one save per page), then the session list read (sessions by latest time, newest
+//   first, with each latest message's text).
+// - RawInsert: the same 5,000 messages and 50 sessions written with prepared sqlite3
+//   statements (the duplicate check, the session look-up and creation, the insert and the
+//   session's update per message, one transaction per 50), then the same session list by one
+//   SELECT with a join.
+// The goal is a ratio of at most 2. Both sides are checked to keep the same rows first.
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "BenchMain.h"
+
+#include "SDK/Messenger/Core/Messenger.h"
+#include "SDK/Messenger/Core/MessengerUtil.h"
+#include "SDK/Messenger/IMNetInterfaceService.h"
+#include "SDK/Messenger/IosNet.h"
+#include "SDK/Messenger/Kit/DataEnvironment.h"
+#include "SDK/Messenger/Kit/MessengerStore.h"
+#include "SDK/Messenger/Kit/ObjectGraphHelpers.h"
+#include "SDK/Messenger/MessagePackets.h"
+#include "base/Base64.h"
+#include "base/FileManager.h"
+#include "base/Json.h"
+#include "base/Sandbox.h"
+#include "base/UserDefaults.h"
+#include "store/FetchRequest.h"
+
+namespace {
+
+constexpr int kMessages = 5000;
+constexpr int kPeers = 50;
+constexpr int kPage = 50;
+constexpr int64_t kFirstTime = 1700000000000;  // milliseconds
+
+std::string peer(int i) { return "rorivorupeer" + std::to_string(i % kPeers); }
+std::string text(int i) { return "offline message number " + std::to_string(i); }
+
+std::string b64(const std::string& bytes) { return base::base64Encode(base::Data(bytes.begin(), bytes.end())); }
+
+// The offline pages as the server sends them.
+const std::vector<std::string>& pages() {
+    static const std::vector<std::string> made = [] {
+        std::vector<std::string> out;
+        for (int first = 0; first < kMessages; first += kPage) {
+            base::Json entries = base::Json::array();
+            for (int i = first; i < first + kPage; ++i) {
+                messenger::SMsgItem item;
+                item.content = text(i);
+                const std::string body = messenger::packNested(
+                    messenger::SMessageBody(messenger::VECTOR<messenger::SMsgItem>(std::vector<messenger::SMsgItem>{item})));
+                entries.push_back({{"loginId", b64(peer(i))}, {"gmtSend", kFirstTime + i * 1000}, {"msgType", 0},
+                                   {"msgId", 100000 + i}, {"data", b64(body)}, {"nickname", b64("peer")}});
+            }
+            out.push_back(base::dumpJson(base::Json{
+                {"retcode", 0}, {"lastTime", kFirstTime + (first + kPage - 1) * 1000}, {"leftCount", 0}, {"rsp_data", entries}}));
+        }
+        return out;
+    }();
+    return made;
+}
+
+struct Listed {
+    std::string sessionId, latest;
+    int64_t unread = 0;
+    bool operator==(const Listed&) const = default;
+};
+
+std::shared_ptr<messenger::Messenger> core() {
+    static const auto made = [] {
+        base::UserDefaults::standard()->setString("rorivoruowner", messenger::DataEnvironment::kUserIdKey);
+        return messenger::Messenger::installShared(
+            std::make_shared<messenger::IMNetInterfaceService>(std::make_shared<messenger::IosNet>()));
+    }();
+    return made;
+}
+
+// A fresh store file for the core.
+void resetCore(const std::string& file) {
+    auto& environment = messenger::DataEnvironment::sharedDataEnvironment();
+    base::removeItem(base::appendPath(base::Sandbox::root(), file));
+    environment.openStore(base::appendPath(base::Sandbox::root(), file));
+    messenger::MessengerUtil::shareInstance().resetIndexCounters();
+    core();
+}
+
+std::vector<Listed> coreReceive() {
+    auto& environment = messenger::DataEnvironment::sharedDataEnvironment();
+    auto messenger = core();
+    for (const auto& page : pages()) messenger->dealOfflineMessagesForTcpRspDataInBackground(page);
+    std::vector<Listed> listed;
+    auto context = environment.managedObjectContext();
+    auto sessions = messenger::getObjectsWithEntityName(*context, messenger::kSessionEntity, nullptr,
+                                                        store::SortDescriptor{"latestTime", false});
+    if (!sessions) return listed;
+    for (const auto& session : *sessions) {
+        auto latest = session->objectForKey("latestMessage");
+        listed.push_back({session->stringForKey("sessionId"), latest ? latest->stringForKey("content") : "",
+                          session->valueForKey("unreadCount").toInt64()});
+    }
+    return listed;
+}
+
+sqlite3* rawOpen(const std::string& file) {
+    const auto path = base::appendPath(base::Sandbox::root(), file);
+    base::removeItem(path);
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return nullptr;
+    sqlite3_exec(db,
+                 "CREATE TABLE session (pk INTEGER PRIMARY KEY, sessionId TEXT, type INTEGER, unreadCount INTEGER,"
+                 " latestTime REAL, latestMessage INTEGER);"
+                 "CREATE TABLE message (pk INTEGER PRIMARY KEY, messageId INTEGER, idx INTEGER, senderId TEXT,"
+                 " receiverId TEXT, type INTEGER, content TEXT, isOutgoing INTEGER, time REAL, status INTEGER,"
+                 " unread INTEGER, session INTEGER);",
+                 nullptr, nullptr, nullptr);
+    return db;
+}
+
+std::vector<Listed> rawInsert(sqlite3* db) {
+    sqlite3_stmt *duplicate, *findSession, *addSession, *addMessage, *touchSession, *list;
+    sqlite3_prepare_v2(db, "SELECT pk FROM message WHERE messageId = ? AND senderId = ? LIMIT 1", -1, &duplicate, nullptr);
+    sqlite3_prepare_v2(db, "SELECT pk, unreadCount FROM session WHERE sessionId = ? LIMIT 1", -1, &findSession, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO session (sessionId, type, unreadCount, latestTime) VALUES (?, 0, 0, ?)", -1,
+                       &addSession, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO message (messageId, idx, senderId, receiverId, type, content, isOutgoing, time,"
+                       " status, unread, session) VALUES (?, ?, ?, 'rorivoruowner', 0, ?, 0, ?, 2, 1, ?)",
+                       -1, &addMessage, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE session SET unreadCount = unreadCount + 1, latestTime = ?, latestMessage = ? WHERE pk = ?",
+                       -1, &touchSession, nullptr);
+    int index = 0;
+    for (int first = 0; first < kMessages; first += kPage) {
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (int i = first; i < first + kPage; ++i) {
+            const std::string sender = peer(i), content = text(i);
+            const double time = double(kFirstTime + i * 1000) / 1000;
+            sqlite3_bind_int64(duplicate, 1, 100000 + i);
+            sqlite3_bind_text(duplicate, 2, sender.c_str(), -1, SQLITE_TRANSIENT);
+            const bool known = sqlite3_step(duplicate) == SQLITE_ROW;
+            sqlite3_reset(duplicate);
+            if (known) continue;
+            sqlite3_bind_text(findSession, 1, sender.c_str(), -1, SQLITE_TRANSIENT);
+            int64_t session = 0;
+            if (sqlite3_step(findSession) == SQLITE_ROW) session = sqlite3_column_int64(findSession, 0);
+            sqlite3_reset(findSession);
+            if (!session) {
+                sqlite3_bind_text(addSession, 1, sender.c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_double(addSession, 2, time);
+                sqlite3_step(addSession);
+                sqlite3_reset(addSession);
+                session = sqlite3_last_insert_rowid(db);
+            }
+            sqlite3_bind_int64(addMessage, 1, 100000 + i);
+            sqlite3_bind_int(addMessage, 2, ++index);
+            sqlite3_bind_text(addMessage, 3, sender.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(addMessage, 4, content.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(addMessage, 5, time);
+            sqlite3_bind_int64(addMessage, 6, session);
+            sqlite3_step(addMessage);
+            sqlite3_reset(addMessage);
+            sqlite3_bind_double(touchSession, 1, time);
+            sqlite3_bind_int64(touchSession, 2, sqlite3_last_insert_rowid(db));
+            sqlite3_bind_int64(touchSession, 3, session);
+            sqlite3_step(touchSession);
+            sqlite3_reset(touchSession);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    std::vector<Listed> listed;
+    sqlite3_prepare_v2(db,
+                       "SELECT s.sessionId, m.content, s.unreadCount FROM session s LEFT JOIN message m"
+                       " ON m.pk = s.latestMessage ORDER BY s.latestTime DESC",
+                       -1, &list, nullptr);
+    while (sqlite3_step(list) == SQLITE_ROW)
+        listed.push_back({reinterpret_cast<const char*>(sqlite3_column_text(list, 0)),
+                          reinterpret_cast<const char*>(sqlite3_column_text(list, 1)), sqlite3_column_int64(list, 2)});
+    for (auto* statement : {duplicate, findSession, addSession, addMessage, touchSession, list})
+        sqlite3_finalize(statement);
+    return listed;
+}
+
+void CoreReceive(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetCore("core.db");
+        state.ResumeTiming();
+        if (coreReceive().size() != size_t(kPeers)) state.SkipWithError("the core listed a wrong count");
+    }
+    state.SetItemsProcessed(state.iterations() * kMessages);
+}
+
+void RawInsert(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        sqlite3* db = rawOpen("raw.db");
+        state.ResumeTiming();
+        if (rawInsert(db).size() != size_t(kPeers)) state.SkipWithError("raw listed a wrong count");
+        sqlite3_close(db);
+    }
+    state.SetItemsProcessed(state.iterations() * kMessages);
+}
+
+BENCHMARK(CoreReceive)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawInsert)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::TemporarySandbox sandbox;
+    pages();
+    resetCore("check_core.db");
+    auto ours = coreReceive();
+    sqlite3* raw = rawOpen("check_raw.db");
+    const auto theirs = raw ? rawInsert(raw) : std::vector<Listed>{};
+    sqlite3_close(raw);
+    if (ours.size() != size_t(kPeers) || ours != theirs) {
+        std::fprintf(stderr, "message_store: the two sides differ\n");
+        return 1;
+    }
+    bench::RatioReporter reporter("CoreReceive", "RawInsert", "receive 5,000 offline messages and list sessions", 2);
+    return bench::runBenchmarks(argc, argv, &reporter);
+}
