@@ -38,6 +38,8 @@ std::string DataManager::applicationDocumentsDirectory() { return base::Sandbox:
 
 std::shared_ptr<const store::ManagedObjectModel> DataManager::managedObjectModel() {
     if (model_) return model_;
+    // One model for the process: records keep pointers into it, so it outlives any owner.
+    static const std::shared_ptr<const store::ManagedObjectModel> shared = [] {
     auto model = std::make_shared<store::ManagedObjectModel>(1);
     using store::AttributeType;
     model->entity(kPlanEntityName)
@@ -59,7 +61,9 @@ std::shared_ptr<const store::ManagedObjectModel> DataManager::managedObjectModel
         .attribute("address_name", AttributeType::String)
         // Contact data as JSON text.
         .attribute("contacts", AttributeType::Binary);
-    model_ = std::move(model);
+    return std::shared_ptr<const store::ManagedObjectModel>(std::move(model));
+    }();
+    model_ = shared;
     return model_;
 }
 

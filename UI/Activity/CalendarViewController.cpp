@@ -7,6 +7,7 @@
 #include "SDK/Analytics/UT.h"
 #include "SDK/Calendar/DataManager.h"
 #include "SDK/Calendar/Plan.h"
+#include "UI/Activity/DetailsTableCell.h"
 #include "base/NotificationCenter.h"
 #include "store/FetchRequest.h"
 #include "store/Predicate.h"
@@ -300,6 +301,8 @@ void CalendarViewController::viewDidLoad() {
     switchBtn = ui::Button::create({width - 55, 10, 50, 25});
     switchBtn->setTitle("列表", ui::ControlStateNormal);
     switchBtn->setTitle("日历", ui::ControlStateSelected);
+    switchBtn->addTarget(self, [weak](ui::Control&, unsigned) { if (auto s = weak.lock()) s->switchShowType(); },
+                         ui::ControlEventTouchUpInside);
     calendarContainer->addSubview(switchBtn);
     weekLabel = ui::View::create({0, kHeaderBarHeight, width, kCalendarHeadHeight});
     calendarContainer->addSubview(weekLabel);
@@ -344,6 +347,11 @@ void CalendarViewController::viewDidLoad() {
         swipe->direction = direction;
         calendarContainer->addGestureRecognizer(swipe);
     }
+
+    // A tap on the list hides a shown delete button; the list's own touches go through.
+    auto cancel = ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer&) { if (auto s = weak.lock()) s->delCancel(); }, weak);
+    cancel->cancelsTouchesInView = false;
+    detailsTableView->addGestureRecognizer(cancel);
 
     loadTimer_ = base::Timer::scheduled(0.5, false, [weak](base::Timer&) { if (auto s = weak.lock()) s->loadDataForTable(); }, weak);
     resetCalendarDays();
@@ -524,7 +532,17 @@ void CalendarViewController::dayLook(ui::Point p) {
 
 void CalendarViewController::backToToday() {
     UT::ctrlClicked("goto_today");
-    if (showType == "list") return;
+    if (showType == "list") {
+        const std::string today = dayKey(base::Date::now());
+        auto key = std::find(darevDataKeys.begin(), darevDataKeys.end(), today) != darevDataKeys.end()
+                       ? std::optional<std::string>(today)
+                       : caculateNearestDate(today);
+        if (!key) return;
+        const int section = static_cast<int>(std::find(darevDataKeys.begin(), darevDataKeys.end(), *key) - darevDataKeys.begin());
+        if (tableViewNumberOfRowsInSection(*detailsTableView, section) == 0) return;
+        detailsTableView->scrollToRowAtIndexPath({section, 0}, ui::TableViewScrollPosition::Top, true);
+        return;
+    }
     selectedDate_.reset();
     currMonthStart_.reset();
     currYear_ = todayDict()["year"].get<int>();
@@ -570,17 +588,52 @@ void CalendarViewController::resetTheme() {
     detailsTableView->reloadData();
 }
 
-std::optional<int> CalendarViewController::numberOfSectionsInTableView(ui::TableView&) { return 1; }
+std::optional<int> CalendarViewController::numberOfSectionsInTableView(ui::TableView& table) {
+    if (&table == detailsTableView.get() && showType == "list") return static_cast<int>(darevDataKeys.size());
+    return 1;
+}
 
-int CalendarViewController::tableViewNumberOfRowsInSection(ui::TableView& table, int) {
+std::shared_ptr<PlanList> CalendarViewController::listOfSection(int section) {
+    if (showType != "list") return detailsData;
+    if (section < 0 || section >= static_cast<int>(darevDataKeys.size())) return nullptr;
+    auto found = darevDataMap().find(darevDataKeys[static_cast<size_t>(section)]);
+    return found == darevDataMap().end() ? nullptr : found->second;
+}
+
+int CalendarViewController::tableViewNumberOfRowsInSection(ui::TableView& table, int section) {
     if (&table == calendarTableView.get())
         return selectorType == "week" ? 1 : DateUtilsForCalendar::getLengthOfWeekInMonth(calendar, currMonth(), currYear());
-    return detailsData ? static_cast<int>(detailsData->size()) : 0;
+    auto list = listOfSection(section);
+    return list ? static_cast<int>(list->size()) : 0;
 }
 
 std::optional<double> CalendarViewController::tableViewHeightForRowAtIndexPath(ui::TableView& table,
                                                                               const ui::IndexPath&) {
     return &table == calendarTableView.get() ? kCalendarCellHeight : kDetailsCellHeight;
+}
+
+std::optional<double> CalendarViewController::tableViewHeightForHeaderInSection(ui::TableView& table, int) {
+    return &table == detailsTableView.get() && showType == "list" ? 20.0 : 0.0;
+}
+
+std::shared_ptr<ui::View> CalendarViewController::tableViewViewForHeaderInSection(ui::TableView& table, int section) {
+    if (&table != detailsTableView.get() || showType != "list" || section >= static_cast<int>(darevDataKeys.size()))
+        return nullptr;
+    const std::string& key = darevDataKeys[static_cast<size_t>(section)];
+    auto header = ui::View::create({0, 0, 320, 22});
+    header->setBackgroundColor(grey(0.96));
+    auto label = ui::Label::create({15, 0, 320, 22});
+    label->setFont(ui::Font::named("Helvetica", 12));
+    label->setBackgroundColor(ui::Color::clear());
+    static const char* names[] = {"周一", "周二", "周三", "周四", "周五", "周六", "周日"};
+    std::string dotted = key;
+    std::replace(dotted.begin(), dotted.end(), '-', '.');
+    if (auto day = DateUtilsForCalendar::strToDate(key, "yyyy-MM-dd")) {
+        const int ordinal = DateUtilsForCalendar::getDateArgs(calendar, *day)["weekday"].get<int>();
+        label->setText(std::string(names[ordinal - 1]) + "    " + dotted);
+    }
+    header->addSubview(label);
+    return header;
 }
 
 std::shared_ptr<ui::TableViewCell> CalendarViewController::tableViewCellForRowAtIndexPath(ui::TableView& table,
@@ -593,10 +646,23 @@ std::shared_ptr<ui::TableViewCell> CalendarViewController::tableViewCellForRowAt
                      todayDict(), path.row == rows - 1);
         return cell;
     }
-    auto cell = table.dequeueReusableCellWithIdentifier("PlanRow");
-    if (!cell) cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "PlanRow");
-    const auto& plan = (*detailsData)[static_cast<size_t>(path.row)];
-    cell->textLabel()->setText(plan->stringForKey("title"));
+    auto cell = DetailsTableCell::create();
+    cell->colorMap = colorMap();
+    std::weak_ptr<CalendarViewController> weak = std::static_pointer_cast<CalendarViewController>(shared_from_this());
+    cell->delBtnClick = [weak](ui::Button&) { if (auto s = weak.lock()) s->delBtnClick(); };
+    cell->setBackgroundColor(ui::Color::clear());
+    cell->setClipsToBounds(true);
+    auto list = listOfSection(path.section);
+    base::Json row = base::Json::object();
+    if (list && path.row < static_cast<int>(list->size())) {
+        const auto form = Plan((*list)[static_cast<size_t>(path.row)]).converToDictionary();
+        for (const char* key : {"title", "type", "is_all_day", "start_time"})
+            if (form.contains(key)) row[key] = form[key];
+    }
+    cell->create(row, theme());
+    auto line = ui::View::create({0, kDetailsCellHeight - 1, 320, 1});
+    line->setBackgroundColor(grey(0.8));
+    cell->addSubview(line);
     return cell;
 }
 
@@ -605,8 +671,137 @@ void CalendarViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tab
         if (selectorType == "month") currWeekOfMonth_ = path.row + 1;
         return;
     }
-    if (!detailsData || path.row >= static_cast<int>(detailsData->size())) return;
-    const auto& plan = (*detailsData)[static_cast<size_t>(path.row)];
+    table.deselectRowAtIndexPath(path, false);
+    auto list = listOfSection(path.section);
+    if (!list || path.row >= static_cast<int>(list->size())) return;
+    const auto& plan = (*list)[static_cast<size_t>(path.row)];
     UT::ctrlClicked("event_click", base::Json{{"title", plan->stringForKey("title")}, {"link", plan->stringForKey("url")}});
+    // An opener that set no callback hears nothing.
     if (detailsClickBlock) detailsClickBlock(plan->stringForKey("url"));
+}
+
+std::optional<bool> CalendarViewController::tableViewCanEditRowAtIndexPath(ui::TableView& table, const ui::IndexPath&) {
+    return &table == detailsTableView.get();
+}
+
+void CalendarViewController::fadeDeleteButton(const ui::IndexPath& path, double alpha) {
+    auto cell = detailsTableView->cellForRowAtIndexPath(path);
+    auto button = cell ? cell->viewWithTag(DetailsTableCell::kDeleteTag) : nullptr;
+    if (!button) return;
+    ui::View::animateWithDuration(0.3, [button, alpha] { button->setAlpha(alpha); });
+}
+
+std::optional<ui::TableViewCellEditingStyle> CalendarViewController::tableViewEditingStyleForRowAtIndexPath(
+    ui::TableView& table, const ui::IndexPath& path) {
+    if (&table != detailsTableView.get()) return ui::TableViewCellEditingStyle::None;
+    // The row's own delete button stands in for the table's.
+    if (deleteIndexPath) fadeDeleteButton(*deleteIndexPath, 0);
+    deleteIndexPath = path;
+    fadeDeleteButton(path, 1);
+    return ui::TableViewCellEditingStyle::None;
+}
+
+void CalendarViewController::delCancel() {
+    if (deleteIndexPath) fadeDeleteButton(*deleteIndexPath, 0);
+}
+
+void CalendarViewController::delBtnClick() {
+    if (!deleteIndexPath) return;
+    const auto path = *deleteIndexPath;
+    auto list = listOfSection(path.section);
+    if (!list || path.row < 0 || path.row >= static_cast<int>(list->size())) return;
+    auto plan = (*list)[static_cast<size_t>(path.row)];
+    const std::string title = plan->stringForKey("title"), url = plan->stringForKey("url"), id = plan->stringForKey("id");
+    const auto remind = plan->valueForKey("remind_time");
+    auto& manager = DataManager::sharedInstance();
+    auto context = manager.managedObjectContext();
+    if (!context) return;
+    context->deleteObject(plan);
+    // A delete that cannot be written is rolled back and the plan stays listed.
+    if (manager.saveContext()) return;
+    UT::ctrlClicked("event_delete", base::Json{{"title", title}, {"link", url}});
+    list->erase(list->begin() + path.row);
+    // The deleted plan's reminder must not fire.
+    if (!remind.isNull() && remind.toInt64() != kPlanNoReminder) Plan::cancelReminder(id);
+    detailsTableView->deleteRowsAtIndexPaths({path}, ui::TableViewRowAnimation::Fade);
+}
+
+std::optional<std::string> CalendarViewController::caculateNearestDate(const std::string& day) {
+    const auto target = DateUtilsForCalendar::strToDate(day, "yyyy-MM-dd");
+    if (!target) return std::nullopt;
+    std::optional<std::string> best;
+    double bestDistance = 0;
+    for (const auto& key : darevDataKeys) {
+        const auto date = DateUtilsForCalendar::strToDate(key, "yyyy-MM-dd");
+        if (!date) continue;
+        const double distance = std::abs(date->timeIntervalSince(*target));
+        if (!best || distance < bestDistance) {
+            best = key;
+            bestDistance = distance;
+        } else if (distance > bestDistance) {
+            break;
+        }
+    }
+    return best;
+}
+
+void CalendarViewController::switchShowType() {
+    switchBtn->setSelected(!switchBtn->isSelected());
+    if (switchBtn->isSelected()) {
+        UT::pageLeave("calendar_main");
+        UT::pageEnter("calendar_list");
+        showType = "list";
+        darevDataKeys.clear();
+        for (const auto& [key, list] : darevDataMap())
+            if (list && !list->empty()) darevDataKeys.push_back(key);  // the map keeps them in date order
+        weekLabel->setHidden(true);
+        calendarTableView->setHidden(true);
+        detailsTableView->reloadData();
+        const std::string selected = dayKey(selectedDate());
+        auto key = std::find(darevDataKeys.begin(), darevDataKeys.end(), selected) != darevDataKeys.end()
+                       ? std::optional<std::string>(selected)
+                       : caculateNearestDate(selected);
+        if (key) {
+            const int section = static_cast<int>(std::find(darevDataKeys.begin(), darevDataKeys.end(), *key) - darevDataKeys.begin());
+            detailsTableView->scrollToRowAtIndexPath({section, 0}, ui::TableViewScrollPosition::Top, false);
+        }
+        adjustCalendarHeight();
+    } else {
+        UT::pageLeave("calendar_list");
+        UT::pageEnter("calendar_main");
+        showType = "single";
+        weekLabel->setHidden(false);
+        calendarTableView->setHidden(false);
+        detailsData = plansOf(selectedDate());
+        calendarTableView->reloadData();
+        detailsTableView->reloadData();
+        adjustCalendarHeight();
+    }
+}
+
+void CalendarViewController::adjustDateHeader() {
+    if (showType != "list") return;
+    const auto visible = detailsTableView->indexPathsForVisibleRows();
+    if (visible.empty() || visible.front().section >= static_cast<int>(darevDataKeys.size())) return;
+    const auto day = DateUtilsForCalendar::strToDate(darevDataKeys[static_cast<size_t>(visible.front().section)], "yyyy-MM-dd");
+    if (!day) return;
+    selectedDate_ = *day;
+    currMonthStart_.reset();
+    const auto args = DateUtilsForCalendar::getDateArgs(calendar, *day);
+    currYear_ = args["year"].get<int>();
+    currMonth_ = args["month"].get<int>();
+    currWeekOfMonth_ = args["weekOfMonth"].get<int>();
+    dateHeaderLabel->setText(dateHeaderText(currYear_, currMonth_));
+}
+
+void CalendarViewController::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) {
+    if (!willDecelerate && &scrollView == detailsTableView.get()) adjustDateHeader();
+}
+
+void CalendarViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
+    if (&scrollView == detailsTableView.get()) adjustDateHeader();
+}
+
+void CalendarViewController::scrollViewDidEndScrollingAnimation(ui::ScrollView& scrollView) {
+    if (&scrollView == detailsTableView.get()) adjustDateHeader();
 }

@@ -95,6 +95,16 @@ public:
     void dayLook(ui::Point inGrid);
     void backToToday();
     void onSignificantTimeChange();
+    // List mode: every day with plans as a section; the switch button's state decides.
+    void switchShowType();
+    void delCancel();
+    void delBtnClick();
+    void adjustDateHeader();
+    // The key of darevDataKeys nearest in time to the day text, or nullopt.
+    std::optional<std::string> caculateNearestDate(const std::string& day);
+    std::vector<std::string> darevDataKeys;
+    // The row whose delete button shows.
+    std::optional<ui::IndexPath> deleteIndexPath;
 
     // The shown month's header: "  2013.09".
     static std::string dateHeaderText(int year, int month);
@@ -113,6 +123,16 @@ public:
     std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table,
                                                                       const ui::IndexPath& path) override;
     void tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+    std::optional<double> tableViewHeightForHeaderInSection(ui::TableView& table, int section) override;
+    std::shared_ptr<ui::View> tableViewViewForHeaderInSection(ui::TableView& table, int section) override;
+    std::optional<bool> tableViewCanEditRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override;
+    std::optional<ui::TableViewCellEditingStyle> tableViewEditingStyleForRowAtIndexPath(
+        ui::TableView& table, const ui::IndexPath& path) override;
+    void tableViewCommitEditingStyle(ui::TableView&, ui::TableViewCellEditingStyle, const ui::IndexPath&) override {}
+    bool implementsCommitEditingStyle() const override { return true; }
+    void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
+    void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
+    void scrollViewDidEndScrollingAnimation(ui::ScrollView& scrollView) override;
 
     std::function<void(const std::string&)> detailsClickBlock;
     std::string showType = "single";
@@ -136,6 +156,9 @@ private:
     void resetTheme();
     void pageTurn(bool moveLeft);
     std::shared_ptr<PlanList> plansOf(base::Date day);
+    // The list a details row is in (nullptr when the path names none).
+    std::shared_ptr<PlanList> listOfSection(int section);
+    void fadeDeleteButton(const ui::IndexPath& path, double alpha);
     bool inShownMonth(base::Date day);
 
     std::string userId_ = "0";
