@@ -301,6 +301,7 @@ void CalendarViewController::viewDidLoad() {
     switchBtn = ui::Button::create({width - 55, 10, 50, 25});
     switchBtn->setTitle("列表", ui::ControlStateNormal);
     switchBtn->setTitle("日历", ui::ControlStateSelected);
+    switchBtn->setTitleColor(ui::Color::rgba(0.71, 0, 0, 1), ui::ControlStateNormal);
     switchBtn->addTarget(self, [weak](ui::Control&, unsigned) { if (auto s = weak.lock()) s->switchShowType(); },
                          ui::ControlEventTouchUpInside);
     calendarContainer->addSubview(switchBtn);
