@@ -3,6 +3,7 @@
 // Each is defined next to the service it drops. Main thread only, between tests.
 #pragma once
 
+void resetDataManagerForTesting();  // the calendar's store opened afresh
 void resetKVCpmBusinessForTesting();
 void resetKVLoginEngineForTesting();
 void resetKVSDKEXForTesting();  // pictures in high resolution again

@@ -129,6 +129,7 @@ void resetApp() {
     ZDConfig::clear();
     UT::uninit();
     UT::setExecProxy(nullptr);
+    resetDataManagerForTesting();
     resetKVCpmBusinessForTesting();
     resetKVLoginEngineForTesting();
     resetKVSDKEXForTesting();

@@ -13,6 +13,7 @@
 #include "sandbox/ContentRoad.h"
 #include "sandbox/GatewayAccountApis.h"
 #include "sandbox/GatewayBidRecordApis.h"
+#include "sandbox/GatewayAlbumApis.h"
 #include "sandbox/GatewayBrandApis.h"
 #include "sandbox/GatewayCodeApis.h"
 #include "sandbox/GatewayLogoApis.h"
@@ -57,6 +58,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installAccountApis(*gateway, dataFolder);
     installUploadApis(*gateway, dataFolder);
     installTopUpApis(*gateway, dataFolder);
+    installAlbumApis(*gateway, dataFolder);
     installItemApis(*appServer);
     installSearchApis(*appServer);
     installShopApis(*appServer);

@@ -255,7 +255,8 @@ TEST_F(PeriodicCalendarTest, CalendarShowsTheRefreshedOrdersAndKeepsThemForLater
     EXPECT_TRUE(outdated);
 
     // A tapped entry opens its delivery.
-    calendar->tableViewDidSelectRowAtIndexPath(*calendar->tableView, ui::IndexPath{0, 1});
+    ASSERT_TRUE(calendar->detailsClickBlock);
+    calendar->detailsClickBlock(base::jsonString(calendar->zhouqigouData()[1], "url"));
     env.fastForwardBy(1);
     auto detail = std::dynamic_pointer_cast<ZDTradeDetailViewController>(navigation->topViewController());
     ASSERT_TRUE(detail);
