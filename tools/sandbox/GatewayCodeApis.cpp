@@ -82,7 +82,7 @@ GatewayRoad::ApiAnswer beepoSearch(const base::Json& data, const std::string& or
         auctions.push_back({{"nid", std::to_string(item->id)},
                             {"title", item->title},
                             {"seller", shop ? shop->nick : ""},
-                            {"type", shop && shop->brandId ? "b" : "c"},
+                            {"type", "1"},  // an offer on the marketplace
                             {"price", item->promotionPrice},
                             {"line", link},
                             {"wap", link},
