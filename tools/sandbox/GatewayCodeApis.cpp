@@ -128,10 +128,16 @@ std::optional<std::pair<TinyCodeTarget, int64_t>> targetOf(const std::string& co
 
 GatewayRoad::ApiAnswer tinyCodeAction(const base::Json& data, const std::string& origin) {
     GatewayRoad::ApiAnswer answer;
-    const std::string code = base::jsonString(data, "code");
+    std::string code = base::jsonString(data, "code");
     if (code.empty()) {
         answer.code = GatewayRoad::kBadParameter;
         return answer;
+    }
+    // A short link as printed ("http://<tiny-code host>/<code>") names the code it ends with.
+    if (const size_t scheme = code.find("://"); scheme != std::string::npos) {
+        const size_t slash = code.find('/', scheme + 3);
+        code = slash == std::string::npos ? "" : code.substr(slash + 1);
+        code = code.substr(0, code.find_first_of("?#"));
     }
     const auto target = targetOf(code);
     const Catalogue& catalogue = Catalogue::shared();

@@ -7,7 +7,8 @@
 //   a marketplace offer) are the items of its category, best sellers first; text that is not a barcode (a QR code's
 //   text) finds no card. "content" is required.
 // - "com.virivo.zoze.shop.getActionByTinyCode": a tiny code names an item, a shop or an
-//   activity of the catalogue (tinyCode() makes them); an unknown code is an error.
+//   activity of the catalogue (tinyCode() makes them), also as a short link
+//   "http://<host>/<code>"; an unknown code is an error.
 #pragma once
 
 #include <cstdint>
