@@ -20,6 +20,7 @@
 #include "UI/Scan/PriceQueryResultViewController.h"
 #include "UI/Scan/QRHistoryDataManager.h"
 #include "UI/Scan/QRHistoryModel.h"
+#include "UI/Scan/QRHistoryViewController.h"
 #include "UI/Scan/ScanRouting.h"
 #include "UI/Scan/URLInterceptor.h"
 #include "UI/Scan/ZDLogicEngine_QRCode.h"
@@ -89,6 +90,8 @@ void AVReaderViewController::viewDidLoad() {
     priceQuerier_ = PriceQuerier::create();
     priceQuerier_->delegate = me();
 }
+
+void AVReaderViewController::onHistory() { push(QRHistoryViewController::create()); }
 
 // --- scanner results ---------------------------------------------------------------------
 

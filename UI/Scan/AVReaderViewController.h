@@ -41,6 +41,8 @@ public:
     std::string className() const override { return "AVReaderViewController"; }
     void init() override;
     void viewDidLoad() override;
+    // The history button opens the scan history.
+    void onHistory() override;
 
     // Scanner delegate.
     void didFind(const std::string& text, const std::shared_ptr<ui::Image>& image, SCAN_STRUCT type) override;
