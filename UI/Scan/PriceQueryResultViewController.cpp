@@ -168,6 +168,7 @@ void PriceHeaderView::setHeaderWithImage(const std::shared_ptr<ui::Image>& image
 std::shared_ptr<PriceQueryResultViewController> PriceQueryResultViewController::initWithBarCode(
     const std::string& code, const std::shared_ptr<ZDPriceQueryResponse>& priceInfo) {
     auto screen = ZDViewController::create<PriceQueryResultViewController>();
+    screen->edgesForExtendedLayout = ui::RectEdgeNone;  // the list starts under the navigation bar
     if (priceInfo) {
         screen->majorImageUrl = priceInfo->majorImage;
         screen->hasMore = priceInfo->hasMore;
@@ -208,7 +209,7 @@ void PriceQueryResultViewController::viewDidLoad() {
     ZDViewController::viewDidLoad();
     const ui::Rect bounds = view()->bounds();
     view()->setBackgroundColor(ui::Color::hex(0xF2F2F2));
-    tableView = ui::TableView::create({0, 0, bounds.width(), bounds.height() - 64});
+    tableView = ui::TableView::create({0, 0, bounds.width(), bounds.height()});
     tableView->setBackgroundColor(ui::Color::clear());
     tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     tableView->setDataSource(me());

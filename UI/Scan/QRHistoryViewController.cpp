@@ -184,6 +184,7 @@ void QRHistoryBar::setDeleteEnable(bool enable) {
 
 std::shared_ptr<QRHistoryViewController> QRHistoryViewController::create() {
     auto screen = ZDViewController::create<QRHistoryViewController>();
+    screen->edgesForExtendedLayout = ui::RectEdgeNone;  // the list fills the area under the bar
     screen->setTitle(base::Bundle::localizedString("QR_scan_history_title"));
     screen->historyArray = QRHistoryDataManager::readQRHistory().value_or(std::vector<std::shared_ptr<QRHistoryModel>>{});
     screen->priceQuerier = PriceQuerier::create();

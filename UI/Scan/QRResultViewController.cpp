@@ -24,6 +24,7 @@ std::shared_ptr<QRResultViewController> QRResultViewController::initWithType(int
     screen->setTitle(base::Bundle::localizedString(type == QRResultTypeLink ? "QRResultType_link_title"
                                                                              : "QRResultType_text_title"));
     screen->hidesBottomBarWhenPushed = true;
+    screen->edgesForExtendedLayout = ui::RectEdgeNone;
     return screen;
 }
 
