@@ -516,6 +516,4 @@ void AVReaderViewController::continueScanning() {
 
 void AVReaderViewController::setStatusText(const std::string& text) {
     statusText_ = text;
-    if (tipLabel)
-        tipLabel->setText(text);
 }

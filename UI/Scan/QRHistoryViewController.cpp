@@ -198,6 +198,7 @@ std::shared_ptr<QRHistoryViewController> QRHistoryViewController::me() {
 
 void QRHistoryViewController::viewDidLoad() {
     ZDViewController::viewDidLoad();
+    navigationItem()->setTitle(base::Bundle::localizedString("QR_scan_history_title"));
     const ThemeLib& theme = ZDNavigationBar::themeLib();
     if (auto pattern = ZDImage::imageNamed(theme.imgCategoryCellBg))
         view()->setBackgroundColor(ui::Color::patternImage(pattern));

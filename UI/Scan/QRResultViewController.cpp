@@ -31,6 +31,8 @@ std::shared_ptr<QRResultViewController> QRResultViewController::initWithType(int
 void QRResultViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
     view()->setBackgroundColor(ui::Color::hex(0xF2F2F2));
+    if (title())
+        navigationItem()->setTitle(*title());
     std::weak_ptr<QRResultViewController> weak =
         std::static_pointer_cast<QRResultViewController>(sharedFromThis());
     const ThemeLib& theme = ZDNavigationBar::themeLib();
@@ -71,6 +73,7 @@ void QRResultViewController::viewDidLoad() {
     }
     if (resultType == QRResultTypeEmpty) {
         setTitle(base::Bundle::localizedString("QRResultType_scan_title"));
+        navigationItem()->setTitle(*title());
         auto blank = ui::ImageView::create();
         double imageHeight = 0;
         if (auto image = ZDImage::imageNamed("darev_icon_list_blank.png")) {
