@@ -17,6 +17,8 @@
 #include "SDK/Gateway/ZapiRequestQueue.h"
 #include "SDK/Scanner/ARRecognition.h"
 #include "UI/Detail/DetailController.h"
+#include "UI/Kit/UserTrackRecordV2.h"
+#include "UI/Kit/ZDViewController.h"
 #include "UI/Scan/PriceQueryResultViewController.h"
 #include "UI/Scan/QRHistoryDataManager.h"
 #include "UI/Scan/QRHistoryModel.h"
@@ -76,6 +78,7 @@ std::shared_ptr<AVReaderViewController> AVReaderViewController::me() {
 void AVReaderViewController::init() {
     lumenoViewController::init();
     setDelegate(me());
+    userTrackRecordV2 = std::make_shared<UserTrackRecordV2>();
 }
 
 AVReaderViewController::~AVReaderViewController() {
@@ -109,6 +112,8 @@ void AVReaderViewController::didFind(const std::string& text, const std::shared_
 }
 
 void AVReaderViewController::didFindQRCode(const std::string& text) {
+    userTrackRecordV2->clearListParam();
+    userTrackRecordV2->addListParam(text);
     scannedText_ = text;
     setStatusText(base::Bundle::localizedString("QRRefresh_search"));
     using namespace ScanRouting;
@@ -178,6 +183,8 @@ void AVReaderViewController::didFindQRCode(const std::string& text) {
 }
 
 void AVReaderViewController::didFindBarcode(const std::string& text, int32_t type, int32_t subType) {
+    userTrackRecordV2->clearListParam();
+    userTrackRecordV2->addListParam(text);
     scannedText_ = text;
     setStatusText(base::Bundle::localizedString("QRRefresh_search"));
     requestBarCodeEx(text, type, subType);
@@ -508,7 +515,15 @@ void AVReaderViewController::priceQuerierFailedForBarcode(PriceQuerier&, const s
 
 // --- helpers -------------------------------------------------------------------------------
 
-void AVReaderViewController::processBeforePush(const std::shared_ptr<ui::ViewController>&, const base::Json&) {}
+void AVReaderViewController::processBeforePush(const std::shared_ptr<ui::ViewController>& screen,
+                                               const base::Json&) {
+    if (auto list = std::dynamic_pointer_cast<BannerListController>(screen)) {
+        list->notNeededRefresh = true;
+        list->delegate = std::static_pointer_cast<BannerListControllerDelegate>(me());
+    }
+    if (auto page = std::dynamic_pointer_cast<ZDViewController>(screen))
+        page->userTrackRecordV2 = userTrackRecordV2 ? userTrackRecordV2->copy() : nullptr;
+}
 
 void AVReaderViewController::continueScanning() {
     base::NotificationCenter::defaultCenter().postNotificationName(LumenoContinueScanNotification);

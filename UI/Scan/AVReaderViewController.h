@@ -21,12 +21,14 @@
 
 #include "Logic/Engine/ZDLogicEngineDelegate.h"
 #include "SDK/Scanner/lumenoViewControllerDelegate.h"
+#include "UI/FrontPage/BannerListController.h"
 #include "UI/Kit/ZDShellServices.h"
 #include "UI/Scan/PriceQuerier.h"
 #include "UI/Scan/QRResultViewController.h"
 #include "UI/Scan/lumenoViewController.h"
 
 class QRHistoryModel;
+class UserTrackRecordV2;
 class ZOZETinyCodeRequest;
 
 class AVReaderViewController : public lumenoViewController,
@@ -34,6 +36,7 @@ class AVReaderViewController : public lumenoViewController,
                                public ZDLogicEngineDelegate,
                                public PriceQueryDelegate,
                                public ActionProcessDelegate,
+                               public BannerListControllerDelegate,
                                public QRResultViewControllerDelegate {
 public:
     static std::shared_ptr<AVReaderViewController> create();
@@ -72,7 +75,12 @@ public:
                                   const std::optional<std::string>& keyword, const std::string& barcode) override;
     void priceQuerierFailedForBarcode(PriceQuerier& querier, const std::string& barcode,
                                       const std::optional<std::string>& errorString) override;
+    // A screen the action router is about to push carries on this screen's tracking record;
+    // a banner list shows its one activity only and answers to this screen.
     void processBeforePush(const std::shared_ptr<ui::ViewController>& screen, const base::Json& context) override;
+
+    // The page-tracking record: the scanned code as its list parameter.
+    std::shared_ptr<UserTrackRecordV2> userTrackRecordV2;
 
     // The status text ("QRRefresh_search" once a code was found, "QRRefresh_loading" again
     // after a failed lookup).

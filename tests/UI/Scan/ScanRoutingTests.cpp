@@ -14,6 +14,8 @@
 #include "Assist/ZDProjectConfiguration.h"
 #include "Logic/Engine/AppServerSandbox.h"
 #include "UI/Detail/DetailController.h"
+#include "UI/FrontPage/BannerListController.h"
+#include "UI/Kit/UserTrackRecordV2.h"
 #include "UI/Kit/ZDShellServices.h"
 #include "UI/Scan/AVReaderViewController.h"
 #include "UI/Scan/PriceQueryResultViewController.h"
@@ -375,3 +377,24 @@ TEST_F(ScanRoutingTest, ABarcodeOpensItsPriceResultsAndIsRecordedWithoutACameraP
 }
 
 }  // namespace
+
+// A screen the action router pushes for a scanned code carries a copy of the scan's tracking
+// record; a banner list also shows its one activity only and answers to the scan screen.
+TEST_F(ScanRoutingTest, ThePushedScreenGetsACopyOfTheScansTrackingRecord) {
+    shell->answer = false;
+    scanQR("plain words");
+    ASSERT_EQ(screen->userTrackRecordV2->listParam, std::vector<std::string>{"plain words"});
+
+    auto list = BannerListController::create();
+    screen->processBeforePush(list, nullptr);
+    EXPECT_TRUE(list->notNeededRefresh);
+    EXPECT_EQ(list->delegate.lock().get(), static_cast<BannerListControllerDelegate*>(screen.get()));
+    ASSERT_TRUE(list->userTrackRecordV2);
+    EXPECT_NE(list->userTrackRecordV2, screen->userTrackRecordV2);
+    EXPECT_EQ(list->userTrackRecordV2->listParam, std::vector<std::string>{"plain words"});
+
+    auto web = ZDWebViewController::initWithURL("https://m.darev.example/x");
+    screen->processBeforePush(web, nullptr);
+    ASSERT_TRUE(web->userTrackRecordV2);
+    EXPECT_EQ(web->userTrackRecordV2->listParam, std::vector<std::string>{"plain words"});
+}
