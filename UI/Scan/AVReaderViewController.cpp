@@ -10,6 +10,7 @@
 #include "Logic/Engine/ZDPriceItemModel.h"
 #include "Logic/Engine/ZDResponse.h"
 #include "Logic/Engine/ZDVureroQRCodeResponse.h"
+#include "Logic/Gateway/ZOZEShopInfoSearchRequestEX.h"
 #include "Logic/Gateway/ZOZETinyCodeRequest.h"
 #include "SDK/Ads/Vantel.h"
 #include "SDK/Gateway/UIDeviceVADODIdentifierAddition.h"
@@ -31,6 +32,8 @@
 #include "UI/Web/ZDWebViewController.h"
 #include "base/Application.h"
 #include "base/Bundle.h"
+#include "base/Date.h"
+#include "base/DateFormatter.h"
 #include "base/FileManager.h"
 #include "base/NotificationCenter.h"
 #include "base/Random.h"
@@ -85,6 +88,8 @@ AVReaderViewController::~AVReaderViewController() {
     ZDLogicEngine::sharedEngine()->cancelRequest(this);
     if (tinyCodeRequest_)
         tinyCodeRequest_->cancel();
+    if (shopInfoRequest_)
+        shopInfoRequest_->cancel();
     ZapiRequestQueue::removeRequestWithDelegate(this);
 }
 
@@ -92,6 +97,12 @@ void AVReaderViewController::viewDidLoad() {
     lumenoViewController::viewDidLoad();
     priceQuerier_ = PriceQuerier::create();
     priceQuerier_->delegate = me();
+}
+
+void AVReaderViewController::viewWillAppear(bool animated) {
+    lumenoViewController::viewWillAppear(animated);
+    userTrackRecordV2->listType = "扫描";
+    didFindNetLogo_ = false;
 }
 
 void AVReaderViewController::onHistory() { push(QRHistoryViewController::create()); }
@@ -102,8 +113,7 @@ void AVReaderViewController::didFind(const std::string& text, const std::shared_
                                      SCAN_STRUCT type) {
     sourceImg_ = image;
     if (type.type == 4) {
-        // A brand logo's shop: the campaign pages are not part of this screen yet; go on.
-        continueScanning();
+        didFind4LogoNet(image, text);
     } else if (type.type == 1) {
         didFindQRCode(text);
     } else {
@@ -531,4 +541,77 @@ void AVReaderViewController::continueScanning() {
 
 void AVReaderViewController::setStatusText(const std::string& text) {
     statusText_ = text;
+}
+
+// --- brand logos ---------------------------------------------------------------------------
+
+void AVReaderViewController::didFind4LogoNet(const std::shared_ptr<ui::Image>& image, const std::string& shopId) {
+    if (didFindNetLogo_)
+        return;
+    didFindNetLogo_ = true;
+    logoImg_ = image;
+    setStatusText(kShopLookupText);
+    if (shopInfoRequest_)
+        shopInfoRequest_->cancel();
+    shopInfoRequest_ = ZOZEShopInfoSearchRequestEX::create();
+    shopInfoRequest_->shopId = shopId;
+    shopInfoRequest_->setDelegate(me());
+    shopInfoRequest_->requestDidFinishSelector = VADODServer::selector(&AVReaderViewController::loadShopInfoSuccess);
+    shopInfoRequest_->requestDidFailedSelector = VADODServer::selector(&AVReaderViewController::loadShopInfoFail);
+    shopInfoRequest_->sendRequest();
+}
+
+void AVReaderViewController::loadShopInfoSuccess(ZOZEShopInfoSearchRequestEX& request) {
+    if (&request != shopInfoRequest_.get())
+        return;
+    setStatusText(kLogoScanningText);
+    auto shop = request.buildShopInfoResult();
+    // A reply without a shop names none.
+    if (!shop || (!shop->shopId && !shop->title)) {
+        gotoZeraFailedView();
+        return;
+    }
+    auto page = ZeraLogoSuccessViewController::create();
+    page->shopInfoResult = shop;
+    page->logoImage = logoImg_;
+    page->dateLocationString = getCurrentDateAndLocation();
+    page->delegate = std::static_pointer_cast<ZeraLogoSuccessDelegate>(me());
+    if (auto navigation = navigationController())
+        navigation->pushViewController(page, true);
+}
+
+void AVReaderViewController::loadShopInfoFail(ZOZEShopInfoSearchRequestEX& request) {
+    if (&request != shopInfoRequest_.get())
+        return;
+    setStatusText(kLogoScanningText);
+    gotoZeraFailedView();
+}
+
+bool AVReaderViewController::logoNetScanOver() {
+    if (!didFindNetLogo_)
+        gotoZeraFailedView();
+    return true;
+}
+
+void AVReaderViewController::gotoZeraFailedView() {
+    ZDTipsManager::sharedManager()->cleanUp(false);
+    ZDTipsManager::sharedManager()->postError(kLogoFailedMessage);
+    didFindNetLogo_ = false;
+    continueScanning();
+}
+
+bool AVReaderViewController::exitZeraLogoSuccessController() {
+    continueScanning();
+    return true;
+}
+
+bool AVReaderViewController::exitZeraLogoFailedController() {
+    continueScanning();
+    return true;
+}
+
+std::string AVReaderViewController::getCurrentDateAndLocation() const {
+    static const base::DateFormatter formatter("yyyy-MM-dd HH:mm", base::TimeZone::local(), "zh_CN");
+    const std::string date = formatter.format(base::Date::now());
+    return location.empty() ? date : date + " " + location;
 }

@@ -25,11 +25,13 @@
 #include "UI/Kit/ZDShellServices.h"
 #include "UI/Scan/PriceQuerier.h"
 #include "UI/Scan/QRResultViewController.h"
+#include "UI/Scan/ZeraLogoViewControllers.h"
 #include "UI/Scan/lumenoViewController.h"
 
 class QRHistoryModel;
 class UserTrackRecordV2;
 class ZOZETinyCodeRequest;
+class ZOZEShopInfoSearchRequestEX;
 
 class AVReaderViewController : public lumenoViewController,
                                public lumenoViewControllerDelegate,
@@ -37,6 +39,8 @@ class AVReaderViewController : public lumenoViewController,
                                public PriceQueryDelegate,
                                public ActionProcessDelegate,
                                public BannerListControllerDelegate,
+                               public ZeraLogoSuccessDelegate,
+                               public ZeraLogoFailedDelegate,
                                public QRResultViewControllerDelegate {
 public:
     static std::shared_ptr<AVReaderViewController> create();
@@ -44,12 +48,33 @@ public:
     std::string className() const override { return "AVReaderViewController"; }
     void init() override;
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     // The history button opens the scan history.
     void onHistory() override;
 
     // Scanner delegate.
     void didFind(const std::string& text, const std::shared_ptr<ui::Image>& image, SCAN_STRUCT type) override;
     int32_t shouldUseDefaultBehavior(const std::string&, SCAN_STRUCT) override { return 1; }
+    // The logo searches were used up without a match: the not-recognised toast, unless a
+    // match's shop is being looked up.
+    bool logoNetScanOver() override;
+
+    // The brand-logo flow: a matched logo's shop id is looked up on the gateway (a second
+    // match meanwhile is ignored); its shop opens the brand-scan success page, no shop shows
+    // the not-recognised toast and scanning resumes.
+    static constexpr char kLogoFailedMessage[] = "亲，您扫的图像未能识别或识别的LOGO未参加此次活动。";
+    static constexpr char kLogoScanningText[] = "正在扫描品牌LOGO";
+    static constexpr char kShopLookupText[] = "店铺查询中...";
+    void didFind4LogoNet(const std::shared_ptr<ui::Image>& image, const std::string& shopId);
+    void loadShopInfoSuccess(ZOZEShopInfoSearchRequestEX& request);
+    void loadShopInfoFail(ZOZEShopInfoSearchRequestEX& request);
+    void gotoZeraFailedView();
+    bool exitZeraLogoSuccessController() override;
+    bool exitZeraLogoFailedController() override;
+    bool didFindNetLogo() const { return didFindNetLogo_; }
+    // "yyyy-MM-dd HH:mm" now, local time, then a space and the city when it is known.
+    std::string getCurrentDateAndLocation() const;
+    std::string location;
 
     // Routing.
     void didFindQRCode(const std::string& text);
@@ -112,5 +137,8 @@ private:
     std::optional<std::string> hongbaoUrl_;
     std::optional<std::string> actionStr_;
     std::shared_ptr<ZOZETinyCodeRequest> tinyCodeRequest_;
+    std::shared_ptr<ZOZEShopInfoSearchRequestEX> shopInfoRequest_;
+    std::shared_ptr<ui::Image> logoImg_;
+    bool didFindNetLogo_ = false;
     std::string statusText_;
 };

@@ -16,12 +16,18 @@
 #include "UI/Detail/DetailController.h"
 #include "UI/FrontPage/BannerListController.h"
 #include "UI/Kit/UserTrackRecordV2.h"
+#include "UI/Kit/NSDateEX.h"
 #include "UI/Kit/ZDShellServices.h"
 #include "UI/Scan/AVReaderViewController.h"
 #include "UI/Scan/PriceQueryResultViewController.h"
 #include "UI/Scan/QRHistoryDataManager.h"
 #include "UI/Scan/QRHistoryModel.h"
 #include "UI/Scan/QRResultViewController.h"
+#include "UI/Scan/ZeraLogoViewControllers.h"
+#include "Assist/ZDTipsManager.h"
+#include "base/NotificationCenter.h"
+#include "ui/Label.h"
+#include "ui/ProgressHUD.h"
 #include "UI/Search/ItemListController.h"
 #include "UI/Shop/ShopController.h"
 #include "UI/Web/ZDWebViewController.h"
@@ -397,4 +403,65 @@ TEST_F(ScanRoutingTest, ThePushedScreenGetsACopyOfTheScansTrackingRecord) {
     screen->processBeforePush(web, nullptr);
     ASSERT_TRUE(web->userTrackRecordV2);
     EXPECT_EQ(web->userTrackRecordV2->listParam, std::vector<std::string>{"plain words"});
+}
+
+// A matched logo's shop is looked up on the gateway: its shop opens the brand-scan success
+// page (a second match meanwhile is ignored) and back from it resumes scanning; an unknown
+// shop or a logo search that gave up shows the not-recognised toast and resumes scanning.
+TEST_F(ScanRoutingTest, ABrandLogosShopOpensTheBrandScanPageAndAnUnknownOneResumesScanning) {
+    int resumed = 0;
+    auto token = base::NotificationCenter::defaultCenter().addObserverForName(
+        LumenoContinueScanNotification, nullptr, [&](const base::Notification&) { ++resumed; });
+    const sandbox::CatalogueShop* shop = nullptr;
+    for (const auto& brand : catalogue().brands)
+        if (brand.shopId && (shop = catalogue().shop(brand.shopId)))
+            break;
+    ASSERT_TRUE(shop);
+
+    screen->didFind(std::to_string(shop->id), picture, SCAN_STRUCT{4, 0});
+    EXPECT_EQ(screen->statusText(), AVReaderViewController::kShopLookupText);
+    screen->didFind("999999999", picture, SCAN_STRUCT{4, 0});  // ignored: a lookup is running
+    screen->logoNetScanOver();  // the searches ran out while the shop is looked up
+    EXPECT_EQ(resumed, 0);
+    auto page = waitFor<ZeraLogoSuccessViewController>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(screen->statusText(), AVReaderViewController::kLogoScanningText);
+    ASSERT_TRUE(page->view());
+    EXPECT_EQ(page->shopNameLabel->text(), shop->title);
+    EXPECT_EQ(page->shareImageView->image(), picture);
+    EXPECT_EQ(page->dateLocationString.size(), std::string("yyyy-MM-dd HH:mm").size());
+    EXPECT_EQ(resumed, 0);
+    page->zeraSuccessBack();
+    env.runUntilIdle();
+    EXPECT_EQ(top(), screen);
+    EXPECT_EQ(resumed, 1);
+
+    // Shown again: a new match is looked up; the gateway knows no such shop.
+    screen->viewWillAppear(false);
+    screen->didFind("999999999", picture, SCAN_STRUCT{4, 0});
+    ASSERT_TRUE(env.runUntil([&] { return resumed == 2; }));
+    EXPECT_EQ(top(), screen);
+    EXPECT_FALSE(screen->didFindNetLogo());
+    ASSERT_TRUE(ZDTipsManager::sharedManager()->HUD);
+    EXPECT_EQ(ZDTipsManager::sharedManager()->HUD->labelText(), AVReaderViewController::kLogoFailedMessage);
+
+    // The scanner used up its logo searches without a match.
+    ZDTipsManager::sharedManager()->cleanUp(false);
+    EXPECT_TRUE(screen->logoNetScanOver());
+    EXPECT_EQ(resumed, 3);
+    base::NotificationCenter::defaultCenter().removeObserver(token);
+}
+
+// Inside the brand-scan campaign window (the 27 days before the sale day) the share card
+// promises a prize; on the sale day, after it, or earlier it asks to tell friends.
+TEST(ZeraLogoCampaign, RunsTheTwentySevenDaysBeforeTheSaleDay) {
+    const int64_t day = 86400;
+    const int64_t saleDay = 1384099200 + 12 * 3600;  // midday of the sale day, China time
+    ASSERT_EQ(NSDateEX::numberOfDayToGalaDay(static_cast<long>(saleDay)), 0);
+    struct Case {
+        int64_t daysBefore;
+        bool running;
+    } cases[] = {{-1, false}, {0, false}, {1, true}, {27, true}, {28, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ZeraLogoCampaign::isRunning(saleDay - c.daysBefore * day), c.running) << c.daysBefore;
 }
