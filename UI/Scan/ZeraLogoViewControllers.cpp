@@ -92,6 +92,13 @@ std::string ZeraLogoCampaign::pageUrl() { return ScanRouting::mobileSitePrefix()
 
 // --- success page ------------------------------------------------------------------------------
 
+// Both pages lay out under the navigation bar, without the tab bar.
+void ZeraLogoSuccessViewController::init() {
+    ZDViewController::init();
+    hidesBottomBarWhenPushed = true;
+    edgesForExtendedLayout = ui::RectEdgeNone;
+}
+
 void ZeraLogoSuccessViewController::viewDidLoad() {
     ZDViewController::viewDidLoad();
     addBackButton(*this, &ZeraLogoSuccessViewController::zeraSuccessBack);
@@ -194,6 +201,12 @@ void ZeraLogoSuccessViewController::zeraSuccessBack() {
 }
 
 // --- failure page ------------------------------------------------------------------------------
+
+void ZeraLogoFailedViewController::init() {
+    ZDViewController::init();
+    hidesBottomBarWhenPushed = true;
+    edgesForExtendedLayout = ui::RectEdgeNone;
+}
 
 void ZeraLogoFailedViewController::viewDidLoad() {
     ZDViewController::viewDidLoad();

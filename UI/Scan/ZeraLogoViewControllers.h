@@ -49,6 +49,7 @@ public:
         return ZDViewController::create<ZeraLogoSuccessViewController>();
     }
     std::string className() const override { return "ZeraLogoSuccessViewController"; }
+    void init() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
@@ -79,6 +80,7 @@ public:
         return ZDViewController::create<ZeraLogoFailedViewController>();
     }
     std::string className() const override { return "ZeraLogoFailedViewController"; }
+    void init() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
