@@ -178,7 +178,16 @@ std::string tinyCode(TinyCodeTarget target, int64_t id) {
 }
 
 size_t barcodeItemIndex(const std::string& barcode) {
-    return std::hash<std::string>{}(barcode) % Catalogue::shared().items.size();
+    const auto& items = Catalogue::shared().items;
+    // The code printed on a catalogue item: "69", the item id's last ten digits, a check digit.
+    if (barcode.size() == 13 && barcode.starts_with("69") &&
+        std::all_of(barcode.begin(), barcode.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        const int64_t printed = std::stoll(barcode.substr(2, 10));
+        for (size_t at = 0; at < items.size(); ++at)
+            if (items[at].id % 10000000000LL == printed)
+                return at;
+    }
+    return std::hash<std::string>{}(barcode) % items.size();
 }
 
 void installCodeApis(GatewayRoad& gateway) {

@@ -23,7 +23,8 @@ enum class TinyCodeTarget { Item, Shop, Activity };
 // The tiny code of a catalogue item, shop or activity.
 std::string tinyCode(TinyCodeTarget target, int64_t id);
 // The catalogue item a product barcode falls on (the same as the app server's barcode
-// price look-up), by index into the catalogue's items.
+// price look-up), by index into the catalogue's items: the item whose printed EAN-13 it is,
+// else one picked by the code's hash.
 size_t barcodeItemIndex(const std::string& barcode);
 
 void installCodeApis(GatewayRoad& gateway);

@@ -13,6 +13,7 @@
 #include "Logic/Engine/ZDPriceItemModel.h"
 #include "UI/Scan/PriceQuerier.h"
 #include "sandbox/AppServerRoad.h"
+#include "device/CameraPictures.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/GatewayCodeApis.h"
 #include "sandbox/GatewayRoad.h"
@@ -95,6 +96,13 @@ TEST_F(PriceQuerierTest, TheAppServersOffersAreReportedWithoutAskingTheGateway) 
     EXPECT_EQ(base::jsonInt64(calls[0].data, "page", 0), 1);
     EXPECT_EQ(base::jsonInt64(calls[0].data, "size", 0), 10);
     EXPECT_TRUE(gatewayCalls("zoze.findo.beepo.barcode.search").empty());
+
+    // The code printed on a catalogue item names that item.
+    const auto& item = sandbox::Catalogue::shared().items.at(3);
+    delegate->outcomes.clear();
+    lookUp(device::itemBarcode(item.id));
+    ASSERT_TRUE(delegate->outcomes[0].result);
+    EXPECT_EQ(delegate->outcomes[0].result->title, item.title);
 }
 
 // No offer or a failure on the app server falls back to the barcode app, with the type name;
