@@ -20,6 +20,7 @@
 #include "UI/Detail/DetailController.h"
 #include "UI/Kit/UserTrackRecordV2.h"
 #include "UI/Kit/ZDViewController.h"
+#include "UI/Scan/AVReaderRefreshView.h"
 #include "UI/Scan/PriceQueryResultViewController.h"
 #include "UI/Scan/QRHistoryDataManager.h"
 #include "UI/Scan/QRHistoryModel.h"
@@ -41,6 +42,9 @@
 #include "base/StringUtil.h"
 #include "base/UserDefaults.h"
 #include "net/UrlParts.h"
+#include "ui/Color.h"
+#include "ui/Label.h"
+#include "ui/Layer.h"
 #include "ui/NavigationController.h"
 
 namespace {
@@ -95,6 +99,12 @@ AVReaderViewController::~AVReaderViewController() {
 
 void AVReaderViewController::viewDidLoad() {
     lumenoViewController::viewDidLoad();
+    refreshView = AVReaderRefreshView::create();
+    refreshView->autoresizingMask = ui::Autoresizing::FlexibleTopMargin;
+    refreshView->setBackgroundColor(ui::Color::white(0, 175.0 / 255));
+    setStatusText(base::Bundle::localizedString("QRRefresh_loading"));
+    view()->addSubview(refreshView);
+    refreshView->startRefresh();
     priceQuerier_ = PriceQuerier::create();
     priceQuerier_->delegate = me();
 }
@@ -541,6 +551,16 @@ void AVReaderViewController::continueScanning() {
 
 void AVReaderViewController::setStatusText(const std::string& text) {
     statusText_ = text;
+    if (!refreshView)
+        return;
+    // The pill takes the width of its text, centred above the scanner's buttons.
+    refreshView->rTextLabel()->setText(text);
+    const double width = refreshView->frameSize().width + 20;
+    const double height = 30;
+    refreshView->setFrame({(view()->bounds().size.width - width) / 2, view()->bounds().size.height - 190,
+                           width, height});
+    refreshView->layer()->setCornerRadius(height / 2);
+    refreshView->relayout();
 }
 
 // --- brand logos ---------------------------------------------------------------------------

@@ -28,6 +28,7 @@
 #include "UI/Scan/ZeraLogoViewControllers.h"
 #include "UI/Scan/lumenoViewController.h"
 
+class AVReaderRefreshView;
 class QRHistoryModel;
 class UserTrackRecordV2;
 class ZOZETinyCodeRequest;
@@ -110,6 +111,8 @@ public:
     // The status text ("QRRefresh_search" once a code was found, "QRRefresh_loading" again
     // after a failed lookup).
     const std::string& statusText() const { return statusText_; }
+    // The status pill above the scanner's buttons, spinning while the screen lives.
+    std::shared_ptr<AVReaderRefreshView> refreshView;
     const std::shared_ptr<PriceQuerier>& priceQuerier() const { return priceQuerier_; }
 
     // This install's device id for gift shares: the gateway's device identifier, else a random
