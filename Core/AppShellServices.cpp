@@ -34,6 +34,15 @@ bool AppShellServices::doAction(const std::shared_ptr<ActionProcessDelegate>& de
     return engine->doAction(action, navigation, context);
 }
 
+bool AppShellServices::doOutsideAction(const std::shared_ptr<ActionProcessDelegate>& delegate,
+                                       const std::string& action,
+                                       const std::shared_ptr<ui::NavigationController>& navigation,
+                                       const base::Json& context) {
+    auto engine = ActionEngine::sharedInstance();
+    engine->setDelegate(delegate);
+    return engine->doAction(action, navigation, context, ActionOrigin::Outside);
+}
+
 std::shared_ptr<ZividorLogic> AppShellServices::messengerLogic() { return LogicLayer::sharedInstance()->pnLogic; }
 
 bool AppShellServices::channelConfigLoaded() { return LogicLayer::sharedInstance()->isRequestDarevChannelCellSuccess; }

@@ -18,6 +18,8 @@ public:
 
     bool doAction(const std::shared_ptr<ActionProcessDelegate>& delegate, const std::string& action,
                   const std::shared_ptr<ui::NavigationController>& navigation, const base::Json& context) override;
+    bool doOutsideAction(const std::shared_ptr<ActionProcessDelegate>& delegate, const std::string& action,
+                         const std::shared_ptr<ui::NavigationController>& navigation, const base::Json& context) override;
     std::shared_ptr<ZividorLogic> messengerLogic() override;
     bool channelConfigLoaded() override;
     void setChannelConfigLoaded(bool loaded) override;

@@ -60,6 +60,14 @@ public:
                           const base::Json& /*context*/) {
         return false;
     }
+    // The same for a string that came from outside the app (a scanned code): only the action
+    // words outside strings may use, and web pages only on the marketplace's hosts.
+    virtual bool doOutsideAction(const std::shared_ptr<ActionProcessDelegate>& /*delegate*/,
+                                 const std::string& /*action*/,
+                                 const std::shared_ptr<ui::NavigationController>& /*navigation*/,
+                                 const base::Json& /*context*/) {
+        return false;
+    }
     // The logic layer's messenger bridge.
     virtual std::shared_ptr<ZividorLogic> messengerLogic() { return nullptr; }
     // Whether the logic layer has the channel configuration of this run.

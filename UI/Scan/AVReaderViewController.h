@@ -1,28 +1,147 @@
-// The scan screen the home page's scan button opens. In this form it shows its title, the
-// viewfinder frame and the hint; the camera and decoding come with the scanner.
+// The app's scan screen: the scanner's camera screen, and its own delegate. Every code the
+// scanner reads is routed here: QR codes by their prefixes and markers to the QR centre, a
+// shop page, a tiny code, a payment code, a gift share, the system (app-store links), a native
+// marketplace page, the app's own actions, or the link and text result screens; barcodes to
+// the price lookup and then the price results or an item search. Each routed result is kept
+// in the scan history, with the scanner's picture of it when there is one.
 //
-// Contract: main thread only; a ZDViewController made with create().
+// Printed codes do not steer the app beyond what a shopper may open: an action in the app's
+// scheme passes ScanRouting::appSchemeAction's allow-list and routes as one from outside the
+// app; gift pages open as approved pages only on the app server's https hosts; the share api
+// a code names must be one the gift engine allows; the ad SDK never receives the session id;
+// a gift share without its own page address and fragment stops instead of reusing an earlier
+// scan's; and the device id is this install's own, never a shared placeholder.
+//
+// Contract: main thread only; made with create(); pushed by its openers without animation.
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
-#include "UI/Kit/ZDViewController.h"
+#include "Logic/Engine/ZDLogicEngineDelegate.h"
+#include "SDK/Scanner/lumenoViewControllerDelegate.h"
+#include "UI/FrontPage/BannerListController.h"
+#include "UI/Kit/ZDShellServices.h"
+#include "UI/Scan/PriceQuerier.h"
+#include "UI/Scan/QRResultViewController.h"
+#include "UI/Scan/ZeraLogoViewControllers.h"
+#include "UI/Scan/lumenoViewController.h"
 
-namespace ui {
-class Label;
-}
+class AVReaderRefreshView;
+class QRHistoryModel;
+class UserTrackRecordV2;
+class ZOZETinyCodeRequest;
+class ZOZEShopInfoSearchRequestEX;
 
-class AVReaderViewController : public ZDViewController {
+class AVReaderViewController : public lumenoViewController,
+                               public lumenoViewControllerDelegate,
+                               public ZDLogicEngineDelegate,
+                               public PriceQueryDelegate,
+                               public ActionProcessDelegate,
+                               public BannerListControllerDelegate,
+                               public ZeraLogoSuccessDelegate,
+                               public ZeraLogoFailedDelegate,
+                               public QRResultViewControllerDelegate {
 public:
-    static std::shared_ptr<AVReaderViewController> create() {
-        return ZDViewController::create<AVReaderViewController>();
-    }
+    static std::shared_ptr<AVReaderViewController> create();
+    ~AVReaderViewController() override;
     std::string className() const override { return "AVReaderViewController"; }
+    void init() override;
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    // The history button opens the scan history.
+    void onHistory() override;
 
-    const std::shared_ptr<ui::View>& viewfinder() const { return viewfinder_; }
+    // Scanner delegate.
+    void didFind(const std::string& text, const std::shared_ptr<ui::Image>& image, SCAN_STRUCT type) override;
+    int32_t shouldUseDefaultBehavior(const std::string&, SCAN_STRUCT) override { return 1; }
+    // The logo searches were used up without a match: the not-recognised toast, unless a
+    // match's shop is being looked up.
+    bool logoNetScanOver() override;
+
+    // The brand-logo flow: a matched logo's shop id is looked up on the gateway (a second
+    // match meanwhile is ignored); its shop opens the brand-scan success page, no shop shows
+    // the not-recognised toast and scanning resumes.
+    static constexpr char kLogoFailedMessage[] = "亲，您扫的图像未能识别或识别的LOGO未参加此次活动。";
+    static constexpr char kLogoScanningText[] = "正在扫描品牌LOGO";
+    static constexpr char kShopLookupText[] = "店铺查询中...";
+    void didFind4LogoNet(const std::shared_ptr<ui::Image>& image, const std::string& shopId);
+    void loadShopInfoSuccess(ZOZEShopInfoSearchRequestEX& request);
+    void loadShopInfoFail(ZOZEShopInfoSearchRequestEX& request);
+    void gotoZeraFailedView();
+    bool exitZeraLogoSuccessController() override;
+    bool exitZeraLogoFailedController() override;
+    bool didFindNetLogo() const { return didFindNetLogo_; }
+    // "yyyy-MM-dd HH:mm" now, local time, then a space and the city when it is known.
+    std::string getCurrentDateAndLocation() const;
+    std::string location;
+
+    // Routing.
+    void didFindQRCode(const std::string& text);
+    void didFindBarcode(const std::string& text, int32_t type, int32_t subType);
+    void handleUrlLink(const std::string& url);
+    void handleText(const std::string& text);
+    void handleItem(const std::string& itemId, const std::optional<std::string>& ttid);
+    void openInWebview(const std::string& url, const std::string& title);
+    void handleQRCenterCode(const std::string& code);
+    void requestTinyCode(const std::string& code);
+    void vureroQRCode(const std::string& code, const std::string& prefix, bool bUrl);
+    void handleGiftShare(const std::string& code);
+    void requestBarCodeEx(const std::string& barcode, int32_t type, int32_t subType);
+
+    // Replies.
+    void tinyCodeRequestSuccess(ZOZETinyCodeRequest& request);
+    void tinyCodeRequestFail(ZOZETinyCodeRequest& request);
+    void zdLogicEngineSuccess(ZDLogicEngine& engine, ZDURLRequest& request,
+                              const std::shared_ptr<ZDResponse>& data) override;
+    void zdLogicEngineFail(ZDLogicEngine& engine, ZDURLRequest& request,
+                           const std::shared_ptr<ZDResponseError>& data) override;
+    void priceQuerierDidGetResult(PriceQuerier& querier, const std::shared_ptr<ZDPriceQueryResponse>& result,
+                                  const std::optional<std::string>& keyword, const std::string& barcode) override;
+    void priceQuerierFailedForBarcode(PriceQuerier& querier, const std::string& barcode,
+                                      const std::optional<std::string>& errorString) override;
+    // A screen the action router is about to push carries on this screen's tracking record;
+    // a banner list shows its one activity only and answers to this screen.
+    void processBeforePush(const std::shared_ptr<ui::ViewController>& screen, const base::Json& context) override;
+
+    // The page-tracking record: the scanned code as its list parameter.
+    std::shared_ptr<UserTrackRecordV2> userTrackRecordV2;
+
+    // The status text ("QRRefresh_search" once a code was found, "QRRefresh_loading" again
+    // after a failed lookup).
+    const std::string& statusText() const { return statusText_; }
+    // The status pill above the scanner's buttons, spinning while the screen lives.
+    std::shared_ptr<AVReaderRefreshView> refreshView;
+    const std::shared_ptr<PriceQuerier>& priceQuerier() const { return priceQuerier_; }
+
+    // This install's device id for gift shares: the gateway's device identifier, else a random
+    // id made once and kept in the user defaults.
+    static std::string giftDeviceId();
+
+protected:
+    AVReaderViewController() = default;
 
 private:
-    std::shared_ptr<ui::View> viewfinder_;
-    std::shared_ptr<ui::Label> hint_;
+    std::shared_ptr<AVReaderViewController> me();
+    std::shared_ptr<QRHistoryModel> saveRecord(int32_t type, const std::string& content,
+                                               const std::optional<std::string>& title);
+    void push(const std::shared_ptr<ui::ViewController>& screen);
+    void continueScanning();
+    void setStatusText(const std::string& text);
+    void openGiftPage(const std::string& url);
+
+    std::shared_ptr<PriceQuerier> priceQuerier_;
+    std::shared_ptr<ui::Image> sourceImg_;
+    std::string scannedText_;  // the code being routed: the title a tiny code's page is given
+    std::string qrCenterCodeUrl_;
+    std::string vureroQRUrl_;
+    bool bVureroUrl_ = false;
+    std::optional<std::string> hongbaoUrl_;
+    std::optional<std::string> actionStr_;
+    std::shared_ptr<ZOZETinyCodeRequest> tinyCodeRequest_;
+    std::shared_ptr<ZOZEShopInfoSearchRequestEX> shopInfoRequest_;
+    std::shared_ptr<ui::Image> logoImg_;
+    bool didFindNetLogo_ = false;
+    std::string statusText_;
 };

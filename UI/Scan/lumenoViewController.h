@@ -145,7 +145,8 @@ public:
     void onBack();
     void onTorch();
     void onInfo() {}
-    void onHistory() {}
+    // The history button: nothing here; a host screen may open its history.
+    virtual void onHistory() {}
     void onPhotoLibraryButton();
 
     // Popup hooks.

@@ -1,6 +1,7 @@
 // The action engine: parameter maps, routing of each action word to its screen, the link
 // rules, the delegate hooks, affiliate internal URLs, and the rules for strings from outside.
 #include "Core/ActionEngine.h"
+#include "Core/AppShellServices.h"
 
 #include <map>
 #include <memory>
@@ -318,6 +319,22 @@ TEST_F(ActionEngineTest, EveryPageTheAppOpensByNameIsRegistered) {
         navigation->popToRootViewControllerAnimated(false);
         env.runUntilIdle();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The shell's outside road (scanned codes) keeps the outside rules; its own road does not.
+TEST_F(ActionEngineTest, TheShellsOutsideRoadKeepsTheOutsideRules) {
+    AppShellServices shell;
+    EXPECT_FALSE(shell.doOutsideAction(nullptr, "link:url=http://evil.example/login", navigation, nullptr));
+    env.runUntilIdle();
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    EXPECT_TRUE(shell.doOutsideAction(nullptr, "item:id=7", navigation, nullptr));
+    env.runUntilIdle();
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
+    EXPECT_TRUE(shell.doAction(nullptr, "link:url=http://evil.example/login", navigation, nullptr));
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include <ZXing/BitMatrix.h>
+#include <ZXing/CharacterSet.h>
 #include <ZXing/MultiFormatWriter.h>
 
 #include "sandbox/Catalogue.h"
@@ -36,8 +38,16 @@ ZXing::BitMatrix encode(ZXing::BarcodeFormat format, const std::string& text) {
     return ZXing::MultiFormatWriter(format).setMargin(0).encode(text, 0, 0);
 }
 
-std::string itemUrl(int64_t id) { return "https://h5.m.darev.test/awp/core/detail.htm?id=" + std::to_string(id); }
-std::string shopUrl(int64_t id) { return "https://shop" + std::to_string(id) + ".m.darev.test/"; }
+// The marketplace's own addresses, as its printed codes carry them: an item's mobile page, a
+// shop's mobile page, and a shop's page on the marketplace's mobile site.
+std::string itemUrl(int64_t id) { return "http://a.m.darev.example/i" + std::to_string(id) + ".htm"; }
+std::string shopUrl(int64_t id) {
+    return "http://shop.m.darev.example/shop/shop_index.htm?shop_id=" + std::to_string(id);
+}
+std::string sitePageUrl(int64_t shopId) {
+    return "http://m.darev.example/shop/shop_index.htm?shop_id=" + std::to_string(shopId);
+}
+constexpr char kTextQRPrefix[] = "QR: ";
 
 // A hand's photo: the card on a desk, blurred by `radius` pixels and lit by `light`.
 ui::Bitmap photo(const ui::Bitmap& source, int radius, double light) {
@@ -104,9 +114,12 @@ std::vector<std::string> cameraPictureNames() {
         names.push_back("item " + std::to_string(catalogue.items[i].id) + " QR");
     for (int i = 0; i < kSampleShops && i < static_cast<int>(catalogue.shops.size()); ++i)
         names.push_back("shop " + std::to_string(catalogue.shops[i].id) + " QR");
+    for (int i = 0; i < kSampleShops && i < static_cast<int>(catalogue.shops.size()); ++i)
+        names.push_back("site page of shop " + std::to_string(catalogue.shops[i].id) + " QR");
     for (int i = 0; i < kSampleBrands && i < static_cast<int>(catalogue.brands.size()); ++i)
         names.push_back("brand " + std::to_string(catalogue.brands[i].id) + " logo");
-    names.insert(names.end(), {"photo: QR at an angle", "photo: EAN-13 blurred", "photo: QR too dark"});
+    names.insert(names.end(), {"photo: QR at an angle", "photo: EAN-13 blurred", "photo: QR too dark",
+                               "QR: 扫一扫，看看写了什么", "QR: https://www.example.org/"});
     return names;
 }
 
@@ -126,6 +139,21 @@ std::shared_ptr<ui::Image> cameraPicture(const std::string& name) {
     for (const auto& shop : catalogue.shops) {
         if (name == "shop " + std::to_string(shop.id) + " QR")
             return ui::Image::withBitmap(card(encode(ZXing::BarcodeFormat::QRCode, shopUrl(shop.id)), 8, 3));
+        if (name == "site page of shop " + std::to_string(shop.id) + " QR")
+            return ui::Image::withBitmap(card(encode(ZXing::BarcodeFormat::QRCode, sitePageUrl(shop.id)), 8, 3));
+    }
+    // Any text as a QR code: "QR: " and the text.
+    // Any text as a QR code ("QR: " and the text), in UTF-8; none for a text too long for one.
+    if (name.starts_with(kTextQRPrefix) && name.size() > sizeof kTextQRPrefix - 1) {
+        try {
+            auto code = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode)
+                            .setMargin(0)
+                            .setEncoding(ZXing::CharacterSet::UTF8)
+                            .encode(name.substr(sizeof kTextQRPrefix - 1), 0, 0);
+            return ui::Image::withBitmap(card(code, 8, 3));
+        } catch (const std::exception&) {
+            return nullptr;
+        }
     }
     for (const auto& brand : catalogue.brands) {
         if (name == "brand " + std::to_string(brand.id) + " logo") {

@@ -1,7 +1,9 @@
 // What the device page and the journeys can hold in front of the phone's camera: the
-// marketplace's printed codes (its first items as EAN-13 and QR codes, its first shops as QR
-// codes, its first brands' logos on a white card) and a few pictures as a hand would take them (a code at an angle, blurred, in the
-// dark), or a picture the person uploads.
+// marketplace's printed codes (its first items as EAN-13 and QR codes of their mobile pages,
+// its first shops as QR codes of their mobile pages and of their pages on the mobile site, its
+// first brands' logos on a white card), any text as a QR code ("QR: " and the text), a few
+// pictures as a hand would take them (a code at an angle, blurred, in the dark), or a picture
+// the person uploads.
 //
 // Contract: main thread; pictures are drawn on demand from the sandbox's catalogue.
 #pragma once

@@ -19,6 +19,7 @@
 #include "base/TextEncoding.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/Catalogue.h"
+#include "sandbox/GatewayCodeApis.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/RoadSupport.h"
 
@@ -93,7 +94,7 @@ Answer barcodeScan(const Call& call) {
         return Answer::refused("无法识别的条码");
     const Catalogue& catalogue = Catalogue::shared();
     const CatalogueItem& product =
-        catalogue.items[std::hash<std::string>{}(gtin) % catalogue.items.size()];
+        catalogue.items[barcodeItemIndex(gtin)];
     std::vector<const CatalogueItem*> offers;
     for (const auto& item : catalogue.items)
         if (item.categoryId == product.categoryId) offers.push_back(&item);

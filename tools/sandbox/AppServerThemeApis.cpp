@@ -17,6 +17,7 @@
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "base/JsonRead.h"
+#include "base/StringUtil.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/GatewayRoad.h"
@@ -88,14 +89,21 @@ Answer ossVer(const std::string& folder, const Call& call) {
 
 // A code "<kScanPrefix><item id>" stands for that catalogue item; any other is unknown.
 Answer qrCodeScan(const Call& call) {
-    const std::string code = base::jsonString(call.data, "qrcode");
+    // The payload of a payment code: the scanned address, its path after the QR host, or the
+    // marker form "[vurero]:item/<id>" (any case).
+    std::string code = base::jsonString(call.data, "qrcode");
     const std::string prefix = kScanPrefix;
-    const CatalogueItem* item = nullptr;
+    constexpr std::string_view kMarker = "[vurero]:";
     if (code.rfind(prefix, 0) == 0)
-        item = catalogue().item(base::int64Value(base::Json(code.substr(prefix.size()))));
+        code = "item/" + code.substr(prefix.size());
+    else if (code.size() >= kMarker.size() && base::asciiLowercase(code.substr(0, kMarker.size())) == kMarker)
+        code = code.substr(kMarker.size());
+    const CatalogueItem* item = nullptr;
+    if (code.rfind("item/", 0) == 0)
+        item = catalogue().item(base::int64Value(base::Json(code.substr(5))));
     Answer answer;
     if (item) {
-        answer.data = {{"success", true}, {"itemType", "item"}, {"itemId", std::to_string(item->id)}};
+        answer.data = {{"success", true}, {"itemType", "VIRIVO_DAREV"}, {"itemId", std::to_string(item->id)}};
     } else {
         answer.data = {{"success", false},
                        {"systemErrorCode", "SYSTEM_OK"},

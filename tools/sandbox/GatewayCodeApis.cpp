@@ -82,7 +82,7 @@ GatewayRoad::ApiAnswer beepoSearch(const base::Json& data, const std::string& or
         auctions.push_back({{"nid", std::to_string(item->id)},
                             {"title", item->title},
                             {"seller", shop ? shop->nick : ""},
-                            {"type", shop && shop->brandId ? "b" : "c"},
+                            {"type", "1"},  // an offer on the marketplace
                             {"price", item->promotionPrice},
                             {"line", link},
                             {"wap", link},
@@ -128,10 +128,16 @@ std::optional<std::pair<TinyCodeTarget, int64_t>> targetOf(const std::string& co
 
 GatewayRoad::ApiAnswer tinyCodeAction(const base::Json& data, const std::string& origin) {
     GatewayRoad::ApiAnswer answer;
-    const std::string code = base::jsonString(data, "code");
+    std::string code = base::jsonString(data, "code");
     if (code.empty()) {
         answer.code = GatewayRoad::kBadParameter;
         return answer;
+    }
+    // A short link as printed ("http://<tiny-code host>/<code>") names the code it ends with.
+    if (const size_t scheme = code.find("://"); scheme != std::string::npos) {
+        const size_t slash = code.find('/', scheme + 3);
+        code = slash == std::string::npos ? "" : code.substr(slash + 1);
+        code = code.substr(0, code.find_first_of("?#"));
     }
     const auto target = targetOf(code);
     const Catalogue& catalogue = Catalogue::shared();
@@ -172,7 +178,16 @@ std::string tinyCode(TinyCodeTarget target, int64_t id) {
 }
 
 size_t barcodeItemIndex(const std::string& barcode) {
-    return std::hash<std::string>{}(barcode) % Catalogue::shared().items.size();
+    const auto& items = Catalogue::shared().items;
+    // The code printed on a catalogue item: "69", the item id's last ten digits, a check digit.
+    if (barcode.size() == 13 && barcode.starts_with("69") &&
+        std::all_of(barcode.begin(), barcode.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        const int64_t printed = std::stoll(barcode.substr(2, 10));
+        for (size_t at = 0; at < items.size(); ++at)
+            if (items[at].id % 10000000000LL == printed)
+                return at;
+    }
+    return std::hash<std::string>{}(barcode) % items.size();
 }
 
 void installCodeApis(GatewayRoad& gateway) {

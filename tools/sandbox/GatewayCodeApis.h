@@ -3,11 +3,12 @@
 //   digit) names the catalogue item the code falls on; its keyword is the item's title. A
 //   code that is not a valid barcode is answered with resultCode "1" (not found); a call
 //   with an empty "barcode" with a parameter error.
-// - "zoze.findo.beepo.barcode.search": the same product as one card whose offers are the
-//   items of its category, best sellers first; text that is not a barcode (a QR code's
+// - "zoze.findo.beepo.barcode.search": the same product as one card whose offers (type "1",
+//   a marketplace offer) are the items of its category, best sellers first; text that is not a barcode (a QR code's
 //   text) finds no card. "content" is required.
 // - "com.virivo.zoze.shop.getActionByTinyCode": a tiny code names an item, a shop or an
-//   activity of the catalogue (tinyCode() makes them); an unknown code is an error.
+//   activity of the catalogue (tinyCode() makes them), also as a short link
+//   "http://<host>/<code>"; an unknown code is an error.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,8 @@ enum class TinyCodeTarget { Item, Shop, Activity };
 // The tiny code of a catalogue item, shop or activity.
 std::string tinyCode(TinyCodeTarget target, int64_t id);
 // The catalogue item a product barcode falls on (the same as the app server's barcode
-// price look-up), by index into the catalogue's items.
+// price look-up), by index into the catalogue's items: the item whose printed EAN-13 it is,
+// else one picked by the code's hash.
 size_t barcodeItemIndex(const std::string& barcode);
 
 void installCodeApis(GatewayRoad& gateway);

@@ -150,7 +150,7 @@ TEST_F(GiftEngineTest, ScannedCodeTellsTheItemOrTheServiceError) {
     if (known->itemId.empty()) std::swap(known, unknown);  // the two may answer in any order
     EXPECT_EQ(known->publicCMDID, 750);
     EXPECT_TRUE(known->success);
-    EXPECT_EQ(known->itemType, "item");
+    EXPECT_EQ(known->itemType, "VIRIVO_DAREV");
     EXPECT_EQ(known->itemId, std::to_string(itemId));
     EXPECT_FALSE(unknown->success);
     EXPECT_EQ(unknown->businessErrorCode, "QRCODE_NOT_FOUND");

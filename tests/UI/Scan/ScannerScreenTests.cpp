@@ -140,7 +140,7 @@ TEST_F(ScannerScreen, AShopQrCodeIsAWebAddressOfTypeQr) {
     show(shopQrPicture());
     ASSERT_TRUE(runFor(5, [&] { return !delegate->found.empty(); }));
     EXPECT_EQ(1, delegate->found.front().kind.type);
-    EXPECT_EQ(0u, delegate->found.front().text.rfind("https://shop", 0)) << delegate->found.front().text;
+    EXPECT_EQ(0u, delegate->found.front().text.rfind("http://shop.m.darev.example/", 0)) << delegate->found.front().text;
 }
 
 TEST_F(ScannerScreen, ACodeOfATypeTurnedOffIsReadButRejected) {
@@ -406,7 +406,7 @@ TEST_F(ScannerScreen, APhotoPickedFromTheLibraryIsAnsweredWhenTheScreenIsBack) {
     picker->choose(device::cameraPicture(shopQrPicture()));
     ASSERT_TRUE(runFor(3, [&] { return !delegate->found.empty(); }));
     EXPECT_EQ(1, delegate->found.front().kind.type);
-    EXPECT_EQ(0u, delegate->found.front().text.rfind("https://shop", 0));
+    EXPECT_EQ(0u, delegate->found.front().text.rfind("http://shop.m.darev.example/", 0));
     EXPECT_TRUE(AVCamCaptureManager_LM::sharedInstance()->isRunning());
 }
 
