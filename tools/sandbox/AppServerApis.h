@@ -3,6 +3,7 @@
 // its own lock where it changes); the gateway road tells whose session a call carries.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "base/Json.h"
@@ -11,6 +12,7 @@
 namespace sandbox {
 
 class GatewayRoad;
+class TradeStore;
 
 // The shopper whose live session the call's "sid" field names; "" without one.
 std::string callerNick(const AppServerRoad::Call& call, const GatewayRoad& sessions);
@@ -50,14 +52,15 @@ void installSearchApis(AppServerRoad& road);
 // "showcase.showcaseList": a catalogue shop's showcases, by shop id or seller id.
 void installShopApis(AppServerRoad& road);
 
-// "item.info" (buy mark, services, stock and sale areas of a catalogue item) and
-// "oss.itemCategory" (the catalogue's category tree).
-void installItemApis(AppServerRoad& road);
+// "item.info" (buy mark, services, stock left after the trade store's orders and sale areas
+// of a catalogue item) and "oss.itemCategory" (the catalogue's category tree).
+void installItemApis(AppServerRoad& road, std::shared_ptr<const TradeStore> stock);
 // "darevDetail.query" and "darevDetail.locate": a catalogue item's detail as the item detail
 // screen reads it, and its prices, territory, stock, services and delivery for one city
 // ("locationId", a division id). A shop member's promotion is marked for callers without a
 // live session. Installed after installRateApis: the item's review count and score are theirs.
-void installDetailApis(AppServerRoad& road, const GatewayRoad& sessions);
+// The stock is what the trade store's orders left.
+void installDetailApis(AppServerRoad& road, const GatewayRoad& sessions, std::shared_ptr<const TradeStore> stock);
 // The "like.*" apis and the liked-item total of "user.info" (value 1; other values go to the
 // "user.info" handler installed before). Each shopper's likes are kept under
 // <dataFolder>/appserver/likes.

@@ -16,6 +16,7 @@
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/GatewayRoad.h"
+#include "sandbox/TradeStore.h"
 
 namespace sandbox {
 
@@ -103,15 +104,16 @@ base::Json territoryOf(const CatalogueItem& item) {
     return {{"isAllEnable", item.soldAreas.empty()}, {"divisions", divisions}};
 }
 
-base::Json inventoryOf(const CatalogueItem& item, const std::string& city) {
+// What the trade store's orders left of the quantities sent to the city.
+base::Json inventoryOf(const CatalogueItem& item, const std::string& city, const TradeStore& stock) {
     int total = 0;
     base::Json inventory = {{"totalQuantity", 0}, {"type", 0}, {"skuInventoryMap", base::Json::object()}};
     for (const CatalogueSku& sku : item.skus) {
-        const int quantity = item.quantityInCity(sku.id, city);
+        const int quantity = stock.stockLeftInCity(item, sku.id, city);
         total += quantity;
         inventory["skuInventoryMap"][std::to_string(sku.id)] = {{"quantity", quantity}, {"type", 0}};
     }
-    inventory["totalQuantity"] = item.skus.empty() ? item.quantityInCity(0, city) : total;
+    inventory["totalQuantity"] = item.skus.empty() ? stock.stockLeftInCity(item, 0, city) : total;
     return inventory;
 }
 
@@ -319,7 +321,8 @@ void putRatings(base::Json& item, int64_t itemId, const AppServerRoad::Handler& 
     if (total > 0) item["rateScore"] = base::jsonDouble(answer.data, "gradeAvg");
 }
 
-Answer query(const Call& call, const GatewayRoad& sessions, const AppServerRoad::Handler& ratings) {
+Answer query(const Call& call, const GatewayRoad& sessions, const AppServerRoad::Handler& ratings,
+             const TradeStore& stock) {
     Answer answer;
     const CatalogueItem* item = itemOf(call, answer);
     if (!item) return answer;
@@ -333,7 +336,7 @@ Answer query(const Call& call, const GatewayRoad& sessions, const AppServerRoad:
     if (!item->skus.empty()) data["sku"] = skuBranch(*item, call.origin);
     data["price"] = priceBranch(*item, city, loggedIn);
     data["salesTerritory"] = territoryOf(*item);
-    data["inventory"] = inventoryOf(*item, city);
+    data["inventory"] = inventoryOf(*item, city, stock);
     data["service"] = serviceOf(*item, city);
     data["delivery"] = deliveryOf(*item, shop, city);
     data["salesVolume"] = {{"monthlySales", item->sold / 12}};
@@ -347,7 +350,7 @@ Answer query(const Call& call, const GatewayRoad& sessions, const AppServerRoad:
     return answer;
 }
 
-Answer locate(const Call& call, const GatewayRoad& sessions) {
+Answer locate(const Call& call, const GatewayRoad& sessions, const TradeStore& stock) {
     Answer answer;
     const CatalogueItem* item = itemOf(call, answer);
     if (!item) return answer;
@@ -359,7 +362,7 @@ Answer locate(const Call& call, const GatewayRoad& sessions) {
     const bool loggedIn = !callerNick(call, sessions).empty();
     answer.data["price"] = priceBranch(*item, city, loggedIn);
     answer.data["salesTerritory"] = territoryOf(*item);
-    answer.data["inventory"] = inventoryOf(*item, city);
+    answer.data["inventory"] = inventoryOf(*item, city, stock);
     answer.data["service"] = serviceOf(*item, city);
     answer.data["delivery"] = deliveryOf(*item, shop, city);
     return answer;
@@ -367,14 +370,14 @@ Answer locate(const Call& call, const GatewayRoad& sessions) {
 
 }  // namespace detail_apis
 
-void installDetailApis(AppServerRoad& road, const GatewayRoad& sessions) {
+void installDetailApis(AppServerRoad& road, const GatewayRoad& sessions, std::shared_ptr<const TradeStore> stock) {
     // The rating apis keep the reviews (theirs is the lock around them); the detail asks them
     // for the count and the score.
-    road.setHandler("darevDetail.query", [&sessions, ratings = road.handler("rate.dsrInfo")](const AppServerRoad::Call& call) {
-        return detail_apis::query(call, sessions, ratings);
+    road.setHandler("darevDetail.query", [&sessions, ratings = road.handler("rate.dsrInfo"), stock](const AppServerRoad::Call& call) {
+        return detail_apis::query(call, sessions, ratings, *stock);
     });
-    road.setHandler("darevDetail.locate", [&sessions](const AppServerRoad::Call& call) {
-        return detail_apis::locate(call, sessions);
+    road.setHandler("darevDetail.locate", [&sessions, stock](const AppServerRoad::Call& call) {
+        return detail_apis::locate(call, sessions, *stock);
     });
 }
 

@@ -11,6 +11,7 @@
 #include "base/JsonRead.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/Catalogue.h"
+#include "sandbox/TradeStore.h"
 
 namespace sandbox {
 
@@ -68,10 +69,11 @@ base::Json serviceOffer(const CatalogueItem& item, int location) {
     return service;
 }
 
-base::Json stockOf(const CatalogueItem& item) {
-    base::Json stock = {{"quantity", item.stock}, {"type", "normal"}, {"skuStock", base::Json::object()}};
+// What the trade store's orders left of the item and of each SKU.
+base::Json stockOf(const CatalogueItem& item, const TradeStore& left) {
+    base::Json stock = {{"quantity", left.stockLeft(item, nullptr)}, {"type", "normal"}, {"skuStock", base::Json::object()}};
     for (const CatalogueSku& sku : item.skus)
-        stock["skuStock"][std::to_string(sku.id)] = {{"quantity", sku.quantity}, {"type", "normal"}};
+        stock["skuStock"][std::to_string(sku.id)] = {{"quantity", left.stockLeft(item, &sku)}, {"type", "normal"}};
     return stock;
 }
 
@@ -89,7 +91,7 @@ base::Json salesAreaOf(const CatalogueItem& item) {
             {"salesArea", areas}, {"skuPrices", prices}};
 }
 
-Answer itemInfo(const Call& call) {
+Answer itemInfo(const Call& call, const TradeStore& stock) {
     if (!base::hasKey(call.data, "itemId") || !base::hasKey(call.data, "queryMask"))
         return Answer::refused("缺少参数", AppServerRoad::kBadRequest);
     const CatalogueItem* item = Catalogue::shared().item(base::jsonInt64(call.data, "itemId"));
@@ -102,7 +104,7 @@ Answer itemInfo(const Call& call) {
         if (mask == 0) answer.data["salesAreaRestriction"] = salesAreaOf(*item);
     }
     if (mask == 0 || (mask & kMaskServices)) answer.data["service"] = serviceOffer(*item, location);
-    if (mask == 0 || (mask & kMaskStock)) answer.data["stock"] = stockOf(*item);
+    if (mask == 0 || (mask & kMaskStock)) answer.data["stock"] = stockOf(*item, stock);
     return answer;
 }
 
@@ -181,8 +183,8 @@ Answer categoryTree(const Call& call) {
 
 }  // namespace item_apis
 
-void installItemApis(AppServerRoad& road) {
-    road.setHandler("item.info", item_apis::itemInfo);
+void installItemApis(AppServerRoad& road, std::shared_ptr<const TradeStore> stock) {
+    road.setHandler("item.info", [stock](const AppServerRoad::Call& call) { return item_apis::itemInfo(call, *stock); });
     road.setHandler("oss.itemCategory", item_apis::categoryTree);
 }
 

@@ -6,14 +6,18 @@
 // area change ("zoze.wdetail.changeArea": price, stock, SKUs and delivery for one city) and
 // the promotions ("com.virivo.zoze.trade.getAllPromotion"). Each checks the parameters it
 // cannot do without and refuses the call in its road's error form; an unknown item or seller
-// is refused as the real servers do.
+// is refused as the real servers do. Stock is what the trade store's orders left.
 #pragma once
+
+#include <memory>
 
 namespace sandbox {
 
 class GatewayRoad;
 class OpenPlatformRoad;
+class TradeStore;
 
-void installItemDetailApis(GatewayRoad& gateway, OpenPlatformRoad& openPlatform);
+void installItemDetailApis(GatewayRoad& gateway, OpenPlatformRoad& openPlatform,
+                           std::shared_ptr<const TradeStore> stock);
 
 }  // namespace sandbox

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include "base/FileManager.h"
 #include "sandbox/AddressBook.h"
 #include "sandbox/AdRoad.h"
 #include "sandbox/AnalyticsCollectorRoad.h"
@@ -32,6 +33,7 @@
 #include "sandbox/SearchApis.h"
 #include "sandbox/SuggestRoad.h"
 #include "sandbox/TradeApis.h"
+#include "sandbox/TradeStore.h"
 
 namespace sandbox {
 
@@ -53,18 +55,20 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installThemeApis(*appServer, *sessions);
     installBrandApis(*appServer, *sessions);
     installHomeApis(*appServer);
+    // The orders of this sandbox's trade store take the stock every road answers.
+    std::shared_ptr<const TradeStore> stock = TradeStore::shared(base::appendPath(dataFolder, "gateway"));
     installCodeApis(*gateway);
     installLogoApis(*gateway);
     installAccountApis(*gateway, dataFolder);
     installUploadApis(*gateway, dataFolder);
     installTopUpApis(*gateway, dataFolder);
     installAlbumApis(*gateway, dataFolder);
-    installItemApis(*appServer);
+    installItemApis(*appServer, stock);
     installSearchApis(*appServer);
     installShopApis(*appServer);
     installLikeApis(*appServer, *sessions, dataFolder);
     installRateApis(*appServer, *sessions);
-    installDetailApis(*appServer, *sessions);  // after the rating apis, whose counts it shows
+    installDetailApis(*appServer, *sessions, stock);  // after the rating apis, whose counts it shows
     installOrderApis(*appServer, *sessions);
     installCartApis(*appServer, *sessions, dataFolder);
     auto openPlatform = std::make_unique<OpenPlatformRoad>(dataFolder);
@@ -72,7 +76,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installBrandNewApis(*gateway);
     installTinyUrlApi(*gateway);
     installBidRecordApi(*gateway);
-    installItemDetailApis(*gateway, *openPlatform);
+    installItemDetailApis(*gateway, *openPlatform, stock);
     installAddressApis(*gateway, dataFolder);
     installTradeApis(*gateway, *openPlatform, dataFolder);
     roads.push_back(std::move(gateway));

@@ -75,7 +75,27 @@ const Postage* postageFor(const std::vector<Postage>& choices, const std::string
     return nullptr;
 }
 
-Pick pick(const Catalogue& catalogue, const std::string& itemId, const std::string& skuId, int quantity) {
+std::string stockKey(const std::string& itemId, const std::string& skuId) {
+    return skuId.empty() || skuId == "0" ? itemId : itemId + ":" + skuId;
+}
+
+int takenOf(const base::Json& taken, const CatalogueItem& item, const CatalogueSku* sku) {
+    if (!sku && !item.skus.empty()) {
+        int all = 0;
+        for (const CatalogueSku& each : item.skus) all += takenOf(taken, item, &each);
+        return all;
+    }
+    if (!taken.is_object()) return 0;
+    const auto entry = taken.find(stockKey(std::to_string(item.id), sku ? std::to_string(sku->id) : ""));
+    return entry != taken.end() && entry->is_number_integer() ? entry->get<int>() : 0;
+}
+
+int stockLeftOf(const base::Json& taken, const CatalogueItem& item, const CatalogueSku* sku) {
+    return std::max(0, (sku ? sku->quantity : item.stock) - takenOf(taken, item, sku));
+}
+
+Pick pick(const Catalogue& catalogue, const base::Json& taken, const std::string& itemId, const std::string& skuId,
+          int quantity) {
     Pick out;
     out.item = catalogue.item(number(itemId));
     if (!out.item) return out.error = kNoItem, out;
@@ -86,7 +106,7 @@ Pick pick(const Catalogue& catalogue, const std::string& itemId, const std::stri
     } else if (!skuId.empty() && skuId != "0") {
         return out.error = kBadSku, out;
     }
-    int stock = out.sku ? out.sku->quantity : out.item->stock;
+    const int stock = stockLeftOf(taken, *out.item, out.sku);
     if (out.item->soldOut || quantity > stock) return out.error = kNoStock, out;
     out.quantity = quantity;
     return out;
@@ -138,6 +158,34 @@ TradeStore::TradeStore(std::string folder, const Catalogue& catalogue)
     base::createDirectories(folder);
     if (auto stored = readJsonFile(path_); stored && stored->is_object()) state_ = std::move(*stored);
     else state_ = {{"nextId", 1}, {"shoppers", base::Json::object()}, {"offers", base::Json::object()}};
+    if (!state_.contains("stockTaken") || !state_["stockTaken"].is_object()) {
+        // Data kept before the ledger: what its orders not closed hold is taken.
+        state_["stockTaken"] = base::Json::object();
+        for (auto& [user, shopper] : state_["shoppers"].items())
+            for (const auto& order : shopper["orders"])
+                if (!statusLocked(order).starts_with("TRADE_CLOSED")) takeStockLocked(order["lines"], 1);
+    }
+}
+
+void TradeStore::takeStockLocked(const base::Json& lines, int sign) {
+    base::Json& taken = state_["stockTaken"];
+    for (const auto& line : lines) {
+        const std::string key = stockKey(line["itemId"], line["skuId"]);
+        const int held = taken.contains(key) ? taken[key].get<int>() : 0;
+        const int holds = held + sign * line["quantity"].get<int>();
+        if (holds > 0) taken[key] = holds;
+        else taken.erase(key);
+    }
+}
+
+int TradeStore::stockLeft(const CatalogueItem& item, const CatalogueSku* sku) const {
+    std::lock_guard lock(mutex_);
+    return stockLeftOf(state_["stockTaken"], item, sku);
+}
+
+int TradeStore::stockLeftInCity(const CatalogueItem& item, int64_t skuId, const std::string& cityId) const {
+    std::lock_guard lock(mutex_);
+    return std::max(0, item.quantityInCity(skuId, cityId) - takenOf(state_["stockTaken"], item, item.sku(skuId)));
 }
 
 void TradeStore::setClock(std::function<double()> now) {
@@ -226,7 +274,7 @@ bool TradeStore::withinLimitLocked(const std::string& user, const CatalogueItem&
 
 TradeStore::Answer TradeStore::queryTradeBuy(const std::string& user, const base::Json& data) {
     std::lock_guard lock(mutex_);
-    Pick p = pick(catalogue_, text(data, "itemId"), text(data, "skuId"), base::jsonInt(data, "quantity"));
+    Pick p = pick(catalogue_, state_["stockTaken"], text(data, "itemId"), text(data, "skuId"), base::jsonInt(data, "quantity"));
     if (p.error) return {p.error};
     if (!withinLimitLocked(user, *p.item, p.quantity)) return {kOverLimit};
     const base::Json address = defaultAddressFor(user);
@@ -265,7 +313,7 @@ TradeStore::Answer TradeStore::queryTradeBuy(const std::string& user, const base
                                    {"price", yuanText(unitCents(*p.item, p.sku, true))},
                                    {"key", "umpItemPromId"},
                                    {"value", std::to_string(promotion.id)},
-                                   {"ext", {{"remaining", std::to_string(p.sku ? p.sku->quantity : p.item->stock)},
+                                   {"ext", {{"remaining", std::to_string(stockLeftOf(state_["stockTaken"], *p.item, p.sku))},
                                             {"limit_count", std::to_string(promotion.limitPerBuyer)},
                                             {"itemId", offer["itemId"]}}}});
     }
@@ -296,7 +344,7 @@ TradeStore::Answer TradeStore::createTradeOrder(const std::string& user, const b
         text(data, "quantity") != offer["quantity"])
         return {GatewayRoad::kBadParameter};
     if (offer.contains("checkCode") && text(data, "checkCode") != offer["checkCode"]) return {kBadCheckCode};
-    Pick p = pick(catalogue_, offer["itemId"], offer["skuId"], std::stoi(offer["quantity"].get<std::string>()));
+    Pick p = pick(catalogue_, state_["stockTaken"], offer["itemId"], offer["skuId"], std::stoi(offer["quantity"].get<std::string>()));
     if (p.error) return {p.error};
     const auto choices = postagesOf(p.item->postFeeCents);
     const Postage* postage = postageFor(choices, text(data, "shipping"));
@@ -318,6 +366,7 @@ TradeStore::Answer TradeStore::createTradeOrder(const std::string& user, const b
     base::Json lines = base::Json::array({lineOf(p, nextIdLocked(3200000000000000LL), discounted)});
     shopperLocked(user)["orders"].push_back(
         newOrder(id, payId, user, shop, std::move(lines), *postage, address, text(data, "memo"), now()));
+    takeStockLocked(shopperLocked(user)["orders"].back()["lines"], 1);
     offers.erase(token);
     saveLocked();
     return {kOk,
@@ -339,6 +388,7 @@ TradeStore::Answer TradeStore::orderOperate(const std::string& user, const base:
     if (text(data, "type") != "0") return {kUnknownOperation};
     if (statusLocked(*order) != "WAIT_BUYER_PAY") return {kCannotCancel};
     (*order)["status"] = "TRADE_CLOSED_BY_VIRIVO";
+    takeStockLocked((*order)["lines"], -1);  // a closed order gives its stock back
     (*order)["closeReason"] = text(data, "reasonId");
     (*order)["modified"] = now();
     (*order)["endAt"] = now();

@@ -31,6 +31,7 @@ namespace sandbox {
 
 struct Catalogue;
 struct CatalogueItem;
+struct CatalogueSku;
 
 class TradeStore {
 public:
@@ -111,6 +112,13 @@ public:
     // The payment service's notice that an order's payment id was paid; false when no
     // waiting order has that id.
     bool markPaid(const std::string& payId);
+    // The stock left of a SKU, or of an item (all its SKUs when it has some): the catalogue's
+    // less what the orders not closed took. A new order takes its quantity; a cancel gives it
+    // back. The ledger ("stockTaken") is kept with the orders.
+    int stockLeft(const CatalogueItem& item, const CatalogueSku* sku) const;
+    // The catalogue's quantity of the item's SKU (skuId 0: the item) sent to a city, less what
+    // was taken.
+    int stockLeftInCity(const CatalogueItem& item, int64_t skuId, const std::string& cityId) const;
     // An order as the store keeps it (tests read states through it); null when unknown.
     base::Json order(const std::string& bizOrderId) const;
 
@@ -127,6 +135,8 @@ private:
     // Drops the offers and confirmations whose time has run out.
     void pruneOffersLocked();
     void saveLocked();
+    // Adds (sign 1) or gives back (sign -1) the order lines' quantities to the stock ledger.
+    void takeStockLocked(const base::Json& lines, int sign);
 
     std::string path_;
     std::string dataFolder_;  // the sandbox's, whose address book names default addresses

@@ -33,14 +33,19 @@ int limitOf(const CatalogueItem& item) {
     return item.promotion.kind == CataloguePromotion::Kind::LimitDiscount ? item.promotion.limitPerBuyer : 0;
 }
 
-int stockOf(const CatalogueItem& item, const CatalogueSku* sku) { return sku ? sku->quantity : item.stock; }
+// What is left of the item or SKU after the orders not closed.
+int stockOf(const base::Json& taken, const CatalogueItem& item, const CatalogueSku* sku) {
+    return stockLeftOf(taken, item, sku);
+}
 
-bool buyable(const CatalogueItem& item, const CatalogueSku* sku) { return !item.soldOut && stockOf(item, sku) > 0; }
+bool buyable(const base::Json& taken, const CatalogueItem& item, const CatalogueSku* sku) {
+    return !item.soldOut && stockOf(taken, item, sku) > 0;
+}
 
 // The quantity refused for the item, or nullptr.
-const char* quantityRefusal(const CatalogueItem& item, const CatalogueSku* sku, int quantity) {
+const char* quantityRefusal(const base::Json& taken, const CatalogueItem& item, const CatalogueSku* sku, int quantity) {
     if (quantity < 1) return "购买数量错误";
-    if (!buyable(item, sku) || quantity > stockOf(item, sku)) return "库存不足";
+    if (!buyable(taken, item, sku) || quantity > stockOf(taken, item, sku)) return "库存不足";
     const int limit = limitOf(item);
     if (limit > 0 && quantity > limit) return "超过限购数量";
     return nullptr;
@@ -77,11 +82,12 @@ base::Json pricesOf(const CatalogueItem& item, const CatalogueSku* sku, int quan
             {"save", std::to_string((original - unit) * quantity)}};
 }
 
-base::Json lineJson(const Catalogue& catalogue, const base::Json& line, const Resolved& r, const std::string& origin) {
+base::Json lineJson(const Catalogue& catalogue, const base::Json& taken, const base::Json& line, const Resolved& r,
+                    const std::string& origin) {
     const std::string tpId = lineTpId(line);
     const int quantity = line["quantity"].get<int>();
     const CatalogueShop* shop = catalogue.shop(r.item->shopId);
-    const int stock = stockOf(*r.item, r.sku);
+    const int stock = stockOf(taken, *r.item, r.sku);
     return {{"itemDisplayPart",
              {{"title", r.item->title},
               {"pic", origin + r.item->picture},
@@ -129,8 +135,8 @@ TradeStore::CartAnswer TradeStore::queryAppCart(const std::string& user, const b
         if (lineTpId(line) != tpId) continue;
         const Resolved r = resolve(catalogue_, line);
         if (!r.item) continue;
-        if (!buyable(*r.item, r.sku) || (!r.item->skus.empty() && !r.sku)) {
-            invalid.push_back(lineJson(catalogue_, line, r, origin));
+        if (!buyable(state_["stockTaken"], *r.item, r.sku) || (!r.item->skus.empty() && !r.sku)) {
+            invalid.push_back(lineJson(catalogue_, state_["stockTaken"], line, r, origin));
             continue;
         }
         const std::string seller = sellerOf(*r.item, tpId);
@@ -143,7 +149,7 @@ TradeStore::CartAnswer TradeStore::queryAppCart(const std::string& user, const b
             groups.push_back({{"groupInfo", header}, {"groupinfo", header}, {"itemList", base::Json::array()}});
             group = groups.end() - 1;
         }
-        (*group)["itemList"].push_back(lineJson(catalogue_, line, r, origin));
+        (*group)["itemList"].push_back(lineJson(catalogue_, state_["stockTaken"], line, r, origin));
     }
     CartAnswer answer;
     answer.data["validGroupList"] = groups;
@@ -180,7 +186,7 @@ TradeStore::CartAnswer TradeStore::addAppCart(const std::string& user, const bas
     if (!same && lines >= cartCapacity_) return {-1, "购物车已满"};
     const int quantity = base::jsonInt(data, "quantity") + (same ? (*same)["quantity"].get<int>() : 0);
     if (base::jsonInt(data, "quantity") < 1) return {-1, "购买数量错误"};
-    if (const char* refusal = quantityRefusal(*item, sku, quantity)) return {-1, refusal};
+    if (const char* refusal = quantityRefusal(state_["stockTaken"], *item, sku, quantity)) return {-1, refusal};
     std::string cartId;
     if (same) {
         (*same)["quantity"] = quantity;
@@ -222,7 +228,7 @@ TradeStore::CartAnswer TradeStore::modifyAppCart(const std::string& user, const 
         const Resolved r = resolve(catalogue_, *line);
         if (!r.item) return {-1, "宝贝不存在"};
         const int quantity = base::jsonInt(operation, "quantity");
-        if (const char* refusal = quantityRefusal(*r.item, r.sku, quantity)) return {-1, refusal};
+        if (const char* refusal = quantityRefusal(state_["stockTaken"], *r.item, r.sku, quantity)) return {-1, refusal};
         (*line)["quantity"] = quantity;
     }
     shopperLocked(user)["cart"] = cart;

@@ -24,7 +24,7 @@ TradeStore::Answer TradeStore::addBag(const std::string& user, const base::Json&
     for (auto& line : cart)
         if (line["itemId"] == text(data, "itemNumId") && line["skuId"] == skuId) same = &line;
     if (same) already = (*same)["quantity"].get<int>();
-    Pick p = pick(catalogue_, text(data, "itemNumId"), skuId, quantity + already);
+    Pick p = pick(catalogue_, state_["stockTaken"], text(data, "itemNumId"), skuId, quantity + already);
     if (p.error) return {p.error};
     std::string cartId;
     if (same) {
@@ -43,7 +43,7 @@ TradeStore::Answer TradeStore::updateBagCount(const std::string& user, const bas
     std::lock_guard lock(mutex_);
     for (auto& line : shopperLocked(user)["cart"]) {
         if (line["cartId"] != text(data, "cartId")) continue;
-        Pick p = pick(catalogue_, line["itemId"], line["skuId"], base::jsonInt(data, "quantity"));
+        Pick p = pick(catalogue_, state_["stockTaken"], line["itemId"], line["skuId"], base::jsonInt(data, "quantity"));
         if (p.error) return {p.error};
         line["quantity"] = p.quantity;
         saveLocked();
@@ -92,7 +92,7 @@ TradeStore::Answer TradeStore::buildConfirmOrderInfo(const std::string& user, co
     for (const auto& cartId : wanted) {
         auto line = std::find_if(cart.begin(), cart.end(), [&](const auto& l) { return l["cartId"] == cartId; });
         if (line == cart.end()) return {kNoCart};
-        Pick p = pick(catalogue_, (*line)["itemId"], (*line)["skuId"], (*line)["quantity"].get<int>());
+        Pick p = pick(catalogue_, state_["stockTaken"], (*line)["itemId"], (*line)["skuId"], (*line)["quantity"].get<int>());
         if (p.error) return {p.error};
         auto section = std::find_if(sections.begin(), sections.end(), [&](const auto& s) { return s.first == p.item->shopId; });
         if (section == sections.end()) {
@@ -134,7 +134,7 @@ TradeStore::Answer TradeStore::buildConfirmOrderInfo(const std::string& user, co
                 properties.push_back({{"propertyText", choice.property->name}, {"actualValueText", choice.value->name}});
             oldItems.push_back({{"cartDOApi", {{"cartId", cartId}, {"quantity", std::to_string(p.quantity)},
                                                {"unitPrice", std::to_string(unit)}, {"status", "1"},
-                                               {"stockCount", std::to_string(p.sku ? p.sku->quantity : p.item->stock)},
+                                               {"stockCount", std::to_string(stockLeftOf(state_["stockTaken"], *p.item, p.sku))},
                                                {"skuDO", {{"propertyList", properties}}},
                                                {"itemDOApi", {{"itemId", std::to_string(p.item->id)}, {"title", p.item->title},
                                                               {"pictUrl", p.item->picture},
@@ -199,7 +199,7 @@ TradeStore::Answer TradeStore::createCartOrder(const std::string& user, const ba
             return {GatewayRoad::kBadParameter};
         auto line = std::find_if(cart.begin(), cart.end(), [&](const auto& l) { return l["cartId"] == cartId; });
         if (line == cart.end()) return {kNoCart};
-        Pick p = pick(catalogue_, (*line)["itemId"], (*line)["skuId"], quantity.get<int>());
+        Pick p = pick(catalogue_, state_["stockTaken"], (*line)["itemId"], (*line)["skuId"], quantity.get<int>());
         if (p.error) return {p.error};
         auto seller = std::find_if(bySeller.begin(), bySeller.end(), [&](const auto& s) { return s.first == p.item->shopId; });
         if (seller == bySeller.end()) {
@@ -226,6 +226,7 @@ TradeStore::Answer TradeStore::createCartOrder(const std::string& user, const ba
         const std::string payId = "2026" + nextIdLocked(1000000000000LL);
         shopperLocked(user)["orders"].push_back(newOrder(id, payId, user, catalogue_.shop(bySeller[s].first),
                                                          std::move(lines), chosen[s], address, "", now()));
+        takeStockLocked(shopperLocked(user)["orders"].back()["lines"], 1);
         bizIds += (bizIds.empty() ? "" : ",") + id;
         payIds += (payIds.empty() ? "" : ",") + payId;
     }

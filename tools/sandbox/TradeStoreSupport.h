@@ -61,7 +61,16 @@ struct Pick {
     int quantity = 0;
     const char* error = nullptr;
 };
-Pick pick(const Catalogue& catalogue, const std::string& itemId, const std::string& skuId, int quantity);
+// `taken` is the stock ledger: what the orders not closed took, by stockKey().
+Pick pick(const Catalogue& catalogue, const base::Json& taken, const std::string& itemId, const std::string& skuId,
+          int quantity);
+// The ledger's key of an item ("<itemId>") or of one of its SKUs ("<itemId>:<skuId>"); an
+// empty or "0" SKU id names the item.
+std::string stockKey(const std::string& itemId, const std::string& skuId);
+// The stock left of a SKU, or of an item (all its SKUs when it has some), after the ledger.
+int stockLeftOf(const base::Json& taken, const CatalogueItem& item, const CatalogueSku* sku);
+// What the ledger holds taken of an item's SKU (all its SKUs for an item with SKUs and no SKU).
+int takenOf(const base::Json& taken, const CatalogueItem& item, const CatalogueSku* sku);
 // An order line of a pick (oid as given).
 base::Json lineOf(const Pick& p, const std::string& oid, bool discounted);
 // A new order waiting for payment.
