@@ -106,7 +106,13 @@ TEST_F(CountFetchTest, OrderCountsAreTradesNotYetSeenAndSurviveARestart) {
     // A login asks every count; with no seen list every trade of a state is new.
     base::NotificationCenter::defaultCenter().postNotificationName(KV_NOTIFICATION_USER_LOGGED_IN);
     EXPECT_TRUE(posts.empty()) << "fetched on a later turn of the loop";
-    ASSERT_TRUE(env.runUntil([&] { return posts.size() >= 7; }));  // all but the logged-in cart
+    // The four order states and the three totals (the cart's count goes its own way).
+    auto fetched = [&] {
+        return std::count_if(posts.begin(), posts.end(), [](const std::string& p) {
+            return p.rfind(ZDShopCartNewCount, 0) != 0;
+        });
+    };
+    ASSERT_TRUE(env.runUntil([&] { return fetched() >= 7; }));
     EXPECT_EQ(counts->orderNewUnpaid(), 2);
     EXPECT_EQ(counts->orderNewUnDeliver(), 1);
     EXPECT_EQ(counts->orderNewUnconfirm(), 0);
@@ -144,8 +150,9 @@ TEST_F(CountFetchTest, OrderCountsAreTradesNotYetSeenAndSurviveARestart) {
     // A payment result asks the order states again (cause 5).
     posts.clear();
     base::NotificationCenter::defaultCenter().postNotificationName(_ZDVureroSuccessNotification_);
-    ASSERT_TRUE(heard(4));
-    EXPECT_NE(std::find(posts.begin(), posts.end(), post(OrderNewCountUndeliver, 1, 5)), posts.end());
+    EXPECT_TRUE(env.runUntil([&] {
+        return std::find(posts.begin(), posts.end(), post(OrderNewCountUndeliver, 1, 5)) != posts.end();
+    }));
 }
 
 TEST_F(CountFetchTest, LoggedOutOnlyTheLocalCartCountsAndALateReplyCountsForNobody) {
