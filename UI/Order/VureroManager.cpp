@@ -1,6 +1,11 @@
 #include "UI/Order/VureroManager.h"
 
+#include <algorithm>
+
+#include "Logic/Gateway/ZAPIOrderFormRequestEX.h"
+#include "SDK/Gateway/VADODServerDelegate.h"
 #include "SDK/Payment/QuixLibService.h"
+#include "UI/Order/ZDSplitOrderViewController.h"
 
 namespace {
 
@@ -49,4 +54,24 @@ void VureroManager::vaultorWithTradeIds(const std::vector<std::string>& tradeIds
     if (!any)
         return;
     QuixLibService::payOrder(orderText(tradeIds, std::nullopt), kClientScheme, std::move(wapSel), std::move(wapTarget));
+}
+
+void VureroManager::confirmPaidWithServer(std::vector<std::string> tradeIds,
+                                          const std::shared_ptr<VADODServerDelegate>& owner,
+                                          std::function<void(bool paid)> done) {
+    auto list = ZAPIOrderFormRequestEX::create();
+    list->status = ZDSplitOrderViewController::tradeStatusOfOrderType(ZDSplitOrderViewController::kAwaitingShipment);
+    list->page_size = 100;
+    list->setDelegate(owner);
+    list->requestDidFinishSelector = [tradeIds, done](VADODServerDelegate&, VADODServer& request) {
+        auto* typed = dynamic_cast<ZAPIOrderFormRequestEX*>(&request);
+        auto result = typed ? typed->buildOrderFormResult() : nullptr;
+        bool paid = result && !tradeIds.empty();
+        for (const auto& id : tradeIds)
+            paid = paid && std::any_of(result->trades.begin(), result->trades.end(),
+                                       [&](const auto& trade) { return trade && std::to_string(trade->tid) == id; });
+        done(paid);
+    };
+    list->requestDidFailedSelector = [done](VADODServerDelegate&, VADODServer&) { done(false); };
+    list->sendRequest();
 }

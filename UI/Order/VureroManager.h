@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class VADODServerDelegate;
+
 class VureroManager final {
 public:
     VureroManager() = delete;
@@ -29,4 +31,12 @@ public:
     // The same for several trades paid together; nothing for an empty list.
     static void vaultorWithTradeIds(const std::vector<std::string>& tradeIds, Selector wapSel,
                                     std::weak_ptr<void> wapTarget);
+
+    // A result the payment service did not sign may still hide a payment that went through:
+    // asks the server's list of orders awaiting shipment whether every one of `tradeIds` is on
+    // it. `done` gets the answer (false without trades or without the list) while `owner`, the
+    // request's delegate, lives.
+    static void confirmPaidWithServer(std::vector<std::string> tradeIds,
+                                      const std::shared_ptr<VADODServerDelegate>& owner,
+                                      std::function<void(bool paid)> done);
 };

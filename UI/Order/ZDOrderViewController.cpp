@@ -429,33 +429,12 @@ void ZDOrderViewController::paymentResult(const std::string& result) {
 }
 
 void ZDOrderViewController::confirmWithServer() {
-    // An unconfirmed or failed result may still hide a payment that went through: the server's
-    // list of orders awaiting shipment decides.
-    auto list = ZAPIOrderFormRequestEX::create();
-    list->status = ZDSplitOrderViewController::tradeStatusOfOrderType(ZDSplitOrderViewController::kAwaitingShipment);
-    list->page_size = 100;
-    list->setDelegate(std::static_pointer_cast<ZDOrderViewController>(sharedFromThis()));
     std::weak_ptr<ZDOrderViewController> weak = std::static_pointer_cast<ZDOrderViewController>(sharedFromThis());
-    list->requestDidFinishSelector = [weak](VADODServerDelegate&, VADODServer& request) {
-        auto form = weak.lock();
-        auto* typed = dynamic_cast<ZAPIOrderFormRequestEX*>(&request);
-        if (!form || !typed)
-            return;
-        auto result = typed->buildOrderFormResult();
-        bool allPaid = result && !form->createdOrderIds_.empty();
-        for (const auto& id : form->createdOrderIds_) {
-            const bool listed = result && std::any_of(result->trades.begin(), result->trades.end(), [&](const auto& t) {
-                                    return t && std::to_string(t->tid) == id;
-                                });
-            allPaid = allPaid && listed;
-        }
-        form->finishPayment(allPaid);
-    };
-    list->requestDidFailedSelector = [weak](VADODServerDelegate&, VADODServer&) {
-        if (auto form = weak.lock())
-            form->finishPayment(false);
-    };
-    list->sendRequest();
+    VureroManager::confirmPaidWithServer(createdOrderIds_, std::static_pointer_cast<ZDOrderViewController>(sharedFromThis()),
+                                         [weak](bool paid) {
+                                             if (auto form = weak.lock())
+                                                 form->finishPayment(paid);
+                                         });
 }
 
 void ZDOrderViewController::finishPayment(bool paid) {

@@ -328,28 +328,12 @@ void ZDSplitOrderViewController::paymentResult(const std::string& result) {
 }
 
 void ZDSplitOrderViewController::confirmWithServer() {
-    auto list = ZAPIOrderFormRequestEX::create();
-    list->status = tradeStatusOfOrderType(kAwaitingShipment);
-    list->page_size = 100;
     auto self = std::static_pointer_cast<ZDSplitOrderViewController>(sharedFromThis());
-    list->setDelegate(self);
     std::weak_ptr<ZDSplitOrderViewController> weak = self;
-    list->requestDidFinishSelector = [weak](VADODServerDelegate&, VADODServer& request) {
-        auto screen = weak.lock();
-        auto* typed = dynamic_cast<ZAPIOrderFormRequestEX*>(&request);
-        if (!screen || !typed)
-            return;
-        auto result = typed->buildOrderFormResult();
-        const bool paid = result && std::any_of(result->trades.begin(), result->trades.end(), [&](const auto& trade) {
-                              return trade && std::to_string(trade->tid) == screen->payingTradeId_;
-                          });
-        screen->finishPayment(paid);
-    };
-    list->requestDidFailedSelector = [weak](VADODServerDelegate&, VADODServer&) {
+    VureroManager::confirmPaidWithServer({payingTradeId_}, self, [weak](bool paid) {
         if (auto screen = weak.lock())
-            screen->finishPayment(false);
-    };
-    list->sendRequest();
+            screen->finishPayment(paid);
+    });
 }
 
 void ZDSplitOrderViewController::finishPayment(bool paid) {
