@@ -371,7 +371,18 @@ TEST_F(BagScreenTest, TheCartBadgeCountsNewLinesUntilTheCartIsSeen) {
 
     const auto items = plainItems(2);
     ASSERT_EQ(items.size(), 2u);
+    // The counts asked below, apart from the count the login asks of its own.
+    int announced = 0, loginCounts = 0;
+    const auto token = base::NotificationCenter::defaultCenter().addObserverForName(
+        ZDShopCartNewCount, nullptr, [&](const base::Notification& n) {
+            const int cause = n.userInfo.is_object() ? n.userInfo.value("Cause", -1) : -1;
+            if (cause == CountNotification::kCausePurchase)
+                ++announced;
+            else if (cause == CountNotification::kCauseLogin)
+                ++loginCounts;
+        });
     logIn();
+    ASSERT_TRUE(env.runUntil([&] { return loginCounts > 0; }));
     struct Answers : ZDLogicEngineDelegate {
         void zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest&, const std::shared_ptr<ZDResponse>&) override { ++heard; }
         int heard = 0;
@@ -383,9 +394,6 @@ TEST_F(BagScreenTest, TheCartBadgeCountsNewLinesUntilTheCartIsSeen) {
                                                         std::nullopt, std::nullopt, "0", caller);
         return env.runUntil([&] { return caller->heard > before; });
     };
-    int announced = 0;
-    const auto token = base::NotificationCenter::defaultCenter().addObserverForName(
-        ZDShopCartNewCount, nullptr, [&](const base::Notification&) { ++announced; });
     auto countNow = [&] {
         const int before = announced;
         counts->getCountWithType(CountNotification::kShopCart, CountNotification::kCausePurchase);
