@@ -25,16 +25,14 @@
 
 #include "BenchMain.h"
 #include "RawPango.h"
+#include "AppSandbox.h"
 #include "RawScreen.h"
 
-#include "Assist/ZDConfig.h"
 #include "SDK/Gateway/VADODAccountInfo.h"
-#include "SDK/Gateway/VADODConfiguration.h"
 #include "UI/Cart/ZDBagCell.h"
 #include "UI/Cart/ZDBagViewController.h"
 #include "UI/Kit/ZDNavigationController.h"
 #include "UI/Kit/ZDTableView.h"
-#include "base/Clock.h"
 #include "base/FileManager.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
@@ -49,38 +47,15 @@
 
 namespace {
 
-constexpr char kAppKey[] = "31337";
-constexpr char kAppSecret[] = "app-server-bench-secret";
-constexpr char kGatewayKey[] = "bench-gateway-app";
-constexpr char kGatewaySecret[] = "0123456789abcdef0123456789abcdef";
 constexpr char kShopper[] = "cart-bench";
 constexpr int kLines = 100;
 constexpr int kSellers = 20;
 
-class CartSandbox {
+class CartSandbox : public bench::AppSandbox {
 public:
-    CartSandbox()
-        : server(sandbox::Options{.dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")}) {
-        if (!server.start()) {
-            std::fprintf(stderr, "cart_screen: the sandbox did not start: %s\n", server.error().c_str());
+    CartSandbox() : AppSandbox("cart_screen") {
+        if (!started)
             return;
-        }
-        auto* gateway = dynamic_cast<sandbox::GatewayRoad*>(server.road("gateway"));
-        appServer = dynamic_cast<sandbox::AppServerRoad*>(server.road("appserver"));
-        if (!gateway || !appServer)
-            return;
-        gateway->registerApp(kGatewayKey, kGatewaySecret);
-        gateway->setClock([] { return base::Clock::now(); });
-        auto configuration = VADODConfiguration::shareInstance();
-        configuration->setAppKey(kGatewayKey);
-        configuration->setAppSecret(kGatewaySecret);
-        configuration->setWapTTID("bench-ttid");
-        configuration->setWapAPIURL(server.baseURL() + sandbox::GatewayRoad::kEndpointPath);
-        appServer->registerApp(kAppKey, kAppSecret);
-        ZDConfig::setValue("ZC_URL_DAREV_SERVER", endpoint());
-        ZDConfig::setValue("ZP_DAREV_APP_KEY", kAppKey);
-        ZDConfig::setValue("ZP_DAREV_APP_SECRET", kAppSecret);
-        ZDConfig::setValue("ZP_TTID", "201200@darev_phone_4.2.0");
         auto session = gateway->createSession(kShopper);
         auto account = VADODAccountInfo::shareInstance();
         account->setNick(kShopper);
@@ -88,7 +63,6 @@ public:
         account->setEcode(session.ecode);
         ready = fillCart();
     }
-    std::string endpoint() const { return server.baseURL() + sandbox::AppServerRoad::kEndpointPath; }
 
     // 100 lines of 20 shops: as even as the shops' items allow, SKU items with their first
     // SKU in stock.
@@ -128,8 +102,6 @@ public:
         return added == kLines;
     }
 
-    sandbox::MarketplaceSandbox server;
-    sandbox::AppServerRoad* appServer = nullptr;
     bool ready = false;
 };
 
@@ -173,24 +145,6 @@ void UiCartScreen(benchmark::State& state) {
         }
 }
 
-std::string recordedForm(const sandbox::AppServerRoad& road, const std::string& api) {
-    const auto calls = road.calls(api);
-    if (calls.empty())
-        return {};
-    std::string form;
-    for (const auto& [key, value] : calls.front().fields) {
-        char* k = curl_easy_escape(nullptr, key.c_str(), static_cast<int>(key.size()));
-        char* v = curl_easy_escape(nullptr, value.c_str(), static_cast<int>(value.size()));
-        if (!form.empty())
-            form.push_back('&');
-        form.append(k).push_back('=');
-        form.append(v);
-        curl_free(k);
-        curl_free(v);
-    }
-    return form;
-}
-
 void drawText(cairo_t* cr, PangoLayout* layout, const std::string& text, double x, double y, int size) {
     PangoFontDescription* font = pango_font_description_new();
     pango_font_description_set_family(font, "sans");
@@ -205,12 +159,12 @@ void drawText(cairo_t* cr, PangoLayout* layout, const std::string& text, double 
 void RawCartScreen(benchmark::State& state) {
     CartSandbox& sandbox = cartSandbox();
     const int rows = sandbox.ready ? loadOnce() : -1;
-    const std::string form = recordedForm(*sandbox.appServer, "darevCart.queryCartList");
+    const std::string form = bench::recordedForm(*sandbox.appServer, "darevCart.queryCartList");
     if (rows < 1 || form.empty()) {
         state.SkipWithError("no cart screen to copy");
         return;
     }
-    const std::vector<std::pair<std::string, std::string>> query = {{sandbox.endpoint(), form}};
+    const std::vector<std::pair<std::string, std::string>> query = {{sandbox.appServerEndpoint(), form}};
     CURLM* multi = curl_multi_init();
     for (auto _ : state) {
         const auto replies = fetchAll(multi, query);

@@ -23,6 +23,7 @@
 #include <curl/curl.h>
 
 #include "BenchMain.h"
+#include "AppSandbox.h"
 #include "RawScreen.h"
 
 #include "Assist/ZDConfig.h"
@@ -30,12 +31,10 @@
 #include "Logic/Engine/ZDSFrontPageItem.h"
 #include "Logic/Gateway/JsonCellData.h"
 #include "Logic/Gateway/ZOZEBrandNewGetBrandList.h"
-#include "SDK/Gateway/VADODConfiguration.h"
 #include "UI/FrontPage/FrontPageController.h"
 #include "UI/Kit/ZDImageView.h"
 #include "UI/Kit/ZDNavigationController.h"
 #include "UI/Kit/ZDStyledCell.h"
-#include "base/Clock.h"
 #include "base/FileManager.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
@@ -51,46 +50,19 @@
 
 namespace {
 
-constexpr char kAppKey[] = "31337";
-constexpr char kAppSecret[] = "app-server-bench-secret";
-constexpr char kGatewayKey[] = "bench-gateway-app";
-constexpr char kGatewaySecret[] = "0123456789abcdef0123456789abcdef";
 constexpr double kFirstScreenHeight = 568;
 
-// The in-process sandbox and the configuration pointing the app at it.
-class HomeSandbox {
+// The sandbox, and the home feed's address pointed at it.
+class HomeSandbox : public bench::AppSandbox {
 public:
-    HomeSandbox()
-        : server(sandbox::Options{.dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")}) {
-        if (!server.start()) {
-            std::fprintf(stderr, "home_launch: the sandbox did not start: %s\n", server.error().c_str());
+    HomeSandbox() : AppSandbox("home_launch") {
+        if (!started)
             return;
-        }
-        auto* gateway = dynamic_cast<sandbox::GatewayRoad*>(server.road("gateway"));
-        auto* appServer = dynamic_cast<sandbox::AppServerRoad*>(server.road("appserver"));
-        if (!gateway || !appServer)
-            return;
-        gateway->registerApp(kGatewayKey, kGatewaySecret);
-        gateway->setClock([] { return base::Clock::now(); });
-        auto configuration = VADODConfiguration::shareInstance();
-        configuration->setAppKey(kGatewayKey);
-        configuration->setAppSecret(kGatewaySecret);
-        configuration->setWapTTID("bench-ttid");
-        configuration->setWapAPIURL(gatewayEndpoint());
-        appServer->registerApp(kAppKey, kAppSecret);
-        ZDConfig::setValue("ZC_URL_DAREV_SERVER", appServerEndpoint());
-        ZDConfig::setValue("ZP_DAREV_APP_KEY", kAppKey);
-        ZDConfig::setValue("ZP_DAREV_APP_SECRET", kAppSecret);
-        ZDConfig::setValue("ZP_TTID", "201200@darev_phone_4.2.0");
         ZDConfig::setValue("ZC_URL_ZDS_FRONT_PAGE", feedURL());
-        ZDConfig::setIntegerValue("ZC_TIMEOUT_ZDS", 20);
         ready = true;
     }
     std::string feedURL() const { return server.baseURL() + "/zds/frontpage.json"; }
-    std::string appServerEndpoint() const { return server.baseURL() + sandbox::AppServerRoad::kEndpointPath; }
-    std::string gatewayEndpoint() const { return server.baseURL() + sandbox::GatewayRoad::kEndpointPath; }
 
-    sandbox::MarketplaceSandbox server;
     bool ready = false;
 };
 
@@ -186,8 +158,8 @@ void RawHomeLaunch(benchmark::State& state) {
         pictures.push_back({url, ""});
     // The banner list and the brand list as the home page sent them (the sandbox accepts a
     // signed call again within its clock window), so both sides pay the same server work.
-    auto* appServer = dynamic_cast<sandbox::AppServerRoad*>(sandbox.server.road("appserver"));
-    auto* gateway = dynamic_cast<sandbox::GatewayRoad*>(sandbox.server.road("gateway"));
+    auto* appServer = sandbox.appServer;
+    auto* gateway = sandbox.gateway;
     const auto bannerCalls = appServer->calls("banner.getBannerList");
     const auto brandCalls = gateway->calls(ZOZEBrandNewGetBrandList::kApiName);
     if (bannerCalls.empty() || brandCalls.empty()) {

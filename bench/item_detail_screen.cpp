@@ -26,20 +26,18 @@
 #include <curl/curl.h>
 
 #include "BenchMain.h"
+#include "AppSandbox.h"
 #include "RawScreen.h"
 
-#include "Assist/ZDConfig.h"
 #include "Assist/ZDImage.h"
 #include "Assist/ZDURLCache.h"
 #include "Logic/Engine/ZDDetail.h"
-#include "SDK/Gateway/VADODConfiguration.h"
 #include "UI/Detail/DetailController.h"
 #include "UI/Detail/DetailTopView.h"
 #include "UI/Detail/ItemPhotoController.h"
 #include "UI/Kit/ThemeLib.h"
 #include "UI/Kit/ZDNavigationBar.h"
 #include "UI/Kit/ZDNavigationController.h"
-#include "base/Clock.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "base/RunLoop.h"
@@ -55,40 +53,16 @@
 
 namespace {
 
-constexpr char kAppKey[] = "31337";
-constexpr char kAppSecret[] = "app-server-bench-secret";
-constexpr char kGatewayKey[] = "bench-gateway-app";
-constexpr char kGatewaySecret[] = "0123456789abcdef0123456789abcdef";
 constexpr char kDetailApi[] = "darevDetail.query";
 constexpr int kColours = 6;
 constexpr int kSizes = 10;
 
-// The in-process sandbox and the configuration pointing the app at it.
-class DetailSandbox {
+// The sandbox and the catalogue item the page shows: on sale, with two SKU properties.
+class DetailSandbox : public bench::AppSandbox {
 public:
-    DetailSandbox()
-        : server(sandbox::Options{.dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")}) {
-        if (!server.start()) {
-            std::fprintf(stderr, "item_detail_screen: the sandbox did not start: %s\n", server.error().c_str());
+    DetailSandbox() : AppSandbox("item_detail_screen") {
+        if (!started)
             return;
-        }
-        auto* gateway = dynamic_cast<sandbox::GatewayRoad*>(server.road("gateway"));
-        appServer = dynamic_cast<sandbox::AppServerRoad*>(server.road("appserver"));
-        if (!gateway || !appServer)
-            return;
-        gateway->registerApp(kGatewayKey, kGatewaySecret);
-        gateway->setClock([] { return base::Clock::now(); });
-        auto configuration = VADODConfiguration::shareInstance();
-        configuration->setAppKey(kGatewayKey);
-        configuration->setAppSecret(kGatewaySecret);
-        configuration->setWapTTID("bench-ttid");
-        configuration->setWapAPIURL(server.baseURL() + sandbox::GatewayRoad::kEndpointPath);
-        appServer->registerApp(kAppKey, kAppSecret);
-        ZDConfig::setValue("ZC_URL_DAREV_SERVER", appServerEndpoint());
-        ZDConfig::setValue("ZP_DAREV_APP_KEY", kAppKey);
-        ZDConfig::setValue("ZP_DAREV_APP_SECRET", kAppSecret);
-        ZDConfig::setValue("ZP_TTID", "201200@darev_phone_4.2.0");
-        ZDConfig::setIntegerValue("ZC_TIMEOUT_ZDS", 20);
         for (const auto& item : sandbox::Catalogue::shared().items)
             if (!item.soldOut && !item.groupBuy && !item.presale && item.skuProperties.size() == 2) {
                 itemId = item.id;
@@ -96,10 +70,7 @@ public:
             }
         ready = itemId != 0;
     }
-    std::string appServerEndpoint() const { return server.baseURL() + sandbox::AppServerRoad::kEndpointPath; }
 
-    sandbox::MarketplaceSandbox server;
-    sandbox::AppServerRoad* appServer = nullptr;
     int64_t itemId = 0;
     std::string wideReply;  // the detail reply with 60 SKUs, once made
     bool ready = false;
@@ -180,25 +151,6 @@ bool openOnce(std::string* picture) {
     return drawn;
 }
 
-// The form of the latest recorded call of `api`, as the app sent it.
-std::string recordedForm(const sandbox::AppServerRoad& road, const std::string& api) {
-    const auto calls = road.calls(api);
-    if (calls.empty())
-        return {};
-    std::string form;
-    for (const auto& [key, value] : calls.back().fields) {
-        char* k = curl_easy_escape(nullptr, key.c_str(), static_cast<int>(key.size()));
-        char* v = curl_easy_escape(nullptr, value.c_str(), static_cast<int>(value.size()));
-        if (!form.empty())
-            form.push_back('&');
-        form.append(k).push_back('=');
-        form.append(v);
-        curl_free(k);
-        curl_free(v);
-    }
-    return form;
-}
-
 // Makes the widened reply from a first, plain opening (the app's own signed call, sent again
 // with libcurl for the sandbox's reply); then the page is opened once on it.
 bool prepare() {
@@ -209,7 +161,7 @@ bool prepare() {
         return true;
     if (!openOnce(nullptr))
         return false;
-    const std::string form = recordedForm(*sandbox.appServer, kDetailApi);
+    const std::string form = bench::recordedForm(*sandbox.appServer, kDetailApi);
     CURLM* multi = curl_multi_init();
     const auto replies = fetchAll(multi, {{sandbox.appServerEndpoint(), form}});
     curl_multi_cleanup(multi);
@@ -239,7 +191,7 @@ void RawItemDetailScreen(benchmark::State& state) {
     }
     // The detail query as the page sent it (the sandbox accepts a signed call again within its
     // clock window), answered with the same scripted reply.
-    const std::string form = recordedForm(*sandbox.appServer, kDetailApi);
+    const std::string form = bench::recordedForm(*sandbox.appServer, kDetailApi);
     CURLM* multi = curl_multi_init();
     for (auto _ : state) {
         sandbox.appServer->script(kDetailApi, {.body = sandbox.wideReply});

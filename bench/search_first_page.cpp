@@ -24,19 +24,17 @@
 #include <curl/curl.h>
 
 #include "BenchMain.h"
+#include "AppSandbox.h"
 #include "RawScreen.h"
 
-#include "Assist/ZDConfig.h"
 #include "Assist/ZDImage.h"
 #include "Assist/ZDURLCache.h"
 #include "Logic/Engine/ZDBrandResponses.h"
 #include "Logic/Gateway/KVItemListEX.h"
-#include "SDK/Gateway/VADODConfiguration.h"
 #include "UI/Kit/ZDImageView.h"
 #include "UI/Kit/ZDNavigationController.h"
 #include "UI/Search/ItemListCell.h"
 #include "UI/Search/SearchResultListController.h"
-#include "base/Clock.h"
 #include "base/FileManager.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
@@ -51,44 +49,13 @@
 
 namespace {
 
-constexpr char kAppKey[] = "31337";
-constexpr char kAppSecret[] = "app-server-bench-secret";
-constexpr char kGatewayKey[] = "bench-gateway-app";
-constexpr char kGatewaySecret[] = "0123456789abcdef0123456789abcdef";
 constexpr char kKeyword[] = "青瓷坊";  // a brand's name: items and the brand header
 
-// The in-process sandbox and the configuration pointing the app at it.
-class SearchSandbox {
+// The sandbox: its search and brand roads serve the catalogue as they are.
+class SearchSandbox : public bench::AppSandbox {
 public:
-    SearchSandbox()
-        : server(sandbox::Options{.dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")}) {
-        if (!server.start()) {
-            std::fprintf(stderr, "search_first_page: the sandbox did not start: %s\n", server.error().c_str());
-            return;
-        }
-        auto* gateway = dynamic_cast<sandbox::GatewayRoad*>(server.road("gateway"));
-        appServer = dynamic_cast<sandbox::AppServerRoad*>(server.road("appserver"));
-        if (!gateway || !appServer)
-            return;
-        gateway->registerApp(kGatewayKey, kGatewaySecret);
-        gateway->setClock([] { return base::Clock::now(); });
-        auto configuration = VADODConfiguration::shareInstance();
-        configuration->setAppKey(kGatewayKey);
-        configuration->setAppSecret(kGatewaySecret);
-        configuration->setWapTTID("bench-ttid");
-        configuration->setWapAPIURL(server.baseURL() + sandbox::GatewayRoad::kEndpointPath);
-        appServer->registerApp(kAppKey, kAppSecret);
-        ZDConfig::setValue("ZC_URL_DAREV_SERVER", appServerEndpoint());
-        ZDConfig::setValue("ZP_DAREV_APP_KEY", kAppKey);
-        ZDConfig::setValue("ZP_DAREV_APP_SECRET", kAppSecret);
-        ZDConfig::setValue("ZP_TTID", "201200@darev_phone_4.2.0");
-        ZDConfig::setIntegerValue("ZC_TIMEOUT_ZDS", 20);
-        ready = true;
-    }
-    std::string appServerEndpoint() const { return server.baseURL() + sandbox::AppServerRoad::kEndpointPath; }
+    SearchSandbox() : AppSandbox("search_first_page") { ready = started; }
 
-    sandbox::MarketplaceSandbox server;
-    sandbox::AppServerRoad* appServer = nullptr;
     bool ready = false;
 };
 
@@ -162,25 +129,6 @@ void UiSearchFirstPage(benchmark::State& state) {
 
 // --- the plain baseline ----------------------------------------------------------------------
 
-// The form of the latest recorded call of `api`, as the app sent it.
-std::string recordedForm(const sandbox::AppServerRoad& road, const std::string& api) {
-    const auto calls = road.calls(api);
-    if (calls.empty())
-        return {};
-    std::string form;
-    for (const auto& [key, value] : calls.back().fields) {
-        char* k = curl_easy_escape(nullptr, key.c_str(), static_cast<int>(key.size()));
-        char* v = curl_easy_escape(nullptr, value.c_str(), static_cast<int>(value.size()));
-        if (!form.empty())
-            form.push_back('&');
-        form.append(k).push_back('=');
-        form.append(v);
-        curl_free(k);
-        curl_free(v);
-    }
-    return form;
-}
-
 void RawSearchFirstPage(benchmark::State& state) {
     SearchSandbox& sandbox = searchSandbox();
     std::vector<std::string> shown;
@@ -193,8 +141,8 @@ void RawSearchFirstPage(benchmark::State& state) {
         pictures.push_back({url, ""});
     // The item search and the brand lookup as the page sent them (the sandbox accepts a
     // signed call again within its clock window), so both sides pay the same server work.
-    const std::string search = recordedForm(*sandbox.appServer, "darevSearch.searchItems");
-    const std::string brand = recordedForm(*sandbox.appServer, "brands.getBrandByKey");
+    const std::string search = bench::recordedForm(*sandbox.appServer, "darevSearch.searchItems");
+    const std::string brand = bench::recordedForm(*sandbox.appServer, "brands.getBrandByKey");
     if (search.empty() || brand.empty()) {
         state.SkipWithError("the page's calls were not recorded");
         return;

@@ -5,6 +5,7 @@
 #include "Logic/Gateway/ZAPIOrderFormRequestEX.h"
 #include "SDK/Gateway/VADODServerDelegate.h"
 #include "SDK/Payment/QuixLibService.h"
+#include "SDK/Payment/QuixPayResult.h"
 #include "UI/Order/ZDSplitOrderViewController.h"
 
 namespace {
@@ -74,4 +75,14 @@ void VureroManager::confirmPaidWithServer(std::vector<std::string> tradeIds,
     };
     list->requestDidFailedSelector = [done](VADODServerDelegate&, VADODServer&) { done(false); };
     list->sendRequest();
+}
+
+void VureroManager::settleResult(const std::string& result, std::vector<std::string> tradeIds,
+                                 const std::shared_ptr<VADODServerDelegate>& owner,
+                                 std::function<void(bool paid)> done) {
+    // The library passes on a 9000 only when the payment service signed it for this payment.
+    if (QuixPayResult(result).statusCode() == QuixPayResult::kPaid)
+        done(true);
+    else
+        confirmPaidWithServer(std::move(tradeIds), owner, std::move(done));
 }

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "UI/MyCenter/MyDarevCacheMgr.h"
+#include "base/NotificationCenter.h"
+
 class VADODServerDelegate;
 
 class VureroManager final {
@@ -39,4 +42,26 @@ public:
     static void confirmPaidWithServer(std::vector<std::string> tradeIds,
                                       const std::shared_ptr<VADODServerDelegate>& owner,
                                       std::function<void(bool paid)> done);
+
+    // The payment library's result text: paid when the payment service signed a 9000 for this
+    // payment; any other result is asked of the server as above.
+    static void settleResult(const std::string& result, std::vector<std::string> tradeIds,
+                             const std::shared_ptr<VADODServerDelegate>& owner,
+                             std::function<void(bool paid)> done);
+
+    // The payment app answers through the shell, which posts the success or the failure
+    // notification after checking the answer's signature. `observer` hears them while
+    // `awaits()` holds: `answered(true)` on success, `answered(false)` on failure (which may
+    // still hide a payment that went through).
+    template <class Observer>
+    static void observePaymentAppAnswers(const std::shared_ptr<Observer>& observer, std::function<bool()> awaits,
+                                         std::function<void(bool success)> answered) {
+        auto& center = base::NotificationCenter::defaultCenter();
+        for (bool success : {true, false})
+            center.addObserver(observer, success ? _ZDVureroSuccessNotification_ : _ZDVureroFailNotification_,
+                               nullptr, [awaits, answered, success](const base::Notification&) {
+                                   if (awaits())
+                                       answered(success);
+                               });
+    }
 };

@@ -18,7 +18,6 @@
 #include "Logic/Gateway/KVCartItemEXV2.h"
 #include "SDK/Gateway/VADODErrorResponse.h"
 #include "SDK/Gateway/ZAPI.h"
-#include "SDK/Payment/QuixPayResult.h"
 #include "SDK/Payment/QuixPaylib.h"
 #include "UI/Login/LoginWrapper.h"
 #include "UI/MyCenter/MyDarevCacheMgr.h"
@@ -121,17 +120,10 @@ void ZDOrderViewController::viewDidLoad() {
 }
 
 void ZDOrderViewController::observePaymentNotifications() {
-    // The payment app answers through the shell, which posts one of these after checking the
-    // answer's signature. Only the form that handed its payment to the app takes it.
-    auto& center = base::NotificationCenter::defaultCenter();
-    center.addObserver(sharedFromThis(), _ZDVureroSuccessNotification_, nullptr, [this](const base::Notification&) {
-        if (awaitsPaymentApp())
-            finishPayment(true);
-    });
-    center.addObserver(sharedFromThis(), _ZDVureroFailNotification_, nullptr, [this](const base::Notification&) {
-        if (awaitsPaymentApp())
-            confirmWithServer();
-    });
+    // Only the form that handed its payment to the payment app takes the app's answer.
+    VureroManager::observePaymentAppAnswers(
+        sharedFromThis(), [this] { return awaitsPaymentApp(); },
+        [this](bool success) { success ? finishPayment(true) : confirmWithServer(); });
 }
 
 // --- confirmation ---------------------------------------------------------------------------
@@ -421,11 +413,12 @@ void ZDOrderViewController::paymentResult(const std::string& result) {
     // The web cashier's result reaches this screen only: the others hear of it through the
     // payment notifications once it is settled (the shell posts them for the payment app).
     announceResult_ = true;
-    // The library passes on a 9000 only when the payment service signed it for this payment.
-    if (QuixPayResult(result).statusCode() == QuixPayResult::kPaid)
-        finishPayment(true);
-    else
-        confirmWithServer();
+    std::weak_ptr<ZDOrderViewController> weak = std::static_pointer_cast<ZDOrderViewController>(sharedFromThis());
+    VureroManager::settleResult(result, createdOrderIds_, std::static_pointer_cast<ZDOrderViewController>(sharedFromThis()),
+                                [weak](bool paid) {
+                                    if (auto form = weak.lock())
+                                        form->finishPayment(paid);
+                                });
 }
 
 void ZDOrderViewController::confirmWithServer() {

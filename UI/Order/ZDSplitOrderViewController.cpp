@@ -10,7 +10,6 @@
 #include "Logic/Gateway/ZOZEGetUserInfoRequestEX.h"
 #include "Logic/Gateway/ZOZEOrderOperateRequestEx.h"
 #include "SDK/Gateway/VADODErrorResponse.h"
-#include "SDK/Payment/QuixPayResult.h"
 #include "SDK/Payment/QuixPaylib.h"
 #include "UI/Kit/ZDSegmentedControl.h"
 #include "UI/Login/LoginWrapper.h"
@@ -107,16 +106,10 @@ void ZDSplitOrderViewController::viewDidLoad() {
     emptyLabel_->setHidden(true);
     view()->addSubview(emptyLabel_);
 
-    // The payment app's answer comes through the shell; only the list that paid takes it.
-    auto& center = base::NotificationCenter::defaultCenter();
-    center.addObserver(sharedFromThis(), _ZDVureroSuccessNotification_, nullptr, [this](const base::Notification&) {
-        if (awaitsPaymentApp())
-            finishPayment(true);
-    });
-    center.addObserver(sharedFromThis(), _ZDVureroFailNotification_, nullptr, [this](const base::Notification&) {
-        if (awaitsPaymentApp())
-            confirmWithServer();
-    });
+    // Only the list that handed its payment to the payment app takes the app's answer.
+    VureroManager::observePaymentAppAnswers(
+        self, [this] { return awaitsPaymentApp(); },
+        [this](bool success) { success ? finishPayment(true) : confirmWithServer(); });
 
     std::weak_ptr<ZDSplitOrderViewController> weak = self;
     LoginWrapper::ensureLoginedWithHandler([weak] {
@@ -320,11 +313,12 @@ void ZDSplitOrderViewController::paymentResult(const std::string& result) {
     // The web cashier's result reaches this screen only: the others hear of it through the
     // payment notifications once it is settled (the shell posts them for the payment app).
     announceResult_ = true;
-    // The library passes on a 9000 only when the payment service signed it for this payment.
-    if (QuixPayResult(result).statusCode() == QuixPayResult::kPaid)
-        finishPayment(true);
-    else
-        confirmWithServer();
+    auto self = std::static_pointer_cast<ZDSplitOrderViewController>(sharedFromThis());
+    std::weak_ptr<ZDSplitOrderViewController> weak = self;
+    VureroManager::settleResult(result, {payingTradeId_}, self, [weak](bool paid) {
+        if (auto screen = weak.lock())
+            screen->finishPayment(paid);
+    });
 }
 
 void ZDSplitOrderViewController::confirmWithServer() {
