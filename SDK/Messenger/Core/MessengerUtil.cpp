@@ -6,7 +6,7 @@
 
 #include "SDK/Messenger/Core/PNManagedObjectContextManager.h"
 #include "SDK/Messenger/Kit/DataEnvironment.h"
-#include "SDK/Messenger/Kit/MessengerStore.h"
+#include "SDK/Messenger/Core/MessengerModel.h"
 #include "SDK/Messenger/Kit/ObjectGraphHelpers.h"
 #include "store/FetchRequest.h"
 #include "store/Predicate.h"

@@ -20,13 +20,11 @@
 #include <optional>
 #include <string>
 
+#include "SDK/Messenger/Core/MessengerModel.h"
 #include "base/Date.h"
 #include "store/ManagedObject.h"
 
 namespace messenger {
-
-// Message states.
-enum PZMessageStatus : int { kMsgSending = 0, kMsgSent = 1, kMsgUnread = 2, kMsgRead = 3, kMsgFailed = 4 };
 
 class MessengerUtil final {
 public:
