@@ -156,6 +156,8 @@ void resetApp() {
     resetAudioRecordManagerForTesting();
     resetGlobalSoundPlayerForTesting();
     resetDataCacheManagerForTesting();
+    resetTransmitterForTesting();
+    resetPZDataCacheForTesting();
     resetQELImageCacheManagerForTesting();
     barcode::resetEngineForTesting();
     resetUTUTDIDForTesting();

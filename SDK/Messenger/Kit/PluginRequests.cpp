@@ -1,10 +1,12 @@
 #include "SDK/Messenger/Kit/PluginRequests.h"
 
+#include <charconv>
 #include <set>
+#include <system_error>
 #include <string>
 
 #include "SDK/Messenger/Kit/DataRequests.h"
-#include "SDK/Messenger/Kit/MessengerStore.h"
+#include "SDK/Messenger/Core/MessengerModel.h"
 #include "SDK/Messenger/Kit/ObjectGraphHelpers.h"
 #include "base/Date.h"
 #include "base/JsonRead.h"
@@ -121,7 +123,7 @@ void PluginMgrRequest::processResult() {
         auto record = PluginUtils::sharedInstance()->getPluginInfo(base::int64Value(ids));
         if (!record) return;
         record->setValueForKey("uninstall_pending", 0);
-        record->setValueForKey("installed", base::intValue(type) == 3 ? 1 : 0);
+        record->setValueForKey("installed", base::intValue(type) == 3);
         DataEnvironment::sharedDataEnvironment().saveCoreData();
     });
 }
@@ -136,7 +138,7 @@ std::shared_ptr<PluginUtils> PluginUtils::sharedInstance() {
 std::shared_ptr<store::ManagedObject> PluginUtils::getPluginInfo(int64_t pluginId) {
     auto context = DataEnvironment::sharedDataEnvironment().managedObjectContext();
     if (!context) return nullptr;
-    auto found = getObjectsWithEntityName(*context, kPluginInfoEntity,
+    auto found = getObjectsWithEntityName(*context, kPluginsEntity,
                                           store::Predicate::predicateWithFormat("pid == %@", {pluginId}));
     return found && !found->empty() ? found->front() : nullptr;
 }
@@ -144,7 +146,7 @@ std::shared_ptr<store::ManagedObject> PluginUtils::getPluginInfo(int64_t pluginI
 std::shared_ptr<store::ManagedObject> PluginUtils::insertPluginInfo(int64_t pluginId) {
     auto context = DataEnvironment::sharedDataEnvironment().managedObjectContext();
     if (!context) return nullptr;
-    auto record = insertNewObjectForEntityForNameEx(kPluginInfoEntity, *context);
+    auto record = insertNewObjectForEntityForNameEx(kPluginsEntity, *context);
     if (!record) return nullptr;
     record->setValueForKey("pid", pluginId);
     record->setValueForKey("is_new", true);
@@ -155,7 +157,7 @@ std::shared_ptr<store::ManagedObject> PluginUtils::insertPluginInfo(int64_t plug
 std::vector<std::shared_ptr<store::ManagedObject>> PluginUtils::getAllPlugins() {
     auto context = DataEnvironment::sharedDataEnvironment().managedObjectContext();
     if (!context) return {};
-    return getObjectsWithEntityName(*context, kPluginInfoEntity).value_or(std::vector<std::shared_ptr<store::ManagedObject>>{});
+    return getObjectsWithEntityName(*context, kPluginsEntity).value_or(std::vector<std::shared_ptr<store::ManagedObject>>{});
 }
 
 void PluginUtils::removePluginInfo(const std::shared_ptr<store::ManagedObject>& record, bool save) {
@@ -170,7 +172,8 @@ void PluginUtils::removePluginSession(int64_t pluginId, bool save) {
     if (!context) return;
     const auto sessions = getObjectsWithEntityName(
         *context, kSessionEntity,
-        store::Predicate::predicateWithFormat("session_id == %@", {std::to_string(pluginId)}));
+        store::Predicate::predicateWithFormat("(type == %d) AND (sessionId == %@)",
+                                              {int(kSessionTypePlugin), kPluginSessionPrefix + std::to_string(pluginId)}));
     if (sessions)
         for (const auto& session : *sessions) deleteObjectEx(*context, session);
     if (save) DataEnvironment::sharedDataEnvironment().saveCoreData();
@@ -179,9 +182,9 @@ void PluginUtils::removePluginSession(int64_t pluginId, bool save) {
 void PluginUtils::removeAllPluginMessage(int64_t pluginId, bool save) {
     auto context = DataEnvironment::sharedDataEnvironment().managedObjectContext();
     if (!context) return;
+    if (auto plugin = getPluginInfo(pluginId)) plugin->setObjectForKey("latestMessage", nullptr);
     const auto messages = getObjectsWithEntityName(
-        *context, kMessageEntity,
-        store::Predicate::predicateWithFormat("session_id == %@", {std::to_string(pluginId)}));
+        *context, kPluginMessagesEntity, store::Predicate::predicateWithFormat("plugin_id.pid == %@", {pluginId}));
     if (messages)
         for (const auto& message : *messages) deleteObjectEx(*context, message);
     if (save) DataEnvironment::sharedDataEnvironment().saveCoreData();
@@ -226,6 +229,107 @@ void PluginUtils::requestDidFinishLoad(QELBaseDataRequest& request) {
     for (const auto& id : updates) ids += (ids.empty() ? "" : ",") + base::stringValue(id);
     QELBaseDataRequest::requestWithDelegate<GetPluginsDetailRequest>(
         weak_from_this(), base::Json{{"uid", environment.getUserId()}, {"token", *token}, {"pluginids", ids}});
+}
+
+}  // namespace messenger
+
+namespace messenger {
+
+void PluginUtils::removePluginInfoById(int64_t pluginId, bool save) { removePluginInfo(getPluginInfo(pluginId), save); }
+
+std::vector<std::shared_ptr<store::ManagedObject>> PluginUtils::getMessageByPlugin(int64_t pluginId,
+                                                                                   const std::string& itemId) {
+    auto context = DataEnvironment::sharedDataEnvironment().managedObjectContext();
+    if (!context) return {};
+    return getObjectsWithEntityName(
+               *context, kPluginMessagesEntity,
+               store::Predicate::predicateWithFormat("(plugin_id.pid == %@) and (item_id == %@)", {pluginId, itemId}))
+        .value_or(std::vector<std::shared_ptr<store::ManagedObject>>{});
+}
+
+std::shared_ptr<store::ManagedObject> PluginUtils::insertPluginMessage(int64_t, const std::string& itemId) {
+    auto context = DataEnvironment::sharedDataEnvironment().managedObjectContext();
+    if (!context || itemId.empty()) return nullptr;
+    auto record = insertNewObjectForEntityForNameEx(kPluginMessagesEntity, *context);
+    if (record) record->setValueForKey("item_id", itemId);
+    return record;
+}
+
+void PluginUtils::removePluginMessage(int64_t pluginId, const std::string& itemId, bool save) {
+    auto context = DataEnvironment::sharedDataEnvironment().managedObjectContext();
+    if (!context) return;
+    for (const auto& notice : getMessageByPlugin(pluginId, itemId)) deleteObjectEx(*context, notice);
+    if (save) DataEnvironment::sharedDataEnvironment().saveCoreData();
+}
+
+std::shared_ptr<store::ManagedObject> PluginUtils::getLastPluginMessage(const std::shared_ptr<store::ManagedObject>& plugin) {
+    auto context = DataEnvironment::sharedDataEnvironment().managedObjectContext();
+    if (!context || !plugin) return nullptr;
+    auto found = getObjectsWithEntityName(
+        *context, kPluginMessagesEntity,
+        store::Predicate::predicateWithFormat("plugin_id.pid == %@", {plugin->valueForKey("pid")}),
+        store::SortDescriptor{"recvTime", false}, 0, 0, 1);
+    return found && !found->empty() ? found->front() : nullptr;
+}
+
+std::vector<std::shared_ptr<store::ManagedObject>> PluginUtils::getLastPluginMessages() {
+    auto context = DataEnvironment::sharedDataEnvironment().managedObjectContext();
+    if (!context) return {};
+    return getObjectsWithEntityName(*context, kPluginMessagesEntity, nullptr, store::SortDescriptor{"recvTime", false},
+                                    0, 0, 20)
+        .value_or(std::vector<std::shared_ptr<store::ManagedObject>>{});
+}
+
+std::shared_ptr<store::ManagedObject> PluginUtils::getPluginPZSessionById(int64_t pluginId, bool autoInsert) {
+    auto& environment = DataEnvironment::sharedDataEnvironment();
+    auto context = environment.managedObjectContext();
+    if (!context) return nullptr;
+    const std::string sessionId = kPluginSessionPrefix + std::to_string(pluginId);
+    auto found = getObjectsWithEntityName(
+        *context, kSessionEntity,
+        store::Predicate::predicateWithFormat("(type == %d) AND (sessionId == %@)", {kSessionTypePlugin, sessionId}));
+    if (found && !found->empty()) return found->front();
+    auto plugin = getPluginInfo(pluginId);
+    if (!autoInsert || !plugin) return nullptr;
+    auto session = insertNewObjectForEntityForNameEx(kSessionEntity, *context);
+    if (!session) return nullptr;
+    const auto now = base::Date::now();
+    session->setValueForKey("sessionId", sessionId);
+    session->setValueForKey("type", kSessionTypePlugin);
+    session->setValueForKey("sessionName", plugin->stringForKey("name"));
+    session->setValueForKey("unreadCount", 0);
+    session->setValueForKey("flag", 0);
+    session->setValueForKey("createTime", now);
+    session->setValueForKey("latestTime", now);
+    environment.saveCoreData();
+    return session;
+}
+
+std::optional<int64_t> PluginUtils::getPluginIdFromSessionId(const std::string& sessionId) {
+    const size_t prefix = std::char_traits<char>::length(kPluginSessionPrefix);
+    if (sessionId.size() <= prefix || sessionId.compare(0, prefix, kPluginSessionPrefix) != 0) return std::nullopt;
+    int64_t id = 0;
+    const char* first = sessionId.data() + prefix;
+    const char* last = sessionId.data() + sessionId.size();
+    const auto [end, error] = std::from_chars(first, last, id);
+    if (error != std::errc() || end != last) return std::nullopt;
+    return id;
+}
+
+bool PluginUtils::existAnyNewPlugin() {
+    auto context = DataEnvironment::sharedDataEnvironment().managedObjectContext();
+    return context &&
+           getCountWithEntityName(*context, kPluginsEntity, store::Predicate::predicateWithFormat("(is_new != 0)", {})) > 0;
+}
+
+void PluginUtils::uploadPendingInstallState() {
+    for (const auto& plugin : getAllPlugins()) {
+        const auto pending = plugin->integerForKey("uninstall_pending");
+        if (pending == kPendingInstall)
+            sendMgrPluginRequest(plugin->valueForKey("pid").toInt64(), true, shared_from_this());
+        else if (pending == kPendingUninstall)
+            sendMgrPluginRequest(plugin->valueForKey("pid").toInt64(), false, shared_from_this());
+    }
 }
 
 }  // namespace messenger
