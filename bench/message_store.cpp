@@ -27,7 +27,7 @@
 #include "SDK/Messenger/IMNetInterfaceService.h"
 #include "SDK/Messenger/IosNet.h"
 #include "SDK/Messenger/Kit/DataEnvironment.h"
-#include "SDK/Messenger/Kit/MessengerStore.h"
+#include "SDK/Messenger/Core/MessengerModel.h"
 #include "SDK/Messenger/Kit/ObjectGraphHelpers.h"
 #include "SDK/Messenger/MessagePackets.h"
 #include "base/Base64.h"

@@ -24,6 +24,11 @@ EntityDescription& EntityDescription::toMany(std::string name, std::string desti
     return *this;
 }
 
+EntityDescription& EntityDescription::index(std::vector<std::string> columns) {
+    indexes_.push_back(std::move(columns));
+    return *this;
+}
+
 int EntityDescription::attributeIndex(const std::string& name) const {
     auto found = attributeIndex_.find(name);
     return found == attributeIndex_.end() ? -1 : found->second;
@@ -73,6 +78,17 @@ std::optional<std::string> ManagedObjectModel::validate() const {
                 return entity->name() + "." + relationship.name + ": its inverse " +
                        relationship.destination + "." + relationship.inverse +
                        " does not name it back";
+        }
+        for (const auto& columns : entity->indexes()) {
+            if (columns.empty())
+                return entity->name() + ": an index without columns";
+            for (const auto& column : columns) {
+                int r = entity->relationshipIndex(column);
+                if (entity->attributeIndex(column) < 0 &&
+                    (r < 0 || entity->relationships()[r].toMany))
+                    return entity->name() + ": the index column " + column +
+                           " is neither an attribute nor a to-one relationship";
+            }
         }
     }
     return std::nullopt;

@@ -9,6 +9,8 @@
 // - Entity, attribute and relationship names are the names records are fetched and read by.
 // - A store written by an older version of a model opens under a newer one when the change is
 //   additive: new entities, new attributes, new relationships (see PersistentStoreCoordinator).
+// - Indexes name columns (attributes or to-one relationships) that records are looked up by;
+//   they change no behaviour, only speed, and every open makes the ones a file lacks.
 #pragma once
 
 #include <cstdint>
@@ -44,10 +46,13 @@ public:
     EntityDescription& attribute(std::string name, AttributeType type);
     EntityDescription& toOne(std::string name, std::string destination, std::string inverse = "");
     EntityDescription& toMany(std::string name, std::string destination, std::string inverse = "");
+    // An index over these columns, in this order (attributes or to-one relationships).
+    EntityDescription& index(std::vector<std::string> columns);
 
     const std::string& name() const { return name_; }
     const std::vector<AttributeDescription>& attributes() const { return attributes_; }
     const std::vector<RelationshipDescription>& relationships() const { return relationships_; }
+    const std::vector<std::vector<std::string>>& indexes() const { return indexes_; }
     // Index of an attribute or relationship by name, -1 when the entity has none.
     int attributeIndex(const std::string& name) const;
     int relationshipIndex(const std::string& name) const;
@@ -56,6 +61,7 @@ private:
     std::string name_;
     std::vector<AttributeDescription> attributes_;
     std::vector<RelationshipDescription> relationships_;
+    std::vector<std::vector<std::string>> indexes_;
     std::unordered_map<std::string, int> attributeIndex_;
     std::unordered_map<std::string, int> relationshipIndex_;
 };

@@ -416,9 +416,28 @@ bool PersistentStoreCoordinator::setUpSchema(bool mayMigrate, StoreError* error)
             found = true;
         }
     }
+    // The declared indexes, made when missing: they are not part of the recorded model, so a
+    // store written before an index was declared gains it at its next open.
+    std::vector<std::string> indexStatements;
+    for (const auto& entity : model_->entities()) {
+        for (const auto& columns : entity->indexes()) {
+            std::string indexName = "Z_" + entity->name() + "_I";
+            std::string list;
+            for (const auto& column : columns) {
+                indexName += "_" + column;
+                list += (list.empty() ? "" : ", ") + sqlName(column);
+            }
+            indexStatements.push_back("CREATE INDEX IF NOT EXISTS " + sqlName(indexName) + " ON " +
+                                      sqlName(entity->name()) + " (" + list + ")");
+        }
+    }
     base::Json current = model_->describe();
-    if (found && stored == current)
+    if (found && stored == current) {
+        for (const auto& sql : indexStatements)
+            if (!exec(sql, error))
+                return false;
         return true;
+    }
     if (found && (!stored.is_object() || !stored.contains("entities"))) {
         *error = {kStoreErrorCorrupt, "the store's model record is unreadable"};
         return false;
@@ -503,6 +522,7 @@ bool PersistentStoreCoordinator::setUpSchema(bool mayMigrate, StoreError* error)
             }
         }
     }
+    statements.insert(statements.end(), indexStatements.begin(), indexStatements.end());
     statements.push_back("DELETE FROM Z_METADATA");
     if (!exec("BEGIN IMMEDIATE", error))
         return false;

@@ -141,7 +141,7 @@ std::optional<std::string> MessengerWebRoad::caller(const httplib::Request& requ
 }
 
 base::Json MessengerWebRoad::profileOf(const std::string& nick, bool own, const std::string& baseUrl) const {
-    base::Json profile = {{"kv_id", nick}, {"kvnick", nick}, {"gender", 0}, {"region", ""},
+    base::Json profile = {{"kv_id", nick}, {"kvnick", nick}, {"gender", "0"}, {"province", ""}, {"city", ""},
                           {"md5_phone", base::md5Hex(phoneOf(nick))}};
     const auto avatar = stateOf("avatars", nick);
     if (avatar.is_string()) profile["avatar"] = baseUrl + "/pnweb/avatar/" + avatar.get<std::string>();

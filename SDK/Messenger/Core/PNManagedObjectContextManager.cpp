@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "SDK/Messenger/Kit/DataEnvironment.h"
-#include "SDK/Messenger/Kit/MessengerStore.h"
+#include "SDK/Messenger/Core/MessengerModel.h"
 #include "SDK/Messenger/Kit/ObjectGraphHelpers.h"
 #include "base/AppLog.h"
 #include "base/Digest.h"

@@ -6,7 +6,7 @@
 
 #include "SDK/Messenger/Kit/DataEnvironment.h"
 #include "SDK/Messenger/Kit/ManagedObjectJSON.h"
-#include "SDK/Messenger/Kit/MessengerStore.h"
+#include "SDK/Messenger/Core/MessengerModel.h"
 #include "SDK/Messenger/Kit/ObjectGraphHelpers.h"
 #include "SDK/Messenger/Kit/Utils.h"
 #include "base/DispatchQueue.h"
@@ -38,7 +38,7 @@ std::shared_ptr<store::ManagedObject> BuddyBizHelper::addDoderedPerson(const std
     auto person = insertNewObjectForEntityForNameEx(kPersonEntity, *context);
     if (!person) return nullptr;
     person->setValueForKey("kv_id", userId);
-    person->setValueForKey("type", type);
+    person->setValueForKey("isFriend", type != 0);
     if (!name.empty()) person->setValueForKey("kvnick", name);
     if (!inTransaction) environment.saveCoreData();
     return person;

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "SDK/Messenger/Kit/ManagedObjectJSON.h"
-#include "SDK/Messenger/Kit/MessengerStore.h"
+#include "SDK/Messenger/Core/MessengerModel.h"
 #include "SDK/Messenger/Kit/ObjectGraphHelpers.h"
 #include "base/AppLog.h"
 #include "base/AppSettings.h"
@@ -174,7 +174,7 @@ void DataEnvironment::syncUserInfoToPerson(const std::shared_ptr<store::ManagedO
     if (!context || !userInfo) return;
     auto person = firstWhere(*context, kPersonEntity, "kv_id", userInfo->stringForKey("user_id"));
     if (!person) return;
-    for (const char* key : {"avatar", "gender", "region", "self_desc", "kvnick", "phone_num"}) {
+    for (const char* key : {"avatar", "gender", "province", "city", "self_desc", "kvnick", "phone_num"}) {
         const auto value = userInfo->valueForKey(key);
         if (!value.isNull() && !(person->valueForKey(key) == value)) person->setValueForKey(key, value);
     }

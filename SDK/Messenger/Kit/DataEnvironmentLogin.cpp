@@ -8,7 +8,7 @@
 #include "SDK/Messenger/Core/ZividorKitConfig.h"
 #include "SDK/Messenger/Kit/DataCacheManager.h"
 #include "SDK/Messenger/Kit/DataEnvironment.h"
-#include "SDK/Messenger/Kit/MessengerStore.h"
+#include "SDK/Messenger/Core/MessengerModel.h"
 #include "SDK/Messenger/Kit/ObjectGraphHelpers.h"
 #include "SDK/Messenger/Kit/Utils.h"
 #include "base/AppLog.h"

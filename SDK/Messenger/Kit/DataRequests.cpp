@@ -9,7 +9,7 @@
 #include "SDK/Messenger/Core/Messenger.h"
 #include "SDK/Messenger/Kit/BuddyBizHelper.h"
 #include "SDK/Messenger/Kit/ManagedObjectJSON.h"
-#include "SDK/Messenger/Kit/MessengerStore.h"
+#include "SDK/Messenger/Core/MessengerModel.h"
 #include "SDK/Messenger/Kit/ObjectGraphHelpers.h"
 #include "SDK/Messenger/Kit/UserSettingRequests.h"
 #include "SDK/Messenger/Kit/Utils.h"

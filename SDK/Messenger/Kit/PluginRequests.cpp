@@ -4,7 +4,7 @@
 #include <string>
 
 #include "SDK/Messenger/Kit/DataRequests.h"
-#include "SDK/Messenger/Kit/MessengerStore.h"
+#include "SDK/Messenger/Core/MessengerModel.h"
 #include "SDK/Messenger/Kit/ObjectGraphHelpers.h"
 #include "base/Date.h"
 #include "base/JsonRead.h"
@@ -121,7 +121,7 @@ void PluginMgrRequest::processResult() {
         auto record = PluginUtils::sharedInstance()->getPluginInfo(base::int64Value(ids));
         if (!record) return;
         record->setValueForKey("uninstall_pending", 0);
-        record->setValueForKey("installed", base::intValue(type) == 3 ? 1 : 0);
+        record->setValueForKey("installed", base::intValue(type) == 3);
         DataEnvironment::sharedDataEnvironment().saveCoreData();
     });
 }
@@ -136,7 +136,7 @@ std::shared_ptr<PluginUtils> PluginUtils::sharedInstance() {
 std::shared_ptr<store::ManagedObject> PluginUtils::getPluginInfo(int64_t pluginId) {
     auto context = DataEnvironment::sharedDataEnvironment().managedObjectContext();
     if (!context) return nullptr;
-    auto found = getObjectsWithEntityName(*context, kPluginInfoEntity,
+    auto found = getObjectsWithEntityName(*context, kPluginsEntity,
                                           store::Predicate::predicateWithFormat("pid == %@", {pluginId}));
     return found && !found->empty() ? found->front() : nullptr;
 }
@@ -144,7 +144,7 @@ std::shared_ptr<store::ManagedObject> PluginUtils::getPluginInfo(int64_t pluginI
 std::shared_ptr<store::ManagedObject> PluginUtils::insertPluginInfo(int64_t pluginId) {
     auto context = DataEnvironment::sharedDataEnvironment().managedObjectContext();
     if (!context) return nullptr;
-    auto record = insertNewObjectForEntityForNameEx(kPluginInfoEntity, *context);
+    auto record = insertNewObjectForEntityForNameEx(kPluginsEntity, *context);
     if (!record) return nullptr;
     record->setValueForKey("pid", pluginId);
     record->setValueForKey("is_new", true);
@@ -155,7 +155,7 @@ std::shared_ptr<store::ManagedObject> PluginUtils::insertPluginInfo(int64_t plug
 std::vector<std::shared_ptr<store::ManagedObject>> PluginUtils::getAllPlugins() {
     auto context = DataEnvironment::sharedDataEnvironment().managedObjectContext();
     if (!context) return {};
-    return getObjectsWithEntityName(*context, kPluginInfoEntity).value_or(std::vector<std::shared_ptr<store::ManagedObject>>{});
+    return getObjectsWithEntityName(*context, kPluginsEntity).value_or(std::vector<std::shared_ptr<store::ManagedObject>>{});
 }
 
 void PluginUtils::removePluginInfo(const std::shared_ptr<store::ManagedObject>& record, bool save) {
@@ -170,7 +170,8 @@ void PluginUtils::removePluginSession(int64_t pluginId, bool save) {
     if (!context) return;
     const auto sessions = getObjectsWithEntityName(
         *context, kSessionEntity,
-        store::Predicate::predicateWithFormat("session_id == %@", {std::to_string(pluginId)}));
+        store::Predicate::predicateWithFormat("(type == %d) AND (sessionId == %@)",
+                                              {int(kSessionTypePlugin), kPluginSessionPrefix + std::to_string(pluginId)}));
     if (sessions)
         for (const auto& session : *sessions) deleteObjectEx(*context, session);
     if (save) DataEnvironment::sharedDataEnvironment().saveCoreData();
@@ -179,9 +180,9 @@ void PluginUtils::removePluginSession(int64_t pluginId, bool save) {
 void PluginUtils::removeAllPluginMessage(int64_t pluginId, bool save) {
     auto context = DataEnvironment::sharedDataEnvironment().managedObjectContext();
     if (!context) return;
+    if (auto plugin = getPluginInfo(pluginId)) plugin->setObjectForKey("latestMessage", nullptr);
     const auto messages = getObjectsWithEntityName(
-        *context, kMessageEntity,
-        store::Predicate::predicateWithFormat("session_id == %@", {std::to_string(pluginId)}));
+        *context, kPluginMessagesEntity, store::Predicate::predicateWithFormat("plugin_id.pid == %@", {pluginId}));
     if (messages)
         for (const auto& message : *messages) deleteObjectEx(*context, message);
     if (save) DataEnvironment::sharedDataEnvironment().saveCoreData();

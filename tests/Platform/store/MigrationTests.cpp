@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <string>
+
 #include "Platform/store/StoreFixture.h"
 #include "support/TestEnvironment.h"
 
@@ -81,3 +85,48 @@ TEST_F(MigrationTest, AStoreIsNotMigratedUnaskedNorBeyondAnAdditiveChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// The query plan of a statement on the store's file, as SQLite explains it.
+std::string queryPlan(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::string plan;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                plan += reinterpret_cast<const char*>(sqlite3_column_text(statement, 3)) + std::string("\n");
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return plan;
+}
+
+}  // namespace
+
+TEST_F(MigrationTest, DeclaredIndexesServeLookUpsAndReachFilesWrittenWithoutThem) {
+    const std::string lookUp = "SELECT Z_PK FROM Message WHERE messageId = 1 AND content = 'x'";
+    EXPECT_EQ(queryPlan(path, lookUp).find("INDEX Z_Message_I_messageId_content"), std::string::npos) << queryPlan(path, lookUp);
+
+    // The same model version with an index: the file written without it gains it on open.
+    auto indexed = chatModel();
+    indexed->entity("Message").index({"messageId", "content"});
+    ASSERT_FALSE(indexed->validate());
+    auto coordinator = openStore(indexed, path);
+    ASSERT_TRUE(coordinator);
+    coordinator.reset();
+    EXPECT_NE(queryPlan(path, lookUp).find("INDEX Z_Message_I_messageId_content"), std::string::npos) << queryPlan(path, lookUp);
+    auto context = ManagedObjectContext::create(openStore(indexed, path));
+    ASSERT_TRUE(context->persistentStoreCoordinator());
+    EXPECT_EQ(fetchAll(*context, request("Message", "messageId == nil")).size(), 1u);
+
+    // An index over a to-many relationship or an unknown name is refused.
+    auto wrong = chatModel();
+    wrong->entity("Session").index({"messages"});
+    EXPECT_TRUE(wrong->validate());
+    auto unknown = chatModel();
+    unknown->entity("Session").index({"nothing"});
+    EXPECT_TRUE(unknown->validate());
+}

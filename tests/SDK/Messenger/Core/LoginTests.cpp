@@ -12,7 +12,7 @@
 #include "SDK/Messenger/Core/ZividorKitConfig.h"
 #include "SDK/Messenger/IMNetInterfaceService.h"
 #include "SDK/Messenger/Kit/DataEnvironment.h"
-#include "SDK/Messenger/Kit/MessengerStore.h"
+#include "SDK/Messenger/Core/MessengerModel.h"
 #include "SDK/Messenger/Kit/ObjectGraphHelpers.h"
 #include "base/Bundle.h"
 #include "base/Date.h"

@@ -10,7 +10,12 @@
 #include "SDK/Messenger/Core/MessengerUtil.h"
 #include "SDK/Messenger/Kit/DataEnvironment.h"
 #include "base/Date.h"
+#include "base/Json.h"
+#include "base/SystemSound.h"
 #include "base/UserDefaults.h"
+#include "SDK/Messenger/Core/MessengerModel.h"
+#include "SDK/Messenger/Kit/ObjectGraphHelpers.h"
+#include "support/TestEnvironment.h"
 
 using namespace messenger;
 
@@ -94,6 +99,138 @@ TEST_F(MessengerUtilTest, LocalIdsCarryTheMarkTheServerSecondAndADistinctSequenc
         });
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(ids.size(), 4000u);
+}
+
+TEST_F(MessengerUtilTest, SessionsOfEveryKindAreMadeAsTheirCallersNeedThem) {
+    // The friend-recommendation session is made once; another unknown system id is none.
+    auto system = util.getSystemSessionById(kSystemSessionId);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->integerForKey("type"), kSessionTypeSystem);
+    EXPECT_EQ(system->stringForKey("sessionName"), kSystemSessionName);
+    EXPECT_EQ(util.getSystemSessionById(kSystemSessionId), system);
+    EXPECT_EQ(util.getSystemSessionById(kTribeSystemSessionId), nullptr);
+
+    // A one-to-one session has its peer as member, made when missing.
+    auto chat = util.insertDoderedSession(kSessionTypeChat, "rorivorubob", std::nullopt, true);
+    ASSERT_EQ(chat->objectsForKey("members").size(), 1u);
+    EXPECT_EQ(chat->objectsForKey("members")[0]->stringForKey("kv_id"), "rorivorubob");
+
+    // A room is always a new session; its members are made bare and named to the caller.
+    const base::Json members = {{"rorivorubob", "Bob"}, {"rorivorucarol", "Carol"}};
+    std::vector<std::string> added;
+    auto room = util.createMpcsSession("room-1", "Buyers", kSessionTypeRoom, members, 7, true, &added);
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(added, std::vector<std::string>{"rorivorucarol"});
+    EXPECT_EQ(room->objectsForKey("members").size(), 2u);
+    EXPECT_EQ(room->valueForKey("latestMemberInfoTimeFlag").toInt64(), 7);
+    auto again = util.createMpcsSession("room-1", "Buyers", kSessionTypeRoom, base::Json::object(), 8, true, &added);
+    EXPECT_NE(again, room);
+    EXPECT_TRUE(added.empty());
+
+    // New members join, none leaves, and the stamp is kept.
+    util.updateMpcsSessionMember(room, {{"rorivorudan", "Dan"}, {"rorivorubob", "Bob"}}, int64_t(1) << 40);
+    EXPECT_EQ(room->objectsForKey("members").size(), 3u);
+    EXPECT_EQ(room->valueForKey("latestMemberInfoTimeFlag").toInt64(), int64_t(1) << 40);
+}
+
+TEST_F(MessengerUtilTest, StatesLookUpsAndPlacesOfStoredMessages) {
+    auto session = util.insertDoderedSession(0, "rorivorubob", std::nullopt, true);
+    auto in = util.insertDoderedMessage(incoming(1, 1000), session, true);
+    MessengerUtil::Insert out;
+    out.content = "sent";
+    out.outgoing = true;
+    out.status = kMsgSending;
+    out.messageId = 2;
+    out.time = base::Date(1000);
+    auto mine = util.insertDoderedMessage(out, session, true);
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->stringForKey("senderId"), "rorivorualice");
+    EXPECT_EQ(mine->stringForKey("receiverId"), "rorivorubob");
+
+    EXPECT_EQ(util.getDoderedMessageByIdAndReceiverId(2, "rorivorubob"), mine);
+    EXPECT_EQ(util.getDoderedMessageByIdAndReceiverId(2, "rorivorucarol"), nullptr);
+    EXPECT_EQ(util.getDoderedMessageByIdAndSenderIdAndReceiverId(1, "rorivorubob", "rorivorualice"), in);
+    EXPECT_EQ(util.getDoderedMessageBySenderIdAndReceiverIdAndTime("rorivorubob", "rorivorualice", base::Date(1000)), in);
+    // Two of one time: the higher index is the last.
+    EXPECT_EQ(util.getLastDoderedMessage(session), mine);
+
+    util.updateDoderedMessageStatusToDB(mine, kMsgSent, true);
+    EXPECT_EQ(mine->integerForKey("status"), kMsgSent);
+    EXPECT_TRUE(mine->boolForKey("unread"));
+    util.updateAllDoderedMessagesStatus(kMsgRead, session);  // the incoming ones only
+    EXPECT_EQ(in->integerForKey("status"), kMsgRead);
+    EXPECT_FALSE(in->boolForKey("unread"));
+    EXPECT_EQ(mine->integerForKey("status"), kMsgSent);
+
+    // A location stored again keeps one place record, with the newer place.
+    MessengerUtil::Insert place = incoming(3, 1100, "");
+    place.type = kMsgTypeLocation;
+    auto first = util.insertDoderedLocationMessage(place, session, 120.5, 30.25, "Gate 2", true);
+    auto second = util.insertDoderedLocationMessage(place, session, 121.0, 31.0, "Gate 3", true);
+    EXPECT_EQ(first, second);
+    auto context = DataEnvironment::sharedDataEnvironment().managedObjectContext();
+    EXPECT_EQ(getCountWithEntityName(*context, kLocationEntity), 1u);
+    EXPECT_EQ(second->objectForKey("location")->stringForKey("name"), "Gate 3");
+    // The section name is the calendar day (the week-based year would say 2025 here).
+    EXPECT_EQ(MessengerUtil::sectionNameOf(base::Date(1767052800 + 43200)), "2025/12/30");
+    EXPECT_EQ(MessengerUtil::sectionNameOf(base::Date(1704067200 - 86400 * 2 + 43200)), "2023/12/30");
+}
+
+TEST_F(MessengerUtilTest, AlertTextsAndSoundsFollowTheMessageAndTheUsersSettings) {
+    auto session = util.insertDoderedSession(0, "rorivorubob", std::nullopt, true);
+    session->objectsForKey("members")[0]->setValueForKey("kvnick", "Bob");
+    struct Case {
+        int type;
+        std::string content;
+        std::string body;
+    };
+    const std::string long121(121, 'x');
+    const std::vector<Case> cases = {
+        {kMsgTypeText, "hello", "（奥如帕乐）Bob:hello"},
+        {kMsgTypeImage, "u", "（奥如帕乐）Bob:【图片】"},
+        {kMsgTypeImagePending, "u", "（奥如帕乐）Bob:【图片】"},
+        {kMsgTypeVoice, "u", "（奥如帕乐）Bob:【语音】"},
+        {kMsgTypeLocation, "", "（奥如帕乐）Bob:【地理位置】"},
+        {kMsgTypeItemCard, "card", ""},
+        {kMsgTypeTradeCard, "trade", "（奥如帕乐）Bob:trade"},
+        {kMsgTypeText, long121, "（奥如帕乐）Bob:" + std::string(120, 'x') + "..."},
+        {kMsgTypeText, std::string(120, 'y'), "（奥如帕乐）Bob:" + std::string(120, 'y')},
+    };
+    int64_t id = 10;
+    for (const auto& c : cases) {
+        auto insert = incoming(++id, 1000, c.content);
+        insert.type = c.type;
+        auto message = util.insertDoderedMessage(insert, session, false);
+        EXPECT_EQ(util.getNotifyBodyWithMessage(message), c.body) << c.type;
+    }
+    auto last = util.getLastDoderedMessage(session);
+    EXPECT_EQ(util.getNotifyUserInfoWithMessage(last), (base::Json{{"source", 2}, {"session_id", "rorivorubob"}}));
+
+    auto context = DataEnvironment::sharedDataEnvironment().managedObjectContext();
+    auto plugin = insertNewObjectForEntityForNameEx(kPluginsEntity, *context);
+    plugin->setValueForKey("pid", 12);
+    auto notice = insertNewObjectForEntityForNameEx(kPluginMessagesEntity, *context);
+    notice->setObjectForKey("plugin_id", plugin);
+    EXPECT_EQ(util.getNotifyBodyWithMessage(notice), "你有1条新消息。");
+    plugin->setValueForKey("name", "Coupons");
+    EXPECT_EQ(util.getNotifyBodyWithMessage(notice), "你有1条（Coupons）消息。");
+    EXPECT_EQ(util.getNotifyUserInfoWithMessage(notice), (base::Json{{"source", 4}, {"plugin_id", "12"}}));
+    EXPECT_TRUE(util.getNotifyUserInfoWithMessage(plugin).is_null());
+
+    // Sounds and vibration only as the own user's settings say.
+    auto info = insertNewObjectForEntityForNameEx(kUserInfoEntity, *context);
+    info->setValueForKey("user_id", "rorivorualice");
+    util.playMessageSoundAndVibrate();
+    EXPECT_TRUE(base::playedSounds().empty());
+    info->setValueForKey("messageSound", true);
+    util.playMessageSoundAndVibrate();
+    info->setValueForKey("messageSound", false);
+    info->setValueForKey("messageVibration", true);
+    util.playPluginMsgSoundAndVibrate();
+    const auto played = base::playedSounds();
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_EQ(played[0].name, "sent.caf");
+    EXPECT_EQ(played[1].name, "vibrate");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "CoreSandbox.h"
 #include "SDK/Messenger/Commands.h"
 #include "SDK/Messenger/Core/MessengerUtil.h"
-#include "SDK/Messenger/Kit/MessengerStore.h"
+#include "SDK/Messenger/Core/MessengerModel.h"
 #include "SDK/Messenger/Kit/ObjectGraphHelpers.h"
 #include "SDK/Messenger/MessagePackets.h"
 #include "SDK/Messenger/SessionPackets.h"

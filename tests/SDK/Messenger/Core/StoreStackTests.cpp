@@ -8,7 +8,7 @@
 
 #include "SDK/Messenger/Core/PNManagedObjectContextManager.h"
 #include "SDK/Messenger/Kit/DataEnvironment.h"
-#include "SDK/Messenger/Kit/MessengerStore.h"
+#include "SDK/Messenger/Core/MessengerModel.h"
 #include "SDK/Messenger/Kit/ObjectGraphHelpers.h"
 #include "base/Digest.h"
 #include "base/FileManager.h"

@@ -12,7 +12,7 @@
 #include "SDK/Messenger/Kit/BuddyBizHelper.h"
 #include "SDK/Messenger/Kit/DataEnvironment.h"
 #include "SDK/Messenger/Kit/DataRequests.h"
-#include "SDK/Messenger/Kit/MessengerStore.h"
+#include "SDK/Messenger/Core/MessengerModel.h"
 #include "SDK/Messenger/Kit/ObjectGraphHelpers.h"
 #include "SDK/Messenger/Kit/QELBaseModelObject.h"
 #include "SDK/Messenger/Kit/UserSettingRequests.h"
@@ -329,14 +329,14 @@ TEST_F(MessengerServiceTest, IndexLettersSortKeysAndUnusableProfiles) {
     }
     const size_t before = stored(messenger::kPersonEntity).size();
     for (const char* body : {R"({"code":200,"data":{"kv_id":""}})", R"({"code":200,"data":{}})",
-                             R"({"code":200,"data":{"kv_id":"x","gender":"lots"}})", R"({"code":500})"}) {
+                             R"({"code":200,"data":{"kv_id":"x","buyer_rank":"lots"}})", R"({"code":500})"}) {
         server.route("GET", "/api/pzuser/user.json", test::Reply{.body = body});
         run<messenger::GetDoderedProfileDataRequest>({{"userId", "x"}});
     }
     // Only the last-but-one made a person, and its wrongly typed field was not taken.
     const auto all = stored(messenger::kPersonEntity);
     EXPECT_EQ(all.size(), before + 1);
-    EXPECT_TRUE(stored(messenger::kPersonEntity, "kv_id", "rorivorux")[0]->valueForKey("gender").isNull());
+    EXPECT_TRUE(stored(messenger::kPersonEntity, "kv_id", "rorivorux")[0]->valueForKey("buyer_rank").isNull());
 }
 
 TEST_F(MessengerServiceTest, EveryRequestReachesItsServicePathWithItsMethod) {

@@ -9,7 +9,7 @@
 
 #include "SDK/Messenger/Kit/DataEnvironment.h"
 #include "SDK/Messenger/Kit/ManagedObjectJSON.h"
-#include "SDK/Messenger/Kit/MessengerStore.h"
+#include "SDK/Messenger/Core/MessengerModel.h"
 #include "SDK/Messenger/Kit/ObjectGraphHelpers.h"
 #include "SDK/Messenger/Kit/PluginRequests.h"
 #include "base/FileManager.h"
@@ -59,10 +59,14 @@ protected:
         record->setValueForKey("gmtModified", gmtModified);
         record->setValueForKey("installed", installed);
         record->setValueForKey("is_new", false);
-        const auto id = std::to_string(pid);
-        messenger::createObjectInEntityWithName(*context(), messenger::kSessionEntity)->setValueForKey("session_id", id);
-        for (int i = 0; i < 2; ++i)
-            messenger::createObjectInEntityWithName(*context(), messenger::kMessageEntity)->setValueForKey("session_id", id);
+        auto session = messenger::createObjectInEntityWithName(*context(), messenger::kSessionEntity);
+        session->setValueForKey("sessionId", messenger::kPluginSessionPrefix + std::to_string(pid));
+        session->setValueForKey("type", messenger::kSessionTypePlugin);
+        for (int i = 0; i < 2; ++i) {
+            auto notice = messenger::createObjectInEntityWithName(*context(), messenger::kPluginMessagesEntity);
+            notice->setValueForKey("item_id", std::to_string(i));
+            notice->setObjectForKey("plugin_id", record);
+        }
         ASSERT_TRUE(DataEnvironment::sharedDataEnvironment().saveCoreData());
     }
     // Read from the file by a fresh store stack.
@@ -71,8 +75,12 @@ protected:
         return PluginUtils::sharedInstance()->getPluginInfo(pid);
     }
     size_t countFor(const char* entity, int64_t pid) {
+        const bool session = std::string(entity) == messenger::kSessionEntity;
         return messenger::numberOfObjectsInEntityWithName(
-            *context(), entity, store::Predicate::predicateWithFormat("session_id == %@", {std::to_string(pid)}));
+            *context(), entity,
+            session ? store::Predicate::predicateWithFormat(
+                          "sessionId == %@", {messenger::kPluginSessionPrefix + std::to_string(pid)})
+                    : store::Predicate::predicateWithFormat("plugin_id.pid == %@", {pid}));
     }
     template <class T>
     std::shared_ptr<T> run(base::Json parameters) {
@@ -128,8 +136,8 @@ TEST_F(PluginRequestTest, TheMirrorFollowsTheSandboxsPluginServer) {
     // The withdrawn plug-in keeps its record and loses its session and messages.
     ASSERT_NE(record(104), nullptr);
     EXPECT_EQ(countFor(messenger::kSessionEntity, 104), 0u);
-    EXPECT_EQ(countFor(messenger::kMessageEntity, 104), 0u);
-    EXPECT_EQ(countFor(messenger::kMessageEntity, 101), 2u);
+    EXPECT_EQ(countFor(messenger::kPluginMessagesEntity, 104), 0u);
+    EXPECT_EQ(countFor(messenger::kPluginMessagesEntity, 101), 2u);
 
     // Install one: its pending state is cleared.
     record(103)->setValueForKey("uninstall_pending", PluginUtils::kPendingInstall);
@@ -192,7 +200,7 @@ TEST_F(PluginRequestTest, RepliesTheSandboxNeverSends) {
     ASSERT_NE(record(7), nullptr);
     EXPECT_EQ(record(7)->integerForKey("installed"), 0);
     EXPECT_EQ(countFor(messenger::kSessionEntity, 7), 0u);
-    EXPECT_EQ(countFor(messenger::kMessageEntity, 7), 0u);
+    EXPECT_EQ(countFor(messenger::kPluginMessagesEntity, 7), 0u);
 
     // Not JSON: nothing changes.
     server.route("GET", path, test::Reply{.body = "<html>"});
