@@ -196,6 +196,7 @@ void Messenger::onLoginSuccess(const base::Json& info) {
     post(kPNNotificationLoginSuccess, payload);
     getTribeListTime.reset();
     getOfflineMessageWithLastTime(0, kOfflinePageSize);
+    BuddyBizLogic::sharedInstance()->asyncUpdateDoderedContactListFromServer(nullptr);
 }
 
 void Messenger::onReLoginSuccess() {

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "SDK/Messenger/Core/BuddyBizLogic.h"
 #include "SDK/Messenger/IMNetInterfaceService.h"
 #include "base/Json.h"
 #include "base/Timer.h"
@@ -50,6 +51,8 @@ inline constexpr char kPNNotificationDisConnected[] = "kPNNotificationDisConnect
 inline constexpr char kNotificationNewMessage[] = "kNotificationNewMessage";
 // A peer's input status: user info {"contactId", "inputstatus"}, no object.
 inline constexpr char kMsgStatusInputType[] = "MSG_STATUS_INPUT_TYPE";
+// A friend added: the add reply's result dictionary as the object.
+inline constexpr char kNotificationReplyToAddFriends[] = "kNotificationReplyToAddFriends";
 inline constexpr char kQueryKeyAuthCodeUrl[] = "kQueryKeyAuthCodeUrl";
 inline constexpr char kQueryKeyErrorInfo[] = "kQueryKeyErrorInfo";
 
@@ -59,7 +62,8 @@ inline constexpr int kLoginWrongCheckCode = 39;
 
 class Messenger final : public std::enable_shared_from_this<Messenger>,
                         public ClientAsyncNotifyServiceBase,
-                        public AsyncCallbackBase {
+                        public AsyncCallbackBase,
+                        public BuddyUIDelegate {
 public:
     static constexpr double kAutoLoginPeriod = 5.0;
     static constexpr char kAutoLoginSite[] = "rorivoru";
@@ -116,6 +120,15 @@ public:
     void updateLocalPZPersonsInfosInBackground(const base::Json& reply);
     // The same on the work thread, without waiting; nothing for an empty reply.
     void updateLocalPZPersonsInfosWithData(const base::Json& reply);
+
+    // --- contacts ------------------------------------------------------------------------------
+    // A changed contact list ({"buddyList", "timeFlag"}) applied on the work thread, without
+    // waiting; there the friend set is replaced and the list's time flag stored.
+    void resetDoderedContactList(const base::Json& list);
+    void resetDoderedContactListInBackground(const base::Json& list);
+    // Reports of the core's own contact requests: a friend added posts
+    // kNotificationReplyToAddFriends.
+    void onBuddyOpResult(int operation, const base::Json& info, const std::optional<NetError>& error) override;
 
     // --- receipt -------------------------------------------------------------------------------
     // One received one-to-one message (the packed push) and what its receipt should do.
