@@ -1,12 +1,14 @@
 #include "SDK/Messenger/Core/BuddyBizLogic.h"
 
 #include <cmath>
+#include <map>
 #include <mutex>
 #include <set>
 #include <utility>
 
 #include "SDK/Messenger/Commands.h"
 #include "SDK/Messenger/ContactPackets.h"
+#include "SDK/Messenger/PackData.h"
 #include "SDK/Messenger/Core/Messenger.h"
 #include "SDK/Messenger/Kit/BuddyBizHelper.h"
 #include "SDK/Messenger/Kit/DataEnvironment.h"
@@ -431,6 +433,46 @@ uint32_t BuddyBizLogic::asyncGetPersonsByClick(double longitude, double latitude
 
 void BuddyBizLogic::clearLocationInfoWithDelegate(std::shared_ptr<BuddyUIDelegate> delegate) {
     asyncSearchFriendsWithType(3, 0, 0, std::move(delegate));
+}
+
+namespace {
+
+std::map<std::string, std::string> snapshotOf(const std::vector<base::Json>& entries) {
+    std::map<std::string, std::string> map;
+    for (const auto& entry : entries)
+        map[base::jsonString(entry, "phone")] = base::jsonString(entry, "mail") + base::jsonString(entry, "name");
+    return map;
+}
+
+}  // namespace
+
+void BuddyBizLogic::saveLocalAddressbook(const std::vector<base::Json>& entries) {
+    CPackData pack;
+    std::string out;
+    pack.ResetOutBuff(out);
+    try {
+        pack << uint8_t(1) << snapshotOf(entries);
+    } catch (...) {
+        return;  // more people than one map field holds: no snapshot
+    }
+    DataEnvironment::sharedDataEnvironment().saveAddressbooks(base::Data(out.begin(), out.end()));
+}
+
+bool BuddyBizLogic::isSameWithSavedAddressbook(const std::vector<base::Json>& entries) {
+    if (entries.empty()) return true;
+    auto saved = DataEnvironment::sharedDataEnvironment().getSavedAddressbooks();
+    if (!saved) return false;
+    const std::string bytes(saved->begin(), saved->end());  // the reader keeps a pointer to it
+    CPackData pack;
+    pack.ResetInBuff(bytes);
+    std::map<std::string, std::string> stored;
+    try {
+        pack.readFieldCount(1);
+        pack >> stored;
+    } catch (...) {
+        return false;
+    }
+    return stored == snapshotOf(entries);
 }
 
 std::string BuddyBizLogic::getBuddyBizLogicErrorInfoString(int code) {

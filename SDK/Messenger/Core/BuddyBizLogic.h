@@ -129,6 +129,11 @@ public:
     uint32_t asyncGetPersonsByClick(double longitude, double latitude, std::shared_ptr<BuddyUIDelegate> delegate);
     void clearLocationInfoWithDelegate(std::shared_ptr<BuddyUIDelegate> delegate);
 
+    // --- the address book's snapshot ---------------------------------------------------------
+    // Entries of AddressBookUtils::getAllContacts: "phone" -> "mail" + "name", packed as one map.
+    void saveLocalAddressbook(const std::vector<base::Json>& entries);
+    bool isSameWithSavedAddressbook(const std::vector<base::Json>& entries);
+
     // The text shown for a result code, and the alert that shows it.
     static std::string getBuddyBizLogicErrorInfoString(int code);
     static void showBuddyBizLogicErrorInfoByAlert(int code);

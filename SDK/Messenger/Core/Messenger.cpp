@@ -197,6 +197,7 @@ void Messenger::onLoginSuccess(const base::Json& info) {
     getTribeListTime.reset();
     getOfflineMessageWithLastTime(0, kOfflinePageSize);
     BuddyBizLogic::sharedInstance()->asyncUpdateDoderedContactListFromServer(nullptr);
+    reloadAddressBook();
 }
 
 void Messenger::onReLoginSuccess() {

@@ -126,6 +126,12 @@ public:
     // waiting; there the friend set is replaced and the list's time flag stored.
     void resetDoderedContactList(const base::Json& list);
     void resetDoderedContactListInBackground(const base::Json& list);
+    // Fills the friends' remark names from the address book's map on a worker queue (only
+    // when the user allows matching and has bound a phone); saves once, nothing when stopped.
+    void updateLocalPersonsCommentsFromAddressBook();
+    void updateLocalPersonsCommentsFromAddressBookInBackground();
+    // Builds the address book's hash-to-name map on a queue of its own.
+    void reloadAddressBook();
     // Reports of the core's own contact requests: a friend added posts
     // kNotificationReplyToAddFriends.
     void onBuddyOpResult(int operation, const base::Json& info, const std::optional<NetError>& error) override;
