@@ -37,3 +37,5 @@ void resetAudioRecordManagerForTesting();  // no recorder, no record queue, not 
 void resetGlobalSoundPlayerForTesting();   // no voice playing, an empty voice cache
 void resetDataCacheManagerForTesting();    // restored again from user defaults on next use
 void resetQELImageCacheManagerForTesting();  // an empty memory cache on next use
+void resetTransmitterForTesting();  // a new transmitter with empty lists on next use
+void resetPZDataCacheForTesting();  // the media byte cache forgets what it holds in memory

@@ -158,6 +158,8 @@ void resetApp() {
     resetAudioRecordManagerForTesting();
     resetGlobalSoundPlayerForTesting();
     resetDataCacheManagerForTesting();
+    resetTransmitterForTesting();
+    resetPZDataCacheForTesting();
     resetQELImageCacheManagerForTesting();
     barcode::resetEngineForTesting();
     resetUTUTDIDForTesting();

@@ -44,6 +44,7 @@
 // never tokens.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -79,6 +80,8 @@ public:
     void install(httplib::Server& server) override;
     void refuse(int status, httplib::Response& response) const override;
     void setAccounts(Accounts accounts) { accounts_ = std::move(accounts); }
+    // While set, chat media uploads are answered with the service's "busy" error (code 503).
+    void setUploadsRefused(bool refused) { uploadsRefused_ = refused; }
 
     // "<hex md5 of hex md5 of token>_v1".
     static std::string hashToken(const std::string& token);
@@ -107,9 +110,11 @@ private:
     void installOperations(httplib::Server& server);
     void installPlugins(httplib::Server& server);
     void installUploads(httplib::Server& server);
-    // Keeps an uploaded file and answers its address.
+    // Keeps an uploaded file and answers its URL; `data` (a JSON object) adds to the reply's
+    // "data".
     void keepUpload(const httplib::Request& request, httplib::Response& response, const std::string& nick,
-                    const std::string& content, const std::string& extension, const std::string& messageId);
+                    const std::string& content, const std::string& extension, const std::string& messageId,
+                    base::Json data = base::Json::object());
 
     std::string folder_;
     TokenCheck tokenCheck_;
@@ -117,6 +122,7 @@ private:
     mutable std::mutex mutex_;
     base::Json settings_ = base::Json::object();  // nick -> {key: value}
     base::Json state_ = base::Json::object();     // section -> nick -> value
+    std::atomic<bool> uploadsRefused_{false};
 };
 
 }  // namespace sandbox

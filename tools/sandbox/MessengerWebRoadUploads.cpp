@@ -12,7 +12,7 @@ namespace sandbox {
 
 void MessengerWebRoad::keepUpload(const httplib::Request& request, httplib::Response& response,
                                   const std::string& nick, const std::string& content, const std::string& extension,
-                                  const std::string& messageId) {
+                                  const std::string& messageId, base::Json data) {
     const std::string name = base::md5Hex(content) + "." + extension;
     const std::string folder = base::appendPath(folder_, "uploads");
     base::createDirectories(folder);
@@ -23,7 +23,10 @@ void MessengerWebRoad::keepUpload(const httplib::Request& request, httplib::Resp
     kept.push_back({{"file", name}, {"size", content.size()}, {"messageId", messageId}});
     setState("uploads", nick, kept);
     const std::string url = "http://" + request.get_header_value("Host") + "/pnweb/files/" + name;
-    response.set_content(base::Json{{"code", 200}, {"msg", ""}, {"url", url}, {"data", {{"url", url}}}}.dump(),
+    if (!data.is_object()) data = base::Json::object();
+    data["url"] = url;
+    if (data.contains("thumbnail")) data["thumbnail"] = url + "?thumbnail=1";
+    response.set_content(base::Json{{"code", 200}, {"msg", ""}, {"url", url}, {"data", data}}.dump(),
                          "application/json");
 }
 
@@ -59,6 +62,7 @@ void MessengerWebRoad::installUploads(httplib::Server& server) {
         const std::string type = parameter(request, "type");
         const std::string mimetype = parameter(request, "mimetype");
         noteCall("uploadPriFile", base::Json{{"userId", *nick}, {"type", type}, {"mimetype", mimetype}});
+        if (uploadsRefused_) return answerError(response, 503, "the upload service is busy");
         if (!request.has_file("file_data") || request.get_file_value("file_data").filename.empty())
             return answerError(response, 400, "file_data is required");
         const auto content = request.get_file_value("file_data").content;
@@ -71,7 +75,13 @@ void MessengerWebRoad::installUploads(httplib::Server& server) {
                            static_cast<unsigned char>(content[1]) == 0xD8;
         const bool voice = type == "2" && mimetype == "amr" && content.rfind("#!AMR\n", 0) == 0;
         if (!image && !voice) return answerError(response, 400, "the file is not of its type");
-        keepUpload(request, response, *nick, content, image ? "jpg" : "amr", parameter(request, "message_id"));
+        // The reply names the message and its receiver as the upload gave them; a picture gets
+        // a thumbnail address as well.
+        base::Json data = {{"message_id", parameter(request, "message_id")},
+                           {"receiver_id", parameter(request, "receiver_id")},
+                           {"type", type}};
+        if (image) data["thumbnail"] = "";
+        keepUpload(request, response, *nick, content, image ? "jpg" : "amr", parameter(request, "message_id"), data);
     });
 
     // Group pictures: a PNG part with its name and size.
