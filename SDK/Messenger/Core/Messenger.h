@@ -51,8 +51,6 @@ inline constexpr char kPNNotificationDisConnected[] = "kPNNotificationDisConnect
 inline constexpr char kNotificationNewMessage[] = "kNotificationNewMessage";
 // A peer's input status: user info {"contactId", "inputstatus"}, no object.
 inline constexpr char kMsgStatusInputType[] = "MSG_STATUS_INPUT_TYPE";
-// A friend added: the add reply's result dictionary as the object.
-inline constexpr char kNotificationReplyToAddFriends[] = "kNotificationReplyToAddFriends";
 inline constexpr char kQueryKeyAuthCodeUrl[] = "kQueryKeyAuthCodeUrl";
 inline constexpr char kQueryKeyErrorInfo[] = "kQueryKeyErrorInfo";
 

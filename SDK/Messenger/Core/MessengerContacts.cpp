@@ -6,6 +6,7 @@
 
 #include "SDK/Messenger/Core/AddressBookUtils.h"
 #include "SDK/Messenger/Core/PNManagedObjectContextManager.h"
+#include "SDK/Messenger/Core/Transmitter.h"
 #include "SDK/Messenger/Kit/DataEnvironment.h"
 #include "base/DispatchQueue.h"
 #include "base/OperationQueue.h"
