@@ -334,6 +334,9 @@ void Messenger::Notify(unsigned cmdId, const base::Data& body) {
         case IM_NTF_IMMESSAGE:
             doIMNotifyCmdIMMessage(body);
             return;
+        case IM_NTF_OPERATIONTIP:
+            doIMNotifyCmdOperationTip(body);
+            return;
         default:
             return;  // pushes the core does not act on
     }

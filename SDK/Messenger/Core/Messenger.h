@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "SDK/Messenger/ContactPackets.h"
 #include "SDK/Messenger/Core/BuddyBizLogic.h"
 #include "SDK/Messenger/IMNetInterfaceService.h"
 #include "base/Json.h"
@@ -51,6 +52,8 @@ inline constexpr char kPNNotificationDisConnected[] = "kPNNotificationDisConnect
 inline constexpr char kNotificationNewMessage[] = "kNotificationNewMessage";
 // A peer's input status: user info {"contactId", "inputstatus"}, no object.
 inline constexpr char kMsgStatusInputType[] = "MSG_STATUS_INPUT_TYPE";
+// The other user accepted an add request: the stored person as the object.
+inline constexpr char kNotificationAcceptAddRequest[] = "kNotificationAcceptAddRequest";
 inline constexpr char kQueryKeyAuthCodeUrl[] = "kQueryKeyAuthCodeUrl";
 inline constexpr char kQueryKeyErrorInfo[] = "kQueryKeyErrorInfo";
 
@@ -130,6 +133,14 @@ public:
     void updateLocalPersonsCommentsFromAddressBookInBackground();
     // Builds the address book's hash-to-name map on a queue of its own.
     void reloadAddressBook();
+    // Contact pushes: an operation tip (contact operations, friend recommendations) and the
+    // same notices among the offline entries (types 1 and 5, not live: no sound, no save).
+    // A notice that does not unpack is dropped.
+    void doIMNotifyCmdOperationTip(const base::Data& body);
+    void processNotifyContactOperation(const SNotifyContactOperate& notice, uint32_t sendTime, bool live);
+    void processNotifyFriendRecommend(const SFriendRecommendList& list, uint32_t sendTime, bool live);
+    // An offline entry's packed notice of `type`; false when it is not a contact notice.
+    bool processOfflineContactEntry(int64_t type, const std::string& data, uint32_t sendTime);
     // Reports of the core's own contact requests: a friend added posts
     // kNotificationReplyToAddFriends.
     void onBuddyOpResult(int operation, const base::Json& info, const std::optional<NetError>& error) override;

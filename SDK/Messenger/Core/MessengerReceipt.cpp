@@ -255,7 +255,12 @@ void Messenger::dealOfflineMessagesForTcpRspDataInBackground(const std::string& 
             const auto& entry = *it;
             if (!entry.is_object()) continue;
             lastTime = std::max(lastTime, integer(entry, "gmtSend"));
-            if (integer(entry, "msgType") != 0) continue;  // notices of other owners
+            if (const int64_t type = integer(entry, "msgType"); type != 0) {
+                // Contact notices are applied here; notices of other owners are skipped.
+                if (const auto data = decoded(entry, "data"))
+                    processOfflineContactEntry(type, *data, static_cast<uint32_t>(integer(entry, "gmtSend") / 1000));
+                continue;
+            }
             const auto content = decoded(entry, "data");
             if (!content || content->empty()) continue;
             CImNtfImmessage message;

@@ -350,31 +350,4 @@ size_t BuddyBizHelper::getContactsCount() {
     return count == store::kNotFound ? 0 : count;
 }
 
-void Messenger::updateLocalPZPersonsInfosInBackground(const base::Json& reply) {
-    const auto& users = base::jsonArray(base::jsonObject(reply, "data"), "users");
-    if (!users.is_array()) return;
-    auto& environment = DataEnvironment::sharedDataEnvironment();
-    for (const auto& user : users) {
-        const auto id = base::jsonString(user, "kv_id");
-        if (id.size() <= 8) continue;
-        auto person = BuddyBizHelper::getDoderedPersonById(id);
-        if (!person) person = BuddyBizHelper::addDoderedPerson(id, 0, "", false, true);
-        if (!person) continue;
-        setValuesForKeysWithJSONDictionary(*person, user, &personReplyAttributes());
-        if (const auto md5 = person->stringForKey("md5_phone"); !md5.empty())
-            if (auto name = environment.getNameByPhoneFromAddrbook(md5)) person->setValueForKey("comments", *name);
-        BuddyBizHelper::updateIndexFields(*person, BuddyBizHelper::getPZPersonDisplayName(person));
-        person->setValueForKey("profileHasUpdated", 1);
-    }
-    environment.saveCoreData();
-}
-
-void Messenger::updateLocalPZPersonsInfosWithData(const base::Json& reply) {
-    if (!reply.is_object() || reply.empty()) return;
-    std::weak_ptr<Messenger> weak = weak_from_this();
-    performOnWorkThread([weak, reply] {
-        if (auto core = weak.lock()) core->updateLocalPZPersonsInfosInBackground(reply);
-    });
-}
-
 }  // namespace messenger
