@@ -55,6 +55,21 @@ std::optional<std::string> CImNtfTribe::dataText() const {
     return base::gb18030ToUtf8(data);
 }
 
+CPackData& operator<<(CPackData& pack, const SNotifyPlugin& value) {
+    pack << uint8_t(10);
+    put(pack, value.pluginId);
+    put(pack, value.itemId);
+    put(pack, value.opaqueText);
+    put(pack, value.notifyTime);
+    put(pack, value.expireTime);
+    put(pack, value.notifyType);
+    put(pack, value.title);
+    put(pack, value.logoUrl);
+    put(pack, value.content);
+    put(pack, value.detailUrl);
+    return pack;
+}
+
 CPackData& operator>>(CPackData& pack, SNotifyPlugin& value) {
     const uint8_t count = pack.readFieldCount(10);
     get(pack, value.pluginId);

@@ -52,5 +52,7 @@ struct SNotifyPlugin {
     uint32_t opaqueNumber = 0;  // optional 12th field
 };
 CPackData& operator>>(CPackData& pack, SNotifyPlugin& value);
+// The ten fields a plug-in service writes (the optional two are left out).
+CPackData& operator<<(CPackData& pack, const SNotifyPlugin& value);
 
 }  // namespace messenger

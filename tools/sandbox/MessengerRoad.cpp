@@ -516,7 +516,12 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
     case kImGetToken: {
         const uint8_t kind = reader.u8();
         const std::string code = reader.str();
-        const std::string token = randomHex(16);
+        // A business token is plain text; the cloud history's (type 20) is a JSON object with
+        // its key id and its life in seconds.
+        const std::string token = kind == 20 ? base::dumpJson(base::Json{{"token", randomHex(16)},
+                                                                         {"uniqkey", randomHex(4)},
+                                                                         {"expire", 3600}})
+                                             : randomHex(16);
         connection->send(cmd, seq, 0,
                          im::Record().u32(connection->nick.empty() ? 1 : 0).u8(kind).str(token)
                              .str(code).bytes());

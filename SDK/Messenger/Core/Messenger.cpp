@@ -9,6 +9,7 @@
 #include "SDK/Messenger/Core/Transmitter.h"
 #include "SDK/Messenger/Core/ZividorKitConfig.h"
 #include "SDK/Messenger/Kit/DataEnvironment.h"
+#include "SDK/Messenger/Kit/PluginRequests.h"
 #include "SDK/Messenger/MessagePackets.h"
 #include "SDK/Messenger/SessionPackets.h"
 #include "base/AppLog.h"
@@ -183,6 +184,7 @@ void Messenger::onLoginSuccess(const base::Json& info) {
     // The daily and once-per-installation requests, each deciding by itself whether it is due.
     auto main = base::DispatchQueue::main();
     main->async([] { DataEnvironment::sharedDataEnvironment().syncUserProfileInfoIfNeed(false); });
+    main->async([] { PluginUtils::sharedInstance()->updatePluginsInfoIfNeed(); });
     main->async([] { DataEnvironment::sharedDataEnvironment().syncUserSettingInfoIfNeed(); });
     main->async([] { DataEnvironment::sharedDataEnvironment().updateKivZoneItemUseableStatuIfNeed(); });
     main->async([] { DataEnvironment::sharedDataEnvironment().updatePrizeTreeRewardTypeListIfNeed(); });
@@ -337,8 +339,10 @@ void Messenger::Notify(unsigned cmdId, const base::Data& body) {
         case IM_NTF_OPERATIONTIP:
             doIMNotifyCmdOperationTip(body);
             return;
+        case IM_NTF_STATUS:       // status pushes and check-code pushes ask nothing of the core
+        case IM_NTF_NEEDAUTHCODE:
         default:
-            return;  // pushes the core does not act on
+            return;
     }
 }
 
@@ -348,12 +352,22 @@ void Messenger::doIMNotifyCmdForcedDisconnect(const base::Data& body) {
     manualLogout();
     post(kPNNotificationDisConnected);
 }
-void Messenger::ResponseSuccess(unsigned cmdId, const base::Data&, const base::Data& rspData) {
-    if (cmdId == IM_REQ_OFFLINEMSG) doResponseReqOfflineMessages(true, rspData);
+void Messenger::ResponseSuccess(unsigned cmdId, const base::Data& reqParam, const base::Data& rspData) {
+    switch (cmdId) {
+        case IM_REQ_GETTOKEN: return doResponseGetToken(true, reqParam, rspData);
+        case IM_REQ_OFFLINEMSG: return doResponseReqOfflineMessages(true, rspData);
+        case IM_REQ_DELOFFLINEMSG: return doResponseImReqDeleteOfflineMessage(true, reqParam);
+        default: return;  // the status change's reply among others
+    }
 }
 
-void Messenger::ResponseFail(unsigned cmdId, const base::Data&, const NetError&) {
-    if (cmdId == IM_REQ_OFFLINEMSG) doResponseReqOfflineMessages(false, {});
+void Messenger::ResponseFail(unsigned cmdId, const base::Data& reqParam, const NetError&) {
+    switch (cmdId) {
+        case IM_REQ_GETTOKEN: return doResponseGetToken(false, reqParam, {});
+        case IM_REQ_OFFLINEMSG: return doResponseReqOfflineMessages(false, {});
+        case IM_REQ_DELOFFLINEMSG: return doResponseImReqDeleteOfflineMessage(false, reqParam);
+        default: return;
+    }
 }
 
 }  // namespace messenger

@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <string>
@@ -29,6 +30,7 @@
 
 #include "SDK/Messenger/ContactPackets.h"
 #include "SDK/Messenger/Core/BuddyBizLogic.h"
+#include "SDK/Messenger/GroupPackets.h"
 #include "SDK/Messenger/IMNetInterfaceService.h"
 #include "base/Json.h"
 #include "base/Timer.h"
@@ -133,10 +135,11 @@ public:
     void updateLocalPersonsCommentsFromAddressBookInBackground();
     // Builds the address book's hash-to-name map on a queue of its own.
     void reloadAddressBook();
-    // Contact pushes: an operation tip (contact operations, friend recommendations) and the
-    // same notices among the offline entries (types 1 and 5, not live: no sound, no save).
-    // A notice that does not unpack is dropped.
-    void doIMNotifyCmdOperationTip(const base::Data& body);
+    // Contact pushes: operation tips of type 1 (contact operations) and 3 (friend
+    // recommendations), given the tip's data, and the same notices among the offline entries
+    // (types 1 and 5, not live: no sound, no save). A notice that does not unpack is dropped.
+    void doIMNotifyCmdOperationTipForContact(const std::string& tipData);
+    void doIMNotifyCmdOperationTipForFriendRecommend(const std::string& tipData);
     void processNotifyContactOperation(const SNotifyContactOperate& notice, uint32_t sendTime, bool live);
     void processNotifyFriendRecommend(const SFriendRecommendList& list, uint32_t sendTime, bool live);
     // An offline entry's packed notice of `type`; false when it is not a contact notice.
@@ -178,6 +181,37 @@ public:
     // the page and asks for the next while entries are left.
     void dealOfflineMessagesForTcpRspDataInBackground(const std::string& data);
 
+    // Deletes the offline messages up to `lastTime` (milliseconds) on the server; a failure is
+    // sent again once with a 15-second time-out.
+    static constexpr unsigned kDeleteRetryTimeout = 15;
+    uint32_t sendDelofflinemsgReqWithLastTime(int64_t lastTime, uint32_t count);
+    int deleteRetryCount() const { return deleteRetryCount_; }
+
+    // --- service tokens -------------------------------------------------------------------------
+    // A business token's job: its code and the blocks its reply calls.
+    struct TokenProcess {
+        std::string code;
+        base::Json param = base::Json::object();
+        std::function<void(const std::string&)> blockSuccess;
+        std::function<void()> blockFail;
+    };
+    static constexpr uint8_t kBusinessTokenType = 1;
+    static constexpr uint8_t kCloudServiceTokenType = 20;
+    // One request per code while its job waits (a failed request gives the job up).
+    void processBusiness(const std::shared_ptr<TokenProcess>& job);
+    void requestIMCloudServiceToken();
+    void processTokenCheckData(const std::string& code, const std::string& token);
+    // The cloud history's token as JSON ("getTime" added when it has "expire"), or nullopt.
+    void processImCloudServiceTokenInfo(const std::string& token);
+    // Where the cloud-history token goes (the cloud history sets it).
+    std::function<void(const std::optional<base::Json>&)> roamingServiceTokenReceiver;
+    size_t pendingTokenJobs() const { return dicTokenProc_.size(); }
+
+    // --- plug-in notices ------------------------------------------------------------------------
+    // Stores a notice of an installed plug-in (not a repeated or nearly expired one) in its
+    // record and its session; with `save`, saves and plays the plug-in sound.
+    void processPluginNotify(const SNotifyPlugin& notice, bool save);
+
     // --- the transport's receivers --------------------------------------------------------------
     void Notify(unsigned cmdId, const base::Data& body) override;
     void ResponseSuccess(unsigned cmdId, const base::Data& reqParam, const base::Data& rspData) override;
@@ -193,6 +227,12 @@ private:
     // A valid forced-disconnect push logs out by hand, then posts kPNNotificationDisConnected.
     void doIMNotifyCmdForcedDisconnect(const base::Data& body);
     void doResponseReqOfflineMessages(bool success, const base::Data& rspData);
+    void doResponseImReqDeleteOfflineMessage(bool success, const base::Data& reqParam);
+    void doResponseGetToken(bool success, const base::Data& reqParam, const base::Data& rspData);
+    // Operation tips: type 1 a contact operation, 2 a plug-in notice, 3 friend recommendations.
+    void doIMNotifyCmdOperationTip(const base::Data& body);
+    void doIMNotifyCmdOperationTipForPlugin(const std::string& tipData);
+    void sendToken(uint8_t type, const std::string& code);
 
     std::shared_ptr<IMNetInterfaceService> transport_;
     std::unique_ptr<IMNetAsyncNotifyService4iOS> pushReceiver_;
@@ -208,6 +248,19 @@ private:
     // that arrived, by file digest.
     std::map<std::string, std::vector<int64_t>> md5ToMsgIds_;
     std::map<std::string, DownFileInfoCache> md5ToDownFileInfo_;
+    // Main thread only: the business-token jobs by code, and the deletion's retry count.
+    std::map<std::string, std::shared_ptr<TokenProcess>> dicTokenProc_;
+    int deleteRetryCount_ = 0;
+    // The newest plug-in notices' keys [notify time, plug-in id, item id], newest first; the
+    // main thread and the work thread both use it.
+    struct PluginNoticeKey {
+        double notifyTime = 0;
+        int64_t pluginId = 0;
+        std::string itemId;
+        bool operator==(const PluginNoticeKey&) const = default;
+    };
+    std::mutex pluginWindowMutex_;
+    std::optional<std::vector<PluginNoticeKey>> cacheLastPluginMsgs_;
 };
 
 }  // namespace messenger

@@ -27,7 +27,6 @@ namespace messenger {
 
 namespace {
 
-constexpr uint8_t kTipContact = 1, kTipFriendRecommend = 3;
 constexpr int64_t kOfflineContactOperation = 1, kOfflineFriendRecommend = 5;
 constexpr char kProfileSitePrefix[] = "rorivoru";
 
@@ -89,18 +88,14 @@ void requestProfiles(const std::string& uids) {
 
 }  // namespace
 
-void Messenger::doIMNotifyCmdOperationTip(const base::Data& body) {
-    CImNtfOperationtip tip;
-    if (tip.UnpackData(std::string(body.begin(), body.end())) != 0) return;
-    if (tip.tipKind == kTipContact) {
-        SNotifyContactOperate notice;
-        if (unpackNested(tip.payload, notice) != 0) return;
-        processNotifyContactOperation(notice, serverNow(), true);
-    } else if (tip.tipKind == kTipFriendRecommend) {
-        SFriendRecommendList list;
-        if (unpackNested(tip.payload, list) != 0) return;
-        processNotifyFriendRecommend(list, serverNow(), true);
-    }
+void Messenger::doIMNotifyCmdOperationTipForContact(const std::string& tipData) {
+    SNotifyContactOperate notice;
+    if (unpackNested(tipData, notice) == 0) processNotifyContactOperation(notice, serverNow(), true);
+}
+
+void Messenger::doIMNotifyCmdOperationTipForFriendRecommend(const std::string& tipData) {
+    SFriendRecommendList list;
+    if (unpackNested(tipData, list) == 0) processNotifyFriendRecommend(list, serverNow(), true);
 }
 
 bool Messenger::processOfflineContactEntry(int64_t type, const std::string& data, uint32_t sendTime) {

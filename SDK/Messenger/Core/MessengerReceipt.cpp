@@ -15,6 +15,7 @@
 #include "SDK/Messenger/Core/PNManagedObjectContextManager.h"
 #include "SDK/Messenger/Core/Transmitter.h"
 #include "SDK/Messenger/Kit/DataEnvironment.h"
+#include "SDK/Messenger/GroupPackets.h"
 #include "SDK/Messenger/MessagePackets.h"
 #include "SDK/Messenger/SessionPackets.h"
 #include "base/Base64.h"
@@ -69,6 +70,16 @@ int Messenger::receiveDoderedMessagesInBackground(const ReceiptJob& job) {
             });
         }
         return 0;
+    }
+    if (packet.messageKind == 4) {
+        // A plug-in notice: kept in its plug-in's records, then confirmed.
+        SNotifyPlugin notice;
+        if (unpackNested(packet.body, notice) == 0) processPluginNotify(notice, job.needSave);
+        if (job.deferredConfirmations)
+            job.deferredConfirmations->emplace_back(packet.messageId, senderText);
+        else
+            Transmitter::shareInstance().sendConfirmMessage_raw(packet.messageId, senderText, 2);
+        return 1;
     }
     if (packet.messageKind != 0) {
         if (job.needSave) environment.saveCoreData();
@@ -184,6 +195,7 @@ int Messenger::receiveDoderedMessagesInBackground(const ReceiptJob& job) {
         else
             Transmitter::shareInstance().sendConfirmMessage_raw(packet.messageId, senderText, 2);
         if (job.needPlaySound && !hadFileDetails && lastInserted && stored > 0) {
+            util.playMessageSoundAndVibrate();
             auto payload = std::make_shared<base::Json>(
                 base::Json{{"messageId", workingId}, {"senderId", messengerId}, {"sessionId", messengerId}});
             base::DispatchQueue::main()->async([payload] {
@@ -247,6 +259,7 @@ void Messenger::dealOfflineMessagesForTcpRspDataInBackground(const std::string& 
     const auto& entries = (*page)["rsp_data"];
 
     std::vector<std::pair<int64_t, std::string>> confirmations;
+    bool playSound = false;  // once per page, after its save
     {
         PNManagedObjectContextManager::DealBracket bracket;
         for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
@@ -255,7 +268,16 @@ void Messenger::dealOfflineMessagesForTcpRspDataInBackground(const std::string& 
             const auto& entry = *it;
             if (!entry.is_object()) continue;
             lastTime = std::max(lastTime, integer(entry, "gmtSend"));
-            if (const int64_t type = integer(entry, "msgType"); type != 0) {
+            const int64_t type = integer(entry, "msgType");
+            if (type == 4) {
+                // A plug-in notice; one that does not unpack is dropped.
+                SNotifyPlugin notice;
+                const auto payload = decoded(entry, "data");
+                if (payload && unpackNested(*payload, notice) == 0) processPluginNotify(notice, false);
+                playSound = true;
+                continue;
+            }
+            if (type != 0) {
                 // Contact notices are applied here; notices of other owners are skipped.
                 if (const auto data = decoded(entry, "data"))
                     processOfflineContactEntry(type, *data, static_cast<uint32_t>(integer(entry, "gmtSend") / 1000));
@@ -272,11 +294,12 @@ void Messenger::dealOfflineMessagesForTcpRspDataInBackground(const std::string& 
             message.body = *content;
             std::string bytes;
             message.PackData(bytes);
-            receiveDoderedMessagesInBackground(ReceiptJob{bytes, false, false, &confirmations});
+            if (receiveDoderedMessagesInBackground(ReceiptJob{bytes, false, false, &confirmations}) > 0) playSound = true;
         }
         // The page is confirmed and acknowledged only once it is kept: a failed save leaves it
         // on the server for the next login.
         if (!DataEnvironment::sharedDataEnvironment().saveCoreData()) return;
+        if (playSound) MessengerUtil::shareInstance().playMessageSoundAndVibrate();
     }
     std::weak_ptr<Messenger> weak = weak_from_this();
     base::DispatchQueue::main()->async([weak, confirmations, lastTime, left] {

@@ -81,6 +81,11 @@ int32_t MessengerUtil::getNextDoderedMessageIndex() { return nextIndex(kMessageE
 
 int32_t MessengerUtil::getNextMessageIndex() { return nextIndex(kOldMessageEntity, oldIndexBase_, oldIndexGeneration_); }
 
+void MessengerUtil::reserveDoderedMessageIndexes(int32_t count) {
+    std::lock_guard lock(mutex_);
+    indexBase_ += count;
+}
+
 void MessengerUtil::resetIndexCounters() {
     std::lock_guard lock(mutex_);
     indexBase_ = 0;

@@ -30,6 +30,13 @@
 
 namespace messenger {
 
+// The merge's progress: object {"kQueryKeyUpdateDBStatus": step 0..8,
+// "kQueryKeyCurStatusProgress": 0..1, "kQueryKeyCurUserId" (step 0)}.
+inline constexpr char kNotificationUpdateDBStatus[] = "kNotificationUpdateDBStatus";
+inline constexpr char kQueryKeyUpdateDBStatus[] = "kQueryKeyUpdateDBStatus";
+inline constexpr char kQueryKeyCurStatusProgress[] = "kQueryKeyCurStatusProgress";
+inline constexpr char kQueryKeyCurUserId[] = "kQueryKeyCurUserId";
+
 class MessengerUtil final {
 public:
     static MessengerUtil& shareInstance();
@@ -123,6 +130,23 @@ public:
     // Plays "sent.caf" / "sendplugin.caf" and vibrates as the own user's settings say.
     void playMessageSoundAndVibrate();
     void playPluginMsgSoundAndVibrate();
+
+    // --- the older version's data merge ---------------------------------------------------------
+    // Merges the accounts' older records into the current ones on a thread of its own, one
+    // account after the other, each in its own store and deal bracket; progress goes to
+    // "kNotificationUpdateDBStatus" on the main queue. Each store numbers its own messages.
+    void mergePNDataAndPZDataWithUsersId(const std::vector<std::string>& userIds);
+    void mergePNDataAndPZDataInBackground(const std::vector<std::string>& userIds);
+    void mergePNPersonsAndPZPersons();
+    void mergePNSessionAndPZSessions();
+    // Carries every older message over from `baseIndex` on, then numbers the messages below
+    // the top by time, the newest highest.
+    void mergePNMessagesAndPZMessagesWithBaseIndex(int32_t baseIndex);
+    void migratePNPersonToPZPerson(const std::shared_ptr<store::ManagedObject>& person);
+    void migratePNSessionToPZSesion(const std::shared_ptr<store::ManagedObject>& session);
+    void migratePNMessagesToPZMessages(const std::shared_ptr<store::ManagedObject>& message, int32_t index);
+    // Draws no index until `count` more have passed: the next one is the current + count + 1.
+    void reserveDoderedMessageIndexes(int32_t count);
 
     // "yyyy/MM/dd" of a time in the device's zone.
     static std::string sectionNameOf(base::Date time);

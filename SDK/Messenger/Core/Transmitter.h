@@ -105,6 +105,12 @@ public:
     // from the cached bytes).
     void reUploadMessageData(const Object& message);
     std::optional<std::string> getURLforData(const base::Data& jpeg);
+    // A preview (PNG, 80 by 80 points, or the size a URL key's "width=" and "height=" name,
+    // scaled down to fit) of the picture, or of the picture the bytes hold, under the key;
+    // nothing when the key holds bytes already.
+    void generateAndCachePreviewImageOfSendImage(const std::shared_ptr<ui::Image>& image,
+                                                 const std::optional<base::Data>& imageData,
+                                                 const std::string& previewKey);
     void timerReRequestUploadData();
     void pzRequestDidFinishLoad(PZNexoHTTPBaseRequest& request) override;
     void pzRequestDidFailLoadWithError(PZNexoHTTPBaseRequest& request, const net::Error& error) override;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "SDK/Messenger/Kit/PZDataCache.h"
 #include "SDK/Messenger/Kit/PZNexoHTTPBaseRequest.h"
 #include "base/Base64.h"
+#include "base/DispatchQueue.h"
 #include "base/Digest.h"
 #include "base/FileManager.h"
 #include "base/Random.h"
@@ -157,6 +159,14 @@ void Transmitter::sendDoderedImageWithData(const base::Data& jpeg, const Object&
     insert.content = contentKey;
     insert.imagePreviewURL = previewKey;
     insert.duration = packedImageSize(jpeg);
+    if (insert.duration != 0) {
+        // Asked of the main thread without waiting; the preview key holds the full picture
+        // already, so this keeps it until the upload names the thumbnail.
+        std::weak_ptr<Transmitter> weak = weak_from_this();
+        base::DispatchQueue::main()->async([weak, jpeg, previewKey] {
+            if (auto self = weak.lock()) self->generateAndCachePreviewImageOfSendImage(nullptr, jpeg, previewKey);
+        });
+    }
     auto message = util.insertDoderedMessage(insert, session, true);
     if (!message) return;
     parameters["message_id"] = std::to_string(message->valueForKey("messageId").toInt64());
@@ -304,6 +314,32 @@ void Transmitter::failUploadOf(const base::Json& parameters) {
     auto message = MessengerUtil::shareInstance().getDoderedMessageByIdAndReceiverId(
         idOf(id), base64Text(parameters.value("receiver_id", base::Json())));
     MessengerUtil::shareInstance().updateDoderedMessageStatusToDB(message, kMsgFailed, true);
+}
+
+void Transmitter::generateAndCachePreviewImageOfSendImage(const std::shared_ptr<ui::Image>& image,
+                                                           const std::optional<base::Data>& imageData,
+                                                           const std::string& previewKey) {
+    auto& cache = PZDataCache::sharedCache();
+    if (previewKey.empty() || cache.hasDataForKey(previewKey)) return;
+    auto picture = image ? image : (imageData ? ui::Image::withData(*imageData) : nullptr);
+    if (!picture) return;
+    constexpr double kPreviewSide = 80;
+    double width = kPreviewSide, height = kPreviewSide;
+    static const std::regex widthPattern("[?&]width=([0-9.]+)"), heightPattern("[?&]height=([0-9.]+)");
+    std::smatch w, h;
+    if (std::regex_search(previewKey, w, widthPattern) && std::regex_search(previewKey, h, heightPattern)) {
+        width = std::atof(w[1].str().c_str());
+        height = std::atof(h[1].str().c_str());
+        if (width > 0 && height > 0 && (width > kPreviewSide || height > kPreviewSide)) {
+            const double scale = std::min(kPreviewSide / width, kPreviewSide / height);
+            width *= scale;
+            height *= scale;
+        }
+        if (width <= 0 || height <= 0) width = height = kPreviewSide;
+    }
+    auto preview = picture->resized({width, height});
+    auto png = preview ? preview->pngData() : std::nullopt;
+    if (png) cache.storeData(previewKey, *png);
 }
 
 void Transmitter::timerReRequestUploadData() {

@@ -168,6 +168,14 @@ public:
                          const std::optional<std::string>& userUrl);
     void deleteLoginUserWithUserID(const std::string& userId);
 
+    // The older version's data merge: needed while bit 0 of "kUserDefaultUpdateDataBaseFlag"
+    // is clear; migrateDataBase merges every account of the saved login list (on a thread of
+    // its own) and sets the bit once the last one is done.
+    static constexpr char kUpdateDataBaseFlagKey[] = "kUserDefaultUpdateDataBaseFlag";
+    bool isNeedMigrateDataBase() const;
+    void setMigrateFlag(bool done);
+    void migrateDataBase();
+
     std::optional<std::string> getAllotSrv() const;
     void setAllotSrv(const std::string& server);
     std::optional<std::string> getWebServerHost() const;

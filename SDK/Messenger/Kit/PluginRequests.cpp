@@ -1,6 +1,8 @@
 #include "SDK/Messenger/Kit/PluginRequests.h"
 
+#include <charconv>
 #include <set>
+#include <system_error>
 #include <string>
 
 #include "SDK/Messenger/Kit/DataRequests.h"
@@ -227,6 +229,107 @@ void PluginUtils::requestDidFinishLoad(QELBaseDataRequest& request) {
     for (const auto& id : updates) ids += (ids.empty() ? "" : ",") + base::stringValue(id);
     QELBaseDataRequest::requestWithDelegate<GetPluginsDetailRequest>(
         weak_from_this(), base::Json{{"uid", environment.getUserId()}, {"token", *token}, {"pluginids", ids}});
+}
+
+}  // namespace messenger
+
+namespace messenger {
+
+void PluginUtils::removePluginInfoById(int64_t pluginId, bool save) { removePluginInfo(getPluginInfo(pluginId), save); }
+
+std::vector<std::shared_ptr<store::ManagedObject>> PluginUtils::getMessageByPlugin(int64_t pluginId,
+                                                                                   const std::string& itemId) {
+    auto context = DataEnvironment::sharedDataEnvironment().managedObjectContext();
+    if (!context) return {};
+    return getObjectsWithEntityName(
+               *context, kPluginMessagesEntity,
+               store::Predicate::predicateWithFormat("(plugin_id.pid == %@) and (item_id == %@)", {pluginId, itemId}))
+        .value_or(std::vector<std::shared_ptr<store::ManagedObject>>{});
+}
+
+std::shared_ptr<store::ManagedObject> PluginUtils::insertPluginMessage(int64_t, const std::string& itemId) {
+    auto context = DataEnvironment::sharedDataEnvironment().managedObjectContext();
+    if (!context || itemId.empty()) return nullptr;
+    auto record = insertNewObjectForEntityForNameEx(kPluginMessagesEntity, *context);
+    if (record) record->setValueForKey("item_id", itemId);
+    return record;
+}
+
+void PluginUtils::removePluginMessage(int64_t pluginId, const std::string& itemId, bool save) {
+    auto context = DataEnvironment::sharedDataEnvironment().managedObjectContext();
+    if (!context) return;
+    for (const auto& notice : getMessageByPlugin(pluginId, itemId)) deleteObjectEx(*context, notice);
+    if (save) DataEnvironment::sharedDataEnvironment().saveCoreData();
+}
+
+std::shared_ptr<store::ManagedObject> PluginUtils::getLastPluginMessage(const std::shared_ptr<store::ManagedObject>& plugin) {
+    auto context = DataEnvironment::sharedDataEnvironment().managedObjectContext();
+    if (!context || !plugin) return nullptr;
+    auto found = getObjectsWithEntityName(
+        *context, kPluginMessagesEntity,
+        store::Predicate::predicateWithFormat("plugin_id.pid == %@", {plugin->valueForKey("pid")}),
+        store::SortDescriptor{"recvTime", false}, 0, 0, 1);
+    return found && !found->empty() ? found->front() : nullptr;
+}
+
+std::vector<std::shared_ptr<store::ManagedObject>> PluginUtils::getLastPluginMessages() {
+    auto context = DataEnvironment::sharedDataEnvironment().managedObjectContext();
+    if (!context) return {};
+    return getObjectsWithEntityName(*context, kPluginMessagesEntity, nullptr, store::SortDescriptor{"recvTime", false},
+                                    0, 0, 20)
+        .value_or(std::vector<std::shared_ptr<store::ManagedObject>>{});
+}
+
+std::shared_ptr<store::ManagedObject> PluginUtils::getPluginPZSessionById(int64_t pluginId, bool autoInsert) {
+    auto& environment = DataEnvironment::sharedDataEnvironment();
+    auto context = environment.managedObjectContext();
+    if (!context) return nullptr;
+    const std::string sessionId = kPluginSessionPrefix + std::to_string(pluginId);
+    auto found = getObjectsWithEntityName(
+        *context, kSessionEntity,
+        store::Predicate::predicateWithFormat("(type == %d) AND (sessionId == %@)", {kSessionTypePlugin, sessionId}));
+    if (found && !found->empty()) return found->front();
+    auto plugin = getPluginInfo(pluginId);
+    if (!autoInsert || !plugin) return nullptr;
+    auto session = insertNewObjectForEntityForNameEx(kSessionEntity, *context);
+    if (!session) return nullptr;
+    const auto now = base::Date::now();
+    session->setValueForKey("sessionId", sessionId);
+    session->setValueForKey("type", kSessionTypePlugin);
+    session->setValueForKey("sessionName", plugin->stringForKey("name"));
+    session->setValueForKey("unreadCount", 0);
+    session->setValueForKey("flag", 0);
+    session->setValueForKey("createTime", now);
+    session->setValueForKey("latestTime", now);
+    environment.saveCoreData();
+    return session;
+}
+
+std::optional<int64_t> PluginUtils::getPluginIdFromSessionId(const std::string& sessionId) {
+    const size_t prefix = std::char_traits<char>::length(kPluginSessionPrefix);
+    if (sessionId.size() <= prefix || sessionId.compare(0, prefix, kPluginSessionPrefix) != 0) return std::nullopt;
+    int64_t id = 0;
+    const char* first = sessionId.data() + prefix;
+    const char* last = sessionId.data() + sessionId.size();
+    const auto [end, error] = std::from_chars(first, last, id);
+    if (error != std::errc() || end != last) return std::nullopt;
+    return id;
+}
+
+bool PluginUtils::existAnyNewPlugin() {
+    auto context = DataEnvironment::sharedDataEnvironment().managedObjectContext();
+    return context &&
+           getCountWithEntityName(*context, kPluginsEntity, store::Predicate::predicateWithFormat("(is_new != 0)", {})) > 0;
+}
+
+void PluginUtils::uploadPendingInstallState() {
+    for (const auto& plugin : getAllPlugins()) {
+        const auto pending = plugin->integerForKey("uninstall_pending");
+        if (pending == kPendingInstall)
+            sendMgrPluginRequest(plugin->valueForKey("pid").toInt64(), true, shared_from_this());
+        else if (pending == kPendingUninstall)
+            sendMgrPluginRequest(plugin->valueForKey("pid").toInt64(), false, shared_from_this());
+    }
 }
 
 }  // namespace messenger

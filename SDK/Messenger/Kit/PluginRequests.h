@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,7 @@ public:
 // The plug-in records of the messenger store (the calling thread's context).
 class PluginUtils final : public DataRequestDelegate, public std::enable_shared_from_this<PluginUtils> {
 public:
-    static constexpr char kLastListTimeKey[] = "kUserDefaultKeyLastGetPluginListTime";
+    static constexpr char kLastListTimeKey[] = "kLastGetPluginListTime";
     static constexpr int kPendingInstall = 16;
     static constexpr int kPendingUninstall = 3;
 
@@ -73,6 +74,24 @@ public:
     void removePluginInfo(const std::shared_ptr<store::ManagedObject>& record, bool save);
     void removePluginSession(int64_t pluginId, bool save);
     void removeAllPluginMessage(int64_t pluginId, bool save);
+    void removePluginInfoById(int64_t pluginId, bool save);
+    // The notices of a plug-in with an item id; a new notice record (none for an empty item
+    // id) that the caller attaches to its plug-in; removing them.
+    std::vector<std::shared_ptr<store::ManagedObject>> getMessageByPlugin(int64_t pluginId, const std::string& itemId);
+    std::shared_ptr<store::ManagedObject> insertPluginMessage(int64_t pluginId, const std::string& itemId);
+    void removePluginMessage(int64_t pluginId, const std::string& itemId, bool save);
+    // The plug-in's newest notice, and the 20 newest of every plug-in, newest first.
+    std::shared_ptr<store::ManagedObject> getLastPluginMessage(const std::shared_ptr<store::ManagedObject>& plugin);
+    std::vector<std::shared_ptr<store::ManagedObject>> getLastPluginMessages();
+    // The plug-in's session ("PluginId" + id, type 6), made (named after the plug-in, saved)
+    // when missing, the plug-in exists and `autoInsert` is set.
+    std::shared_ptr<store::ManagedObject> getPluginPZSessionById(int64_t pluginId, bool autoInsert = true);
+    // The number after "PluginId" of a plug-in session's id.
+    static std::optional<int64_t> getPluginIdFromSessionId(const std::string& sessionId);
+    bool existAnyNewPlugin();
+    bool hasNewPlugin() { return existAnyNewPlugin(); }
+    // Reports the installs and uninstalls still pending to the plug-in server.
+    void uploadPendingInstallState();
 
     // The last list time is more than 86400 seconds ago (or was never recorded).
     bool isPluginListOutOfDate();

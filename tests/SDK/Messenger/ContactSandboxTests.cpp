@@ -143,7 +143,7 @@ TEST_F(ContactSandboxTest, QuestionsRefusalsAndTipsWaitingOffline) {
     EXPECT_EQ(added.result, 0u);
     EXPECT_EQ(added.addState, 0);
     EXPECT_EQ(road_->contactsOf("alice"), std::vector<std::string>{"carol"});
-    EXPECT_EQ(road_->waitingFor("carol"), 1u);
+    ASSERT_TRUE(events_.waitFor([&] { return road_->waitingFor("carol") == 1; }));  // told after the reply
 
     // Carol logs in from the app and fetches it: an entry of type 1 holding the notice.
     RecordingNotify carol{events_};

@@ -80,7 +80,7 @@ TEST_F(ContactPushTest, RequestsWaitOfflineArriveLiveAndAnAcceptedOneMakesAFrien
     auto daveNet = account(dave, "dave");
     ASSERT_TRUE(events_.waitFor([&] { return dave.successCount() == 1; }));
     call(*daveNet, CNT_REQ_ADDCONTACT, addBody("alice", "dave here"));
-    ASSERT_EQ(road_->waitingFor("alice"), 1u);
+    ASSERT_TRUE(events_.waitFor([&] { return road_->waitingFor("alice") == 1; }));  // told after the reply
 
     loginAlice();
     ASSERT_TRUE(env_.runUntil([&] { return messagesOf(systemSession()).size() == 1; }, 15));

@@ -151,6 +151,30 @@ TEST_F(UploadTest, ARoomPictureCarriesTheRoomMarkAndGoesAsARoomPacket) {
     EXPECT_EQ(transmitter.reSendMsgInfoList().size(), 0u);
 }
 
+TEST_F(UploadTest, PreviewsFitTheSizeAURLKeyNames) {
+    auto picture = ui::Image::filled({300, 200}, ui::Color(0, 1, 0, 1));
+    auto& cache = PZDataCache::sharedCache();
+    struct Case {
+        std::string key;
+        int width, height;
+    };
+    for (const auto& c : std::vector<Case>{{"plain-key", 80, 80},
+                                           {"http://x.invalid/a.jpg?width=300&height=200", 80, 53},
+                                           {"http://x.invalid/b.jpg?width=40&height=20", 40, 20}}) {
+        transmitter.generateAndCachePreviewImageOfSendImage(picture, std::nullopt, c.key);
+        const auto png = cache.dataForKey(c.key);
+        ASSERT_TRUE(png.has_value()) << c.key;
+        auto preview = ui::Image::withData(*png);
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(int(preview->size().width), c.width) << c.key;
+        EXPECT_EQ(int(preview->size().height), c.height) << c.key;
+    }
+    // A key that holds bytes keeps them.
+    cache.storeData("kept", base::Data{1, 2, 3});
+    transmitter.generateAndCachePreviewImageOfSendImage(picture, std::nullopt, "kept");
+    EXPECT_EQ(cache.dataForKey("kept"), (base::Data{1, 2, 3}));
+}
+
 TEST_F(UploadTest, TheFacadeGuardsItsForwards) {
     // A login without a token never reaches the core.
     const int before = count(kPNNotificationBeginLoginToServier);
