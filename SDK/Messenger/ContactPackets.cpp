@@ -339,6 +339,14 @@ void CImReqGetContactsFlag::PackData(std::string& out) {
     });
 }
 
+int CImReqGetContactsFlag::UnpackData(const std::string& in) {
+    ResetInBuff(in);
+    return runUnpack([&] {
+        readFieldCount(1);
+        getStrings(*this, userIds);
+    });
+}
+
 int CImRspGetContactsFlag::UnpackData(const std::string& in) {
     ResetInBuff(in);
     return runUnpack([&] {

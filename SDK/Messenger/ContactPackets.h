@@ -175,6 +175,7 @@ public:
     std::vector<std::string> userIds;
     uint32_t opaqueNumber = 0;
     void PackData(std::string& out);
+    int UnpackData(const std::string& in);
 };
 
 class CImRspGetContactsFlag : public CPackData {

@@ -12,6 +12,7 @@
 #include "SDK/Gateway/VADODLoginEngine.h"
 #include "SDK/TestingReset.h"
 #include "UI/TestingReset.h"
+#include "base/AddressBook.h"
 #include "base/AppSettings.h"
 #include "base/AudioPlayer.h"
 #include "base/AudioSession.h"
@@ -70,6 +71,7 @@ void resetPlatform() {
     base::Accelerometer::resetForTesting();
     ui::resetCameraForTesting();
     base::Microphone::resetForTesting();
+    base::AddressBook::resetForTesting();
     base::AudioSession::resetForTesting();
     base::Speaker::resetForTesting();
 

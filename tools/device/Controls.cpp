@@ -11,6 +11,7 @@
 #include "base/JsonRead.h"
 #include "base/Location.h"
 #include "base/Microphone.h"
+#include "base/AddressBook.h"
 #include "base/Motion.h"
 #include "base/RunLoop.h"
 #include "device/CameraPictures.h"
@@ -73,7 +74,8 @@ Controls::Controls(std::function<void(const std::string&)> log, std::function<vo
 bool Controls::handles(const base::Json& event) const {
     static const char* kTypes[] = {"home",    "open-url",       "push",          "network",
                                    "location", "memory-warning", "restart",       "open-notification",
-                                   "camera",  "motion",         "microphone",    "payment-app"};
+                                   "camera",  "motion",         "microphone",    "payment-app",
+                                   "contacts"};
     const std::string type = event.is_object() ? base::jsonString(event, "type") : "";
     for (const char* known : kTypes)
         if (type == known)
@@ -148,6 +150,8 @@ bool Controls::apply(const base::Json& event, std::string* error) {
         return microphone(event, error);
     } else if (type == "payment-app") {
         return paymentApp(event, error);
+    } else if (type == "contacts") {
+        return contacts(event, error);
     } else if (type == "memory-warning") {
         ui::ViewController::simulateMemoryWarning();
         log_("memory warning");
@@ -308,6 +312,60 @@ bool Controls::paymentApp(const base::Json& event, std::string* error) {
         return true;
     }
     return refuseEvent(error, "the payment app is installed, removed, or pays or cancels its order");
+}
+
+}  // namespace device
+
+namespace device {
+
+std::string Controls::contactsListing() {
+    std::string listing;
+    for (const auto& person : base::AddressBook::allPeople()) {
+        listing += std::to_string(person.recordId) + "  " + base::AddressBook::compositeName(person) + " ";
+        const char* separator = " ";
+        for (const auto& phone : person.phones) {
+            listing += separator + phone.value;
+            separator = ", ";
+        }
+        listing += "\n";
+    }
+    if (base::AddressBook::authorization() != base::AddressBookAuthorization::Authorized)
+        listing = "(the app may not read the address book)\n";
+    return listing;
+}
+
+bool Controls::contacts(const base::Json& event, std::string* error) {
+    const std::string action = base::jsonString(event, "contacts");
+    if (action == "add") {
+        base::AddressBookPerson person;
+        person.firstName = base::jsonString(event, "first");
+        person.lastName = base::jsonString(event, "last");
+        if (person.firstName.empty() && person.lastName.empty())
+            return refuseEvent(error, "a person in the address book has a name");
+        if (const auto phone = base::jsonString(event, "phone"); !phone.empty())
+            person.phones.push_back({base::AddressBook::kLabelMobile, phone});
+        if (const auto email = base::jsonString(event, "email"); !email.empty())
+            person.emails.push_back({base::AddressBook::kLabelHome, email});
+        const int32_t id = base::AddressBook::addPerson(person);
+        if (id == 0)
+            return refuseEvent(error, "the address book is closed to the app");
+        log_("address book: added " + base::AddressBook::compositeName(person) + " (#" + std::to_string(id) + ")");
+    } else if (action == "remove") {
+        auto id = event.find("id");
+        if (id == event.end() || !id->is_number_integer() || !base::AddressBook::removePerson(id->get<int32_t>()))
+            return refuseEvent(error, "no such person in the address book");
+        log_("address book: removed #" + std::to_string(id->get<int32_t>()));
+    } else if (action == "samples") {
+        base::AddressBook::restoreSamples();
+        log_("address book: the sample people");
+    } else if (action == "allow" || action == "deny") {
+        base::AddressBook::setAuthorization(action == "allow" ? base::AddressBookAuthorization::Authorized
+                                                              : base::AddressBookAuthorization::Denied);
+        log_(action == "allow" ? "address book: the app may read it" : "address book: closed to the app");
+    } else {
+        return refuseEvent(error, "the address book is added to, removed from, reset, allowed or denied");
+    }
+    return true;
 }
 
 }  // namespace device

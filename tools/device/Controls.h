@@ -24,6 +24,11 @@
 //                                   on the phone or removed (PaymentApp.h)
 //   {"type":"payment-app","payment-app":"pay"|"cancel"}   the person pays the order the app
 //                                   handed the payment app, or cancels it there
+//   {"type":"contacts","contacts":"add","first":"...","last":"...","phone":"...","email":"..."}
+//                                   the person adds someone to the phone's address book
+//   {"type":"contacts","contacts":"remove","id":N}   removes the person of record id N
+//   {"type":"contacts","contacts":"samples"}         the sample people again
+//   {"type":"contacts","contacts":"allow"|"deny"}    the app may (not) read the address book
 //   {"type":"memory-warning"}
 //   {"type":"restart"}              asks the host for a new launch over the same data
 //
@@ -51,6 +56,8 @@ public:
     // "password", "nick"}]}; a list whose file is missing or malformed is empty. They are the
     // sandbox's own test accounts (gateway/users.json, microblog/users.json), not the app's.
     static base::Json sampleAccounts(const std::string& sandboxDataFolder);
+    // The address book as the page lists it: one line per person, "id  name  phone, phone".
+    static std::string contactsListing();
 
     // True when the event was one of the above (whether or not it could act).
     bool handles(const base::Json& event) const;
@@ -63,6 +70,7 @@ private:
     bool camera(const base::Json& event, std::string* error);
     bool microphone(const base::Json& event, std::string* error);
     bool paymentApp(const base::Json& event, std::string* error);
+    bool contacts(const base::Json& event, std::string* error);
 
     std::function<void(const std::string&)> log_;
     std::function<void()> restart_;

@@ -83,6 +83,12 @@ const char* PageServer::pageHtml() {
     <div id="paymentOrder" style="font-size: 11px; word-break: break-all">(no order to pay)</div>
     <button id="paymentPay" disabled>Pay</button><button id="paymentCancel" disabled>Cancel</button>
     <div style="color: #666; font-size: 11px">The payment service's app: its pay page for the order the app handed it; paying or cancelling returns to the app.</div></fieldset>
+  <fieldset><legend>Address book</legend>
+    <pre id="contactsList" style="font-size: 11px; margin: 2px 0">(none)</pre>
+    <input type="text" id="contactFirst" placeholder="first name" size="8"><input type="text" id="contactLast" placeholder="last name" size="8"><br>
+    <input type="text" id="contactPhone" placeholder="mobile number" size="14"><input type="text" id="contactEmail" placeholder="e-mail" size="12"><button id="contactAdd">Add</button><br>
+    <input type="number" id="contactId" placeholder="id" style="width: 4em"><button id="contactRemove">Remove</button><button id="contactSamples">Samples</button>
+    <label><input type="checkbox" id="contactsAllowed" checked> the app may read it</label></fieldset>
   <fieldset><legend>Microphone and speaker</legend>
     <button id="talk">Hold to talk</button> <span id="talkState"></span><br>
     <label><input type="checkbox" id="speakerOn" checked> play what the phone plays</label></fieldset>
@@ -374,6 +380,17 @@ function showBanner(entry) {
   if (!banners.querySelector("button")) banners.textContent = "(none)";
 }
 
+// The phone's address book: the page lists it as the phone has it, and edits it.
+const contactField = id => document.getElementById(id).value.trim();
+document.getElementById("contactAdd").onclick = () => send({type: "contacts", contacts: "add",
+  first: contactField("contactFirst"), last: contactField("contactLast"),
+  phone: contactField("contactPhone"), email: contactField("contactEmail")});
+document.getElementById("contactRemove").onclick = () =>
+  send({type: "contacts", contacts: "remove", id: Number(contactField("contactId"))});
+document.getElementById("contactSamples").onclick = () => send({type: "contacts", contacts: "samples"});
+document.getElementById("contactsAllowed").onchange = e =>
+  send({type: "contacts", contacts: e.target.checked ? "allow" : "deny"});
+
 // The payment app: installed or not, and its pay page for the order the app handed it.
 const paymentOrder = document.getElementById("paymentOrder");
 function showPaymentOrder(text) {
@@ -403,6 +420,7 @@ source.onmessage = m => {
   line.textContent = entry.time + "  " + entry.kind + "  ";
   if (entry.kind === "banner" || entry.kind === "banner-gone") showBanner(entry);
   if (entry.kind === "payment-app") showPaymentOrder(entry.text);
+  if (entry.kind === "contacts") document.getElementById("contactsList").textContent = entry.text || "(none)";
   if (entry.kind === "payment-app-installed") document.getElementById("paymentInstalled").checked = entry.text === "yes";
   if (entry.kind === "speaker") {
     lastSoundSeen = Math.max(lastSoundSeen, Number(entry.text.slice(1).split(" ")[0]));

@@ -344,6 +344,7 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
     size_t soundsShown = base::playedSounds().size();
     std::set<uint64_t> bannersShown;
     std::string paymentShown;
+    std::string contactsShown;
     page.publishLog("payment-app-installed", PaymentApp::shared().isInstalled() ? "yes" : "no");
     auto tick = [&] {
         if (stopRequested)
@@ -368,6 +369,12 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
         if (paymentText != paymentShown) {
             paymentShown = paymentText;
             page.publishLog("payment-app", paymentText);
+        }
+        // The phone's address book, as the page lists it, whenever it changed.
+        const std::string contactsText = Controls::contactsListing();
+        if (contactsText != contactsShown) {
+            contactsShown = contactsText;
+            page.publishLog("contacts", contactsText);
         }
         const auto sounds = base::playedSounds();
         for (; soundsShown < sounds.size(); ++soundsShown)

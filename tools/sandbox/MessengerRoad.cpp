@@ -135,6 +135,7 @@ struct MessengerRoad::Stored {
     // The offline pages' time: milliseconds, distinct for every waiting message, so paging by
     // time neither skips nor repeats messages sent within the same second.
     int64_t mark = 0;
+    uint8_t entryType = 0;  // of the offline pages: 0 a chat message, 1 a contact operation
 };
 
 MessengerRoad::MessengerRoad(const std::string& dataFolder)
@@ -557,7 +558,7 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
                     const std::string sender = connection->idOf(m->from);
                     entries.push_back({{"loginId", base::base64Encode(base::Data(sender.begin(), sender.end()))},
                                        {"gmtSend", m->mark},
-                                       {"msgType", 0},
+                                       {"msgType", m->entryType},
                                        {"msgId", m->id},
                                        {"data", base::base64Encode(base::Data(m->body.begin(), m->body.end()))},
                                        {"nickname", base::base64Encode(base::Data(m->from.begin(), m->from.end()))}});
@@ -844,93 +845,17 @@ bool MessengerRoad::isSeller(const std::string& nick) {
     return sellers_.count(nick) != 0;
 }
 
-bool MessengerRoad::handleContacts(const std::shared_ptr<Connection>& connection, uint32_t cmd,
-                                   uint32_t seq, const std::string& body) {
-    constexpr uint32_t kGetContact = 0x02000001, kAddContact = 0x02000002,
-                       kChgContact = 0x02000003, kDelContact = 0x02000004,
-                       kGetGroup = 0x02000006, kContactsFlag = 0x01000053;
-    if (cmd != kGetContact && cmd != kAddContact && cmd != kChgContact && cmd != kDelContact &&
-        cmd != kGetGroup && cmd != kContactsFlag)
-        return false;
-    const std::string me = connection->nick;
-    if (me.empty()) {
-        connection->send(cmd, seq, 0, im::Record().u32(1).bytes());
-        return true;
-    }
-    im::Reader reader(body);
-    auto contactRecord = [](const std::string& id, const std::string& name) {
-        return im::Record().str(id).str(name).str("").str("").i64(0);
-    };
-    // An add request starts with its contact record (tag 9): its id and name come first.
-    std::string id, name;
-    bool known = false;
-    if (cmd == kAddContact) {
-        im::Reader nested(body.size() > 2 && uint8_t(body[1]) == 9 ? body.substr(2) : "");
-        id = nested.str();
-        name = nested.str();
-        known = !nested.failed() && !id.empty() && id != me && isAccount(id);
-    }
+void MessengerRoad::waitOffline(const std::string& to, uint8_t entryType, const std::string& from,
+                                const std::string& data) {
+    auto stored = std::make_shared<Stored>();
+    stored->from = from;
+    stored->time = static_cast<uint32_t>(std::time(nullptr));
+    stored->body = data;
+    stored->entryType = entryType;
     std::lock_guard lock(mutex_);
-    auto& mine = contacts_[me];
-    uint32_t& flag = syncFlags_[me];
-    if (flag == 0) flag = 1;
-    switch (cmd) {
-    case kGetContact: {
-        std::vector<im::Record> list;
-        for (const auto& [id, name] : mine) list.push_back(contactRecord(id, name));
-        noteCall("getContact", std::map<std::string, std::string>{{"loginId", me}});
-        connection->send(cmd, seq, 0, im::Record().u32(0).records(list).u32(flag).bytes());
-        return true;
-    }
-    case kAddContact: {
-        noteCall("addContact", std::map<std::string, std::string>{{"loginId", me}, {"contact", id}});
-        if (known) {
-            mine[id] = name.empty() ? id : name;
-            ++flag;
-        }
-        connection->send(cmd, seq, 0,
-                         im::Record().u32(known ? 0 : 1).u8(0).record(contactRecord(id, name))
-                             .u32(flag).str("").bytes());
-        return true;
-    }
-    case kChgContact:
-    case kDelContact: {
-        const auto entries = cmd == kDelContact ? reader.strings() : reader.records();
-        for (const auto& entry : entries) {
-            if (cmd == kDelContact) {
-                mine.erase(entry);
-            } else {
-                im::Reader change(entry);
-                const int64_t mask = change.i64();
-                const std::string id = change.str();
-                const std::string name = change.str();
-                if (!change.failed() && (mask & 1) && mine.count(id)) mine[id] = name;
-            }
-        }
-        ++flag;
-        noteCall(cmd == kDelContact ? "delContact" : "chgContact",
-                 std::map<std::string, std::string>{{"loginId", me}});
-        if (cmd == kDelContact)
-            connection->send(cmd, seq, 0, im::Record().u32(0).strings({}).u32(flag).bytes());
-        else
-            connection->send(cmd, seq, 0, im::Record().u32(0).records({}).u32(flag).bytes());
-        return true;
-    }
-    case kGetGroup: {
-        im::Record group;
-        group.i64(0).i64(0).str("My contacts");
-        connection->send(cmd, seq, 0, im::Record().u32(0).records({group}).u32(1).bytes());
-        return true;
-    }
-    case kContactsFlag: {
-        std::vector<std::string> found;
-        for (const auto& id : reader.strings())
-            if (mine.count(id)) found.push_back(id);
-        connection->send(cmd, seq, 0, im::Record().u32(0).strings(found).bytes());
-        return true;
-    }
-    }
-    return false;
+    stored->id = 2'000'000'000 + nextMessageId_++;
+    stored->mark = lastMark_ = std::max<int64_t>(int64_t(stored->time) * 1000, lastMark_ + 1);
+    waiting_[to].push_back(stored);
 }
 
 void MessengerRoad::deliver(const std::string& to, const Stored& message) {
@@ -955,9 +880,10 @@ void MessengerRoad::pushWaiting(const std::shared_ptr<Connection>& connection) {
         list = waiting_[connection->nick];
     }
     for (const auto& m : list)
-        connection->send(kImMessagePush, 0, 2,
-                         im::Record().str(connection->idOf(m->from)).u32(m->time).u8(m->kind).i64(m->id)
-                             .str(m->body).str(m->from).bytes());
+        if (m->entryType == 0)
+            connection->send(kImMessagePush, 0, 2,
+                             im::Record().str(connection->idOf(m->from)).u32(m->time).u8(m->kind)
+                                 .i64(m->id).str(m->body).str(m->from).bytes());
 }
 
 void MessengerRoad::sellerAnswers(const std::string& seller, const std::string& shopper,

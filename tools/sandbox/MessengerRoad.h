@@ -19,8 +19,13 @@
 //   the server until it confirms them (a receipt, or an offline-message acknowledgement) and are
 //   pushed to it (other than an app login) at every login until then. A seller answers a shopper's
 //   first message of the day with a greeting, and questions about price or stock from the
-//   catalogue. Contact lists (fetch, add, rename, delete, one default group, messenger-contact
-//   flags) are kept per account in memory, with a sync flag that changes with every change. Rooms:
+//   catalogue. Contacts (MessengerRoadContacts.cpp) are kept per account in memory: the contact
+//   list with its time flag (a list asked for with the current flag comes back empty), two
+//   contact groups, messenger-contact flags, adding (a seller's contacts are open; a shopper's
+//   need a verification message the shopper answers; tests may ask a question or refuse
+//   everyone), answering, renaming, deleting and searching for people one may know or who are
+//   near. Contact events reach the other account as operation tips, or wait as its offline
+//   entries of type 1. Every account has a mobile number; lists carry its salted hash. Rooms:
 //   create, invite, leave, send and fetch (members and messages newer than the time flags the
 //   client hands back), with the room pushes to the other members online. Groups: one sample group
 //   ("1001") that an account joins by using it: list, info, members, messages (pushed to the other
@@ -89,6 +94,17 @@ public:
     // Messages the server took from senders so far.
     uint64_t messagesReceived() const { return received_; }
 
+    // Contacts. How an account takes add requests.
+    enum class AddPolicy { Open, Verify, Question, Refuse };
+    void setAddPolicy(const std::string& nick, AddPolicy policy, const std::string& question = "",
+                      const std::string& answer = "");
+    // The account's mobile number (given to the account on first use) and the phone hash that
+    // lists carry for it ("" when no salt is configured).
+    std::string phoneNumberOf(const std::string& nick);
+    std::string phoneHashOf(const std::string& nick);
+    // Nicks on an account's contact list.
+    std::vector<std::string> contactsOf(const std::string& nick);
+
     struct Connection;
     struct Stored;
 
@@ -121,8 +137,15 @@ private:
     std::map<std::string, std::vector<std::shared_ptr<Stored>>> waiting_;
     int64_t lastMark_ = 0;  // the newest waiting message's page time
     std::set<std::string> greeted_;
-    std::map<std::string, std::map<std::string, std::string>> contacts_;  // nick -> id -> name
-    std::map<std::string, uint32_t> syncFlags_;                            // nick -> stamp
+    struct Social;  // contact lists, requests and places (MessengerRoadContacts.cpp)
+    std::shared_ptr<Social> social_;
+    Social& socialLocked();  // made on first use; mutex_ held
+    // Sends a contact operation tip to an account online, else keeps it as an offline entry.
+    void tellContact(const std::string& to, uint8_t operation, const std::string& from,
+                     const std::string& message);
+    // Keeps a packed entry of `entryType` for an account's offline pages.
+    void waitOffline(const std::string& to, uint8_t entryType, const std::string& from,
+                     const std::string& data);
     struct Room;
     std::map<std::string, std::shared_ptr<Room>> rooms_;
     int64_t nextRoom_ = 1;

@@ -139,6 +139,13 @@ Record& Record::u8(uint8_t v) {
     return *this;
 }
 
+Record& Record::i32(int32_t v) {
+    fields_ += char(5);
+    putNumber(fields_, uint32_t(v), 4);
+    ++count_;
+    return *this;
+}
+
 Record& Record::u32(uint32_t v) {
     fields_ += char(6);
     putNumber(fields_, v, 4);
@@ -291,6 +298,11 @@ bool Reader::skipValue(uint8_t t) {
     }
     default: failed_ = true; return false;
     }
+}
+
+std::string Reader::record() {
+    if (!tag(9)) return {};
+    return recordBytes();
 }
 
 std::vector<std::string> Reader::records() {

@@ -41,6 +41,7 @@ class Record {
 public:
     Record& u8(uint8_t v);
     Record& u32(uint32_t v);
+    Record& i32(int32_t v);
     Record& i64(int64_t v);
     Record& dbl(double v);
     Record& str(const std::string& v);
@@ -69,6 +70,8 @@ public:
     std::vector<std::string> strings();
     // A vector of records, each as its own bytes (count and fields) for a nested Reader.
     std::vector<std::string> records();
+    // One nested record, as its own bytes.
+    std::string record();
 
 private:
     bool tag(uint8_t expected);

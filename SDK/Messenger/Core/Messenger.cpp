@@ -198,6 +198,8 @@ void Messenger::onLoginSuccess(const base::Json& info) {
     post(kPNNotificationLoginSuccess, payload);
     getTribeListTime.reset();
     getOfflineMessageWithLastTime(0, kOfflinePageSize);
+    BuddyBizLogic::sharedInstance()->asyncUpdateDoderedContactListFromServer(nullptr);
+    reloadAddressBook();
 }
 
 void Messenger::onReLoginSuccess() {

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "SDK/Messenger/ContactPackets.h"
+#include "SDK/Messenger/Core/BuddyBizLogic.h"
 #include "SDK/Messenger/GroupPackets.h"
 #include "SDK/Messenger/IMNetInterfaceService.h"
 #include "base/Json.h"
@@ -52,6 +54,8 @@ inline constexpr char kPNNotificationDisConnected[] = "kPNNotificationDisConnect
 inline constexpr char kNotificationNewMessage[] = "kNotificationNewMessage";
 // A peer's input status: user info {"contactId", "inputstatus"}, no object.
 inline constexpr char kMsgStatusInputType[] = "MSG_STATUS_INPUT_TYPE";
+// The other user accepted an add request: the stored person as the object.
+inline constexpr char kNotificationAcceptAddRequest[] = "kNotificationAcceptAddRequest";
 inline constexpr char kQueryKeyAuthCodeUrl[] = "kQueryKeyAuthCodeUrl";
 inline constexpr char kQueryKeyErrorInfo[] = "kQueryKeyErrorInfo";
 
@@ -61,7 +65,8 @@ inline constexpr int kLoginWrongCheckCode = 39;
 
 class Messenger final : public std::enable_shared_from_this<Messenger>,
                         public ClientAsyncNotifyServiceBase,
-                        public AsyncCallbackBase {
+                        public AsyncCallbackBase,
+                        public BuddyUIDelegate {
 public:
     static constexpr double kAutoLoginPeriod = 5.0;
     static constexpr char kAutoLoginSite[] = "rorivoru";
@@ -118,6 +123,30 @@ public:
     void updateLocalPZPersonsInfosInBackground(const base::Json& reply);
     // The same on the work thread, without waiting; nothing for an empty reply.
     void updateLocalPZPersonsInfosWithData(const base::Json& reply);
+
+    // --- contacts ------------------------------------------------------------------------------
+    // A changed contact list ({"buddyList", "timeFlag"}) applied on the work thread, without
+    // waiting; there the friend set is replaced and the list's time flag stored.
+    void resetDoderedContactList(const base::Json& list);
+    void resetDoderedContactListInBackground(const base::Json& list);
+    // Fills the friends' remark names from the address book's map on a worker queue (only
+    // when the user allows matching and has bound a phone); saves once, nothing when stopped.
+    void updateLocalPersonsCommentsFromAddressBook();
+    void updateLocalPersonsCommentsFromAddressBookInBackground();
+    // Builds the address book's hash-to-name map on a queue of its own.
+    void reloadAddressBook();
+    // Contact pushes: operation tips of type 1 (contact operations) and 3 (friend
+    // recommendations), given the tip's data, and the same notices among the offline entries
+    // (types 1 and 5, not live: no sound, no save). A notice that does not unpack is dropped.
+    void doIMNotifyCmdOperationTipForContact(const std::string& tipData);
+    void doIMNotifyCmdOperationTipForFriendRecommend(const std::string& tipData);
+    void processNotifyContactOperation(const SNotifyContactOperate& notice, uint32_t sendTime, bool live);
+    void processNotifyFriendRecommend(const SFriendRecommendList& list, uint32_t sendTime, bool live);
+    // An offline entry's packed notice of `type`; false when it is not a contact notice.
+    bool processOfflineContactEntry(int64_t type, const std::string& data, uint32_t sendTime);
+    // Reports of the core's own contact requests: a friend added posts
+    // kNotificationReplyToAddFriends.
+    void onBuddyOpResult(int operation, const base::Json& info, const std::optional<NetError>& error) override;
 
     // --- receipt -------------------------------------------------------------------------------
     // One received one-to-one message (the packed push) and what its receipt should do.
@@ -200,7 +229,7 @@ private:
     void doResponseReqOfflineMessages(bool success, const base::Data& rspData);
     void doResponseImReqDeleteOfflineMessage(bool success, const base::Data& reqParam);
     void doResponseGetToken(bool success, const base::Data& reqParam, const base::Data& rspData);
-    // Operation tips: type 2 carries a plug-in notice.
+    // Operation tips: type 1 a contact operation, 2 a plug-in notice, 3 friend recommendations.
     void doIMNotifyCmdOperationTip(const base::Data& body);
     void doIMNotifyCmdOperationTipForPlugin(const std::string& tipData);
     void sendToken(uint8_t type, const std::string& code);

@@ -277,7 +277,12 @@ void Messenger::dealOfflineMessagesForTcpRspDataInBackground(const std::string& 
                 playSound = true;
                 continue;
             }
-            if (type != 0) continue;  // notices of other owners
+            if (type != 0) {
+                // Contact notices are applied here; notices of other owners are skipped.
+                if (const auto data = decoded(entry, "data"))
+                    processOfflineContactEntry(type, *data, static_cast<uint32_t>(integer(entry, "gmtSend") / 1000));
+                continue;
+            }
             const auto content = decoded(entry, "data");
             if (!content || content->empty()) continue;
             CImNtfImmessage message;

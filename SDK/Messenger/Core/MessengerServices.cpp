@@ -29,7 +29,9 @@ constexpr double kPluginNoticeMinimumLife = 60;
 void Messenger::doIMNotifyCmdOperationTip(const base::Data& body) {
     CImNtfOperationtip tip;
     if (tip.UnpackData(std::string(body.begin(), body.end())) != 0) return;
+    if (tip.tipKind == 1) doIMNotifyCmdOperationTipForContact(tip.payload);
     if (tip.tipKind == 2) doIMNotifyCmdOperationTipForPlugin(tip.payload);
+    if (tip.tipKind == 3) doIMNotifyCmdOperationTipForFriendRecommend(tip.payload);
 }
 
 void Messenger::doIMNotifyCmdOperationTipForPlugin(const std::string& tipData) {

@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/Data.h"
 #include "base/Json.h"
 #include "store/ManagedObject.h"
 #include "store/ManagedObjectContext.h"
@@ -98,6 +99,18 @@ public:
     // Names of the address book by phone digest (the contacts' "md5_phone").
     void setAddressBookNames(std::map<std::string, std::string> names);
     std::optional<std::string> getNameByPhoneFromAddrbook(const std::string& md5Phone) const;
+    // The map made from the address book; then, once per user ("kUserDefaultUpdateFriendCommentFromAb"
+    // + user id) and only when the user allows matching and has bound a phone number, the
+    // friends' remark names are filled from it by the messenger core.
+    void reloadAddressbookWithData(std::map<std::string, std::string> names);
+    void reloadAddressbookAfterAddressBookDidUpload();
+    void reloadAddressbook() {}
+    void cleanAddressbookInMemory() { setAddressBookNames({}); }
+    // Whether the own user info has a phone number.
+    bool isUserBindedPhoneNumber();
+    // The address-book snapshot ("kUserDefaultKeyAddressBook"), kept in the keychain.
+    void saveAddressbooks(const base::Data& snapshot);
+    std::optional<base::Data> getSavedAddressbooks() const;
     // Reads an online-status reply: ";"-separated entries, one per asked user in the order of
     // the request's "uids" (comma-separated), each ending in its status digit.
     void analysisDoderedOnlineRequest(const std::string& resultString, const std::string& uids);

@@ -249,7 +249,7 @@ void GetAddressListFriendsDataRequest::processResult() {
                 const auto id = base::jsonString(entry, "kv_id");
                 if (id.empty()) continue;
                 auto person = BuddyBizHelper::getDoderedPersonById(id);
-                if (!person) person = BuddyBizHelper::addDoderedPerson(id, 0, "", false);
+                if (!person) person = BuddyBizHelper::addDoderedPerson(id, 0, "", false, false);
                 if (!person) continue;
                 const bool wasFriend = person->integerForKey("pz_friend") != 0;
                 person->setValueForKey("pz_friend", 1);

@@ -235,6 +235,7 @@ TEST_F(MessengerSandboxTest, ForcedDisconnectNamingThisDeviceIsIgnored) {
 }
 
 TEST_F(MessengerSandboxTest, ContactListAddRenameDeleteAndFlags) {
+    road_->setAddPolicy("bob", sandbox::MessengerRoad::AddPolicy::Open);
     auto a = makeNet(alice_);
     login(*a, "alice", "alice-password");
     ASSERT_TRUE(events_.waitFor([&] { return alice_.successCount() == 1; }));
@@ -263,7 +264,7 @@ TEST_F(MessengerSandboxTest, ContactListAddRenameDeleteAndFlags) {
     EXPECT_NE(refused.result, 0u);
 
     CCntReqGetContact get;
-    get.syncFlag = addReply.syncFlag;
+    get.syncFlag = 0;  // not the current flag: the whole list
     get.PackData(body);
     CCntRspGetContact list;
     ASSERT_EQ(list.UnpackData(call(CNT_REQ_GETCONTACT, body).reply), 0);

@@ -127,7 +127,7 @@ TEST_F(SandboxServiceTest, OwnAndContactProfilesAreStoredAndReadBack) {
     EXPECT_GT(defaults->integerForKey("rorivorualicekUserDefaultKeySyncProfile"), 0);
 
     // A contact: the stored nick stays, the address book names it, a default avatar.
-    auto person = messenger::BuddyBizHelper::addDoderedPerson("rorivorubob", 0, "Bobby", false);
+    auto person = messenger::BuddyBizHelper::addDoderedPerson("rorivorubob", 0, "Bobby", true, false);
     ASSERT_NE(person, nullptr);
     environment.setAddressBookNames({{base::md5Hex(sandbox::MessengerWebRoad::phoneOf("bob")), "Bob Mobile"}});
     auto contact = run<GetDoderedProfileDataRequest>({{"userId", "bob"}, {"lite_flag", 1}});
@@ -217,7 +217,7 @@ TEST_F(SandboxServiceTest, AddressBookFriendsAreReportedOnceAsNewMembers) {
     EXPECT_EQ(web->stateOf("contacts", "alice").size(), 3u);
 
     // carol is a friend already; bob becomes one.
-    auto carol = BuddyBizHelper::addDoderedPerson("rorivorucarol", 0, "", false);
+    auto carol = BuddyBizHelper::addDoderedPerson("rorivorucarol", 0, "", true, false);
     carol->setValueForKey("pz_friend", 1);
     DataEnvironment::sharedDataEnvironment().saveCoreData();
     auto friends = run<GetAddressListFriendsDataRequest>(base::Json::object());
@@ -312,7 +312,8 @@ TEST_F(MessengerServiceTest, IndexLettersSortKeysAndUnusableProfiles) {
         std::string sortPrefix;
     };
     const std::vector<Case> cases = {
-        {"\u8C48\u4E00", nullptr, "\u8C48"}, {"\u4E2D\u6587", "Z", "\u4E00Z"}, {"bob", "B", "BB"}, {"3com", "^", "^^"}};
+        {"\uF900\u4E00", nullptr, "\uF900"}, {"\u8C48\u4E00", nullptr, "\u4E00"},
+        {"\u4E2D\u6587", "Z", "\u4E00Z"},   {"bob", "B", "BB"}, {"3com", "^", "^^"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         server.route("GET", "/api/pzuser/user.json",
