@@ -213,6 +213,15 @@ void ZDAddressDetailViewController::viewDidLoad() {
     }
 }
 
+void ZDAddressDetailViewController::viewDidAppear(bool animated) {
+    ZDViewController::viewDidAppear(animated);
+    // The receiver's field takes the focus once it is on screen (rows built before that could
+    // not take it).
+    if (type_ != kTypeView && !isKeyboardShowed_ && nameTextField_ && nameTextField_->window() &&
+        !nowInputField_.lock() && !(detailTextView_ && detailTextView_->isFirstResponder()))
+        nameTextField_->becomeFirstResponder();
+}
+
 std::shared_ptr<ui::TextField> ZDAddressDetailViewController::makeField(ui::KeyboardType keyboard) {
     auto field = ui::TextField::create({0, 0, 0, 38});
     field->keyboardType = keyboard;

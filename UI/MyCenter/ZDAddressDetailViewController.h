@@ -79,6 +79,7 @@ public:
     static std::shared_ptr<ZDAddressDetailViewController> initWithType(int type);
     std::string className() const override { return "ZDAddressDetailViewController"; }
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
 
     void setShippingAddress(std::shared_ptr<KVShippingAddress> address);
     // Takes the snapshot that the back button of type 1 restores.

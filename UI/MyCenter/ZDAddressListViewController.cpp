@@ -17,6 +17,7 @@
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/TableViewCell.h"
+#include "ui/Label.h"
 #include "ui/TextLayout.h"
 
 namespace address_list {
@@ -97,6 +98,16 @@ std::shared_ptr<ZDAddressView> ZDAddressView::create(const ui::Rect& frame) {
     card->setBackgroundColor(ui::Color::clear());
     card->toolbar = ZDAddressToolbar::create({0, 0, frame.width(), address_list::kToolbarHeight});
     card->addSubview(card->toolbar);
+    double y = 40;
+    for (auto& line : card->lines_) {
+        line = ui::Label::create({10, y, frame.width() - 20, address_list::kFontSize + 5});
+        line->setFont(ui::Font::systemFont(address_list::kFontSize));
+        line->setBackgroundColor(ui::Color::clear());
+        line->setLineBreakMode(ui::LineBreakMode::TruncateTail);
+        card->addSubview(line);
+        y += address_list::kFontSize + 5;
+    }
+    card->styleLines();
     std::weak_ptr<ZDAddressView> weak = card;
     for (const auto& button : {card->toolbar->editButton, card->toolbar->deleteButton, card->toolbar->setDefaultButton})
         button->addTarget(card, [weak](ui::Control& control, unsigned) {
@@ -107,15 +118,27 @@ std::shared_ptr<ZDAddressView> ZDAddressView::create(const ui::Rect& frame) {
     return card;
 }
 
+void ZDAddressView::styleLines() {
+    // Dark text with a white shadow; white without shadow while highlighted.
+    for (const auto& line : lines_) {
+        line->setTextColor(highlighted_ ? ui::Color::whiteColor() : UIColorEX::colorWithHexValue(0x1A1A1A));
+        line->shadowColor = highlighted_ ? ui::Color::clear() : ui::Color::whiteColor();
+        line->shadowOffset = {0, 1};
+        line->setNeedsDisplay();
+    }
+}
+
 void ZDAddressView::setHighlighted(bool highlighted) {
     highlighted_ = highlighted;
-    setNeedsDisplay();
+    styleLines();
 }
 
 void ZDAddressView::setShopAddress(std::shared_ptr<KVShippingAddress> address) {
     shopAddress_ = std::move(address);
     toolbar->setDefault(shopAddress_ && shopAddress_->isDefault());
-    setNeedsDisplay();
+    lines_[0]->setText(firstLine());
+    lines_[1]->setText(secondLine());
+    lines_[2]->setText(thirdLine());
 }
 
 std::string ZDAddressView::firstLine() const { return shopAddress_ ? shopAddress_->division() : std::string(); }
@@ -126,24 +149,10 @@ std::string ZDAddressView::thirdLine() const {
     return shopAddress_ ? shopAddress_->fullName + " " + shopAddress_->mobile : std::string();
 }
 
-std::optional<std::string> ZDAddressView::dumpText() const {
-    return firstLine() + " | " + secondLine() + " | " + thirdLine();
-}
-
 void ZDAddressView::drawRect(ui::GraphicsContext& context, const ui::Rect&) {
-    using address_list::kFontSize;
     const ui::Rect b = bounds();
     context.setFillColor(ui::Color::whiteColor());
     context.fillRect({0, address_list::kToolbarHeight, b.width(), b.height() - address_list::kToolbarHeight});
-    const ui::Font font = ui::Font::systemFont(kFontSize);
-    const ui::Color colour = highlighted_ ? ui::Color::whiteColor() : UIColorEX::colorWithHexValue(0x1A1A1A);
-    if (!highlighted_) context.setShadow({0, 1}, 1, ui::Color::whiteColor());
-    double y = 40;
-    for (const std::string& line : {firstLine(), secondLine(), thirdLine()}) {
-        ui::drawText(context, line, {10, y, b.width() - 20, kFontSize + 5}, font, colour, ui::LineBreakMode::TruncateTail);
-        y += kFontSize + 5;
-    }
-    context.clearShadow();
     context.setFillColor(ui::Color::rgba(0.8, 0.8, 0.8));
     context.fillRect({0, b.height() - 1, b.width(), 1});
 }

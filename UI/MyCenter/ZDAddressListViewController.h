@@ -22,6 +22,7 @@
 #include "UI/Kit/ZDViewController.h"
 #include "UI/MyCenter/ZDAddressDetailViewController.h"
 #include "ui/Button.h"
+#include "ui/Label.h"
 #include "ui/TableView.h"
 
 class ZDAddressListViewController;
@@ -63,7 +64,8 @@ protected:
     ZDAddressToolbar() = default;
 };
 
-// One address card, drawn: the toolbar, then division, street, receiver and mobile.
+// One address card: the toolbar, then three lines (division, street, receiver and mobile) on
+// white with a rule along the bottom.
 class ZDAddressView : public ui::View {
 public:
     static constexpr double kHeight = 102;
@@ -83,13 +85,15 @@ public:
     std::string secondLine() const;
     std::string thirdLine() const;
     void drawRect(ui::GraphicsContext& context, const ui::Rect& rect) override;
-    std::optional<std::string> dumpText() const override;
 
 protected:
     ZDAddressView() = default;
 
 private:
+    void styleLines();
+
     bool highlighted_ = false;
+    std::shared_ptr<ui::Label> lines_[3];
     std::shared_ptr<KVShippingAddress> shopAddress_;
 };
 
