@@ -360,6 +360,11 @@ void ZDCollectItemViewController::tableViewCommitEditingStyle(ui::TableView&, ui
     if (style == ui::TableViewCellEditingStyle::Delete) deleteRow(path.row);
 }
 
+std::optional<std::string> ZDCollectItemViewController::tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(
+    ui::TableView&, const ui::IndexPath&) {
+    return liked_items::text("common_delete");
+}
+
 void ZDCollectItemViewController::deleteRow(int row) {
     if (entryType == 1 || row < 0 || static_cast<size_t>(row) >= mLikeList_.size()) return;
     const auto like = mLikeList_[static_cast<size_t>(row)];

@@ -72,6 +72,9 @@ public:
     std::optional<bool> tableViewCanEditRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override;
     void tableViewCommitEditingStyle(ui::TableView&, ui::TableViewCellEditingStyle style,
                                      const ui::IndexPath& path) override;
+    bool implementsCommitEditingStyle() const override { return true; }
+    std::optional<std::string> tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(ui::TableView&,
+                                                                                          const ui::IndexPath&) override;
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool decelerate) override;
 

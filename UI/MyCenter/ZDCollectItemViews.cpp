@@ -8,6 +8,7 @@
 #include "Assist/NSStringEX.h"
 #include "Assist/UIColorEX.h"
 #include "Assist/VariableOrderDownloader.h"
+#include "Assist/ZDConfig.h"
 #include "Assist/ZDDownloadCache.h"
 #include "Assist/ZDImage.h"
 #include "Assist/ZDURLCache.h"
@@ -170,7 +171,9 @@ std::string ZDCollectItemView::stockText() const {
 
 // --- a favourite of the web site ------------------------------------------------------------
 
-std::string ZDCollectWebsiteItemView::pictureBase() { return "https://img.darev.example/img/uploaded/i3"; }
+std::string ZDCollectWebsiteItemView::pictureBase() {
+    return ZDConfig::stringValue("ZC_URL_IMAGE_UPLOADS").value_or("https://img.darev.example/img/uploaded/i3");
+}
 
 std::string ZDCollectWebsiteItemView::pictureUrlOf(const KVCollectItemData& record) {
     const std::string path = KVCollectItemData::text(record.picurl);
