@@ -363,7 +363,11 @@ void ZDAddressDetailViewController::requestSave() {
         if (auto screen = weak.lock()) screen->showRequestError(sent);
     };
     request->sendRequest();
-    if (pickerActionSheet_) hideAreaPicker();
+    // The picker goes away without handing the focus on.
+    if (auto sheet = std::move(pickerActionSheet_)) {
+        addPickerView_.reset();
+        sheet->dismissWithClickedButtonIndex(0, true);
+    }
     tableView_->setFrame({tableView_->frame().x(), tableView_->frame().y(), tableView_->frame().width(),
                           view()->bounds().height()});
 }
