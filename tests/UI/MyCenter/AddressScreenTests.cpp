@@ -22,6 +22,7 @@
 #include "base/Sandbox.h"
 #include "base/RunLoop.h"
 #include "sandbox/AddressBook.h"
+#include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
@@ -350,6 +351,32 @@ TEST_F(AddressScreenTest, TheSettingsAddressRowOpensTheListToManage) {
     list->tableViewDidSelectRowAtIndexPath(*list->tableView(), ui::IndexPath::indexPathForRow(0, 0));
     env.fastForwardBy(1);
     EXPECT_EQ(navigation->topViewController(), list);
+}
+
+TEST_F(AddressScreenTest, AnAddressDeletedFromItsOwnPageLeavesTheListAndThePageCloses) {
+    const std::string home = addOnService("张三", "330106", "文三路 90 号");
+    const std::string office = addOnService("李四", "440305", "科技园南区 8 栋");
+    auto list = push(ZDAddressListViewController::initWithType(ZDAddressListViewController::kTypeManage));
+    ASSERT_TRUE(env.runUntil([&] { return list->addressList.has_value(); }));
+    auto editor = ZDAddressDetailViewController::create();  // the page that only shows
+    editor->setShippingAddress(list->addressWithId(office));
+    editor->setDelegate(list);
+    navigation->pushViewController(editor, false);
+    editor->view();
+    env.runUntilIdle();
+    ASSERT_TRUE(editor->footerView());
+    editor->actionDelete();
+    env.fastForwardBy(1);
+    auto sheets = ui::ActionSheet::visibleSheets();
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0]->title(), text("AddressDetail_detail_delete"));
+    editor->actionSheetClickedButtonAtIndex(*sheets[0], sheets[0]->destructiveButtonIndex());
+    sheets[0]->dismissWithClickedButtonIndex(sheets[0]->destructiveButtonIndex(), false);
+    ASSERT_TRUE(env.runUntil([&] { return list->addressList->size() == 1; }));
+    env.fastForwardBy(1);
+    EXPECT_EQ(navigation->topViewController(), list) << "the page closes and the list forgets the address";
+    EXPECT_EQ(list->addressList->front()->deliverId, home);
+    EXPECT_EQ(sandbox.lastData(ZOZEDeleteAddressRequestEX::kApiName)["deliverId"], office);
 }
 
 }  // namespace
