@@ -103,6 +103,8 @@ constexpr ContentDocument kSharedDocuments[] = {
 constexpr char kSharedContentOrigin[] = "https://zds.darev.example";
 // The keyword-suggestion service, the same for every environment.
 constexpr char kSuggestionService[] = "https://suggest.darev.example/sug";
+// The image server's folder of uploaded pictures (the favourites' picture paths are below it).
+constexpr char kImageUploads[] = "https://img.darev.example/img/uploaded/i3";
 
 std::string documentURL(const std::string& origin, const ContentDocument& document, bool testCopy) {
     return origin + (testCopy ? document.testFolder : document.folder) + document.name;
@@ -187,6 +189,7 @@ void ZDProjectConfiguration::setup() {
     for (const auto& document : kSharedDocuments)
         ZDConfig::setValue(document.key, documentURL(kSharedContentOrigin, document, false));
     ZDConfig::setValue("ZC_URL_SEARCH_SUGGEST", kSuggestionService);
+    ZDConfig::setValue("ZC_URL_IMAGE_UPLOADS", kImageUploads);
 }
 
 void ZDProjectConfiguration::initializeProjectDevEnvironment() { initializeProjectProdEnvironment(); }
@@ -228,6 +231,9 @@ void ZDProjectConfiguration::useHostEndpoints() {
         if (suggest.back() == '/') suggest.pop_back();
         ZDConfig::setValue("ZC_URL_SEARCH_SUGGEST", suggest);
     }
+    // The picture road answers its pictures below "uploaded/i3/" too.
+    const std::string images = text(roads, "images");
+    if (!images.empty()) ZDConfig::setValue("ZC_URL_IMAGE_UPLOADS", images + (images.back() == '/' ? "" : "/") + "uploaded/i3");
     const base::Json gateway = host.contains("gatewayApp") ? host["gatewayApp"] : base::Json();
     if (!text(gateway, "appKey").empty() && !text(gateway, "appSecret").empty()) {
         ZDConfig::setValue("ZP_APP_KEY", text(gateway, "appKey"));

@@ -9,6 +9,8 @@
 #include "SDK/Gateway/KVLoginEngine.h"
 #include "SDK/Gateway/ZAPI.h"
 #include "UI/Kit/ZDNavigationController.h"
+#include "UI/Login/LoginWrapper.h"
+#include "UI/MyCenter/ZDAddressListViewController.h"
 #include "UI/MyCenter/ZDSettingManager.h"
 #include "base/Bundle.h"
 #include "ui/ImageView.h"
@@ -167,7 +169,17 @@ void ZDSettingViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& ta
     table.deselectRowAtIndexPath(path, true);
     const SettingGroupModel* group = groupAt(path.section);
     if (!group || path.row == 0) return;
-    if (group->gid == SettingManager::kImageQualityGroup && path.row >= 1 && path.row <= 3 && path.row != currentSelected_) {
+    if (group->gid == SettingManager::kAddressGroup) {
+        // The addresses are the logged-in shopper's: the login box comes first when needed.
+        std::weak_ptr<ZDSettingViewController> weak = std::static_pointer_cast<ZDSettingViewController>(sharedFromThis());
+        LoginWrapper::ensureLoginedWithHandler([weak] {
+            auto page = weak.lock();
+            auto navigation = page ? page->navigationController() : nullptr;
+            if (navigation)
+                navigation->pushViewController(ZDAddressListViewController::initWithType(ZDAddressListViewController::kTypeManage),
+                                               true);
+        });
+    } else if (group->gid == SettingManager::kImageQualityGroup && path.row >= 1 && path.row <= 3 && path.row != currentSelected_) {
         ZDSettingManager::setImageQuality(path.row - 1);
         currentSelected_ = path.row;
         table.reloadData();

@@ -4,7 +4,8 @@
 // its hour window as stored, and, while logged in, a log-out button under the list, which logs
 // out and offers the login box; once that box is done, whatever its outcome, the page closes.
 //
-// The address, microblog, about, feedback, hotline and rating rows are listed; they open
+// The address row opens the shopper's shipping addresses to manage (after the login box when
+// logged out). The microblog, about, feedback, hotline and rating rows are listed; they open
 // nothing yet.
 //
 // Contract: main thread only; made with create(), pushed with the tab bar hidden.

@@ -9,6 +9,7 @@
 #include "Logic/Gateway/KVPromotionEX.h"
 #include "Logic/Gateway/KVPromotionManagerEX.h"
 #include "Logic/Gateway/KVShippingAddress.h"
+#include "Logic/Gateway/ZOZEShippingAddressListRequestEX.h"
 #include "Logic/Gateway/ZAPIOrderFormRequestEX.h"
 #include "Logic/Gateway/ZOZEBuildConfirmOrderInfoRequest.h"
 #include "Logic/Gateway/ZOZECreateOrderRequestEX.h"
@@ -181,8 +182,8 @@ void ZDOrderViewController::confirmBuyNow() {
         form->tradeBuy_ = result;
         const auto& delivery = *result->deliverList->front();
         std::vector<std::string> lines;
-        lines.push_back(addressLine(*delivery.address));
-        lines.push_back("收货地址：" + delivery.address->fullAddress());
+        lines.push_back(addressLine(*form->shownAddress()));
+        lines.push_back("收货地址：" + form->shownAddress()->fullAddress());
         lines.push_back(result->title.value_or(""));
         if (result->skuDesc && !result->skuDesc->empty())
             lines.push_back(*result->skuDesc);
@@ -223,8 +224,8 @@ void ZDOrderViewController::confirmCart() {
         }
         form->cartConfirm_ = result;
         std::vector<std::string> lines;
-        lines.push_back(addressLine(*result->address));
-        lines.push_back("收货地址：" + result->address->fullAddress());
+        lines.push_back(addressLine(*form->shownAddress()));
+        lines.push_back("收货地址：" + form->shownAddress()->fullAddress());
         double total = 0;
         for (const auto& section : *result->cartSectionList) {
             if (section->shopOwner)
@@ -258,7 +259,9 @@ void ZDOrderViewController::showLines(std::vector<std::string> lines, const std:
     confirmed_ = true;
     if (!scrollView_)
         return;
-    for (const auto& view : scrollView_->subviews())
+    // A copy: removing a view changes the list being walked.
+    const auto shown = scrollView_->subviews();
+    for (const auto& view : shown)
         view->removeFromSuperview();
     const double width = scrollView_->bounds().size.width;
     double y = 10;
@@ -271,6 +274,15 @@ void ZDOrderViewController::showLines(std::vector<std::string> lines, const std:
         y += kOrderLineHeight;
     }
     scrollView_->setContentSize({width, y + 10});
+    // The two address lines are one tap target.
+    addressButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    addressButton_->setFrame({0, 10, width, 2 * kOrderLineHeight});
+    addressButton_->setBackgroundColor(ui::Color::clear());
+    std::weak_ptr<ZDOrderViewController> weak = std::static_pointer_cast<ZDOrderViewController>(sharedFromThis());
+    addressButton_->addTarget(sharedFromThis(), [weak](ui::Control&, unsigned) {
+        if (auto form = weak.lock()) form->chooseAddress();
+    }, ui::ControlEventTouchUpInside);
+    scrollView_->addSubview(addressButton_);
     totalLabel_->setText(totalText_);
     submitButton_->setEnabled(true);
 }
@@ -280,6 +292,49 @@ void ZDOrderViewController::showFailure(const std::string& message) {
     ZDTipsManager::sharedManager()->postError(message);
     if (submitButton_)
         submitButton_->setEnabled(confirmed_);
+}
+
+// --- address ---------------------------------------------------------------------------------
+
+std::shared_ptr<KVShippingAddress> ZDOrderViewController::shownAddress() const {
+    if (chosenAddress_) return chosenAddress_;
+    if (formType_ == kFormCart) return cartConfirm_ ? cartConfirm_->address : nullptr;
+    if (!tradeBuy_ || !tradeBuy_->deliverList || tradeBuy_->deliverList->empty()) return nullptr;
+    return tradeBuy_->deliverList->front()->address;
+}
+
+void ZDOrderViewController::chooseAddress() {
+    if (!confirmed_ || submitting_ || paying_) return;
+    auto request = ZOZEShippingAddressListRequestEX::create();
+    request->setDelegate(std::static_pointer_cast<ZDOrderViewController>(sharedFromThis()));
+    std::weak_ptr<ZDOrderViewController> weak = std::static_pointer_cast<ZDOrderViewController>(sharedFromThis());
+    auto open = [weak](std::optional<KVShippingAddressList> addresses) {
+        auto form = weak.lock();
+        auto navigation = form ? form->navigationController() : nullptr;
+        if (!navigation) return;
+        auto list = ZDAddressListViewController::initWithType(ZDAddressListViewController::kTypeSelect,
+                                                              std::move(addresses));
+        list->delegate = form;
+        if (auto shown = form->shownAddress()) list->selectedDivision = shown->deliverId;
+        navigation->pushViewController(list, true);
+    };
+    request->requestDidFinishSelector = [open](VADODServerDelegate&, VADODServer& sent) {
+        auto* typed = dynamic_cast<ZOZEShippingAddressListRequestEX*>(&sent);
+        if (typed) open(typed->buildAddressListResult());
+    };
+    // Without addresses (or without an answer) the list asks for itself and offers the editor.
+    request->requestDidFailedSelector = [open](VADODServerDelegate&, VADODServer&) { open(std::nullopt); };
+    request->sendRequest();
+}
+
+bool ZDOrderViewController::zdAddressListViewControllerBack(ZDAddressListViewController&,
+                                                            const std::shared_ptr<KVShippingAddress>& division,
+                                                            bool shouldReloadOrder) {
+    const std::string before = shownAddress() ? shownAddress()->deliverId : std::string();
+    chosenAddress_ = division;
+    const std::string after = shownAddress() ? shownAddress()->deliverId : std::string();
+    if (shouldReloadOrder || before != after) loadOrder();
+    return true;
 }
 
 // --- creation -------------------------------------------------------------------------------
@@ -303,7 +358,7 @@ void ZDOrderViewController::createBuyNowOrder() {
     const auto& delivery = *tradeBuy_->deliverList->front();
     if (!delivery.postages.empty())
         create->shipping = delivery.postages.front()->shipping;
-    create->addressId = delivery.address->deliverId;
+    create->addressId = shownAddress()->deliverId;
     if (!ttid_.empty())
         create->ttid = ttid_;
     if (formType_ == kFormTradeBuy && !tradeModel_.memo.empty())
@@ -332,7 +387,7 @@ void ZDOrderViewController::createBuyNowOrder() {
 
 void ZDOrderViewController::createCartOrder() {
     auto create = ZOZECreateCartOrderRequestEXV2::create();
-    create->addressId = cartConfirm_->address->deliverId;
+    create->addressId = shownAddress()->deliverId;
     for (const auto& section : *cartConfirm_->cartSectionList) {
         create->addItemHiddenDataArray(section->getItemHiddenDataArray());
         create->addCartOrderInfo(section->getCartInfo(section->defaultPost ? section->defaultPost->mode : ""));

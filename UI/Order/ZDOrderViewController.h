@@ -9,6 +9,9 @@
 //   0  buy now, made with initWithFormType(0) and the purchase sheet's setters;
 //   1  the gateway trade-buy form, made with initWithTradeModel(model, 1);
 //   2  cart lines, made with initWithFormType(2), setCartIdsString and setMarketSellerId.
+// The address lines open the shopper's addresses to choose another one (or to add, edit and
+// delete them); the order then goes to the chosen address.
+//
 // Forms 0 and 1 confirm through the gateway's trade-buy preparation and create the order with
 // its hidden order data; form 2 confirms the named cart lines and creates one order per seller.
 //
@@ -30,6 +33,7 @@
 #include <vector>
 
 #include "UI/Kit/ZDViewController.h"
+#include "UI/MyCenter/ZDAddressListViewController.h"
 #include "UI/Order/OrderTradeModel.h"
 #include "base/Json.h"
 
@@ -56,7 +60,7 @@ public:
     }
 };
 
-class ZDOrderViewController : public ZDViewController {
+class ZDOrderViewController : public ZDViewController, public ZDAddressListViewControllerDelegate {
 public:
     static constexpr int kFormBuyNow = 0;
     static constexpr int kFormTradeBuy = 1;
@@ -130,6 +134,16 @@ public:
     // The payment's end, from the payment library or the shell's notifications.
     void paymentResult(const std::string& result);
 
+    // The address row: fetches the shopper's addresses and opens them to choose from, the one
+    // in use marked. The chosen address then receives the order.
+    void chooseAddress();
+    bool zdAddressListViewControllerBack(ZDAddressListViewController& list,
+                                         const std::shared_ptr<KVShippingAddress>& division,
+                                         bool shouldReloadOrder) override;
+    // The address the order goes to: the one chosen, else the one the confirmation offered.
+    std::shared_ptr<KVShippingAddress> shownAddress() const;
+    const std::shared_ptr<ui::Button>& addressButton() const { return addressButton_; }
+
 private:
     void confirmBuyNow();
     void confirmCart();
@@ -157,6 +171,8 @@ private:
     std::optional<std::string> tgKey_, marketSellerId_;
     std::shared_ptr<ZDDetailTrade> tradeInfo_;
 
+    std::shared_ptr<KVShippingAddress> chosenAddress_;
+    std::shared_ptr<ui::Button> addressButton_;
     std::shared_ptr<ZOZEQueryTradeBuyResultEX> tradeBuy_;
     std::shared_ptr<ZOZEBuildConfirmOrderInfoResultEXV2> cartConfirm_;
     bool confirmed_ = false, submitting_ = false, paying_ = false;

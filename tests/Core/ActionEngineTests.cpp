@@ -286,7 +286,7 @@ TEST_F(ActionEngineTest, EveryPageTheAppOpensByNameIsRegistered) {
         const char* line;      // what a least form shows first ("" for nothing)
     };
     const Case cases[] = {
-        {"likeItem?entryType=1#needLogin", "ZDCollectItemViewController", "我喜欢的宝贝", "选一件喜欢的宝贝发给微信好友"},
+        {"likeItem?entryType=1#needLogin", "ZDCollectItemViewController", "我喜欢的宝贝", ""},
         {"likeItem", "ZDCollectItemViewController", "我喜欢的宝贝", ""},
         {"fmThemeDetail?themeId=90001", "ThemeMultiController", "主题详情", "主题 90001"},
         {"fmChannel?channelId=1701", "ZDChannelThemeListController", "频道", "频道 1701"},

@@ -7,7 +7,8 @@
 // stars, buy and cart buttons, reviewers' credit icons and badges and the foot's row icons,
 // shop and chat buttons and rating arrows, section header icons, the cart button, the share
 // button and the share board's targets and cancel button, and the purchase sheet's confirm
-// button, cart icon, limit badge, area arrow and cascade button by code, and writes them into
+// button, cart icon, limit badge, area arrow and cascade button, and the account area's
+// address-card marks and liked items' empty pictures by code, and writes them into
 // DIR (the repository's Resources/), at the phone's scale 2 ("@2x" files).
 //
 // Each hint is a picture the width of the screen that the hint overlay draws undimmed at the
@@ -1136,6 +1137,84 @@ std::vector<Icon> purchaseIcons() {
     };
 }
 
+// The account area's pictures: the address cards' tick box, edit and delete marks, and the
+// liked items' empty states.
+std::vector<Icon> accountIcons() {
+    const ui::Color grey = ui::Color::hex(0x888888);
+    const ui::Color red = ui::Color::hex(0xD9261C);
+    return {
+        {"darev_icon_profile_checkbox_0", {16, 16},
+         [grey](ui::GraphicsContext& c, ui::Size s) {
+             c.setStrokeColor(grey);
+             c.setLineWidth(1);
+             c.beginPath();
+             c.addRoundedRect({1.5, 1.5, s.width - 3, s.height - 3}, 2.5);
+             c.strokePath();
+         }},
+        {"darev_icon_profile_checkbox_1", {16, 16},
+         [red](ui::GraphicsContext& c, ui::Size s) {
+             c.setFillColor(red);
+             c.beginPath();
+             c.addRoundedRect({1, 1, s.width - 2, s.height - 2}, 3);
+             c.fillPath();
+             drawCheck(c, {1, 1, s.width - 2, s.height - 2}, ui::Color::whiteColor(), 1.8);
+         }},
+        // A pencil on a slant.
+        {"darev_icon_profile_edit", {16, 16},
+         [grey](ui::GraphicsContext& c, ui::Size) {
+             c.setStrokeColor(grey);
+             c.setLineWidth(1.2);
+             c.setLineJoin(ui::LineJoin::Round);
+             c.beginPath();
+             c.moveTo({3, 13});
+             c.addLineTo({3.6, 10.2});
+             c.addLineTo({11, 2.8});
+             c.addLineTo({13.2, 5});
+             c.addLineTo({5.8, 12.4});
+             c.closePath();
+             c.strokePath();
+             c.beginPath();
+             c.moveTo({9.6, 4.2});
+             c.addLineTo({11.8, 6.4});
+             c.strokePath();
+         }},
+        // A waste bin: lid, handle and a body with two ribs.
+        {"darev_icon_profile_delete", {16, 16},
+         [grey](ui::GraphicsContext& c, ui::Size) {
+             c.setStrokeColor(grey);
+             c.setLineWidth(1.2);
+             c.setLineJoin(ui::LineJoin::Round);
+             c.beginPath();
+             c.moveTo({2.5, 4});
+             c.addLineTo({13.5, 4});
+             c.moveTo({6, 4});
+             c.addLineTo({6.5, 2});
+             c.addLineTo({9.5, 2});
+             c.addLineTo({10, 4});
+             c.moveTo({4, 4});
+             c.addLineTo({4.8, 14});
+             c.addLineTo({11.2, 14});
+             c.addLineTo({12, 4});
+             c.moveTo({6.8, 6.5});
+             c.addLineTo({7, 11.5});
+             c.moveTo({9.2, 6.5});
+             c.addLineTo({9, 11.5});
+             c.strokePath();
+         }},
+        {"darev_icon_like_empty", {64, 58},
+         [](ui::GraphicsContext& c, ui::Size) {
+             c.scaleBy(4, 4);
+             heart(c, {16, 14.5}, 0xCCCCCC);
+         }},
+        {"darev_icon_favorite_empty", {64, 64},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.setFillColor(ui::Color::hex(0xCCCCCC));
+             drawStar(c, {s.width / 2, s.height / 2 + 2}, 28, 12);
+             c.fillPath();
+         }},
+    };
+}
+
 bool writeIcon(const Icon& icon, const std::string& folder) {
     auto view = std::make_shared<IconView>(icon);
     view->initWithFrame({0, 0, icon.size.width, icon.size.height});
@@ -1169,5 +1248,6 @@ int main(int argc, char** argv) {
     for (const auto& icon : shopIcons()) ok = writeIcon(icon, argv[1]) && ok;
     for (const auto& icon : detailIcons()) ok = writeIcon(icon, argv[1]) && ok;
     for (const auto& icon : purchaseIcons()) ok = writeIcon(icon, argv[1]) && ok;
+    for (const auto& icon : accountIcons()) ok = writeIcon(icon, argv[1]) && ok;
     return ok ? 0 : 1;
 }

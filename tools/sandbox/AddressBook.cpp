@@ -19,6 +19,7 @@ constexpr char kNoDetail[] = "FAIL_BIZ_ADDRESS_DETAIL_EMPTY::详细地址不能�
 constexpr char kBadDivision[] = "FAIL_BIZ_DIVISION_INVALID::请选择所在地区";
 constexpr char kNoDivision[] = "FAIL_BIZ_DIVISION_NOT_EXIST::地区不存在";
 constexpr char kNoAddress[] = "FAIL_BIZ_ADDRESS_NOT_EXIST::收货地址不存在";
+constexpr char kNoAddresses[] = "ADDRESS_EMPTY::您还没有收货地址";
 constexpr char kStoreFault[] = "FAIL_SYS_SERVICE_FAULT::服务暂不可用";
 
 constexpr char kPrefix[] = "com.virivo.zoze.deliver.";
@@ -171,8 +172,13 @@ GatewayRoad::ApiAnswer AddressBook::answer(const std::string& api, const base::J
 
     std::lock_guard<std::mutex> lock(mutex_);
     base::Json& list = shopperLocked(nick);
-    if (name == "getAddressList")
+    if (name == "getAddressList") {
+        // The service answers an empty book with its own error, which the app turns into an
+        // offer to add the first address.
+        if (list.empty())
+            return GatewayRoad::ApiAnswer::refused(kNoAddresses);
         return succeed({{"addressList", list}});
+    }
     if (name == "createAddress") {
         base::Json address = {{"deliverId", std::to_string(state_["nextId"].get<long long>())}};
         if (const char* error = fillFields(data, address))

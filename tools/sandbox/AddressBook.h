@@ -4,7 +4,8 @@
 //
 // APIs (installAddressApis), all for the shopper of the call's live session (ERR_SID_INVALID
 // without one):
-//   "com.virivo.zoze.deliver.getAddressList"     {"addressList": [address...]}
+//   "com.virivo.zoze.deliver.getAddressList"     {"addressList": [address...]}; a shopper
+//                                                without addresses gets ADDRESS_EMPTY
 //   "com.virivo.zoze.deliver.getAddressById"     the address ("deliverId")
 //   "com.virivo.zoze.deliver.createAddress"      {"addressId": id}
 //   "com.virivo.zoze.deliver.editAddress"        {} ("deliverId" and the five fields)

@@ -10,6 +10,7 @@
 #include "base/FileManager.h"
 #include "base/JsonRead.h"
 #include "base/Utf16.h"
+#include "sandbox/AccountFavouriteApis.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/RoadSupport.h"
@@ -61,7 +62,7 @@ public:
 
     // "type" 0 a shop, 1 an item; "itemId" its id.
     ApiAnswer check(const ApiCall& call) {
-        std::lock_guard guard(mutex_);
+        std::lock_guard guard(favouriteFilesMutex());
         const auto kind = listOfType(call.data);
         const auto id = idOf(call.data, "itemId");
         if (!kind || !id) return ApiAnswer::refused(GatewayRoad::kBadParameter);
@@ -72,7 +73,7 @@ public:
         return answer;
     }
     ApiAnswer add(const ApiCall& call) {
-        std::lock_guard guard(mutex_);
+        std::lock_guard guard(favouriteFilesMutex());
         const auto kind = listOfType(call.data);
         const auto id = idOf(call.data, "itemId");
         if (!kind || !id) return ApiAnswer::refused(GatewayRoad::kBadParameter);
@@ -89,7 +90,7 @@ public:
     }
 
     ApiAnswer manage(const ApiCall& call) {
-        std::lock_guard guard(mutex_);
+        std::lock_guard guard(favouriteFilesMutex());
         const std::string func = base::jsonString(call.data, "func");
         base::Json store = load(call.nick);
         if (func == "addAuction" || func == "addShop") {
@@ -151,7 +152,6 @@ private:
     }
 
     std::string folder_;
-    std::mutex mutex_;  // one change of a shopper's file at a time
 };
 
 class FeedbackBox {

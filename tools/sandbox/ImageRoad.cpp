@@ -165,7 +165,7 @@ std::optional<base::Data> ImageRoad::webpVariant(const std::string& path, double
 
 void ImageRoad::install(httplib::Server& server) {
     // `this` outlives the server (see Road.h).
-    server.Get(R"(/img/([^/]+))", [this](const httplib::Request& request, httplib::Response& response) {
+    auto answer = [this](const httplib::Request& request, httplib::Response& response) {
         auto missing = [&] {
             response.status = 404;
             response.set_content("no such picture\n", "text/plain");
@@ -226,7 +226,10 @@ void ImageRoad::install(httplib::Server& server) {
         }
         std::string type = mimeType(ui::sniffImageFormat(*bytes));
         response.set_content(reinterpret_cast<const char*>(bytes->data()), bytes->size(), type);
-    });
+    };
+    server.Get(R"(/img/([^/]+))", answer);
+    // The favourites service gives picture paths below the image server's upload folder.
+    server.Get(R"(/img/uploaded/i3/([^/]+))", answer);
 }
 
 }  // namespace sandbox

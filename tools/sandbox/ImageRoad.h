@@ -9,6 +9,7 @@
 // "_<w>x<h>.jpg" of its table and the named "_sum.jpg" (80), "_m.jpg" (120) and "_b.jpg"
 // (220); a picture smaller than the size keeps its own. A sized name may also take "_.webp".
 // The sample pictures (Pictures.h) are written where missing before the server starts.
+// The same pictures answer below /img/uploaded/i3/ (the favourites' picture paths).
 // Each request is noted in the call record under the name asked for ("mug.jpg_b.jpg"), without
 // fields, whatever it was answered.
 #pragma once

@@ -12,6 +12,7 @@
 #include "sandbox/CallRecord.h"
 #include "sandbox/CashierRoad.h"
 #include "sandbox/ContentRoad.h"
+#include "sandbox/AccountFavouriteApis.h"
 #include "sandbox/GatewayAccountApis.h"
 #include "sandbox/GatewayBidRecordApis.h"
 #include "sandbox/GatewayAlbumApis.h"
@@ -60,6 +61,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installCodeApis(*gateway);
     installLogoApis(*gateway);
     installAccountApis(*gateway, dataFolder);
+    installFavouriteApis(*gateway, dataFolder);
     installUploadApis(*gateway, dataFolder);
     installTopUpApis(*gateway, dataFolder);
     installAlbumApis(*gateway, dataFolder);

@@ -217,6 +217,14 @@ base::Json TradeStore::defaultAddressFor(const std::string& user) const {
             {"status", "1"},           {"provinceCode", provinceId}};
 }
 
+base::Json TradeStore::addressFor(const std::string& user, const std::string& deliverId) const {
+    if (deliverId.empty()) return nullptr;
+    for (const auto& address : AddressBook(dataFolder_).addresses(user))
+        if (address.is_object() && address.value("deliverId", "") == deliverId) return address;
+    base::Json fallback = defaultAddressFor(user);
+    return fallback["deliverId"] == deliverId ? fallback : base::Json();
+}
+
 base::Json& TradeStore::shopperLocked(const std::string& user) {
     base::Json& shopper = state_["shoppers"][user];
     if (!shopper.is_object()) shopper = {{"cart", base::Json::array()}, {"orders", base::Json::array()}};
@@ -357,8 +365,9 @@ TradeStore::Answer TradeStore::createTradeOrder(const std::string& user, const b
     if (discounted && !withinLimitLocked(user, *p.item, p.quantity)) return {kOverLimit};
     if (!text(data, "umpShopPromId").empty()) return {kBadPromotion};
     if (base::jsonInt64(data, "point") > 0) return {kNoPoint};
-    const base::Json address = defaultAddressFor(user);
-    if (text(data, "addressId") != address["deliverId"]) return {kNoAddress};
+    // Any of the shopper's own addresses receives the order.
+    const base::Json address = addressFor(user, text(data, "addressId"));
+    if (address.is_null()) return {kNoAddress};
 
     const std::string id = nextIdLocked(3100000000000000LL);
     const std::string payId = "2026" + nextIdLocked(1000000000000LL);

@@ -61,6 +61,9 @@ public:
     // The shopper's default shipping address from the address book; a sample one in the
     // catalogue's first city when the shopper has none.
     base::Json defaultAddressFor(const std::string& user) const;
+    // The shopper's address with the id (from the address book, or the default above); null
+    // when the shopper has no such address.
+    base::Json addressFor(const std::string& user, const std::string& deliverId) const;
 
     // Gateway APIs, each for the shopper of the call's session.
     Answer queryTradeBuy(const std::string& user, const base::Json& data);

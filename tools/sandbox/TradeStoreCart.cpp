@@ -82,9 +82,10 @@ TradeStore::Answer TradeStore::buildConfirmOrderInfo(const std::string& user, co
     if (!secondGeneration)
         for (const auto& line : cart) wanted.push_back(line["cartId"]);
     if (wanted.empty()) return {kNoCart};
-    const base::Json address = defaultAddressFor(user);
     const std::string addressId = text(data, "addressId");
-    if (secondGeneration && !addressId.empty() && addressId != address["deliverId"]) return {kNoAddress};
+    const base::Json address =
+        secondGeneration && !addressId.empty() ? addressFor(user, addressId) : defaultAddressFor(user);
+    if (address.is_null()) return {kNoAddress};
 
     // Sections by seller, in the order their first line was asked for.
     std::vector<std::pair<int64_t, std::vector<Pick>>> sections;
@@ -188,8 +189,8 @@ TradeStore::Answer TradeStore::createCartOrder(const std::string& user, const ba
         now() > offers[token]["expires"].get<double>())
         return {kOfferGone};
     const base::Json confirmed = offers[token]["cart"];
-    const base::Json address = defaultAddressFor(user);
-    if (text(data, "addressId") != address["deliverId"]) return {kNoAddress};
+    const base::Json address = addressFor(user, text(data, "addressId"));
+    if (address.is_null()) return {kNoAddress};
     base::Json& cart = shopperLocked(user)["cart"];
 
     // Lines by seller, each as confirmed; the data must carry every confirmed line unchanged.

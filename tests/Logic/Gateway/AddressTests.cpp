@@ -180,9 +180,10 @@ TEST_F(AddressTest, ServiceRefusesBadInputAndOtherShoppersAddresses) {
 
     // Another shopper sees none of them and can act on none.
     logIn("neighbour");
-    auto theirs = list();
-    ASSERT_TRUE(theirs);
-    EXPECT_TRUE(theirs->empty());
+    auto theirs = ZOZEShippingAddressListRequestEX::create();
+    ASSERT_FALSE(send(*theirs));
+    ASSERT_NE(theirs->responseError(), nullptr);
+    EXPECT_EQ(theirs->responseError()->errorCode, "ADDRESS_EMPTY");
     auto remove = ZOZEDeleteAddressRequestEX::create();
     remove->deliverId = *homeId;
     ASSERT_FALSE(send(*remove));

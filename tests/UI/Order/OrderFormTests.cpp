@@ -13,6 +13,7 @@
 
 #include "Logic/Gateway/KVTrade.h"
 #include "Logic/Gateway/SearchSandbox.h"
+#include "Logic/Gateway/ZOZEAddressOperationRequestEX.h"
 #include "Logic/Gateway/ZOZECreateOrderRequestEX.h"
 #include "Logic/Gateway/ZOZEFkGroupJoinReqeust.h"
 #include "Logic/Gateway/ZOZEQueryTradeBuyRequestEX.h"
@@ -22,6 +23,7 @@
 #include "SDK/Payment/QuixPaylib.h"
 #include "SDK/Payment/QuixWebViewController.h"
 #include "UI/MyCenter/MyDarevCacheMgr.h"
+#include "UI/MyCenter/ZDAddressListViewController.h"
 #include "UI/Order/VureroManager.h"
 #include "UI/Order/ZDOrderViewController.h"
 #include "UI/Order/ZDSplitOrderViewController.h"
@@ -445,6 +447,47 @@ TEST_F(OrderFormTest, TheBuyNowFormConfirmsWhatTheSheetSet) {
     submit(*form);
     ASSERT_TRUE(env.runUntil([&] { return !form->createdOrderIds().empty(); }));
     EXPECT_EQ(sandbox.lastData(ZOZECreateOrderRequestEX::kApiName)["ttid"], "channel-1");
+}
+
+TEST_F(OrderFormTest, TheShopperChoosesTheAddressTheOrderGoesTo) {
+    auto add = [&](const std::string& name, const std::string& code) {
+        auto request = ZOZECreateAddressRequestEX::create();
+        request->fullName = name;
+        request->mobile = "13800138000";
+        request->post = "310000";
+        request->divisionCode = code;
+        request->addressDetail = "文三路 90 号";
+        EXPECT_TRUE(test::sendAndWait(env, *request, caller));
+        return request->getAddressId().value_or("");
+    };
+    const std::string home = add("张三", "330106");  // the default
+    const std::string office = add("李四", "440305");
+    const auto& item = itemWithSkus();
+    auto form = openForm(ZDOrderViewController::initWithTradeModel(modelOf(item), ZDOrderViewController::kFormTradeBuy),
+                         navigation);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->shownAddress()->deliverId, home);
+
+    // The address lines open the list in select mode with the address in use marked.
+    ASSERT_TRUE(form->addressButton());
+    form->addressButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    ASSERT_TRUE(env.runUntil([&] { return std::dynamic_pointer_cast<ZDAddressListViewController>(navigation->topViewController()) != nullptr; }));
+    auto list = std::dynamic_pointer_cast<ZDAddressListViewController>(navigation->topViewController());
+    list->view();
+    EXPECT_EQ(list->type, ZDAddressListViewController::kTypeSelect);
+    EXPECT_EQ(list->selectedDivision, home);
+    ASSERT_TRUE(list->addressList);
+    ASSERT_EQ(list->addressList->size(), 2u);
+    list->tableViewDidSelectRowAtIndexPath(*list->tableView(), ui::IndexPath::indexPathForRow(1, 0));
+    env.fastForwardBy(1);
+    EXPECT_EQ(navigation->topViewController(), form);
+    ASSERT_TRUE(env.runUntil([&] { return form->isConfirmed(); }));
+    EXPECT_EQ(form->shownAddress()->deliverId, office);
+    EXPECT_NE(form->shownLines()[0].find("李四"), std::string::npos);
+
+    submit(*form);
+    ASSERT_TRUE(env.runUntil([&] { return !form->createdOrderIds().empty(); }));
+    EXPECT_EQ(base::jsonString(base::jsonObject(store->order(form->createdOrderIds()[0]), "address"), "deliverId"), office);
 }
 
 }  // namespace
