@@ -25,6 +25,10 @@
 #include "UI/Kit/ZDNavigationBar.h"
 #include "UI/Kit/ZDNavigationController.h"
 #include "UI/Kit/ZDShellServices.h"
+#include "UI/Chat/RidoIMListController.h"
+#include "UI/Chat/ZividorLogic.h"
+#include "UI/Chat/ZividorUtil.h"
+#include "UI/Kit/UserTrackRecordV2.h"
 #include "UI/MyCenter/CountNotification.h"
 #include "UI/MyCenter/HistoryViewController.h"
 #include "UI/MyCenter/ZDSettingViewController.h"
@@ -40,6 +44,8 @@
 namespace my_darev {
 
 constexpr double kWidth = 320;
+// The assist layer's server-time beat.
+constexpr char kServerTimeNotification[] = "_ZDServerTimeNotification_";
 constexpr double kAvatarSize = 60;
 const ui::Rect kAvatarFrame{127.5, 12.5, kAvatarSize, kAvatarSize};
 
@@ -163,6 +169,22 @@ void MyDarevViewController::registerObservers() {
     on(OrderNewCountFinished, [](MyDarevViewController& p, const base::Notification&) {
         p.setBadge(CountNotification::kOrderFinished, 0);
     });
+    on(DoderedNewCount, [](MyDarevViewController& p, const base::Notification& n) {
+        p.unreadCount_ = base::jsonInt(n.userInfo, "NewCount");
+        p.removeUnreadHint();
+        p.updateNavBarBtns();
+    });
+    on(kZividorUnreadChangedNotification, [](MyDarevViewController& p, const base::Notification&) {
+        p.unreadMayHaveChanged_ = true;
+    });
+    on(ZDZividorLoginSuccessNotification, [](MyDarevViewController& p, const base::Notification&) {
+        p.askCount(CountNotification::kDodered);
+        if (p.lastCellType_ != kDodered) return;
+        ZDTipsManager::sharedManager()->cleanUp(false);
+        p.doderedTapped();
+        p.lastCellType_ = kNone;
+    });
+    on(my_darev::kServerTimeNotification, [](MyDarevViewController& p, const base::Notification&) { p.checkGalaDayTiming(); });
     on(ZDRefreshMyDarevLikesNotification, [](MyDarevViewController& p, const base::Notification&) {
         p.shouldRefreshLikes_ = true;
     });
@@ -184,12 +206,7 @@ void MyDarevViewController::viewDidLoad() {
     scrollView_->setContentSize({bounds.width(), std::max(bounds.height(), 290.0 + 44 + 20)});
     view()->addSubview(scrollView_);
 
-    // The settings button.
-    navigationItem()->setRightBarButtonItem(ZDNavigationBar::createBarButtonForMe(
-        my_darev::text("More_setting_title"), "", "", sharedFromThis(), [this] {
-            UserTrackManagerV2::ctrlClicked("Button-Setting", UTPage(*this));
-            if (auto navigation = navigationController()) navigation->pushViewController(ZDSettingViewController::create(), true);
-        }));
+    updateNavBarBtns();
     buildHeader();
     if (ZAPI::isLoggedIn()) requestUserInfo();
     // The badges start from the counts the service holds.
@@ -198,7 +215,73 @@ void MyDarevViewController::viewDidLoad() {
         setBadge(CountNotification::kOrderUndeliver, service->orderNewUnDeliver());
         setBadge(CountNotification::kOrderUnconfirm, service->orderNewUnconfirm());
         setBadge(CountNotification::kOrderFinished, service->orderNewFinished());
+        unreadCount_ = service->doderedNew();
     }
+}
+
+// --- navigation-bar buttons -----------------------------------------------------------------
+
+void MyDarevViewController::updateNavBarBtns() {
+    navigationItem()->setRightBarButtonItem(ZDNavigationBar::createBarButtonForMe(
+        my_darev::text("More_setting_title"), "", "", sharedFromThis(), [this] {
+            UserTrackManagerV2::ctrlClicked("Button-Setting", UTPage(*this));
+            if (auto navigation = navigationController()) navigation->pushViewController(ZDSettingViewController::create(), true);
+        }));
+    if (ZAPI::isLoggedIn()) {
+        updateLeftDoderedButton();
+        return;
+    }
+    navigationItem()->setLeftBarButtonItem(nullptr);
+    doderedButton_.reset();
+    removeUnreadHint();
+}
+
+void MyDarevViewController::updateLeftDoderedButton() {
+    if (!doderedButton_) {
+        doderedButton_ = ZDNavigationBar::createBarButtonForMe("", "", "", "darev_icon_profile_dodered", "",
+                                                               sharedFromThis(), [this] {
+            UserTrackManagerV2::ctrlClicked("Button-MyDarev-Dodered", UTPage(*this));
+            doderedTapped();
+        });
+        navigationItem()->setLeftBarButtonItem(doderedButton_);
+    }
+    auto navigation = navigationController();
+    if (unreadHint_ || !navigation || navigation->topViewController().get() != this) return;
+    // "%d+" in an orange pill as wide as its digits; hidden while nothing is unread.
+    const double width = unreadCount_ == 0 ? 10 : 10 + 10 * my_darev::digitsOf(unreadCount_);
+    unreadHint_ = ui::Label::create({35, 4, width, 13});
+    unreadHint_->setBackgroundColor(UIColorEX::colorWithHexValue(0xFF8C00));
+    unreadHint_->layer()->setCornerRadius(3);
+    unreadHint_->layer()->setMasksToBounds(true);
+    unreadHint_->setFont(ui::Font::systemFont(10));
+    unreadHint_->setTextColor(ui::Color::whiteColor());
+    unreadHint_->setTextAlignment(ui::TextAlignment::Center);
+    unreadHint_->setText(std::to_string(unreadCount_) + "+");
+    unreadHint_->setHidden(unreadCount_ == 0);
+    navigation->navigationBar()->addSubview(unreadHint_);
+}
+
+void MyDarevViewController::removeUnreadHint() {
+    if (unreadHint_) unreadHint_->removeFromSuperview();
+    unreadHint_.reset();
+}
+
+void MyDarevViewController::doderedTapped() {
+    if (!ZAPI::isLoggedIn()) {
+        lastCellType_ = kDodered;
+        showLogin();
+        return;
+    }
+    std::weak_ptr<MyDarevViewController> weak = std::static_pointer_cast<MyDarevViewController>(sharedFromThis());
+    ZividorUtil::ensureZividorLoginedWithHandler([weak] {
+        auto page = weak.lock();
+        if (!page) return;
+        auto list = RidoIMListController::initWithUserName(page->mUser_ ? page->mUser_->nick : ZAPI::userNick());
+        list->hidesBottomBarWhenPushed = true;
+        list->userTrackRecordV2 = std::make_shared<UserTrackRecordV2>();
+        list->userTrackRecordV2->listType = "奥如帕乐";
+        if (auto navigation = page->navigationController()) navigation->pushViewController(list, true);
+    });
 }
 
 void MyDarevViewController::buildHeader() {
@@ -259,10 +342,12 @@ void MyDarevViewController::buildHeader() {
 
     buildOrderStrip();
     reloadHeader();
+    createEntryView();
 
-    // The browsing history entry, under the header.
+    // The browsing history entry, under the entry rows.
     historyEntry_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    historyEntry_->setFrame({0, 290, view()->bounds().width(), 44});
+    historyEntry_->setFrame({0, entryHolder_->frame().maxY(), view()->bounds().width(), 44});
+    bottomSection_ = historyEntry_;
     historyEntry_->setBackgroundColor(ui::Color::whiteColor());
     historyEntry_->setTitle(my_darev::text("MyDarev_history"), ui::ControlStateNormal);
     historyEntry_->setTitleColor(UIColorEX::colorWithHexValue(0x333333), ui::ControlStateNormal);
@@ -542,6 +627,12 @@ void MyDarevViewController::askCount(int type) {
 
 void MyDarevViewController::viewWillAppear(bool animated) {
     ZDViewController::viewWillAppear(animated);
+    checkGalaDayTiming();
+    if (unreadMayHaveChanged_) {
+        askCount(CountNotification::kDodered);
+        unreadMayHaveChanged_ = false;
+    }
+    updateNavBarBtns();
     if (!ZAPI::isLoggedIn()) return;
     const double now = base::Clock::now();
     if (shouldRefreshLikes_ || now - lastLikesRefresh_ > kRefreshInterval) {
@@ -558,6 +649,16 @@ void MyDarevViewController::viewWillAppear(bool animated) {
     }
 }
 
+void MyDarevViewController::viewDidAppear(bool animated) {
+    ZDViewController::viewDidAppear(animated);
+    if (auto navigation = navigationController()) navigation->setToolbarHidden(true, false);
+}
+
+void MyDarevViewController::viewWillDisappear(bool animated) {
+    ZDViewController::viewWillDisappear(animated);
+    removeUnreadHint();
+}
+
 void MyDarevViewController::userLoggedIn() {
     if (!mUser_ || mUser_->nick != ZAPI::userNick()) {
         mUser_ = std::make_shared<KVUser>();
@@ -566,6 +667,7 @@ void MyDarevViewController::userLoggedIn() {
     }
     reloadHeader();
     if (!isViewLoaded()) return;
+    updateNavBarBtns();
     requestUserInfo();
     requestMemberAndPoints();
     refreshHeadDisplay();
@@ -576,6 +678,7 @@ void MyDarevViewController::userLoggedOut() {
     if (auto service = my_darev::counts())
         for (int type : {0, 1, 2, 3, 4, 6})
             service->updateCount(0, type, CountNotification::kCauseReset);
+    if (isViewLoaded()) updateNavBarBtns();
     for (const auto& cell : orderCells_)
         cell->setHintNumber(0);
     mUser_.reset();
@@ -587,9 +690,11 @@ void MyDarevViewController::userLoggedOut() {
         memberIcon_->setAlpha(0);
     }
     reloadHeader();
+    hierarchyPeriodicOrders_ = base::Json::object();
 }
 
 void MyDarevViewController::myDarevLoginViewControllerLoginSuccess(MyDarevLoginViewController&) {
+    updateNavBarBtns();
     if (ZAPI::isLoggedIn()) reloadHeaderBackground();
     refreshHeadDisplay();
     needAnimated_ = true;
@@ -598,7 +703,15 @@ void MyDarevViewController::myDarevLoginViewControllerLoginSuccess(MyDarevLoginV
 
 void MyDarevViewController::replayPendingAction() {
     const int pending = lastCellType_;
+    // The messenger's action waits for the messenger's own login, which repeats it.
+    if (pending == kDodered) return;
     lastCellType_ = kNone;
+    switch (pending) {
+    case kCoupons: openCoupons(); return;
+    case kGalaDay: openGalaDay(); return;
+    case kCalendar: doOpenShoppingCalenar(); return;
+    default: break;
+    }
     for (const auto& entry : my_darev::kOrderCells)
         if (entry.pending == pending) switchToMyOrder(entry.orderType);
 }
