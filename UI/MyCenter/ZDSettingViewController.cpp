@@ -2,6 +2,11 @@
 
 #include <cstdio>
 
+#include "UI/MyCenter/ZDAboutViewController.h"
+#include "UI/MyCenter/ZDFeedbackViewController.h"
+#include "base/AppSettings.h"
+#include "base/Application.h"
+
 #include "Assist/UIColorEX.h"
 #include "Assist/ZDImage.h"
 #include "Assist/ZDTipsManager.h"
@@ -171,6 +176,8 @@ void ZDSettingViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& ta
         ZDSettingManager::setImageQuality(path.row - 1);
         currentSelected_ = path.row;
         table.reloadData();
+    } else if (group->gid == SettingManager::kSupportGroup) {
+        openSupportRow(path.row, group->childrenModels[static_cast<size_t>(path.row - 1)]);
     } else if (group->gid == SettingManager::kCacheGroup) {
         // The result is told as it is: a cache that could not all be removed is not "cleared".
         auto tips = ZDTipsManager::sharedManager();
@@ -179,6 +186,29 @@ void ZDSettingViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& ta
             tips->postSuccess(setting_screen::text("Clear_cache_finished"));
         else
             tips->postError(setting_screen::text("Clear_cache_failed"));
+    }
+}
+
+void ZDSettingViewController::openSupportRow(int row, const SettingModel& model) {
+    auto navigation = navigationController();
+    switch (row) {
+    case 1:
+        if (navigation) navigation->pushViewController(ZDAboutViewController::create(), true);
+        break;
+    case 2:
+        if (navigation) navigation->pushViewController(ZDFeedbackViewController::create(), true);
+        break;
+    case 3:
+        // The system offers the call for a telephone address.
+        if (!model.detail.empty()) base::Application::shared()->openURL("tel://" + model.detail);
+        break;
+    case 4: {
+        const base::Json settings = base::AppSettings::value("myCenter");
+        const std::string page = settings.is_object() ? settings.value("appStoreRatingURL", std::string()) : std::string();
+        if (!page.empty()) base::Application::shared()->openURL(page);
+        break;
+    }
+    default: break;
     }
 }
 

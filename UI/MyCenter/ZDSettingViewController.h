@@ -4,8 +4,9 @@
 // its hour window as stored, and, while logged in, a log-out button under the list, which logs
 // out and offers the login box; once that box is done, whatever its outcome, the page closes.
 //
-// The address, microblog, about, feedback, hotline and rating rows are listed; they open
-// nothing yet.
+// The support rows open the about page and the feedback form, offer a call to the hotline and
+// open the app's rating page in the app store. The address, microblog and push-hours rows are
+// listed; they open nothing yet.
 //
 // Contract: main thread only; made with create(), pushed with the tab bar hidden.
 #pragma once
@@ -51,6 +52,8 @@ public:
 
 private:
     const SettingGroupModel* groupAt(int section) const;
+    // About, feedback, the hotline's call and the app's rating page.
+    void openSupportRow(int row, const SettingModel& model);
 
     std::vector<SettingGroupModel> settingGroups_;
     int currentSelected_ = 0;
