@@ -344,20 +344,14 @@ void MyDarevViewController::buildHeader() {
     reloadHeader();
     createEntryView();
 
-    // The browsing history entry, under the entry rows.
-    historyEntry_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    historyEntry_->setFrame({0, entryHolder_->frame().maxY(), view()->bounds().width(), 44});
-    bottomSection_ = historyEntry_;
-    historyEntry_->setBackgroundColor(ui::Color::whiteColor());
-    historyEntry_->setTitle(my_darev::text("MyDarev_history"), ui::ControlStateNormal);
-    historyEntry_->setTitleColor(UIColorEX::colorWithHexValue(0x333333), ui::ControlStateNormal);
-    historyEntry_->addTarget(sharedFromThis(), [this](ui::Control&, unsigned) { showHistory(); },
-                             ui::ControlEventTouchUpInside);
-    scrollView_->addSubview(historyEntry_);
+    createBottomView();
 }
 
 void MyDarevViewController::showHistory() {
-    if (auto navigation = navigationController()) navigation->pushViewController(HistoryViewController::create(), true);
+    auto history = HistoryViewController::create();
+    history->userTrackRecordV2 = std::make_shared<UserTrackRecordV2>();
+    history->userTrackRecordV2->listType = "浏览历史";
+    if (auto navigation = navigationController()) navigation->pushViewController(history, true);
 }
 
 void MyDarevViewController::buildOrderStrip() {
@@ -450,11 +444,19 @@ void MyDarevViewController::reloadHeader() {
 void MyDarevViewController::reloadHeaderBackground() {
     if (!backgroundView_) return;
     if (ZAPI::isLoggedIn()) {
+        // A dark veil over the blurred avatar keeps the white words readable.
+        if (!backgroundMask_) {
+            backgroundMask_ = ui::ImageView::create(backgroundView_->bounds());
+            backgroundMask_->setImage(ZDImage::imageNamed("darev_mask_backgroundmask"));
+            backgroundView_->addSubview(backgroundMask_);
+        }
         auto picture = cachedAvatar();
         backgroundView_->setImage(picture ? UIImageEX::stackBlur(picture, 10) : nullptr);
         if (loginArea_) loginArea_->removeFromSuperview();
         loginArea_.reset();
     } else {
+        if (backgroundMask_) backgroundMask_->removeFromSuperview();
+        backgroundMask_.reset();
         backgroundView_->setImage(ZDImage::imageNamed("darev_bg_default"));
         if (!loginArea_) {
             loginArea_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
@@ -627,6 +629,7 @@ void MyDarevViewController::askCount(int type) {
 
 void MyDarevViewController::viewWillAppear(bool animated) {
     ZDViewController::viewWillAppear(animated);
+    refreshBottomHistory();
     checkGalaDayTiming();
     if (unreadMayHaveChanged_) {
         askCount(CountNotification::kDodered);
@@ -690,6 +693,7 @@ void MyDarevViewController::userLoggedOut() {
         memberIcon_->setAlpha(0);
     }
     reloadHeader();
+    setSegIndex(100, false);
     hierarchyPeriodicOrders_ = base::Json::object();
 }
 
@@ -710,6 +714,8 @@ void MyDarevViewController::replayPendingAction() {
     case kCoupons: openCoupons(); return;
     case kGalaDay: openGalaDay(); return;
     case kCalendar: doOpenShoppingCalenar(); return;
+    case kLikedItems: createItemCollectContent(); showOnlyPane(101); return;
+    case kCollectShops: createShopCollectContent(); showOnlyPane(102); return;
     default: break;
     }
     for (const auto& entry : my_darev::kOrderCells)
@@ -719,4 +725,5 @@ void MyDarevViewController::replayPendingAction() {
 void MyDarevViewController::myDarevLoginViewControllerLoginCancelled(MyDarevLoginViewController&) {
     lastCellType_ = kNone;
     dismissViewController(true);
+    setSegIndex(100, false);
 }

@@ -15,8 +15,11 @@
 // orange hint of the unread count; the conversations open once the messenger has logged in.
 // Under the strip, entry rows open the coupons, the shopping calendar (filled with the
 // periodic deliveries and the marketplace's activities, under an id of the account's own) and,
-// while the server time is inside the sale-day window, the sale-day page; then an entry opens
-// the browsing history.
+// while the server time is inside the sale-day window, the sale-day page. Under them, a
+// segmented control chooses a preview pane: the browsing history (six tiles at most, newest
+// first, each opening what it stands for, and a more button to the whole history), the liked
+// items and the collected shops (both behind the login; a cancelled login, and a logout,
+// go back to the history).
 //
 // Contract: main thread only. Made with create(); observers are registered at creation and
 // removed when the page goes. The UI layer sets its title.
@@ -33,12 +36,15 @@
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "Logic/Database/HistoryModel.h"
 #include "base/Json.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
 
 class CalendarViewController;
 class KVBuyerEX;
+class MyDarevViewController;
+class ZDSegmentedControl;
 class KVUser;
 class VariableOrderDownloader;
 
@@ -59,6 +65,22 @@ private:
     int hint_ = 0;
     std::shared_ptr<ui::View> badge_;
     std::shared_ptr<ui::Label> badgeLabel_;
+};
+
+// One square tile of a preview pane: a browsing-history record's picture; a tap opens what the
+// record stands for through the owning page.
+class BottomCell : public ui::View {
+public:
+    static std::shared_ptr<BottomCell> create(const ui::Rect& frame, HistoryModel record,
+                                              const std::shared_ptr<MyDarevViewController>& owner);
+    std::string className() const override { return "BottomCell"; }
+    void createCellView();
+    void updateCellImg(std::shared_ptr<ui::Image> image);
+
+    HistoryModel cellData;
+    std::weak_ptr<MyDarevViewController> del;
+    std::shared_ptr<ui::ImageView> imageView;
+    std::shared_ptr<ui::Button> button;
 };
 
 class MyDarevViewController : public ZDViewController,
@@ -129,6 +151,13 @@ public:
     static std::string calendarUserId();
     // Pushes the browsing history page.
     void showHistory();
+    // Chooses a preview pane: 100 history, 101 liked items, 102 collected shops; with
+    // `trigger` the pane already chosen is left alone.
+    void setSegIndex(int index, bool trigger);
+    // Rebuilds the history pane from the store: at most six tiles and a more button.
+    void refreshBottomHistory();
+    // What a history tile opens: the item, the shop, the theme or the channel.
+    void openHistoryRecord(const HistoryModel& record);
     // The user default key of the shopper's avatar address.
     static std::string avatarKey(const std::string& nick);
 
@@ -153,7 +182,15 @@ public:
     const std::shared_ptr<ui::Label>& pointsLabel() const { return pointsLabel_; }
     const std::shared_ptr<ui::Label>& welcomeLabel() const { return welcomeLabel_; }
     const std::shared_ptr<ui::Button>& loginArea() const { return loginArea_; }
-    const std::shared_ptr<ui::Button>& historyEntry() const { return historyEntry_; }
+    int currentSegIndex() const { return currentSegIndex_; }
+    const std::vector<HistoryModel>& historyArray() const { return historyArray_; }
+    const std::shared_ptr<ZDSegmentedControl>& segmentControl() const { return segmentControl_; }
+    // The pane of an index (100 to 102); null until it was first needed.
+    std::shared_ptr<ui::View> pane(int index) const;
+    // The pane's more button; null when the pane has none.
+    std::shared_ptr<ui::Button> moreButton(int index) const;
+    // The history pane's tiles, in order.
+    std::vector<std::shared_ptr<BottomCell>> historyTiles() const;
     const std::vector<std::shared_ptr<HeaderCell>>& orderCells() const { return orderCells_; }
     // The buttons of the order cells, awaiting payment to finished.
     const std::vector<std::shared_ptr<ui::Button>>& orderButtons() const { return orderButtons_; }
@@ -192,6 +229,14 @@ private:
     void didRefreshPeriodicOrdersFinish(const base::Json& hierarchy);
     void loadCalendarActivitiesFinished(ZDSRequest& request);
     std::shared_ptr<CalendarViewController> shownCalendar() const;
+    void createBottomView();
+    std::shared_ptr<ui::View> ensurePane(int index);
+    void showOnlyPane(int index);
+    void addEmptyState(const std::shared_ptr<ui::View>& pane, const std::string& text);
+    void addMoreButton(int index);
+    void moreTapped(int index);
+    void createItemCollectContent();
+    void createShopCollectContent();
     void removeUnreadHint();
 
     std::shared_ptr<KVUser> mUser_;
@@ -220,6 +265,7 @@ private:
     std::shared_ptr<ui::ScrollView> scrollView_;
     std::shared_ptr<ui::View> headerView_;
     std::shared_ptr<ui::ImageView> backgroundView_;
+    std::shared_ptr<ui::ImageView> backgroundMask_;
     std::shared_ptr<ui::View> avatarHolder_;
     std::shared_ptr<ui::ImageView> avatarView_;
     std::shared_ptr<ui::Label> nickLabel_;
@@ -227,7 +273,12 @@ private:
     std::shared_ptr<ui::Label> pointsLabel_;
     std::shared_ptr<ui::Label> welcomeLabel_;
     std::shared_ptr<ui::Button> loginArea_;
-    std::shared_ptr<ui::Button> historyEntry_;
+    int currentSegIndex_ = 0;
+    std::vector<HistoryModel> historyArray_;
+    std::shared_ptr<ZDSegmentedControl> segmentControl_;
+    std::shared_ptr<ui::View> panes_[3];
+    std::shared_ptr<ui::Button> moreButtons_[3];
+    std::shared_ptr<VariableOrderDownloader> historyDownloader_;
     std::vector<std::shared_ptr<HeaderCell>> orderCells_;
     std::vector<std::shared_ptr<ui::Button>> orderButtons_;
 };

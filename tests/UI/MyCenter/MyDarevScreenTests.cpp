@@ -30,7 +30,11 @@
 #include "UI/Activity/CalendarViewController.h"
 #include "UI/Kit/NSDateEX.h"
 #include "UI/Kit/ZDShellServices.h"
+#include "UI/Detail/DetailController.h"
+#include "UI/MyCenter/HistoryManager.h"
+#include "UI/MyCenter/HistoryViewController.h"
 #include "UI/MyCenter/MyCouponViewController.h"
+#include "UI/Kit/UserTrackRecordV2.h"
 #include "UI/Trade/ZDTradeDetailViewController.h"
 #include "Logic/Engine/ZDLogicEngine_Coupon.h"
 #include "Logic/Engine/ZDLogicEngine_Order.h"
@@ -445,6 +449,97 @@ TEST_F(MyDarevScreenTest, TheCouponsRowOpensTheCouponsWhoseListsPageByStateAndRe
     auto error = std::make_shared<ZDResponseError>();
     coupons->zdLogicEngineFail(*ZDLogicEngine_Coupon::sharedEngine(), *request, error);
     EXPECT_FALSE(coupons->isLoading(100));
+}
+
+HistoryModel visited(int type, int64_t id, const std::string& name) {
+    HistoryModel record;
+    record.type = type;
+    record.dataId = id;
+    record.name = name;
+    return record;
+}
+
+TEST_F(MyDarevScreenTest, TheHistoryPaneShowsSixTilesAtMostAndAMoreButtonForLongerLists) {
+    ASSERT_TRUE(page->pane(100));
+    EXPECT_FALSE(page->pane(100)->isHidden());
+    EXPECT_EQ(page->scrollView()->contentSize().height, 672);
+    struct Case {
+        int records;
+        size_t tiles;
+        bool more;
+    };
+    int64_t next = 1;
+    for (const Case& c : {Case{0, 0, false}, Case{4, 4, false}, Case{6, 6, false}, Case{7, 6, true}}) {
+        SCOPED_TRACE(c.records);
+        HistoryManager::clear();
+        for (int k = 0; k < c.records; ++k)
+            ASSERT_GE(HistoryManager::addHistory(visited(1, next++, "item")), 0);
+        page->viewWillAppear(false);
+        const auto tiles = page->historyTiles();
+        ASSERT_EQ(tiles.size(), c.tiles);
+        EXPECT_EQ(page->moreButton(100) != nullptr, c.more);
+        if (c.records == 0) {
+            EXPECT_FALSE(page->pane(100)->subviews().empty()) << "the empty picture and text";
+        }
+        if (c.records == 4) {
+            const ui::Point expected[] = {{0, 0}, {107, 0}, {214, 0}, {0, 107}};
+            for (size_t j = 0; j < 4; ++j) EXPECT_EQ(tiles[j]->frame().origin, expected[j]);
+        }
+    }
+    page->moreButton(100)->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    env.runUntilIdle();
+    auto history = std::dynamic_pointer_cast<HistoryViewController>(navigation->topViewController());
+    ASSERT_TRUE(history);
+    ASSERT_TRUE(history->userTrackRecordV2);
+    EXPECT_EQ(history->userTrackRecordV2->listType, "浏览历史");
+}
+
+TEST_F(MyDarevScreenTest, AHistoryTileOpensWhatItStandsFor) {
+    HistoryManager::clear();
+    ASSERT_GE(HistoryManager::addHistory(visited(4, 31, "channel")), 0);
+    ASSERT_GE(HistoryManager::addHistory(visited(3, 77, "theme")), 0);
+    ASSERT_GE(HistoryManager::addHistory(visited(1, 1001, "item")), 0);
+    page->viewWillAppear(false);
+    auto tiles = page->historyTiles();
+    ASSERT_EQ(tiles.size(), 3u);
+    tiles[0]->button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    env.runUntilIdle();
+    auto detail = std::dynamic_pointer_cast<DetailController>(navigation->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->itemID(), "1001");
+    tiles[1]->button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    tiles[2]->button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    EXPECT_EQ(shell->actions, (std::vector<std::string>{"internal:url=darev://zidevezazuz/page/fmThemeDetail?themeId=77",
+                                                        "internal:url=darev://zidevezazuz/page/fmChannel?channelId=31"}));
+}
+
+TEST_F(MyDarevScreenTest, AFavouritesPaneAsksForTheLoginAndACancelGoesBackToTheHistory) {
+    page->segmentControl()->setSelectedSegmentIndex(1);
+    page->segmentControl()->sendActionsForControlEvents(ui::ControlEventValueChanged);
+    EXPECT_EQ(page->lastCellType(), MyDarevViewController::kLikedItems);
+    auto login = std::dynamic_pointer_cast<ui::NavigationController>(page->presentedViewController());
+    ASSERT_TRUE(login);
+    auto screen = std::dynamic_pointer_cast<MyDarevLoginViewController>(login->topViewController());
+    ASSERT_TRUE(screen);
+    page->myDarevLoginViewControllerLoginCancelled(*screen);
+    EXPECT_EQ(page->currentSegIndex(), 100);
+    EXPECT_EQ(page->segmentControl()->selectedSegmentIndex(), 0);
+    EXPECT_FALSE(page->pane(100)->isHidden());
+    env.runUntilIdle();
+
+    // Logging in instead shows the shops pane; a logout goes back to the history.
+    page->setSegIndex(102, true);
+    EXPECT_EQ(page->lastCellType(), MyDarevViewController::kCollectShops);
+    logIn();
+    page->myDarevLoginViewControllerLoginSuccess(*screen);
+    ASSERT_TRUE(page->pane(102));
+    EXPECT_FALSE(page->pane(102)->isHidden());
+    EXPECT_TRUE(page->pane(100)->isHidden());
+    VADODAccountInfo::shareInstance()->clearAccountInfo();
+    base::NotificationCenter::defaultCenter().postNotificationName(KV_NOTIFICATION_USER_LOGGED_OUT);
+    EXPECT_EQ(page->currentSegIndex(), 100);
+    EXPECT_FALSE(page->pane(100)->isHidden());
+    EXPECT_TRUE(page->pane(102)->isHidden());
 }
 
 TEST_F(MyDarevScreenTest, PullingDownMovesTheBackgroundWithHalfTheDistance) {
