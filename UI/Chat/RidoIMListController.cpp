@@ -13,6 +13,7 @@
 std::shared_ptr<RidoIMListController> RidoIMListController::initWithUserName(const std::string& nick) {
     auto list = ZDViewController::create<RidoIMListController>();
     list->userName = nick;
+    list->edgesForExtendedLayout = ui::RectEdgeNone;
     return list;
 }
 

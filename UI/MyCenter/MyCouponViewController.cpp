@@ -155,6 +155,7 @@ void CouponCell::configData(const ZDCouponModel& coupon, int colourType) {
 std::shared_ptr<MyCouponViewController> MyCouponViewController::initWithType(int type) {
     auto screen = ZDViewController::create<MyCouponViewController>();
     screen->couponType = type;
+    screen->edgesForExtendedLayout = ui::RectEdgeNone;
     screen->hidesBottomBarWhenPushed = true;
     CouponCellBackgroundCache::sharedCache().addImages();
     return screen;

@@ -72,6 +72,7 @@ std::string AboutManager::versionLine() {
 
 std::shared_ptr<ZDAboutViewController> ZDAboutViewController::create() {
     auto screen = ZDViewController::create<ZDAboutViewController>();
+    screen->edgesForExtendedLayout = ui::RectEdgeNone;
     screen->hidesBottomBarWhenPushed = true;
     screen->aboutList_ = AboutManager::initAboutModels();
     return screen;

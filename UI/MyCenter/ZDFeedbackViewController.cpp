@@ -33,7 +33,9 @@ void ZDFeedbackMaskView::touchesBegan(const ui::TouchSet&, ui::Event&) {
 }
 
 std::shared_ptr<ZDFeedbackViewController> ZDFeedbackViewController::create() {
-    return ZDViewController::create<ZDFeedbackViewController>();
+    auto screen = ZDViewController::create<ZDFeedbackViewController>();
+    screen->edgesForExtendedLayout = ui::RectEdgeNone;
+    return screen;
 }
 
 ZDFeedbackViewController::~ZDFeedbackViewController() { VADODServerQueue::shareInstance()->removeRequestWithDelegate(this); }

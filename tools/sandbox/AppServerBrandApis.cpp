@@ -100,10 +100,14 @@ public:
         // Every shopper holds a few coupons of each kind: used and expired ones of the past
         // activities, and usable ones of the last open activities (the first ones stay free
         // for claiming).
+        size_t past = 0;
+        for (const auto& coupon : catalogue_.coupons) past += coupon.state == -2;
+        // With few past activities, half of them are used and the rest expired.
+        const size_t usedHeld = std::min(kHeldPastCoupons, std::max<size_t>(1, past / 2));
         size_t used = 0, expired = 0, usable = 0;
         for (const auto& coupon : catalogue_.coupons) {
             if (coupon.state != -2) continue;
-            if (used < kHeldPastCoupons) {
+            if (used < usedHeld) {
                 heldFromStart_[coupon.id] = -2;
                 ++used;
             } else if (expired < kHeldExpiredCoupons) {
