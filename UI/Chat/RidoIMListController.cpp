@@ -8,6 +8,7 @@
 #include "base/Bundle.h"
 #include "store/Predicate.h"
 #include "ui/NavigationController.h"
+#include "ui/Label.h"
 #include "ui/TableViewCell.h"
 
 std::shared_ptr<RidoIMListController> RidoIMListController::initWithUserName(const std::string& nick) {

@@ -36,8 +36,10 @@
 #include "UI/Order/ZDSplitOrderViewController.h"
 #include "base/Bundle.h"
 #include "base/Clock.h"
+#include "base/DispatchQueue.h"
 #include "base/JsonRead.h"
 #include "base/NotificationCenter.h"
+#include "base/RunLoop.h"
 #include "base/UserDefaults.h"
 #include "ui/NavigationItem.h"
 
@@ -450,11 +452,24 @@ void MyDarevViewController::reloadHeaderBackground() {
             backgroundMask_->setImage(ZDImage::imageNamed("darev_mask_backgroundmask"));
             backgroundView_->addSubview(backgroundMask_);
         }
+        // The blur runs off the main thread; its picture is set only while still logged in.
         auto picture = cachedAvatar();
-        backgroundView_->setImage(picture ? UIImageEX::stackBlur(picture, 10) : nullptr);
+        std::weak_ptr<ui::ImageView> target = backgroundView_;
+        const uint64_t generation = ++blurGeneration_;
+        std::weak_ptr<MyDarevViewController> weak = std::static_pointer_cast<MyDarevViewController>(sharedFromThis());
+        base::DispatchQueue::global()->async([picture, target, weak, generation] {
+            auto blurred = picture ? UIImageEX::stackBlur(picture, 10) : nullptr;
+            base::dispatchMain([blurred, target, weak, generation] {
+                auto page = weak.lock();
+                auto view = target.lock();
+                if (!page || !view || page->blurGeneration_ != generation || !ZAPI::isLoggedIn()) return;
+                view->setImage(blurred);
+            });
+        });
         if (loginArea_) loginArea_->removeFromSuperview();
         loginArea_.reset();
     } else {
+        ++blurGeneration_;  // a blur still under way is not shown
         if (backgroundMask_) backgroundMask_->removeFromSuperview();
         backgroundMask_.reset();
         backgroundView_->setImage(ZDImage::imageNamed("darev_bg_default"));

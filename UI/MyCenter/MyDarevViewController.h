@@ -25,6 +25,7 @@
 // removed when the page goes. The UI layer sets its title.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -266,6 +267,7 @@ private:
     std::shared_ptr<ui::View> headerView_;
     std::shared_ptr<ui::ImageView> backgroundView_;
     std::shared_ptr<ui::ImageView> backgroundMask_;
+    uint64_t blurGeneration_ = 0;  // the blur whose picture is awaited
     std::shared_ptr<ui::View> avatarHolder_;
     std::shared_ptr<ui::ImageView> avatarView_;
     std::shared_ptr<ui::Label> nickLabel_;

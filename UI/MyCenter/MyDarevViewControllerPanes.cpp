@@ -8,6 +8,7 @@
 #include "Assist/NSURLEX.h"
 #include "Assist/UIColorEX.h"
 #include "Assist/VariableOrderDownloader.h"
+#include "Assist/ZDDownloadCache.h"
 #include "Assist/ZDImage.h"
 #include "Assist/ZDURLCache.h"
 #include "Logic/Gateway/KVImageUtilEX.h"

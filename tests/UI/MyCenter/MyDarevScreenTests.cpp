@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "Assist/ZDConfig.h"
+#include "Assist/ZDImage.h"
 #include "Logic/Engine/ZDLogicEngine_User.h"
 #include "Logic/Engine/ZDURLRequest.h"
 #include "Logic/Engine/ZDUserResponses.h"
@@ -136,6 +137,9 @@ protected:
 };
 
 TEST_F(MyDarevScreenTest, LoggedOutAnOrderCellAsksForTheLoginAndOpensItsListOnceAfter) {
+    const auto defaultBackground = ZDImage::imageNamed("darev_bg_default");
+    ASSERT_TRUE(defaultBackground);
+    EXPECT_EQ(page->backgroundView()->image(), defaultBackground);
     EXPECT_EQ(page->welcomeLabel()->alpha(), 1);
     ASSERT_TRUE(page->loginArea());
     EXPECT_EQ(page->avatarHolder()->alpha(), 0);
@@ -168,7 +172,10 @@ TEST_F(MyDarevScreenTest, LoggedOutAnOrderCellAsksForTheLoginAndOpensItsListOnce
     env.runUntilIdle();
     EXPECT_EQ(navigation->viewControllers().size(), 2u) << "the action runs once";
 
-    // Logged in, the header shows the shopper and the login gate is gone.
+    // Logged in, the header shows the shopper over the blurred avatar, and the login gate is
+    // gone.
+    ASSERT_TRUE(env.runUntil([&] { return page->backgroundView()->image() != defaultBackground; }));
+    EXPECT_TRUE(page->backgroundView()->image());
     EXPECT_EQ(page->welcomeLabel()->alpha(), 0);
     EXPECT_FALSE(page->loginArea());
     EXPECT_EQ(page->avatarHolder()->alpha(), 1);
