@@ -1,16 +1,21 @@
 #include "UI/MyCenter/ZDAboutViewController.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
 #include "Assist/UIColorEX.h"
+#include "Assist/UIDeviceEX.h"
+#include "Assist/UIImageEX.h"
 #include "Assist/ZDImage.h"
 #include "UI/Web/ZDWebViewController.h"
 #include "base/AppSettings.h"
 #include "base/Bundle.h"
 #include "base/FileManager.h"
 #include "net/Reachability.h"
+#include "ui/GraphicsContext.h"
 #include "ui/ImageView.h"
+#include "ui/TextLayout.h"
 #include "ui/NavigationController.h"
 #include "ui/TableViewCell.h"
 
@@ -70,6 +75,93 @@ std::string AboutManager::versionLine() {
     return "V" + base::Bundle::version() + "Build" + build;
 }
 
+// --- the views ------------------------------------------------------------------------------
+
+std::shared_ptr<ZDAboutBgView> ZDAboutBgView::create(const ui::Rect& frame) {
+    auto view = std::shared_ptr<ZDAboutBgView>(new ZDAboutBgView());
+    view->setFrame(frame);
+    view->setBackgroundColor(ui::Color::clear());
+    return view;
+}
+
+std::shared_ptr<ui::Image> ZDAboutBgView::getImage() const {
+    if (type_ < 0 || type_ > 3) return nullptr;
+    return ZDImage::imageNamed("darev_bg_more_bg" + std::to_string(type_ + 1) + "_normal.png");
+}
+
+std::shared_ptr<ui::Image> ZDAboutBgView::getPressImage() const {
+    if (type_ < 0 || type_ > 3) return nullptr;
+    return ZDImage::imageNamed("darev_bg_more_bg" + std::to_string(type_ + 1) + "_down.png");
+}
+
+void ZDAboutBgView::setType(int type) {
+    type_ = type;
+    setNeedsDisplay();
+}
+
+void ZDAboutBgView::setIsPressed(bool pressed) {
+    isPressed_ = pressed;
+    setNeedsDisplay();
+}
+
+void ZDAboutBgView::drawRect(ui::GraphicsContext& context, const ui::Rect&) {
+    if (auto picture = isPressed_ ? getPressImage() : getImage()) context.drawImage(*picture, bounds());
+}
+
+std::shared_ptr<ZDAboutContentView> ZDAboutContentView::create(const ui::Rect& frame) {
+    auto view = std::shared_ptr<ZDAboutContentView>(new ZDAboutContentView());
+    view->setFrame(frame);
+    view->setBackgroundColor(ui::Color::clear());
+    view->titleLabel = ui::Label::create();
+    view->titleLabel->setFont(ui::Font::systemFont(16));
+    view->titleLabel->setTextColor(UIColorEX::colorWithHexValue(0x1A1A1A));
+    view->titleLabel->shadowColor = ui::Color::whiteColor();
+    view->titleLabel->shadowOffset = {0, 1};
+    view->titleLabel->setBackgroundColor(ui::Color::clear());
+    view->addSubview(view->titleLabel);
+    return view;
+}
+
+void ZDAboutContentView::setTitle(const std::string& title) {
+    titleLabel->setText(title);
+    const ui::Size size = titleLabel->sizeThatFits({1000, 1000});
+    titleLabel->setFrame({20, (bounds().height() - size.height) / 2, size.width, size.height});
+}
+
+std::shared_ptr<ZDAboutTableCell> ZDAboutTableCell::create(const std::string& reuseIdentifier) {
+    auto cell = std::shared_ptr<ZDAboutTableCell>(new ZDAboutTableCell());
+    cell->initWithStyle(ui::TableViewCellStyle::Default, reuseIdentifier);
+    cell->setBackgroundColor(ui::Color::clear());
+    cell->normalView = ZDAboutBgView::create(cell->bounds());
+    cell->selectedView = ZDAboutBgView::create(cell->bounds());
+    cell->selectedView->setIsPressed(true);
+    cell->setBackgroundView(cell->normalView);
+    cell->setSelectedBackgroundView(cell->selectedView);
+    return cell;
+}
+
+std::shared_ptr<ZDAboutHeaderView> ZDAboutHeaderView::create(const ui::Rect& frame) {
+    auto view = std::shared_ptr<ZDAboutHeaderView>(new ZDAboutHeaderView());
+    view->setFrame(frame);
+    view->setBackgroundColor(ui::Color::clear());
+    return view;
+}
+
+void ZDAboutHeaderView::drawRect(ui::GraphicsContext& context, const ui::Rect&) {
+    const bool modern = DeviceSystemMajorVersion() >= 7;
+    const double x0 = modern ? 3 : 0;
+    if (auto picture = ZDImage::imageNamed(modern ? "Icon-60" : "Icon-57")) {
+        auto icon = UIImageEX::iconImageWithWidth(picture, picture->size().width, UIDeviceEX::isRetinaScreen() ? 16 : 8);
+        if (icon) context.drawImage(*icon, ui::Rect{0, 15, 57 + x0, 57 + x0});
+    }
+    context.save();
+    context.setShadow({0, 1}, 1, ui::Color::whiteColor());
+    ui::drawText(context, "尊达", {67 + x0, 14, 200, 20}, ui::Font::systemFont(16), UIColorEX::colorWithHexValue(0x1A1A1A));
+    context.restore();
+    ui::drawText(context, AboutManager::versionLine(), {67 + x0, 35, 220, 16}, ui::Font::systemFont(12),
+                 UIColorEX::colorWithHexValue(0x9E9E9E));
+}
+
 std::shared_ptr<ZDAboutViewController> ZDAboutViewController::create() {
     auto screen = ZDViewController::create<ZDAboutViewController>();
     screen->edgesForExtendedLayout = ui::RectEdgeNone;
@@ -89,27 +181,8 @@ void ZDAboutViewController::viewDidLoad() {
     tableView_->setDataSource(self);
     tableView_->setDelegate(self);
 
-    // The header: the rounded icon, the name and the version line.
-    auto header = ui::View::create({0, 0, tableView_->frame().size.width, 87});
-    header->setBackgroundColor(ui::Color::clear());
-    auto icon = ui::ImageView::create({0, 15, 60, 60});
-    icon->setImage(ZDImage::imageNamed("Icon-60"));
-    icon->layer()->setCornerRadius(8);
-    icon->layer()->setMasksToBounds(true);
-    header->addSubview(icon);
-    auto name = ui::Label::create({70, 14, 200, 20});
-    name->setText("尊达");
-    name->setFont(ui::Font::systemFont(16));
-    name->setTextColor(UIColorEX::colorWithHexValue(0x1A1A1A));
-    name->setBackgroundColor(ui::Color::clear());
-    header->addSubview(name);
-    versionLabel_ = ui::Label::create({70, 35, 200, 15});
-    versionLabel_->setText(AboutManager::versionLine());
-    versionLabel_->setFont(ui::Font::systemFont(12));
-    versionLabel_->setTextColor(UIColorEX::colorWithHexValue(0x9E9E9E));
-    versionLabel_->setBackgroundColor(ui::Color::clear());
-    header->addSubview(versionLabel_);
-    tableView_->setTableHeaderView(header);
+    headerView_ = ZDAboutHeaderView::create({0, 0, tableView_->frame().size.width, 87});
+    tableView_->setTableHeaderView(headerView_);
     view()->addSubview(tableView_);
     tableView_->reloadData();
 }
@@ -120,18 +193,22 @@ int ZDAboutViewController::tableViewNumberOfRowsInSection(ui::TableView&, int) {
 
 std::shared_ptr<ui::TableViewCell> ZDAboutViewController::tableViewCellForRowAtIndexPath(ui::TableView& table,
                                                                                         const ui::IndexPath& path) {
-    auto cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "contentCell");
-    cell->setBackgroundColor(ui::Color::whiteColor());
-    if (path.row < 0 || static_cast<size_t>(path.row) >= aboutList_.size()) return cell;
-    auto title = ui::Label::create({20, 0, table.bounds().width() - 40, 44});
-    title->setText(aboutList_[static_cast<size_t>(path.row)].name);
-    title->setFont(ui::Font::systemFont(16));
-    title->setTextColor(UIColorEX::colorWithHexValue(0x1A1A1A));
-    title->setBackgroundColor(ui::Color::clear());
-    cell->contentView()->addSubview(title);
-    auto line = ui::View::create({0, 43.5, table.bounds().width(), 0.5});
-    line->setBackgroundColor(ui::Color::rgba(0.8, 0.8, 0.8));
-    cell->contentView()->addSubview(line);
+    auto cell = std::dynamic_pointer_cast<ZDAboutTableCell>(table.dequeueReusableCellWithIdentifier("contentCell"));
+    std::shared_ptr<ZDAboutContentView> content;
+    if (!cell) {
+        cell = ZDAboutTableCell::create("contentCell");
+        content = ZDAboutContentView::create({0, 0, table.bounds().width(), 44});
+        content->tag = 1;
+        cell->contentView()->addSubview(content);
+    } else {
+        content = std::dynamic_pointer_cast<ZDAboutContentView>(cell->contentView()->viewWithTag(1));
+    }
+    // First, middle, then last for the rest.
+    const int type = std::min(path.row, 2);
+    cell->normalView->setType(type);
+    cell->selectedView->setType(type);
+    if (content && path.row >= 0 && static_cast<size_t>(path.row) < aboutList_.size())
+        content->setTitle(aboutList_[static_cast<size_t>(path.row)].name);
     return cell;
 }
 

@@ -1325,6 +1325,35 @@ std::vector<Icon> accountIcons() {
                                                         {"darev_bg_Coupon_Gray", 0xB5B5B5}};
     for (const auto& [file, colour] : tickets)
         icons.push_back({file, {300, 100}, [colour = colour](ui::GraphicsContext& c, ui::Size s) { ticket(c, s, colour); }});
+    // The about page's row grounds: first, middle, last and only row of a rounded group,
+    // white, and light grey while pressed.
+    for (int type = 0; type < 4; ++type) {
+        for (bool pressed : {false, true}) {
+            static std::deque<std::string> names;  // the files' names live as long as the icons
+            names.push_back("darev_bg_more_bg" + std::to_string(type + 1) + (pressed ? "_down" : "_normal"));
+            icons.push_back({names.back().c_str(), {300, 44}, [type, pressed](ui::GraphicsContext& c, ui::Size s) {
+                                 const bool roundTop = type == 0 || type == 3, roundBottom = type == 2 || type == 3;
+                                 const double r = 6;
+                                 c.setFillColor(ui::Color::hex(pressed ? 0xE2E2E6 : 0xFFFFFF));
+                                 c.beginPath();
+                                 c.addRoundedRect({0.5, roundTop ? 0.5 : -r, s.width - 1,
+                                                   s.height + (roundTop ? -0.5 : r) + (roundBottom ? -0.5 : r)}, r);
+                                 c.fillPath();
+                                 c.setStrokeColor(ui::Color::hex(0xCCCCCC));
+                                 c.setLineWidth(1);
+                                 c.beginPath();
+                                 c.addRoundedRect({0.5, roundTop ? 0.5 : -r, s.width - 1,
+                                                   s.height + (roundTop ? -0.5 : r) + (roundBottom ? -1 : r)}, r);
+                                 c.strokePath();
+                                 if (!roundBottom) {
+                                     c.beginPath();
+                                     c.moveTo({10, s.height - 0.5});
+                                     c.addLineTo({s.width - 0.5, s.height - 0.5});
+                                     c.strokePath();
+                                 }
+                             }});
+        }
+    }
     // The lowest member level, beside the levels the detail page draws.
     icons.push_back({"darev_icon_profile_T0", {16, 12}, [](ui::GraphicsContext& c, ui::Size s) { levelBadge(c, s, 0); }});
     return icons;

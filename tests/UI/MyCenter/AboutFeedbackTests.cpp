@@ -82,7 +82,16 @@ TEST_F(AboutFeedbackTest, TheAboutPageShowsTheVersionAndOpensItsPagesOnlineOrFro
     ASSERT_TRUE(about);
     about->view();
     ASSERT_EQ(about->aboutList().size(), 3u);
-    EXPECT_EQ(about->versionLabel()->text(), AboutManager::versionLine());
+    ASSERT_TRUE(about->headerView());
+    auto first = std::dynamic_pointer_cast<ZDAboutTableCell>(
+        about->tableViewCellForRowAtIndexPath(*about->tableView(), ui::IndexPath::indexPathForRow(0, 0)));
+    auto last = std::dynamic_pointer_cast<ZDAboutTableCell>(
+        about->tableViewCellForRowAtIndexPath(*about->tableView(), ui::IndexPath::indexPathForRow(2, 0)));
+    ASSERT_TRUE(first && last);
+    EXPECT_EQ(first->normalView->type(), 0);
+    EXPECT_EQ(last->normalView->type(), 2);
+    EXPECT_TRUE(last->selectedView->isPressed());
+    EXPECT_TRUE(last->normalView->getImage());
 
     struct Case {
         int row;
