@@ -43,10 +43,13 @@
 #include "UI/MyCenter/MyDarevCacheMgr.h"
 #include "UI/Order/ZDSplitOrderViewController.h"
 #include "base/Bundle.h"
+#include "base/FileManager.h"
 #include "base/JsonRead.h"
 #include "base/NotificationCenter.h"
+#include "base/Sandbox.h"
 #include "base/UserDefaults.h"
 #include "sandbox/AppServerRoad.h"
+#include "sandbox/TradeStore.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
 
@@ -97,7 +100,11 @@ protected:
 
     void logIn() {
         sandbox.logIn("shopper");
-        VADODConfiguration::shareInstance()->accountInfo()->setZapiSession(sandbox.openPlatform().createSession());
+        // The open-platform session belongs to the shopper, as the gateway's login binds it.
+        const std::string platformSession = sandbox.openPlatform().createSession();
+        sandbox::TradeStore::shared(base::appendPath(base::appendPath(base::Sandbox::root(), "sandbox-data"), "gateway"))
+            ->bindPlatformSession(platformSession, "shopper");
+        VADODConfiguration::shareInstance()->accountInfo()->setZapiSession(platformSession);
         base::NotificationCenter::defaultCenter().postNotificationName(KV_NOTIFICATION_USER_LOGGED_IN);
     }
     std::shared_ptr<ZDSplitOrderViewController> listShown() {
@@ -271,10 +278,9 @@ TEST_F(MyDarevScreenTest, MemberLevelPointsAndTheShoppersAvatarAddress) {
     // start under the shopper's key.
     ASSERT_TRUE(env.runUntil([&] { return page->user() && page->buyerInfo(); }));
     EXPECT_EQ(page->user()->nick, "shopper");
-    if (!page->user()->avatar.empty()) {
-        EXPECT_EQ(base::UserDefaults::standard()->stringForKey(MyDarevViewController::avatarKey("shopper")),
-                  page->user()->avatar);
-    }
+    ASSERT_FALSE(page->user()->avatar.empty()) << "the sandbox answers the session's own shopper";
+    EXPECT_EQ(base::UserDefaults::standard()->stringForKey(MyDarevViewController::avatarKey("shopper")),
+              page->user()->avatar);
 }
 
 TEST_F(MyDarevScreenTest, TheMessengerButtonShowsTheStoresUnreadSumAndOpensTheConversationsOnceTheMessengerIsIn) {
