@@ -45,6 +45,10 @@ bool AppShellServices::doOutsideAction(const std::shared_ptr<ActionProcessDelega
 
 std::shared_ptr<ZividorLogic> AppShellServices::messengerLogic() { return LogicLayer::sharedInstance()->pnLogic; }
 
+void AppShellServices::setCurShareController(const std::shared_ptr<ui::ViewController>& screen) {
+    LogicLayer::sharedInstance()->curShareController = screen;
+}
+
 bool AppShellServices::channelConfigLoaded() { return LogicLayer::sharedInstance()->isRequestDarevChannelCellSuccess; }
 
 void AppShellServices::setChannelConfigLoaded(bool loaded) {

@@ -21,6 +21,7 @@ public:
     bool doOutsideAction(const std::shared_ptr<ActionProcessDelegate>& delegate, const std::string& action,
                          const std::shared_ptr<ui::NavigationController>& navigation, const base::Json& context) override;
     std::shared_ptr<ZividorLogic> messengerLogic() override;
+    void setCurShareController(const std::shared_ptr<ui::ViewController>& screen) override;
     bool channelConfigLoaded() override;
     void setChannelConfigLoaded(bool loaded) override;
     void sendWebPageToWeiXin(const std::string& title, const std::string& desc, const ui::Image* image,

@@ -96,6 +96,7 @@ void LogicLayer::init() {
     BaseLogicLayer::init();
     countNotification = CountNotification::create();
     pnLogic = std::make_shared<ZividorLogic>();
+    pnLogic->observeMessenger();
     locationManager = LocationManager::create();
     auto& center = base::NotificationCenter::defaultCenter();
     const auto weak = std::weak_ptr<LogicLayer>(self());

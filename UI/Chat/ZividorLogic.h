@@ -15,6 +15,13 @@
 #include <memory>
 #include <string>
 
+// Posted (object nil, no payload) once the messenger has logged in.
+inline constexpr char ZDZividorLoginSuccessNotification[] = "ZDZividorLoginSuccessNotification";
+// Posted when a conversation changed, so unread counts are to be read again.
+inline constexpr char kZividorUnreadChangedNotification[] = "kZividorUnreadChangedNotification";
+// Posted when the messenger logged out or was disconnected by force.
+inline constexpr char ZDZividorDataContextInvalid[] = "ZDZividorDataContextInvalid";
+
 // Password types of the messenger core's login.
 enum class PZPasswordType : int { Plain = 0, LoginToken = 1, PlainWithCheckCode = 128 };
 
@@ -34,6 +41,13 @@ public:
     // (the gateway sid, as a login token) instead of the password; the same switch and checks,
     // and nothing when there is no session.
     void zividorLoginWithSession(const std::string& name);
+
+    // Follows the messenger core's login notices: `loginState` becomes 2 after a login and 0
+    // after a failure, a log-out or a forced disconnect, and the bridge's own notifications
+    // above are posted (a new message counts as a changed conversation).
+    void observeMessenger();
+    // 2 once the messenger has logged in, 0 otherwise.
+    int loginState = 0;
 
     // Logs the messenger out when it is logged in (through `disconnectFromServer`).
     void zividorDisconnect();

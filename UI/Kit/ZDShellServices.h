@@ -70,6 +70,8 @@ public:
     }
     // The logic layer's messenger bridge.
     virtual std::shared_ptr<ZividorLogic> messengerLogic() { return nullptr; }
+    // The screen the microblog's answers to a sharing or an account binding go to.
+    virtual void setCurShareController(const std::shared_ptr<ui::ViewController>& /*screen*/) {}
     // Whether the logic layer has the channel configuration of this run.
     virtual bool channelConfigLoaded() { return false; }
     virtual void setChannelConfigLoaded(bool /*loaded*/) {}

@@ -137,6 +137,8 @@ private:
     void observeAccount();
     void fetchCount(int32_t type, int32_t cause);
     void fetchOrderCount(int32_t type, int32_t cause);
+    // The unread sum of the messenger's sessions, once the messenger has logged in.
+    void countDodered(int32_t cause);
     void markOrderRead(int32_t type);
     std::string hintNumPath() const;
 

@@ -15,6 +15,11 @@
 #include "SDK/Gateway/KVLoginEngine.h"
 #include "SDK/Gateway/VADODServerQueue.h"
 #include "SDK/Gateway/ZAPI.h"
+#include "SDK/Messenger/Kit/DataEnvironment.h"
+#include "SDK/Messenger/Kit/MessengerStore.h"
+#include "SDK/Messenger/Kit/ObjectGraphHelpers.h"
+#include "UI/Chat/ZividorLogic.h"
+#include "UI/Kit/ZDShellServices.h"
 #include "UI/MyCenter/MyDarevCacheMgr.h"
 #include "base/DispatchQueue.h"
 #include "base/FileManager.h"
@@ -60,6 +65,11 @@ void CountNotification::observeAccount() {
                            for (int32_t type : {0, 1, 2, 3, 4, 7, 8, 9})
                                self.getCountWithType(type, kCauseLogin);
                        }));
+    // A changed conversation changes the messenger's unread sum.
+    center.addObserver(shared_from_this(), kZividorUnreadChangedNotification, nullptr,
+                       base::bindWeak(weak, [](CountNotification& self, const base::Notification&) {
+                           self.getCountWithType(kDodered, kCausePayment);
+                       }));
     for (const char* name : {_ZDVureroSuccessNotification_, _ZDVureroFailNotification_})
         center.addObserver(shared_from_this(), name, nullptr,
                            base::bindWeak(weak, [](CountNotification& self, const base::Notification&) {
@@ -100,8 +110,25 @@ void CountNotification::fetchCount(int32_t type, int32_t cause) {
         request->sendRequest();
         break;
     }
-    default: break;  // the messenger's count comes with the messenger screens
+    case kDodered: countDodered(cause); break;
+    default: break;
     }
+}
+
+void CountNotification::countDodered(int32_t cause) {
+    auto messengerLogic = ZDShellServices::shared().messengerLogic();
+    if (!messengerLogic || messengerLogic->loginState != 2) return;
+    auto context = messenger::DataEnvironment::sharedDataEnvironment().managedObjectContext();
+    if (!context) return;
+    // The one-to-one sessions' unread counts add up.
+    auto sessions = messenger::getObjectsWithEntityName(*context, messenger::kSessionEntity,
+                                                        store::Predicate::predicateWithFormat("(type == 0)", {}));
+    if (!sessions) return;
+    int32_t unread = 0;
+    for (const auto& session : *sessions)
+        if (session)
+            unread += static_cast<int32_t>(std::max<int64_t>(0, session->integerForKey("unreadCount")));
+    notifyCtrls(kDodered, unread, cause);
 }
 
 void CountNotification::fetchOrderCount(int32_t type, int32_t cause) {

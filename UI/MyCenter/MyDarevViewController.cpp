@@ -25,6 +25,10 @@
 #include "UI/Kit/ZDNavigationBar.h"
 #include "UI/Kit/ZDNavigationController.h"
 #include "UI/Kit/ZDShellServices.h"
+#include "UI/Chat/RidoIMListController.h"
+#include "UI/Chat/ZividorLogic.h"
+#include "UI/Chat/ZividorUtil.h"
+#include "UI/Kit/UserTrackRecordV2.h"
 #include "UI/MyCenter/CountNotification.h"
 #include "UI/MyCenter/HistoryViewController.h"
 #include "UI/MyCenter/ZDSettingViewController.h"
@@ -32,14 +36,18 @@
 #include "UI/Order/ZDSplitOrderViewController.h"
 #include "base/Bundle.h"
 #include "base/Clock.h"
+#include "base/DispatchQueue.h"
 #include "base/JsonRead.h"
 #include "base/NotificationCenter.h"
+#include "base/RunLoop.h"
 #include "base/UserDefaults.h"
 #include "ui/NavigationItem.h"
 
 namespace my_darev {
 
 constexpr double kWidth = 320;
+// The assist layer's server-time beat.
+constexpr char kServerTimeNotification[] = "_ZDServerTimeNotification_";
 constexpr double kAvatarSize = 60;
 const ui::Rect kAvatarFrame{127.5, 12.5, kAvatarSize, kAvatarSize};
 
@@ -163,6 +171,22 @@ void MyDarevViewController::registerObservers() {
     on(OrderNewCountFinished, [](MyDarevViewController& p, const base::Notification&) {
         p.setBadge(CountNotification::kOrderFinished, 0);
     });
+    on(DoderedNewCount, [](MyDarevViewController& p, const base::Notification& n) {
+        p.unreadCount_ = base::jsonInt(n.userInfo, "NewCount");
+        p.removeUnreadHint();
+        p.updateNavBarBtns();
+    });
+    on(kZividorUnreadChangedNotification, [](MyDarevViewController& p, const base::Notification&) {
+        p.unreadMayHaveChanged_ = true;
+    });
+    on(ZDZividorLoginSuccessNotification, [](MyDarevViewController& p, const base::Notification&) {
+        p.askCount(CountNotification::kDodered);
+        if (p.lastCellType_ != kDodered) return;
+        ZDTipsManager::sharedManager()->cleanUp(false);
+        p.doderedTapped();
+        p.lastCellType_ = kNone;
+    });
+    on(my_darev::kServerTimeNotification, [](MyDarevViewController& p, const base::Notification&) { p.checkGalaDayTiming(); });
     on(ZDRefreshMyDarevLikesNotification, [](MyDarevViewController& p, const base::Notification&) {
         p.shouldRefreshLikes_ = true;
     });
@@ -184,12 +208,7 @@ void MyDarevViewController::viewDidLoad() {
     scrollView_->setContentSize({bounds.width(), std::max(bounds.height(), 290.0 + 44 + 20)});
     view()->addSubview(scrollView_);
 
-    // The settings button.
-    navigationItem()->setRightBarButtonItem(ZDNavigationBar::createBarButtonForMe(
-        my_darev::text("More_setting_title"), "", "", sharedFromThis(), [this] {
-            UserTrackManagerV2::ctrlClicked("Button-Setting", UTPage(*this));
-            if (auto navigation = navigationController()) navigation->pushViewController(ZDSettingViewController::create(), true);
-        }));
+    updateNavBarBtns();
     buildHeader();
     if (ZAPI::isLoggedIn()) requestUserInfo();
     // The badges start from the counts the service holds.
@@ -198,7 +217,73 @@ void MyDarevViewController::viewDidLoad() {
         setBadge(CountNotification::kOrderUndeliver, service->orderNewUnDeliver());
         setBadge(CountNotification::kOrderUnconfirm, service->orderNewUnconfirm());
         setBadge(CountNotification::kOrderFinished, service->orderNewFinished());
+        unreadCount_ = service->doderedNew();
     }
+}
+
+// --- navigation-bar buttons -----------------------------------------------------------------
+
+void MyDarevViewController::updateNavBarBtns() {
+    navigationItem()->setRightBarButtonItem(ZDNavigationBar::createBarButtonForMe(
+        my_darev::text("More_setting_title"), "", "", sharedFromThis(), [this] {
+            UserTrackManagerV2::ctrlClicked("Button-Setting", UTPage(*this));
+            if (auto navigation = navigationController()) navigation->pushViewController(ZDSettingViewController::create(), true);
+        }));
+    if (ZAPI::isLoggedIn()) {
+        updateLeftDoderedButton();
+        return;
+    }
+    navigationItem()->setLeftBarButtonItem(nullptr);
+    doderedButton_.reset();
+    removeUnreadHint();
+}
+
+void MyDarevViewController::updateLeftDoderedButton() {
+    if (!doderedButton_) {
+        doderedButton_ = ZDNavigationBar::createBarButtonForMe("", "", "", "darev_icon_profile_dodered", "",
+                                                               sharedFromThis(), [this] {
+            UserTrackManagerV2::ctrlClicked("Button-MyDarev-Dodered", UTPage(*this));
+            doderedTapped();
+        });
+        navigationItem()->setLeftBarButtonItem(doderedButton_);
+    }
+    auto navigation = navigationController();
+    if (unreadHint_ || !navigation || navigation->topViewController().get() != this) return;
+    // "%d+" in an orange pill as wide as its digits; hidden while nothing is unread.
+    const double width = unreadCount_ == 0 ? 10 : 10 + 10 * my_darev::digitsOf(unreadCount_);
+    unreadHint_ = ui::Label::create({35, 4, width, 13});
+    unreadHint_->setBackgroundColor(UIColorEX::colorWithHexValue(0xFF8C00));
+    unreadHint_->layer()->setCornerRadius(3);
+    unreadHint_->layer()->setMasksToBounds(true);
+    unreadHint_->setFont(ui::Font::systemFont(10));
+    unreadHint_->setTextColor(ui::Color::whiteColor());
+    unreadHint_->setTextAlignment(ui::TextAlignment::Center);
+    unreadHint_->setText(std::to_string(unreadCount_) + "+");
+    unreadHint_->setHidden(unreadCount_ == 0);
+    navigation->navigationBar()->addSubview(unreadHint_);
+}
+
+void MyDarevViewController::removeUnreadHint() {
+    if (unreadHint_) unreadHint_->removeFromSuperview();
+    unreadHint_.reset();
+}
+
+void MyDarevViewController::doderedTapped() {
+    if (!ZAPI::isLoggedIn()) {
+        lastCellType_ = kDodered;
+        showLogin();
+        return;
+    }
+    std::weak_ptr<MyDarevViewController> weak = std::static_pointer_cast<MyDarevViewController>(sharedFromThis());
+    ZividorUtil::ensureZividorLoginedWithHandler([weak] {
+        auto page = weak.lock();
+        if (!page) return;
+        auto list = RidoIMListController::initWithUserName(page->mUser_ ? page->mUser_->nick : ZAPI::userNick());
+        list->hidesBottomBarWhenPushed = true;
+        list->userTrackRecordV2 = std::make_shared<UserTrackRecordV2>();
+        list->userTrackRecordV2->listType = "奥如帕乐";
+        if (auto navigation = page->navigationController()) navigation->pushViewController(list, true);
+    });
 }
 
 void MyDarevViewController::buildHeader() {
@@ -259,20 +344,16 @@ void MyDarevViewController::buildHeader() {
 
     buildOrderStrip();
     reloadHeader();
+    createEntryView();
 
-    // The browsing history entry, under the header.
-    historyEntry_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-    historyEntry_->setFrame({0, 290, view()->bounds().width(), 44});
-    historyEntry_->setBackgroundColor(ui::Color::whiteColor());
-    historyEntry_->setTitle(my_darev::text("MyDarev_history"), ui::ControlStateNormal);
-    historyEntry_->setTitleColor(UIColorEX::colorWithHexValue(0x333333), ui::ControlStateNormal);
-    historyEntry_->addTarget(sharedFromThis(), [this](ui::Control&, unsigned) { showHistory(); },
-                             ui::ControlEventTouchUpInside);
-    scrollView_->addSubview(historyEntry_);
+    createBottomView();
 }
 
 void MyDarevViewController::showHistory() {
-    if (auto navigation = navigationController()) navigation->pushViewController(HistoryViewController::create(), true);
+    auto history = HistoryViewController::create();
+    history->userTrackRecordV2 = std::make_shared<UserTrackRecordV2>();
+    history->userTrackRecordV2->listType = "浏览历史";
+    if (auto navigation = navigationController()) navigation->pushViewController(history, true);
 }
 
 void MyDarevViewController::buildOrderStrip() {
@@ -365,11 +446,32 @@ void MyDarevViewController::reloadHeader() {
 void MyDarevViewController::reloadHeaderBackground() {
     if (!backgroundView_) return;
     if (ZAPI::isLoggedIn()) {
+        // A dark veil over the blurred avatar keeps the white words readable.
+        if (!backgroundMask_) {
+            backgroundMask_ = ui::ImageView::create(backgroundView_->bounds());
+            backgroundMask_->setImage(ZDImage::imageNamed("darev_mask_backgroundmask"));
+            backgroundView_->addSubview(backgroundMask_);
+        }
+        // The blur runs off the main thread; its picture is set only while still logged in.
         auto picture = cachedAvatar();
-        backgroundView_->setImage(picture ? UIImageEX::stackBlur(picture, 10) : nullptr);
+        std::weak_ptr<ui::ImageView> target = backgroundView_;
+        const uint64_t generation = ++blurGeneration_;
+        std::weak_ptr<MyDarevViewController> weak = std::static_pointer_cast<MyDarevViewController>(sharedFromThis());
+        base::DispatchQueue::global()->async([picture, target, weak, generation] {
+            auto blurred = picture ? UIImageEX::stackBlur(picture, 10) : nullptr;
+            base::dispatchMain([blurred, target, weak, generation] {
+                auto page = weak.lock();
+                auto view = target.lock();
+                if (!page || !view || page->blurGeneration_ != generation || !ZAPI::isLoggedIn()) return;
+                view->setImage(blurred);
+            });
+        });
         if (loginArea_) loginArea_->removeFromSuperview();
         loginArea_.reset();
     } else {
+        ++blurGeneration_;  // a blur still under way is not shown
+        if (backgroundMask_) backgroundMask_->removeFromSuperview();
+        backgroundMask_.reset();
         backgroundView_->setImage(ZDImage::imageNamed("darev_bg_default"));
         if (!loginArea_) {
             loginArea_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
@@ -542,6 +644,13 @@ void MyDarevViewController::askCount(int type) {
 
 void MyDarevViewController::viewWillAppear(bool animated) {
     ZDViewController::viewWillAppear(animated);
+    refreshBottomHistory();
+    checkGalaDayTiming();
+    if (unreadMayHaveChanged_) {
+        askCount(CountNotification::kDodered);
+        unreadMayHaveChanged_ = false;
+    }
+    updateNavBarBtns();
     if (!ZAPI::isLoggedIn()) return;
     const double now = base::Clock::now();
     if (shouldRefreshLikes_ || now - lastLikesRefresh_ > kRefreshInterval) {
@@ -558,6 +667,16 @@ void MyDarevViewController::viewWillAppear(bool animated) {
     }
 }
 
+void MyDarevViewController::viewDidAppear(bool animated) {
+    ZDViewController::viewDidAppear(animated);
+    if (auto navigation = navigationController()) navigation->setToolbarHidden(true, false);
+}
+
+void MyDarevViewController::viewWillDisappear(bool animated) {
+    ZDViewController::viewWillDisappear(animated);
+    removeUnreadHint();
+}
+
 void MyDarevViewController::userLoggedIn() {
     if (!mUser_ || mUser_->nick != ZAPI::userNick()) {
         mUser_ = std::make_shared<KVUser>();
@@ -566,6 +685,7 @@ void MyDarevViewController::userLoggedIn() {
     }
     reloadHeader();
     if (!isViewLoaded()) return;
+    updateNavBarBtns();
     requestUserInfo();
     requestMemberAndPoints();
     refreshHeadDisplay();
@@ -576,6 +696,7 @@ void MyDarevViewController::userLoggedOut() {
     if (auto service = my_darev::counts())
         for (int type : {0, 1, 2, 3, 4, 6})
             service->updateCount(0, type, CountNotification::kCauseReset);
+    if (isViewLoaded()) updateNavBarBtns();
     for (const auto& cell : orderCells_)
         cell->setHintNumber(0);
     mUser_.reset();
@@ -587,9 +708,12 @@ void MyDarevViewController::userLoggedOut() {
         memberIcon_->setAlpha(0);
     }
     reloadHeader();
+    setSegIndex(100, false);
+    hierarchyPeriodicOrders_ = base::Json::object();
 }
 
 void MyDarevViewController::myDarevLoginViewControllerLoginSuccess(MyDarevLoginViewController&) {
+    updateNavBarBtns();
     if (ZAPI::isLoggedIn()) reloadHeaderBackground();
     refreshHeadDisplay();
     needAnimated_ = true;
@@ -598,7 +722,17 @@ void MyDarevViewController::myDarevLoginViewControllerLoginSuccess(MyDarevLoginV
 
 void MyDarevViewController::replayPendingAction() {
     const int pending = lastCellType_;
+    // The messenger's action waits for the messenger's own login, which repeats it.
+    if (pending == kDodered) return;
     lastCellType_ = kNone;
+    switch (pending) {
+    case kCoupons: openCoupons(); return;
+    case kGalaDay: openGalaDay(); return;
+    case kCalendar: doOpenShoppingCalenar(); return;
+    case kLikedItems: createItemCollectContent(); showOnlyPane(101); return;
+    case kCollectShops: createShopCollectContent(); showOnlyPane(102); return;
+    default: break;
+    }
     for (const auto& entry : my_darev::kOrderCells)
         if (entry.pending == pending) switchToMyOrder(entry.orderType);
 }
@@ -606,4 +740,5 @@ void MyDarevViewController::replayPendingAction() {
 void MyDarevViewController::myDarevLoginViewControllerLoginCancelled(MyDarevLoginViewController&) {
     lastCellType_ = kNone;
     dismissViewController(true);
+    setSegIndex(100, false);
 }

@@ -2,6 +2,13 @@
 
 #include <cstdio>
 
+#include "Logic/Engine/ZDLogicEngine_Push.h"
+#include "UI/MyCenter/ZDAboutViewController.h"
+#include "UI/MyCenter/ZDFeedbackViewController.h"
+#include "base/AppSettings.h"
+#include "base/Application.h"
+#include "base/NotificationCenter.h"
+
 #include "Assist/UIColorEX.h"
 #include "Assist/ZDImage.h"
 #include "Assist/ZDTipsManager.h"
@@ -38,6 +45,18 @@ void ZDSettingViewController::init() {
     hidesBottomBarWhenPushed = true;
     SettingManager::installAllSettings();
     settingGroups_ = SettingManager::settingGroups();
+    // An outside scheme is about to open: the push hours are closed and sent as they are.
+    std::weak_ptr<ZDSettingViewController> weak = std::static_pointer_cast<ZDSettingViewController>(sharedFromThis());
+    base::NotificationCenter::defaultCenter().addObserver(sharedFromThis(), "_ZDWillOpenSchemeNotification_", nullptr,
+                                                          [weak](const base::Notification&) {
+                                                              if (auto page = weak.lock()) page->dismissPushActionSheet();
+                                                          });
+}
+
+ZDSettingViewController::~ZDSettingViewController() {
+    base::NotificationCenter::defaultCenter().removeObserver(this);
+    ZDLogicEngine_Push::sharedEngine()->cancelRequest(this);
+    if (profileRequest_) profileRequest_->clearDelegatesAndCancel();
 }
 
 void ZDSettingViewController::viewDidLoad() {
@@ -142,14 +161,26 @@ std::shared_ptr<ui::TableViewCell> ZDSettingViewController::tableViewCellForRowA
         if (path.row == 1) {
             auto toggle = ui::Switch::create();
             toggle->setOn(ZDSettingManager::getPushStatus());
-            toggle->addTarget(sharedFromThis(), [](ui::Control& control, unsigned) {
-                ZDSettingManager::setPushStatus(static_cast<ui::Switch&>(control).isOn());
+            toggle->addTarget(sharedFromThis(), [this](ui::Control& control, unsigned) {
+                pushStatusChanged(static_cast<ui::Switch&>(control).isOn());
             }, ui::ControlEventValueChanged);
             cell->setAccessoryView(toggle);
         } else {
             accessoryLabel(pushWindowText(), 17, 0x888888);
         }
         break;
+    case SettingManager::kShareGroup: {
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+        const std::string account = ZDSettingManager::getSinaWeiboAccount();
+        if (!account.empty()) title->setText(account);
+        auto toggle = ui::Switch::create();
+        toggle->setOn(!account.empty());
+        toggle->addTarget(sharedFromThis(), [this](ui::Control& control, unsigned) {
+            sinaAccountChanged(static_cast<ui::Switch&>(control).isOn());
+        }, ui::ControlEventValueChanged);
+        cell->setAccessoryView(toggle);
+        break;
+    }
     case SettingManager::kSupportGroup:
         if (path.row == 3) accessoryLabel(model.detail, 16, 0x1A1A1A);
         break;
@@ -183,6 +214,10 @@ void ZDSettingViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& ta
         ZDSettingManager::setImageQuality(path.row - 1);
         currentSelected_ = path.row;
         table.reloadData();
+    } else if (group->gid == SettingManager::kPushGroup && path.row == 2) {
+        showPushTimeSpanPicker();
+    } else if (group->gid == SettingManager::kSupportGroup) {
+        openSupportRow(path.row, group->childrenModels[static_cast<size_t>(path.row - 1)]);
     } else if (group->gid == SettingManager::kCacheGroup) {
         // The result is told as it is: a cache that could not all be removed is not "cleared".
         auto tips = ZDTipsManager::sharedManager();
@@ -191,6 +226,29 @@ void ZDSettingViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& ta
             tips->postSuccess(setting_screen::text("Clear_cache_finished"));
         else
             tips->postError(setting_screen::text("Clear_cache_failed"));
+    }
+}
+
+void ZDSettingViewController::openSupportRow(int row, const SettingModel& model) {
+    auto navigation = navigationController();
+    switch (row) {
+    case 1:
+        if (navigation) navigation->pushViewController(ZDAboutViewController::create(), true);
+        break;
+    case 2:
+        if (navigation) navigation->pushViewController(ZDFeedbackViewController::create(), true);
+        break;
+    case 3:
+        // The system offers the call for a telephone address.
+        if (!model.detail.empty()) base::Application::shared()->openURL("tel://" + model.detail);
+        break;
+    case 4: {
+        const base::Json settings = base::AppSettings::value("myCenter");
+        const std::string page = settings.is_object() ? settings.value("appStoreRatingURL", std::string()) : std::string();
+        if (!page.empty()) base::Application::shared()->openURL(page);
+        break;
+    }
+    default: break;
     }
 }
 

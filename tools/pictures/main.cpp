@@ -7,8 +7,10 @@
 // stars, buy and cart buttons, reviewers' credit icons and badges and the foot's row icons,
 // shop and chat buttons and rating arrows, section header icons, the cart button, the share
 // button and the share board's targets and cancel button, and the purchase sheet's confirm
-// button, cart icon, limit badge, area arrow and cascade button, and the account area's
-// address-card marks and liked items' empty pictures by code, and writes them into
+// button, cart icon, limit badge, area arrow and cascade button, the account area's
+// address-card marks and liked items' empty pictures, and the account tab's pictures (order
+// icons, header backdrops, member levels, coupon tickets and stamps, empty states, the app's
+// icon) by code, and writes them into
 // DIR (the repository's Resources/), at the phone's scale 2 ("@2x" files).
 //
 // Each hint is a picture the width of the screen that the hint overlay draws undimmed at the
@@ -1139,7 +1141,7 @@ std::vector<Icon> purchaseIcons() {
 
 // The account area's pictures: the address cards' tick box, edit and delete marks, and the
 // liked items' empty states.
-std::vector<Icon> accountIcons() {
+std::vector<Icon> addressAndLikeIcons() {
     const ui::Color grey = ui::Color::hex(0x888888);
     const ui::Color red = ui::Color::hex(0xD9261C);
     return {
@@ -1215,6 +1217,227 @@ std::vector<Icon> accountIcons() {
     };
 }
 
+// --- the account tab: the order strip's icons, the header's backdrops, the member levels,
+// the messenger button, the empty states, the coupons' tickets and stamps, the app's icon.
+
+void strokeLines(ui::GraphicsContext& c, const ui::Color& colour, double width,
+                 std::initializer_list<std::initializer_list<ui::Point>> lines) {
+    c.setStrokeColor(colour);
+    c.setLineWidth(width);
+    c.setLineCap(ui::LineCap::Round);
+    c.setLineJoin(ui::LineJoin::Round);
+    for (const auto& line : lines) {
+        c.beginPath();
+        bool first = true;
+        for (const auto& p : line) {
+            if (first) c.moveTo(p); else c.addLineTo(p);
+            first = false;
+        }
+        c.strokePath();
+    }
+}
+
+void verticalBands(ui::GraphicsContext& c, ui::Size s, ui::Color top, ui::Color bottom) {
+    const int bands = 80;
+    for (int at = 0; at < bands; ++at) {
+        const double t = static_cast<double>(at) / (bands - 1);
+        c.setFillColor(ui::Color::rgba(top.red + (bottom.red - top.red) * t, top.green + (bottom.green - top.green) * t,
+                                       top.blue + (bottom.blue - top.blue) * t, top.alpha + (bottom.alpha - top.alpha) * t));
+        // Bands meet without overlapping, so translucent ones do not darken their seams.
+        const double top = std::floor(s.height * at / bands), bottom = std::floor(s.height * (at + 1) / bands);
+        c.fillRect({0, top, s.width, bottom - top});
+    }
+}
+
+// A ticket: a rounded card with two bites on the line that parts the stub.
+void ticket(ui::GraphicsContext& c, ui::Size s, uint32_t colour) {
+    c.setFillColor(ui::Color::hex(colour));
+    c.beginPath();
+    c.addRoundedRect({0, 0, s.width, s.height}, 6);
+    c.fillPath();
+    c.setFillColor(ui::Color::hex(0xEFEFF4));
+    c.fillEllipseInRect({196 - 7, -7, 14, 14});
+    c.fillEllipseInRect({196 - 7, s.height - 7, 14, 14});
+    c.setStrokeColor(ui::Color::whiteColor().withAlpha(0.6));
+    c.setLineWidth(1);
+    for (double y = 10; y < s.height - 10; y += 6) {
+        c.beginPath();
+        c.moveTo({196, y});
+        c.addLineTo({196, y + 3});
+        c.strokePath();
+    }
+    c.setFillColor(ui::Color::whiteColor());
+    c.fillRect({197, 0, s.width - 197 - 6, s.height});
+    c.beginPath();
+    c.addRoundedRect({s.width - 12, 0, 12, s.height}, 6);
+    c.fillPath();
+    c.setFillColor(ui::Color::hex(0xEFEFF4));
+    c.fillEllipseInRect({196 - 7, -7, 14, 14});
+    c.fillEllipseInRect({196 - 7, s.height - 7, 14, 14});
+}
+
+// A round stamp with its words, a little turned.
+void stamp(ui::GraphicsContext& c, ui::Size s, uint32_t colour, const char* text) {
+    c.save();
+    c.translate(s.width / 2, s.height / 2);
+    c.rotate(-0.35);
+    c.translate(-s.width / 2, -s.height / 2);
+    c.setStrokeColor(ui::Color::hex(colour).withAlpha(0.85));
+    c.setLineWidth(3);
+    c.strokeEllipseInRect({8, 8, s.width - 16, s.height - 16});
+    c.setLineWidth(1.2);
+    c.strokeEllipseInRect({14, 14, s.width - 28, s.height - 28});
+    centredText(c, {0, 0, s.width, s.height}, text, ui::Font::boldSystemFont(22), ui::Color::hex(colour).withAlpha(0.85));
+    c.restore();
+}
+
+std::vector<Icon> accountIcons() {
+    const ui::Color white = ui::Color::whiteColor();
+    std::vector<Icon> icons = {
+        {"darev_icon_profile_money", {20, 20},
+         [white](ui::GraphicsContext& c, ui::Size) {
+             strokeLines(c, white, 1.5, {{{2, 5}, {18, 5}, {18, 16}, {2, 16}, {2, 5}}, {{14, 9}, {18, 9}, {18, 13}, {14, 13}, {14, 9}},
+                                          {{4, 5}, {14, 1.5}, {16, 5}}});
+         }},
+        {"darev_icon_profile_goods", {20, 20},
+         [white](ui::GraphicsContext& c, ui::Size) {
+             strokeLines(c, white, 1.5, {{{2, 6}, {10, 2}, {18, 6}, {18, 15}, {10, 19}, {2, 15}, {2, 6}},
+                                          {{2, 6}, {10, 10}, {18, 6}}, {{10, 10}, {10, 19}}, {{6, 4}, {14, 8}}});
+         }},
+        {"darev_icon_profile_way", {20, 20},
+         [white](ui::GraphicsContext& c, ui::Size) {
+             strokeLines(c, white, 1.5, {{{1, 4}, {12, 4}, {12, 14}, {1, 14}, {1, 4}}, {{12, 7}, {16, 7}, {19, 10.5}, {19, 14}, {12, 14}}});
+             c.setFillColor(white);
+             c.fillEllipseInRect({3, 13, 4.5, 4.5});
+             c.fillEllipseInRect({13.5, 13, 4.5, 4.5});
+         }},
+        {"darev_icon_profile_over", {20, 20},
+         [white](ui::GraphicsContext& c, ui::Size s) {
+             c.setStrokeColor(white);
+             c.setLineWidth(1.5);
+             c.strokeEllipseInRect({1.5, 1.5, s.width - 3, s.height - 3});
+             drawCheck(c, {4, 4, s.width - 8, s.height - 8}, white, 1.6);
+         }},
+        // The logged-out header: a warm red that deepens downward, with soft circles.
+        {"darev_bg_default", {320, 320},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             verticalBands(c, s, ui::Color::hex(0xC9302C), ui::Color::hex(0x5E1412));
+             c.setFillColor(ui::Color::whiteColor().withAlpha(0.06));
+             c.fillEllipseInRect({-60, 40, 220, 220});
+             c.fillEllipseInRect({200, -40, 180, 180});
+             c.fillEllipseInRect({150, 180, 120, 120});
+         }},
+        // Over the blurred avatar: clear at the top, dark at the bottom, so white words read.
+        {"darev_mask_backgroundmask", {320, 320},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             verticalBands(c, s, ui::Color::black().withAlpha(0.15), ui::Color::black().withAlpha(0.55));
+         }},
+        {"darev_avantar_default", {60, 60},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.setFillColor(ui::Color::hex(0xD8D8D8));
+             c.fillRect({0, 0, s.width, s.height});
+             c.setFillColor(ui::Color::hex(0xA8A8A8));
+             c.fillEllipseInRect({19, 10, 22, 22});
+             c.fillEllipseInRect({8, 34, 44, 40});
+         }},
+        {"darev_icon_profile_dodered", {25, 25},
+         [white](ui::GraphicsContext& c, ui::Size) {
+             c.setStrokeColor(white);
+             c.setLineWidth(1.6);
+             c.beginPath();
+             c.addRoundedRect({2, 3, 21, 15}, 4);
+             c.strokePath();
+             strokeLines(c, white, 1.6, {{{7, 18}, {6, 23}, {12, 18}}});
+             c.setFillColor(white);
+             for (double x : {7.5, 12.5, 17.5}) c.fillEllipseInRect({x - 1.3, 9.2, 2.6, 2.6});
+         }},
+        {"darev_empty_icon_collect", {80, 80},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.setFillColor(ui::Color::hex(0xE6E6E6));
+             c.fillEllipseInRect({0, 0, s.width, s.height});
+             c.save();
+             c.translate(20, 22);
+             c.scaleBy(2.7, 2.7);
+             heart(c, s, 0xFFFFFF);
+             c.restore();
+         }},
+        {"darev_empty_icon_cart", {80, 80},
+         [white](ui::GraphicsContext& c, ui::Size s) {
+             c.setFillColor(ui::Color::hex(0xE6E6E6));
+             c.fillEllipseInRect({0, 0, s.width, s.height});
+             strokeLines(c, white, 3.5, {{{18, 26}, {26, 26}, {31, 48}, {56, 48}, {61, 32}, {28, 32}}});
+             c.setFillColor(white);
+             c.fillEllipseInRect({30, 52, 7, 7});
+             c.fillEllipseInRect({50, 52, 7, 7});
+         }},
+        {"darev_icon_Coupon_empty", {100, 70},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.setStrokeColor(ui::Color::hex(0xCCCCCC));
+             c.setLineWidth(2);
+             c.beginPath();
+             c.addRoundedRect({2, 2, s.width - 4, s.height - 4}, 6);
+             c.strokePath();
+             for (double y = 10; y < s.height - 10; y += 7) strokeLines(c, ui::Color::hex(0xCCCCCC), 2, {{{68, y}, {68, y + 3}}});
+             centredText(c, {0, 0, 68, s.height}, "¥", ui::Font::boldSystemFont(30), ui::Color::hex(0xCCCCCC));
+         }},
+        {"darev_coupon_tag11", {55.5, 54.5},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             fillPolygon(c, {{0, 0}, {s.width, 0}, {0, s.height}}, 0xFF8A00);
+             c.save();
+             c.translate(15, 17);
+             c.rotate(-M_PI / 4);
+             centredText(c, {-20, -8, 40, 16}, "限时", ui::Font::boldSystemFont(11), ui::Color::whiteColor());
+             c.restore();
+         }},
+        {"darev_icon_Coupon_over", {114, 114},
+         [](ui::GraphicsContext& c, ui::Size s) { stamp(c, s, 0x999999, "已使用"); }},
+        {"darev_icon_Coupon_Tovoid", {114, 114},
+         [](ui::GraphicsContext& c, ui::Size s) { stamp(c, s, 0xB0B0B0, "已过期"); }},
+        {"Icon-60", {60, 60},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             roundedFill(c, {0, 0, s.width, s.height}, 12, ui::Color::hex(0xC40000));
+             centredText(c, {0, 0, s.width, s.height}, "尊", ui::Font::boldSystemFont(34), ui::Color::whiteColor());
+         }},
+    };
+    const std::pair<const char*, uint32_t> tickets[] = {{"darev_bg_Coupon_red", 0xE5484D}, {"darev_bg_Coupon_yellow", 0xF2A93B},
+                                                        {"darev_bg_Coupon_green", 0x4CB56A}, {"darev_bg_Coupon_blue", 0x3D8FD9},
+                                                        {"darev_bg_Coupon_Gray", 0xB5B5B5}};
+    for (const auto& [file, colour] : tickets)
+        icons.push_back({file, {300, 100}, [colour = colour](ui::GraphicsContext& c, ui::Size s) { ticket(c, s, colour); }});
+    // The about page's row grounds: first, middle, last and only row of a rounded group,
+    // white, and light grey while pressed.
+    for (int type = 0; type < 4; ++type) {
+        for (bool pressed : {false, true}) {
+            static std::deque<std::string> names;  // the files' names live as long as the icons
+            names.push_back("darev_bg_more_bg" + std::to_string(type + 1) + (pressed ? "_down" : "_normal"));
+            icons.push_back({names.back().c_str(), {300, 44}, [type, pressed](ui::GraphicsContext& c, ui::Size s) {
+                                 const bool roundTop = type == 0 || type == 3, roundBottom = type == 2 || type == 3;
+                                 const double r = 6;
+                                 c.setFillColor(ui::Color::hex(pressed ? 0xE2E2E6 : 0xFFFFFF));
+                                 c.beginPath();
+                                 c.addRoundedRect({0.5, roundTop ? 0.5 : -r, s.width - 1,
+                                                   s.height + (roundTop ? -0.5 : r) + (roundBottom ? -0.5 : r)}, r);
+                                 c.fillPath();
+                                 c.setStrokeColor(ui::Color::hex(0xCCCCCC));
+                                 c.setLineWidth(1);
+                                 c.beginPath();
+                                 c.addRoundedRect({0.5, roundTop ? 0.5 : -r, s.width - 1,
+                                                   s.height + (roundTop ? -0.5 : r) + (roundBottom ? -1 : r)}, r);
+                                 c.strokePath();
+                                 if (!roundBottom) {
+                                     c.beginPath();
+                                     c.moveTo({10, s.height - 0.5});
+                                     c.addLineTo({s.width - 0.5, s.height - 0.5});
+                                     c.strokePath();
+                                 }
+                             }});
+        }
+    }
+    // The lowest member level, beside the levels the detail page draws.
+    icons.push_back({"darev_icon_profile_T0", {16, 12}, [](ui::GraphicsContext& c, ui::Size s) { levelBadge(c, s, 0); }});
+    return icons;
+}
+
 bool writeIcon(const Icon& icon, const std::string& folder) {
     auto view = std::make_shared<IconView>(icon);
     view->initWithFrame({0, 0, icon.size.width, icon.size.height});
@@ -1248,6 +1471,7 @@ int main(int argc, char** argv) {
     for (const auto& icon : shopIcons()) ok = writeIcon(icon, argv[1]) && ok;
     for (const auto& icon : detailIcons()) ok = writeIcon(icon, argv[1]) && ok;
     for (const auto& icon : purchaseIcons()) ok = writeIcon(icon, argv[1]) && ok;
+    for (const auto& icon : addressAndLikeIcons()) ok = writeIcon(icon, argv[1]) && ok;
     for (const auto& icon : accountIcons()) ok = writeIcon(icon, argv[1]) && ok;
     return ok ? 0 : 1;
 }

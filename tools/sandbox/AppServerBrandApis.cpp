@@ -2,7 +2,8 @@
 // brand header and detail, and shop coupons with their claims, all drawn from the shared
 // catalogue. The diary shows one catalogue brand a day (the marketplace's day, UTC+8), in
 // catalogue order; follows and claims are kept per nick in memory. Every shopper starts out
-// holding the first few past coupons, so both coupon lists have entries.
+// holding a few coupons of each state (usable ones of the last open activities, used and
+// expired ones of the first past activities), so both coupon lists have more than a page.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -30,7 +31,9 @@ constexpr int64_t kDay = 24 * 3600;
 constexpr int64_t kMarketOffset = 8 * 3600;  // the marketplace's day starts at 00:00 UTC+8
 constexpr int kDiaryMonths = 3;              // months of diary before the current one
 constexpr int kDiaryPage = 7;                // days on the diary's current page
-constexpr size_t kHeldPastCoupons = 3;       // past coupons every shopper holds
+constexpr size_t kHeldPastCoupons = 3;       // used coupons every shopper holds
+constexpr size_t kHeldExpiredCoupons = 2;    // expired coupons every shopper holds
+constexpr size_t kHeldUsableCoupons = 6;     // usable coupons every shopper holds
 
 struct Day {
     int year = 0, month = 0, day = 0;
@@ -94,9 +97,30 @@ class BrandsAndCoupons {
 public:
     explicit BrandsAndCoupons(const GatewayRoad& sessions)
         : sessions_(sessions), catalogue_(Catalogue::shared()) {
+        // Every shopper holds a few coupons of each kind: used and expired ones of the past
+        // activities, and usable ones of the last open activities (the first ones stay free
+        // for claiming).
+        size_t past = 0;
+        for (const auto& coupon : catalogue_.coupons) past += coupon.state == -2;
+        // With few past activities, half of them are used and the rest expired.
+        const size_t usedHeld = std::min(kHeldPastCoupons, std::max<size_t>(1, past / 2));
+        size_t used = 0, expired = 0, usable = 0;
         for (const auto& coupon : catalogue_.coupons) {
-            if (coupon.state == -2 && heldFromStart_.size() < kHeldPastCoupons)
-                heldFromStart_.insert(coupon.id);
+            if (coupon.state != -2) continue;
+            if (used < usedHeld) {
+                heldFromStart_[coupon.id] = -2;
+                ++used;
+            } else if (expired < kHeldExpiredCoupons) {
+                heldFromStart_[coupon.id] = 5;
+                ++expired;
+            }
+        }
+        for (auto coupon = catalogue_.coupons.rbegin(); coupon != catalogue_.coupons.rend() && usable < kHeldUsableCoupons;
+             ++coupon) {
+            if (coupon->state == 1 && coupon->period.phase() == 0) {
+                heldFromStart_[coupon->id] = 1;
+                ++usable;
+            }
         }
     }
 
@@ -283,17 +307,17 @@ public:
         std::lock_guard guard(lock_);
         const std::string nick = nickOf(call);
         const int status = base::jsonInt(call.data, "id");
-        std::vector<const CatalogueCoupon*> held;
+        // Status 1 lists the usable and the not yet started coupons, -2 the used, 5 the expired.
+        std::vector<std::pair<const CatalogueCoupon*, int>> held;
         for (const auto& coupon : catalogue_.coupons) {
-            const bool holds = claims_[nick].count(coupon.id) > 0 || heldFromStart(coupon);
-            const int state = coupon.state == 1 && coupon.period.phase() == 0 ? 1 : -2;
-            if (holds && state == status)
-                held.push_back(&coupon);
+            const int state = shoppersState(nick, coupon);
+            if (state == status || (status == 1 && state == 4))
+                held.emplace_back(&coupon, state);
         }
         base::Json list = base::Json::array();
         const auto [from, to] = page(call, held.size());
         for (size_t at = from; at < to; ++at)
-            list.push_back(couponJson(*held[at], status));
+            list.push_back(couponJson(*held[at].first, held[at].second));
         Answer answer;
         answer.data["list"] = std::move(list);
         answer.data["hasMore"] = to < held.size();
@@ -468,8 +492,15 @@ private:
         return coupon.appliedCount + (extra == extraClaims_.end() ? 0 : extra->second);
     }
 
-    bool heldFromStart(const CatalogueCoupon& coupon) const {
-        return heldFromStart_.count(coupon.id) > 0;
+    // The state of the shopper's coupon of an activity: 1 usable, 4 not yet started, -2 used,
+    // 5 expired; 0 when the shopper holds none.
+    int shoppersState(const std::string& nick, const CatalogueCoupon& coupon) {
+        const int phase = coupon.period.phase();
+        if (claims_[nick].count(coupon.id) > 0) return coupon.state == 1 && phase == 0 ? 1 : -2;
+        auto held = heldFromStart_.find(coupon.id);
+        if (held == heldFromStart_.end()) return 0;
+        if (held->second == 1) return phase < 0 ? 4 : phase > 0 ? 5 : 1;
+        return held->second;
     }
 
     base::Json couponJson(const CatalogueCoupon& coupon, int status) const {
@@ -497,7 +528,7 @@ private:
     std::map<std::string, std::set<int64_t>> follows_;  // nick -> brand ids
     std::map<std::string, std::set<int64_t>> claims_;   // nick -> coupon activity ids
     std::map<int64_t, int> extraClaims_;                // coupon -> claims made here
-    std::set<int64_t> heldFromStart_;                   // past coupons everyone holds
+    std::map<int64_t, int> heldFromStart_;              // coupons everyone holds -> their state
 };
 
 }  // namespace brand_apis

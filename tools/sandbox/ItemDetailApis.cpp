@@ -6,6 +6,7 @@
 
 #include "base/Clock.h"
 #include "base/JsonRead.h"
+#include "sandbox/AccountProfileApis.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/OpenPlatformRoad.h"
@@ -461,7 +462,19 @@ void installItemDetailApis(GatewayRoad& gateway, OpenPlatformRoad& openPlatform,
     namespace apis = item_detail_apis;
     openPlatform.handleMethod("virivo.item.get", OpenPlatformRoad::OriginMethodHandler(
         [stock](const base::Json& params, const std::string& origin) { return apis::itemGet(params, origin, *stock); }));
-    openPlatform.handleMethod("virivo.user.get", apis::userGet);
+    // Without a nick the call asks for its own shopper: the user of its session.
+    openPlatform.handleMethod("virivo.user.get", OpenPlatformRoad::OriginMethodHandler(
+        [stock](const base::Json& params, const std::string& origin) {
+            if (base::jsonString(params, "nick").empty() && !base::jsonString(params, "fields").empty()) {
+                const std::string user = stock->userOfPlatformSession(base::jsonString(params, "session"));
+                if (!user.empty()) {
+                    OpenPlatformRoad::MethodAnswer answer;
+                    answer.result = {{"user", accountProfile(user, origin)}};
+                    return answer;
+                }
+            }
+            return apis::userGet(params);
+        }));
 
     gateway.handleApi("zoze.wdetail.getItemDetail", [stock](const base::Json& data) {
         const bool tagsOnly = data.contains("item_num_id");

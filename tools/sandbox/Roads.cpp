@@ -35,6 +35,7 @@
 #include "sandbox/SuggestRoad.h"
 #include "sandbox/TradeApis.h"
 #include "sandbox/TradeStore.h"
+#include "sandbox/WeiboProfileRoad.h"
 
 namespace sandbox {
 
@@ -97,6 +98,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     roads.push_back(std::make_unique<BuyerListRoad>());
     roads.push_back(std::make_unique<SuggestRoad>());
     roads.push_back(std::make_unique<MicroblogRoad>(dataFolder));
+    roads.push_back(std::make_unique<WeiboProfileRoad>());
     auto messenger = std::make_unique<MessengerRoad>(dataFolder);
     // The web services take the hashed form of the tokens the messenger server gives out.
     auto* messengerServer = messenger.get();

@@ -1,5 +1,6 @@
 // The coupon engine over real HTTP against the sandbox's coupon apis, its replies for shapes
 // the sandbox never sends (scripted), and the coupon models' conversions.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -82,10 +83,12 @@ TEST_F(CouponEngineTest, ShopActivityIsClaimedOnceAndListedAmongMyCoupons) {
         ASSERT_FALSE(coupons->list.empty());
         if (coupons->status == 1) {
             sawUsable = true;
+            // The claimed coupon is listed among those every shopper holds.
             auto mine = coupons->listOf<ZDCouponModel>();
-            ASSERT_EQ(mine.size(), 1u);
-            EXPECT_EQ(mine[0]->sellerId, open->shopId);
-            EXPECT_TRUE(mine[0]->startTime.has_value());
+            auto claimed = std::find_if(mine.begin(), mine.end(),
+                                        [&](const auto& coupon) { return coupon->sellerId == open->shopId; });
+            ASSERT_NE(claimed, mine.end());
+            EXPECT_TRUE((*claimed)->startTime.has_value());
         } else {
             sawPast = coupons->status == -2;
         }

@@ -121,12 +121,15 @@ TEST_F(HistoryScreenTest, TheEmptyRowLeadsToTheHomeTab) {
     EXPECT_EQ(navigation->topViewController(), account);
 }
 
-TEST_F(HistoryScreenTest, TheAccountTabOpensTheHistory) {
+TEST_F(HistoryScreenTest, TheAccountTabsHistoryPaneOpensTheHistoryWhenItHoldsMoreThanSix) {
+    for (int64_t id = 1; id <= 7; ++id)
+        ASSERT_GE(HistoryManager::addHistory(viewed(1, id, "item " + std::to_string(id))), 0);
     window->setRootViewController(navigation);
     window->makeKeyAndVisible();
     account->view();
-    ASSERT_TRUE(account->historyEntry());
-    account->historyEntry()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    account->viewWillAppear(false);
+    ASSERT_TRUE(account->moreButton(100));
+    account->moreButton(100)->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     env.runUntilIdle();
     EXPECT_TRUE(std::dynamic_pointer_cast<HistoryViewController>(navigation->topViewController()));
 }

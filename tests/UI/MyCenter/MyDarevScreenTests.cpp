@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "Assist/ZDConfig.h"
+#include "Assist/ZDImage.h"
 #include "Logic/Engine/ZDLogicEngine_User.h"
 #include "Logic/Engine/ZDURLRequest.h"
 #include "Logic/Engine/ZDUserResponses.h"
@@ -22,15 +23,33 @@
 #include "SDK/Gateway/VADODAccountInfo.h"
 #include "SDK/Gateway/VADODConfiguration.h"
 #include "SDK/Gateway/ZAPI.h"
+#include "SDK/Messenger/Core/MessengerUtil.h"
+#include "SDK/Messenger/Core/PNManagedObjectContextManager.h"
+#include "SDK/Messenger/Kit/DataEnvironment.h"
+#include "UI/Chat/RidoIMListController.h"
+#include "UI/Chat/ZividorLogic.h"
+#include "UI/Activity/CalendarViewController.h"
+#include "UI/Kit/NSDateEX.h"
 #include "UI/Kit/ZDShellServices.h"
+#include "UI/Detail/DetailController.h"
+#include "UI/MyCenter/HistoryManager.h"
+#include "UI/MyCenter/HistoryViewController.h"
+#include "UI/MyCenter/MyCouponViewController.h"
+#include "UI/Kit/UserTrackRecordV2.h"
+#include "UI/Trade/ZDTradeDetailViewController.h"
+#include "Logic/Engine/ZDLogicEngine_Coupon.h"
+#include "Logic/Engine/ZDLogicEngine_Order.h"
 #include "UI/MyCenter/CountNotification.h"
 #include "UI/MyCenter/MyDarevCacheMgr.h"
 #include "UI/Order/ZDSplitOrderViewController.h"
 #include "base/Bundle.h"
+#include "base/FileManager.h"
 #include "base/JsonRead.h"
 #include "base/NotificationCenter.h"
+#include "base/Sandbox.h"
 #include "base/UserDefaults.h"
 #include "sandbox/AppServerRoad.h"
+#include "sandbox/TradeStore.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
 
@@ -40,7 +59,23 @@ namespace {
 class CountingShell : public ZDShellServices {
 public:
     std::shared_ptr<CountNotification> countNotification() override { return counts; }
+    std::shared_ptr<ZividorLogic> messengerLogic() override { return messenger; }
+    int64_t serverTimeSince1970() override { return serverTime != 0 ? serverTime : ZDShellServices::serverTimeSince1970(); }
+    bool doAction(const std::shared_ptr<ActionProcessDelegate>&, const std::string& action,
+                  const std::shared_ptr<ui::NavigationController>&, const base::Json&) override {
+        actions.push_back(action);
+        return true;
+    }
+    bool doOutsideAction(const std::shared_ptr<ActionProcessDelegate>&, const std::string& action,
+                         const std::shared_ptr<ui::NavigationController>&, const base::Json&) override {
+        outsideActions.push_back(action);
+        return true;
+    }
+    int64_t serverTime = 0;
+    std::vector<std::string> actions;
+    std::vector<std::string> outsideActions;
     std::shared_ptr<CountNotification> counts = CountNotification::create();
+    std::shared_ptr<ZividorLogic> messenger = std::make_shared<ZividorLogic>();
 };
 
 class MyDarevScreenTest : public test::SearchSandboxTest {
@@ -58,11 +93,18 @@ protected:
         page->view();
         env.runUntilIdle();
     }
-    void TearDown() override { ZDShellServices::install(nullptr); }
+    void TearDown() override {
+        ZDShellServices::install(nullptr);
+        messenger::DataEnvironment::sharedDataEnvironment().reset();
+    }
 
     void logIn() {
         sandbox.logIn("shopper");
-        VADODConfiguration::shareInstance()->accountInfo()->setZapiSession(sandbox.openPlatform().createSession());
+        // The open-platform session belongs to the shopper, as the gateway's login binds it.
+        const std::string platformSession = sandbox.openPlatform().createSession();
+        sandbox::TradeStore::shared(base::appendPath(base::appendPath(base::Sandbox::root(), "sandbox-data"), "gateway"))
+            ->bindPlatformSession(platformSession, "shopper");
+        VADODConfiguration::shareInstance()->accountInfo()->setZapiSession(platformSession);
         base::NotificationCenter::defaultCenter().postNotificationName(KV_NOTIFICATION_USER_LOGGED_IN);
     }
     std::shared_ptr<ZDSplitOrderViewController> listShown() {
@@ -102,6 +144,9 @@ protected:
 };
 
 TEST_F(MyDarevScreenTest, LoggedOutAnOrderCellAsksForTheLoginAndOpensItsListOnceAfter) {
+    const auto defaultBackground = ZDImage::imageNamed("darev_bg_default");
+    ASSERT_TRUE(defaultBackground);
+    EXPECT_EQ(page->backgroundView()->image(), defaultBackground);
     EXPECT_EQ(page->welcomeLabel()->alpha(), 1);
     ASSERT_TRUE(page->loginArea());
     EXPECT_EQ(page->avatarHolder()->alpha(), 0);
@@ -134,7 +179,10 @@ TEST_F(MyDarevScreenTest, LoggedOutAnOrderCellAsksForTheLoginAndOpensItsListOnce
     env.runUntilIdle();
     EXPECT_EQ(navigation->viewControllers().size(), 2u) << "the action runs once";
 
-    // Logged in, the header shows the shopper and the login gate is gone.
+    // Logged in, the header shows the shopper over the blurred avatar, and the login gate is
+    // gone.
+    ASSERT_TRUE(env.runUntil([&] { return page->backgroundView()->image() != defaultBackground; }));
+    EXPECT_TRUE(page->backgroundView()->image());
     EXPECT_EQ(page->welcomeLabel()->alpha(), 0);
     EXPECT_FALSE(page->loginArea());
     EXPECT_EQ(page->avatarHolder()->alpha(), 1);
@@ -230,10 +278,281 @@ TEST_F(MyDarevScreenTest, MemberLevelPointsAndTheShoppersAvatarAddress) {
     // start under the shopper's key.
     ASSERT_TRUE(env.runUntil([&] { return page->user() && page->buyerInfo(); }));
     EXPECT_EQ(page->user()->nick, "shopper");
-    if (!page->user()->avatar.empty()) {
-        EXPECT_EQ(base::UserDefaults::standard()->stringForKey(MyDarevViewController::avatarKey("shopper")),
-                  page->user()->avatar);
+    ASSERT_FALSE(page->user()->avatar.empty()) << "the sandbox answers the session's own shopper";
+    EXPECT_EQ(base::UserDefaults::standard()->stringForKey(MyDarevViewController::avatarKey("shopper")),
+              page->user()->avatar);
+}
+
+TEST_F(MyDarevScreenTest, TheMessengerButtonShowsTheStoresUnreadSumAndOpensTheConversationsOnceTheMessengerIsIn) {
+    EXPECT_FALSE(page->navigationItem()->leftBarButtonItem()) << "no messenger button logged out";
+    page->doderedTapped();
+    EXPECT_EQ(page->lastCellType(), MyDarevViewController::kDodered);
+    auto login = std::dynamic_pointer_cast<ui::NavigationController>(page->presentedViewController());
+    ASSERT_TRUE(login);
+    auto screen = std::dynamic_pointer_cast<MyDarevLoginViewController>(login->topViewController());
+    ASSERT_TRUE(screen);
+    logIn();
+    page->myDarevLoginViewControllerLoginSuccess(*screen);
+    env.runUntilIdle();
+    EXPECT_EQ(page->lastCellType(), MyDarevViewController::kDodered) << "waits for the messenger's login";
+    EXPECT_TRUE(page->navigationItem()->leftBarButtonItem());
+    ASSERT_TRUE(page->unreadHint());
+    EXPECT_TRUE(page->unreadHint()->isHidden());
+    EXPECT_EQ(page->unreadHint()->frame().size.width, 10);
+
+    // Two conversations of the shopper's messenger store with 100 and 23 unread messages.
+    base::UserDefaults::standard()->setString("rorivorushopper", messenger::DataEnvironment::kUserIdKey);
+    messenger::DataEnvironment::sharedDataEnvironment().resetCoreDataObjects();
+    auto& util = messenger::MessengerUtil::shareInstance();
+    auto first = util.insertDoderedSession(0, "rorivorualice", std::nullopt, true);
+    auto second = util.insertDoderedSession(0, "rorivorubob", std::nullopt, true);
+    ASSERT_TRUE(first && second);
+    first->setValueForKey("unreadCount", store::Value(100));
+    second->setValueForKey("unreadCount", store::Value(23));
+
+    // Nothing is counted before the messenger's own login; a changed conversation after it is.
+    base::NotificationCenter::defaultCenter().postNotificationName(kZividorUnreadChangedNotification);
+    env.runUntilIdle();
+    EXPECT_EQ(page->unreadCount(), 0);
+    shell->messenger->loginState = 2;
+    base::NotificationCenter::defaultCenter().postNotificationName(kZividorUnreadChangedNotification);
+    ASSERT_TRUE(env.runUntil([&] { return page->unreadCount() == 123; }));
+    ASSERT_TRUE(page->unreadHint());
+    EXPECT_FALSE(page->unreadHint()->isHidden());
+    EXPECT_EQ(page->unreadHint()->frame().size.width, 40);
+    EXPECT_EQ(page->unreadHint()->text(), "123+");
+
+    // The messenger's login repeats the pending tap: the conversations open, once.
+    base::NotificationCenter::defaultCenter().postNotificationName(ZDZividorLoginSuccessNotification);
+    env.runUntilIdle();
+    auto list = std::dynamic_pointer_cast<RidoIMListController>(navigation->topViewController());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->userName, "shopper");
+    EXPECT_EQ(list->rows().size(), 2u);
+    EXPECT_EQ(page->lastCellType(), 0);
+    EXPECT_FALSE(page->unreadHint()) << "the hint goes with the page";
+}
+
+TEST_F(MyDarevScreenTest, TheSaleDayRowAppearsOnceTheServerTimeIsStrictlyInsideItsWindow) {
+    const auto start = NSDateEX::convertTimeZone8yyyyMMddHHmmssFormatToDate("20131101000000");
+    const auto end = NSDateEX::convertTimeZone8yyyyMMddHHmmssFormatToDate("20131111235959");
+    ASSERT_TRUE(start && end);
+    struct Case {
+        double time;
+        bool shown;
+    };
+    for (const Case& c : {Case{start->seconds, false}, Case{start->seconds + 1, true}, Case{end->seconds, false},
+                          Case{end->seconds - 1, true}}) {
+        SCOPED_TRACE(c.time);
+        auto fresh = MyDarevViewController::create();
+        fresh->view();
+        ASSERT_TRUE(fresh->entryButton(MyDarevViewController::kCouponsTag));
+        ASSERT_TRUE(fresh->entryButton(MyDarevViewController::kCalendarTag));
+        const double bottomTop = fresh->bottomSection()->frame().origin.y;
+        shell->serverTime = static_cast<int64_t>(c.time);
+        fresh->checkGalaDayTiming();
+        fresh->checkGalaDayTiming();
+        EXPECT_EQ(fresh->entryButton(MyDarevViewController::kGalaDayTag) != nullptr, c.shown);
+        EXPECT_EQ(fresh->entryHolder()->frame().size.height, c.shown ? 150 : 100);
+        EXPECT_EQ(fresh->bottomSection()->frame().origin.y, bottomTop + (c.shown ? 50 : 0));
+        if (!c.shown) continue;
+        // Logged out, the row asks for the login and opens the sale-day page after it, over https.
+        fresh->entryButton(MyDarevViewController::kGalaDayTag)->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+        EXPECT_EQ(fresh->lastCellType(), MyDarevViewController::kGalaDay);
+        EXPECT_TRUE(shell->actions.empty());
     }
+    logIn();
+    auto open = MyDarevViewController::create();
+    open->view();
+    open->checkGalaDayTiming();
+    open->entryButton(MyDarevViewController::kGalaDayTag)->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    ASSERT_EQ(shell->actions.size(), 1u);
+    EXPECT_EQ(shell->actions[0], "link:url=https://m.darev.example/my_gala_day.htm?refer=virivo");
+}
+
+base::Json delivery(const std::string& id, int cycle, const std::string& day, const std::string& title) {
+    return {{"mainOrderId", "M"},
+            {"orderInfo", {{"bizOrderId", id}, {"cycleIndex", cycle}, {"arrivalDate", day}, {"orderCells", {{{"title", title}}}}}}};
+}
+
+TEST_F(MyDarevScreenTest, TheCalendarShowsEachPeriodicDeliveryAndOpensItsTradeDetailWithItsSiblings) {
+    const base::Json hierarchy = {
+        {"M1", {{"id", "M1"}, {"subOrders", {delivery("D1", 1, "2026-01-05", "【周期购】鲜奶"), delivery("D2", 2, "2026-02-05", "【周期购】鲜奶"),
+                                              delivery("D3", 3, "2026-03-05", "【周期购】鲜奶")}}}},
+        {"M_2", {{"id", "M_2"}, {"subOrders", {delivery("E1", 1, "2026-01-09", "咖啡豆")}}}}};
+    const base::Json entries = MyDarevViewController::periodicOrdersToShoppingCalendarData(hierarchy);
+    ASSERT_EQ(entries.size(), 4u);
+    const char* titles[] = {"首次到货  鲜奶", "第2次到货  鲜奶", "第3次到货  鲜奶", "首次到货  咖啡豆"};
+    for (size_t at = 0; at < 4; ++at)
+        EXPECT_EQ(base::jsonString(entries[at], "title"), titles[at]);
+    EXPECT_EQ(base::jsonString(entries[1], "url"), "periodicOrder:M1_D2");
+    EXPECT_EQ(base::jsonInt(entries[1], "remind_time"), -1);
+    EXPECT_EQ(entries[1]["start_time"].get<double>(), NSDateEX::convertYMDFormatToDate("2026-02-05")->seconds);
+
+    // Logged out, the calendar row asks for the login first, then opens the calendar.
+    page->entryButton(MyDarevViewController::kCalendarTag)->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    EXPECT_EQ(page->lastCellType(), MyDarevViewController::kCalendar);
+    auto login = std::dynamic_pointer_cast<ui::NavigationController>(page->presentedViewController());
+    ASSERT_TRUE(login);
+    auto screen = std::dynamic_pointer_cast<MyDarevLoginViewController>(login->topViewController());
+    ASSERT_TRUE(screen);
+    logIn();
+    page->myDarevLoginViewControllerLoginSuccess(*screen);
+    env.runUntilIdle();
+    auto calendar = std::dynamic_pointer_cast<CalendarViewController>(navigation->topViewController());
+    ASSERT_TRUE(calendar);
+    EXPECT_EQ(calendar->userId(), MyDarevViewController::calendarUserId());
+    EXPECT_NE(calendar->userId(), "vodor_orirez");
+
+    // A refresh while the calendar shows goes into it; a failed one keeps what it has.
+    base::NotificationCenter::defaultCenter().postNotificationName(ZDRefreshPeriodicOrdersNotification, {}, hierarchy);
+    EXPECT_EQ(calendar->zhouqigouData(), entries);
+    base::NotificationCenter::defaultCenter().postNotificationName(ZDRefreshPeriodicOrdersNotification, {}, nullptr);
+    EXPECT_EQ(page->hierarchyPeriodicOrders(), hierarchy);
+
+    // Details: a group or id with "_" does nothing; an activity runs through the outside rules.
+    ASSERT_TRUE(calendar->detailsClickBlock);
+    calendar->detailsClickBlock("periodicOrder:M_2_E1");
+    calendar->detailsClickBlock("periodicOrder:M1_D9");
+    calendar->detailsClickBlock("elsewhere:M1_D2");
+    env.runUntilIdle();
+    EXPECT_EQ(navigation->topViewController(), calendar);
+    calendar->detailsClickBlock("action:internal:url=darev://page/x");
+    EXPECT_EQ(shell->outsideActions, (std::vector<std::string>{"internal:url=darev://page/x"}));
+    calendar->detailsClickBlock("periodicOrder:M1_D2");
+    env.runUntilIdle();
+    auto detail = std::dynamic_pointer_cast<ZDTradeDetailViewController>(navigation->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(base::jsonString(base::jsonObject(detail->tradeDetail, "orderInfo"), "bizOrderId"), "D2");
+    ASSERT_EQ(detail->siblingPeriodicOrders.size(), 3u);
+    EXPECT_EQ(detail->siblingPeriodicOrders[0].orderId, "D1");
+    EXPECT_EQ(detail->siblingPeriodicOrders[2].orderId, "D3");
+    EXPECT_EQ(detail->siblingPeriodicOrders[2].cycleIndex, 3);
+}
+
+TEST_F(MyDarevScreenTest, TheCouponsRowOpensTheCouponsWhoseListsPageByStateAndRecoverFromAFailure) {
+    page->entryButton(MyDarevViewController::kCouponsTag)->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    EXPECT_EQ(page->lastCellType(), MyDarevViewController::kCoupons);
+    auto login = std::dynamic_pointer_cast<ui::NavigationController>(page->presentedViewController());
+    ASSERT_TRUE(login);
+    auto screen = std::dynamic_pointer_cast<MyDarevLoginViewController>(login->topViewController());
+    ASSERT_TRUE(screen);
+    logIn();
+    page->myDarevLoginViewControllerLoginSuccess(*screen);
+    env.runUntilIdle();
+    auto coupons = std::dynamic_pointer_cast<MyCouponViewController>(navigation->topViewController());
+    ASSERT_TRUE(coupons);
+    coupons->view();
+    ASSERT_TRUE(env.runUntil([&] { return !coupons->isLoading(100); }));
+    for (const auto& coupon : coupons->currentCoupons())
+        EXPECT_TRUE(coupon->status == MyCouponViewController::kUsable || coupon->status == MyCouponViewController::kNotStarted);
+    EXPECT_EQ(coupons->currentTableView()->numberOfRowsInSection(0),
+              std::max<int>(1, static_cast<int>(coupons->currentCoupons().size())));
+
+    coupons->setSegIndex(101, 1);
+    EXPECT_EQ(coupons->currentSegIndex(), 101);
+    EXPECT_EQ(coupons->mainScroll()->contentOffset().x, 320);
+    ASSERT_TRUE(env.runUntil([&] { return !coupons->isLoading(101); }));
+    for (const auto& coupon : coupons->historyCoupons())
+        EXPECT_TRUE(coupon->status == MyCouponViewController::kUsed || coupon->status == MyCouponViewController::kExpired);
+
+    // A failed page ends the loading state, so the list may be asked again.
+    auto request = ZDURLRequest::create("");
+    request->userInfo = int32_t{MyCouponViewController::kUsable};
+    auto error = std::make_shared<ZDResponseError>();
+    coupons->zdLogicEngineFail(*ZDLogicEngine_Coupon::sharedEngine(), *request, error);
+    EXPECT_FALSE(coupons->isLoading(100));
+}
+
+HistoryModel visited(int type, int64_t id, const std::string& name) {
+    HistoryModel record;
+    record.type = type;
+    record.dataId = id;
+    record.name = name;
+    return record;
+}
+
+TEST_F(MyDarevScreenTest, TheHistoryPaneShowsSixTilesAtMostAndAMoreButtonForLongerLists) {
+    ASSERT_TRUE(page->pane(100));
+    EXPECT_FALSE(page->pane(100)->isHidden());
+    EXPECT_EQ(page->scrollView()->contentSize().height, 672);
+    struct Case {
+        int records;
+        size_t tiles;
+        bool more;
+    };
+    int64_t next = 1;
+    for (const Case& c : {Case{0, 0, false}, Case{4, 4, false}, Case{6, 6, false}, Case{7, 6, true}}) {
+        SCOPED_TRACE(c.records);
+        HistoryManager::clear();
+        for (int k = 0; k < c.records; ++k)
+            ASSERT_GE(HistoryManager::addHistory(visited(1, next++, "item")), 0);
+        page->viewWillAppear(false);
+        const auto tiles = page->historyTiles();
+        ASSERT_EQ(tiles.size(), c.tiles);
+        EXPECT_EQ(page->moreButton(100) != nullptr, c.more);
+        if (c.records == 0) {
+            EXPECT_FALSE(page->pane(100)->subviews().empty()) << "the empty picture and text";
+        }
+        if (c.records == 4) {
+            const ui::Point expected[] = {{0, 0}, {107, 0}, {214, 0}, {0, 107}};
+            for (size_t j = 0; j < 4; ++j) EXPECT_EQ(tiles[j]->frame().origin, expected[j]);
+        }
+    }
+    page->moreButton(100)->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    env.runUntilIdle();
+    auto history = std::dynamic_pointer_cast<HistoryViewController>(navigation->topViewController());
+    ASSERT_TRUE(history);
+    ASSERT_TRUE(history->userTrackRecordV2);
+    EXPECT_EQ(history->userTrackRecordV2->listType, "浏览历史");
+}
+
+TEST_F(MyDarevScreenTest, AHistoryTileOpensWhatItStandsFor) {
+    HistoryManager::clear();
+    ASSERT_GE(HistoryManager::addHistory(visited(4, 31, "channel")), 0);
+    ASSERT_GE(HistoryManager::addHistory(visited(3, 77, "theme")), 0);
+    ASSERT_GE(HistoryManager::addHistory(visited(1, 1001, "item")), 0);
+    page->viewWillAppear(false);
+    auto tiles = page->historyTiles();
+    ASSERT_EQ(tiles.size(), 3u);
+    tiles[0]->button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    env.runUntilIdle();
+    auto detail = std::dynamic_pointer_cast<DetailController>(navigation->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->itemID(), "1001");
+    tiles[1]->button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    tiles[2]->button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    EXPECT_EQ(shell->actions, (std::vector<std::string>{"internal:url=darev://zidevezazuz/page/fmThemeDetail?themeId=77",
+                                                        "internal:url=darev://zidevezazuz/page/fmChannel?channelId=31"}));
+}
+
+TEST_F(MyDarevScreenTest, AFavouritesPaneAsksForTheLoginAndACancelGoesBackToTheHistory) {
+    page->segmentControl()->setSelectedSegmentIndex(1);
+    page->segmentControl()->sendActionsForControlEvents(ui::ControlEventValueChanged);
+    EXPECT_EQ(page->lastCellType(), MyDarevViewController::kLikedItems);
+    auto login = std::dynamic_pointer_cast<ui::NavigationController>(page->presentedViewController());
+    ASSERT_TRUE(login);
+    auto screen = std::dynamic_pointer_cast<MyDarevLoginViewController>(login->topViewController());
+    ASSERT_TRUE(screen);
+    page->myDarevLoginViewControllerLoginCancelled(*screen);
+    EXPECT_EQ(page->currentSegIndex(), 100);
+    EXPECT_EQ(page->segmentControl()->selectedSegmentIndex(), 0);
+    EXPECT_FALSE(page->pane(100)->isHidden());
+    env.runUntilIdle();
+
+    // Logging in instead shows the shops pane; a logout goes back to the history.
+    page->setSegIndex(102, true);
+    EXPECT_EQ(page->lastCellType(), MyDarevViewController::kCollectShops);
+    logIn();
+    page->myDarevLoginViewControllerLoginSuccess(*screen);
+    ASSERT_TRUE(page->pane(102));
+    EXPECT_FALSE(page->pane(102)->isHidden());
+    EXPECT_TRUE(page->pane(100)->isHidden());
+    VADODAccountInfo::shareInstance()->clearAccountInfo();
+    base::NotificationCenter::defaultCenter().postNotificationName(KV_NOTIFICATION_USER_LOGGED_OUT);
+    EXPECT_EQ(page->currentSegIndex(), 100);
+    EXPECT_FALSE(page->pane(100)->isHidden());
+    EXPECT_TRUE(page->pane(102)->isHidden());
 }
 
 TEST_F(MyDarevScreenTest, PullingDownMovesTheBackgroundWithHalfTheDistance) {

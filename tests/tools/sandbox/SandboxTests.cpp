@@ -55,7 +55,7 @@ TEST_F(SandboxTest, ServesOnLoopbackAndReportsItsRoads) {
                                               "mobile " + server_->baseURL() + "/m/",
                                               "buyerlist " + server_->baseURL() + "/json/",
                                               "suggest " + server_->baseURL() + "/sug/",
-                                              "microblog " + server_->baseURL() + "/microblog/",
+                                              "microblog " + server_->baseURL() + "/microblog/", "weibo " + server_->baseURL() + "/weibo/",
                                               "messenger " + server_->baseURL() + "/imlogingw/",
                   "messenger-web " + server_->baseURL() + "/pnweb/"}));
 
