@@ -54,11 +54,11 @@ base::Json promotionOf(const CatalogueItem& item, int64_t cents, bool loggedIn) 
     const CataloguePromotion& promotion = item.promotion;
     switch (promotion.kind) {
     case CataloguePromotion::Kind::LimitDiscount:
-        return {{"type", "限时折扣"}, {"price", yuanText(cents * promotion.rateThousandths / 1000)},
+        return {{"type", "限时折扣"}, {"price", yuanText(item.shownPriceCents(cents))},
                 {"limitedAmount", std::to_string(promotion.limitPerBuyer)}, {"isStart", true},
                 {"promType", "limit"}, {"isUnloginShopVip", false}};
     case CataloguePromotion::Kind::Directional:
-        return {{"type", "店铺vip"}, {"price", yuanText(cents - (item.priceCents - item.promotionPriceCents))},
+        return {{"type", "店铺vip"}, {"price", yuanText(item.shownPriceCents(cents))},
                 {"limitedAmount", "0"}, {"isStart", true}, {"promType", "vip"}, {"isUnloginShopVip", !loggedIn}};
     default:
         return nullptr;

@@ -659,6 +659,24 @@ int64_t CatalogueItem::priceInCity(int64_t skuId, const std::string& cityId) con
     return cents;
 }
 
+int64_t CatalogueItem::shownPriceCents(int64_t cents) const {
+    switch (promotion.kind) {
+    case CataloguePromotion::Kind::LimitDiscount:
+        return cents * promotion.rateThousandths / 1000;
+    case CataloguePromotion::Kind::Directional:
+        // The shop members' price, which the page shows everyone (marked for a shopper who
+        // is not logged in).
+        return cents - (priceCents - promotionPriceCents);
+    default:
+        return cents;
+    }
+}
+
+int64_t CatalogueItem::shownPriceOfSku(int64_t skuId) const {
+    const CatalogueSku* chosen = sku(skuId);
+    return shownPriceCents(chosen ? chosen->priceCents : priceCents);
+}
+
 int CatalogueItem::quantityInCity(int64_t skuId, const std::string& cityId) const {
     const CatalogueSku* chosen = sku(skuId);
     const int all = chosen ? chosen->quantity : stock;

@@ -10,6 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "Logic/Engine/AppServerSandbox.h"
+#include "Logic/Engine/ZDDetail.h"
+#include "Logic/Engine/ZDDetailPrice.h"
+#include "Logic/Engine/ZDLogicEngine_Detail.h"
+#include "Logic/Engine/ZDLogicEngineDelegate.h"
+#include "Logic/Engine/ZDResponse.h"
 #include "Logic/Engine/ZDPriceItemModel.h"
 #include "UI/Scan/PriceQuerier.h"
 #include "sandbox/AppServerRoad.h"
@@ -217,3 +222,50 @@ TEST_F(PriceQuerierTest, ANewLookupKeepsOnlyTheLatest) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hears one item detail reply.
+class DetailListener : public ZDLogicEngineDelegate {
+public:
+    void zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest&, const std::shared_ptr<ZDResponse>& data) override {
+        auto reply = std::dynamic_pointer_cast<ZDDetailResponse>(data);
+        detail = reply ? reply->itemDetail : nullptr;
+        done = true;
+    }
+    void zdLogicEngineFail(ZDLogicEngine&, ZDURLRequest&, const std::shared_ptr<ZDResponseError>&) override {
+        done = true;
+    }
+    std::shared_ptr<ZDDetail> detail;
+    bool done = false;
+};
+
+}  // namespace
+
+// Every offer of the price results quotes the price its item page shows: a running discount's
+// or the shop members' price where the item has one, its own price otherwise.
+TEST_F(PriceQuerierTest, EachOfferQuotesThePriceItsItemPageShows) {
+    lookUp(kEan);
+    ASSERT_TRUE(delegate->outcomes.at(0).result);
+    const auto& offers = delegate->outcomes[0].result->items;
+    ASSERT_FALSE(offers.empty());
+    int promoted = 0;
+    for (const auto& offer : offers) {
+        ASSERT_TRUE(offer && offer->itemId && offer->price);
+        auto listener = std::make_shared<DetailListener>();
+        ZDLogicEngine_Detail::sharedEngine()->queryDarevDetail(*offer->itemId, listener);
+        ASSERT_TRUE(env.runUntil([&] { return listener->done; }));
+        ASSERT_TRUE(listener->detail && listener->detail->price && listener->detail->price->defaultPrice);
+        const auto& shown = *listener->detail->price->defaultPrice;
+        const std::string text = shown.defaultPromotion ? shown.defaultPromotion->price : shown.price;
+        EXPECT_NEAR(*offer->price, std::stod(text), 0.001) << *offer->itemId;
+        const sandbox::CatalogueItem* item = sandbox::Catalogue::shared().item(*offer->itemId);
+        ASSERT_TRUE(item);
+        if (item->promotion.kind != sandbox::CataloguePromotion::Kind::None &&
+            item->promotion.kind != sandbox::CataloguePromotion::Kind::Gift)
+            ++promoted;
+        else
+            EXPECT_NEAR(*offer->price, static_cast<double>(item->priceCents) / 100, 0.001) << *offer->itemId;
+    }
+    EXPECT_GT(promoted, 0);
+}
