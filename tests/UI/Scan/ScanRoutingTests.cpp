@@ -428,7 +428,8 @@ TEST_F(ScanRoutingTest, ABrandLogosShopOpensTheBrandScanPageAndAnUnknownOneResum
     EXPECT_EQ(screen->statusText(), AVReaderViewController::kLogoScanningText);
     ASSERT_TRUE(page->view());
     EXPECT_EQ(page->shopNameLabel->text(), shop->title);
-    EXPECT_EQ(page->shareImageView->image(), picture);
+    EXPECT_EQ(page->logoImage, picture);
+    EXPECT_EQ(page->shareImageView->image(), page->shareImage);
     EXPECT_EQ(page->dateLocationString.size(), std::string("yyyy-MM-dd HH:mm").size());
     EXPECT_EQ(resumed, 0);
     page->zeraSuccessBack();
