@@ -311,6 +311,7 @@ void AVReaderViewController::handleItem(const std::string& itemId, const std::op
     detail->setQrHistoryModel(record);
     if (ttid)
         detail->setTtid(*ttid);
+    copyTrackRecordTo(detail);
     push(detail);
 }
 
@@ -373,6 +374,7 @@ void AVReaderViewController::tinyCodeRequestSuccess(ZOZETinyCodeRequest& request
         if (auto shop = std::dynamic_pointer_cast<ShopController>(page)) {
             shop->sourceTag = 1;
             shop->qrHistoryModel = record;
+            copyTrackRecordTo(shop);
         }
         push(page);
     } else if (kind == "activity") {
@@ -557,12 +559,14 @@ void AVReaderViewController::priceQuerierDidGetResult(PriceQuerier&, const std::
             record->fileName = result->majorImage;
         auto prices = PriceQueryResultViewController::initWithBarCode(barcode, result);
         prices->hidesBottomBarWhenPushed = true;
+        copyTrackRecordTo(prices);
         page = prices;
     } else if (!result && keyword) {
         record->title = *keyword;
         auto list = ItemListController::create();
         list->setKeyword(*keyword);
         list->hidesBottomBarWhenPushed = true;
+        copyTrackRecordTo(list);
         page = list;
     } else {
         ZDTipsManager::sharedManager()->postError(base::Bundle::localizedString("itemlist_null_msg"));
@@ -592,6 +596,10 @@ void AVReaderViewController::processBeforePush(const std::shared_ptr<ui::ViewCon
         list->notNeededRefresh = true;
         list->delegate = std::static_pointer_cast<BannerListControllerDelegate>(me());
     }
+    copyTrackRecordTo(screen);
+}
+
+void AVReaderViewController::copyTrackRecordTo(const std::shared_ptr<ui::ViewController>& screen) {
     if (auto page = std::dynamic_pointer_cast<ZDViewController>(screen))
         page->userTrackRecordV2 = userTrackRecordV2 ? userTrackRecordV2->copy() : nullptr;
 }

@@ -178,6 +178,8 @@ private:
     std::shared_ptr<QRHistoryModel> saveRecord(int32_t type, const std::string& content,
                                                const std::optional<std::string>& title);
     void push(const std::shared_ptr<ui::ViewController>& screen);
+    // The page opened for a scan carries a copy of the screen's tracking record.
+    void copyTrackRecordTo(const std::shared_ptr<ui::ViewController>& screen);
     void continueScanning();
     void setStatusText(const std::string& text);
     void openGiftPage(const std::string& url);

@@ -449,3 +449,14 @@ TEST_F(ZeraSharingTest, TheBottomLinkOpensTheScannersAppOrItsStorePage) {
     page->bottomViewTapAction();
     EXPECT_EQ(application->openedURLs().back(), ZeraLogoSuccessViewController::kScannerAppUrl);
 }
+
+// The app about to open a page for an outside address takes down what the scan screen presents.
+TEST_F(ScanOverlayTest, AnOutsideAddressTakesDownWhatTheScreenPresents) {
+    open();
+    screen->presentViewController(ui::ViewController::create(), false);
+    env.runUntilIdle();
+    ASSERT_TRUE(screen->presentedViewController());
+    base::NotificationCenter::defaultCenter().postNotificationName("_ZDWillOpenSchemeNotification_");
+    env.runUntilIdle();
+    EXPECT_FALSE(screen->presentedViewController());
+}

@@ -368,6 +368,10 @@ TEST_F(ScanRoutingTest, ABarcodeOpensItsPriceResultsAndIsRecordedWithoutACameraP
     EXPECT_EQ(record->title, prices->productTitle);
     ASSERT_TRUE(record->fileName);
     EXPECT_EQ(*record->fileName, prices->majorImageUrl);  // the product's picture address
+    // The page carries its own copy of the scan's tracking record.
+    ASSERT_TRUE(prices->userTrackRecordV2);
+    EXPECT_NE(prices->userTrackRecordV2, screen->userTrackRecordV2);
+    EXPECT_EQ(prices->userTrackRecordV2->listParam, std::vector<std::string>{ean});
     back();
 
     // Found nowhere: a tip, scanning goes on, the barcode is still recorded under itself.
