@@ -58,7 +58,7 @@ base::Json promotionOf(const CatalogueItem& item, int64_t cents, bool loggedIn) 
                 {"limitedAmount", std::to_string(promotion.limitPerBuyer)}, {"isStart", true},
                 {"promType", "limit"}, {"isUnloginShopVip", false}};
     case CataloguePromotion::Kind::Directional:
-        return {{"type", "店铺vip"}, {"price", yuanText(item.shownPriceCents(cents))},
+        return {{"type", "店铺vip"}, {"price", yuanText(cents - (item.priceCents - item.promotionPriceCents))},
                 {"limitedAmount", "0"}, {"isStart", true}, {"promType", "vip"}, {"isUnloginShopVip", !loggedIn}};
     default:
         return nullptr;

@@ -2,6 +2,7 @@
 // app (or, switched, the barcode search) when it has none or fails, the gateway's failure
 // reported with its text, and a newer lookup silencing the one still pending.
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -242,30 +243,31 @@ public:
 
 }  // namespace
 
-// Every offer of the price results quotes the price its item page shows: a running discount's
-// or the shop members' price where the item has one, its own price otherwise.
+// Every offer of the price results quotes the price its item page shows a shopper who is not
+// logged in: a group buy's or a presale's, a running discount's, or the item's own.
 TEST_F(PriceQuerierTest, EachOfferQuotesThePriceItsItemPageShows) {
     lookUp(kEan);
     ASSERT_TRUE(delegate->outcomes.at(0).result);
     const auto& offers = delegate->outcomes[0].result->items;
     ASSERT_FALSE(offers.empty());
-    int promoted = 0;
+    int compared = 0, special = 0;
     for (const auto& offer : offers) {
         ASSERT_TRUE(offer && offer->itemId && offer->price);
+        const sandbox::CatalogueItem* item = sandbox::Catalogue::shared().item(*offer->itemId);
+        ASSERT_TRUE(item);
+        if (item->periodicOffer)
+            continue;  // the page shows its plans' range
         auto listener = std::make_shared<DetailListener>();
         ZDLogicEngine_Detail::sharedEngine()->queryDarevDetail(*offer->itemId, listener);
         ASSERT_TRUE(env.runUntil([&] { return listener->done; }));
-        ASSERT_TRUE(listener->detail && listener->detail->price && listener->detail->price->defaultPrice);
-        const auto& shown = *listener->detail->price->defaultPrice;
-        const std::string text = shown.defaultPromotion ? shown.defaultPromotion->price : shown.price;
-        EXPECT_NEAR(*offer->price, std::stod(text), 0.001) << *offer->itemId;
-        const sandbox::CatalogueItem* item = sandbox::Catalogue::shared().item(*offer->itemId);
-        ASSERT_TRUE(item);
-        if (item->promotion.kind != sandbox::CataloguePromotion::Kind::None &&
-            item->promotion.kind != sandbox::CataloguePromotion::Kind::Gift)
-            ++promoted;
-        else
-            EXPECT_NEAR(*offer->price, static_cast<double>(item->priceCents) / 100, 0.001) << *offer->itemId;
+        ASSERT_TRUE(listener->detail);
+        const auto shown = listener->detail->getDefaultPromotionPrice();
+        ASSERT_TRUE(shown) << *offer->itemId;
+        EXPECT_NEAR(*offer->price, std::stod(*shown), 0.001) << *offer->itemId;
+        ++compared;
+        if (std::abs(*offer->price * 100 - static_cast<double>(item->priceCents)) > 0.5)
+            ++special;
     }
-    EXPECT_GT(promoted, 0);
+    EXPECT_GT(compared, 0);
+    EXPECT_GT(special, 0);  // some offer is not the plain price
 }
