@@ -28,6 +28,7 @@
 #include "UI/Web/ZDWebViewController.h"
 #include "base/Application.h"
 #include "base/Bundle.h"
+#include "base/JsonRead.h"
 #include "base/NotificationCenter.h"
 #include "sandbox/GatewayRoad.h"
 #include "share/WeiboSDK.h"
