@@ -4,6 +4,7 @@
 #include "Core/AssistLayer.h"
 #include "Core/BaseLogicLayer.h"
 #include "Core/DetailTransitionAnimator.h"
+#include "Core/LocationManager.h"
 #include "Core/LogicLayer.h"
 #include "Core/UILayer.h"
 #include "Core/ZDAppDelegate.h"
@@ -95,4 +96,8 @@ void AppShellServices::showHomeTab() {
 
 std::shared_ptr<CountNotification> AppShellServices::countNotification() {
     return LogicLayer::sharedInstance()->countNotification;
+}
+
+std::shared_ptr<ZDLocationService> AppShellServices::locationManager() {
+    return LogicLayer::sharedInstance()->locationManager;
 }

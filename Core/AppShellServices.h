@@ -34,6 +34,7 @@ public:
                                                                 double price) override;
     void showHomeTab() override;
     std::shared_ptr<CountNotification> countNotification() override;
+    std::shared_ptr<ZDLocationService> locationManager() override;
 
 private:
     static std::weak_ptr<AssistLayer>& assistLayer();

@@ -19,27 +19,23 @@
 #include <optional>
 #include <vector>
 
+#include "UI/Kit/ZDLocationService.h"
 #include "base/Location.h"
 
-class LocationAwareDelegate {
-public:
-    virtual ~LocationAwareDelegate() = default;
-    virtual void locationDidChanged(const base::Location& /*location*/, const base::Placemark& /*placeInfo*/) {}
-    virtual void locationDidFail() {}
-    virtual void locationDisabled() {}
-};
-
-class LocationManager final : public base::SystemLocationManagerDelegate,
+class LocationManager final : public ZDLocationService,
+                              public base::SystemLocationManagerDelegate,
                               public std::enable_shared_from_this<LocationManager> {
 public:
     static std::shared_ptr<LocationManager> create();
 
-    bool startSignficantChangeUpdate();
-    void stopChangeUpdate();
+    bool startSignficantChangeUpdate() override;
+    void stopChangeUpdate() override;
 
-    const std::optional<base::Location>& myLocation() const { return myLocation_; }
+    const std::optional<base::Location>& myLocation() const override { return myLocation_; }
     void setMyLocation(const std::optional<base::Location>& location) { myLocation_ = location; }
-    const std::optional<base::Placemark>& myPlace() const { return myPlace_; }
+    const std::optional<base::Placemark>& myPlace() const override { return myPlace_; }
+    void setLocationDelegate(const std::weak_ptr<LocationAwareDelegate>& target) override { delegate = target; }
+    std::shared_ptr<LocationAwareDelegate> locationDelegate() const override { return delegate.lock(); }
 
     std::weak_ptr<LocationAwareDelegate> delegate;
 

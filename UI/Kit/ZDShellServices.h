@@ -20,6 +20,7 @@
 #include "ui/Geometry.h"
 
 class CountNotification;
+class ZDLocationService;
 class ZividorLogic;
 namespace ui {
 class Image;
@@ -100,4 +101,6 @@ public:
     virtual void showHomeTab() {}
     // The logic layer's badge counts; none without a shell.
     virtual std::shared_ptr<CountNotification> countNotification() { return nullptr; }
+    // The logic layer's location service; none without a shell.
+    virtual std::shared_ptr<ZDLocationService> locationManager() { return nullptr; }
 };

@@ -18,7 +18,10 @@
 #include "SDK/Gateway/ZapiRequestQueue.h"
 #include "SDK/Scanner/ARRecognition.h"
 #include "UI/Detail/DetailController.h"
+#include "UI/Kit/OpenSchemeServices.h"
+#include "UI/Kit/UserTrackManagerV2.h"
 #include "UI/Kit/UserTrackRecordV2.h"
+#include "UI/Kit/ZDNavigationController.h"
 #include "UI/Kit/ZDViewController.h"
 #include "UI/Scan/AVReaderRefreshView.h"
 #include "UI/Scan/PriceQueryResultViewController.h"
@@ -34,6 +37,7 @@
 #include "base/Application.h"
 #include "base/Bundle.h"
 #include "base/Date.h"
+#include "base/Device.h"
 #include "base/DateFormatter.h"
 #include "base/FileManager.h"
 #include "base/NotificationCenter.h"
@@ -46,10 +50,12 @@
 #include "ui/Label.h"
 #include "ui/Layer.h"
 #include "ui/NavigationController.h"
+#include "ui/PanGestureRecognizer.h"
 
 namespace {
 
 constexpr char kGiftDeviceIdKey[] = "ScanGiftDeviceId";
+constexpr char kServerTimeNotification[] = "_ZDServerTimeNotification_";
 const std::vector<std::string> kVureroItemTypes = {"VIRIVO_DAREV", "VIRIVO_FKB", "VIRIVO_MARKET"};
 
 std::vector<std::string> split(const std::string& text, char separator) {
@@ -62,6 +68,12 @@ std::vector<std::string> split(const std::string& text, char separator) {
             return parts;
         start = at + 1;
     }
+}
+
+void setScanEdgeGesture(ui::ViewController& screen, bool enabled) {
+    if (auto navigation = std::dynamic_pointer_cast<ZDNavigationController>(screen.navigationController()))
+        if (const auto& gesture = navigation->screenEdgeGesture())
+            gesture->setEnabled(enabled);
 }
 
 std::string replaceAll(std::string text, const std::string& what) {
@@ -86,9 +98,28 @@ void AVReaderViewController::init() {
     lumenoViewController::init();
     setDelegate(me());
     userTrackRecordV2 = std::make_shared<UserTrackRecordV2>();
+    auto& center = base::NotificationCenter::defaultCenter();
+    std::weak_ptr<AVReaderViewController> weak = me();
+    center.addObserver(me(), _ZDWillOpenSchemeNotification_, nullptr, [weak](const base::Notification&) {
+        if (auto screen = weak.lock())
+            screen->schemeEventRestoreUI();
+    });
+    center.addObserver(me(), kServerTimeNotification, nullptr, [weak](const base::Notification& note) {
+        auto screen = weak.lock();
+        if (!screen)
+            return;
+        auto seconds = std::static_pointer_cast<const int64_t>(note.object);
+        screen->timeNotification(seconds ? *seconds : ZDShellServices::shared().serverTimeSince1970());
+    });
 }
 
 AVReaderViewController::~AVReaderViewController() {
+    base::NotificationCenter::defaultCenter().removeObserver(this);
+    // The location service lets go of a screen that has gone; another screen may hold it now.
+    if (auto service = ZDShellServices::shared().locationManager(); service && !service->locationDelegate()) {
+        service->setLocationDelegate({});
+        service->stopChangeUpdate();
+    }
     ZDLogicEngine::sharedEngine()->cancelRequest(this);
     if (tinyCodeRequest_)
         tinyCodeRequest_->cancel();
@@ -98,24 +129,42 @@ AVReaderViewController::~AVReaderViewController() {
 }
 
 void AVReaderViewController::viewDidLoad() {
+    // The scanner builds the controls over the camera (buildContainerView) on the next turn.
     lumenoViewController::viewDidLoad();
-    refreshView = AVReaderRefreshView::create();
-    refreshView->autoresizingMask = ui::Autoresizing::FlexibleTopMargin;
-    refreshView->setBackgroundColor(ui::Color::white(0, 175.0 / 255));
-    setStatusText(base::Bundle::localizedString("QRRefresh_loading"));
-    view()->addSubview(refreshView);
-    refreshView->startRefresh();
+    statusText_ = base::Bundle::localizedString("QRRefresh_loading");
     priceQuerier_ = PriceQuerier::create();
     priceQuerier_->delegate = me();
+    startLocation();
+    const auto version = base::Device::systemVersionComponents();
+    yOffset = !version.empty() && version.front() > 6 ? 20 : 0;
 }
 
+// The app's own back swipe is off while the camera shows.
 void AVReaderViewController::viewWillAppear(bool animated) {
     lumenoViewController::viewWillAppear(animated);
     userTrackRecordV2->listType = "扫描";
+    setScanEdgeGesture(*this, false);
     didFindNetLogo_ = false;
 }
 
-void AVReaderViewController::onHistory() { push(QRHistoryViewController::create()); }
+// The scanner hides the torch on a camera without a flash; the brand tab's choice between the
+// torch and the campaign rules stands.
+void AVReaderViewController::viewDidAppear(bool animated) {
+    const bool flashHidden = flashButton && flashButton->isHidden();
+    lumenoViewController::viewDidAppear(animated);
+    if (flashButton && readerTabBar)
+        flashButton->setHidden(flashHidden);
+}
+
+void AVReaderViewController::viewWillDisappear(bool animated) {
+    lumenoViewController::viewWillDisappear(animated);
+    setScanEdgeGesture(*this, true);
+}
+
+void AVReaderViewController::schemeEventRestoreUI() {
+    if (presentedViewController())
+        dismissViewController(false);
+}
 
 // --- scanner results ---------------------------------------------------------------------
 
@@ -132,6 +181,7 @@ void AVReaderViewController::didFind(const std::string& text, const std::shared_
 }
 
 void AVReaderViewController::didFindQRCode(const std::string& text) {
+    UserTrackManagerV2::ctrlClicked("Result-ScanSuccess", UTPage(*this));
     userTrackRecordV2->clearListParam();
     userTrackRecordV2->addListParam(text);
     scannedText_ = text;
@@ -203,6 +253,7 @@ void AVReaderViewController::didFindQRCode(const std::string& text) {
 }
 
 void AVReaderViewController::didFindBarcode(const std::string& text, int32_t type, int32_t subType) {
+    UserTrackManagerV2::ctrlClicked("Result-ScanSuccess", UTPage(*this));
     userTrackRecordV2->clearListParam();
     userTrackRecordV2->addListParam(text);
     scannedText_ = text;
@@ -260,6 +311,7 @@ void AVReaderViewController::handleItem(const std::string& itemId, const std::op
     detail->setQrHistoryModel(record);
     if (ttid)
         detail->setTtid(*ttid);
+    copyTrackRecordTo(detail);
     push(detail);
 }
 
@@ -322,6 +374,7 @@ void AVReaderViewController::tinyCodeRequestSuccess(ZOZETinyCodeRequest& request
         if (auto shop = std::dynamic_pointer_cast<ShopController>(page)) {
             shop->sourceTag = 1;
             shop->qrHistoryModel = record;
+            copyTrackRecordTo(shop);
         }
         push(page);
     } else if (kind == "activity") {
@@ -506,12 +559,14 @@ void AVReaderViewController::priceQuerierDidGetResult(PriceQuerier&, const std::
             record->fileName = result->majorImage;
         auto prices = PriceQueryResultViewController::initWithBarCode(barcode, result);
         prices->hidesBottomBarWhenPushed = true;
+        copyTrackRecordTo(prices);
         page = prices;
     } else if (!result && keyword) {
         record->title = *keyword;
         auto list = ItemListController::create();
         list->setKeyword(*keyword);
         list->hidesBottomBarWhenPushed = true;
+        copyTrackRecordTo(list);
         page = list;
     } else {
         ZDTipsManager::sharedManager()->postError(base::Bundle::localizedString("itemlist_null_msg"));
@@ -541,6 +596,10 @@ void AVReaderViewController::processBeforePush(const std::shared_ptr<ui::ViewCon
         list->notNeededRefresh = true;
         list->delegate = std::static_pointer_cast<BannerListControllerDelegate>(me());
     }
+    copyTrackRecordTo(screen);
+}
+
+void AVReaderViewController::copyTrackRecordTo(const std::shared_ptr<ui::ViewController>& screen) {
     if (auto page = std::dynamic_pointer_cast<ZDViewController>(screen))
         page->userTrackRecordV2 = userTrackRecordV2 ? userTrackRecordV2->copy() : nullptr;
 }
@@ -553,14 +612,9 @@ void AVReaderViewController::setStatusText(const std::string& text) {
     statusText_ = text;
     if (!refreshView)
         return;
-    // The pill takes the width of its text, centred above the scanner's buttons.
+    // The pill takes the width of each text, centred where its mode puts it.
     refreshView->rTextLabel()->setText(text);
-    const double width = refreshView->frameSize().width + 20;
-    const double height = 30;
-    refreshView->setFrame({(view()->bounds().size.width - width) / 2, view()->bounds().size.height - 190,
-                           width, height});
-    refreshView->layer()->setCornerRadius(height / 2);
-    refreshView->relayout();
+    placeRefreshView(refreshBottom_);
 }
 
 // --- brand logos ---------------------------------------------------------------------------

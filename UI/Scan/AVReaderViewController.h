@@ -12,6 +12,12 @@
 // a gift share without its own page address and fragment stops instead of reusing an earlier
 // scan's; and the device id is this install's own, never a shared placeholder.
 //
+// Over the camera the screen draws its own controls: a bottom tab bar switching between the
+// code tab (barcodes and QR codes) and the brand tab (the network logo search, with the
+// brand-scan decoration: header, date and city, logo frame, watermark, black bars), back,
+// torch, photo and history buttons, and the status pill. Inside the brand-scan campaign window
+// the brand tab's header says the campaign runs and the campaign rules take the torch's place.
+//
 // Contract: main thread only; made with create(); pushed by its openers without animation.
 #pragma once
 
@@ -22,11 +28,18 @@
 #include "Logic/Engine/ZDLogicEngineDelegate.h"
 #include "SDK/Scanner/lumenoViewControllerDelegate.h"
 #include "UI/FrontPage/BannerListController.h"
+#include "UI/Kit/ZDLocationService.h"
 #include "UI/Kit/ZDShellServices.h"
 #include "UI/Scan/PriceQuerier.h"
 #include "UI/Scan/QRResultViewController.h"
 #include "UI/Scan/ZeraLogoViewControllers.h"
 #include "UI/Scan/lumenoViewController.h"
+
+namespace ui {
+class Button;
+class Label;
+class View;
+}  // namespace ui
 
 class AVReaderRefreshView;
 class QRHistoryModel;
@@ -42,7 +55,8 @@ class AVReaderViewController : public lumenoViewController,
                                public BannerListControllerDelegate,
                                public ZeraLogoSuccessDelegate,
                                public ZeraLogoFailedDelegate,
-                               public QRResultViewControllerDelegate {
+                               public QRResultViewControllerDelegate,
+                               public LocationAwareDelegate {
 public:
     static std::shared_ptr<AVReaderViewController> create();
     ~AVReaderViewController() override;
@@ -50,8 +64,45 @@ public:
     void init() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    // The history button opens the scan history.
-    void onHistory() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    // The scanner's own history button (not shown with the screen's controls) opens the history.
+    void onHistory() override { historyButtonClicked(); }
+
+    // --- overlay and tabs ---
+    static constexpr int kQRCodeTabTag = 1;
+    static constexpr int kZeraTabTag = 16;
+    static constexpr int kBackTag = 12345, kTorchTag = 12346, kLibraryTag = 12348;
+    static constexpr char kCreditText[] = "Powered by 寻多流明";
+    static constexpr char kZeraInfoTitle[] = "活动说明";
+    static constexpr char kLocationFailedMessage[] = "无法获取当前位置";
+    // Builds the controls over the camera once (the scanner calls it after its view loaded)
+    // and selects the code tab.
+    bool buildContainerView(const std::shared_ptr<ui::View>& container) override;
+    std::shared_ptr<ui::Button> generateTabButton(const std::string& image, const std::string& title,
+                                                  const std::string& selectImage);
+    // Switches to the tab of the button: its tag 1 is the code tab, any other the brand tab.
+    void tabButtonClicked(const std::shared_ptr<ui::Button>& button);
+    bool setTorchState(bool on) override;
+    void historyButtonClicked();
+    void zeraInfoButtonClicked();
+    // A server-time beat (seconds since 1970): while the brand tab shows, the campaign window
+    // decides between the rules button and the torch.
+    void timeNotification(int64_t serverTime);
+    // The app is about to open a page for an outside address: a screen this one presents goes.
+    void schemeEventRestoreUI();
+    void locationDidChanged(const base::Location& location, const base::Placemark& placeInfo) override;
+    void locationDidFail() override;
+    void locationDisabled() override;
+    bool isQRCodeTabSelected() const;
+
+    // 20 on system 7 and later, where the screen runs under the status bar; set after the
+    // scanner's view loaded.
+    double yOffset = 0;
+    std::shared_ptr<ui::View> readerTabBar, zeraUpView, zeraDownView;
+    std::shared_ptr<ui::Button> qrcodeButton, zeraButton, libraryButton, zeraInfoButton;
+    std::shared_ptr<ui::Label> creditLabel, zeraDateLocationLabel;
+    std::shared_ptr<ui::ImageView> zeraHeadImageView, zeraRectImageView, zeraWatermarkImageView;
 
     // Scanner delegate.
     void didFind(const std::string& text, const std::shared_ptr<ui::Image>& image, SCAN_STRUCT type) override;
@@ -127,6 +178,8 @@ private:
     std::shared_ptr<QRHistoryModel> saveRecord(int32_t type, const std::string& content,
                                                const std::optional<std::string>& title);
     void push(const std::shared_ptr<ui::ViewController>& screen);
+    // The page opened for a scan carries a copy of the screen's tracking record.
+    void copyTrackRecordTo(const std::shared_ptr<ui::ViewController>& screen);
     void continueScanning();
     void setStatusText(const std::string& text);
     void openGiftPage(const std::string& url);
@@ -141,7 +194,14 @@ private:
     std::optional<std::string> actionStr_;
     std::shared_ptr<ZOZETinyCodeRequest> tinyCodeRequest_;
     std::shared_ptr<ZOZEShopInfoSearchRequestEX> shopInfoRequest_;
+    void styleScanButton(const std::shared_ptr<ui::Button>& button, const ui::Rect& frame, bool dark,
+                         const std::string& icon);
+    void placeRefreshView(double bottomDistance);
+    void showCampaignButtons(bool running);
+    void startLocation();
+
     std::shared_ptr<ui::Image> logoImg_;
     bool didFindNetLogo_ = false;
     std::string statusText_;
+    double refreshBottom_ = 113;  // the pill's distance from the screen's bottom in this mode
 };

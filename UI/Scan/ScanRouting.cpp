@@ -52,6 +52,10 @@ std::vector<std::string> paymentPrefixes() {
 
 std::string appStorePrefix() { return "http://" + host("appStoreHost", "apps.store.test"); }
 
+std::string clientDownloadLink() { return host("clientDownloadLink", "http://t.darev.test/app"); }
+
+std::string scannerAppStoreUrl() { return host("scannerAppStoreUrl", "http://apps.store.test/app/lumeno"); }
+
 bool startsWith(const std::string& text, const std::string& prefix) { return text.starts_with(prefix); }
 
 bool startsWithIgnoringCase(const std::string& text, const std::string& prefix) {

@@ -31,6 +31,10 @@ std::string mobileSitePrefix();  // "http://" mobile-site host
 std::vector<std::string> tinyCodePrefixes();
 std::vector<std::string> paymentPrefixes();  // in the order they are tried
 std::string appStorePrefix();
+// The short link to the client's download page that a brand-scan share carries outside the
+// campaign, and the scanner app's page in the app store.
+std::string clientDownloadLink();
+std::string scannerAppStoreUrl();
 
 bool startsWith(const std::string& text, const std::string& prefix);
 bool startsWithIgnoringCase(const std::string& text, const std::string& prefix);

@@ -2,23 +2,34 @@
 
 #include <any>
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
 #include "Assist/UIDeviceEX.h"
+#include "Assist/UIImageEX.h"
+#include "Assist/ZDTipsManager.h"
 #include "Assist/VariableOrderDownloader.h"
 #include "Assist/ZDDownloadCache.h"
 #include "Assist/ZDImage.h"
 #include "Assist/ZDURLCache.h"
 #include "Logic/Gateway/KVImageUtilEX.h"
+#include "Logic/Gateway/ZOZEGetTinyUrlRequestEx.h"
 #include "Logic/Gateway/ZOZEShopInfoSearchRequestEX.h"
 #include "UI/Kit/NSDateEX.h"
+#include "SDK/Gateway/VADODErrorResponse.h"
+#include "SDK/Gateway/ZapiRequestQueue.h"
 #include "UI/Kit/ThemeLib.h"
+#include "UI/Kit/UserTrackManagerV2.h"
 #include "UI/Kit/ZDNavigationBar.h"
 #include "UI/Kit/ZDNavigationController.h"
 #include "UI/Kit/ZDShellServices.h"
 #include "UI/Scan/ScanRouting.h"
 #include "UI/Shop/ShopController.h"
+#include "base/Application.h"
 #include "base/Bundle.h"
 #include "ui/Color.h"
+#include "ui/GraphicsContext.h"
+#include "ui/TextLayout.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
@@ -38,13 +49,10 @@ std::string textOf(const std::optional<base::Json>& value) {
     return value->is_string() ? value->get<std::string>() : value->dump();
 }
 
-std::shared_ptr<ui::Label> makeLabel(double fontSize, uint32_t color, const ui::Rect& frame, const std::string& text) {
-    auto label = ui::Label::create(frame);
-    label->setFont(ui::Font::systemFont(fontSize));
-    label->setTextColor(ui::Color::hex(color));
-    label->setBackgroundColor(ui::Color::clear());
-    label->setText(text);
-    return label;
+// The share picture's parts are read by their full file names, at double resolution.
+std::shared_ptr<ui::Image> finishPicture(const std::string& name) {
+    const std::string path = base::Bundle::pathForResource(name + "@2x", "png");
+    return path.empty() ? nullptr : ui::Image::withContentsOfFile(path);
 }
 
 // The card rows' arrow and separator line.
@@ -99,61 +107,32 @@ void ZeraLogoSuccessViewController::init() {
     edgesForExtendedLayout = ui::RectEdgeNone;
 }
 
+std::shared_ptr<ZeraLogoSuccessViewController> ZeraLogoSuccessViewController::self() {
+    return std::static_pointer_cast<ZeraLogoSuccessViewController>(sharedFromThis());
+}
+
+ZeraLogoSuccessViewController::~ZeraLogoSuccessViewController() {
+    if (tinyUrlRequest_)
+        tinyUrlRequest_->cancel();
+    ZapiRequestQueue::removeRequestWithDelegate(this);
+}
+
+std::shared_ptr<ui::Label> ZeraLogoSuccessViewController::generateUILabel(const ui::Font& font, const ui::Color& color,
+                                                                         const ui::Rect& rect) {
+    auto label = ui::Label::create(rect);
+    label->setFont(font);
+    label->setTextColor(color);
+    label->setBackgroundColor(ui::Color::clear());
+    return label;
+}
+
 void ZeraLogoSuccessViewController::viewDidLoad() {
     ZDViewController::viewDidLoad();
     addBackButton(*this, &ZeraLogoSuccessViewController::zeraSuccessBack);
     setTitle("扫品牌成功");
     navigationItem()->setTitle("扫品牌成功");
     isActionStart = ZeraLogoCampaign::isRunning(ZDShellServices::shared().serverTimeSince1970());
-    view()->setBackgroundColor(ui::Color::hex(0xEFEFF4));
-    std::weak_ptr<ZeraLogoSuccessViewController> weak =
-        std::static_pointer_cast<ZeraLogoSuccessViewController>(sharedFromThis());
-
-    const ZOZEQueryShopInfoResultEX empty{base::Json::object()};
-    const ZOZEQueryShopInfoResultEX& shop = shopInfoResult ? *shopInfoResult : empty;
-    auto brandView = ui::View::create({0, 0, 320, 131});
-    brandView->setBackgroundColor(ui::Color::clear());
-    brandView->addSubview(makeLabel(15, 0x333333, {10, 10, 300, 20}, "您扫到的品牌："));
-    shopImageView = ui::ImageView::create({10, 40, 80, 80});
-    brandView->addSubview(shopImageView);
-    shopNameLabel = makeLabel(15, 0x333333, {100, 40, 200, 20}, textOf(shop.title));
-    shopCountLabel = makeLabel(12, 0x646464, {100, 65, 200, 15},
-                               textOf(shop.productCount) + "件商品，" + textOf(shop.collectorCount) + "人喜欢");
-    shopLocationLabel =
-        makeLabel(12, 0x646464, {100, 85, 200, 15}, "所在地：" + textOf(shop.prov) + " " + textOf(shop.city));
-    shopPhoneLabel = makeLabel(12, 0x646464, {100, 105, 200, 15}, "服务电话：" + textOf(shop.phone));
-    for (const auto& label : {shopNameLabel, shopCountLabel, shopLocationLabel, shopPhoneLabel})
-        brandView->addSubview(label);
-    addArrowAndLine(brandView);
-    onTap(brandView, [weak] {
-        if (auto page = weak.lock())
-            page->brandViewTapAction();
-    });
-    view()->addSubview(brandView);
-
-    auto shareView = ui::View::create({0, 131, 320, 131});
-    shareView->setBackgroundColor(ui::Color::clear());
-    shareTitleLabel = makeLabel(15, 0x333333, {10, 10, 300, 20}, isActionStart ? "分享有惊喜：" : "分享：");
-    shareView->addSubview(shareTitleLabel);
-    // The scanned logo with the date and place of the scan under it.
-    shareImageView = ui::ImageView::create({10, 40, 80, 80});
-    shareImageView->setImage(logoImage);
-    shareView->addSubview(shareImageView);
-    dateLocationLabel = makeLabel(10, 0x646464, {10, 120, 120, 10}, dateLocationString);
-    shareView->addSubview(dateLocationLabel);
-    shareView->addSubview(makeLabel(15, 0x333333, {100, 45, 200, 20}, "分享照片到新浪微博"));
-    shareBadgeLabel = makeLabel(12, 0xFFFFFF, {100, 75, 100, 20}, isActionStart ? "惊喜奖品等你来拿" : "告诉我的小伙伴");
-    shareBadgeLabel->setBackgroundColor(ui::Color::hex(0xE90101));
-    shareBadgeLabel->setTextAlignment(ui::TextAlignment::Center);
-    shareView->addSubview(shareBadgeLabel);
-    addArrowAndLine(shareView);
-    view()->addSubview(shareView);
-
-    // The shop picture, or the default one for a shop without.
-    const std::string picture = shop.picUrl ? textOf(shop.picUrl) : std::string(kDefaultShopPicture);
-    int side = static_cast<int>(160 * UIDeviceEX::screenScale());
-    if (!KVImageUtilEX::isHighResolutionMode())
-        side = static_cast<int>(side / 1.5);
+    std::weak_ptr<ZeraLogoSuccessViewController> weak = self();
     varDownloader_ = VariableOrderDownloader::create(1);
     varDownloader_->delegate = std::static_pointer_cast<void>(sharedFromThis());
     varDownloader_->convertDataToImage = true;
@@ -163,8 +142,163 @@ void ZeraLogoSuccessViewController::viewDidLoad() {
             if (auto image = object.image())
                 page->shopImageView->setImage(image);
     };
+
+    view()->setBackgroundColor(ui::Color::hex(0xEFEFF4));
+    const ZOZEQueryShopInfoResultEX empty{base::Json::object()};
+    const ZOZEQueryShopInfoResultEX& shop = shopInfoResult ? *shopInfoResult : empty;
+    const ui::Color dark = ui::Color::hex(0x333333), grey = ui::Color::hex(0x646464);
+    const ui::Font big = ui::Font::systemFont(15), small = ui::Font::systemFont(12);
+    auto labelWithText = [](std::shared_ptr<ui::Label> label, const std::string& text) {
+        label->setText(text);
+        return label;
+    };
+
+    brandView = ui::View::create({0, 0, 320, 131});
+    brandView->setBackgroundColor(ui::Color::clear());
+    brandView->addSubview(labelWithText(generateUILabel(big, dark, {10, 10, 300, 20}), "您扫到的品牌："));
+    shopImageView = ui::ImageView::create({10, 40, 80, 80});
+    brandView->addSubview(shopImageView);
+    shopNameLabel = labelWithText(generateUILabel(big, dark, {100, 40, 200, 20}), textOf(shop.title));
+    shopCountLabel = labelWithText(generateUILabel(small, grey, {100, 65, 200, 15}),
+                                   textOf(shop.productCount) + "件商品，" + textOf(shop.collectorCount) + "人喜欢");
+    shopLocationLabel = labelWithText(generateUILabel(small, grey, {100, 85, 200, 15}),
+                                      "所在地：" + textOf(shop.prov) + " " + textOf(shop.city));
+    shopPhoneLabel = labelWithText(generateUILabel(small, grey, {100, 105, 200, 15}), "服务电话：" + textOf(shop.phone));
+    for (const auto& label : {shopNameLabel, shopCountLabel, shopLocationLabel, shopPhoneLabel})
+        brandView->addSubview(label);
+    addArrowAndLine(brandView);
+    onTap(brandView, [weak] {
+        if (auto page = weak.lock())
+            page->brandViewTapAction();
+    });
+    view()->addSubview(brandView);
+
+    shareView = ui::View::create({0, 131, 320, 131});
+    shareView->setBackgroundColor(ui::Color::clear());
+    shareTitleLabel = labelWithText(generateUILabel(big, dark, {10, 10, 300, 20}), isActionStart ? "分享有惊喜：" : "分享：");
+    shareView->addSubview(shareTitleLabel);
+    shareImageView = ui::ImageView::create({10, 40, 80, 80});
+    shareView->addSubview(shareImageView);
+    shareView->addSubview(labelWithText(generateUILabel(big, dark, {100, 45, 200, 20}), "分享照片到新浪微博"));
+    shareBadgeLabel = labelWithText(generateUILabel(ui::Font::systemFont(12), ui::Color::white(1), {100, 75, 100, 20}),
+                                    isActionStart ? "惊喜奖品等你来拿" : "告诉我的小伙伴");
+    shareBadgeLabel->setBackgroundColor(ui::Color::hex(0xE90101));
+    shareBadgeLabel->setTextAlignment(ui::TextAlignment::Center);
+    shareView->addSubview(shareBadgeLabel);
+    addArrowAndLine(shareView);
+    onTap(shareView, [weak] {
+        if (auto page = weak.lock())
+            page->shareViewTapAction();
+    });
+    view()->addSubview(shareView);
+
+    bottomView = ui::View::create({105, view()->bounds().size.height - 30, 105, 20});
+    bottomView->autoresizingMask = ui::Autoresizing::FlexibleTopMargin;
+    bottomView->setBackgroundColor(ui::Color::hex(0x7D7D7D));
+    auto credit = labelWithText(generateUILabel(ui::Font::systemFont(10), ui::Color::white(1), {5, 0, 90, 20}),
+                                "由寻多流明合作支持");
+    credit->setTextAlignment(ui::TextAlignment::Left);
+    bottomView->addSubview(credit);
+    auto arrow = ui::ImageView::create({97, 7, 4, 7});
+    arrow->setImage(ZDImage::imageNamed("lumeno_zera_finish_arrow"));
+    bottomView->addSubview(arrow);
+    onTap(bottomView, [weak] {
+        if (auto page = weak.lock())
+            page->bottomViewTapAction();
+    });
+    view()->addSubview(bottomView);
+
+    shareImage = generateShareImage();
+    shareImageView->setImage(shareImage);
+
+    // The shop picture, or the default one for a shop without.
+    const std::string picture = shop.picUrl ? textOf(shop.picUrl) : std::string(kDefaultShopPicture);
+    int side = static_cast<int>(160 * UIDeviceEX::screenScale());
+    if (!KVImageUtilEX::isHighResolutionMode())
+        side = static_cast<int>(side / 1.5);
     varDownloader_->addTask(KVImageUtilEX::getImageUrl(picture, side, side));
     varDownloader_->startTaskAtIndex(varDownloader_->count() - 1, std::any());
+}
+
+std::shared_ptr<ui::Image> ZeraLogoSuccessViewController::generateShareImage() const {
+    auto background = finishPicture("lumeno_zera_finish_bg");
+    const std::vector<std::pair<std::shared_ptr<ui::Image>, ui::Rect>> parts = {
+        {finishPicture(isActionStart ? "lumeno_zera_finish_head" : "lumeno_zera_finish_head_notstart"),
+         {120, 18, 214, 120}},
+        {finishPicture("lumeno_zera_finish_rect_border"), {98, 178, 260, 260}},
+        {logoImage, {58, 180, 340, 256}},
+        {finishPicture("lumeno_zera_watermark"), {300, 370, 68, 44}},
+    };
+    auto merged = UIImageEX::mergeImagesAndRects(background, parts);
+    if (!merged)
+        return nullptr;
+    const ui::Size size = merged->size();
+    auto context = ui::GraphicsContext::imageContext(size, ui::Opacity::Transparent, 0);
+    if (!context)
+        return merged;
+    context->drawImage(*merged, ui::Rect{{0, 0}, size});
+    const ui::Font font = ui::Font::systemFont(18);
+    const double textWidth = ui::sizeWithFont(dateLocationString, font).width;
+    ui::drawText(*context, dateLocationString,
+                 ui::Rect{(size.width - textWidth) / 2, 148, size.width, size.height}.integral(), font,
+                 ui::Color::hex(0x333333));
+    return context->makeImage();
+}
+
+std::string ZeraLogoSuccessViewController::fixedShareText() {
+    return "我正在用尊达客户端【链接：" + ScanRouting::clientDownloadLink() + "】扫品牌，大家一起来玩吧！";
+}
+
+void ZeraLogoSuccessViewController::shareViewTapAction() {
+    if (isActionStart) {
+        requestGetItemTinyLinkEX();
+        return;
+    }
+    auto weibo = SinaWeibo::shareInstance();
+    weibo->weiboDel = std::static_pointer_cast<SinaWeiboDelegate>(self());
+    weibo->publishWeibo(fixedShareText(), shareImage, 0, "");
+}
+
+void ZeraLogoSuccessViewController::requestGetItemTinyLinkEX() {
+    if (tinyUrlRequest_)
+        tinyUrlRequest_->cancel();
+    tinyUrlRequest_ = ZOZEGetTinyUrlRequestEx::create();
+    tinyUrlRequest_->setDelegate(self());
+    tinyUrlRequest_->url = UserTrackManagerV2::formatShareUrlForBackflow(getShareUrl(), kTinyUrlScene,
+                                                                        kMicroblogPlatform);
+    tinyUrlRequest_->requestDidFinishSelector =
+        VADODServer::selector(&ZeraLogoSuccessViewController::zozeGetItemTinyLinkSuccess);
+    tinyUrlRequest_->requestDidFailedSelector =
+        VADODServer::selector(&ZeraLogoSuccessViewController::zozeGetItemTinyLinkFailed);
+    tinyUrlRequest_->sendRequest();
+}
+
+void ZeraLogoSuccessViewController::zozeGetItemTinyLinkSuccess(ZOZEGetTinyUrlRequestEx& request) {
+    auto keep = self();
+    if (&request == tinyUrlRequest_.get())
+        tinyUrlRequest_ = nullptr;
+    char text[512];
+    std::snprintf(text, sizeof text, kShareTextFormat, request.getTinyUrl().value_or("").c_str());
+    auto weibo = SinaWeibo::shareInstance();
+    weibo->weiboDel = std::static_pointer_cast<SinaWeiboDelegate>(keep);
+    weibo->publishWeibo(std::string(text), shareImage, 0, "");
+    UserTrackManagerV2::sharedInstance()->shareContent(text, getShareUrl(), kShareScene, kMicroblogPlatform);
+}
+
+void ZeraLogoSuccessViewController::zozeGetItemTinyLinkFailed(ZOZEGetTinyUrlRequestEx& request) {
+    auto keep = self();
+    if (&request == tinyUrlRequest_.get())
+        tinyUrlRequest_ = nullptr;
+    auto error = request.responseError();
+    ZDTipsManager::sharedManager()->postError(error ? error->errorString().value_or("") : std::string());
+}
+
+void ZeraLogoSuccessViewController::bottomViewTapAction() {
+    auto application = base::Application::shared();
+    if (application->canOpenURL(kScannerAppUrl))
+        application->openURL(kScannerAppUrl);
+    else
+        application->openURL(ScanRouting::scannerAppStoreUrl());
 }
 
 void ZeraLogoSuccessViewController::viewWillAppear(bool animated) {
@@ -218,7 +352,9 @@ void ZeraLogoFailedViewController::viewDidLoad() {
     auto head = ui::ImageView::create({10, 15, 58, 58});
     head->setImage(ZDImage::imageNamed("lumeno_zera_finish_cathead"));
     view()->addSubview(head);
-    auto message = makeLabel(15, 0x333333, {78, 15, 232, 58}, kMessage);
+    auto message = ZeraLogoSuccessViewController::generateUILabel(ui::Font::systemFont(15), ui::Color::hex(0x333333),
+                                                                  {78, 15, 232, 58});
+    message->setText(kMessage);
     message->setNumberOfLines(0);
     message->setLineBreakMode(ui::LineBreakMode::WordWrap);
     view()->addSubview(message);

@@ -187,15 +187,17 @@ void lumenoViewController::loadView() {
     tipLabel->setTextAlignment(ui::TextAlignment::Center);
     root->addSubview(tipLabel);
 
-    containerParentView = ui::View::create({0, h - 100, w, 100});
-    defaultContainerView = ui::View::create({0, 0, w, 100});
+    // The built-in controls sit along the bottom; a delegate's own controls may use the whole
+    // screen.
+    containerParentView = ui::View::create({0, 0, w, h});
+    defaultContainerView = ui::View::create({0, h - 100, w, 100});
     flashButton = makeButton("", {20, 30, 40, 40});
     photoLibraryButton = makeButton("相册", {100, 30, 40, 40});
     historyButton = makeButton("历史", {180, 30, 40, 40});
     infoButton = makeButton("帮助", {260, 30, 40, 40});
     for (const auto& button : {flashButton, photoLibraryButton, historyButton, infoButton})
         defaultContainerView->addSubview(button);
-    containerView = ui::View::create({0, 0, w, 100});
+    containerView = ui::View::create({0, 0, w, h});
     containerParentView->addSubview(defaultContainerView);
     containerParentView->addSubview(containerView);
     root->addSubview(containerParentView);

@@ -106,6 +106,11 @@ public:
     bool bLogoNetScanEffectShow() const { return logoNetScanEffectShow_; }
     void setBLogoNetScanEffectShow(bool on);
     ui::Rect logoNetScanRect{0, 80, 320, 320};
+    // The logo search area in screen points; the frame area follows at once.
+    void setLogoNetScanRect(const ui::Rect& rect) {
+        logoNetScanRect = rect;
+        calculateCropLogoNetScanRect();
+    }
     // The network logo search: the gateway API a frame's logo features go to, the fixed
     // place text sent with them, the tries allowed per reset and each try's time-out.
     static constexpr const char* kLogoSearchApi = "zoze.findo.beepo.logo.search";

@@ -54,7 +54,7 @@ base::Json promotionOf(const CatalogueItem& item, int64_t cents, bool loggedIn) 
     const CataloguePromotion& promotion = item.promotion;
     switch (promotion.kind) {
     case CataloguePromotion::Kind::LimitDiscount:
-        return {{"type", "限时折扣"}, {"price", yuanText(cents * promotion.rateThousandths / 1000)},
+        return {{"type", "限时折扣"}, {"price", yuanText(item.shownPriceCents(cents))},
                 {"limitedAmount", std::to_string(promotion.limitPerBuyer)}, {"isStart", true},
                 {"promType", "limit"}, {"isUnloginShopVip", false}};
     case CataloguePromotion::Kind::Directional:

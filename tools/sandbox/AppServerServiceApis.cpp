@@ -117,7 +117,8 @@ Answer barcodeScan(const Call& call) {
                          {"selledNum", item.sold},
                          {"addr", kCities[static_cast<size_t>(item.shopId) % std::size(kCities)]},
                          {"sellerPay", item.priceCents >= 9900 ? 1 : 0},
-                         {"price", static_cast<double>(item.promotionPriceCents) / 100}});
+                         // The price its item page shows.
+                         {"price", static_cast<double>(item.shownPriceOfSku(0)) / 100}});
     }
     answer.data["hasMore"] = span.end < offers.size();
     answer.data["items"] = std::move(items);

@@ -659,6 +659,32 @@ int64_t CatalogueItem::priceInCity(int64_t skuId, const std::string& cityId) con
     return cents;
 }
 
+int64_t CatalogueItem::shownPriceCents(int64_t cents) const {
+    // A directional promotion is the shop members' price, shown beside this one once the
+    // shopper has logged in.
+    return promotion.kind == CataloguePromotion::Kind::LimitDiscount ? cents * promotion.rateThousandths / 1000 : cents;
+}
+
+int64_t CatalogueItem::shownPriceOfSku(int64_t skuId) const {
+    const CatalogueSku* chosen = sku(skuId);
+    int64_t cents = shownPriceCents(chosen ? chosen->priceCents : priceCents);
+    if (groupBuy && groupBuy->period.phase() != 1)
+        cents = groupBuy->activityPriceCents;
+    if (presale && presale->period.phase() == 0 && !presale->phasePriceCents.empty()) {
+        // The phase the next buyer's place falls in.
+        const int place = presale->buyers + 1;
+        cents = presale->phasePriceCents.front();
+        for (size_t at = presale->phaseCounts.size(); at-- > 0;) {
+            if (presale->phaseCounts[at] > place)
+                continue;
+            if (at < presale->phasePriceCents.size() && presale->phasePriceCents[at] >= 0)
+                cents = presale->phasePriceCents[at];
+            break;
+        }
+    }
+    return cents;
+}
+
 int CatalogueItem::quantityInCity(int64_t skuId, const std::string& cityId) const {
     const CatalogueSku* chosen = sku(skuId);
     const int all = chosen ? chosen->quantity : stock;

@@ -179,6 +179,13 @@ struct CatalogueItem {
     std::optional<CataloguePeriodicOffer> periodicOffer;  // never with a group buy or presale
     // The price of one unit (of a SKU, or of the item for 0) delivered to a city it is sold in.
     int64_t priceInCity(int64_t skuId, const std::string& cityId) const;
+    // The price the item page shows a shopper who is not logged in, for one unit whose own
+    // price is `cents`: a running discount's price, else `cents`.
+    int64_t shownPriceCents(int64_t cents) const;
+    // The price the item page shows for one unit of a SKU, or of the item for 0: a group buy's
+    // price until it is over, a running presale's price of the next buyer's phase, else as
+    // above. Every road that quotes an item's offer to a shopper quotes this one.
+    int64_t shownPriceOfSku(int64_t skuId) const;
     bool soldIn(const std::string& cityId) const;
     const CatalogueSku* sku(int64_t skuId) const;
     // The stock of a SKU (or of the item for 0) kept for a city: all of it for the first city

@@ -83,7 +83,7 @@ GatewayRoad::ApiAnswer beepoSearch(const base::Json& data, const std::string& or
                             {"title", item->title},
                             {"seller", shop ? shop->nick : ""},
                             {"type", "1"},  // an offer on the marketplace
-                            {"price", item->promotionPrice},
+                            {"price", yuanText(item->shownPriceOfSku(0))},
                             {"line", link},
                             {"wap", link},
                             {"gps", ""},

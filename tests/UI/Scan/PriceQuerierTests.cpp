@@ -2,6 +2,7 @@
 // app (or, switched, the barcode search) when it has none or fails, the gateway's failure
 // reported with its text, and a newer lookup silencing the one still pending.
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "Logic/Engine/AppServerSandbox.h"
+#include "Logic/Engine/ZDDetail.h"
+#include "Logic/Engine/ZDDetailPrice.h"
+#include "Logic/Engine/ZDLogicEngine_Detail.h"
+#include "Logic/Engine/ZDLogicEngineDelegate.h"
+#include "Logic/Engine/ZDResponse.h"
 #include "Logic/Engine/ZDPriceItemModel.h"
 #include "UI/Scan/PriceQuerier.h"
 #include "sandbox/AppServerRoad.h"
@@ -217,3 +223,51 @@ TEST_F(PriceQuerierTest, ANewLookupKeepsOnlyTheLatest) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hears one item detail reply.
+class DetailListener : public ZDLogicEngineDelegate {
+public:
+    void zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest&, const std::shared_ptr<ZDResponse>& data) override {
+        auto reply = std::dynamic_pointer_cast<ZDDetailResponse>(data);
+        detail = reply ? reply->itemDetail : nullptr;
+        done = true;
+    }
+    void zdLogicEngineFail(ZDLogicEngine&, ZDURLRequest&, const std::shared_ptr<ZDResponseError>&) override {
+        done = true;
+    }
+    std::shared_ptr<ZDDetail> detail;
+    bool done = false;
+};
+
+}  // namespace
+
+// Every offer of the price results quotes the price its item page shows a shopper who is not
+// logged in: a group buy's or a presale's, a running discount's, or the item's own.
+TEST_F(PriceQuerierTest, EachOfferQuotesThePriceItsItemPageShows) {
+    lookUp(kEan);
+    ASSERT_TRUE(delegate->outcomes.at(0).result);
+    const auto& offers = delegate->outcomes[0].result->items;
+    ASSERT_FALSE(offers.empty());
+    int compared = 0, special = 0;
+    for (const auto& offer : offers) {
+        ASSERT_TRUE(offer && offer->itemId && offer->price);
+        const sandbox::CatalogueItem* item = sandbox::Catalogue::shared().item(*offer->itemId);
+        ASSERT_TRUE(item);
+        if (item->periodicOffer)
+            continue;  // the page shows its plans' range
+        auto listener = std::make_shared<DetailListener>();
+        ZDLogicEngine_Detail::sharedEngine()->queryDarevDetail(*offer->itemId, listener);
+        ASSERT_TRUE(env.runUntil([&] { return listener->done; }));
+        ASSERT_TRUE(listener->detail);
+        const auto shown = listener->detail->getDefaultPromotionPrice();
+        ASSERT_TRUE(shown) << *offer->itemId;
+        EXPECT_NEAR(*offer->price, std::stod(*shown), 0.001) << *offer->itemId;
+        ++compared;
+        if (std::abs(*offer->price * 100 - static_cast<double>(item->priceCents)) > 0.5)
+            ++special;
+    }
+    EXPECT_GT(compared, 0);
+    EXPECT_GT(special, 0);  // some offer is not the plain price
+}

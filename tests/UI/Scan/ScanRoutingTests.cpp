@@ -368,6 +368,10 @@ TEST_F(ScanRoutingTest, ABarcodeOpensItsPriceResultsAndIsRecordedWithoutACameraP
     EXPECT_EQ(record->title, prices->productTitle);
     ASSERT_TRUE(record->fileName);
     EXPECT_EQ(*record->fileName, prices->majorImageUrl);  // the product's picture address
+    // The page carries its own copy of the scan's tracking record.
+    ASSERT_TRUE(prices->userTrackRecordV2);
+    EXPECT_NE(prices->userTrackRecordV2, screen->userTrackRecordV2);
+    EXPECT_EQ(prices->userTrackRecordV2->listParam, std::vector<std::string>{ean});
     back();
 
     // Found nowhere: a tip, scanning goes on, the barcode is still recorded under itself.
@@ -428,7 +432,8 @@ TEST_F(ScanRoutingTest, ABrandLogosShopOpensTheBrandScanPageAndAnUnknownOneResum
     EXPECT_EQ(screen->statusText(), AVReaderViewController::kLogoScanningText);
     ASSERT_TRUE(page->view());
     EXPECT_EQ(page->shopNameLabel->text(), shop->title);
-    EXPECT_EQ(page->shareImageView->image(), picture);
+    EXPECT_EQ(page->logoImage, picture);
+    EXPECT_EQ(page->shareImageView->image(), page->shareImage);
     EXPECT_EQ(page->dateLocationString.size(), std::string("yyyy-MM-dd HH:mm").size());
     EXPECT_EQ(resumed, 0);
     page->zeraSuccessBack();
