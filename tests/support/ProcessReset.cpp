@@ -104,6 +104,7 @@ void resetApp() {
     resetUIAlertViewAUTOHIDEForTesting();
     resetZDPopTipForTesting();
     resetZDUIKitsForTesting();
+    resetZDRechargeApiForTesting();
     resetBagViewControllerForTesting();
     resetCustomModalStyleForTesting();
     resetEmoticonFactoryForTesting();
