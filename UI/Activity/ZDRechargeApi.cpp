@@ -25,7 +25,9 @@ constexpr int kCheckCodeFailed = 4;
 constexpr int kCancelled = 5;
 
 std::mutex gRechargeMutex;
-std::shared_ptr<ZDRechargeApi> gRechargeApi;
+// Lives for the whole process and is never destroyed: at exit the screens and engines it
+// holds may already be gone.
+std::shared_ptr<ZDRechargeApi>& gRechargeApi = *new std::shared_ptr<ZDRechargeApi>();
 
 base::Json errorJson(const std::shared_ptr<VADODErrorResponse>& error) {
     return base::Json{{"errCode", error && error->errorCode ? *error->errorCode : std::string()},

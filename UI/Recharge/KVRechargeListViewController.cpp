@@ -148,6 +148,10 @@ void KVRechargeListViewController::viewDidLoad() {
         noHistoryHits->setBackgroundColor(ui::Color::clear());
         view()->addSubview(noHistoryHits);
     }
+}
+
+void KVRechargeListViewController::viewDidAppear(bool animated) {
+    ZDViewController::viewDidAppear(animated);
     inputField->becomeFirstResponder();
 }
 

@@ -55,6 +55,8 @@ public:
     ~KVRechargeListViewController() override;
 
     void viewDidLoad() override;
+    // The number field takes the keyboard.
+    void viewDidAppear(bool animated) override;
     void backToRechage();
     void popThisViewController();
     void onSelect(KVRechargeHistoryCell& cell);
