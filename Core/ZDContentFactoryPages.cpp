@@ -17,6 +17,7 @@
 #include "UI/Login/MyDarevLoginViewController.h"
 #include "UI/MyCenter/ZDCollectItemViewController.h"
 #include "UI/PostPhoto/PostActivityController.h"
+#include "UI/Recharge/KVRechargeViewController.h"
 #include "UI/Search/ItemListController.h"
 #include "UI/Search/SearchResultListController.h"
 #include "UI/Shop/ShopController.h"
@@ -98,6 +99,8 @@ void ZDRegisterPageClasses() {
 
     registerScreen<MyDarevLoginViewController>("MyDarevLoginViewController", &base,
                                                makeScreen<MyDarevLoginViewController>);
+
+    registerScreen<KVRechargeViewController>("KVRechargeViewController", &base, makeScreen<KVRechargeViewController>);
 
     // Pages whose own screens are still in their least form.
     registerScreen<ZDCollectItemViewController>("ZDCollectItemViewController", &base,

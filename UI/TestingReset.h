@@ -19,5 +19,6 @@ void resetUserTrackManagerV2ForTesting();
 void resetUIAlertViewAUTOHIDEForTesting();  // the scheme rule is installed again
 void resetUIViewHUDForTesting();  // no icon set, the forbidden texts read again
 void resetZDPopTipForTesting();
+void resetZDRechargeApiForTesting();  // no callbacks waiting
 void resetZDUIKitsForTesting();
 void resetZividorUtilForTesting();  // no login waiting  // no message box or busy box remembered

@@ -501,7 +501,7 @@ void KVTestController::toggleMemoryMonitor() {
 }
 
 void KVTestController::rechargeApiTest() {
-    ZDRechargeApi::loginDarevControllerWithPresentingController(self(), [](bool) {});
+    ZDRechargeApi::loginDarevControllerWithPresentingController(self(), [](int, const base::Json&) {});
 }
 
 void KVTestController::mergeImage() {

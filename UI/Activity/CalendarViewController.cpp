@@ -8,11 +8,15 @@
 #include "SDK/Calendar/DataManager.h"
 #include "SDK/Calendar/Plan.h"
 #include "UI/Activity/DetailsTableCell.h"
+#include "UI/Activity/MyPlanDetailViewController.h"
+#include "UI/Activity/MyPlanViewController.h"
 #include "base/NotificationCenter.h"
 #include "store/FetchRequest.h"
 #include "store/Predicate.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Font.h"
 #include "ui/ImageView.h"
+#include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/Screen.h"
 #include "ui/Snapshot.h"
@@ -323,6 +327,12 @@ void CalendarViewController::viewDidLoad() {
     title->setTextColor(ui::Color::whiteColor());
     title->setBackgroundColor(ui::Color::clear());
     navigationItem()->setTitleView(title);
+    auto add = ui::Button::create({0, 0, 40, 30});
+    add->setTitle("添加", ui::ControlStateNormal);
+    add->titleLabel()->setFont(ui::Font::named("Helvetica", 14));
+    add->addTarget(self, [weak](ui::Control&, unsigned) { if (auto s = weak.lock()) s->addPlan(); },
+                   ui::ControlEventTouchUpInside);
+    navigationItem()->setRightBarButtonItem(ui::BarButtonItem::withCustomView(add));
 
     auto& center = base::NotificationCenter::defaultCenter();
     center.addObserver(self, kSignificantTimeChangeNotification, nullptr,
@@ -677,6 +687,11 @@ void CalendarViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tab
     if (!list || path.row >= static_cast<int>(list->size())) return;
     const auto& plan = (*list)[static_cast<size_t>(path.row)];
     UT::ctrlClicked("event_click", base::Json{{"title", plan->stringForKey("title")}, {"link", plan->stringForKey("url")}});
+    // The shopper's own plans without a page open their detail, where they are edited and deleted.
+    if (plan->stringForKey("source_id") == kPlanSourceUser && plan->stringForKey("url").empty()) {
+        openPlanDetail(plan);
+        return;
+    }
     // An opener that set no callback hears nothing.
     if (detailsClickBlock) detailsClickBlock(plan->stringForKey("url"));
 }
@@ -805,4 +820,18 @@ void CalendarViewController::scrollViewDidEndDecelerating(ui::ScrollView& scroll
 
 void CalendarViewController::scrollViewDidEndScrollingAnimation(ui::ScrollView& scrollView) {
     if (&scrollView == detailsTableView.get()) adjustDateHeader();
+}
+
+void CalendarViewController::addPlan() {
+    auto editor = MyPlanViewController::create();
+    editor->userId = userId_;
+    if (auto navigation = navigationController()) navigation->pushViewController(editor, true);
+}
+
+void CalendarViewController::openPlanDetail(const std::shared_ptr<store::ManagedObject>& plan) {
+    auto detail = MyPlanDetailViewController::create();
+    detail->plan = plan;
+    detail->userId = userId_;
+    detail->detailsClickBlock = detailsClickBlock;
+    if (auto navigation = navigationController()) navigation->pushViewController(detail, true);
 }

@@ -5,6 +5,8 @@
 // The day map is built 0.5 s after the view loads and again on "refreshPlansData".
 // setZhouqigouData and setActivityData replace the stored deliveries of periodic purchases and
 // the marketplace's activities of this shopper (their plans show at the next build).
+// "添加" opens the plan editor; a tap on one of the shopper's own plans that has no page of its
+// own opens the plan's detail, any other plan hands its link to the opener.
 //
 // Contract: main thread only. Made with create(); the opener sets userId (the logged-in
 // shopper, so accounts never see each other's plans) and detailsClickBlock before pushing.
@@ -94,6 +96,10 @@ public:
     void toggleType(bool toWeek);
     void dayLook(ui::Point inGrid);
     void backToToday();
+    // "添加": the plan editor for a new plan of this shopper.
+    void addPlan();
+    // The shopper's own plan, shown read only with its edit and delete buttons.
+    void openPlanDetail(const std::shared_ptr<store::ManagedObject>& plan);
     void onSignificantTimeChange();
     // List mode: every day with plans as a section; the switch button's state decides.
     void switchShowType();

@@ -106,6 +106,7 @@ void resetApp() {
     resetUIAlertViewAUTOHIDEForTesting();
     resetZDPopTipForTesting();
     resetZDUIKitsForTesting();
+    resetZDRechargeApiForTesting();
     resetBagViewControllerForTesting();
     resetCustomModalStyleForTesting();
     resetEmoticonFactoryForTesting();

@@ -6,6 +6,7 @@
 #include "base/FileManager.h"
 #include "base/JsonRead.h"
 #include "base/PublicKey.h"
+#include "sandbox/GatewayRechargeApis.h"
 #include "sandbox/RoadSupport.h"
 #include "sandbox/TradeStore.h"
 
@@ -73,7 +74,7 @@ bool CashierRoad::payTrades(const std::string& order) {
     auto store = TradeStore::shared(base::appendPath(dataFolder_, "gateway"));
     bool any = false;
     for (const auto& id : ids)
-        any = store->markPaid(id) || any;
+        any = store->markPaid(id) || markRechargeOrderPaid(dataFolder_, id) || any;
     return any;
 }
 

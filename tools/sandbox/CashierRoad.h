@@ -16,7 +16,8 @@
 //
 // An order text that names marketplace trades (trade_no="<pay id>[,<pay id>...]", as the app
 // builds it) pays those very trades: paying moves each to paid in the trade store
-// (TradeStore::markPaid), and an order none of whose trades still waits for payment is refused
+// (TradeStore::markPaid, or a phone top-up order: markRechargeOrderPaid), and an order none of
+// whose trades still waits for payment is refused
 // (409, no signed result). Order texts without trade numbers are paid as before.
 //
 // Key: <data>/cashier/service_key.pem, made at prepare() when missing (never in the source);

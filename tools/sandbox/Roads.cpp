@@ -19,6 +19,7 @@
 #include "sandbox/GatewayBrandApis.h"
 #include "sandbox/GatewayCodeApis.h"
 #include "sandbox/GatewayLogoApis.h"
+#include "sandbox/GatewayRechargeApis.h"
 #include "sandbox/GatewayTopUpApis.h"
 #include "sandbox/GatewayUploadApis.h"
 #include "sandbox/GatewayRoad.h"
@@ -65,6 +66,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installFavouriteApis(*gateway, dataFolder);
     installUploadApis(*gateway, dataFolder);
     installTopUpApis(*gateway, dataFolder);
+    installRechargeApis(*gateway, dataFolder);
     installAlbumApis(*gateway, dataFolder);
     installItemApis(*appServer, stock);
     installSearchApis(*appServer);
