@@ -16,7 +16,7 @@
 #include "SDK/Gateway/VADODServerQueue.h"
 #include "SDK/Gateway/ZAPI.h"
 #include "SDK/Messenger/Kit/DataEnvironment.h"
-#include "SDK/Messenger/Kit/MessengerStore.h"
+#include "SDK/Messenger/Core/MessengerModel.h"
 #include "SDK/Messenger/Kit/ObjectGraphHelpers.h"
 #include "UI/Chat/ZividorLogic.h"
 #include "UI/Kit/ZDShellServices.h"
