@@ -245,6 +245,16 @@ TEST_F(SendingTest, AcknowledgementsSettleOnlyTheirOwnMessages) {
     EXPECT_TRUE(transmitter.reSendMsgInfoList().empty());
 }
 
+TEST_F(SendingTest, ARemovedSessionGoesOnTheWorkThread) {
+    PNMessageKit::sendDoderedText("soon gone", bob);
+    MessengerUtil::shareInstance().removePZSessionById("rorivorubob");
+    ASSERT_TRUE(env_.runUntil([&] {
+        auto context = PNDataKit::pnManagedObjectContext();
+        return getCountWithEntityName(*context, kSessionEntity,
+                                      store::Predicate::predicateWithFormat("sessionId == %@", {"rorivorubob"})) == 0;
+    }, 15));
+}
+
 TEST_F(SendingTest, ThePeerMustBeAFriendForThePrecondition) {
     EXPECT_FALSE(transmitter.sendOperaPreConditionMeet(bob));
     auto note = messagesOf("rorivorubob").at(0);
