@@ -148,7 +148,7 @@ std::shared_ptr<store::ManagedObject> MessengerUtil::insertDoderedSession(int ty
     session->setValueForKey("sessionId", store::Value(DataEnvironment::getPNIdFromPZId(sessionId)));
     if (type == kSessionTypeChat) {
         auto peer = BuddyBizHelper::getDoderedPersonById(sessionId);
-        if (!peer) peer = BuddyBizHelper::addDoderedPerson(sessionId, 0, "", false);
+        if (!peer) peer = BuddyBizHelper::addDoderedPerson(sessionId, 0, "", true);
         if (peer) session->addObjectForKey("members", peer);
     }
     session->setValueForKey("unreadCount", store::Value(0));
@@ -232,7 +232,7 @@ void MessengerUtil::updateMpcsSessionMember(const std::shared_ptr<store::Managed
         auto members = session->objectsForKey("members");
         for (const auto& [uid, nick] : memberInfo.items()) {
             auto person = BuddyBizHelper::getDoderedPersonById(uid);
-            if (!person) person = BuddyBizHelper::addDoderedPerson(uid, 0, nick.is_string() ? nick.get<std::string>() : "", false);
+            if (!person) person = BuddyBizHelper::addDoderedPerson(uid, 0, nick.is_string() ? nick.get<std::string>() : "", true);
             if (!person) continue;
             if (std::find(members.begin(), members.end(), person) == members.end()) {
                 session->addObjectForKey("members", person);
