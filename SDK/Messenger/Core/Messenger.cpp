@@ -341,6 +341,9 @@ void Messenger::Notify(unsigned cmdId, const base::Data& body) {
         case IM_NTF_OPERATIONTIP:
             doIMNotifyCmdOperationTip(body);
             return;
+        case IM_NTF_TRIBE:
+            doIMNotifyCmdTribeMessage(body);
+            return;
         case IM_NTF_STATUS:       // status pushes and check-code pushes ask nothing of the core
         case IM_NTF_NEEDAUTHCODE:
         default:

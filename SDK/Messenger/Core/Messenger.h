@@ -143,6 +143,15 @@ public:
                             const std::shared_ptr<TribleUIDelegate>& delegateUI) override;
     size_t pendingTribeOperationCount() const;
 
+    // --- group message receipt -----------------------------------------------------------------
+    // A group push (0x01020101) is handled on the work thread: "tribeMsg" batches are stored
+    // and acknowledged after their save, "inviteTribe" invitations kept as group notices.
+    void doIMNotifyCmdTribeMessage(const base::Data& body);
+    void receiveTribeMessagesInBackground(const std::string& push);
+    void processTribeMsgs(const base::Json& batch);
+    // Offline group items {"msgId", "datas": {"operation", "opData"}}: notices only, no sound.
+    void processOfflineTribeSysMsgs(const base::Json& items);
+
     // --- contacts ------------------------------------------------------------------------------
     // A changed contact list ({"buddyList", "timeFlag"}) applied on the work thread, without
     // waiting; there the friend set is replaced and the list's time flag stored.
@@ -255,6 +264,13 @@ private:
 
     std::shared_ptr<IMNetInterfaceService> transport_;
     mutable std::mutex tribeMutex_;
+    // Work thread only: by picture file name, the latest file details and, per group, the ids
+    // of messages waiting for them.
+    struct TribeFileCache {
+        std::optional<base::Json> cachedatas;
+        std::map<std::string, std::vector<int64_t>> waiting;
+    };
+    std::map<std::string, TribeFileCache> dicCacheTribeMsgFileHash;
     std::map<std::string, std::shared_ptr<TribeProcess>> dicTribeProc;  // by TribeProcess::key()
     std::unique_ptr<IMNetAsyncNotifyService4iOS> pushReceiver_;
     std::shared_ptr<base::DispatchQueue> workThread_;
