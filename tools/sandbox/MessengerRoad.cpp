@@ -657,8 +657,10 @@ bool MessengerRoad::handleTribe(const std::shared_ptr<Connection>& connection, u
                     {"bulletin", "Share the best prices you find."}};
         } else if (operation == "getMembers") {
             base::Json list = base::Json::array();
+            // Members in the form the asking login uses; the first by name is the group host.
             for (const auto& member : tribeMembers_)
-                list.push_back({{"uid", member}, {"nick", member}, {"role", 0}, {"host", 0}});
+                list.push_back({{"uid", connection->idOf(member)}, {"nick", member},
+                                {"role", member == *tribeMembers_.begin() ? "host" : "member"}});
             data = {{"members", list}, {"clientData", clientData}};
         } else if (operation == "sendTribeMsg") {
             base::Json message = {{"msgType", params->value("msgType", base::Json(0))},

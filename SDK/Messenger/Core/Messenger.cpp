@@ -258,6 +258,8 @@ void Messenger::manualLogout() {
     environment.saveCoreData();
     environment.manualLogout();
     MessengerUtil::shareInstance().resetIndexCounters();
+    std::lock_guard lock(tribeMutex_);
+    dicTribeProc.clear();  // a later user's operations are not held up by this one's
 }
 
 void Messenger::setAutoLogin(bool on) {
@@ -339,6 +341,9 @@ void Messenger::Notify(unsigned cmdId, const base::Data& body) {
         case IM_NTF_OPERATIONTIP:
             doIMNotifyCmdOperationTip(body);
             return;
+        case IM_NTF_TRIBE:
+            doIMNotifyCmdTribeMessage(body);
+            return;
         case IM_NTF_STATUS:       // status pushes and check-code pushes ask nothing of the core
         case IM_NTF_NEEDAUTHCODE:
         default:
@@ -357,6 +362,7 @@ void Messenger::ResponseSuccess(unsigned cmdId, const base::Data& reqParam, cons
         case IM_REQ_GETTOKEN: return doResponseGetToken(true, reqParam, rspData);
         case IM_REQ_OFFLINEMSG: return doResponseReqOfflineMessages(true, rspData);
         case IM_REQ_DELOFFLINEMSG: return doResponseImReqDeleteOfflineMessage(true, reqParam);
+        case IM_REQ_TRIBE: return doResponseGetTribeInfo(true, reqParam, rspData);
         default: return;  // the status change's reply among others
     }
 }
@@ -365,6 +371,7 @@ void Messenger::ResponseFail(unsigned cmdId, const base::Data& reqParam, const N
     switch (cmdId) {
         case IM_REQ_GETTOKEN: return doResponseGetToken(false, reqParam, {});
         case IM_REQ_OFFLINEMSG: return doResponseReqOfflineMessages(false, {});
+        case IM_REQ_TRIBE: return doResponseGetTribeInfo(false, reqParam, {});
         case IM_REQ_DELOFFLINEMSG: return doResponseImReqDeleteOfflineMessage(false, reqParam);
         default: return;
     }

@@ -30,6 +30,7 @@
 
 #include "SDK/Messenger/ContactPackets.h"
 #include "SDK/Messenger/Core/BuddyBizLogic.h"
+#include "SDK/Messenger/Core/TribeProcess.h"
 #include "SDK/Messenger/GroupPackets.h"
 #include "SDK/Messenger/IMNetInterfaceService.h"
 #include "base/Json.h"
@@ -66,7 +67,8 @@ inline constexpr int kLoginWrongCheckCode = 39;
 class Messenger final : public std::enable_shared_from_this<Messenger>,
                         public ClientAsyncNotifyServiceBase,
                         public AsyncCallbackBase,
-                        public BuddyUIDelegate {
+                        public BuddyUIDelegate,
+                        public tribeProcessResultDelegate {
 public:
     static constexpr double kAutoLoginPeriod = 5.0;
     static constexpr char kAutoLoginSite[] = "rorivoru";
@@ -123,6 +125,32 @@ public:
     void updateLocalPZPersonsInfosInBackground(const base::Json& reply);
     // The same on the work thread, without waiting; nothing for an empty reply.
     void updateLocalPZPersonsInfosWithData(const base::Json& reply);
+
+    // --- group operations ----------------------------------------------------------------------
+    static constexpr unsigned kTribeTimeout = 5;
+    // Sends an operation unless one with its key is outstanding (then it is dropped). A request
+    // the transport refuses at once is reported as failed at once.
+    void processTribeOperation(const std::shared_ptr<TribeProcess>& process);
+    void getTribeListWithDelegate(const std::shared_ptr<TribleUIDelegate>& delegate);
+    void getTribeInfo(const std::optional<std::string>& tribeId, const std::shared_ptr<TribleUIDelegate>& delegate);
+    void getTribeMembers(const std::optional<std::string>& tribeId, const std::shared_ptr<TribleUIDelegate>& delegate);
+    void agreeToJoinTribe(const std::optional<std::string>& tribeId, const std::optional<std::string>& inviteMsg,
+                          bool agreement, const std::shared_ptr<TribleUIDelegate>& delegate);
+    void exitTribe(const std::string& tribeId, const std::shared_ptr<TribleUIDelegate>& delegate);
+    // A reply (success, request, reply) or a failure (false, request, nothing) of 0x01000101.
+    void doResponseGetTribeInfo(bool success, const base::Data& reqParam, const base::Data& rspData);
+    void processTribeResult(bool success, const std::string& operation, const base::Json& param,
+                            const std::shared_ptr<TribleUIDelegate>& delegateUI) override;
+    size_t pendingTribeOperationCount() const;
+
+    // --- group message receipt -----------------------------------------------------------------
+    // A group push (0x01020101) is handled on the work thread: "tribeMsg" batches are stored
+    // and acknowledged after their save, "inviteTribe" invitations kept as group notices.
+    void doIMNotifyCmdTribeMessage(const base::Data& body);
+    void receiveTribeMessagesInBackground(const std::string& push);
+    void processTribeMsgs(const base::Json& batch);
+    // Offline group items {"msgId", "datas": {"operation", "opData"}}: notices only, no sound.
+    void processOfflineTribeSysMsgs(const base::Json& items);
 
     // --- contacts ------------------------------------------------------------------------------
     // A changed contact list ({"buddyList", "timeFlag"}) applied on the work thread, without
@@ -235,6 +263,15 @@ private:
     void sendToken(uint8_t type, const std::string& code);
 
     std::shared_ptr<IMNetInterfaceService> transport_;
+    mutable std::mutex tribeMutex_;
+    // Work thread only: by picture file name, the latest file details and, per group, the ids
+    // of messages waiting for them.
+    struct TribeFileCache {
+        std::optional<base::Json> cachedatas;
+        std::map<std::string, std::vector<int64_t>> waiting;
+    };
+    std::map<std::string, TribeFileCache> dicCacheTribeMsgFileHash;
+    std::map<std::string, std::shared_ptr<TribeProcess>> dicTribeProc;  // by TribeProcess::key()
     std::unique_ptr<IMNetAsyncNotifyService4iOS> pushReceiver_;
     std::shared_ptr<base::DispatchQueue> workThread_;
     std::shared_ptr<base::Timer> ncTimer_;
