@@ -13,12 +13,14 @@
 
 #include "Assist/ZDConfig.h"
 #include "Assist/ZDTipsManager.h"
+#include "Logic/Gateway/KVAreaEX.h"
 #include "Logic/Gateway/SearchSandbox.h"
 #include "Logic/Gateway/ZOZEAddressOperationRequestEX.h"
 #include "UI/MyCenter/MyDarevViewController.h"
 #include "UI/MyCenter/ZDSettingViewController.h"
 #include "base/Bundle.h"
 #include "base/FileManager.h"
+#include "base/KeyedArchive.h"
 #include "base/Sandbox.h"
 #include "base/RunLoop.h"
 #include "sandbox/AddressBook.h"
@@ -377,6 +379,91 @@ TEST_F(AddressScreenTest, AnAddressDeletedFromItsOwnPageLeavesTheListAndThePageC
     EXPECT_EQ(navigation->topViewController(), list) << "the page closes and the list forgets the address";
     EXPECT_EQ(list->addressList->front()->deliverId, home);
     EXPECT_EQ(sandbox.lastData(ZOZEDeleteAddressRequestEX::kApiName)["deliverId"], office);
+}
+
+TEST_F(AddressScreenTest, ThePickerFindsTheAddressesPlaceAndLocatesItByTheFirstLeaf) {
+    // A small tree in a package of its own: a province with a city of districts and a city
+    // without, and a province without cities.
+    auto node = [](const char* code, const char* name, bool leaf, KVAreaList children) {
+        auto area = std::make_shared<KVAreaEX>();
+        area->divisionCode = code;
+        area->divisionName = name;
+        area->isLeaf = leaf;
+        area->children = std::move(children);
+        return area;
+    };
+    const KVAreaList tree = {
+        node("330000", "浙江省", false,
+             {node("330100", "杭州市", false, {node("330102", "上城区", true, {}), node("330106", "西湖区", true, {})}),
+              node("330900", "舟山市", true, {})}),
+        node("810000", "香港特别行政区", true, {}),
+    };
+    const std::string package = base::appendPath(base::Sandbox::root(), "tree-package");
+    ASSERT_TRUE(base::createDirectories(package));
+    for (const char* strings : {"zh-Hans.lproj", "en.lproj"})
+        ASSERT_TRUE(base::copyItem(base::appendPath(base::Sandbox::bundle(), strings), base::appendPath(package, strings)));
+    ASSERT_TRUE(base::KeyedArchive::archiveObjectsToFile(base::appendPath(package, "addressManager.data"), tree));
+    base::Sandbox::setBundle(package);
+
+    struct Case {
+        const char* name;
+        const char* code;  // the address's division code before the picker opens
+        int province, city, district;  // the rows the picker shows
+        const char* city_;  // the current city afterwards
+    };
+    const Case cases[] = {
+        {"a district", "330106", 0, 0, 1, "杭州市"},
+        {"a city: its province and city, the district row left alone", "330100", 0, 0, 0, "杭州市"},
+        {"a city without districts", "330900", 0, 1, 0, "舟山市"},
+        {"nothing known: the first province and city", "999999", 0, 0, 0, "杭州市"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto editor = ZDAddressDetailViewController::initWithType(ZDAddressDetailViewController::kTypeEdit);
+        auto address = std::make_shared<KVShippingAddress>();
+        address->divisionCode = c.code;
+        editor->setShippingAddress(address);
+        navigation->pushViewController(editor, false);
+        editor->view();
+        editor->showAreaPicker();
+        env.fastForwardBy(1);
+        ASSERT_TRUE(editor->addPickerView());
+        auto& picker = *editor->addPickerView();
+        EXPECT_EQ(picker.selectedRowInComponent(0), c.province);
+        EXPECT_EQ(picker.selectedRowInComponent(1), c.city);
+        EXPECT_EQ(picker.selectedRowInComponent(2), c.district);
+        ASSERT_TRUE(editor->currentCityArea());
+        EXPECT_EQ(editor->currentCityArea()->divisionName, c.city_);
+        EXPECT_EQ(address->divisionCode, c.code) << "opening the picker on a known place changes nothing";
+        editor->hideAreaPicker();
+        navigation->popToRootViewControllerAnimated(false);
+        env.fastForwardBy(1);
+    }
+
+    // Picking: a city without districts, and a province without cities, locate by themselves;
+    // the latter is a special region, where any mobile number and post code pass.
+    auto editor = ZDAddressDetailViewController::initWithType(ZDAddressDetailViewController::kTypeNew);
+    navigation->pushViewController(editor, false);
+    editor->view();
+    editor->showAreaPicker();
+    env.fastForwardBy(1);
+    ASSERT_TRUE(editor->addPickerView());
+    auto& picker = *editor->addPickerView();
+    EXPECT_EQ(editor->shippingAddress()->divisionCode, "330102");
+    editor->pickerViewDidSelectRow(picker, 1, 1);
+    EXPECT_EQ(editor->shippingAddress()->divisionCode, "330900");
+    EXPECT_EQ(editor->areaTextField()->text(), "浙江省舟山市");
+    editor->pickerViewDidSelectRow(picker, 1, 0);
+    EXPECT_EQ(editor->shippingAddress()->divisionCode, "810000");
+    EXPECT_EQ(editor->areaTextField()->text(), "香港特别行政区");
+    EXPECT_EQ(picker.numberOfRowsInComponent(1), 1) << "an empty column shows one blank row";
+    auto& address = *editor->shippingAddress();
+    address.fullName = "陈大文";
+    address.mobile = "91234567";
+    address.post = "";
+    address.addressDetail = "皇后大道中 99 号";
+    EXPECT_TRUE(editor->checkLimitInfo());
+    editor->hideAreaPicker();
 }
 
 }  // namespace
