@@ -26,8 +26,10 @@
 #include "sandbox/AddressBook.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
+#include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
+#include "ui/Screen.h"
 #include "ui/Window.h"
 
 namespace {
@@ -463,6 +465,33 @@ TEST_F(AddressScreenTest, ThePickerFindsTheAddressesPlaceAndLocatesItByTheFirstL
     address.post = "";
     address.addressDetail = "皇后大道中 99 号";
     EXPECT_TRUE(editor->checkLimitInfo());
+    editor->hideAreaPicker();
+}
+
+TEST_F(AddressScreenTest, TheKeyboardShrinksTheFormAndItsGoingGivesTheHeightBackUnlessThePickerIsUp) {
+    auto editor = ZDAddressDetailViewController::initWithType(ZDAddressDetailViewController::kTypeNew);
+    navigation->pushViewController(editor, false);
+    editor->view();
+    window->layoutIfNeeded();  // as the screen is drawn: the form's rows are built
+    env.fastForwardBy(1);
+    // The receiver's field took the focus as the form showed.
+    ASSERT_TRUE(editor->nameTextField()->isFirstResponder());
+    ASSERT_TRUE(ui::Keyboard::isVisible());
+    EXPECT_TRUE(editor->isKeyboardShowed());
+    const double screen = ui::Screen::mainScreen()->bounds().height();
+    EXPECT_DOUBLE_EQ(editor->tableView()->frame().height(), screen - 20 - 44 - ui::Keyboard::shownFrame().height());
+    editor->nameTextField()->resignFirstResponder();
+    env.fastForwardBy(1);
+    EXPECT_FALSE(editor->isKeyboardShowed());
+    EXPECT_DOUBLE_EQ(editor->tableView()->frame().height(), editor->view()->bounds().height());
+
+    editor->mobileTextField()->becomeFirstResponder();
+    env.fastForwardBy(1);
+    const double shrunk = editor->tableView()->frame().height();
+    editor->showAreaPicker();  // the fields give up the focus, the keyboard goes
+    env.fastForwardBy(1);
+    EXPECT_FALSE(ui::Keyboard::isVisible());
+    EXPECT_DOUBLE_EQ(editor->tableView()->frame().height(), shrunk);
     editor->hideAreaPicker();
 }
 
