@@ -34,9 +34,9 @@
 
 namespace {
 
-std::string text(const char* key) { return base::Bundle::localizedString(key); }
+std::string addressText(const char* key) { return base::Bundle::localizedString(key); }
 
-struct Opener : ZDAddressListViewControllerDelegate {
+struct AddressListOpener : ZDAddressListViewControllerDelegate {
     bool zdAddressListViewControllerBack(ZDAddressListViewController&, const std::shared_ptr<KVShippingAddress>& division,
                                          bool shouldReloadOrder) override {
         ++reports;
@@ -163,7 +163,7 @@ TEST_F(AddressScreenTest, EditorShowsTheFirstFailingRuleAndSendsNothing) {
         editor->setShippingAddress(address);
         ZDTipsManager::sharedManager()->postMessage("-");  // a passing check shows nothing over it
         EXPECT_EQ(editor->checkLimitInfo(), c.message == nullptr);
-        EXPECT_EQ(tip(), c.message ? text(c.message) : std::string("-"));
+        EXPECT_EQ(tip(), c.message ? addressText(c.message) : std::string("-"));
     }
 
     // Through the form: a wrong mobile shows its message and sends nothing.
@@ -175,7 +175,7 @@ TEST_F(AddressScreenTest, EditorShowsTheFirstFailingRuleAndSendsNothing) {
     editor->showAreaPicker();
     editor->shippingAddress()->mobile = "12345";
     editor->actionRight();
-    EXPECT_EQ(tip(), text("AddressDetail_mobile_limit"));
+    EXPECT_EQ(tip(), addressText("AddressDetail_mobile_limit"));
     env.runUntilIdle();
     EXPECT_EQ(calls(ZOZECreateAddressRequestEX::kApiName), 0u);
 }
@@ -263,7 +263,7 @@ TEST_F(AddressScreenTest, AnEditLeftUnsavedPutsTheAddressBackAndASaveReachesTheS
     editor->postTextFiled()->becomeFirstResponder();
     editor->postTextFiled()->insertText("1");  // seven digits: refused here
     editor->actionRight();
-    EXPECT_EQ(tip(), text("AddressDetail_post_limit"));
+    EXPECT_EQ(tip(), addressText("AddressDetail_post_limit"));
     editor->postTextFiled()->deleteBackward();
     editor->actionRight();
     ASSERT_TRUE(env.runUntil([&] { return navigation->topViewController() == list; }));
@@ -277,7 +277,7 @@ TEST_F(AddressScreenTest, SelectModeChoosesMakesDefaultAndDeletesByTheRequestsOw
     const std::string shop = addOnService("王五", "310104", "漕溪北路 1 号");
     auto fetch = ZOZEShippingAddressListRequestEX::create();
     ASSERT_TRUE(test::sendAndWait(env, *fetch, caller));
-    auto opener = std::make_shared<Opener>();
+    auto opener = std::make_shared<AddressListOpener>();
     auto list = push(ZDAddressListViewController::initWithType(ZDAddressListViewController::kTypeSelect,
                                                                fetch->buildAddressListResult()));
     list->delegate = opener;
@@ -305,7 +305,7 @@ TEST_F(AddressScreenTest, SelectModeChoosesMakesDefaultAndDeletesByTheRequestsOw
     ASSERT_TRUE(env.runUntil([&] { return list->addressList->size() == 2; }));
     EXPECT_FALSE(list->addressWithId(home));
     EXPECT_EQ(list->selectedDivision, shop);
-    EXPECT_EQ(tip(), text("AddressDetail_delete_success"));
+    EXPECT_EQ(tip(), addressText("AddressDetail_delete_success"));
     // A cancelled question sends nothing.
     answering(0, [&] { list->zdAddressViewIndex(*card, 1); });
     env.runUntilIdle();
@@ -373,7 +373,7 @@ TEST_F(AddressScreenTest, AnAddressDeletedFromItsOwnPageLeavesTheListAndThePageC
     env.fastForwardBy(1);
     auto sheets = ui::ActionSheet::visibleSheets();
     ASSERT_EQ(sheets.size(), 1u);
-    EXPECT_EQ(sheets[0]->title(), text("AddressDetail_detail_delete"));
+    EXPECT_EQ(sheets[0]->title(), addressText("AddressDetail_detail_delete"));
     editor->actionSheetClickedButtonAtIndex(*sheets[0], sheets[0]->destructiveButtonIndex());
     sheets[0]->dismissWithClickedButtonIndex(sheets[0]->destructiveButtonIndex(), false);
     ASSERT_TRUE(env.runUntil([&] { return list->addressList->size() == 1; }));
