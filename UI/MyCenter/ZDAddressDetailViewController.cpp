@@ -13,6 +13,7 @@
 #include "UI/Kit/ZDNavigationBar.h"
 #include "base/Bundle.h"
 #include "base/NotificationCenter.h"
+#include "base/RunLoop.h"
 #include "base/Utf16.h"
 #include "ui/Button.h"
 #include "ui/GraphicsContext.h"
@@ -215,10 +216,14 @@ void ZDAddressDetailViewController::viewDidLoad() {
 
 void ZDAddressDetailViewController::viewDidAppear(bool animated) {
     ZDViewController::viewDidAppear(animated);
-    // The receiver's field takes the focus once it is on screen (rows built before that could
-    // not take it).
+    focusReceiver();
+}
+
+void ZDAddressDetailViewController::focusReceiver() {
+    // The receiver's field takes the focus once it is on screen, unless the shopper is already
+    // typing somewhere.
     if (type_ != kTypeView && !isKeyboardShowed_ && nameTextField_ && nameTextField_->window() &&
-        !nowInputField_.lock() && !(detailTextView_ && detailTextView_->isFirstResponder()))
+        !nowInputField_.lock() && !(detailTextView_ && detailTextView_->isFirstResponder()) && !pickerActionSheet_)
         nameTextField_->becomeFirstResponder();
 }
 
@@ -437,7 +442,16 @@ std::shared_ptr<ui::TableViewCell> ZDAddressDetailViewController::tableViewCellF
     ui::TableView& table, const ui::IndexPath& path) {
     using address_editor::text;
     const int row = path.row;
+    // One cell per row for the form's life (per mode): a field moved to another cell would
+    // leave the window for a moment and end its editing.
+    auto& kept = formCells_[static_cast<size_t>(row)];
+    if (kept && kept->tag == type_) {
+        refreshCell(row);
+        return kept;
+    }
     auto cell = ZDAddressDetailCell::create(address_editor::rowType(row), "");
+    cell->tag = type_;
+    kept = cell;
     const double width = table.bounds().width();
     const double height = *tableViewHeightForRowAtIndexPath(table, path);
     const double top = row == 0 ? 10 : 0;
@@ -481,8 +495,29 @@ std::shared_ptr<ui::TableViewCell> ZDAddressDetailViewController::tableViewCellF
     field->setFrame(valueFrame);
     field->setText(values[row]);
     cell->contentView()->addSubview(field);
-    if (row == 0 && !isKeyboardShowed_ && view()->window()) field->becomeFirstResponder();
+    if (row == 0 && !isKeyboardShowed_) {
+        // The field can take the focus once the table has put the new row on screen.
+        std::weak_ptr<ZDAddressDetailViewController> weak = self();
+        base::RunLoop::main().postDelayed(0, weak, [weak] {
+            if (auto screen = weak.lock()) screen->focusReceiver();
+        });
+    }
     return cell;
+}
+
+void ZDAddressDetailViewController::refreshCell(int row) {
+    // The values may have changed under a kept cell (a restored or picked area, say); a field
+    // being edited keeps its own text.
+    if (!shippingAddress_ || type_ == kTypeView) return;
+    const KVShippingAddress& address = *shippingAddress_;
+    const std::string values[] = {address.fullName, address.mobile, address.post, areaText(), address.addressDetail};
+    if (row == 4) {
+        if (!detailTextView_->isFirstResponder() && detailTextView_->text() != values[row]) detailTextView_->setText(values[row]);
+        return;
+    }
+    const std::shared_ptr<ui::TextField> fields[] = {nameTextField_, mobileTextField_, postTextFiled_, areaTextField_};
+    const auto& field = fields[row];
+    if (!field->isFirstResponder() && field->text() != values[row]) field->setText(values[row]);
 }
 
 void ZDAddressDetailViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {

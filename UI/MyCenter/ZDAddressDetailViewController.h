@@ -17,6 +17,7 @@
 // delegate is held weakly.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -153,6 +154,8 @@ private:
     void restoreFromSource();
     void applyCurrentArea();
     std::string areaText() const;
+    void refreshCell(int row);
+    void focusReceiver();
     void keyboardWillShow(const base::Notification& notification);
     void keyboardWillHide();
 
@@ -176,4 +179,5 @@ private:
     std::shared_ptr<ui::ActionSheet> pickerActionSheet_;
     std::shared_ptr<ui::PickerView> addPickerView_;
     bool isKeyboardShowed_ = false;
+    std::array<std::shared_ptr<ZDAddressDetailCell>, 5> formCells_;
 };

@@ -13,26 +13,30 @@
 
 #include "Assist/ZDConfig.h"
 #include "Assist/ZDTipsManager.h"
+#include "Logic/Gateway/KVAreaEX.h"
 #include "Logic/Gateway/SearchSandbox.h"
 #include "Logic/Gateway/ZOZEAddressOperationRequestEX.h"
 #include "UI/MyCenter/MyDarevViewController.h"
 #include "UI/MyCenter/ZDSettingViewController.h"
 #include "base/Bundle.h"
 #include "base/FileManager.h"
+#include "base/KeyedArchive.h"
 #include "base/Sandbox.h"
 #include "base/RunLoop.h"
 #include "sandbox/AddressBook.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
+#include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
+#include "ui/Screen.h"
 #include "ui/Window.h"
 
 namespace {
 
-std::string text(const char* key) { return base::Bundle::localizedString(key); }
+std::string addressText(const char* key) { return base::Bundle::localizedString(key); }
 
-struct Opener : ZDAddressListViewControllerDelegate {
+struct AddressListOpener : ZDAddressListViewControllerDelegate {
     bool zdAddressListViewControllerBack(ZDAddressListViewController&, const std::shared_ptr<KVShippingAddress>& division,
                                          bool shouldReloadOrder) override {
         ++reports;
@@ -159,7 +163,7 @@ TEST_F(AddressScreenTest, EditorShowsTheFirstFailingRuleAndSendsNothing) {
         editor->setShippingAddress(address);
         ZDTipsManager::sharedManager()->postMessage("-");  // a passing check shows nothing over it
         EXPECT_EQ(editor->checkLimitInfo(), c.message == nullptr);
-        EXPECT_EQ(tip(), c.message ? text(c.message) : std::string("-"));
+        EXPECT_EQ(tip(), c.message ? addressText(c.message) : std::string("-"));
     }
 
     // Through the form: a wrong mobile shows its message and sends nothing.
@@ -171,7 +175,7 @@ TEST_F(AddressScreenTest, EditorShowsTheFirstFailingRuleAndSendsNothing) {
     editor->showAreaPicker();
     editor->shippingAddress()->mobile = "12345";
     editor->actionRight();
-    EXPECT_EQ(tip(), text("AddressDetail_mobile_limit"));
+    EXPECT_EQ(tip(), addressText("AddressDetail_mobile_limit"));
     env.runUntilIdle();
     EXPECT_EQ(calls(ZOZECreateAddressRequestEX::kApiName), 0u);
 }
@@ -259,7 +263,7 @@ TEST_F(AddressScreenTest, AnEditLeftUnsavedPutsTheAddressBackAndASaveReachesTheS
     editor->postTextFiled()->becomeFirstResponder();
     editor->postTextFiled()->insertText("1");  // seven digits: refused here
     editor->actionRight();
-    EXPECT_EQ(tip(), text("AddressDetail_post_limit"));
+    EXPECT_EQ(tip(), addressText("AddressDetail_post_limit"));
     editor->postTextFiled()->deleteBackward();
     editor->actionRight();
     ASSERT_TRUE(env.runUntil([&] { return navigation->topViewController() == list; }));
@@ -273,7 +277,7 @@ TEST_F(AddressScreenTest, SelectModeChoosesMakesDefaultAndDeletesByTheRequestsOw
     const std::string shop = addOnService("王五", "310104", "漕溪北路 1 号");
     auto fetch = ZOZEShippingAddressListRequestEX::create();
     ASSERT_TRUE(test::sendAndWait(env, *fetch, caller));
-    auto opener = std::make_shared<Opener>();
+    auto opener = std::make_shared<AddressListOpener>();
     auto list = push(ZDAddressListViewController::initWithType(ZDAddressListViewController::kTypeSelect,
                                                                fetch->buildAddressListResult()));
     list->delegate = opener;
@@ -301,7 +305,7 @@ TEST_F(AddressScreenTest, SelectModeChoosesMakesDefaultAndDeletesByTheRequestsOw
     ASSERT_TRUE(env.runUntil([&] { return list->addressList->size() == 2; }));
     EXPECT_FALSE(list->addressWithId(home));
     EXPECT_EQ(list->selectedDivision, shop);
-    EXPECT_EQ(tip(), text("AddressDetail_delete_success"));
+    EXPECT_EQ(tip(), addressText("AddressDetail_delete_success"));
     // A cancelled question sends nothing.
     answering(0, [&] { list->zdAddressViewIndex(*card, 1); });
     env.runUntilIdle();
@@ -369,7 +373,7 @@ TEST_F(AddressScreenTest, AnAddressDeletedFromItsOwnPageLeavesTheListAndThePageC
     env.fastForwardBy(1);
     auto sheets = ui::ActionSheet::visibleSheets();
     ASSERT_EQ(sheets.size(), 1u);
-    EXPECT_EQ(sheets[0]->title(), text("AddressDetail_detail_delete"));
+    EXPECT_EQ(sheets[0]->title(), addressText("AddressDetail_detail_delete"));
     editor->actionSheetClickedButtonAtIndex(*sheets[0], sheets[0]->destructiveButtonIndex());
     sheets[0]->dismissWithClickedButtonIndex(sheets[0]->destructiveButtonIndex(), false);
     ASSERT_TRUE(env.runUntil([&] { return list->addressList->size() == 1; }));
@@ -377,6 +381,118 @@ TEST_F(AddressScreenTest, AnAddressDeletedFromItsOwnPageLeavesTheListAndThePageC
     EXPECT_EQ(navigation->topViewController(), list) << "the page closes and the list forgets the address";
     EXPECT_EQ(list->addressList->front()->deliverId, home);
     EXPECT_EQ(sandbox.lastData(ZOZEDeleteAddressRequestEX::kApiName)["deliverId"], office);
+}
+
+TEST_F(AddressScreenTest, ThePickerFindsTheAddressesPlaceAndLocatesItByTheFirstLeaf) {
+    // A small tree in a package of its own: a province with a city of districts and a city
+    // without, and a province without cities.
+    auto node = [](const char* code, const char* name, bool leaf, KVAreaList children) {
+        auto area = std::make_shared<KVAreaEX>();
+        area->divisionCode = code;
+        area->divisionName = name;
+        area->isLeaf = leaf;
+        area->children = std::move(children);
+        return area;
+    };
+    const KVAreaList tree = {
+        node("330000", "浙江省", false,
+             {node("330100", "杭州市", false, {node("330102", "上城区", true, {}), node("330106", "西湖区", true, {})}),
+              node("330900", "舟山市", true, {})}),
+        node("810000", "香港特别行政区", true, {}),
+    };
+    const std::string package = base::appendPath(base::Sandbox::root(), "tree-package");
+    ASSERT_TRUE(base::createDirectories(package));
+    for (const char* strings : {"zh-Hans.lproj", "en.lproj"})
+        ASSERT_TRUE(base::copyItem(base::appendPath(base::Sandbox::bundle(), strings), base::appendPath(package, strings)));
+    ASSERT_TRUE(base::KeyedArchive::archiveObjectsToFile(base::appendPath(package, "addressManager.data"), tree));
+    base::Sandbox::setBundle(package);
+
+    struct Case {
+        const char* name;
+        const char* code;  // the address's division code before the picker opens
+        int province, city, district;  // the rows the picker shows
+        const char* city_;  // the current city afterwards
+    };
+    const Case cases[] = {
+        {"a district", "330106", 0, 0, 1, "杭州市"},
+        {"a city: its province and city, the district row left alone", "330100", 0, 0, 0, "杭州市"},
+        {"a city without districts", "330900", 0, 1, 0, "舟山市"},
+        {"nothing known: the first province and city", "999999", 0, 0, 0, "杭州市"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto editor = ZDAddressDetailViewController::initWithType(ZDAddressDetailViewController::kTypeEdit);
+        auto address = std::make_shared<KVShippingAddress>();
+        address->divisionCode = c.code;
+        editor->setShippingAddress(address);
+        navigation->pushViewController(editor, false);
+        editor->view();
+        editor->showAreaPicker();
+        env.fastForwardBy(1);
+        ASSERT_TRUE(editor->addPickerView());
+        auto& picker = *editor->addPickerView();
+        EXPECT_EQ(picker.selectedRowInComponent(0), c.province);
+        EXPECT_EQ(picker.selectedRowInComponent(1), c.city);
+        EXPECT_EQ(picker.selectedRowInComponent(2), c.district);
+        ASSERT_TRUE(editor->currentCityArea());
+        EXPECT_EQ(editor->currentCityArea()->divisionName, c.city_);
+        EXPECT_EQ(address->divisionCode, c.code) << "opening the picker on a known place changes nothing";
+        editor->hideAreaPicker();
+        navigation->popToRootViewControllerAnimated(false);
+        env.fastForwardBy(1);
+    }
+
+    // Picking: a city without districts, and a province without cities, locate by themselves;
+    // the latter is a special region, where any mobile number and post code pass.
+    auto editor = ZDAddressDetailViewController::initWithType(ZDAddressDetailViewController::kTypeNew);
+    navigation->pushViewController(editor, false);
+    editor->view();
+    editor->showAreaPicker();
+    env.fastForwardBy(1);
+    ASSERT_TRUE(editor->addPickerView());
+    auto& picker = *editor->addPickerView();
+    EXPECT_EQ(editor->shippingAddress()->divisionCode, "330102");
+    editor->pickerViewDidSelectRow(picker, 1, 1);
+    EXPECT_EQ(editor->shippingAddress()->divisionCode, "330900");
+    EXPECT_EQ(editor->areaTextField()->text(), "浙江省舟山市");
+    editor->pickerViewDidSelectRow(picker, 1, 0);
+    EXPECT_EQ(editor->shippingAddress()->divisionCode, "810000");
+    EXPECT_EQ(editor->areaTextField()->text(), "香港特别行政区");
+    EXPECT_EQ(picker.numberOfRowsInComponent(1), 1) << "an empty column shows one blank row";
+    auto& address = *editor->shippingAddress();
+    address.fullName = "陈大文";
+    address.mobile = "91234567";
+    address.post = "";
+    address.addressDetail = "皇后大道中 99 号";
+    EXPECT_TRUE(editor->checkLimitInfo());
+    editor->hideAreaPicker();
+}
+
+TEST_F(AddressScreenTest, TheKeyboardShrinksTheFormAndItsGoingGivesTheHeightBackUnlessThePickerIsUp) {
+    auto editor = ZDAddressDetailViewController::initWithType(ZDAddressDetailViewController::kTypeNew);
+    navigation->pushViewController(editor, false);
+    editor->view();
+    window->layoutIfNeeded();  // as the screen is drawn: the form's rows are built
+    env.fastForwardBy(1);
+    // The receiver's field took the focus as the form showed.
+    ASSERT_TRUE(editor->nameTextField()->isFirstResponder());
+    ASSERT_TRUE(ui::Keyboard::isVisible());
+    EXPECT_TRUE(editor->isKeyboardShowed());
+    const double screen = ui::Screen::mainScreen()->bounds().height();
+    EXPECT_DOUBLE_EQ(editor->tableView()->frame().height(), screen - 20 - 44 - ui::Keyboard::shownFrame().height());
+    editor->nameTextField()->resignFirstResponder();
+    env.fastForwardBy(1);
+    EXPECT_FALSE(editor->isKeyboardShowed());
+    EXPECT_DOUBLE_EQ(editor->tableView()->frame().height(), editor->view()->bounds().height());
+
+    editor->mobileTextField()->becomeFirstResponder();
+    env.fastForwardBy(1);
+    const double shrunk = editor->tableView()->frame().height();
+    editor->showAreaPicker();  // the fields give up the focus, the keyboard goes
+    env.fastForwardBy(1);
+    EXPECT_FALSE(ui::Keyboard::isVisible());
+    EXPECT_DOUBLE_EQ(editor->tableView()->frame().height(), shrunk);
+    editor->hideAreaPicker();
 }
 
 }  // namespace

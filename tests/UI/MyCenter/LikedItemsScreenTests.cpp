@@ -34,7 +34,7 @@
 
 namespace {
 
-struct RecordingShell : ZDShellServices {
+struct WeixinRecordingShell : ZDShellServices {
     void sendWebPageToWeiXin(const std::string& title, const std::string& desc, const ui::Image*,
                              const std::string& url) override {
         sent.push_back({title, desc, url});
@@ -76,7 +76,7 @@ protected:
     test::AppServerSandbox sandbox;
     std::shared_ptr<test::RequestCaller> caller = std::make_shared<test::RequestCaller>();
     const sandbox::Catalogue& catalogue = sandbox::Catalogue::shared();
-    std::shared_ptr<RecordingShell> shell = std::make_shared<RecordingShell>();
+    std::shared_ptr<WeixinRecordingShell> shell = std::make_shared<WeixinRecordingShell>();
     std::shared_ptr<ui::Window> window = ui::Window::create();
     std::shared_ptr<ui::ViewController> root = ui::ViewController::create();
     std::shared_ptr<ui::NavigationController> navigation = ui::NavigationController::withRootViewController(root);
