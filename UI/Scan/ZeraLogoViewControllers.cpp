@@ -137,10 +137,9 @@ void ZeraLogoSuccessViewController::viewDidLoad() {
     varDownloader_->delegate = std::static_pointer_cast<void>(sharedFromThis());
     varDownloader_->convertDataToImage = true;
     varDownloader_->downloadCache = ZDURLCache::permanenceCache();
-    varDownloader_->itemFinishedSelector = [weak](const ZDCacheObject& object, const std::any&) {
+    varDownloader_->itemFinishedSelector = [weak](const ZDCacheObject& object, const std::any& userInfo) {
         if (auto page = weak.lock())
-            if (auto image = object.image())
-                page->shopImageView->setImage(image);
+            page->loadImageFinished(object, userInfo);
     };
 
     view()->setBackgroundColor(ui::Color::hex(0xEFEFF4));
@@ -218,6 +217,12 @@ void ZeraLogoSuccessViewController::viewDidLoad() {
         side = static_cast<int>(side / 1.5);
     varDownloader_->addTask(KVImageUtilEX::getImageUrl(picture, side, side));
     varDownloader_->startTaskAtIndex(varDownloader_->count() - 1, std::any());
+}
+
+void ZeraLogoSuccessViewController::loadImageFinished(const ZDCacheObject& object, const std::any&) {
+    // The downloader hands over a picture (data it was given is made a picture first).
+    if (auto image = object.image())
+        shopImageView->setImage(image);
 }
 
 std::shared_ptr<ui::Image> ZeraLogoSuccessViewController::generateShareImage() const {

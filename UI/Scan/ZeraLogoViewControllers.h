@@ -11,6 +11,7 @@
 // date line are set before its view loads; delegates are not owned.
 #pragma once
 
+#include <any>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@ class Label;
 }  // namespace ui
 
 class VariableOrderDownloader;
+class ZDCacheObject;
 class ZOZEGetTinyUrlRequestEx;
 class ZOZEQueryShopInfoResultEX;
 
@@ -86,6 +88,8 @@ public:
     static std::string fixedShareText();
     static std::shared_ptr<ui::Label> generateUILabel(const ui::Font& font, const ui::Color& color,
                                                       const ui::Rect& rect);
+    // The shop picture arrived.
+    void loadImageFinished(const ZDCacheObject& object, const std::any& userInfo);
     // The microblog's login outcome changes nothing here.
     void sinaWeiboLoginCompleted(const std::string&) override {}
     void sinaWeiboLoginCancelled() override {}
