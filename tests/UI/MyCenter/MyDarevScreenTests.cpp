@@ -276,9 +276,10 @@ TEST_F(MyDarevScreenTest, MemberLevelPointsAndTheShoppersAvatarAddress) {
 
     // The open platform's user record names the shopper and the avatar, kept for the next
     // start under the shopper's key.
-    ASSERT_TRUE(env.runUntil([&] { return page->user() && page->buyerInfo(); }));
+    // (The login's own record names the shopper before the reply brings the avatar.)
+    ASSERT_TRUE(env.runUntil([&] { return page->user() && !page->user()->avatar.empty() && page->buyerInfo(); }))
+        << "the sandbox answers the session's own shopper";
     EXPECT_EQ(page->user()->nick, "shopper");
-    ASSERT_FALSE(page->user()->avatar.empty()) << "the sandbox answers the session's own shopper";
     EXPECT_EQ(base::UserDefaults::standard()->stringForKey(MyDarevViewController::avatarKey("shopper")),
               page->user()->avatar);
 }
