@@ -405,6 +405,15 @@ TEST_F(MyDarevScreenTest, TheCalendarShowsEachPeriodicDeliveryAndOpensItsTradeDe
     EXPECT_EQ(calendar->userId(), MyDarevViewController::calendarUserId());
     EXPECT_NE(calendar->userId(), "vodor_orirez");
 
+    // Opening the calendar again adds no second observer of the refreshes.
+    const size_t observers = base::NotificationCenter::defaultCenter().observerCount();
+    navigation->popViewControllerAnimated(false);
+    page->entryButton(MyDarevViewController::kCalendarTag)->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    env.runUntilIdle();
+    calendar = std::dynamic_pointer_cast<CalendarViewController>(navigation->topViewController());
+    ASSERT_TRUE(calendar);
+    EXPECT_EQ(base::NotificationCenter::defaultCenter().observerCount(), observers);
+
     // A refresh while the calendar shows goes into it; a failed one keeps what it has.
     base::NotificationCenter::defaultCenter().postNotificationName(ZDRefreshPeriodicOrdersNotification, {}, hierarchy);
     EXPECT_EQ(calendar->zhouqigouData(), entries);
