@@ -5,6 +5,7 @@
 #include "Logic/Engine/ZDLogicEngine_Push.h"
 #include "UI/MyCenter/ZDAboutViewController.h"
 #include "UI/MyCenter/ZDFeedbackViewController.h"
+#include "UI/MyCenter/ZDSettingViews.h"
 #include "base/AppSettings.h"
 #include "base/Application.h"
 #include "base/NotificationCenter.h"
@@ -30,8 +31,6 @@
 namespace setting_screen {
 
 std::string text(const char* key) { return base::Bundle::localizedString(key); }
-
-ui::Rect rowFrame(double width) { return {0, 0, width, 44}; }
 
 }  // namespace setting_screen
 
@@ -126,18 +125,26 @@ std::shared_ptr<ui::TableViewCell> ZDSettingViewController::tableViewCellForRowA
         return cell;
     }
     const SettingModel& model = group->childrenModels[static_cast<size_t>(path.row - 1)];
-    auto row = ui::View::create(setting_screen::rowFrame(width));
-    row->setBackgroundColor(ui::Color::whiteColor());
-    auto line = ui::View::create({10, 43.5, width - 10, 0.5});
-    line->setBackgroundColor(ui::Color::rgba(0.8, 0.8, 0.8));
-    row->addSubview(line);
-    auto title = ui::Label::create({10, 0, width - 40, 44});
-    title->setFont(ui::Font::systemFont(16));
-    title->setTextColor(UIColorEX::colorWithHexValue(0x1A1A1A));
-    title->setBackgroundColor(ui::Color::clear());
-    title->setText(model.name);
-    row->addSubview(title);
-    cell->contentView()->addSubview(row);
+    auto settingCell = ZDSettingTableCell::create("");
+    settingCell->setBackgroundColor(ui::Color::clear());
+    cell = settingCell;
+    auto title = ZDSettingContentView::create({0, 0, width, 44});
+    title->setTitle(model.name);
+    if (!model.image.empty()) title->setImage(ZDImage::imageNamed(model.image));
+    cell->contentView()->addSubview(title);
+    // The row's place in its group draws its line: inset for first and middle rows, full for
+    // last and only rows.
+    auto setType = [&](int type) {
+        settingCell->normalView->setType(type);
+        settingCell->selectedView->setType(type);
+    };
+    switch (group->gid) {
+    case SettingManager::kImageQualityGroup: setType(path.row == 1 ? 0 : 1); break;
+    case SettingManager::kPushGroup: setType(path.row == 1 ? 0 : 2); break;
+    case SettingManager::kShareGroup: setType(0); break;
+    case SettingManager::kSupportGroup: setType(path.row == 1 ? 0 : path.row == 4 ? 2 : 1); break;
+    default: setType(3); break;
+    }
     auto accessoryLabel = [&](const std::string& shown, double size, uint32_t colour) {
         auto label = ui::Label::create({0, 0, 0, 44});
         label->setText(shown);
@@ -148,9 +155,12 @@ std::shared_ptr<ui::TableViewCell> ZDSettingViewController::tableViewCellForRowA
         cell->setAccessoryView(label);
     };
     switch (group->gid) {
-    case SettingManager::kAddressGroup:
-        cell->setAccessoryView(ui::ImageView::create({0, 0, 9, 14}));
+    case SettingManager::kAddressGroup: {
+        auto arrow = ui::ImageView::create({0, 0, 8, 11});
+        arrow->setImage(ZDImage::imageNamed("darev_icon_profile_arrowright"));
+        cell->setAccessoryView(arrow);
         break;
+    }
     case SettingManager::kImageQualityGroup:
         if (path.row == ZDSettingManager::getImageQuality() + 1) {
             currentSelected_ = path.row;
@@ -172,7 +182,7 @@ std::shared_ptr<ui::TableViewCell> ZDSettingViewController::tableViewCellForRowA
     case SettingManager::kShareGroup: {
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
         const std::string account = ZDSettingManager::getSinaWeiboAccount();
-        if (!account.empty()) title->setText(account);
+        if (!account.empty()) title->setTitle(account);
         auto toggle = ui::Switch::create();
         toggle->setOn(!account.empty());
         toggle->addTarget(sharedFromThis(), [this](ui::Control& control, unsigned) {

@@ -4,6 +4,7 @@
 // its hour window as stored, and, while logged in, a log-out button under the list, which logs
 // out and offers the login box; once that box is done, whatever its outcome, the page closes.
 //
+// Each row is a ZDSettingTableCell whose ground draws the row's line by its place in the group.
 // The push switch and the push hours (two wheels in a sheet) are sent to the app server with
 // the device's push token. The microblog row binds an account: the microblog authorises the
 // app, then the account's name is fetched with the token in a header, over https. The support

@@ -276,9 +276,10 @@ TEST_F(MyDarevScreenTest, MemberLevelPointsAndTheShoppersAvatarAddress) {
 
     // The open platform's user record names the shopper and the avatar, kept for the next
     // start under the shopper's key.
-    ASSERT_TRUE(env.runUntil([&] { return page->user() && page->buyerInfo(); }));
+    // (The login's own record names the shopper before the reply brings the avatar.)
+    ASSERT_TRUE(env.runUntil([&] { return page->user() && !page->user()->avatar.empty() && page->buyerInfo(); }))
+        << "the sandbox answers the session's own shopper";
     EXPECT_EQ(page->user()->nick, "shopper");
-    ASSERT_FALSE(page->user()->avatar.empty()) << "the sandbox answers the session's own shopper";
     EXPECT_EQ(base::UserDefaults::standard()->stringForKey(MyDarevViewController::avatarKey("shopper")),
               page->user()->avatar);
 }
@@ -403,6 +404,15 @@ TEST_F(MyDarevScreenTest, TheCalendarShowsEachPeriodicDeliveryAndOpensItsTradeDe
     ASSERT_TRUE(calendar);
     EXPECT_EQ(calendar->userId(), MyDarevViewController::calendarUserId());
     EXPECT_NE(calendar->userId(), "vodor_orirez");
+
+    // Opening the calendar again adds no second observer of the refreshes.
+    const size_t observers = base::NotificationCenter::defaultCenter().observerCount();
+    navigation->popViewControllerAnimated(false);
+    page->entryButton(MyDarevViewController::kCalendarTag)->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    env.runUntilIdle();
+    calendar = std::dynamic_pointer_cast<CalendarViewController>(navigation->topViewController());
+    ASSERT_TRUE(calendar);
+    EXPECT_EQ(base::NotificationCenter::defaultCenter().observerCount(), observers);
 
     // A refresh while the calendar shows goes into it; a failed one keeps what it has.
     base::NotificationCenter::defaultCenter().postNotificationName(ZDRefreshPeriodicOrdersNotification, {}, hierarchy);

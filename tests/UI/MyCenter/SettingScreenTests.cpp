@@ -14,10 +14,13 @@
 #include "SDK/Gateway/ZAPI.h"
 #include "UI/MyCenter/MyDarevViewController.h"
 #include "UI/MyCenter/ZDSettingManager.h"
+#include "UI/MyCenter/ZDSettingViews.h"
 #include "base/Bundle.h"
 #include "base/FileManager.h"
+#include "ui/ImageCodec.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
+#include "ui/Snapshot.h"
 #include "ui/Window.h"
 
 namespace {
@@ -95,6 +98,43 @@ TEST_F(SettingScreenTest, LoggingOutOffersTheLoginAndClosesThePageAfter) {
     page->myDarevLoginViewControllerLoginCancelled(*screen);
     env.runUntilIdle();
     EXPECT_EQ(navigation->topViewController(), account);
+}
+
+TEST_F(SettingScreenTest, RowsDrawTheirLineByTheirPlaceInTheGroup) {
+    auto page = open();
+    auto typeOf = [&](int gid, int row) {
+        const auto& groups = page->settingGroups();
+        for (size_t k = 0; k < groups.size(); ++k) {
+            if (groups[k].gid != gid) continue;
+            auto cell = std::dynamic_pointer_cast<ZDSettingTableCell>(page->tableViewCellForRowAtIndexPath(
+                *page->tableView(), ui::IndexPath::indexPathForRow(row, static_cast<int>(k))));
+            return cell ? cell->normalView->type() : -1;
+        }
+        return -1;
+    };
+    EXPECT_EQ(typeOf(SettingManager::kImageQualityGroup, 1), 0);
+    EXPECT_EQ(typeOf(SettingManager::kImageQualityGroup, 3), 1);
+    EXPECT_EQ(typeOf(SettingManager::kCacheGroup, 1), 3);
+    EXPECT_EQ(typeOf(SettingManager::kAddressGroup, 1), 3);
+    EXPECT_EQ(typeOf(SettingManager::kPushGroup, 2), 2);
+
+    // First and middle rows end with an inset line, last and only rows with a full one.
+    struct Case {
+        int type;
+        bool lineAtLeftEdge;
+    };
+    for (const Case& c : {Case{0, false}, Case{1, false}, Case{2, true}, Case{3, true}}) {
+        SCOPED_TRACE(c.type);
+        auto ground = ZDSettingBgView::create({0, 0, 100, 44});
+        ground->setType(c.type);
+        auto picture = ui::snapshotView(*ground, 1);
+        ASSERT_TRUE(picture);
+        const ui::Bitmap pixels = picture->bitmap();
+        const uint8_t* lastRow = pixels.row(pixels.height - 1);
+        EXPECT_EQ(lastRow[5 * 4] < 250, c.lineAtLeftEdge);
+        EXPECT_LT(lastRow[50 * 4], 250) << "the line runs under the title";
+        EXPECT_EQ(pixels.row(10)[50 * 4], 255) << "white ground";
+    }
 }
 
 }  // namespace
