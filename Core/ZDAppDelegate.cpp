@@ -31,6 +31,7 @@
 #include "SDK/Payment/QuixPayResult.h"
 #include "SDK/Payment/QuixPaylib.h"
 #include "SDK/Payment/QuixSettings.h"
+#include "UI/Activity/MyPlanDetailViewController.h"
 #include "UI/Chat/ZividorLogic.h"
 #include "UI/Detail/DetailController.h"
 #include "UI/Feed/PersonalCenterViewController.h"
@@ -366,6 +367,13 @@ void ZDAppDelegate::didReceiveRemoteNotification(const base::Json& userInfo) {
     objUILayer->actionStr = action;
     objUILayer->actionBizType = UILayer::Push;
     objUILayer->handleActionString();
+}
+
+void ZDAppDelegate::didReceiveLocalNotification(const base::Json& notification) {
+    auto app = base::Application::shared();
+    if (app->applicationState() == base::ApplicationState::Active) return;
+    if (!objUILayer || objUILayer->inGuideProcess()) return;
+    MyPlanDetailViewController::showPlanOfReminder(notification, objUILayer->currentNavigation());
 }
 
 void ZDAppDelegate::didRegisterForRemoteNotifications(const base::Data& deviceToken) {

@@ -127,7 +127,9 @@ public:
     void didRegisterForRemoteNotifications(const base::Data& deviceToken) override;
     // "Error: <error>" is left in "tokenerr.txt" of the Library folder.
     void didFailToRegisterForRemoteNotifications(const std::string& error);
-    void didReceiveLocalNotification(const base::Json&) override {}
+    // A calendar reminder the shopper opens from its banner shows its plan; one that fires while
+    // the app is in front causes nothing.
+    void didReceiveLocalNotification(const base::Json& notification) override;
 
     // WeChat asks for content (the liked-items page opens behind the login gate, as WeChat's
     // call) or shows content this app sent (its item opens).

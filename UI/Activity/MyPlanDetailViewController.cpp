@@ -8,6 +8,7 @@
 #include "SDK/Calendar/Plan.h"
 #include "UI/Activity/CalendarViewController.h"
 #include "UI/Activity/MyPlanViewController.h"
+#include "base/Application.h"
 #include "base/NotificationCenter.h"
 #include "ui/AlertView.h"
 #include "ui/Animation.h"
@@ -67,6 +68,7 @@ void MyPlanDetailViewController::viewDidLoad() {
     ZDViewController::viewDidLoad();
     auto self = std::static_pointer_cast<MyPlanDetailViewController>(shared_from_this());
     std::weak_ptr<MyPlanDetailViewController> weak = self;
+    edgesForExtendedLayout = ui::RectEdgeNone;
     base::NotificationCenter::defaultCenter().addObserver(
         self, kRefreshPlansDataNotification, nullptr,
         [weak](const base::Notification&) { if (auto s = weak.lock()) s->refreshPlansData(); });
@@ -197,4 +199,20 @@ void MyPlanDetailViewController::deletePlan() {
     suck->timingFunction = ui::MediaTimingFunction::easeInEaseOut();
     navigation->view()->layer()->addAnimation(suck, "suckEffect");
     navigation->popViewControllerAnimated(true);
+}
+
+bool MyPlanDetailViewController::showPlanOfReminder(const base::Json& notification,
+                                                    const std::shared_ptr<ui::NavigationController>& navigation) {
+    if (!navigation || !notification.is_object()) return false;
+    const base::Json& userInfo = notification.value(base::kLocalNotificationUserInfoKey, base::Json::object());
+    if (!userInfo.is_object() || userInfo.value(kPlanReminderOwnerKey, std::string()) != kPlanReminderOwner) return false;
+    const std::string planId = userInfo.value(kPlanReminderEventIDKey, std::string());
+    if (planId.empty()) return false;
+    const auto plans = DataManager::sharedInstance().fetchPlans("id = %@", {planId});
+    if (plans.empty()) return false;
+    auto detail = create();
+    detail->plan = plans.front();
+    detail->userId = plans.front()->stringForKey("user_id");
+    navigation->pushViewController(detail, true);
+    return true;
 }

@@ -19,6 +19,10 @@
 #include "ui/Button.h"
 #include "ui/View.h"
 
+namespace ui {
+class NavigationController;
+}
+
 class MyPlanDetailViewController : public ZDViewController {
 public:
     static std::shared_ptr<MyPlanDetailViewController> create() {
@@ -40,6 +44,11 @@ public:
     void editPlan();
     void detailsLook();
     void deletePlan();
+
+    // The detail of the plan a calendar reminder names, pushed on `navigation`; false when the
+    // notification is no calendar reminder or its plan is gone.
+    static bool showPlanOfReminder(const base::Json& notification,
+                                   const std::shared_ptr<ui::NavigationController>& navigation);
 
     // The start row's text: "yyyy-MM-dd" for all-day plans, else "yyyy-MM-dd 下午 hh:mm".
     static std::string startText(const base::Json& planDictionary);

@@ -98,6 +98,7 @@ void MyPlanViewController::viewDidLoad() {
     std::weak_ptr<MyPlanViewController> weak = self;
     const double width = view()->bounds().size.width;
     const double height = view()->bounds().size.height;
+    edgesForExtendedLayout = ui::RectEdgeNone;
     view()->setBackgroundColor(kRowBackground);
 
     // The navigation bar.
@@ -129,6 +130,7 @@ void MyPlanViewController::viewDidLoad() {
     titleField->setPlaceholder("事件标题");
     titleField->setFont(ui::Font::named("Helvetica", 15));
     titleField->setTextColor(kRowTitle);
+    titleField->setBackgroundColor(kRowBackground);
     titleField->accessibilityIdentifier = "plan-title";
     titleField->addTarget(self, [weak](ui::Control&, unsigned) {
         auto s = weak.lock();
@@ -143,6 +145,7 @@ void MyPlanViewController::viewDidLoad() {
     scrollerContainer->addSubview(line);
     planDateFromBtn = rowButton({0, 70, width, 50});
     planDateFromBtn->setBackgroundColor(kRowBackground);
+    planDateFromBtn->accessibilityIdentifier = "plan-date";
     planDateFromBtn->addTarget(self, [weak](ui::Control&, unsigned) { if (auto s = weak.lock()) s->openDateToolView(); },
                                ui::ControlEventTouchUpInside);
     scrollerContainer->addSubview(planDateFromBtn);
@@ -379,6 +382,10 @@ void MyPlanViewController::setBottomInset(double inset) {
 void MyPlanViewController::showToolView(const std::shared_ptr<ui::View>& panel) {
     needKeep = true;
     view()->endEditing(true);
+    // The panel sits at the bottom of the view as laid out now (under the bars or not).
+    const ui::Rect bounds = view()->bounds();
+    toolView->setFrame({0, bounds.size.height - kToolViewHeight, bounds.size.width, kToolViewHeight});
+    maskView->setFrame({0, 0, 320, bounds.size.height - kToolViewHeight});
     toolView->setHidden(false);
     maskView->setHidden(false);
     if (!toolView->subviews().empty()) toolView->subviews().front()->removeFromSuperview();

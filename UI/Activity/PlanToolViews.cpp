@@ -6,6 +6,7 @@
 #include "ui/Font.h"
 #include "ui/Label.h"
 #include "ui/Layer.h"
+#include "ui/PickerView.h"
 
 namespace {
 
@@ -150,6 +151,14 @@ void DatePickerToolView::initWithFrame(const ui::Rect& frame) {
     doneButton->addTarget(self, [weak](ui::Control&, unsigned) { if (auto s = weak.lock()) s->chooseDatePickerComplete(); },
                           ui::ControlEventTouchUpInside);
     datePicker->setDatePickerMode(isAllDay ? ui::DatePickerMode::Date : ui::DatePickerMode::DateAndTime);
+}
+
+void DatePickerToolView::layoutSubviews() {
+    ui::View::layoutSubviews();
+    auto wheels = datePicker->pickerView();
+    for (int component = 0; wheels && component < wheels->numberOfComponents(); ++component)
+        if (auto wheel = wheels->componentView(component))
+            wheel->accessibilityIdentifier = "plan-date-wheel-" + std::to_string(component);
 }
 
 void DatePickerToolView::setIsAllDay(bool allDay) {

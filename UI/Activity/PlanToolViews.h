@@ -82,6 +82,8 @@ public:
     static std::shared_ptr<DatePickerToolView> create(const ui::Rect& frame);
     std::string className() const override { return "DatePickerToolView"; }
     void initWithFrame(const ui::Rect& frame) override;
+    // Names the picker's wheels "plan-date-wheel-<n>", so scripts can turn them.
+    void layoutSubviews() override;
 
     // Date-only picking for all-day plans, date and time otherwise; the switch follows.
     void setIsAllDay(bool allDay);
