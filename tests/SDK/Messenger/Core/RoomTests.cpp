@@ -15,6 +15,7 @@
 #include "SDK/Messenger/Core/MpcsBizLogic.h"
 #include "SDK/Messenger/MessagePackets.h"
 #include "SDK/Messenger/RoomPackets.h"
+#include "store/ManagedObject.h"
 
 using namespace messenger;
 using test::MessengerCoreTest;
@@ -50,8 +51,9 @@ protected:
         EXPECT_TRUE(events_.waitFor([&] { return calls_.size() == before + 1; }));
         return calls_.list().back().reply;
     }
-    std::vector<ManagedObjectPtr> texts(const ManagedObjectPtr& session, int type = kMsgTypeText) {
-        std::vector<ManagedObjectPtr> found;
+    std::vector<std::shared_ptr<store::ManagedObject>> texts(const std::shared_ptr<store::ManagedObject>& session,
+                                                        int type = kMsgTypeText) {
+        std::vector<std::shared_ptr<store::ManagedObject>> found;
         for (const auto& message : session->objectsForKey("messages"))
             if (message->integerForKey("type") == type) found.push_back(message);
         return found;
