@@ -141,7 +141,7 @@ void MessengerUtil::migratePNPersonToPZPerson(const std::shared_ptr<store::Manag
     // In the site form every current record uses, so that the person is found again.
     const auto id = DataEnvironment::getPNIdFromPZId(person->valueForKey("user_id").toString());
     if (id.empty() || BuddyBizHelper::getDoderedPersonById(id)) return;
-    BuddyBizHelper::addDoderedPerson(id, 0, "", false);
+    BuddyBizHelper::addDoderedPerson(id, 0, "", true);
 }
 
 void MessengerUtil::mergePNSessionAndPZSessions() {

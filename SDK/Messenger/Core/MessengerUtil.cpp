@@ -15,6 +15,7 @@
 #include "SDK/Messenger/Kit/BuddyBizHelper.h"
 #include "SDK/Messenger/Kit/GlobalSoundPlayer.h"
 #include "base/AppLog.h"
+#include "base/Application.h"
 #include "base/Bundle.h"
 #include "base/FileManager.h"
 #include "base/Utf16.h"
@@ -147,7 +148,7 @@ std::shared_ptr<store::ManagedObject> MessengerUtil::insertDoderedSession(int ty
     session->setValueForKey("sessionId", store::Value(DataEnvironment::getPNIdFromPZId(sessionId)));
     if (type == kSessionTypeChat) {
         auto peer = BuddyBizHelper::getDoderedPersonById(sessionId);
-        if (!peer) peer = BuddyBizHelper::addDoderedPerson(sessionId, 0, "", false);
+        if (!peer) peer = BuddyBizHelper::addDoderedPerson(sessionId, 0, "", true);
         if (peer) session->addObjectForKey("members", peer);
     }
     session->setValueForKey("unreadCount", store::Value(0));
@@ -231,7 +232,7 @@ void MessengerUtil::updateMpcsSessionMember(const std::shared_ptr<store::Managed
         auto members = session->objectsForKey("members");
         for (const auto& [uid, nick] : memberInfo.items()) {
             auto person = BuddyBizHelper::getDoderedPersonById(uid);
-            if (!person) person = BuddyBizHelper::addDoderedPerson(uid, 0, nick.is_string() ? nick.get<std::string>() : "", false);
+            if (!person) person = BuddyBizHelper::addDoderedPerson(uid, 0, nick.is_string() ? nick.get<std::string>() : "", true);
             if (!person) continue;
             if (std::find(members.begin(), members.end(), person) == members.end()) {
                 session->addObjectForKey("members", person);
@@ -417,6 +418,25 @@ void MessengerUtil::playSound(const char* file) {
     if (!effect) return;
     if (sound) effect->play();
     if (vibrate) effect->vibration();
+}
+
+void MessengerUtil::scheduleLocalMessageNotificationWhenAppIsNotActive(
+    const std::shared_ptr<store::ManagedObject>& message) {
+    if (!message) return;
+    auto application = base::Application::shared();
+    const uint32_t types = application->requestedRemoteNotificationTypes();
+    base::appLogf("UIRemoteNotificationType:%d", int(types));
+    if (application->applicationState() == base::ApplicationState::Active || types == 0) return;
+    const auto body = getNotifyBodyWithMessage(message);
+    if (body.empty()) return;
+    const bool plugin = message->entity().name() == kPluginMessagesEntity;
+    base::Json notification = {{base::kLocalNotificationFireDateKey, base::Date::now().timeIntervalSince1970()},
+                               {base::kLocalNotificationAlertBodyKey, body},
+                               {base::kLocalNotificationBadgeNumberKey, application->applicationIconBadgeNumber + 1},
+                               {base::kLocalNotificationSoundNameKey, plugin ? "sendplugin.caf" : "sent.caf"}};
+    if (auto info = getNotifyUserInfoWithMessage(message); !info.is_null())
+        notification[base::kLocalNotificationUserInfoKey] = info;
+    application->scheduleLocalNotification(notification);
 }
 
 void MessengerUtil::playMessageSoundAndVibrate() { playSound("sent.caf"); }

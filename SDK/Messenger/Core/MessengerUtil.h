@@ -127,6 +127,9 @@ public:
     std::string getNotifyBodyWithMessage(const std::shared_ptr<store::ManagedObject>& message);
     // {"source", "session_id"} or {"source", "plugin_id"}; null for anything else.
     base::Json getNotifyUserInfoWithMessage(const std::shared_ptr<store::ManagedObject>& message);
+    // A local alert for a chat or plug-in message, fired now, while the app is not active and
+    // takes some notification kind; its badge one more than the app's.
+    void scheduleLocalMessageNotificationWhenAppIsNotActive(const std::shared_ptr<store::ManagedObject>& message);
     // Plays "sent.caf" / "sendplugin.caf" and vibrates as the own user's settings say.
     void playMessageSoundAndVibrate();
     void playPluginMsgSoundAndVibrate();

@@ -10,6 +10,7 @@
 #include "SDK/Messenger/Core/MessengerUtil.h"
 #include "SDK/Messenger/Kit/DataEnvironment.h"
 #include "base/Date.h"
+#include "base/Application.h"
 #include "base/Json.h"
 #include "base/SystemSound.h"
 #include "base/UserDefaults.h"
@@ -216,6 +217,22 @@ TEST_F(MessengerUtilTest, AlertTextsAndSoundsFollowTheMessageAndTheUsersSettings
     EXPECT_EQ(util.getNotifyBodyWithMessage(notice), "你有1条（Coupons）消息。");
     EXPECT_EQ(util.getNotifyUserInfoWithMessage(notice), (base::Json{{"source", 4}, {"plugin_id", "12"}}));
     EXPECT_TRUE(util.getNotifyUserInfoWithMessage(plugin).is_null());
+
+    // A local alert only while the app is not active and takes notifications.
+    auto application = base::Application::shared();
+    util.scheduleLocalMessageNotificationWhenAppIsNotActive(last);
+    EXPECT_TRUE(application->scheduledLocalNotifications().empty() && application->firedLocalNotifications().empty());
+    application->registerForRemoteNotifications();
+    application->enterBackground();
+    application->applicationIconBadgeNumber = 4;
+    util.scheduleLocalMessageNotificationWhenAppIsNotActive(notice);
+    std::vector<base::Json> alerts = application->scheduledLocalNotifications();
+    for (const auto& fired : application->firedLocalNotifications()) alerts.push_back(fired);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0][base::kLocalNotificationAlertBodyKey], "你有1条（Coupons）消息。");
+    EXPECT_EQ(alerts[0][base::kLocalNotificationBadgeNumberKey], 5);
+    EXPECT_EQ(alerts[0][base::kLocalNotificationSoundNameKey], "sendplugin.caf");
+    EXPECT_EQ(alerts[0][base::kLocalNotificationUserInfoKey], (base::Json{{"source", 4}, {"plugin_id", "12"}}));
 
     // Sounds and vibration only as the own user's settings say.
     auto info = insertNewObjectForEntityForNameEx(kUserInfoEntity, *context);

@@ -132,6 +132,32 @@ TEST_F(SendingTest, SessionTypesChooseTheRoad) {
     EXPECT_EQ(status(messagesOf("9001")[0]), kMsgSending);
 }
 
+TEST_F(SendingTest, ARoomMessageReachesTheOtherMembers) {
+    // Bob opens a room with alice; alice's core sends into it.
+    CMpcsReqCreateroom create;
+    create.roomName = "Buyers";
+    create.members = std::vector<SRoomUserInfo>{{"alice", "alice"}};
+    std::string bytes;
+    create.PackData(bytes);
+    bobNet_->asyncCall(MPCS_REQ_CREATEROOM, bytes, calls_, 5);
+    ASSERT_TRUE(events_.waitFor([&] { return calls_.list().size() == 1; }));
+    CMpcsRspCreateroom created;
+    ASSERT_EQ(created.UnpackData(calls_.list()[0].reply), 0);
+    ASSERT_EQ(created.result, 0);
+    auto room = MessengerUtil::shareInstance().createMpcsSession(created.roomId, "Buyers", kSessionTypeRoom,
+                                                                base::Json::object(), 0, true, nullptr);
+    ASSERT_NE(room, nullptr);
+    PNMessageKit::sendDoderedText("hello room", room);
+    auto message = messagesOf(created.roomId).at(0);
+    ASSERT_TRUE(env_.runUntil([&] { return status(message) == kMsgSent; }, 15));
+    EXPECT_EQ(message->stringForKey("receiverId"), created.roomId);
+    ASSERT_TRUE(events_.waitFor([&] {
+        for (const auto& push : bob_.pushList())
+            if (push.cmd == MPCS_NTF_MESSAGE) return true;
+        return false;
+    }));
+}
+
 TEST_F(SendingTest, ASendTheServerNeverAnswersFailsAndIsSentAgain) {
     road_->setSilent(true);
     PNMessageKit::sendDoderedText("are you there", bob);
@@ -217,6 +243,16 @@ TEST_F(SendingTest, AcknowledgementsSettleOnlyTheirOwnMessages) {
     ASSERT_FALSE(transmitter.reSendMsgInfoList().empty());
     base::NotificationCenter::defaultCenter().postNotificationName(kPNNotificationLogout, nullptr);
     EXPECT_TRUE(transmitter.reSendMsgInfoList().empty());
+}
+
+TEST_F(SendingTest, ARemovedSessionGoesOnTheWorkThread) {
+    PNMessageKit::sendDoderedText("soon gone", bob);
+    MessengerUtil::shareInstance().removePZSessionById("rorivorubob");
+    ASSERT_TRUE(env_.runUntil([&] {
+        auto context = PNDataKit::pnManagedObjectContext();
+        return getCountWithEntityName(*context, kSessionEntity,
+                                      store::Predicate::predicateWithFormat("sessionId == %@", {"rorivorubob"})) == 0;
+    }, 15));
 }
 
 TEST_F(SendingTest, ThePeerMustBeAFriendForThePrecondition) {

@@ -121,6 +121,15 @@ TEST_F(ServicesTest, PluginNoticesOfInstalledPluginsAreKeptOnceInTheirSession) {
     core_->Notify(IM_NTF_OPERATIONTIP, base::Data{1, 2});
     core_->Notify(IM_NTF_OPERATIONTIP + 1, tip(2, packNested(notice(12, "g", 1008))));
     EXPECT_EQ(notices().size(), 3u);
+    auto utils = PluginUtils::sharedInstance();
+    notices()[2]->setValueForKey("recvTime", base::Date(double(now() + 1000)));  // "f", the newest
+    EXPECT_EQ(utils->getLastPluginMessage(plugin)->stringForKey("item_id"), "f");
+    EXPECT_EQ(utils->getLastPluginMessages().size(), 3u);
+    utils->removePluginMessage(12, "b", true);
+    EXPECT_EQ(notices().size(), 2u);
+    EXPECT_TRUE(utils->existAnyNewPlugin());  // both records are new until the list says otherwise
+    for (const auto& record : utils->getAllPlugins()) record->setValueForKey("is_new", false);
+    EXPECT_FALSE(utils->existAnyNewPlugin());
     EXPECT_EQ(PluginUtils::getPluginIdFromSessionId("PluginId12"), 12);
     EXPECT_EQ(PluginUtils::getPluginIdFromSessionId("PluginIdx"), std::nullopt);
 }
