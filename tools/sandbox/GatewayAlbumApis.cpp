@@ -142,10 +142,15 @@ public:
         if (!album || idValue(call.data.value("albumSetId", base::Json())) != (*album)["albumSetId"].get<int64_t>())
             return GatewayRoad::ApiAnswer::refused(GatewayRoad::kBadParameter);
         auto& lovers = (*album)["lovers"];
-        if (std::find(lovers.begin(), lovers.end(), call.nick) == lovers.end()) lovers.push_back(call.nick);
-        save();
         GatewayRoad::ApiAnswer answer;
-        answer.data = {{"result", lovers.size()}};
+        // 1: liked now; -6: the shopper had liked the post before.
+        if (std::find(lovers.begin(), lovers.end(), call.nick) != lovers.end()) {
+            answer.data = {{"result", -6}};
+            return answer;
+        }
+        lovers.push_back(call.nick);
+        save();
+        answer.data = {{"result", 1}};
         return answer;
     }
 
@@ -199,7 +204,7 @@ public:
         state_["albums"].push_back(album(id, set->id, set->brandSiteId, call.nick, content, photos));
         save();
         GatewayRoad::ApiAnswer answer;
-        answer.data = {{"result", {{"albumId", std::to_string(id)}, {"couponPrice", "5"}}}};
+        answer.data = {{"result", {{"albumId", std::to_string(id)}, {"couponPrice", "500"}}}};
         return answer;
     }
 
