@@ -31,6 +31,7 @@ std::shared_ptr<PostActionViewController> PostActionViewController::create(int64
                                                                            const std::string& shop) {
     auto screen = std::make_shared<PostActionViewController>();
     screen->init();
+    screen->edgesForExtendedLayout = ui::RectEdgeNone;
     screen->brandSiteId = brandSite;
     screen->albumSetId = albumSet;
     screen->shopId = shop;
@@ -105,10 +106,8 @@ std::optional<bool> PostActionViewController::textViewShouldBeginEditing(ui::Tex
     return true;
 }
 
-std::optional<bool> PostActionViewController::textViewShouldEndEditing(ui::TextView& view) {
-    view.resignFirstResponder();
-    return true;
-}
+// Ending an edit lets the text view resign (it is resigning already when asked).
+std::optional<bool> PostActionViewController::textViewShouldEndEditing(ui::TextView&) { return true; }
 
 // --- photos ---------------------------------------------------------------------------------
 

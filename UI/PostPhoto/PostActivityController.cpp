@@ -25,6 +25,8 @@ std::shared_ptr<PostActivityController> PostActivityController::create() { retur
 std::shared_ptr<PostActivityController> PostActivityController::create(const std::string& sellerId, int page,
                                                                        const std::string& size) {
     auto screen = ZDViewController::create<PostActivityController>();
+    // The cards lay out under the navigation bar, not behind it.
+    screen->edgesForExtendedLayout = ui::RectEdgeNone;
     screen->shopId = sellerId;
     screen->currentPage = page;
     screen->pageSize = size;

@@ -58,11 +58,12 @@ void PostActivityTableCell::initWithStyle(ui::TableViewCellStyle style, const st
     strip->setBackgroundColor(colorWithHexValue(0xBCBCBC));
     content.addSubview(strip);
 
+    // What lies on the white card is drawn on it.
     bannerView = ZDImageView::create({5, 5, 294, 98});
-    content.addSubview(bannerView);
+    card->addSubview(bannerView);
     for (size_t i = 0; i < thumbViews.size(); ++i) {
         thumbViews[i] = ZDImageView::create({5 + 98.0 * static_cast<double>(i), 5, 98, 98});
-        content.addSubview(thumbViews[i]);
+        card->addSubview(thumbViews[i]);
     }
 
     ruleButton = ui::Button::create({270, 0, 30, 44});
@@ -74,12 +75,12 @@ void PostActivityTableCell::initWithStyle(ui::TableViewCellStyle style, const st
         ui::ControlEventTouchUpInside);
     content.addSubview(ruleButton);
 
-    auto line = [&content](ui::Rect frame, uint32_t colour) {
+    auto line = [&card](ui::Rect frame, uint32_t colour) {
         auto label = ui::Label::create(frame);
         label->setFont(ui::Font::systemFont(14));
         label->setTextColor(colorWithHexValue(colour));
         label->setBackgroundColor(ui::Color::clear());
-        content.addSubview(label);
+        card->addSubview(label);
         return label;
     };
     nameLine1 = line({5, 113, 294, 15}, 0x333333);

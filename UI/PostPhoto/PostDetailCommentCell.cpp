@@ -27,9 +27,10 @@ void PostDetailCommentCell::initWithStyle(ui::TableViewCellStyle style, const st
     nickLabel = PostCard::makeLabel({9, 33, 280, 15}, 12, 0x888888);
     dateLabel = PostCard::makeLabel({200, 33, 95, 15}, 12, 0x888888);
     dateLabel->setTextAlignment(ui::TextAlignment::Right);
-    for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{backgroundPicture, divider, commentLabel,
-                                                                              nickLabel, dateLabel})
-        content.addSubview(view);
+    content.addSubview(backgroundPicture);
+    content.addSubview(divider);
+    // The texts lie on the white background.
+    for (const auto& label : {commentLabel, nickLabel, dateLabel}) backgroundPicture->addSubview(label);
 }
 
 double PostDetailCommentCell::textHeight(const CommentData& data) {

@@ -54,6 +54,7 @@ std::shared_ptr<PostDetailController> PostDetailController::create() { return cr
 
 std::shared_ptr<PostDetailController> PostDetailController::create(const AlbumListData& post) {
     auto screen = ZDViewController::create<PostDetailController>();
+    screen->edgesForExtendedLayout = ui::RectEdgeNone;
     screen->albumData = post;
     screen->albumId = post.albumId;
     screen->totalNum = post.commentNums;
@@ -191,7 +192,8 @@ void PostDetailController::initTopView() {
     picController->view()->addGestureRecognizer(ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer&) {
         if (auto screen = weak.lock()) screen->itemPicturePressed();
     }));
-    headerView->addSubview(picController->view());
+    // What lies on the white card is drawn on it.
+    card->addSubview(picController->view());
 
     const auto [first, second] = PostCardText::twoLines(post.extraInfo, 294);
     auto line1 = PostCard::makeLabel({5, 308, 294, 14}, 14, 0x333333);
@@ -203,7 +205,7 @@ void PostDetailController::initTopView() {
     auto date = PostCard::makeLabel({199, 345, 100, 14}, 12, 0x888888);
     date->setTextAlignment(ui::TextAlignment::Right);
     date->setText(PostCardText::shortDate(post.gmtCreate));
-    for (const auto& label : {line1, line2, author, date}) headerView->addSubview(label);
+    for (const auto& label : {line1, line2, author, date}) card->addSubview(label);
 
     love = PostCard::makeLoveButton();
     love.button->addTarget(
@@ -211,7 +213,7 @@ void PostDetailController::initTopView() {
             if (auto screen = weak.lock()) screen->loveButtonPress();
         },
         ui::ControlEventTouchUpInside);
-    headerView->addSubview(love.button);
+    card->addSubview(love.button);
     setLoveIconStates(isPointlove ? isPointlove : post.isLoved);
 
     commentBox = ui::Button::create({0, 366.5, 152, 33});
@@ -442,11 +444,15 @@ void PostDetailController::zdPortableLoginCancelled(ZDPortableLogin&) {
 
 // --- keyboard -------------------------------------------------------------------------------
 
+// Moves the view `y` points from where it rests (0 puts it back).
 void PostDetailController::moveView(double y) {
-    auto bounds = view()->frame();
+    auto frame = view()->frame();
+    if (!moved_) restingY_ = frame.origin.y;
+    moved_ = y != 0;
+    const double target = restingY_ + y;
     std::weak_ptr<PostDetailController> weak = self();
-    ui::View::animateWithDuration(0.3, [weak, y, bounds] {
-        if (auto screen = weak.lock()) screen->view()->setFrame({0, y, bounds.width(), bounds.height()});
+    ui::View::animateWithDuration(0.3, [weak, target, frame] {
+        if (auto screen = weak.lock()) screen->view()->setFrame({frame.origin.x, target, frame.width(), frame.height()});
     });
 }
 

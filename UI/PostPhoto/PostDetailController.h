@@ -131,4 +131,6 @@ private:
     void moveView(double y);
     void showCommentCount();
     std::vector<base::NotificationCenter::Token> keyboardTokens_;
+    bool moved_ = false;      // the view is moved for the keyboard
+    double restingY_ = 0;     // where the view rests when not moved
 };

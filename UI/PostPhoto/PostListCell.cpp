@@ -85,14 +85,16 @@ void PostListCell::initWithStyle(ui::TableViewCellStyle style, const std::string
     authorLabel = PostCard::makeLabel({5, 345, 100, 14}, 12, 0x888888);
     dateLabel = PostCard::makeLabel({199, 345, 100, 14}, 12, 0x888888);
     dateLabel->setTextAlignment(ui::TextAlignment::Right);
-    for (const auto& label : {textLine1, textLine2, authorLabel, dateLabel}) content.addSubview(label);
+    // What lies on the white card is drawn on it.
+    for (const auto& label : {textLine1, textLine2, authorLabel, dateLabel}) card->addSubview(label);
 
     auto love = PostCard::makeLoveButton();
     loveButton = love.button;
     heartView = love.heart;
     loveCountLabel = love.count;
     loveButton->addTarget(sharedFromThis(), on(&PostListCell::loveButtonPress), ui::ControlEventTouchUpInside);
-    content.addSubview(loveButton);
+    card->addSubview(loveButton);
+    cardView = card;
 
     commentButton = PostCard::makeGreyButton({0, 367, 151.5, 33}, {151.5, 33});
     commentIcon = ui::ImageView::create({0, 9, 17, 15});
@@ -120,7 +122,7 @@ PostListCell& PostListCell::configWithCellData(const AlbumListData& data) {
     picController->view()->addGestureRecognizer(ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer&) {
         if (auto cell = weak.lock()) cell->itemPicturePressed();
     }));
-    contentView()->addSubview(picController->view());
+    cardView->addSubview(picController->view());
 
     setLoveIconStates(isPointlove ? isPointlove : data.isLoved);
     const auto [first, second] = PostCardText::twoLines(data.extraInfo, textLine1->frame().width());

@@ -70,6 +70,7 @@ public:
     std::shared_ptr<ZDPortableLogin> portableLogin;
     int32_t viewerIndex = 0;
 
+    std::shared_ptr<ui::View> cardView;
     std::shared_ptr<ui::Label> textLine1, textLine2, authorLabel, dateLabel, loveCountLabel, commentCountLabel;
     std::shared_ptr<ui::Button> loveButton, commentButton, shareButton;
     std::shared_ptr<ui::ImageView> heartView, commentIcon, shareIcon;

@@ -28,6 +28,7 @@ std::shared_ptr<PostListController> PostListController::create() { return create
 
 std::shared_ptr<PostListController> PostListController::create(int64_t albumSetId, int page, const std::string& size) {
     auto screen = ZDViewController::create<PostListController>();
+    screen->edgesForExtendedLayout = ui::RectEdgeNone;
     screen->albumId = albumSetId;
     screen->currentPage = page;
     screen->pageSize = size;

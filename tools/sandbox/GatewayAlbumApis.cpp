@@ -178,7 +178,7 @@ public:
             answer.data = {{"result", false}};
             return answer;
         }
-        (*album)["comments"].push_back({{"comment", text}, {"nick", call.nick}, {"date", "2024-06-12 10:00:00"}});
+        (*album)["comments"].push_back({{"comment", text}, {"nick", call.nick}, {"date", "06-12 10:00"}});
         save();
         answer.data = {{"result", true}};
         return answer;
@@ -227,8 +227,8 @@ private:
                 for (int p = 0; p <= k && p < 3; ++p) photos.push_back(pictures[(k + p) % pictures.size()]);
                 auto entry = album(next++, set.id, set.brandSiteId, kShowNicks[k], "穿上很合身，颜色正，推荐！", photos);
                 if (k == 0)
-                    entry["comments"] = base::Json::array({{{"comment", "好看！"}, {"nick", "lily_shop"}, {"date", "2024-06-02 09:00:00"}},
-                                                           {{"comment", "求链接"}, {"nick", "阿青"}, {"date", "2024-06-02 10:30:00"}}});
+                    entry["comments"] = base::Json::array({{{"comment", "好看！"}, {"nick", "lily_shop"}, {"date", "06-02 09:00"}},
+                                                           {{"comment", "求链接"}, {"nick", "阿青"}, {"date", "06-02 10:30"}}});
                 albums.push_back(entry);
             }
         }
