@@ -156,10 +156,19 @@ TEST_F(PhotoPostScreens, AFailedPageIsAskedForAgainAndAPullStartsOver) {
 }
 
 TEST_F(PhotoPostScreens, PostListLikesAndStartsOverWhenComingBack) {
-    sandbox.logIn("shopper");
     auto list = postList();
     auto cell = std::dynamic_pointer_cast<PostListCell>(list->tableViewCellForRowAtIndexPath(*list->tableView, {0, 0}));
     ASSERT_TRUE(cell);
+    // Logged out, the login box comes first and nothing is sent.
+    const size_t asked = sandbox.gateway().calls("com.darev.brand.service.setLovedAlbum").size();
+    cell->loveButtonPress();
+    ASSERT_TRUE(cell->portableLogin);
+    EXPECT_EQ(cell->portableLogin->infoTag, PostListCell::kLoveLoginTag);
+    EXPECT_TRUE(cell->portableLogin->isShow);
+    EXPECT_EQ(sandbox.gateway().calls("com.darev.brand.service.setLovedAlbum").size(), asked);
+    cell->portableLogin.reset();
+
+    sandbox.logIn("shopper");
     const int32_t before = list->rows[0].loveNums;
     cell->loveButtonPress();
     ASSERT_TRUE(env.runUntil([&] { return cell->loveCountLabel->text() == std::to_string(before + 1); }));
@@ -211,6 +220,19 @@ TEST_F(PhotoPostScreens, PostDetailListsCommentsTakesOneAndReportsARefusal) {
     detail->commitComment();
     ASSERT_TRUE(env.runUntil([&] { return tip() == "发送失败,请重试"; }));
     EXPECT_EQ(detail->rows.size(), 3u);
+
+    // The login box resumes what raised it, by its tag; a cancelled box says so.
+    auto box = ZDPortableLogin::create();
+    box->infoTag = PostDetailController::kLoveLoginTag;
+    const size_t likes = sandbox.gateway().calls("com.darev.brand.service.setLovedAlbum").size();
+    detail->zdPortableLoginSuccess(*box);
+    const int32_t loves = detail->albumData->loveNums;
+    ASSERT_TRUE(env.runUntil([&] { return detail->love.heart->image() == ZDImage::imageNamed("button_heart_click"); }));
+    EXPECT_EQ(detail->love.count->text(), std::to_string(loves + 1));
+    EXPECT_GT(sandbox.gateway().calls("com.darev.brand.service.setLovedAlbum").size(), likes);
+    detail->zdPortableLoginCancelled(*box);
+    EXPECT_EQ(tip(), "登录失败,请重试");
+    EXPECT_FALSE(detail->loginInput);
 
     const CommentData three{"第一行第一行第一行第一行第一行第一行第一行第一行第一行第一行第一行第一行第一行第一行第一行第一行第一行第一行", "a", "b"};
     auto row = PostDetailCommentCell::create("x");
