@@ -12,6 +12,8 @@
 #include "sandbox/Pictures.h"
 #include "ui/Image.h"
 #include "ui/ImageCodec.h"
+#include "ui/ImagePickerController.h"
+#include "ui/Window.h"
 
 namespace device {
 
@@ -164,6 +166,26 @@ std::shared_ptr<ui::Image> cameraPicture(const std::string& name) {
     return nullptr;
 }
 
+namespace {
+
+// The image picker an app shows, when one is up.
+std::shared_ptr<ui::ImagePickerController> shownImagePicker() {
+    for (const auto& window : ui::Window::windows()) {
+        for (auto shown = window->rootViewController(); shown; shown = shown->presentedViewController())
+            if (auto picker = std::dynamic_pointer_cast<ui::ImagePickerController>(shown)) return picker;
+    }
+    return nullptr;
+}
+
+// Shows the picture to the camera; while an image picker is up, the person takes (or picks)
+// that picture in it.
+void show(const std::shared_ptr<ui::Image>& picture, const ui::CameraPlacement& placement) {
+    ui::CameraScene::show(picture, placement);
+    if (auto picker = shownImagePicker()) picker->choose(picture);
+}
+
+}  // namespace
+
 bool showToCamera(const std::string& name, const ui::CameraPlacement& placement, std::string* error) {
     if (name == "none") {
         ui::CameraScene::showNothing();
@@ -174,7 +196,7 @@ bool showToCamera(const std::string& name, const ui::CameraPlacement& placement,
         if (error) *error = "no picture is called " + name;
         return false;
     }
-    ui::CameraScene::show(picture, placement);
+    show(picture, placement);
     return true;
 }
 
@@ -184,7 +206,7 @@ bool showUploadToCamera(const base::Data& bytes, const ui::CameraPlacement& plac
         if (error) *error = "the upload is not a PNG, JPEG, WebP or GIF picture";
         return false;
     }
-    ui::CameraScene::show(picture, placement);
+    show(picture, placement);
     return true;
 }
 

@@ -28,7 +28,8 @@ std::shared_ptr<ui::Image> cameraPicture(const std::string& name);
 // The EAN-13 printed for a catalogue item: "69", the item id in ten digits, a check digit.
 std::string itemBarcode(int64_t itemId);
 // Shows a sample (or nothing for "none") or an uploaded picture (PNG, JPEG, WebP, GIF) to
-// the camera; false with a reason when it cannot.
+// the camera, and while the app shows an image picker, takes that picture in it; false with
+// a reason when it cannot.
 bool showToCamera(const std::string& name, const ui::CameraPlacement& placement, std::string* error);
 bool showUploadToCamera(const base::Data& picture, const ui::CameraPlacement& placement, std::string* error);
 

@@ -17,7 +17,8 @@
 //   expect-no-repeated-request ROAD   (no call of that server came twice: images, gateway, ...)
 //   camera "picture" [at X,Y] [size S] [turn DEGREES] [tilt T] | camera none   (what the phone's
 //     camera is shown: a sample picture of the device page's Camera control, held X,Y points
-//     from the middle, S times the screen's width, turned and tilted)
+//     from the middle, S times the screen's width, turned and tilted; while the app shows an
+//     image picker, the picture is the one taken or picked there)
 //   motion still|shaking   (the hand holding the phone)
 //   microphone hold|release   (the device page's talk button: held, the phone's microphone
 //     hears the sample recording)

@@ -1438,6 +1438,141 @@ std::vector<Icon> accountIcons() {
     return icons;
 }
 
+// --- the photo posts' pictures ------------------------------------------------------------------
+
+// A grey line picture in a 17 by 15 box.
+Icon greyGlyph(const char* file, std::function<void(ui::GraphicsContext&)> lines) {
+    return {file, {17, 15}, [lines](ui::GraphicsContext& c, ui::Size) {
+                c.setStrokeColor(ui::Color::hex(0xBCBCBC));
+                c.setFillColor(ui::Color::hex(0xBCBCBC));
+                c.setLineWidth(1.3);
+                c.setLineJoin(ui::LineJoin::Round);
+                lines(c);
+            }};
+}
+
+// A heart filling most of a box.
+void bigHeart(ui::GraphicsContext& c, ui::Rect box, uint32_t colour) {
+    const double w = box.size.width, h = box.size.height, x = box.origin.x, y = box.origin.y;
+    c.setFillColor(ui::Color::hex(colour));
+    c.fillEllipseInRect({x, y, w * 0.55, h * 0.55});
+    c.fillEllipseInRect({x + w * 0.45, y, w * 0.55, h * 0.55});
+    fillPolygon(c, {{x + w * 0.03, y + h * 0.38}, {x + w * 0.97, y + h * 0.38}, {x + w / 2, y + h}}, colour);
+}
+
+// The rule tag of an activity card: a ribbon hanging from the card's top edge.
+Icon ruleTag(const char* file, uint32_t colour) {
+    return {file, {30, 44}, [colour](ui::GraphicsContext& c, ui::Size s) {
+                fillPolygon(c, {{0, 0}, {s.width, 0}, {s.width, s.height}, {s.width / 2, s.height - 7}, {0, s.height}},
+                            colour);
+            }};
+}
+
+std::vector<Icon> photoPostIcons() {
+    std::vector<Icon> icons = {
+        greyGlyph("icon_pic",
+                  [](ui::GraphicsContext& c) {
+                      c.strokeRect({1.5, 1.5, 14, 12});
+                      fillPolygon(c, {{3, 12}, {7, 6.5}, {10, 10}, {12, 8}, {14, 12}}, 0xBCBCBC);
+                  }),
+        greyGlyph("icon_people",
+                  [](ui::GraphicsContext& c) {
+                      c.fillEllipseInRect({5.5, 1, 6, 6});
+                      c.beginPath();
+                      c.addRoundedRect({2.5, 8, 12, 6.5}, 3);
+                      c.fillPath();
+                  }),
+        {"icon_heart", {17, 15}, [](ui::GraphicsContext& c, ui::Size) { bigHeart(c, {1.5, 1, 14, 13}, 0xBCBCBC); }},
+        greyGlyph("icon_comment",
+                  [](ui::GraphicsContext& c) {
+                      c.beginPath();
+                      c.addRoundedRect({1.5, 1.5, 14, 9.5}, 2.5);
+                      c.strokePath();
+                      fillPolygon(c, {{4, 10.5}, {8, 10.5}, {4, 14}}, 0xBCBCBC);
+                  }),
+        greyGlyph("icon_share",
+                  [](ui::GraphicsContext& c) {
+                      c.beginPath();
+                      c.moveTo({2, 14});
+                      c.addLineTo({2, 7});
+                      c.addLineTo({12, 7});
+                      c.strokePath();
+                      fillPolygon(c, {{11, 2.5}, {16, 7}, {11, 11.5}}, 0xBCBCBC);
+                  }),
+        {"icon_addphoto", {22, 22},
+         [](ui::GraphicsContext& c, ui::Size) {
+             c.setStrokeColor(ui::Color::whiteColor());
+             c.setFillColor(ui::Color::whiteColor());
+             c.setLineWidth(1.6);
+             c.beginPath();
+             c.addRoundedRect({1.5, 6, 19, 13}, 2.5);
+             c.strokePath();
+             c.fillRect({7, 3, 8, 3});
+             c.strokeEllipseInRect({7, 8.5, 8, 8});
+             c.fillRect({16.5, 1, 1.6, 6});
+             c.fillRect({14.3, 3.2, 6, 1.6});
+         }},
+        {"icon_arrowdown", {18, 18},
+         [](ui::GraphicsContext& c, ui::Size) { drawChevron(c, {4, 6, 10, 6}, ui::Color::hex(0x888888), 1.8, true); }},
+        ruleTag("tag_green", 0x3CB371),
+        ruleTag("tag_blue", 0x3B8EDB),
+        ruleTag("tag_pink", 0xF06292),
+        ruleTag("tag_yellow", 0xF5B400),
+        {"button_heart_background_normal", {48, 50},
+         [](ui::GraphicsContext& c, ui::Size s) { roundedFill(c, {0, 0, s.width, s.height}, 6, ui::Color::hex(0x000000).withAlpha(0.45)); }},
+        {"button_heart_background_down", {48, 50},
+         [](ui::GraphicsContext& c, ui::Size s) { roundedFill(c, {0, 0, s.width, s.height}, 6, ui::Color::hex(0x000000).withAlpha(0.65)); }},
+        {"button_heart_normal", {24, 20},
+         [](ui::GraphicsContext& c, ui::Size s) { bigHeart(c, {1, 1, s.width - 2, s.height - 2}, 0xFFFFFF); }},
+        {"button_heart_click", {24, 20},
+         [](ui::GraphicsContext& c, ui::Size s) { bigHeart(c, {1, 1, s.width - 2, s.height - 2}, 0xFF4A6E); }},
+        {"button_addphoto_normal", {70, 70},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             roundedFill(c, {0, 0, s.width, s.height}, 4, ui::Color::whiteColor());
+             c.setStrokeColor(ui::Color::hex(0xCCCCCC));
+             c.setLineWidth(1);
+             c.setLineDash({4, 3});
+             c.beginPath();
+             c.addRoundedRect({0.5, 0.5, s.width - 1, s.height - 1}, 4);
+             c.strokePath();
+             c.setFillColor(ui::Color::hex(0xCCCCCC));
+             c.fillRect({34, 22, 2, 26});
+             c.fillRect({22, 34, 26, 2});
+         }},
+        {"button_addphoto_down", {70, 70},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             roundedFill(c, {0, 0, s.width, s.height}, 4, ui::Color::hex(0xEEEEEE));
+             c.setFillColor(ui::Color::hex(0xAAAAAA));
+             c.fillRect({34, 22, 2, 26});
+             c.fillRect({22, 34, 26, 2});
+         }},
+        {"input_bg", {21, 32},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             roundedFill(c, {0, 0, s.width, s.height}, 5, ui::Color::hex(0xDDDDDD));
+             roundedFill(c, {1, 1, s.width - 2, s.height - 2}, 4, ui::Color::whiteColor());
+         }},
+        {"darev_icon_detail_normal", {8, 8},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.setFillColor(ui::Color::whiteColor().withAlpha(0.8));
+             c.fillEllipseInRect({1, 1, s.width - 2, s.height - 2});
+         }},
+        {"darev_icon_detail_choose", {8, 8},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.setFillColor(ui::Color::hex(0xC40000));
+             c.fillEllipseInRect({1, 1, s.width - 2, s.height - 2});
+         }},
+        // The photo posts' background: a light grey with a faint weave.
+        {"darev_bg_furley", {16, 16},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.setFillColor(ui::Color::hex(0xEDEDED));
+             c.fillRect({0, 0, s.width, s.height});
+             c.setFillColor(ui::Color::hex(0xE4E4E4));
+             for (int i = 0; i < 4; ++i) c.fillRect({i * 4.0, i * 4.0, 2, 2});
+         }},
+    };
+    return icons;
+}
+
 bool writeIcon(const Icon& icon, const std::string& folder) {
     auto view = std::make_shared<IconView>(icon);
     view->initWithFrame({0, 0, icon.size.width, icon.size.height});
@@ -1473,5 +1608,6 @@ int main(int argc, char** argv) {
     for (const auto& icon : purchaseIcons()) ok = writeIcon(icon, argv[1]) && ok;
     for (const auto& icon : addressAndLikeIcons()) ok = writeIcon(icon, argv[1]) && ok;
     for (const auto& icon : accountIcons()) ok = writeIcon(icon, argv[1]) && ok;
+    for (const auto& icon : photoPostIcons()) ok = writeIcon(icon, argv[1]) && ok;
     return ok ? 0 : 1;
 }

@@ -142,10 +142,15 @@ public:
         if (!album || idValue(call.data.value("albumSetId", base::Json())) != (*album)["albumSetId"].get<int64_t>())
             return GatewayRoad::ApiAnswer::refused(GatewayRoad::kBadParameter);
         auto& lovers = (*album)["lovers"];
-        if (std::find(lovers.begin(), lovers.end(), call.nick) == lovers.end()) lovers.push_back(call.nick);
-        save();
         GatewayRoad::ApiAnswer answer;
-        answer.data = {{"result", lovers.size()}};
+        // 1: liked now; -6: the shopper had liked the post before.
+        if (std::find(lovers.begin(), lovers.end(), call.nick) != lovers.end()) {
+            answer.data = {{"result", -6}};
+            return answer;
+        }
+        lovers.push_back(call.nick);
+        save();
+        answer.data = {{"result", 1}};
         return answer;
     }
 
@@ -173,7 +178,7 @@ public:
             answer.data = {{"result", false}};
             return answer;
         }
-        (*album)["comments"].push_back({{"comment", text}, {"nick", call.nick}, {"date", "2024-06-12 10:00:00"}});
+        (*album)["comments"].push_back({{"comment", text}, {"nick", call.nick}, {"date", "06-12 10:00"}});
         save();
         answer.data = {{"result", true}};
         return answer;
@@ -199,7 +204,7 @@ public:
         state_["albums"].push_back(album(id, set->id, set->brandSiteId, call.nick, content, photos));
         save();
         GatewayRoad::ApiAnswer answer;
-        answer.data = {{"result", {{"albumId", std::to_string(id)}, {"couponPrice", "5"}}}};
+        answer.data = {{"result", {{"albumId", std::to_string(id)}, {"couponPrice", "500"}}}};
         return answer;
     }
 
@@ -222,8 +227,8 @@ private:
                 for (int p = 0; p <= k && p < 3; ++p) photos.push_back(pictures[(k + p) % pictures.size()]);
                 auto entry = album(next++, set.id, set.brandSiteId, kShowNicks[k], "穿上很合身，颜色正，推荐！", photos);
                 if (k == 0)
-                    entry["comments"] = base::Json::array({{{"comment", "好看！"}, {"nick", "lily_shop"}, {"date", "2024-06-02 09:00:00"}},
-                                                           {{"comment", "求链接"}, {"nick", "阿青"}, {"date", "2024-06-02 10:30:00"}}});
+                    entry["comments"] = base::Json::array({{{"comment", "好看！"}, {"nick", "lily_shop"}, {"date", "06-02 09:00"}},
+                                                           {{"comment", "求链接"}, {"nick", "阿青"}, {"date", "06-02 10:30"}}});
                 albums.push_back(entry);
             }
         }
