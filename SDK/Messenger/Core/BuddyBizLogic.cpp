@@ -15,6 +15,7 @@
 #include "SDK/Messenger/Kit/DataRequests.h"
 #include "SDK/Messenger/Kit/QELDataRequest.h"
 #include "base/AppLog.h"
+#include "base/Data.h"
 #include "base/Date.h"
 #include "base/JsonRead.h"
 #include "base/NotificationCenter.h"
@@ -24,7 +25,6 @@ namespace messenger {
 
 namespace {
 
-std::string bytesOf(const base::Data& data) { return std::string(data.begin(), data.end()); }
 
 template <class Packet>
 std::string packed(Packet& packet) {
@@ -73,7 +73,7 @@ int BuddyAsyncCallback::operationOf(unsigned cmdId) {
 
 void BuddyAsyncCallback::ResponseSuccess(unsigned cmdId, const base::Data& reqParam, const base::Data& rspData) {
     base::Json info = base::Json::object();
-    const std::string request = bytesOf(reqParam), reply = bytesOf(rspData);
+    const std::string request = base::stringFromData(reqParam), reply = base::stringFromData(rspData);
     int result = kBuddyOk;
     switch (cmdId) {
     case CNT_REQ_GETCONTACT: result = processGetDoderedContactsResult(request, reply); break;

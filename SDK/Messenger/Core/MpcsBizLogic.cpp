@@ -18,6 +18,7 @@
 #include "SDK/Messenger/Kit/QELDataRequest.h"
 #include "SDK/Messenger/MessagePackets.h"
 #include "SDK/Messenger/RoomPackets.h"
+#include "base/Data.h"
 #include "base/DispatchQueue.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
@@ -31,7 +32,6 @@ constexpr char kLeftText[] = " \u79BB\u5F00\u4E86\u7FA4\u804A";
 constexpr char kInvitedText[] = " \u9080\u8BF7 ";
 constexpr char kJoinedText[] = " \u52A0\u5165\u4E86\u7FA4\u804A";
 
-std::string bytesOf(const base::Data& data) { return std::string(data.begin(), data.end()); }
 
 uint32_t sendRoom(unsigned cmd, const std::string& body, unsigned timeout, std::shared_ptr<AsyncCallbackBase> callback) {
     const base::Data bytes(body.begin(), body.end());
@@ -146,7 +146,7 @@ void MpcsAsyncCallback::report(int type, int result, const ManagedObjectPtr& ses
 }
 
 void MpcsAsyncCallback::ResponseSuccess(unsigned cmdId, const base::Data& reqParam, const base::Data& rspData) {
-    const std::string request = bytesOf(reqParam), reply = bytesOf(rspData);
+    const std::string request = base::stringFromData(reqParam), reply = base::stringFromData(rspData);
     ManagedObjectPtr session;
     switch (cmdId) {
     case MPCS_REQ_CREATEROOM: {
@@ -172,7 +172,7 @@ void MpcsAsyncCallback::ResponseFail(unsigned cmdId, const base::Data& reqParam,
         ++retries_;
         const double pause = 0.5 * double(1 << (retries_ - 1));
         auto self = shared_from_this();
-        const std::string body = bytesOf(reqParam);
+        const std::string body = base::stringFromData(reqParam);
         base::RunLoop::main().postDelayed(pause, [self, body] { sendRoom(MPCS_REQ_GETROOMINFO, body, kRoomInfoTimeout, self); });
         return;
     }
@@ -343,17 +343,17 @@ void Messenger::asyncGetMpcsRoomInfo(const std::string& roomId) {
 
 void Messenger::doMPCSNotifyCmdCreateRoom(const base::Data& body) {
     CMpcsNtfCreateroom push;
-    if (push.UnpackData(bytesOf(body)) == 0) asyncGetMpcsRoomInfo(push.roomId);
+    if (push.UnpackData(base::stringFromData(body)) == 0) asyncGetMpcsRoomInfo(push.roomId);
 }
 
 void Messenger::doMPCSNotifyCmdMessage(const base::Data& body) {
     CMpcsNtfMessage push;
-    if (push.UnpackData(bytesOf(body)) == 0 && push.kind == 0) asyncGetMpcsRoomInfo(push.roomId);
+    if (push.UnpackData(base::stringFromData(body)) == 0 && push.kind == 0) asyncGetMpcsRoomInfo(push.roomId);
 }
 
 void Messenger::doMPCSNotifyCmdUsersts(const base::Data& body) {
     CMpcsNtfUsersts push;
-    if (push.UnpackData(bytesOf(body)) != 0) return;
+    if (push.UnpackData(base::stringFromData(body)) != 0) return;
     if (auto session = MessengerUtil::shareInstance().getDoderedSessionById(push.roomId)) {
         session->setValueForKey("latestMemberInfoTimeFlag", push.memberTimeFlag);
         auto person = BuddyBizHelper::getDoderedPersonById(push.userId);
