@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Assist/ZDConfig.h"
 #include "Logic/Gateway/KVAddCollectRequestEx.h"
 #include "Logic/Gateway/KVGetCollectRequestEx.h"
 #include "Logic/Gateway/KVManageCollectRequestEx.h"
@@ -28,6 +29,11 @@ namespace {
 class CollectedShopsScreenTest : public test::SearchSandboxTest {
 protected:
     CollectedShopsScreenTest() {
+        // The shop page asks the app server too; no such server answers here.
+        ZDConfig::setValue("ZC_URL_DAREV_SERVER", "http://127.0.0.1:9/nobody");
+        ZDConfig::setValue("ZP_DAREV_APP_KEY", "31337");
+        ZDConfig::setValue("ZP_DAREV_APP_SECRET", "shops-test-secret");
+        ZDConfig::setValue("ZP_TTID", "shops-test");
         sandbox.logIn("shopper");
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
@@ -142,9 +148,10 @@ TEST_F(CollectedShopsScreenTest, ADeleteSendsTheShopIdAndRemovesTheFavouriteItNa
     // The record id without its type digit is the shop id the service takes.
     screen->tableViewCommitEditingStyle(*screen->tableView(), ui::TableViewCellEditingStyle::Delete,
                                         ui::IndexPath::indexPathForRow(1, 0));
+    EXPECT_EQ(screen->shopList().size(), 2u) << "the row waits for the server";
+    ASSERT_TRUE(env.runUntil([&] { return !sandbox.gateway().calls(KVManageCollectRequestEx::kApiName).empty(); }));
     EXPECT_EQ(sandbox.lastData(KVManageCollectRequestEx::kApiName),
               (base::Json{{"func", "delShop"}, {"infoId", std::to_string(older.id)}}));
-    EXPECT_EQ(screen->shopList().size(), 2u) << "the row waits for the server";
     ASSERT_TRUE(env.runUntil([&] { return screen->shopList().size() == 1; }));
     EXPECT_EQ(recordIds(*screen), std::vector<std::string>{std::to_string(newer.id) + "0"});
     EXPECT_TRUE(MyDarevCacheMgr::sharedInstance()->refreshCollectShop);
