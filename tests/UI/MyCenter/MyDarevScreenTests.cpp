@@ -17,6 +17,8 @@
 #include "Logic/Engine/ZDLogicEngine_User.h"
 #include "Logic/Engine/ZDURLRequest.h"
 #include "Logic/Engine/ZDUserResponses.h"
+#include "Logic/Gateway/KVAddCollectRequestEx.h"
+#include "Logic/Gateway/KVGetCollectRequestEx.h"
 #include "Logic/Gateway/KVUser.h"
 #include "Logic/Gateway/SearchSandbox.h"
 #include "SDK/Gateway/KVLoginEngine.h"
@@ -41,6 +43,9 @@
 #include "Logic/Engine/ZDLogicEngine_Order.h"
 #include "UI/MyCenter/CountNotification.h"
 #include "UI/MyCenter/MyDarevCacheMgr.h"
+#include "UI/MyCenter/ZDCollectItemOnWebSiteViewController.h"
+#include "UI/MyCenter/ZDCollectShopViewController.h"
+#include "UI/Shop/ShopController.h"
 #include "UI/Order/ZDSplitOrderViewController.h"
 #include "base/Bundle.h"
 #include "base/FileManager.h"
@@ -563,6 +568,105 @@ TEST_F(MyDarevScreenTest, AFavouritesPaneAsksForTheLoginAndACancelGoesBackToTheH
     EXPECT_EQ(page->currentSegIndex(), 100);
     EXPECT_FALSE(page->pane(100)->isHidden());
     EXPECT_TRUE(page->pane(102)->isHidden());
+}
+
+TEST_F(MyDarevScreenTest, TheFavouritesPanesPreviewTheServicesFirstSixAndOpenTheirScreens) {
+    logIn();
+    auto collect = [&](int type, int64_t id) {
+        auto add = KVAddCollectRequestEx::create();
+        add->itemType = type;
+        add->itemId = std::to_string(id);
+        return test::sendAndWait(env, *add, caller);
+    };
+    for (size_t k = 0; k < 7; ++k) {
+        ASSERT_TRUE(collect(1, catalogue.items[k].id));
+        ASSERT_TRUE(collect(0, catalogue.shops[k].id));
+    }
+    auto favouriteCalls = [&] { return sandbox.gateway().calls(KVGetCollectRequestEx::kApiName).size(); };
+
+    // The liked items: page 1 of seven, six tiles newest first and the more button.
+    page->setSegIndex(101, true);
+    ASSERT_TRUE(env.runUntil([&] { return page->tiles(101).size() == 6; }));
+    EXPECT_EQ(sandbox.lastData(KVGetCollectRequestEx::kApiName),
+              (base::Json{{"type", "1"}, {"page", "1"}, {"pageSize", "7"}}));
+    EXPECT_FALSE(page->pane(101)->isHidden());
+    EXPECT_TRUE(page->pane(100)->isHidden());
+    ASSERT_EQ(page->itemCollectArray().size(), 6u);
+    EXPECT_EQ(KVCollectItemData::text(page->itemCollectArray().front()->itemNumId), std::to_string(catalogue.items[6].id));
+    ASSERT_TRUE(page->moreButton(101));
+    page->tiles(101)[0]->button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    env.runUntilIdle();
+    auto detail = std::dynamic_pointer_cast<DetailController>(navigation->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->itemID(), std::to_string(catalogue.items[6].id));
+    ASSERT_TRUE(detail->userTrackRecordV2);
+    EXPECT_EQ(detail->userTrackRecordV2->listType, "商品收藏");
+    navigation->popToRootViewControllerAnimated(false);
+
+    // The more button opens the web site's favourites, which come back here.
+    page->moreButton(101)->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    env.runUntilIdle();
+    auto favourites = std::dynamic_pointer_cast<ZDCollectItemOnWebSiteViewController>(navigation->topViewController());
+    ASSERT_TRUE(favourites);
+    EXPECT_EQ(favourites->delegate.lock(), page);
+    favourites->actionBack();
+    env.runUntilIdle();
+    EXPECT_EQ(navigation->topViewController(), page);
+
+    // The collected shops: page 0 of seven; the segment chosen again asks nothing.
+    page->setSegIndex(102, true);
+    ASSERT_TRUE(env.runUntil([&] { return page->tiles(102).size() == 6; }));
+    EXPECT_EQ(sandbox.lastData(KVGetCollectRequestEx::kApiName),
+              (base::Json{{"type", "0"}, {"page", "0"}, {"pageSize", "7"}}));
+    EXPECT_TRUE(page->pane(101)->isHidden());
+    const size_t asked = favouriteCalls();
+    page->setSegIndex(102, true);
+    env.runUntilIdle();
+    EXPECT_EQ(favouriteCalls(), asked);
+    const auto& newestShop = catalogue.shops[6];
+    page->tiles(102)[0]->button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    env.runUntilIdle();
+    auto shop = std::dynamic_pointer_cast<ShopController>(navigation->topViewController());
+    ASSERT_TRUE(shop);
+    EXPECT_EQ(shop->sellerId, std::to_string(newestShop.sellerId()));
+    EXPECT_EQ(shop->title(), newestShop.title);
+    ASSERT_TRUE(shop->userTrackRecordV2);
+    EXPECT_EQ(shop->userTrackRecordV2->listType, "收藏店铺");
+    navigation->popToRootViewControllerAnimated(false);
+    ASSERT_TRUE(page->moreButton(102));
+    page->moreButton(102)->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    env.fastForwardBy(1);  // the push's animation
+    auto shops = std::dynamic_pointer_cast<ZDCollectShopViewController>(navigation->topViewController());
+    ASSERT_TRUE(shops);
+    ASSERT_TRUE(shops->userTrackRecordV2);
+    EXPECT_EQ(shops->userTrackRecordV2->listType, "收藏店铺");
+    ASSERT_TRUE(env.runUntil([&] { return shops->shopList().size() == 5; }));
+
+    // A shop removed there is gone from the pane when the tab shows again.
+    shops->tableViewCommitEditingStyle(*shops->tableView(), ui::TableViewCellEditingStyle::Delete,
+                                       ui::IndexPath::indexPathForRow(0, 0));
+    ASSERT_TRUE(env.runUntil([&] { return shops->shopList().size() == 4; }));
+    navigation->popToRootViewControllerAnimated(false);
+    page->viewWillAppear(false);
+    ASSERT_TRUE(env.runUntil([&] { return page->shopCollectArray().size() == 6 &&
+                                          KVCollectItemData::text(page->shopCollectArray().front()->collectInfoId) ==
+                                              std::to_string(catalogue.shops[5].id) + "0"; }));
+    EXPECT_FALSE(page->moreButton(102)) << "six shops are left";
+
+    // A reply without favourites after one with them shows only the empty state.
+    sandbox.gateway().script(KVGetCollectRequestEx::kApiName,
+                             {.body = R"({"api":"x","v":"1.0","ret":["SUCCESS::调用成功"],"data":{"collects":[]}})"});
+    page->setSegIndex(101, true);
+    ASSERT_TRUE(env.runUntil([&] { return page->tiles(101).empty(); }));
+    EXPECT_TRUE(page->itemCollectArray().empty());
+    EXPECT_FALSE(page->moreButton(101));
+    EXPECT_FALSE(page->pane(101)->subviews().empty()) << "the empty picture and text";
+
+    // A logout lets the previews go and shows the history.
+    VADODAccountInfo::shareInstance()->clearAccountInfo();
+    base::NotificationCenter::defaultCenter().postNotificationName(KV_NOTIFICATION_USER_LOGGED_OUT);
+    EXPECT_TRUE(page->shopCollectArray().empty());
+    EXPECT_EQ(page->currentSegIndex(), 100);
 }
 
 TEST_F(MyDarevScreenTest, PullingDownMovesTheBackgroundWithHalfTheDistance) {
