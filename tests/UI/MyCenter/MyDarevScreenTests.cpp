@@ -52,6 +52,8 @@
 #include "base/JsonRead.h"
 #include "base/NotificationCenter.h"
 #include "base/Sandbox.h"
+#include "base/SystemSound.h"
+#include "base/TestingReset.h"
 #include "base/UserDefaults.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/TradeStore.h"
@@ -313,6 +315,17 @@ TEST_F(MyDarevScreenTest, TheMessengerButtonShowsTheStoresUnreadSumAndOpensTheCo
     auto first = util.insertDoderedSession(0, "rorivorualice", std::nullopt, true);
     auto second = util.insertDoderedSession(0, "rorivorubob", std::nullopt, true);
     ASSERT_TRUE(first && second);
+    // Only sessions that hold messages count.
+    auto empty = util.insertDoderedSession(0, "rorivorucarol", std::nullopt, true);
+    ASSERT_TRUE(empty);
+    empty->setValueForKey("unreadCount", store::Value(7));
+    messenger::MessengerUtil::Insert hello;
+    hello.content = "你好";
+    hello.time = base::Date::now();
+    hello.senderId = "rorivorualice";
+    ASSERT_TRUE(util.insertDoderedMessage(hello, first, true));
+    hello.senderId = "rorivorubob";
+    ASSERT_TRUE(util.insertDoderedMessage(hello, second, true));
     first->setValueForKey("unreadCount", store::Value(100));
     second->setValueForKey("unreadCount", store::Value(23));
 
@@ -327,6 +340,19 @@ TEST_F(MyDarevScreenTest, TheMessengerButtonShowsTheStoresUnreadSumAndOpensTheCo
     EXPECT_FALSE(page->unreadHint()->isHidden());
     EXPECT_EQ(page->unreadHint()->frame().size.width, 40);
     EXPECT_EQ(page->unreadHint()->text(), "123+");
+    auto counts = shell->counts;
+    ASSERT_TRUE(counts->fetchedResultsController());
+
+    // A message arriving in a new conversation plays the notify sound and is counted again.
+    base::resetSystemSoundsForTesting();
+    auto third = util.insertDoderedSession(0, "rorivorudave", std::nullopt, true);
+    ASSERT_TRUE(third);
+    third->setValueForKey("unreadCount", store::Value(2));
+    hello.senderId = "rorivorudave";
+    ASSERT_TRUE(util.insertDoderedMessage(hello, third, true));
+    ASSERT_TRUE(env.runUntil([&] { return page->unreadCount() == 125; }));
+    const auto sounds = base::playedSounds();
+    EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(), [](const base::PlayedSound& sound) { return sound.name == "sent.caf"; }));
 
     // The messenger's login repeats the pending tap: the conversations open, once.
     base::NotificationCenter::defaultCenter().postNotificationName(ZDZividorLoginSuccessNotification);
@@ -334,9 +360,13 @@ TEST_F(MyDarevScreenTest, TheMessengerButtonShowsTheStoresUnreadSumAndOpensTheCo
     auto list = std::dynamic_pointer_cast<RidoIMListController>(navigation->topViewController());
     ASSERT_TRUE(list);
     EXPECT_EQ(list->userName, "shopper");
-    EXPECT_EQ(list->rows().size(), 2u);
+    EXPECT_EQ(list->rows().size(), 4u) << "every one-to-one conversation";
     EXPECT_EQ(page->lastCellType(), 0);
     EXPECT_FALSE(page->unreadHint()) << "the hint goes with the page";
+
+    // The messenger's store goes: the next count fetches anew.
+    base::NotificationCenter::defaultCenter().postNotificationName(ZDZividorDataContextInvalid);
+    EXPECT_FALSE(counts->fetchedResultsController());
 }
 
 TEST_F(MyDarevScreenTest, TheSaleDayRowAppearsOnceTheServerTimeIsStrictlyInsideItsWindow) {
