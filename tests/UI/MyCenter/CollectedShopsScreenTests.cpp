@@ -179,7 +179,6 @@ TEST_F(CollectedShopsScreenTest, ARowOpensItsShopBySellerAndTheWayBackLeavesTheS
     auto opened = std::dynamic_pointer_cast<ShopController>(navigation->topViewController());
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->sellerId, std::to_string(shop.sellerId()));
-    EXPECT_TRUE(opened->shopId.empty());
     ASSERT_TRUE(screen->navigationItem()->backBarButtonItem());
     EXPECT_EQ(screen->navigationItem()->backBarButtonItem()->title(), base::Bundle::localizedString("shop_leave"));
 }

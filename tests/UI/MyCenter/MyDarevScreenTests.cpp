@@ -684,8 +684,12 @@ TEST_F(MyDarevScreenTest, TheFavouritesPanesPreviewTheServicesFirstSixAndOpenThe
     EXPECT_FALSE(page->moreButton(102)) << "six shops are left";
 
     // A reply without favourites after one with them shows only the empty state.
-    sandbox.gateway().script(KVGetCollectRequestEx::kApiName,
-                             {.body = R"({"api":"x","v":"1.0","ret":["SUCCESS::调用成功"],"data":{"collects":[]}})"});
+    for (size_t k = 0; k < 7; ++k) {
+        auto remove = KVDeleteCollectRequestEx::create();
+        remove->itemID = std::to_string(catalogue.items[k].id);
+        remove->itemType = 1;
+        ASSERT_TRUE(test::sendAndWait(env, *remove, caller));
+    }
     page->setSegIndex(101, true);
     ASSERT_TRUE(env.runUntil([&] { return page->tiles(101).empty(); }));
     EXPECT_TRUE(page->itemCollectArray().empty());
