@@ -3,6 +3,7 @@
 // Each is defined next to the service it drops. Main thread only, between tests.
 #pragma once
 
+void resetZDAudioManagerForTesting();
 void resetZDFlowStatisticForTesting();
 void resetZDImageManagerForTesting();
 void resetZDProjectConfigurationForTesting();  // folders looked up afresh (the current sandbox's)

@@ -32,6 +32,7 @@
 #include "UI/Campaign/VIPHomeViewController.h"
 #include "UI/Chat/RidoIMController.h"
 #include "UI/Kit/NSDateEX.h"
+#include "UI/MyCenter/MyDarevViewController.h"
 #include "UI/Order/TradeCalendarViewController.h"
 #include "UI/Order/ZDOrderViewController.h"
 #include "UI/Trade/ZDTradeDetailViewController.h"
@@ -448,7 +449,8 @@ void KVTestController::openCalendarSDK() {
     engine->refreshPeriodicOrders();
     auto calendar = CalendarViewController::create();
     calendar->edgesForExtendedLayout = ui::RectEdgeNone;
-    calendar->setUserId("vodor_orirez");
+    // The account's own calendar, as the account tab opens it.
+    calendar->setUserId(MyDarevViewController::calendarUserId());
     calendar->setZhouqigouData(periodicOrdersToShoppingCalendarData(hierarchyPeriodicOrders));
     calendar->setDetailsClickBlock([weak](const std::string& url) {
         if (auto panel = weak.lock()) panel->openPeriodicOrderDetails(url);

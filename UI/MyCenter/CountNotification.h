@@ -10,9 +10,12 @@
 // getCountWithType fetches a count on the next turn of the main loop: the orders of a state
 // from the open platform's bought trades (first page of 100), the liked-items and
 // followed-brands totals from the app server, the collected-shops total from the gateway, the
-// logged-out cart count from the user default "LocalCartNew". A "new" count is the number of
-// distinct fetched ids the shopper has not seen: the lists marked read are kept per shopper in
-// the keyed archive "hintNum" of Documents (the last three shoppers who marked something read).
+// logged-out cart count from the user default "LocalCartNew", the messenger's unread sum from a
+// live fetch of its one-to-one sessions that hold messages (made once the messenger has logged
+// in; its changes count again and play the notify sound for an incoming message). A "new"
+// count is the number of distinct fetched ids the shopper has not seen: the lists marked read
+// are kept per shopper in the keyed archive "hintNum" of Documents (the last three shoppers
+// who marked something read).
 // A login asks every count but the messenger's (cause 1), a payment result the cart and the
 // four order states (cause 5). A failed fetch, or a reply that comes after a logout, changes
 // nothing and posts nothing.
@@ -33,6 +36,7 @@
 #include "Logic/Engine/ZDLogicEngineDelegate.h"
 #include "SDK/Gateway/VADODServerDelegate.h"
 #include "base/Json.h"
+#include "store/FetchedResultsController.h"
 
 inline constexpr char ZDShopCartNewCount[] = "ZDShopCartNewCount";
 inline constexpr char OrderNewCountUnpaid[] = "OrderNewCountUnpaid";
@@ -43,10 +47,13 @@ inline constexpr char DoderedNewCount[] = "DoderedNewCount";
 inline constexpr char ItemLikeTotalCount[] = "ItemLikeTotalCount";
 inline constexpr char ShopCollectTotalCount[] = "ShopCollectTotalCount";
 inline constexpr char BrandFollowTotalCount[] = "BrandFollowTotalCount";
+// Posted (object nil) once the live fetch of the messenger's sessions is first made.
+inline constexpr char DoderedSessionListLoaded[] = "DoderedSessionListLoaded";
 
 class CountNotification final : public std::enable_shared_from_this<CountNotification>,
                                 public VADODServerDelegate,
-                                public ZDLogicEngineDelegate {
+                                public ZDLogicEngineDelegate,
+                                public store::FetchedResultsControllerDelegate {
 public:
     // The count types.
     enum Type : int32_t {
@@ -127,6 +134,21 @@ public:
     int32_t brandFollowTotal() const { return brandFollowTotal_; }
     int32_t localShopCartNew() const { return localShopCartNew_; }
 
+    // The live fetch of the messenger's one-to-one sessions with messages, newest first; made
+    // by the first unread count once the messenger has logged in, dropped when the
+    // messenger's store goes. A screen may make itself its delegate while shown and give it
+    // back to the service after.
+    const std::shared_ptr<store::FetchedResultsController>& fetchedResultsController() const {
+        return fetchedResultsController_;
+    }
+    // A session that came or changed with an incoming last message (a changed one once that
+    // message is read) plays the notify sound; every change counts the unread sum again.
+    void controllerDidChangeObject(store::FetchedResultsController& controller,
+                                   const std::shared_ptr<store::ManagedObject>& object,
+                                   std::optional<ui::IndexPath> indexPath, store::FetchedResultsChangeType type,
+                                   std::optional<ui::IndexPath> newIndexPath) override;
+    void controllerDidChangeContent(store::FetchedResultsController& controller) override;
+
 private:
     class CartCounter;
     CountNotification() = default;
@@ -139,6 +161,8 @@ private:
     void fetchOrderCount(int32_t type, int32_t cause);
     // The unread sum of the messenger's sessions, once the messenger has logged in.
     void countDodered(int32_t cause);
+    // Posts the unread sum of the fetched sessions.
+    void refreshDodered(int32_t cause);
     void markOrderRead(int32_t type);
     std::string hintNumPath() const;
 
@@ -148,6 +172,7 @@ private:
     std::array<std::optional<base::Json>, 4> lastAddOrderLists_;
 
     std::shared_ptr<CartCounter> cartCounter_;
+    std::shared_ptr<store::FetchedResultsController> fetchedResultsController_;
     std::set<std::string> seenCartIds_;
     std::vector<std::string> lastCartIds_;
     int32_t shopcartNew_ = 0;

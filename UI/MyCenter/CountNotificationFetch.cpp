@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "Assist/ZDAudioManager.h"
 #include "Assist/ZDProjectConfiguration.h"
 #include "Logic/Engine/ZDBrandResponses.h"
 #include "Logic/Engine/ZDLikeResponses.h"
@@ -27,6 +28,9 @@
 #include "base/KeyedArchive.h"
 #include "base/NotificationCenter.h"
 #include "base/UserDefaults.h"
+#include "store/FetchRequest.h"
+#include "store/FetchedResultsController.h"
+#include "store/Predicate.h"
 
 namespace count_notification {
 
@@ -40,6 +44,10 @@ void answerToService(VADODServer& request) {
         delegate.requestSuccess(finished);
     };
 }
+
+// The live fetch's cache name, and the sound of an incoming message.
+constexpr char kSessionListCache[] = "PZSessionList";
+constexpr char kNotifySound[] = "sent.caf";
 
 bool isOrderType(int32_t type) { return type >= CountNotification::kOrderUnpaid && type <= CountNotification::kOrderFinished; }
 
@@ -64,6 +72,12 @@ void CountNotification::observeAccount() {
                        base::bindWeak(weak, [](CountNotification& self, const base::Notification&) {
                            for (int32_t type : {0, 1, 2, 3, 4, 7, 8, 9})
                                self.getCountWithType(type, kCauseLogin);
+                       }));
+    // The messenger's store went (a logout or a forced disconnect): the next count fetches anew.
+    center.addObserver(shared_from_this(), ZDZividorDataContextInvalid, nullptr,
+                       base::bindWeak(weak, [](CountNotification& self, const base::Notification&) {
+                           if (self.fetchedResultsController_) self.fetchedResultsController_->delegate.reset();
+                           self.fetchedResultsController_.reset();
                        }));
     // A changed conversation changes the messenger's unread sum.
     center.addObserver(shared_from_this(), kZividorUnreadChangedNotification, nullptr,
@@ -118,17 +132,48 @@ void CountNotification::fetchCount(int32_t type, int32_t cause) {
 void CountNotification::countDodered(int32_t cause) {
     auto messengerLogic = ZDShellServices::shared().messengerLogic();
     if (!messengerLogic || messengerLogic->loginState != 2) return;
-    auto context = messenger::DataEnvironment::sharedDataEnvironment().managedObjectContext();
-    if (!context) return;
-    // The one-to-one sessions' unread counts add up.
-    auto sessions = messenger::getObjectsWithEntityName(*context, messenger::kSessionEntity,
-                                                        store::Predicate::predicateWithFormat("(type == 0)", {}));
-    if (!sessions) return;
+    if (!fetchedResultsController_) {
+        auto context = messenger::DataEnvironment::sharedDataEnvironment().managedObjectContext();
+        if (!context) return;
+        // The one-to-one sessions that hold messages and end in a chat message.
+        auto request = store::FetchRequest::fetchRequestWithEntityName(messenger::kSessionEntity);
+        request.fetchBatchSize = 1;
+        request.sortDescriptors = {{"latestTime", false}};
+        request.predicate = store::Predicate::predicateWithFormat(
+            "(type == %d AND messages.@count > 0 AND latestMessage.type <=%d)", {0, 8});
+        store::FetchedResultsController::deleteCacheWithName(count_notification::kSessionListCache);
+        auto controller =
+            store::FetchedResultsController::create(request, context, "", count_notification::kSessionListCache);
+        if (!controller->performFetch()) return;
+        fetchedResultsController_ = controller;
+        controller->delegate = weak_from_this();
+        base::NotificationCenter::defaultCenter().postNotificationName(DoderedSessionListLoaded);
+    }
+    refreshDodered(cause);
+}
+
+void CountNotification::refreshDodered(int32_t cause) {
+    if (!fetchedResultsController_) return;
     int32_t unread = 0;
-    for (const auto& session : *sessions)
-        if (session)
-            unread += static_cast<int32_t>(std::max<int64_t>(0, session->integerForKey("unreadCount")));
+    for (const auto& session : fetchedResultsController_->fetchedObjects())
+        if (session) unread += static_cast<int32_t>(std::max<int64_t>(0, session->integerForKey("unreadCount")));
     notifyCtrls(kDodered, unread, cause);
+}
+
+void CountNotification::controllerDidChangeObject(store::FetchedResultsController&,
+                                                  const std::shared_ptr<store::ManagedObject>& object,
+                                                  std::optional<ui::IndexPath>, store::FetchedResultsChangeType type,
+                                                  std::optional<ui::IndexPath>) {
+    using Change = store::FetchedResultsChangeType;
+    if (!object || (type != Change::Insert && type != Change::Update)) return;
+    auto latest = object->objectForKey("latestMessage");
+    if (latest && latest->boolForKey("isOutgoing")) return;
+    if (type == Change::Update && (!latest || latest->integerForKey("status") != 2)) return;
+    ZDAudioManager::sharedInstance()->playNotifySound(count_notification::kNotifySound);
+}
+
+void CountNotification::controllerDidChangeContent(store::FetchedResultsController&) {
+    refreshDodered(kCausePayment);
 }
 
 void CountNotification::fetchOrderCount(int32_t type, int32_t cause) {

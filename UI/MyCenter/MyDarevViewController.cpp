@@ -652,6 +652,11 @@ void MyDarevViewController::viewWillAppear(bool animated) {
     }
     updateNavBarBtns();
     if (!ZAPI::isLoggedIn()) return;
+    // A favourites pane on show is asked again when a favourite changed meanwhile (a shop
+    // collected or removed elsewhere), so it never shows one that is gone.
+    auto caches = MyDarevCacheMgr::sharedInstance();
+    if (currentSegIndex_ == 102 && (shouldRefreshLikes_ || caches->refreshCollectShop)) createShopCollectContent();
+    if (currentSegIndex_ == 101 && (shouldRefreshLikes_ || caches->refreshCollectItemOnWeb)) createItemCollectContent();
     const double now = base::Clock::now();
     if (shouldRefreshLikes_ || now - lastLikesRefresh_ > kRefreshInterval) {
         askCount(CountNotification::kItemLikeTotal);
@@ -708,6 +713,10 @@ void MyDarevViewController::userLoggedOut() {
         memberIcon_->setAlpha(0);
     }
     reloadHeader();
+    itemCollectArray_.clear();
+    itemCollectArray_.shrink_to_fit();
+    shopCollectArray_.clear();
+    shopCollectArray_.shrink_to_fit();
     setSegIndex(100, false);
     hierarchyPeriodicOrders_ = base::Json::object();
 }

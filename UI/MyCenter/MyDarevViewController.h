@@ -18,8 +18,10 @@
 // while the server time is inside the sale-day window, the sale-day page. Under them, a
 // segmented control chooses a preview pane: the browsing history (six tiles at most, newest
 // first, each opening what it stands for, and a more button to the whole history), the liked
-// items and the collected shops (both behind the login; a cancelled login, and a logout,
-// go back to the history).
+// items and the collected shops (both behind the login, asked of the favourites service each
+// time they are chosen and again on appearance when a favourite changed; their tiles open the
+// item or the shop, their more buttons the web site's favourites and the collected shops; a
+// cancelled login, and a logout, go back to the history).
 //
 // Contract: main thread only. Made with create(); observers are registered at creation and
 // removed when the page goes. The UI layer sets its title.
@@ -28,12 +30,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "Assist/ZDSRequest.h"
+#include "Logic/Gateway/KVCollectItemData.h"
 #include "UI/Kit/ZDRefreshNotifications.h"
+#include "UI/Kit/ZDShellServices.h"
 #include "UI/Kit/ZDViewController.h"
 #include "UI/Login/MyDarevLoginViewController.h"
+#include "UI/MyCenter/ZDCollectItemOnWebSiteViewController.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -44,6 +50,7 @@
 
 class CalendarViewController;
 class KVBuyerEX;
+class KVGetCollectRequestEx;
 class MyDarevViewController;
 class ZDSegmentedControl;
 class KVUser;
@@ -68,17 +75,21 @@ private:
     std::shared_ptr<ui::Label> badgeLabel_;
 };
 
-// One square tile of a preview pane: a browsing-history record's picture; a tap opens what the
-// record stands for through the owning page.
-class BottomCell : public ui::View {
+// One square tile of a preview pane: the picture of a browsing-history record or of a
+// favourite; a tap opens what the record stands for through the owning page. A theme opened
+// from a tile hears, through the tile, that it came from the browsing history.
+class BottomCell : public ui::View, public ActionProcessDelegate {
 public:
-    static std::shared_ptr<BottomCell> create(const ui::Rect& frame, HistoryModel record,
+    using Record = std::variant<HistoryModel, std::shared_ptr<KVCollectItemData>>;
+
+    static std::shared_ptr<BottomCell> create(const ui::Rect& frame, Record record,
                                               const std::shared_ptr<MyDarevViewController>& owner);
     std::string className() const override { return "BottomCell"; }
     void createCellView();
     void updateCellImg(std::shared_ptr<ui::Image> image);
+    void processBeforePush(const std::shared_ptr<ui::ViewController>& screen, const base::Json& context) override;
 
-    HistoryModel cellData;
+    Record cellData;
     std::weak_ptr<MyDarevViewController> del;
     std::shared_ptr<ui::ImageView> imageView;
     std::shared_ptr<ui::Button> button;
@@ -87,6 +98,7 @@ public:
 class MyDarevViewController : public ZDViewController,
                               public MyDarevLoginViewControllerDelegate,
                               public ZDSRequestDelegate,
+                              public ZDCollectItemOnWebSiteViewControllerDelegate,
                               public ui::ScrollViewDelegate {
 public:
     // The pending actions.
@@ -124,6 +136,8 @@ public:
     void myDarevLoginViewControllerLoginSuccess(MyDarevLoginViewController& screen) override;
     void myDarevLoginViewControllerLoginCancelled(MyDarevLoginViewController& screen) override;
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    // The web site's favourites opened from the liked-items pane come back here.
+    bool collectItemOnWebSiteViewController(ZDCollectItemOnWebSiteViewController& screen) override;
     void zdLogicEngineSuccess(ZDLogicEngine& engine, ZDURLRequest& request,
                               const std::shared_ptr<ZDResponse>& data) override;
     void zdLogicEngineFail(ZDLogicEngine& engine, ZDURLRequest& request,
@@ -157,8 +171,11 @@ public:
     void setSegIndex(int index, bool trigger);
     // Rebuilds the history pane from the store: at most six tiles and a more button.
     void refreshBottomHistory();
-    // What a history tile opens: the item, the shop, the theme or the channel.
-    void openHistoryRecord(const HistoryModel& record);
+    // What a history tile opens: the item, the shop, the theme or the channel; `tile` hears of
+    // a theme's push.
+    void openHistoryRecord(const HistoryModel& record, const std::shared_ptr<BottomCell>& tile = nullptr);
+    // What a favourite's tile opens: the item or the shop.
+    void openCollectRecord(const KVCollectItemData& record);
     // The user default key of the shopper's avatar address.
     static std::string avatarKey(const std::string& nick);
 
@@ -185,13 +202,17 @@ public:
     const std::shared_ptr<ui::Button>& loginArea() const { return loginArea_; }
     int currentSegIndex() const { return currentSegIndex_; }
     const std::vector<HistoryModel>& historyArray() const { return historyArray_; }
+    const std::vector<std::shared_ptr<KVCollectItemData>>& itemCollectArray() const { return itemCollectArray_; }
+    const std::vector<std::shared_ptr<KVCollectItemData>>& shopCollectArray() const { return shopCollectArray_; }
     const std::shared_ptr<ZDSegmentedControl>& segmentControl() const { return segmentControl_; }
     // The pane of an index (100 to 102); null until it was first needed.
     std::shared_ptr<ui::View> pane(int index) const;
     // The pane's more button; null when the pane has none.
     std::shared_ptr<ui::Button> moreButton(int index) const;
     // The history pane's tiles, in order.
-    std::vector<std::shared_ptr<BottomCell>> historyTiles() const;
+    std::vector<std::shared_ptr<BottomCell>> historyTiles() const { return tiles(100); }
+    // The tiles of a pane (100 to 102), in order.
+    std::vector<std::shared_ptr<BottomCell>> tiles(int index) const;
     const std::vector<std::shared_ptr<HeaderCell>>& orderCells() const { return orderCells_; }
     // The buttons of the order cells, awaiting payment to finished.
     const std::vector<std::shared_ptr<ui::Button>>& orderButtons() const { return orderButtons_; }
@@ -238,6 +259,13 @@ private:
     void moreTapped(int index);
     void createItemCollectContent();
     void createShopCollectContent();
+    void requestCollects(int index);
+    void collectsArrived(int index, KVGetCollectRequestEx& request);
+    std::shared_ptr<VariableOrderDownloader> paneDownloader(int index);
+    // Replaces a pane's content by tiles of the records (six at most) with their pictures'
+    // addresses ("" for none), and the more button when `more`.
+    void showTiles(int index, const std::vector<BottomCell::Record>& records, const std::vector<std::string>& urls,
+                   bool more);
     void removeUnreadHint();
 
     std::shared_ptr<KVUser> mUser_;
@@ -277,10 +305,12 @@ private:
     std::shared_ptr<ui::Button> loginArea_;
     int currentSegIndex_ = 0;
     std::vector<HistoryModel> historyArray_;
+    std::vector<std::shared_ptr<KVCollectItemData>> itemCollectArray_;
+    std::vector<std::shared_ptr<KVCollectItemData>> shopCollectArray_;
     std::shared_ptr<ZDSegmentedControl> segmentControl_;
     std::shared_ptr<ui::View> panes_[3];
     std::shared_ptr<ui::Button> moreButtons_[3];
-    std::shared_ptr<VariableOrderDownloader> historyDownloader_;
+    std::shared_ptr<VariableOrderDownloader> paneDownloaders_[3];
     std::vector<std::shared_ptr<HeaderCell>> orderCells_;
     std::vector<std::shared_ptr<ui::Button>> orderButtons_;
 };

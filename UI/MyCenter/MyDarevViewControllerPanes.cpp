@@ -1,9 +1,14 @@
 // The account tab's preview panes under a segmented control: the browsing history, the liked
 // items and the collected shops, six square tiles at most with a more button for longer lists.
+// The history comes from the device's store; the two favourites panes ask the favourites
+// service for their first seven each time they are chosen.
 #include "UI/MyCenter/MyDarevViewController.h"
 
+#include <any>
 #include <string>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include "Assist/NSURLEX.h"
 #include "Assist/UIColorEX.h"
@@ -11,14 +16,18 @@
 #include "Assist/ZDDownloadCache.h"
 #include "Assist/ZDImage.h"
 #include "Assist/ZDURLCache.h"
+#include "Logic/Gateway/KVGetCollectRequestEx.h"
 #include "Logic/Gateway/KVImageUtilEX.h"
 #include "SDK/Gateway/ZAPI.h"
+#include "UI/Brand/ThemeMultiController.h"
 #include "UI/Detail/DetailController.h"
 #include "UI/Kit/UserTrackManagerV2.h"
 #include "UI/Kit/UserTrackRecordV2.h"
 #include "UI/Kit/ZDSegmentedControl.h"
 #include "UI/Kit/ZDShellServices.h"
 #include "UI/MyCenter/HistoryManager.h"
+#include "UI/MyCenter/ZDCollectItemViews.h"
+#include "UI/MyCenter/ZDCollectShopViewController.h"
 #include "UI/Shop/ShopController.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -37,7 +46,7 @@ int slot(int index) { return index - kFirstPane; }
 
 // --- the tile -------------------------------------------------------------------------------
 
-std::shared_ptr<BottomCell> BottomCell::create(const ui::Rect& frame, HistoryModel record,
+std::shared_ptr<BottomCell> BottomCell::create(const ui::Rect& frame, Record record,
                                                const std::shared_ptr<MyDarevViewController>& owner) {
     auto cell = std::shared_ptr<BottomCell>(new BottomCell());
     cell->setFrame(frame);
@@ -60,13 +69,26 @@ void BottomCell::createCellView() {
     button->addTarget(shared_from_this(), [weak](ui::Control&, unsigned) {
         auto cell = weak.lock();
         if (!cell) return;
-        if (auto owner = cell->del.lock()) owner->openHistoryRecord(cell->cellData);
+        auto owner = cell->del.lock();
+        if (!owner) return;
+        if (const auto* history = std::get_if<HistoryModel>(&cell->cellData))
+            owner->openHistoryRecord(*history, cell);
+        else if (const auto* favourite = std::get_if<std::shared_ptr<KVCollectItemData>>(&cell->cellData); favourite && *favourite)
+            owner->openCollectRecord(**favourite);
     }, ui::ControlEventTouchUpInside);
     addSubview(button);
 }
 
 void BottomCell::updateCellImg(std::shared_ptr<ui::Image> image) {
     if (image) imageView->setImage(std::move(image));
+}
+
+void BottomCell::processBeforePush(const std::shared_ptr<ui::ViewController>& screen, const base::Json&) {
+    auto theme = std::dynamic_pointer_cast<ThemeMultiController>(screen);
+    if (!theme) return;
+    theme->userTrackRecordV2 = std::make_shared<UserTrackRecordV2>();
+    theme->userTrackRecordV2->listType = "精品主题";
+    theme->userTrackRecordV2->listParam = {"足迹"};
 }
 
 // --- the section ----------------------------------------------------------------------------
@@ -102,12 +124,13 @@ std::shared_ptr<ui::Button> MyDarevViewController::moreButton(int index) const {
     return at >= 0 && at < 3 ? moreButtons_[at] : nullptr;
 }
 
-std::vector<std::shared_ptr<BottomCell>> MyDarevViewController::historyTiles() const {
-    std::vector<std::shared_ptr<BottomCell>> tiles;
-    if (!panes_[0]) return tiles;
-    for (const auto& child : panes_[0]->subviews())
-        if (auto tile = std::dynamic_pointer_cast<BottomCell>(child)) tiles.push_back(tile);
-    return tiles;
+std::vector<std::shared_ptr<BottomCell>> MyDarevViewController::tiles(int index) const {
+    std::vector<std::shared_ptr<BottomCell>> found;
+    auto target = pane(index);
+    if (!target) return found;
+    for (const auto& child : target->subviews())
+        if (auto tile = std::dynamic_pointer_cast<BottomCell>(child)) found.push_back(tile);
+    return found;
 }
 
 std::shared_ptr<ui::View> MyDarevViewController::ensurePane(int index) {
@@ -201,11 +224,25 @@ void MyDarevViewController::moreTapped(int index) {
         showLogin();
         return;
     }
+    auto navigation = navigationController();
+    if (navigation) {
+        if (index == 101) {
+            auto favourites = ZDCollectItemOnWebSiteViewController::create();
+            favourites->delegate = std::static_pointer_cast<MyDarevViewController>(sharedFromThis());
+            navigation->pushViewController(favourites, true);
+        } else {
+            auto shops = ZDCollectShopViewController::create();
+            shops->userTrackRecordV2 = std::make_shared<UserTrackRecordV2>();
+            shops->userTrackRecordV2->listType = "收藏店铺";
+            navigation->pushViewController(shops, true);
+        }
+    }
     lastCellType_ = kNone;
-    // The liked items' page is reached by its page name.
-    if (index == 101)
-        ZDShellServices::shared().doAction(nullptr, std::string(my_darev_panes::kInternalPage) + "likeItem?entryType=1",
-                                           navigationController(), base::Json());
+}
+
+bool MyDarevViewController::collectItemOnWebSiteViewController(ZDCollectItemOnWebSiteViewController&) {
+    if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+    return true;
 }
 
 void MyDarevViewController::refreshBottomHistory() {
@@ -222,47 +259,66 @@ void MyDarevViewController::refreshBottomHistory() {
     const bool more = historyArray_.size() > my_darev_panes::kShownTiles;
     if (more) historyArray_.resize(my_darev_panes::kShownTiles);
 
-    if (!historyDownloader_) {
-        historyDownloader_ = VariableOrderDownloader::create(20);
-        historyDownloader_->delegate = sharedFromThis();
-        historyDownloader_->useMemoryCache = true;
-        historyDownloader_->downloadCache = ZDURLCache::permanenceCache();
-        historyDownloader_->itemFinishedSelector = [](const ZDCacheObject& result, const std::any& context) {
-            const auto* tile = std::any_cast<std::weak_ptr<BottomCell>>(&context);
-            auto cell = tile ? tile->lock() : nullptr;
-            if (!cell) return;
-            if (result.isImage())
-                cell->updateCellImg(result.image());
-            else if (result.isData())
-                cell->updateCellImg(ui::Image::withData(*result.data()));
-        };
-    }
-    historyDownloader_->removeAllTasks();
     const int side = static_cast<int>(240 * ui::Screen::mainScreen()->scale());
+    std::vector<BottomCell::Record> records;
+    std::vector<std::string> urls;
     for (const auto& record : historyArray_) {
-        std::string url = record.type == 1 && !record.image.empty()
-                              ? KVImageUtilEX::getImageUrl(record.image, side, side, true)
-                              : record.image;
-        historyDownloader_->addTask(NSURLEX::URLWithStringAddingPercentEscapes(url).value_or(url));
+        records.emplace_back(record);
+        if (record.image.empty()) {
+            urls.emplace_back();
+            continue;
+        }
+        const std::string url = record.type == 1 ? KVImageUtilEX::getImageUrl(record.image, side, side, true) : record.image;
+        urls.push_back(NSURLEX::URLWithStringAddingPercentEscapes(url).value_or(url));
     }
+    showTiles(100, records, urls, more);
+}
+
+std::shared_ptr<VariableOrderDownloader> MyDarevViewController::paneDownloader(int index) {
+    auto& downloader = paneDownloaders_[my_darev_panes::slot(index)];
+    if (downloader) return downloader;
+    downloader = VariableOrderDownloader::create(20);
+    downloader->delegate = sharedFromThis();
+    downloader->useMemoryCache = true;
+    downloader->downloadCache = ZDURLCache::permanenceCache();
+    downloader->itemFinishedSelector = [](const ZDCacheObject& result, const std::any& context) {
+        const auto* tile = std::any_cast<std::weak_ptr<BottomCell>>(&context);
+        auto cell = tile ? tile->lock() : nullptr;
+        if (!cell) return;
+        if (result.isImage())
+            cell->updateCellImg(result.image());
+        else if (result.isData())
+            cell->updateCellImg(ui::Image::withData(*result.data()));
+    };
+    return downloader;
+}
+
+void MyDarevViewController::showTiles(int index, const std::vector<BottomCell::Record>& records,
+                                      const std::vector<std::string>& urls, bool more) {
+    static const char* const kTileNames[] = {"history-tile-", "liked-tile-", "shop-tile-"};
+    auto target = pane(index);
+    auto downloader = paneDownloader(index);
+    downloader->removeAllTasks();
+    for (const auto& url : urls) downloader->addTask(url);
     auto self = std::static_pointer_cast<MyDarevViewController>(sharedFromThis());
-    for (size_t j = 0; j < historyArray_.size(); ++j) {
+    for (size_t j = 0; j < records.size() && j < my_darev_panes::kShownTiles; ++j) {
         const double x = my_darev_panes::kTileStep * static_cast<double>(j % 3);
         const double y = my_darev_panes::kTileStep * static_cast<double>(j / 3);
-        auto tile = BottomCell::create({x, y, my_darev_panes::kTile, my_darev_panes::kTile}, historyArray_[j], self);
+        auto tile = BottomCell::create({x, y, my_darev_panes::kTile, my_darev_panes::kTile}, records[j], self);
         tile->createCellView();
-        tile->accessibilityIdentifier = "history-tile-" + std::to_string(j);
+        tile->accessibilityIdentifier = kTileNames[my_darev_panes::slot(index)] + std::to_string(j);
         target->addSubview(tile);
-        if (!historyArray_[j].image.empty())
-            historyDownloader_->startTaskAtIndex(static_cast<uint32_t>(j), std::any(std::weak_ptr<BottomCell>(tile)));
+        // A record without a picture keeps the grey ground.
+        if (j < urls.size() && !urls[j].empty())
+            downloader->startTaskAtIndex(static_cast<uint32_t>(j), std::any(std::weak_ptr<BottomCell>(tile)));
     }
     auto top = ui::View::create({0, 0, view()->bounds().width(), 1});
     top->setBackgroundColor(ui::Color::whiteColor());
     target->addSubview(top);
-    if (more) addMoreButton(100);
+    if (more) addMoreButton(index);
 }
 
-void MyDarevViewController::openHistoryRecord(const HistoryModel& record) {
+void MyDarevViewController::openHistoryRecord(const HistoryModel& record, const std::shared_ptr<BottomCell>& tile) {
     auto navigation = navigationController();
     if (!navigation) return;
     auto track = [](const std::shared_ptr<ZDViewController>& screen) {
@@ -286,7 +342,7 @@ void MyDarevViewController::openHistoryRecord(const HistoryModel& record) {
         break;
     }
     case 3:
-        ZDShellServices::shared().doAction(nullptr, std::string(my_darev_panes::kInternalPage) + "fmThemeDetail?themeId=" + id,
+        ZDShellServices::shared().doAction(tile, std::string(my_darev_panes::kInternalPage) + "fmThemeDetail?themeId=" + id,
                                            navigation, base::Json());
         break;
     case 4:
@@ -297,14 +353,89 @@ void MyDarevViewController::openHistoryRecord(const HistoryModel& record) {
     }
 }
 
-// The favourites panes wait for the favourites service's list request: until it is there they
-// show their empty state.
+void MyDarevViewController::openCollectRecord(const KVCollectItemData& record) {
+    auto navigation = navigationController();
+    if (!navigation) return;
+    auto track = [](const std::shared_ptr<ZDViewController>& screen, const char* listType) {
+        screen->userTrackRecordV2 = std::make_shared<UserTrackRecordV2>();
+        screen->userTrackRecordV2->listType = listType;
+    };
+    switch (KVCollectItemData::integer(record.itemType)) {
+    case 1: {
+        auto detail = DetailController::initWithItemID(KVCollectItemData::text(record.itemNumId));
+        track(detail, "商品收藏");
+        navigation->pushViewController(detail, true);
+        break;
+    }
+    case 0: {
+        auto shop = ShopController::initWithShopId("", KVCollectItemData::text(record.ownerNumid), std::nullopt);
+        if (!shop) return;
+        shop->setTitle(KVCollectItemData::text(record.title));
+        track(shop, "收藏店铺");
+        navigation->pushViewController(shop, true);
+        break;
+    }
+    default: break;
+    }
+}
+
+// --- the favourites panes -------------------------------------------------------------------
+
 void MyDarevViewController::createItemCollectContent() {
-    auto target = ensurePane(101);
-    if (target->subviews().empty()) addEmptyState(target, "您标记收藏的商品将会出现在这里");
+    ensurePane(101);
+    if (ZAPI::isLoggedIn()) requestCollects(101);
 }
 
 void MyDarevViewController::createShopCollectContent() {
-    auto target = ensurePane(102);
-    if (target->subviews().empty()) addEmptyState(target, "您标记收藏的店铺将会出现在这里");
+    ensurePane(102);
+    if (ZAPI::isLoggedIn()) requestCollects(102);
+}
+
+void MyDarevViewController::requestCollects(int index) {
+    auto request = KVGetCollectRequestEx::create();
+    request->pageSize = 7;
+    // The shops are asked from page 0, the items from page 1: the service takes both as the first.
+    request->page = index == 101 ? 1 : 0;
+    request->itemType = index == 101 ? 1 : 0;
+    auto self = std::static_pointer_cast<MyDarevViewController>(sharedFromThis());
+    request->setDelegate(self);
+    std::weak_ptr<MyDarevViewController> weak = self;
+    request->requestDidFinishSelector = [weak, index](VADODServerDelegate&, VADODServer& sent) {
+        auto page = weak.lock();
+        auto* list = dynamic_cast<KVGetCollectRequestEx*>(&sent);
+        if (page && list) page->collectsArrived(index, *list);
+    };
+    // A failed request leaves the pane as it was.
+    request->requestDidFailedSelector = [](VADODServerDelegate&, VADODServer&) {};
+    request->sendRequest();
+}
+
+void MyDarevViewController::collectsArrived(int index, KVGetCollectRequestEx& request) {
+    // A reply that comes after a logout shows nothing.
+    if (!ZAPI::isLoggedIn()) return;
+    auto result = request.buildCollectResult();
+    std::vector<std::shared_ptr<KVCollectItemData>> records =
+        result ? result->itemList : std::vector<std::shared_ptr<KVCollectItemData>>{};
+    auto target = ensurePane(index);
+    for (const auto& child : std::vector<std::shared_ptr<ui::View>>(target->subviews()))
+        child->removeFromSuperview();
+    moreButtons_[my_darev_panes::slot(index)].reset();
+    auto& shown = index == 101 ? itemCollectArray_ : shopCollectArray_;
+    if (records.empty()) {
+        shown.clear();
+        addEmptyState(target, index == 101 ? "您标记收藏的商品将会出现在这里" : "您标记收藏的店铺将会出现在这里");
+        return;
+    }
+    const bool more = records.size() > my_darev_panes::kShownTiles;
+    if (more) records.resize(my_darev_panes::kShownTiles);
+    shown = records;
+    const std::string base = ZDCollectWebsiteItemView::pictureBase();
+    std::vector<BottomCell::Record> tileRecords;
+    std::vector<std::string> urls;
+    for (const auto& record : records) {
+        tileRecords.emplace_back(record);
+        const std::string path = KVCollectItemData::text(record->picurl);
+        urls.push_back(path.empty() ? std::string() : base + KVImageUtilEX::getCabinetImageUrl(path).value_or(""));
+    }
+    showTiles(index, tileRecords, urls, more);
 }

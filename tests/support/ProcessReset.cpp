@@ -127,6 +127,7 @@ void resetApp() {
     resetZDImageManagerForTesting();
     resetZDProjectConfigurationForTesting();
     resetZDTipsManagerForTesting();
+    resetZDAudioManagerForTesting();
     resetZDURLCacheForTesting();
     resetUIDeviceEXForTesting();
     ZDConfig::clear();

@@ -66,7 +66,8 @@ public:
 
     ApiAnswer list(const ApiCall& call) {
         const std::string type = base::jsonString(call.data, "type");
-        const auto page = positiveField(call.data, "page");
+        // Page 0 is the first page too: the account tab's shops preview asks it so.
+        const auto page = decimal(base::jsonString(call.data, "page"), 6);
         const auto size = positiveField(call.data, "pageSize");
         if ((type != "0" && type != "1") || !page || !size) return ApiAnswer::refused(GatewayRoad::kBadParameter);
         const bool items = type == "1";
@@ -88,7 +89,7 @@ public:
             }
         }
         base::Json collects = base::Json::array();
-        const PageSpan span = pageSpan(records.size(), *page, *size);
+        const PageSpan span = pageSpan(records.size(), std::max<int64_t>(*page, 1), *size);
         for (size_t at = span.first; at < span.end; ++at) collects.push_back(records[at]);
         ApiAnswer answer;
         answer.data = {{"collects", collects}, {"totalCount", records.size()}};

@@ -1,8 +1,9 @@
 // The favourites service's list and removal, over the same per-shopper files as the account
 // APIs' favourites (<data>/gateway/favorites/<sha-256 of the nick>.json: "auctions" and "shops",
 // ids newest first). Both need a live session and a call signed with its ecode.
-// - "com.virivo.favorite.api.getCollects" ("type" 0 shops, 1 items; "page" from 1 and
-//   "pageSize", positive): {"collects": [record...], "totalCount": n}, newest first. A record
+// - "com.virivo.favorite.api.getCollects" ("type" 0 shops, 1 items; "page" from 1, 0 also
+//   meaning the first, and "pageSize", positive): {"collects": [record...], "totalCount": n},
+//   newest first. A record
 //   is {"auctionType", "collectInfoId" (id + type digit), "collectorcount" (a number),
 //   "itemNumId", "itemType", "ownerNumid", "ownernick", "picurl" (a path below the image
 //   server's /img/uploaded/i3), "price" (yuan text), "sellerSum" (a number), "title"}.

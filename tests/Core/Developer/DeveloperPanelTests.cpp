@@ -24,6 +24,7 @@
 #include "SDK/Gateway/ZAPI.h"
 #include "UI/Activity/CalendarViewController.h"
 #include "UI/Trade/ZDTradeDetailViewController.h"
+#include "UI/MyCenter/MyDarevViewController.h"
 #include "base/JsonRead.h"
 #include "base/NotificationCenter.h"
 #include "support/TestEnvironment.h"
@@ -239,7 +240,9 @@ TEST_F(PeriodicCalendarTest, CalendarShowsTheRefreshedOrdersAndKeepsThemForLater
     panel->openCalendarSDK();
     auto calendar = panel->shoppingCalendarViewController;
     ASSERT_TRUE(calendar);
-    EXPECT_EQ(calendar->userId(), "vodor_orirez");
+    // The account's own calendar, not one every shopper shares.
+    EXPECT_EQ(calendar->userId(), MyDarevViewController::calendarUserId());
+    EXPECT_NE(calendar->userId(), "vodor_orirez");
     EXPECT_TRUE(calendar->zhouqigouData().empty());  // nothing cached yet
     ASSERT_TRUE(env.runUntil([&] { return !calendar->zhouqigouData().empty(); }));
     ASSERT_EQ(calendar->zhouqigouData().size(), 6u);

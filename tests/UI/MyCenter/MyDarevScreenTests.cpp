@@ -17,6 +17,8 @@
 #include "Logic/Engine/ZDLogicEngine_User.h"
 #include "Logic/Engine/ZDURLRequest.h"
 #include "Logic/Engine/ZDUserResponses.h"
+#include "Logic/Gateway/KVAddCollectRequestEx.h"
+#include "Logic/Gateway/KVGetCollectRequestEx.h"
 #include "Logic/Gateway/KVUser.h"
 #include "Logic/Gateway/SearchSandbox.h"
 #include "SDK/Gateway/KVLoginEngine.h"
@@ -41,12 +43,17 @@
 #include "Logic/Engine/ZDLogicEngine_Order.h"
 #include "UI/MyCenter/CountNotification.h"
 #include "UI/MyCenter/MyDarevCacheMgr.h"
+#include "UI/MyCenter/ZDCollectItemOnWebSiteViewController.h"
+#include "UI/MyCenter/ZDCollectShopViewController.h"
+#include "UI/Shop/ShopController.h"
 #include "UI/Order/ZDSplitOrderViewController.h"
 #include "base/Bundle.h"
 #include "base/FileManager.h"
 #include "base/JsonRead.h"
 #include "base/NotificationCenter.h"
 #include "base/Sandbox.h"
+#include "base/SystemSound.h"
+#include "base/TestingReset.h"
 #include "base/UserDefaults.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/TradeStore.h"
@@ -308,6 +315,17 @@ TEST_F(MyDarevScreenTest, TheMessengerButtonShowsTheStoresUnreadSumAndOpensTheCo
     auto first = util.insertDoderedSession(0, "rorivorualice", std::nullopt, true);
     auto second = util.insertDoderedSession(0, "rorivorubob", std::nullopt, true);
     ASSERT_TRUE(first && second);
+    // Only sessions that hold messages count.
+    auto empty = util.insertDoderedSession(0, "rorivorucarol", std::nullopt, true);
+    ASSERT_TRUE(empty);
+    empty->setValueForKey("unreadCount", store::Value(7));
+    messenger::MessengerUtil::Insert hello;
+    hello.content = "你好";
+    hello.time = base::Date::now();
+    hello.senderId = "rorivorualice";
+    ASSERT_TRUE(util.insertDoderedMessage(hello, first, true));
+    hello.senderId = "rorivorubob";
+    ASSERT_TRUE(util.insertDoderedMessage(hello, second, true));
     first->setValueForKey("unreadCount", store::Value(100));
     second->setValueForKey("unreadCount", store::Value(23));
 
@@ -322,6 +340,19 @@ TEST_F(MyDarevScreenTest, TheMessengerButtonShowsTheStoresUnreadSumAndOpensTheCo
     EXPECT_FALSE(page->unreadHint()->isHidden());
     EXPECT_EQ(page->unreadHint()->frame().size.width, 40);
     EXPECT_EQ(page->unreadHint()->text(), "123+");
+    auto counts = shell->counts;
+    ASSERT_TRUE(counts->fetchedResultsController());
+
+    // A message arriving in a new conversation plays the notify sound and is counted again.
+    base::resetSystemSoundsForTesting();
+    auto third = util.insertDoderedSession(0, "rorivorudave", std::nullopt, true);
+    ASSERT_TRUE(third);
+    third->setValueForKey("unreadCount", store::Value(2));
+    hello.senderId = "rorivorudave";
+    ASSERT_TRUE(util.insertDoderedMessage(hello, third, true));
+    ASSERT_TRUE(env.runUntil([&] { return page->unreadCount() == 125; }));
+    const auto sounds = base::playedSounds();
+    EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(), [](const base::PlayedSound& sound) { return sound.name == "sent.caf"; }));
 
     // The messenger's login repeats the pending tap: the conversations open, once.
     base::NotificationCenter::defaultCenter().postNotificationName(ZDZividorLoginSuccessNotification);
@@ -329,9 +360,13 @@ TEST_F(MyDarevScreenTest, TheMessengerButtonShowsTheStoresUnreadSumAndOpensTheCo
     auto list = std::dynamic_pointer_cast<RidoIMListController>(navigation->topViewController());
     ASSERT_TRUE(list);
     EXPECT_EQ(list->userName, "shopper");
-    EXPECT_EQ(list->rows().size(), 2u);
+    EXPECT_EQ(list->rows().size(), 4u) << "every one-to-one conversation";
     EXPECT_EQ(page->lastCellType(), 0);
     EXPECT_FALSE(page->unreadHint()) << "the hint goes with the page";
+
+    // The messenger's store goes: the next count fetches anew.
+    base::NotificationCenter::defaultCenter().postNotificationName(ZDZividorDataContextInvalid);
+    EXPECT_FALSE(counts->fetchedResultsController());
 }
 
 TEST_F(MyDarevScreenTest, TheSaleDayRowAppearsOnceTheServerTimeIsStrictlyInsideItsWindow) {
@@ -563,6 +598,109 @@ TEST_F(MyDarevScreenTest, AFavouritesPaneAsksForTheLoginAndACancelGoesBackToTheH
     EXPECT_EQ(page->currentSegIndex(), 100);
     EXPECT_FALSE(page->pane(100)->isHidden());
     EXPECT_TRUE(page->pane(102)->isHidden());
+}
+
+TEST_F(MyDarevScreenTest, TheFavouritesPanesPreviewTheServicesFirstSixAndOpenTheirScreens) {
+    logIn();
+    auto collect = [&](int type, int64_t id) {
+        auto add = KVAddCollectRequestEx::create();
+        add->itemType = type;
+        add->itemId = std::to_string(id);
+        return test::sendAndWait(env, *add, caller);
+    };
+    for (size_t k = 0; k < 7; ++k) {
+        ASSERT_TRUE(collect(1, catalogue.items[k].id));
+        ASSERT_TRUE(collect(0, catalogue.shops[k].id));
+    }
+    auto favouriteCalls = [&] { return sandbox.gateway().calls(KVGetCollectRequestEx::kApiName).size(); };
+
+    // The liked items: page 1 of seven, six tiles newest first and the more button.
+    page->setSegIndex(101, true);
+    ASSERT_TRUE(env.runUntil([&] { return page->tiles(101).size() == 6; }));
+    EXPECT_EQ(sandbox.lastData(KVGetCollectRequestEx::kApiName),
+              (base::Json{{"type", "1"}, {"page", "1"}, {"pageSize", "7"}}));
+    EXPECT_FALSE(page->pane(101)->isHidden());
+    EXPECT_TRUE(page->pane(100)->isHidden());
+    ASSERT_EQ(page->itemCollectArray().size(), 6u);
+    EXPECT_EQ(KVCollectItemData::text(page->itemCollectArray().front()->itemNumId), std::to_string(catalogue.items[6].id));
+    ASSERT_TRUE(page->moreButton(101));
+    page->tiles(101)[0]->button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    env.runUntilIdle();
+    auto detail = std::dynamic_pointer_cast<DetailController>(navigation->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->itemID(), std::to_string(catalogue.items[6].id));
+    ASSERT_TRUE(detail->userTrackRecordV2);
+    EXPECT_EQ(detail->userTrackRecordV2->listType, "商品收藏");
+    navigation->popToRootViewControllerAnimated(false);
+
+    // The more button opens the web site's favourites, which come back here.
+    page->moreButton(101)->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    env.runUntilIdle();
+    auto favourites = std::dynamic_pointer_cast<ZDCollectItemOnWebSiteViewController>(navigation->topViewController());
+    ASSERT_TRUE(favourites);
+    EXPECT_EQ(favourites->delegate.lock(), page);
+    favourites->actionBack();
+    env.runUntilIdle();
+    EXPECT_EQ(navigation->topViewController(), page);
+
+    // The collected shops: page 0 of seven; the segment chosen again asks nothing.
+    page->setSegIndex(102, true);
+    ASSERT_TRUE(env.runUntil([&] { return page->tiles(102).size() == 6; }));
+    EXPECT_EQ(sandbox.lastData(KVGetCollectRequestEx::kApiName),
+              (base::Json{{"type", "0"}, {"page", "0"}, {"pageSize", "7"}}));
+    EXPECT_TRUE(page->pane(101)->isHidden());
+    const size_t asked = favouriteCalls();
+    page->setSegIndex(102, true);
+    env.runUntilIdle();
+    EXPECT_EQ(favouriteCalls(), asked);
+    const auto& newestShop = catalogue.shops[6];
+    page->tiles(102)[0]->button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    env.runUntilIdle();
+    auto shop = std::dynamic_pointer_cast<ShopController>(navigation->topViewController());
+    ASSERT_TRUE(shop);
+    EXPECT_EQ(shop->sellerId, std::to_string(newestShop.sellerId()));
+    EXPECT_EQ(shop->title(), newestShop.title);
+    ASSERT_TRUE(shop->userTrackRecordV2);
+    EXPECT_EQ(shop->userTrackRecordV2->listType, "收藏店铺");
+    navigation->popToRootViewControllerAnimated(false);
+    ASSERT_TRUE(page->moreButton(102));
+    page->moreButton(102)->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    env.fastForwardBy(1);  // the push's animation
+    auto shops = std::dynamic_pointer_cast<ZDCollectShopViewController>(navigation->topViewController());
+    ASSERT_TRUE(shops);
+    ASSERT_TRUE(shops->userTrackRecordV2);
+    EXPECT_EQ(shops->userTrackRecordV2->listType, "收藏店铺");
+    ASSERT_TRUE(env.runUntil([&] { return shops->shopList().size() == 5; }));
+
+    // A shop removed there is gone from the pane when the tab shows again.
+    shops->tableViewCommitEditingStyle(*shops->tableView(), ui::TableViewCellEditingStyle::Delete,
+                                       ui::IndexPath::indexPathForRow(0, 0));
+    ASSERT_TRUE(env.runUntil([&] { return shops->shopList().size() == 4; }));
+    navigation->popToRootViewControllerAnimated(false);
+    page->viewWillAppear(false);
+    ASSERT_TRUE(env.runUntil([&] { return page->shopCollectArray().size() == 6 &&
+                                          KVCollectItemData::text(page->shopCollectArray().front()->collectInfoId) ==
+                                              std::to_string(catalogue.shops[5].id) + "0"; }));
+    EXPECT_FALSE(page->moreButton(102)) << "six shops are left";
+
+    // A reply without favourites after one with them shows only the empty state.
+    for (size_t k = 0; k < 7; ++k) {
+        auto remove = KVDeleteCollectRequestEx::create();
+        remove->itemID = std::to_string(catalogue.items[k].id);
+        remove->itemType = 1;
+        ASSERT_TRUE(test::sendAndWait(env, *remove, caller));
+    }
+    page->setSegIndex(101, true);
+    ASSERT_TRUE(env.runUntil([&] { return page->tiles(101).empty(); }));
+    EXPECT_TRUE(page->itemCollectArray().empty());
+    EXPECT_FALSE(page->moreButton(101));
+    EXPECT_FALSE(page->pane(101)->subviews().empty()) << "the empty picture and text";
+
+    // A logout lets the previews go and shows the history.
+    VADODAccountInfo::shareInstance()->clearAccountInfo();
+    base::NotificationCenter::defaultCenter().postNotificationName(KV_NOTIFICATION_USER_LOGGED_OUT);
+    EXPECT_TRUE(page->shopCollectArray().empty());
+    EXPECT_EQ(page->currentSegIndex(), 100);
 }
 
 TEST_F(MyDarevScreenTest, PullingDownMovesTheBackgroundWithHalfTheDistance) {
