@@ -33,7 +33,6 @@ set(DAREV_UNITY_SKIP
   SDK/Gateway/VADODNetworkSDKUtil.cpp
   SDK/Gateway/VADODRequestDataSource.cpp
   SDK/Gateway/ZAPI.cpp
-  SDK/Messenger/Core/TransmitterUploads.cpp
   UI/Login/ZDLogInAlertView.cpp
   UI/Login/ZDLogInLockUserAlertView.cpp
   UI/Login/ZDPortableLogin.cpp
