@@ -62,7 +62,7 @@ std::string withoutPort80(const base::Json& value) {
     return value.is_string() ? std::regex_replace(value.get<std::string>(), port80, "/") : "";
 }
 
-std::string textOf(const base::Json& value) {
+std::string uploadFieldText(const base::Json& value) {
     if (value.is_string()) return value.get<std::string>();
     if (value.is_number_integer()) return std::to_string(value.get<int64_t>());
     return "";
@@ -219,7 +219,7 @@ void Transmitter::reUploadMessageData(const Object& message) {
     {
         std::lock_guard lock(listMutex_);
         for (const auto& parameters : uploadDataParamList_)
-            if (textOf(parameters.value("message_id", base::Json())) == id) kept = parameters;
+            if (uploadFieldText(parameters.value("message_id", base::Json())) == id) kept = parameters;
     }
     auto session = message->objectForKey("session");
     if (!kept && session) {
@@ -250,11 +250,12 @@ void Transmitter::reUploadMessageData(const Object& message) {
 }
 
 void Transmitter::pzRequestDidFinishLoad(PZNexoHTTPBaseRequest& request) {
+    if (request.requestParam().contains("tid")) return tribeUploadFinished(request);
     const auto& reply = request.resultDic();
     const auto& sent = request.requestParam();
     const base::Json data = reply.is_object() && reply.contains("data") && reply["data"].is_object()
                                 ? reply["data"] : base::Json::object();
-    const std::string messageId = textOf(data.value("message_id", base::Json()));
+    const std::string messageId = uploadFieldText(data.value("message_id", base::Json()));
     const std::string receiver = base64Text(data.value("receiver_id", base::Json()));
     const bool accepted = request.isSuccess() && !messageId.empty();
     if (!accepted) {
@@ -266,14 +267,14 @@ void Transmitter::pzRequestDidFinishLoad(PZNexoHTTPBaseRequest& request) {
     {
         std::lock_guard lock(listMutex_);
         std::erase_if(uploadDataParamList_, [&messageId](const base::Json& p) {
-            return textOf(p.value("message_id", base::Json())) == messageId;
+            return uploadFieldText(p.value("message_id", base::Json())) == messageId;
         });
     }
-    if (textOf(sent.value("isDoderedMsg", base::Json())) != "1") return;
+    if (uploadFieldText(sent.value("isDoderedMsg", base::Json())) != "1") return;
     auto message = MessengerUtil::shareInstance().getDoderedMessageByIdAndReceiverId(idOf(messageId), receiver);
     if (!message) return;
     auto& cache = PZDataCache::sharedCache();
-    std::string type = textOf(data.value("type", base::Json()));
+    std::string type = uploadFieldText(data.value("type", base::Json()));
     std::transform(type.begin(), type.end(), type.begin(), ::tolower);
     if (type == "1") {
         const std::string thumbnail = withoutPort80(data.value("thumbnail", base::Json()));
@@ -304,12 +305,12 @@ void Transmitter::pzRequestDidFinishLoad(PZNexoHTTPBaseRequest& request) {
 
 void Transmitter::pzRequestDidFailLoadWithError(PZNexoHTTPBaseRequest& request, const net::Error&) {
     reRequestUploadDataLater();
-    if (request.requestParam().contains("tid")) return;
+    if (request.requestParam().contains("tid")) return tribeUploadFailed(request.requestParam());
     failUploadOf(request.requestParam());
 }
 
 void Transmitter::failUploadOf(const base::Json& parameters) {
-    const std::string id = textOf(parameters.value("message_id", base::Json()));
+    const std::string id = uploadFieldText(parameters.value("message_id", base::Json()));
     if (id.empty()) return;
     auto message = MessengerUtil::shareInstance().getDoderedMessageByIdAndReceiverId(
         idOf(id), base64Text(parameters.value("receiver_id", base::Json())));
