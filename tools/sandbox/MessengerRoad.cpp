@@ -879,6 +879,19 @@ bool MessengerRoad::isSeller(const std::string& nick) {
     return sellers_.count(nick) != 0;
 }
 
+std::string MessengerRoad::accountOf(const Connection& connection) { return connection.nick; }
+
+std::string MessengerRoad::idFor(const Connection& connection, const std::string& nick) {
+    return connection.idOf(nick);
+}
+
+bool MessengerRoad::usesSiteForm(const Connection& connection) { return connection.siteForm; }
+
+void MessengerRoad::sendTo(Connection& connection, uint32_t cmd, uint32_t seq, uint8_t type,
+                           const std::string& plain) {
+    connection.send(cmd, seq, type, plain);
+}
+
 void MessengerRoad::waitOffline(const std::string& to, uint8_t entryType, const std::string& from,
                                 const std::string& data) {
     auto stored = std::make_shared<Stored>();

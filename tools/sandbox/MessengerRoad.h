@@ -142,6 +142,12 @@ private:
     struct Social;  // contact lists, requests and places (MessengerRoadContacts.cpp)
     std::shared_ptr<Social> social_;
     Social& socialLocked();  // made on first use; mutex_ held
+    // A connection's account, the form it is told user ids in, and sending to it (for the
+    // road's files that do not see the connection's type).
+    static std::string accountOf(const Connection& connection);
+    static std::string idFor(const Connection& connection, const std::string& nick);
+    static bool usesSiteForm(const Connection& connection);
+    static void sendTo(Connection& connection, uint32_t cmd, uint32_t seq, uint8_t type, const std::string& plain);
     // Sends a contact operation tip to an account online, else keeps it as an offline entry.
     void tellContact(const std::string& to, uint8_t operation, const std::string& from,
                      const std::string& message);

@@ -125,11 +125,11 @@ void MessengerRoad::tellContact(const std::string& to, uint8_t operation, const 
         std::lock_guard lock(mutex_);
         if (auto it = online_.find(to); it != online_.end()) target = it->second;
     }
-    const bool siteForm = !target || target->siteForm;
+    const bool siteForm = !target || usesSiteForm(*target);
     const std::string notice =
         im::Record().u8(operation).str(siteForm ? kUserSitePrefix + from : from).str(from).str(message).bytes();
     if (target)
-        target->send(kOperationTipPush, 0, 2,
+        sendTo(*target, kOperationTipPush, 0, 2,
                      im::Record().str("").u32(static_cast<uint32_t>(std::time(nullptr))).u8(kTipContact)
                          .str(notice).bytes());
     else
@@ -141,15 +141,15 @@ bool MessengerRoad::handleContacts(const std::shared_ptr<Connection>& connection
     if (cmd != kGetContact && cmd != kAddContact && cmd != kChgContact && cmd != kDelContact &&
         cmd != kAckContact && cmd != kGetGroup && cmd != kContactsFlag && cmd != kSearchLatent)
         return false;
-    const std::string me = connection->nick;
+    const std::string me = accountOf(*connection);
     if (me.empty()) {
-        connection->send(cmd, seq, 0, im::Record().u32(1).bytes());
+        sendTo(*connection, cmd, seq, 0, im::Record().u32(1).bytes());
         return true;
     }
     im::Reader reader(body);
     // Phone numbers are given outside the lock (phoneNumberOf takes it).
     auto entry = [&](const std::string& nick, const std::string& name, int64_t group) {
-        return im::Record().str(connection->idOf(nick)).str(name).str(phoneHashOf(nick)).str("").i64(group);
+        return im::Record().str(idFor(*connection, nick)).str(name).str(phoneHashOf(nick)).str("").i64(group);
     };
     // Tips to send once the reply is out: (to, operation, message).
     std::vector<std::tuple<std::string, uint8_t, std::string>> tips;
@@ -327,7 +327,7 @@ bool MessengerRoad::handleContacts(const std::shared_ptr<Connection>& connection
         }
         std::vector<im::Record> found;
         for (const auto& [nick, distance] : hits)
-            found.push_back(im::Record().str(connection->idOf(nick)).str(nick).str(phoneHashOf(nick)).str(reason)
+            found.push_back(im::Record().str(idFor(*connection, nick)).str(nick).str(phoneHashOf(nick)).str(reason)
                                 .i32(distance).i32(0).str("").str(""));
         const bool known = type == 3 || type == 8 || type == 9 || type == 10;
         noted["type"] = std::to_string(type);
@@ -336,7 +336,7 @@ bool MessengerRoad::handleContacts(const std::shared_ptr<Connection>& connection
         break;
     }
     }
-    connection->send(cmd, seq, 0, reply);
+    sendTo(*connection, cmd, seq, 0, reply);
     for (const auto& [to, operation, message] : tips) tellContact(to, operation, me, message);
     return true;
 }

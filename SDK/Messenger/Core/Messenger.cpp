@@ -344,6 +344,15 @@ void Messenger::Notify(unsigned cmdId, const base::Data& body) {
         case IM_NTF_TRIBE:
             doIMNotifyCmdTribeMessage(body);
             return;
+        case MPCS_NTF_CREATEROOM:
+            doMPCSNotifyCmdCreateRoom(body);
+            return;
+        case MPCS_NTF_MESSAGE:
+            doMPCSNotifyCmdMessage(body);
+            return;
+        case MPCS_NTF_USERSTS:
+            doMPCSNotifyCmdUsersts(body);
+            return;
         case IM_NTF_STATUS:       // status pushes and check-code pushes ask nothing of the core
         case IM_NTF_NEEDAUTHCODE:
         default:

@@ -143,6 +143,14 @@ public:
                             const std::shared_ptr<TribleUIDelegate>& delegateUI) override;
     size_t pendingTribeOperationCount() const;
 
+    // --- rooms ---------------------------------------------------------------------------------
+    // Room pushes only say that something changed: the room's info is asked for since the
+    // session's marks. A member push also notes the change in the room's session at once.
+    void doMPCSNotifyCmdCreateRoom(const base::Data& body);
+    void doMPCSNotifyCmdMessage(const base::Data& body);
+    void doMPCSNotifyCmdUsersts(const base::Data& body);
+    void asyncGetMpcsRoomInfo(const std::string& roomId);
+
     // --- group message receipt -----------------------------------------------------------------
     // A group push (0x01020101) is handled on the work thread: "tribeMsg" batches are stored
     // and acknowledged after their save, "inviteTribe" invitations kept as group notices.
