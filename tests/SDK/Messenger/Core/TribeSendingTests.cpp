@@ -247,6 +247,21 @@ TEST_F(TribeSendingTest, AFailedGroupSendIsResent) {
     EXPECT_EQ(transmitter.pendingTribeSendCount(), 0u);
 }
 
+// File messages in flight at once each have their own pending operation: none is dropped.
+TEST_F(TribeSendingTest, PicturesSentTogetherAllEndSent) {
+    std::vector<int64_t> ids;
+    for (double shade : {0.1, 0.5, 0.9}) {
+        ids.push_back(MessengerUtil::shareInstance().createMessageId());
+        transmitter.sendTribeImage(ui::Image::filled({20, 20}, ui::Color(shade, 0, 0, 1)), kGroup, ids.back(), false);
+    }
+    ASSERT_TRUE(env_.runUntil([&] {
+        for (auto id : ids)
+            if (stateOf(id) != Transmitter::kTribeMsgSent) return false;
+        return true;
+    }, 15));
+    for (auto id : ids) EXPECT_TRUE(pushedItem(bob_, id, 16).has_value());
+}
+
 // The transmitter's result entry, fed what the core reports.
 TEST_F(TribeSendingTest, ResultsSettleOnlyTheMessagesTheyName) {
     road_->setSilent(true);
