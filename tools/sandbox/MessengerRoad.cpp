@@ -644,8 +644,13 @@ bool MessengerRoad::handleTribe(const std::shared_ptr<Connection>& connection, u
     if (readable) {
         std::lock_guard lock(mutex_);
         tribeMembers_.insert(me);
-        const std::string tid = params->contains("tid") && (*params)["tid"].is_string()
-                                    ? (*params)["tid"].get<std::string>() : kTid;
+        // The group id comes as a number or as its decimal text.
+        std::string tid = kTid;
+        if (params->contains("tid")) {
+            const auto& value = (*params)["tid"];
+            tid = value.is_string() ? value.get<std::string>()
+                  : value.is_number_integer() ? std::to_string(value.get<int64_t>()) : "";
+        }
         if (operation == "getTribeList") {
             data["tribes"] = base::Json::array(
                 {{{"tid", kTid}, {"name", "Deal hunters"}, {"sign", "Bargains of the day"},
@@ -663,21 +668,48 @@ bool MessengerRoad::handleTribe(const std::shared_ptr<Connection>& connection, u
                                 {"role", member == *tribeMembers_.begin() ? "host" : "member"}});
             data = {{"members", list}, {"clientData", clientData}};
         } else if (operation == "sendTribeMsg") {
-            base::Json message = {{"msgType", params->value("msgType", base::Json(0))},
-                                  {"msgContent", params->value("msgContent", base::Json(""))},
-                                  {"fromId", me},
-                                  {"uuid", params->value("uuid", base::Json(""))},
-                                  {"msgSendTime", static_cast<int64_t>(std::time(nullptr))}};
-            pushed = im::Record()
-                         .str("tribeMsg")
-                         .str(base::dumpJson({{"tid", kTid}, {"ackId", std::to_string(nextAck_++)},
-                                              {"isOffline", 0},
-                                              {"messages", base::Json::array({message})}}))
-                         .bytes();
-            for (const auto& member : tribeMembers_)
-                if (member != me)
-                    if (auto it = online_.find(member); it != online_.end()) others.push_back(it->second);
-            data = {{"clientData", clientData}, {"tribes", base::Json::array({{{"tid", kTid}}})}};
+            // What a member sends becomes the items the others are pushed: a text (type 0) one
+            // chat item with a text segment; a file message (type 16) a chat item with the
+            // picture's name and the picture's file item; chat items (type 1) as they come.
+            const int64_t type = params->value("msgType", base::Json(0)).is_number_integer()
+                                     ? (*params)["msgType"].get<int64_t>() : -1;
+            const base::Json content = params->value("msgContent", base::Json(""));
+            const base::Json uuid = params->value("uuid", base::Json(0));
+            const int64_t now = static_cast<int64_t>(std::time(nullptr));
+            auto item = [&](int64_t itemType, base::Json itemContent) {
+                return base::Json{{"msgType", itemType}, {"msgContent", std::move(itemContent)},
+                                  {"fromId", me}, {"uuid", uuid}, {"msgSendTime", now}};
+            };
+            base::Json items = base::Json::array();
+            if (type == 0 && content.is_string() && !content.get<std::string>().empty()) {
+                items.push_back(item(1, base::Json::array({base::Json::array({"T", content})})));
+            } else if (type == 16 && content.is_string()) {
+                const auto file = base::parseJson(content.get<std::string>());
+                auto text = [&](const char* key) {
+                    return file->contains(key) && (*file)[key].is_string() ? (*file)[key].get<std::string>()
+                                                                          : std::string();
+                };
+                if (file && file->is_object() && !text("ssession").empty() && !text("ftsip").empty()) {
+                    const std::string name = text("filehash") + text("fileextend");
+                    items.push_back(item(1, base::Json::array({base::Json::array({"P", name})})));
+                    items.push_back(item(16, *file));
+                }
+            } else if (type == 1 && content.is_array() && !content.empty()) {
+                items.push_back(item(1, content));
+            }
+            if (items.empty()) {
+                result = 4;  // nothing that can be sent
+            } else {
+                pushed = im::Record()
+                             .str("tribeMsg")
+                             .str(base::dumpJson({{"tid", kTid}, {"ackId", std::to_string(nextAck_++)},
+                                                  {"isOffline", 0}, {"messages", items}}))
+                             .bytes();
+                for (const auto& member : tribeMembers_)
+                    if (member != me)
+                        if (auto it = online_.find(member); it != online_.end()) others.push_back(it->second);
+                data = {{"clientData", clientData}, {"tribes", base::Json::array({{{"tid", kTid}}})}};
+            }
         } else if (operation != "tribeAck" && operation != "onInviteTribe") {
             result = 3;  // an operation this group does not know
         }

@@ -28,8 +28,10 @@
 //   entries of type 1. Every account has a mobile number; lists carry its salted hash. Rooms:
 //   create, invite, leave, send and fetch (members and messages newer than the time flags the
 //   client hands back), with the room pushes to the other members online. Groups: one sample group
-//   ("1001") that an account joins by using it: list, info, members, messages (pushed to the other
-//   members online as "tribeMsg") and acknowledgements.
+//   ("1001", its id a number or its text) that an account joins by using it: list, info,
+//   members, messages (a text, a file message naming a picture on the group file proxy, or
+//   chat segments, pushed to the other members online as "tribeMsg" items; anything else is
+//   refused with code 4) and acknowledgements.
 // - What it receives is noted in the call record (road "messenger"): commands and ids, never
 //   passwords, tokens, keys or frame bytes.
 //

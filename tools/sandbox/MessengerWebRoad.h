@@ -27,9 +27,12 @@
 // getRealCid.aw? cid -> "realcid='<cid>';" for an account (an empty id otherwise).
 // Uploads (POST multipart, the file under "file_data"): mobileimweb/fileupload/uploadPriFile/uid
 // (receiver_id, message_id, type 1 with mimetype jpg and a JPEG, or type 2 with amr and an
-// AMR file, mediaSize its length), upload (tid, type 1, a PNG of filesize bytes), uploadDoll
-// (tid, type 4, dollUrl, filename; no file). Files are kept in uploads/ and served at
+// AMR file, mediaSize its length). Files are kept in uploads/ and served at
 // pnweb/files/<digest>.<ext>; the reply names them ({"code":200,"url":..,"data":{"url":..}}).
+// The group file proxy: upload (tid, filename, msgid, type 1, a JPEG or PNG of filesize bytes)
+// and uploadDoll (tid, msgid, type 4, percent-encoded dollUrl and filename; no file) answer
+// {"code":200, "ftsip", "ftsport", "ssession", "filesize"}; fetch?ssession= serves a picture.
+// Refused uploads (setUploadsRefused) refuse these too.
 // Plug-ins: GET mobileimweb/pnplugin/userplugin.json? userId, requesttype 1 (the account's
 // plug-ins with their modification times, plugin_id_list), 2 (pluginids "a,b": details with
 // the account's install state, plugin_detail_list), 3 or 4 (install or uninstall the ids);
@@ -80,7 +83,7 @@ public:
     void install(httplib::Server& server) override;
     void refuse(int status, httplib::Response& response) const override;
     void setAccounts(Accounts accounts) { accounts_ = std::move(accounts); }
-    // While set, chat media uploads are answered with the service's "busy" error (code 503).
+    // While set, chat media and group uploads are answered with the service's "busy" error (code 503).
     void setUploadsRefused(bool refused) { uploadsRefused_ = refused; }
 
     // "<hex md5 of hex md5 of token>_v1".

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <regex>
 #include <string>
 
@@ -6,6 +7,7 @@
 #include "base/Data.h"
 #include "base/Digest.h"
 #include "base/FileManager.h"
+#include "base/TextEncoding.h"
 #include "sandbox/MessengerWebRoad.h"
 
 namespace sandbox {
@@ -84,29 +86,74 @@ void MessengerWebRoad::installUploads(httplib::Server& server) {
         keepUpload(request, response, *nick, content, image ? "jpg" : "amr", parameter(request, "message_id"), data);
     });
 
-    // Group pictures: a PNG part with its name and size.
-    server.Post("/pnweb/upload", [this](const httplib::Request& request, httplib::Response& response) {
+    // The group file proxy. A picture (type 1: a JPEG or PNG part with its name and size) or an
+    // emoticon (type 4: its percent-encoded address and file id, no file) is kept for the group
+    // message naming it; the reply names the file server that holds it ("ftsip", "ftsport"),
+    // the session it is kept under ("ssession") and its length ("filesize"). Members fetch it
+    // at /fetch with that session.
+    auto proxyReply = [](const httplib::Request& request, httplib::Response& response, const std::string& session,
+                         size_t size, base::Json extra) {
+        std::string host = request.get_header_value("Host");
+        int port = 80;
+        if (const auto colon = host.rfind(':'); colon != std::string::npos) {
+            port = std::atoi(host.c_str() + colon + 1);
+            host = host.substr(0, colon);
+        }
+        base::Json reply = {{"code", 200}, {"msg", ""}, {"ftsip", host}, {"ftsport", port},
+                            {"ssession", session}, {"filesize", size}};
+        for (const auto& [key, value] : extra.items()) reply[key] = value;
+        response.set_content(reply.dump(), "application/json");
+    };
+    server.Post("/pnweb/upload", [this, proxyReply](const httplib::Request& request, httplib::Response& response) {
         const auto nick = caller(request, response, true);
         if (!nick) return;
-        noteCall("groupUpload", base::Json{{"userId", *nick}, {"tid", parameter(request, "tid")}});
-        if (!request.has_file("file_data") || parameter(request, "tid").empty() || parameter(request, "type") != "1")
-            return answerError(response, 400, "tid, type 1 and file_data are required");
+        noteCall("groupUpload", base::Json{{"userId", *nick}, {"tid", parameter(request, "tid")},
+                                           {"msgid", parameter(request, "msgid")}});
+        if (uploadsRefused_) return answerError(response, 503, "the upload service is busy");
+        if (!request.has_file("file_data") || parameter(request, "tid").empty() || parameter(request, "type") != "1" ||
+            parameter(request, "filename").empty())
+            return answerError(response, 400, "tid, filename, type 1 and file_data are required");
         const auto content = request.get_file_value("file_data").content;
-        if (content.rfind("\x89PNG", 0) != 0 || parameter(request, "filesize") != std::to_string(content.size()))
-            return answerError(response, 400, "the file is not the PNG its fields describe");
-        keepUpload(request, response, *nick, content, "png", parameter(request, "msgid"));
+        const bool jpeg = content.size() > 2 && static_cast<unsigned char>(content[0]) == 0xFF &&
+                          static_cast<unsigned char>(content[1]) == 0xD8;
+        const bool png = content.rfind("\x89PNG", 0) == 0;
+        if ((!jpeg && !png) || parameter(request, "filesize") != std::to_string(content.size()))
+            return answerError(response, 400, "the file is not the picture its fields describe");
+        httplib::Response kept;
+        keepUpload(request, kept, *nick, content, jpeg ? "jpg" : "png", parameter(request, "msgid"));
+        const auto answered = base::Json::parse(kept.body, nullptr, false);
+        if (kept.status >= 400 || answered.is_discarded() || answered.value("code", 0) != 200) {
+            response.set_content(kept.body, "application/json");
+            return;
+        }
+        const std::string url = answered.value("url", "");
+        proxyReply(request, response, url.substr(url.rfind('/') + 1), content.size(), {{"url", url}});
     });
 
-    // Group emoticons: no file, the emoticon's address.
-    server.Post("/pnweb/uploadDoll", [this](const httplib::Request& request, httplib::Response& response) {
+    server.Post("/pnweb/uploadDoll", [this, proxyReply](const httplib::Request& request, httplib::Response& response) {
         const auto nick = caller(request, response, true);
         if (!nick) return;
-        const std::string dollUrl = parameter(request, "dollUrl");
-        noteCall("groupEmoticon", base::Json{{"userId", *nick}, {"tid", parameter(request, "tid")}});
-        if (parameter(request, "tid").empty() || parameter(request, "type") != "4" || dollUrl.empty() ||
-            parameter(request, "filename").empty())
-            return answerError(response, 400, "tid, type 4, dollUrl and filename are required");
-        answer(response, base::Json{{"url", dollUrl}, {"fileId", parameter(request, "filename")}});
+        // The address and file id arrive percent-encoded inside the form.
+        const std::string dollUrl = base::percentDecode(parameter(request, "dollUrl")).value_or("");
+        const std::string fileId = base::percentDecode(parameter(request, "filename")).value_or("");
+        noteCall("groupEmoticon", base::Json{{"userId", *nick}, {"tid", parameter(request, "tid")},
+                                             {"msgid", parameter(request, "msgid")}, {"fileId", fileId}});
+        if (uploadsRefused_) return answerError(response, 503, "the upload service is busy");
+        if (parameter(request, "tid").empty() || parameter(request, "type") != "4" || dollUrl.empty())
+            return answerError(response, 400, "tid, type 4 and dollUrl are required");
+        // The proxy keeps the emoticon by its address: its session is the address's digest.
+        proxyReply(request, response, base::md5Hex(dollUrl), dollUrl.size(), {{"url", dollUrl}, {"fileId", fileId}});
+    });
+
+    // A group picture by the session its upload answered.
+    server.Get("/pnweb/fetch", [this](const httplib::Request& request, httplib::Response& response) {
+        static const std::regex kept("[0-9a-f]{32}\\.(jpg|png)");
+        const std::string session = request.get_param_value("ssession");
+        if (!std::regex_match(session, kept)) return answerError(response, 404, "no such file");
+        const auto bytes = base::readFile(base::appendPath(base::appendPath(folder_, "uploads"), session));
+        if (!bytes) return answerError(response, 404, "no such file");
+        response.set_content(std::string(bytes->begin(), bytes->end()),
+                             session.ends_with(".jpg") ? "image/jpeg" : "image/png");
     });
 
     server.Get(R"(/pnweb/files/([0-9a-f]{32}\.(jpg|amr|png)))", [this](const httplib::Request& request,

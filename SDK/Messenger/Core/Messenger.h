@@ -196,7 +196,8 @@ public:
     // Queues the receipt of a push that unpacks to the work thread.
     void doIMNotifyCmdIMMessage(const base::Data& body);
     // Stores a chat message's items, counts them unread unless their session is open, confirms
-    // the message once stored and posts kNotificationNewMessage; the number stored.
+    // the message once stored and posts kNotificationNewMessage; the number stored. A new
+    // sender's session asks for the sender's friend flag unless the store knows it.
     int receiveDoderedMessagesInBackground(const ReceiptJob& job);
 
     // Details of a file whose message travels before them (kept per file digest).
@@ -213,8 +214,9 @@ public:
     // Asks for the page of messages newer than `lastTime` (milliseconds).
     void getOfflineMessageWithLastTime(int64_t lastTime, uint32_t count);
     void sendGetOfflineMessageAckWithLastTime(int64_t lastTime);
-    // Stores one page's chat entries on the work thread, saves, then confirms them, acknowledges
-    // the page and asks for the next while entries are left.
+    // Stores one page's chat entries on the work thread, saves, hands its group notices (type 6)
+    // to processOfflineTribeSysMsgs, then confirms the entries, acknowledges the page and asks
+    // for the next while entries are left.
     void dealOfflineMessagesForTcpRspDataInBackground(const std::string& data);
 
     // Deletes the offline messages up to `lastTime` (milliseconds) on the server; a failure is

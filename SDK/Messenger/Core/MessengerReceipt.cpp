@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "SDK/Messenger/Commands.h"
+#include "SDK/Messenger/Core/BuddyBizLogic.h"
 #include "SDK/Messenger/Core/Messenger.h"
 #include "SDK/Messenger/Core/MessengerUtil.h"
 #include "SDK/Messenger/Core/PNManagedObjectContextManager.h"
 #include "SDK/Messenger/Core/Transmitter.h"
+#include "SDK/Messenger/Kit/BuddyBizHelper.h"
 #include "SDK/Messenger/Kit/DataEnvironment.h"
 #include "SDK/Messenger/GroupPackets.h"
 #include "SDK/Messenger/MessagePackets.h"
@@ -91,8 +93,15 @@ int Messenger::receiveDoderedMessagesInBackground(const ReceiptJob& job) {
     }
     auto session = util.getDoderedSessionById(messengerId);
     const bool open = session && curDoderedSessionId() == messengerId;
-    if (!session) session = util.insertDoderedSession(0, messengerId, std::nullopt, false);
-    if (!session) return 0;
+    if (!session) {
+        session = util.insertDoderedSession(0, messengerId, std::nullopt, false);
+        if (!session) return 0;
+        // A new sender: whether they are a friend is asked of the server unless known (a
+        // stored "no" is known).
+        auto person = BuddyBizHelper::getDoderedPersonById(messengerId);
+        if (!person || person->valueForKey("pz_friend").isNull())
+            BuddyBizLogic::sharedInstance()->asyncGetPNFriendsFlagByUserId(messengerId, shared_from_this());
+    }
     const int status = open ? kMsgRead : kMsgUnread;
 
     SMessageBody content;
@@ -260,6 +269,7 @@ void Messenger::dealOfflineMessagesForTcpRspDataInBackground(const std::string& 
 
     std::vector<std::pair<int64_t, std::string>> confirmations;
     bool playSound = false;  // once per page, after its save
+    base::Json tribeSysMsgs = base::Json::array();
     {
         PNManagedObjectContextManager::DealBracket bracket;
         for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
@@ -275,6 +285,13 @@ void Messenger::dealOfflineMessagesForTcpRspDataInBackground(const std::string& 
                 const auto payload = decoded(entry, "data");
                 if (payload && unpackNested(*payload, notice) == 0) processPluginNotify(notice, false);
                 playSound = true;
+                continue;
+            }
+            if (type == 6) {
+                // A group system message: handed over with the others after the page's save.
+                if (const auto data = decoded(entry, "data"); data && !data->empty())
+                    if (auto datas = base::parseJson(*data); datas && datas->is_object())
+                        tribeSysMsgs.push_back({{"msgId", integer(entry, "msgId")}, {"datas", *datas}});
                 continue;
             }
             if (type != 0) {
@@ -300,6 +317,7 @@ void Messenger::dealOfflineMessagesForTcpRspDataInBackground(const std::string& 
         // on the server for the next login.
         if (!DataEnvironment::sharedDataEnvironment().saveCoreData()) return;
         if (playSound) MessengerUtil::shareInstance().playMessageSoundAndVibrate();
+        if (!tribeSysMsgs.empty()) processOfflineTribeSysMsgs(tribeSysMsgs);
     }
     std::weak_ptr<Messenger> weak = weak_from_this();
     base::DispatchQueue::main()->async([weak, confirmations, lastTime, left] {

@@ -353,6 +353,8 @@ void Transmitter::onUserManualLogout() {
     std::lock_guard lock(listMutex_);
     reSendMsgInfoList_.clear();
     uploadDataParamList_.clear();
+    tribeImageCache_.clear();
+    pendingTribeSends_.clear();
 }
 
 // --- transport results ------------------------------------------------------------------------

@@ -20,6 +20,13 @@
 //   thread), rewritten with the service's URLs and sent; an upload that fails or is refused
 //   makes the message 4 and keeps its parameters for reUploadMessageData. A picture whose JPEG
 //   bytes were uploaded before is sent at once with that upload's URLs.
+// - Group messages (TransmitterTribes.cpp) are stored in the group store with state 0
+//   (sending) and go out as the core's "sendTribeMsg" operation, each with its message id as
+//   the operation's client data; the operation's result makes them 1 (sent) or 4 (failed). A
+//   group picture or emoticon is first uploaded to the group file proxy; its file message
+//   follows the upload, and a failed or refused upload makes the message 4. A resend uploads
+//   again (state 0) without storing a second message. The pictures under way and the
+//   operations waiting for their results share the lists' lock.
 #pragma once
 
 #include <cstdint>
@@ -27,9 +34,12 @@
 #include <mutex>
 #include <optional>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "SDK/Messenger/Core/TribeDBProcess.h"
+#include "SDK/Messenger/Core/TribeProcess.h"
 #include "SDK/Messenger/IMNetInterfaceService.h"
 #include "SDK/Messenger/Kit/PZNexoHTTPBaseRequest.h"
 #include "base/Data.h"
@@ -54,7 +64,8 @@ inline constexpr char kNotFriendYetText[] = "对方还不是您的好友";
 
 class Transmitter final : public std::enable_shared_from_this<Transmitter>,
                           public AsyncCallbackBase,
-                          public PZDataRequestDelegate {
+                          public PZDataRequestDelegate,
+                          public tribeProcessResultDelegate {
 public:
     using Object = std::shared_ptr<store::ManagedObject>;
     static constexpr unsigned kSendTimeout = 5;
@@ -126,6 +137,26 @@ public:
     std::vector<std::vector<int64_t>> reSendMsgInfoList() const;
     std::vector<base::Json> uploadDataParamList() const;
 
+    // --- group messages ------------------------------------------------------------------------
+    static constexpr int kTribeMsgSending = 0;
+    static constexpr int kTribeMsgSent = 1;
+    static constexpr int kTribeMsgFailed = 4;
+    // Stores and sends a group text; nothing for an empty text or group id.
+    void sendTribleText(const std::string& text, const std::string& tribeId);
+    // A picture as JPEG (quality 1.0, or 0.5 past 102400 bytes), stored (unless resending) and
+    // uploaded; a resend uploads the stored message `msgId` again.
+    void sendTribeImage(const std::shared_ptr<ui::Image>& image, const std::string& tribeId, int64_t msgId,
+                        bool reSend);
+    // On the transmitter queue: an emoticon (its URL names the file id after "&fileId=" and its
+    // size as "width=" and "height="), stored (unless resending) and uploaded.
+    void sendTribeGifEmoticon(const std::string& url, bool withCacheImage, const std::string& tribeId,
+                              int64_t msgId, bool reSend);
+    void processTribeResult(bool success, const std::string& operation, const base::Json& param,
+                            const std::shared_ptr<TribleUIDelegate>& delegateUI) override;
+    // The group pictures and emoticons whose upload is under way, by message id.
+    std::map<std::string, TribeMessage> tribeImageCache() const;
+    size_t pendingTribeSendCount() const;
+
     // --- transport results --------------------------------------------------------------------
     void ResponseSuccess(unsigned cmdId, const base::Data& reqParam, const base::Data& rspData) override;
     void ResponseFail(unsigned cmdId, const base::Data& reqParam, const NetError& error) override;
@@ -151,12 +182,20 @@ private:
                                 const std::string& mime);
     void startUpload(const base::Json& parameters);
     void failUploadOf(const base::Json& parameters);
+    // Group uploads' completion and failure (their parameters hold "tid").
+    void tribeUploadFinished(PZNexoHTTPBaseRequest& request);
+    void tribeUploadFailed(const base::Json& parameters);
+    // Hands "sendTribeMsg" to the core, remembering the group of the message it carries.
+    void sendTribeOperation(const TribeMessage& message, int msgType, const std::string& content);
+    void setTribeMsgState(const std::string& tribeId, int64_t msgId, int state);
 
     std::shared_ptr<base::DispatchQueue> workQueue_;
     base::NotificationCenter::Token logoutObserver_{};
     mutable std::mutex listMutex_;
     std::vector<std::vector<int64_t>> reSendMsgInfoList_;
     std::vector<base::Json> uploadDataParamList_;
+    std::map<std::string, TribeMessage> tribeImageCache_;
+    std::map<int64_t, std::string> pendingTribeSends_;  // message id -> group id
     std::shared_ptr<base::UserDefaults> upLoadImageDefaults_;
     float reRequestTimerInterval_ = 0;
     float reSendMsgTimerInterval_ = 0;

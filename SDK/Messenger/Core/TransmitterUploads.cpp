@@ -250,6 +250,7 @@ void Transmitter::reUploadMessageData(const Object& message) {
 }
 
 void Transmitter::pzRequestDidFinishLoad(PZNexoHTTPBaseRequest& request) {
+    if (request.requestParam().contains("tid")) return tribeUploadFinished(request);
     const auto& reply = request.resultDic();
     const auto& sent = request.requestParam();
     const base::Json data = reply.is_object() && reply.contains("data") && reply["data"].is_object()
@@ -304,7 +305,7 @@ void Transmitter::pzRequestDidFinishLoad(PZNexoHTTPBaseRequest& request) {
 
 void Transmitter::pzRequestDidFailLoadWithError(PZNexoHTTPBaseRequest& request, const net::Error&) {
     reRequestUploadDataLater();
-    if (request.requestParam().contains("tid")) return;
+    if (request.requestParam().contains("tid")) return tribeUploadFailed(request.requestParam());
     failUploadOf(request.requestParam());
 }
 

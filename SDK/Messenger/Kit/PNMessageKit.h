@@ -1,6 +1,6 @@
 // The messenger kit's facade for the screens: login, logout, status and every send
-// (PNMessageKit), the store and the current user (PNDataKit), and the digests of texts and
-// bytes (md5Hash, sha1Hash).
+// (PNMessageKit), contact operations (PNBuddyKit), group operations (PNTribeKit), the store
+// and the current user (PNDataKit), and the digests of texts and bytes (md5Hash, sha1Hash).
 //
 // Contract: class operations only, main thread (the emoticon send moves on to the
 // transmitter's queue itself). Each forwards to the core, the transmitter or the store; a call
@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Data.h"
 #include "base/Date.h"
@@ -23,6 +24,9 @@ class Image;
 }
 
 namespace messenger {
+
+class BuddyUIDelegate;
+class TribleUIDelegate;
 
 class PNMessageKit final {
 public:
@@ -66,8 +70,42 @@ public:
     static void sendMpcsDoderedMessage(const Object& message);
     static void sendMpcsDoderedMessage(const Object& message, int status);
     static void sendInputStatusMessage(const std::string& receiverId, uint8_t status);
+
+    // Group sends; nothing for an empty group id. The picture and emoticon forms give the
+    // message a new id.
+    static void sendTribleText(const std::string& text, const std::string& tribeId);
+    static void sendTribeImage(const std::shared_ptr<ui::Image>& image, const std::string& tribeId, bool reSend);
+    static void sendTribeGifEmoticon(const std::string& url, bool withCacheImage, const std::string& tribeId,
+                                     bool reSend);
     static void reUploadMessageData(const Object& message);
     static void deleteResendMsg(const Object& message);
+};
+
+// Contact operations; every result reaches the delegate.
+class PNBuddyKit final {
+public:
+    static std::string getBuddyBizLogicErrorInfoString(int code);
+    static void addBuddy(const std::string& userId, const std::optional<std::string>& name,
+                         const std::shared_ptr<BuddyUIDelegate>& delegate);
+    static void addBuddyWithMsg(const std::string& userId, const std::optional<std::string>& name,
+                                const std::string& message, const std::shared_ptr<BuddyUIDelegate>& delegate);
+    static void addBuddyByQuestionAnswerWithUid(const std::string& userId, const std::optional<std::string>& name,
+                                                const std::string& answer,
+                                                const std::shared_ptr<BuddyUIDelegate>& delegate);
+    static void addBuddyWithChat(const std::string& userId, const std::optional<std::string>& name,
+                                 const std::shared_ptr<BuddyUIDelegate>& delegate);
+    static void deleteBuddys(const std::vector<std::string>& userIds, const std::shared_ptr<BuddyUIDelegate>& delegate);
+};
+
+// Group operations; every result reaches the delegate.
+class PNTribeKit final {
+public:
+    static void getTribeListWithDelegate(const std::shared_ptr<TribleUIDelegate>& delegate);
+    static void getTribeInfo(const std::string& tribeId, const std::shared_ptr<TribleUIDelegate>& delegate);
+    static void getTribeMembers(const std::string& tribeId, const std::shared_ptr<TribleUIDelegate>& delegate);
+    static void agreeToJoinTribe(const std::string& tribeId, const std::optional<std::string>& inviteMsg,
+                                 bool agreement, const std::shared_ptr<TribleUIDelegate>& delegate);
+    static void exitTribe(const std::string& tribeId, const std::shared_ptr<TribleUIDelegate>& delegate);
 };
 
 class PNDataKit final {

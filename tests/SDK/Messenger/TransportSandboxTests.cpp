@@ -408,7 +408,9 @@ TEST_F(MessengerSandboxTest, GroupOperationsAndTheirPush) {
     EXPECT_EQ(push.operation, "tribeMsg");
     const auto event = base::parseJson(*push.dataText());
     ASSERT_TRUE(event);
-    EXPECT_EQ((*event)["messages"][0]["msgContent"], "hi all");
+    // A text reaches the others as a chat item with its text segment.
+    EXPECT_EQ((*event)["messages"][0]["msgType"], 1);
+    EXPECT_EQ((*event)["messages"][0]["msgContent"], base::Json::array({base::Json::array({"T", "hi all"})}));
     EXPECT_EQ((*event)["messages"][0]["fromId"], "alice");
     EXPECT_NE(tribe(*a, "getTribeInfo", R"({"tid":"nope"})").result, 0u);
 }
