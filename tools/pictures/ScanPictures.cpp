@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "DrawnIcon.h"
 #include "base/FileManager.h"
 #include "ui/Color.h"
 #include "ui/Font.h"
@@ -23,24 +24,9 @@
 
 namespace {
 
-constexpr double kScale = 2;
 constexpr uint32_t kRed = 0xE90101;
 
-struct Picture {
-    const char* file;  // without "@2x.png"
-    ui::Size size;     // points
-    std::function<void(ui::GraphicsContext&, ui::Size)> draw;
-};
-
-class PictureView : public ui::View {
-public:
-    explicit PictureView(const Picture& picture) : picture_(picture) {}
-    std::string className() const override { return "PictureView"; }
-    void drawRect(ui::GraphicsContext& context, const ui::Rect&) override { picture_.draw(context, bounds().size); }
-
-private:
-    const Picture& picture_;
-};
+using Picture = drawn::Icon;
 
 void text(ui::GraphicsContext& c, const ui::Rect& box, const char* words, const ui::Font& font, uint32_t colour) {
     ui::drawText(c, words, {box.x(), box.y() + (box.height() - font.lineHeight()) / 2, box.width(), box.height()}, font,
@@ -253,20 +239,6 @@ std::vector<Picture> pictures() {
     };
 }
 
-bool write(const Picture& picture, const std::string& folder) {
-    auto view = std::make_shared<PictureView>(picture);
-    view->initWithFrame({0, 0, picture.size.width, picture.size.height});
-    view->setBackgroundColor(ui::Color::clear());
-    auto image = ui::snapshotView(*view, kScale);
-    auto png = image ? image->pngData() : std::nullopt;
-    const std::string path = base::appendPath(folder, std::string(picture.file) + "@2x.png");
-    if (!png || !base::writeFileAtomically(path, *png)) {
-        std::fprintf(stderr, "darev-scan-pictures: cannot write %s\n", path.c_str());
-        return false;
-    }
-    std::printf("%s\n", path.c_str());
-    return true;
-}
 
 }  // namespace
 
@@ -277,6 +249,6 @@ int main(int argc, char** argv) {
     }
     bool ok = true;
     const auto all = pictures();
-    for (const auto& picture : all) ok = write(picture, argv[1]) && ok;
+    for (const auto& picture : all) ok = drawn::writeIcon(picture, argv[1], "darev-scan-pictures") && ok;
     return ok ? 0 : 1;
 }

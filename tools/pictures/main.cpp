@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "DrawnIcon.h"
 #include "base/FileManager.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/Pictures.h"
@@ -223,22 +224,7 @@ bool write(const Hint& hint, const std::string& folder) {
 
 // --- the search screens' small pictures --------------------------------------------------------
 
-struct Icon {
-    const char* file;  // without "@2x.png"
-    ui::Size size;     // points
-    std::function<void(ui::GraphicsContext&, ui::Size)> draw;
-};
-
-// Draws by a function of its own.
-class IconView : public ui::View {
-public:
-    explicit IconView(const Icon& icon) : icon_(icon) {}
-    std::string className() const override { return "IconView"; }
-    void drawRect(ui::GraphicsContext& context, const ui::Rect&) override { icon_.draw(context, bounds().size); }
-
-private:
-    const Icon& icon_;
-};
+using drawn::Icon;
 
 // A small arrow head in a box of `size`, pointing down or up.
 void drawArrow(ui::GraphicsContext& context, ui::Size size, const ui::Color& colour, bool down) {
@@ -1573,20 +1559,6 @@ std::vector<Icon> photoPostIcons() {
     return icons;
 }
 
-bool writeIcon(const Icon& icon, const std::string& folder) {
-    auto view = std::make_shared<IconView>(icon);
-    view->initWithFrame({0, 0, icon.size.width, icon.size.height});
-    view->setBackgroundColor(ui::Color::clear());
-    auto image = ui::snapshotView(*view, kScale);
-    auto png = image ? image->pngData() : std::nullopt;
-    const std::string path = base::appendPath(folder, std::string(icon.file) + "@2x.png");
-    if (!png || !base::writeFileAtomically(path, *png)) {
-        std::fprintf(stderr, "darev-package-pictures: cannot write %s\n", path.c_str());
-        return false;
-    }
-    std::printf("%s\n", path.c_str());
-    return true;
-}
 
 }  // namespace
 
@@ -1598,16 +1570,16 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (const auto& hint : hints()) ok = write(hint, argv[1]) && ok;
     const auto all = icons();
-    for (const auto& icon : all) ok = writeIcon(icon, argv[1]) && ok;
+    for (const auto& icon : all) ok = drawn::writeIcon(icon, argv[1], "darev-package-pictures") && ok;
     const auto categories = categoryIcons();
-    for (const auto& icon : categories) ok = writeIcon(icon, argv[1]) && ok;
-    for (const auto& icon : siftIcons()) ok = writeIcon(icon, argv[1]) && ok;
-    for (const auto& icon : shopSideIcons()) ok = writeIcon(icon, argv[1]) && ok;
-    for (const auto& icon : shopIcons()) ok = writeIcon(icon, argv[1]) && ok;
-    for (const auto& icon : detailIcons()) ok = writeIcon(icon, argv[1]) && ok;
-    for (const auto& icon : purchaseIcons()) ok = writeIcon(icon, argv[1]) && ok;
-    for (const auto& icon : addressAndLikeIcons()) ok = writeIcon(icon, argv[1]) && ok;
-    for (const auto& icon : accountIcons()) ok = writeIcon(icon, argv[1]) && ok;
-    for (const auto& icon : photoPostIcons()) ok = writeIcon(icon, argv[1]) && ok;
+    for (const auto& icon : categories) ok = drawn::writeIcon(icon, argv[1], "darev-package-pictures") && ok;
+    for (const auto& icon : siftIcons()) ok = drawn::writeIcon(icon, argv[1], "darev-package-pictures") && ok;
+    for (const auto& icon : shopSideIcons()) ok = drawn::writeIcon(icon, argv[1], "darev-package-pictures") && ok;
+    for (const auto& icon : shopIcons()) ok = drawn::writeIcon(icon, argv[1], "darev-package-pictures") && ok;
+    for (const auto& icon : detailIcons()) ok = drawn::writeIcon(icon, argv[1], "darev-package-pictures") && ok;
+    for (const auto& icon : purchaseIcons()) ok = drawn::writeIcon(icon, argv[1], "darev-package-pictures") && ok;
+    for (const auto& icon : addressAndLikeIcons()) ok = drawn::writeIcon(icon, argv[1], "darev-package-pictures") && ok;
+    for (const auto& icon : accountIcons()) ok = drawn::writeIcon(icon, argv[1], "darev-package-pictures") && ok;
+    for (const auto& icon : photoPostIcons()) ok = drawn::writeIcon(icon, argv[1], "darev-package-pictures") && ok;
     return ok ? 0 : 1;
 }
