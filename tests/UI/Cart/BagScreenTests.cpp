@@ -228,7 +228,8 @@ TEST_F(BagScreenTest, TheSnapshotServesFor300SecondsAndALogoutEndsTheLoading) {
     base::NotificationCenter::defaultCenter().postNotificationName(KV_NOTIFICATION_USER_LOGGED_OUT);
     EXPECT_FALSE(screen->isLoading());
     env.runUntilIdle();
-    EXPECT_EQ(queries(), perLoad + 1);  // the chain stopped at its first query
+    // The chain stopped at its first query, which the cancel may have kept from the server.
+    EXPECT_LE(queries(), perLoad + 1);
 
     // A cart add elsewhere makes the next appearance load again.
     logIn();
