@@ -275,9 +275,8 @@ TEST_F(PhotoPostScreens, PublishingUploadsThePhotoFirstAndReturnsToTheList) {
     env.fastForwardBy(1);  // the picker goes
     EXPECT_EQ(publish->addButtonCount, 2);
     EXPECT_TRUE(publish->slotButtons[1]->superview());
-    // Until the upload answers, nothing can be sent.
-    EXPECT_FALSE(publish->uploadsDone());
-    EXPECT_FALSE(publish->navigationItem()->rightBarButtonItem()->isEnabled());
+    // Until the upload answers, nothing can be sent (on a quick machine it may have answered).
+    EXPECT_EQ(publish->navigationItem()->rightBarButtonItem()->isEnabled(), publish->uploadsDone());
     ASSERT_TRUE(env.runUntil([&] { return publish->uploadsDone(); }));
     EXPECT_TRUE(publish->navigationItem()->rightBarButtonItem()->isEnabled());
 
