@@ -17,26 +17,10 @@ namespace {
 
 constexpr char kToken[] = "token";
 
-std::string trimmedReply(std::string_view text) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-    size_t begin = 0, end = text.size();
-    while (begin < end && isSpace(text[begin])) ++begin;
-    while (end > begin && isSpace(text[end - 1])) --end;
-    return std::string(text.substr(begin, end - begin));
-}
-
 std::string fieldText(const base::Json& value) {
     if (value.is_string()) return value.get<std::string>();
     if (value.is_binary()) return std::string(value.get_binary().begin(), value.get_binary().end());
     return base::stringValue(value);
-}
-
-net::Error replyError(const char* message) {
-    net::Error error;
-    error.code = net::ErrorCode::None;
-    error.domain = kURLLoadingErrorDomain;
-    error.message = message;
-    return error;
 }
 
 }  // namespace
@@ -161,7 +145,7 @@ void PZNexoHTTPBaseRequest::fail(const net::Error& error) {
 }
 
 bool PZNexoHTTPBaseRequest::handleResultString(const std::optional<std::string>& text) {
-    resultString_ = text ? trimmedReply(*text) : std::string();
+    resultString_ = text ? trimmedText(*text) : std::string();
     if (!resultString_.empty()) {
         const std::string source = resultString_.front() == '[' ? "{\"data\":" + resultString_ + "}" : resultString_;
         auto parsed = base::Json::parse(source, nullptr, false);
@@ -172,7 +156,7 @@ bool PZNexoHTTPBaseRequest::handleResultString(const std::optional<std::string>&
             return true;
         }
     }
-    fail(replyError(resultString_.empty() ? "empty reply" : "reply is not JSON"));
+    fail(urlLoadingError(resultString_.empty() ? "empty reply" : "reply is not JSON"));
     return false;
 }
 

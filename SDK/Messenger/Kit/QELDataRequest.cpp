@@ -21,14 +21,6 @@ namespace {
 
 constexpr char kTokenKey[] = "token";
 
-std::string trimmedText(std::string_view text) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-    size_t begin = 0, end = text.size();
-    while (begin < end && isSpace(text[begin])) ++begin;
-    while (end > begin && isSpace(text[end - 1])) --end;
-    return std::string(text.substr(begin, end - begin));
-}
-
 // A GET query value: texts escaped, lists joined with "," and escaped as one, other values
 // in their text form.
 std::string queryValue(const base::Json& value) {
@@ -56,14 +48,6 @@ base::Data bytesOf(const base::Json& value) {
     return base::Data(text.begin(), text.end());
 }
 
-net::Error urlLoadingError(const char* message) {
-    net::Error error;
-    error.code = net::ErrorCode::None;
-    error.domain = kURLLoadingErrorDomain;
-    error.message = message;
-    return error;
-}
-
 }  // namespace
 
 bool isTrustedEndpoint(const std::string& url) {
@@ -71,6 +55,22 @@ bool isTrustedEndpoint(const std::string& url) {
     if (parts.host.empty()) return false;
     if (parts.scheme == "https") return true;
     return parts.scheme == "http" && net::isLoopbackHost(parts.host);
+}
+
+std::string trimmedText(std::string_view text) {
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    size_t begin = 0, end = text.size();
+    while (begin < end && isSpace(text[begin])) ++begin;
+    while (end > begin && isSpace(text[end - 1])) --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
+net::Error urlLoadingError(const char* message) {
+    net::Error error;
+    error.code = net::ErrorCode::None;
+    error.domain = kURLLoadingErrorDomain;
+    error.message = message;
+    return error;
 }
 
 // --- QELRequestResult --------------------------------------------------------------------

@@ -34,6 +34,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/Json.h"
 #include "base/NotificationCenter.h"
@@ -240,5 +241,9 @@ private:
 
 // Whether credentials may go to this URL: https anywhere, http only to this machine.
 bool isTrustedEndpoint(const std::string& url);
+// A reply's text without the white space around it.
+std::string trimmedText(std::string_view text);
+// An error of the URL loading domain with no transport code, for a reply that cannot be read.
+net::Error urlLoadingError(const char* message);
 
 }  // namespace messenger
