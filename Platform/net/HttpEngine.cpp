@@ -164,10 +164,10 @@ void HttpEngine::run() {
         spin = soon && active_.size() <= 1;
         // The main loop is woken after the curl lock is let go, so that a main thread starting
         // the next request at once does not wait for this one.
-        bool wake = queueBatch();
+        const uint64_t batch = queueBatch();
         curl.unlock();
-        if (wake)
-            postDrain();
+        if (batch)
+            postDrain(batch);
     }
 }
 
@@ -191,7 +191,7 @@ void HttpEngine::recycle(CURL* easy) {
 }
 
 void HttpEngine::start(std::shared_ptr<HttpTransfer> transfer) {
-    bool wake = false;
+    uint64_t batch = 0;
     {
         std::lock_guard guard(curlLock_);
         if (transfer->cancelled)
@@ -204,17 +204,17 @@ void HttpEngine::start(std::shared_ptr<HttpTransfer> transfer) {
             active_.emplace(easy, std::move(transfer));
             drive(CURL_SOCKET_TIMEOUT, 0);  // sends the request from here
         }
-        wake = queueBatch();
+        batch = queueBatch();
     }
-    if (wake)
-        postDrain();
+    if (batch)
+        postDrain(batch);
 }
 
 void HttpEngine::setNetworkDown(bool down) {
     networkDown.store(down, std::memory_order_relaxed);
     if (!down)
         return;
-    bool wake = false;
+    uint64_t batch = 0;
     {
         std::lock_guard guard(curlLock_);
         auto lost = std::exchange(active_, {});
@@ -226,10 +226,10 @@ void HttpEngine::setNetworkDown(bool down) {
                 transfer->lostNetwork();
             recycle(easy);
         }
-        wake = queueBatch();
+        batch = queueBatch();
     }
-    if (wake)
-        postDrain();
+    if (batch)
+        postDrain(batch);
 }
 
 bool HttpEngine::busy() {
@@ -244,7 +244,7 @@ bool HttpEngine::busy() {
 
 void HttpEngine::cancel(std::shared_ptr<HttpTransfer> transfer) {
     transfer->cancelled = true;
-    bool wake = false;
+    uint64_t batch = 0;
     {
         std::lock_guard guard(curlLock_);
         CURL* easy = transfer->easy();
@@ -257,10 +257,10 @@ void HttpEngine::cancel(std::shared_ptr<HttpTransfer> transfer) {
         recycle(easy);
         if (timeoutDue_)
             drive(CURL_SOCKET_TIMEOUT, 0);
-        wake = queueBatch();
+        batch = queueBatch();
     }
-    if (wake)
-        postDrain();
+    if (batch)
+        postDrain(batch);
 }
 
 void HttpEngine::hopEnded(CURL* easy, CURLcode result) {
@@ -301,63 +301,65 @@ void HttpEngine::push(const std::shared_ptr<HttpTransfer>& transfer, HttpEvent&&
     batch_.push_back({transfer, std::move(event)});
 }
 
-bool HttpEngine::queueBatch() {
+uint64_t HttpEngine::queueBatch() {
     if (batch_.empty())
-        return false;
+        return 0;
     std::lock_guard guard(eventLock_);
-    if (incoming_.empty()) {
-        incoming_.swap(batch_);
-    } else {
-        for (auto& item : batch_)
-            incoming_.push_back(std::move(item));
-        batch_.clear();
-    }
-    return !std::exchange(drainPosted_, true);
+    const uint64_t number = ++lastBatch_;
+    incoming_.push_back({number, std::exchange(batch_, {})});
+    return number;
 }
 
 void HttpEngine::post(const std::shared_ptr<HttpTransfer>& transfer,
                       std::vector<HttpEvent> events) {
+    uint64_t number = 0;
     {
         std::lock_guard guard(eventLock_);
+        std::vector<Item> items;
+        items.reserve(events.size());
         for (auto& event : events)
-            incoming_.push_back({transfer, std::move(event)});
-        if (std::exchange(drainPosted_, true))
-            return;
+            items.push_back({transfer, std::move(event)});
+        number = ++lastBatch_;
+        incoming_.push_back({number, std::move(items)});
     }
-    postDrain();
+    postDrain(number);
 }
 
-void HttpEngine::postDrain() {
+void HttpEngine::postDrain(uint64_t batch) {
     // The drain task may be dropped unrun (a test discarding the loop's pending tasks): then
-    // the events it would have delivered are dropped with it, and the next event posts anew.
+    // the events it would have delivered are dropped with it.
     struct Armed {
         HttpEngine* engine;
-        explicit Armed(HttpEngine* e) : engine(e) {}
-        Armed(Armed&& other) noexcept : engine(std::exchange(other.engine, nullptr)) {}
+        uint64_t batch;
+        Armed(HttpEngine* e, uint64_t b) : engine(e), batch(b) {}
+        Armed(Armed&& other) noexcept : engine(std::exchange(other.engine, nullptr)), batch(other.batch) {}
         ~Armed() {
             if (engine)
-                engine->discarded();
+                engine->discarded(batch);
         }
     };
-    base::RunLoop::main().post([armed = Armed(this)]() mutable {
-        std::exchange(armed.engine, nullptr)->drainOnMain();
+    base::RunLoop::main().post([armed = Armed(this, batch)]() mutable {
+        std::exchange(armed.engine, nullptr)->drainOnMain(armed.batch);
     });
 }
 
-void HttpEngine::discarded() {
-    std::vector<Item> dropped;
+void HttpEngine::discarded(uint64_t upTo) {
+    std::vector<Batch> dropped;  // destroyed outside the lock
     std::lock_guard guard(eventLock_);
-    dropped.swap(incoming_);
-    drainPosted_ = false;
+    while (!incoming_.empty() && incoming_.front().number <= upTo) {
+        dropped.push_back(std::move(incoming_.front()));
+        incoming_.pop_front();
+    }
 }
 
-void HttpEngine::drainOnMain() {
+void HttpEngine::drainOnMain(uint64_t upTo) {
     {
         std::lock_guard guard(eventLock_);
-        for (auto& item : incoming_)
-            delivering_.push_back(std::move(item));
-        incoming_.clear();
-        drainPosted_ = false;
+        while (!incoming_.empty() && incoming_.front().number <= upTo) {
+            for (auto& item : incoming_.front().items)
+                delivering_.push_back(std::move(item));
+            incoming_.pop_front();
+        }
     }
     // A callback may run the loop again (a nested drain continues this queue, in order).
     while (!delivering_.empty()) {

@@ -184,14 +184,18 @@ private:
     CURL* takeHandle();
     void recycle(CURL* easy);
     // Moves the batch to the main loop's queue, keeping the order in which curl made the
-    // events; true when a drain task must be posted (postDrain, after the curl lock is let go).
-    bool queueBatch();
+    // events; returns its number for the drain task to post (postDrain, after the curl lock is
+    // let go), 0 when there was nothing to queue.
+    uint64_t queueBatch();
     static int onSocket(CURL* easy, curl_socket_t socket, int what, void* engine, void* data);
     static int onTimer(CURLM* multi, long milliseconds, void* engine);
 
-    void postDrain();
-    void drainOnMain();
-    void discarded();
+    // Each batch has its own drain task, posted after the batch was queued: its events reach
+    // the main thread after every task posted there before they arrived (a web view's "load
+    // started" before the reply that a fast server sent meanwhile).
+    void postDrain(uint64_t batch);
+    void drainOnMain(uint64_t upTo);
+    void discarded(uint64_t upTo);
 
     std::mutex curlLock_;
     CURLM* multi_ = nullptr;
@@ -204,8 +208,12 @@ private:
     std::optional<std::chrono::steady_clock::time_point> timerDue_;  // when the timer fires
     // Guarded by eventLock_.
     std::mutex eventLock_;
-    std::vector<Item> incoming_;
-    bool drainPosted_ = false;
+    struct Batch {
+        uint64_t number;
+        std::vector<Item> items;
+    };
+    std::deque<Batch> incoming_;
+    uint64_t lastBatch_ = 0;
     // Main thread only.
     std::deque<Item> delivering_;
 };

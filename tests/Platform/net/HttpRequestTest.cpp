@@ -92,6 +92,38 @@ TEST_F(HttpRequestTest, ATransferReportsStartHeadersDataAndFinishInOrderOnTheMai
     EXPECT_EQ(server.lastRequest("/hello").header("accept-encoding"), "");
 }
 
+// What a request reports reaches the main thread after every task posted there before it was
+// reported, even while an earlier request's reports still wait for the main loop: a web view's
+// "load started" comes before the reply a fast server sent meanwhile.
+TEST_F(HttpRequestTest, ReportsComeAfterTheMainThreadTasksPostedBeforeThem) {
+    server.route("GET", "/hello", test::Reply{.body = "hello"});
+    struct Logged : Recorder {
+        Events* log = nullptr;
+        std::string name;
+        void requestStarted(HttpRequest& request) override {
+            Recorder::requestStarted(request);
+            log->push_back(name + " started");
+        }
+    };
+    Events order;
+    auto first = std::make_shared<Logged>();
+    auto second = std::make_shared<Logged>();
+    first->log = second->log = &order;
+    first->name = "first";
+    second->name = "second";
+    auto a = HttpRequest::create(server.url("/hello"));
+    auto b = HttpRequest::create(server.url("/hello"));
+    a->delegate = first;
+    b->delegate = second;
+
+    a->startAsynchronous();
+    base::RunLoop::main().post([&] { order.push_back("task"); });
+    b->startAsynchronous();
+    ASSERT_TRUE(env.runUntil([&] { return first->ended() && second->ended(); }));
+    EXPECT_EQ(order, (Events{"first started", "task", "second started"}));
+    EXPECT_EQ(second->events, (Events{"started", "headers 200", "data", "finished"}));
+}
+
 TEST_F(HttpRequestTest, TheCompletionObserverHearsEachRequestAfterItsDelegate) {
     server.route("GET", "/ok", test::Reply{.body = "ok"});
     server.route("GET", "/missing", test::Reply{.status = 404, .body = "no"});

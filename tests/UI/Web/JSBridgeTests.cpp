@@ -161,7 +161,11 @@ protected:
         const size_t open = script.find('(');
         return base::parseJson(script.substr(open + 1, script.size() - open - 3)).value_or(nullptr);
     }
-    size_t pageFetches() { return sandbox.appRoad().calls().size(); }
+    // The pages the web view fetched (the app's own API calls at start-up aside).
+    size_t pageFetches() {
+        const auto calls = sandbox.appRoad().calls();
+        return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [](const auto& c) { return !c.page.empty(); }));
+    }
     void logInMarketplace() {
         auto session = sandbox.road().createSession(test::kShopper);
         auto account = VADODAccountInfo::shareInstance();
