@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -153,6 +154,13 @@ public:
         return results;
     }
     size_t size() { return list().size(); }
+    // The reply to the first call of `cmd` (replies on different connections come in any order).
+    std::optional<Result> of(unsigned cmd) {
+        std::lock_guard lock(mutex_);
+        for (const Result& result : results)
+            if (result.cmd == cmd) return result;
+        return std::nullopt;
+    }
 
 private:
     std::mutex mutex_;

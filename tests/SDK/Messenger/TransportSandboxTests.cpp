@@ -330,9 +330,9 @@ TEST_F(MessengerSandboxTest, RoomCreatedMessagedAndFetchedByAnotherMember) {
     fetch.memberTimeFlag = created.room.memberTimeFlag;
     fetch.PackData(body);
     b->asyncCall(MPCS_REQ_GETROOMINFO, body, calls_, 30);
-    ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == 3; }));
+    ASSERT_TRUE(events_.waitFor([&] { return calls_.of(MPCS_REQ_GETROOMINFO).has_value(); }));
     CMpcsRspGetroominfo info;
-    ASSERT_EQ(info.UnpackData(calls_.list()[2].reply), 0);
+    ASSERT_EQ(info.UnpackData(calls_.of(MPCS_REQ_GETROOMINFO)->reply), 0);
     EXPECT_EQ(info.room.members.size(), 0u);  // unchanged since the flag handed back
     ASSERT_EQ(info.room.messages.size(), 1u);
     EXPECT_EQ(info.room.messages[0].senderId, "alice");
