@@ -1,4 +1,5 @@
 #include "sandbox/MessengerRoad.h"
+#include "sandbox/MessengerCloudHistory.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -59,6 +60,20 @@ std::string textOf(const std::string& body) {
         if (!fields.failed() && type == 0) text += content;
     }
     return reader.failed() ? "" : text;
+}
+
+// A message body's items as the cloud history keeps them: pictures ["P", address], anything
+// else ["T", content].
+base::Json historyPartsOf(const std::string& body) {
+    im::Reader reader(body);
+    base::Json parts = base::Json::array();
+    for (const auto& item : reader.records()) {
+        im::Reader fields(item);
+        const uint8_t type = fields.u8();
+        const std::string content = fields.str();
+        if (!fields.failed() && !content.empty()) parts.push_back({type == 1 ? "P" : "T", content});
+    }
+    return reader.failed() ? base::Json::array() : parts;
 }
 
 std::string textBody(const std::string& text) {
@@ -139,11 +154,15 @@ struct MessengerRoad::Stored {
 };
 
 MessengerRoad::MessengerRoad(const std::string& dataFolder)
-    : folder_(base::appendPath(dataFolder, "messenger")) {}
+    : folder_(base::appendPath(dataFolder, "messenger")),
+      cloud_(std::make_shared<MessengerCloudHistory>(folder_)) {
+    cloud_->setPasswordOf([this](const std::string& nick) { return passwordOf(nick); });
+}
 
 MessengerRoad::~MessengerRoad() { stopped(); }
 
 bool MessengerRoad::prepare() {
+    cloud_->load();
     const std::string path = base::appendPath(folder_, "sellers.json");
     auto document = readJsonFile(path);
     if (!document || !document->is_object()) {
@@ -407,10 +426,15 @@ bool MessengerRoad::checkPassword(const std::string& nick, int pwType, const std
         const bool token = it != tokens_.end() && it->second == nick;
         if (pwType == 2 || token) return token;
     }
+    const auto password = passwordOf(nick);
+    return password && *password == secret;
+}
+
+std::optional<std::string> MessengerRoad::passwordOf(const std::string& nick) {
     {
         std::lock_guard lock(mutex_);
-        if (auto it = passwords_.find(nick); it != passwords_.end()) return it->second == secret;
-        if (auto it = sellers_.find(nick); it != sellers_.end()) return it->second == secret;
+        if (auto it = passwords_.find(nick); it != passwords_.end()) return it->second;
+        if (auto it = sellers_.find(nick); it != sellers_.end()) return it->second;
     }
     // The gateway's shoppers, with the passwords the gateway road keeps.
     const std::string users = base::appendPath(base::deletingLastPathComponent(folder_),
@@ -419,9 +443,9 @@ bool MessengerRoad::checkPassword(const std::string& nick, int pwType, const std
         const base::Json& list = document->contains("users") ? (*document)["users"] : *document;
         if (list.is_array())
             for (const auto& user : list)
-                if (user.value("nick", "") == nick) return user.value("password", "") == secret;
+                if (user.value("nick", "") == nick) return user.value("password", "");
     }
-    return false;
+    return std::nullopt;
 }
 
 void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameIn& in) {
@@ -517,11 +541,8 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
         const uint8_t kind = reader.u8();
         const std::string code = reader.str();
         // A business token is plain text; the cloud history's (type 20) is a JSON object with
-        // its key id and its life in seconds.
-        const std::string token = kind == 20 ? base::dumpJson(base::Json{{"token", randomHex(16)},
-                                                                         {"uniqkey", randomHex(4)},
-                                                                         {"expire", 3600}})
-                                             : randomHex(16);
+        // its key id and its life in seconds, which the cloud-history service checks.
+        const std::string token = kind == 20 ? cloud_->issueServiceToken(connection->nick) : randomHex(16);
         connection->send(cmd, seq, 0,
                          im::Record().u32(connection->nick.empty() ? 1 : 0).u8(kind).str(token)
                              .str(code).bytes());
@@ -644,6 +665,7 @@ bool MessengerRoad::handleTribe(const std::shared_ptr<Connection>& connection, u
     if (readable) {
         std::lock_guard lock(mutex_);
         tribeMembers_.insert(me);
+        cloud_->addTribeMember(kTid, me);
         // The group id comes as a number or as its decimal text.
         std::string tid = kTid;
         if (params->contains("tid")) {
@@ -700,6 +722,7 @@ bool MessengerRoad::handleTribe(const std::shared_ptr<Connection>& connection, u
             if (items.empty()) {
                 result = 4;  // nothing that can be sent
             } else {
+                cloud_->keepTribeMessage(kTid, me, idValue(uuid), items[0]["msgContent"]);
                 pushed = im::Record()
                              .str("tribeMsg")
                              .str(base::dumpJson({{"tid", kTid}, {"ackId", std::to_string(nextAck_++)},
@@ -906,6 +929,7 @@ void MessengerRoad::waitOffline(const std::string& to, uint8_t entryType, const 
 }
 
 void MessengerRoad::deliver(const std::string& to, const Stored& message) {
+    if (message.kind == 0 && message.entryType == 0) cloud_->keepChat(message.from, to, message.id, historyPartsOf(message.body));
     std::shared_ptr<Connection> target;
     auto stored = std::make_shared<Stored>(message);
     {

@@ -241,7 +241,7 @@ public:
     void processTokenCheckData(const std::string& code, const std::string& token);
     // The cloud history's token as JSON ("getTime" added when it has "expire"), or nullopt.
     void processImCloudServiceTokenInfo(const std::string& token);
-    // Where the cloud-history token goes (the cloud history sets it).
+    // Where the cloud-history token goes: PNRoamingKit's setRoamingServiceTokeInfo unless replaced.
     std::function<void(const std::optional<base::Json>&)> roamingServiceTokenReceiver;
     size_t pendingTokenJobs() const { return dicTokenProc_.size(); }
 
