@@ -150,7 +150,7 @@ struct MessengerRoad::Stored {
     // The offline pages' time: milliseconds, distinct for every waiting message, so paging by
     // time neither skips nor repeats messages sent within the same second.
     int64_t mark = 0;
-    uint8_t entryType = 0;  // of the offline pages: 0 a chat message, 1 a contact operation
+    uint8_t entryType = 0;  // of the offline pages: 0 a chat message, 1 a contact operation, 2 a room
 };
 
 MessengerRoad::MessengerRoad(const std::string& dataFolder)
@@ -576,7 +576,8 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
                         ++left;
                         continue;
                     }
-                    const std::string sender = connection->idOf(m->from);
+                    // A room entry names its room as it is; other entries their sender.
+                    const std::string sender = m->entryType == 2 ? m->from : connection->idOf(m->from);
                     entries.push_back({{"loginId", base::base64Encode(base::Data(sender.begin(), sender.end()))},
                                        {"gmtSend", m->mark},
                                        {"msgType", m->entryType},
@@ -792,11 +793,16 @@ bool MessengerRoad::handleRooms(const std::shared_ptr<Connection>& connection, u
     };
     // Pushes go out after the reply, to the other members online.
     std::vector<std::pair<std::shared_ptr<Connection>, std::pair<uint32_t, std::string>>> pushes;
-    auto pushToOthers = [&](const Room& room, uint32_t push, const std::string& bytes) {
-        for (const auto& [id, nick] : room.members)
-            if (id != me)
-                if (auto it = online_.find(id); it != online_.end())
-                    pushes.push_back({it->second, {push, bytes}});
+    // Members away are told by an offline entry of type 2 naming the room, kept before the reply.
+    std::vector<std::pair<std::string, std::string>> away;  // (member, room id)
+    auto pushToOthers = [&](const Room& room, uint32_t push, const std::string& bytes, const std::string& roomId) {
+        for (const auto& [id, nick] : room.members) {
+            if (id == me) continue;
+            if (auto it = online_.find(id); it != online_.end())
+                pushes.push_back({it->second, {push, bytes}});
+            else
+                away.push_back({id, roomId});
+        }
     };
     std::string reply;
     {
@@ -813,7 +819,7 @@ bool MessengerRoad::handleRooms(const std::shared_ptr<Connection>& connection, u
             rooms_[id] = room;
             reply = im::Record().u8(0).str(id).record(room->info(0, 0)).str("").bytes();
             pushToOthers(*room, kCreatedPush,
-                         im::Record().str(id).str("").record(room->info(0, 0)).bytes());
+                         im::Record().str(id).str("").record(room->info(0, 0)).bytes(), id);
         } else {
             const std::string id = reader.str();
             auto it = rooms_.find(id);
@@ -833,14 +839,14 @@ bool MessengerRoad::handleRooms(const std::shared_ptr<Connection>& connection, u
                 room->messages.push_back({me, said, static_cast<int64_t>(std::time(nullptr)),
                                           ++room->messageFlag});
                 reply = im::Record().u8(0).str("").bytes();
-                pushToOthers(*room, kMessagePushRoom, im::Record().str(id).str("").u8(0).bytes());
+                pushToOthers(*room, kMessagePushRoom, im::Record().str(id).str("").u8(0).bytes(), id);
             } else if (cmd == kExit) {
                 room->members.erase(me);
                 ++room->memberFlag;
                 reply = im::Record().u8(0).str("").bytes();
                 pushToOthers(*room, kMemberPush,
                              im::Record().str(id).str(me).str(me).str(me).u8(1)
-                                 .i64(room->memberFlag).str("").bytes());
+                                 .i64(room->memberFlag).str("").bytes(), id);
             } else {  // kInvite
                 const auto invited = members(reader);
                 ++room->memberFlag;
@@ -850,13 +856,20 @@ bool MessengerRoad::handleRooms(const std::shared_ptr<Connection>& connection, u
                     people.push_back(im::Record().str(who).str(nick));
                     pushToOthers(*room, kMemberPush,
                                  im::Record().str(id).str(who).str(nick).str(me).u8(0)
-                                     .i64(room->memberFlag).str("").bytes());
+                                     .i64(room->memberFlag).str("").bytes(), id);
                 }
                 reply = im::Record().u8(0).str(id).records(people).i64(room->memberFlag).str("").bytes();
             }
         }
     }
     noteCall("room", std::map<std::string, std::string>{{"loginId", me}, {"command", std::to_string(cmd)}});
+    for (const auto& [member, roomId] : away) {
+        // Members are named in either site form; their waiting entries are kept by account.
+        std::string account = member;
+        if (account.size() > 8 && (account.compare(0, 8, kUserSitePrefix) == 0 || account.compare(0, 8, kAppSitePrefix) == 0))
+            account = account.substr(8);
+        waitOffline(account, 2, roomId, "");
+    }
     connection->send(cmd, seq, 0, reply);
     for (auto& [target, push] : pushes) target->send(push.first, 0, 2, push.second);
     return true;

@@ -27,7 +27,8 @@
 //   near. Contact events reach the other account as operation tips, or wait as its offline
 //   entries of type 1. Every account has a mobile number; lists carry its salted hash. Rooms:
 //   create, invite, leave, send and fetch (members and messages newer than the time flags the
-//   client hands back), with the room pushes to the other members online. Groups: one sample group
+//   client hands back), with the room pushes to the other members online and an offline entry
+//   of type 2 naming the room for each member away. Groups: one sample group
 //   ("1001", its id a number or its text) that an account joins by using it: list, info,
 //   members, messages (a text, a file message naming a picture on the group file proxy, or
 //   chat segments, pushed to the other members online as "tribeMsg" items; anything else is
