@@ -3,6 +3,7 @@
 // query-password token, the one-month window and its days, slices, the in-flight time-out),
 // the service's codes, cancelling and resetting.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -10,7 +11,9 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,14 +21,18 @@
 #include "SDK/Messenger/Core/Messenger.h"
 #include "SDK/Messenger/Core/MessengerUtil.h"
 #include "SDK/Messenger/Core/PNRoamingKit.h"
+#include "SDK/Messenger/Core/TribeDBProcess.h"
 #include "SDK/Messenger/IMNetInterfaceService.h"
 #include "SDK/Messenger/Kit/DataEnvironment.h"
 #include "base/Bundle.h"
+#include "base/Data.h"
 #include "base/Date.h"
+#include "base/JsonRead.h"
 #include "base/Keychain.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "base/UserDefaults.h"
+#include "sandbox/CallRecord.h"
 #include "sandbox/MessengerCloudHistory.h"
 #include "support/TestEnvironment.h"
 
@@ -79,12 +86,14 @@ protected:
         (*info)["getTime"] = base::Date::now().timeIntervalSince1970();
         kit_->setRoamingServiceTokeInfo(info);
     }
-    // Ticks the kit's timer until `done` holds, letting replies arrive between ticks.
-    bool tickUntil(const std::function<bool()>& done, int ticks = 300, double wait = 0.05) {
+    // Ticks the kit's timer until `done` holds. Before each tick a request in flight gets its
+    // reply (in real time), so a slow machine never runs a request into its tick limit.
+    bool tickUntil(const std::function<bool()>& done, int ticks = 300) {
         for (int i = 0; i < ticks; ++i) {
             if (done()) return true;
+            base::RunLoop::main().runUntil([&] { return done() || kit_->requestsInFlight() == 0; }, 15);
             env_.fastForwardBy(PNRoamingKit::kTickSeconds);
-            base::RunLoop::main().runUntil(done, wait);
+            base::RunLoop::main().runUntil(done, 0.02);
         }
         return done();
     }
@@ -234,13 +243,14 @@ TEST_F(CloudQueueTest, ARequestThatHangsFailsAfterAHundredTicksAndMovesNothingLa
     environment.setServiceURL(MessengerService::CloudHistory, server_.baseURL() + "/pnweb");
     for (int i = 0; i < PNRoamingKit::kTickLimit - 1; ++i) env_.fastForwardBy(PNRoamingKit::kTickSeconds);
     EXPECT_EQ(spy_->reports(), 0u);
+    env_.fastForwardBy(PNRoamingKit::kTickSeconds);  // the hundredth: given up and cancelled
+    EXPECT_EQ(kit_->requestsInFlight(), 0u);
     ASSERT_TRUE(tickUntil([&] { return spy_->reports() == 2; }));
     ASSERT_EQ(spy_->failed.size(), 1u);
     EXPECT_EQ(spy_->failed[0].error, kRoamingErrorTimeout);
     EXPECT_EQ(spy_->failed[0].request->dicReqParam["count"], "5");
     ASSERT_EQ(spy_->finished.size(), 1u);
     EXPECT_EQ(spy_->finished[0]->dicReqParam["count"], "6");
-    EXPECT_EQ(kit_->requestsInFlight(), 0u);  // the hung request was given up
     ::close(silent);
 }
 
@@ -302,6 +312,64 @@ TEST_F(CloudQueueTest, CancelTellsEveryQueuedTargetAndResetReadsTheQueryTokenBac
     EXPECT_TRUE(kit_->isQueryPwdAuth());  // read back from the keychain
     kit_->setRoamingQueryPwdToken("");
     EXPECT_EQ(storedToken(), "");
+}
+
+TEST_F(CloudQueueTest, AGroupLogIsOpenToTheGroupsMembersOnly) {
+    authorise();
+    const double t = base::Date::now().timeIntervalSince1970();
+    road_->cloudHistory()->keepTribeMessage("1001", "bob", 31, base::Json::array({{"T", "group hi"}}));
+    kit_->requesRoamingForTribeLog("1001", base::Date(t - 3600), base::Date(t + 60), 10, false, 0, spy_);
+    ASSERT_TRUE(tickUntil([&] { return spy_->reports() == 1; }));
+    ASSERT_EQ(spy_->failed.size(), 1u);
+    EXPECT_EQ(spy_->failed[0].error, 50007);
+
+    road_->cloudHistory()->addTribeMember("1001", "alice");
+    kit_->requesRoamingForTribeLog("1001", base::Date(t - 3600), base::Date(t + 60), 10, false, 0, spy_);
+    ASSERT_TRUE(tickUntil([&] { return spy_->reports() == 2; }));
+    ASSERT_EQ(spy_->finished.size(), 1u);
+    auto stored = TribeDBProcess::shareInstance().getTribeMessageObj("1001", 31, std::string("rorivorubob"));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->content, "group hi");
+    EXPECT_EQ(stored->msgstate, kTribeMsgHistory);
+    EXPECT_NE(TribeDBProcess::shareInstance().getTribeSession("1001"), nullptr);
+}
+
+TEST_F(CloudQueueTest, TheServiceAnswersBadCredentialsInItsErrorForm) {
+    auto info = base::parseJson(road_->cloudHistory()->issueServiceToken("alice"));
+    ASSERT_TRUE(info);
+    const std::string token = base::jsonString(*info, "token"), key = base::jsonString(*info, "uniqkey");
+    const std::string now = "1765000000";
+    auto signedParams = [&](const std::string& actor) {
+        return httplib::Params{{"now", now}, {"appid", "pn_ios"}, {"actor", actor}, {"key", key},
+                               {"token", kit_->calcLoginTokenParamWithToken(token, now)}};
+    };
+    httplib::Client client(server_.baseURL());
+    auto retCode = [&](const std::string& path, const httplib::Params& params) {
+        auto reply = client.Post("/pnweb/imcloud/" + path, params);
+        if (!reply) return -100;
+        auto body = base::parseJson(reply->body);
+        return body ? base::jsonInt(*body, "retCode", -200) : -300;
+    };
+    httplib::Params unknownKey = signedParams("derodizualice");
+    unknownKey.find("key")->second = "none";
+    httplib::Params badToken = signedParams("derodizualice");
+    badToken.find("token")->second = "0123";
+    struct Case {
+        const char* name;
+        std::string path;
+        httplib::Params params;
+        int retCode;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"signed", "auth/chat/getQStat", signedParams("derodizualice"), 0},
+             {"nothing", "auth/chat/getQStat", {}, 50006},
+             {"in the URL", "auth/chat/getQStat?token=x", signedParams("derodizualice"), 50006},
+             {"another actor", "auth/chat/getQStat", signedParams("derodizubob"), 50007},
+             {"unknown key", "auth/chat/getQStat", unknownKey, 51001},
+             {"bad token", "auth/chat/getQStat", badToken, 51003},
+             {"no query token", "chat/log/binary", signedParams("derodizualice"), 51004},
+             {"bad state", "auth/chat/setQStat", signedParams("derodizualice"), 50006}})
+        EXPECT_EQ(retCode(c.path, c.params), c.retCode) << c.name;
 }
 
 }  // namespace
