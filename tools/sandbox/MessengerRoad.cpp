@@ -662,7 +662,7 @@ bool MessengerRoad::handleTribe(const std::shared_ptr<Connection>& connection, u
     base::Json data = base::Json::object();
     uint32_t result = readable ? 0 : 1;
     std::vector<std::shared_ptr<Connection>> others;
-    std::string pushed;
+    base::Json pushed;  // the "tribeMsg" notice; its senders are named in each member's form
     if (readable) {
         std::lock_guard lock(mutex_);
         tribeMembers_.insert(me);
@@ -724,11 +724,7 @@ bool MessengerRoad::handleTribe(const std::shared_ptr<Connection>& connection, u
                 result = 4;  // nothing that can be sent
             } else {
                 cloud_->keepTribeMessage(kTid, me, idValue(uuid), items[0]["msgContent"]);
-                pushed = im::Record()
-                             .str("tribeMsg")
-                             .str(base::dumpJson({{"tid", kTid}, {"ackId", std::to_string(nextAck_++)},
-                                                  {"isOffline", 0}, {"messages", items}}))
-                             .bytes();
+                pushed = {{"tid", kTid}, {"ackId", std::to_string(nextAck_++)}, {"isOffline", 0}, {"messages", items}};
                 for (const auto& member : tribeMembers_)
                     if (member != me)
                         if (auto it = online_.find(member); it != online_.end()) others.push_back(it->second);
@@ -742,7 +738,11 @@ bool MessengerRoad::handleTribe(const std::shared_ptr<Connection>& connection, u
     connection->send(cmd, seq, 0,
                      im::Record().u32(result).str(operation).str(base::dumpJson(data)).str(clientData)
                          .bytes());
-    for (const auto& other : others) other->send(kTribePush, 0, 2, pushed);
+    for (const auto& other : others) {
+        base::Json notice = pushed;
+        for (auto& item : notice["messages"]) item["fromId"] = other->idOf(me);
+        other->send(kTribePush, 0, 2, im::Record().str("tribeMsg").str(base::dumpJson(notice)).bytes());
+    }
     return true;
 }
 

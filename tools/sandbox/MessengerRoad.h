@@ -31,7 +31,8 @@
 //   of type 2 naming the room for each member away. Groups: one sample group
 //   ("1001", its id a number or its text) that an account joins by using it: list, info,
 //   members, messages (a text, a file message naming a picture on the group file proxy, or
-//   chat segments, pushed to the other members online as "tribeMsg" items; anything else is
+//   chat segments, pushed to the other members online as "tribeMsg" items naming the sender
+//   in each member's form; anything else is
 //   refused with code 4) and acknowledgements. What it relays between accounts (chat messages
 //   and group messages) is kept for the cloud-history service (MessengerCloudHistory.h), whose
 //   service login tokens it hands out (token type 20).

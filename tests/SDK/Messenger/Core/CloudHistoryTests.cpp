@@ -13,6 +13,9 @@
 #include "SDK/Messenger/Core/MessengerModel.h"
 #include "SDK/Messenger/Core/MessengerUtil.h"
 #include "SDK/Messenger/Core/PNRoamingKit.h"
+#include "SDK/Messenger/Core/TribeDBProcess.h"
+#include "SDK/Messenger/GroupPackets.h"
+#include "SDK/Messenger/Kit/ObjectGraphHelpers.h"
 #include "base/Bundle.h"
 #include "base/Date.h"
 #include "base/Keychain.h"
@@ -109,6 +112,39 @@ TEST_F(CloudHistoryTest, AChatLogFetchedPageByPageJoinsTheMessagesReceivedLive) 
     EXPECT_FALSE(base::Keychain::shared()->get(base::Bundle::identifier(),
                                                std::string(kKeyImCloudServiceQueryPwdToke) + "rorivorualice"));
     EXPECT_FALSE(kit_->getRoamingServiceTokenInfo().has_value());
+}
+
+TEST_F(CloudHistoryTest, AGroupLogAddsOnlyWhatDidNotComeLive) {
+    auto bob = makeNet(bob_);
+    bob->startLoginWithLoginId("bob", "bob-password", 1, {}, "", "", "bob-device");
+    ASSERT_TRUE(events_.waitFor([&] { return bob_.successCount() == 1; }));
+    core_->getTribeListWithDelegate(nullptr);  // alice joins the sample group by using it
+    ASSERT_TRUE(env_.runUntil([&] { return TribeDBProcess::shareInstance().getTribeListObj("1001").has_value(); }, 15));
+    CImReqTribe request;
+    request.operation = "sendTribeMsg";
+    request.params = base::dumpJson({{"tid", "1001"}, {"msgType", 0}, {"msgContent", "deal at 9"}, {"uuid", 77}});
+    std::string body;
+    request.PackData(body);
+    bob->asyncCall(IM_REQ_TRIBE, body, calls_, 5);
+    auto groupMessages = [] {
+        auto context = DataEnvironment::sharedDataEnvironment().managedObjectContext();
+        return getObjectsWithEntityName(*context, kTribeMessageEntity).value_or(std::vector<ManagedObjectPtr>{}).size();
+    };
+    ASSERT_TRUE(env_.runUntil([&] { return groupMessages() == 1; }, 15));
+    // Carol's message was said before alice's device knew the group.
+    road_->cloudHistory()->keepTribeMessage("1001", "carol", 88, base::Json::array({{"T", "earlier news"}}));
+
+    kit_->requestRoamingForAuthQueryPassword("alice-password", spy_);
+    ASSERT_TRUE(env_.runUntil([&] { return spy_->finished.size() == 1; }, 15));
+    const double now = base::Date::now().timeIntervalSince1970();
+    kit_->requesRoamingForTribeLog("1001", base::Date(now - 3600), base::Date(now + 60), 50, false, 0, spy_);
+    ASSERT_TRUE(env_.runUntil([&] { return spy_->finished.size() == 2 || !spy_->failed.empty(); }, 15));
+    ASSERT_TRUE(spy_->failed.empty()) << spy_->failed[0];
+    EXPECT_EQ(groupMessages(), 2u);
+    auto earlier = TribeDBProcess::shareInstance().getTribeMessageObj("1001", 88, std::string("rorivorucarol"));
+    ASSERT_TRUE(earlier);
+    EXPECT_EQ(earlier->content, "earlier news");
+    EXPECT_TRUE(TribeDBProcess::shareInstance().getTribeMessageObj("1001", 77, std::string("rorivorubob")));
 }
 
 }  // namespace

@@ -192,14 +192,26 @@ TEST_F(CloudStoreTest, RecentContactsMakeOrRefreshSessionsAndAnAbandonedRunStore
     EXPECT_EQ(carol->valueForKey("latestTime").toDate().timeIntervalSince1970(), 4000);
     EXPECT_EQ(carol->integerForKey("flag"), 1);
 
-    env_.runUntilIdle();
+    // A run reports to the request it stores for; an abandoned run stores and reports nothing.
+    kit_->requestRoamingForRecentContact(5, {});
+    auto head = kit_->getCurrentRequestInQueue();
+    ASSERT_NE(head, nullptr);
+    head->reqStatus = 8;
+    head->isProcessingData = true;
+    const base::Json dave = {
+        {"uid", "derodizudave"},
+        {"msgs", {{{"direction", 1}, {"time", 10}, {"uuid", 5}, {"msg", base::Json::array({{"T", "x"}})}}}}};
     kit_->setNeedAbandonBackGroundTask(true);
-    const size_t pending = env_.pendingTaskCount();
-    kit_->processResponsDataChatLogInBackground(
-        base::Json{{"uid", "derodizudave"}, {"msgs", {{{"direction", 1}, {"time", 10}, {"uuid", 5}, {"msg", base::Json::array({{"T", "x"}})}}}}},
-        nullptr);
-    EXPECT_EQ(env_.pendingTaskCount(), pending);  // no report
+    kit_->processResponsDataChatLogInBackground(dave, head);
+    env_.runUntilIdle();
+    EXPECT_TRUE(head->isProcessingData);
     EXPECT_EQ(util.getDoderedSessionById("rorivorudave"), nullptr);
+    kit_->setNeedAbandonBackGroundTask(false);
+    kit_->processResponsDataChatLogInBackground(dave, head);
+    env_.runUntilIdle();
+    EXPECT_FALSE(head->isProcessingData);
+    EXPECT_EQ(head->reqStatus, 9);
+    EXPECT_NE(util.getDoderedSessionById("rorivorudave"), nullptr);
 }
 
 }  // namespace
