@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -164,6 +165,7 @@ bool PNRoamingKit::addLoginToken(base::Json& params) const {
 }
 
 std::shared_ptr<QELBaseDataRequest> PNRoamingKit::createHttpRequest(int reqType, const base::Json& params) {
+    refusedCode_.reset();
     const std::weak_ptr<DataRequestDelegate> self = weak_from_this();
     switch (reqType) {
     case kRoamingAuthQueryPwd:
@@ -190,10 +192,15 @@ std::shared_ptr<QELBaseDataRequest> PNRoamingKit::createHttpRequest(int reqType,
 
 void PNRoamingKit::record(const std::shared_ptr<QELBaseDataRequest>& http,
                           const std::shared_ptr<PNRoamingRequest>& request) {
-    // A request refused before it was sent has already reported; nothing waits for it.
     auto* sent = dynamic_cast<NexoBaseDataRequest*>(http.get());
-    if (!sent || !sent->httpRequest()) return;
-    httpRequestToRoamingRequest_[http.get()] = InFlight{http, request};
+    if (sent && sent->httpRequest()) {
+        httpRequestToRoamingRequest_[http.get()] = InFlight{http, request};
+        return;
+    }
+    // Refused before it was sent (an endpoint credentials may not go to): reported as a
+    // transport failure at once.
+    const int code = std::exchange(refusedCode_, std::nullopt).value_or(0);
+    if (http) fail(request, code);
 }
 
 void PNRoamingKit::sendDirect(int reqType, base::Json params, Delegate delegate) {
@@ -731,21 +738,29 @@ void PNRoamingKit::handOver(void (PNRoamingKit::*run)(const std::optional<base::
 
 void PNRoamingKit::requestDidFailLoadWithError(QELBaseDataRequest& http, const net::Error& error) {
     auto found = httpRequestToRoamingRequest_.find(&http);
-    if (found == httpRequestToRoamingRequest_.end()) return;
-    const InFlight entry = found->second;
-    httpRequestToRoamingRequest_.erase(found);
-    const int kind = entry.request->reqType;
-    if (kind == kRoamingSetQueryPwd || kind == kRoamingAuthQueryPwd || kind == kRoamingGetQueryState ||
-        kind == kRoamingSetQueryState) {
-        if (auto delegate = entry.request->delegate.lock())
-            delegate->roamingRequestFailed(*this, nullptr, kRoamingErrorTimeout, error.intCode());
+    if (found == httpRequestToRoamingRequest_.end()) {
+        // A request refused while it was being made fails before it could be recorded.
+        refusedCode_ = error.intCode();
         return;
     }
-    if (entry.request != activeRequest()) return;
+    const InFlight entry = found->second;
+    httpRequestToRoamingRequest_.erase(found);
+    fail(entry.request, error.intCode());
+}
+
+void PNRoamingKit::fail(const std::shared_ptr<PNRoamingRequest>& request, int transportCode) {
+    const int kind = request->reqType;
+    if (kind == kRoamingSetQueryPwd || kind == kRoamingAuthQueryPwd || kind == kRoamingGetQueryState ||
+        kind == kRoamingSetQueryState) {
+        if (auto delegate = request->delegate.lock())
+            delegate->roamingRequestFailed(*this, nullptr, kRoamingErrorTimeout, transportCode);
+        return;
+    }
+    if (request != activeRequest()) return;
     auto head = getCurrentRequestInQueue();
     deleteFromQueue(head);
     if (auto delegate = head->delegate.lock())
-        delegate->roamingRequestFailed(*this, head, kRoamingErrorTimeout, error.intCode());
+        delegate->roamingRequestFailed(*this, head, kRoamingErrorTimeout, transportCode);
 }
 
 void PNRoamingKit::backgroudDidFinished(const std::shared_ptr<PNRoamingRequest>& request) {

@@ -214,6 +214,9 @@ private:
     void doRoamingRequest(std::shared_ptr<PNRoamingRequest> head);
     void sendQueued(const std::shared_ptr<PNRoamingRequest>& request);
     void forgetInFlight(const std::shared_ptr<PNRoamingRequest>& request);
+    // A transport failure of `request`: a direct one tells its delegate, the one being worked
+    // fails the head of the queue, which leaves it.
+    void fail(const std::shared_ptr<PNRoamingRequest>& request, int transportCode);
     void doRequestError(int code);
     // The request the head of the queue is working now (itself or its first sub-request).
     std::shared_ptr<PNRoamingRequest> activeRequest() const;
@@ -244,6 +247,7 @@ private:
     int timeOutCounter_ = 0;
     std::optional<base::TaskId> loginTokenTimeOut_;
     std::optional<base::TaskId> reRequestTask_;
+    std::optional<int> refusedCode_;  // the error of a request refused while being made
     std::atomic<bool> needAbandonBackGroundTask_{false};
 };
 

@@ -254,6 +254,25 @@ TEST_F(CloudQueueTest, ARequestThatHangsFailsAfterAHundredTicksAndMovesNothingLa
     ::close(silent);
 }
 
+TEST_F(CloudQueueTest, RequestsRefusedBeforeTheyAreSentFailAtOnce) {
+    // Signed credentials go only to https or to this machine.
+    DataEnvironment::sharedDataEnvironment().setServiceURL(MessengerService::CloudHistory,
+                                                           "http://cloud.example.invalid");
+    giveToken();
+    kit_->requestRoamingForGetQueryStateWithDelegate(spy_);
+    ASSERT_EQ(spy_->failed.size(), 1u);
+    EXPECT_EQ(spy_->failed[0].request, nullptr);
+    EXPECT_EQ(spy_->failed[0].error, kRoamingErrorTimeout);
+    EXPECT_EQ(spy_->failed[0].httpErrorCode, kInsecureEndpointCode);
+    kit_->requestRoamingForRecentContact(5, spy_);
+    env_.fastForwardBy(PNRoamingKit::kTickSeconds);
+    ASSERT_EQ(spy_->failed.size(), 2u);
+    EXPECT_EQ(spy_->failed[1].request->reqType, kRoamingRecentContact);
+    EXPECT_EQ(spy_->failed[1].httpErrorCode, kInsecureEndpointCode);
+    EXPECT_EQ(kit_->queueLength(), 0u);
+    EXPECT_EQ(kit_->requestsInFlight(), 0u);
+}
+
 TEST_F(CloudQueueTest, ServiceCodesDropTheTokensTheyName) {
     authorise();
     EXPECT_FALSE(storedToken().empty());
