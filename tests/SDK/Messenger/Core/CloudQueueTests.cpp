@@ -92,6 +92,7 @@ protected:
         for (int i = 0; i < ticks; ++i) {
             if (done()) return true;
             base::RunLoop::main().runUntil([&] { return done() || kit_->requestsInFlight() == 0; }, 15);
+            if (done()) return true;
             env_.fastForwardBy(PNRoamingKit::kTickSeconds);
             base::RunLoop::main().runUntil(done, 0.02);
         }
@@ -205,6 +206,17 @@ TEST_F(CloudQueueTest, AMonthOfChatIsFetchedDayByDaySinceHistoryWasEnabled) {
     EXPECT_EQ(session->countForKey("messages"), 3u);
     EXPECT_NE(MessengerUtil::shareInstance().getDoderedMessageById(71, "rorivorubob"), nullptr);
     EXPECT_NE(MessengerUtil::shareInstance().getDoderedMessageById(72, "rorivorualice"), nullptr);
+
+    // A day that fails fails the whole month, with that day's code.
+    kit_->requestRoamingForChatLogInOneMonth("rorivorubob", base::Date(t), 1, spy_);
+    ASSERT_TRUE(tickUntil([&] {
+        auto head = kit_->getCurrentRequestInQueue();
+        return head && head->reqStatus == 9 && !head->isDoingSubRequest;
+    }));
+    road_->cloudHistory()->setEnabled("alice", false);
+    ASSERT_TRUE(tickUntil([&] { return spy_->reports() == 3; }));
+    EXPECT_EQ(spy_->failed.back().error, kRoamingErrorQueryPwdRefused);
+    EXPECT_EQ(spy_->failed.back().request->reqType, kRoamingChatLogInOneMonth);
 }
 
 TEST_F(CloudQueueTest, ASliceRequestStopsAfterOnePageAndKeepsWhereTheNextWouldStart) {
