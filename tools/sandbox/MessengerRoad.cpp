@@ -1,4 +1,5 @@
 #include "sandbox/MessengerRoad.h"
+#include "sandbox/MessengerCloudHistory.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -59,6 +60,20 @@ std::string textOf(const std::string& body) {
         if (!fields.failed() && type == 0) text += content;
     }
     return reader.failed() ? "" : text;
+}
+
+// A message body's items as the cloud history keeps them: pictures ["P", address], anything
+// else ["T", content].
+base::Json historyPartsOf(const std::string& body) {
+    im::Reader reader(body);
+    base::Json parts = base::Json::array();
+    for (const auto& item : reader.records()) {
+        im::Reader fields(item);
+        const uint8_t type = fields.u8();
+        const std::string content = fields.str();
+        if (!fields.failed() && !content.empty()) parts.push_back({type == 1 ? "P" : "T", content});
+    }
+    return reader.failed() ? base::Json::array() : parts;
 }
 
 std::string textBody(const std::string& text) {
@@ -135,15 +150,19 @@ struct MessengerRoad::Stored {
     // The offline pages' time: milliseconds, distinct for every waiting message, so paging by
     // time neither skips nor repeats messages sent within the same second.
     int64_t mark = 0;
-    uint8_t entryType = 0;  // of the offline pages: 0 a chat message, 1 a contact operation
+    uint8_t entryType = 0;  // of the offline pages: 0 a chat message, 1 a contact operation, 2 a room
 };
 
 MessengerRoad::MessengerRoad(const std::string& dataFolder)
-    : folder_(base::appendPath(dataFolder, "messenger")) {}
+    : folder_(base::appendPath(dataFolder, "messenger")),
+      cloud_(std::make_shared<MessengerCloudHistory>(folder_)) {
+    cloud_->setPasswordOf([this](const std::string& nick) { return passwordOf(nick); });
+}
 
 MessengerRoad::~MessengerRoad() { stopped(); }
 
 bool MessengerRoad::prepare() {
+    cloud_->load();
     const std::string path = base::appendPath(folder_, "sellers.json");
     auto document = readJsonFile(path);
     if (!document || !document->is_object()) {
@@ -407,10 +426,15 @@ bool MessengerRoad::checkPassword(const std::string& nick, int pwType, const std
         const bool token = it != tokens_.end() && it->second == nick;
         if (pwType == 2 || token) return token;
     }
+    const auto password = passwordOf(nick);
+    return password && *password == secret;
+}
+
+std::optional<std::string> MessengerRoad::passwordOf(const std::string& nick) {
     {
         std::lock_guard lock(mutex_);
-        if (auto it = passwords_.find(nick); it != passwords_.end()) return it->second == secret;
-        if (auto it = sellers_.find(nick); it != sellers_.end()) return it->second == secret;
+        if (auto it = passwords_.find(nick); it != passwords_.end()) return it->second;
+        if (auto it = sellers_.find(nick); it != sellers_.end()) return it->second;
     }
     // The gateway's shoppers, with the passwords the gateway road keeps.
     const std::string users = base::appendPath(base::deletingLastPathComponent(folder_),
@@ -419,9 +443,9 @@ bool MessengerRoad::checkPassword(const std::string& nick, int pwType, const std
         const base::Json& list = document->contains("users") ? (*document)["users"] : *document;
         if (list.is_array())
             for (const auto& user : list)
-                if (user.value("nick", "") == nick) return user.value("password", "") == secret;
+                if (user.value("nick", "") == nick) return user.value("password", "");
     }
-    return false;
+    return std::nullopt;
 }
 
 void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameIn& in) {
@@ -517,11 +541,8 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
         const uint8_t kind = reader.u8();
         const std::string code = reader.str();
         // A business token is plain text; the cloud history's (type 20) is a JSON object with
-        // its key id and its life in seconds.
-        const std::string token = kind == 20 ? base::dumpJson(base::Json{{"token", randomHex(16)},
-                                                                         {"uniqkey", randomHex(4)},
-                                                                         {"expire", 3600}})
-                                             : randomHex(16);
+        // its key id and its life in seconds, which the cloud-history service checks.
+        const std::string token = kind == 20 ? cloud_->issueServiceToken(connection->nick) : randomHex(16);
         connection->send(cmd, seq, 0,
                          im::Record().u32(connection->nick.empty() ? 1 : 0).u8(kind).str(token)
                              .str(code).bytes());
@@ -555,7 +576,8 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
                         ++left;
                         continue;
                     }
-                    const std::string sender = connection->idOf(m->from);
+                    // A room entry names its room as it is; other entries their sender.
+                    const std::string sender = m->entryType == 2 ? m->from : connection->idOf(m->from);
                     entries.push_back({{"loginId", base::base64Encode(base::Data(sender.begin(), sender.end()))},
                                        {"gmtSend", m->mark},
                                        {"msgType", m->entryType},
@@ -640,10 +662,11 @@ bool MessengerRoad::handleTribe(const std::shared_ptr<Connection>& connection, u
     base::Json data = base::Json::object();
     uint32_t result = readable ? 0 : 1;
     std::vector<std::shared_ptr<Connection>> others;
-    std::string pushed;
+    base::Json pushed;  // the "tribeMsg" notice; its senders are named in each member's form
     if (readable) {
         std::lock_guard lock(mutex_);
         tribeMembers_.insert(me);
+        cloud_->addTribeMember(kTid, me);
         // The group id comes as a number or as its decimal text.
         std::string tid = kTid;
         if (params->contains("tid")) {
@@ -700,11 +723,8 @@ bool MessengerRoad::handleTribe(const std::shared_ptr<Connection>& connection, u
             if (items.empty()) {
                 result = 4;  // nothing that can be sent
             } else {
-                pushed = im::Record()
-                             .str("tribeMsg")
-                             .str(base::dumpJson({{"tid", kTid}, {"ackId", std::to_string(nextAck_++)},
-                                                  {"isOffline", 0}, {"messages", items}}))
-                             .bytes();
+                cloud_->keepTribeMessage(kTid, me, idValue(uuid), items[0]["msgContent"]);
+                pushed = {{"tid", kTid}, {"ackId", std::to_string(nextAck_++)}, {"isOffline", 0}, {"messages", items}};
                 for (const auto& member : tribeMembers_)
                     if (member != me)
                         if (auto it = online_.find(member); it != online_.end()) others.push_back(it->second);
@@ -718,7 +738,11 @@ bool MessengerRoad::handleTribe(const std::shared_ptr<Connection>& connection, u
     connection->send(cmd, seq, 0,
                      im::Record().u32(result).str(operation).str(base::dumpJson(data)).str(clientData)
                          .bytes());
-    for (const auto& other : others) other->send(kTribePush, 0, 2, pushed);
+    for (const auto& other : others) {
+        base::Json notice = pushed;
+        for (auto& item : notice["messages"]) item["fromId"] = other->idOf(me);
+        other->send(kTribePush, 0, 2, im::Record().str("tribeMsg").str(base::dumpJson(notice)).bytes());
+    }
     return true;
 }
 
@@ -769,11 +793,16 @@ bool MessengerRoad::handleRooms(const std::shared_ptr<Connection>& connection, u
     };
     // Pushes go out after the reply, to the other members online.
     std::vector<std::pair<std::shared_ptr<Connection>, std::pair<uint32_t, std::string>>> pushes;
-    auto pushToOthers = [&](const Room& room, uint32_t push, const std::string& bytes) {
-        for (const auto& [id, nick] : room.members)
-            if (id != me)
-                if (auto it = online_.find(id); it != online_.end())
-                    pushes.push_back({it->second, {push, bytes}});
+    // Members away are told by an offline entry of type 2 naming the room, kept before the reply.
+    std::vector<std::pair<std::string, std::string>> away;  // (member, room id)
+    auto pushToOthers = [&](const Room& room, uint32_t push, const std::string& bytes, const std::string& roomId) {
+        for (const auto& [id, nick] : room.members) {
+            if (id == me) continue;
+            if (auto it = online_.find(id); it != online_.end())
+                pushes.push_back({it->second, {push, bytes}});
+            else
+                away.push_back({id, roomId});
+        }
     };
     std::string reply;
     {
@@ -790,7 +819,7 @@ bool MessengerRoad::handleRooms(const std::shared_ptr<Connection>& connection, u
             rooms_[id] = room;
             reply = im::Record().u8(0).str(id).record(room->info(0, 0)).str("").bytes();
             pushToOthers(*room, kCreatedPush,
-                         im::Record().str(id).str("").record(room->info(0, 0)).bytes());
+                         im::Record().str(id).str("").record(room->info(0, 0)).bytes(), id);
         } else {
             const std::string id = reader.str();
             auto it = rooms_.find(id);
@@ -810,14 +839,14 @@ bool MessengerRoad::handleRooms(const std::shared_ptr<Connection>& connection, u
                 room->messages.push_back({me, said, static_cast<int64_t>(std::time(nullptr)),
                                           ++room->messageFlag});
                 reply = im::Record().u8(0).str("").bytes();
-                pushToOthers(*room, kMessagePushRoom, im::Record().str(id).str("").u8(0).bytes());
+                pushToOthers(*room, kMessagePushRoom, im::Record().str(id).str("").u8(0).bytes(), id);
             } else if (cmd == kExit) {
                 room->members.erase(me);
                 ++room->memberFlag;
                 reply = im::Record().u8(0).str("").bytes();
                 pushToOthers(*room, kMemberPush,
                              im::Record().str(id).str(me).str(me).str(me).u8(1)
-                                 .i64(room->memberFlag).str("").bytes());
+                                 .i64(room->memberFlag).str("").bytes(), id);
             } else {  // kInvite
                 const auto invited = members(reader);
                 ++room->memberFlag;
@@ -827,13 +856,20 @@ bool MessengerRoad::handleRooms(const std::shared_ptr<Connection>& connection, u
                     people.push_back(im::Record().str(who).str(nick));
                     pushToOthers(*room, kMemberPush,
                                  im::Record().str(id).str(who).str(nick).str(me).u8(0)
-                                     .i64(room->memberFlag).str("").bytes());
+                                     .i64(room->memberFlag).str("").bytes(), id);
                 }
                 reply = im::Record().u8(0).str(id).records(people).i64(room->memberFlag).str("").bytes();
             }
         }
     }
     noteCall("room", std::map<std::string, std::string>{{"loginId", me}, {"command", std::to_string(cmd)}});
+    for (const auto& [member, roomId] : away) {
+        // Members are named in either site form; their waiting entries are kept by account.
+        std::string account = member;
+        if (account.size() > 8 && (account.compare(0, 8, kUserSitePrefix) == 0 || account.compare(0, 8, kAppSitePrefix) == 0))
+            account = account.substr(8);
+        waitOffline(account, 2, roomId, "");
+    }
     connection->send(cmd, seq, 0, reply);
     for (auto& [target, push] : pushes) target->send(push.first, 0, 2, push.second);
     return true;
@@ -906,6 +942,7 @@ void MessengerRoad::waitOffline(const std::string& to, uint8_t entryType, const 
 }
 
 void MessengerRoad::deliver(const std::string& to, const Stored& message) {
+    if (message.kind == 0 && message.entryType == 0) cloud_->keepChat(message.from, to, message.id, historyPartsOf(message.body));
     std::shared_ptr<Connection> target;
     auto stored = std::make_shared<Stored>(message);
     {

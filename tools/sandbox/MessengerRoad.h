@@ -27,11 +27,15 @@
 //   near. Contact events reach the other account as operation tips, or wait as its offline
 //   entries of type 1. Every account has a mobile number; lists carry its salted hash. Rooms:
 //   create, invite, leave, send and fetch (members and messages newer than the time flags the
-//   client hands back), with the room pushes to the other members online. Groups: one sample group
+//   client hands back), with the room pushes to the other members online and an offline entry
+//   of type 2 naming the room for each member away. Groups: one sample group
 //   ("1001", its id a number or its text) that an account joins by using it: list, info,
 //   members, messages (a text, a file message naming a picture on the group file proxy, or
-//   chat segments, pushed to the other members online as "tribeMsg" items; anything else is
-//   refused with code 4) and acknowledgements.
+//   chat segments, pushed to the other members online as "tribeMsg" items naming the sender
+//   in each member's form; anything else is
+//   refused with code 4) and acknowledgements. What it relays between accounts (chat messages
+//   and group messages) is kept for the cloud-history service (MessengerCloudHistory.h), whose
+//   service login tokens it hands out (token type 20).
 // - What it receives is noted in the call record (road "messenger"): commands and ids, never
 //   passwords, tokens, keys or frame bytes.
 //
@@ -43,6 +47,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -51,6 +56,8 @@
 #include "sandbox/Road.h"
 
 namespace sandbox {
+
+class MessengerCloudHistory;
 
 class MessengerRoad final : public Road {
 public:
@@ -91,6 +98,10 @@ public:
     // Every account's nick: the gateway's shoppers, the sellers and added accounts.
     std::vector<std::string> accountNicks();
     bool isSeller(const std::string& nick);
+    // An account's messenger password (nullopt for an unknown account).
+    std::optional<std::string> passwordOf(const std::string& nick);
+    // The cloud-history service's records: the one-to-one and group messages relayed here.
+    const std::shared_ptr<MessengerCloudHistory>& cloudHistory() const { return cloud_; }
     // Messages waiting for an account's confirmation.
     size_t waitingFor(const std::string& nick);
     // Messages the server took from senders so far.
@@ -131,6 +142,7 @@ private:
                         const std::string& body);
 
     std::string folder_;
+    std::shared_ptr<MessengerCloudHistory> cloud_;
     mutable std::mutex mutex_;
     std::map<std::string, std::string> passwords_;  // nick -> password, for extra accounts
     std::map<std::string, std::string> sellers_;

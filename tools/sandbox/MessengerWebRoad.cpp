@@ -159,6 +159,7 @@ void MessengerWebRoad::install(httplib::Server& server) {
     installOperations(server);
     installPlugins(server);
     installUploads(server);
+    installCloudHistory(server);
     server.Get(R"(/pnweb/.*)", [](const httplib::Request&, httplib::Response& response) {
         answerError(response, 404, "no such service");
     });

@@ -39,6 +39,8 @@
 // four sample plug-ins, 104 withdrawn (abandoned); install states kept per account. Replies
 // carry retCode (0 success; errors with msg).
 //
+// Cloud history: POST imcloud/... (MessengerCloudHistory.h has the calls, their credentials
+// and their error forms).
 // Errors, in the service's form {"code":<n>,"msg":<text>}: 400 a parameter missing or a token
 // in the URL, 401 a token that is not the account's, 404 an unknown path. State is kept in
 // <data>/messenger-web/ (settings.json, web.json, avatars/, uploads/).
@@ -49,6 +51,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -62,6 +65,8 @@ struct Request;
 }
 
 namespace sandbox {
+
+class MessengerCloudHistory;
 
 class MessengerWebRoad final : public Road {
 public:
@@ -83,6 +88,8 @@ public:
     void install(httplib::Server& server) override;
     void refuse(int status, httplib::Response& response) const override;
     void setAccounts(Accounts accounts) { accounts_ = std::move(accounts); }
+    // The cloud-history service's records, served under imcloud/ (MessengerCloudHistory.h).
+    void setCloudHistory(std::shared_ptr<MessengerCloudHistory> history) { cloudHistory_ = std::move(history); }
     // While set, chat media and group uploads are answered with the service's "busy" error (code 503).
     void setUploadsRefused(bool refused) { uploadsRefused_ = refused; }
 
@@ -113,6 +120,7 @@ private:
     void installOperations(httplib::Server& server);
     void installPlugins(httplib::Server& server);
     void installUploads(httplib::Server& server);
+    void installCloudHistory(httplib::Server& server);
     // Keeps an uploaded file and answers its URL; `data` (a JSON object) adds to the reply's
     // "data".
     void keepUpload(const httplib::Request& request, httplib::Response& response, const std::string& nick,
@@ -126,6 +134,7 @@ private:
     base::Json settings_ = base::Json::object();  // nick -> {key: value}
     base::Json state_ = base::Json::object();     // section -> nick -> value
     std::atomic<bool> uploadsRefused_{false};
+    std::shared_ptr<MessengerCloudHistory> cloudHistory_;
 };
 
 }  // namespace sandbox

@@ -112,6 +112,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     web->setAccounts({[messengerServer] { return messengerServer->accountNicks(); },
                       [messengerServer](const std::string& nick) { return messengerServer->isOnline(nick); },
                       [messengerServer](const std::string& nick) { return messengerServer->isSeller(nick); }});
+    web->setCloudHistory(messengerServer->cloudHistory());
     roads.push_back(std::move(web));
     return roads;
 }

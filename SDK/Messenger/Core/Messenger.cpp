@@ -6,6 +6,7 @@
 
 #include "SDK/Messenger/Commands.h"
 #include "SDK/Messenger/Core/MessengerUtil.h"
+#include "SDK/Messenger/Core/PNRoamingKit.h"
 #include "SDK/Messenger/Core/Transmitter.h"
 #include "SDK/Messenger/Core/ZividorKitConfig.h"
 #include "SDK/Messenger/Kit/DataEnvironment.h"
@@ -78,6 +79,7 @@ void Messenger::resetShared() {
         previous = std::exchange(g_shared, nullptr);
     }
     if (previous) previous->stop();
+    PNRoamingKit::resetShared();
 }
 
 Messenger::Messenger(std::shared_ptr<IMNetInterfaceService> transport) : transport_(std::move(transport)) {}
@@ -125,6 +127,10 @@ void Messenger::setup() {
     });
     center.addObserver(self, "uiloginIng", nullptr, [](const base::Notification&) { post(kPNNotificationLogining); });
 
+    // The cloud-history token goes to the cloud history.
+    roamingServiceTokenReceiver = [](const std::optional<base::Json>& info) {
+        PNRoamingKit::shareRoamingService()->setRoamingServiceTokeInfo(info);
+    };
     setAutoLogin(true);
     workThread_ = base::DispatchQueue::create("messenger.work");
 }
@@ -248,6 +254,11 @@ void Messenger::enterBackLogout() {
 
 void Messenger::manualLogout() {
     setNeedAbandonBackGroundTask(true);
+    // The cloud history forgets the user; the query-password token leaves the keychain too, so
+    // no secret of this user stays on the device after a logout by hand.
+    auto roaming = PNRoamingKit::shareRoamingService();
+    roaming->resetRoamingService();
+    roaming->removeStoredQueryPwdToken();
     onlineList_.clear();
     auto& environment = DataEnvironment::sharedDataEnvironment();
     environment.clearOpenUrlLauch();

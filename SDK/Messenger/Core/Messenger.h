@@ -215,8 +215,9 @@ public:
     void getOfflineMessageWithLastTime(int64_t lastTime, uint32_t count);
     void sendGetOfflineMessageAckWithLastTime(int64_t lastTime);
     // Stores one page's chat entries on the work thread, saves, hands its group notices (type 6)
-    // to processOfflineTribeSysMsgs, then confirms the entries, acknowledges the page and asks
-    // for the next while entries are left.
+    // to processOfflineTribeSysMsgs, then confirms the entries, asks for the info of each room
+    // its room notices (type 2) name, once a room, acknowledges the page and asks for the next
+    // while entries are left.
     void dealOfflineMessagesForTcpRspDataInBackground(const std::string& data);
 
     // Deletes the offline messages up to `lastTime` (milliseconds) on the server; a failure is
@@ -241,7 +242,7 @@ public:
     void processTokenCheckData(const std::string& code, const std::string& token);
     // The cloud history's token as JSON ("getTime" added when it has "expire"), or nullopt.
     void processImCloudServiceTokenInfo(const std::string& token);
-    // Where the cloud-history token goes (the cloud history sets it).
+    // Where the cloud-history token goes: PNRoamingKit's setRoamingServiceTokeInfo unless replaced.
     std::function<void(const std::optional<base::Json>&)> roamingServiceTokenReceiver;
     size_t pendingTokenJobs() const { return dicTokenProc_.size(); }
 

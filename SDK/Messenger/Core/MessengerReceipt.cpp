@@ -270,6 +270,7 @@ void Messenger::dealOfflineMessagesForTcpRspDataInBackground(const std::string& 
     std::vector<std::pair<int64_t, std::string>> confirmations;
     bool playSound = false;  // once per page, after its save
     base::Json tribeSysMsgs = base::Json::array();
+    std::vector<std::string> rooms;  // named by room notices, each once, in page order
     {
         PNManagedObjectContextManager::DealBracket bracket;
         for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
@@ -285,6 +286,13 @@ void Messenger::dealOfflineMessagesForTcpRspDataInBackground(const std::string& 
                 const auto payload = decoded(entry, "data");
                 if (payload && unpackNested(*payload, notice) == 0) processPluginNotify(notice, false);
                 playSound = true;
+                continue;
+            }
+            if (type == 2) {
+                // A room changed while away: its info is asked for once the page is kept.
+                if (const auto room = decoded(entry, "loginId"); room && !room->empty() &&
+                                                                 std::find(rooms.begin(), rooms.end(), *room) == rooms.end())
+                    rooms.push_back(*room);
                 continue;
             }
             if (type == 6) {
@@ -320,10 +328,11 @@ void Messenger::dealOfflineMessagesForTcpRspDataInBackground(const std::string& 
         if (!tribeSysMsgs.empty()) processOfflineTribeSysMsgs(tribeSysMsgs);
     }
     std::weak_ptr<Messenger> weak = weak_from_this();
-    base::DispatchQueue::main()->async([weak, confirmations, lastTime, left] {
+    base::DispatchQueue::main()->async([weak, confirmations, rooms, lastTime, left] {
         auto core = weak.lock();
         if (!core) return;
         for (const auto& [id, sender] : confirmations) Transmitter::shareInstance().sendConfirmMessage_raw(id, sender, 2);
+        for (const auto& room : rooms) core->asyncGetMpcsRoomInfo(room);
         core->sendGetOfflineMessageAckWithLastTime(lastTime);
         if (!core->needAbandonBackGroundTask() && left > 0)
             core->getOfflineMessageWithLastTime(lastTime, static_cast<uint32_t>(std::min<int64_t>(left, kOfflinePageSize)));

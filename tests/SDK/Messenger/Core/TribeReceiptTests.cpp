@@ -94,7 +94,7 @@ TEST_F(TribeReceiptTest, AGroupConversationOfThreeAccountsIsStoredAndAcknowledge
     EXPECT_EQ(messages[0].flag, 0);
     EXPECT_EQ(messages[1].content, "hurry");
     EXPECT_EQ(messages[1].flag, 16);
-    EXPECT_EQ(messages[0].fromUid, "bob");
+    EXPECT_EQ(messages[0].fromUid, "rorivorubob");
     auto session = TribeDBProcess::shareInstance().getTribeSession("1001");
     ASSERT_NE(session, nullptr);
     EXPECT_EQ(session->integerForKey("unreadCount"), 2);
