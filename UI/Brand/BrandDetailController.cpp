@@ -349,10 +349,17 @@ double BrandDetailController::layoutItems() {
         couponView->addSubview(label({25 + dx, y + 23, 30, 60}, ui::Font::systemFont(18), red, ui::TextAlignment::Center, coin));
         couponView->addSubview(label({50 + dx, y + 20, 115, 60}, ui::Font::boldSystemFont(30), red, ui::TextAlignment::Left,
                                      brand_detail::money(coupon->discount)));
-        couponView->addSubview(label({25 + dx, y + 75, 45, 20}, ui::Font::systemFont(11), grey, ui::TextAlignment::Left,
-                                     coupon->condition));
-        couponView->addSubview(label({70 + dx, y + 75, 100, 20}, ui::Font::systemFont(11), grey, ui::TextAlignment::Left,
-                                     coupon->endTime + "到期"));
+        // The condition and the expiry share the card's foot: each as wide as its text, so a
+        // longer condition ("满99元可用") is never cut.
+        auto condition = label({15 + dx, y + 75, 0, 20}, ui::Font::systemFont(10), grey, ui::TextAlignment::Left,
+                               coupon->condition);
+        condition->setFrame({15 + dx, y + 75, std::ceil(condition->sizeThatFits({200, 20}).width), 20});
+        couponView->addSubview(condition);
+        auto expiry = label({0, y + 75, 0, 20}, ui::Font::systemFont(10), grey, ui::TextAlignment::Right,
+                            coupon->endTime + "到期");
+        const double expiryWidth = std::ceil(expiry->sizeThatFits({200, 20}).width);
+        expiry->setFrame({155 + dx - expiryWidth, y + 75, expiryWidth, 20});
+        couponView->addSubview(expiry);
         auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
         button->setFrame(card->frame());
         button->tag = static_cast<int>(index);
@@ -441,6 +448,12 @@ std::shared_ptr<EGORefreshTableHeaderView> BrandDetailController::makePullView(b
     pull->setStatusText(base::Bundle::localizedString(prefix + "loading"), EGOOPullRefreshLoading);
     const auto& neighbour = down ? prevBlock : nextBlock;
     pull->canTriggerRefresh = neighbour != nullptr;
+    if (!neighbour) {
+        // Nothing to step to: only the no-topic line shows, never an invitation to release.
+        for (int state : {EGOOPullRefreshNormal, EGOOPullRefreshPulling, EGOOPullRefreshLoading})
+            pull->setStatusText("", state);
+        if (auto arrow = pull->arrowImage()) arrow->setHidden(true);
+    }
     if (pull->lastUpdatedLabel()) pull->lastUpdatedLabel()->setHidden(true);
     if (auto status = pull->statusLabel()) {
         status->setFont(ui::Font::systemFont(12));
@@ -449,7 +462,7 @@ std::shared_ptr<EGORefreshTableHeaderView> BrandDetailController::makePullView(b
         status->shadowOffset = {0, 1};
         const double textWidth = std::ceil(status->sizeThatFits({1000, 20}).width);
         status->setFrame(down ? ui::Rect{310 - textWidth, 39, textWidth, 20} : ui::Rect{10, 6, textWidth, 20});
-        if (auto arrow = pull->arrowImage())
+        if (auto arrow = pull->arrowImage(); arrow && neighbour)
             arrow->setFrame(down ? ui::Rect{310 - textWidth - 17, 43, 12, 12} : ui::Rect{10 + textWidth + 5, 10, 12, 12});
         auto name = ui::Label::create(down ? ui::Rect{10, 18, 300, 20} : ui::Rect{10, 28, 300, 20});
         name->autoresizingMask = ui::Autoresizing::FlexibleWidth;

@@ -163,7 +163,7 @@ void DailyBrandController::viewDidLoad() {
     maskView->setAlpha(0.5);
     maskView->userInteractionEnabled = true;
     gridHostView->addSubview(maskView);
-    bgImgView = ui::ImageView::create({0, 0, w, kGridHeight});
+    bgImgView = ui::ImageView::create({0, 0, w, h});  // the whole page, under grid and panel
     bgImgView->setBackgroundColor(ui::Color::clear());
     bgImgView->setContentMode(ui::ContentMode::ScaleAspectFill);
     bgImgView->setClipsToBounds(true);
@@ -213,8 +213,10 @@ void DailyBrandController::viewDidLoad() {
     enterBrandBtn->addTarget(me, [weak](ui::Control&, unsigned) {
         if (auto screen = weak.lock()) screen->enterBrandClick();
     }, ui::ControlEventTouchUpInside);
-    for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{logoTitle, logoDesc, logoMark, logoMarkText,
-                                                                           enterBrandText, enterBrandBtn})
+    // The mark and its caption lie on the follow button, so a tap on them follows.
+    btnFocus->addSubview(logoMark);
+    btnFocus->addSubview(logoMarkText);
+    for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{logoTitle, logoDesc, enterBrandText, enterBrandBtn})
         bottomMaskView->addSubview(view);
 
     brandMonthArray.reset();
@@ -261,21 +263,27 @@ void DailyBrandController::viewWillAppear(bool animated) {
 void DailyBrandController::viewDidAppear(bool animated) {
     ZDViewController::viewDidAppear(animated);
     if (navBtnView) {
-        // A screen pushed before this one was shown may have a bar of its own: join it now.
         if (auto navigation = navigationController(); navigation && !navBtnView->superview())
             navigation->navigationBar()->addSubview(navBtnView);
         navBtnView->setHidden(false);
     }
 }
 
+// The segment leaves the bar while another page shows, so no page above this one gets it.
 void DailyBrandController::viewWillDisappear(bool animated) {
     ZDViewController::viewWillDisappear(animated);
-    if (navBtnView) navBtnView->setHidden(true);
+    if (navBtnView) {
+        navBtnView->setHidden(true);
+        navBtnView->removeFromSuperview();
+    }
 }
 
 void DailyBrandController::viewDidDisappear(bool animated) {
     ZDViewController::viewDidDisappear(animated);
-    if (navBtnView) navBtnView->setHidden(true);
+    if (navBtnView) {
+        navBtnView->setHidden(true);
+        navBtnView->removeFromSuperview();
+    }
 }
 
 // --- modes -----------------------------------------------------------------------------------
@@ -566,7 +574,8 @@ void DailyBrandController::createGrid() {
     const double screenWidth = ui::Screen::mainScreen()->bounds().size.width;
     btnFocus->setHidden(false);
     maskView->setFrame({0, 0, w, kGridHeight});
-    bottomMaskView->setFrame({0, kGridHeight, screenWidth, kPanelHeight});
+    // The panel reaches the bottom of a tall screen, so no picture shows undimmed below it.
+    bottomMaskView->setFrame({0, kGridHeight, screenWidth, std::max(kPanelHeight, view()->bounds().size.height - kGridHeight)});
     logoHolder->setFrame({0, 0, 75, 83});
     logoHolder->layer()->setCornerRadius(1.5);
     logoHolder->setClipsToBounds(true);
@@ -578,10 +587,11 @@ void DailyBrandController::createGrid() {
     logoHolderShadow->layer()->setShadowOpacity(0.3);
     logoImgView->setFrame({0, 0, 75, 50});
     btnFocus->setFrame({0, 0, 75, 83});
-    logoMark->setFrame({12, shadowY + 60, 12, 12});
-    logoMarkText->setFrame({12, shadowY + 60, 67, 12});
+    // On the follow button: 4 in and 60 down from the holder's corner, the caption 8 narrower.
+    logoMark->setFrame({4, 60, 12, 12});
+    logoMarkText->setFrame({4, 59, 67, 15});
     // Wide enough for the whole link in its font.
-    enterBrandText->setFrame({bottomMaskView->frame().size.width - 80, shadowY + 83 - 16, 70, 20});
+    enterBrandText->setFrame({screenWidth - 80, shadowY + 83 - 16, 70, 20});
 
     auto shape = ui::ShapeLayer::create();
     shape->setFrame(maskView->bounds());

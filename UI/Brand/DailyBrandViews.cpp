@@ -112,9 +112,16 @@ void BrandShow::updateBrandShow() {
     name->setBackgroundColor(ui::Color::clear());
 }
 
-void BrandShow::touchesBegan(const ui::TouchSet&, ui::Event&) {
+// The card opens when the finger lifts on it: a swipe of the list that starts on a card
+// scrolls (its touch is cancelled) and opens nothing.
+void BrandShow::touchesEnded(const ui::TouchSet& touches, ui::Event&) {
     auto screen = parentCtrl.lock();
-    if (screen && dailyBlock) screen->toBrandDetailPageFromList(dailyBlock);
+    if (!screen || !dailyBlock) return;
+    for (const auto& touch : touches)
+        if (touch && bounds().contains(touch->locationInView(this))) {
+            screen->toBrandDetailPageFromList(dailyBlock);
+            return;
+        }
 }
 
 // --- BlockView -------------------------------------------------------------------------------

@@ -42,7 +42,7 @@ public:
     void initBrandShow();
     // Fills the five subviews from the record (made when missing); hidden without a record.
     void updateBrandShow();
-    void touchesBegan(const ui::TouchSet& touches, ui::Event& event) override;
+    void touchesEnded(const ui::TouchSet& touches, ui::Event& event) override;
 
     std::shared_ptr<DailyBlock> dailyBlock;
     std::weak_ptr<DailyBrandController> parentCtrl;

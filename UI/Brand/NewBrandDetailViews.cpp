@@ -74,17 +74,18 @@ void NewBrandDetailHeader::setup() {
     btnFocus->setBackgroundImage(UIColorEX::imageOfSize(ui::Color::whiteColor(), {60, 65}), ui::ControlStateNormal);
     btnFocus->exclusiveTouch = true;
     addSubview(btnFocus);
-    brandImgView = ZDImageView::create({17.5, 25, 45, 22});
+    // The picture and the caption lie on the follow button (a tap on them follows).
+    brandImgView = ZDImageView::create({7.5, 15, 45, 22});
     brandImgView->setStyle(1);
     brandImgView->setBackgroundColor(ui::Color::clear());
     brandImgView->userInteractionEnabled = false;
-    addSubview(brandImgView);
+    btnFocus->addSubview(brandImgView);
     lblFocus = label(ui::Font::systemFont(11), 0x1A1A1A);
-    lblFocus->setFrame({20, 56, 40, 12});
+    lblFocus->setFrame({10, 46, 40, 14});
     lblFocus->setTextAlignment(ui::TextAlignment::Center);
     lblFocus->setText("+关注");
     lblFocus->userInteractionEnabled = false;
-    addSubview(lblFocus);
+    btnFocus->addSubview(lblFocus);
     lblBrandTitle = label(ui::Font::systemFont(13), 0x000000);
     lblBrandTitle->setFrame({80, 12, 225, 20});
     addSubview(lblBrandTitle);
