@@ -5,6 +5,7 @@
 #ifdef DAREV_DEVELOPER_PANEL
 #include "Core/Developer/KVTestController.h"
 #endif
+#include "UI/Brand/DailyBrandController.h"
 #include "UI/Brand/ThemeMultiController.h"
 #include "UI/Brand/ZDChannelThemeListController.h"
 #include "UI/Campaign/ShakeGiftViewController.h"
@@ -87,6 +88,8 @@ void ZDRegisterPageClasses() {
     registerScreen<ZDChannelViewController>("ZDChannelViewController", &base, makeScreen<ZDChannelViewController>);
     registerScreen<BannerIndexViewController>("BannerIndexViewController", &base,
                                               makeScreen<BannerIndexViewController>);
+
+    registerScreen<DailyBrandController>("DailyBrandController", &base, makeScreen<DailyBrandController>);
 
     registerScreen<ZDWebViewController>(
         "ZDWebViewController", &base, makeScreen<ZDWebViewController>,

@@ -36,7 +36,7 @@ bool ShapeLayer::drawInContext(GraphicsContext& context) {
         context.setFillColor(fillColor_);
         context.beginPath();
         context.addPath(path_);
-        context.fillPath();
+        context.fillPath(path_.usesEvenOddFillRule ? FillRule::EvenOdd : FillRule::NonZero);
     }
     if (!strokeColor_.isClear() && lineWidth_ > 0) {
         context.setStrokeColor(strokeColor_);

@@ -1,7 +1,9 @@
 // The brand and coupon apis of the app server: the daily brand diary, brand follows, the
 // brand header and detail, and shop coupons with their claims, all drawn from the shared
 // catalogue. The diary shows one catalogue brand a day (the marketplace's day, UTC+8), in
-// catalogue order; follows and claims are kept per nick in memory. Every shopper starts out
+// catalogue order; its current page is a calendar of five weeks, Monday first, whose days after
+// today are closed (no brand). Follows and claims are kept per nick in the data folder
+// (<data>/appserver/brands.json), so they outlive a restart. Every shopper starts out
 // holding a few coupons of each state (usable ones of the last open activities, used and
 // expired ones of the first past activities), so both coupon lists have more than a page.
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "base/Clock.h"
+#include "base/FileManager.h"
 #include "base/JsonRead.h"
 #include "sandbox/AppServerApis.h"
 #include "sandbox/AppServerRoad.h"
@@ -30,7 +33,7 @@ namespace brand_apis {
 constexpr int64_t kDay = 24 * 3600;
 constexpr int64_t kMarketOffset = 8 * 3600;  // the marketplace's day starts at 00:00 UTC+8
 constexpr int kDiaryMonths = 3;              // months of diary before the current one
-constexpr int kDiaryPage = 7;                // days on the diary's current page
+constexpr int kDiaryWeeks = 5;               // weeks of the diary's current page
 constexpr size_t kHeldPastCoupons = 3;       // used coupons every shopper holds
 constexpr size_t kHeldExpiredCoupons = 2;    // expired coupons every shopper holds
 constexpr size_t kHeldUsableCoupons = 6;     // usable coupons every shopper holds
@@ -95,8 +98,9 @@ std::string lower(std::string text) {
 
 class BrandsAndCoupons {
 public:
-    explicit BrandsAndCoupons(const GatewayRoad& sessions)
-        : sessions_(sessions), catalogue_(Catalogue::shared()) {
+    BrandsAndCoupons(const GatewayRoad& sessions, std::string file)
+        : sessions_(sessions), catalogue_(Catalogue::shared()), file_(std::move(file)) {
+        load();
         // Every shopper holds a few coupons of each kind: used and expired ones of the past
         // activities, and usable ones of the last open activities (the first ones stay free
         // for claiming).
@@ -136,8 +140,10 @@ public:
         const Day now = civil(last);
         const std::string key = base::jsonString(call.data, "key");
         const std::string value = base::jsonString(call.data, "value");
-        int64_t from = last - (kDiaryPage - 1), to = last;
+        // The calendar: from the Monday four weeks before this week's to this week's Sunday.
+        int64_t from = last - (last + 3) % 7 - 7 * (kDiaryWeeks - 1), to = from + 7 * kDiaryWeeks - 1;
         bool hasMore = true;
+        bool calendar = key.empty();
         if (key == "month") {
             int year = now.year, month = now.month;
             if (value != "0") {
@@ -152,6 +158,7 @@ public:
             to = std::min(last, dayNumber(month == 12 ? year + 1 : year, month % 12 + 1, 1) - 1);
             hasMore = age < kDiaryMonths;
         } else if (key == "date") {
+            calendar = false;
             const int number = base::intValue(base::Json(value));
             from = to = dayNumber(number / 10000, number / 100 % 100, number % 100);
             hasMore = false;
@@ -160,6 +167,11 @@ public:
         }
         base::Json blocks = base::Json::array();
         int order = 0;
+        if (calendar) {
+            for (int64_t day = from; day <= to; ++day)
+                blocks.push_back(day > last ? closedBlock(civil(day), ++order) : block(call, civil(day), last, ++order, nick));
+            return list(std::move(blocks), hasMore);
+        }
         for (int64_t day = to; day >= from; --day)
             blocks.push_back(block(call, civil(day), last, ++order, nick));
         return list(std::move(blocks), hasMore);
@@ -172,11 +184,31 @@ public:
         answer.data["retCode"] = brand ? 0 : 1;
         if (!brand)
             return answer;
+        // "action" 1 unfollows; anything else follows.
         auto& follows = follows_[nickOf(call)];
         if (base::jsonInt(call.data, "action") == 1)
             follows.erase(brand->id);
         else
             follows.insert(brand->id);
+        save();
+        return answer;
+    }
+
+    // Whether the follow check names one of the catalogue's brands by its raw id (the feed
+    // service's own brand accounts have ids of their own).
+    bool isCatalogueBrand(const Call& call) const {
+        return catalogue_.brand(base::int64Value(base::Json(base::jsonString(call.data, "followeeRawId")))) != nullptr;
+    }
+
+    // The follow check of the feed service for a brand (type 3, the brand id as raw id):
+    // "result" 2 followed, 1 not followed.
+    Answer checkBrandFollow(const Call& call) {
+        std::lock_guard guard(lock_);
+        const CatalogueBrand* brand = catalogue_.brand(base::int64Value(base::Json(base::jsonString(call.data, "followeeRawId"))));
+        if (!brand)
+            return Answer::refused("品牌不存在");
+        Answer answer;
+        answer.data = {{"result", follows_[nickOf(call)].count(brand->id) ? 2 : 1}};
         return answer;
     }
 
@@ -364,6 +396,7 @@ public:
         if (!claims_[nickOf(call)].insert(coupon->id).second)
             return refuse(2, "您已经领取过该优惠券");
         ++extraClaims_[coupon->id];
+        save();
         Answer answer;
         answer.data = {{"resultCode", 1},
                        {"resultMsg", "领取成功"},
@@ -414,6 +447,33 @@ public:
 private:
     static int64_t now() { return static_cast<int64_t>(base::Clock::now()); }
 
+    void load() {
+        const auto kept = readJsonFile(file_);
+        if (!kept || !kept->is_object())
+            return;
+        auto readSets = [](const base::Json& object, std::map<std::string, std::set<int64_t>>& into) {
+            if (!object.is_object())
+                return;
+            for (const auto& [nick, ids] : object.items())
+                if (ids.is_array())
+                    for (const auto& id : ids)
+                        if (id.is_number_integer()) into[nick].insert(id.get<int64_t>());
+        };
+        readSets(base::jsonObject(*kept, "follows"), follows_);
+        readSets(base::jsonObject(*kept, "claims"), claims_);
+        for (const auto& [nick, ids] : claims_)
+            for (const int64_t id : ids) ++extraClaims_[id];
+    }
+    // Called with the lock held.
+    void save() const {
+        base::Json follows = base::Json::object(), claims = base::Json::object();
+        for (const auto& [nick, ids] : follows_)
+            if (!nick.empty()) follows[nick] = ids;
+        for (const auto& [nick, ids] : claims_)
+            if (!nick.empty()) claims[nick] = ids;
+        writeJsonFile(file_, {{"follows", std::move(follows)}, {"claims", std::move(claims)}});
+    }
+
     static Answer list(base::Json rows, bool hasMore) {
         Answer answer;
         answer.data["hasMore"] = hasMore;
@@ -435,6 +495,23 @@ private:
                            [&](const CatalogueCoupon& c) { return c.brandId == brandId && activityStatus(c) == 1; });
     }
 
+    // The brand's large picture: its first recommended goods (the logo when it has none).
+    const std::string& backdrop(const CatalogueBrand& brand) const {
+        const CatalogueItem* item = brand.recommendedItems.empty() ? nullptr : catalogue_.item(brand.recommendedItems[0]);
+        return item ? item->picture : brand.logo;
+    }
+
+    // A day after today: closed, without a brand or a detail page.
+    static base::Json closedBlock(const Day& day, int order) {
+        const int date = day.year * 10000 + day.month * 100 + day.day;
+        return {{"id", date},           {"brandId", 0},   {"brandName", ""},   {"logoUrl", ""},
+                {"brandInfo", ""},      {"shopId", 0},    {"bgImgUrl", ""},    {"brandStyle", "local"},
+                {"day", day.day},       {"month", format("%d月", day.month, 0)},
+                {"monthOfYear", day.month}, {"preImgUrl", ""}, {"order", order}, {"year", day.year},
+                {"validDay", date},     {"today", 0},     {"hasBenifit", 0},   {"isFollow", 0},
+                {"detail", 0}};
+    }
+
     base::Json block(const Call& call, const Day& day, int64_t last, int order, const std::string& nick) {
         const CatalogueBrand& brand = brandOfDay(day.number);
         const int date = day.year * 10000 + day.month * 100 + day.day;
@@ -444,19 +521,19 @@ private:
                 {"logoUrl", picture(call, brand.logo)},
                 {"brandInfo", brand.description},
                 {"shopId", brand.shopId},
-                {"bgImgUrl", picture(call, brand.logo)},
+                {"bgImgUrl", picture(call, backdrop(brand))},
                 {"brandStyle", brand.international ? "international" : "local"},
                 {"day", day.day},
-                {"month", format("%04d-%02d", day.year, day.month)},
+                {"month", format("%d月", day.month, 0)},
                 {"monthOfYear", day.month},
-                {"preImgUrl", picture(call, brand.logo)},
+                {"preImgUrl", picture(call, backdrop(brand))},
                 {"order", order},
                 {"year", day.year},
                 {"validDay", date},
                 {"today", day.number == last ? 1 : 0},
                 {"hasBenifit", hasOpenCoupon(brand.id) ? 1 : 0},
                 {"isFollow", follows_[nick].count(brand.id) ? 1 : 0},
-                {"detail", 1}};
+                {"detail", brand.id}};  // the detail page of a brand is its id
     }
 
     Answer header(const Call& call, const CatalogueBrand* brand, const std::string& nick) {
@@ -524,6 +601,7 @@ private:
 
     const GatewayRoad& sessions_;
     const Catalogue& catalogue_;
+    const std::string file_;
     std::mutex lock_;
     std::map<std::string, std::set<int64_t>> follows_;  // nick -> brand ids
     std::map<std::string, std::set<int64_t>> claims_;   // nick -> coupon activity ids
@@ -534,7 +612,7 @@ private:
 }  // namespace brand_apis
 
 void installBrandApis(AppServerRoad& road, const GatewayRoad& sessions) {
-    auto apis = std::make_shared<brand_apis::BrandsAndCoupons>(sessions);
+    auto apis = std::make_shared<brand_apis::BrandsAndCoupons>(sessions, base::appendPath(road.folder(), "brands.json"));
     using brand_apis::BrandsAndCoupons;
     using Method = AppServerRoad::Answer (BrandsAndCoupons::*)(const AppServerRoad::Call&);
     struct Api {
@@ -557,6 +635,12 @@ void installBrandApis(AppServerRoad& road, const GatewayRoad& sessions) {
         {"coupon.hasCouponActivity", &BrandsAndCoupons::hasCouponActivity, false},
         {"coupon.getGalaDayCoupons", &BrandsAndCoupons::galaDayCoupons, false},
     };
+    // The feed service's follow check answers for the catalogue's brands from the brand follows.
+    road.setHandler("feed.checkFollow", [apis, feed = road.handler("feed.checkFollow")](const AppServerRoad::Call& call) {
+        if (base::jsonInt(call.data, "followeeType") == 3 && apis->isCatalogueBrand(call))
+            return apis->checkBrandFollow(call);
+        return feed ? feed(call) : AppServerRoad::Answer::refused("no such followee");
+    });
     for (const Api& api : table) {
         if (api.needsSession)
             road.requireSession(api.name);

@@ -139,6 +139,13 @@ Answer channelConfig(const Call& call) {
                                            {"bgImg", ""},
                                            {"caption", "全部活动"},
                                            {"action", "internal:url=darev://zidevezazuz/page/bannerIndex"}});
+    if (!catalogue.brands.empty())
+        answer.data["elements"].push_back({{"cellId", cellId++},
+                                           {"style", 1},
+                                           {"icon", call.origin + catalogue.brands.front().logo},
+                                           {"bgImg", ""},
+                                           {"caption", "品牌日记"},
+                                           {"action", "internal:url=darev://zidevezazuz/page/dailyBrand"}});
     if (!catalogue.activities.empty()) {
         const CatalogueActivity& activity = catalogue.activities.front();
         answer.data["elements"].push_back({{"cellId", cellId++},

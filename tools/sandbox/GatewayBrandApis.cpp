@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -70,8 +71,8 @@ GatewayRoad::ApiAnswer brandList(const base::Json& data, const std::string& orig
     return answer;
 }
 
-// The recommended items of one brand (its catalogue recommendations, paged), with the
-// brand's name, description and logo. The brand must be one of the catalogue's.
+// The recommended items of one brand (its catalogue recommendations, then the rest of its
+// shop's goods, paged), with the brand's name, description and logo. The brand must be one of the catalogue's.
 GatewayRoad::ApiAnswer itemList(const base::Json& data, const std::string& origin) {
     const auto page = positiveField(data, "page");
     const auto size = positiveField(data, "needCount");
@@ -83,22 +84,30 @@ GatewayRoad::ApiAnswer itemList(const base::Json& data, const std::string& origi
         answer.code = GatewayRoad::kBadParameter;
         return answer;
     }
+    // The recommended items first, then the rest of the brand's own shop, each once.
+    std::vector<const CatalogueItem*> goods;
+    for (const int64_t id : brand->recommendedItems)
+        if (const CatalogueItem* item = catalogue.item(id)) goods.push_back(item);
+    for (const CatalogueItem& item : catalogue.items)
+        if (item.shopId == brand->shopId && std::find(goods.begin(), goods.end(), &item) == goods.end())
+            goods.push_back(&item);
+    static const char* const kLocations[] = {"浙江 杭州", "广东 广州", "上海", "江苏 苏州", "福建 泉州"};
     base::Json items = base::Json::array();
     const size_t first = static_cast<size_t>((*page - 1) * *size);
     size_t at = first;
-    for (; at < brand->recommendedItems.size() && items.size() < static_cast<size_t>(*size); ++at) {
-        const CatalogueItem* item = catalogue.item(brand->recommendedItems[at]);
-        if (!item) continue;
+    for (; at < goods.size() && items.size() < static_cast<size_t>(*size); ++at) {
+        const CatalogueItem* item = goods[at];
         items.push_back({{"id", std::to_string(item->id)},
                          {"img", origin + item->picture},
                          {"monthSellNum", std::to_string(item->sold)},
+                         {"sellerLoc", kLocations[static_cast<size_t>(item->shopId) % std::size(kLocations)]},
                          {"promotionPrice", item->promotionPrice},
                          {"marketPrice", item->price},
                          {"title", item->title}});
     }
     answer.data = {{"resultValue",
                     {{"algId", kAlgorithm},
-                     {"hasMore", at < brand->recommendedItems.size()},
+                     {"hasMore", at < goods.size()},
                      {"brandName", brand->name},
                      {"brandDesc", brand->description},
                      {"brandImg", origin + brand->logo},

@@ -15,7 +15,11 @@
 #include "Assist/ZDSCalendarActivityRequest.h"
 #include "EngineRecorder.h"
 #include "Logic/Engine/ZDBrandResponses.h"
+#include "Logic/Engine/ZDCouponResponses.h"
+#include "Logic/Engine/ZDFeedResponses.h"
 #include "Logic/Engine/ZDLogicEngine_Brand.h"
+#include "Logic/Engine/ZDLogicEngine_Coupon.h"
+#include "Logic/Engine/ZDLogicEngine_Feed.h"
 #include "Logic/Gateway/DailyBlock.h"
 #include "Logic/Gateway/EscpecialShopCovers.h"
 #include "SDK/Gateway/VADODAccountInfo.h"
@@ -45,10 +49,20 @@ TEST_F(BrandEngineTest, DiaryFollowHeaderAndDetailThroughTheSandbox) {
     ASSERT_TRUE(diary && diary->rows);
     EXPECT_EQ(diary->publicCMDID, 1100);
     EXPECT_TRUE(diary->hasMore);
-    ASSERT_FALSE(diary->rows->empty());
-    ASSERT_TRUE(diary->rows->front());
-    EXPECT_EQ(diary->rows->front()->today, 1);
-    EXPECT_GT(diary->rows->front()->brandId, 0);
+    // Five weeks of days, in order; today has a brand and a detail page, later days none.
+    ASSERT_EQ(diary->rows->size(), 35u);
+    std::shared_ptr<DailyBlock> todayBlock;
+    for (const auto& row : *diary->rows) {
+        ASSERT_TRUE(row);
+        if (todayBlock) {
+            EXPECT_EQ(row->brandId, 0);
+            EXPECT_EQ(row->hasDetail, 0);
+        }
+        if (row->today) todayBlock = row;
+    }
+    ASSERT_TRUE(todayBlock);
+    EXPECT_GT(todayBlock->brandId, 0);
+    EXPECT_EQ(todayBlock->hasDetail, todayBlock->brandId);
     EXPECT_EQ(sentDataAt("oss.brand", 0), base::Json::object());
 
     engine->getDailyBrandDataByMonth("0", caller);
@@ -58,7 +72,7 @@ TEST_F(BrandEngineTest, DiaryFollowHeaderAndDetailThroughTheSandbox) {
     EXPECT_EQ(month->publicCMDID, 1108);
     EXPECT_EQ(sentDataAt("oss.brand", 1), (base::Json{{"key", "month"}, {"value", "0"}}));
 
-    const std::string day = std::to_string(diary->rows->front()->validDay);
+    const std::string day = std::to_string(todayBlock->validDay);
     engine->getDailyBrandDataByDay(day, caller);
     ASSERT_NO_FATAL_FAILURE(runUntilHeard(3));
     auto oneDay = last<ZDDailyBrandListResponse>();
@@ -135,6 +149,47 @@ TEST_F(BrandEngineTest, DiaryFollowHeaderAndDetailThroughTheSandbox) {
 
     EXPECT_EQ(caller->log.size(), 10u);  // nothing for the follow report
     EXPECT_TRUE(caller->errors.empty());
+}
+
+// The sandbox keeps follows and claims per shopper in its data folder, answers the feed's
+// follow check for brands from them, and lets a shopper claim a coupon once.
+TEST_F(BrandEngineTest, FollowsAndClaimsAreKeptPerShopperAndChecked) {
+    logIn("keeper");
+    const sandbox::Catalogue& catalogue = sandbox::Catalogue::shared();
+    const sandbox::CatalogueBrand& brand = catalogue.brands.at(1);
+    const sandbox::CatalogueCoupon* open = nullptr;
+    for (const auto& coupon : catalogue.coupons)
+        if (coupon.state == 1 && coupon.period.phase() == 0 && coupon.appliedCount + 1 < coupon.totalCount) open = &coupon;
+    ASSERT_TRUE(open);
+    auto feed = ZDLogicEngine_Feed::sharedEngine();
+    auto coupons = ZDLogicEngine_Coupon::sharedEngine();
+
+    feed->checkFollow(0, std::to_string(brand.id), 3, caller);
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(1));
+    ASSERT_TRUE(last<ZDCheckFollowResponse>());
+    EXPECT_EQ(last<ZDCheckFollowResponse>()->result, 1);
+    engine->focusBrand(brand.id, 0, caller);
+    feed->checkFollow(0, std::to_string(brand.id), 3, caller);
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(3));
+    ASSERT_TRUE(last<ZDCheckFollowResponse>());
+    EXPECT_EQ(last<ZDCheckFollowResponse>()->result, 2);
+
+    coupons->applyCouponFromActivity(open->id, open->shopId, caller);
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(4));
+    ASSERT_TRUE(last<ZDApplyCouponResponse>());
+    EXPECT_TRUE(last<ZDApplyCouponResponse>()->success);
+    coupons->applyCouponFromActivity(open->id, open->shopId, caller);
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(5));
+    ASSERT_TRUE(last<ZDApplyCouponResponse>());
+    EXPECT_FALSE(last<ZDApplyCouponResponse>()->success);
+    EXPECT_EQ(last<ZDApplyCouponResponse>()->resultMsg, "您已经领取过该优惠券");
+
+    // Both are in the data folder for the next start.
+    const auto kept = base::readTextFile(base::appendPath(sandbox.appRoad().folder(), "brands.json"));
+    ASSERT_TRUE(kept);
+    const base::Json file = base::parseJson(*kept).value_or(base::Json());
+    EXPECT_EQ(file["follows"]["keeper"], base::Json::array({brand.id}));
+    EXPECT_EQ(file["claims"]["keeper"], base::Json::array({open->id}));
 }
 
 TEST_F(BrandEngineTest, RepliesReadTheShapesTheServerMaySend) {

@@ -1,5 +1,6 @@
 // The recommended items of one new brand: what the request sends, the sandbox's paging of
 // the brand's catalogue items, its refusals, and the reply read null-safe.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -59,7 +60,13 @@ TEST_F(NewBrandItemListTest, SendsItsFieldsAndPagesTheBrandsItems) {
     EXPECT_EQ(response->itemList[0]->originPrice, item->price);
     EXPECT_EQ(response->itemList[0]->sellNum, std::to_string(item->sold));
 
-    const size_t rest = brand.recommendedItems.size() - 2;
+    // The pages run on through the rest of the brand's shop after its recommendations.
+    size_t goods = brand.recommendedItems.size();
+    for (const auto& other : sandbox::Catalogue::shared().items)
+        goods += other.shopId == brand.shopId &&
+                 std::find(brand.recommendedItems.begin(), brand.recommendedItems.end(), other.id) ==
+                     brand.recommendedItems.end();
+    const size_t rest = goods - 2;
     auto second = request("2", std::to_string(brand.id));
     ASSERT_TRUE(test::sendAndWait(env, *second, caller));
     auto next = second->getResponse();

@@ -323,7 +323,7 @@ TEST_F(ChannelGridTest, TheSampleEntriesEachOpenARealPage) {
     const auto& catalogue = sandbox::Catalogue::shared();
     ASSERT_GE(catalogue.categories.size(), catalogue.channels.size());
     auto page = open();
-    ASSERT_TRUE(env.runUntil([&] { return cells(*page).size() == catalogue.channels.size() + 2; }));
+    ASSERT_TRUE(env.runUntil([&] { return cells(*page).size() == catalogue.channels.size() + 3; }));
     std::vector<std::string> opened;
     for (const auto& cell : cells(*page)) {
         ASSERT_TRUE(cell->btn);
@@ -347,6 +347,7 @@ TEST_F(ChannelGridTest, TheSampleEntriesEachOpenARealPage) {
     std::vector<std::string> expected(catalogue.channels.size(), "ItemListController");
     expected.push_back("DetailController");           // the weekly discovery's new item
     expected.push_back("BannerIndexViewController");  // every activity
+    expected.push_back("DailyBrandController");       // the daily brand diary
     EXPECT_EQ(opened, expected);
 }
 

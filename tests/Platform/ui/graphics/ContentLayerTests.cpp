@@ -1,5 +1,5 @@
-// Layers that draw their own content: a gradient between two unit points, and a text string
-// placed by its alignment.
+// Layers that draw their own content: a gradient between two unit points, a text string
+// placed by its alignment, and a shape filled by its path's fill rule.
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include "ui/GradientLayer.h"
 #include "ui/Image.h"
 #include "ui/ImageCodec.h"
+#include "ui/ShapeLayer.h"
 #include "ui/Snapshot.h"
 #include "ui/TextLayer.h"
 
@@ -69,6 +70,25 @@ TEST(ContentLayerTest, TextIsPlacedByTheAlignment) {
     EXPECT_NEAR((centred.first + centred.second) / 2.0, 60, 2);
     layer->setAlignmentMode(ui::TextLayer::AlignmentRight);
     EXPECT_GT(inkColumns().second, 115);
+}
+
+// A frame with a hole: the even-odd rule leaves the inner square empty, the non-zero rule
+// (the default) fills it.
+TEST(ContentLayerTest, AShapeFillsByItsPathsFillRule) {
+    auto layer = ui::ShapeLayer::create();
+    layer->setFrame({0, 0, 40, 40});
+    ui::BezierPath path = ui::BezierPath::rect({0, 0, 40, 40});
+    path.appendPath(ui::BezierPath::rect({10, 10, 20, 20}));
+    layer->setFillColor(ui::Color::black());
+    for (bool evenOdd : {true, false}) {
+        path.usesEvenOddFillRule = evenOdd;
+        layer->setPath(path);
+        auto image = ui::snapshotLayer(*layer);
+        ASSERT_TRUE(image);
+        ui::Bitmap bits = image->bitmap();
+        EXPECT_EQ(bits.pixel(5, 5).a, 255) << evenOdd;
+        EXPECT_EQ(bits.pixel(20, 20).a, evenOdd ? 0 : 255) << evenOdd;
+    }
 }
 
 }  // namespace
