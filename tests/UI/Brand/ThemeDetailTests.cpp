@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "Assist/ZDTipsManager.h"
+#include "Assist/ZDURLCache.h"
 #include "Logic/Database/ZDLocalEggManager.h"
 #include "Logic/Database/ZDLocalLikeManager.h"
 #include "Logic/Engine/AppServerSandbox.h"
@@ -20,6 +21,7 @@
 #include "SDK/Gateway/ZAPI.h"
 #include "UI/Brand/MItemViews.h"
 #include "UI/Brand/ThemeMultiController.h"
+#include "UI/Kit/UserTrackRecordV2.h"
 #include "UI/MyCenter/HistoryManager.h"
 #include "UI/MyCenter/MyDarevViewController.h"
 #include "base/Bundle.h"
@@ -28,7 +30,11 @@
 #include "sandbox/Catalogue.h"
 #include "share/WeiboSDK.h"
 #include "support/TestEnvironment.h"
+#include "Assist/VariableOrderDownloader.h"
+#include "Logic/Engine/ZDLogicModel_Egg.h"
 #include "ui/ActionSheet.h"
+#include "ui/Button.h"
+#include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
@@ -355,11 +361,16 @@ TEST_F(ThemeDetailTest, SharingPostsTheShortLinkWithThePageAndTheObject) {
     auto shown = card(*page);
     ASSERT_TRUE(shown);
 
+    // The page fetched the theme's picture into memory: the theme share takes it from there.
+    ASSERT_TRUE(env.runUntil([&] {
+        return ZDURLCache::sharedCache()->cacheExistWithUrl(page->albumImageUrl, ZDURLCache::kCacheTypeMemory);
+    }));
     page->shareItem(*shown);
     EXPECT_FALSE(page->sharingTheme);
     EXPECT_EQ(page->currentItemId, theme(0).items[0]);
     page->actionShareTheme();
     EXPECT_TRUE(page->sharingTheme);
+    EXPECT_TRUE(page->sharedImage);
     EXPECT_EQ(page->currentItemId, theme(0).id);
     // A cancelled sheet leaves the last share's kind.
     page->actionShareTheme();
@@ -430,4 +441,115 @@ TEST_F(ThemeDetailTest, AFailedShortLinkShowsTheErrorAndPostsNothing) {
     ASSERT_TRUE(env.runUntil([&] { return !tipText().empty(); }));
     EXPECT_EQ(tipText(), "短链接生成失败");
     EXPECT_TRUE(share::WeiboSDK::sentRequests().empty());
+}
+
+namespace {
+
+// Records which road each action takes.
+class RecordingShell : public ZDShellServices {
+public:
+    bool doAction(const std::shared_ptr<ActionProcessDelegate>& delegate, const std::string& action,
+                  const std::shared_ptr<ui::NavigationController>&, const base::Json& context) override {
+        inside.push_back(action);
+        lastDelegate = delegate;
+        lastContext = context;
+        return true;
+    }
+    bool doOutsideAction(const std::shared_ptr<ActionProcessDelegate>&, const std::string& action,
+                         const std::shared_ptr<ui::NavigationController>&, const base::Json&) override {
+        outside.push_back(action);
+        return true;
+    }
+    std::vector<std::string> inside, outside;
+    std::shared_ptr<ActionProcessDelegate> lastDelegate;
+    base::Json lastContext;
+};
+
+}  // namespace
+
+TEST_F(ThemeDetailTest, ItemsAndRecommendedThemesOpenThroughTheRouterWhichTheScreenPrepares) {
+    auto shell = std::make_shared<RecordingShell>();
+    ZDShellServices::install(shell);
+    answerAlbum([](base::Json& album) {
+        album["itemList"][0]["srcType"] = 1;
+        album["itemList"][0]["srcId"] = "5566";
+    });
+    auto page = open(theme(0).id);
+    page->waterFlowViewDidSelectRowAtIndexPath(*page->itemFlowView, {0, 0});
+    ASSERT_EQ(shell->inside.size(), 1u);
+    EXPECT_EQ(shell->inside[0], "item:id=" + std::to_string(theme(0).items[0]));
+    auto detail = ZDViewController::create();
+    shell->lastDelegate->processBeforePush(detail, shell->lastContext);
+    EXPECT_EQ(detail->unionId, "5566");
+
+    ASSERT_TRUE(page->relatedThemeView && !page->relatedThemeView->recommendThemes.empty());
+    const auto recommended = page->relatedThemeView->recommendThemes[0];
+    page->relatedThemeView->themeSelected(0);
+    ASSERT_EQ(shell->inside.size(), 2u);
+    EXPECT_EQ(shell->inside[1], recommended->action.value_or(""));
+    auto next = ThemeMultiController::create();
+    shell->lastDelegate->processBeforePush(next, shell->lastContext);
+    ASSERT_TRUE(next->availableThemes);
+    EXPECT_EQ(next->availableThemes->size(), page->relatedThemeView->recommendThemes.size());
+    EXPECT_EQ(page->userTrackRecordV2->otherParam["alg_id"], recommended->algID.value_or(""));
+    ZDShellServices::install(nullptr);
+}
+
+TEST_F(ThemeDetailTest, AnEggsActionTakesTheRoadOfOutsideStrings) {
+    auto shell = std::make_shared<RecordingShell>();
+    ZDShellServices::install(shell);
+    auto caller = std::make_shared<EggCaller>();
+    ZDLogicEngine_Egg::sharedEngine()->getEggs({}, caller);
+    ASSERT_TRUE(env.runUntil([&] { return caller->done; }));
+    auto page = open(theme(1).id);
+    ASSERT_TRUE(page->eggValid);
+    const std::string action = page->eggValid->action;
+    page->eggImageButtonClicked();
+    auto alert = EggAlertView::create(1, "", "", {"去看看", "下次吧"}, nullptr);
+    page->eggAlertClickedButtonAtIndex(*alert, 0);
+    EXPECT_TRUE(shell->outside.empty());
+    page->eggAlertClickedButtonAtIndex(*alert, 1);
+    EXPECT_EQ(shell->outside, std::vector<std::string>{action});
+    EXPECT_TRUE(shell->inside.empty());
+    ZDShellServices::install(nullptr);
+}
+
+TEST(RelatedThemeViewTest, CardsStandAtTheirPlacesAndShowKnownPicturesAtOnce) {
+    test::TestEnvironment env;
+    struct Case {
+        size_t themes;
+        std::vector<double> xs;
+    };
+    for (const Case& c : {Case{1, {8}}, Case{2, {8, 111.5}}, Case{5, {8, 111.5, 215}}}) {
+        SCOPED_TRACE(c.themes);
+        auto strip = RelatedThemeView::create({-6, 0, 320, RelatedThemeView::kHeight});
+        for (size_t i = 0; i < c.themes; ++i) {
+            auto theme = std::make_shared<ZDLogicModel_Channel>();
+            theme->channelId = static_cast<int64_t>(i + 1);
+            theme->imageData = ui::Image::filled({20, 20}, ui::Color::gray());
+            strip->recommendThemes.push_back(theme);
+        }
+        strip->loadThemeView();
+        std::vector<double> xs;
+        for (auto* card : {&strip->btnImgLeft, &strip->btnImgMiddle, &strip->btnImgRight})
+            if (*card) {
+                xs.push_back((*card)->frame().origin.x);
+                EXPECT_EQ((*card)->frame().size, (ui::Size{97, 97}));
+                EXPECT_TRUE((*card)->imageForState(ui::ControlStateNormal));
+            }
+        EXPECT_EQ(xs, c.xs);
+        EXPECT_EQ(strip->recommendThemes.size(), c.themes);
+        EXPECT_EQ(strip->varDownloaderPreview->count(), 0u);
+    }
+    // Counts of 0 show "0"; the overlay lets taps through to the card.
+    auto strip = RelatedThemeView::create({0, 0, 320, RelatedThemeView::kHeight});
+    auto overlay = ui::View::create({0, 0, 97, 97});
+    ZDLogicModel_Channel empty;
+    strip->showLineDetail(*overlay, empty);
+    EXPECT_FALSE(overlay->userInteractionEnabled);
+    int zeros = 0;
+    for (const auto& child : overlay->subviews())
+        if (auto label = std::dynamic_pointer_cast<ui::Label>(child); label && label->text() == "0")
+            ++zeros;
+    EXPECT_EQ(zeros, 2);
 }
