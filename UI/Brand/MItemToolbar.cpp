@@ -119,8 +119,8 @@ void MItemToolbar::setLikeStateIcon(const std::shared_ptr<ui::Image>& image, boo
                                  [icon, image] { icon->setImage(image); });
 }
 
-void MItemToolbar::touchesBegan(const ui::TouchSet& touches, ui::Event& event) {
-    ui::View::touchesBegan(touches, event);
+// The bar keeps its touches: the card's cell below it is not selected by them.
+void MItemToolbar::touchesBegan(const ui::TouchSet& touches, ui::Event&) {
     if (touches.empty())
         return;
     const ui::Point at = touches.front()->locationInView(this);
@@ -133,8 +133,7 @@ void MItemToolbar::touchesBegan(const ui::TouchSet& touches, ui::Event& event) {
     base::RunLoop::main().runUntilIdle();
 }
 
-void MItemToolbar::touchesEnded(const ui::TouchSet& touches, ui::Event& event) {
-    ui::View::touchesEnded(touches, event);
+void MItemToolbar::touchesEnded(const ui::TouchSet& touches, ui::Event&) {
     showBackground(Pressed::None);
     if (touches.empty())
         return;
@@ -151,7 +150,6 @@ void MItemToolbar::touchesEnded(const ui::TouchSet& touches, ui::Event& event) {
         listener->mItemToolbarIndex(*this, index);
 }
 
-void MItemToolbar::touchesCancelled(const ui::TouchSet& touches, ui::Event& event) {
-    ui::View::touchesCancelled(touches, event);
+void MItemToolbar::touchesCancelled(const ui::TouchSet&, ui::Event&) {
     showBackground(Pressed::None);
 }
