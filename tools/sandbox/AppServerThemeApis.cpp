@@ -414,4 +414,21 @@ void installThemeApis(AppServerRoad& road, const GatewayRoad&) {
     road.setHandler("hdc.beg", [shares](const Call& call) { return shares->beg(call); });
 }
 
+void linkThemeLikes(AppServerRoad& road) {
+    const AppServerRoad::Handler theme = road.handler("fm.theme");
+    const AppServerRoad::Handler isLike = road.handler("like.islike");
+    if (!theme || !isLike) return;
+    // A theme's items tell whether the caller likes them, as the like apis keep it.
+    road.setHandler("fm.theme", [theme, isLike](const Call& call) {
+        Answer answer = theme(call);
+        if (!answer.data.contains("itemList")) return answer;
+        for (base::Json& item : answer.data["itemList"]) {
+            Call asked = call;
+            asked.data = {{"iId", base::jsonInt64(item, "itemId")}};
+            item["isLiked"] = base::jsonInt(isLike(asked).data, "liked") == 1;
+        }
+        return answer;
+    });
+}
+
 }  // namespace sandbox

@@ -285,6 +285,11 @@ TEST_F(ThemeDetailTest, LoggedInLikesChangeTheCardOnTheReply) {
     EXPECT_EQ(tipText(), "系统繁忙");
     EXPECT_TRUE(shown->detailModel->isLiked);
     EXPECT_EQ(notified, 1);
+    // The marketplace keeps the like: the theme shows the item liked when it opens again.
+    auto again = open(theme(0).id);
+    ASSERT_TRUE(again->itemColumnItems);
+    EXPECT_TRUE((*again->itemColumnItems)[0][0]->isLiked);
+    EXPECT_FALSE((*again->itemColumnItems)[0][1]->isLiked);
     base::NotificationCenter::defaultCenter().removeObserver(token);
 }
 
