@@ -24,6 +24,7 @@
 #include "UI/Kit/UserTrackRecordV2.h"
 #include "UI/MyCenter/HistoryManager.h"
 #include "UI/MyCenter/MyDarevViewController.h"
+#include "UI/MyCenter/ZDSettingManager.h"
 #include "base/Bundle.h"
 #include "base/JsonRead.h"
 #include "base/NotificationCenter.h"
@@ -557,4 +558,35 @@ TEST(RelatedThemeViewTest, CardsStandAtTheirPlacesAndShowKnownPicturesAtOnce) {
         if (auto label = std::dynamic_pointer_cast<ui::Label>(child); label && label->text() == "0")
             ++zeros;
     EXPECT_EQ(zeros, 2);
+}
+
+TEST_F(ThemeDetailTest, AMicroblogLoginOpensTheComposerWhoseTextFollowsItsLink) {
+    auto page = open(theme(0).id);
+    auto shown = card(*page);
+    ASSERT_TRUE(shown);
+    struct Case {
+        bool theme;
+        std::string expected;  // a part of the default text
+    };
+    for (const Case& c : {Case{false, "【链接：http://t.example/abc】"}, Case{true, theme(0).name}}) {
+        SCOPED_TRACE(c.theme);
+        if (c.theme)
+            page->actionShareTheme();
+        else
+            page->shareItem(*shown);
+        page->sinaWeiboLoginCompleted("weibo_account");
+        env.runUntilIdle();
+        auto composer = std::dynamic_pointer_cast<ZDWeiBoShareController>(navigation->topViewController());
+        ASSERT_TRUE(composer);
+        EXPECT_EQ(composer->weiboType, 0);
+        EXPECT_NE(composer->longUrl.find(c.theme ? "channelId=jpfx" : ".htm"), std::string::npos);
+        composer->tinyUrl = "http://t.example/abc";
+        EXPECT_NE(page->getDefaultText(*composer).value_or("").find(c.expected), std::string::npos);
+        EXPECT_EQ(ZDSettingManager::getSinaWeiboAccount(), "weibo_account");
+        navigation->popViewControllerAnimated(false);
+        env.runUntilIdle();
+    }
+    auto other = ZDWeiBoShareController::create();
+    other->longUrl = "http://elsewhere.example/";
+    EXPECT_EQ(page->getDefaultText(*other).value_or("x"), "");
 }
