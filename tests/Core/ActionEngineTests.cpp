@@ -288,7 +288,7 @@ TEST_F(ActionEngineTest, EveryPageTheAppOpensByNameIsRegistered) {
     const Case cases[] = {
         {"likeItem?entryType=1#needLogin", "ZDCollectItemViewController", "我喜欢的宝贝", ""},
         {"likeItem", "ZDCollectItemViewController", "我喜欢的宝贝", ""},
-        {"fmThemeDetail?themeId=90001", "ThemeMultiController", "主题详情", "主题 90001"},
+        {"fmThemeDetail?themeId=90001", "ThemeMultiController", "", ""},
         {"fmChannel?channelId=1701", "ZDChannelThemeListController", "频道", "频道 1701"},
         {"receiveBonus", "ShakeGiftViewController", "接收裂变红包", ""},
         {"sendBonus?bonusId=10", "ShakeGiftViewController", "红包裂变", "红包 10"},

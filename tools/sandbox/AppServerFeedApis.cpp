@@ -37,7 +37,7 @@ constexpr int kMaxPageSize = 50;
 
 struct Account {
     int64_t id;
-    int type;  // 2 shop, 3 brand
+    int type;  // 2 shop, 3 brand, 4 the affiliate account of a channel's themes
     const char* rawId;
     const char* name;
     const char* description;
@@ -102,11 +102,39 @@ const std::vector<Account>& shopAccounts() {
     return accounts;
 }
 
+// The sources of themes: each catalogue channel is an affiliate account (type 4) that shoppers
+// follow from a theme's page; its raw id is the channel id.
+constexpr int64_t kChannelAccountBase = 4000000;
+
+const std::vector<Account>& channelAccounts() {
+    static const std::vector<Account> accounts = [] {
+        static std::vector<std::string> texts;
+        const auto& channels = Catalogue::shared().channels;
+        texts.reserve(channels.size() * 3);
+        std::vector<Account> made;
+        for (const auto& channel : channels) {
+            texts.push_back(std::to_string(channel.id));
+            const char* rawId = texts.back().c_str();
+            texts.push_back(channel.name);
+            const char* name = texts.back().c_str();
+            texts.push_back(channel.intro);
+            const char* description = texts.back().c_str();
+            made.push_back({kChannelAccountBase + channel.id, 4, rawId, name, description, 1,
+                            static_cast<int>(seedOf(channel.name) % 20000) + 300});
+        }
+        return made;
+    }();
+    return accounts;
+}
+
 const Account* findAccount(int64_t id, int type, const std::string& rawId) {
     for (const auto& account : kAccounts)
         if (id >= 1 ? account.id == id : (account.type == type && rawId == account.rawId))
             return &account;
     for (const auto& account : shopAccounts())
+        if (id >= 1 ? account.id == id : (account.type == type && rawId == account.rawId))
+            return &account;
+    for (const auto& account : channelAccounts())
         if (id >= 1 ? account.id == id : (account.type == type && rawId == account.rawId))
             return &account;
     return nullptr;
@@ -298,9 +326,12 @@ void installFeedApis(AppServerRoad& road, const GatewayRoad& sessions, const std
         for (const auto& account : kAccounts)
             if (keep(account, book->isFollowing(nick, account.id)))
                 list.push_back(followeeJson(account, book->isFollowing(nick, account.id)));
-        if (followedShops)
+        if (followedShops) {
             for (const auto& account : shopAccounts())
                 if (book->isFollowing(nick, account.id)) list.push_back(followeeJson(account, true));
+            for (const auto& account : channelAccounts())
+                if (book->isFollowing(nick, account.id)) list.push_back(followeeJson(account, true));
+        }
         Answer answer;
         answer.data = {{"list", std::move(list)}};
         return answer;

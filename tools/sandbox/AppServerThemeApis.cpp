@@ -177,14 +177,14 @@ base::Json themeJson(const CatalogueTheme& theme, const std::string& origin) {
             {"algId", "fm-" + std::to_string(theme.id % 7)}};
 }
 
-base::Json itemJson(const CatalogueItem& item, const CatalogueTheme& theme, int64_t sort) {
+base::Json itemJson(const CatalogueItem& item, const CatalogueTheme& theme, int64_t sort, const std::string& origin) {
     const CatalogueShop* shop = catalogue().shop(item.shopId);
     const CatalogueBrand* brand = shop ? catalogue().brand(shop->brandId) : nullptr;
     return {{"id", theme.id * 100 + sort},
             {"itemId", item.id},
             {"title", item.title},
             {"intro", theme.intro},
-            {"image", item.picture},
+            {"image", origin + item.picture},
             {"imgWidth", 640},
             {"imgHeight", 853},
             {"price", item.promotionPrice + "-" + item.price},
@@ -271,7 +271,7 @@ Answer fmChannelItem(const Call& call) {
         if (const CatalogueTheme* theme = catalogue().theme(themeId))
             for (int64_t itemId : theme->items)
                 if (const CatalogueItem* item = catalogue().item(itemId))
-                    all.push_back(itemJson(*item, *theme, static_cast<int64_t>(all.size()) + 1));
+                    all.push_back(itemJson(*item, *theme, static_cast<int64_t>(all.size()) + 1, call.origin));
     bool hasMore = false;
     base::Json items = page(all, base::jsonInt64(call.data, "position"),
                             base::jsonInt64(call.data, "size"), &hasMore);
@@ -306,7 +306,7 @@ Answer fmTheme(const Call& call) {
     base::Json items = base::Json::array(), related = base::Json::array();
     for (int64_t itemId : theme->items)
         if (const CatalogueItem* item = catalogue().item(itemId))
-            items.push_back(itemJson(*item, *theme, static_cast<int64_t>(items.size()) + 1));
+            items.push_back(itemJson(*item, *theme, static_cast<int64_t>(items.size()) + 1, call.origin));
     for (const CatalogueTheme& other : catalogue().themes)
         if (other.channelId == theme->channelId && other.id != theme->id)
             related.push_back(themeJson(other, call.origin));
@@ -412,6 +412,23 @@ void installThemeApis(AppServerRoad& road, const GatewayRoad&) {
     auto shares = std::make_shared<Shares>();
     road.requireSession("hdc.beg");
     road.setHandler("hdc.beg", [shares](const Call& call) { return shares->beg(call); });
+}
+
+void linkThemeLikes(AppServerRoad& road) {
+    const AppServerRoad::Handler theme = road.handler("fm.theme");
+    const AppServerRoad::Handler isLike = road.handler("like.islike");
+    if (!theme || !isLike) return;
+    // A theme's items tell whether the caller likes them, as the like apis keep it.
+    road.setHandler("fm.theme", [theme, isLike](const Call& call) {
+        Answer answer = theme(call);
+        if (!answer.data.contains("itemList")) return answer;
+        for (base::Json& item : answer.data["itemList"]) {
+            Call asked = call;
+            asked.data = {{"iId", base::jsonInt64(item, "itemId")}};
+            item["isLiked"] = base::jsonInt(isLike(asked).data, "liked") == 1;
+        }
+        return answer;
+    });
 }
 
 }  // namespace sandbox

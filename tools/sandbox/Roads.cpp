@@ -72,6 +72,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installSearchApis(*appServer);
     installShopApis(*appServer);
     installLikeApis(*appServer, *sessions, dataFolder);
+    linkThemeLikes(*appServer);
     installRateApis(*appServer, *sessions);
     installDetailApis(*appServer, *sessions, stock);  // after the rating apis, whose counts it shows
     installOrderApis(*appServer, *sessions);
