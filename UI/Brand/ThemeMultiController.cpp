@@ -80,8 +80,6 @@ void ThemeMultiController::init() {
 ThemeMultiController::~ThemeMultiController() {
     if (varDownloaderPreview)
         varDownloaderPreview->removeAllTasks();
-    if (auto weibo = SinaWeibo::shareInstance(); weibo && weibo->weiboDel.expired())
-        weibo->weiboDel.reset();
 }
 
 void ThemeMultiController::viewDidLoad() {
