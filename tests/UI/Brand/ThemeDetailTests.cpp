@@ -4,6 +4,7 @@
 // list of themes (and a failed step that leaves the page on the theme it shows), likes on the
 // server and on the device, following the source behind the login box, the surprise egg, and
 // sharing the theme or an item to the microblog with a short link.
+#include <cmath>
 #include <future>
 #include <memory>
 #include <string>
@@ -589,4 +590,22 @@ TEST_F(ThemeDetailTest, AMicroblogLoginOpensTheComposerWhoseTextFollowsItsLink) 
     auto other = ZDWeiBoShareController::create();
     other->longUrl = "http://elsewhere.example/";
     EXPECT_EQ(page->getDefaultText(*other).value_or("x"), "");
+}
+
+TEST_F(ThemeDetailTest, TheBarStaysAtTheTopAndAPullUpIsHeldPastTheFooter) {
+    const int64_t a = theme(0).id, b = theme(1).id;
+    auto page = open(a, {a, b});
+    ASSERT_TRUE(page->nextLoadView && page->coverHeaderView);
+    auto& flow = *page->itemFlowView;
+    const double cover = std::trunc(page->coverHeaderView->frame().size.height);
+    // At rest the bar stands above the cover; scrolled into the items it follows the top edge.
+    flow.setContentOffset({0, -(cover + ThemeMultiController::kToolbarHeight)});
+    EXPECT_DOUBLE_EQ(page->headToolbar->frame().origin.y, -(cover + ThemeMultiController::kToolbarHeight) - 3);
+    flow.setContentOffset({0, 500});
+    EXPECT_DOUBLE_EQ(page->headToolbar->frame().origin.y, 500 - 3);
+
+    const double footer = page->nextLoadView->frame().origin.y;
+    const double height = flow.bounds().size.height;
+    flow.setContentOffset({0, footer - height + 200});
+    EXPECT_DOUBLE_EQ(flow.contentOffset().y, footer - height + ThemeMultiController::kNextFooterHold);
 }
