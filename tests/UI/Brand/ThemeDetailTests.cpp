@@ -19,6 +19,8 @@
 #include "Logic/Engine/AppServerSandbox.h"
 #include "Logic/Engine/FMDetailModel.h"
 #include "Logic/Engine/ZDLogicEngine_Egg.h"
+#include "SDK/Analytics/UT.h"
+#include "SDK/Analytics/UTExecProxy.h"
 #include "SDK/Gateway/ZAPI.h"
 #include "UI/Brand/MItemViews.h"
 #include "UI/Brand/ThemeMultiController.h"
@@ -608,4 +610,38 @@ TEST_F(ThemeDetailTest, TheBarStaysAtTheTopAndAPullUpIsHeldPastTheFooter) {
     const double height = flow.bounds().size.height;
     flow.setContentOffset({0, footer - height + 200});
     EXPECT_DOUBLE_EQ(flow.contentOffset().y, footer - height + ThemeMultiController::kNextFooterHold);
+}
+
+namespace {
+
+class PageTracker : public UTExecProxy {
+public:
+    void updatePageProperties(const std::string&, const base::Json& properties) override {
+        pageProperties.push_back(properties);
+    }
+    std::vector<base::Json> pageProperties;
+};
+
+}  // namespace
+
+TEST_F(ThemeDetailTest, ThePageTellsItsShopToTheAnalyticsAndTracksTheShownTheme) {
+    auto tracker = std::make_shared<PageTracker>();
+    UT::setExecProxy(tracker);
+    const auto& shown = theme(0);
+    auto page = ThemeMultiController::create();
+    page->themeId = shown.id;
+    page->userTrackRecordV2->midParam["shop_id"] = "61002001";
+    navigation->pushViewController(page, false);
+    ASSERT_TRUE(env.runUntil([&] { return page->itemflags.isExsisted; }));
+    env.runUntilIdle();
+    ASSERT_FALSE(tracker->pageProperties.empty());
+    EXPECT_EQ(tracker->pageProperties.front(), (base::Json{{"shop_id", "61002001"}}));
+    const auto& record = *page->userTrackRecordV2;
+    EXPECT_EQ(record.listType, "精品主题");
+    ASSERT_EQ(record.listParam.size(), 5u);
+    EXPECT_EQ(record.listParam[1], std::to_string(shown.channelId));
+    EXPECT_EQ(record.listParam[3], std::to_string(shown.id));
+    EXPECT_EQ(record.listParam[4], shown.name);
+    EXPECT_EQ(record.action, "kpv");
+    UT::setExecProxy(nullptr);
 }
