@@ -53,15 +53,15 @@ constexpr char kItemReuse[] = "item";
 constexpr int kHistoryTypeTheme = 3;
 constexpr double kNextFooterHeight = 65;
 
-std::string likeTitle(int64_t count) {
+}  // namespace theme_detail
+
+std::string ThemeMultiController::likeTitle(int64_t count) {
     std::string format = base::Bundle::localizedString("FM_Like_Format");
     const size_t at = format.find("%lld");
     if (at == std::string::npos)
         return format;
     return format.replace(at, 4, std::to_string(count));
 }
-
-}  // namespace theme_detail
 
 std::shared_ptr<ThemeMultiController> ThemeMultiController::self() {
     return std::static_pointer_cast<ThemeMultiController>(shared_from_this());
@@ -80,8 +80,6 @@ void ThemeMultiController::init() {
 ThemeMultiController::~ThemeMultiController() {
     if (varDownloaderPreview)
         varDownloaderPreview->removeAllTasks();
-    if (auto weibo = SinaWeibo::shareInstance(); weibo && weibo->weiboDel.expired())
-        weibo->weiboDel.reset();
 }
 
 void ThemeMultiController::viewDidLoad() {
@@ -389,7 +387,7 @@ std::vector<std::shared_ptr<FMDetailModel>> ThemeMultiController::modelsFromItem
         model->fromDesc = base::Bundle::localizedString("FM_Source");
         model->fromBtnTitle = item->themeName;
         model->textFont = ui::Font::systemFont(13);
-        model->leftBtnTitle = theme_detail::likeTitle(item->likeCnt);
+        model->leftBtnTitle = likeTitle(item->likeCnt);
         model->rightBtnTitle = base::Bundle::localizedString("FM_Source");
         model->isLiked = item->isLiked ||
                          ZDLocalLikeManager::sharedManager()->queryLikeStatus(std::to_string(item->itemId), "");

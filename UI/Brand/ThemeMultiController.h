@@ -198,6 +198,8 @@ public:
     int64_t pendingThemeId = 0;
     bool slideRunning() const { return slideRunning_; }
 
+    // The like half's text for a like count ("FM_Like_Format").
+    static std::string likeTitle(int64_t count);
     // Builds the display models of items for a card width.
     std::vector<std::shared_ptr<FMDetailModel>> modelsFromItems(
         const std::vector<std::shared_ptr<ZDLogicModel_ChannelItem>>& items) const;

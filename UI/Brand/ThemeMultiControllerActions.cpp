@@ -28,12 +28,6 @@
 
 namespace theme_actions {
 
-std::string likeTitle(int64_t count) {
-    std::string format = base::Bundle::localizedString("FM_Like_Format");
-    const size_t at = format.find("%lld");
-    return at == std::string::npos ? format : format.replace(at, 4, std::to_string(count));
-}
-
 // Changes the card's model and bar to the liked or not-liked look.
 void showLiked(MChannelItemView& card, bool liked) {
     auto model = card.detailModel;
@@ -41,7 +35,7 @@ void showLiked(MChannelItemView& card, bool liked) {
         return;
     model->isLiked = liked;
     model->likeCnt += liked ? 1 : -1;
-    model->leftBtnTitle = likeTitle(model->likeCnt);
+    model->leftBtnTitle = ThemeMultiController::likeTitle(model->likeCnt);
     if (card.toolbar) {
         card.toolbar->setLikeStateIcon(ZDImage::imageNamed(liked ? "darev_icon_radio_like_down" : "darev_icon_radio_like"),
                                        true);

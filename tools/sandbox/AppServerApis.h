@@ -65,7 +65,8 @@ void installDetailApis(AppServerRoad& road, const GatewayRoad& sessions, std::sh
 // "user.info" handler installed before). Each shopper's likes are kept under
 // <dataFolder>/appserver/likes.
 void installLikeApis(AppServerRoad& road, const GatewayRoad& sessions, const std::string& dataFolder);
-// After both the theme and the like apis: a theme's items tell whether the caller likes them.
+// After both the theme and the like apis: a theme's items tell whether the caller likes them
+// and how many shoppers do.
 void linkThemeLikes(AppServerRoad& road);
 // The "rate.*" apis: reviews of catalogue items, the sub-orders of an order to rate, and the
 // ratings shoppers submit (kept while the sandbox runs).

@@ -417,15 +417,19 @@ void installThemeApis(AppServerRoad& road, const GatewayRoad&) {
 void linkThemeLikes(AppServerRoad& road) {
     const AppServerRoad::Handler theme = road.handler("fm.theme");
     const AppServerRoad::Handler isLike = road.handler("like.islike");
-    if (!theme || !isLike) return;
-    // A theme's items tell whether the caller likes them, as the like apis keep it.
-    road.setHandler("fm.theme", [theme, isLike](const Call& call) {
+    const AppServerRoad::Handler likeCount = road.handler("like.itemlikecnt");
+    if (!theme || !isLike || !likeCount) return;
+    // A theme's items tell whether the caller likes them and how many like them, as the like
+    // apis keep it.
+    road.setHandler("fm.theme", [theme, isLike, likeCount](const Call& call) {
         Answer answer = theme(call);
         if (!answer.data.contains("itemList")) return answer;
         for (base::Json& item : answer.data["itemList"]) {
             Call asked = call;
             asked.data = {{"iId", base::jsonInt64(item, "itemId")}};
             item["isLiked"] = base::jsonInt(isLike(asked).data, "liked") == 1;
+            if (const Answer count = likeCount(asked); count.retCod == 0)
+                item["likeCnt"] = base::jsonInt64(count.data, "likeCnt");
         }
         return answer;
     });

@@ -4,6 +4,7 @@
 // list of themes (and a failed step that leaves the page on the theme it shows), likes on the
 // server and on the device, following the source behind the login box, the surprise egg, and
 // sharing the theme or an item to the microblog with a short link.
+#include <cmath>
 #include <future>
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@
 #include "Logic/Engine/AppServerSandbox.h"
 #include "Logic/Engine/FMDetailModel.h"
 #include "Logic/Engine/ZDLogicEngine_Egg.h"
+#include "SDK/Analytics/UT.h"
+#include "SDK/Analytics/UTExecProxy.h"
 #include "SDK/Gateway/ZAPI.h"
 #include "UI/Brand/MItemViews.h"
 #include "UI/Brand/ThemeMultiController.h"
@@ -589,4 +592,56 @@ TEST_F(ThemeDetailTest, AMicroblogLoginOpensTheComposerWhoseTextFollowsItsLink) 
     auto other = ZDWeiBoShareController::create();
     other->longUrl = "http://elsewhere.example/";
     EXPECT_EQ(page->getDefaultText(*other).value_or("x"), "");
+}
+
+TEST_F(ThemeDetailTest, TheBarStaysAtTheTopAndAPullUpIsHeldPastTheFooter) {
+    const int64_t a = theme(0).id, b = theme(1).id;
+    auto page = open(a, {a, b});
+    ASSERT_TRUE(page->nextLoadView && page->coverHeaderView);
+    auto& flow = *page->itemFlowView;
+    const double cover = std::trunc(page->coverHeaderView->frame().size.height);
+    // At rest the bar stands above the cover; scrolled into the items it follows the top edge.
+    flow.setContentOffset({0, -(cover + ThemeMultiController::kToolbarHeight)});
+    EXPECT_DOUBLE_EQ(page->headToolbar->frame().origin.y, -(cover + ThemeMultiController::kToolbarHeight) - 3);
+    flow.setContentOffset({0, 500});
+    EXPECT_DOUBLE_EQ(page->headToolbar->frame().origin.y, 500 - 3);
+
+    const double footer = page->nextLoadView->frame().origin.y;
+    const double height = flow.bounds().size.height;
+    flow.setContentOffset({0, footer - height + 200});
+    EXPECT_DOUBLE_EQ(flow.contentOffset().y, footer - height + ThemeMultiController::kNextFooterHold);
+}
+
+namespace {
+
+class PageTracker : public UTExecProxy {
+public:
+    void updatePageProperties(const std::string&, const base::Json& properties) override {
+        pageProperties.push_back(properties);
+    }
+    std::vector<base::Json> pageProperties;
+};
+
+}  // namespace
+
+TEST_F(ThemeDetailTest, ThePageTellsItsShopToTheAnalyticsAndTracksTheShownTheme) {
+    auto tracker = std::make_shared<PageTracker>();
+    UT::setExecProxy(tracker);
+    const auto& shown = theme(0);
+    auto page = ThemeMultiController::create();
+    page->themeId = shown.id;
+    page->userTrackRecordV2->midParam["shop_id"] = "61002001";
+    navigation->pushViewController(page, false);
+    ASSERT_TRUE(env.runUntil([&] { return page->itemflags.isExsisted; }));
+    env.runUntilIdle();
+    ASSERT_FALSE(tracker->pageProperties.empty());
+    EXPECT_EQ(tracker->pageProperties.front(), (base::Json{{"shop_id", "61002001"}}));
+    const auto& record = *page->userTrackRecordV2;
+    EXPECT_EQ(record.listType, "精品主题");
+    ASSERT_EQ(record.listParam.size(), 5u);
+    EXPECT_EQ(record.listParam[1], std::to_string(shown.channelId));
+    EXPECT_EQ(record.listParam[3], std::to_string(shown.id));
+    EXPECT_EQ(record.listParam[4], shown.name);
+    EXPECT_EQ(record.action, "kpv");
+    UT::setExecProxy(nullptr);
 }

@@ -34,6 +34,7 @@
 #include "SDK/Gateway/VADODConfiguration.h"
 #include "SDK/Gateway/VADODLoginEngine.h"
 #include "SDK/Gateway/ZAPI.h"
+#include "UI/Brand/ThemeMultiController.h"
 #include "UI/Detail/DetailController.h"
 #include "UI/FrontPage/BannerListController.h"
 #include "UI/Kit/UserTrackRecordV2.h"
@@ -443,6 +444,9 @@ TEST_F(FrontPageControllerTest, EveryTapOfTheSampleHomeOpensAPageOfWhatExists) {
             EXPECT_TRUE(catalogue.shop(std::stoll(shop->shopId))) << action;
         } else if (auto web = std::dynamic_pointer_cast<ZDWebViewController>(opened)) {
             EXPECT_EQ(web->url().rfind(sandbox.server().baseURL(), 0), 0u) << action;
+        } else if (auto theme = std::dynamic_pointer_cast<ThemeMultiController>(opened)) {
+            EXPECT_TRUE(catalogue.theme(theme->themeId)) << action;
+            EXPECT_TRUE(env.runUntil([&] { return theme->title() && !theme->title()->empty(); })) << action;
         } else if (auto items = std::dynamic_pointer_cast<ItemListController>(opened)) {
             EXPECT_TRUE(items->title() && !items->title()->empty()) << action;
             EXPECT_TRUE(env.runUntil([&] { return !items->items().empty(); })) << action;
