@@ -26,7 +26,7 @@ namespace {
 
 constexpr int32_t kPagedCategory = 1751;  // the catalogue's category with more than a page of themes
 
-class RecordingPage : public DiscoverViewDelegate {
+class FeedPage : public DiscoverViewDelegate {
 public:
     void discoverThemeSelected(const std::shared_ptr<ZDLogicModel_Channel>& theme) override {
         selected.push_back(theme->channelId);
@@ -88,7 +88,7 @@ protected:
     }
     int rows(DiscoverView& view) { return view.tableView->numberOfRowsInSection(0); }
 
-    std::shared_ptr<RecordingPage> page = std::make_shared<RecordingPage>();
+    std::shared_ptr<FeedPage> page = std::make_shared<FeedPage>();
 };
 
 TEST_F(DiscoverViewTest, RowsPutTheLargeTileFirstOnEvenRowsAndLastOnOddOnes) {
