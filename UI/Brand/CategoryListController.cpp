@@ -191,6 +191,7 @@ std::shared_ptr<ui::View> CategoryListController::tableViewViewForHeaderInSectio
     header->setBackgroundColor(ui::Color::clear());
     auto strip = ui::View::create({-20, 0, width + 20, 30});
     strip->setBackgroundColor(ui::Color::hex(0x8C8B9C));
+    strip->userInteractionEnabled = false;  // a ground only: touches go to the header
     header->addSubview(strip);
     auto icon = ui::ImageView::create({0, 9, 19, 12});
     icon->setImage(ZDImage::imageNamed("darev_icon_timeline_Classified"));

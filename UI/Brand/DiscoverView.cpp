@@ -77,6 +77,7 @@ void DiscoverView::initView() {
     tableView->setDelegate(self());
     addSubview(tableView);
 
+    resetInsets();
     refreshView = ZDRefreshControl::create(tableView);
     refreshView->delegate = self();
     refreshView->refreshLastUpdatedDate();

@@ -1595,7 +1595,8 @@ std::vector<drawn::Icon> topicIcons() {
          }},
         {"darev_button_radio_tag_down", {90, 40},
          [](ui::GraphicsContext& c, ui::Size s) {
-             roundedFill(c, {2, 4, s.width - 4, s.height - 8}, 5, ui::Color::hex(0xD23C3C));
+             // Translucent: the entry's name lies under the button.
+             roundedFill(c, {2, 4, s.width - 4, s.height - 8}, 5, ui::Color::hex(0xD23C3C).withAlpha(0.6));
              c.setStrokeColor(ui::Color::hex(0xFFFFFF).withAlpha(0.6));
              c.setLineWidth(1);
              c.beginPath();

@@ -307,8 +307,12 @@ void makeThemeCategories(Catalogue& c) {
                                  .headPicture = bannerPicture(static_cast<int>((i + t + 2) % kBannerPictureCount) + 1),
                                  .channelId = category.id,
                                  .likes = 40 + static_cast<int64_t>((t * 131 + i * 57) % 900)};
-            for (size_t g = static_cast<size_t>(t); g < goods.size() && theme.items.size() < 6; g += 3)
-                theme.items.push_back(goods[g]->id);
+            // Up to six goods of the category, a different mix for each theme.
+            for (size_t k = 0; k < goods.size() && theme.items.size() < 6; ++k) {
+                const int64_t id = goods[(static_cast<size_t>(t) + k * 7) % goods.size()]->id;
+                if (std::find(theme.items.begin(), theme.items.end(), id) == theme.items.end())
+                    theme.items.push_back(id);
+            }
             theme.cover = theme.items.empty() ? theme.picture : c.item(theme.items.front())->picture;
             category.themes.push_back(std::move(theme));
         }
