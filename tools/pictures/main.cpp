@@ -10,8 +10,8 @@
 // button, cart icon, limit badge, area arrow and cascade button, the account area's
 // address-card marks and liked items' empty pictures, and the account tab's pictures (order
 // icons, header backdrops, member levels, coupon tickets and stamps, empty states, the app's
-// icon), the photo posts' pictures and the topics page's (theme tiles, category entries and
-// marks) by code, and writes them into
+// icon), the photo posts' pictures, the topics page's (theme tiles, category entries and
+// marks) and the top-up screens' number row by code, and writes them into
 // DIR (the repository's Resources/), at the phone's scale 2 ("@2x" files).
 //
 // Each hint is a picture the width of the screen that the hint overlay draws undimmed at the
@@ -1625,6 +1625,35 @@ std::vector<drawn::Icon> topicIcons() {
     };
 }
 
+// The top-up screens' number row: the field's ground, open on the right, and the contacts
+// button beside it, open on the left (both stretch from their left cap of 5), and its icon.
+std::vector<drawn::Icon> topUpIcons() {
+    auto ground = [](ui::GraphicsContext& c, ui::Rect box, ui::Color fill) {
+        roundedFill(c, box, 5, ui::Color::hex(0xCCCCCC));
+        roundedFill(c, box.insetBy(1, 1), 4, fill);
+    };
+    return {
+        {"darev_bg_Recharge_Input", {11, 46},
+         [ground](ui::GraphicsContext& c, ui::Size s) { ground(c, {0, 0, s.width + 6, s.height}, ui::Color::whiteColor()); }},
+        {"darev_button_Recharge_normal", {11, 46},
+         [ground](ui::GraphicsContext& c, ui::Size s) { ground(c, {-6, 0, s.width + 6, s.height}, ui::Color::hex(0xF4F4F4)); }},
+        {"darev_button_Recharge_down", {11, 46},
+         [ground](ui::GraphicsContext& c, ui::Size s) { ground(c, {-6, 0, s.width + 6, s.height}, ui::Color::hex(0xDADADA)); }},
+        {"darev_icon_Recharge_contacts", {24, 24},
+         [](ui::GraphicsContext& c, ui::Size) {
+             const ui::Color blue = ui::Color::hex(0x25509F);
+             roundedFill(c, {4, 2, 16, 20}, 2.5, blue);
+             c.setFillColor(ui::Color::whiteColor());
+             c.fillEllipseInRect({9, 6, 6, 6});
+             c.beginPath();
+             c.addRoundedRect({7.5, 13, 9, 5}, 2.5);
+             c.fillPath();
+             c.setFillColor(blue);
+             for (double y : {5.0, 10.0, 15.0}) c.fillRect({2, y, 3, 1.5});
+         }},
+    };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1647,5 +1676,6 @@ int main(int argc, char** argv) {
     for (const auto& icon : accountIcons()) ok = drawn::writeIcon(icon, argv[1], "darev-package-pictures") && ok;
     for (const auto& icon : photoPostIcons()) ok = drawn::writeIcon(icon, argv[1], "darev-package-pictures") && ok;
     for (const auto& icon : topicIcons()) ok = drawn::writeIcon(icon, argv[1], "darev-package-pictures") && ok;
+    for (const auto& icon : topUpIcons()) ok = drawn::writeIcon(icon, argv[1], "darev-package-pictures") && ok;
     return ok ? 0 : 1;
 }
