@@ -255,7 +255,7 @@ void DiscoverView::zdLogicEngineFail(ZDLogicEngine&, ZDURLRequest&, const std::s
     if (nextLoadView) {
         nextLoadView->removeFromSuperview();
         nextLoadView.reset();
-        if (tableView) tableView->setContentInset({});
+        resetInsets();
     }
     if (flags.isPullDownRefresh) ZDTipsManager::sharedManager()->postMessage(data->errorString);
     if (list && !replyIsCurrent()) reloadCurrentMode();

@@ -88,7 +88,8 @@ void ZDPromoteTopicController::viewDidAppear(bool animated) {
     if (auto navigation = navigationController()) navigation->setToolbarHidden(true, false);
 }
 
-void ZDPromoteTopicController::setNavTitle(const std::string& title) { navigationItem()->setTitle(title); }
+// The screen's title is the navigation item's (and what the screen names itself by).
+void ZDPromoteTopicController::setNavTitle(const std::string& title) { setTitle(title); }
 
 bool ZDPromoteTopicController::laysOutUnderTopBar() {
     return DeviceSystemMajorVersion() >= 7 && (edgesForExtendedLayout & ui::RectEdgeTop) != 0;
