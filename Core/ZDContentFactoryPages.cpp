@@ -8,6 +8,7 @@
 #include "UI/Brand/DailyBrandController.h"
 #include "UI/Brand/ThemeMultiController.h"
 #include "UI/Brand/ZDChannelThemeListController.h"
+#include "UI/Brand/ZDPromoteTopicController.h"
 #include "UI/Campaign/ShakeGiftViewController.h"
 #include "UI/Campaign/WHTCheckinViewController.h"
 #include "UI/Campaign/WHTCouponListViewController.h"
@@ -104,6 +105,8 @@ void ZDRegisterPageClasses() {
                                                makeScreen<MyDarevLoginViewController>);
 
     registerScreen<KVRechargeViewController>("KVRechargeViewController", &base, makeScreen<KVRechargeViewController>);
+
+    registerScreen<ZDPromoteTopicController>("ZDPromoteTopicController", &base, makeScreen<ZDPromoteTopicController>);
 
     // Pages whose own screens are still in their least form.
     registerScreen<ZDCollectItemViewController>("ZDCollectItemViewController", &base,

@@ -39,6 +39,7 @@ struct AddressBookPostalAddress {
 struct AddressBookPerson {
     int32_t recordId = 0;  // 0 until added
     std::string firstName, lastName, organization;
+    std::string middleName;
     std::vector<AddressBookValue> phones;
     std::vector<AddressBookValue> emails;
     std::vector<AddressBookPostalAddress> addresses;

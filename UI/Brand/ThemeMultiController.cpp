@@ -662,7 +662,8 @@ void ThemeMultiController::processBeforePush(const std::shared_ptr<ui::ViewContr
     }
     if (context.contains("recommendTheme")) {
         if (auto next = std::dynamic_pointer_cast<ThemeMultiController>(screen); next && relatedThemeView)
-            next->availableThemes = relatedThemeView->recommendThemes;
+            next->availableThemes =
+                std::make_shared<std::vector<std::shared_ptr<ZDLogicModel_Channel>>>(relatedThemeView->recommendThemes);
         const std::string alg = context.value("algId", "");
         if (!alg.empty() && userTrackRecordV2)
             userTrackRecordV2->setOtherParam("alg_id", alg);

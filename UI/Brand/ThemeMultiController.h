@@ -107,7 +107,9 @@ public:
     void viewWillAppear(bool animated) override;
 
     int64_t themeId = 0;
-    std::optional<std::vector<std::shared_ptr<ZDLogicModel_Channel>>> availableThemes;
+    // The themes to step through by pulling up: the opener's own list object (the topics feed
+    // keeps adding to it); null when the opener gave none.
+    std::shared_ptr<std::vector<std::shared_ptr<ZDLogicModel_Channel>>> availableThemes;
 
     // --- engines ---------------------------------------------------------------------------
     void zdLogicEngineSuccess(ZDLogicEngine& engine, ZDURLRequest& request,

@@ -108,21 +108,13 @@ void KVRechargeListViewController::viewDidLoad() {
         self, ui::KeyboardWillChangeFrameNotification, nullptr,
         [weak](const base::Notification& n) { if (auto s = weak.lock()) s->keyboardWillChangeFrame(n.userInfo); });
 
-    auto background = ui::View::create({10, 15, 300, 46});
-    background->setBackgroundColor(ui::Color::whiteColor());
-    background->layer()->setBorderColor(ui::Color::hex(0xCCCCCC));
-    background->layer()->setBorderWidth(1);
-    background->layer()->setCornerRadius(5);
-    view()->addSubview(background);
-    inputField = ui::TextField::create({20, 15, 280, 46});
-    inputField->setPlaceholder("请输入手机号码");
-    inputField->setFont(ui::Font::boldSystemFont(18));
-    inputField->setTextColor(ui::Color::hex(0x25509F));
+    inputField = KVRechargeViewController::addNumberRow(*view(), self, [weak] {
+        if (auto s = weak.lock()) s->pickBtnPressed();
+    });
     inputField->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
     inputField->accessibilityIdentifier = "recharge-entry";
     if (auto recharge = rechargeScreen()) inputField->setText(recharge->inputField->text());
     inputField->setDelegate(self);
-    view()->addSubview(inputField);
 
     const double width = view()->bounds().size.width;
     if (ZDRechargeApi::isLoggedIn()) {
@@ -285,5 +277,39 @@ std::shared_ptr<ui::View> KVRechargeListViewController::tableViewViewForHeaderIn
 }
 
 std::optional<bool> KVRechargeListViewController::tableViewCanEditRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
+    return false;
+}
+
+// --- contacts --------------------------------------------------------------------------------
+
+void KVRechargeListViewController::pickBtnPressed() {
+    UserTrackManagerV2::ctrlClicked("Calls-contactsicon", *this);
+    view()->endEditing(true);
+    presentViewController(KVRechargeViewController::makeContactPicker(
+                              std::static_pointer_cast<KVRechargeListViewController>(shared_from_this())),
+                          true);
+}
+
+void KVRechargeListViewController::contactPickerDidCancel(ui::ContactPicker&) { dismissViewController(true); }
+
+bool KVRechargeListViewController::contactPickerShouldContinueAfterSelectingValue(ui::ContactPicker&,
+                                                                                 const base::AddressBookPerson& person,
+                                                                                 ui::ContactProperty property,
+                                                                                 int identifier) {
+    if (property != ui::ContactProperty::Phone || identifier < 0 ||
+        static_cast<size_t>(identifier) >= person.phones.size())
+        return false;
+    const std::string digits =
+        KVRechargeViewController::getPhoneNumberFomat(person.phones[static_cast<size_t>(identifier)].value);
+    const std::string shown = KVRechargeViewController::formatPhoneNumber(digits);
+    inputField->setText(shown);
+    auto keepAlive = shared_from_this();
+    dismissViewController(true);
+    auto recharge = rechargeScreen();
+    if (!recharge) return false;
+    recharge->inputField->setText(shown);
+    recharge->name = KVRechargeViewController::contactName(person);
+    popThisViewController();
+    recharge->getEcard(digits);
     return false;
 }

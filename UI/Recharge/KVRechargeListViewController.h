@@ -12,6 +12,7 @@
 
 #include "UI/Kit/ZDViewController.h"
 #include "base/Json.h"
+#include "ui/ContactPicker.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
@@ -44,7 +45,8 @@ private:
 class KVRechargeListViewController : public ZDViewController,
                                      public ui::TextFieldDelegate,
                                      public ui::TableViewDataSource,
-                                     public ui::TableViewDelegate {
+                                     public ui::TableViewDelegate,
+                                     public ui::ContactPickerDelegate {
 public:
     static constexpr double kListTop = 76;
 
@@ -60,6 +62,11 @@ public:
     void backToRechage();
     void popThisViewController();
     void onSelect(KVRechargeHistoryCell& cell);
+    // The contacts button: presents the phone's contact picker.
+    void pickBtnPressed();
+    void contactPickerDidCancel(ui::ContactPicker& picker) override;
+    bool contactPickerShouldContinueAfterSelectingValue(ui::ContactPicker& picker, const base::AddressBookPerson& person,
+                                                        ui::ContactProperty property, int identifier) override;
     void keyboardWillChangeFrame(const base::Json& userInfo);
 
     std::optional<bool> textFieldShouldChangeCharactersInRange(ui::TextField& field, ui::TextRange range,

@@ -11,12 +11,16 @@
 #include "UI/Kit/UIViewHUD.h"
 #include "UI/Kit/UserTrackManagerV2.h"
 #include "UI/Kit/UserTrackRecordV2.h"
+#include "UI/Kit/ZDNavigationController.h"
 #include "UI/Recharge/KVRechargeHistory.h"
 #include "UI/Recharge/KVRechargeListViewController.h"
 #include "base/JsonRead.h"
 #include "base/RunLoop.h"
 #include "ui/Color.h"
+#include "ui/ContactPicker.h"
 #include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/ImageView.h"
 #include "ui/Layer.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationBar.h"
@@ -88,6 +92,50 @@ bool KVRechargeViewController::doesStringContain(const std::string& string, cons
     return character.size() == 1 && string.find(character) != std::string::npos;
 }
 
+namespace recharge_screen {
+
+// A package picture with its caps stretchable; null when the package lacks it.
+std::shared_ptr<ui::Image> stretched(const std::string& name, double leftCap, double topCap) {
+    auto image = ZDImage::imageNamed(name);
+    return image ? image->stretchable(leftCap, topCap) : nullptr;
+}
+
+}  // namespace recharge_screen
+
+std::string KVRechargeViewController::contactName(const base::AddressBookPerson& person) {
+    std::string joined;
+    for (const std::string* part : {&person.lastName, &person.middleName, &person.firstName}) {
+        if (part->empty()) continue;
+        if (!joined.empty()) joined += " ";
+        joined += *part;
+    }
+    return joined;
+}
+
+std::shared_ptr<ui::TextField> KVRechargeViewController::addNumberRow(ui::View& view, const std::shared_ptr<void>& owner,
+                                                                     std::function<void()> picked) {
+    auto numberBackground = ui::ImageView::create({10, 15, 250, 46});
+    numberBackground->setImage(recharge_screen::stretched("darev_bg_Recharge_Input", 5, 0));
+    view.addSubview(numberBackground);
+    auto field = ui::TextField::create({20, 15, 230, 46});
+    field->setPlaceholder("请输入手机号码");
+    field->setFont(ui::Font::boldSystemFont(18));
+    field->setTextColor(ui::Color::hex(0x25509F));
+    field->contentVerticalAlignment = ui::ControlContentVerticalAlignment::Center;
+    view.addSubview(field);
+    auto contacts = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    contacts->setFrame({260, 15, 50, 46});
+    contacts->setBackgroundImage(recharge_screen::stretched("darev_button_Recharge_normal", 5, 0), ui::ControlStateNormal);
+    contacts->setBackgroundImage(recharge_screen::stretched("darev_button_Recharge_down", 5, 0), ui::ControlStateHighlighted);
+    contacts->setImage(ZDImage::imageNamed("darev_icon_Recharge_contacts"), ui::ControlStateNormal);
+    contacts->adjustsImageWhenHighlighted = false;
+    contacts->accessibilityIdentifier = "recharge-contacts";
+    contacts->addTarget(owner, [picked = std::move(picked)](ui::Control&, unsigned) { picked(); },
+                        ui::ControlEventTouchUpInside);
+    view.addSubview(contacts);
+    return field;
+}
+
 void KVRechargeViewController::viewDidLoad() {
     ZDViewController::viewDidLoad();
     auto me = self();
@@ -98,19 +146,11 @@ void KVRechargeViewController::viewDidLoad() {
     view()->setBackgroundColor(ui::Color::hex(0xF5F5F5));
 
     // The number.
-    auto numberBackground = ui::View::create({10, 15, 300, 46});
-    numberBackground->setBackgroundColor(ui::Color::whiteColor());
-    numberBackground->layer()->setBorderColor(ui::Color::hex(0xCCCCCC));
-    numberBackground->layer()->setBorderWidth(1);
-    numberBackground->layer()->setCornerRadius(5);
-    view()->addSubview(numberBackground);
-    inputField = ui::TextField::create({20, 15, 280, 46});
-    inputField->setPlaceholder("请输入手机号码");
-    inputField->setFont(ui::Font::boldSystemFont(18));
-    inputField->setTextColor(ui::Color::hex(0x25509F));
+    inputField = addNumberRow(*view(), me, [weak] {
+        if (auto s = weak.lock()) s->pickBtnPressed();
+    });
     inputField->setDelegate(me);
     inputField->accessibilityIdentifier = "recharge-number";
-    view()->addSubview(inputField);
     for (double y : {76.0, 243.0}) {
         auto separator = ui::View::create({0, y, 320, 1});
         separator->setBackgroundColor(ui::Color::hex(0xDDDDDD));
@@ -445,5 +485,38 @@ std::optional<bool> KVRechargeViewController::webViewShouldStartLoadWithRequest(
     if (type != ui::WebViewNavigationType::LinkClicked) return true;
     UserTrackManagerV2::ctrlClicked("Calls-advbanner", *this);
     ZDRechargeApi::loadDarevWebControllerURL(request.url, navigationController(), [](int, const base::Json&) {});
+    return false;
+}
+
+// --- contacts --------------------------------------------------------------------------------
+
+std::shared_ptr<ui::ContactPicker> KVRechargeViewController::makeContactPicker(
+    const std::shared_ptr<ui::ContactPickerDelegate>& delegate) {
+    auto picker = ui::ContactPicker::create();
+    picker->peoplePickerDelegate = delegate;
+    picker->navigationBar()->setBarTintColor(ui::Color::hex(ZDNavigationController::kBarTintColor));
+    picker->navigationBar()->setTintColor(ui::Color::whiteColor());
+    return picker;
+}
+
+void KVRechargeViewController::pickBtnPressed() {
+    UserTrackManagerV2::ctrlClicked("Calls-contactsicon", *this);
+    presentViewController(makeContactPicker(self()), true);
+}
+
+void KVRechargeViewController::contactPickerDidCancel(ui::ContactPicker&) { dismissViewController(true); }
+
+bool KVRechargeViewController::contactPickerShouldContinueAfterSelectingValue(ui::ContactPicker&,
+                                                                             const base::AddressBookPerson& person,
+                                                                             ui::ContactProperty property,
+                                                                             int identifier) {
+    if (property != ui::ContactProperty::Phone || identifier < 0 ||
+        static_cast<size_t>(identifier) >= person.phones.size())
+        return false;
+    const std::string digits = getPhoneNumberFomat(person.phones[static_cast<size_t>(identifier)].value);
+    inputField->setText(formatPhoneNumber(digits));
+    name = contactName(person);
+    getEcard(digits);
+    dismissViewController(true);
     return false;
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,7 +18,9 @@
 
 #include "Logic/Recharge/ZOZERechargeRequest.h"
 #include "UI/Kit/ZDViewController.h"
+#include "base/AddressBook.h"
 #include "ui/Button.h"
+#include "ui/ContactPicker.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TextField.h"
@@ -25,7 +28,8 @@
 
 class KVRechargeViewController : public ZDViewController,
                                  public ui::TextFieldDelegate,
-                                 public ui::WebViewDelegate {
+                                 public ui::WebViewDelegate,
+                                 public ui::ContactPickerDelegate {
 public:
     // Face values in yuan by button tag (1 to 6).
     static constexpr std::array<int, 7> padMap{0, 10, 20, 30, 50, 100, 200};
@@ -44,6 +48,13 @@ public:
     // A space after the third and the seventh character: "138 0013 8000".
     static std::string formatPhoneNumber(const std::string& text);
     static bool doesStringContain(const std::string& string, const std::string& character);
+    // A contact's name for the number: last, middle and first names, those present, joined by
+    // single spaces ("" when none is).
+    static std::string contactName(const base::AddressBookPerson& person);
+    // The number background, the number field and the contacts button (which calls `picked`),
+    // as both top-up screens lay them out.
+    static std::shared_ptr<ui::TextField> addNumberRow(ui::View& view, const std::shared_ptr<void>& owner,
+                                                       std::function<void()> picked);
 
     void loadDefault();
     void getDefaultPhoneNumber();
@@ -53,12 +64,19 @@ public:
     void buyAction();
     void createOrder();
     void push2ListView();
+    // The contacts button: presents the phone's contact picker.
+    void pickBtnPressed();
+    // The phone's contact picker under the app's bar colour (the app's titles are white).
+    static std::shared_ptr<ui::ContactPicker> makeContactPicker(const std::shared_ptr<ui::ContactPickerDelegate>& delegate);
     int selectedTag() const;
 
     std::optional<bool> textFieldShouldBeginEditing(ui::TextField& field) override;
     std::optional<bool> textFieldShouldReturn(ui::TextField& field) override;
     std::optional<bool> webViewShouldStartLoadWithRequest(ui::WebView& webView, const ui::URLRequest& request,
                                                           ui::WebViewNavigationType type) override;
+    void contactPickerDidCancel(ui::ContactPicker& picker) override;
+    bool contactPickerShouldContinueAfterSelectingValue(ui::ContactPicker& picker, const base::AddressBookPerson& person,
+                                                        ui::ContactProperty property, int identifier) override;
 
     std::shared_ptr<ui::TextField> inputField;
     std::string name;

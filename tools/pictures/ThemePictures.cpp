@@ -142,8 +142,6 @@ std::vector<Picture> pictures() {
         {"darev_icon_radio_share", {14, 14}, [](auto& c, auto s) { shareGlyph(c, s, kGray); }},
         {"darev_icon_timeline_goods", {11, 11}, [](auto& c, auto s) { bagGlyph(c, s, kGray); }},
         {"darev_icon_timeline_like", {11, 10}, [](auto& c, auto s) { heart(c, s, kGray, true); }},
-        {"darev_icon_radio_goods", {10, 10}, [](auto& c, auto s) { bagGlyph(c, s, 0xFFFFFF); }},
-        {"darev_icon_radio_like_white", {10, 10}, [](auto& c, auto s) { heart(c, s, 0xFFFFFF, true); }},
         {"darev_icon_radio_normal", {32, 22},
          [](auto& c, auto s) {
              c.setFillColor(ui::Color::hex(kRed));
@@ -172,17 +170,8 @@ std::vector<Picture> pictures() {
              c.fillRect({0, 0, s.width, 0.5});
              c.fillRect({0, s.height - 0.5, s.width, 0.5});
          }},
-        {"darev_bg_radio_shadow400", {97, 97},
-         [](auto& c, auto s) {
-             // Darker towards the bottom, where the counts stand.
-             const int steps = 24;
-             for (int i = 0; i < steps; ++i) {
-                 const double y = s.height * (0.55 + 0.45 * i / steps);
-                 c.setFillColor(ui::Color::rgba(0, 0, 0, 0.5 * (i + 1) / steps));
-                 c.fillRect({0, y, s.width, s.height * 0.45 / steps + 0.5});
-             }
-         }},
-        // The footer's arrow is the brand pictures' "darev_icon_timeline_up".
+        // The tiles' shading and their white count icons are the topics page's pictures, the
+        // footer's arrow the brand pictures' "darev_icon_timeline_up".
         {"darev_icon_radio_right", {80, 24}, [](auto& c, auto s) { twoPages(c, s, true); }},
         {"darev_icon_radio_left", {80, 24}, [](auto& c, auto s) { twoPages(c, s, false); }},
         {"darev_icon_radio_hover", {28, 3},

@@ -10,7 +10,8 @@
 // button, cart icon, limit badge, area arrow and cascade button, the account area's
 // address-card marks and liked items' empty pictures, and the account tab's pictures (order
 // icons, header backdrops, member levels, coupon tickets and stamps, empty states, the app's
-// icon) by code, and writes them into
+// icon), the photo posts' pictures, the topics page's (theme tiles, category entries and
+// marks) and the top-up screens' number row by code, and writes them into
 // DIR (the repository's Resources/), at the phone's scale 2 ("@2x" files).
 //
 // Each hint is a picture the width of the screen that the hint overlay draws undimmed at the
@@ -1559,6 +1560,99 @@ std::vector<Icon> photoPostIcons() {
     return icons;
 }
 
+// The topics page's pictures: the theme tiles' shading and count icons, the category panel's
+// entry buttons (pressed or not), its hot and new marks and the header's list icon.
+std::vector<drawn::Icon> topicIcons() {
+    const ui::Color white = ui::Color::whiteColor();
+    return {
+        {"darev_bg_radio_shadow400", {200, 208},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             c.save();
+             c.translate(0, s.height * 0.45);
+             verticalBands(c, {s.width, s.height * 0.55}, ui::Color::black().withAlpha(0), ui::Color::black().withAlpha(0.6));
+             c.restore();
+         }},
+        {"darev_icon_radio_goods", {10, 10},
+         [white](ui::GraphicsContext& c, ui::Size) {
+             roundedFill(c, {1, 3.5, 8, 6}, 1, white);
+             strokeLines(c, white, 1, {{{3.2, 4}, {3.2, 2.4}, {5, 1}, {6.8, 2.4}, {6.8, 4}}});
+         }},
+        {"darev_icon_radio_like_white", {10, 10},
+         [white](ui::GraphicsContext& c, ui::Size) {
+             c.setFillColor(white);
+             c.fillEllipseInRect({0.8, 1.5, 4.6, 4.6});
+             c.fillEllipseInRect({4.6, 1.5, 4.6, 4.6});
+             fillPolygon(c, {{1.05, 4.9}, {8.95, 4.9}, {5, 9}}, 0xFFFFFF);
+         }},
+        {"darev_button_radio_tag", {90, 40},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             roundedFill(c, {2, 4, s.width - 4, s.height - 8}, 5, ui::Color::black().withAlpha(0.18));
+             c.setStrokeColor(ui::Color::hex(0xEEEEEE).withAlpha(0.45));
+             c.setLineWidth(1);
+             c.beginPath();
+             c.addRoundedRect({2.5, 4.5, s.width - 5, s.height - 9}, 5);
+             c.strokePath();
+         }},
+        {"darev_button_radio_tag_down", {90, 40},
+         [](ui::GraphicsContext& c, ui::Size s) {
+             // Translucent: the entry's name lies under the button.
+             roundedFill(c, {2, 4, s.width - 4, s.height - 8}, 5, ui::Color::hex(0xD23C3C).withAlpha(0.6));
+             c.setStrokeColor(ui::Color::hex(0xFFFFFF).withAlpha(0.6));
+             c.setLineWidth(1);
+             c.beginPath();
+             c.addRoundedRect({2.5, 4.5, s.width - 5, s.height - 9}, 5);
+             c.strokePath();
+         }},
+        // The marks lie over the whole entry: a small badge at its top right corner.
+        {"darev_icon_radio_hot", {90, 40},
+         [white](ui::GraphicsContext& c, ui::Size s) {
+             roundedFill(c, {s.width - 22, 0, 20, 13}, 3, ui::Color::hex(0xFF5A1F));
+             centredText(c, {s.width - 22, 0, 20, 13}, "热", ui::Font::boldSystemFont(9), white);
+         }},
+        {"darev_icon_radio_new", {90, 40},
+         [white](ui::GraphicsContext& c, ui::Size s) {
+             roundedFill(c, {s.width - 22, 0, 20, 13}, 3, ui::Color::hex(0x3DB36B));
+             centredText(c, {s.width - 22, 0, 20, 13}, "新", ui::Font::boldSystemFont(9), white);
+         }},
+        {"darev_icon_timeline_Classified", {19, 12},
+         [white](ui::GraphicsContext& c, ui::Size) {
+             c.setFillColor(white);
+             for (double y : {1.0, 5.0, 9.0}) {
+                 c.fillRect({1, y, 3, 2});
+                 c.fillRect({6, y, 12, 2});
+             }
+         }},
+    };
+}
+
+// The top-up screens' number row: the field's ground, open on the right, and the contacts
+// button beside it, open on the left (both stretch from their left cap of 5), and its icon.
+std::vector<drawn::Icon> topUpIcons() {
+    auto ground = [](ui::GraphicsContext& c, ui::Rect box, ui::Color fill) {
+        roundedFill(c, box, 5, ui::Color::hex(0xCCCCCC));
+        roundedFill(c, box.insetBy(1, 1), 4, fill);
+    };
+    return {
+        {"darev_bg_Recharge_Input", {11, 46},
+         [ground](ui::GraphicsContext& c, ui::Size s) { ground(c, {0, 0, s.width + 6, s.height}, ui::Color::whiteColor()); }},
+        {"darev_button_Recharge_normal", {11, 46},
+         [ground](ui::GraphicsContext& c, ui::Size s) { ground(c, {-6, 0, s.width + 6, s.height}, ui::Color::hex(0xF4F4F4)); }},
+        {"darev_button_Recharge_down", {11, 46},
+         [ground](ui::GraphicsContext& c, ui::Size s) { ground(c, {-6, 0, s.width + 6, s.height}, ui::Color::hex(0xDADADA)); }},
+        {"darev_icon_Recharge_contacts", {24, 24},
+         [](ui::GraphicsContext& c, ui::Size) {
+             const ui::Color blue = ui::Color::hex(0x25509F);
+             roundedFill(c, {4, 2, 16, 20}, 2.5, blue);
+             c.setFillColor(ui::Color::whiteColor());
+             c.fillEllipseInRect({9, 6, 6, 6});
+             c.beginPath();
+             c.addRoundedRect({7.5, 13, 9, 5}, 2.5);
+             c.fillPath();
+             c.setFillColor(blue);
+             for (double y : {5.0, 10.0, 15.0}) c.fillRect({2, y, 3, 1.5});
+         }},
+    };
+}
 
 }  // namespace
 
@@ -1581,5 +1675,7 @@ int main(int argc, char** argv) {
     for (const auto& icon : addressAndLikeIcons()) ok = drawn::writeIcon(icon, argv[1], "darev-package-pictures") && ok;
     for (const auto& icon : accountIcons()) ok = drawn::writeIcon(icon, argv[1], "darev-package-pictures") && ok;
     for (const auto& icon : photoPostIcons()) ok = drawn::writeIcon(icon, argv[1], "darev-package-pictures") && ok;
+    for (const auto& icon : topicIcons()) ok = drawn::writeIcon(icon, argv[1], "darev-package-pictures") && ok;
+    for (const auto& icon : topUpIcons()) ok = drawn::writeIcon(icon, argv[1], "darev-package-pictures") && ok;
     return ok ? 0 : 1;
 }

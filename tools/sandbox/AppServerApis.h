@@ -13,6 +13,7 @@ namespace sandbox {
 
 class GatewayRoad;
 class TradeStore;
+struct CatalogueTheme;
 
 // The shopper whose live session the call's "sid" field names; "" without one.
 std::string callerNick(const AppServerRoad::Call& call, const GatewayRoad& sessions);
@@ -30,6 +31,11 @@ void installBannerApis(AppServerRoad& road);
 void installServiceApis(AppServerRoad& road, const GatewayRoad& sessions);
 // "splash.current", "oss.ver", the scan and gift apis and the "fm." theme apis.
 void installThemeApis(AppServerRoad& road, const GatewayRoad& sessions);
+// "fm.category" (the topics page's theme categories) and "fm.channelTheme" (the themes of a
+// channel or of a theme category, paged by their sort keys).
+void installDiscoverApis(AppServerRoad& road);
+// A theme as the "fm." apis list it; pictures on `origin`.
+base::Json themeJson(const CatalogueTheme& theme, const std::string& origin);
 // "oss.brand", the "brands.*" and "coupon.*" apis, and the followed-brand count of "user.info"
 // ("stats.trace", which brand follows also send, is the service apis').
 void installBrandApis(AppServerRoad& road, const GatewayRoad& sessions);

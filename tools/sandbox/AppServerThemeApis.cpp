@@ -1,6 +1,7 @@
 // The shell's start-up apis ("splash.current", "oss.ver"), the scan and gift apis
-// ("vureroQRCode.scan", "lottery.draw", "hdc.beg") and the theme and channel apis ("fm.*"),
-// answered from the shared sample catalogue. Statistics apis ("stats.trace",
+// ("vureroQRCode.scan", "lottery.draw", "hdc.beg") and the theme and channel apis ("fm.*";
+// the topics page's category list and pages are AppServerDiscoverApis.cpp's), answered from
+// the shared sample catalogue. Statistics apis ("stats.trace",
 // "stats.report") are left to the road's echo: they answer retCod 0 and nothing else.
 #include <algorithm>
 #include <cstdint>
@@ -150,12 +151,17 @@ base::Json channelJson(const CatalogueChannel& channel, int64_t sort, const std:
             {"count", static_cast<int64_t>(channel.themes.size())}};
 }
 
+// A channel's theme sorts by its place in the list; a theme category's by its id, which grows
+// along the category's list.
 int64_t themeSort(const CatalogueTheme& theme) {
     const auto& themes = catalogue().themes;
     const auto at = std::find_if(themes.begin(), themes.end(),
                                  [&](const CatalogueTheme& t) { return t.id == theme.id; });
+    if (at == themes.end()) return kThemeSortBase + theme.id;
     return kThemeSortBase + (at - themes.begin()) + 1;
 }
+
+}  // namespace
 
 base::Json themeJson(const CatalogueTheme& theme, const std::string& origin) {
     const CatalogueChannel* channel = catalogue().channel(theme.channelId);
@@ -176,6 +182,8 @@ base::Json themeJson(const CatalogueTheme& theme, const std::string& origin) {
             {"count", static_cast<int64_t>(theme.items.size())},
             {"algId", "fm-" + std::to_string(theme.id % 7)}};
 }
+
+namespace {
 
 base::Json itemJson(const CatalogueItem& item, const CatalogueTheme& theme, int64_t sort, const std::string& origin) {
     const CatalogueShop* shop = catalogue().shop(item.shopId);
@@ -328,10 +336,6 @@ Answer themesOfChannel(int64_t channelId, const Call& call) {
     return answer;
 }
 
-Answer fmChannelTheme(const Call& call) {
-    return themesOfChannel(base::jsonInt64(call.data, "channelId"), call);
-}
-
 // Sources of type 1 are channels; no other kind has themes here.
 Answer fmSourceTheme(const Call& call) {
     const int64_t source = base::jsonInt(call.data, "srcType") == 1
@@ -364,20 +368,6 @@ Answer fmHotTheme(const Call& call) {
     return answer;
 }
 
-Answer fmCategory(const Call&) {
-    base::Json rows = base::Json::array();
-    for (const CatalogueCategory& category : catalogue().categories)
-        rows.push_back({{"id", category.id},
-                        {"name", category.name},
-                        {"icon", "/img/category-" + std::to_string(category.id) + ".png"},
-                        {"action", "category:id=" + std::to_string(category.id)},
-                        {"displayType", 1},
-                        {"flag", 0}});
-    Answer answer;
-    answer.data = {{"rows", rows}};
-    return answer;
-}
-
 Answer fmBrand(const Call&) {
     base::Json rows = base::Json::array();
     for (const CatalogueBrand& brand : catalogue().brands)
@@ -399,9 +389,8 @@ void installThemeApis(AppServerRoad& road, const GatewayRoad&) {
         {"splash.current", splashCurrent},
         {"vureroQRCode.scan", qrCodeScan},   {"lottery.draw", lotteryDraw},
         {"fm.index", fmIndex},               {"fm.channelItem", fmChannelItem},
-        {"fm.theme", fmTheme},               {"fm.channelTheme", fmChannelTheme},
-        {"fm.sourceTheme", fmSourceTheme},   {"fm.findDetail", fmFindDetail},
-        {"fm.hotTheme", fmHotTheme},         {"fm.category", fmCategory},
+        {"fm.theme", fmTheme},               {"fm.sourceTheme", fmSourceTheme},
+        {"fm.findDetail", fmFindDetail},     {"fm.hotTheme", fmHotTheme},
         {"fm.brand", fmBrand},
     };
     for (const auto& [api, answer] : apis) road.setHandler(api, answer);

@@ -282,6 +282,44 @@ void makeChannelsAndThemes(Catalogue& c, Random& random) {
     }
 }
 
+// The topics page's categories, one per top category with that many themes of its goods (the
+// first more than a feed page of 12 holds), drawn without the random stream so that nothing
+// else of the catalogue moves.
+constexpr int kThemesPerCategory[] = {15, 6, 4, 2};
+constexpr const char* kThemeCategoryNames[] = {"家居", "运动", "数码", "箱包"};
+constexpr const char* kThemeTitles[] = {"的一周搭配", "入门清单", "小众好物", "送礼指南", "囤货攻略"};
+
+void makeThemeCategories(Catalogue& c) {
+    for (size_t i = 0; i < std::size(kThemesPerCategory); ++i) {
+        CatalogueThemeCategory category{.id = static_cast<int64_t>(1751 + i),
+                                        .name = kThemeCategoryNames[i],
+                                        .flag = i == 0 ? 1 : i == 1 ? 2 : 0};
+        std::vector<const CatalogueItem*> goods;
+        for (const auto& item : c.items)
+            if (item.categoryId == c.categories[i].id) goods.push_back(&item);
+        for (int t = 0; t < kThemesPerCategory[i]; ++t) {
+            const std::string name = std::string(kCategories[i].nouns[t % kGoodsVariantCount]) +
+                                     kThemeTitles[(t / kGoodsVariantCount + i) % std::size(kThemeTitles)];
+            CatalogueTheme theme{.id = static_cast<int64_t>(91001 + i * 100 + t),
+                                 .name = name,
+                                 .intro = std::string(kThemeCategoryNames[i]) + " · " + name,
+                                 .picture = bannerPicture(static_cast<int>((i + t) % kBannerPictureCount) + 1),
+                                 .headPicture = bannerPicture(static_cast<int>((i + t + 2) % kBannerPictureCount) + 1),
+                                 .channelId = category.id,
+                                 .likes = 40 + static_cast<int64_t>((t * 131 + i * 57) % 900)};
+            // Up to six goods of the category, a different mix for each theme.
+            for (size_t k = 0; k < goods.size() && theme.items.size() < 6; ++k) {
+                const int64_t id = goods[(static_cast<size_t>(t) + k * 7) % goods.size()]->id;
+                if (std::find(theme.items.begin(), theme.items.end(), id) == theme.items.end())
+                    theme.items.push_back(id);
+            }
+            theme.cover = theme.items.empty() ? theme.picture : c.item(theme.items.front())->picture;
+            category.themes.push_back(std::move(theme));
+        }
+        c.themeCategories.push_back(std::move(category));
+    }
+}
+
 void makeEggsSplashUpdate(Catalogue& c) {
     for (size_t i = 0; i < std::size(kEggs); ++i) {
         const EggRow& row = kEggs[i];
@@ -625,6 +663,7 @@ Catalogue Catalogue::generate() {
     gen::makeActivities(c, random);
     gen::makeCoupons(c, random);
     gen::makeChannelsAndThemes(c, random);
+    gen::makeThemeCategories(c);
     gen::makeEggsSplashUpdate(c);
     gen::grow(c);
     return c;
@@ -710,7 +749,15 @@ const CatalogueItem* Catalogue::item(int64_t id) const { return gen::findById(it
 const CatalogueActivity* Catalogue::activity(int64_t id) const { return gen::findById(activities, id); }
 const CatalogueCoupon* Catalogue::coupon(int64_t id) const { return gen::findById(coupons, id); }
 const CatalogueChannel* Catalogue::channel(int64_t id) const { return gen::findById(channels, id); }
-const CatalogueTheme* Catalogue::theme(int64_t id) const { return gen::findById(themes, id); }
+const CatalogueTheme* Catalogue::theme(int64_t id) const {
+    if (auto theme = gen::findById(themes, id)) return theme;
+    for (const auto& category : themeCategories)
+        if (auto theme = gen::findById(category.themes, id)) return theme;
+    return nullptr;
+}
+const CatalogueThemeCategory* Catalogue::themeCategory(int64_t id) const {
+    return gen::findById(themeCategories, id);
+}
 const CatalogueEgg* Catalogue::egg(int64_t id) const { return gen::findById(eggs, id); }
 
 const CatalogueBannerGroup* Catalogue::bannerGroup(const std::string& position) const {
@@ -744,6 +791,12 @@ std::vector<std::string> Catalogue::picturePaths() const {
         add(theme.headPicture);
         add(theme.cover);
     }
+    for (const auto& category : themeCategories)
+        for (const auto& theme : category.themes) {
+            add(theme.picture);
+            add(theme.headPicture);
+            add(theme.cover);
+        }
     for (const auto& egg : eggs)
         add(egg.icon);
     add(splash.picture);

@@ -249,6 +249,15 @@ struct CatalogueChannel {
     std::vector<int64_t> activities;
 };
 
+// A category of the topics page's panel: its own themes (channelId is the category's id),
+// in the order its feed pages them.
+struct CatalogueThemeCategory {
+    int64_t id = 0;
+    std::string name;
+    int flag = 0;  // 1 hot mark, 2 new mark, 0 none
+    std::vector<CatalogueTheme> themes;
+};
+
 struct CatalogueEgg {
     int64_t id = 0;
     int targetType = 1;  // 1 shop, 2 theme, 3 brand
@@ -291,7 +300,8 @@ struct Catalogue {
     std::vector<CatalogueBannerGroup> bannerGroups;
     std::vector<CatalogueCoupon> coupons;
     std::vector<CatalogueChannel> channels;
-    std::vector<CatalogueTheme> themes;
+    std::vector<CatalogueTheme> themes;                   // the channels' themes
+    std::vector<CatalogueThemeCategory> themeCategories;  // and more themes, by category
     std::vector<CatalogueEgg> eggs;
     CatalogueSplash splash;
     CatalogueUpdate update;
@@ -311,7 +321,9 @@ struct Catalogue {
     const CatalogueActivity* activity(int64_t id) const;
     const CatalogueCoupon* coupon(int64_t id) const;
     const CatalogueChannel* channel(int64_t id) const;
+    // A channel's theme or a theme category's.
     const CatalogueTheme* theme(int64_t id) const;
+    const CatalogueThemeCategory* themeCategory(int64_t id) const;
     const CatalogueEgg* egg(int64_t id) const;
     const CatalogueBannerGroup* bannerGroup(const std::string& position) const;
 

@@ -69,9 +69,9 @@ base::Json frontPage(const Catalogue& catalogue, const std::string& origin) {
     document["portal"] = portal;
 
     // The boutique: themes with their covers (the theme list adds the rest); "show all" opens
-    // the channels the themes are filed under.
+    // the topics page.
     base::Json boutique = {{"title", "精品专题"},
-                           {"action", "internal:url=darev://zidevezazuz/page/channelGrid"},
+                           {"action", "internal:url=darev://zidevezazuz/page/promoteTopic"},
                            {"itemList", base::Json::array()}};
     for (size_t at = 0; at < catalogue.themes.size() && at < 4; ++at) {
         const CatalogueTheme& theme = catalogue.themes[at];

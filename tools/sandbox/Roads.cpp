@@ -56,6 +56,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installBannerApis(*appServer);
     installServiceApis(*appServer, *sessions);
     installThemeApis(*appServer, *sessions);
+    installDiscoverApis(*appServer);
     installBrandApis(*appServer, *sessions);
     installHomeApis(*appServer);
     // The orders of this sandbox's trade store take the stock every road answers.

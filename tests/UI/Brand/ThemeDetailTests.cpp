@@ -73,7 +73,7 @@ protected:
                 entry->channelId = theme;
                 themes.push_back(entry);
             }
-            page->availableThemes = themes;
+            page->availableThemes = std::make_shared<decltype(themes)>(themes);
         }
         navigation->pushViewController(page, false);
         env.runUntilIdle();

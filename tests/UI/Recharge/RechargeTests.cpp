@@ -1,7 +1,7 @@
 // Phone top-up against the sandbox over HTTP: the shopper's own number with its carrier and
 // price, out-of-stock and unknown numbers, the refusals of the top-up button, an order paid in
-// the web cashier and remembered in the number history; the number entry screen's typing and
-// the history kept per shopper.
+// the web cashier and remembered in the number history; the number entry screen's typing,
+// numbers chosen from the phone's contacts and the history kept per shopper.
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,11 +19,13 @@
 #include "UI/Recharge/KVRechargeHistory.h"
 #include "UI/Recharge/KVRechargeListViewController.h"
 #include "UI/Recharge/KVRechargeViewController.h"
+#include "base/AddressBook.h"
 #include "base/AppSettings.h"
 #include "base/JsonRead.h"
 #include "base/NotificationCenter.h"
 #include "base/UserDefaults.h"
 #include "sandbox/CashierRoad.h"
+#include "ui/ContactPicker.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
 #include "ui/Window.h"
@@ -40,6 +42,25 @@ TEST(RechargeNumbers, DigitsAndSpaces) {
     EXPECT_EQ(Screen::formatPhoneNumber("138"), "138 ");
     EXPECT_EQ(Screen::formatPhoneNumber("1380013"), "138 0013 ");
     EXPECT_EQ(Screen::formatPhoneNumber("13"), "13");
+}
+
+TEST(RechargeNumbers, ContactNamesAreLastMiddleAndFirstNamesPresent) {
+    struct Case {
+        std::string first, middle, last, organization, name;
+    } cases[] = {
+        {"伟", "", "张", "", "张 伟"},
+        {"Bob", "J", "Smith", "", "Smith J Bob"},
+        {"Na", "", "", "", "Na"},
+        {"", "", "", "顺风快递", ""},
+    };
+    for (const Case& c : cases) {
+        base::AddressBookPerson person;
+        person.firstName = c.first;
+        person.middleName = c.middle;
+        person.lastName = c.last;
+        person.organization = c.organization;
+        EXPECT_EQ(Screen::contactName(person), c.name);
+    }
 }
 
 TEST(RechargeHistory, FiveNumbersPerShopperNewestFirst) {
@@ -258,6 +279,61 @@ TEST_F(RechargeScreen, NumberEntryFormatsTypingAndHandsTheNumberBack) {
     EXPECT_EQ(navigation->topViewController(), screen);
     EXPECT_EQ(screen->inputField->text(), "139 1234 5678");
     ASSERT_TRUE(env.runUntil([&] { return sandbox.lastData(ZOZERechargeRequest::kQueryEcard)["ecardNum"] == "13912345678,100"; }));
+}
+
+TEST_F(RechargeScreen, AContactsPhoneNumberBecomesTheNumberOnEitherScreenAndIsAskedFor) {
+    base::AddressBook::resetForTesting();
+    auto screen = open();
+    auto pick = [&](ui::ViewController& from, const std::string& person) -> std::shared_ptr<ui::ContactPicker> {
+        auto picker = std::dynamic_pointer_cast<ui::ContactPicker>(from.presentedViewController());
+        if (!picker) return nullptr;
+        for (const auto& listed : picker->people())
+            if (base::AddressBook::compositeName(listed) == person) picker->selectPerson(listed.recordId);
+        env.fastForwardBy(1);
+        return picker;
+    };
+
+    // An e-mail address chosen does nothing; cancel closes the picker.
+    screen->pickBtnPressed();
+    env.fastForwardBy(1);
+    auto picker = pick(*screen, "Na Li");
+    ASSERT_TRUE(picker);
+    picker->selectValue(ui::ContactProperty::Email, 0);
+    env.fastForwardBy(1);
+    EXPECT_EQ(screen->presentedViewController(), picker);
+    EXPECT_EQ(screen->inputField->text(), "");
+    picker->cancel();
+    env.fastForwardBy(1);
+    EXPECT_FALSE(screen->presentedViewController());
+
+    // A phone number: its digits (the last eleven), formatted, with the person's name.
+    screen->pickBtnPressed();
+    env.fastForwardBy(1);
+    picker = pick(*screen, "张伟");
+    ASSERT_TRUE(picker);
+    picker->selectValue(ui::ContactProperty::Phone, 1);
+    env.fastForwardBy(1);
+    EXPECT_FALSE(screen->presentedViewController());
+    EXPECT_EQ(screen->inputField->text(), "138 0571 1234");
+    EXPECT_EQ(screen->name, "张 伟");
+    ASSERT_TRUE(env.runUntil([&] { return sandbox.lastData(ZOZERechargeRequest::kQueryEcard)["ecardNum"] == "13805711234,100"; }));
+    ASSERT_TRUE(idle(*screen));
+
+    // From the number entry screen: the top-up screen gets the number and asks.
+    screen->textFieldShouldBeginEditing(*screen->inputField);
+    env.fastForwardBy(0.1);
+    auto entry = std::dynamic_pointer_cast<KVRechargeListViewController>(navigation->topViewController());
+    ASSERT_TRUE(entry);
+    entry->pickBtnPressed();
+    env.fastForwardBy(1);
+    picker = pick(*entry, "王芳");
+    ASSERT_TRUE(picker);
+    picker->selectValue(ui::ContactProperty::Phone, 0);
+    env.fastForwardBy(1);
+    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_EQ(screen->inputField->text(), "150 2222 3333");
+    EXPECT_EQ(screen->name, "王 芳");
+    ASSERT_TRUE(env.runUntil([&] { return sandbox.lastData(ZOZERechargeRequest::kQueryEcard)["ecardNum"] == "15022223333,100"; }));
 }
 
 TEST_F(RechargeScreen, LoggedOutNoHistoryIsShown) {
