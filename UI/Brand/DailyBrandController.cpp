@@ -625,8 +625,10 @@ void DailyBrandController::createGrid() {
             todayMark->setImage(ZDImage::imageNamed("darev_icon_story_today2"));
             todayMark->setHidden(true);
             cell->addSubview(todayMark);
+            // Right-aligned 3 points in from the cell's edge, so the bold selected day is never cut.
             auto day = label(ui::Font::boldSystemFont(20), ui::Color::black());
-            day->setFrame({20, 34, 60, 30});
+            day->setFrame({0, 34, 42, 30});
+            day->setTextAlignment(ui::TextAlignment::Right);
             day->tag = BlockView::kDayTag;
             day->setText(record ? twoDigits(record->day) : "");
             cell->addSubview(day);
