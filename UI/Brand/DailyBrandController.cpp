@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <any>
+#include <cmath>
 #include <cstdio>
 
 #include "Assist/NSURLEX.h"
@@ -508,7 +509,9 @@ std::shared_ptr<ui::View> DailyBrandController::tableViewViewForHeaderInSection(
     bar->setBackgroundColor(ink);
     header->addSubview(bar);
     auto number = label(ui::Font::boldSystemFont(20), ink);
-    number->setFrame({42, 10, width, 20});
+    // At 42, or past the year when the year's text reaches further.
+    const double afterYear = 14 + std::ceil(year->sizeThatFits({width, 11}).width) + 2;
+    number->setFrame({std::max(42.0, afterYear), 10, width, 20});
     number->setText(daily_brand::twoDigits(month.monthOfTheYear));
     header->addSubview(number);
     return header;
@@ -625,8 +628,10 @@ void DailyBrandController::createGrid() {
             todayMark->setImage(ZDImage::imageNamed("darev_icon_story_today2"));
             todayMark->setHidden(true);
             cell->addSubview(todayMark);
+            // Right-aligned 3 points in from the cell's edge, so the bold selected day is never cut.
             auto day = label(ui::Font::boldSystemFont(20), ui::Color::black());
-            day->setFrame({20, 34, 60, 30});
+            day->setFrame({0, 34, 42, 30});
+            day->setTextAlignment(ui::TextAlignment::Right);
             day->tag = BlockView::kDayTag;
             day->setText(record ? twoDigits(record->day) : "");
             cell->addSubview(day);

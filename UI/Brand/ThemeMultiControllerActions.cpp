@@ -148,6 +148,9 @@ void ThemeMultiController::zdPortableLoginSuccess(ZDPortableLogin& box) {
         followSource();
     else if (tag == kShareLoginTag)
         requestGetItemTinyLinkEX();
+    // The follow state was not asked while logged out: the bar learns it now.
+    if (tag != kFollowLoginTag && !srcId.empty())
+        ZDLogicEngine_Feed::sharedEngine()->checkFollow(0, srcId, followeeType(), self());
 }
 
 // --- the surprise egg ----------------------------------------------------------------------

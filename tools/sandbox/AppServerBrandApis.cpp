@@ -300,7 +300,7 @@ public:
         answer.data["obj"] = {{"brandId", brand->id},
                               {"brandName", brand->name},
                               {"shopId", brand->shopId},
-                              {"headImage", picture(call, brand->logo)},
+                              {"headImage", picture(call, backdrop(*brand))},  // the diary day's large picture
                               {"categories", std::move(categories)},
                               {"coupons", std::move(coupons)}};
         return answer;

@@ -151,8 +151,8 @@ TEST_F(BrandEngineTest, DiaryFollowHeaderAndDetailThroughTheSandbox) {
     EXPECT_TRUE(caller->errors.empty());
 }
 
-// The sandbox keeps follows and claims per shopper in its data folder, answers the feed's
-// follow check for brands from them, and lets a shopper claim a coupon once.
+// The sandbox keeps follows and claims per shopper in its data folder across a restart,
+// answers the feed's follow check for brands from them, and lets a shopper claim a coupon once.
 TEST_F(BrandEngineTest, FollowsAndClaimsAreKeptPerShopperAndChecked) {
     logIn("keeper");
     const sandbox::Catalogue& catalogue = sandbox::Catalogue::shared();
@@ -184,12 +184,23 @@ TEST_F(BrandEngineTest, FollowsAndClaimsAreKeptPerShopperAndChecked) {
     EXPECT_FALSE(last<ZDApplyCouponResponse>()->success);
     EXPECT_EQ(last<ZDApplyCouponResponse>()->resultMsg, "您已经领取过该优惠券");
 
-    // Both are in the data folder for the next start.
-    const auto kept = base::readTextFile(base::appendPath(sandbox.appRoad().folder(), "brands.json"));
-    ASSERT_TRUE(kept);
-    const base::Json file = base::parseJson(*kept).value_or(base::Json());
-    EXPECT_EQ(file["follows"]["keeper"], base::Json::array({brand.id}));
-    EXPECT_EQ(file["claims"]["keeper"], base::Json::array({open->id}));
+    // A second server on the same data folder knows both.
+    test::AppServerSandbox restarted;
+    restarted.logIn("keeper");
+    feed->checkFollow(0, std::to_string(brand.id), 3, caller);
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(6));
+    ASSERT_TRUE(last<ZDCheckFollowResponse>());
+    EXPECT_EQ(last<ZDCheckFollowResponse>()->result, 2);
+    coupons->applyCouponFromActivity(open->id, open->shopId, caller);
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(7));
+    ASSERT_TRUE(last<ZDApplyCouponResponse>());
+    EXPECT_EQ(last<ZDApplyCouponResponse>()->resultMsg, "您已经领取过该优惠券");
+    // Another shopper may still claim it.
+    restarted.logIn("newcomer");
+    coupons->applyCouponFromActivity(open->id, open->shopId, caller);
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(8));
+    ASSERT_TRUE(last<ZDApplyCouponResponse>());
+    EXPECT_TRUE(last<ZDApplyCouponResponse>()->success);
 }
 
 TEST_F(BrandEngineTest, RepliesReadTheShapesTheServerMaySend) {

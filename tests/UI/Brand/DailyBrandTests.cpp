@@ -264,4 +264,53 @@ TEST_F(DailyBrandTest, NeighboursSkipDaysWithoutADetailPageInTheModeShown) {
     EXPECT_EQ(diary->getNextBrands(month[0]), month[1]);
 }
 
+TEST_F(DailyBrandTest, AFingerMovedOverTheGridCarriesTheSelectionFromDayToDay) {
+    script("oss.brand", {{"hasMore", true},
+                         {"list", {row(1, 2026, 12, 1, -1, 1), row(2, 2026, 12, 2), row(3, 2026, 12, 3)}}});
+    auto diary = openDiary();
+    // Cells 0, 1 and 2 of the first row sit in columns 0, 1 and 2.
+    auto at = [&](int column) {
+        for (const auto& cell : diary->gridArray)
+            if (cell->frame().origin.x < 1 + 45.5 * column + 1 && cell->frame().origin.x > 45.5 * column &&
+                cell->frame().origin.y < 2)
+                return cell;
+        return std::shared_ptr<BlockView>();
+    };
+    ASSERT_TRUE(at(0) && at(1) && at(2));
+    ASSERT_TRUE(at(0)->selected);
+    const auto inWindow = [&](double x, double y) { return diary->maskView->convertPointToView({x, y}, nullptr); };
+    // The finger lands on another day (a landing on the selected day would open it).
+    ui::TouchDriver driver(window);
+    const auto finger = driver.down(inWindow(70, 30));
+    EXPECT_TRUE(at(1)->selected);
+    EXPECT_FALSE(at(0)->selected);
+    driver.move(finger, inWindow(75, 30));  // still on the selected day
+    EXPECT_TRUE(at(1)->selected);
+    driver.move(finger, inWindow(91.75, 30));  // the gap between two days
+    EXPECT_TRUE(at(1)->selected);
+    driver.move(finger, inWindow(115, 30));  // the next day
+    EXPECT_TRUE(at(2)->selected);
+    EXPECT_FALSE(at(1)->selected);
+    driver.up(finger);
+    env.runUntilIdle();
+    EXPECT_TRUE(at(2)->selected);
+    EXPECT_EQ(diary->selectedBrandId, 3);
+    EXPECT_EQ(diary->logoTitle->text(), "品牌3");
+    EXPECT_EQ(top(), diary);  // moving selects; it opens nothing
+}
+
+TEST_F(DailyBrandTest, TheGuideShowsOnceAndGoesAtTheFirstTouch) {
+    base::UserDefaults::standard()->setBool(false, kAppearedFeatureTabbarChannel150);
+    auto diary = openDiary();
+    ASSERT_TRUE(diary->guideView);
+    ASSERT_TRUE(diary->guideView->guideImageView);
+    tapIn(*diary->guideView, {160, 300});
+    EXPECT_FALSE(diary->guideView->guideImageView);
+    EXPECT_FALSE(diary->guideView->userInteractionEnabled);
+    EXPECT_TRUE(base::UserDefaults::standard()->boolForKey(kAppearedFeatureTabbarChannel150));
+    EXPECT_EQ(top(), diary);  // the touch opened nothing under the guide
+    auto again = openDiary();
+    EXPECT_FALSE(again->guideView);
+}
+
 }  // namespace

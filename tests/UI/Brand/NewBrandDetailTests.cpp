@@ -20,6 +20,7 @@
 #include "UI/Detail/DetailController.h"
 #include "UI/FrontPage/FrontPageModuleHost.h"
 #include "UI/FrontPage/NewBrandListViewController.h"
+#include "UI/Kit/UserTrackRecordV2.h"
 #include "UI/Kit/ZDImageView.h"
 #include "UI/MyCenter/MyDarevViewController.h"
 #include "base/Bundle.h"

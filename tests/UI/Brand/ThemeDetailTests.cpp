@@ -435,6 +435,8 @@ TEST_F(ThemeDetailTest, SharingLoggedOutAsksForTheLoginAndGoesOnAfterIt) {
     const auto* post = std::get_if<share::WBSendMessageToWeiboRequest>(&share::WeiboSDK::sentRequests().back());
     ASSERT_TRUE(post);
     EXPECT_EQ(post->userInfo.value("From", ""), "2");
+    // Logged in now, the page learns the source's follow state.
+    ASSERT_TRUE(env.runUntil([&] { return page->themeflags.followState == 1; }));
 }
 
 TEST_F(ThemeDetailTest, AFailedShortLinkShowsTheErrorAndPostsNothing) {
