@@ -296,11 +296,9 @@ bool KVRechargeListViewController::contactPickerShouldContinueAfterSelectingValu
                                                                                  const base::AddressBookPerson& person,
                                                                                  ui::ContactProperty property,
                                                                                  int identifier) {
-    if (property != ui::ContactProperty::Phone || identifier < 0 ||
-        static_cast<size_t>(identifier) >= person.phones.size())
-        return false;
-    const std::string digits =
-        KVRechargeViewController::getPhoneNumberFomat(person.phones[static_cast<size_t>(identifier)].value);
+    const auto picked = KVRechargeViewController::pickedPhoneDigits(person, property, identifier);
+    if (!picked) return false;
+    const std::string digits = *picked;
     const std::string shown = KVRechargeViewController::formatPhoneNumber(digits);
     inputField->setText(shown);
     auto keepAlive = shared_from_this();

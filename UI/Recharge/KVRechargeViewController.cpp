@@ -499,6 +499,14 @@ std::shared_ptr<ui::ContactPicker> KVRechargeViewController::makeContactPicker(
     return picker;
 }
 
+std::optional<std::string> KVRechargeViewController::pickedPhoneDigits(const base::AddressBookPerson& person,
+                                                                      ui::ContactProperty property, int identifier) {
+    if (property != ui::ContactProperty::Phone || identifier < 0 ||
+        static_cast<size_t>(identifier) >= person.phones.size())
+        return std::nullopt;
+    return getPhoneNumberFomat(person.phones[static_cast<size_t>(identifier)].value);
+}
+
 void KVRechargeViewController::pickBtnPressed() {
     UserTrackManagerV2::ctrlClicked("Calls-contactsicon", *this);
     presentViewController(makeContactPicker(self()), true);
@@ -510,10 +518,9 @@ bool KVRechargeViewController::contactPickerShouldContinueAfterSelectingValue(ui
                                                                              const base::AddressBookPerson& person,
                                                                              ui::ContactProperty property,
                                                                              int identifier) {
-    if (property != ui::ContactProperty::Phone || identifier < 0 ||
-        static_cast<size_t>(identifier) >= person.phones.size())
-        return false;
-    const std::string digits = getPhoneNumberFomat(person.phones[static_cast<size_t>(identifier)].value);
+    const auto picked = pickedPhoneDigits(person, property, identifier);
+    if (!picked) return false;
+    const std::string digits = *picked;
     inputField->setText(formatPhoneNumber(digits));
     name = contactName(person);
     getEcard(digits);

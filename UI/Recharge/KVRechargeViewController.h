@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,10 @@ public:
     void push2ListView();
     // The contacts button: presents the phone's contact picker.
     void pickBtnPressed();
+    // The digits of the phone number chosen in the picker (the last 11 when there are more);
+    // nothing when the chosen value is not one of the person's phone numbers.
+    static std::optional<std::string> pickedPhoneDigits(const base::AddressBookPerson& person,
+                                                        ui::ContactProperty property, int identifier);
     // The phone's contact picker under the app's bar colour (the app's titles are white).
     static std::shared_ptr<ui::ContactPicker> makeContactPicker(const std::shared_ptr<ui::ContactPickerDelegate>& delegate);
     int selectedTag() const;

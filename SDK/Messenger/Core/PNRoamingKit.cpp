@@ -278,21 +278,16 @@ void PNRoamingKit::requestRoamingForChatLogInOneMonth(const std::string& targetI
 
 void PNRoamingKit::requestRoamingForChatLog(const std::string& targetId, base::Date bTime, base::Date eTime,
                                             int count, bool slice, int requestOrder, Delegate delegate) {
-    const std::string now = serverTimeText();
-    auto params = commonParams(now);
-    params["uid"] = DataEnvironment::getPZIdFromPNId(targetId);
-    params["btime"] = roamingWholeSeconds(bTime.timeIntervalSince1970());
-    params["etime"] = roamingWholeSeconds(eTime.timeIntervalSince1970());
-    params["pwd"] = calcQueryPwdParamWithPwdToken(roamingQueryPwdToken(), now);
-    params["count"] = std::to_string(count);
-    params["order"] = std::to_string(requestOrder);
-    auto request = makeQueued(kRoamingChatLog, targetId, std::move(params), std::move(delegate));
-    request->isSlice = slice;
-    addRequestToQueue(request);
+    queueLogRequest(kRoamingChatLog, targetId, bTime, eTime, count, slice, requestOrder, std::move(delegate));
 }
 
 void PNRoamingKit::requestRoamingForChatLogGroup(const std::string& targetId, base::Date bTime, base::Date eTime,
                                                  int count, bool slice, int requestOrder, Delegate delegate) {
+    queueLogRequest(kRoamingChatLogGroup, targetId, bTime, eTime, count, slice, requestOrder, std::move(delegate));
+}
+
+void PNRoamingKit::queueLogRequest(int reqType, const std::string& targetId, base::Date bTime, base::Date eTime,
+                                   int count, bool slice, int requestOrder, Delegate delegate) {
     const std::string now = serverTimeText();
     auto params = commonParams(now);
     params["uid"] = DataEnvironment::getPZIdFromPNId(targetId);
@@ -301,7 +296,7 @@ void PNRoamingKit::requestRoamingForChatLogGroup(const std::string& targetId, ba
     params["pwd"] = calcQueryPwdParamWithPwdToken(roamingQueryPwdToken(), now);
     params["count"] = std::to_string(count);
     params["order"] = std::to_string(requestOrder);
-    auto request = makeQueued(kRoamingChatLogGroup, targetId, std::move(params), std::move(delegate));
+    auto request = makeQueued(reqType, targetId, std::move(params), std::move(delegate));
     request->isSlice = slice;
     addRequestToQueue(request);
 }

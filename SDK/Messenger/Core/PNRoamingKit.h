@@ -207,6 +207,9 @@ private:
     void record(const std::shared_ptr<QELBaseDataRequest>& http, const std::shared_ptr<PNRoamingRequest>& request);
     std::shared_ptr<PNRoamingRequest> makeQueued(int reqType, const std::optional<std::string>& target,
                                                  base::Json params, Delegate delegate) const;
+    // A one-to-one or group chat log request (`reqType`) put in the queue.
+    void queueLogRequest(int reqType, const std::string& targetId, base::Date bTime, base::Date eTime, int count,
+                         bool slice, int requestOrder, Delegate delegate);
     void requestRoamingServiceLoginToken();
     void resetRequestLoginTokenStatus();
     void reRequestInReRequestQueue();
