@@ -11,6 +11,7 @@
 #include "Logic/Database/PersonalFeed.h"
 #include "UI/Feed/FeedCellOffScreenRender.h"
 #include "base/Device.h"
+#include "base/DispatchQueue.h"
 #include "base/OperationQueue.h"
 #include "base/RunLoop.h"
 #include "support/TestEnvironment.h"
@@ -60,6 +61,13 @@ protected:
         base::Device::update([](base::DeviceFacts& facts) { facts.screenScale = 2; });
         ZDURLCache::sharedCache()->clearMemoryCache();
         ASSERT_TRUE(factory.frameImage());
+        // Renders run on real worker threads here, as in the app.
+        base::DispatchQueue::setWorkerMode(base::WorkerMode::Threads);
+    }
+    void TearDown() override {
+        factory.sharedOffScreenRenderQueue()->waitUntilAllOperationsAreFinished();
+        env.runUntilIdle();
+        base::DispatchQueue::setWorkerMode(base::WorkerMode::Inline);
     }
 
     test::TestEnvironment env;
@@ -100,7 +108,8 @@ TEST_F(FeedRenderTest, AWidePictureIsCutToItsCentreBeforeItIsFramed) {
 
     auto square = cache->imageWithUrl("feed5", true, false);
     ASSERT_TRUE(square);
-    EXPECT_EQ(square, target->deliveries[0].front());
+    // The two renders may finish in either order.
+    EXPECT_TRUE(square == target->deliveries[0].front() || square == target->deliveries[1].front());
     EXPECT_EQ(square->size(), (ui::Size{120, 120}));
     EXPECT_EQ(square->scale(), 2);
     // The red bands lay outside the centred square: green inside the frame, at both sides.
