@@ -5,6 +5,7 @@
 #include "Logic/Engine/ZDFeedResponses.h"
 #include "Logic/Engine/ZDLogicEngine_Feed.h"
 #include "Logic/Engine/ZDResponse.h"
+#include "Logic/Engine/ZDURLRequest.h"
 #include "UI/FrontPage/BannerListController.h"
 #include "base/Bundle.h"
 #include "ui/Color.h"
