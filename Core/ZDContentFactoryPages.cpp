@@ -13,6 +13,8 @@
 #include "UI/Campaign/WHTCheckinViewController.h"
 #include "UI/Campaign/WHTCouponListViewController.h"
 #include "UI/Detail/DetailController.h"
+#include "UI/Feed/HotMessageViewController.h"
+#include "UI/Feed/ShopActivityItemListViewController.h"
 #include "UI/FrontPage/BannerIndexViewController.h"
 #include "UI/FrontPage/BannerListController.h"
 #include "UI/FrontPage/ZDChannelViewController.h"
@@ -127,6 +129,10 @@ void ZDRegisterPageClasses() {
                                                 {property("sellerId", &WHTCouponListViewController::sellerId)});
     registerScreen<PostActivityController>("PostActivityController", &base, makeScreen<PostActivityController>,
                                            {property("shopId", &PostActivityController::shopId)});
+    registerScreen<HotMessageViewController>("HotMessageViewController", &base, makeScreen<HotMessageViewController>);
+    registerScreen<ShopActivityItemListViewController>(
+        "ShopActivityItemListViewController", &base, makeScreen<ShopActivityItemListViewController>,
+        {property("activityId", &ShopActivityItemListViewController::activityId)});
 
 #ifdef DAREV_DEVELOPER_PANEL
     // Debug builds only: the page "test" opens the developer panel.

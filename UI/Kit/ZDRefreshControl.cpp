@@ -12,12 +12,21 @@
 #include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
+#include "ui/TableView.h"
 
 namespace {
 
 constexpr double kHeight = 60;           // the control's height and the trigger distance
 constexpr double kProgressStart = 15;    // the slice starts to grow after this much pull
 constexpr double kReturnHysteresis = 59; // back to Normal once the pull is under this
+
+// The control's place among the scroll view's subviews: the back, but above a table's
+// background view, which the table keeps first so that its rows lie in front of it.
+size_t backIndexIn(const ui::ScrollView& scrollView) {
+    const auto* table = dynamic_cast<const ui::TableView*>(&scrollView);
+    const auto& subviews = scrollView.subviews();
+    return table && table->backgroundView() && !subviews.empty() && subviews.front() == table->backgroundView() ? 1 : 0;
+}
 
 // The localized format with its first "%@" replaced by `argument`.
 std::string applyFormat(const std::string& format, const std::string& argument) {
@@ -47,7 +56,7 @@ void ZDRefreshControl::initInScrollView(const std::shared_ptr<ui::ScrollView>& s
     }
     canTriggerRefresh = true;
     ignoreScrollViewContentInset = false;
-    if (scrollView) scrollView->insertSubviewAtIndex(sharedFromThis(), 0);
+    if (scrollView) scrollView->insertSubviewAtIndex(sharedFromThis(), backIndexIn(*scrollView));
 
     indicatorView_ = ZDShapeProgressView::create(ui::Rect(100, 15, 25, 25));
     indicatorView_->setShapeImage(ZDImage::imageNamed("darev_loading_new"));
@@ -223,5 +232,7 @@ void ZDRefreshControl::ensureInBack() {
     auto scrollView = scrollView_.lock();
     if (!scrollView) return;
     const auto& subviews = scrollView->subviews();
-    if (subviews.empty() || subviews.front().get() != this) scrollView->sendSubviewToBack(this);
+    const size_t index = backIndexIn(*scrollView);
+    if (subviews.size() <= index || subviews[index].get() != this)
+        scrollView->insertSubviewAtIndex(sharedFromThis(), index);
 }

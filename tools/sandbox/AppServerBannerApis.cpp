@@ -187,26 +187,45 @@ Answer getActivityList(const Call& call) {
     return answer;
 }
 
-// The activity's items two to a row; a cell's sort key is its item's place from 1, a row's
+// The goods an activity's page shows: its own items, then the other goods of their
+// categories (by id), at most kActivityGoodsLimit in all.
+constexpr size_t kActivityGoodsLimit = 30;
+
+std::vector<int64_t> activityGoods(const Catalogue& catalogue, const CatalogueActivity& activity) {
+    std::vector<int64_t> goods = activity.items;
+    std::vector<int64_t> categories;
+    for (int64_t id : activity.items)
+        if (const CatalogueItem* item = catalogue.item(id)) categories.push_back(item->categoryId);
+    for (const auto& item : catalogue.items) {
+        if (goods.size() >= kActivityGoodsLimit) break;
+        if (std::find(categories.begin(), categories.end(), item.categoryId) == categories.end()) continue;
+        if (std::find(goods.begin(), goods.end(), item.id) != goods.end()) continue;
+        goods.push_back(item.id);
+    }
+    return goods;
+}
+
+// The activity's goods two to a row; a cell's sort key is its item's place from 1, a row's
 // the key of its last cell.
 Answer getActivityItemList(const Call& call) {
     const Catalogue& catalogue = Catalogue::shared();
     const CatalogueActivity* activity = catalogue.activity(base::jsonInt64(call.data, "id"));
     if (!activity) return Answer::refused("活动不存在");
+    const std::vector<int64_t> goods = activityGoods(catalogue, *activity);
     const int64_t position = base::jsonInt64(call.data, "position");
     const int64_t size = pageSize(call);
     base::Json rows = base::Json::array();
     bool more = false;
-    for (size_t at = 0; at < activity->items.size(); at += 2) {
-        const int64_t rowSort = static_cast<int64_t>(std::min(at + 2, activity->items.size()));
+    for (size_t at = 0; at < goods.size(); at += 2) {
+        const int64_t rowSort = static_cast<int64_t>(std::min(at + 2, goods.size()));
         if (rowSort <= position) continue;
         if (static_cast<int64_t>(rows.size()) == size) {
             more = true;
             break;
         }
         base::Json cells = base::Json::array();
-        for (size_t k = at; k < at + 2 && k < activity->items.size(); ++k) {
-            const CatalogueItem* item = catalogue.item(activity->items[k]);
+        for (size_t k = at; k < at + 2 && k < goods.size(); ++k) {
+            const CatalogueItem* item = catalogue.item(goods[k]);
             if (!item) continue;
             base::Json cell = itemCell(call, *item);
             cell["sort"] = static_cast<int64_t>(k + 1);

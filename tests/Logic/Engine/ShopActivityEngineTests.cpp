@@ -37,13 +37,15 @@ TEST_F(ShopActivityEngineTest, ActivityPagesPageByTheLastRowsSort) {
     ASSERT_TRUE(first->rows[0]->bannerStyle);
     EXPECT_TRUE(first->rows[0]->bannerStyle->labelBgColor);
 
-    engine->getActivityItemList(id, first->rows[0]->sort, 6, caller);
+    // The page goes on past the activity's own items (goods of their categories follow).
+    engine->getActivityItemList(id, first->rows[0]->sort, 50, caller);
     ASSERT_NO_FATAL_FAILURE(runUntilHeard(2));
     auto rest = last<ZDActivityItemListResponse>();
     ASSERT_TRUE(rest);
     EXPECT_EQ(rest->hasMore, 0);
     ASSERT_FALSE(rest->rows.empty());
-    EXPECT_EQ(static_cast<size_t>(rest->rows.back()->sort), activity.items.size());
+    EXPECT_EQ(rest->rows.front()->sort, 4);
+    EXPECT_GE(static_cast<size_t>(rest->rows.back()->sort), activity.items.size());
 
     // The shop's list of activities: a position past 32 bits goes out as an unsigned number.
     const uint64_t farPosition = 5000000000ULL;

@@ -427,6 +427,34 @@ TEST_F(ZDTableViewTest, PullingPastSixtyPointsAndReleasingAsksTheDelegateToRefre
     }
 }
 
+// The header keeps to the back, yet above a background view: rows, which the table puts just
+// above its background view, stay in front of it in either order of setting them up.
+TEST_F(ZDTableViewTest, RowsLieInFrontOfTheBackgroundViewBesideARefreshHeader) {
+    for (bool backgroundFirst : {true, false}) {
+        SCOPED_TRACE(backgroundFirst ? "background first" : "header first");
+        screen->setRows(3);
+        makeTable();
+        auto background = ui::View::create(table->bounds());
+        if (backgroundFirst)
+            table->setBackgroundView(background);
+        table->setRefreshHeader(true, "");
+        if (!backgroundFirst)
+            table->setBackgroundView(background);
+        table->reloadData();
+        table->layoutIfNeeded();
+        const auto& views = table->subviews();
+        auto at = [&](const ui::View* view) {
+            return std::find_if(views.begin(), views.end(), [&](const auto& v) { return v.get() == view; }) -
+                   views.begin();
+        };
+        ASSERT_EQ(table->visibleCells().size(), 3u);
+        for (const auto& cell : table->visibleCells())
+            EXPECT_GT(at(cell.get()), at(background.get()));
+        EXPECT_LT(at(table->refreshView().get()), at(table->visibleCells()[0].get()));
+        table->removeFromSuperview();
+    }
+}
+
 TEST_F(ZDTableViewTest, APagedTableWithItsLoadingRowLooksAsExpected) {
     auto root = ui::View::create({0, 0, 320, 200});
     root->setBackgroundColor(ui::Color::whiteColor());

@@ -1,0 +1,95 @@
+// The public hot feed page against the sandbox's app server: the newest page asked without a
+// session, a pull whose reply has no entries, a failed pull and the empty first reply.
+#include "UI/Feed/HotMessageViewController.h"
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Logic/Engine/AppServerSandbox.h"
+#include "UI/Kit/ZDTableView.h"
+#include "support/TestEnvironment.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+
+namespace {
+
+constexpr char kFeedApi[] = "feed.list";
+
+class HotMessageTest : public testing::Test {
+protected:
+    size_t calls() { return sandbox.appRoad().calls(kFeedApi).size(); }
+
+    // Runs the page's request to its reply.
+    void answer(HotMessageViewController& page, size_t before) {
+        ASSERT_TRUE(page.isLoading());
+        ASSERT_TRUE(env.runUntil([&] { return calls() > before && !page.isLoading(); }));
+    }
+
+    void script(int retCod, const base::Json& data) {
+        sandbox.appRoad().script(kFeedApi,
+                                 {.body = sandbox::AppServerRoad::replyBody(retCod, retCod ? "服务繁忙" : "成功", data)});
+    }
+
+    test::TestEnvironment env;
+    test::AppServerSandbox sandbox;
+};
+
+TEST_F(HotMessageTest, NewestPageWithoutSessionKeptThroughEmptyAndFailedPulls) {
+    auto page = HotMessageViewController::create();
+    EXPECT_TRUE(page->hidesBottomBarWhenPushed);
+    page->view();
+    ASSERT_NO_FATAL_FAILURE(answer(*page, 0));
+    const auto first = sandbox.appRoad().calls(kFeedApi).at(0);
+    EXPECT_EQ(first.fields.count("sid"), 0u);
+    EXPECT_EQ(first.data, (base::Json{{"position", 0}, {"size", 25}, {"direct", -1}}));
+    ASSERT_FALSE(page->feeds().empty());
+    const auto held = page->feeds();
+    auto table = page->listView();
+    EXPECT_DOUBLE_EQ(table->frame().size.height, page->view()->bounds().size.height - 44);
+    EXPECT_FALSE(table->isPaging());
+    EXPECT_EQ(table->numberOfRowsInSection(0), static_cast<int>(held.size()));
+    table->layoutIfNeeded();
+    auto cell = table->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(0, 0));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->textLabel()->text(), held.front()->followee_name);
+
+    // A pull whose reply has no entries keeps them.
+    script(0, {{"rows", base::Json::array()}, {"hasMore", 0}});
+    ASSERT_TRUE(page->trigRefresh(*table));
+    ASSERT_NO_FATAL_FAILURE(answer(*page, 1));
+    EXPECT_EQ(page->feeds(), held);
+    EXPECT_EQ(page->showFeeds(), held);
+
+    // A failed pull ends the loading, keeps the entries, and a second pull asks again.
+    script(-1, base::Json::object());
+    ASSERT_TRUE(page->trigRefresh(*table));
+    ASSERT_NO_FATAL_FAILURE(answer(*page, 2));
+    EXPECT_FALSE(table->refreshing());
+    EXPECT_EQ(page->feeds(), held);
+    ASSERT_TRUE(page->trigRefresh(*table));
+    ASSERT_NO_FATAL_FAILURE(answer(*page, 3));
+    EXPECT_FALSE(page->feeds().empty());
+}
+
+TEST_F(HotMessageTest, AFirstReplyWithoutEntriesShowsTheEmptyRow) {
+    script(0, {{"rows", base::Json::array()}});
+    auto page = HotMessageViewController::create();
+    page->view();
+    ASSERT_NO_FATAL_FAILURE(answer(*page, 0));
+    EXPECT_TRUE(page->feeds().empty());
+    auto table = page->listView();
+    ASSERT_EQ(table->numberOfRowsInSection(0), 1);  // the empty-state row
+    table->layoutIfNeeded();
+    auto cell = table->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(0, 0));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->reuseIdentifier(), ZDTableView::kEmptyCellId);
+    bool saysEmpty = false;
+    for (const auto& view : cell->contentView()->subviews())
+        if (auto label = std::dynamic_pointer_cast<ui::Label>(view))
+            saysEmpty = saysEmpty || label->text() == "没有内容";
+    EXPECT_TRUE(saysEmpty);
+}
+
+}  // namespace
