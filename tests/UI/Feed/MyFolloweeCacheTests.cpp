@@ -87,7 +87,9 @@ TEST_F(FolloweeCacheTest, ServerListIsSortedIndexedAndSavedThenReadBackFromTheFi
     cache->refresh([&](MyFolloweeCache& c, bool fromServer) {
         successes.push_back(fromServer);
         seen.push_back(namesOf(c));
-        if (!fromServer) EXPECT_FALSE(c.isContainedAccount(2));
+        if (!fromServer) {
+            EXPECT_FALSE(c.isContainedAccount(2));
+        }
     }, nullptr, true);
     successes.clear();
     ASSERT_TRUE(env.runUntil([&] { return successes.size() == 2; }));
