@@ -134,7 +134,9 @@ void ThemeMultiController::followSource() {
 }
 
 void ThemeMultiController::openSource() {
-    auto home = FolloweeHomeController::create(srcId, followeeType());
+    auto home = FolloweeHomeController::create();
+    home->followeeRawId = srcId;
+    home->followeeType = followeeType();
     home->hidesBottomBarWhenPushed = true;
     if (auto navigation = navigationController())
         navigation->pushViewController(home, true);

@@ -1,8 +1,13 @@
 #include "UI/Feed/FolloweeCell.h"
 
+#include <cstdio>
+
+#include "Assist/UIImageEX.h"
 #include "Assist/ZDImage.h"
+#include "Assist/ZDURLCache.h"
 #include "Logic/Engine/Followee.h"
 #include "UI/Kit/ZDImageView.h"
+#include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TapGestureRecognizer.h"
@@ -37,6 +42,13 @@ void FolloweeCell::initWithStyle(ui::TableViewCellStyle style, const std::string
     descriptionLabel_->setBackgroundColor(ui::Color::clear());
     content->addSubview(descriptionLabel_);
 
+    followersLabel_ = ui::Label::create({84, 68, 200, 15});
+    followersLabel_->setFont(ui::Font::systemFont(12));
+    followersLabel_->setTextColor(ui::Color::hex(0x888888));
+    followersLabel_->setBackgroundColor(ui::Color::clear());
+    followersLabel_->setHidden(true);
+    content->addSubview(followersLabel_);
+
     followMark_ = ui::ImageView::create({276, 33, 24, 24});
     followMark_->setHidden(true);
     content->addSubview(followMark_);
@@ -53,6 +65,34 @@ void FolloweeCell::initWithStyle(ui::TableViewCellStyle style, const std::string
 void FolloweeCell::setFollowee(const Followee& followee) {
     nameLabel_->setText(followee.name);
     descriptionLabel_->setText(followee.description);
+}
+
+std::optional<std::string> FolloweeCell::followersText(int64_t followNumber) {
+    if (followNumber < 1) return std::nullopt;
+    char text[64];
+    if (followNumber > 9999)
+        std::snprintf(text, sizeof text, "%.1f万人关注", static_cast<float>(followNumber) / 10000);
+    else
+        std::snprintf(text, sizeof text, "%ld人关注", static_cast<long>(followNumber));
+    return std::string(text);
+}
+
+void FolloweeCell::configCell(Followee& followee) {
+    auto image = ZDURLCache::sharedCache()->imageWithUrl(followee.avatar);
+    if (image && image->size().width != image->size().height) image = cropAvatar2Square(image);
+    avatarView_->setImage(image);
+    if (followee.description.empty()) followee.description = kNoDescription;
+    setFollowee(followee);
+    auto followers = followersText(followee.followNumber);
+    followersLabel_->setHidden(!followers);
+    if (followers) followersLabel_->setText(*followers);
+}
+
+std::shared_ptr<ui::Image> cropAvatar2Square(const std::shared_ptr<ui::Image>& image) {
+    if (!image) return nullptr;
+    const double w = image->size().width, h = image->size().height;
+    const ui::Rect square = w > h ? ui::Rect{(w - h) / 2, 0, h, h} : ui::Rect{0, (h - w) / 2, w, w};
+    return UIImageEX::croppedPixels(*image, square);
 }
 
 void FolloweeCell::setFollowed(bool followed) {

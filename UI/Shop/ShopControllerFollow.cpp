@@ -250,7 +250,7 @@ void ShopController::zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest& request,
         followee_ = followee;
         if (followee->followeeRawId.empty()) followee->followeeRawId = shopId;
         if (followee->followeeType == 0) followee->followeeType = 2;
-        MyFolloweeCache::sharedInstance()->addFollowee(followee);
+        MyFolloweeCache::sharedInstance()->addShopFollowee(followee);
         updateShopToolBar(*followee);
         return;
     }

@@ -176,7 +176,7 @@ TEST_F(ShopControllerTest, TheToolBarShowsTheCachedFollowStateAndAsksForALoginFi
                                                      {"feedNumber", 3},
                                                      {"isFollow", 2}});
     ASSERT_TRUE(record);
-    MyFolloweeCache::sharedInstance()->addFollowee(record);
+    MyFolloweeCache::sharedInstance()->addShopFollowee(record);
     openShop(shop);
     EXPECT_EQ(callCount("feed.followee"), 0u);
     EXPECT_EQ(page->shopToolBar()->followersLabel()->text(), "1.2万");
@@ -198,7 +198,7 @@ TEST_F(ShopControllerTest, AShopThatCannotBeFollowedSaysSoAndSendsNothing) {
     auto record = KVModel::modelWithJSON<Followee>(base::Json{
         {"followeeType", 2}, {"followeeRawId", std::to_string(shop.id)}, {"followNumber", 0}, {"isFollow", 0}});
     ASSERT_TRUE(record);
-    MyFolloweeCache::sharedInstance()->addFollowee(record);
+    MyFolloweeCache::sharedInstance()->addShopFollowee(record);
     openShop(shop);
     env.runUntilIdle();
     EXPECT_EQ(callCount("feed.followee"), 0u);
