@@ -111,13 +111,7 @@ void ThemeMultiController::viewDidLoad() {
 
 void ThemeMultiController::viewWillAppear(bool animated) {
     ZDViewController::viewWillAppear(animated);
-    base::Json properties = base::Json::object();
-    if (userTrackRecordV2) {
-        auto shop = userTrackRecordV2->midParam.find("shop_id");
-        if (shop != userTrackRecordV2->midParam.end() && !shop->second.empty())
-            properties["shop_id"] = shop->second;
-    }
-    UT::updatePageProperties(UTPage(*this), properties);
+    UserTrackManagerV2::updateShopPageProperty(userTrackRecordV2, UTPage(*this));
     if (itemFlowView)
         itemFlowView->setNeedsLayout();
     if (themeId > 0 && eggImageButton) {

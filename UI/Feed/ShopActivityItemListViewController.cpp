@@ -104,13 +104,7 @@ void ShopActivityItemListViewController::viewDidLoad() {
 
 void ShopActivityItemListViewController::viewWillAppear(bool animated) {
     ZDViewController::viewWillAppear(animated);
-    base::Json properties = base::Json::object();
-    if (userTrackRecordV2) {
-        auto shop = userTrackRecordV2->midParam.find("shop_id");
-        if (shop != userTrackRecordV2->midParam.end() && !shop->second.empty())
-            properties["shop_id"] = shop->second;
-    }
-    UT::updatePageProperties(UTPage(*this), properties);
+    UserTrackManagerV2::updateShopPageProperty(userTrackRecordV2, UTPage(*this));
     if (userTrackRecordV2) {
         userTrackRecordV2->action = "kpv";
         userTrackRecordV2->objectType = "list_id";

@@ -83,6 +83,17 @@ void UserTrackManagerV2::updatePageProperties(const std::shared_ptr<UserTrackRec
     UT::updatePageProperties(page, record->convertToDictionary());
 }
 
+void UserTrackManagerV2::updateShopPageProperty(const std::shared_ptr<UserTrackRecordV2>& record,
+                                                const UTPage& page) {
+    base::Json properties = base::Json::object();
+    if (record) {
+        auto shop = record->midParam.find("shop_id");
+        if (shop != record->midParam.end() && !shop->second.empty())
+            properties["shop_id"] = shop->second;
+    }
+    UT::updatePageProperties(page, properties);
+}
+
 void UserTrackManagerV2::ctrlClicked(const UT::Text& controlName, const UTPage& page) {
     UT::ctrlClickedOnPage(controlName, page);
 }

@@ -37,6 +37,9 @@ public:
     // Sends the record's dictionary form as the page's properties, unless the record is
     // missing or its list type is empty or "0".
     static void updatePageProperties(const std::shared_ptr<UserTrackRecordV2>& record, const UTPage& page);
+    // The page's "shop_id" property from the record's middle parameters (an empty set of
+    // properties when it has none), as pages opened from a shop report it.
+    static void updateShopPageProperty(const std::shared_ptr<UserTrackRecordV2>& record, const UTPage& page);
     static void ctrlClicked(const UT::Text& controlName, const UTPage& page);
     static void ctrlClicked(const UT::Text& controlName, const UTPage& page, const base::Json& args);
     // Reports a click whose arguments are a copy of the record carrying the action, object
