@@ -118,10 +118,14 @@ async function flush() {
   sending = false;
 }
 
+// The pixel size of the frame shown. The image's own natural size reads 0 while its next frame
+// is loading, so a touch then would land at the screen's corner: the size is kept from the last
+// frame that loaded.
+const shownSize = {width: 0, height: 0};
 // The screen's pixels per pixel of the page, as it is shown now.
 function ratio() {
   const box = screen.getBoundingClientRect();
-  return {x: screen.naturalWidth / box.width, y: screen.naturalHeight / box.height};
+  return {x: shownSize.width / box.width, y: shownSize.height / box.height};
 }
 function pixel(e) {
   const box = screen.getBoundingClientRect(), r = ratio();
@@ -131,7 +135,7 @@ function pixel(e) {
 function touch(type, e) { return Object.assign({type, t: e.timeStamp}, pixel(e)); }
 let pressed = false;
 screen.addEventListener("mousedown", e => {
-  if (e.button !== 0) return;
+  if (e.button !== 0 || !shownSize.width) return;
   e.preventDefault(); pressed = true; ime.focus();
   send(touch("down", e));
 });
@@ -144,6 +148,7 @@ window.addEventListener("mouseup", e => {
 // moved; the page itself stays.
 screen.addEventListener("wheel", e => {
   e.preventDefault();
+  if (!shownSize.width) return;
   const unit = e.deltaMode === 1 ? 16 : e.deltaMode === 2 ? window.innerHeight : 1, r = ratio();
   send(Object.assign({type: "wheel", dx: e.deltaX * unit * r.x, dy: e.deltaY * unit * r.y}, pixel(e)));
 }, {passive: false});
@@ -160,13 +165,13 @@ function fitScale() {
   const height = window.innerHeight - parseFloat(body.paddingTop) - parseFloat(body.paddingBottom) - frameY;
   // Beside it: the page's margins and gaps, the controls and the log at its narrowest.
   const width = window.innerWidth - 506 - frameX;
-  return Math.max(0.1, Math.min(1, height / screen.naturalHeight, width / screen.naturalWidth));
+  return Math.max(0.1, Math.min(1, height / shownSize.height, width / shownSize.width));
 }
 function applyZoom() {
-  if (!screen.naturalWidth) return;
+  if (!shownSize.width) return;
   const scale = zoom.value === "fit" ? fitScale() : Number(zoom.value);
-  screen.style.width = Math.floor(screen.naturalWidth * scale) + "px";
-  screen.style.height = Math.floor(screen.naturalHeight * scale) + "px";
+  screen.style.width = Math.floor(shownSize.width * scale) + "px";
+  screen.style.height = Math.floor(shownSize.height * scale) + "px";
 }
 zoom.onchange = () => { localStorage.setItem("darev.zoom", zoom.value); applyZoom(); };
 window.addEventListener("resize", applyZoom);
@@ -344,9 +349,12 @@ async function frames() {
       if (reply.status === 200) {
         const number = Number(reply.headers.get("X-Frame"));
         const url = URL.createObjectURL(await reply.blob());
-        const before = screen.naturalWidth + "x" + screen.naturalHeight;
         await new Promise(done => { screen.onload = done; screen.onerror = done; screen.src = url; });
-        if (screen.naturalWidth + "x" + screen.naturalHeight !== before) applyZoom();
+        if (screen.naturalWidth && (screen.naturalWidth !== shownSize.width || screen.naturalHeight !== shownSize.height)) {
+          shownSize.width = screen.naturalWidth;
+          shownSize.height = screen.naturalHeight;
+          applyZoom();
+        }
         if (screen.dataset.url) URL.revokeObjectURL(screen.dataset.url);
         screen.dataset.url = url;
         shown = number;
