@@ -237,7 +237,13 @@ void ZividorLogic::onZividorLoginNeedCheckCode(const base::Notification& notific
     pzHasLogined = 0;
     pzLoginning = false;
     pzLoginCheckCodeUrl = zividor_logic::authCodeUrlOf(notification);
-    if (!pzLoginCheckCodeUrl.empty()) showCheckCodeBox();
+    if (!pzLoginCheckCodeUrl.empty()) {
+        showCheckCodeBox();
+        return;
+    }
+    // No box to answer: this login is over, and nobody should wait for it.
+    forgetTypedLogin();
+    postBridgeNotice(ZDZividorLoginCancelledNotification);
 }
 
 void ZividorLogic::onZividorWrongCheckCode(const base::Notification& notification) { onCheckCodeAgain(notification); }

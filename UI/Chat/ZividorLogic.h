@@ -17,8 +17,9 @@
 //   zividorLogout removes both, whatever the state.
 // - The typed password lives only in memory while a login (or its check-code retry) is under
 //   way: a success, a failure that asks for a new password and a cancelled box forget it.
-// - A re-login or check-code box the user cancels posts ZDZividorLoginCancelledNotification, so
-//   whoever waits for a messenger login (the login gate) stops waiting.
+// - A re-login or check-code box the user cancels (or leaves empty), and a check code asked for
+//   without its picture, post ZDZividorLoginCancelledNotification, so whoever waits for a
+//   messenger login (the login gate) stops waiting.
 // - The messenger is reached through the kit facade; the calls below named `...ToServer` are
 //   the facade's by default, and tests may replace them.
 #pragma once

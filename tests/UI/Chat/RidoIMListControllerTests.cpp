@@ -78,10 +78,12 @@ protected:
         auto& util = messenger::MessengerUtil::shareInstance();
         auto session = util.insertDoderedSession(0, "rorivoru" + peer, std::nullopt, false);
         auto context = messenger::PNDataKit::pnManagedObjectContext();
-        auto person = context->insertNewObjectForEntityForName(messenger::kPersonEntity);
+        auto members = session->objectsForKey("members");
+        auto person = members.empty() ? context->insertNewObjectForEntityForName(messenger::kPersonEntity)
+                                      : members.front();
         person->setValueForKey("kv_id", "rorivoru" + peer);
         person->setValueForKey("avatar", avatar);
-        session->addObjectForKey("members", person);
+        if (members.empty()) session->addObjectForKey("members", person);
         messenger::MessengerUtil::Insert message;
         message.type = type;
         message.content = content;
@@ -262,7 +264,7 @@ TEST_F(SessionListTest, ARowOpensItsChatAndLeavingHandsTheFetchBack) {
 
     navigation->popToRootViewControllerAnimated(false);
     list.reset();
-    env.runUntilIdle();
+    env.fastForwardBy(2);
     EXPECT_EQ(fetch->delegate.lock().get(),
               static_cast<store::FetchedResultsControllerDelegate*>(shell->counts.get()));
 }

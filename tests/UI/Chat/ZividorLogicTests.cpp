@@ -146,7 +146,8 @@ TEST_F(ZividorLogicTest, AFailedLoginAsksAgainInTheReloginBoxAndItsCancelIsAnnou
     EXPECT_EQ(box->title(), "帕乐登录");
     ASSERT_TRUE(box->textFieldAtIndex(0) && box->textFieldAtIndex(1));
     EXPECT_EQ(box->textFieldAtIndex(0)->text(), "shopper");
-    env.runUntilIdle();
+    env.fastForwardBy(1);
+    ASSERT_TRUE(box->isVisible());
 
     // Login with the password typed: a plain login again, under the loading tip.
     logins.clear();
@@ -159,16 +160,20 @@ TEST_F(ZividorLogicTest, AFailedLoginAsksAgainInTheReloginBoxAndItsCancelIsAnnou
     // It fails again; this time the shopper cancels: whoever waits hears it.
     post(messenger::kPNNotificationLoginFailed);
     EXPECT_FALSE(bridge->pzLoginning);
-    env.runUntil([&] { return bridge->reloginAlert() && bridge->reloginAlert()->isVisible(); });
+    env.fastForwardBy(1);
+    ASSERT_TRUE(bridge->reloginAlert() && bridge->reloginAlert()->isVisible());
     bridge->reloginAlert()->tapButtonAtIndex(0);
     EXPECT_EQ(cancelled.count, 1);
     EXPECT_TRUE(bridge->pzLoginUserName.empty());
 }
 
 TEST_F(ZividorLogicTest, ACheckCodeIsAskedForWithItsPictureAndSentWithTheKeptPassword) {
+    Heard cancelled(ZDZividorLoginCancelledNotification);
     bridge->zividorLoginWithName("shopper", "pw");
     post(messenger::kPNNotificationLoginNeedCheckCode, codeUrl(""));
     EXPECT_FALSE(bridge->checkCodeAlert()) << "no picture, no box";
+    EXPECT_EQ(cancelled.count, 1) << "nobody waits for a login that cannot go on";
+    bridge->zividorLoginWithName("shopper", "pw");
 
     const std::string url = "http://127.0.0.1:9/checkcode.jpg";
     post(messenger::kPNNotificationLoginNeedCheckCode, codeUrl(url));
@@ -204,7 +209,8 @@ TEST_F(ZividorLogicTest, AForcedDisconnectOffersALoginAgainOrAnnouncesTheForcedL
         ASSERT_TRUE(notice);
         EXPECT_EQ(notice->tag, ZividorLogic::kOfflineAlertTag);
         EXPECT_EQ(notice->title(), base::Bundle::localizedString("PZ_Offline"));
-        ASSERT_TRUE(env.runUntil([&] { return notice->isVisible(); }));
+        env.fastForwardBy(1);
+        ASSERT_TRUE(notice->isVisible());
         notice->tapButtonAtIndex(again ? 1 : 0);
         if (again) {
             EXPECT_EQ(logins, (std::vector<Login>{{"shopper", "tok", "", "", 1}}));
@@ -213,7 +219,8 @@ TEST_F(ZividorLogicTest, AForcedDisconnectOffersALoginAgainOrAnnouncesTheForcedL
             EXPECT_TRUE(logins.empty());
             EXPECT_EQ(forced.count, 1);
         }
-        env.runUntil([&] { return !notice->isVisible(); });
+        env.fastForwardBy(1);
+        EXPECT_FALSE(notice->isVisible());
     }
 }
 
@@ -234,7 +241,6 @@ TEST_F(ZividorLogicTest, TheConnectionIsDroppedOnlyWhileLoggedIn) {
 
 TEST_F(ZividorLogicTest, ASessionsNickComesFromItsIdOrItsMember) {
     messengerUser("shopper");
-    auto& util = messenger::MessengerUtil::shareInstance();
     auto context = messenger::DataEnvironment::sharedDataEnvironment().managedObjectContext();
     ASSERT_TRUE(context);
     auto member = [&](const std::string& kvId, const std::string& name) {
@@ -259,8 +265,9 @@ TEST_F(ZividorLogicTest, ASessionsNickComesFromItsIdOrItsMember) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sessionId);
-        auto session = util.insertDoderedSession(0, c.sessionId, std::nullopt, false);
+        auto session = context->insertNewObjectForEntityForName(messenger::kSessionEntity);
         ASSERT_TRUE(session);
+        session->setValueForKey("sessionId", c.sessionId);
         if (c.kvId) session->addObjectForKey("members", member(c.kvId, c.name));
         EXPECT_EQ(ZividorLogic::nickFromPZSession(session), c.nick);
     }

@@ -92,7 +92,8 @@ TEST_F(ZividorUtilTest, WithoutASavedTokenTheLoginBoxAsksAndItsCancelFreesTheGat
     EXPECT_EQ(alert->title(), "帕乐登录");
     ASSERT_TRUE(alert->textFieldAtIndex(0) && alert->textFieldAtIndex(1));
     EXPECT_EQ(alert->textFieldAtIndex(0)->text(), "shopper");
-    ASSERT_TRUE(env.runUntil([&] { return alert->isVisible(); }));
+    env.fastForwardBy(1);
+    ASSERT_TRUE(alert->isVisible());
 
     // Login with the password: the bridge logs in with it; the core's success runs the block.
     alert->textFieldAtIndex(1)->setText("pw");
@@ -101,18 +102,19 @@ TEST_F(ZividorUtilTest, WithoutASavedTokenTheLoginBoxAsksAndItsCancelFreesTheGat
     base::NotificationCenter::defaultCenter().postNotificationName(messenger::kPNNotificationLoginSuccess);
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(ZividorUtil::isPending());
-    env.runUntil([&] { return !alert->isVisible(); });
+    env.fastForwardBy(1);
 
     // Next time the shopper cancels: nothing runs and the next tap starts afresh.
     bridge->pzHasLogined = 0;
     tap();
     auto second = ZividorUtil::shared()->zividorLogin();
     ASSERT_TRUE(second && second->loginAlertView());
-    ASSERT_TRUE(env.runUntil([&] { return second->loginAlertView()->isVisible(); }));
+    env.fastForwardBy(1);
+    ASSERT_TRUE(second->loginAlertView()->isVisible());
     second->loginAlertView()->tapButtonAtIndex(0);
     EXPECT_FALSE(ZividorUtil::isPending());
     EXPECT_FALSE(ZividorUtil::shared()->zividorLogin());
-    env.runUntil([&] { return !second->loginAlertView()->isVisible(); });
+    env.fastForwardBy(1);
     tap();
     EXPECT_TRUE(ZividorUtil::isPending());
     EXPECT_TRUE(ZividorUtil::shared()->zividorLogin());
@@ -128,7 +130,8 @@ TEST_F(ZividorUtilTest, ACancelledReloginBoxOfTheBridgeFreesTheWaitingGate) {
     base::NotificationCenter::defaultCenter().postNotificationName(messenger::kPNNotificationLoginFailed);
     auto relogin = bridge->reloginAlert();
     ASSERT_TRUE(relogin);
-    ASSERT_TRUE(env.runUntil([&] { return relogin->isVisible(); }));
+    env.fastForwardBy(1);
+    ASSERT_TRUE(relogin->isVisible());
     relogin->tapButtonAtIndex(0);
     EXPECT_FALSE(ZividorUtil::isPending()) << "the gate does not wait for a login nobody starts";
     messengerLoggedIn();
