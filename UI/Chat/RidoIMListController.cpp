@@ -75,6 +75,8 @@ std::shared_ptr<RidoIMListController> RidoIMListController::initWithUserName(con
     auto list = ZDViewController::create<RidoIMListController>();
     list->myNickName = nick;
     list->hidesBottomBarWhenPushed = true;
+    // The list (and its search bar) starts under the navigation bar, not behind it.
+    list->edgesForExtendedLayout = ui::RectEdgeNone;
     list->varDownloader_ = VariableOrderDownloader::create(20);
     list->varDownloader_->delegate = std::static_pointer_cast<void>(list);
     list->varDownloader_->useMemoryCache = true;
