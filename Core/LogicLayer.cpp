@@ -95,8 +95,7 @@ LogicLayer::~LogicLayer() {
 void LogicLayer::init() {
     BaseLogicLayer::init();
     countNotification = CountNotification::create();
-    pnLogic = std::make_shared<ZividorLogic>();
-    pnLogic->observeMessenger();
+    pnLogic = ZividorLogic::create();
     locationManager = LocationManager::create();
     auto& center = base::NotificationCenter::defaultCenter();
     const auto weak = std::weak_ptr<LogicLayer>(self());

@@ -218,10 +218,9 @@ void ZDGuideLoginView::kvLoginEngineSuccess(KVLoginEngine&) {
     auto me = self();
     loginPending_ = false;
     ZDTipsManager::sharedManager()->cleanUp(true);
-    if (auto layer = LogicLayer::sharedInstance(); layer && layer->pnLogic) {
-        const std::string nick = ZAPI::userNick();
-        layer->pnLogic->zividorLoginWithSession(nick.empty() ? userField_->text() : nick);
-    }
+    // The messenger logs in with the same name and password, as after the other login screens.
+    if (auto layer = LogicLayer::sharedInstance(); layer && layer->pnLogic)
+        layer->pnLogic->zividorLoginWithName(userField_->text(), passwordField_->text());
     dismiss(false);
 }
 

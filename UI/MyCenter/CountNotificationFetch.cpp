@@ -131,7 +131,7 @@ void CountNotification::fetchCount(int32_t type, int32_t cause) {
 
 void CountNotification::countDodered(int32_t cause) {
     auto messengerLogic = ZDShellServices::shared().messengerLogic();
-    if (!messengerLogic || messengerLogic->loginState != 2) return;
+    if (!messengerLogic || messengerLogic->zividorHasLogined() != 2) return;
     if (!fetchedResultsController_) {
         auto context = messenger::DataEnvironment::sharedDataEnvironment().managedObjectContext();
         if (!context) return;

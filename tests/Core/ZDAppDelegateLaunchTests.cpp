@@ -195,7 +195,9 @@ TEST_F(LaunchTest, LifeCycleReachesTheSubsystems) {
     ASSERT_TRUE(bridge);
     int disconnects = 0, autoLogins = 0;
     bridge->disconnectFromServer = [&] { ++disconnects; };
-    bridge->autoLoginToServer = [&] { ++autoLogins; };
+    bridge->loginToServer = [&](const std::string&, const std::string&, const std::string&, const std::string&,
+                                PZPasswordType) { ++autoLogins; };
+    bridge->pzHasLogined = 2;  // the messenger is connected: resigning drops the connection
 
     // A page opened for an outside app, and a WeChat page with a modal over it, in the tabs.
     auto home = ui::ViewController::create();

@@ -20,6 +20,7 @@
 #include "base/Digest.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
+#include "base/JsonRead.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/MessengerWire.h"
 #include "sandbox/RoadSupport.h"
@@ -171,11 +172,33 @@ bool MessengerRoad::prepare() {
         if (!base::createDirectories(folder_) || !writeJsonFile(path, made, 2)) return false;
         document = made;
     }
-    std::lock_guard lock(mutex_);
-    sellers_.clear();
-    for (auto it = document->begin(); it != document->end(); ++it)
-        if (it->is_string()) sellers_[it.key()] = it->get<std::string>();
+    {
+        std::lock_guard lock(mutex_);
+        sellers_.clear();
+        for (auto it = document->begin(); it != document->end(); ++it)
+            if (it->is_string()) sellers_[it.key()] = it->get<std::string>();
+    }
+    queueSellerNotes();
     return true;
+}
+
+void MessengerRoad::queueSellerNotes() {
+    const std::string path = base::appendPath(folder_, kSellerNotesFile);
+    auto notes = readJsonFile(path);
+    if (!notes || !notes->is_array()) return;
+    for (const auto& note : *notes) {
+        const std::string seller = base::jsonString(note, "seller"), to = base::jsonString(note, "to"),
+                          words = base::jsonString(note, "text");
+        if (seller.empty() || to.empty() || words.empty()) continue;
+        int64_t id;
+        {
+            std::lock_guard lock(mutex_);
+            id = 1'000'000'000 + nextMessageId_++;
+        }
+        deliver(to, Stored{id, seller, static_cast<uint32_t>(std::time(nullptr)), 0, textBody(words)});
+    }
+    // Each note is sent once: a later start of the sandbox does not send it again.
+    base::removeItem(path);
 }
 
 std::string MessengerRoad::issueToken(const std::string& nick) {

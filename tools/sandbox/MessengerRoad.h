@@ -19,7 +19,9 @@
 //   the server until it confirms them (a receipt, or an offline-message acknowledgement) and are
 //   pushed to it (other than an app login) at every login until then. A seller answers a shopper's
 //   first message of the day with a greeting, and questions about price or stock from the
-//   catalogue. Contacts (MessengerRoadContacts.cpp) are kept per account in memory: the contact
+//   catalogue. Notes sellers left before the start (<data>/messenger/seller-notes.json, a list of
+//   {"seller", "to", "text"}) wait for their shoppers as messages, once: the file goes when read.
+//   Contacts (MessengerRoadContacts.cpp) are kept per account in memory: the contact
 //   list with its time flag (a list asked for with the current flag comes back empty), two
 //   contact groups, messenger-contact flags, adding (a seller's contacts are open; a shopper's
 //   need a verification message the shopper answers; tests may ask a question or refuse
@@ -66,6 +68,7 @@ public:
     // Site prefixes: the app's login ids, and the user ids the server answers with.
     static constexpr char kAppSitePrefix[] = "derodizu";
     static constexpr char kUserSitePrefix[] = "rorivoru";
+    static constexpr char kSellerNotesFile[] = "seller-notes.json";
 
     explicit MessengerRoad(const std::string& dataFolder);
     ~MessengerRoad() override;
@@ -133,6 +136,7 @@ private:
     void sellerAnswers(const std::string& seller, const std::string& shopper,
                        const std::string& text);
     void pushWaiting(const std::shared_ptr<Connection>& connection);
+    void queueSellerNotes();
     bool isAccount(const std::string& nick);
     bool handleTribe(const std::shared_ptr<Connection>& connection, uint32_t cmd, uint32_t seq,
                      const std::string& body);

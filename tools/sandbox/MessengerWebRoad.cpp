@@ -302,6 +302,17 @@ void MessengerWebRoad::installProfiles(httplib::Server& server) {
     });
 
     server.Get("/pnweb/getRealCid.aw", [this](const httplib::Request& request, httplib::Response& response) {
+        if (request.has_param("toId")) {
+            // The light form the chat asks before it opens: no credentials, both ids with the
+            // app's site prefix; the seller's own account receives its messages.
+            const std::string to = parameter(request, "toId"), from = parameter(request, "fromId");
+            noteCall("realCid", base::Json{{"toId", to}, {"fromId", from}, {"charset", parameter(request, "charset")}});
+            if (to.empty() || from.empty()) return answerError(response, 400, "toId and fromId are required");
+            const std::string appPrefix = "derodizu";
+            const auto user = to.rfind(appPrefix, 0) == 0 ? to.substr(appPrefix.size()) : std::string();
+            response.set_content("realcid='" + (isAccount(user) ? appPrefix + user : std::string()) + "';", "text/plain");
+            return;
+        }
         const auto nick = caller(request, response, false);
         if (!nick) return;
         const std::string cid = parameter(request, "cid");

@@ -24,7 +24,9 @@
 // uploaded avatar when there is one, userIdentity 1 for sellers.
 // Operations: GET ops/kivworld/menu.json, ops/prizetree/typeList.json: fixed lists in data.
 // Online status (plain text): GET muliuserstatus.aw? uids -> "<uid>:<0|1>;" per id;
-// getRealCid.aw? cid -> "realcid='<cid>';" for an account (an empty id otherwise).
+// getRealCid.aw? cid -> "realcid='<cid>';" for an account (an empty id otherwise); the light
+// form toId, fromId (both "derodizu" + nick), charset takes no credentials and answers
+// "realcid='derodizu<nick>';" for an account toId names (an empty id otherwise; 400 without ids).
 // Uploads (POST multipart, the file under "file_data"): mobileimweb/fileupload/uploadPriFile/uid
 // (receiver_id, message_id, type 1 with mimetype jpg and a JPEG, or type 2 with amr and an
 // AMR file, mediaSize its length). Files are kept in uploads/ and served at

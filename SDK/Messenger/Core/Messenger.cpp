@@ -14,8 +14,10 @@
 #include "SDK/Messenger/MessagePackets.h"
 #include "SDK/Messenger/SessionPackets.h"
 #include "base/AppLog.h"
+#include "base/AppSettings.h"
 #include "base/Date.h"
 #include "base/DispatchQueue.h"
+#include "base/JsonRead.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
 #include "base/UserDefaults.h"
@@ -154,7 +156,11 @@ void Messenger::loginToServer(const std::optional<std::string>& allotServer, con
                               const std::optional<std::string>& authCodeUrl, int pwType) {
     if (!site || !userId) return;
     auto& environment = DataEnvironment::sharedDataEnvironment();
-    const std::string allot = allotServer && !allotServer->empty() ? *allotServer : kDefaultAllotServer;
+    // Given none, the allot service of the host's servers when the app runs against its own
+    // (the settings' "sandboxEndpoints"), else the deployment's default.
+    std::string allot = allotServer ? *allotServer : std::string();
+    if (allot.empty()) allot = base::jsonString(base::AppSettings::value("sandboxEndpoints"), "messengerAllot");
+    if (allot.empty()) allot = kDefaultAllotServer;
     environment.setAllotSrv(allot);
     transport_->setAllotSrv(allot);
     const std::string loginId = ZividorKitConfig::accountDomainPrefix() + *userId;

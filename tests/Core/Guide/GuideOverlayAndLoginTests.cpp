@@ -246,7 +246,7 @@ TEST_F(GuideLoginTest, CardSlidesInBelowTheTopForTheScreen) {
     }
 }
 
-TEST_F(GuideLoginTest, LoginHandsTheMessengerTheSessionNotThePassword) {
+TEST_F(GuideLoginTest, LoginLogsTheMessengerInWithTheSameNameAndPassword) {
     auto card = showCard(kShopper);
     ASSERT_TRUE(ui::Keyboard::typeText(kPassword));
     ASSERT_TRUE(ui::Keyboard::typeText("\n"));  // return in the password field logs in
@@ -256,9 +256,8 @@ TEST_F(GuideLoginTest, LoginHandsTheMessengerTheSessionNotThePassword) {
     EXPECT_EQ(card->superview(), nullptr) << "the card left before the delegate heard";
     ASSERT_EQ(messenger.size(), 1u);
     EXPECT_EQ(messenger[0].at(0), kShopper);
-    EXPECT_EQ(messenger[0].at(1), ZAPI::wapSID());
-    EXPECT_EQ(messenger[0].at(4), std::to_string(int(PZPasswordType::LoginToken)));
-    for (const auto& field : messenger[0]) EXPECT_EQ(field.find(kPassword), std::string::npos);
+    EXPECT_EQ(messenger[0].at(1), kPassword);
+    EXPECT_EQ(messenger[0].at(4), std::to_string(int(PZPasswordType::Plain)));
 }
 
 TEST_F(GuideLoginTest, CheckCodeThenLoginClosesTheCardWhileNoFieldEdits) {

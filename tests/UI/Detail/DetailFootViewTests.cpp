@@ -14,6 +14,8 @@
 #include "Logic/Engine/ZDDetail.h"
 #include "UI/Chat/RidoIMController.h"
 #include "UI/Chat/ZividorUtil.h"
+#include "UI/Kit/ZDShellServices.h"
+#include "UI/Chat/ZividorLogic.h"
 #include "UI/Detail/DetailCustomButton.h"
 #include "UI/Detail/DetailWebController.h"
 #include "support/TestEnvironment.h"
@@ -157,6 +159,9 @@ TEST_F(DetailFootViewTest, TheChatOpensOnlyOnceTheShopperIsLoggedIn) {
 
 TEST_F(DetailFootViewTest, ALoggedInShopperChatsWithTheSellerAboutTheItem) {
     sandbox.logIn("shopper");
+    auto bridge = ZDShellServices::shared().messengerLogic();
+    ASSERT_TRUE(bridge);
+    bridge->pzHasLogined = 2;  // the messenger logged in behind the marketplace
     tap(foot->goDoderedBtn());
     auto chat = std::dynamic_pointer_cast<RidoIMController>(navigation->topViewController());
     ASSERT_TRUE(chat);

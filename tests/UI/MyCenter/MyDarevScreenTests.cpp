@@ -333,7 +333,7 @@ TEST_F(MyDarevScreenTest, TheMessengerButtonShowsTheStoresUnreadSumAndOpensTheCo
     base::NotificationCenter::defaultCenter().postNotificationName(kZividorUnreadChangedNotification);
     env.runUntilIdle();
     EXPECT_EQ(page->unreadCount(), 0);
-    shell->messenger->loginState = 2;
+    shell->messenger->pzHasLogined = 2;
     base::NotificationCenter::defaultCenter().postNotificationName(kZividorUnreadChangedNotification);
     ASSERT_TRUE(env.runUntil([&] { return page->unreadCount() == 123; }));
     ASSERT_TRUE(page->unreadHint());
@@ -359,8 +359,9 @@ TEST_F(MyDarevScreenTest, TheMessengerButtonShowsTheStoresUnreadSumAndOpensTheCo
     env.runUntilIdle();
     auto list = std::dynamic_pointer_cast<RidoIMListController>(navigation->topViewController());
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->userName, "shopper");
-    EXPECT_EQ(list->rows().size(), 4u) << "every one-to-one conversation";
+    EXPECT_EQ(list->myNickName, "shopper");
+    EXPECT_EQ(list->sessions().size(), 3u) << "the one-to-one conversations that hold messages";
+    EXPECT_EQ(list->fetchedResultsController(), counts->fetchedResultsController()) << "the count service's fetch";
     EXPECT_EQ(page->lastCellType(), 0);
     EXPECT_FALSE(page->unreadHint()) << "the hint goes with the page";
 

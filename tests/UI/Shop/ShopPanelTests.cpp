@@ -17,6 +17,8 @@
 #include "ShopPageFixture.h"
 #include "UI/Chat/RidoIMController.h"
 #include "UI/Chat/ZividorUtil.h"
+#include "UI/Kit/ZDShellServices.h"
+#include "UI/Chat/ZividorLogic.h"
 #include "UI/Feed/FolloweeDetailController.h"
 #include "UI/MyCenter/MyDarevCacheMgr.h"
 #include "UI/Shop/DesktopShopServices.h"
@@ -206,6 +208,9 @@ TEST_F(ShopPanelTest, TheCommandsOpenTheirScreensOnTheActionPagesNavigation) {
     EXPECT_TRUE(brief->avaterImage);
     container->popViewControllerAnimated(false);
 
+    auto bridge = ZDShellServices::shared().messengerLogic();
+    ASSERT_TRUE(bridge);
+    bridge->pzHasLogined = 2;  // the messenger logged in behind the marketplace
     page->chatClick(container);
     auto chat = top<RidoIMController>(container);
     ASSERT_TRUE(chat);
