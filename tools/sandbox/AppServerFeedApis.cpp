@@ -322,6 +322,7 @@ base::Json followRecommendDocument(const std::string& origin) {
         for (const auto& account : kAccounts) {
             if (account.category != category.id) continue;
             base::Json entry = followeeJson(account, false);
+            entry["isFollow"] = 0;  // the guide's document leaves the state unset
             entry["avatar"] = origin + "/img/logo-" + std::to_string(1 + account.id % kLogoPictureCount) + ".png";
             accounts.push_back(std::move(entry));
         }
