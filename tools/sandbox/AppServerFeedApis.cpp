@@ -2,7 +2,11 @@
 // the empty nick) sees a feed generated from a fixed catalogue of shops and brands: a post
 // every 20 minutes since a fixed start, the newest 120 kept, so the feed grows as the clock
 // (base::Clock, virtual in tests) moves on. Every catalogue shop can be followed as well.
-// Follows are kept per shopper in the data folder.
+// Each account's own feed ("followee.feed") holds three weeks of posts, every layout in turn,
+// with one to nine of the drawn goods pictures. Lists and records tell the follow state as 2
+// (followed) or 1 (not); the collected shops are the fixed shops, followed or not, and the
+// catalogue shops followed; a batch follow reports each operation's code (0 done, 1 no such
+// account). Follows are kept per shopper in the data folder.
 #include <algorithm>
 #include <cstdint>
 #include <map>
