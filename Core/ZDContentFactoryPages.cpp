@@ -13,6 +13,8 @@
 #include "UI/Campaign/WHTCheckinViewController.h"
 #include "UI/Campaign/WHTCouponListViewController.h"
 #include "UI/Detail/DetailController.h"
+#include "UI/Feed/FolloweeListViewController.h"
+#include "UI/Feed/FollowingViewController.h"
 #include "UI/Feed/HotMessageViewController.h"
 #include "UI/Feed/ShopActivityItemListViewController.h"
 #include "UI/FrontPage/BannerIndexViewController.h"
@@ -133,6 +135,9 @@ void ZDRegisterPageClasses() {
     registerScreen<ShopActivityItemListViewController>(
         "ShopActivityItemListViewController", &base, makeScreen<ShopActivityItemListViewController>,
         {property("activityId", &ShopActivityItemListViewController::activityId)});
+    registerScreen<FolloweeListViewController>("FolloweeListViewController", &base,
+                                               makeScreen<FolloweeListViewController>);
+    registerScreen<FollowingViewController>("FollowingViewController", &base, makeScreen<FollowingViewController>);
 
 #ifdef DAREV_DEVELOPER_PANEL
     // Debug builds only: the page "test" opens the developer panel.

@@ -1,5 +1,7 @@
 #include "Logic/Engine/Followee.h"
 
+#include "base/NotificationCenter.h"
+
 DAREV_REGISTER(Followee, DAREV_PROPERTY(followeeId), DAREV_PROPERTY(followeeType),
                DAREV_PROPERTY(followeeRawId), DAREV_PROPERTY(avatar), DAREV_PROPERTY(name),
                DAREV_PROPERTY(description), DAREV_PROPERTY(followNumber),
@@ -16,6 +18,13 @@ void Followee::setup() {
     feedNumber = -1;
     hash = 0;
     isFollow = 0;
+}
+
+void Followee::setIsFollow(int32_t value) {
+    isFollow = value;
+    // The sender is the record's address; the notification does not keep the record alive.
+    base::NotificationCenter::defaultCenter().postNotificationName(
+        kIsFollowChanged, std::shared_ptr<const void>(std::shared_ptr<const void>(), this), base::Json{{"new", value}});
 }
 
 const KVModel::KeyMap* Followee::keyMapDictionary() const {

@@ -5,7 +5,8 @@
 // Contract: plain KVModel values built from the app server's JSON (modelWithJSON /
 // modelArrayWithJSON), no thread affinity. Account ids are held in 64 bits and go back to the
 // server as JSON numbers. `Followee` archives and exports keys() (its `hash` is neither);
-// `ZDFollowOpParam` exports keys(), leaving out a raw id that is empty.
+// `ZDFollowOpParam` exports keys(), leaving out a raw id that is empty. setIsFollow tells its
+// observers on the calling thread (screens call it on the main thread).
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,12 @@ class Followee : public KVModel {
     int32_t feedNumber = -1;
     int32_t hash = 0;              // version stamp of the list the account came in
     int32_t isFollow = 0;
+
+    // Posted by setIsFollow with the record as sender and {"new": the value} as user info, so
+    // that every screen showing the record follows its follow state.
+    static constexpr char kIsFollowChanged[] = "FolloweeIsFollowChanged";
+    // Sets isFollow and tells the record's observers (even when the value is the same).
+    void setIsFollow(int32_t value);
 
     void setup() override;
     const KeyMap* keyMapDictionary() const override;

@@ -272,11 +272,26 @@ void AddFolloweeViewController::zdLogicEngineSuccess(ZDLogicEngine&, ZDURLReques
         if (id) setFollowState(*id, 1);
         return;
     case ZDLogicEngine_Feed::kBatchFollow:
+    {
         ZDTipsManager::sharedManager()->cleanUp(true);
-        for (const auto& followee : candidates) followee->isFollow = 2;
+        // Only the operations the reply reports as done (or as followed already) are marked,
+        // and only for accounts that were asked for.
+        bool followedAny = false;
+        auto reply = std::dynamic_pointer_cast<ZDFolloweeListResponse>(data);
+        for (const auto& model : reply ? reply->followees : std::vector<std::shared_ptr<KVModel>>{}) {
+            auto operation = std::dynamic_pointer_cast<ZDFollowOpParam>(model);
+            if (!operation || (operation->code != 0 && operation->code != kAlreadyFollowedCode)) continue;
+            for (const auto& followee : candidates) {
+                if (followee->followeeId != operation->followeeId || followee->isFollow > 1) continue;
+                followee->isFollow = 2;
+                followedAny = true;
+            }
+        }
         tableView_->reloadData();
-        base::NotificationCenter::defaultCenter().postNotificationName(ZDFolloweeAdderNotification, sharedFromThis());
+        if (followedAny)
+            base::NotificationCenter::defaultCenter().postNotificationName(ZDFolloweeAdderNotification, sharedFromThis());
         return;
+    }
     default:
         return;
     }

@@ -102,7 +102,7 @@ void FolloweeHomeController::zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest& 
                                                   const std::shared_ptr<ZDResponse>& data) {
     if (request.publicCMDID == ZDLogicEngine_Feed::kCheckFollow) {
         auto reply = std::dynamic_pointer_cast<ZDCheckFollowResponse>(data);
-        if (reply && followee) followee->isFollow = reply->result;
+        if (reply && followee) followee->setIsFollow(reply->result);
         return;
     }
     if (request.publicCMDID != ZDLogicEngine_Feed::kFolloweeInfo || followee) return;

@@ -4,6 +4,7 @@
 
 #include "Assist/NSURLEX.h"
 #include "Assist/VariableOrderDownloader.h"
+#include "Assist/ZDImage.h"
 #include "Assist/ZDDownloadCache.h"
 #include "Assist/ZDTipsManager.h"
 #include "Assist/ZDURLCache.h"
@@ -12,11 +13,20 @@
 #include "Logic/Engine/ZDResponse.h"
 #include "Logic/Engine/ZDURLRequest.h"
 #include "UI/Feed/FolloweeHomeController.h"
+#include "UI/Feed/FollowingViewController.h"
 #include "UI/Feed/MyFolloweeCache.h"
+#include "UI/Kit/ThemeLib.h"
+#include "UI/Kit/ZDNavigationBar.h"
 #include "base/Bundle.h"
+#include "ui/Button.h"
 #include "ui/Color.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/Layer.h"
 #include "ui/IndexedCollation.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
+#include "ui/StatusBar.h"
 
 std::shared_ptr<FolloweeListViewController> FolloweeListViewController::self() {
     return std::static_pointer_cast<FolloweeListViewController>(sharedFromThis());
@@ -37,9 +47,24 @@ void FolloweeListViewController::viewDidLoad() {
     listView_->setIsPaging(true);
     listView_->setTableDelegate(self());
     listView_->pagingDataSource = self();
+    // Under see-through bars the rows start below them.
+    if (auto navigation = navigationController(); navigation && (edgesForExtendedLayout & ui::RectEdgeTop) &&
+                                                  navigation->navigationBar() &&
+                                                  navigation->navigationBar()->isTranslucent()) {
+        const double top = ui::kStatusBarHeight + navigation->navigationBar()->frame().size.height;
+        listView_->setContentInset({top, 0, 0, 0});
+        listView_->scrollIndicatorInsets = {top, 0, 0, 0};
+    }
     view()->addSubview(listView_);
 
     setTitle(base::Bundle::localizedString("ZD_FolloweeList"));
+    const ThemeLib& theme = ZDNavigationBar::themeLib();
+    std::weak_ptr<FolloweeListViewController> weakList = self();
+    navigationItem()->setRightBarButtonItem(ZDNavigationBar::createBarButtonForMe(
+        base::Bundle::localizedString("ZD_AddFollowee"), theme.imgNavCommonBtnNormal, theme.imgNavCommonBtnDown,
+        self(), [weakList] {
+            if (auto screen = weakList.lock()) screen->addFollowee();
+        }));
     downloader_ = VariableOrderDownloader::create(10);
     downloader_->delegate = self();
     downloader_->downloadCache = ZDURLCache::permanenceCache();
@@ -123,6 +148,51 @@ void FolloweeListViewController::tableViewDidSelectRowAtIndexPath(ZDTableView&, 
 
 std::optional<std::string> FolloweeListViewController::tableViewEmptyText() {
     return base::Bundle::localizedString("ZD_No_Followees");
+}
+
+void FolloweeListViewController::addFollowee() {
+    addingFollowee_ = true;
+    auto discover = FollowingViewController::create();
+    discover->hidesBottomBarWhenPushed = true;
+    if (auto navigation = navigationController()) navigation->pushViewController(discover, true);
+}
+
+bool FolloweeListViewController::customEmptyCell(ui::TableViewCell& cell) {
+    const ui::EdgeInsets insets = listView_->contentInset();
+    const double width = listView_->bounds().size.width - insets.left - insets.right;
+    const double height = listView_->bounds().size.height - insets.top - insets.bottom;
+    const ui::Font font = ui::Font::systemFont(14);
+    const double line = font.lineHeight();
+    const double top = (height - (line + 155)) / 2;
+    auto icon = ui::ImageView::create({(width - 80) / 2, top, 80, 80});
+    icon->setImage(ZDImage::imageNamed("darev_empty_icon_add"));
+    cell.contentView()->addSubview(icon);
+    auto label = ui::Label::create({0, top + 100, width, line});
+    label->setNumberOfLines(0);
+    label->setFont(font);
+    label->setTextColor(ui::Color::hex(0x9E9E9E));
+    label->shadowColor = ui::Color::whiteColor();
+    label->shadowOffset = {0, 1};
+    label->setTextAlignment(ui::TextAlignment::Center);
+    label->setBackgroundColor(ui::Color::clear());
+    label->setText(base::Bundle::localizedString("ZD_No_Followees"));
+    cell.contentView()->addSubview(label);
+    auto button = ui::Button::create({(width - 145) / 2, top + 100 + line + 15, 145, 40});
+    button->setTitle(base::Bundle::localizedString("ZD_AddFollowee2"), ui::ControlStateNormal);
+    button->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
+    button->setBackgroundColor(ui::Color::hex(0xD00000));
+    button->layer()->setCornerRadius(3);
+    button->setClipsToBounds(true);
+    button->setBackgroundImage(ZDImage::createImageFromColor(ui::Color::hex(0xD00000), {0, 0, 2, 2}),
+                               ui::ControlStateNormal);
+    button->setBackgroundImage(ZDImage::createImageFromColor(ui::Color::hex(0xAC0000), {0, 0, 2, 2}),
+                               ui::ControlStateHighlighted);
+    std::weak_ptr<FolloweeListViewController> weak = self();
+    button->addTarget(self(), [weak](ui::Control&, unsigned) {
+        if (auto screen = weak.lock()) screen->addFollowee();
+    }, ui::ControlEventTouchUpInside);
+    cell.contentView()->addSubview(button);
+    return true;
 }
 
 std::optional<ui::TableViewCellEditingStyle> FolloweeListViewController::editStyleAtIndexPath(const ui::IndexPath&) {

@@ -45,6 +45,9 @@ public:
     void loadData(bool fromLocal);
     // Swipe-to-delete confirmed on a row: asks the server to unfollow it.
     void unfollowRow(int row);
+    // Opens the discover-accounts screen; the next appearance reloads the list from the server.
+    void addFollowee();
+    bool addingFollowee() const { return addingFollowee_; }
     // The row of the first followee whose collation section has the title; nullopt for none.
     std::optional<int> rowForIndexTitle(const std::string& title) const;
 
@@ -65,6 +68,8 @@ public:
     double tableViewHeightForRowAtIndexPath(ZDTableView& table, const ui::IndexPath& path) override;
     void tableViewDidSelectRowAtIndexPath(ZDTableView& table, const ui::IndexPath& path) override;
     std::optional<std::string> tableViewEmptyText() override;
+    // The empty list: a picture, the text and a button to add followees.
+    bool customEmptyCell(ui::TableViewCell& cell) override;
     std::optional<ui::TableViewCellEditingStyle> editStyleAtIndexPath(const ui::IndexPath& path) override;
     std::optional<std::string> titleForDeleteConfirmAtIndexPath(const ui::IndexPath& path) override;
     bool handleEndEditAtIndexPath(const ui::IndexPath& path) override;

@@ -216,7 +216,7 @@ void ShopController::zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest& request,
         auto reply = std::dynamic_pointer_cast<ZDCheckFollowResponse>(data);
         if (!reply) return;
         const int state = reply->result;
-        if (followee_) followee_->isFollow = state;
+        if (followee_) followee_->setIsFollow(state);
         if (loginBox_ && loginBox_->infoTag == kFollowLoginTag) {
             // The login was raised by the follow command: complete it.
             if (state == kFollowed) {
@@ -239,7 +239,7 @@ void ShopController::zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest& request,
     case ZDLogicEngine_Feed::kUnfollow:
         tips->postSuccess(base::Bundle::localizedString("MyShopUnfollow_success"));
         setActionPageFollowed(false);
-        if (followee_) followee_->isFollow = kNotFollowed;
+        if (followee_) followee_->setIsFollow(kNotFollowed);
         setFollowState(kNotFollowed);
         return;
     case ZDLogicEngine_Feed::kFolloweeInfo: {
@@ -262,7 +262,7 @@ void ShopController::zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest& request,
 void ShopController::followSucceeded() {
     ZDTipsManager::sharedManager()->postSuccess(base::Bundle::localizedString("MyShopFollow_success"));
     setActionPageFollowed(true);
-    if (followee_) followee_->isFollow = kFollowed;
+    if (followee_) followee_->setIsFollow(kFollowed);
     setFollowState(kFollowed);
     UserTrackManagerV2::sendActionRecordtoUserTrack(userTrackRecordV2, "follow", "shop_id", shopId, "店铺页关注店铺",
                                                     UTPage(*this));
@@ -282,7 +282,7 @@ void ShopController::zdLogicEngineFail(ZDLogicEngine&, ZDURLRequest& request,
     if (request.publicCMDID == ZDLogicEngine_Feed::kFollow && data && data->errorCode == shop_follow::kAlreadyFollowed) {
         // Followed already: the page shows it as followed everywhere.
         setActionPageFollowed(true);
-        if (followee_) followee_->isFollow = kFollowed;
+        if (followee_) followee_->setIsFollow(kFollowed);
         setFollowState(kFollowed);
         return;
     }

@@ -2,7 +2,11 @@
 // the empty nick) sees a feed generated from a fixed catalogue of shops and brands: a post
 // every 20 minutes since a fixed start, the newest 120 kept, so the feed grows as the clock
 // (base::Clock, virtual in tests) moves on. Every catalogue shop can be followed as well.
-// Follows are kept per shopper in the data folder.
+// Each account's own feed ("followee.feed") holds three weeks of posts, every layout in turn,
+// with one to nine of the drawn goods pictures. Lists and records tell the follow state as 2
+// (followed) or 1 (not); the collected shops are the fixed shops, followed or not, and the
+// catalogue shops followed; a batch follow reports each operation's code (0 done, 1 no such
+// account). Follows are kept per shopper in the data folder.
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -31,7 +35,7 @@ using Answer = AppServerRoad::Answer;
 constexpr int64_t kFeedStart = 1704067200;  // 2024-01-01 00:00 UTC
 constexpr int64_t kPostInterval = 20 * 60;
 constexpr int64_t kFeedLength = 120;
-constexpr int64_t kFolloweeFeedInterval = 3 * 3600;
+constexpr int64_t kFolloweeFeedInterval = 12 * 3600;  // 40 posts: three weeks
 constexpr int64_t kFolloweeFeedLength = 40;
 constexpr int kMaxPageSize = 50;
 
@@ -127,6 +131,12 @@ const std::vector<Account>& channelAccounts() {
     return accounts;
 }
 
+const Account* findFixedAccount(int64_t id) {
+    for (const auto& account : kAccounts)
+        if (account.id == id) return &account;
+    return nullptr;
+}
+
 const Account* findAccount(int64_t id, int type, const std::string& rawId) {
     for (const auto& account : kAccounts)
         if (id >= 1 ? account.id == id : (account.type == type && rawId == account.rawId))
@@ -179,13 +189,32 @@ std::vector<base::Json> personalFeed(const std::string& nick) {
     return feed;
 }
 
-// One account's posts, newest first.
-std::vector<base::Json> accountFeed(const Account& account) {
+// An account's avatar on the image server that answered the call: one of the drawn logos.
+std::string accountAvatar(const Account& account, const std::string& origin) {
+    return origin + "/img/logo-" + std::to_string(1 + account.id % kLogoPictureCount) + ".png";
+}
+
+// One account's posts, newest first, with one to nine of the drawn goods pictures each (on the
+// image server that answered the call) and every layout in turn.
+std::vector<base::Json> accountFeed(const Account& account, const std::string& origin) {
     const int64_t last = nowIndex(kFolloweeFeedInterval);
     std::vector<base::Json> feed;
-    for (int64_t k = last; k > last - kFolloweeFeedLength; --k)
-        feed.push_back(post(account.id * 1000000 + k, kFeedStart + k * kFolloweeFeedInterval, account,
-                            static_cast<uint64_t>(k) + static_cast<uint64_t>(account.id)));
+    const std::vector<std::string> goods = {"mug.jpg", "shoe.jpg", "phone-case.jpg", "tote.png"};
+    for (int64_t k = last; k > last - kFolloweeFeedLength; --k) {
+        const uint64_t variant = static_cast<uint64_t>(k) + static_cast<uint64_t>(account.id);
+        base::Json entry = post(account.id * 1000000 + k, kFeedStart + k * kFolloweeFeedInterval, account, variant);
+        entry["templateId"] = static_cast<int>(1 + k % 5);
+        entry["followeeAvatar"] = accountAvatar(account, origin);
+        base::Json pictures = base::Json::array();
+        const uint64_t count = 1 + (static_cast<uint64_t>(k) * 7 + static_cast<uint64_t>(account.id)) % 9;
+        for (uint64_t i = 0; i < count; ++i) {
+            const std::string& name = goods[(variant + i) % goods.size()];
+            pictures.push_back(origin + "/img/" +
+                               goodsVariantName(name, static_cast<int>(1 + (variant + i) % kGoodsVariantCount)));
+        }
+        entry["picts"] = std::move(pictures);
+        feed.push_back(std::move(entry));
+    }
     return feed;
 }
 
@@ -274,7 +303,7 @@ base::Json followeeJson(const Account& account, bool following) {
             {"followNumber", account.followers + (following ? 1 : 0)},
             {"feedNumber", kFolloweeFeedLength},
             {"hash", kCategoryHash + account.category},
-            {"isFollow", following ? 1 : 0}};
+            {"isFollow", following ? 2 : 1}};
 }
 
 base::Json categoriesJson() {
@@ -297,6 +326,7 @@ base::Json followRecommendDocument(const std::string& origin) {
         for (const auto& account : kAccounts) {
             if (account.category != category.id) continue;
             base::Json entry = followeeJson(account, false);
+            entry["isFollow"] = 0;  // the guide's document leaves the state unset
             entry["avatar"] = origin + "/img/logo-" + std::to_string(1 + account.id % kLogoPictureCount) + ".png";
             accounts.push_back(std::move(entry));
         }
@@ -324,8 +354,10 @@ void installFeedApis(AppServerRoad& road, const GatewayRoad& sessions, const std
         const std::string nick = nickOf(call);
         base::Json list = base::Json::array();
         for (const auto& account : kAccounts)
-            if (keep(account, book->isFollowing(nick, account.id)))
+            if (keep(account, book->isFollowing(nick, account.id))) {
                 list.push_back(followeeJson(account, book->isFollowing(nick, account.id)));
+                list.back()["avatar"] = accountAvatar(account, call.origin);
+            }
         if (followedShops) {
             for (const auto& account : shopAccounts())
                 if (book->isFollowing(nick, account.id)) list.push_back(followeeJson(account, true));
@@ -348,7 +380,8 @@ void installFeedApis(AppServerRoad& road, const GatewayRoad& sessions, const std
         const base::Json& who = base::jsonObject(call.data, "followee");
         const Account* account = findAccount(base::jsonInt64(who, "followeeId"), base::jsonInt(who, "followeeType"),
                                              base::jsonString(who, "followeeRawId"));
-        return account ? page(accountFeed(*account), base::jsonObject(call.data, "page")) : noSuchAccount();
+        return account ? page(accountFeed(*account, call.origin), base::jsonObject(call.data, "page"))
+                       : noSuchAccount();
     });
     for (const auto& [api, follow] : {std::pair{"feed.follow", true}, std::pair{"feed.unfollow", false}})
         road.setHandler(api, [book, nickOf, accountOf, follow](const AppServerRoad::Call& call) {
@@ -362,7 +395,9 @@ void installFeedApis(AppServerRoad& road, const GatewayRoad& sessions, const std
         return listOf(call, [](const Account&, bool following) { return following; }, true);
     });
     road.setHandler("followee.shopCollected", [listOf](const AppServerRoad::Call& call) {
-        return listOf(call, [](const Account& account, bool following) { return following && account.type == 2; }, true);
+        // The sample shopper collected every fixed shop, followed or not, and the catalogue
+        // shops it follows.
+        return listOf(call, [](const Account& account, bool) { return account.type == 2; }, true);
     });
     road.setHandler("feed.followeeListInCategory", [listOf](const AppServerRoad::Call& call) {
         const int category = base::jsonInt(call.data, "category");
@@ -388,10 +423,9 @@ void installFeedApis(AppServerRoad& road, const GatewayRoad& sessions, const std
             return noSuchAccount();
         const bool following = book->isFollowing(nickOf(call), account->id);
         Answer answer;
+        // The follow state as the follow check tells it: 2 followed, 1 not followed.
         answer.data = followeeJson(*account, following);
-        // One account's record tells its follow state as the follow check does: 2 followed,
-        // 1 not followed (the lists say only whether the shopper follows, 1 or 0).
-        answer.data["isFollow"] = following ? 2 : 1;
+        if (findFixedAccount(account->id)) answer.data["avatar"] = accountAvatar(*account, call.origin);
         return answer;
     });
     road.setHandler("feed.batchFollow", [book, nickOf](const AppServerRoad::Call& call) {
@@ -414,11 +448,16 @@ void installFeedApis(AppServerRoad& road, const GatewayRoad& sessions, const std
     road.setHandler("followee.outline", [listOf](const AppServerRoad::Call& call) {
         auto recommended = listOf(call, [](const Account&, bool following) { return !following; }).data["list"];
         auto hot = listOf(call, [](const Account& account, bool) { return account.followers > 20000; }).data["list"];
+        // The categories' icons: drawn logos on the image server that answered.
+        base::Json groups = categoriesJson();
+        for (auto& group : groups)
+            group["avatar"] = call.origin + "/img/logo-" +
+                              std::to_string(1 + (group["id"].get<int>() + 6) % kLogoPictureCount) + ".png";
         Answer answer;
         answer.data = {{"list",
                         {{{"type", 0}, {"title", "为你推荐"}, {"list", std::move(recommended)}},
                          {{"type", 0}, {"title", "热门关注"}, {"list", std::move(hot)}},
-                         {{"type", 1}, {"title", "分类"}, {"list", categoriesJson()}}}}};
+                         {{"type", 1}, {"title", "分类"}, {"list", std::move(groups)}}}}};
         return answer;
     });
 }

@@ -209,7 +209,8 @@ TEST_F(FeedEngineTest, FolloweeListsCategoriesAndCollectedShops) {
     EXPECT_EQ(outdoor->hash, 20240103);
     EXPECT_EQ(outdoor->feedNumber, 40);
 
-    // Collected shops: only followed shops; a "data" that is no object still answers.
+    // Collected shops: shops only, each with its follow state (2 followed, 1 not); a "data"
+    // that is no object still answers.
     ASSERT_TRUE(engine->getFavoriteShopWithDelegate(caller));
     ASSERT_NO_FATAL_FAILURE(answered(3));
     auto shops = reply<ZDFolloweeListResponse>(2);
@@ -218,7 +219,7 @@ TEST_F(FeedEngineTest, FolloweeListsCategoriesAndCollectedShops) {
         auto followee = std::dynamic_pointer_cast<Followee>(shop);
         ASSERT_TRUE(followee);
         EXPECT_EQ(followee->followeeType, 2);
-        EXPECT_EQ(followee->isFollow, 1);
+        EXPECT_TRUE(followee->isFollow == 1 || followee->isFollow == 2) << followee->isFollow;
     }
     sandbox.appRoad().script("followee.shopCollected",
                              {.body = AppServerRoad::replyBody(0, "成功", base::Json::array({1, 2}))});

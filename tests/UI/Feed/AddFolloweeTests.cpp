@@ -187,4 +187,53 @@ TEST_F(AddFolloweeTest, CollectedShopsAreIndexedAndBatchFollowedAfterTheQuestion
     EXPECT_EQ(calls("feed.batchFollow").size(), 1u);
 }
 
+// A batch reply reports each operation: only the accounts it followed (or found followed) are
+// marked, and an account it did not name keeps its state.
+TEST_F(AddFolloweeTest, ABatchFollowMarksOnlyWhatTheReplyReportsDone) {
+    sandbox.logIn("batcher");
+    sandbox.appRoad().setHandler("feed.batchFollow", [](const sandbox::AppServerRoad::Call&) {
+        Answer answer;
+        answer.data = {{"list",
+                        {{{"followeeId", 101}, {"followeeType", 2}, {"follow", 1}, {"code", 0}},
+                         {{"followeeId", 102}, {"followeeType", 2}, {"follow", 1}, {"code", 1}},
+                         {{"followeeId", 104}, {"followeeType", 2}, {"follow", 1}, {"code", -206}}}}};
+        return answer;
+    });
+    screen->followeeSource = AddFolloweeViewController::kHandedOverSource;
+    screen->candidates = {account(101, "60012001", 2, 1, 1), account(102, "60012002", 2, 1, 1),
+                          account(104, "60012004", 2, 1, 0), account(106, "60012006", 2, 1, 1)};
+    open();
+    auto& loop = base::RunLoop::main();
+    loop.postDelayed(1, [] {
+        if (auto alert = ui::AlertView::visibleAlert()) alert->tapButtonAtIndex(0);
+    });
+    loop.setAutoAdvance(true);
+    screen->batchFollow();
+    loop.setAutoAdvance(false);
+    ASSERT_TRUE(env.runUntil([&] { return announced == 1; }));
+    ASSERT_EQ(calls("feed.batchFollow").size(), 1u);
+    EXPECT_EQ(calls("feed.batchFollow")[0].data["list"].size(), 4u);
+    EXPECT_EQ(screen->candidates[0]->isFollow, 2);
+    EXPECT_EQ(screen->candidates[1]->isFollow, 1);  // failed
+    EXPECT_EQ(screen->candidates[2]->isFollow, 2);  // followed already
+    EXPECT_EQ(screen->candidates[3]->isFollow, 1);  // not in the reply
+
+    // A reply where nothing succeeded announces nothing.
+    sandbox.appRoad().setHandler("feed.batchFollow", [](const sandbox::AppServerRoad::Call&) {
+        Answer answer;
+        answer.data = {{"list", {{{"followeeId", 102}, {"followeeType", 2}, {"follow", 1}, {"code", 1}}}}};
+        return answer;
+    });
+    loop.postDelayed(1, [] {
+        if (auto alert = ui::AlertView::visibleAlert()) alert->tapButtonAtIndex(0);
+    });
+    loop.setAutoAdvance(true);
+    screen->batchFollow();
+    loop.setAutoAdvance(false);
+    ASSERT_TRUE(env.runUntil([&] { return calls("feed.batchFollow").size() == 2; }));
+    env.runUntilIdle();
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(screen->candidates[1]->isFollow, 1);
+}
+
 }  // namespace

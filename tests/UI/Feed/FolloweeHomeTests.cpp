@@ -9,7 +9,9 @@
 #include "Logic/Engine/AppServerSandbox.h"
 #include "Logic/Engine/Followee.h"
 #include "SDK/Gateway/ZAPI.h"
+#include "UI/Feed/FeedCellOffScreenRender.h"
 #include "UI/Feed/FolloweeDetailController.h"
+#include "base/OperationQueue.h"
 #include "UI/Feed/MyFolloweeCache.h"
 #include "UI/Shop/ShopController.h"
 #include "support/TestEnvironment.h"
@@ -23,6 +25,10 @@ struct FolloweeHomeTest : ::testing::Test {
     std::shared_ptr<ui::NavigationController> navigation = ui::NavigationController::create();
 
     void SetUp() override { MyFolloweeCache::sharedInstance()->resetForTesting(); }
+    // The feed's cells render off screen: those still queued finish before the test ends.
+    void TearDown() override {
+        FeedCellOffScreenRenderFactory::defaultFactory().sharedOffScreenRenderQueue()->waitUntilAllOperationsAreFinished();
+    }
     size_t calls(const std::string& api) { return sandbox.appRoad().calls(api).size(); }
     void open(const std::shared_ptr<FolloweeHomeController>& page) {
         page->setTitle("标题");

@@ -13,13 +13,18 @@
 #include "Logic/Engine/Followee.h"
 #include "UI/Feed/FolloweeCell.h"
 #include "UI/Feed/FolloweeHomeController.h"
+#include "UI/Feed/FollowingViewController.h"
 #include "UI/Feed/MyFolloweeCache.h"
 #include "base/Plist.h"
 #include "support/TestEnvironment.h"
+#include "base/Bundle.h"
+#include "ui/Button.h"
 #include "ui/Color.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/TableViewCell.h"
 
 namespace {
 
@@ -119,6 +124,33 @@ TEST(FolloweeCellTest, FollowerTextsAndSquaredAvatars) {
     auto tall = cropAvatar2Square(ui::Image::filled({10, 30}, ui::Color::whiteColor()));
     ASSERT_TRUE(tall);
     EXPECT_EQ(tall->size(), (ui::Size{10, 10}));
+}
+
+// The bar button and the empty list's button open the discover-accounts page; coming back
+// reloads the list from the server.
+TEST_F(FolloweeListTest, AddingFolloweesOpensDiscoverAndReloadsOnReturn) {
+    ASSERT_TRUE(list->navigationItem()->rightBarButtonItem());
+    const size_t asked = sandbox.appRoad().calls("feed.followeeList").size();
+    list->addFollowee();
+    auto discover = std::dynamic_pointer_cast<FollowingViewController>(navigation->topViewController());
+    ASSERT_TRUE(discover);
+    EXPECT_TRUE(discover->hidesBottomBarWhenPushed);
+    EXPECT_TRUE(list->addingFollowee());
+    navigation->popViewControllerAnimated(false);
+    list->viewWillAppear(false);  // the list shows again
+    ASSERT_TRUE(env.runUntil([&] { return sandbox.appRoad().calls("feed.followeeList").size() == asked + 1; }));
+    EXPECT_FALSE(list->addingFollowee());
+
+    // The empty list shows the add button, which opens the page too.
+    auto emptyCell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "empty");
+    ASSERT_TRUE(list->customEmptyCell(*emptyCell));
+    std::shared_ptr<ui::Button> add;
+    for (const auto& view : emptyCell->contentView()->subviews())
+        if (auto button = std::dynamic_pointer_cast<ui::Button>(view)) add = button;
+    ASSERT_TRUE(add);
+    EXPECT_EQ(add->currentTitle().value_or(""), base::Bundle::localizedString("ZD_AddFollowee2"));
+    add->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    EXPECT_TRUE(std::dynamic_pointer_cast<FollowingViewController>(navigation->topViewController()));
 }
 
 }  // namespace

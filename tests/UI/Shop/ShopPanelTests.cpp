@@ -19,7 +19,9 @@
 #include "UI/Chat/ZividorUtil.h"
 #include "UI/Kit/ZDShellServices.h"
 #include "UI/Chat/ZividorLogic.h"
+#include "UI/Feed/FeedCellOffScreenRender.h"
 #include "UI/Feed/FolloweeDetailController.h"
+#include "base/OperationQueue.h"
 #include "UI/MyCenter/MyDarevCacheMgr.h"
 #include "UI/Shop/DesktopShopServices.h"
 #include "UI/Shop/ShopActionController.h"
@@ -42,6 +44,11 @@ constexpr char kManageCollect[] = "com.virivo.client.favorite.manage";
 
 class ShopPanelTest : public test::ShopPageFixture {
 protected:
+    // The feed panel's cells render off screen: those still queued finish before the test ends.
+    void TearDown() override {
+        FeedCellOffScreenRenderFactory::defaultFactory().sharedOffScreenRenderQueue()->waitUntilAllOperationsAreFinished();
+        test::ShopPageFixture::TearDown();
+    }
     // Opens the shop with no tip left over from its loading.
     void openShopClean(const sandbox::CatalogueShop& shop) {
         openShop(shop);
