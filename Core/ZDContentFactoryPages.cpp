@@ -9,7 +9,8 @@
 #include "UI/Brand/ThemeMultiController.h"
 #include "UI/Brand/ZDChannelThemeListController.h"
 #include "UI/Brand/ZDPromoteTopicController.h"
-#include "UI/Campaign/ShakeGiftViewController.h"
+#include "UI/ShakeGift/ShakeGiftViewController.h"
+#include "UI/VIP/VIPHomeViewController.h"
 #include "UI/Campaign/WHTCheckinViewController.h"
 #include "UI/Campaign/WHTCouponListViewController.h"
 #include "UI/Detail/DetailController.h"
@@ -133,6 +134,7 @@ void ZDRegisterPageClasses() {
     registerScreen<ShopActivityItemListViewController>(
         "ShopActivityItemListViewController", &base, makeScreen<ShopActivityItemListViewController>,
         {property("activityId", &ShopActivityItemListViewController::activityId)});
+    registerScreen<VIPHomeViewController>("VIPHomeViewController", &base, makeScreen<VIPHomeViewController>);
 
 #ifdef DAREV_DEVELOPER_PANEL
     // Debug builds only: the page "test" opens the developer panel.
