@@ -46,6 +46,7 @@ void ShakeGiftTipsView::initMainView() {
     bar->setBackgroundColor(ui::Color::patternImage(ZDImage::imageNamed("shake_bg")));
     addSubview(bar);
     tipsBoard = ui::ImageView::create({40, (H - 174) / 2, 239, 174});
+    tipsBoard->userInteractionEnabled = true;  // a tap on the card stays on the card
 }
 
 void ShakeGiftTipsView::addLine(double y, double height, double fontSize, const std::string& text) {
@@ -55,6 +56,9 @@ void ShakeGiftTipsView::addLine(double y, double height, double fontSize, const 
     label->setBackgroundColor(ui::Color::clear());
     label->setTextAlignment(ui::TextAlignment::Center);
     label->setText(text);
+    // A long amount shrinks the line a little rather than cutting it.
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumFontSize(11);
     tipsBoard->addSubview(label);
 }
 

@@ -15,6 +15,8 @@
 #include "base/Bundle.h"
 #include "base/JsonRead.h"
 #include "base/Timer.h"
+#include "Assist/UIDeviceEX.h"
+#include "ui/Window.h"
 #include "ui/Color.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
@@ -95,17 +97,23 @@ void ShareShakeGiftViewController::viewDidLoad() {
         }));
     setTitle("红包裂变中");
     ZDViewController::viewDidLoad();
-    const ui::Rect bounds = view()->bounds();
-    if (style == 1)
-        shareView = ShareShakeGiftView::create({0, 0, bounds.size.width, bounds.size.height}, 1, rData);
-    else
-        shareView = ShareShakeGiftView::create({0, 0, bounds.size.width, bounds.size.height}, 0, guysData);
-    shareView->autoresizingMask = ui::Autoresizing::FlexibleHeight;
-    shareView->setBackgroundColor(ui::Color::hex(0xFFDC47));
-    shareView->delegate = self();
-    view()->addSubview(shareView);
+    creatMainView();
     view()->setBackgroundColor(ui::Color::patternImage(ZDImage::imageNamed("shake_share_bg.jpg")));
     if (lat != 0 && rData) scheduleReceivePoll(static_cast<float>(rData->nextChk) / 1000.0f);
+}
+
+void ShareShakeGiftViewController::creatMainView() {
+    if (shareView) shareView->removeFromSuperview();
+    // The screen less the status and navigation bars (the navigation bar alone before 7).
+    const ui::Size screen = ui::Window::screenBounds().size;
+    const ui::Rect frame{0, 0, screen.width, screen.height - (DeviceSystemMajorVersion() < 7 ? 44 : 64)};
+    if (style == 1)
+        shareView = ShareShakeGiftView::create(frame, 1, rData);
+    else
+        shareView = ShareShakeGiftView::create(frame, 0, guysData);
+    shareView->setBackgroundColor(ui::Color::hex(0xFFDC47));
+    shareView->delegate = self();
+    view()->insertSubviewAtIndex(shareView, 0);
 }
 
 void ShareShakeGiftViewController::viewDidAppear(bool animated) {

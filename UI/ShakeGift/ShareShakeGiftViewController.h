@@ -96,6 +96,7 @@ private:
     void receiverChecked(const std::shared_ptr<ZDLogicEngine_ShareGiftReceiveLoopResponse>& reply);
     void makeResultCard(int type, const base::Json& list, const std::optional<std::string>& value);
     std::shared_ptr<ShareShakeGiftViewController> self();
+    void creatMainView();
     std::shared_ptr<base::Timer> returnTimer_;
     bool left_ = false;  // the screen has left the navigation stack
 };

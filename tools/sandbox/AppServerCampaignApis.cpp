@@ -10,7 +10,8 @@
 // group: the sender's share doubles, every companion wins a share. A companion who shakes
 // again later (after leaving the app, say) is shown the group and then the split already
 // made, so each shopper receives their share. Seed packets and splits are kept in
-// <dataFolder>/appserver/split.json.
+// <dataFolder>/appserver/split.json, whose "waiting" list may name shoppers standing at a place
+// ({"nick", "lon", "lat"} in millionths of a degree) who join the next sender's group there.
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -270,6 +271,15 @@ public:
         std::vector<std::string> near;
         for (const auto& [other, shaker] : receivers_)
             if (other != nick && meets(sender->second, shaker) && !inOpenGroup(other)) near.push_back(other);
+        // Shoppers the data folder has waiting at a place with their phones shaken join too.
+        base::Json stillWaiting = base::Json::array();
+        for (const auto& waiting : state_.value("waiting", base::Json::array())) {
+            const Shaker there{base::jsonString(waiting, "nick"), base::jsonInt64(waiting, "lon"),
+                               base::jsonInt64(waiting, "lat"), sender->second.at};
+            if (there.nick != nick && meets(sender->second, there) && !inOpenGroup(there.nick)) near.push_back(there.nick);
+            else stillWaiting.push_back(waiting);
+        }
+        if (state_.contains("waiting")) state_["waiting"] = stillWaiting;
         if (!near.empty()) {
             base::Json group = {{"sender", nick}, {"formed", base::Clock::now()}, {"state", "formed"}};
             base::Json members = base::Json::array();
