@@ -9,7 +9,8 @@
 #include "UI/Brand/ThemeMultiController.h"
 #include "UI/Brand/ZDChannelThemeListController.h"
 #include "UI/Brand/ZDPromoteTopicController.h"
-#include "UI/Campaign/ShakeGiftViewController.h"
+#include "UI/ShakeGift/ShakeGiftViewController.h"
+#include "UI/VIP/VIPHomeViewController.h"
 #include "UI/Campaign/WHTCheckinViewController.h"
 #include "UI/Campaign/WHTCouponListViewController.h"
 #include "UI/Detail/DetailController.h"
@@ -138,6 +139,7 @@ void ZDRegisterPageClasses() {
     registerScreen<FolloweeListViewController>("FolloweeListViewController", &base,
                                                makeScreen<FolloweeListViewController>);
     registerScreen<FollowingViewController>("FollowingViewController", &base, makeScreen<FollowingViewController>);
+    registerScreen<VIPHomeViewController>("VIPHomeViewController", &base, makeScreen<VIPHomeViewController>);
 
 #ifdef DAREV_DEVELOPER_PANEL
     // Debug builds only: the page "test" opens the developer panel.

@@ -29,7 +29,7 @@
 #include "SDK/Gateway/ZapiRequestQueue.h"
 #include "UI/Activity/CalendarViewController.h"
 #include "UI/Activity/ZDRechargeApi.h"
-#include "UI/Campaign/VIPHomeViewController.h"
+#include "UI/VIP/VIPHomeViewController.h"
 #include "UI/Chat/RidoIMController.h"
 #include "UI/Kit/NSDateEX.h"
 #include "UI/MyCenter/MyDarevViewController.h"

@@ -1,6 +1,8 @@
 #include "base/Motion.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/Clock.h"
 #include "base/Timer.h"
@@ -9,6 +11,13 @@ namespace base {
 
 namespace {
 PhoneMotion currentMotion = PhoneMotion::Still;
+bool accelerometerAvailable = true;
+std::vector<MotionManager*>& runningMotionManagers() {
+    static std::vector<MotionManager*> managers;
+    return managers;
+}
+// The phone held still: gravity along -y, tilted a little.
+constexpr Acceleration kStillGravity{0.0, -0.98, -0.2};
 }
 
 Accelerometer& Accelerometer::shared() {
@@ -50,8 +59,13 @@ PhoneMotion Accelerometer::phoneMotion() { return currentMotion; }
 
 Acceleration Accelerometer::sampleAt(PhoneMotion motion, double seconds) {
     // Held upright facing the user: gravity along -y, with a little tremor of the hand.
-    Acceleration a{0.0, -0.98, -0.2};
-    if (motion == PhoneMotion::Shaking) {
+    Acceleration a = kStillGravity;
+    if (motion == PhoneMotion::Shake) {
+        // A firm shake of about 4 Hz, sideways and a little up and down, peaking near 2.6 g.
+        a.x += 2.6 * std::sin(2 * M_PI * 4.2 * seconds);
+        a.y += 0.6 * std::sin(2 * M_PI * 4.2 * seconds + 0.8);
+        a.z += 0.3 * std::sin(2 * M_PI * 2.1 * seconds + 1.3);
+    } else if (motion == PhoneMotion::Shaking) {
         // A shake of about 3 Hz, mostly sideways, with a slower sway.
         a.x += 0.35 * std::sin(2 * M_PI * 3.1 * seconds);
         a.y += 0.15 * std::sin(2 * M_PI * 1.7 * seconds + 0.5);
@@ -67,6 +81,45 @@ void Accelerometer::resetForTesting() {
     a.delegate_.reset();
     a.interval_ = 0;
     currentMotion = PhoneMotion::Still;
+    accelerometerAvailable = true;
+}
+
+bool MotionManager::isAccelerometerAvailable() { return accelerometerAvailable; }
+void MotionManager::setAccelerometerAvailable(bool available) { accelerometerAvailable = available; }
+
+MotionManager::~MotionManager() { stopDeviceMotionUpdates(); }
+
+void MotionManager::startDeviceMotionUpdates(double interval, Handler handler) {
+    stopDeviceMotionUpdates();
+    handler_ = std::move(handler);
+    if (interval <= 0) return;
+    runningMotionManagers().push_back(this);
+    timer_ = Timer::scheduled(interval, true, [this](Timer&) {
+        if (!accelerometerAvailable) {
+            deliver(std::nullopt);
+            return;
+        }
+        const Acceleration sample = Accelerometer::sampleAt(currentMotion, Clock::monotonic());
+        deliver(DeviceMotion{{sample.x - kStillGravity.x, sample.y - kStillGravity.y, sample.z - kStillGravity.z}});
+    });
+}
+
+void MotionManager::stopDeviceMotionUpdates() {
+    if (timer_) timer_->invalidate();
+    timer_.reset();
+    auto& running = runningMotionManagers();
+    running.erase(std::remove(running.begin(), running.end(), this), running.end());
+}
+
+void MotionManager::feedUserAcceleration(const Acceleration& userAcceleration) {
+    const auto running = runningMotionManagers();
+    for (MotionManager* manager : running) manager->deliver(DeviceMotion{userAcceleration});
+}
+
+void MotionManager::deliver(const std::optional<DeviceMotion>& motion) {
+    // The handler may stop the updates (or end the manager's owner): keep it alive for the call.
+    auto handler = handler_;
+    if (handler) handler(motion);
 }
 
 }  // namespace base

@@ -1,6 +1,8 @@
 // Stand-in for the platform's accelerometer: the phone's motion as the hardware samples it.
-// Tests and the device page play the hand holding the phone: still (gravity only) or shaking
-// (a recorded shake of about 3 Hz), or they feed samples one by one.
+// Tests and the device page play the hand holding the phone: still (gravity only), shaking
+// (a recorded shake of about 3 Hz), or a hard shake (the phone shaken firmly sideways, as
+// to play a shake game), or they feed samples one by one. MotionManager gives the same motion
+// as device-motion updates: the user's acceleration, gravity taken out.
 //
 // Contract:
 // - Main thread only. While a delegate is set and the update interval is positive, the shared
@@ -10,7 +12,9 @@
 // - resetForTesting() brings back the start state: still, no delegate, interval 0.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace base {
 
@@ -29,7 +33,7 @@ public:
     virtual void accelerometerDidAccelerate(const Acceleration& sample) = 0;
 };
 
-enum class PhoneMotion { Still, Shaking };
+enum class PhoneMotion { Still, Shaking, Shake };
 
 class Accelerometer final {
 public:
@@ -54,6 +58,38 @@ private:
 
     double interval_ = 0;
     std::weak_ptr<AccelerometerDelegate> delegate_;
+    std::shared_ptr<Timer> timer_;
+};
+
+// Device-motion updates: each sample's user acceleration (the sample less the gravity of the
+// phone held still), one per interval on the main loop, while updates run. A manager that
+// goes stops its updates.
+struct DeviceMotion {
+    Acceleration userAcceleration;
+};
+
+class MotionManager final {
+public:
+    using Handler = std::function<void(const std::optional<DeviceMotion>& motion)>;
+    MotionManager() = default;
+    ~MotionManager();
+    MotionManager(const MotionManager&) = delete;
+    MotionManager& operator=(const MotionManager&) = delete;
+
+    // Whether the phone has an accelerometer (tests may take it away).
+    static bool isAccelerometerAvailable();
+    static void setAccelerometerAvailable(bool available);
+
+    void startDeviceMotionUpdates(double interval, Handler handler);
+    void stopDeviceMotionUpdates();
+    bool isDeviceMotionActive() const { return timer_ != nullptr; }
+
+    // Delivers one update at once to every manager whose updates run (tests).
+    static void feedUserAcceleration(const Acceleration& userAcceleration);
+
+private:
+    void deliver(const std::optional<DeviceMotion>& motion);
+    Handler handler_;
     std::shared_ptr<Timer> timer_;
 };
 

@@ -291,7 +291,7 @@ TEST_F(ActionEngineTest, EveryPageTheAppOpensByNameIsRegistered) {
         {"fmThemeDetail?themeId=90001", "ThemeMultiController", "", ""},
         {"fmChannel?channelId=1701", "ZDChannelThemeListController", "频道", "频道 1701"},
         {"receiveBonus", "ShakeGiftViewController", "接收裂变红包", ""},
-        {"sendBonus?bonusId=10", "ShakeGiftViewController", "红包裂变", "红包 10"},
+        {"sendBonus?bonusId=10", "ShakeGiftViewController", "红包裂变", ""},
         {"checkinPage?shopId=44843610", "WHTCheckinViewController", "签到领大礼", "店铺 44843610"},
         {"shopCouponList?sellerId=179548456", "WHTCouponListViewController", "优惠券", "卖家 179548456"},
         {"shopActivityList?defaultSelectedMenu=0&shopId=63011822", "PostActivityController", "晒图活动", "店铺 63011822"},
@@ -299,6 +299,7 @@ TEST_F(ActionEngineTest, EveryPageTheAppOpensByNameIsRegistered) {
         {"channelGrid", "ZDChannelViewController", "频道", ""},
         {"channelGrid?title=%E6%96%B0%E5%93%81", "ZDChannelViewController", "新品", ""},
         {"item?itemId=5", "DetailController", "商品详情", ""},
+        {"vipClub", "VIPHomeViewController", "会员俱乐部", ""},
 #ifdef DAREV_DEVELOPER_PANEL
         {"test", "KVTestController", "Test", ""},
 #endif

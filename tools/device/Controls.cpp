@@ -143,8 +143,10 @@ bool Controls::apply(const base::Json& event, std::string* error) {
             base::Accelerometer::setPhoneMotion(base::PhoneMotion::Still);
         else if (motion == "shaking")
             base::Accelerometer::setPhoneMotion(base::PhoneMotion::Shaking);
+        else if (motion == "shake")
+            base::Accelerometer::setPhoneMotion(base::PhoneMotion::Shake);
         else
-            return refuseEvent(error, "the phone is still or shaking");
+            return refuseEvent(error, "the phone is still, shaking or shaken");
         log_("phone " + motion);
     } else if (type == "microphone") {
         return microphone(event, error);

@@ -77,7 +77,7 @@ const char* PageServer::pageHtml() {
     <label>size <input type="range" id="cameraScale" min="10" max="200" value="60"></label>
     <label>turn <input type="range" id="cameraAngle" min="-180" max="180" value="0"></label>
     <label>tilt <input type="range" id="cameraTilt" min="0" max="50" value="0"></label><br>
-    <button data-motion="still">Still</button><button data-motion="shaking">Shaking</button></fieldset>
+    <button data-motion="still">Still</button><button data-motion="shaking">Shaking</button><button data-motion="shake">Shake</button></fieldset>
   <fieldset><legend>Payment app</legend>
     <label><input type="checkbox" id="paymentInstalled"> installed on the phone</label>
     <div id="paymentOrder" style="font-size: 11px; word-break: break-all">(no order to pay)</div>

@@ -2,6 +2,7 @@
 
 #include "base/Microphone.h"
 #include "device/PaymentApp.h"
+#include "base/Location.h"
 #include "base/Motion.h"
 #include "device/CameraPictures.h"
 
@@ -745,8 +746,25 @@ Failure Runner::play(const JourneyStep& step) {
         time_.settle(0);
         return std::nullopt;
     }
+    case StepKind::Location: {
+        // The phone is at a sample place, as the device page's Location control puts it.
+        const auto& places = base::Geocoder::samplePlaces();
+        auto found = std::find_if(places.begin(), places.end(), [&](const auto& place) { return place.name == step.text; });
+        if (found == places.end())
+            return "no sample place is called " + step.text;
+        base::Location at;
+        at.coordinate = found->coordinate;
+        at.horizontalAccuracy = 65;
+        at.timestamp = base::Date::now();
+        base::LocationSimulator::setServicesEnabled(true);
+        base::LocationSimulator::setAuthorizationStatus(base::LocationAuthorizationStatus::Authorized);
+        base::LocationSimulator::setDevicePosition(at);
+        return std::nullopt;
+    }
     case StepKind::Motion:
-        base::Accelerometer::setPhoneMotion(step.shaking ? base::PhoneMotion::Shaking : base::PhoneMotion::Still);
+        base::Accelerometer::setPhoneMotion(step.hardShake ? base::PhoneMotion::Shake
+                                            : step.shaking ? base::PhoneMotion::Shaking
+                                                           : base::PhoneMotion::Still);
         return std::nullopt;
     case StepKind::Wait:
         time_.runFor(step.seconds);

@@ -30,7 +30,7 @@ constexpr Kind kKinds[] = {
     {"expect-opened", StepKind::ExpectOpened}, {"browse-opened", StepKind::BrowseOpened},
     {"expect-page", StepKind::ExpectPage},     {"open-page-link", StepKind::OpenPageLink},
     {"wait-notification", StepKind::WaitNotification},
-    {"camera", StepKind::Camera},              {"motion", StepKind::Motion},
+    {"camera", StepKind::Camera},              {"motion", StepKind::Motion},              {"location", StepKind::Location},
     {"microphone", StepKind::Microphone},      {"payment-app", StepKind::PaymentApp},
 };
 
@@ -429,11 +429,19 @@ std::optional<std::string> parseArguments(JourneyStep& step, Reader& reader) {
         }
         break;
     }
+    case StepKind::Location: {
+        auto place = reader.quoted(error);
+        if (!place)
+            return error;
+        step.text = *place;
+        break;
+    }
     case StepKind::Motion: {
         const std::string kind = reader.word();
-        if (kind != "still" && kind != "shaking")
-            return "expected still or shaking";
+        if (kind != "still" && kind != "shaking" && kind != "shake")
+            return "expected still, shaking or shake";
         step.shaking = kind == "shaking";
+        step.hardShake = kind == "shake";
         break;
     }
     case StepKind::Snapshot: {

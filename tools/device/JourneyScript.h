@@ -22,7 +22,7 @@ enum class StepKind {
     Launch, Restart, Tap, LongPress, Swipe, Type, Return, Back, OpenUrl, Push, Network,
     Wait, WaitFor, Expect, ExpectNot, Snapshot, Server, ExpectRequest, ExpectNoRequest, ExpectEvent,
     Home, ExpectNoRepeatedRequest, ExpectOpened, BrowseOpened, ExpectPage, OpenPageLink,
-    WaitNotification, Camera, Motion, Microphone, PaymentApp
+    WaitNotification, Camera, Motion, Microphone, PaymentApp, Location
 };
 
 // Where a touch goes: the view showing a text, the view with an accessibility identifier,
@@ -54,6 +54,7 @@ struct JourneyStep {
     // motion: still (false) or shaking (true); microphone: held (true) or released (false)
     ui::CameraPlacement placement;
     bool shaking = false;
+    bool hardShake = false;  // motion shake: shaken firmly, as for a shake game
     bool held = false;
     base::Json payload;    // push
     bool background = false;  // push, wait-notification

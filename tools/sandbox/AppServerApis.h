@@ -83,4 +83,10 @@ void installRateApis(AppServerRoad& road, const GatewayRoad& sessions);
 // pictures on `origin`. The first group starts selected.
 base::Json followRecommendDocument(const std::string& origin);
 
+// The member club ("darevClub.*": hot items, club coupons, taking them with points, kept per
+// shopper under <dataFolder>/appserver/club) and the red-packet split ("hdc.*": shakers near
+// each other grouped, the seed packet split among the group, kept in
+// <dataFolder>/appserver/split.json).
+void installCampaignApis(AppServerRoad& road, const GatewayRoad& sessions, const std::string& dataFolder);
+
 }  // namespace sandbox

@@ -78,6 +78,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installDetailApis(*appServer, *sessions, stock);  // after the rating apis, whose counts it shows
     installOrderApis(*appServer, *sessions);
     installCartApis(*appServer, *sessions, dataFolder);
+    installCampaignApis(*appServer, *sessions, dataFolder);
     auto openPlatform = std::make_unique<OpenPlatformRoad>(dataFolder);
     installSearchApis(*gateway, *openPlatform);
     installBrandNewApis(*gateway);
