@@ -4,6 +4,7 @@
 #include "UI/Feed/PersonalCenterViewController.h"
 
 #include "Assist/VariableOrderDownloader.h"
+#include "Assist/ZDDownloadCache.h"
 #include "Assist/ZDImage.h"
 #include "Assist/ZDTipsManager.h"
 #include "Assist/ZDURLCache.h"

@@ -169,8 +169,7 @@ base::Json post(int64_t id, int64_t seconds, const Account& account, uint64_t va
         {"templateId", variant % 11 == 0 ? 0 : static_cast<int>(1 + variant % 5)},
         {"followeeAvatar", origin + "/img/logo-" + std::to_string(1 + account.id % kLogoPictureCount) + ".png"},
         {"followeeName", account.name},
-        {"title", goods.empty() ? kTitles[variant % std::size(kTitles)]
-                                : std::string(kTitles[variant % std::size(kTitles)]) + " · " + goods.front()->title},
+        {"title", kTitles[variant % std::size(kTitles)]},
         {"content", kContents[(variant / 3) % std::size(kContents)]},
         {"action", goods.empty() ? "shop:id=" + std::string(account.rawId)
                                  : "item:id=" + std::to_string(goods.front()->id)},
