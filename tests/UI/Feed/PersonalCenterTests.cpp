@@ -200,8 +200,9 @@ TEST_F(PersonalCenterTest, LoggedInShowsStoredEntriesBeforeTheNewerPage) {
     ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_FALSE(page->headerView());
     EXPECT_EQ(page->lastUserName(), kPcNick);
-    ASSERT_TRUE(env.runUntil([&] { return feedCalls() == before + 1 && !page->isLoading(); }));
+    ASSERT_TRUE(env.runUntil([&] { return page->lastRefreshFlag() != (0 | PersonalCenterViewController::kRefreshStarted); }));
     env.runUntilIdle();
+    EXPECT_EQ(feedCalls(), before + 1);
     EXPECT_EQ(sandbox.appRoad().calls(kPcFeedApi).back().data["direct"], -1) << "no history page was asked";
     EXPECT_EQ(page->lastRefreshFlag(), 0 | PersonalCenterViewController::kRefreshFailed);
     EXPECT_EQ(page->rowCount(), ZDLocalPersonalFeedManager::kPageSize);
@@ -235,7 +236,8 @@ TEST_F(PersonalCenterTest, ForegroundRefreshFollowsTheHourAndAFailedPullCounts) 
     // A failed pull stamps the time as well.
     sandbox.appRoad().script(kPcFeedApi, {.body = sandbox::AppServerRoad::replyBody(-1, "服务繁忙", base::Json::object())});
     ASSERT_TRUE(page->trigRefresh(*page->feedTable()));
-    ASSERT_TRUE(env.runUntil([&] { return feedCalls() == 3 && !page->isLoading(); }));
+    ASSERT_TRUE(env.runUntil([&] { return page->lastRefreshFlag() != (2 | PersonalCenterViewController::kRefreshStarted); }));
+    EXPECT_EQ(feedCalls(), 3u);
     env.runUntilIdle();
     EXPECT_EQ(page->lastRefreshFlag(), 2 | PersonalCenterViewController::kRefreshFailed);
     ASSERT_TRUE(page->lastRefreshDate());
