@@ -10,6 +10,7 @@
 #include "Core/ZDAppDelegate.h"
 #include "Core/ZDTabBarController.h"
 #include "Logic/Engine/ZDLogicModel_SuperMarket.h"
+#include "UI/Feed/FeedShellServices.h"
 #include "base/Application.h"
 #include "UI/Search/ItemListSiftController.h"
 #include "UI/Search/UniversalItemListViewController.h"
@@ -21,8 +22,33 @@ std::weak_ptr<AssistLayer>& AppShellServices::assistLayer() {
 
 void AppShellServices::setAssistLayer(const std::shared_ptr<AssistLayer>& layer) { assistLayer() = layer; }
 
+namespace {
+
+// The feed screens' view of the logic layer's database and the UI layer's bars.
+class AppFeedShellServices final : public FeedShellServices {
+public:
+    std::shared_ptr<ZDSQLiteDatabase> userDatabase() override { return LogicLayer::sharedInstance()->userDatabase(); }
+    int32_t barHiddenState() override {
+        auto layer = uiLayer();
+        return layer ? layer->barHiddenState : UILayer::kBarsShown;
+    }
+    void showBarsNow() override {
+        if (auto layer = uiLayer(); layer && layer->barHiddenState == UILayer::kBarsHidden)
+            layer->doShowAndHideBar(false, false, nullptr);
+    }
+
+private:
+    static std::shared_ptr<UILayer> uiLayer() {
+        auto delegate = std::dynamic_pointer_cast<ZDAppDelegate>(base::Application::shared()->delegate());
+        return delegate ? delegate->objUILayer : nullptr;
+    }
+};
+
+}  // namespace
+
 void AppShellServices::install() {
     ZDShellServices::install(std::make_shared<AppShellServices>());
+    FeedShellServices::install(std::make_shared<AppFeedShellServices>());
     // Item lists open their sift page from the sift button.
     UniversalItemListViewController::setSiftPageFactory(ItemListSiftController::pageFactory());
 }

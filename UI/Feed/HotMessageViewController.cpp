@@ -6,17 +6,13 @@
 #include "Logic/Engine/ZDLogicEngine_Feed.h"
 #include "Logic/Engine/ZDResponse.h"
 #include "Logic/Engine/ZDURLRequest.h"
+#include "UI/Feed/FolloweeHomeController.h"
 #include "UI/FrontPage/BannerListController.h"
 #include "base/Bundle.h"
 #include "ui/Color.h"
 #include "ui/Label.h"
+#include "ui/NavigationController.h"
 #include "ui/TableViewCell.h"
-
-namespace {
-
-constexpr char kHotFeedCellId[] = "HotFeedCell";
-
-}  // namespace
 
 std::shared_ptr<HotMessageViewController> HotMessageViewController::create() {
     return ZDViewController::create<HotMessageViewController>();
@@ -28,6 +24,8 @@ void HotMessageViewController::init() {
 }
 
 HotMessageViewController::~HotMessageViewController() {
+    if (tableViewlayout_)
+        tableViewlayout_->delegate.reset();
     if (listView_) {
         listView_->setTableDelegate(nullptr);
         listView_->setDelegate(nullptr);
@@ -45,11 +43,14 @@ void HotMessageViewController::loadView() {
     listView_->setTableDelegate(self());
     listView_->setRefreshHeader(true, "");
     view()->addSubview(listView_);
+    dragHost_.attach(listView_, view());
 }
 
 void HotMessageViewController::viewDidLoad() {
     ZDViewController::viewDidLoad();
     setTitle(base::Bundle::localizedString("channel_hot_title"));
+    tableViewlayout_ = std::make_shared<FeedsTableLayout>();
+    tableViewlayout_->delegate = self();
     requestFeeds();
 }
 
@@ -65,7 +66,8 @@ void HotMessageViewController::zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest
     // A reply without entries keeps the ones held.
     if (auto page = std::dynamic_pointer_cast<ZDFeedListResponse>(data); page && !page->rows.empty())
         feeds_ = page->rows;
-    showHeldFeeds();
+    if (tableViewlayout_)
+        tableViewlayout_->startLayouting(feeds_);
 }
 
 void HotMessageViewController::zdLogicEngineFail(ZDLogicEngine&, ZDURLRequest&,
@@ -76,31 +78,81 @@ void HotMessageViewController::zdLogicEngineFail(ZDLogicEngine&, ZDURLRequest&,
         listView_->reloadData();
 }
 
-void HotMessageViewController::showHeldFeeds() {
+void HotMessageViewController::onPrepareFinished(FeedsTableLayout& layout) {
     isLoading_ = false;
     showFeeds_ = feeds_;
-    showFeedHeights_.assign(showFeeds_.size(), kRowHeight);
+    showFeedHeights_ = layout.feedHeights();
+    cellAdditionParams_.clear();
+    for (const auto& feed : showFeeds_)
+        cellAdditionParams_.push_back(feed && feed->template_id == 4 ? FeedAdditionParam(static_cast<int>(feed->pics.size()))
+                                                                     : std::nullopt);
     if (listView_)
         listView_->reloadData();
 }
 
 std::shared_ptr<ui::TableViewCell> HotMessageViewController::tableViewCellForRowAtIndexPath(
     ZDTableView& table, const ui::IndexPath& path) {
-    auto cell = table.dequeueReusableCellWithIdentifier(kHotFeedCellId);
-    if (!cell)
-        cell = ui::TableViewCell::create(ui::TableViewCellStyle::Subtitle, kHotFeedCellId);
     const size_t row = static_cast<size_t>(path.row);
     if (path.row < 0 || row >= showFeeds_.size() || !showFeeds_[row])
-        return cell;
-    const PersonalFeed& feed = *showFeeds_[row];
-    cell->textLabel()->setText(feed.followee_name);
-    cell->detailTextLabel()->setText(feed.title.empty() ? feed.feed_desc : feed.title);
+        return ui::TableViewCell::create(ui::TableViewCellStyle::Default, "");
+    const auto& feed = showFeeds_[row];
+    const std::string reuseId = PersonalFeedCell::reuseIdForCellStyle(feed->template_id);
+    auto cell = std::dynamic_pointer_cast<PersonalFeedCell>(table.dequeueReusableCellWithIdentifier(reuseId));
+    if (!cell) {
+        cell = PersonalFeedCell::createForStyle(feed->template_id);
+        cell->delegate = self();
+    }
+    cell->row = path.row;
+    cell->configCell(feed, row < showFeedHeights_.size() ? showFeedHeights_[row] : 0,
+                     row < cellAdditionParams_.size() ? cellAdditionParams_[row] : std::nullopt);
     return cell;
 }
 
 double HotMessageViewController::tableViewHeightForRowAtIndexPath(ZDTableView&, const ui::IndexPath& path) {
     const size_t row = static_cast<size_t>(path.row);
-    return path.row >= 0 && row < showFeedHeights_.size() ? showFeedHeights_[row] : kRowHeight;
+    return path.row >= 0 && row < showFeedHeights_.size() ? showFeedHeights_[row] : 0;
+}
+
+std::optional<size_t> HotMessageViewController::rowOfCell(PersonalFeedCell& cell) const {
+    if (!listView_)
+        return std::nullopt;
+    auto path = listView_->indexPathForCell(cell);
+    if (!path || path->row < 0)
+        return std::nullopt;
+    return static_cast<size_t>(path->row);
+}
+
+void HotMessageViewController::feedCellRefresh(PersonalFeedCell& cell, double newHeight) {
+    auto row = rowOfCell(cell);
+    if (!row || *row >= feeds_.size() || *row >= showFeedHeights_.size())
+        return;
+    showFeedHeights_[*row] = newHeight;
+    if (tableViewlayout_ && *row < tableViewlayout_->feedHeights().size())
+        tableViewlayout_->feedHeights()[*row] = newHeight;
+    listView_->reloadRowsAtIndexPaths({ui::IndexPath::indexPathForRow(static_cast<int>(*row), 0)},
+                                      ui::TableViewRowAnimation::None);
+}
+
+void HotMessageViewController::onClickCellAvatar(PersonalFeedCell& cell) {
+    auto row = rowOfCell(cell);
+    if (!row || *row >= showFeeds_.size())
+        return;
+    auto home = FolloweeHomeController::create();
+    home->followeeId = showFeeds_[*row]->followee_id;
+    home->hidesBottomBarWhenPushed = true;
+    if (auto navigation = navigationController())
+        navigation->pushViewController(home, true);
+}
+
+void HotMessageViewController::onImagesDragStart(PersonalFeedCell& cell, const std::shared_ptr<ui::Image>& image,
+                                                 ui::Point) {
+    dragHost_.onImagesDragStart(cell, image);
+}
+
+void HotMessageViewController::onImageDragEnd(PersonalFeedCell& cell, int leftImageCount, bool fade) {
+    dragHost_.onImageDragEnd(cell, fade);
+    if (auto row = rowOfCell(cell); row && *row < cellAdditionParams_.size())
+        cellAdditionParams_[*row] = leftImageCount;
 }
 
 void HotMessageViewController::tableViewDidSelectRowAtIndexPath(ZDTableView& table, const ui::IndexPath& path) {

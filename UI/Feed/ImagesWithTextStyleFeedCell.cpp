@@ -38,6 +38,7 @@ void ImagesWithTextStyleFeedCell::initWithStyle(ui::TableViewCellStyle style, co
     content->addSubview(fakeItemsView_);
     itemContainerView_ = ui::View::create({183, 0, 134, 134});
     itemContainerView_->userInteractionEnabled = true;
+    itemContainerView_->accessibilityIdentifier = "feed-deck";  // what scripted drags grab
     content->addSubview(itemContainerView_);
     itemView_ = ui::ImageView::create({12, 10, 114, 114});
     itemView_->setBackgroundColor(UIColorEX::colorWithHexValue(0xDEDEDE));

@@ -1,12 +1,13 @@
 // The followee apis of the sample app server. Every shopper (and the logged-out reader, under
 // the empty nick) sees a feed generated from a fixed catalogue of shops and brands: a post
 // every 20 minutes since a fixed start, the newest 120 kept, so the feed grows as the clock
-// (base::Clock, virtual in tests) moves on. Every catalogue shop can be followed as well.
-// Each account's own feed ("followee.feed") holds three weeks of posts, every layout in turn,
-// with one to nine of the drawn goods pictures. Lists and records tell the follow state as 2
-// (followed) or 1 (not); the collected shops are the fixed shops, followed or not, and the
-// catalogue shops followed; a batch follow reports each operation's code (0 done, 1 no such
-// account). Follows are kept per shopper in the data folder.
+// (base::Clock, virtual in tests) moves on. A post shows one to nine pictures of the
+// catalogue's goods (served by the image road), in every layout, and opens its first item.
+// Every catalogue shop can be followed as well. Each account's own feed ("followee.feed") holds
+// three weeks of posts, every layout in turn, with one to nine of the drawn goods pictures. Lists
+// and records tell the follow state as 2 (followed) or 1 (not); the collected shops are the fixed
+// shops, followed or not, and the catalogue shops followed; a batch follow reports each
+// operation's code (0 done, 1 no such account). Follows are kept per shopper in the data folder.
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -150,41 +151,61 @@ const Account* findAccount(int64_t id, int type, const std::string& rawId) {
     return nullptr;
 }
 
-base::Json post(int64_t id, int64_t seconds, const Account& account, uint64_t variant) {
+// The catalogue's goods a post shows: those of the account's own shop when it is one of the
+// catalogue's, else goods picked by the post.
+std::vector<const CatalogueItem*> postGoods(const Account& account, uint64_t variant, size_t count) {
+    const auto& items = Catalogue::shared().items;
+    std::vector<const CatalogueItem*> own;
+    for (const auto& item : items)
+        if (item.shopId == account.id) own.push_back(&item);
+    std::vector<const CatalogueItem*> goods;
+    for (size_t i = 0; i < count && !items.empty(); ++i)
+        goods.push_back(own.empty() ? &items[(variant * 7 + i * 3) % items.size()] : own[(variant + i) % own.size()]);
+    return goods;
+}
+
+// One post: every layout (1 to 5, and 0 for the older clients' posts that carry none, whose
+// layout the client derives from the type), one to nine pictures of catalogue goods on this
+// server (`origin`), and the first of those goods as what the post opens.
+base::Json post(int64_t id, int64_t seconds, const Account& account, uint64_t variant, const std::string& origin) {
     const int type = kFeedTypes[variant % std::size(kFeedTypes)];
+    const auto goods = postGoods(account, variant, 1 + (variant / 5) % 9);
     base::Json entry = {
         {"id", id},
         {"followeeId", account.id},
         {"followeeType", account.type},
         {"type", type},
-        // Older clients' posts carry no layout: the client derives it from the type.
-        {"templateId", variant % 5 == 0 ? 0 : static_cast<int>(1 + variant % 5)},
-        {"followeeAvatar", "http://img.darev.example/avatar/" + std::to_string(account.id) + ".jpg"},
+        {"templateId", variant % 11 == 0 ? 0 : static_cast<int>(1 + variant % 5)},
+        {"followeeAvatar", origin + "/img/logo-" + std::to_string(1 + account.id % kLogoPictureCount) + ".png"},
         {"followeeName", account.name},
         {"title", kTitles[variant % std::size(kTitles)]},
         {"content", kContents[(variant / 3) % std::size(kContents)]},
-        {"action", "darev://shop?id=" + std::string(account.rawId)},
-        {"ext", {{"itemCount", static_cast<int>(variant % 9)}}},
+        {"action", goods.empty() ? "shop:id=" + std::string(account.rawId)
+                                 : "item:id=" + std::to_string(goods.front()->id)},
+        {"ext", {{"itemCount", static_cast<int>(goods.size())}}},
         {"timestamp", seconds * 1000},
     };
     if (variant % 4 != 3)
         entry["feedDesc"] = account.type == 2 ? "店铺动态" : "品牌动态";
+    if (!goods.empty()) {
+        entry["ext"]["price"] = goods.front()->price;
+        entry["ext"]["proPrice"] = goods.front()->promotionPrice;
+    }
     base::Json pictures = base::Json::array();
-    for (uint64_t i = 0; i < variant % 4; ++i)
-        pictures.push_back("http://img.darev.example/feed/" + std::to_string(id) + "_" + std::to_string(i) + ".jpg");
+    for (const CatalogueItem* item : goods) pictures.push_back(origin + item->picture);
     entry["picts"] = std::move(pictures);
     return entry;
 }
 
 // A shopper's feed, newest first.
-std::vector<base::Json> personalFeed(const std::string& nick) {
+std::vector<base::Json> personalFeed(const std::string& nick, const std::string& origin) {
     const uint32_t seed = seedOf(nick);
     const int64_t last = nowIndex(kPostInterval);
     std::vector<base::Json> feed;
     for (int64_t k = last; k > last - kFeedLength; --k) {
         const uint64_t variant = static_cast<uint64_t>(k) + seed;
         feed.push_back(post(100000 + k, kFeedStart + k * kPostInterval,
-                            kAccounts[variant % std::size(kAccounts)], variant));
+                            kAccounts[variant % std::size(kAccounts)], variant, origin));
     }
     return feed;
 }
@@ -202,7 +223,8 @@ std::vector<base::Json> accountFeed(const Account& account, const std::string& o
     const std::vector<std::string> goods = {"mug.jpg", "shoe.jpg", "phone-case.jpg", "tote.png"};
     for (int64_t k = last; k > last - kFolloweeFeedLength; --k) {
         const uint64_t variant = static_cast<uint64_t>(k) + static_cast<uint64_t>(account.id);
-        base::Json entry = post(account.id * 1000000 + k, kFeedStart + k * kFolloweeFeedInterval, account, variant);
+        base::Json entry = post(account.id * 1000000 + k, kFeedStart + k * kFolloweeFeedInterval, account, variant,
+                                origin);
         entry["templateId"] = static_cast<int>(1 + k % 5);
         entry["followeeAvatar"] = accountAvatar(account, origin);
         base::Json pictures = base::Json::array();
@@ -374,7 +396,7 @@ void installFeedApis(AppServerRoad& road, const GatewayRoad& sessions, const std
         road.requireSession(api);
 
     road.setHandler("feed.list", [nickOf](const AppServerRoad::Call& call) {
-        return page(personalFeed(nickOf(call)), call.data);
+        return page(personalFeed(nickOf(call), call.origin), call.data);
     });
     road.setHandler("followee.feed", [](const AppServerRoad::Call& call) {
         const base::Json& who = base::jsonObject(call.data, "followee");

@@ -1,5 +1,6 @@
 // The public hot feed page against the sandbox's app server: the newest page asked without a
-// session, a pull whose reply has no entries, a failed pull and the empty first reply.
+// session in the feed cells of its styles, a pull whose reply has no entries, a failed pull,
+// the empty first reply and the image deck's floating picture.
 #include "UI/Feed/HotMessageViewController.h"
 
 #include <memory>
@@ -8,7 +9,14 @@
 #include <gtest/gtest.h>
 
 #include "Logic/Engine/AppServerSandbox.h"
+#include "UI/Feed/FeedCellOffScreenRender.h"
+#include "UI/Feed/FeedsTableLayout.h"
+#include "UI/Feed/ImagesWithTextStyleFeedCell.h"
+#include "UI/Feed/PersonalFeedCell.h"
 #include "UI/Kit/ZDTableView.h"
+#include "base/OperationQueue.h"
+#include "ui/Image.h"
+#include "ui/ImageView.h"
 #include "support/TestEnvironment.h"
 #include "ui/Label.h"
 #include "ui/TableViewCell.h"
@@ -19,6 +27,12 @@ constexpr char kFeedApi[] = "feed.list";
 
 class HotMessageTest : public testing::Test {
 protected:
+    // Renders still queued finish before the run loop's tasks are dropped with the test.
+    void TearDown() override {
+        FeedCellOffScreenRenderFactory::defaultFactory().sharedOffScreenRenderQueue()->waitUntilAllOperationsAreFinished();
+        env.runUntilIdle();
+    }
+
     size_t calls() { return sandbox.appRoad().calls(kFeedApi).size(); }
 
     // Runs the page's request to its reply.
@@ -51,9 +65,14 @@ TEST_F(HotMessageTest, NewestPageWithoutSessionKeptThroughEmptyAndFailedPulls) {
     EXPECT_FALSE(table->isPaging());
     EXPECT_EQ(table->numberOfRowsInSection(0), static_cast<int>(held.size()));
     table->layoutIfNeeded();
-    auto cell = table->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(0, 0));
+    auto cell = std::dynamic_pointer_cast<PersonalFeedCell>(table->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(0, 0)));
     ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->textLabel()->text(), held.front()->followee_name);
+    EXPECT_EQ(cell->data(), held.front());
+    EXPECT_EQ(cell->reuseIdentifier(), PersonalFeedCell::reuseIdForCellStyle(held.front()->template_id));
+    EXPECT_EQ(cell->sourceLabel()->text(), held.front()->followee_name);
+    ASSERT_EQ(page->showFeedHeights().size(), held.size());
+    for (size_t row = 0; row < held.size(); ++row)
+        EXPECT_DOUBLE_EQ(page->showFeedHeights()[row], FeedsTableLayout::heightForFeed(*held[row]));
 
     // A pull whose reply has no entries keeps them.
     script(0, {{"rows", base::Json::array()}, {"hasMore", 0}});
@@ -90,6 +109,32 @@ TEST_F(HotMessageTest, AFirstReplyWithoutEntriesShowsTheEmptyRow) {
         if (auto label = std::dynamic_pointer_cast<ui::Label>(view))
             saysEmpty = saysEmpty || label->text() == "没有内容";
     EXPECT_TRUE(saysEmpty);
+}
+
+TEST_F(HotMessageTest, TheDeckFloatsItsPictureFromThePagesOwnOffset) {
+    base::Json deck = {{"id", 41}, {"followeeId", 7}, {"type", 300}, {"templateId", 4}, {"followeeName", "Deck"},
+                       {"title", "Three"}, {"timestamp", 1700000000000},
+                       {"picts", {"http://127.0.0.1:9/a.jpg", "http://127.0.0.1:9/b.jpg", "http://127.0.0.1:9/c.jpg"}}};
+    script(0, {{"list", {deck}}, {"hasMore", 0}});
+    auto page = HotMessageViewController::create();
+    page->view();
+    ASSERT_NO_FATAL_FAILURE(answer(*page, 0));
+    ASSERT_EQ(page->cellAdditionParams(), (std::vector<FeedAdditionParam>{3}));
+    auto table = page->listView();
+    table->layoutIfNeeded();
+    auto cell = std::dynamic_pointer_cast<ImagesWithTextStyleFeedCell>(
+        table->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(0, 0)));
+    ASSERT_TRUE(cell);
+    page->onImagesDragStart(*cell, ui::Image::filled({10, 10}, ui::Color::black()), {50, 50});
+    const auto& floating = page->dragHost().draggingImageView();
+    ASSERT_TRUE(floating);
+    EXPECT_EQ(floating->frame(), (ui::Rect{table->frame().origin.x + cell->frame().origin.x + 181,
+                                           table->frame().origin.y + cell->frame().origin.y -
+                                               table->contentOffset().y + 17,
+                                           114, 114}));
+    page->onImageDragEnd(*cell, 2, false);
+    EXPECT_TRUE(floating->isHidden());
+    EXPECT_EQ(page->cellAdditionParams(), (std::vector<FeedAdditionParam>{2}));
 }
 
 }  // namespace
