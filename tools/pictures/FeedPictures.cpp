@@ -1,8 +1,7 @@
 // darev-feed-pictures DIR: draws the feed screens' pictures by code and writes them into DIR
 // (the repository's Resources/) at the phone's scale 2 ("@2x" files): the avatar placeholder,
 // the image deck's stacked cards, the picture strip's arrows, the login tip's strip, icon and
-// button, the empty feed's add icon, the navigation bar's followee-list icon and the banner's
-// close button.
+// button, the navigation bar's followee-list icon and the banner's close button.
 #include <cstdio>
 #include <vector>
 
