@@ -134,6 +134,8 @@ void WHTCheckinPrinterView::setObject(const std::optional<WHTCheckinPrinterItem>
         buttonPicture = normal;
         checkinButton->setImage(ZDImage::imageNamed(normal), ui::ControlStateNormal);
         checkinButton->setImage(ZDImage::imageNamed(pressed), ui::ControlStateHighlighted);
+        // The button's picture view is made with its first picture: the date stays above it.
+        checkinButton->bringSubviewToFront(dateLabel.get());
     };
     auto emptyInfo = [this] {
         infoTitleLabel->setText("");
