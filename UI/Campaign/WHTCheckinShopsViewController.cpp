@@ -65,10 +65,8 @@ void WHTCheckinShopCell::doInitialization() {
 
 void WHTCheckinShopCell::layoutSubviews() {
     WHTCustomCell::layoutSubviews();
-    if (lineView) {
-        lineView->setFrame({0, frame().height() - 2, frame().width(), 2});
-        bringSubviewToFront(lineView.get());
-    }
+    // The line was added after the content view, so it stays above it.
+    if (lineView) lineView->setFrame({0, frame().height() - 2, frame().width(), 2});
 }
 
 void WHTCheckinShopCell::setHighlighted(bool highlighted, bool animated) {
