@@ -234,6 +234,9 @@ void ZDProjectConfiguration::useHostEndpoints() {
     // The picture road answers its pictures below "uploaded/i3/" too.
     const std::string images = text(roads, "images");
     if (!images.empty()) ZDConfig::setValue("ZC_URL_IMAGE_UPLOADS", images + (images.back() == '/' ? "" : "/") + "uploaded/i3");
+    // The check-in service answers on "<road>client".
+    const std::string checkin = text(roads, "checkin");
+    if (!checkin.empty()) ZDConfig::setValue("ZC_URL_WHTSERVICES", checkin + (checkin.back() == '/' ? "" : "/") + "client");
     const base::Json gateway = host.contains("gatewayApp") ? host["gatewayApp"] : base::Json();
     if (!text(gateway, "appKey").empty() && !text(gateway, "appSecret").empty()) {
         ZDConfig::setValue("ZP_APP_KEY", text(gateway, "appKey"));

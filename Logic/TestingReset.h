@@ -13,3 +13,5 @@ void resetZDLocalLikeManagerForTesting();
 void resetZDLogicEnginesForTesting();
 void resetZDURLNetworkQueueForTesting();
 void resetZOZEUploadManagerForTesting();
+// Logic/Checkin/WHTLogicEngine.cpp: the check-in road's engines and queue.
+void resetWHTCheckinForTesting();

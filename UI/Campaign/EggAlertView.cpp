@@ -1,27 +1,197 @@
 #include "UI/Campaign/EggAlertView.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "Assist/ZDImage.h"
+#include "base/Application.h"
+#include "base/NotificationCenter.h"
+#include "ui/Layer.h"
+#include "ui/TextLayout.h"
+
+namespace {
+
+// A picture stretched from its centre.
+std::shared_ptr<ui::Image> eggCentred(const std::string& name) {
+    auto image = ZDImage::imageNamed(name);
+    if (!image) return nullptr;
+    return image->stretchable(std::floor(image->size().width / 2), std::floor(image->size().height / 2));
+}
+
+std::shared_ptr<ui::Button> eggButton(const std::string& picture) {
+    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    button->setBackgroundColor(ui::Color::clear());
+    button->titleLabel()->setFont(ui::Font::boldSystemFont(15));
+    button->setBackgroundImage(eggCentred(picture), ui::ControlStateNormal);
+    button->setContentEdgeInsets({0, 0, 9, 0});
+    return button;
+}
+
+}  // namespace
+
 std::shared_ptr<EggAlertView> EggAlertView::create(int style, const std::string& title, const std::string& message,
                                                    const std::vector<std::string>& buttons,
                                                    const std::shared_ptr<EggAlertViewDelegate>& delegate) {
-    std::shared_ptr<EggAlertView> box(new EggAlertView());
-    box->style_ = style == 1 ? 1 : 2;
-    box->delegate_ = delegate;
-    const std::string right = !buttons.empty() ? buttons[0] : "";
-    const std::string left = buttons.size() > 1 ? buttons[1] : "";
-    // The left button is the alert's cancel button (index 0), the right one follows (index 1).
-    box->alert_ = ui::AlertView::create(title, message, box, left, {right});
-    return box;
+    auto alert = std::make_shared<EggAlertView>();
+    alert->initWithFrame({});
+    alert->build(style, title, message);
+    alert->setButtonTitle(buttons);
+    alert->targetDelegate_ = delegate;
+    return alert;
+}
+
+EggAlertView::~EggAlertView() {
+    if (backgroundToken_) base::NotificationCenter::defaultCenter().removeObserver(backgroundToken_);
+}
+
+void EggAlertView::build(int style, const std::string& title, const std::string& message) {
+    style_ = style == 1 || style == 2 ? style : 2;
+    backgroundView = ui::ImageView::create();
+    backgroundView->setImage(eggCentred("darev_alert_bg.png"));
+    titleBackground = ui::ImageView::create();
+    titleBackground->setImage(eggCentred("darev_alert_title.png"));
+    uititleLabel = ui::Label::create();
+    uititleLabel->setBackgroundColor(ui::Color::clear());
+    uititleLabel->setTextAlignment(ui::TextAlignment::Center);
+    uititleLabel->setTextColor(ui::Color::whiteColor());
+    uititleLabel->setFont(ui::Font::boldSystemFont(24));
+    uititleLabel->setText(title);
+    uicontentLabel = ui::Label::create();
+    uicontentLabel->setBackgroundColor(ui::Color::clear());
+    uicontentLabel->setTextAlignment(ui::TextAlignment::Center);
+    uicontentLabel->setTextColor(ui::Color::hex(0x555555));
+    uicontentLabel->setFont(ui::Font::boldSystemFont(18));
+    uicontentLabel->setText(message);
+    sepLine = ui::ImageView::create();
+    sepLine->setImage(eggCentred("darev_alert_line.png"));
+    leftButton = eggButton("darev_alert_lbtn.png");
+    rightButton = eggButton("darev_alert_rbtn.png");
+    std::weak_ptr<EggAlertView> weak = std::static_pointer_cast<EggAlertView>(sharedFromThis());
+    leftButton->addTarget(sharedFromThis(), [weak](ui::Control&, unsigned) {
+        if (auto alert = weak.lock()) alert->leftButtonClicked();
+    }, ui::ControlEventTouchUpInside);
+    rightButton->addTarget(sharedFromThis(), [weak](ui::Control&, unsigned) {
+        if (auto alert = weak.lock()) alert->rightButtonClicked();
+    }, ui::ControlEventTouchUpInside);
+    leftStar = ui::ImageView::create();
+    leftStar->setImage(ZDImage::imageNamed("darev_alert_star.png"));
+    rightStar = ui::ImageView::create();
+    rightStar->setImage(ZDImage::imageNamed("darev_alert_star.png"));
+}
+
+void EggAlertView::setButtonTitle(const std::vector<std::string>& titles) {
+    buttonTitle = titles;
+    if (titles.size() > 1 && style_ == 2) {
+        if (!titles[1].empty()) leftButton->setTitle(titles[1], ui::ControlStateNormal);
+        rightButton->setTitle(titles[0], ui::ControlStateNormal);
+    } else if (!titles.empty() && style_ == 1) {
+        if (!titles[0].empty()) rightButton->setTitle(titles[0], ui::ControlStateNormal);
+    }
+}
+
+void EggAlertView::layoutSubviews() {
+    ui::View::layoutSubviews();
+    const double W = bounds().width(), H = bounds().height();
+    auto place = [this](const std::shared_ptr<ui::View>& part, const ui::Rect& frame) {
+        part->setFrame(frame);
+        if (part->superview().get() != this) addSubview(part);
+    };
+    place(backgroundView, {0, 0, W, H});
+    place(titleBackground, {0, 0, W, 40});
+    place(uititleLabel, {0, 0, W, 40});
+    const double T = 40;
+    double messageHeight = 0;
+    const std::string message = uicontentLabel->text();
+    if (!message.empty()) {
+        const double t = ui::sizeWithFont(message, uicontentLabel->font(), {ui::kUnlimited, ui::kUnlimited},
+                                          ui::LineBreakMode::Clip).width;
+        const ui::Size star = leftStar->image() ? leftStar->image()->size() : ui::Size{};
+        const ui::Size star2 = rightStar->image() ? rightStar->image()->size() : ui::Size{};
+        const double leftX = std::max(0.0, (W - 20 - t) / 2 - star.width);
+        place(leftStar, {leftX, T + (40 - star.height) / 2, star.width, star.height});
+        const double labelX = leftX + star.width + 10;
+        const double labelWidth = std::min(t, W - star.width - star2.width - 20);
+        place(uicontentLabel, {labelX, T, labelWidth, 40});
+        place(rightStar, {labelX + labelWidth + 10, T + (40 - star2.height) / 2, star2.width, star2.height});
+        messageHeight = 40;
+    }
+    const double lineHeight = sepLine->image() ? sepLine->image()->size().height : 1;
+    place(sepLine, {18, T + messageHeight, W - 36, lineHeight});
+    const double y = T + messageHeight + 20;
+    if (style_ == 2) {
+        const double width = (W - 60) / 2;
+        place(leftButton, {25, y, width, 45});
+        place(rightButton, {25 + width + 10, y, width, 45});
+    } else {
+        place(rightButton, {25, y, W - 50, 45});
+    }
 }
 
 void EggAlertView::show() {
-    keepAlive_ = shared_from_this();
-    alert_->show();
+    origineWindow = ui::Window::keyWindow();
+    const ui::Rect screen = ui::Window::screenBounds();
+    currentWindow = ui::Window::create(screen);
+    currentWindow->setBackgroundColor(ui::Color::clear());
+    currentWindow->setWindowLevel(ui::Window::LevelAlert);
+    setFrame({(screen.width() - kWidth) / 2, (screen.height() - kHeight) / 2, kWidth, kHeight});
+    setBackgroundColor(ui::Color::clear());
+    startShowAnimation();
+    currentWindow->addSubview(sharedFromThis());
+    currentWindow->makeKeyAndVisible();
+    // Leaving the foreground cuts animations short: the window goes with it.
+    std::weak_ptr<EggAlertView> weak = std::static_pointer_cast<EggAlertView>(sharedFromThis());
+    if (!backgroundToken_)
+        backgroundToken_ = base::NotificationCenter::defaultCenter().addObserverForName(
+            base::kApplicationDidEnterBackgroundNotification, nullptr, [weak](const base::Notification&) {
+                if (auto alert = weak.lock()) alert->tearDown();
+            });
 }
 
-void EggAlertView::alertViewClickedButtonAtIndex(ui::AlertView&, int index) {
-    auto keep = shared_from_this();
-    keepAlive_.reset();
-    if (auto listener = delegate_.lock()) listener->eggAlertClickedButtonAtIndex(*this, index == 1 ? 1 : 0);
+void EggAlertView::startShowAnimation() {
+    auto grow = ui::KeyframeAnimation::create("transform.scale");
+    grow->values = {0.99, 1.0, 1.01, 1.0};
+    grow->autoreverses = true;
+    grow->repeatCount = 1;
+    grow->duration = 0.04;
+    layer()->addAnimation(grow, "showAnimation");
 }
 
-void EggAlertView::alertViewDidDismissWithButtonIndex(ui::AlertView&, int) { keepAlive_.reset(); }
+void EggAlertView::startDismissAnimation() {
+    auto shrink = ui::KeyframeAnimation::create("transform.scale");
+    shrink->values = {1.0, 1.01, 1.0, 0.99};
+    shrink->autoreverses = true;
+    shrink->repeatCount = 1;
+    shrink->duration = 0.04;
+    shrink->delegate = std::static_pointer_cast<EggAlertView>(sharedFromThis());
+    layer()->addAnimation(shrink, "dismissAnimation");
+}
+
+void EggAlertView::dismissWindow() { startDismissAnimation(); }
+
+void EggAlertView::animationDidStop(ui::Animation&, bool) {
+    // Finished or cut short, the window goes: it must not stay over the app.
+    tearDown();
+}
+
+void EggAlertView::tearDown() {
+    if (!currentWindow) return;
+    auto keep = sharedFromThis();
+    auto window = std::move(currentWindow);
+    currentWindow.reset();
+    removeFromSuperview();
+    window->setHidden(true);
+    if (auto previous = origineWindow.lock()) previous->makeKeyAndVisible();
+    origineWindow.reset();
+}
+
+void EggAlertView::leftButtonClicked() {
+    auto keep = sharedFromThis();
+    if (auto listener = targetDelegate_.lock()) listener->eggAlertClickedButtonAtIndex(*this, 0);
+    dismissWindow();
+}
+
+void EggAlertView::rightButtonClicked() {
+    auto keep = sharedFromThis();
+    if (auto listener = targetDelegate_.lock()) listener->eggAlertClickedButtonAtIndex(*this, 1);
+    dismissWindow();
+}

@@ -1,15 +1,23 @@
-// The pop-up of a surprise egg: its title and text with two buttons, the egg's action on the
-// right (index 1) and its cancel button on the left (index 0).
+// The pop-up of a surprise egg: a 240 x 160 skinned box in a full-screen window of its own,
+// with the egg's title, its message between two stars and one (style 1) or two (style 2)
+// buttons: the egg's action on the right (index 1), its cancel button on the left (index 0).
+// Small scale animations bring it and take it away.
 //
-// Contract: main thread only. The delegate is held weakly; the alert lives from show() until
-// a button closes it.
+// Contract: main thread only. The delegate is held weakly. The alert's window holds the alert
+// from show() until it goes; it goes at the end of its dismiss animation, also when that
+// animation is cut short, and when the app leaves the foreground, so the window never stays
+// over the app taking its touches. The window that was key before is key again afterwards.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "ui/AlertView.h"
+#include "ui/Animation.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/Window.h"
 
 class EggAlertView;
 
@@ -20,27 +28,45 @@ public:
     virtual void eggAlertClickedButtonAtIndex(EggAlertView& alert, int index) = 0;
 };
 
-class EggAlertView : public ui::AlertViewDelegate, public std::enable_shared_from_this<EggAlertView> {
+class EggAlertView : public ui::View, public ui::AnimationDelegate {
 public:
-    // initWithStyle:title:message:buttons:delegate:; buttons: the right button's title, then
-    // the left one's. A style other than 1 acts as 2; both show the same box here.
+    static constexpr double kWidth = 240;
+    static constexpr double kHeight = 160;
+
+    // initWithStyle:title:message:buttons:delegate:; buttons: the action's title, then the
+    // cancel button's. A style other than 1 or 2 acts as 2.
     static std::shared_ptr<EggAlertView> create(int style, const std::string& title, const std::string& message,
                                                 const std::vector<std::string>& buttons,
                                                 const std::shared_ptr<EggAlertViewDelegate>& delegate);
+    std::string className() const override { return "EggAlertView"; }
+    ~EggAlertView() override;
+
     void show();
+    void setButtonTitle(const std::vector<std::string>& titles);
+    void dismissWindow();
+    void leftButtonClicked();
+    void rightButtonClicked();
+    void layoutSubviews() override;
+    void animationDidStop(ui::Animation& animation, bool finished) override;
 
     int style() const { return style_; }
-    const std::shared_ptr<ui::AlertView>& alert() const { return alert_; }
+    // Whether the alert's window is on screen.
+    bool isShown() const { return currentWindow != nullptr; }
 
-    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int index) override;
-    // A box closed without a tap (dismissed by the program) lets itself go as well.
-    void alertViewDidDismissWithButtonIndex(ui::AlertView& alert, int index) override;
+    std::shared_ptr<ui::ImageView> backgroundView, titleBackground, sepLine, leftStar, rightStar;
+    std::shared_ptr<ui::Label> uititleLabel, uicontentLabel;
+    std::shared_ptr<ui::Button> leftButton, rightButton;
+    std::vector<std::string> buttonTitle;
+    std::weak_ptr<ui::Window> origineWindow;
+    std::shared_ptr<ui::Window> currentWindow;
 
 private:
-    EggAlertView() = default;
+    void build(int style, const std::string& title, const std::string& message);
+    void startShowAnimation();
+    void startDismissAnimation();
+    void tearDown();
 
     int style_ = 2;
-    std::shared_ptr<ui::AlertView> alert_;
-    std::weak_ptr<EggAlertViewDelegate> delegate_;
-    std::shared_ptr<EggAlertView> keepAlive_;  // from show() until a button is tapped or the box is gone
+    std::weak_ptr<EggAlertViewDelegate> targetDelegate_;
+    uint64_t backgroundToken_ = 0;
 };

@@ -1,9 +1,14 @@
 #include "UI/Campaign/EggLoadImage.h"
 
+#include <cmath>
+
 #include "Assist/NSURLEX.h"
 #include "Assist/VariableOrderDownloader.h"
 #include "Assist/ZDDownloadCache.h"
+#include "Assist/UIDeviceEX.h"
 #include "Assist/ZDURLCache.h"
+#include "Logic/Gateway/KVImageUtilEX.h"
+#include "SDK/Gateway/KVSDKEX.h"
 #include "ui/Color.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
@@ -16,10 +21,22 @@ std::shared_ptr<EggLoadImage> EggLoadImage::create(const ui::Rect& frame) {
 
 void EggLoadImage::initWithFrame(const ui::Rect& frame) {
     ui::Button::initWithFrame(frame);
+    imageBgView_ = ui::ImageView::create(bounds());
+    imageBgView_->userInteractionEnabled = false;
+    addSubview(imageBgView_);
     imageView_ = ui::ImageView::create(bounds());
     imageView_->setContentMode(ui::ContentMode::ScaleAspectFit);
     imageView_->userInteractionEnabled = false;
     addSubview(imageView_);
+    setClipsToBounds(true);
+}
+
+void EggLoadImage::layoutSubviews() {
+    ui::Button::layoutSubviews();
+    const ui::Rect box = bounds();
+    imageBgView_->setFrame({0, 0, box.width(), box.height()});
+    imageView_->setFrame({contentEdge.left, contentEdge.top, box.width() - contentEdge.left - contentEdge.right,
+                          box.height() - contentEdge.top - contentEdge.bottom});
 }
 
 EggLoadImage::~EggLoadImage() {
@@ -31,22 +48,40 @@ EggLoadImage::~EggLoadImage() {
 }
 
 void EggLoadImage::setTargetAction(const std::shared_ptr<void>& target, std::function<void()> action) {
+    // Without a target or an action the icon stops taking touches.
+    if (!target || !action) {
+        userInteractionEnabled = false;
+        return;
+    }
+    userInteractionEnabled = true;
+    if (hasTarget_) return;  // the first target and action stay
+    hasTarget_ = true;
     addTarget(target, [action = std::move(action)](ui::Control&, unsigned) {
         if (action) action();
     }, ui::ControlEventTouchUpInside);
 }
 
 void EggLoadImage::loadImage(const std::string& url) {
-    if (url.empty()) {
-        failed();
-        return;
-    }
-    if (auto cached = ZDURLCache::sharedCache()->imageWithUrl(url)) {
-        finished(cached);
+    if (url.empty()) return;
+    const ui::Rect box = bounds();
+    const double w = std::floor(box.width() - contentEdge.left - contentEdge.right);
+    const double h = std::floor(box.height() - contentEdge.top - contentEdge.bottom);
+    const double scale = UIDeviceEX::screenScale();
+    auto cache = ZDURLCache::sharedCache();
+    const bool onDisk = cache->cacheExistWithUrl(url, ZDURLCache::kCacheTypeDisk);
+    // The icon never asks for more pixels than it shows; two thirds of them unless the
+    // high-resolution flag is on or the plain picture is already on disk.
+    const double factor = KVSDKEX::isHighResolutionMode() || onDisk ? 1.0 : 1.5;
+    const int pixelWidth = static_cast<int>(w * scale / factor);
+    const int pixelHeight = static_cast<int>(h * scale / factor);
+    requestedUrl = KVImageUtilEX::getImageUrl(url, pixelWidth, pixelHeight);
+    if (auto cached = cache->imageWithUrl(requestedUrl)) {
+        imageView_->setImage(cached);
+        if (auto listener = delegate_.lock()) listener->imageDidDownload();
         return;
     }
     if (!downloader_) {
-        downloader_ = VariableOrderDownloader::create(1);
+        downloader_ = VariableOrderDownloader::create(3);
         downloader_->useMemoryCache = true;
         downloader_->convertDataToImage = true;
         downloader_->downloadCache = ZDURLCache::permanenceCache();
@@ -60,9 +95,8 @@ void EggLoadImage::loadImage(const std::string& url) {
         };
         downloader_->continueDownload();
     }
-    downloader_->removeAllTasks();
-    downloader_->addTask(NSURLEX::URLWithStringAddingPercentEscapes(url).value_or(""));
-    downloader_->startTaskAtIndex(0, 0);
+    downloader_->addTask(NSURLEX::URLWithStringAddingPercentEscapes(requestedUrl).value_or(""));
+    downloader_->startTaskAtIndex(downloader_->count() - 1, std::any(requestedUrl));
 }
 
 void EggLoadImage::finished(const ZDCacheObject& object) {
@@ -71,10 +105,12 @@ void EggLoadImage::finished(const ZDCacheObject& object) {
         failed();
         return;
     }
+    imageBgView_->setImage(nullptr);
     imageView_->setImage(image);
     if (auto listener = delegate_.lock()) listener->imageDidDownload();
 }
 
 void EggLoadImage::failed() {
+    imageView_->setImage(nullptr);
     if (auto listener = delegate_.lock()) listener->imageDidFailed();
 }

@@ -1,6 +1,9 @@
-// The floating surprise-egg button of a page: a plain button showing the egg's icon, which
-// it takes from the picture cache or downloads, and tells its delegate whether the icon
-// arrived. The page hides it until the icon is there.
+// The floating surprise-egg icon of a page: a picture over a background, inset by
+// `contentEdge`, which it takes from the picture cache or downloads in the image service's
+// size variant for its inner size times the screen scale (two thirds of that unless the
+// high-resolution flag is set or the plain URL is already on disk), and tells its delegate
+// whether the icon arrived. A tap calls the target's action; without both the icon takes no
+// touches. The page hides it until the icon is there.
 //
 // Contract: main thread only. Made with create(frame); the delegate is held weakly. A button
 // that goes drops its download.
@@ -36,10 +39,15 @@ public:
     void setDelegate(const std::shared_ptr<EggLoadImageDelegate>& delegate) { delegate_ = delegate; }
     // The tap, while the target lives.
     void setTargetAction(const std::shared_ptr<void>& target, std::function<void()> action);
-    // Shows the icon from the cache, or downloads it; an empty address fails at once.
+    // Shows the icon from the cache, or downloads it; an empty address does nothing.
     void loadImage(const std::string& url);
+    void layoutSubviews() override;
 
     const std::shared_ptr<ui::ImageView>& imageView() const { return imageView_; }
+    const std::shared_ptr<ui::ImageView>& imageBgView() const { return imageBgView_; }
+    ui::EdgeInsets contentEdge;
+    // The size variant last asked for ("" before the first load).
+    std::string requestedUrl;
 
 private:
     void finished(const ZDCacheObject& object);
@@ -47,5 +55,7 @@ private:
 
     std::weak_ptr<EggLoadImageDelegate> delegate_;
     std::shared_ptr<ui::ImageView> imageView_;
+    std::shared_ptr<ui::ImageView> imageBgView_;
     std::shared_ptr<VariableOrderDownloader> downloader_;
+    bool hasTarget_ = false;
 };

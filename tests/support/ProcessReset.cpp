@@ -121,6 +121,7 @@ void resetApp() {
     resetZDLocalLikeManagerForTesting();
     resetZDLogicEnginesForTesting();
     resetZDURLNetworkQueueForTesting();
+    resetWHTCheckinForTesting();
     resetZOZEUploadManagerForTesting();
     ZDSQLiteHelper::setSharedDB(nullptr);
     resetZDFlowStatisticForTesting();

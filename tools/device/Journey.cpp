@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "base/Application.h"
+#include "base/Clock.h"
 #include "base/TextEncoding.h"
 #include "net/UrlParts.h"
 #include "base/RunLoop.h"
@@ -705,6 +706,12 @@ Failure Runner::play(const JourneyStep& step) {
         return std::nullopt;
     case StepKind::Home:
         home(step.seconds);
+        return std::nullopt;
+    case StepKind::Clock:
+        // A date change: the wall clock alone moves, so no timer of the app runs a day's worth
+        // of beats; the sandbox in this process reads the same clock.
+        base::Clock::jumpWall(step.seconds);
+        time_.settle(0);
         return std::nullopt;
     case StepKind::Network:
         net::Reachability::setSimulatedNetwork(step.network == NetworkKind::WiFi ? net::NetworkStatus::ReachableViaWiFi

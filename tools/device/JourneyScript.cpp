@@ -32,6 +32,7 @@ constexpr Kind kKinds[] = {
     {"wait-notification", StepKind::WaitNotification},
     {"camera", StepKind::Camera},              {"motion", StepKind::Motion},              {"location", StepKind::Location},
     {"microphone", StepKind::Microphone},      {"payment-app", StepKind::PaymentApp},
+    {"clock", StepKind::Clock},
 };
 
 // Reads the rest of a line token by token.
@@ -316,6 +317,17 @@ std::optional<std::string> parseArguments(JourneyStep& step, Reader& reader) {
         if (!seconds)
             return "expected a duration such as 3s";
         step.seconds = *seconds;
+        break;
+    }
+    case StepKind::Clock: {
+        // "clock +Nd": the phone's date moves on N days (1 to 30), the sandbox's with it.
+        const std::string amount = reader.word();
+        int days = 0;
+        if (amount.size() >= 3 && amount.front() == '+' && amount.back() == 'd')
+            days = std::atoi(amount.substr(1, amount.size() - 2).c_str());
+        if (days < 1 || days > 30)
+            return "expected a number of days such as +1d";
+        step.seconds = days * 86400.0;
         break;
     }
     case StepKind::Wait: {

@@ -424,6 +424,12 @@ std::string GatewayRoad::nickOfSession(const std::string& sid) const {
     return found == sessions_.end() ? "" : found->second.nick;
 }
 
+std::string GatewayRoad::userIdOfSession(const std::string& sid) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = sessions_.find(sid);
+    return found == sessions_.end() ? "" : found->second.userId;
+}
+
 void GatewayRoad::expireSession(const std::string& sid) {
     std::lock_guard<std::mutex> lock(mutex_);
     sessions_.erase(sid);

@@ -126,6 +126,8 @@ public:
     bool isLiveSession(const std::string& sid) const;
     // The nick of a live session; "" for any other sid (safe from any thread).
     std::string nickOfSession(const std::string& sid) const;
+    // The user id of a live session; "" for any other sid (safe from any thread).
+    std::string userIdOfSession(const std::string& sid) const;
     void expireAllSessions();
     // Calls of this API need a live session ("sid"); without one they answer ERR_SID_INVALID.
     // With `ecodeSigned`, they must also be signed with that session's ecode in front, or

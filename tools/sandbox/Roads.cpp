@@ -11,6 +11,7 @@
 #include "sandbox/BuyerListRoad.h"
 #include "sandbox/CallRecord.h"
 #include "sandbox/CashierRoad.h"
+#include "sandbox/CheckinRoad.h"
 #include "sandbox/ContentRoad.h"
 #include "sandbox/AccountFavouriteApis.h"
 #include "sandbox/GatewayAccountApis.h"
@@ -117,6 +118,11 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
                       [messengerServer](const std::string& nick) { return messengerServer->isSeller(nick); }});
     web->setCloudHistory(messengerServer->cloudHistory());
     roads.push_back(std::move(web));
+    // The check-in service knows the gateway's sessions and shoppers.
+    auto checkin = std::make_unique<CheckinRoad>(dataFolder);
+    checkin->setSessions([sessions](const std::string& sid) { return sessions->nickOfSession(sid); },
+                         [sessions](const std::string& sid) { return sessions->userIdOfSession(sid); });
+    roads.push_back(std::move(checkin));
     return roads;
 }
 
