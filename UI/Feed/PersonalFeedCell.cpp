@@ -457,6 +457,10 @@ void ImageWithTextAndPriceStyleFeedCell::subConfig(double contentHeight, FeedAdd
     else if (priceCounts)
         proPriceLabel_->setText("￥" + feedPriceText(price));
     if (priceCounts && proPriceCounts) {
+        // The struck price starts after the promotional one when that is wider than its column,
+        // so the two never overlap.
+        const double promoWidth = proPriceLabel_->sizeThatFits({320, 15}).width;
+        priceLabel_->setFrame({std::max(241.0, 191 + promoWidth + 4), 136, 60, 15});
         priceLabel_->price = feedPriceText(price);
         priceLabel_->deleteLine = true;
         priceLabel_->setHidden(false);

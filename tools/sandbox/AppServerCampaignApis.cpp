@@ -472,11 +472,21 @@ void installCampaignApis(AppServerRoad& road, const GatewayRoad& sessions, const
     road.setHandler("darevClub.receiveCoupon", [club](const Call& call) { return club->receive(call, false); });
 
     auto split = std::make_shared<RedPacketSplit>(sessions, base::appendPath(dataFolder, "appserver/split.json"));
-    road.setHandler("hdc.share", [split](const Call& call) { return split->share(call); });
+    // "hdc.share" and "hdc.beg" also take a gift share's report (a share id and the device,
+    // answered by the theme apis' gift shares, installed before this); a call with a place is a
+    // shopper sharing or waiting for a red packet.
+    const auto giftShare = road.handler("hdc.beg");
+    road.setHandler("hdc.share", [split, giftShare](const Call& call) {
+        if (giftShare && call.data.contains("shareId")) return giftShare(call);
+        return split->share(call);
+    });
+    road.setHandler("hdc.beg", [split, giftShare](const Call& call) {
+        if (giftShare && call.data.contains("shareId")) return giftShare(call);
+        return split->beg(call);
+    });
     road.setHandler("hdc.shareCheck", [split](const Call& call) { return split->shareCheck(call); });
     road.setHandler("hdc.shareCancel", [split](const Call& call) { return split->shareCancel(call); });
     road.setHandler("hdc.shareCommit", [split](const Call& call) { return split->shareCommit(call); });
-    road.setHandler("hdc.beg", [split](const Call& call) { return split->beg(call); });
     road.setHandler("hdc.begCheck", [split](const Call& call) { return split->begCheck(call); });
     road.setHandler("hdc.begCancel", [split](const Call& call) { return split->begCancel(call); });
 }

@@ -197,15 +197,24 @@ base::Json post(int64_t id, int64_t seconds, const Account& account, uint64_t va
     return entry;
 }
 
-// A shopper's feed, newest first.
+// A shopper's feed, newest first; the newest post a deck of pictures.
 std::vector<base::Json> personalFeed(const std::string& nick, const std::string& origin) {
     const uint32_t seed = seedOf(nick);
     const int64_t last = nowIndex(kPostInterval);
     std::vector<base::Json> feed;
     for (int64_t k = last; k > last - kFeedLength; --k) {
         const uint64_t variant = static_cast<uint64_t>(k) + seed;
-        feed.push_back(post(100000 + k, kFeedStart + k * kPostInterval,
-                            kAccounts[variant % std::size(kAccounts)], variant, origin));
+        const Account& account = kAccounts[variant % std::size(kAccounts)];
+        feed.push_back(post(100000 + k, kFeedStart + k * kPostInterval, account, variant, origin));
+        if (k != last)
+            continue;
+        // The newest post is always a deck of four pictures, so a reader opening the feed at any
+        // hour finds one at the top.
+        base::Json& newest = feed.back();
+        newest["templateId"] = 4;
+        base::Json pictures = base::Json::array();
+        for (const CatalogueItem* item : postGoods(account, variant, 4)) pictures.push_back(origin + item->picture);
+        newest["picts"] = std::move(pictures);
     }
     return feed;
 }

@@ -345,20 +345,22 @@ TEST_F(ShopControllerTest, AValidEggShowsItsButtonOnceItsIconArrivedAndIsUsedUpW
 
     page->eggPressed();
     EXPECT_TRUE(button->isHidden());
-    auto alert = ui::AlertView::visibleAlert();
     env.fastForwardBy(1);
-    alert = ui::AlertView::visibleAlert();
+    // The egg's box shows in a window of its own.
+    std::shared_ptr<EggAlertView> alert;
+    for (const auto& window : ui::Window::windows())
+        for (const auto& view : window->subviews())
+            if (auto egg = std::dynamic_pointer_cast<EggAlertView>(view); egg && egg->isShown()) alert = egg;
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title(), "惊喜");
-    EXPECT_EQ(alert->buttonTitleAtIndex(0), "算了");
-    EXPECT_EQ(alert->buttonTitleAtIndex(1), "去看看");
+    EXPECT_EQ(alert->uititleLabel->text(), "惊喜");
+    EXPECT_EQ(alert->leftButton->titleForState(ui::ControlStateNormal), "算了");
+    EXPECT_EQ(alert->rightButton->titleForState(ui::ControlStateNormal), "去看看");
     ASSERT_TRUE(env.runUntil([&] { return lastField("stats.trace", "action") == "egg_click"; }));
     EXPECT_EQ(ZDLocalEggManager::sharedManager()->validEgg(1, shop.id), nullptr);
-    // Closed by the program rather than a tap, the box lets itself go all the same.
-    std::weak_ptr<ui::AlertViewDelegate> box = alert->delegate();
-    ASSERT_FALSE(box.expired());
-    alert->dismissWithClickedButtonIndex(0, false);
-    EXPECT_TRUE(box.expired());
+    // Cancelled, the box's window goes once its animation ends.
+    alert->leftButtonClicked();
+    env.fastForwardBy(1);
+    EXPECT_FALSE(alert->isShown());
 
     // Used up: the next appearance keeps the button hidden.
     page->viewDidAppear(false);

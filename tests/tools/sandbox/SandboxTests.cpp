@@ -57,7 +57,8 @@ TEST_F(SandboxTest, ServesOnLoopbackAndReportsItsRoads) {
                                               "suggest " + server_->baseURL() + "/sug/",
                                               "microblog " + server_->baseURL() + "/microblog/", "weibo " + server_->baseURL() + "/weibo/",
                                               "messenger " + server_->baseURL() + "/imlogingw/",
-                  "messenger-web " + server_->baseURL() + "/pnweb/"}));
+                  "messenger-web " + server_->baseURL() + "/pnweb/",
+                                              "checkin " + server_->baseURL() + "/checkin/"}));
 
     auto health = get("/health");
     ASSERT_TRUE(health);
