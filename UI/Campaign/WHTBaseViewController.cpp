@@ -17,6 +17,11 @@
 
 WHTBaseViewController::~WHTBaseViewController() { WHTLogicEngine::sharedEngine()->cancelRequest(this); }
 
+void WHTBaseViewController::init() {
+    ZDViewController::init();
+    edgesForExtendedLayout = ui::RectEdgeNone;
+}
+
 void WHTBaseViewController::viewDidLoad() {
     ZDViewController::viewDidLoad();
     view()->setBackgroundColor(ui::Color::hex(0xFBFBFB));

@@ -25,6 +25,8 @@ public:
     std::string className() const override { return "WHTBaseViewController"; }
     ~WHTBaseViewController() override;
 
+    // The check-in screens lay out below the navigation bar.
+    void init() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
