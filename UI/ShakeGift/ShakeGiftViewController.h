@@ -20,9 +20,9 @@
 #include "UI/ShakeGift/ShakeGiftView.h"
 #include "UI/ShakeGift/ShareShakeGiftViewController.h"
 #include "base/Location.h"
+#include "base/Motion.h"
 
 namespace base {
-class MotionManager;
 class Timer;
 }
 
