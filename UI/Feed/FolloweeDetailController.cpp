@@ -27,8 +27,6 @@
 namespace {
 
 // Where a dragged deck picture starts, relative to the cell's top left.
-constexpr double kDragOffsetX = 192;
-constexpr double kDragOffsetY = 10;
 
 }  // namespace
 
@@ -79,6 +77,7 @@ void FolloweeDetailController::viewDidLoad() {
         feedListView_->scrollIndicatorInsets = {top, 0, 0, 0};
     }
     view()->addSubview(feedListView_);
+    dragHost_.attach(feedListView_, view());
 
     if (isShowHeader && followee) {
         headerView_ = FolloweeDetailHeaderView::create({0, 0, bounds.width(), FolloweeDetailHeaderView::kHeight});
@@ -279,73 +278,13 @@ void FolloweeDetailController::feedCellRefresh(PersonalFeedCell& cell, double ne
 
 void FolloweeDetailController::onImagesDragStart(PersonalFeedCell& cell, const std::shared_ptr<ui::Image>& image,
                                                  ui::Point) {
-    feedListView_->scrollEnabled = false;
-    const ui::Rect table = feedListView_->frame();
-    const ui::Rect at = cell.frame();
-    moveBeginPt_ = {table.origin.x + at.origin.x + kDragOffsetX,
-                    table.origin.y + at.origin.y - feedListView_->contentOffset().y + kDragOffsetY};
-    if (!draggingImageView_) {
-        draggingImageView_ = ui::ImageView::create();
-        view()->addSubview(draggingImageView_);
-    }
-    draggingImageView_->setFrame({moveBeginPt_.x, moveBeginPt_.y, kDragPictureSize, kDragPictureSize});
-    draggingImageView_->setImage(image);
-    draggingImageView_->setAlpha(1);
-    draggingImageView_->setHidden(false);
-    view()->bringSubviewToFront(draggingImageView_.get());
-}
-
-void FolloweeDetailController::onImageDragging(ui::Point delta) {
-    if (!draggingImageView_) return;
-    draggingImageView_->setFrame(
-        {moveBeginPt_.x + delta.x, moveBeginPt_.y + delta.y, kDragPictureSize, kDragPictureSize});
+    dragHost_.onImagesDragStart(cell, image);
 }
 
 void FolloweeDetailController::onImageDragEnd(PersonalFeedCell& cell, int leftImageCount, bool fade) {
     const size_t row = static_cast<size_t>(cell.row);
     if (cell.row >= 0 && row < cellAdditionParams_.size()) cellAdditionParams_[row] = leftImageCount;
-    if (!draggingImageView_) return;
-    if (!fade) {
-        feedListView_->scrollEnabled = true;
-        draggingImageView_->setHidden(true);
-        return;
-    }
-    std::weak_ptr<FolloweeDetailController> weak = self();
-    std::weak_ptr<PersonalFeedCell> weakCell = std::static_pointer_cast<PersonalFeedCell>(cell.sharedFromThis());
-    ui::View::animateWithDuration(
-        kDragFadeDuration,
-        [weak] {
-            auto page = weak.lock();
-            if (!page) return;
-            ui::Rect frame = page->draggingImageView_->frame();
-            frame.origin.y = page->view()->frame().size.height;
-            page->draggingImageView_->setFrame(frame);
-            page->draggingImageView_->setAlpha(0.1);
-        },
-        [weak, weakCell](bool) {
-            if (auto page = weak.lock()) {
-                page->feedListView_->scrollEnabled = true;
-                page->draggingImageView_->setAlpha(1);
-                page->draggingImageView_->setHidden(true);
-            }
-            if (auto deck = std::dynamic_pointer_cast<ImagesWithTextStyleFeedCell>(weakCell.lock())) deck->imageDragEnd();
-        });
-}
-
-void FolloweeDetailController::onImagesStartGoBack(const std::shared_ptr<ui::Image>& image) {
-    if (!draggingImageView_) {
-        draggingImageView_ = ui::ImageView::create();
-        view()->addSubview(draggingImageView_);
-    }
-    draggingImageView_->setFrame({-kDragPictureSize, moveBeginPt_.y, kDragPictureSize, kDragPictureSize});
-    draggingImageView_->setImage(image);
-    draggingImageView_->setAlpha(1);
-    draggingImageView_->setHidden(false);
-}
-
-void FolloweeDetailController::onImagesGoingBack() {
-    if (draggingImageView_)
-        draggingImageView_->setFrame({moveBeginPt_.x, moveBeginPt_.y, kDragPictureSize, kDragPictureSize});
+    dragHost_.onImageDragEnd(cell, fade);
 }
 
 void FolloweeDetailController::onChangingFollow() {

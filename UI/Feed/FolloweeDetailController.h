@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "UI/Feed/FeedImageDragHost.h"
 #include "UI/Feed/FeedsTableLayout.h"
 #include "UI/Feed/PersonalFeedCell.h"
 #include "UI/Kit/ZDShellServices.h"
@@ -48,8 +49,6 @@ class FolloweeDetailController : public ZDViewController,
 public:
     static constexpr int32_t kPageSize = 25;
     static constexpr double kTipTime = 0.8;
-    static constexpr double kDragPictureSize = 114;
-    static constexpr double kDragFadeDuration = 0.2;
     static constexpr int32_t kAlreadyFollowedCode = -206;
     static constexpr int32_t kNotOpenCode = -9;
     static constexpr int32_t kFollowed = 2;
@@ -92,7 +91,7 @@ public:
     const std::shared_ptr<FolloweeDetailHeaderView>& headerView() const { return headerView_; }
     // The header's name line (none without a header).
     std::shared_ptr<ui::Label> headerLabel() const;
-    const std::shared_ptr<ui::ImageView>& draggingImageView() const { return draggingImageView_; }
+    const std::shared_ptr<ui::ImageView>& draggingImageView() const { return dragHost_.draggingImageView(); }
     const std::shared_ptr<ZDPortableLogin>& portableLogin() const { return portableLogin_; }
 
     void init() override;
@@ -121,11 +120,13 @@ public:
     // PersonalFeedCellDelegate
     void feedCellRefresh(PersonalFeedCell& cell, double newHeight) override;
     void onImagesDragStart(PersonalFeedCell& cell, const std::shared_ptr<ui::Image>& image, ui::Point) override;
-    void onImageDragging(ui::Point delta) override;
+    void onImageDragging(ui::Point delta) override { dragHost_.onImageDragging(delta); }
     void onImageDragEnd(PersonalFeedCell& cell, int leftImageCount, bool fade) override;
     bool handlesImagesGoBack() const override { return true; }
-    void onImagesStartGoBack(const std::shared_ptr<ui::Image>& image) override;
-    void onImagesGoingBack() override;
+    void onImagesStartGoBack(const std::shared_ptr<ui::Image>& image) override {
+        dragHost_.onImagesStartGoBack(image);
+    }
+    void onImagesGoingBack() override { dragHost_.onImagesGoingBack(); }
     // FeedsTableLayoutDelegate
     void onPrepareFinished(FeedsTableLayout& layout) override;
     // ActionProcessDelegate: the opened page carries this page's tracking record.
@@ -147,8 +148,8 @@ private:
     std::vector<std::shared_ptr<PersonalFeed>> showFeeds_;
     std::vector<double> showFeedHeights_;
     std::vector<FeedAdditionParam> cellAdditionParams_;
-    ui::Point moveBeginPt_;
-    std::shared_ptr<ui::ImageView> draggingImageView_;
+    // The floating picture of a deck drag, 192 and 10 points from the cell's corner.
+    FeedImageDragHost dragHost_{{192, 10}};
     bool hasMore_ = false;
     std::shared_ptr<FeedsTableLayout> tableViewlayout_;
     bool isLoading_ = false;
