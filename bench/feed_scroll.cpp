@@ -167,7 +167,6 @@ FeedScene& feedScene() {
     return s;
 }
 
-double g_feedTime = 0, g_rowsTime = 0;
 size_t g_frames = 0, g_framesWithPending = 0;
 double g_longestFrameMs = 0;
 
@@ -281,23 +280,6 @@ void CairoFeedRows(benchmark::State& state) {
             drawFeedRow(*s.rows->feeds[row], s.rows->heights[row], bytes);
 }
 
-class FeedRatioReporter final : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if ((run.run_type != Run::RT_Iteration && !median) || run.iterations == 0)
-                continue;
-            std::string name = run.run_name.str();
-            if (name.rfind("FeedScroll", 0) == 0)
-                g_feedTime = run.GetAdjustedRealTime();
-            else if (name.rfind("CairoFeedRows", 0) == 0)
-                g_rowsTime = run.GetAdjustedRealTime();
-        }
-    }
-};
-
 BENCHMARK(FeedScroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(CairoFeedRows)->Unit(benchmark::kMillisecond);
 
@@ -307,10 +289,9 @@ int main(int argc, char** argv) {
     bench::TemporarySandbox sandbox;
     base::RunLoop::main();
     feedScene();
-    FeedRatioReporter reporter;
+    bench::RatioReporter reporter("FeedScroll", "CairoFeedRows", "FeedScroll / CairoFeedRows", 2);
     int status = bench::runBenchmarks(argc, argv, &reporter);
-    if (status == 0 && g_rowsTime > 0) {
-        std::printf("FeedScroll / CairoFeedRows: %.2f (goal at most 2)\n", g_feedTime / g_rowsTime);
+    if (status == 0 && g_frames > 0) {
         std::printf("frames: %zu; frames showing a cell whose render had not landed: %zu; longest frame %.1f ms; "
                     "no frame waits on a render (renders land on later frames)\n",
                     g_frames, g_framesWithPending, g_longestFrameMs);
