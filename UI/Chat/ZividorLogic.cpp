@@ -104,14 +104,6 @@ void ZividorLogic::zividorLoginWithName(const std::string& name, const std::stri
     startLogin(name, password, "", "", PZPasswordType::Plain);
 }
 
-void ZividorLogic::zividorLoginWithSession(const std::string& name) {
-    if (!zividor_logic::messengerEnabled() || name.empty()) return;
-    const std::string session = ZAPI::wapSID();
-    if (session.empty()) return;
-    pzLoginUserName = name;
-    startLogin(name, session, "", "", PZPasswordType::LoginToken);
-}
-
 void ZividorLogic::zividorAutoLogin() {
     if (!zividor_logic::messengerEnabled() || !messenger::PNDataKit::hasAnybodyLogined()) return;
     const std::string user = messenger::PNDataKit::getCurrentUserIdWithoutSite();

@@ -87,9 +87,6 @@ public:
 
     // --- entry points ---------------------------------------------------------------------------
     void zividorLoginWithName(const std::string& name, const std::string& password);
-    // The first-run guide's login, which hands over the marketplace session instead of a
-    // password (type 1); the same switch and checks, nothing without a session.
-    void zividorLoginWithSession(const std::string& name);
     // The messenger's own stored user and token, when somebody logged in on this device before.
     void zividorAutoLogin();
     // The user and token this bridge saved; true when a login was started.
