@@ -7,7 +7,6 @@
 #include "Assist/ZDTipsManager.h"
 #include "Logic/Gateway/KVCheckCode.h"
 #include "SDK/Gateway/KVLoginEngine.h"
-#include "SDK/Gateway/ZAPI.h"
 #include "SDK/Messenger/Core/Messenger.h"
 #include "SDK/Messenger/Kit/PNMessageKit.h"
 #include "UI/Kit/EmoticonFactory.h"
