@@ -112,7 +112,8 @@ TEST_F(AddFolloweeTest, CheckBoxesFollowAndUnfollowAndOnlyFollowsAreAnnounced) {
 TEST_F(AddFolloweeTest, FollowFailuresSetTheCheckBoxByTheirCode) {
     sandbox.logIn("adder");
     screen->followeeSource = AddFolloweeViewController::kHandedOverSource;
-    screen->candidates = {account(103, "7001", 3, 1, 1), account(105, "7002", 3, 1, 1)};
+    // The second account starts unknown (0), so its failure's "not followed" (1) shows its reply came.
+    screen->candidates = {account(103, "7001", 3, 1, 1), account(105, "7002", 3, 1, 0)};
     open();
     sandbox.appRoad().setHandler("feed.follow", [](const sandbox::AppServerRoad::Call& call) {
         return call.data["followeeId"] == 103 ? Answer::refused("已关注", AddFolloweeViewController::kAlreadyFollowedCode)
@@ -120,10 +121,8 @@ TEST_F(AddFolloweeTest, FollowFailuresSetTheCheckBoxByTheirCode) {
     });
     toggle(0);
     toggle(1);
-    ASSERT_TRUE(env.runUntil([&] { return calls("feed.follow").size() == 2; }));
-    env.runUntilIdle();
-    EXPECT_EQ(screen->candidates[0]->isFollow, 2);  // already followed
-    EXPECT_EQ(screen->candidates[1]->isFollow, 1);
+    ASSERT_TRUE(env.runUntil([&] { return screen->candidates[0]->isFollow == 2 && screen->candidates[1]->isFollow == 1; }));
+    EXPECT_EQ(calls("feed.follow").size(), 2u);
     EXPECT_EQ(announced, 0);
 }
 
