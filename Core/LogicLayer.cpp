@@ -31,7 +31,7 @@
 #include "UI/Kit/ZDSinaWeiboBinding.h"
 #include "UI/Kit/ZDUIKits.h"
 #include "UI/MyCenter/CountNotification.h"
-#include "UI/Web/ZDBrowserDataManager.h"
+#include "UI/Web/Browser/ZDBrowserDataManager.h"
 #include "UI/Web/ZDWebViewController.h"
 #include "base/Application.h"
 #include "base/Bundle.h"

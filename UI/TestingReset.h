@@ -22,3 +22,4 @@ void resetZDPopTipForTesting();
 void resetZDRechargeApiForTesting();  // no callbacks waiting
 void resetZDUIKitsForTesting();
 void resetZividorUtilForTesting();  // no login waiting  // no message box or busy box remembered
+void resetBrowserCacheForTesting();  // no packages in memory

@@ -107,6 +107,7 @@ void resetApp() {
     resetZDPopTipForTesting();
     resetZDUIKitsForTesting();
     resetZDRechargeApiForTesting();
+    resetBrowserCacheForTesting();
     resetBagViewControllerForTesting();
     resetCustomModalStyleForTesting();
     resetEmoticonFactoryForTesting();

@@ -25,8 +25,8 @@ void installFeedApis(AppServerRoad& road, const GatewayRoad& sessions, const std
 void installMemberCardApis(AppServerRoad& road, const GatewayRoad& sessions);
 // The activity banner, shop activity and timeline apis ("banner.*", "activity.*", "timeline.*").
 void installBannerApis(AppServerRoad& road);
-// "stats.trace", "barcode.scan", "push.collect", "user.point", "user.member", "ui.getPage",
-// "ui.getLibs", "ui.getMenuState", "shop.getShopInfoByDomain", "oss.egg", and the signed
+// "stats.trace", "barcode.scan", "push.collect", "user.point", "user.member",
+// "ui.getMenuState", "shop.getShopInfoByDomain", "oss.egg", and the signed
 // page "activities" (<base>/as/page/activities).
 void installServiceApis(AppServerRoad& road, const GatewayRoad& sessions);
 // "splash.current", "oss.ver", the scan and gift apis and the "fm." theme apis.
@@ -88,5 +88,17 @@ base::Json followRecommendDocument(const std::string& origin);
 // each other grouped, the seed packet split among the group, kept in
 // <dataFolder>/appserver/split.json).
 void installCampaignApis(AppServerRoad& road, const GatewayRoad& sessions, const std::string& dataFolder);
+
+// The dynamic pages ("ui.getPage", "ui.getLibs"): the home ("shopWindow") of the sample shops
+// that have one described (kDynamicPageShops; every other shop is answered "SYS", its built-in
+// home), with their component libraries. Each layout names its libraries' SHA-256 digests.
+void installDynamicPageApis(AppServerRoad& road);
+// The shops whose home is a described page: the runners' festival activity page and the page
+// that shows every element and action kind.
+inline constexpr int64_t kDynamicActivityShop = 61004027;
+inline constexpr int64_t kDynamicControlsShop = 61011118;
+// Every later page reply carries new layout and content versions (and the content's pictures
+// change): what a seller's new edition of the pages looks like.
+void advanceDynamicPageEdition();
 
 }  // namespace sandbox

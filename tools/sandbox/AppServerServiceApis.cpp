@@ -31,21 +31,6 @@ using Answer = AppServerRoad::Answer;
 using Call = AppServerRoad::Call;
 
 // Versions of the dynamic shop page: its layout changes with a redesign, its content daily.
-constexpr uint64_t kShopLayoutVersion = 3;
-constexpr int64_t kContentPeriod = 24 * 3600;
-
-// Component libraries a dynamic page may name, with their version.
-struct Library {
-    const char* id;
-    int version;
-    const char* kind;
-};
-constexpr Library kLibraries[] = {
-    {"banner", 2, "carousel"},
-    {"itemGrid", 5, "grid"},
-    {"shopHeader", 1, "header"},
-};
-
 // Where sellers ship from, by shop.
 constexpr const char* kCities[] = {"杭州", "上海", "广州", "深圳", "北京", "成都", "苏州", "厦门"};
 
@@ -152,74 +137,6 @@ private:
     std::map<std::string, Device> devices_;
 };
 
-constexpr char kShopWindowPage[] = "shopWindow";
-
-// The dynamic page of a shop: its layout (header, banner, item grid) and content (its items).
-Answer uiGetPage(const Call& call) {
-    const Catalogue& catalogue = Catalogue::shared();
-    // A shop's home ("shopWindow" with the shop in "params"): the marketplace serves no page
-    // of its own for it, the type "SYS" tells the app to show its built-in home.
-    if (base::jsonString(call.data, "id") == kShopWindowPage) {
-        const base::Json& params = base::jsonObject(call.data, "params");
-        const CatalogueShop* shop = catalogue.shop(idValue(params.is_object() ? params.value("shopId", base::Json()) : base::Json()));
-        if (!shop) return Answer::refused("页面不存在");
-        Answer answer;
-        answer.data["shopId"] = shop->id;
-        answer.data["type"] = "SYS";
-        answer.data["params"] = params;
-        return answer;
-    }
-    const CatalogueShop* shop = catalogue.shop(idValue(call.data.value("id", base::Json())));
-    if (!shop) return Answer::refused("页面不存在");
-    const uint64_t contentVersion = static_cast<uint64_t>(now() / kContentPeriod);
-    Answer answer;
-    answer.data["shopId"] = shop->id;
-    answer.data["type"] = "shop";
-    answer.data["params"] = base::jsonObject(call.data, "params");
-    answer.data["lversion"] = kShopLayoutVersion;
-    answer.data["cversion"] = contentVersion;
-    // Only what the app has not cached yet.
-    if (base::jsonInt64(call.data, "lversion") != static_cast<int64_t>(kShopLayoutVersion)) {
-        answer.data["layout"] = {
-            {"libs", {"shopHeader", "banner", "itemGrid"}},
-            {"rows", {{{"lib", "shopHeader"}, {"height", 120}},
-                      {{"lib", "banner"}, {"height", 160}},
-                      {{"lib", "itemGrid"}, {"columns", 2}}}}};
-    }
-    if (base::jsonInt64(call.data, "cversion") != static_cast<int64_t>(contentVersion)) {
-        base::Json items = base::Json::array();
-        for (const auto& item : catalogue.items)
-            if (item.shopId == shop->id)
-                items.push_back({{"itemId", item.id},
-                                 {"title", item.title},
-                                 {"price", item.promotionPrice},
-                                 {"picture", pictureUrl(call, item.picture)}});
-        answer.data["content"] = {{"title", shop->title},
-                                  {"logo", pictureUrl(call, shop->logo)},
-                                  {"items", std::move(items)}};
-    }
-    return answer;
-}
-
-Answer uiGetLibs(const Call& call) {
-    const base::Json& ids = base::jsonArray(call.data, "ids");
-    if (!ids.is_array()) return Answer::refused("参数错误");
-    base::Json libs = base::Json::array();
-    for (const base::Json& id : ids) {
-        for (const Library& library : kLibraries) {
-            if (!id.is_string() || id.get<std::string>() != library.id) continue;
-            libs.push_back({{"id", library.id},
-                            {"version", library.version},
-                            {"type", library.kind},
-                            {"url", call.origin + "/as/lib/" + library.id + "_" +
-                                        std::to_string(library.version) + ".json"}});
-        }
-    }
-    Answer answer;
-    answer.data["libs"] = std::move(libs);
-    return answer;
-}
-
 Answer uiGetMenuState(const Call& call) {
     const CatalogueShop* shop =
         Catalogue::shared().shop(idValue(call.data.value("shopId", base::Json())));
@@ -320,8 +237,6 @@ void installServiceApis(AppServerRoad& road, const GatewayRoad& sessions) {
         {"stats.trace", statsTrace},
         {"barcode.scan", barcodeScan},
         {"oss.qrCenter", qrCenter},
-        {"ui.getPage", uiGetPage},
-        {"ui.getLibs", uiGetLibs},
         {"ui.getMenuState", uiGetMenuState},
         {"shop.getShopInfoByDomain", shopByDomain},
         {"oss.egg", ossEgg},

@@ -582,6 +582,19 @@ void drawEgg(cairo_t* cr, int width, int height, int) {
     cairo_restore(cr);
 }
 
+// A dynamic page's background tile: a warm paper tone with a small lattice of dots.
+void drawPageTile(cairo_t* cr, int width, int height, int) {
+    cairo_rectangle(cr, 0, 0, width, height);
+    setColor(cr, {1, 0.97, 0.91, 1});
+    cairo_fill(cr);
+    // One dot in the middle and a quarter in each corner: tiled, a diagonal lattice.
+    for (const auto& [x, y] : {std::pair{0.5, 0.5}, {0.0, 0.0}, {1.0, 0.0}, {0.0, 1.0}, {1.0, 1.0}}) {
+        cairo_arc(cr, width * x, height * y, width * 0.035, 0, 2 * kPi);
+        setColor(cr, {0.93, 0.78, 0.62, 1});
+        cairo_fill(cr);
+    }
+}
+
 // Turns the hue of every pixel drawn so far by `degrees`, keeping its lightness (the usual
 // luminance-preserving rotation, which works on premultiplied pixels as on plain ones).
 void rotateHue(cairo_t* cr, double degrees) {
@@ -650,6 +663,7 @@ const std::vector<Painter>& painters() {
             add("banner-" + std::to_string(i) + ".jpg", 640, 280, drawPoster, i);
         add("splash.jpg", 640, 960, drawSplash, 0);
         add("egg.png", 120, 120, drawEgg, 0);
+        add("page-tile.png", 80, 80, drawPageTile, 0);
         return list;
     }();
     return list;

@@ -21,7 +21,7 @@ inline constexpr int kBannerPictureCount = 8;  // "banner-1.jpg" ... , 640 x 280
 
 // File names, extension included: "mug.jpg", "shoe.jpg", "phone-case.jpg", "tote.png" and
 // their other colourways, the logos, the banners, "splash.jpg" (640 x 960) and "egg.png"
-// (120 pixels square).
+// (120 pixels square), "page-tile.png" (a dynamic page's background tile, 80 pixels square).
 std::vector<std::string> pictureNames();
 
 // The file name of colourway `variant` (1 to kGoodsVariantCount) of the item picture `name`:

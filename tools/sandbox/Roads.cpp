@@ -73,6 +73,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installItemApis(*appServer, stock);
     installSearchApis(*appServer);
     installShopApis(*appServer);
+    installDynamicPageApis(*appServer);
     installLikeApis(*appServer, *sessions, dataFolder);
     linkThemeLikes(*appServer);
     installRateApis(*appServer, *sessions);

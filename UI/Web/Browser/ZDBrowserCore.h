@@ -1,40 +1,61 @@
-// The front of the dynamic page engine, as the screens that embed a server-described page
-// use it: made on a container view, asked to load a resource id with parameters, it asks the
-// app server for the page ("ui.getPage"). When the server says the page is not dynamic (a
-// type "SYS" or none), or the page cannot be had, it asks its delegate to show the screen's
-// own native page instead.
+// The front of the dynamic page engine: a screen makes it on a container view and asks it to
+// load a resource id with parameters. It asks the app server for the page ("ui.getPage",
+// sending the versions of the layout and content packages it has cached), keeps what
+// changed, fetches the component libraries the layout names that are missing ("ui.getLibs"),
+// then parses, binds and scales the page on a background queue and renders it on the main
+// thread as a scrollable native page in the container. A tapped element's click script goes
+// to the delegate (the app runs it as an action string).
 //
-// In this form the engine renders no layout packages: a served page is a page it cannot
-// show, so its delegate builds the native page for it as for a failed request.
+// The delegate is asked to show its own native page instead when the server says the page
+// is not dynamic (type "SYS" or none), when a request fails, when there is no layout, when a
+// library is still missing after "ui.getLibs", when a package is refused by the store, and
+// when the layout's reference width (or a component's width) is 0.
 //
-// Contract: main thread only. Made with create(container); the container and the delegate
-// are held weakly. A core that goes cancels its request, so no callback follows.
+// Contract: main thread only (the parse step runs on the global queue with packages read
+// beforehand). Made with create(container); the container and the delegate are held weakly.
+// A new load replaces the earlier render in the container and drops the result of a parse
+// still under way. A core that goes cancels its requests, so no callback follows.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Logic/Engine/ZDLogicEngineDelegate.h"
+#include "UI/Web/Browser/ZDBrowserPage.h"
 #include "base/Json.h"
+#include "ui/ScrollView.h"
+
+class ZDBrowserParser;
+class ZDBrowserUIFactory;
+class ZDImagePoolBinder;
+class ZDBrowserCache;
+struct ZDBrowserPackage;
 
 namespace ui {
-class ScrollView;
+class ImageView;
 class View;
 }  // namespace ui
 
 class ZDBrowserCoreDelegate {
 public:
     virtual ~ZDBrowserCoreDelegate() = default;
-    // The screen shows its own page: the reply's type is "SYS" or empty, or the page failed.
+    // An element with a click action was tapped; the argument is the action's script.
+    virtual void onBrowserElementClicked(const std::string& /*script*/) {}
+    // The screen shows its own page instead of a dynamic one.
     virtual void nativePageWillAppear() {}
     virtual void browserDidRendered(ui::ScrollView& /*page*/) {}
-    virtual void onBrowserElementClicked(const std::string& /*action*/) {}
     virtual void browserWillBeginDragging(ui::ScrollView& /*page*/) {}
     virtual void browserDidEndDragging(ui::ScrollView& /*page*/, bool /*willDecelerate*/) {}
+    virtual void browserDidScroll(ui::ScrollView& /*page*/) {}
     virtual void browserDidEndDecelerating(ui::ScrollView& /*page*/) {}
 };
 
-class ZDBrowserCore : public ZDLogicEngineDelegate, public std::enable_shared_from_this<ZDBrowserCore> {
+class ZDBrowserCore : public ZDLogicEngineDelegate,
+                      public ZDBrowserUIEventProtocol,
+                      public ui::ScrollViewDelegate,
+                      public std::enable_shared_from_this<ZDBrowserCore> {
 public:
     // The page type that means "show your own page".
     static constexpr char kNativePageType[] = "SYS";
@@ -46,18 +67,50 @@ public:
     ZDBrowserCore& operator=(const ZDBrowserCore&) = delete;
 
     void setDelegate(const std::shared_ptr<ZDBrowserCoreDelegate>& delegate) { delegate_ = delegate; }
-    // Asks the app server for the page, with the loading tip up meanwhile.
+    std::shared_ptr<ui::View> rootContainer() const { return container_.lock(); }
+    const std::shared_ptr<ZDBrowserPage>& mainPage() const { return mainPage_; }
+    const std::shared_ptr<ui::ScrollView>& scrollView() const { return scrollView_; }
+
+    // Asks the app server for the page, with the loading tip up meanwhile. The parameters
+    // are an object (a missing one counts as empty).
     void loadWithResourceId(const std::string& resourceId, const base::Json& parameters);
+    // "<resource>/<type>?k=v&k=v" in the parameters' order; "<resource>/<type>" without any.
+    static std::string packageId(const std::string& resourceId, const std::string& type, const base::Json& parameters);
+    const std::string& requestedLayoutId() const { return reqLayoutId_; }
+    const std::string& requestedContentId() const { return reqContentId_; }
 
     void zdLogicEngineSuccess(ZDLogicEngine& engine, ZDURLRequest& request,
                               const std::shared_ptr<ZDResponse>& data) override;
     void zdLogicEngineFail(ZDLogicEngine& engine, ZDURLRequest& request,
                            const std::shared_ptr<ZDResponseError>& data) override;
 
+    // Builds the page from the cached packages off the main thread, then renders it.
+    void parseAndRenderPage();
+    // An element's action fired: its script goes to the delegate.
+    bool onTrigger(const ZDBrowserAction& action, ZDBrowserPage& page) override;
+
+    void scrollViewDidScroll(ui::ScrollView& view) override;
+    void scrollViewWillBeginDragging(ui::ScrollView& view) override;
+    void scrollViewDidEndDragging(ui::ScrollView& view, bool willDecelerate) override;
+    void scrollViewDidEndDecelerating(ui::ScrollView& view) override;
+
 private:
     ZDBrowserCore() = default;
-    void showNativePage();
+    void pageReceived(ZDURLRequest& request, const std::shared_ptr<ZDResponse>& data);
+    void libsReceived(ZDURLRequest& request, const std::shared_ptr<ZDResponse>& data);
+    void render(const std::shared_ptr<ZDBrowserPage>& page, uint64_t generation);
+    void removeRender();
+    void showNativePage(const char* reason);
 
+    std::shared_ptr<ZDBrowserParser> parser_;
+    std::shared_ptr<ZDBrowserUIFactory> uiFactory_;
+    std::shared_ptr<ZDImagePoolBinder> binder_;
+    std::shared_ptr<ZDBrowserPage> mainPage_;
+    std::shared_ptr<ui::ScrollView> scrollView_;
+    std::shared_ptr<ui::View> backgroundView_;
+    std::shared_ptr<ui::ImageView> backgroundImageView_;
+    std::string reqLayoutId_, reqContentId_;
+    uint64_t generation_ = 0;  // one more for each load: a stale parse result is dropped
     std::weak_ptr<ui::View> container_;
     std::weak_ptr<ZDBrowserCoreDelegate> delegate_;
 };

@@ -1,5 +1,5 @@
-// The dynamic page engine over real HTTP against the sandbox's shop pages, and the page
-// reply's conversions.
+// The dynamic page engine over real HTTP against the sandbox's described shop home, and the
+// page reply's conversions.
 #include <any>
 #include <memory>
 #include <string>
@@ -11,6 +11,7 @@
 #include "Logic/Engine/ZDBrowserResponses.h"
 #include "Logic/Engine/ZDLogicEngine_Browser.h"
 #include "Logic/Engine/ZDURLNetworkQueue.h"
+#include "sandbox/AppServerApis.h"
 #include "sandbox/Catalogue.h"
 #include "support/TestEnvironment.h"
 
@@ -38,11 +39,12 @@ TEST(BrowserEngineTest, PageThenOnlyWhatChangedThenLibraries) {
                    ZDURLNetworkQueue::sharedQueue()->urlRequests.empty();
         });
     };
-    const int64_t shopId = sandbox::Catalogue::shared().shops.at(0).id;
-    const base::Json params = {{"from", "home"}};
+    const int64_t shopId = sandbox::kDynamicActivityShop;
+    const base::Json params = {{"shopId", std::to_string(shopId)}};
+    const base::Json pageId = "shopWindow";
     EXPECT_FALSE(engine->getPage(nullptr, 0, 0, params, {}, caller));  // no page id
-    EXPECT_FALSE(engine->getPage(shopId, 0, 0, nullptr, {}, caller));  // no parameters
-    ASSERT_TRUE(engine->getPage(shopId, 0, 0, params, std::string("cache-key"), caller));
+    EXPECT_FALSE(engine->getPage(pageId, 0, 0, nullptr, {}, caller));  // no parameters
+    ASSERT_TRUE(engine->getPage(pageId, 0, 0, params, std::string("cache-key"), caller));
     ASSERT_TRUE(heard(1));
     ASSERT_EQ(caller->log, std::vector<std::string>{"ok 1600"});
     auto page = std::dynamic_pointer_cast<ZDGetPageResponse>(caller->replies[0]);
@@ -57,10 +59,10 @@ TEST(BrowserEngineTest, PageThenOnlyWhatChangedThenLibraries) {
     auto calls = sandbox.appRoad().calls("ui.getPage");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].data,
-              (base::Json{{"id", shopId}, {"cversion", 0}, {"lversion", 0}, {"params", params}}));
+              (base::Json{{"id", pageId}, {"cversion", 0}, {"lversion", 0}, {"params", params}}));
 
     // With both versions cached, neither package comes again.
-    engine->getPage(shopId, page->cversion, page->lversion, params, {}, caller);
+    engine->getPage(pageId, page->cversion, page->lversion, params, {}, caller);
     ASSERT_TRUE(heard(2));
     auto unchanged = std::dynamic_pointer_cast<ZDGetPageResponse>(caller->replies.back());
     ASSERT_TRUE(unchanged);
@@ -69,14 +71,16 @@ TEST(BrowserEngineTest, PageThenOnlyWhatChangedThenLibraries) {
     EXPECT_EQ(unchanged->cversion, page->cversion);
 
     ASSERT_TRUE(page->layout.contains("libs"));
-    ASSERT_TRUE(engine->getLibs(page->layout["libs"], caller));
+    const base::Json ids = {page->layout["libs"], "unknown"};
+    ASSERT_TRUE(engine->getLibs(ids, caller));
     EXPECT_FALSE(engine->getLibs(nullptr, caller));
     ASSERT_TRUE(heard(3));
     auto libs = std::dynamic_pointer_cast<ZDGetLibsResponse>(caller->replies.back());
     ASSERT_TRUE(libs);
     EXPECT_EQ(libs->publicCMDID, 1601);
-    EXPECT_EQ(libs->libs.size(), page->layout["libs"].size());
-    EXPECT_EQ(sandbox.appRoad().calls("ui.getLibs").at(0).data, (base::Json{{"ids", page->layout["libs"]}}));
+    ASSERT_EQ(libs->libs.size(), 1u);  // the unknown id is left out
+    EXPECT_EQ(libs->libs[0]["id"], page->layout["libs"]);
+    EXPECT_EQ(sandbox.appRoad().calls("ui.getLibs").at(0).data, (base::Json{{"ids", ids}}));
 }
 
 TEST(BrowserResponsesTest, PageReplyConversions) {
