@@ -1,6 +1,7 @@
 #include "UI/Web/Browser/ZDImagePoolBinder.h"
 
 #include "Assist/VariableOrderDownloader.h"
+#include "Assist/ZDDownloadCache.h"
 #include "Logic/Gateway/KVImageUtilEX.h"
 #include "base/TextEncoding.h"
 #include "ui/Color.h"
