@@ -1,8 +1,10 @@
 // The dynamic page store on a real database file: the memory cache in front of it, versions
 // replacing what was cached, the start-up trim of the least recently used packages, and the
 // packages it refuses (an untrusted source, a library whose digest is not the one named).
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +139,27 @@ TEST_F(BrowserStoreTest, PackagesFromElsewhereOrWithAnotherDigestAreRefused) {
     ZDConfig::setValue("ZC_URL_DAREV_SERVER", "http://127.0.0.1:8080/gw");
     EXPECT_TRUE(store.storeLayout("page/layout", 3, {{"device-width", 640}}, "http://127.0.0.1:8080/gw"));
     EXPECT_FALSE(store.storeLayout("page/layout", 4, {{"device-width", 640}}, "http://192.0.2.1:8080/gw"));
+}
+
+TEST_F(BrowserStoreTest, TheStoreServesTwoThreadsAtOnce) {
+    // The page parse reads the store off the main thread while replies write it: one
+    // connection, so every use must wait for the other (an overlapping use fails at once).
+    store = ZDBrowserDataManager(db);
+    constexpr int kRounds = 150;
+    std::atomic<int> failures{0};
+    std::thread writer([&] {
+        ZDBrowserDataManager other(db);
+        for (int n = 0; n < kRounds; ++n)
+            if (!other.storeContent("c" + std::to_string(n), 1, {{"n", n}}, kServer)) ++failures;
+    });
+    for (int n = 0; n < kRounds; ++n) {
+        if (!store.storeLayout("l" + std::to_string(n), 1, {{"device-width", 640}}, kServer)) ++failures;
+        if (!cache->getLayout("l" + std::to_string(n))) ++failures;
+    }
+    writer.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(db->countRows("ZDBrowserContentEntity"), kRounds);
+    EXPECT_EQ(cache->getContent("c7")->data["n"], 7);
 }
 
 }  // namespace
