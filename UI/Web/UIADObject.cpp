@@ -53,13 +53,10 @@ std::shared_ptr<UIADImageEntity> UIADImageEntity::createDefaultEntity() {
 
 void UIADImageEntity::setImage(std::shared_ptr<const ui::Image> image) {
     image_ = std::move(image);
-    // Our views keep their drawing until asked again; the picture shows at the next drawing.
-    setNeedsDisplay();
-}
-
-void UIADImageEntity::drawRect(ui::GraphicsContext& context, const ui::Rect&) {
-    // The background is the layer's; the picture goes over it, scaled into the bounds.
-    if (image_) context.drawImage(*image_, bounds());
+    // The picture is the layer's content, scaled into the bounds over the background: no
+    // drawing space of the view's own is needed.
+    layer()->setContentsGravity(ui::ContentsGravity::Resize);
+    layer()->setContents(image_);
 }
 
 std::shared_ptr<ui::View> UIADEntityCreateDefault() {

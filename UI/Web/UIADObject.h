@@ -36,14 +36,13 @@ public:
     double absoluteTime = 0;
 };
 
-// A view that draws its image scaled into its bounds over what a view draws.
+// A view that shows its image scaled into its bounds over its background.
 class UIADImageEntity : public ui::View {
 public:
     static std::shared_ptr<UIADImageEntity> createDefaultEntity();
     std::string className() const override { return "UIADImageEntity"; }
     const std::shared_ptr<const ui::Image>& image() const { return image_; }
     void setImage(std::shared_ptr<const ui::Image> image);
-    void drawRect(ui::GraphicsContext& context, const ui::Rect& rect) override;
 
 protected:
     UIADImageEntity() = default;
