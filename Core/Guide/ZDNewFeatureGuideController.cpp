@@ -1,5 +1,7 @@
 #include "Core/Guide/ZDNewFeatureGuideController.h"
 
+#include <map>
+
 #include "Assist/ZDImage.h"
 #include "Core/Guide/ZDGuideFollowCategoryViewController.h"
 #include "Core/Guide/ZDGuideFollowItemViewController.h"
@@ -138,11 +140,11 @@ void ZDNewFeatureGuideController::loadFollowRecommendFinish(ZDSRequest&) {
 void ZDNewFeatureGuideController::startFlashIcons() {
     auto* program = animationView_ ? animationView_->program() : nullptr;
     if (!program) return;
-    UIADPropertyValue value;
-    value.init();
-    value.setType(UIADPropertyValue::kNumberType);
-    value.setNumberValue(1.0);
-    program->executeEvent("flashIcon", std::vector<UIADPropertyValue>{value}, nullptr);
+    auto value = std::make_shared<UIADPropertyValue>();
+    value->init();
+    value->setType(UIADPropertyValue::kNumberType);
+    value->setNumberValue(1.0);
+    program->executeEvent("flashIcon", UIADArguments{UIADArgument{value, nullptr}}, nullptr);
 }
 
 void ZDNewFeatureGuideController::scrollViewDidScroll(ui::ScrollView& scrollView) {
@@ -230,14 +232,29 @@ void ZDNewFeatureGuideController::schemeEventRestoreUI() {
     if (!opening) scrollOut();
 }
 
-bool ZDNewFeatureGuideController::invokeScriptOperation(const std::string& operation) {
-    if (operation == "scroll")
-        scroll();
-    else if (operation == "scrollOut")
-        scrollOut();
-    else if (operation == "enterFollowRecommend")
-        enterFollowRecommend();
-    else
-        return false;
-    return true;
+namespace {
+
+using GuideOperation = void (ZDNewFeatureGuideController::*)();
+
+const std::map<std::string, GuideOperation>& guideScriptOperations() {
+    static const std::map<std::string, GuideOperation> operations = {
+        {"startFlashIcons", &ZDNewFeatureGuideController::startFlashIcons},
+        {"scroll", &ZDNewFeatureGuideController::scroll},
+        {"scrollOut", &ZDNewFeatureGuideController::scrollOut},
+        {"enterFollowRecommend", &ZDNewFeatureGuideController::enterFollowRecommend},
+        {"respondGuideFinished", &ZDNewFeatureGuideController::respondGuideFinished},
+        {"clearTimeout", &ZDNewFeatureGuideController::clearTimeout},
+    };
+    return operations;
+}
+
+}  // namespace
+
+bool ZDNewFeatureGuideController::respondsToScriptSelector(const std::string& selector) {
+    return guideScriptOperations().contains(selector);
+}
+
+void ZDNewFeatureGuideController::performScriptSelector(const std::string& selector, const UIADArguments*) {
+    auto found = guideScriptOperations().find(selector);
+    if (found != guideScriptOperations().end()) (this->*found->second)();
 }

@@ -8,7 +8,9 @@
 // - Main thread only. Made with create(); `opening` is set before the view loads. The delegate
 //   is held weakly and hears onGuideFinished once the slide-out has ended; it then takes the
 //   guide's view away and calls clearTimeout().
-// - The script calls scroll, scrollOut and enterFollowRecommend through the invoke responder.
+// - The script ("GuideScript.adscript") calls the guide's operations without argument through
+//   its invoke property: startFlashIcons, scroll, scrollOut, enterFollowRecommend,
+//   respondGuideFinished and clearTimeout.
 // - The follow screens are presented from `navBase`; when the guide ends they are taken down
 //   with it.
 #pragma once
@@ -85,8 +87,9 @@ public:
     // ui::ScrollViewDelegate.
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
-    // UIADInvokeResponder.
-    bool invokeScriptOperation(const std::string& operation) override;
+    // UIADInvokeResponder: the guide's operations without argument, by name.
+    bool respondsToScriptSelector(const std::string& selector) override;
+    void performScriptSelector(const std::string& selector, const UIADArguments* arguments) override;
     // The recommendation request's finish.
     void loadFollowRecommendFinish(ZDSRequest& request);
 

@@ -60,21 +60,30 @@ Animation::Animation(const Animation& other)
       autoreverses(other.autoreverses),
       fillMode(other.fillMode),
       removedOnCompletion(other.removedOnCompletion),
+      speed(other.speed),
+      timeOffset(other.timeOffset),
+      repeatDuration(other.repeatDuration),
       delegate(other.delegate) {}
 
 double Animation::effectiveDuration() const {
     return duration > 0 ? duration : DefaultDuration;
 }
 
-double Animation::activeDuration() const {
+double Animation::localActiveDuration() const {
+    if (repeatDuration > 0 && repeatCount == 0) return repeatDuration;
     double repeats = std::isnan(repeatCount) ? 1 : std::max(1.0, repeatCount);
     return effectiveDuration() * repeats * (autoreverses ? 2 : 1);
+}
+
+double Animation::activeDuration() const {
+    return localActiveDuration() / (speed > 0 ? speed : 1);
 }
 
 std::optional<double> Animation::localTime(double t) const {
     double d = effectiveDuration();
     double cycle = autoreverses ? 2 * d : d;
-    double active = activeDuration();
+    double active = localActiveDuration();
+    t = t * (speed > 0 ? speed : 1) + timeOffset;
     double position;  // within one cycle, 0 ... cycle
     if (t < 0) {
         if (fillMode != FillMode::Backwards && fillMode != FillMode::Both) return std::nullopt;

@@ -89,11 +89,16 @@ public:
     bool autoreverses = false;
     FillMode fillMode = FillMode::Removed;
     bool removedOnCompletion = true;
+    // The animation's own time runs `speed` times as fast as its layer's, starting at
+    // timeOffset; repeatDuration (when repeatCount is 0) bounds the repeats in its own time.
+    double speed = 1;
+    double timeOffset = 0;
+    double repeatDuration = 0;
     std::weak_ptr<AnimationDelegate> delegate;
 
     // duration, or DefaultDuration when it is not positive.
     double effectiveDuration() const;
-    // Infinite when repeatCount is.
+    // Infinite when repeatCount is; in the layer's time (divided by speed).
     double activeDuration() const;
     // Where in [0, effectiveDuration] the animation stands `t` seconds after its begin, with
     // repeats, reversal and the timing function applied; nullopt outside the active time unless
@@ -112,6 +117,7 @@ protected:
     Animation& operator=(const Animation&) = delete;
 
 private:
+    double localActiveDuration() const;
     friend struct AnimationFlight;
     std::optional<double> beginMonotonic_;  // set on the copy a layer holds
     std::weak_ptr<AnimationFlight> flight_;
@@ -121,6 +127,10 @@ private:
 class PropertyAnimation : public Animation {
 public:
     std::string keyPath;
+    // Recorded: whether the value adds to the model value and whether repeats build on the
+    // previous one.
+    bool additive = false;
+    bool cumulative = false;
     // The value `t` seconds after the begin; nullopt outside the active time (see fillMode)
     // or when an end is missing and no layer supplies it.
     virtual std::optional<AnimationValue> valueAtTime(double t, const Layer* layer = nullptr) const = 0;
@@ -171,6 +181,9 @@ public:
     std::vector<MediaTimingFunction> timingFunctions;
     CalculationMode calculationMode = CalculationMode::Linear;
     std::optional<BezierPath> path;
+    // Recorded spline parameters and path rotation mode ("auto", "autoReverse").
+    std::vector<double> tensionValues, continuityValues, biasValues;
+    std::string rotationMode;
 
     std::optional<AnimationValue> valueAtTime(double t, const Layer* layer = nullptr) const override;
 };

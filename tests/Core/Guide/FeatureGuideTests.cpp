@@ -12,6 +12,8 @@
 #include "Core/Guide/ZDGuideFollowItemViewController.h"
 #include "Core/Guide/ZDGuideLoginView.h"
 #include "Core/UILayer.h"
+#include "UI/Web/UIADScene.h"
+#include "ui/TouchDriver.h"
 #include "GuideFixture.h"
 #include "SDK/Gateway/ZAPI.h"
 #include "UI/Detail/DetailController.h"
@@ -29,6 +31,15 @@
 #include "ui/ScrollView.h"
 
 namespace {
+
+// The view of the guide script's object of that name (made when the script first used it).
+std::shared_ptr<ui::View> guideScriptObject(ZDNewFeatureGuideController& guide, const std::string& name) {
+    UIADProgram* program = guide.animationView()->program();
+    if (!program || program->scenes.empty()) return nullptr;
+    auto object = program->scenes[0]->objectWithNameNoCreate(name);
+    return object ? object->entity : nullptr;
+}
+
 
 using test::kPassword;
 using test::kShopper;
@@ -57,7 +68,7 @@ TEST_F(FeatureGuideTest, BackgroundPansWithTheContentAndTheSecondPageCountsOnce)
     EXPECT_TRUE(guide->switchedView());
     EXPECT_EQ(guide->animationView()->gestureRecognizers().size(), 1u);
     env.fastForwardBy(1);
-    auto title = guide->animationView()->spriteNamed("title2");
+    auto title = guideScriptObject(*guide, "title2");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->alpha(), 1) << "the script's second page showed";
     title->setAlpha(0);
@@ -69,12 +80,36 @@ TEST_F(FeatureGuideTest, BackgroundPansWithTheContentAndTheSecondPageCountsOnce)
 
 TEST_F(FeatureGuideTest, IconsFlashOneAndAHalfSecondsAfterLoading) {
     auto guide = showGuide(false);
-    auto icon = guide->animationView()->spriteNamed("icon1");
-    ASSERT_NE(icon, nullptr);
-    env.fastForwardBy(1.4);
-    EXPECT_EQ(icon->alpha(), 0);
+    env.fastForwardBy(0.1);
+    auto first = guideScriptObject(*guide, "icon0");
+    auto second = guideScriptObject(*guide, "icon1");
+    ASSERT_TRUE(first && second);
+    env.fastForwardBy(1.3);
+    EXPECT_EQ(first->alpha(), 0);
     env.fastForwardBy(0.2);
-    EXPECT_EQ(icon->alpha(), 1);
+    EXPECT_EQ(first->alpha(), 1);
+    EXPECT_EQ(second->alpha(), 0) << "the icons light one after the other";
+    env.fastForwardBy(0.3);
+    EXPECT_EQ(second->alpha(), 1);
+}
+
+TEST_F(FeatureGuideTest, ATapOnAnIconRingsItForAMoment) {
+    auto guide = showGuide(true);
+    env.fastForwardBy(3);
+    auto* scene = guide->animationView()->program()->scenes[0]->entity.get();
+    ASSERT_NE(scene, nullptr);
+    const size_t shown = scene->subviews().size();
+    auto icon = guideScriptObject(*guide, "icon0");
+    ASSERT_NE(icon, nullptr);
+    const ui::Rect onScreen = icon->convertRectToView(icon->bounds(), nullptr);
+    ui::TouchDriver(appWindow).tap({onScreen.midX(), onScreen.midY()});
+    env.fastForwardBy(0.3);
+    ASSERT_EQ(scene->subviews().size(), shown + 1) << "the ring came";
+    EXPECT_EQ(scene->subviews().back()->center(), icon->center());
+    env.fastForwardBy(3.5);
+    EXPECT_EQ(scene->subviews().size(), shown + 1);
+    env.fastForwardBy(0.5);
+    EXPECT_EQ(scene->subviews().size(), shown) << "and went";
 }
 
 TEST_F(FeatureGuideTest, OutsideSchemeEndsOnlyTheReplay) {

@@ -1,161 +1,456 @@
-// The animation-script director: what compiles, when the timeline plays (on the virtual
-// clock, scaled by the speed), stopping, and event handlers with their arguments and calls.
+// The animation director on virtual time: when runs start, begin and finish, what scenes and
+// objects do to views, function events started by taps, animations and scenes, loops,
+// conditions and variable times, layer animations with the run's speed, failures with their
+// line, and one picture where the geometry matters.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "UI/Web/UIADEvent.h"
+#include "UI/Web/UIADScene.h"
 #include "UI/Web/UIAnimationDirector.h"
+#include "base/AppLog.h"
+#include "base/Clock.h"
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
+#include "support/Golden.h"
 #include "support/TestEnvironment.h"
+#include "ui/Image.h"
+#include "ui/Layer.h"
+#include "ui/Snapshot.h"
+#include "ui/TouchDriver.h"
+#include "ui/Window.h"
 
 namespace {
 
-constexpr char kScript[] = R"(# two sprites
-sprite a image "nothing-here" 10 20 30 40 alpha 0
-sprite b text "你好 \"world\"" 0 0 100 20 size 12 color ff0000
-at 1 fade a 1 0.5
-at 2 call later
-on show
-  fade b $0 0.2
-  move a 50 60 0.2 delay 1
-  call now
-end
-)";
+class Recorder : public UIAnimationDirectorDelegate {
+public:
+    void didAnimationBegin(UIAnimationDirector&, double, double) override { events.push_back("begin"); }
+    void didAnimationFinish(UIAnimationDirector&) override {
+        events.push_back("finish");
+        finishedAt = base::Clock::monotonic();
+    }
+    void didAnimationExecutionFail(UIAnimationDirector&) override { events.push_back("fail"); }
+    void shouldRegisterExternalObjects(UIAnimationDirector& director, const std::string& scene) override {
+        events.push_back("scene " + scene);
+        if (!external) return;
+        director.program()->sceneWithName(scene)->registerExternalObject("outside", external);
+        director.program()->sceneWithName(scene)->registerExternalObject("spare", ui::View::create({}));
+    }
+    std::vector<std::string> events;
+    double finishedAt = 0;
+    std::shared_ptr<ui::View> external;
+};
 
 class Responder : public UIADInvokeResponder {
 public:
-    bool invokeScriptOperation(const std::string& operation) override {
-        calls.push_back(operation);
-        return true;
+    bool respondsToScriptSelector(const std::string& selector) override {
+        return selector == "startFlashIcons" || selector == "configure:";
+    }
+    void performScriptSelector(const std::string& selector, const UIADArguments* arguments) override {
+        calls.push_back(selector + (arguments ? " " + std::to_string(arguments->size()) : ""));
     }
     std::vector<std::string> calls;
 };
 
-UIADPropertyValue number(double value) {
-    UIADPropertyValue v;
-    v.setType(UIADPropertyValue::kNumberType);
-    v.setNumberValue(value);
-    return v;
-}
-
-TEST(AnimationDirectorTest, ScriptsCompileOnlyWhenEveryLineIsAStatement) {
-    test::TestEnvironment env;
-    auto good = UIAnimationDirector::create(kScript);
-    good->compile();
-    ASSERT_TRUE(good->compiled());
-    ASSERT_NE(good->program(), nullptr);
-    EXPECT_EQ(good->program()->sprites.size(), 2u);
-    EXPECT_EQ(good->program()->timeline.size(), 2u);
-    EXPECT_EQ(good->program()->handlers.at("show").size(), 3u);
-    ASSERT_NE(good->spriteNamed("a"), nullptr);
-    EXPECT_EQ(good->spriteNamed("a")->frame(), ui::Rect(10, 20, 30, 40));
-    EXPECT_EQ(good->spriteNamed("a")->alpha(), 0);
-
-    const char* bad[] = {
-        "sprite a image \"x\" 1 2 3",        // a size short
-        "sprite a text \"open 1 2 3 4",     // unclosed text
-        "at 1 spin a 1 1",                  // no such step
-        "at -1 fade a 1 1",                 // negative time
-        "on show\n  fade a 1 1",            // handler without end
-        "fade a 1 1",                       // a step outside a handler
-        "on show\n  fade a x 1\nend",       // not a number
-        "on show\n  call now delay\nend",   // delay without its time
-    };
-    for (const char* script : bad) {
-        SCOPED_TRACE(script);
-        auto director = UIAnimationDirector::create(script);
+class AnimationDirectorTest : public ::testing::Test {
+protected:
+    AnimationDirectorTest() { window->makeKeyAndVisible(); }
+    std::shared_ptr<UIAnimationDirector> start(const std::string& script, double speed = 1) {
+        auto director = UIAnimationDirector::create(script, {0, 0, 320, 480});
+        director->delegate = recorder;
+        director->setScriptInvokeResponder(responder);
         director->compile();
-        EXPECT_FALSE(director->compiled());
-        EXPECT_FALSE(director->compileError().empty());
-        director->run(1);
-        EXPECT_FALSE(director->isRunning());
+        EXPECT_TRUE(director->compiled()) << director->compileError();
+        window->addSubview(director);
+        startedAt = base::Clock::monotonic();
+        director->run(speed);
+        return director;
     }
-}
+    std::shared_ptr<ui::View> object(UIAnimationDirector& director, const std::string& name, size_t scene = 0) {
+        auto found = director.program()->scenes.at(scene)->objectWithNameNoCreate(name);
+        return found ? found->entity : nullptr;
+    }
 
-TEST(AnimationDirectorTest, RunsOnlyCompiledAtASpeedAboveZeroUpToFive) {
     test::TestEnvironment env;
-    auto uncompiled = UIAnimationDirector::create(kScript);
+    std::shared_ptr<ui::Window> window = ui::Window::create();
+    std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    std::shared_ptr<Responder> responder = std::make_shared<Responder>();
+    double startedAt = 0;
+};
+
+TEST_F(AnimationDirectorTest, RunsOnlyCompiledAtASpeedAboveZeroUpToFive) {
+    auto uncompiled = UIAnimationDirector::create("");
     uncompiled->run(1);
     EXPECT_FALSE(uncompiled->isRunning());
     for (double speed : {0.0, -1.0, 5.01}) {
-        auto director = UIAnimationDirector::create(kScript);
+        auto director = UIAnimationDirector::create("");
         director->compile();
         director->run(speed);
         EXPECT_FALSE(director->isRunning()) << speed;
     }
-    auto fastest = UIAnimationDirector::create(kScript);
-    fastest->compile();
-    fastest->run(5);
-    EXPECT_TRUE(fastest->isRunning());
+    // Without timelines: begin, then finish at once.
+    auto empty = start("# nothing", 5);
+    EXPECT_TRUE(empty->isRunning());
+    env.runUntilIdle();
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"begin", "finish"}));
+    // After a natural end the director still counts as running: run() needs stop() first.
+    recorder->events.clear();
+    empty->run(1);
+    env.fastForwardBy(1);
+    EXPECT_TRUE(recorder->events.empty());
+    empty->stop();
+    empty->run(1);
+    env.fastForwardBy(1);
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"begin", "finish"}));
 }
 
-TEST(AnimationDirectorTest, TimelinePlaysByTheClockScaledBySpeedAndStopDropsTheRest) {
-    test::TestEnvironment env;
-    auto responder = std::make_shared<Responder>();
-    auto director = UIAnimationDirector::create(kScript);
-    director->setScriptInvokeResponder(responder);
-    director->compile();
-    director->run(2);  // "at 1" comes after 0.5 s, "at 2" after 1 s
-    env.fastForwardBy(0.4);
-    EXPECT_EQ(director->spriteNamed("a")->alpha(), 0);
-    env.fastForwardBy(0.5);  // the fade started at 0.5 s lasts 0.25 s
-    EXPECT_EQ(director->spriteNamed("a")->alpha(), 1);
-    EXPECT_TRUE(responder->calls.empty());
-    env.fastForwardBy(0.2);
-    EXPECT_EQ(responder->calls, std::vector<std::string>{"later"});
+TEST_F(AnimationDirectorTest, FinishesThreeScriptSecondsAfterTheLastTimeline) {
+    const std::string script = "scene(0)\n{\nevent(10): hide:\n}\n";
+    for (double speed : {1.0, 2.0}) {
+        SCOPED_TRACE(speed);
+        recorder->events.clear();
+        auto director = start(script, speed);
+        env.fastForwardBy(12.9 / speed);
+        EXPECT_EQ(recorder->events, std::vector<std::string>({"begin", "scene "})) << "still in the finish buffer";
+        env.fastForwardBy(0.5 / speed);
+        ASSERT_EQ(recorder->events.size(), 3u);
+        EXPECT_NEAR(recorder->finishedAt - startedAt, 13 / speed, 0.01);
+        EXPECT_TRUE(director->program()->scenes[0]->entity->isHidden());
+        EXPECT_TRUE(director->isRunning());
+    }
+}
 
-    auto stopped = UIAnimationDirector::create(kScript);
-    stopped->setScriptInvokeResponder(responder);
-    stopped->compile();
-    stopped->run(1);
+TEST_F(AnimationDirectorTest, AnInfiniteRunloopEndsOnlyWithStop) {
+    auto director = start("scene(0)\n{\nsetInfiniteRunloop: 1\n}\n");
+    env.fastForwardBy(600);
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"begin", "scene "}));
+    director->stop();
+    env.runUntilIdle();
+    EXPECT_EQ(recorder->events.back(), "finish");
+    EXPECT_FALSE(director->isRunning());
+}
+
+TEST_F(AnimationDirectorTest, AFailingOperationIsLoggedWithItsLineAndStopsTheRun) {
+    base::AppLogCapture log;
+    auto director = start(R"(scene(0)
+{
+    setInfiniteRunloop: 1
+    object("a"): rect: [0, 0, 10, 10]
+    event(1)
+    {
+        object("a"): image: "no-such-picture"
+    }
+    event(2): object("a"): hide:
+}
+)");
     env.fastForwardBy(1.5);
-    stopped->stop();
-    EXPECT_FALSE(stopped->isRunning());
-    env.fastForwardBy(5);
-    EXPECT_EQ(responder->calls.size(), 1u) << "the call at 2 s was dropped";
-    // A stopped director may run again.
-    stopped->run(1);
-    EXPECT_TRUE(stopped->isRunning());
+    EXPECT_FALSE(director->isRunning());
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"begin", "scene ", "fail", "finish"}));
+    EXPECT_TRUE(log.contains("UIAnimationDirector failed running line 7 of script, []"));
+    env.fastForwardBy(2);
+    EXPECT_FALSE(object(*director, "a")->isHidden()) << "nothing runs after the failure";
+
+    // A second compile that fails keeps the earlier program.
+    auto* before = director->program();
+    director->loadScript("scene(0)\n{\nbogus\n");
+    director->compile();
+    EXPECT_EQ(director->program(), before);
+    EXPECT_TRUE(log.contains("UIAnimationDirector failed compiling line 3 of script, [Invalid assignment.]"));
+    // A scene line with no view yet, and setInfiniteRunloop with another literal, fail too.
+    recorder->events.clear();
+    start("scene(0)\n{\nsetInfiniteRunloop: 2\n}\n");
+    env.fastForwardBy(0.1);
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"begin", "scene ", "fail", "finish"}));
 }
 
-TEST(AnimationDirectorTest, EventHandlersTakeTheirArgumentsAndCallTheResponderWhileItLives) {
-    test::TestEnvironment env;
-    auto responder = std::make_shared<Responder>();
-    auto director = UIAnimationDirector::create(kScript);
-    director->setScriptInvokeResponder(responder);
-    director->compile();
+TEST_F(AnimationDirectorTest, ScenesAndObjectsChangeTheirViewsOnTime) {
+    auto outside = ui::View::create({5, 5, 5, 5});
+    recorder->external = outside;
+    auto director = start(R"(scene(0, "main")
+{
+    backgroundColor: [0, 0, 1, 1]
+    object("box")
+    {
+        rect: [0.25r, 10, 0.5r, 40]
+        alpha: 0.5
+        event(1): center: [100, 100]
+        event(2): size: [20, 20]
+        event(3): hide:
+    }
+    object("dot"): origin: [1, 2]
+    event(1): object("dot"): parent: object("box")
+    event(1): object("outside"): alpha: 0.25
+    event(1.5): hide:
+    event(2.5): show:
+    event(2.5): invoke: "startFlashIcons"
+    event(2.5): invoke: ["configure", [1, "two"]]
+}
+)");
+    env.fastForwardBy(0.5);
+    auto box = object(*director, "box");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->frame(), ui::Rect(80, 10, 160, 40));
+    EXPECT_EQ(box->alpha(), 0.5);
+    env.fastForwardBy(1);
+    EXPECT_EQ(box->center(), ui::Point(100, 100));
+    EXPECT_EQ(object(*director, "dot")->superview(), box);
+    EXPECT_EQ(outside->alpha(), 0.25);
+    EXPECT_TRUE(director->program()->scenes[0]->entity->isHidden());
+    env.fastForwardBy(1);
+    EXPECT_EQ(box->frame().size, ui::Size(20, 20));
+    EXPECT_FALSE(director->program()->scenes[0]->entity->isHidden());
+    EXPECT_EQ(responder->calls, (std::vector<std::string>{"startFlashIcons", "configure: 2"}));
+    env.fastForwardBy(1);
+    EXPECT_TRUE(box->isHidden());
+
+    // Reset takes the views away and forgets the outside objects; the outside view stays.
+    director->reset();
+    EXPECT_EQ(box->superview(), nullptr);
+    EXPECT_EQ(director->program()->scenes[0]->objectWithNameNoCreate("spare"), nullptr);
+    EXPECT_FALSE(director->program()->scenes[0]->objectWithNameNoCreate("outside")->external());
+    EXPECT_EQ(outside->alpha(), 0.25);
+    EXPECT_EQ(director->program()->scenes[0]->entity, nullptr);
+}
+
+TEST_F(AnimationDirectorTest, TapsStartFunctionEventsWithLoopsConditionsAndVariableTimes) {
+    auto director = start(R"(scene(0)
+{
+    setInfiniteRunloop: 1
+    var(count, 0)
+    object("button"): rect: [0, 0, 100, 100]
+    object("button"): tapEvent: ["pressed", [3]]
+    event("pressed", ["n"])
+    {
+        var(count, count + 1)
+        localVar(twice, n * 2)
+        if(twice == 6): object("button"): backgroundColor: [1, 0, 0, 1]
+        for(i, [0, n - 1]): object("cell%d", [i]): rect: [110 + i * 10, 0, 5, 5]
+        if(count > 1)
+        {
+            object("button"): alpha: 0.5
+        }
+        event(n)
+        {
+            localObject("late"): rect: [0, 200, n * 2, n * 2]
+        }
+    }
+}
+)");
+    env.fastForwardBy(0.1);
+    ASSERT_NE(object(*director, "button"), nullptr);
+    EXPECT_EQ(object(*director, "cell0"), nullptr);
+    ui::TouchDriver(window).tap({50, 50});
+    env.fastForwardBy(0.1);
+    EXPECT_EQ(object(*director, "button")->gestureRecognizers().size(), 1u);
+    EXPECT_EQ(director->program()->runningEventCount(), 1u);
+    for (int i = 0; i < 3; ++i) {
+        auto cell = object(*director, "cell" + std::to_string(i));
+        ASSERT_NE(cell, nullptr) << i;
+        EXPECT_EQ(cell->frame().x(), 110 + i * 10);
+    }
+    EXPECT_EQ(object(*director, "cell3"), nullptr);
+    EXPECT_EQ(object(*director, "button")->alpha(), 1) << "the first press counts 1";
+    EXPECT_EQ(director->program()->runningEventCount(), 1u);
+    // The variable time event comes n = 3 seconds after the press, with the run's variables.
+    env.fastForwardBy(2.5);
+    auto* scene = director->program()->scenes[0]->entity.get();
+    const size_t before = scene->subviews().size();
+    env.fastForwardBy(0.5);
+    ASSERT_EQ(scene->subviews().size(), before + 1);
+    EXPECT_EQ(scene->subviews().back()->frame(), ui::Rect(0, 200, 6, 6));
+    ui::TouchDriver(window).tap({50, 50});
+    env.fastForwardBy(0.1);
+    EXPECT_EQ(object(*director, "button")->alpha(), 0.5) << "the second press counts 2";
+    // A run leaves the pipeline a little over 3 s after its last line.
+    env.fastForwardBy(10);
+    EXPECT_EQ(director->program()->runningEventCount(), 0u);
+
+    // A reset drops the tap delegates and takes their recognizers off the views.
+    auto button = object(*director, "button");
+    director->reset();
+    EXPECT_EQ(director->program()->gestureDelegateCount(), 0u);
+    EXPECT_TRUE(button->gestureRecognizers().empty());
+}
+
+TEST_F(AnimationDirectorTest, LoopsConditionsAndFlashRunOnTheTimeline) {
+    auto director = start(R"(scene(0)
+{
+    setInfiniteRunloop: 1
+    for(x, [0, 1], 0.25): for(y, [1, 0], -1): object("p%d_%d", [x * 4, y]): origin: [x, y]
+    for(z, [3, 3]): object("single%d", [z]): show:
+    object("blink"): rect: [0, 0, 10, 10]
+    object("blink"): flash: (interval: 0.5, count: 2.9)
+    if(1 > 2)
+    {
+        object("never"): show:
+        if(1 / 0 == 1 = 1)
+        {
+            object("never2"): show:
+        }
+    }
+}
+)");
+    env.fastForwardBy(0.1);
+    int made = 0;
+    for (int x = 0; x <= 4; ++x)
+        for (int y = 0; y <= 1; ++y) made += object(*director, "p" + std::to_string(x) + "_" + std::to_string(y)) != nullptr;
+    EXPECT_EQ(made, 10);
+    EXPECT_NE(object(*director, "single3"), nullptr);
+    EXPECT_EQ(object(*director, "never"), nullptr);
+    EXPECT_EQ(object(*director, "never2"), nullptr) << "a NO enclosing condition skips without evaluating";
+    EXPECT_TRUE(director->isRunning());
+    auto blink = object(*director, "blink");
+    EXPECT_TRUE(blink->isHidden()) << "the first toggle hides a visible view";
+    env.fastForwardBy(0.5);
+    EXPECT_FALSE(blink->isHidden());
+    env.fastForwardBy(0.5);
+    EXPECT_FALSE(blink->isHidden()) << "a count of 2.9 toggles twice";
+}
+
+TEST_F(AnimationDirectorTest, LayerAnimationsTakeTheRunSpeedDefaultsAndEvents) {
+    auto director = start(R"(scene(0)
+{
+    setDefaultDuration: 0.8
+    object("a"): rect: [0, 0, 10, 10]
+    object("a"): animate: (key: "opacity", from: 0, to: 1, duration: 1, speed: 1, removedOnCompletion: 0)
+    object("b"): rect: [0, 0, 10, 10]
+    object("b"): animate: (key: "position", values: [[0, 0], [10, 10]], type: "fade", startEvent: "began", stopEvent: ["ended", [7]])
+    object("c"): rect: [0, 0, 10, 10]
+    object("c"): animateGroup: (animations: [(key: "opacity", to: 0), (type: "push")], removedOnCompletion: 1+0)
+    object("d"): rect: [0, 0, 10, 10]
+    object("d"): animate: (key: "opacity", to: 0, startEvent: "began")
+    event("began")
+    {
+        var(began, 1)
+    }
+    event("ended", ["code"])
+    {
+        var(ended, code)
+    }
+}
+)", 2);
+    env.fastForwardBy(0.05);
+    auto layerOf = [&](const char* name) { return object(*director, name)->layer(); };
+    auto keyOf = [&](const ui::Layer& layer) {
+        auto keys = layer.animationKeys();
+        return keys.empty() ? std::string() : keys.front();
+    };
+    auto a = layerOf("a");
+    ASSERT_EQ(a->animationKeys().size(), 1u);
+    EXPECT_TRUE(keyOf(*a).starts_with("animationAtLine5_"));
+    auto basic = std::dynamic_pointer_cast<ui::BasicAnimation>(a->animationForKey(keyOf(*a)));
+    ASSERT_NE(basic, nullptr);
+    EXPECT_EQ(basic->duration, 0.5);
+    EXPECT_EQ(basic->speed, 2);
+    EXPECT_FALSE(basic->removedOnCompletion);
+    auto keyframe = std::dynamic_pointer_cast<ui::KeyframeAnimation>(layerOf("b")->animationForKey(keyOf(*layerOf("b"))));
+    ASSERT_NE(keyframe, nullptr) << "\"values\" makes a keyframe animation even with \"type\"";
+    EXPECT_EQ(keyframe->duration, 0.8) << "the scene's default duration is not scaled";
+    auto group = std::dynamic_pointer_cast<ui::AnimationGroup>(layerOf("c")->animationForKey(keyOf(*layerOf("c"))));
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->animations.size(), 2u);
+    EXPECT_NE(std::dynamic_pointer_cast<ui::Transition>(group->animations[1]), nullptr);
+    EXPECT_FALSE(group->removedOnCompletion) << "an expression counts as 0";
+    // The start and stop events run; the animation with only a start event still lets the
+    // program finish (its delegate goes when it stops).
+    env.fastForwardBy(2);
     auto* program = director->program();
-    ASSERT_NE(program, nullptr);
-
-    EXPECT_FALSE(program->executeEvent("missing", std::nullopt, nullptr));
-    ASSERT_TRUE(program->executeEvent("show", std::vector<UIADPropertyValue>{number(0.25)}, nullptr));
-    EXPECT_EQ(responder->calls, std::vector<std::string>{"now"});
-    env.fastForwardBy(0.3);
-    EXPECT_DOUBLE_EQ(director->spriteNamed("b")->alpha(), 0.25);
-    EXPECT_EQ(director->spriteNamed("a")->frame().origin, ui::Point(10, 20)) << "the move waits 1 s";
-    env.fastForwardBy(1.3);
-    EXPECT_EQ(director->spriteNamed("a")->frame().origin, ui::Point(50, 60));
-
-    // Without arguments "$0" reads as 0; a responder that has gone hears nothing.
-    responder.reset();
-    ASSERT_TRUE(program->executeEvent("show", std::nullopt, nullptr));
-    env.fastForwardBy(0.3);
-    EXPECT_EQ(director->spriteNamed("b")->alpha(), 0);
+    EXPECT_EQ(program->getLocalVariable("began"), UIADNumber(1.0));
+    EXPECT_EQ(program->getLocalVariable("ended"), UIADNumber(7.0));
+    EXPECT_EQ(program->animationDelegateCount(), 0u);
+    env.fastForwardBy(10);
+    EXPECT_EQ(recorder->events.back(), "finish");
 }
 
-TEST(AnimationDirectorTest, ScriptFileIsReadAsText) {
-    test::TestEnvironment env;
-    const std::string path = base::Sandbox::tmp() + "/guide.adscript";
-    ASSERT_TRUE(base::writeFileAtomically(path, std::string_view(kScript)));
-    auto director = UIAnimationDirector::createWithScriptFile(path, {0, 0, 640, 460});
-    EXPECT_EQ(director->script(), kScript);
-    director->compile();
-    EXPECT_TRUE(director->compiled());
-    auto missing = UIAnimationDirector::createWithScriptFile(base::Sandbox::tmp() + "/none.adscript");
-    EXPECT_TRUE(missing->script().empty());
+TEST_F(AnimationDirectorTest, AnimationFailuresFailTheirLine) {
+    base::AppLogCapture log;
+    for (const char* line : {
+             "object(\"a\"): animate: (key: \"opacity\", removedOnCompletion: 2)",
+             "object(\"a\"): animate: (key: \"opacity\", startEvent: \"missing\")",
+             "object(\"a\"): animate: (values: [0, 1], timingFunctions: [1])",
+             "object(\"a\"): animateGroup: (animations: [1])",
+             "object(\"a\"): center: [1, 2, 3]",
+             "object(\"a\"): flash: (interval: 0, count: 1)",
+             "object(\"a\"): flash: (interval: 1, count: 1001)",
+             "object(\"a\"): transit: (transition: \"curlDown\")",
+             "object(\"a\"): transit: (image: \"guide_icon_shop\", transition: \"spin\")",
+             "object(\"a\"): tapEvent: \"missing\"",
+             "event: \"missing\"",
+         }) {
+        SCOPED_TRACE(line);
+        recorder->events.clear();
+        start(std::string("scene(0)\n{\nobject(\"a\"): rect: [0, 0, 10, 10]\n") + line + "\n}\n");
+        env.fastForwardBy(0.1);
+        EXPECT_EQ(recorder->events, (std::vector<std::string>{"begin", "scene ", "fail", "finish"}));
+    }
+    recorder->events.clear();
+    auto director = start("scene(0)\n{\nobject(\"a\"): rect: [0, 0, 10, 10]\n"
+                          "object(\"a\"): transit: (image: \"guide_icon_shop\", transition: \"curlDown\")\n}\n");
+    env.fastForwardBy(0.1);
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"begin", "scene "}));
+    EXPECT_NE(object(*director, "a")->layer()->contents(), nullptr);
+}
+
+TEST_F(AnimationDirectorTest, ImagesComeFromTheSceneResourcesAndSizeTheirViews) {
+    const std::string folder = base::Sandbox::documents() + "/pictures/";
+    ASSERT_TRUE(base::createDirectories(folder));
+    ASSERT_TRUE(base::writeFileAtomically(folder + "red.png", *ui::Image::filled({30, 20}, ui::Color::hex(0xFF0000))->pngData()));
+    ASSERT_TRUE(base::writeFileAtomically(folder + "green.png", *ui::Image::filled({12, 12}, ui::Color::hex(0x00FF00))->pngData()));
+    auto director = start(R"(scene(0)
+{
+    resources: "doc/pictures/"
+    object("first"): image: "red.png"
+    object("sized"): size: [50, 50]
+    object("sized"): image: "red.png"
+    object("second", "red.png"): origin: [5, 5]
+    object("second"): image: "green.png"
+    event(1): resources: "doc/pictures"
+    event(1): image: "green.png"
+}
+)");
+    env.fastForwardBy(0.5);
+    EXPECT_EQ(object(*director, "first")->frame().size, ui::Size(30, 20)) << "the first image sizes the view";
+    EXPECT_EQ(object(*director, "sized")->frame().size, ui::Size(50, 50));
+    EXPECT_EQ(object(*director, "second")->frame(), ui::Rect(5, 5, 30, 20)) << "a second image never resizes";
+    env.fastForwardBy(1);
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"begin", "scene ", "fail", "finish"}))
+        << "without the final \"/\" the names run together";
+}
+
+TEST_F(AnimationDirectorTest, OneShotOperationsOnOutsideViews) {
+    auto view = ui::View::create({0, 0, 40, 40});
+    window->addSubview(view);
+    EXPECT_TRUE(UIAnimationDirector::executeOperationWithTarget(view, "alpha: 0.5", nullptr));
+    EXPECT_EQ(view->alpha(), 0.5);
+    EXPECT_FALSE(UIAnimationDirector::executeOperationWithTarget(view, "image: \"guide_icon_shop\"", nullptr))
+        << "a plain view is no image view";
+    EXPECT_TRUE(UIAnimationDirector::executeOperationWithTarget(view, "animate: (key: \"opacity\", to: 0)", nullptr));
+    EXPECT_EQ(view->layer()->animationKeys().size(), 1u);
+}
+
+TEST_F(AnimationDirectorTest, ObjectGeometryMatchesItsPicture) {
+    auto director = start(R"(scene(0)
+{
+    backgroundColor: [0.9, 0.9, 0.9, 1]
+    object("left"): rect: [10, 10, 0.25r, 0.5r]
+    object("left"): backgroundColor: [0.8, 0.1, 0.1, 1]
+    object("right"): rect: [-0.5r, 10, 40, 40]
+    object("right"): origin: [0.5r, 0.25r]
+    object("right"): backgroundColor: [0.1, 0.2, 0.8, 1]
+    object("inner"): rect: [5, 5, 10, 10]
+    object("inner"): backgroundColor: [1, 1, 0, 1]
+    object("inner"): parent: object("right")
+    object("centred"): size: [20, 20]
+    object("centred"): center: [0.5r, 0.75r]
+    object("centred"): backgroundColor: [0, 0.6, 0, 0.5]
+}
+)");
+    director->setFrame({0, 0, 160, 120});
+    env.fastForwardBy(0.1);
+    test::expectMatchesGolden(*ui::snapshotView(*director, 1), __FILE__, "animation-geometry", 2);
 }
 
 }  // namespace

@@ -89,6 +89,34 @@ TEST_F(LayerAnimationTest, StartAndStopFollowBeginTimeRepeatsAndReversal) {
     }
 }
 
+TEST_F(LayerAnimationTest, SpeedOffsetAndRepeatDurationTimeTheAnimation) {
+    struct Case {
+        double speed, timeOffset, repeatDuration;
+        double end;       // of the active time, in the layer's seconds
+        double at, value;  // the opacity `at` seconds after the begin
+    } cases[] = {
+        {2, 0, 0, 0.5, 0.25, 0.5},     // twice as fast: 1 s of its own time in 0.5 s
+        {1, 0.5, 0, 1.0, 0.25, 0.75},  // starting half-way through its own time
+        {1, 0, 2.5, 2.5, 1.25, 0.25},  // repeats fill 2.5 s: at 1.25 s it is a quarter in
+        {0.5, 0, 0, 2.0, 1.0, 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed << " offset " << c.timeOffset << " repeat duration "
+                                        << c.repeatDuration);
+        auto animation = fade(1, nullptr);
+        animation->speed = c.speed;
+        animation->timeOffset = c.timeOffset;
+        animation->repeatDuration = c.repeatDuration;
+        EXPECT_DOUBLE_EQ(animation->activeDuration(), c.end);
+        auto value = animation->valueForKeyPath("opacity", c.at);
+        ASSERT_TRUE(value && value->get<double>());
+        EXPECT_NEAR(*value->get<double>(), c.value, 1e-9);
+        auto copy = animation->copy();
+        EXPECT_EQ(copy->speed, c.speed) << "a layer's copy keeps the timing";
+        EXPECT_EQ(copy->repeatDuration, c.repeatDuration);
+    }
+}
+
 TEST_F(LayerAnimationTest, TheLayerKeepsACopy) {
     auto recorder = std::make_shared<Recorder>();
     auto original = fade(1, recorder);

@@ -1,0 +1,159 @@
+// What a line of an animation script can address: the common interface of scenes, events and
+// objects; the script object that owns a view (its entity) inside the scene's view; and the
+// references resolved only when a line runs (an event argument, a formatted name, a local
+// object of an event run, an object loaded with an image first). The object properties and the
+// layer animations the "animate" and "animateGroup" properties build live here.
+//
+// Contract: main thread. A scene object is made when the script compiles and gets its view on
+// first use; reset takes the view away. An external object wraps a view owned elsewhere.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "UI/Web/UIADPropertyValue.h"
+#include "ui/Animation.h"
+#include "ui/Image.h"
+#include "ui/View.h"
+
+class UIADFunctionEvent;
+class UIADOperationContext;
+class UIADScene;
+
+class UIADObjectBase : public std::enable_shared_from_this<UIADObjectBase> {
+public:
+    virtual ~UIADObjectBase() = default;
+    virtual bool isValidPropertyName(const std::string&) const { return false; }
+    virtual bool isValidPropertyValueForProperty(const std::string&, const UIADPropertyValue&) const { return false; }
+    virtual bool setPropertyValue(const std::string&, const UIADPropertyValue&, UIADOperationContext&) { return false; }
+    // The object a line acts on: the receiver here.
+    virtual std::shared_ptr<UIADObjectBase> getObject(UIADOperationContext&) { return shared_from_this(); }
+};
+
+class UIADTimeObject : public UIADObjectBase {
+public:
+    double absoluteTime = 0;
+};
+
+// A view that shows its image scaled into its bounds over its background.
+class UIADImageEntity : public ui::View {
+public:
+    static std::shared_ptr<UIADImageEntity> createDefaultEntity();
+    std::string className() const override { return "UIADImageEntity"; }
+    const std::shared_ptr<const ui::Image>& image() const { return image_; }
+    void setImage(std::shared_ptr<const ui::Image> image);
+
+protected:
+    UIADImageEntity() = default;
+
+private:
+    std::shared_ptr<const ui::Image> image_;
+};
+
+// UIADEntity: a plain default view (zero frame, clear background).
+std::shared_ptr<ui::View> UIADEntityCreateDefault();
+
+// An object passed to a function event under the argument `name`.
+class UIADReferenceObject : public UIADObjectBase {
+public:
+    UIADReferenceObject(std::string name, const std::shared_ptr<UIADScene>& scene);
+    bool isValidPropertyName(const std::string& name) const override;
+    bool isValidPropertyValueForProperty(const std::string& name, const UIADPropertyValue& value) const override;
+    std::shared_ptr<UIADObjectBase> getObject(UIADOperationContext& context) override;
+
+    std::string name;
+    std::weak_ptr<UIADScene> scene;
+};
+
+// A scene object whose name is formatted from values when the line runs.
+class UIADFormatReferenceObject : public UIADReferenceObject {
+public:
+    UIADFormatReferenceObject(std::string format, const std::shared_ptr<UIADScene>& scene, UIADPropertyValuePtr arguments);
+    std::shared_ptr<UIADObjectBase> getObject(UIADOperationContext& context) override;
+    UIADPropertyValuePtr arguments;
+
+protected:
+    std::optional<std::string> formattedName(UIADOperationContext& context) const;
+};
+
+class UIADFormatReferenceLocalObject : public UIADFormatReferenceObject {
+public:
+    using UIADFormatReferenceObject::UIADFormatReferenceObject;
+    std::shared_ptr<UIADObjectBase> getObject(UIADOperationContext& context) override;
+};
+
+// The running event's local object of `name`, made on first use.
+class UIADLocalObject : public UIADReferenceObject {
+public:
+    using UIADReferenceObject::UIADReferenceObject;
+    std::shared_ptr<UIADObjectBase> getObject(UIADOperationContext& context) override;
+};
+
+// A scene object into which `imageName` is loaded before the line acts on it.
+class UIADObjectWithImage : public UIADReferenceObject {
+public:
+    UIADObjectWithImage(std::string name, const std::shared_ptr<UIADScene>& scene, std::string imageName);
+    std::shared_ptr<UIADObjectBase> getObject(UIADOperationContext& context) override;
+    std::string imageName;
+};
+
+class UIADLocalObjectWithImage : public UIADObjectWithImage {
+public:
+    using UIADObjectWithImage::UIADObjectWithImage;
+    std::shared_ptr<UIADObjectBase> getObject(UIADOperationContext& context) override;
+};
+
+class UIADObject : public UIADReferenceObject {
+public:
+    UIADObject(std::string name, const std::shared_ptr<UIADScene>& scene);
+    // An external object around a view owned elsewhere.
+    static std::shared_ptr<UIADObject> initWithExternal(std::string name, const std::shared_ptr<UIADScene>& scene,
+                                                        const std::shared_ptr<ui::View>& entity);
+
+    std::shared_ptr<UIADObjectBase> getObject(UIADOperationContext& context) override;
+    bool setPropertyValue(const std::string& name, const UIADPropertyValue& value,
+                          UIADOperationContext& context) override;
+    void reset();
+    bool loadImage(const std::string& imageName);
+
+    // Layer animations built from a dictionary value.
+    std::shared_ptr<ui::BasicAnimation> getBasicAnimation(const UIADPropertyValue* parameters, bool useDefault,
+                                                          UIADOperationContext& context);
+    std::shared_ptr<ui::KeyframeAnimation> getKeyframeAnimation(const UIADPropertyValue* parameters, bool useDefault,
+                                                                UIADOperationContext& context);
+    std::shared_ptr<ui::Transition> getTransitionAnimation(const UIADPropertyValue* parameters, bool useDefault,
+                                                           UIADOperationContext& context);
+    std::shared_ptr<ui::AnimationGroup> getAnimationGroup(const UIADPropertyValue* parameters,
+                                                          UIADOperationContext& context);
+    bool assignCAAnimationProperties(ui::Animation& animation, const UIADPropertyValue& parameters, bool useDefault,
+                                     UIADOperationContext& context);
+    bool assignCAPropertyAnimationProperties(ui::PropertyAnimation& animation, const UIADPropertyValue& parameters,
+                                             bool useDefault, UIADOperationContext& context);
+    bool assignCAAnimationGroupProperties(ui::AnimationGroup& animation, const UIADPropertyValue& parameters,
+                                          UIADOperationContext& context);
+    bool assignCAAnimationEventProperties(const UIADPropertyValue& value, UIADOperationContext& context, bool start);
+
+    bool external() const { return external_; }
+    // An object the script made that now shows an outside view (see UIADScene).
+    bool adopted() const { return adopted_; }
+    void adoptExternalEntity(const std::shared_ptr<ui::View>& view);
+    void releaseExternalEntity();
+    bool sizeModified = false;
+    std::shared_ptr<ui::View> entity;
+    ui::Size resourceImageSize;
+    UIADFunctionEvent* functionEvent = nullptr;
+
+private:
+    std::shared_ptr<ui::Animation> buildAnimationOfKind(const UIADPropertyValue& parameters, bool useDefault,
+                                                        UIADOperationContext& context);
+    bool addAnimation(const UIADPropertyValue& value, bool group, UIADOperationContext& context);
+    bool flash(const UIADPropertyValue& value, UIADOperationContext& context);
+    bool transit(const UIADPropertyValue& value, UIADOperationContext& context);
+    bool free(UIADOperationContext& context);
+    bool external_ = false;
+    bool adopted_ = false;
+};
+
+// The nineteen object properties and the value types each accepts when compiling.
+bool UIADObjectPropertyAccepts(const std::string& name, const UIADPropertyValue& value);
