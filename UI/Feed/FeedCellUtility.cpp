@@ -5,7 +5,9 @@
 #include <cstdlib>
 
 #include "Assist/UIImageEX.h"
+#include "base/Device.h"
 #include "ui/Animation.h"
+#include "ui/GraphicsContext.h"
 #include "ui/Image.h"
 #include "ui/ImageCodec.h"
 #include "ui/Layer.h"
@@ -40,6 +42,21 @@ std::shared_ptr<ui::Image> FeedCellUtility::cropImage2Square(const std::shared_p
     if (cut && cut->scale() != 1)
         cut = ui::Image::withBitmap(cut->bitmap(), 1, cut->orientation());
     return cut;
+}
+
+std::shared_ptr<ui::Image> FeedCellUtility::imageForDisplay(const std::shared_ptr<ui::Image>& image, ui::Size size) {
+    if (!image || !(size.width > 0) || !(size.height > 0))
+        return image;
+    const double scale = base::Device::current().screenScale;
+    const double pixelsWide = std::ceil(size.width * scale - 1e-9), pixelsHigh = std::ceil(size.height * scale - 1e-9);
+    if (image->pixelWidth() == pixelsWide && image->pixelHeight() == pixelsHigh)
+        return image;
+    auto context = ui::GraphicsContext::imageContext(size, ui::Opacity::Transparent, scale);
+    if (!context)
+        return image;
+    context->drawImage(*image, {0, 0, size.width, size.height});
+    auto drawn = context->makeImage();
+    return drawn ? drawn : image;
 }
 
 void FeedCellUtility::addFadeAnimation(ui::View& view) {

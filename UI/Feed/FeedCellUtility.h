@@ -27,6 +27,11 @@ public:
     // The centred square of side min(w, h) cut from the picture's pixels, as a new picture of
     // scale 1; nullptr for no picture.
     static std::shared_ptr<ui::Image> cropImage2Square(const std::shared_ptr<ui::Image>& image);
+    // The picture drawn once at `size` points and the screen scale, for a view of that size
+    // that fills itself with it, so each frame shows its pixels as they are instead of scaling
+    // the whole picture again; the picture itself when it already has those pixels, or for no
+    // picture or an empty size.
+    static std::shared_ptr<ui::Image> imageForDisplay(const std::shared_ptr<ui::Image>& image, ui::Size size);
     // The next change of the view's content cross-fades in 0.3 seconds.
     static void addFadeAnimation(ui::View& view);
 };

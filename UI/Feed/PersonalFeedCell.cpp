@@ -300,7 +300,7 @@ void PersonalFeedCell::loadImageFinished(const ZDCacheObject& object, const std:
 }
 
 void PersonalFeedCell::assignImage2Avatar(const std::shared_ptr<ui::Image>& image) {
-    avatarView_->setImage(cropAvatar(image));
+    avatarView_->setImage(FeedCellUtility::imageForDisplay(cropAvatar(image), {20, 20}));
 }
 
 std::shared_ptr<ui::Image> PersonalFeedCell::cropAvatar(const std::shared_ptr<ui::Image>& image) {
@@ -345,7 +345,8 @@ void LargePictureStyleFeedCell::initWithStyle(ui::TableViewCellStyle style, cons
 
 void LargePictureStyleFeedCell::subConfig(double contentHeight, FeedAdditionParam) {
     contentImageView_->setFrame({10, 10, 300, std::max(contentHeight, 0.0)});
-    contentImageView_->setImage(data() ? memoryImage(contentImageKey(*data())) : nullptr);
+    contentImageView_->setImage(FeedCellUtility::imageForDisplay(
+        data() ? memoryImage(contentImageKey(*data())) : nullptr, contentImageView_->bounds().size));
 }
 
 void LargePictureStyleFeedCell::subSimpleConfig(double contentHeight, FeedAdditionParam) {
@@ -356,7 +357,7 @@ void LargePictureStyleFeedCell::subSimpleConfig(double contentHeight, FeedAdditi
 void LargePictureStyleFeedCell::imageContentsReady(const FeedImages& images) {
     if (images.empty())
         return;
-    contentImageView_->setImage(images.front());
+    contentImageView_->setImage(FeedCellUtility::imageForDisplay(images.front(), contentImageView_->bounds().size));
     FeedCellUtility::addFadeAnimation(*contentImageView_);
 }
 

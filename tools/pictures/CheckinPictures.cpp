@@ -102,19 +102,21 @@ void couponCard(GraphicsContext& c, Size s, uint32_t colour) {
     roundBox(c, {0, 2, s.width, s.height - 4}, 5, 0xFDFDFD);
     c.setFillColor(Color::hex(colour));
     c.beginPath();
-    c.addRoundedRect({0, 2, 222, s.height - 4}, 5);
+    // The coloured part ends before the claim caption, which the card centres on x 263 of a
+    // card stretched a little wider than the picture, so the dashed cut stays clear of it.
+    c.addRoundedRect({0, 2, 214, s.height - 4}, 5);
     c.fillPath();
-    c.fillRect({210, 2, 12, s.height - 4});
+    c.fillRect({202, 2, 12, s.height - 4});
     c.setStrokeColor(Color::hex(0xD8D8D8));
     c.setLineWidth(1);
     c.setLineDash({4, 3});
     c.beginPath();
-    c.moveTo({224.5, 10});
-    c.addLineTo({224.5, s.height - 10});
+    c.moveTo({216.5, 10});
+    c.addLineTo({216.5, s.height - 10});
     c.strokePath();
     c.setLineDash({});
-    disc(c, 224, 2, 6, 0xEFEFEF);
-    disc(c, 224, s.height - 2, 6, 0xEFEFEF);
+    disc(c, 216, 2, 6, 0xEFEFEF);
+    disc(c, 216, s.height - 2, 6, 0xEFEFEF);
 }
 
 void icon(GraphicsContext& c, Size s, uint32_t colour, const char* mark) {

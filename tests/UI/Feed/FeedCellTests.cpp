@@ -219,7 +219,11 @@ TEST_F(FeedCellTest, ALargePictureCorrectsItsRowOnceAndComesFromMemoryAfterwards
     cell->configCell(feed, 192, std::nullopt);
     EXPECT_EQ(cell->downloader()->count(), 0u);
     EXPECT_EQ(cell->contentImageView()->frame(), (ui::Rect{10, 10, 300, 141}));
-    EXPECT_TRUE(cell->contentImageView()->image());
+    // Drawn once at the view's pixel size, so a frame of the scroll does not scale it again.
+    auto shown = cell->contentImageView()->image();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->pixelWidth(), 600);
+    EXPECT_EQ(shown->pixelHeight(), 282);
     env.runUntilIdle();
     EXPECT_EQ(server.requests().size(), fetched);
     EXPECT_EQ(screen->refreshed.size(), 1u);
