@@ -75,6 +75,16 @@ void RidoIMBaseCell::initWithStyle(ui::TableViewCellStyle style, const std::stri
     for (const auto& view : {std::static_pointer_cast<ui::View>(timeLabel_), std::static_pointer_cast<ui::View>(frameView_),
                              std::static_pointer_cast<ui::View>(avatarView_), std::static_pointer_cast<ui::View>(bubbleView_)})
         contentView()->addSubview(view);
+    resendButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    resendButton_->setFrame({0, 0, 30, 30});
+    resendButton_->setHidden(true);
+    std::weak_ptr<RidoIMBaseCell> weak = std::static_pointer_cast<RidoIMBaseCell>(sharedFromThis());
+    resendButton_->addTarget(sharedFromThis(), [weak](ui::Control&, unsigned) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (auto target = self->delegate.lock()) target->handleResend(*self);
+    }, ui::ControlEventTouchUpInside);
+    contentView()->addSubview(resendButton_);
 }
 
 void RidoIMBaseCell::configCell(const RidoIMBaseData& data) {
@@ -89,6 +99,17 @@ void RidoIMBaseCell::configCell(const RidoIMBaseData& data) {
         bubbleView_->setImage(receivedBubble());
     }
     subConfig(data);
+    // A failed send must not look sent: the mark (drawn here or by the row) takes taps to resend.
+    if (data.isSend && data.status == kStatusSendFailed) {
+        const ui::Rect bubble = bubbleView_->frame();
+        resendButton_->setImage(drawsOwnFailMark() ? nullptr : ZDImage::imageNamed("darev_icon_dodered_sendfail"),
+                                ui::ControlStateNormal);
+        resendButton_->setFrame({bubble.origin.x - 30, bubble.origin.y + (bubble.size.height - 30) / 2, 30, 30});
+        resendButton_->setHidden(false);
+        contentView()->bringSubviewToFront(resendButton_.get());
+    } else {
+        resendButton_->setHidden(true);
+    }
     if (data.time) {
         timeLabel_->setHidden(false);
         timeLabel_->setText(*data.time);
