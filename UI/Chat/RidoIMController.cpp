@@ -100,6 +100,8 @@ using namespace rido_im_chat;
 std::shared_ptr<RidoIMController> RidoIMController::initWithSellerName(const std::string& nick) {
     auto controller = ZDViewController::create<RidoIMController>();
     controller->hidesBottomBarWhenPushed = true;
+    // The list starts under the navigation bar, so its first row is not behind it.
+    controller->edgesForExtendedLayout = ui::RectEdgeNone;
     controller->sellerName = nick;
     if (auto sub = getSubSellerNameByNick(nick)) controller->sellerName = *sub;
     controller->getCurrentSessionWithSessionId(std::string(kSellerSitePrefix) + controller->sellerName);
@@ -111,6 +113,7 @@ std::shared_ptr<RidoIMController> RidoIMController::initWithSellerName(const std
 std::shared_ptr<RidoIMController> RidoIMController::initWithSession(const std::shared_ptr<store::ManagedObject>& session) {
     auto controller = ZDViewController::create<RidoIMController>();
     controller->hidesBottomBarWhenPushed = true;
+    controller->edgesForExtendedLayout = ui::RectEdgeNone;
     const std::string sessionId = session ? session->stringForKey("sessionId") : std::string();
     controller->sellerName = sessionId.size() > 8 ? sessionId.substr(8) : std::string();
     controller->currentSession_ = session;
@@ -250,12 +253,14 @@ void RidoIMController::loadView() {
     setView(root);
     const double height = root->bounds().height();
     chatView_ = ui::TableView::create({0, 0, bounds.width(), height - kBarHeight}, ui::TableViewStyle::Plain);
+    chatView_->autoresizingMask = ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight;
     chatView_->setDataSource(me());
     chatView_->setDelegate(me());
     chatView_->setBackgroundColor(ui::Color::clear());
     chatView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     root->addSubview(chatView_);
     inputView_ = RidoIMInputView::create({0, height - kBarHeight, bounds.width(), kBarHeight});
+    inputView_->autoresizingMask = ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleTopMargin;
     inputView_->delegate = std::static_pointer_cast<RidoIMInputViewDelegate>(me());
     inputView_->attachParentView(root);
     if (!varDownloader_) {
