@@ -54,8 +54,8 @@ public:
     const std::shared_ptr<ui::ImageView>& frameView() const { return frameView_; }
     const std::shared_ptr<ui::ImageView>& avatarView() const { return avatarView_; }
     const std::shared_ptr<ui::ImageView>& bubbleView() const { return bubbleView_; }
-    // Over the fail mark of a sent message whose send failed (status 4), beside its bubble;
-    // a tap asks the delegate to send it again. Hidden on every other row.
+    // The fail mark of a sent message whose send failed (status 4), beside its bubble: a red
+    // disc with "!"; a tap asks the delegate to send it again. Hidden on every other row.
     const std::shared_ptr<ui::Button>& resendButton() const { return resendButton_; }
     static constexpr int kStatusSendFailed = 4;
 
@@ -69,8 +69,6 @@ protected:
     RidoIMBaseCell() = default;
     void initWithStyle(ui::TableViewCellStyle style, const std::string& reuseIdentifier) override;
     virtual void subConfig(const RidoIMBaseData& data) = 0;
-    // Whether the row draws its own fail mark (the text row); the others get the button's.
-    virtual bool drawsOwnFailMark() const { return false; }
 
 private:
     std::shared_ptr<ui::Label> timeLabel_;
@@ -98,7 +96,6 @@ public:
 protected:
     void initWithStyle(ui::TableViewCellStyle style, const std::string& reuseIdentifier) override;
     void subConfig(const RidoIMBaseData& data) override;
-    bool drawsOwnFailMark() const override { return true; }
 
 private:
     RidoIMMessageCell() = default;
