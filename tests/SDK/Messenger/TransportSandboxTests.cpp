@@ -7,6 +7,7 @@
 #include "SDK/Messenger/ContactPackets.h"
 #include "SDK/Messenger/GroupPackets.h"
 #include "base/Json.h"
+#include "net/Reachability.h"
 #include "SDK/Messenger/RoomPackets.h"
 #include "SDK/Messenger/SessionPackets.h"
 #include "sandbox/Catalogue.h"
@@ -126,6 +127,27 @@ TEST_F(MessengerSandboxTest, SellerAnswersAnItemLinkWithItsPriceAndAVoiceMessage
     EXPECT_EQ(served->body.size(), said.fileSize);
     EXPECT_EQ(served->body.rfind("#!AMR\n", 0), 0u);
     EXPECT_GT(served->body.size(), 1000u);  // two seconds of 12.2 kbit/s frames
+}
+
+TEST_F(MessengerSandboxTest, WithoutANetworkASendNeverArrivesAndTimesOutThenGoesThroughAgain) {
+    auto a = makeNet(alice_);
+    login(*a, "alice", "alice-password");
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.successCount() == 1; }));
+    const uint64_t before = road_->messagesReceived();
+    struct NetworkBack {
+        ~NetworkBack() { net::Reachability::setSimulatedNetwork(net::NetworkStatus::ReachableViaWiFi); }
+    } back;
+    net::Reachability::setSimulatedNetwork(net::NetworkStatus::NotReachable);
+    a->asyncCall(IM_REQ_SENDIMMESSAGE, test::sendMessageBody("bob", "lost on the way", 1), calls_, 1);
+    ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == 1; }));
+    EXPECT_NE(calls_.list()[0].code, 0);
+    EXPECT_EQ(road_->messagesReceived(), before);
+    EXPECT_EQ(a->conntoServer("127.0.0.1", static_cast<unsigned short>(road_->messengerPort()), 0), -1);
+    net::Reachability::setSimulatedNetwork(net::NetworkStatus::ReachableViaWiFi);
+    a->asyncCall(IM_REQ_SENDIMMESSAGE, test::sendMessageBody("bob", "sent again", 2), calls_, 5);
+    ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == 2; }));
+    EXPECT_EQ(calls_.list()[1].code, 0);
+    EXPECT_EQ(road_->messagesReceived(), before + 1);
 }
 
 TEST_F(MessengerSandboxTest, OfflineMessagesWaitUntilConfirmed) {
