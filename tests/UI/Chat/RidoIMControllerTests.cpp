@@ -32,6 +32,8 @@
 #include "support/LoopbackServer.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
 #include "ui/MenuController.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
