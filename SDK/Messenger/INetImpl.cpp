@@ -15,6 +15,7 @@
 
 #include "SDK/Messenger/MscHead.h"
 #include "base/AppLog.h"
+#include "net/Reachability.h"
 
 namespace messenger {
 
@@ -451,7 +452,14 @@ int setnonblocking(int fd) {
     return result;
 }
 
+bool PhoneHasNoNetwork() {
+    return net::Reachability::simulatedNetwork() == net::NetworkStatus::NotReachable;
+}
+
 long TcpSend(int fd, const char* bytes, size_t n) {
+    // Without a network the bytes leave the socket but never arrive, as on a link that went
+    // down: the server's answers then time out.
+    if (PhoneHasNoNetwork()) return static_cast<long>(n);
     ssize_t written;
     do {
         written = ::send(fd, bytes, n, MSG_NOSIGNAL);

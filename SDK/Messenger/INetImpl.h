@@ -127,6 +127,9 @@ private:
 int set_address(const std::string& host, const std::string& port, sockaddr_in* address,
                 const char* protocol);
 int setnonblocking(int fd);
+// Whether the phone is without a network (the simulated network switch): no connection is
+// made and nothing written reaches the server.
+bool PhoneHasNoNetwork();
 long TcpSend(int fd, const char* bytes, size_t n);
 
 // Monotonic seconds, the clock of every deadline in the transport.

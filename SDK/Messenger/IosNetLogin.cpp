@@ -104,7 +104,7 @@ bool IosNet::sleepTicks(double ticks) {
 int IosNet::conntoServer(const char* host, unsigned short port, double minSeconds) {
     const double start = steadySeconds();
     sockaddr_in address;
-    if (!set_address(host, std::to_string(port), &address, "tcp")) return -1;
+    if (PhoneHasNoNetwork() || !set_address(host, std::to_string(port), &address, "tcp")) return -1;
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
     const int size = 131072;

@@ -9,6 +9,7 @@
 #include "base/AppSettings.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/Button.h"
+#include "ui/Color.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
@@ -75,6 +76,23 @@ void RidoIMBaseCell::initWithStyle(ui::TableViewCellStyle style, const std::stri
     for (const auto& view : {std::static_pointer_cast<ui::View>(timeLabel_), std::static_pointer_cast<ui::View>(frameView_),
                              std::static_pointer_cast<ui::View>(avatarView_), std::static_pointer_cast<ui::View>(bubbleView_)})
         contentView()->addSubview(view);
+    // The fail mark: a red disc with a white "!", which takes taps.
+    resendButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    resendButton_->setFrame({0, 0, 20, 20});
+    resendButton_->setBackgroundColor(ui::Color::hex(0xE23B2E));
+    resendButton_->layer()->setCornerRadius(10);
+    resendButton_->setTitle("!", ui::ControlStateNormal);
+    resendButton_->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
+    resendButton_->titleLabel()->setFont(ui::Font::boldSystemFont(14));
+    resendButton_->setHidden(true);
+    resendButton_->accessibilityIdentifier = "chatResend";
+    std::weak_ptr<RidoIMBaseCell> weak = std::static_pointer_cast<RidoIMBaseCell>(sharedFromThis());
+    resendButton_->addTarget(sharedFromThis(), [weak](ui::Control&, unsigned) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (auto target = self->delegate.lock()) target->handleResend(*self);
+    }, ui::ControlEventTouchUpInside);
+    contentView()->addSubview(resendButton_);
 }
 
 void RidoIMBaseCell::configCell(const RidoIMBaseData& data) {
@@ -89,6 +107,15 @@ void RidoIMBaseCell::configCell(const RidoIMBaseData& data) {
         bubbleView_->setImage(receivedBubble());
     }
     subConfig(data);
+    // A failed send must not look sent: its mark stands beside the bubble and takes taps.
+    if (data.isSend && data.status == kStatusSendFailed) {
+        const ui::Rect bubble = bubbleView_->frame();
+        resendButton_->setFrame({bubble.origin.x - 25, bubble.origin.y + (bubble.size.height - 20) / 2, 20, 20});
+        resendButton_->setHidden(false);
+        contentView()->bringSubviewToFront(resendButton_.get());
+    } else {
+        resendButton_->setHidden(true);
+    }
     if (data.time) {
         timeLabel_->setHidden(false);
         timeLabel_->setText(*data.time);

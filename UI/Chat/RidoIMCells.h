@@ -38,6 +38,8 @@ public:
     virtual bool handleImage(RidoIMBaseCell& /*cell*/) { return false; }
     // The play button of a voice row was tapped: whether it now plays.
     virtual bool handlePlaySound(RidoIMBaseCell& /*cell*/, bool /*play*/) { return false; }
+    // The fail mark of a sent message whose send failed was tapped: send it again.
+    virtual bool handleResend(RidoIMBaseCell& /*cell*/) { return false; }
 };
 
 class RidoIMBaseCell : public ui::TableViewCell {
@@ -52,6 +54,10 @@ public:
     const std::shared_ptr<ui::ImageView>& frameView() const { return frameView_; }
     const std::shared_ptr<ui::ImageView>& avatarView() const { return avatarView_; }
     const std::shared_ptr<ui::ImageView>& bubbleView() const { return bubbleView_; }
+    // The fail mark of a sent message whose send failed (status 4), beside its bubble: a red
+    // disc with "!"; a tap asks the delegate to send it again. Hidden on every other row.
+    const std::shared_ptr<ui::Button>& resendButton() const { return resendButton_; }
+    static constexpr int kStatusSendFailed = 4;
 
     // The shared bubbles: received (grey) and sent (blue), stretchable.
     static std::shared_ptr<ui::Image> receivedBubble();
@@ -69,6 +75,7 @@ private:
     std::shared_ptr<ui::ImageView> frameView_;
     std::shared_ptr<ui::ImageView> avatarView_;
     std::shared_ptr<ui::ImageView> bubbleView_;
+    std::shared_ptr<ui::Button> resendButton_;
 };
 
 // A text with emoticons; item page links in it are touchable; a long press reports the text.
@@ -85,9 +92,6 @@ public:
     const std::shared_ptr<ui::ActivityIndicatorView>& sendingFlag() const { return sendingFlag_; }
     const std::shared_ptr<ui::ImageView>& sendFailFlag() const { return sendFailFlag_; }
     const std::shared_ptr<ui::LongPressGestureRecognizer>& longPress() const { return longPress_; }
-
-    // The status of a message whose send failed: the row shows the fail mark beside its bubble.
-    static constexpr int kStatusSendFailed = 4;
 
 protected:
     void initWithStyle(ui::TableViewCellStyle style, const std::string& reuseIdentifier) override;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "UI/Kit/ZDRichTextParser.h"
+#include "store/ManagedObject.h"
 #include "ui/AttributedString.h"
 #include "ui/Geometry.h"
 
@@ -27,6 +28,7 @@ public:
     bool isSend = false;                // sent by the own user
     int status = 0;                     // the message status; 0 = being sent
     std::optional<std::string> time;    // the time label above the row
+    store::ManagedObjectID messageId;   // the stored message the row shows (none: invalid)
 };
 
 class RidoIMMessageData final : public RidoIMBaseData {

@@ -80,6 +80,11 @@ public:
     // The pictures placed for the current text, with their rectangles in text coordinates.
     const std::vector<std::pair<std::shared_ptr<ui::Image>, ui::Rect>>& images() const { return images_; }
     const ui::AttributedString& attString() const { return attString_; }
+    // The text shown (emoticons as their placeholders), for the screen's text dump.
+    std::optional<std::string> dumpText() const override {
+        if (attString_.string().empty()) return std::nullopt;
+        return attString_.string();
+    }
 
     double frameXOffset = 0;
     double frameYOffset = 0;

@@ -313,8 +313,9 @@ Failure Runner::touch(const JourneyStep& step) {
         fingers.tap(std::get<ui::Point>(point));
         time_.settle(0);
     } else {
-        fingers.longPress(std::get<ui::Point>(point), kLongPressSeconds);
-        time_.settle(kLongPressSeconds);
+        const double held = step.seconds > 0 ? step.seconds : kLongPressSeconds;
+        fingers.longPress(std::get<ui::Point>(point), held);
+        time_.settle(held);
     }
     return std::nullopt;
 }

@@ -219,6 +219,13 @@ std::optional<std::string> parseArguments(JourneyStep& step, Reader& reader) {
         if (!target)
             return error;
         step.target = *target;
+        // A long press may be held longer than its second: `long-press "text" 3s`.
+        if (step.kind == StepKind::LongPress && !reader.atEnd()) {
+            auto seconds = parseDuration(reader.word());
+            if (!seconds || *seconds < 1 || *seconds > 60)
+                return "expected how long to hold, 1s to 60s";
+            step.seconds = *seconds;
+        }
         break;
     }
     case StepKind::Swipe: {

@@ -4,7 +4,7 @@
 // icons and unplayed mark, the failed-send mark, the item card and its send-link button, the
 // add panel's entries, the input bar with its buttons, the press-to-talk button, the recording
 // overlay's microphone and waves, the too-short mark, the emoticon board's page dots and delete
-// key, and the map's turn-back button.
+// key, the map's turn-back button, and the chat's wallpaper.
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -260,6 +260,16 @@ std::vector<Picture> pictures() {
              c.setFillColor(ui::Color::whiteColor());
              c.fillRect({s.width / 2 - 1, 4.5, 2, 7.5});
              c.fillEllipseInRect({s.width / 2 - 1.2, 13.5, 2.4, 2.4});
+         }},
+        {"darev_bg_dodered_chatbg", {320, 568},
+         [](auto& c, auto s) {
+             // The chat's wallpaper: a pale grey with faint diagonal dots.
+             c.setFillColor(ui::Color::hex(0xEEEFF1));
+             c.fillRect({0, 0, s.width, s.height});
+             c.setFillColor(ui::Color::hex(0xE3E5E8));
+             for (double y = 6; y < s.height; y += 24)
+                 for (double x = std::fmod(y, 48) < 24 ? 6 : 18; x < s.width; x += 24)
+                     c.fillEllipseInRect({x, y, 3, 3});
          }},
         {"darev_bg_dodered_goodscard", {306, 74},
          [](auto& c, auto s) {

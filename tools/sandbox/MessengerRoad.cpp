@@ -9,12 +9,17 @@
 
 #include <httplib.h>
 
+#include <opencore-amrnb/interf_enc.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <regex>
+#include <utility>
 
 #include "base/Base64.h"
 #include "base/Digest.h"
@@ -81,6 +86,53 @@ std::string textBody(const std::string& text) {
     im::Record item;
     item.u8(0).str(text).str("").u32(0).u32(0);
     return im::Record().records({item}).bytes();
+}
+
+// The voice item of a message body: its file's address and length in seconds; nullopt for a
+// body that holds none.
+std::optional<std::pair<std::string, uint32_t>> voiceOf(const std::string& body) {
+    im::Reader reader(body);
+    for (const auto& item : reader.records()) {
+        im::Reader fields(item);
+        const uint8_t type = fields.u8();
+        const std::string content = fields.str();
+        fields.str();
+        fields.u32();
+        const uint32_t duration = fields.u32();
+        if (!fields.failed() && type == 2 && !content.empty()) return std::make_pair(content, duration);
+    }
+    return std::nullopt;
+}
+
+std::string voiceBody(const std::string& address, uint32_t size, uint32_t seconds) {
+    im::Record item;
+    item.u8(2).str(address).str("").u32(size).u32(seconds);
+    return im::Record().records({item}).bytes();
+}
+
+// A seller's spoken answer: two seconds of a rising and falling tone at 8 kHz, encoded as an
+// AMR-NB file (12.2 kbit/s frames after the "#!AMR" header).
+std::string sellerVoiceFile() {
+    constexpr int kRate = 8000, kFrame = 160, kSeconds = 2;
+    std::string file = "#!AMR\n";
+    void* encoder = Encoder_Interface_init(0);
+    if (!encoder) return "";
+    short pcm[kFrame];
+    unsigned char out[64];
+    double phase = 0;
+    for (int frame = 0; frame < kRate * kSeconds / kFrame; ++frame) {
+        for (int i = 0; i < kFrame; ++i) {
+            const double t = static_cast<double>(frame * kFrame + i) / kRate;
+            const double pitch = 330 + 110 * std::sin(t * 3.14159);
+            phase += 2 * 3.14159265 * pitch / kRate;
+            const double envelope = std::min(1.0, std::min(t, kSeconds - t) * 8);
+            pcm[i] = static_cast<short>(9000 * envelope * std::sin(phase));
+        }
+        const int bytes = Encoder_Interface_Encode(encoder, MR122, pcm, out, 0);
+        if (bytes > 0) file.append(reinterpret_cast<const char*>(out), static_cast<size_t>(bytes));
+    }
+    Encoder_Interface_exit(encoder);
+    return file;
 }
 
 }  // namespace
@@ -658,7 +710,10 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
             std::lock_guard lock(mutex_);
             toSeller = sellers_.count(to) && !sellers_.count(connection->nick);
         }
-        if (toSeller && kind == 0) sellerAnswers(to, connection->nick, textOf(body));
+        if (toSeller && kind == 0) {
+            if (auto voice = voiceOf(body)) sellerAnswersVoice(to, connection->nick, voice->first);
+            else sellerAnswers(to, connection->nick, textOf(body));
+        }
         return;
     }
     default:
@@ -1012,7 +1067,10 @@ void MessengerRoad::sellerAnswers(const std::string& seller, const std::string& 
         first = greeted_.insert(seller + "|" + shopper + "|" + today()).second;
     }
     if (first) say("Hello, welcome to " + (shop ? shop->title : seller) + "! How can I help you?");
-    const bool price = text.find("price") != std::string::npos ||
+    // A link to one of the shop's item pages asks about that item, as a question of price does.
+    std::smatch linked;
+    const bool link = std::regex_search(text, linked, std::regex("item\\.htm\\?id=([0-9]+)"));
+    const bool price = link || text.find("price") != std::string::npos ||
                        text.find("价") != std::string::npos;
     const bool stock = text.find("stock") != std::string::npos ||
                        text.find("库存") != std::string::npos ||
@@ -1021,7 +1079,10 @@ void MessengerRoad::sellerAnswers(const std::string& seller, const std::string& 
     // The item the shopper names by its id, else the shop's first item.
     const CatalogueItem* item = nullptr;
     std::smatch number;
-    if (std::regex_search(text, number, std::regex("[0-9]{3,}"))) {
+    if (link) {
+        const CatalogueItem* named = catalogue.item(std::stoll(linked[1].str()));
+        if (named && named->shopId == shop->id) item = named;
+    } else if (std::regex_search(text, number, std::regex("[0-9]{3,}"))) {
         const CatalogueItem* named = catalogue.item(std::stoll(number.str()));
         if (named && named->shopId == shop->id) item = named;
     }
@@ -1037,6 +1098,30 @@ void MessengerRoad::sellerAnswers(const std::string& seller, const std::string& 
     if (price && stock) answer += ",";
     if (stock) answer += item->soldOut ? " it is sold out" : " " + std::to_string(item->stock) + " in stock";
     say(answer + ".");
+}
+
+void MessengerRoad::sellerAnswersVoice(const std::string& seller, const std::string& shopper,
+                                       const std::string& address) {
+    // The answer is kept beside the shopper's own voice file on the messenger's file service,
+    // so it is served from the address the shopper's came from.
+    const auto files = address.find("/pnweb/files/");
+    if (files == std::string::npos) return;
+    static const std::string answer = sellerVoiceFile();
+    if (answer.empty()) return;
+    const std::string name = base::md5Hex(answer) + ".amr";
+    const std::string folder = base::appendPath(base::appendPath(base::deletingLastPathComponent(folder_), "messenger-web"), "uploads");
+    base::createDirectories(folder);
+    const std::string path = base::appendPath(folder, name);
+    if (!base::fileExists(path) && !base::writeFileAtomically(path, base::Data(answer.begin(), answer.end()))) return;
+    int64_t id;
+    {
+        std::lock_guard lock(mutex_);
+        id = 1'000'000'000 + nextMessageId_++;
+    }
+    noteCall("sellerVoiceAnswer", std::map<std::string, std::string>{{"from", seller}, {"to", shopper}});
+    deliver(shopper, Stored{id, seller, static_cast<uint32_t>(std::time(nullptr)), 0,
+                            voiceBody(address.substr(0, files) + "/pnweb/files/" + name,
+                                      static_cast<uint32_t>(answer.size()), 2)});
 }
 
 }  // namespace sandbox

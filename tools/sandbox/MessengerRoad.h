@@ -18,8 +18,10 @@
 //   login of an account from another device forces the first off. Messages to an account wait on
 //   the server until it confirms them (a receipt, or an offline-message acknowledgement) and are
 //   pushed to it (other than an app login) at every login until then. A seller answers a shopper's
-//   first message of the day with a greeting, and questions about price or stock from the
-//   catalogue. Notes sellers left before the start (<data>/messenger/seller-notes.json, a list of
+//   first message of the day with a greeting, and questions about price or stock (or a link to
+//   one of its item pages: that item's price) from the catalogue; a voice message (an item of
+//   type 2 naming its file on the messenger's file service) with a two-second voice message of
+//   its own, an AMR-NB file kept beside the shopper's. Notes sellers left before the start (<data>/messenger/seller-notes.json, a list of
 //   {"seller", "to", "text"}) wait for their shoppers as messages, once: the file goes when read.
 //   Contacts (MessengerRoadContacts.cpp) are kept per account in memory: the contact
 //   list with its time flag (a list asked for with the current flag comes back empty), two
@@ -135,6 +137,8 @@ private:
     void deliver(const std::string& to, const Stored& message);
     void sellerAnswers(const std::string& seller, const std::string& shopper,
                        const std::string& text);
+    // A voice message to a seller is answered with a voice message of the seller's.
+    void sellerAnswersVoice(const std::string& seller, const std::string& shopper, const std::string& address);
     void pushWaiting(const std::shared_ptr<Connection>& connection);
     void queueSellerNotes();
     bool isAccount(const std::string& nick);

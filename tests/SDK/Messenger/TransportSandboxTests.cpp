@@ -1,11 +1,13 @@
 // The transport end to end against the sandbox's messenger server over loopback TCP.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include "MessengerSandbox.h"
 #include "SDK/Messenger/Commands.h"
 #include "SDK/Messenger/ContactPackets.h"
 #include "SDK/Messenger/GroupPackets.h"
 #include "base/Json.h"
+#include "net/Reachability.h"
 #include "SDK/Messenger/RoomPackets.h"
 #include "SDK/Messenger/SessionPackets.h"
 #include "sandbox/Catalogue.h"
@@ -71,6 +73,81 @@ TEST_F(MessengerSandboxTest, SellerGreetsOncePerDayAndAnswersPriceFromTheCatalog
     a->asyncCall(IM_REQ_SENDIMMESSAGE, test::sendMessageBody(shop.nick, "is it in stock?", 2), calls_, 5);
     ASSERT_TRUE(events_.waitFor([&] { return alice_.pushList().size() == 3; }));
     EXPECT_NE(test::readMessagePush(alice_.pushList()[2].body).text.find("stock"), std::string::npos);
+}
+
+TEST_F(MessengerSandboxTest, SellerAnswersAnItemLinkWithItsPriceAndAVoiceMessageWithItsOwn) {
+    using namespace messenger;
+    const auto& catalogue = sandbox::Catalogue::shared();
+    const auto& shop = catalogue.shops.front();
+    const sandbox::CatalogueItem* item = nullptr;
+    for (const auto& candidate : catalogue.items)
+        if (candidate.shopId == shop.id) item = &candidate;  // the shop's last, not its first
+    ASSERT_NE(item, nullptr);
+    auto a = makeNet(alice_);
+    login(*a, "alice", "alice-password");
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.successCount() == 1; }));
+    a->asyncCall(IM_REQ_SENDIMMESSAGE,
+                 test::sendMessageBody(shop.nick, "http://detail.darev.example/item.htm?id=" +
+                                                      std::to_string(item->id) + "\n[sent from 127.0.0.1]", 1),
+                 calls_, 5);
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.pushList().size() == 2; }));
+    const auto answer = test::readMessagePush(alice_.pushList()[1].body);
+    EXPECT_NE(answer.text.find(std::to_string(item->id)), std::string::npos) << answer.text;
+    EXPECT_NE(answer.text.find("the price is " + item->price), std::string::npos) << answer.text;
+
+    // A voice message: its file lies on the messenger's file service; the answer's beside it.
+    CImReqSendimmessage voice;
+    voice.receiverId = shop.nick;
+    voice.chatFlag = 1;
+    voice.messageId = 7;
+    voice.appIdType = 8;
+    SMsgItem spoken;
+    spoken.type = 2;
+    spoken.content = server_.baseURL() + "/pnweb/files/0123456789abcdef0123456789abcdef.amr";
+    spoken.fileSize = 600;
+    spoken.duration = 3;
+    voice.body = packNested(SMessageBody(VECTOR<SMsgItem>(std::vector<SMsgItem>{spoken})));
+    std::string request;
+    voice.PackData(request);
+    a->asyncCall(IM_REQ_SENDIMMESSAGE, request, calls_, 5);
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.pushList().size() == 3; }));
+    CImNtfImmessage push;
+    ASSERT_EQ(push.UnpackData(alice_.pushList()[2].body), 0);
+    SMessageBody body;
+    ASSERT_EQ(unpackNested(push.body, body), 0);
+    ASSERT_EQ(body.items.get().size(), 1u);
+    const SMsgItem said = body.items.get()[0];
+    EXPECT_EQ(said.type, 2);
+    EXPECT_EQ(said.duration, 2u);
+    ASSERT_EQ(said.content.rfind(server_.baseURL() + "/pnweb/files/", 0), 0u) << said.content;
+    httplib::Client client(server_.baseURL());
+    auto served = client.Get(said.content.substr(server_.baseURL().size()));
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->status, 200);
+    EXPECT_EQ(served->body.size(), said.fileSize);
+    EXPECT_EQ(served->body.rfind("#!AMR\n", 0), 0u);
+    EXPECT_GT(served->body.size(), 1000u);  // two seconds of 12.2 kbit/s frames
+}
+
+TEST_F(MessengerSandboxTest, WithoutANetworkASendNeverArrivesAndTimesOutThenGoesThroughAgain) {
+    auto a = makeNet(alice_);
+    login(*a, "alice", "alice-password");
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.successCount() == 1; }));
+    const uint64_t before = road_->messagesReceived();
+    struct NetworkBack {
+        ~NetworkBack() { net::Reachability::setSimulatedNetwork(net::NetworkStatus::ReachableViaWiFi); }
+    } back;
+    net::Reachability::setSimulatedNetwork(net::NetworkStatus::NotReachable);
+    a->asyncCall(IM_REQ_SENDIMMESSAGE, test::sendMessageBody("bob", "lost on the way", 1), calls_, 1);
+    ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == 1; }));
+    EXPECT_NE(calls_.list()[0].code, 0);
+    EXPECT_EQ(road_->messagesReceived(), before);
+    EXPECT_EQ(a->conntoServer("127.0.0.1", static_cast<unsigned short>(road_->messengerPort()), 0), -1);
+    net::Reachability::setSimulatedNetwork(net::NetworkStatus::ReachableViaWiFi);
+    a->asyncCall(IM_REQ_SENDIMMESSAGE, test::sendMessageBody("bob", "sent again", 2), calls_, 5);
+    ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == 2; }));
+    EXPECT_EQ(calls_.list()[1].code, 0);
+    EXPECT_EQ(road_->messagesReceived(), before + 1);
 }
 
 TEST_F(MessengerSandboxTest, OfflineMessagesWaitUntilConfirmed) {

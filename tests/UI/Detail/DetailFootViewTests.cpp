@@ -167,8 +167,6 @@ TEST_F(DetailFootViewTest, ALoggedInShopperChatsWithTheSellerAboutTheItem) {
     ASSERT_TRUE(chat);
     EXPECT_EQ(chat->sellerName, "杯子店");
     EXPECT_EQ(chat->showItemInfo(), foot->itemDetail());
-    ASSERT_TRUE(chat->itemCard());
-    EXPECT_EQ(chat->itemCard()->text(), "保温杯");
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ TEST(JourneyScriptTest, ReadsEveryStepKind) {
     EXPECT_EQ(byId.kind, StepKind::LongPress);
     EXPECT_EQ(byId.target.by, StepTarget::By::Id);
     EXPECT_EQ(byId.target.value, "hold-area");
+    EXPECT_EQ(byId.seconds, 0);  // the usual second
+    EXPECT_EQ(parsed("long-press \"按住 说话\" 3s").seconds, 3);
 
     auto byPoint = parsed("tap 160,218.5");
     EXPECT_EQ(byPoint.target.by, StepTarget::By::Point);
@@ -126,6 +128,7 @@ TEST(JourneyScriptTest, RefusesBadLinesWithTheReason) {
         {"tap \"OK", "tap: the text has no closing quote"},
         {"expect \"\"", "expect: the text is empty"},
         {"tap -4,10", "tap: expected \"text\", #id or X,Y, not -4,10"},
+        {"long-press \"OK\" 300ms", "long-press: expected how long to hold, 1s to 60s"},
         {"launch now", "launch: unexpected now"},
         {"swipe sideways", "swipe: expected up, down, left or right"},
         {"swipe up over \"Row 1\"", "swipe: expected on \"text\", on #id, from edge or by N after the direction"},
