@@ -568,8 +568,19 @@ void drawSplash(cairo_t* cr, int width, int height, int) {
     }
 }
 
-// The surprise egg icon: a speckled egg on transparency.
+// The surprise egg icon: a speckled egg on a festive tile that fills the picture, since the
+// image service answers sized variants as JPEG, which has no transparency to show through.
 void drawEgg(cairo_t* cr, int width, int height, int) {
+    cairo_rectangle(cr, 0, 0, width, height);
+    fillWith(cr, linear(0, 0, 0, height, {{0, {0.92, 0.22, 0.20}}, {1, {0.78, 0.08, 0.16}}}));
+    for (int ray = 0; ray < 12; ++ray) {
+        const double angle = ray * kPi / 6;
+        cairo_move_to(cr, width / 2.0, height * 0.55);
+        cairo_arc(cr, width / 2.0, height * 0.55, width, angle, angle + kPi / 14);
+        cairo_close_path(cr);
+        setColor(cr, {1, 0.85, 0.4, 0.16});
+        cairo_fill(cr);
+    }
     ellipse(cr, width / 2.0, height * 0.55, width * 0.34, height * 0.42);
     fillWith(cr, linear(0, 0, width, height, {{0, {1, 0.93, 0.62}}, {1, {0.93, 0.55, 0.20}}}));
     cairo_save(cr);
