@@ -169,6 +169,7 @@ TEST_F(BrandEngineTest, FollowsAndClaimsAreKeptPerShopperAndChecked) {
     ASSERT_TRUE(last<ZDCheckFollowResponse>());
     EXPECT_EQ(last<ZDCheckFollowResponse>()->result, 1);
     engine->focusBrand(brand.id, 0, caller);
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(2));  // the follow lands before it is checked
     feed->checkFollow(0, std::to_string(brand.id), 3, caller);
     ASSERT_NO_FATAL_FAILURE(runUntilHeard(3));
     ASSERT_TRUE(last<ZDCheckFollowResponse>());
