@@ -243,16 +243,7 @@ std::vector<UIADTimeLine*> UIADFunctionEvent::getExecutableLines(double now) {
 
 bool UIADFunctionEvent::finished(double now) {
     if (current < static_cast<int>(timeLines.size())) return false;
-    if (status == 1) {
-        finishBufferTime = now;
-        status = 2;
-        return false;
-    }
-    if (status == 2) {
-        if (now - finishBufferTime > 3) status = 3;
-        return false;
-    }
-    return true;
+    return UIADStepFinishBuffer(status, finishBufferTime, now);
 }
 
 std::optional<double> UIADFunctionEvent::nextWakeTime(double now) const {

@@ -258,6 +258,10 @@ bool UIADProgram::finished(double now) {
     if (infiniteRunloop) return false;
     if (current < static_cast<int>(timeLines_.size()) || !eventPipelines_.empty() || !animationDelegates_.empty())
         return false;
+    return UIADStepFinishBuffer(status, finishBufferTime, now);
+}
+
+bool UIADStepFinishBuffer(int& status, double& finishBufferTime, double now) {
     if (status == 1) {
         finishBufferTime = now;
         status = 2;

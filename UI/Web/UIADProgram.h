@@ -176,6 +176,10 @@ public:
     void onTap();
 };
 
+// Steps a run whose timelines are all handed out through its finish buffer: running (1) opens
+// the 3-second buffer (2), which then closes into done (3). Answers whether the run is done.
+bool UIADStepFinishBuffer(int& status, double& finishBufferTime, double now);
+
 class UIADProgram : public std::enable_shared_from_this<UIADProgram> {
 public:
     UIADProgram();
