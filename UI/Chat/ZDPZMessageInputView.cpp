@@ -27,6 +27,12 @@ void ZDPZMessageInputView::keyboardWillShow(const base::Json& userInfo) {
     if (!parent) return;
     const double keyboard = ui::keyboardFrameFromUserInfo(userInfo).size.height;
     const double y = parent->bounds().size.height - frame().size.height - keyboard;
+    slideTo(y, userInfo);
+    if (auto target = delegate.lock()) target->inputViewWillExpand(*this, keyboard);
+}
+
+// Moves the bar to `y` in step with the keyboard's own animation.
+void ZDPZMessageInputView::slideTo(double y, const base::Json& userInfo) {
     auto bar = std::static_pointer_cast<ZDPZMessageInputView>(sharedFromThis());
     ui::View::animateWithDuration(
         base::jsonDouble(userInfo, ui::KeyboardAnimationDurationUserInfoKey, ui::Keyboard::kAnimationDuration), [bar, y] {
@@ -34,7 +40,6 @@ void ZDPZMessageInputView::keyboardWillShow(const base::Json& userInfo) {
             moved.origin.y = y;
             bar->setFrame(moved);
         });
-    if (auto target = delegate.lock()) target->inputViewWillExpand(*this, keyboard);
 }
 
 void ZDPZMessageInputView::keyboardWillHide(const base::Json& userInfo) {
@@ -42,13 +47,7 @@ void ZDPZMessageInputView::keyboardWillHide(const base::Json& userInfo) {
     auto parent = superview();
     if (!parent) return;
     const double y = parent->bounds().size.height - frame().size.height;
-    auto bar = std::static_pointer_cast<ZDPZMessageInputView>(sharedFromThis());
-    ui::View::animateWithDuration(
-        base::jsonDouble(userInfo, ui::KeyboardAnimationDurationUserInfoKey, ui::Keyboard::kAnimationDuration), [bar, y] {
-            ui::Rect moved = bar->frame();
-            moved.origin.y = y;
-            bar->setFrame(moved);
-        });
+    slideTo(y, userInfo);
     if (auto target = delegate.lock()) target->inputViewWillUnexpand(*this, y);
 }
 

@@ -58,6 +58,7 @@ protected:
     ZDPZMessageInputView() = default;
 
 private:
+    void slideTo(double y, const base::Json& userInfo);
     void start();
     std::vector<base::NotificationCenter::Token> keyboardTokens_;
 };
