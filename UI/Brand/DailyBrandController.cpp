@@ -319,7 +319,10 @@ void DailyBrandController::updateNavBtnStatus() {
     }
 }
 
-void DailyBrandController::startLoadBrands() { ZDLogicEngine_Brand::sharedEngine()->getDailyBrandData(self()); }
+void DailyBrandController::startLoadBrands() {
+    followChangesAtGridRequest = followChanges;
+    ZDLogicEngine_Brand::sharedEngine()->getDailyBrandData(self());
+}
 
 void DailyBrandController::startLoadBrandsByMonth(const std::string& month) {
     ZDLogicEngine_Brand::sharedEngine()->getDailyBrandDataByMonth(month, self());
@@ -357,11 +360,13 @@ void DailyBrandController::gridReply(const std::vector<std::shared_ptr<DailyBloc
     if (rows.empty()) return;
     if (blockArray) {
         // A reload: only the follow states and today change; the cells keep their records.
+        // Follow states asked before a follow change made here are stale and stay unread.
+        const bool freshFollows = followChangesAtGridRequest == followChanges;
         for (const auto& row : rows) {
             if (!row) continue;
             for (const auto& kept : *blockArray) {
                 if (!kept || kept->brandId != row->brandId) continue;
-                kept->isFollow = row->isFollow;
+                if (freshFollows) kept->isFollow = row->isFollow;
                 if (row->today) brandToday = kept;
             }
         }
@@ -796,6 +801,7 @@ void DailyBrandController::focusCurrentBrand() {
 void DailyBrandController::zdPortableLoginSuccess(ZDPortableLogin&) { startLoadBrands(); }
 
 void DailyBrandController::toggleBrandFocusStatusSuccess() {
+    ++followChanges;
     if (allRefreshed) return;
     allRefreshed = true;
     startLoadBrands();

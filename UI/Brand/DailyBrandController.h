@@ -126,6 +126,10 @@ public:
     bool isLoadingMore = false;
     std::optional<base::Date> lastRefreshDate;
     bool allRefreshed = false;
+    // Follow changes made here, and their count when the last grid request went out: a grid
+    // reply asked before a change carries follow states older than what the screen shows.
+    uint64_t followChanges = 0;
+    uint64_t followChangesAtGridRequest = 0;
 
     std::shared_ptr<ZDPortableLogin> portableLogin;
     std::shared_ptr<ui::View> gridHostView, listHostView;

@@ -16,6 +16,7 @@
 #include "UI/Brand/BrandDetailController.h"
 #include "UI/Brand/DailyBrandController.h"
 #include "UI/Kit/UserTrackRecordV2.h"
+#include "UI/MyCenter/MyDarevCacheMgr.h"
 #include "UI/MyCenter/MyDarevViewController.h"
 #include "UI/Search/SearchResultListController.h"
 #include "base/JsonRead.h"
@@ -199,13 +200,18 @@ TEST_F(DailyBrandTest, FollowWaitsForALoginThenFollowsAndUnfollowsWithOneEncodin
     ASSERT_TRUE(diary->portableLogin);
     sandbox.logIn("diaryfan");
     const size_t grids = callsOf("oss.brand");
+    // A handled grid reply marks the account's brands for a refresh: the mark tells when the
+    // reload is in, so its tip clean-up cannot hide the follow's tip.
+    auto& gridHandled = MyDarevCacheMgr::sharedInstance()->refreshBrands;
+    gridHandled = false;
     diary->zdPortableLoginSuccess(*diary->portableLogin);
-    ASSERT_TRUE(env.runUntil([&] { return callsOf("oss.brand") > grids; }));
+    ASSERT_TRUE(env.runUntil([&] { return callsOf("oss.brand") > grids && gridHandled; }));
     EXPECT_EQ(callsOf("brands.update"), 0u);
 
     int likesPosted = 0;
     auto token = base::NotificationCenter::defaultCenter().addObserverForName(
         ZDRefreshMyDarevLikesNotification, nullptr, [&](const base::Notification&) { ++likesPosted; });
+    gridHandled = false;
     diary->focusBrandClick();
     ASSERT_TRUE(env.runUntil([&] { return cell->dailyBlock->isFollow == 1; }));
     EXPECT_EQ(lastData("brands.update"), (base::Json{{"brandId", brand}, {"action", 0}}));
@@ -214,7 +220,7 @@ TEST_F(DailyBrandTest, FollowWaitsForALoginThenFollowsAndUnfollowsWithOneEncodin
     ASSERT_TRUE(env.runUntil([&] { return callsOf("stats.trace") == 1; }));
     EXPECT_EQ(likesPosted, 1);
     // The first change reloads the grid once; the reload keeps the follow state.
-    ASSERT_TRUE(env.runUntil([&] { return callsOf("oss.brand") == grids + 2; }));
+    ASSERT_TRUE(env.runUntil([&] { return callsOf("oss.brand") == grids + 2 && gridHandled; }));
     env.runUntilIdle();
     EXPECT_EQ(cell->dailyBlock->isFollow, 1);
 
