@@ -126,7 +126,7 @@ public:
     // The device token goes to the UI layer's delayed upload.
     void didRegisterForRemoteNotifications(const base::Data& deviceToken) override;
     // "Error: <error>" is left in "tokenerr.txt" of the Library folder.
-    void didFailToRegisterForRemoteNotifications(const std::string& error);
+    void didFailToRegisterForRemoteNotifications(const std::string& error) override;
     // A calendar reminder the shopper opens from its banner shows its plan; one that fires while
     // the app is in front causes nothing.
     void didReceiveLocalNotification(const base::Json& notification) override;

@@ -12,6 +12,7 @@
 #include "UI/ShakeGift/ShakeGiftViewController.h"
 #include "UI/VIP/VIPHomeViewController.h"
 #include "UI/Campaign/WHTCheckinViewController.h"
+#include "UI/Chat/RidoIMController.h"
 #include "UI/Campaign/WHTCouponListViewController.h"
 #include "UI/Detail/DetailController.h"
 #include "UI/Feed/FolloweeListViewController.h"
@@ -138,6 +139,11 @@ void ZDRegisterPageClasses() {
         {property("activityId", &ShopActivityItemListViewController::activityId)});
     registerScreen<FolloweeListViewController>("FolloweeListViewController", &base,
                                                makeScreen<FolloweeListViewController>);
+    // The chat with a seller, as a push of the seller's answer names it.
+    registerScreen<RidoIMController>("RidoIMController", &base, makeScreen<RidoIMController>,
+                                     {property<RidoIMController, std::string>(
+                                         "sellerNick", [](const RidoIMController& s) { return s.sellerNick(); },
+                                         [](RidoIMController& s, std::string v) { s.setSellerNick(v); })});
     registerScreen<FollowingViewController>("FollowingViewController", &base, makeScreen<FollowingViewController>);
     registerScreen<VIPHomeViewController>("VIPHomeViewController", &base, makeScreen<VIPHomeViewController>);
 

@@ -200,6 +200,61 @@ void Application::setInstalledSchemes(const std::set<std::string>& schemes) {
 void Application::registerForRemoteNotifications(uint32_t types) {
     DAREV_ASSERT_MAIN_THREAD();
     remoteNotificationTypes_ = types;
+    if (!pushService_ || types == 0)
+        return;
+    std::weak_ptr<Application> weak = weak_from_this();
+    pushService_->requestDeviceToken([weak](const std::optional<Data>& token, const std::string& error) {
+        auto self = weak.lock();
+        if (!self || !self->isRegisteredForRemoteNotifications())
+            return;
+        if (token)
+            self->deliverDeviceToken(*token);
+        else
+            self->deliverRegistrationError(error);
+    });
+}
+
+std::string Application::alertTextOf(const Json& notification, bool remote) {
+    if (!notification.is_object())
+        return "";
+    if (!remote) {
+        auto body = notification.find(kLocalNotificationAlertBodyKey);
+        return body != notification.end() && body->is_string() ? body->get<std::string>() : "";
+    }
+    auto aps = notification.find("aps");
+    if (aps == notification.end() || !aps->is_object())
+        return "";
+    auto alert = aps->find("alert");
+    if (alert == aps->end())
+        return "";
+    if (alert->is_string())
+        return alert->get<std::string>();
+    if (alert->is_object()) {
+        auto body = alert->find("body");
+        if (body != alert->end() && body->is_string())
+            return body->get<std::string>();
+    }
+    return "";
+}
+
+void Application::receiveRemoteNotification(const Json& payload) {
+    DAREV_ASSERT_MAIN_THREAD();
+    const uint32_t types = remoteNotificationTypes_;
+    if (types == 0)
+        return;
+    received_.push_back(payload);
+    if (launched_ && !terminated_ && state_ == ApplicationState::Active) {
+        deliverRemoteNotification(payload);
+        return;
+    }
+    const Json aps = payload.is_object() && payload.contains("aps") ? payload["aps"] : Json();
+    if ((types & RemoteNotificationTypeBadge) && aps.is_object() && aps.contains("badge") &&
+        aps["badge"].is_number_integer())
+        applicationIconBadgeNumber = aps["badge"].get<int>();
+    if ((types & RemoteNotificationTypeSound) && aps.is_object() && aps.contains("sound") && aps["sound"].is_string())
+        playSystemSoundNamed(aps["sound"].get<std::string>());
+    if ((types & RemoteNotificationTypeAlert) && !alertTextOf(payload, true).empty())
+        presented_.push_back({nextNotificationId_++, payload, true});
 }
 
 bool Application::deliverOpenURL(const std::string& url, const std::string& sourceApplication,
@@ -268,18 +323,23 @@ void Application::fireLocalNotification(uint64_t id) {
         playSystemSoundNamed(notification[kLocalNotificationSoundNameKey].get<std::string>());
 }
 
-bool Application::openLocalNotification(uint64_t bannerId) {
+bool Application::openNotification(uint64_t bannerId) {
     DAREV_ASSERT_MAIN_THREAD();
     auto at = std::find_if(presented_.begin(), presented_.end(),
                            [&](const PresentedNotification& banner) { return banner.id == bannerId; });
     if (at == presented_.end())
         return false;
     Json notification = std::move(at->notification);
+    const bool remote = at->remote;
     presented_.erase(at);
     if (state_ == ApplicationState::Background)
         enterForeground();
-    if (auto delegate = delegate_)
-        delegate->didReceiveLocalNotification(notification);
+    if (auto delegate = delegate_) {
+        if (remote)
+            delegate->didReceiveRemoteNotification(notification);
+        else
+            delegate->didReceiveLocalNotification(notification);
+    }
     becomeActive();
     return true;
 }
@@ -318,6 +378,12 @@ void Application::deliverDeviceToken(const Data& token) {
     DAREV_ASSERT_MAIN_THREAD();
     if (auto delegate = delegate_)
         delegate->didRegisterForRemoteNotifications(token);
+}
+
+void Application::deliverRegistrationError(const std::string& error) {
+    DAREV_ASSERT_MAIN_THREAD();
+    if (auto delegate = delegate_)
+        delegate->didFailToRegisterForRemoteNotifications(error);
 }
 
 }  // namespace base

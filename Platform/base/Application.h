@@ -18,14 +18,21 @@
 // - Local notifications fire on the main run loop when the wall clock reaches their
 //   "fireDate" (seconds since 1970; none, or one already past, fires on the next turn), once
 //   each: in the foreground the delegate hears didReceiveLocalNotification; otherwise the
-//   system shows a banner (presentedLocalNotifications) and plays its "soundName" (as a
-//   system sound by that name), and a tap on the banner (openLocalNotification) brings the
-//   app to the front with it.
+//   system shows a banner (presentedNotifications) and plays its "soundName" (as a system
+//   sound by that name), and a tap on the banner (openNotification) brings the app to the
+//   front with it.
+// - Remote notifications come from the phone's push service (RemoteNotificationService, set
+//   by the phone's host): registering asks it for the device's token, which the delegate
+//   hears; a push it brings (receiveRemoteNotification) reaches the delegate in the
+//   foreground, and otherwise shows as a banner the same way, with the badge and sound its
+//   "aps" names.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -98,7 +105,19 @@ public:
     }
     virtual void didReceiveRemoteNotification(const Json& /*userInfo*/) {}
     virtual void didRegisterForRemoteNotifications(const Data& /*deviceToken*/) {}
+    virtual void didFailToRegisterForRemoteNotifications(const std::string& /*error*/) {}
     virtual void didReceiveLocalNotification(const Json& /*notification*/) {}
+};
+
+// The phone's push service as the system reaches it: it hands out the device's token and
+// brings the pushes sent to it (through Application::receiveRemoteNotification).
+class RemoteNotificationService {
+public:
+    using TokenHandler = std::function<void(const std::optional<Data>& token, const std::string& error)>;
+    virtual ~RemoteNotificationService() = default;
+    // Asks for the device's token; `done` runs later on the main thread with the token, or
+    // without one and the reason.
+    virtual void requestDeviceToken(TokenHandler done) = 0;
 };
 
 class Application final : public std::enable_shared_from_this<Application> {
@@ -139,13 +158,26 @@ public:
     const std::vector<std::string>& openedURLs() const { return openedURLs_; }
     void setInstalledSchemes(const std::set<std::string>& schemes);
 
-    // Remote notifications: the request is recorded; the system answers through
-    // deliverDeviceToken().
+    // Remote notifications: the request is recorded and, when the phone has a push service,
+    // the device's token asked of it; the answer reaches the delegate (deliverDeviceToken or
+    // deliverRegistrationError). Unregistered, pushes for the app are dropped.
     void registerForRemoteNotifications(uint32_t types = RemoteNotificationTypeBadge |
                                                          RemoteNotificationTypeSound |
                                                          RemoteNotificationTypeAlert);
+    void unregisterForRemoteNotifications() { remoteNotificationTypes_ = 0; }
     bool isRegisteredForRemoteNotifications() const { return remoteNotificationTypes_ != 0; }
     uint32_t requestedRemoteNotificationTypes() const { return remoteNotificationTypes_; }
+    // The phone's push service (none by default).
+    void setRemoteNotificationService(std::shared_ptr<RemoteNotificationService> service) {
+        pushService_ = std::move(service);
+    }
+    // The system's side: a push for the app came from the push service. Kept in
+    // receivedRemoteNotifications; see the contract above for where it goes.
+    void receiveRemoteNotification(const Json& payload);
+    const std::vector<Json>& receivedRemoteNotifications() const { return received_; }
+    // The text a notification's banner shows: a local one's "alertBody", a push's "aps"
+    // "alert" (a text, or an object's "body").
+    static std::string alertTextOf(const Json& notification, bool remote);
 
     // The system's side: events that reach the delegate.
     bool deliverOpenURL(const std::string& url, const std::string& sourceApplication = "",
@@ -153,6 +185,7 @@ public:
     void deliverRemoteNotification(const Json& userInfo);
     void deliverLocalNotification(const Json& notification);
     void deliverDeviceToken(const Data& token);
+    void deliverRegistrationError(const std::string& error);
 
     // Local notifications the app scheduled that have neither fired nor been cancelled, in
     // the order scheduled.
@@ -162,20 +195,21 @@ public:
     void cancelAllLocalNotifications();
     const std::vector<Json>& scheduledLocalNotifications() const { return localNotifications_; }
 
-    // The system's side: banners of notifications that fired while the app was not in the
-    // foreground, oldest first, until tapped. Each fired notification, in either state, is
-    // also kept in firedLocalNotifications (the record tests and journeys read).
+    // The system's side: banners of notifications that fired, or pushes that came, while the
+    // app was not in the foreground, oldest first, until tapped. Each fired local
+    // notification, in either state, is also kept in firedLocalNotifications (the record
+    // tests and journeys read).
     struct PresentedNotification {
         uint64_t id = 0;
-        Json notification;
+        Json notification;  // a local notification, or a push's payload
+        bool remote = false;
+        std::string alert() const { return alertTextOf(notification, remote); }
     };
-    const std::vector<PresentedNotification>& presentedLocalNotifications() const {
-        return presented_;
-    }
+    const std::vector<PresentedNotification>& presentedNotifications() const { return presented_; }
     const std::vector<Json>& firedLocalNotifications() const { return fired_; }
-    // The person taps a banner: the app comes to the front and hears the notification. False
-    // for a banner that is not shown.
-    bool openLocalNotification(uint64_t bannerId);
+    // The person taps a banner: the app comes to the front and hears the notification (or
+    // the push). False for a banner that is not shown.
+    bool openNotification(uint64_t bannerId);
 
     int applicationIconBadgeNumber = 0;
     // Whether the device lets apps run background tasks; tests may turn it off.
@@ -210,7 +244,9 @@ private:
     uint64_t nextNotificationId_ = 1;
     std::vector<PresentedNotification> presented_;
     std::vector<Json> fired_;
+    std::vector<Json> received_;
     uint32_t remoteNotificationTypes_ = 0;
+    std::shared_ptr<RemoteNotificationService> pushService_;
 };
 
 }  // namespace base

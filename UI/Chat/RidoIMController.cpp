@@ -98,16 +98,25 @@ using namespace rido_im_chat;
 // --- opening ------------------------------------------------------------------------------------
 
 std::shared_ptr<RidoIMController> RidoIMController::initWithSellerName(const std::string& nick) {
+    auto controller = create();
+    controller->setSellerNick(nick);
+    return controller;
+}
+
+std::shared_ptr<RidoIMController> RidoIMController::create() {
     auto controller = ZDViewController::create<RidoIMController>();
     controller->hidesBottomBarWhenPushed = true;
     // The list starts under the navigation bar, so its first row is not behind it.
     controller->edgesForExtendedLayout = ui::RectEdgeNone;
-    controller->sellerName = nick;
-    if (auto sub = getSubSellerNameByNick(nick)) controller->sellerName = *sub;
-    controller->getCurrentSessionWithSessionId(std::string(kSellerSitePrefix) + controller->sellerName);
-    controller->setUpParser(0x1B1B1B);
-    controller->loadUserImages();
     return controller;
+}
+
+void RidoIMController::setSellerNick(const std::string& nick) {
+    sellerName = nick;
+    if (auto sub = getSubSellerNameByNick(nick)) sellerName = *sub;
+    getCurrentSessionWithSessionId(std::string(kSellerSitePrefix) + sellerName);
+    setUpParser(0x1B1B1B);
+    loadUserImages();
 }
 
 std::shared_ptr<RidoIMController> RidoIMController::initWithSession(const std::shared_ptr<store::ManagedObject>& session) {

@@ -87,6 +87,11 @@ public:
 
     // The chat with the seller of that nick (no site prefix), ready to push.
     static std::shared_ptr<RidoIMController> initWithSellerName(const std::string& nick);
+    // A chat without its peer yet, for the page registry, which names the seller with
+    // setSellerNick() (a push of the seller's answer opens the chat this way).
+    static std::shared_ptr<RidoIMController> create();
+    void setSellerNick(const std::string& nick);
+    const std::string& sellerNick() const { return sellerName; }
     // The chat of a stored session (the session list).
     static std::shared_ptr<RidoIMController> initWithSession(const std::shared_ptr<store::ManagedObject>& session);
     ~RidoIMController() override;

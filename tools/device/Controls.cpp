@@ -132,7 +132,7 @@ bool Controls::apply(const base::Json& event, std::string* error) {
         if (homeTask_)
             base::RunLoop::main().cancel(homeTask_);
         homeTask_ = 0;
-        if (!app->openLocalNotification(id->get<uint64_t>()))
+        if (!app->openNotification(id->get<uint64_t>()))
             return refuseEvent(error, "that banner is no longer shown");
         log_("opened the notification #" + std::to_string(id->get<uint64_t>()));
     } else if (type == "camera") {

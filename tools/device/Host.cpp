@@ -30,6 +30,7 @@
 #include "device/HostLog.h"
 #include "device/InputMapper.h"
 #include "device/PageServer.h"
+#include "device/PushChannel.h"
 #include "net/HttpRequest.h"
 #include "sandbox/AnalyticsCollectorRoad.h"
 #include "sandbox/AppServerRoad.h"
@@ -74,25 +75,18 @@ std::atomic<bool> stopRequested{false};
 
 void onStopSignal(int) { stopRequested = true; }
 
-std::string alertText(const base::Json& notification) {
-    if (notification.is_object() && notification.contains(base::kLocalNotificationAlertBodyKey) &&
-        notification[base::kLocalNotificationAlertBodyKey].is_string())
-        return notification[base::kLocalNotificationAlertBodyKey].get<std::string>();
-    return "";
-}
-
-// The log of local notifications: each that fired, and the banners shown ("#ID text") and
-// gone ("#ID") for the page's buttons.
+// The log of notifications: each local one that fired, and the banners shown ("#ID text")
+// and gone ("#ID") for the page's buttons.
 void publishNotifications(PageServer& page, const base::Application& app, size_t& firedShown,
                           std::set<uint64_t>& bannersShown) {
     const auto& fired = app.firedLocalNotifications();
     for (; firedShown < fired.size(); ++firedShown)
-        page.publishLog("notification", "fired: " + alertText(fired[firedShown]));
+        page.publishLog("notification", "fired: " + base::Application::alertTextOf(fired[firedShown], false));
     std::set<uint64_t> now;
-    for (const auto& banner : app.presentedLocalNotifications()) {
+    for (const auto& banner : app.presentedNotifications()) {
         now.insert(banner.id);
         if (!bannersShown.count(banner.id))
-            page.publishLog("banner", "#" + std::to_string(banner.id) + " " + alertText(banner.notification));
+            page.publishLog("banner", "#" + std::to_string(banner.id) + " " + banner.alert());
     }
     for (uint64_t id : bannersShown)
         if (!now.count(id))
@@ -190,14 +184,26 @@ void connectPaymentApp(sandbox::MarketplaceSandbox& server) {
 // A journey's "server" step: what the marketplace does on its own.
 //   forget-logins  every session and automatic-login token ends, as when the marketplace's
 //                  login service starts afresh.
-std::optional<std::string> serverOrder(sandbox::MarketplaceSandbox& server, const std::string& order) {
+//   seller-says "SELLER" "SHOPPER" "TEXT"
+//                  the seller writes to the shopper in the messenger on its own (a shopper
+//                  away from the messenger gets it as a push on the phones it registered).
+std::optional<std::string> serverOrder(sandbox::MarketplaceSandbox& server, const std::string& order,
+                                       const std::vector<std::string>& arguments) {
     auto* gateway = dynamic_cast<sandbox::GatewayRoad*>(server.road("gateway"));
-    if (order == "forget-logins" && gateway) {
+    if (order == "forget-logins" && gateway && arguments.empty()) {
         gateway->expireAllSessions();
         gateway->loginApis().forgetAutoLoginTokens();
         return std::nullopt;
     }
-    return "the sandbox knows no order \"" + order + "\"";
+    auto* messenger = dynamic_cast<sandbox::MessengerRoad*>(server.road("messenger"));
+    if (order == "seller-says" && messenger) {
+        if (arguments.size() != 3)
+            return std::string("seller-says takes the seller, the shopper and the text");
+        if (!messenger->sellerSays(arguments[0], arguments[1], arguments[2]))
+            return "the messenger knows no seller \"" + arguments[0] + "\" or shopper \"" + arguments[1] + "\"";
+        return std::nullopt;
+    }
+    return "the sandbox knows no order \"" + order + "\"" + (arguments.empty() ? "" : " with those texts");
 }
 
 // Copies a journey's seed folder, when there is one, into `into` (made when missing), over
@@ -276,6 +282,8 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
     }
     base::AppSettings::setOverrides(sandboxSettings(marketplace));
     connectPaymentApp(marketplace);
+    const auto pushes = std::make_shared<PushChannel>(marketplace.baseURL(), PushChannel::phoneDeviceId());
+    base::Application::shared()->setRemoteNotificationService(pushes);
 
     bool restart = false;
     auto inputs = std::make_shared<InputMapper>(ui::Screen::mainScreen()->scale(),
@@ -323,7 +331,9 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
     if (!page.start(options.port)) {
         std::fprintf(stderr, "%s: cannot listen on 127.0.0.1:%d\n", argv[0], options.port);
         base::setAppLogObserver(nullptr);
-    base::Speaker::setListener(nullptr);
+        base::Speaker::setListener(nullptr);
+        pushes->stop();
+        base::Application::shared()->setRemoteNotificationService(nullptr);
         return 1;
     }
     std::printf("sandbox: %s (data in %s)\n", marketplace.baseURL().c_str(), marketplace.dataFolder().c_str());
@@ -388,6 +398,8 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
         timer->invalidate();
     }
     app->terminate();
+    pushes->stop();
+    app->setRemoteNotificationService(nullptr);
     // The delegate goes while the services it lets go of on its way out still exist.
     app->setDelegate(nullptr);
     endBackgroundWork(argv[0]);
@@ -536,10 +548,16 @@ int hostMain(int argc, char** argv, const AppFactory& app) {
         journey.path = options.journey;
         journey.outDir = options.outDir;
         journey.phone = options.phone;
-        journey.server = [&marketplace](const std::string& order) { return serverOrder(marketplace, order); };
+        journey.server = [&marketplace](const std::string& order, const std::vector<std::string>& arguments) {
+            return serverOrder(marketplace, order, arguments);
+        };
         journey.marketplaceURL = marketplace.baseURL();
         journey.received = &marketplace.callRecord();
+        const auto pushes = std::make_shared<PushChannel>(marketplace.baseURL(), PushChannel::phoneDeviceId());
+        base::Application::shared()->setRemoteNotificationService(pushes);
         const int status = runJourney(journey, app);
+        pushes->stop();
+        base::Application::shared()->setRemoteNotificationService(nullptr);
         endBackgroundWork(argv[0]);
         PaymentApp::shared().setPayer(nullptr);
         marketplace.stop();

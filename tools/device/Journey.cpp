@@ -590,23 +590,22 @@ Failure Runner::expectOpened(const JourneyStep& step) {
     return std::nullopt;
 }
 
-// Waits for a local notification holding the text to fire. In the background (the app sent
-// there first), its banner shows and the shopper taps it, which brings the app to the front
-// with it.
+// Waits for a local notification holding the text to fire, or a push holding it to come. In
+// the background (the app sent there first, unless it is there already), its banner shows and
+// the shopper taps it, which brings the app to the front with it.
 Failure Runner::waitNotification(const JourneyStep& step) {
     const auto app = base::Application::shared();
-    const auto holds = [&](const base::Json& notification) {
-        return notification.is_object() && notification.contains(base::kLocalNotificationAlertBodyKey) &&
-               notification[base::kLocalNotificationAlertBodyKey].is_string() &&
-               notification[base::kLocalNotificationAlertBodyKey].get<std::string>().find(step.target.value) !=
-                   std::string::npos;
+    const auto holds = [&](const base::Json& notification, bool remote) {
+        return base::Application::alertTextOf(notification, remote).find(step.target.value) != std::string::npos;
     };
     std::ostringstream bound;
     bound << step.seconds;
     if (!step.background) {
         const auto fired = [&] {
-            const auto& all = app->firedLocalNotifications();
-            return std::any_of(all.begin(), all.end(), holds);
+            const auto& local = app->firedLocalNotifications();
+            const auto& pushes = app->receivedRemoteNotifications();
+            return std::any_of(local.begin(), local.end(), [&](const base::Json& n) { return holds(n, false); }) ||
+                   std::any_of(pushes.begin(), pushes.end(), [&](const base::Json& n) { return holds(n, true); });
         };
         if (!time_.runFor(step.seconds, fired))
             return "no notification holding \"" + step.target.value + "\" fired within " + bound.str() +
@@ -618,8 +617,8 @@ Failure Runner::waitNotification(const JourneyStep& step) {
     time_.settle(0);
     std::optional<uint64_t> banner;
     const auto shown = [&] {
-        for (const auto& presented : app->presentedLocalNotifications())
-            if (holds(presented.notification))
+        for (const auto& presented : app->presentedNotifications())
+            if (holds(presented.notification, presented.remote))
                 banner = presented.id;
         return banner.has_value();
     };
@@ -629,7 +628,7 @@ Failure Runner::waitNotification(const JourneyStep& step) {
         time_.settle(0);
         return "no banner holding \"" + step.target.value + "\" showed within " + bound.str() + " s";
     }
-    app->openLocalNotification(*banner);
+    app->openNotification(*banner);
     time_.settle(0);
     return std::nullopt;
 }
@@ -707,6 +706,11 @@ Failure Runner::play(const JourneyStep& step) {
         return std::nullopt;
     case StepKind::Home:
         home(step.seconds);
+        return std::nullopt;
+    case StepKind::Background:
+        // The shopper presses Home and stays away.
+        base::Application::shared()->enterBackground();
+        time_.settle(0);
         return std::nullopt;
     case StepKind::Clock:
         // A date change: the wall clock alone moves, so no timer of the app runs a day's worth
@@ -805,7 +809,7 @@ Failure Runner::play(const JourneyStep& step) {
     case StepKind::Server:
         if (!options_.server)
             return "this journey has no server to tell";
-        if (auto reason = options_.server(step.text))
+        if (auto reason = options_.server(step.text, step.arguments))
             return reason;
         time_.settle(0);
         return std::nullopt;

@@ -8,10 +8,13 @@
 //   type "text" | return | back
 //   open-url URL | push {json} [background] | network wifi|cellular|offline
 //   home [3s]   (the app goes to the background and comes back that much later)
+//   background   (the app goes to the background and stays there: a banner tapped by
+//     wait-notification ... background, or a home step, brings it back)
 //   wait 2s | wait-for "text" [10s]
 //   expect "text" | expect-not "text"
 //   snapshot NAME
-//   server ORDER   (the marketplace does something of its own: see JourneyOptions::server)
+//   server ORDER ["TEXT" ...]   (the marketplace does something of its own: see
+//     JourneyOptions::server)
 //   expect-request API [FIELD=VALUE...] [10s] | expect-no-request API [FIELD=VALUE...]
 //   expect-event ID|NAME|ID NAME [10s]
 //   expect-no-repeated-request ROAD   (no call of that server came twice: images, gateway, ...)
@@ -65,7 +68,8 @@ struct JourneyOptions {
     PhoneOptions phone;
     // Carries out a "server" step's order on the marketplace the app talks to; the reason
     // when it cannot. Unset: server steps fail.
-    std::function<std::optional<std::string>(const std::string& order)> server;
+    std::function<std::optional<std::string>(const std::string& order, const std::vector<std::string>& arguments)>
+        server;
     // The marketplace's address ("http://127.0.0.1:PORT"): an open-url step's
     // "{marketplace}" stands for it, so a journey can follow a link to one of its pages.
     std::string marketplaceURL;

@@ -32,7 +32,7 @@ constexpr Kind kKinds[] = {
     {"wait-notification", StepKind::WaitNotification},
     {"camera", StepKind::Camera},              {"motion", StepKind::Motion},              {"location", StepKind::Location},
     {"microphone", StepKind::Microphone},      {"payment-app", StepKind::PaymentApp},
-    {"clock", StepKind::Clock},
+    {"clock", StepKind::Clock},                {"background", StepKind::Background},
 };
 
 // Reads the rest of a line token by token.
@@ -212,6 +212,7 @@ std::optional<std::string> parseArguments(JourneyStep& step, Reader& reader) {
     case StepKind::Restart:
     case StepKind::Return:
     case StepKind::Back:
+    case StepKind::Background:
         break;
     case StepKind::Tap:
     case StepKind::LongPress: {
@@ -473,6 +474,13 @@ std::optional<std::string> parseArguments(JourneyStep& step, Reader& reader) {
         step.text = reader.word();
         if (step.text.empty())
             return "expected what the server does, such as forget-logins";
+        while (!reader.atEnd()) {
+            std::string error;
+            auto argument = reader.quoted(error);
+            if (!argument)
+                return error;
+            step.arguments.push_back(std::move(*argument));
+        }
         break;
     }
     case StepKind::ExpectNoRepeatedRequest: {

@@ -22,7 +22,7 @@ enum class StepKind {
     Launch, Restart, Tap, LongPress, Swipe, Type, Return, Back, OpenUrl, Push, Network,
     Wait, WaitFor, Expect, ExpectNot, Snapshot, Server, ExpectRequest, ExpectNoRequest, ExpectEvent,
     Home, ExpectNoRepeatedRequest, ExpectOpened, BrowseOpened, ExpectPage, OpenPageLink,
-    WaitNotification, Camera, Motion, Microphone, PaymentApp, Location, Clock
+    WaitNotification, Camera, Motion, Microphone, PaymentApp, Location, Clock, Background
 };
 
 // Where a touch goes: the view showing a text, the view with an accessibility identifier,
@@ -46,6 +46,7 @@ struct JourneyStep {
     // type, open-url (the URL), snapshot (the name), server (the order),
     // expect-no-repeated-request (the road), payment-app (install, remove, pay or cancel)
     std::string text;
+    std::vector<std::string> arguments;  // server: the order's texts, in the order written
     SwipeDirection direction = SwipeDirection::Up;
     bool fromEdge = false;  // swipe: starts at the screen's edge (the back swipe)
     double distance = 0;    // swipe: a slow drag of this many points (0: a quick swipe)

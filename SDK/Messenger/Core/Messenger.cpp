@@ -14,6 +14,7 @@
 #include "SDK/Messenger/MessagePackets.h"
 #include "SDK/Messenger/SessionPackets.h"
 #include "base/AppLog.h"
+#include "base/Application.h"
 #include "base/AppSettings.h"
 #include "base/Date.h"
 #include "base/DispatchQueue.h"
@@ -240,6 +241,7 @@ void Messenger::onLoginFailed(const NetError& error) {
     }
     if (wasLoggedIn) {
         manualLogout();
+        base::Application::shared()->unregisterForRemoteNotifications();
         DataEnvironment::sharedDataEnvironment().setDeviceToken(std::nullopt);
     }
 }

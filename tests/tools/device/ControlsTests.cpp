@@ -85,8 +85,8 @@ TEST(ControlsNotificationTest, ABannerTapOpensTheAppWithItsNotification) {
     app->scheduleLocalNotification({{base::kLocalNotificationFireDateKey, base::Clock::now() + 5},
                                     {base::kLocalNotificationAlertBodyKey, "Sale"}});
     env.fastForwardBy(5);
-    ASSERT_EQ(app->presentedLocalNotifications().size(), 1u);
-    const uint64_t id = app->presentedLocalNotifications()[0].id;
+    ASSERT_EQ(app->presentedNotifications().size(), 1u);
+    const uint64_t id = app->presentedNotifications()[0].id;
 
     std::string error;
     EXPECT_FALSE(controls.apply({{"type", "open-notification"}}, &error));

@@ -51,6 +51,9 @@ public:
     void didRegisterForRemoteNotifications(const Data& token) override {
         record("token " + stringFromData(token));
     }
+    void didFailToRegisterForRemoteNotifications(const std::string& error) override {
+        record("no token: " + error);
+    }
     void didReceiveLocalNotification(const Json& notification) override {
         record("local " + notification.dump());
     }
@@ -318,19 +321,19 @@ TEST_F(ApplicationTest, LocalNotificationsFireAtTheirTime) {
     take();
     env.fastForwardBy(61);
     EXPECT_TRUE(take().empty());
-    ASSERT_EQ(app->presentedLocalNotifications().size(), 1u);
-    EXPECT_EQ(app->presentedLocalNotifications()[0].notification, second);
+    ASSERT_EQ(app->presentedNotifications().size(), 1u);
+    EXPECT_EQ(app->presentedNotifications()[0].notification, second);
     ASSERT_EQ(playedSounds().size(), 1u);
     EXPECT_EQ(playedSounds()[0].name, "chime.caf");
 
-    EXPECT_TRUE(app->openLocalNotification(app->presentedLocalNotifications()[0].id));
+    EXPECT_TRUE(app->openNotification(app->presentedNotifications()[0].id));
     EXPECT_EQ(take(), (Log{"willEnterForeground [background]",
                            "post UIApplicationWillEnterForegroundNotification",
                            "local " + second.dump() + " [inactive]",
                            "didBecomeActive [active]",
                            "post UIApplicationDidBecomeActiveNotification"}));
-    EXPECT_TRUE(app->presentedLocalNotifications().empty());
-    EXPECT_FALSE(app->openLocalNotification(1234));
+    EXPECT_TRUE(app->presentedNotifications().empty());
+    EXPECT_FALSE(app->openNotification(1234));
     EXPECT_EQ(app->firedLocalNotifications(), (std::vector<Json>{first, second}));
     env.fastForwardUntilNoTasksRemain();
     EXPECT_TRUE(take().empty());  // the cancelled one never fires
@@ -344,6 +347,60 @@ TEST_F(ApplicationTest, LocalNotificationsFireAtTheirTime) {
     app->scheduleLocalNotification({{kLocalNotificationFireDateKey, now - 5}, {kLocalNotificationAlertBodyKey, "late"}});
     env.runUntilIdle();
     EXPECT_EQ(take(), (Log{"local {\"fireDate\":" + Json(now - 5).dump() + ",\"alertBody\":\"late\"} [active]"}));
+}
+
+// A push service that answers each token request from the test.
+class ScriptedPushService final : public RemoteNotificationService {
+public:
+    void requestDeviceToken(TokenHandler done) override { requests.push_back(std::move(done)); }
+    std::vector<TokenHandler> requests;
+};
+
+// Registering asks the phone's push service for the token; a push reaches the app in the
+// foreground, and otherwise shows as a banner (with the badge and sound its "aps" names) whose
+// tap opens the app with it; an app that unregistered hears none.
+TEST_F(ApplicationTest, PushesComeThroughThePhonesPushService) {
+    auto service = std::make_shared<ScriptedPushService>();
+    app->setRemoteNotificationService(service);
+    app->launch();
+    take();
+    app->registerForRemoteNotifications();
+    ASSERT_EQ(service->requests.size(), 1u);
+    service->requests[0](dataFromString("tok"), "");
+    app->registerForRemoteNotifications();
+    ASSERT_EQ(service->requests.size(), 2u);
+    service->requests[1](std::nullopt, "no network");
+    EXPECT_EQ(take(), (Log{"token tok [active]", "no token: no network [active]"}));
+
+    const Json chat = {{"aps", {{"alert", "Shop：hello"}, {"badge", 3}, {"sound", "default"}}},
+                       {"action", "item:1"}};
+    app->receiveRemoteNotification(chat);
+    EXPECT_EQ(take(), (Log{"remote " + chat.dump() + " [active]"}));
+    EXPECT_TRUE(app->presentedNotifications().empty());
+
+    app->enterBackground();
+    take();
+    const size_t sounds = playedSounds().size();
+    app->receiveRemoteNotification(chat);
+    app->receiveRemoteNotification({{"aps", {{"badge", 5}}}});  // a badge alone shows no banner
+    EXPECT_TRUE(take().empty());
+    ASSERT_EQ(app->presentedNotifications().size(), 1u);
+    EXPECT_EQ(app->presentedNotifications()[0].alert(), "Shop：hello");
+    EXPECT_EQ(app->applicationIconBadgeNumber, 5);
+    EXPECT_EQ(playedSounds().size(), sounds + 1);
+    EXPECT_TRUE(app->openNotification(app->presentedNotifications()[0].id));
+    EXPECT_EQ(take(), (Log{"willEnterForeground [background]",
+                           "post UIApplicationWillEnterForegroundNotification",
+                           "remote " + chat.dump() + " [inactive]",
+                           "didBecomeActive [active]",
+                           "post UIApplicationDidBecomeActiveNotification"}));
+    EXPECT_EQ(app->receivedRemoteNotifications().size(), 3u);
+
+    app->unregisterForRemoteNotifications();
+    app->receiveRemoteNotification(chat);
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(app->receivedRemoteNotifications().size(), 3u);
+    app->setRemoteNotificationService(nullptr);
 }
 
 TEST(SystemSoundTest, PackageSoundsPlayUnderTheirFileNames) {

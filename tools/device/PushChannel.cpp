@@ -1,0 +1,209 @@
+#include "device/PushChannel.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "base/Device.h"
+#include "base/Json.h"
+#include "base/JsonRead.h"
+#include "base/RunLoop.h"
+#include "net/Reachability.h"
+
+namespace device {
+
+namespace {
+
+// How long the channel's request may stay unanswered: the service holds a wait for up to
+// 5 s before it answers an empty list.
+constexpr time_t kPushReadTimeoutSeconds = 15;
+// After a failed request, the channel asks again this much later (real time).
+constexpr double kPushRetrySeconds = 1;
+// While offline, it looks at the network this often.
+constexpr double kPushOfflineLookSeconds = 0.2;
+
+bool phoneOnline() { return net::Reachability::simulatedNetwork() != net::NetworkStatus::NotReachable; }
+
+std::string pushErrorOf(const httplib::Result& result) {
+    if (!result)
+        return "the push service cannot be reached: " + httplib::to_string(result.error());
+    const base::Json body = base::Json::parse(result->body, nullptr, false);
+    if (body.is_object() && body.contains("error") && body["error"].is_string())
+        return body["error"].get<std::string>();
+    return "the push service answered " + std::to_string(result->status);
+}
+
+// The token's bytes from its hex form; empty when it is not hex of whole bytes.
+base::Data pushTokenBytes(const std::string& hex) {
+    base::Data bytes;
+    if (hex.empty() || hex.size() % 2 != 0)
+        return bytes;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        unsigned value = 0;
+        if (std::sscanf(hex.c_str() + i, "%2x", &value) != 1)
+            return {};
+        bytes.push_back(static_cast<uint8_t>(value));
+    }
+    return bytes;
+}
+
+}  // namespace
+
+PushChannel::PushChannel(std::string serviceURL, std::string deviceId)
+    : serviceURL_(std::move(serviceURL)), deviceId_(std::move(deviceId)) {
+    // A phone that goes offline loses its connection to the service: the waiting request ends.
+    network_ = net::Reachability::reachabilityForInternetConnection();
+    network_->startNotifier();
+    networkChanged_ = base::NotificationCenter::defaultCenter().addObserverForName(
+        net::kReachabilityChangedNotification, network_.get(), [this](const base::Notification&) {
+            if (phoneOnline())
+                return;
+            std::lock_guard lock(mutex_);
+            if (client_)
+                client_->stop();
+        });
+    thread_ = std::thread([this] { run(); });
+}
+
+PushChannel::~PushChannel() { stop(); }
+
+std::string PushChannel::phoneDeviceId() {
+    const auto mac = base::Device::current().macAddress;
+    if (!mac)
+        return "phone";
+    std::string id;
+    char pair[3];
+    for (uint8_t byte : *mac) {
+        std::snprintf(pair, sizeof pair, "%02x", byte);
+        id += pair;
+    }
+    return id;
+}
+
+void PushChannel::requestDeviceToken(TokenHandler done) {
+    std::lock_guard lock(mutex_);
+    if (stopped_)
+        return;
+    waiting_.push_back(std::move(done));
+    wake_.notify_all();
+}
+
+void PushChannel::stop() {
+    if (networkChanged_) {
+        base::NotificationCenter::defaultCenter().removeObserver(networkChanged_);
+        networkChanged_ = 0;
+        network_->stopNotifier();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (stopped_ && !thread_.joinable())
+            return;
+        stopped_ = true;
+        if (client_)
+            client_->stop();
+        wake_.notify_all();
+    }
+    if (thread_.joinable())
+        thread_.join();
+}
+
+bool PushChannel::pause(double seconds) {
+    std::unique_lock lock(mutex_);
+    wake_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopped_ || !waiting_.empty(); });
+    return !stopped_;
+}
+
+void PushChannel::run() {
+    httplib::Client client(serviceURL_);
+    client.set_read_timeout(kPushReadTimeoutSeconds, 0);
+    client.set_connection_timeout(5, 0);
+    {
+        std::lock_guard lock(mutex_);
+        client_ = &client;
+    }
+    for (;;) {
+        bool registering = false;
+        bool haveToken = false;
+        {
+            std::unique_lock lock(mutex_);
+            if (stopped_)
+                break;
+            registering = !waiting_.empty();
+            haveToken = !token_.empty();
+            if (!registering && !haveToken) {
+                // Nothing to do until the app registers.
+                wake_.wait(lock, [this] { return stopped_ || !waiting_.empty(); });
+                continue;
+            }
+        }
+        if (!phoneOnline()) {
+            // No request leaves an offline phone; registering and pushes wait for the network.
+            if (!pause(kPushOfflineLookSeconds))
+                break;
+            continue;
+        }
+        if (registering) {
+            registerDevice(client);
+        } else if (!waitForPushes(client) && !pause(kPushRetrySeconds)) {
+            break;
+        }
+    }
+    std::lock_guard lock(mutex_);
+    client_ = nullptr;
+}
+
+void PushChannel::registerDevice(httplib::Client& client) {
+    const base::Json request{{"device", deviceId_}};
+    auto result = client.Post("/push/register", request.dump(), "application/json");
+    std::string token;
+    std::string error;
+    if (result && result->status == 200) {
+        const base::Json body = base::Json::parse(result->body, nullptr, false);
+        token = base::jsonString(body, "token");
+        if (pushTokenBytes(token).empty())
+            error = "the push service gave no token";
+    } else {
+        error = pushErrorOf(result);
+    }
+    std::vector<TokenHandler> handlers;
+    {
+        std::lock_guard lock(mutex_);
+        if (stopped_)
+            return;
+        handlers.swap(waiting_);
+        if (error.empty())
+            token_ = token;
+    }
+    base::dispatchMain([handlers = std::move(handlers), token, error] {
+        const std::optional<base::Data> bytes =
+            error.empty() ? std::optional(pushTokenBytes(token)) : std::nullopt;
+        for (const auto& handler : handlers)
+            if (handler)
+                handler(bytes, error);
+    });
+}
+
+bool PushChannel::waitForPushes(httplib::Client& client) {
+    std::string token;
+    {
+        std::lock_guard lock(mutex_);
+        token = token_;
+    }
+    auto result = client.Get("/push/wait?token=" + token);
+    if (!result || result->status != 200)
+        return false;
+    const base::Json body = base::Json::parse(result->body, nullptr, false);
+    if (!body.is_object() || !body.contains("notifications") || !body["notifications"].is_array())
+        return false;
+    for (const auto& notification : body["notifications"]) {
+        if (!notification.is_object() || !notification.contains("payload"))
+            continue;
+        base::dispatchMain([payload = notification["payload"]] {
+            base::Application::shared()->receiveRemoteNotification(payload);
+        });
+    }
+    return true;
+}
+
+}  // namespace device
