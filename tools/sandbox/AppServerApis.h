@@ -3,8 +3,11 @@
 // its own lock where it changes); the gateway road tells whose session a call carries.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "base/Json.h"
 #include "sandbox/AppServerRoad.h"
@@ -25,10 +28,34 @@ void installFeedApis(AppServerRoad& road, const GatewayRoad& sessions, const std
 void installMemberCardApis(AppServerRoad& road, const GatewayRoad& sessions);
 // The activity banner, shop activity and timeline apis ("banner.*", "activity.*", "timeline.*").
 void installBannerApis(AppServerRoad& road);
+// The phones registered for pushes ("push.collect"), per device id: its token, whether it
+// allows pushes, its hours, and the account whose live session made the latest call (none
+// when the call carried no live session: a logged-out phone gets no one's pushes).
+class PushRegistry {
+public:
+    explicit PushRegistry(const GatewayRoad& sessions) : sessions_(sessions) {}
+    AppServerRoad::Answer collect(const AppServerRoad::Call& call);
+    // The tokens of the account's devices that allow pushes at `hour` (0-23): their window
+    // start <= hour <= end, or, for a start after the end, one that wraps past midnight.
+    std::vector<std::string> tokensFor(const std::string& nick, int hour) const;
+
+private:
+    struct Device {
+        std::string token;
+        bool allowed = false;
+        int start = 0, end = 23;
+        std::string nick;
+    };
+    const GatewayRoad& sessions_;
+    mutable std::mutex lock_;
+    std::map<std::string, Device> devices_;
+};
+
 // "stats.trace", "barcode.scan", "push.collect", "user.point", "user.member",
 // "ui.getMenuState", "shop.getShopInfoByDomain", "oss.egg", and the signed
-// page "activities" (<base>/as/page/activities).
-void installServiceApis(AppServerRoad& road, const GatewayRoad& sessions);
+// page "activities" (<base>/as/page/activities). The push registrations are returned for the
+// servers that send pushes; they live as long as the road.
+std::shared_ptr<PushRegistry> installServiceApis(AppServerRoad& road, const GatewayRoad& sessions);
 // "splash.current", "oss.ver", the scan and gift apis and the "fm." theme apis.
 void installThemeApis(AppServerRoad& road, const GatewayRoad& sessions);
 // "fm.category" (the topics page's theme categories) and "fm.channelTheme" (the themes of a

@@ -3,7 +3,7 @@
 // libraries, shop look-ups by domain, surprise eggs, and the signed pages the app's
 // secure-page check fetches. Answers are drawn from the shared sample catalogue; periods
 // count from base::Clock (virtual in tests). Only the push registrations change, kept per
-// device behind their own lock.
+// device behind their own lock (PushRegistry, AppServerApis.h).
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -110,33 +110,6 @@ Answer barcodeScan(const Call& call) {
     return answer;
 }
 
-// Push registrations per device, with the switch and the time window.
-class PushRegistry {
-public:
-    Answer collect(const Call& call) {
-        const std::string oldToken = base::jsonString(call.data, "oldToken");
-        const std::string newToken = base::jsonString(call.data, "newToken");
-        const std::string uuid = base::jsonString(call.data, "uuid");
-        if (!isHex(oldToken) || !isHex(newToken) || (oldToken.empty() && newToken.empty()))
-            return Answer::refused("推送令牌格式错误");
-        const int allow = base::jsonInt(call.data, "allow");
-        if ((allow != 1 && allow != -1) || uuid.empty()) return Answer::refused("参数错误");
-        std::lock_guard guard(lock_);
-        devices_[uuid] = {newToken.empty() ? oldToken : newToken, allow == 1,
-                          base::jsonInt(call.data, "start"), base::jsonInt(call.data, "end")};
-        return Answer{};
-    }
-
-private:
-    struct Device {
-        std::string token;
-        bool allowed = false;
-        int start = 0, end = 0;
-    };
-    std::mutex lock_;
-    std::map<std::string, Device> devices_;
-};
-
 Answer uiGetMenuState(const Call& call) {
     const CatalogueShop* shop =
         Catalogue::shared().shop(idValue(call.data.value("shopId", base::Json())));
@@ -232,7 +205,37 @@ std::string itemSharePage(const Call& call) {
 
 }  // namespace
 
-void installServiceApis(AppServerRoad& road, const GatewayRoad& sessions) {
+Answer PushRegistry::collect(const Call& call) {
+    const std::string oldToken = base::jsonString(call.data, "oldToken");
+    const std::string newToken = base::jsonString(call.data, "newToken");
+    const std::string uuid = base::jsonString(call.data, "uuid");
+    if (!isHex(oldToken) || !isHex(newToken) || (oldToken.empty() && newToken.empty()))
+        return Answer::refused("推送令牌格式错误");
+    const int allow = base::jsonInt(call.data, "allow");
+    if ((allow != 1 && allow != -1) || uuid.empty()) return Answer::refused("参数错误");
+    const std::string nick = callerNick(call, sessions_);
+    std::lock_guard guard(lock_);
+    devices_[uuid] = {newToken.empty() ? oldToken : newToken, allow == 1, base::jsonInt(call.data, "start", 0),
+                      base::jsonInt(call.data, "end", 23), nick};
+    return Answer{};
+}
+
+std::vector<std::string> PushRegistry::tokensFor(const std::string& nick, int hour) const {
+    std::vector<std::string> tokens;
+    if (nick.empty()) return tokens;
+    std::lock_guard guard(lock_);
+    for (const auto& [uuid, device] : devices_) {
+        const bool inWindow = device.start <= device.end ? device.start <= hour && hour <= device.end
+                                                         : hour >= device.start || hour <= device.end;
+        // One phone may have been listed under two ids: its token is sent to once.
+        if (device.nick == nick && device.allowed && inWindow &&
+            std::find(tokens.begin(), tokens.end(), device.token) == tokens.end())
+            tokens.push_back(device.token);
+    }
+    return tokens;
+}
+
+std::shared_ptr<PushRegistry> installServiceApis(AppServerRoad& road, const GatewayRoad& sessions) {
     const std::pair<const char*, AppServerRoad::Handler> open[] = {
         {"stats.trace", statsTrace},
         {"barcode.scan", barcodeScan},
@@ -243,7 +246,7 @@ void installServiceApis(AppServerRoad& road, const GatewayRoad& sessions) {
     };
     for (const auto& [api, handler] : open) road.setHandler(api, handler);
 
-    auto push = std::make_shared<PushRegistry>();
+    auto push = std::make_shared<PushRegistry>(sessions);
     road.setHandler("push.collect", [push](const Call& call) { return push->collect(call); });
 
     // The points and membership of the caller's account.
@@ -266,6 +269,7 @@ void installServiceApis(AppServerRoad& road, const GatewayRoad& sessions) {
 
     road.setPage("activities", activitiesPage);
     road.setPage("itemShare", itemSharePage);
+    return push;
 }
 
 }  // namespace sandbox

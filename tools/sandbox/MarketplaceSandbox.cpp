@@ -135,6 +135,8 @@ void MarketplaceSandbox::stop() {
     if (!impl_->server)
         return;
     impl_->server->stop();
+    for (const auto& road : impl_->roads)
+        road->stopping();
     // httplib's loop ends once every connection has closed. Idle ones notice the stop by
     // themselves; those waiting for the rest of a request would wait out their read time, so
     // they are ended until the loop is over (a connection that was busy when looked at may

@@ -82,6 +82,23 @@ base::Json historyPartsOf(const std::string& body) {
     return reader.failed() ? base::Json::array() : parts;
 }
 
+// A message's words as a notification shows them: its text items, a picture as "[图片]", a
+// voice message as "[语音]".
+std::string awayTextOf(const std::string& body) {
+    im::Reader reader(body);
+    std::string text;
+    for (const auto& item : reader.records()) {
+        im::Reader fields(item);
+        const uint8_t type = fields.u8();
+        const std::string content = fields.str();
+        if (fields.failed()) continue;
+        if (type == 0) text += content;
+        else if (type == 1) text += "[图片]";
+        else if (type == 2) text += "[语音]";
+    }
+    return reader.failed() ? "" : text;
+}
+
 std::string textBody(const std::string& text) {
     im::Record item;
     item.u8(0).str(text).str("").u32(0).u32(0);
@@ -1022,17 +1039,37 @@ void MessengerRoad::waitOffline(const std::string& to, uint8_t entryType, const 
 void MessengerRoad::deliver(const std::string& to, const Stored& message) {
     if (message.kind == 0 && message.entryType == 0) cloud_->keepChat(message.from, to, message.id, historyPartsOf(message.body));
     std::shared_ptr<Connection> target;
+    AwayNotifier away;
     auto stored = std::make_shared<Stored>(message);
     {
         std::lock_guard lock(mutex_);
         stored->mark = lastMark_ = std::max<int64_t>(int64_t(message.time) * 1000, lastMark_ + 1);
         if (message.kind == 0) waiting_[to].push_back(stored);
         if (auto it = online_.find(to); it != online_.end()) target = it->second;
+        else if (message.kind == 0 && message.entryType == 0) away = awayNotifier_;
     }
+    if (away) away(to, message.from, awayTextOf(message.body));
     if (target)
         target->send(kImMessagePush, 0, 2,
                      im::Record().str(target->idOf(message.from)).u32(message.time).u8(message.kind)
                          .i64(message.id).str(message.body).str(message.from).bytes());
+}
+
+void MessengerRoad::setAwayNotifier(AwayNotifier notifier) {
+    std::lock_guard lock(mutex_);
+    awayNotifier_ = std::move(notifier);
+}
+
+bool MessengerRoad::sellerSays(const std::string& seller, const std::string& shopper, const std::string& text) {
+    if (!isSeller(seller) || isSeller(shopper) || !isAccount(shopper)) return false;
+    int64_t id;
+    {
+        std::lock_guard lock(mutex_);
+        id = 1'000'000'000 + nextMessageId_++;
+    }
+    noteCall("sellerSays", std::map<std::string, std::string>{{"from", seller}, {"to", shopper}});
+    deliver(shopper, Stored{id, seller, static_cast<uint32_t>(std::time(nullptr)), 0, textBody(text)});
+    return true;
 }
 
 void MessengerRoad::pushWaiting(const std::shared_ptr<Connection>& connection) {

@@ -48,6 +48,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -111,6 +112,17 @@ public:
     size_t waitingFor(const std::string& nick);
     // Messages the server took from senders so far.
     uint64_t messagesReceived() const { return received_; }
+
+    // Told of every one-to-one chat message that comes for an account not online: the
+    // receiver, the sender and the message's words ("[图片]" for a picture, "[语音]" for a
+    // voice message). Called on the sending thread, outside the server's lock; set before the
+    // sandbox starts.
+    using AwayNotifier = std::function<void(const std::string& to, const std::string& from, const std::string& text)>;
+    void setAwayNotifier(AwayNotifier notifier);
+    // A seller writes to a shopper on its own: a new message, kept until the shopper confirms
+    // it, pushed at once when the shopper is online, else waiting (and its notifier told).
+    // False for an unknown seller or shopper.
+    bool sellerSays(const std::string& seller, const std::string& shopper, const std::string& text);
 
     // Contacts. How an account takes add requests.
     enum class AddPolicy { Open, Verify, Question, Refuse };
@@ -190,6 +202,7 @@ private:
     std::atomic<bool> silent_{false};
     std::atomic<uint64_t> received_{0};
     int64_t nextMessageId_ = 1;
+    AwayNotifier awayNotifier_;  // under mutex_
 };
 
 }  // namespace sandbox

@@ -42,6 +42,9 @@ public:
     // Called when the sandbox stops serving: a road that runs servers of its own (the
     // messenger's TCP server) ends them here. install() starts them again at the next start.
     virtual void stopped() {}
+    // Called when the sandbox begins to stop, before it waits for the requests in flight: a
+    // road that holds requests open (a long poll) answers them here, so none holds up a stop.
+    virtual void stopping() {}
     // Writes a refusal the server makes by itself for a request to this road (a body too
     // large, too slow, ...: SandboxServer.h; the texts are refusalOf(status) in
     // RoadSupport.h) in the road's own error form. Default: refuseAsText.

@@ -2,7 +2,10 @@
 
 #include <httplib.h>
 
+#include "base/Calendar.h"
+#include "base/Clock.h"
 #include "base/FileManager.h"
+#include "base/TextEncoding.h"
 #include "sandbox/AddressBook.h"
 #include "sandbox/AdRoad.h"
 #include "sandbox/AnalyticsCollectorRoad.h"
@@ -32,6 +35,7 @@
 #include "sandbox/MicroblogRoad.h"
 #include "sandbox/MobileSiteRoad.h"
 #include "sandbox/OpenPlatformRoad.h"
+#include "sandbox/PushServiceRoad.h"
 #include "sandbox/RoadSupport.h"
 #include "sandbox/SearchApis.h"
 #include "sandbox/SuggestRoad.h"
@@ -55,7 +59,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installFeedApis(*appServer, *sessions, dataFolder);
     installMemberCardApis(*appServer, *sessions);
     installBannerApis(*appServer);
-    installServiceApis(*appServer, *sessions);
+    std::shared_ptr<PushRegistry> pushRegistry = installServiceApis(*appServer, *sessions);
     installThemeApis(*appServer, *sessions);
     installDiscoverApis(*appServer);
     installBrandApis(*appServer, *sessions);
@@ -109,6 +113,18 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     auto messenger = std::make_unique<MessengerRoad>(dataFolder);
     // The web services take the hashed form of the tokens the messenger server gives out.
     auto* messengerServer = messenger.get();
+    // A chat message to a shopper away from the messenger reaches the shopper's phones that
+    // allow pushes at this hour as a notification; a tap opens the chat with the sender.
+    auto push = std::make_unique<PushServiceRoad>(dataFolder);
+    PushServiceRoad* pushService = push.get();
+    messenger->setAwayNotifier([pushRegistry, pushService](const std::string& to, const std::string& from,
+                                                          const std::string& text) {
+        const int hour = base::calendarFields(base::Date(base::Clock::now())).hour;
+        for (const std::string& token : pushRegistry->tokensFor(to, hour))
+            pushService->send(token, {{"aps", {{"alert", from + "：" + text}, {"badge", 1}, {"sound", "default"}}},
+                                      {"action", "internal:url=darev://zidevezazuz/page/chat?sellerNick=" +
+                                                     base::percentEncode(from) + "#needLogin"}});
+    });
     roads.push_back(std::move(messenger));
     auto web = std::make_unique<MessengerWebRoad>(
         dataFolder, [messengerServer](const std::string& nick, const std::string& hashed) {
@@ -124,6 +140,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     checkin->setSessions([sessions](const std::string& sid) { return sessions->nickOfSession(sid); },
                          [sessions](const std::string& sid) { return sessions->userIdOfSession(sid); });
     roads.push_back(std::move(checkin));
+    roads.push_back(std::move(push));
     return roads;
 }
 

@@ -58,7 +58,8 @@ TEST_F(SandboxTest, ServesOnLoopbackAndReportsItsRoads) {
                                               "microblog " + server_->baseURL() + "/microblog/", "weibo " + server_->baseURL() + "/weibo/",
                                               "messenger " + server_->baseURL() + "/imlogingw/",
                   "messenger-web " + server_->baseURL() + "/pnweb/",
-                                              "checkin " + server_->baseURL() + "/checkin/"}));
+                                              "checkin " + server_->baseURL() + "/checkin/",
+                                              "push " + server_->baseURL() + "/push/"}));
 
     auto health = get("/health");
     ASSERT_TRUE(health);
