@@ -52,18 +52,8 @@ base::Data pushTokenBytes(const std::string& hex) {
 
 PushChannel::PushChannel(std::string serviceURL, std::string deviceId)
     : serviceURL_(std::move(serviceURL)), deviceId_(std::move(deviceId)) {
-    // A phone that goes offline loses its connection to the service: the waiting request ends.
-    network_ = net::Reachability::reachabilityForInternetConnection();
-    network_->startNotifier();
-    networkChanged_ = base::NotificationCenter::defaultCenter().addObserverForName(
-        net::kReachabilityChangedNotification, network_.get(), [this](const base::Notification&) {
-            if (phoneOnline())
-                return;
-            std::lock_guard lock(mutex_);
-            if (client_)
-                client_->stop();
-        });
-    thread_ = std::thread([this] { run(); });
+    receiver_ = std::thread([this] { receive(); });
+    keeper_ = std::thread([this] { keep(); });
 }
 
 PushChannel::~PushChannel() { stop(); }
@@ -90,67 +80,66 @@ void PushChannel::requestDeviceToken(TokenHandler done) {
 }
 
 void PushChannel::stop() {
-    if (networkChanged_) {
-        base::NotificationCenter::defaultCenter().removeObserver(networkChanged_);
-        networkChanged_ = 0;
-        network_->stopNotifier();
-    }
     {
         std::lock_guard lock(mutex_);
-        if (stopped_ && !thread_.joinable())
-            return;
         stopped_ = true;
-        if (client_)
-            client_->stop();
+        if (receiving_)
+            receiving_->stop();
         wake_.notify_all();
     }
-    if (thread_.joinable())
-        thread_.join();
+    if (receiver_.joinable())
+        receiver_.join();
+    if (keeper_.joinable())
+        keeper_.join();
 }
 
-bool PushChannel::pause(double seconds) {
+// Registrations, and the network watch: the waiting request ends when the phone goes offline.
+void PushChannel::keep() {
+    httplib::Client client(serviceURL_);
+    client.set_connection_timeout(5, 0);
     std::unique_lock lock(mutex_);
-    wake_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopped_ || !waiting_.empty(); });
-    return !stopped_;
+    for (;;) {
+        wake_.wait_for(lock, std::chrono::duration<double>(kPushOfflineLookSeconds),
+                       [this] { return stopped_ || (!waiting_.empty() && phoneOnline()); });
+        if (stopped_)
+            return;
+        if (!phoneOnline()) {
+            if (receiving_)
+                receiving_->stop();
+            continue;
+        }
+        if (waiting_.empty())
+            continue;
+        lock.unlock();
+        registerDevice(client);
+        lock.lock();
+    }
 }
 
-void PushChannel::run() {
+// Holds a waiting request open at the service while the phone has a token and a network.
+void PushChannel::receive() {
     httplib::Client client(serviceURL_);
     client.set_read_timeout(kPushReadTimeoutSeconds, 0);
     client.set_connection_timeout(5, 0);
-    {
-        std::lock_guard lock(mutex_);
-        client_ = &client;
-    }
+    std::unique_lock lock(mutex_);
     for (;;) {
-        bool registering = false;
-        bool haveToken = false;
-        {
-            std::unique_lock lock(mutex_);
-            if (stopped_)
-                break;
-            registering = !waiting_.empty();
-            haveToken = !token_.empty();
-            if (!registering && !haveToken) {
-                // Nothing to do until the app registers.
-                wake_.wait(lock, [this] { return stopped_ || !waiting_.empty(); });
-                continue;
-            }
-        }
+        wake_.wait(lock, [this] { return stopped_ || !token_.empty(); });
+        if (stopped_)
+            break;
         if (!phoneOnline()) {
-            // No request leaves an offline phone; registering and pushes wait for the network.
-            if (!pause(kPushOfflineLookSeconds))
-                break;
+            // No request leaves an offline phone.
+            wake_.wait_for(lock, std::chrono::duration<double>(kPushOfflineLookSeconds), [this] { return stopped_; });
             continue;
         }
-        if (registering) {
-            registerDevice(client);
-        } else if (!waitForPushes(client) && !pause(kPushRetrySeconds)) {
-            break;
-        }
+        const std::string token = token_;
+        receiving_ = &client;
+        lock.unlock();
+        const bool answered = waitForPushes(client, token);
+        lock.lock();
+        receiving_ = nullptr;
+        if (!answered)
+            wake_.wait_for(lock, std::chrono::duration<double>(kPushRetrySeconds), [this] { return stopped_; });
     }
-    std::lock_guard lock(mutex_);
-    client_ = nullptr;
 }
 
 void PushChannel::registerDevice(httplib::Client& client) {
@@ -174,6 +163,7 @@ void PushChannel::registerDevice(httplib::Client& client) {
         handlers.swap(waiting_);
         if (error.empty())
             token_ = token;
+        wake_.notify_all();
     }
     base::dispatchMain([handlers = std::move(handlers), token, error] {
         const std::optional<base::Data> bytes =
@@ -184,12 +174,7 @@ void PushChannel::registerDevice(httplib::Client& client) {
     });
 }
 
-bool PushChannel::waitForPushes(httplib::Client& client) {
-    std::string token;
-    {
-        std::lock_guard lock(mutex_);
-        token = token_;
-    }
+bool PushChannel::waitForPushes(httplib::Client& client, const std::string& token) {
     auto result = client.Get("/push/wait?token=" + token);
     if (!result || result->status != 200)
         return false;

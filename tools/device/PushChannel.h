@@ -6,8 +6,8 @@
 // waiting request); it waits again when the network is back.
 //
 // Contract: made and set on the application (base::Application::setRemoteNotificationService)
-// on the main thread; its thread only posts to the main loop. stop() (also the destructor)
-// ends the waiting request and joins the thread, and must run before the sandbox stops.
+// on the main thread; its threads only post to the main loop. stop() (also the destructor)
+// ends the waiting request and joins the threads, and must run before the sandbox stops.
 #pragma once
 
 #include <condition_variable>
@@ -19,13 +19,9 @@
 #include <vector>
 
 #include "base/Application.h"
-#include "base/NotificationCenter.h"
 
 namespace httplib {
 class Client;
-}
-namespace net {
-class Reachability;
 }
 
 namespace device {
@@ -47,26 +43,23 @@ public:
     PushChannel& operator=(const PushChannel&) = delete;
 
 private:
-    void run();
-    // One registration: answers the waiting handlers.
+    void keep();
+    void receive();
+    // One registration: answers the handlers waiting for it.
     void registerDevice(httplib::Client& client);
     // One waiting request: hands on what came; false when it failed.
-    bool waitForPushes(httplib::Client& client);
-    // Waits up to `seconds` of real time, or until stopped or asked something; false once
-    // stopped.
-    bool pause(double seconds);
+    bool waitForPushes(httplib::Client& client, const std::string& token);
 
     const std::string serviceURL_;
     const std::string deviceId_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stopped_ = false;
-    std::vector<TokenHandler> waiting_;  // registrations not answered yet
-    std::string token_;                  // hex, once the service gave it
-    httplib::Client* client_ = nullptr;  // the thread's, while it asks (stop() cuts it)
-    std::thread thread_;
-    std::shared_ptr<net::Reachability> network_;  // main thread
-    base::NotificationCenter::Token networkChanged_ = 0;
+    std::vector<TokenHandler> waiting_;     // registrations not answered yet
+    std::string token_;                     // hex, once the service gave it
+    httplib::Client* receiving_ = nullptr;  // the receiver's, while a wait is out
+    std::thread receiver_;  // holds the waiting request
+    std::thread keeper_;    // registers, and cuts the waiting request when the phone goes offline
 };
 
 }  // namespace device
