@@ -43,13 +43,6 @@ std::string MessengerWebRoad::hashToken(const std::string& token) {
     return base::md5Hex(base::md5Hex(token)) + "_v1";
 }
 
-std::string MessengerWebRoad::phoneOf(const std::string& nick) {
-    const auto digest = base::md5Hex(nick);
-    std::string phone = "138";
-    for (size_t i = 0; i < 8; ++i) phone += static_cast<char>('0' + digest[i] % 10);
-    return phone;
-}
-
 bool MessengerWebRoad::prepare() {
     if (!base::createDirectories(folder_)) return false;
     std::lock_guard lock(mutex_);
@@ -142,12 +135,12 @@ std::optional<std::string> MessengerWebRoad::caller(const httplib::Request& requ
 
 base::Json MessengerWebRoad::profileOf(const std::string& nick, bool own, const std::string& baseUrl) const {
     base::Json profile = {{"kv_id", nick}, {"kvnick", nick}, {"gender", "0"}, {"province", ""}, {"city", ""},
-                          {"md5_phone", base::md5Hex(phoneOf(nick))}};
+                          {"md5_phone", accounts_.phoneHash ? accounts_.phoneHash(nick) : ""}};
     const auto avatar = stateOf("avatars", nick);
     if (avatar.is_string()) profile["avatar"] = baseUrl + "/pnweb/avatar/" + avatar.get<std::string>();
     profile["self_desc"] = accounts_.isSeller && accounts_.isSeller(nick) ? "A seller of the marketplace" : "";
     if (own) {
-        profile["phone_num"] = phoneOf(nick);
+        profile["phone_num"] = accounts_.phoneNumber ? accounts_.phoneNumber(nick) : "";
         profile["userIdentity"] = accounts_.isSeller && accounts_.isSeller(nick) ? 1 : 0;
         profile["settingValues"] = settingsOf(nick);
     }
@@ -280,7 +273,7 @@ void MessengerWebRoad::installProfiles(httplib::Server& server) {
         base::Json contacts = base::Json::array();
         if (accounts_.list)
             for (const auto& account : accounts_.list()) {
-                const auto digest = base::md5Hex(phoneOf(account));
+                const auto digest = accounts_.phoneHash ? accounts_.phoneHash(account) : "";
                 if (account != *nick && uploaded.count(digest))
                     contacts.push_back({{"kv_id", kSitePrefix + account}, {"md5_phone", digest}});
             }

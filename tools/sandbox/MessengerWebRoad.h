@@ -80,6 +80,10 @@ public:
         std::function<std::vector<std::string>()> list;
         std::function<bool(const std::string&)> isOnline;
         std::function<bool(const std::string&)> isSeller;
+        // The account's mobile number and its salted phone hash, as the messenger server
+        // carries them in contact lists: one number per account across the marketplace.
+        std::function<std::string(const std::string&)> phoneNumber;
+        std::function<std::string(const std::string&)> phoneHash;
     };
 
     MessengerWebRoad(const std::string& dataFolder, TokenCheck tokenCheck);
@@ -98,8 +102,6 @@ public:
     // "<hex md5 of hex md5 of token>_v1".
     static std::string hashToken(const std::string& token);
     base::Json settingsOf(const std::string& nick) const;
-    // The phone number the sandbox gives an account.
-    static std::string phoneOf(const std::string& nick);
     // What the service keeps: "clients", "contacts", "avatars", "plugins", "uploads" by nick.
     base::Json stateOf(const std::string& section, const std::string& nick) const;
 

@@ -132,7 +132,9 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
         });
     web->setAccounts({[messengerServer] { return messengerServer->accountNicks(); },
                       [messengerServer](const std::string& nick) { return messengerServer->isOnline(nick); },
-                      [messengerServer](const std::string& nick) { return messengerServer->isSeller(nick); }});
+                      [messengerServer](const std::string& nick) { return messengerServer->isSeller(nick); },
+                      [messengerServer](const std::string& nick) { return messengerServer->phoneNumberOf(nick); },
+                      [messengerServer](const std::string& nick) { return messengerServer->phoneHashOf(nick); }});
     web->setCloudHistory(messengerServer->cloudHistory());
     roads.push_back(std::move(web));
     // The check-in service knows the gateway's sessions and shoppers.

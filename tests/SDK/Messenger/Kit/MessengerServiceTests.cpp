@@ -129,7 +129,7 @@ TEST_F(SandboxServiceTest, OwnAndContactProfilesAreStoredAndReadBack) {
     // A contact: the stored nick stays, the address book names it, a default avatar.
     auto person = messenger::BuddyBizHelper::addDoderedPerson("rorivorubob", 0, "Bobby", true, false);
     ASSERT_NE(person, nullptr);
-    environment.setAddressBookNames({{base::md5Hex(sandbox::MessengerWebRoad::phoneOf("bob")), "Bob Mobile"}});
+    environment.setAddressBookNames({{messengerRoad->phoneHashOf("bob"), "Bob Mobile"}});
     auto contact = run<GetDoderedProfileDataRequest>({{"userId", "bob"}, {"lite_flag", 1}});
     ASSERT_TRUE(contact->isSuccess()) << contact->resultString();
     EXPECT_EQ(updates, 1);  // nothing posted for a contact
@@ -143,7 +143,7 @@ TEST_F(SandboxServiceTest, OwnAndContactProfilesAreStoredAndReadBack) {
     ASSERT_EQ(infos.size(), 1u);
     EXPECT_EQ(infos[0]->stringForKey("user_id"), "rorivorualice");
     EXPECT_EQ(infos[0]->stringForKey("kvnick"), "alice");
-    EXPECT_EQ(infos[0]->stringForKey("phone_num"), sandbox::MessengerWebRoad::phoneOf("alice"));
+    EXPECT_EQ(infos[0]->stringForKey("phone_num"), messengerRoad->phoneNumberOf("alice"));
     const auto bob = stored(messenger::kPersonEntity, "kv_id", "rorivorubob");
     ASSERT_EQ(bob.size(), 1u);
     EXPECT_EQ(bob[0]->stringForKey("kvnick"), "Bobby");
@@ -162,7 +162,7 @@ TEST_F(SandboxServiceTest, OwnAndContactProfilesAreStoredAndReadBack) {
     EXPECT_EQ(second->resultDic()[messenger::kQueryKeyPersonInfo], "rorivorualice");
     EXPECT_EQ(stored(messenger::kUserInfoEntity).size(), 1u);
     EXPECT_EQ(stored(messenger::kUserInfoEntity)[0]->stringForKey("phone_num"),
-              sandbox::MessengerWebRoad::phoneOf("alice"));
+              messengerRoad->phoneNumberOf("alice"));
 
     // A seller's own profile says so.
     std::string seller;
@@ -210,7 +210,7 @@ TEST_F(SandboxServiceTest, AvatarUploadAndProfileListsReachTheStore) {
 
 TEST_F(SandboxServiceTest, AddressBookFriendsAreReportedOnceAsNewMembers) {
     using namespace messenger;
-    const auto digest = [](const char* nick) { return base::md5Hex(sandbox::MessengerWebRoad::phoneOf(nick)); };
+    const auto digest = [this](const char* nick) { return messengerRoad->phoneHashOf(nick); };
     auto upload = run<UploadContactsDataRequest>({{"contacts", digest("bob") + "," + digest("carol") + ",ffff"}});
     ASSERT_TRUE(upload->isSuccess()) << upload->resultString();
     EXPECT_FALSE(upload->resultDic().contains("data"));
