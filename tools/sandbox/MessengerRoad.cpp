@@ -55,15 +55,20 @@ std::string today() {
     return text;
 }
 
-// The text items of a message body (a record whose first field is a vector of items).
-std::string textOf(const std::string& body) {
+// The words of a message body's items (a record whose first field is a vector of items): its
+// text items; with `marks`, as a notification shows them, a picture as "[图片]" and a voice
+// message as "[语音]" too.
+std::string textOf(const std::string& body, bool marks = false) {
     im::Reader reader(body);
     std::string text;
     for (const auto& item : reader.records()) {
         im::Reader fields(item);
         const uint8_t type = fields.u8();
         const std::string content = fields.str();
-        if (!fields.failed() && type == 0) text += content;
+        if (fields.failed()) continue;
+        if (type == 0) text += content;
+        else if (marks && type == 1) text += "[图片]";
+        else if (marks && type == 2) text += "[语音]";
     }
     return reader.failed() ? "" : text;
 }
@@ -80,23 +85,6 @@ base::Json historyPartsOf(const std::string& body) {
         if (!fields.failed() && !content.empty()) parts.push_back({type == 1 ? "P" : "T", content});
     }
     return reader.failed() ? base::Json::array() : parts;
-}
-
-// A message's words as a notification shows them: its text items, a picture as "[图片]", a
-// voice message as "[语音]".
-std::string awayTextOf(const std::string& body) {
-    im::Reader reader(body);
-    std::string text;
-    for (const auto& item : reader.records()) {
-        im::Reader fields(item);
-        const uint8_t type = fields.u8();
-        const std::string content = fields.str();
-        if (fields.failed()) continue;
-        if (type == 0) text += content;
-        else if (type == 1) text += "[图片]";
-        else if (type == 2) text += "[语音]";
-    }
-    return reader.failed() ? "" : text;
 }
 
 std::string textBody(const std::string& text) {
@@ -1048,7 +1036,7 @@ void MessengerRoad::deliver(const std::string& to, const Stored& message) {
         if (auto it = online_.find(to); it != online_.end()) target = it->second;
         else if (message.kind == 0 && message.entryType == 0) away = awayNotifier_;
     }
-    if (away) away(to, message.from, awayTextOf(message.body));
+    if (away) away(to, message.from, textOf(message.body, true));
     if (target)
         target->send(kImMessagePush, 0, 2,
                      im::Record().str(target->idOf(message.from)).u32(message.time).u8(message.kind)

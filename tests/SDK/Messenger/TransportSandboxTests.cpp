@@ -232,7 +232,9 @@ TEST_F(MessengerSandboxTest, SilentServerIsDroppedAfterTheSilenceAndLoggedInAgai
     ASSERT_TRUE(events_.waitFor([&] { return alice_.reloginCount() >= 1 && a->isLogined(); }));
     // A synchronous call to a silent server times out with its fixed text. It is made on a
     // line whose silence limit is far off: on a loaded machine the short one above could drop
-    // the line before the call's one second is over.
+    // the line before the call's one second is over. The first line stops first: the app has
+    // one transport, and a drop of another one's line would end this call as a lost line.
+    a->stop();
     auto b = makeNet(bob_);
     b->timing.healthInterval = 60;
     b->timing.silenceLimit = 60;

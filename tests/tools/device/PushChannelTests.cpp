@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Application.h"
+#include "base/Digest.h"
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
 #include "net/Reachability.h"
@@ -25,16 +26,6 @@ struct TokenLog final : base::ApplicationDelegate {
     std::vector<base::Data> tokens;
     std::vector<std::string> errors;
 };
-
-std::string hexOf(const base::Data& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (uint8_t byte : bytes) {
-        hex += digits[byte >> 4];
-        hex += digits[byte & 15];
-    }
-    return hex;
-}
 
 class PushChannelTest : public testing::Test {
 protected:
@@ -69,7 +60,7 @@ protected:
 TEST_F(PushChannelTest, RegistersThenBringsEachPushOnceAndWaitsOutTheOfflineTime) {
     app->registerForRemoteNotifications();
     ASSERT_TRUE(env.runUntil([&] { return delegate->tokens.size() == 1; }));
-    const std::string token = hexOf(delegate->tokens[0]);
+    const std::string token = base::toHex(delegate->tokens[0]);
     EXPECT_EQ(token.size(), 64u);
     app->registerForRemoteNotifications();  // the next launch asks again: the same token
     ASSERT_TRUE(env.runUntil([&] { return delegate->tokens.size() == 2; }));
