@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base/Device.h"
+#include "base/Digest.h"
 #include "base/Json.h"
 #include "base/JsonRead.h"
 #include "base/RunLoop.h"
@@ -60,15 +61,7 @@ PushChannel::~PushChannel() { stop(); }
 
 std::string PushChannel::phoneDeviceId() {
     const auto mac = base::Device::current().macAddress;
-    if (!mac)
-        return "phone";
-    std::string id;
-    char pair[3];
-    for (uint8_t byte : *mac) {
-        std::snprintf(pair, sizeof pair, "%02x", byte);
-        id += pair;
-    }
-    return id;
+    return mac ? base::toHex(base::Data(mac->begin(), mac->end())) : "phone";
 }
 
 void PushChannel::requestDeviceToken(TokenHandler done) {

@@ -87,9 +87,11 @@ TEST_F(SearchResultListTest, ABrandKeywordShowsTheHeaderAndANewKeywordLooksAgain
     EXPECT_EQ(received("darevSearch.searchItems", "start").back(), "1");
     EXPECT_FALSE(page->searchController()->active());
     EXPECT_EQ(navigation->viewControllers().size(), 2u);
-    EXPECT_EQ(received("brands.getBrandByKey", "key").back(), "马克杯");
+    // The brand look-up of the new word may go out and answer after the list: its empty reply
+    // takes the header away.
+    ASSERT_TRUE(env.runUntil([&] { return received("brands.getBrandByKey", "key").back() == "马克杯"; }));
+    ASSERT_TRUE(env.runUntil([&] { return !page->itemList()->tableView()->tableHeaderView(); }));
     EXPECT_DOUBLE_EQ(page->brandView()->frame().size.height, 0);
-    EXPECT_FALSE(page->itemList()->tableView()->tableHeaderView());
     ASSERT_FALSE(page->items().empty());
     for (const auto& row : page->items()) EXPECT_NE(row->name.find("马克杯"), std::string::npos) << row->name;
     ASSERT_TRUE(page->userTrackRecordV2);
