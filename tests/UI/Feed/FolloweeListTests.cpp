@@ -3,6 +3,7 @@
 // follower text, description and squared avatar.
 #include "UI/Feed/FolloweeListViewController.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,8 +97,10 @@ TEST_F(FolloweeListTest, EachUnfollowReplyRemovesTheFolloweeItWasSentFor) {
     EXPECT_EQ(list->downloader()->count(), 1u);
     const auto sent = sandbox.appRoad().calls("feed.unfollow");
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0].data["followeeId"], 101);
-    EXPECT_EQ(sent[1].data["followeeId"], 104);
+    // The two requests are under way together: the server may hear them in either order.
+    std::set<int64_t> unfollowed;
+    for (const auto& call : sent) unfollowed.insert(call.data["followeeId"].get<int64_t>());
+    EXPECT_EQ(unfollowed, (std::set<int64_t>{101, 104}));
     EXPECT_FALSE(MyFolloweeCache::sharedInstance()->isContainedAccount(101));
 
     // The last one: the table shows its empty row; leaving saves the cache's file.
