@@ -29,7 +29,7 @@ bool phoneOnline() { return net::Reachability::simulatedNetwork() != net::Networ
 std::string pushErrorOf(const httplib::Result& result) {
     if (!result)
         return "the push service cannot be reached: " + httplib::to_string(result.error());
-    const base::Json body = base::Json::parse(result->body, nullptr, false);
+    const base::Json body = base::parseJson(result->body).value_or(base::Json());
     if (body.is_object() && body.contains("error") && body["error"].is_string())
         return body["error"].get<std::string>();
     return "the push service answered " + std::to_string(result->status);
@@ -141,7 +141,7 @@ void PushChannel::registerDevice(httplib::Client& client) {
     std::string token;
     std::string error;
     if (result && result->status == 200) {
-        const base::Json body = base::Json::parse(result->body, nullptr, false);
+        const base::Json body = base::parseJson(result->body).value_or(base::Json());
         token = base::jsonString(body, "token");
         if (pushTokenBytes(token).empty())
             error = "the push service gave no token";
@@ -171,7 +171,7 @@ bool PushChannel::waitForPushes(httplib::Client& client, const std::string& toke
     auto result = client.Get("/push/wait?token=" + token);
     if (!result || result->status != 200)
         return false;
-    const base::Json body = base::Json::parse(result->body, nullptr, false);
+    const base::Json body = base::parseJson(result->body).value_or(base::Json());
     if (!body.is_object() || !body.contains("notifications") || !body["notifications"].is_array())
         return false;
     for (const auto& notification : body["notifications"]) {
