@@ -29,6 +29,7 @@
 #include "device/Frames.h"
 #include "device/HostLog.h"
 #include "device/InputMapper.h"
+#include "device/JourneyTime.h"
 #include "device/PageServer.h"
 #include "device/PushChannel.h"
 #include "net/HttpRequest.h"
@@ -53,7 +54,7 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: %s [--port N] [--sandbox-port N] [--tablet] [--system VERSION] [--data DIR] [--exit-after-start]\n"
-    "       %s --journey FILE [--out DIR] [--tablet] [--system VERSION]\n"
+    "       %s --journey FILE [--out DIR] [--date \"yyyy-MM-dd HH:mm\"] [--tablet] [--system VERSION]\n"
     "\n"
     "  --port N            the device page's port on 127.0.0.1 (default 8470; 0: any free port)\n"
     "  --sandbox-port N    the sandbox's port on 127.0.0.1 (default 0: any free port)\n"
@@ -64,6 +65,9 @@ constexpr char kUsage[] =
     "  --journey FILE      run the journey headless and exit 0 when every step passed\n"
     "  --out DIR           where a journey's snapshots and failure.png go (and, without\n"
     "                      --data, its fresh data folder: DIR/home)\n"
+    "  --date \"yyyy-MM-dd HH:mm\"\n"
+    "                      the phone's date and time (China time) a journey starts at\n"
+    "                      (default 2026-06-10 10:00; the device page keeps the real time)\n"
     "  --continue-log FILE the log a restart hands on: shown first, then the file is deleted\n";
 
 // How often the screen is looked at for a new frame.
@@ -464,7 +468,7 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options) {
             continue;
         }
         if (flag != "--port" && flag != "--sandbox-port" && flag != "--system" && flag != "--data" &&
-            flag != "--journey" && flag != "--out" && flag != "--continue-log") {
+            flag != "--journey" && flag != "--out" && flag != "--date" && flag != "--continue-log") {
             std::fprintf(stderr, "%s: unknown option %s\n", program, flag.c_str());
             std::fprintf(stderr, kUsage, program, program);
             return false;
@@ -489,6 +493,12 @@ bool parseHostOptions(int argc, char** argv, HostOptions& options) {
             options.dataFolder = value;
         } else if (flag == "--journey") {
             options.journey = value;
+        } else if (flag == "--date") {
+            options.journeyStart = parseJourneyDate(value);
+            if (!options.journeyStart) {
+                std::fprintf(stderr, "%s: bad date %s (expected yyyy-MM-dd HH:mm)\n", program, value.c_str());
+                return false;
+            }
         } else {
             options.outDir = value;
         }
@@ -507,6 +517,8 @@ int hostMain(int argc, char** argv, const AppFactory& app) {
     HostOptions options;
     if (!parseHostOptions(argc, argv, options))
         return 2;
+    if (!options.journey.empty())
+        startJourneyClock(options.journeyStart.value_or(*parseJourneyDate(kJourneyStart)));
     base::RunLoop::main();
     if (!options.dataFolder.empty()) {
         base::Sandbox::setRoot(options.dataFolder);

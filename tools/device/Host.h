@@ -3,7 +3,7 @@
 //
 //   PROGRAM [--port N] [--sandbox-port N] [--tablet] [--system VERSION] [--data DIR]
 //           [--exit-after-start] [--continue-log FILE]
-//   PROGRAM --journey FILE [--out DIR] [--tablet] [--system VERSION]
+//   PROGRAM --journey FILE [--out DIR] [--date "yyyy-MM-dd HH:mm"] [--tablet] [--system VERSION]
 //
 // Without a journey it starts the marketplace sandbox in-process on a free loopback port,
 // points the app's endpoints at it through the settings overrides, sets up the phone,
@@ -12,9 +12,11 @@
 // app's data under DIR and the sandbox's data under DIR/sandbox. The device's Restart runs the
 // program again in the same process, on the same page and sandbox ports (the documents the app
 // keeps name the sandbox's addresses), handing the log so far on with --continue-log. With a
-// journey it runs the script headless (device::runJourney) and answers its result.
+// journey it runs the script headless (device::runJourney) and answers its result, on China
+// time from a fixed date (JourneyTime.h) or the one --date gives.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "base/Json.h"
@@ -34,6 +36,7 @@ struct HostOptions {
     std::string dataFolder;  // "" : the app's default root
     std::string journey;
     std::string outDir;
+    std::optional<double> journeyStart;  // --date: seconds since 1970; unset: kJourneyStart
     bool exitAfterStart = false;
     std::string continueLog;  // a log saved by the process before a restart
 };

@@ -718,6 +718,11 @@ Failure Runner::play(const JourneyStep& step) {
         base::Clock::jumpWall(step.seconds);
         time_.settle(0);
         return std::nullopt;
+    case StepKind::Date:
+        // The phone's date is set, as in its settings: the wall clock alone moves.
+        base::Clock::setWall(step.seconds);
+        time_.settle(0);
+        return std::nullopt;
     case StepKind::Network:
         net::Reachability::setSimulatedNetwork(step.network == NetworkKind::WiFi ? net::NetworkStatus::ReachableViaWiFi
                                                : step.network == NetworkKind::Cellular

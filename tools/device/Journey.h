@@ -8,6 +8,8 @@
 //   type "text" | return | back
 //   open-url URL | push {json} [background] | network wifi|cellular|offline
 //   home [3s]   (the app goes to the background and comes back that much later)
+//   clock +Nd | date yyyy-MM-dd HH:mm   (the phone's date moves on N days, or is set, in
+//     China time; the sandbox's with it. A journey starts at kJourneyStart, JourneyTime.h)
 //   background   (the app goes to the background and stays there: a banner tapped by
 //     wait-notification ... background, or a home step, brings it back)
 //   wait 2s | wait-for "text" [10s]

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/StringUtil.h"
+#include "device/JourneyTime.h"
 
 namespace device {
 
@@ -33,6 +34,7 @@ constexpr Kind kKinds[] = {
     {"camera", StepKind::Camera},              {"motion", StepKind::Motion},              {"location", StepKind::Location},
     {"microphone", StepKind::Microphone},      {"payment-app", StepKind::PaymentApp},
     {"clock", StepKind::Clock},                {"background", StepKind::Background},
+    {"date", StepKind::Date},
 };
 
 // Reads the rest of a line token by token.
@@ -336,6 +338,15 @@ std::optional<std::string> parseArguments(JourneyStep& step, Reader& reader) {
         if (days < 1 || days > 30)
             return "expected a number of days such as +1d";
         step.seconds = days * 86400.0;
+        break;
+    }
+    case StepKind::Date: {
+        // "date yyyy-MM-dd HH:mm": the phone's date and time (China time), the sandbox's with it.
+        const std::string day = reader.word();
+        const auto start = parseJourneyDate(day + " " + reader.word());
+        if (!start)
+            return "expected a date and time such as 2026-12-31 23:59 (China time)";
+        step.seconds = *start;
         break;
     }
     case StepKind::Wait: {

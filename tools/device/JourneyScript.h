@@ -22,7 +22,7 @@ enum class StepKind {
     Launch, Restart, Tap, LongPress, Swipe, Type, Return, Back, OpenUrl, Push, Network,
     Wait, WaitFor, Expect, ExpectNot, Snapshot, Server, ExpectRequest, ExpectNoRequest, ExpectEvent,
     Home, ExpectNoRepeatedRequest, ExpectOpened, BrowseOpened, ExpectPage, OpenPageLink,
-    WaitNotification, Camera, Motion, Microphone, PaymentApp, Location, Clock, Background
+    WaitNotification, Camera, Motion, Microphone, PaymentApp, Location, Clock, Background, Date
 };
 
 // Where a touch goes: the view showing a text, the view with an accessibility identifier,
@@ -60,7 +60,8 @@ struct JourneyStep {
     base::Json payload;    // push
     bool background = false;  // push, wait-notification
     // wait, wait-for, expect-request, expect-event, expect-opened, wait-notification,
-    // payment-app pay and cancel (their bound), home (the time away)
+    // payment-app pay and cancel (their bound), home (the time away), clock (the days on),
+    // date (the wall clock's new reading, seconds since 1970)
     double seconds = 0;
     // expect-request, expect-no-request: the call's name as its server names it, and the
     // data fields it carries with those values, in the order written.

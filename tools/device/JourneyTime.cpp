@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <optional>
+#include <string>
 
+#include "base/Calendar.h"
 #include "base/Clock.h"
+#include "base/DateFormatter.h"
 #include "base/RunLoop.h"
 #include "net/HttpEngine.h"
 
@@ -36,7 +41,27 @@ bool networkBusy() {
     return now - *busySince < kNetworkPatience;
 }
 
+constexpr std::string_view kJourneyDatePattern = "yyyy-MM-dd HH:mm";
+
+base::TimeZone chinaTime() { return base::TimeZone::fixed(8 * 3600); }
+
 }  // namespace
+
+std::optional<double> parseJourneyDate(std::string_view text) {
+    const auto date = base::parseDate(text, kJourneyDatePattern, chinaTime());
+    // The parser rolls "02-30" over into March: only a date that reads back the same counts.
+    if (!date || base::formatDate(*date, kJourneyDatePattern, chinaTime()) != text)
+        return std::nullopt;
+    return date->timeIntervalSince1970();
+}
+
+void startJourneyClock(double start) {
+    // China has one zone and no summer time; the marketplace's days are China's too.
+    setenv("TZ", "Asia/Shanghai", 1);
+    tzset();
+    base::Clock::setVirtual(true);
+    base::Clock::setWall(start);
+}
 
 void JourneyTime::moveClockTo(double target) {
     const double now = base::Clock::monotonic();

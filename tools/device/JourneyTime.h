@@ -7,9 +7,24 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 namespace device {
+
+// Journeys play on China time from one fixed date and time, the same on every run, so their
+// verdict never hangs on the day, the hour or the machine's time zone. Midmorning of an
+// ordinary midweek day in June: no month's, year's or gala day's edge within weeks.
+inline constexpr std::string_view kJourneyStart = "2026-06-10 10:00";
+
+// "yyyy-MM-dd HH:mm" in China time as seconds since 1970; nullopt when it is no such date.
+std::optional<double> parseJourneyDate(std::string_view text);
+
+// Puts the phone in China's time zone and its clock on virtual time at `start`. Called once
+// before the marketplace starts, so the phone and the sandbox read one clock from the first
+// request on.
+void startJourneyClock(double start);
 
 class JourneyTime final {
 public:

@@ -10,7 +10,9 @@
 
 #include "sandbox/AppServerApis.h"
 
+#include "base/Calendar.h"
 #include "base/Clock.h"
+#include "base/DateFormatter.h"
 #include "base/JsonRead.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/Catalogue.h"
@@ -33,13 +35,9 @@ int64_t pageSize(const Call& call) {
     return std::clamp<int64_t>(base::jsonInt64(call.data, "size"), 1, kMaxPageSize);
 }
 
+// "yyyy.MM.dd" of a time, on the marketplace's (China's) calendar.
 std::string dayText(int64_t seconds) {
-    const std::time_t time = static_cast<std::time_t>(seconds);
-    std::tm parts{};
-    gmtime_r(&time, &parts);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y.%m.%d", &parts);
-    return text;
+    return base::formatDate(base::Date(static_cast<double>(seconds)), "yyyy.MM.dd", base::TimeZone::fixed(8 * 3600));
 }
 
 // A page of `keys` (ascending) after `position`: forward the next larger keys, backward

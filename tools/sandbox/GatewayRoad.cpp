@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 
+#include "base/Clock.h"
 #include "base/Compression.h"
 #include "base/Digest.h"
 #include "base/FileManager.h"
@@ -368,8 +369,7 @@ bool GatewayRoad::signMatchesLocked(const Call& call, const std::string& secret,
 double GatewayRoad::nowLocked() const {
     if (clock_)
         return clock_();
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
+    return base::Clock::now();
 }
 
 void GatewayRoad::registerApp(const std::string& appKey, const std::string& appSecret) {

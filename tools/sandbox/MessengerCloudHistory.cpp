@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "base/Clock.h"
 #include "base/AppSettings.h"
 #include "base/Digest.h"
 #include "base/FileManager.h"
@@ -20,9 +21,7 @@ constexpr char kCloudSite[] = "derodizu";
 constexpr int kMissing = 50006, kForbidden = 50007, kWrongPassword = 50008;
 constexpr int kUnknownKey = 51001, kBadToken = 51003, kBadQueryToken = 51004;
 
-double cloudNow() {
-    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
+double cloudNow() { return base::Clock::now(); }
 
 std::string cloudSalt(const char* key) { return base::jsonString(base::AppSettings::value("messenger"), key); }
 

@@ -22,6 +22,9 @@
 #include <utility>
 
 #include "base/Base64.h"
+#include "base/Calendar.h"
+#include "base/Clock.h"
+#include "base/DateFormatter.h"
 #include "base/Digest.h"
 #include "base/FileManager.h"
 #include "base/Json.h"
@@ -46,14 +49,8 @@ constexpr uint32_t kImForcedDisconnect = 0x01020005;
 constexpr uint32_t kImMessagePush = 0x01020010;
 constexpr uint32_t kImUnsupported = 0xFF;  // the result of a command this server does not serve
 
-std::string today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    gmtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-    return text;
-}
+// The marketplace's day (China time), on the clock the rest of the sandbox reads.
+std::string today() { return base::formatDate(base::Date(base::Clock::now()), "yyyy-MM-dd", base::TimeZone::fixed(8 * 3600)); }
 
 // The words of a message body's items (a record whose first field is a vector of items): its
 // text items; with `marks`, as a notification shows them, a picture as "[图片]" and a voice
@@ -252,7 +249,7 @@ void MessengerRoad::queueSellerNotes() {
             std::lock_guard lock(mutex_);
             id = 1'000'000'000 + nextMessageId_++;
         }
-        deliver(to, Stored{id, seller, static_cast<uint32_t>(std::time(nullptr)), 0, textBody(words)});
+        deliver(to, Stored{id, seller, static_cast<uint32_t>(base::Clock::now()), 0, textBody(words)});
     }
     // Each note is sent once: a later start of the sandbox does not send it again.
     base::removeItem(path);
@@ -589,7 +586,7 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
             if (it != online_.end() && it->second != connection) previous = it->second;
             online_[nick] = connection;
         }
-        reply.u32(0).u32(0x7F000001).u32(static_cast<uint32_t>(std::time(nullptr))).str(key)
+        reply.u32(0).u32(0x7F000001).u32(static_cast<uint32_t>(base::Clock::now())).str(key)
             .str(token).str("").str("").u32(0).str("").str(version).str("").str("").str(userId)
             .str(nick);
         connection->send(cmd, seq, 0, reply.bytes());
@@ -707,7 +704,7 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
                           [messageId](const auto& m) { return m->id == messageId; });
             return;
         }
-        Stored message{messageId, connection->nick, static_cast<uint32_t>(std::time(nullptr)),
+        Stored message{messageId, connection->nick, static_cast<uint32_t>(base::Clock::now()),
                        kind, body};
         deliver(to, message);
         bool toSeller;
@@ -781,7 +778,7 @@ bool MessengerRoad::handleTribe(const std::shared_ptr<Connection>& connection, u
                                      ? (*params)["msgType"].get<int64_t>() : -1;
             const base::Json content = params->value("msgContent", base::Json(""));
             const base::Json uuid = params->value("uuid", base::Json(0));
-            const int64_t now = static_cast<int64_t>(std::time(nullptr));
+            const int64_t now = static_cast<int64_t>(base::Clock::now());
             auto item = [&](int64_t itemType, base::Json itemContent) {
                 return base::Json{{"msgType", itemType}, {"msgContent", std::move(itemContent)},
                                   {"fromId", me}, {"uuid", uuid}, {"msgSendTime", now}};
@@ -919,7 +916,7 @@ bool MessengerRoad::handleRooms(const std::shared_ptr<Connection>& connection, u
             } else if (cmd == kSend) {
                 reader.u8();
                 const std::string said = reader.str();
-                room->messages.push_back({me, said, static_cast<int64_t>(std::time(nullptr)),
+                room->messages.push_back({me, said, static_cast<int64_t>(base::Clock::now()),
                                           ++room->messageFlag});
                 reply = im::Record().u8(0).str("").bytes();
                 pushToOthers(*room, kMessagePushRoom, im::Record().str(id).str("").u8(0).bytes(), id);
@@ -1015,7 +1012,7 @@ void MessengerRoad::waitOffline(const std::string& to, uint8_t entryType, const 
                                 const std::string& data) {
     auto stored = std::make_shared<Stored>();
     stored->from = from;
-    stored->time = static_cast<uint32_t>(std::time(nullptr));
+    stored->time = static_cast<uint32_t>(base::Clock::now());
     stored->body = data;
     stored->entryType = entryType;
     std::lock_guard lock(mutex_);
@@ -1056,7 +1053,7 @@ bool MessengerRoad::sellerSays(const std::string& seller, const std::string& sho
         id = 1'000'000'000 + nextMessageId_++;
     }
     noteCall("sellerSays", std::map<std::string, std::string>{{"from", seller}, {"to", shopper}});
-    deliver(shopper, Stored{id, seller, static_cast<uint32_t>(std::time(nullptr)), 0, textBody(text)});
+    deliver(shopper, Stored{id, seller, static_cast<uint32_t>(base::Clock::now()), 0, textBody(text)});
     return true;
 }
 
@@ -1083,7 +1080,7 @@ void MessengerRoad::sellerAnswers(const std::string& seller, const std::string& 
             std::lock_guard lock(mutex_);
             id = 1'000'000'000 + nextMessageId_++;
         }
-        deliver(shopper, Stored{id, seller, static_cast<uint32_t>(std::time(nullptr)), 0,
+        deliver(shopper, Stored{id, seller, static_cast<uint32_t>(base::Clock::now()), 0,
                                 textBody(words)});
     };
     bool first;
@@ -1144,7 +1141,7 @@ void MessengerRoad::sellerAnswersVoice(const std::string& seller, const std::str
         id = 1'000'000'000 + nextMessageId_++;
     }
     noteCall("sellerVoiceAnswer", std::map<std::string, std::string>{{"from", seller}, {"to", shopper}});
-    deliver(shopper, Stored{id, seller, static_cast<uint32_t>(std::time(nullptr)), 0,
+    deliver(shopper, Stored{id, seller, static_cast<uint32_t>(base::Clock::now()), 0,
                             voiceBody(address.substr(0, files) + "/pnweb/files/" + name,
                                       static_cast<uint32_t>(answer.size()), 2)});
 }

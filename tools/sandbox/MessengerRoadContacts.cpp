@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "base/AppSettings.h"
+#include "base/Clock.h"
 #include "base/Digest.h"
 #include "base/JsonRead.h"
 #include "sandbox/MessengerWire.h"
@@ -130,7 +131,7 @@ void MessengerRoad::tellContact(const std::string& to, uint8_t operation, const 
         im::Record().u8(operation).str(siteForm ? kUserSitePrefix + from : from).str(from).str(message).bytes();
     if (target)
         sendTo(*target, kOperationTipPush, 0, 2,
-                     im::Record().str("").u32(static_cast<uint32_t>(std::time(nullptr))).u8(kTipContact)
+                     im::Record().str("").u32(static_cast<uint32_t>(base::Clock::now())).u8(kTipContact)
                          .str(notice).bytes());
     else
         waitOffline(to, kTipContact, from, notice);

@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 
+#include "base/Clock.h"
 #include "base/DateFormatter.h"
 #include "base/Digest.h"
 #include "base/FileManager.h"
@@ -169,8 +170,7 @@ std::string OpenPlatformRoad::signOf(const std::map<std::string, std::string>& p
 
 double OpenPlatformRoad::nowLocked() const {
     if (clock_) return clock_();
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
+    return base::Clock::now();
 }
 
 void OpenPlatformRoad::registerApp(const std::string& appKey, const std::string& appSecret) {

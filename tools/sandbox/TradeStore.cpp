@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "base/Clock.h"
 #include "base/FileManager.h"
 #include "base/JsonRead.h"
 #include "base/Utf16.h"
@@ -195,8 +196,7 @@ void TradeStore::setClock(std::function<double()> now) {
 
 double TradeStore::now() const {
     if (clock_) return clock_();
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count();
+    return base::Clock::now();
 }
 
 base::Json TradeStore::defaultAddressFor(const std::string& user) const {

@@ -1,6 +1,7 @@
 // The journey file's lines: every step kind with its arguments, and the mistakes a writer
 // makes, each named with its line.
 #include "device/JourneyScript.h"
+#include "device/JourneyTime.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,12 @@ TEST(JourneyScriptTest, ReadsEveryStepKind) {
     EXPECT_FALSE(parsed("wait-notification \"Sale\"").background);
     for (const char* bare : {"launch", "restart", "return", "back", "browse-opened"})
         EXPECT_EQ(device::stepKindName(parsed(bare).kind), std::string(bare));
+    // Dates are China time, whatever the machine's zone: a leap day's last minute.
+    const auto leapDay = parsed("date 2028-02-29 23:59");
+    EXPECT_EQ(leapDay.kind, device::StepKind::Date);
+    EXPECT_DOUBLE_EQ(leapDay.seconds, 1835452740);
+    EXPECT_DOUBLE_EQ(parsed("clock +3d").seconds, 3 * 86400);
+    EXPECT_EQ(device::parseJourneyDate(device::kJourneyStart), 1781056800);
 }
 
 TEST(JourneyScriptTest, ReadsTheServerChecks) {
@@ -150,6 +157,12 @@ TEST(JourneyScriptTest, RefusesBadLinesWithTheReason) {
         {"snapshot .hidden", "snapshot: expected a name of letters, digits, \"-\", \"_\" and \".\""},
         {"server", "server: expected what the server does, such as forget-logins"},
         {"home soon", "home: expected a duration such as 3s"},
+        {"clock +31d", "clock: expected a number of days such as +1d"},
+        {"date 2027-02-29 10:00", "date: expected a date and time such as 2026-12-31 23:59 (China time)"},
+        {"date 2026-12-31", "date: expected a date and time such as 2026-12-31 23:59 (China time)"},
+        {"date 2026-12-31 24:00", "date: expected a date and time such as 2026-12-31 23:59 (China time)"},
+        {"date 2026-12-31 9:00", "date: expected a date and time such as 2026-12-31 23:59 (China time)"},
+        {"date 2026-12-31 09:00 now", "date: unexpected now"},
         {"expect-request", "expect-request: expected the name of a call, such as an API's"},
         {"expect-request a.b shopper", "expect-request: expected FIELD=VALUE or a duration such as 10s last"},
         {"expect-request a.b 5s x=1", "expect-request: expected FIELD=VALUE or a duration such as 10s last"},
