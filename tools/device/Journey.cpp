@@ -673,6 +673,7 @@ Failure Runner::openPageLink(const std::string& text) {
 Failure Runner::play(const JourneyStep& step) {
     const bool needsApp = step.kind != StepKind::Launch && step.kind != StepKind::Network &&
                           step.kind != StepKind::Wait && step.kind != StepKind::Server &&
+                          step.kind != StepKind::Date && step.kind != StepKind::Clock &&
                           step.kind != StepKind::ExpectNoRequest &&
                           step.kind != StepKind::ExpectNoRepeatedRequest && step.kind != StepKind::ExpectPage;
     if (needsApp && !running_)
