@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/Device.h"
 #include "ui/PickerView.h"
 
 namespace ui {
@@ -185,6 +186,11 @@ int DatePicker::rowCount(Column column) const {
     case Column::CountMinutes: return 60 / minuteInterval_;
     }
     return 0;
+}
+
+bool DatePicker::zh() const {
+    const std::string locale = locale_.empty() ? base::Device::current().localeIdentifier : locale_;
+    return locale.rfind("zh", 0) == 0;
 }
 
 std::string DatePicker::title(Column column, int row) const {

@@ -12,8 +12,8 @@
 //   (seconds 0 in the modes with minutes; the day kept within the month), clamped, and the
 //   wheels turn back to it when it was clamped; ValueChanged is sent when the date (or the
 //   count-down duration) changed. setDate in code sends nothing.
-// - Titles follow the locale: "zh..." locales write 年/月/日 and Chinese labels, others
-//   English ones; hours are always 0-23.
+// - Titles follow the locale (the phone's own unless set): "zh..." locales write 年/月/日 and
+//   Chinese labels, others English ones; hours are always 0-23.
 #pragma once
 
 #include <memory>
@@ -46,7 +46,7 @@ public:
     void setMaximumDate(std::optional<base::Date> date);
     int minuteInterval() const { return minuteInterval_; }
     void setMinuteInterval(int interval);
-    // A locale identifier ("zh_CN", "en_US"); empty: English.
+    // A locale identifier ("zh_CN", "en_US"); empty: the phone's.
     const std::string& locale() const { return locale_; }
     void setLocale(const std::string& locale);
     // Unset: the process's local zone.
@@ -71,7 +71,7 @@ private:
     enum class Column { Year, Month, Day, DayOfRange, Hour, Minute, CountHours, CountMinutes };
 
     base::TimeZone zone() const { return timeZone_.value_or(base::TimeZone::local()); }
-    bool zh() const { return locale_.rfind("zh", 0) == 0; }
+    bool zh() const;
     base::Date clamped(base::Date date) const;
     void rebuildColumns();
     // Turns the wheels to show the date (or the count-down duration).

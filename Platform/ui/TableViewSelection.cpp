@@ -1,6 +1,7 @@
 // Tables: selection by touch and by call, editing mode, swipe-to-delete.
 #include <cstdio>
 
+#include "base/Device.h"
 #include "ui/SwipeGestureRecognizer.h"
 #include "ui/TableView.h"
 #include "ui/Touch.h"
@@ -167,7 +168,9 @@ void TableView::showDeleteConfirmation(const IndexPath& path) {
     auto d = delegate();
     auto title = d ? d->tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(*this, path) : std::nullopt;
     swipedRow_ = path;
-    cell->showDeleteConfirmation(title.value_or("Delete"), true);
+    // Without a title of the app's, the system's own, in the phone's language.
+    const bool chinese = base::Device::current().localeIdentifier.rfind("zh", 0) == 0;
+    cell->showDeleteConfirmation(title.value_or(chinese ? "删除" : "Delete"), true);
 }
 
 void TableView::hideDeleteConfirmation(bool animated) {

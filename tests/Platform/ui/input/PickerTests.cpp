@@ -200,7 +200,9 @@ TEST_F(DatePickerTest, TurningAWheelPastTheMaximumComesBackToIt) {
     ASSERT_EQ(wheels->numberOfComponents(), 3);
     auto selectedMonth = wheels->viewForRow(wheels->selectedRowInComponent(1), 1);
     ASSERT_TRUE(selectedMonth);
-    EXPECT_EQ(selectedMonth->dumpText(), "March");
+    EXPECT_EQ(selectedMonth->dumpText(), "3月") << "the phone's language, unless the picker is told another";
+    picker->setLocale("en_US");
+    EXPECT_EQ(wheels->viewForRow(wheels->selectedRowInComponent(1), 1)->dumpText(), "March");
 
     // The month wheel up by one row: 31 March becomes 30 April.
     ui::TouchDriver touches(window);

@@ -95,7 +95,7 @@ TEST_F(TableTest, SwipeShowsTheDeleteButtonWhichCommitsTheDeletion) {
     ASSERT_TRUE(cell->showingDeleteConfirmation());
     auto button = cell->deleteConfirmationButton();
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->currentTitle(), "Delete");
+    EXPECT_EQ(button->currentTitle(), "删除") << "the system's title, in the phone's language";
     EXPECT_EQ(button->frame().maxX(), 320);
     EXPECT_LE(cell->contentView()->frame().maxX(), button->frame().x());
     EXPECT_TRUE(source->log.empty()) << "a swipe selects nothing";
