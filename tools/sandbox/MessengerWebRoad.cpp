@@ -39,10 +39,6 @@ MessengerWebRoad::MessengerWebRoad(const std::string& dataFolder, TokenCheck tok
 std::string MessengerWebRoad::settingsPath() const { return base::appendPath(folder_, "settings.json"); }
 std::string MessengerWebRoad::statePath() const { return base::appendPath(folder_, "web.json"); }
 
-std::string MessengerWebRoad::hashToken(const std::string& token) {
-    return base::md5Hex(base::md5Hex(token)) + "_v1";
-}
-
 bool MessengerWebRoad::prepare() {
     if (!base::createDirectories(folder_)) return false;
     std::lock_guard lock(mutex_);
@@ -98,7 +94,7 @@ std::string MessengerWebRoad::parameter(const httplib::Request& request, const s
 }
 
 std::optional<std::string> MessengerWebRoad::caller(const httplib::Request& request, httplib::Response& response,
-                                                    bool byUserId, bool rawToken) const {
+                                                    bool byUserId) const {
     const auto query = request.target.find('?');
     if (query != std::string::npos && request.target.find("token=", query) != std::string::npos) {
         answerError(response, 400, "credentials do not go in the URL");
@@ -110,10 +106,7 @@ std::optional<std::string> MessengerWebRoad::caller(const httplib::Request& requ
         answerError(response, 400, "token and ver are required");
         return std::nullopt;
     }
-    // The hashed token, or (plug-in calls) the login token itself.
-    const auto owns = [&](const std::string& nick) {
-        return tokenCheck_ && (tokenCheck_(nick, token) || (rawToken && tokenCheck_(nick, hashToken(token))));
-    };
+    const auto owns = [&](const std::string& nick) { return tokenCheck_ && tokenCheck_(nick, token); };
     if (byUserId) {
         const std::string nick = withoutPrefix(parameter(request, "userId"));
         if (nick.empty()) {

@@ -99,17 +99,15 @@ public:
     // While set, chat media and group uploads are answered with the service's "busy" error (code 503).
     void setUploadsRefused(bool refused) { uploadsRefused_ = refused; }
 
-    // "<hex md5 of hex md5 of token>_v1".
-    static std::string hashToken(const std::string& token);
     base::Json settingsOf(const std::string& nick) const;
     // What the service keeps: "clients", "contacts", "avatars", "plugins", "uploads" by nick.
     base::Json stateOf(const std::string& section, const std::string& nick) const;
 
     // The account a call is made for after its credentials are checked (`byUserId`: the
-    // userId parameter names it), or nullopt with the error answered. Only the plug-in server
-    // also takes the login token itself (`rawToken`).
+    // userId parameter names it), or nullopt with the error answered. Every service, the
+    // plug-in server included, takes the hashed token only, never the login token itself.
     std::optional<std::string> caller(const httplib::Request& request, httplib::Response& response,
-                                      bool byUserId, bool rawToken = false) const;
+                                      bool byUserId) const;
     static void answer(httplib::Response& response, const base::Json& data);
     static void answerError(httplib::Response& response, int code, const std::string& message);
     static std::string parameter(const httplib::Request& request, const std::string& key);

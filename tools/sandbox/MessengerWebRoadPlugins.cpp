@@ -58,7 +58,7 @@ void answerRet(httplib::Response& response, int retCode, base::Json fields = bas
 void MessengerWebRoad::installPlugins(httplib::Server& server) {
     server.Get("/pnweb/mobileimweb/pnplugin/userplugin.json", [this](const httplib::Request& request,
                                                                    httplib::Response& response) {
-        const auto nick = caller(request, response, true, true);
+        const auto nick = caller(request, response, true);
         if (!nick) {
             // The plug-in server's own error form.
             const auto error = base::Json::parse(response.body, nullptr, false);

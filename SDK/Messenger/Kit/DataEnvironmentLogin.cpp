@@ -62,11 +62,15 @@ void DataEnvironment::saveLoginedUserInfo(const std::string& loginId, const std:
 
 void DataEnvironment::manualLogout() {
     base::appLogf("manual logout");
+    // A logout by hand leaves no secret of the user on the device: the user's own login token
+    // goes with the current one, and the next login asks for the password again.
+    const std::string userId = getUserId();
     {
         std::lock_guard lock(mutex_);
         logined_ = false;
     }
     setToken(std::nullopt);
+    if (!userId.empty()) base::Keychain::shared()->remove(base::Bundle::identifier(), userId);
     auto defaults = base::UserDefaults::standard();
     for (const char* key : {kLoginedKey, kUserIdKey, kLoginIdKey, kNicknameKey, "UserSettingSyncFlag",
                             "UserSettingInfo", "kLastGetPluginListTime", "kUserDefaultSubmitClientInfo"})

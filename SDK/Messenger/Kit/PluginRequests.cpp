@@ -107,7 +107,7 @@ void GetPluginsDetailRequest::uninstalPlugins(const std::vector<int64_t>& plugin
     requestWithDelegate<PluginMgrRequest>(
         Delegate(), base::Json{{"pluginids", ids},
                                {"uid", environment.getUserId()},
-                               {"token", environment.getToken().value_or("")},
+                               {"token", environment.getSelfHashToken().value_or("")},
                                {"requesttype", 4}});
 }
 
@@ -211,7 +211,7 @@ std::shared_ptr<PluginMgrRequest> PluginUtils::sendMgrPluginRequest(int64_t plug
     return QELBaseDataRequest::requestWithDelegate<PluginMgrRequest>(
         std::move(delegate), base::Json{{"pluginids", pluginId},
                                         {"uid", environment.getUserId()},
-                                        {"token", environment.getToken().value_or("")},
+                                        {"token", environment.getSelfHashToken().value_or("")},
                                         {"requesttype", install ? 3 : 4}});
 }
 
@@ -223,7 +223,8 @@ void PluginUtils::requestDidFinishLoad(QELBaseDataRequest& request) {
     setLastGetPluginListTime(base::Date::now().timeIntervalSince1970());
     const auto& updates = base::jsonArray(request.resultDic(), "updateList");
     auto& environment = DataEnvironment::sharedDataEnvironment();
-    const auto token = environment.getToken();
+    // The web services take the hashed token, never the login token itself.
+    const auto token = environment.getSelfHashToken();
     if (updates.empty() || environment.getUserId().empty() || !token) return;
     std::string ids;
     for (const auto& id : updates) ids += (ids.empty() ? "" : ",") + base::stringValue(id);

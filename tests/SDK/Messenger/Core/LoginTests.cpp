@@ -95,8 +95,8 @@ TEST_F(MessengerCoreTest, LoginKeepsTheUserAndManualLogoutForgetsIt) {
     ASSERT_TRUE(storeFile);
     EXPECT_EQ(std::string(storeFile->begin(), storeFile->end()).find(*token), std::string::npos);
 
-    // A manual logout logs the transport off, stops background work and forgets the login;
-    // the user's own keychain token stays for a later login.
+    // A manual logout logs the transport off, stops background work and forgets the login,
+    // with the user's own keychain token: no secret of the user stays on the phone.
     core_->manualLogout();
     EXPECT_EQ(count(kPNNotificationLogout), 1);
     EXPECT_TRUE(core_->needAbandonBackGroundTask());
@@ -106,7 +106,7 @@ TEST_F(MessengerCoreTest, LoginKeepsTheUserAndManualLogoutForgetsIt) {
     EXPECT_FALSE(environment.hasLastLogined());
     EXPECT_EQ(environment.getToken(), std::nullopt);
     EXPECT_EQ(base::Keychain::shared()->get(base::Bundle::identifier(), DataEnvironment::kLoginTokenKey), std::nullopt);
-    EXPECT_EQ(environment.getTokenForUser("rorivorualice"), token);
+    EXPECT_EQ(environment.getTokenForUser("rorivorualice"), std::nullopt);
     EXPECT_TRUE(env_.runUntil([&] { return !serverCalls("logoff").empty(); }, 15));
 }
 

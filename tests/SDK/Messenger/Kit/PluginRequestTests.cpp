@@ -149,14 +149,20 @@ TEST_F(PluginRequestTest, TheMirrorFollowsTheSandboxsPluginServer) {
     EXPECT_EQ(record(103)->integerForKey("uninstall_pending"), 0);
     EXPECT_EQ(web->stateOf("plugins", "alice"), base::Json({101, 102, 103}));
 
+    // The login token itself is no credential of the web services: only its hashed form.
+    auto raw = run<messenger::PluginMgrRequest>({{"pluginids", {101, 103}}, {"uid", "rorivorualice"},
+                                                 {"token", environment.getToken().value()}, {"requesttype", 4}});
+    EXPECT_EQ(raw->resultDic()["retCode"], 401);
+    EXPECT_EQ(web->stateOf("plugins", "alice"), base::Json({101, 102, 103}));
     // A list of ids uninstalls on the server and changes no record; an unknown id is the
     // server's error and changes nothing.
+    const std::string hashed = environment.getSelfHashToken().value();
     run<messenger::PluginMgrRequest>({{"pluginids", {101, 103}}, {"uid", "rorivorualice"},
-                                      {"token", environment.getToken().value()}, {"requesttype", 4}});
+                                      {"token", hashed}, {"requesttype", 4}});
     EXPECT_EQ(web->stateOf("plugins", "alice"), base::Json({102}));
     EXPECT_EQ(record(103)->integerForKey("installed"), 1);
     auto unknown = run<messenger::PluginMgrRequest>({{"pluginids", 555}, {"uid", "rorivorualice"},
-                                                     {"token", environment.getToken().value()}, {"requesttype", 3}});
+                                                     {"token", hashed}, {"requesttype", 3}});
     EXPECT_EQ(unknown->resultDic()["retCode"], 3);
 }
 
