@@ -232,7 +232,9 @@ void ZDOrderViewController::confirmCart() {
                 lines.push_back("卖家：" + section->shopOwner->nick);
             for (const auto& item : section->cartItems) {
                 lines.push_back(item->title.value_or(""));
-                const double price = std::strtod(item->promPrice.value_or("0").c_str(), nullptr) / 100;
+                // The line's promotion price is for all its pieces, in cents: the unit price shows.
+                const double lineCents = std::strtod(item->promPrice.value_or("0").c_str(), nullptr);
+                const double price = item->quantity > 0 ? lineCents / item->quantity / 100 : lineCents / 100;
                 lines.push_back("¥" + yuan(price) + " × " + std::to_string(item->quantity));
             }
             if (section->defaultPost) {

@@ -53,6 +53,9 @@ void SearchKeywordsCell::initWithStyle(ui::TableViewCellStyle style, const std::
     indexLabel_->setTextColor(ui::Color::whiteColor());
     indexLabel_->setFont(ui::Font::boldSystemFont(14));
     indexLabel_->setTextAlignment(ui::TextAlignment::Center);
+    // Two digits ("10" and on) are drawn a little smaller rather than cut to "…" on the badge.
+    indexLabel_->setAdjustsFontSizeToFitWidth(true);
+    indexLabel_->setMinimumScaleFactor(0.6);
     contentView()->addSubview(indexLabel_);
     wordLabel_ = ui::Label::create({48, 0, 272, 44});
     wordLabel_->setBackgroundColor(ui::Color::clear());

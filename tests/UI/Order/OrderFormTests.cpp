@@ -175,6 +175,7 @@ TEST_F(OrderFormTest, CartLinesOfTwoSellersArePaidTogetherAndTheDelegateTakesOve
     std::vector<const sandbox::CatalogueItem*> picked;
     for (const auto& item : catalogue.items)
         if (item.skus.empty() && !item.soldOut && item.stock >= 3 &&
+            item.promotion.kind != sandbox::CataloguePromotion::Kind::LimitDiscount &&
             (picked.empty() || picked[0]->shopId != item.shopId) && picked.size() < 2)
             picked.push_back(&item);
     ASSERT_EQ(picked.size(), 2u);
@@ -182,7 +183,7 @@ TEST_F(OrderFormTest, CartLinesOfTwoSellersArePaidTogetherAndTheDelegateTakesOve
     for (const auto* item : picked) {
         auto add = KVSDKGWAPServer::requestWithMethod("zoze.trade.addBag");
         add->addDataParam(std::to_string(item->id), "itemNumId");
-        add->addDataParam("1", "quantity");
+        add->addDataParam(item == picked[1] ? "2" : "1", "quantity");
         ASSERT_TRUE(test::sendAndWait(env, *add, caller));
         const auto reply = add->responseJSON();
         ASSERT_TRUE(reply);
@@ -197,6 +198,11 @@ TEST_F(OrderFormTest, CartLinesOfTwoSellersArePaidTogetherAndTheDelegateTakesOve
     ASSERT_TRUE(form);
     for (const auto* item : picked)
         EXPECT_NE(std::find(form->shownLines().begin(), form->shownLines().end(), item->title), form->shownLines().end());
+    // A line of two shows the unit price, times two (the cart's line price is for both).
+    char twoOf[64];
+    std::snprintf(twoOf, sizeof twoOf, "¥%.2f × 2", static_cast<double>(picked[1]->priceCents) / 100);
+    EXPECT_NE(std::find(form->shownLines().begin(), form->shownLines().end(), twoOf), form->shownLines().end())
+        << twoOf;
 
     submit(*form);
     ASSERT_TRUE(env.runUntil([&] { return cashierShowing() != nullptr; }));
