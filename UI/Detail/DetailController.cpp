@@ -6,6 +6,7 @@
 #include "Assist/UIViewEX.h"
 #include "Assist/ZDImage.h"
 #include "Assist/ZDTipsManager.h"
+#include "base/AppLog.h"
 #include "Logic/Engine/ZDDetail.h"
 #include "Logic/Engine/ZDDetailTrade.h"
 #include "Logic/Engine/ZDLogicEngine_Detail.h"
@@ -19,6 +20,7 @@
 #include "UI/Detail/DetailFootView.h"
 #include "UI/Detail/DetailPropsView.h"
 #include "UI/Detail/DetailReviewCell.h"
+#include "UI/Detail/DetailWebContent.h"
 #include "SDK/Analytics/UT.h"
 #include "UI/Kit/UserTrackManagerV2.h"
 #include "UI/Kit/UserTrackRecordV2.h"
@@ -147,8 +149,13 @@ void DetailController::viewDidDisappear(bool animated) {
 
 void DetailController::detailArrived(std::shared_ptr<ZDDetail> detail) {
     itemDetail_ = std::move(detail);
-    if (itemDetail_ && itemDetail_->trade && itemDetail_->trade->useWap) {
-        // The item is traded on the web: its page stands in for the native one.
+    // The item is traded on the web: its page stands in for the native one, when the address
+    // is one of the marketplace's own (over https) or of the servers the app was pointed at.
+    // Any other address is not loaded: the native page shows what the detail holds.
+    const bool webTraded = itemDetail_ && itemDetail_->trade && itemDetail_->trade->useWap;
+    if (webTraded && !DetailWebContent::isAllowedPageAddress(itemDetail_->trade->wapUrl)) {
+        base::appLogf("detail: the item's web page is not the marketplace's; the native page shows");
+    } else if (webTraded) {
         webViewCtrl_ = ZDWebViewController::initWithURL(itemDetail_->trade->wapUrl);
         webViewCtrl_->firstInterceptIfNeed = false;
         addChildViewController(webViewCtrl_);

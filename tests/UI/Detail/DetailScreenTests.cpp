@@ -20,6 +20,7 @@
 #include "UI/Web/ZDWebViewController.h"
 #include "base/Bundle.h"
 #include "base/NotificationCenter.h"
+#include "base/AppSettings.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/Catalogue.h"
 #include "support/TestEnvironment.h"
@@ -120,15 +121,32 @@ TEST_F(DetailScreenTest, APresetDetailBuildsThePageWithoutARequest) {
 }
 
 TEST_F(DetailScreenTest, AWebTradedItemShowsOnlyItsWebPage) {
+    base::AppSettings::setOverrides({{"webPage", {{"webDomain", "darev.example"}}}});
+    struct OverridesReset {
+        ~OverridesReset() { base::AppSettings::setOverrides(base::Json::object()); }
+    } reset;
+    // A page on another host is not loaded: the native page shows what the detail holds.
+    sandbox.appRoad().script(
+        "darevDetail.query",
+        {.body = sandbox::AppServerRoad::replyBody(
+             0, "ok",
+             {{"item", {{"id", 6}, {"title", "x"}}},
+              {"trade", {{"useWap", true}, {"wapUrl", "https://h5.example.test/item/6.html"}}}})});
+    auto foreign = open("6");
+    ASSERT_TRUE(env.runUntil([&] { return foreign->topView() != nullptr; }));
+    EXPECT_FALSE(foreign->webViewCtrl());
+    navigation->popViewControllerAnimated(false);
+    env.runUntilIdle();
+
     sandbox.appRoad().script(
         "darevDetail.query",
         {.body = sandbox::AppServerRoad::replyBody(
              0, "ok",
              {{"item", {{"id", 7}, {"title", "x"}}},
-              {"trade", {{"useWap", true}, {"wapUrl", "https://h5.example.test/item/7.html"}}}})});
+              {"trade", {{"useWap", true}, {"wapUrl", "https://h5.darev.example/item/7.html"}}}})});
     auto page = open("7");
     ASSERT_TRUE(env.runUntil([&] { return page->webViewCtrl() != nullptr; }));
-    EXPECT_EQ(page->webViewCtrl()->url(), "https://h5.example.test/item/7.html");
+    EXPECT_EQ(page->webViewCtrl()->url(), "https://h5.darev.example/item/7.html");
     EXPECT_FALSE(page->webViewCtrl()->firstInterceptIfNeed);
     EXPECT_EQ(page->webViewCtrl()->parentViewController().get(), page.get());
     EXPECT_EQ(page->webViewCtrl()->view()->superview().get(), page->view().get());
