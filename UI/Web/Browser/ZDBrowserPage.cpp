@@ -19,7 +19,9 @@ std::shared_ptr<ZDBrowserPage> ZDBrowserPage::create(const std::shared_ptr<ZDBro
 
 void ZDBrowserPage::setContent(std::shared_ptr<const ZDBrowserPackage> content) {
     contentPkg_ = std::move(content);
-    const base::Json& data = contentPkg_ ? contentPkg_->data : base::Json();
+    // Both arms are references: a temporary in one would copy the document (recursively).
+    static const base::Json none;
+    const base::Json& data = contentPkg_ ? contentPkg_->data : none;
     bgImageURL_ = base::jsonString(data, "bgImage");
     bgColor_ = ui::Color::clear();
     if (data.is_object() && data.contains("bgColor")) {
