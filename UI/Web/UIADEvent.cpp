@@ -101,25 +101,32 @@ bool UIADForLoopEvaluator::execute(UIADOperation& operation, UIADOperationContex
     auto from = range[0]->evaluateDoubleWithObject(object.get(), &context);
     auto to = range[1]->evaluateDoubleWithObject(object.get(), &context);
     if (!from || !to) return false;
+    // Every step of this loop and of the loops inside it counts against the line's bound; past
+    // it the line fails (the loops around stop too).
     auto body = [&] {
-        if (next) next->execute(operation, context);
-        else operation.executeOnce(context);
+        if (++context.forLoopSteps > kMaxSteps) {
+            context.lastError = "For loop execution error: more than " + std::to_string(kMaxSteps) + " steps.";
+            return false;
+        }
+        if (next) return next->execute(operation, context) || context.forLoopSteps <= kMaxSteps;
+        operation.executeOnce(context);
+        return true;
     };
     if (*from < *to) {
         if (!(step > 0)) return false;
         for (double v = *from; v <= *to; v += step) {
             context.forLoopVariables[variable] = v;
-            body();
+            if (!body()) return false;
         }
     } else if (*from > *to) {
         if (!(step < 0)) return false;
         for (double v = *from; v >= *to; v += step) {
             context.forLoopVariables[variable] = v;
-            body();
+            if (!body()) return false;
         }
     } else {
         context.forLoopVariables[variable] = *from;
-        body();
+        if (!body()) return false;
     }
     return true;
 }

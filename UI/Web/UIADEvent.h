@@ -57,7 +57,14 @@ private:
 
 class UIADForLoopEvaluator {
 public:
+    // The most loop steps (iterations of a line's loops, those of nested loops included) one
+    // execution of the line makes. Real scripts loop over a few objects; the bound keeps one
+    // line within a frame's worth of work (a loop whose step no longer moves its variable
+    // ends there too).
+    static constexpr long kMaxSteps = 1000;
     UIADForLoopEvaluator(UIADPropertyValuePtr arguments, std::shared_ptr<UIADObjectBase> referenceObject);
+    // Runs the loop (and the loops after it) over the operation; false with the context's
+    // lastError when the loop is malformed or the line passes kMaxSteps.
     bool execute(UIADOperation& operation, UIADOperationContext& context);
     UIADForLoopEvaluator* next = nullptr;
     UIADPropertyValuePtr arguments;

@@ -210,7 +210,7 @@ bool UIADObject::loadImage(const std::string& imageName) {
 
 bool UIADObject::setPropertyValue(const std::string& property, const PV& value, UIADOperationContext& context) {
     if (!entity) {
-        context.lastError = "Instance for object " + name + " not created.";
+        context.lastError = "Instance for object " + UIADExtensions::excerpt(name) + " not created.";
         return false;
     }
     ui::View& view = *entity;

@@ -1,5 +1,6 @@
 #include "UI/Web/UIADParser.h"
 
+#include <algorithm>
 #include <set>
 
 #include "UI/Web/UIADEvent.h"
@@ -17,6 +18,17 @@ bool uiadParserWraps(const std::string& line, std::string_view prefix, std::stri
 // The text between a header's prefix and its final ")".
 std::string uiadParserInner(const std::string& line, size_t prefix) {
     return line.substr(prefix, line.size() - prefix - 1);
+}
+
+// The deepest nesting of brackets and parentheses in a line, counted as the value reader
+// counts them (quotes do not hide them).
+int uiadParserNesting(const std::string& line) {
+    int depth = 0, deepest = 0;
+    for (char c : line) {
+        if (c == '(' || c == '[') deepest = std::max(deepest, ++depth);
+        else if (c == ')' || c == ']') --depth;
+    }
+    return deepest;
 }
 
 std::optional<double> uiadParserEvaluate(const PV& value, UIADOperationContext& context) {
@@ -97,6 +109,8 @@ void UIADParser::parse() {
         if (line.empty()) continue;
         line_ = number;
         if (brace && line != "{") fail("\"{\" expected.");
+        if (uiadParserNesting(line) > PV::kMaxNesting)
+            fail("Brackets nested deeper than " + std::to_string(PV::kMaxNesting) + " levels.");
         const bool colon = X::hasColonSymbol(line);
         if (uiadParserWraps(line, "scene(", ")")) {
             parseScene(line, number);
@@ -134,6 +148,9 @@ void UIADParser::parse() {
         } else {
             parseSetValue(line, number);
         }
+        // Each line opens at most one block.
+        if (stack_.size() > kMaxBlockNesting)
+            fail("Blocks nested deeper than " + std::to_string(kMaxBlockNesting) + " levels.");
     }
     if (!stack_.empty()) {
         line_ = static_cast<int>(lines.size());
@@ -186,7 +203,7 @@ void UIADParser::parseObject(const std::string& line, bool local) {
     std::shared_ptr<UIADObjectBase> entry;
     if (!local && X::isValidPropertyName(inner)) {
         auto event = nearest<UIADFunctionEvent>();
-        if (!event || !event->hasArgument(inner)) fail("Unfound object \"" + inner + "\".");
+        if (!event || !event->hasArgument(inner)) fail("Unfound object \"" + X::excerpt(inner) + "\".");
         entry = std::make_shared<UIADReferenceObject>(inner, scene);
     } else {
         auto parameters = PV::propertyValueWithString("(" + inner + ")");
@@ -417,7 +434,7 @@ void UIADParser::parseSetValue(const std::string& line, int lineNumber) {
         const bool needsEvent = code == S::kArgumentObject || code == S::kLocalObject ||
                                 code == S::kFormatLocalObject || code == S::kLocalObjectWithImage;
         if (needsEvent && (!event || (code == S::kArgumentObject && !event->hasArgument(value))))
-            fail("Unfound object \"" + value + "\".");
+            fail("Unfound object \"" + X::excerpt(value) + "\".");
         switch (code) {
             case S::kObject: target = scene->objectWithName(value); break;
             case S::kArgumentObject: target = std::make_shared<UIADReferenceObject>(value, scene); break;
@@ -441,11 +458,16 @@ void UIADParser::parseSetValue(const std::string& line, int lineNumber) {
     const std::string& property = UIADSegmentList::get(segments, S::kProperty)->value;
     auto value = PV::propertyValueWithString(UIADSegmentList::get(segments, S::kValue)->value);
     if (!value) fail("Invalid property value.");
-    if (!target->isValidPropertyValueForProperty(property, *value)) fail("Unsupported method \"" + property + "\".");
+    if (!target->isValidPropertyValueForProperty(property, *value))
+        fail("Unsupported method \"" + X::excerpt(property) + "\".");
 
     std::vector<std::shared_ptr<UIADForLoopEvaluator>> loops;
     std::set<std::string> variables;
-    for (const S* loop : UIADSegmentList::getArray(segments, S::kLoop)) {
+    const auto loopSegments = UIADSegmentList::getArray(segments, S::kLoop);
+    // Nested loops run each other recursively: their number keeps that recursion small.
+    if (loopSegments.size() > kMaxLoopsPerLine)
+        fail("More than " + std::to_string(kMaxLoopsPerLine) + " for loops in a line.");
+    for (const S* loop : loopSegments) {
         if (!variables.insert(loop->arguments->arrayValue[0]->text()).second) fail("Duplicate for loop variable names.");
         auto evaluator = event ? event->addForLoopEvaluator(loop->arguments, enclosing)
                                : program_->addForLoopEvaluator(loop->arguments, enclosing);

@@ -10,6 +10,8 @@
 //   if(condition)                  a block guarded by a condition
 //   var(name, expr) / localVar(name, expr) / const(name, expr) declarations
 //   [event(t):] [if(c):] [for(v, [from, to[, step]]):]... [object(...):] property: value
+// Brackets nest at most UIADPropertyValue::kMaxNesting levels in a line, blocks at most
+// kMaxBlockNesting; a deeper script fails on the line that passes the bound.
 //
 // Contract: parse() runs on the caller's thread and reads no view; it throws only
 // UIADParserException. The program is read after a normal return.
@@ -62,6 +64,12 @@ struct UIADSegmentList {
 
 class UIADParser {
 public:
+    // Blocks ("{" ... "}") open at once. Real scripts nest a scene, an event, a condition and
+    // an object: the bound keeps the parser's and the conditions' walks over the open blocks
+    // short and their recursion within a small stack.
+    static constexpr size_t kMaxBlockNesting = 64;
+    // "for" segments of one line (each loop runs the next one inside it).
+    static constexpr size_t kMaxLoopsPerLine = 16;
     explicit UIADParser(std::string script);
     // Builds a new program; throws UIADParserException at the first error.
     void parse();

@@ -47,6 +47,7 @@ bool UIADOperation::execute(UIADOperationContext& context) {
     }
     if (!forLoopConditions.empty()) {
         context.forLoopVariables.clear();
+        context.forLoopSteps = 0;
         return forLoopConditions.front()->execute(*this, context);
     }
     return executeOnce(context);
@@ -336,6 +337,15 @@ bool UIADProgram::executeEvent(const std::string& name, const std::optional<UIAD
 
 bool UIADProgram::executeEvent2(const UIADFunctionEvent& event, const std::optional<UIADArguments>& arguments,
                                 const std::shared_ptr<UIADOperationContext>& context) {
+    {
+        // An event that starts itself more than once would double its copies on every pass.
+        std::lock_guard lock(mutex_);
+        if (eventPipelines_.size() >= kMaxRunningEvents) {
+            if (context)
+                context->lastError = "Too many running events: more than " + std::to_string(kMaxRunningEvents) + ".";
+            return false;
+        }
+    }
     auto copy = event.duplicateEvent();
     copy->setRuntimeArguments(arguments.value_or(UIADArguments{}));
     if (!copy->decideSubVariableTimeEventTime(context.get())) return false;

@@ -79,6 +79,7 @@ public:
     UIADPropertyValuePtr startEvent, stopEvent;
     UIADArguments startEventArgs, stopEventArgs;
     std::map<std::string, double> forLoopVariables;
+    long forLoopSteps = 0;  // steps of the executing line's loops
     std::string lastError;
 
     // The main view's own view, or null.
@@ -182,6 +183,12 @@ bool UIADStepFinishBuffer(int& status, double& finishBufferTime, double now);
 
 class UIADProgram : public std::enable_shared_from_this<UIADProgram> {
 public:
+    // Function event copies running at once. Real scripts run a few (one a tap, a few seconds
+    // each); the bound keeps a timing pass, which steps every copy, within a frame's worth of
+    // work, and stops an event that starts itself from multiplying without end: the start
+    // past it fails with the context's lastError.
+    static constexpr size_t kMaxRunningEvents = 256;
+
     UIADProgram();
     ~UIADProgram();
 

@@ -199,12 +199,55 @@ bool UIADExtensions::hasColonSymbol(std::string_view text) {
     return false;
 }
 
+std::string UIADExtensions::excerpt(std::string_view text) {
+    if (text.size() <= kMaxQuotedLength) return std::string(text);
+    size_t cut = kMaxQuotedLength;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return std::string(text.substr(0, cut)) + "...";
+}
+
 // ---- reading ----
 
 const std::string& UIADPropertyValue::text() const {
     static const std::string empty;
     return stringValue ? *stringValue : empty;
 }
+
+namespace {
+
+// How many readers of values are under way on this thread: every list, dictionary and object
+// argument list is read by a reader of its own (an object reference by two: the reference and
+// its argument list), so this follows the nesting depth of the value.
+thread_local int uiadReadDepth = 0;
+
+class UIADReadDepthGuard {
+public:
+    UIADReadDepthGuard() { ++uiadReadDepth; }
+    ~UIADReadDepthGuard() { --uiadReadDepth; }
+    UIADReadDepthGuard(const UIADReadDepthGuard&) = delete;
+    UIADReadDepthGuard& operator=(const UIADReadDepthGuard&) = delete;
+    // A value within the nesting bound needs at most two readers a level, and one for itself.
+    bool tooDeep() const { return uiadReadDepth > 2 * UIADPropertyValue::kMaxNesting + 1; }
+};
+
+// The members of a list between brackets (or of a parenthesised list without colons) into
+// `value`; false when one of them is malformed.
+bool uiadReadListMembers(const std::string& inner, UIADPropertyValue& value) {
+    value.type = UIADPropertyValue::kArrayType;
+    if (UIADExtensions::trimmed(inner).empty()) return true;
+    auto members = uiadSplitTopLevel(inner);
+    if (!members) return false;
+    value.arrayValue.reserve(members->size());
+    for (const auto& member : *members) {
+        auto read = UIADPropertyValue::propertyValueWithString(UIADExtensions::trimmed(member));
+        if (!read) return false;
+        value.arrayValue.push_back(std::move(read));
+    }
+    return true;
+}
+
+}  // namespace
 
 UIADPropertyValuePtr UIADPropertyValue::propertyValueWithString(const std::string& text) {
     auto value = std::make_shared<UIADPropertyValue>();
@@ -223,10 +266,15 @@ UIADPropertyValuePtr UIADPropertyValue::propertyValueWithString(const std::strin
         value->stringValue = text.substr(1, text.size() - 2);
         return value;
     }
+    // Every level below reads its members with a reader of their own: a value nested deeper
+    // than the bound is refused before the readers could exhaust the stack.
+    const UIADReadDepthGuard depth;
+    if (depth.tooDeep()) return nullptr;
     if (text.front() == '(' && text.back() == ')') {
         const std::string inner = text.size() >= 3 ? text.substr(1, text.size() - 2) : std::string();
         if (text.size() < 3 || UIADExtensions::trimmed(inner).empty()) return asExpression();
-        if (!UIADExtensions::hasColonSymbol(inner)) return propertyValueWithString("[" + inner + "]");
+        // Without a colon the parentheses hold a list, read as the same text in brackets.
+        if (!UIADExtensions::hasColonSymbol(inner)) return uiadReadListMembers(inner, *value) ? value : nullptr;
         auto entries = uiadSplitTopLevel(inner);
         if (!entries) return nullptr;
         for (const auto& entry : *entries) {
@@ -246,16 +294,7 @@ UIADPropertyValuePtr UIADPropertyValue::propertyValueWithString(const std::strin
     if (text.front() == '[' && text.back() == ']') {
         value->type = kArrayType;
         if (text.size() <= 2) return value;
-        const std::string inner = text.substr(1, text.size() - 2);
-        if (UIADExtensions::trimmed(inner).empty()) return value;
-        auto members = uiadSplitTopLevel(inner);
-        if (!members) return nullptr;
-        for (const auto& member : *members) {
-            auto read = propertyValueWithString(UIADExtensions::trimmed(member));
-            if (!read) return nullptr;
-            value->arrayValue.push_back(read);
-        }
-        return value;
+        return uiadReadListMembers(text.substr(1, text.size() - 2), *value) ? value : nullptr;
     }
     const bool local = text.starts_with("localObject(");
     if (local || text.starts_with("object(")) {

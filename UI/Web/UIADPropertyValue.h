@@ -55,6 +55,11 @@ struct UIADExtensions {
     static std::string trimmed(std::string_view text);
     // A ":" outside double quotes (every quote toggles; no escape).
     static bool hasColonSymbol(std::string_view text);
+    // The longest part of a script text an error message quotes.
+    static constexpr size_t kMaxQuotedLength = 80;
+    // The text as a message quotes it: at most its first kMaxQuotedLength bytes (cut at a
+    // character boundary), then "...".
+    static std::string excerpt(std::string_view text);
 };
 
 class UIADPropertyValue;
@@ -79,6 +84,10 @@ public:
     static constexpr int32_t kStringType = 7;
     static constexpr int32_t kArrayType = 8;
     static constexpr int32_t kDictionaryType = 9;
+    // The deepest nesting of brackets and parentheses a script line or value may have. Real
+    // scripts nest a few levels; the bound keeps the recursive reading of values within a
+    // small stack and its time linear in the text.
+    static constexpr int kMaxNesting = 64;
 
     UIADPropertyValue() = default;
     void init() {}
@@ -91,7 +100,7 @@ public:
     std::optional<UIADNumber> numberValue;
     std::optional<std::string> stringValue;
 
-    // The value a text reads as; null when it is malformed.
+    // The value a text reads as; null when it is malformed or nested deeper than kMaxNesting.
     static UIADPropertyValuePtr propertyValueWithString(const std::string& text);
     // Reads the parenthesised argument list of an object reference starting `offset` after
     // `index` (see the algorithm in the source); the list as a type-8 value in `result`.

@@ -128,10 +128,15 @@ void UIAnimationDirector::timerPass(const std::shared_ptr<TimerThread>& thread) 
     double modification = 0;
     auto due = program->getExecutableLines(now, &modification);
     context_->now = now;
+    // Each operation runs as a task of its own; those of a run that has ended since (a failed
+    // line, a stop) are dropped.
+    std::weak_ptr<TimerThread> weakThread = thread;
     for (UIADTimeLine* timeLine : due) {
         for (const auto& operation : timeLine->operations()) {
-            base::RunLoop::main().post(weak, [weak, operation] {
-                if (auto director = weak.lock()) director->executeOperation(operation);
+            base::RunLoop::main().post(weak, [weak, weakThread, operation] {
+                auto director = weak.lock();
+                auto run = weakThread.lock();
+                if (director && run && director->timerThread_ == run) director->executeOperation(operation);
             });
         }
     }

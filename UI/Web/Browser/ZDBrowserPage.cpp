@@ -19,7 +19,9 @@ std::shared_ptr<ZDBrowserPage> ZDBrowserPage::create(const std::shared_ptr<ZDBro
 
 void ZDBrowserPage::setContent(std::shared_ptr<const ZDBrowserPackage> content) {
     contentPkg_ = std::move(content);
-    const base::Json& data = contentPkg_ ? contentPkg_->data : base::Json();
+    // Both arms are references: a temporary in one would copy the document (recursively).
+    static const base::Json none;
+    const base::Json& data = contentPkg_ ? contentPkg_->data : none;
     bgImageURL_ = base::jsonString(data, "bgImage");
     bgColor_ = ui::Color::clear();
     if (data.is_object() && data.contains("bgColor")) {
@@ -44,10 +46,12 @@ void ZDBrowserPage::addLib(std::shared_ptr<const ZDBrowserPackage> lib) {
 void ZDBrowserPage::parse(const base::Json&) {
     auto parser = getParser();
     if (!parser || !layoutPkg_) return;
-    auto components = std::make_shared<std::map<std::string, base::Json>>();
+    // The components stay in the libraries the page holds: a map entry points at one (copying
+    // a document would walk it recursively).
+    auto components = std::make_shared<std::map<std::string, const base::Json*>>();
     for (const auto& lib : libs_)
         for (const base::Json& component : base::jsonArray(base::jsonObject(lib->data, "content"), "components"))
-            if (component.is_object()) (*components)[base::jsonString(component, "id")] = component;
+            if (component.is_object()) (*components)[base::jsonString(component, "id")] = &component;
     auto me = std::static_pointer_cast<ZDBrowserPage>(shared_from_this());
     for (const base::Json& entry : base::jsonArray(layoutPkg_->data, "content")) {
         std::shared_ptr<ZDBrowserView> view;

@@ -24,7 +24,7 @@ std::shared_ptr<ZDBrowserView> ZDBrowserParser::parseView(const base::Json& entr
 
 std::shared_ptr<ZDBrowserWrapperView> ZDBrowserParser::parseWrapperView(
     const base::Json& entry, const std::shared_ptr<ZDBrowserView>& parent, const std::shared_ptr<ZDBrowserPage>& root,
-    const std::shared_ptr<const std::map<std::string, base::Json>>& lib) {
+    const std::shared_ptr<const std::map<std::string, const base::Json*>>& lib) {
     auto wrapper = std::make_shared<ZDBrowserWrapperView>(lib);
     wrapper->setParent(parent);
     wrapper->setPage(root);

@@ -29,11 +29,12 @@ public:
     // a missing or unregistered type.
     std::shared_ptr<ZDBrowserView> parseView(const base::Json& entry, const std::shared_ptr<ZDBrowserView>& parent,
                                              const std::shared_ptr<ZDBrowserPage>& root);
-    // The vehicle of a reference entry, over the component map (component id to entry).
+    // The vehicle of a reference entry, over the component map (component id to its entry in
+    // a library the page holds).
     std::shared_ptr<ZDBrowserWrapperView> parseWrapperView(
         const base::Json& entry, const std::shared_ptr<ZDBrowserView>& parent,
         const std::shared_ptr<ZDBrowserPage>& root,
-        const std::shared_ptr<const std::map<std::string, base::Json>>& lib);
+        const std::shared_ptr<const std::map<std::string, const base::Json*>>& lib);
 
 private:
     std::map<std::string, ViewMaker> viewDict_;

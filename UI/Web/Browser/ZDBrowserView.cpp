@@ -76,11 +76,37 @@ bool ZDBrowserView::handleAction(int triggerType) {
     return true;
 }
 
+ZDBrowserContainer::~ZDBrowserContainer() {
+    childrenDict.clear();
+    std::vector<std::shared_ptr<ZDBrowserView>> pending = std::move(childrenArray);
+    childrenArray.clear();
+    while (!pending.empty()) {
+        std::shared_ptr<ZDBrowserView> child = std::move(pending.back());
+        pending.pop_back();
+        // A child held only here goes now: its own children move to the list first. One held
+        // elsewhere too lets its subtree go the same way when its last holder does.
+        auto* container = dynamic_cast<ZDBrowserContainer*>(child.get());
+        if (!container || child.use_count() != 1) continue;
+        container->childrenDict.clear();
+        for (auto& grandchild : container->childrenArray)
+            pending.push_back(std::move(grandchild));
+        container->childrenArray.clear();
+    }
+}
+
 void ZDBrowserContainer::parse(const base::Json& entry) {
     ZDBrowserView::parse(entry);
     auto page = getPage();
     auto parser = page ? page->getParser() : nullptr;
     if (!parser) return;
+    int depth = 0;
+    for (auto above = getParent(); above; above = above->getParent())
+        ++depth;
+    if (depth >= kMaxNesting) {
+        if (!base::jsonArray(entry, "content").empty())
+            page->markBroken("panels nested deeper than " + std::to_string(kMaxNesting) + " levels");
+        return;
+    }
     for (const base::Json& child : base::jsonArray(entry, "content"))
         if (auto view = parser->parseView(child, shared_from_this(), page)) addChild(view);
 }
@@ -123,7 +149,7 @@ void ZDBrowserWrapperView::parse(const base::Json& entry) {
     if (!parser || !libDict_) return;
     auto component = libDict_->find(base::jsonString(entry, "ref"));
     if (component == libDict_->end()) return;
-    auto view = parser->parseView(component->second, getParent(), page);
+    auto view = parser->parseView(*component->second, getParent(), page);
     if (!view) return;
     if (view->getWidth() == 0) {
         page->markBroken("component \"" + component->first + "\" has no width");

@@ -93,8 +93,18 @@ protected:
 // An element with children, drawn in array order.
 class ZDBrowserContainer : public ZDBrowserView {
 public:
+    // The deepest an element may stand below its page (a top-level element is at 1). Real
+    // pages nest a few panels; the bound keeps the tree's recursive walks (binding, layout,
+    // controls) within a small stack.
+    static constexpr int kMaxNesting = 64;
+
+    // Lets the subtree go level by level, from a list of its own, so a tree of any depth
+    // goes without nesting a destructor a level.
+    ~ZDBrowserContainer() override;
+
     // The element itself, then each entry of its "content" through the page's parser (an
-    // entry that gives no view is skipped).
+    // entry that gives no view is skipped). A container at kMaxNesting reads no children and
+    // marks the page broken when it has some.
     void parse(const base::Json& entry) override;
     void layout(float factor) override;
     // The element's own bind, then each of its "binds" to the child of that id at this level.
@@ -139,7 +149,7 @@ private:
 // entry's id. It makes no control itself; its own actions do not reach the page.
 class ZDBrowserWrapperView : public ZDBrowserContainer {
 public:
-    explicit ZDBrowserWrapperView(std::shared_ptr<const std::map<std::string, base::Json>> libDict)
+    explicit ZDBrowserWrapperView(std::shared_ptr<const std::map<std::string, const base::Json*>> libDict)
         : libDict_(std::move(libDict)) {}
 
     // A component missing from the libraries gives no wrapped view; a component of width 0
@@ -148,6 +158,6 @@ public:
     std::shared_ptr<ZDBrowserView> getWrappedView() const { return wrappedView_; }
 
 private:
-    std::shared_ptr<const std::map<std::string, base::Json>> libDict_;
+    std::shared_ptr<const std::map<std::string, const base::Json*>> libDict_;
     std::shared_ptr<ZDBrowserView> wrappedView_;
 };

@@ -2,6 +2,7 @@
 // objects do to views, function events started by taps, animations and scenes, loops,
 // conditions and variable times, layer animations with the run's speed, failures with their
 // line, and one picture where the geometry matters.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -392,6 +393,57 @@ TEST_F(AnimationDirectorTest, AnimationFailuresFailTheirLine) {
     env.fastForwardBy(0.1);
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"begin", "scene "}));
     EXPECT_NE(object(*director, "a")->layer()->contents(), nullptr);
+}
+
+// Scripts that would hold the main loop without end fail their line after bounded work, once:
+// loops past their steps (a step too small to move the variable among them), and an event that
+// starts itself twice, whose copies would double on every pass.
+TEST_F(AnimationDirectorTest, RunawayLoopsAndEventsFailTheirLine) {
+    const std::string loopSteps = "[For loop execution error: more than 1000 steps.]";
+    struct Case {
+        const char* what;
+        std::string body;
+        std::string logged;
+    } cases[] = {
+        {"ten million runs", "for(i, [0, 10000000]): object(\"a\"): alpha: 1", "line 4 of script, " + loopSteps},
+        {"nested loops", "for(i, [1, 3000]): for(j, [1, 3000]): object(\"a\"): alpha: 1", "line 4 of script, " + loopSteps},
+        {"a step lost in rounding", "for(i, [100000000000000000, 100000000000000100]): object(\"a\"): alpha: 1",
+         "line 4 of script, " + loopSteps},
+        {"an event starting itself twice", "event: \"boom\"\nevent(\"boom\")\n{\nevent: \"boom\"\nevent: \"boom\"\n}",
+         "of script, [Too many running events: more than 256.]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        base::AppLogCapture log;
+        recorder->events.clear();
+        auto director = start("scene(0)\n{\nsetInfiniteRunloop: 1\n" + c.body + "\n}\n");
+        env.fastForwardBy(1);
+        EXPECT_EQ(recorder->events, (std::vector<std::string>{"begin", "scene ", "fail", "finish"}));
+        const auto lines = log.lines();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) {
+                                    return line.starts_with("UIAnimationDirector failed running line ") &&
+                                           line.ends_with(c.logged);
+                                }),
+                  1);
+        EXPECT_LE(director->program()->runningEventCount(), UIADProgram::kMaxRunningEvents);
+    }
+    // Within the bound loops run every step; an event may start a copy of itself in turn.
+    recorder->events.clear();
+    auto director = start(R"(scene(0)
+{
+    for(i, [1, 1000]): object("a"): alpha: 1
+    for(i, [1, 10]): for(j, [1, 90]): object("b"): alpha: 1
+    event: "tick"
+    event("tick")
+    {
+        event(1): event: "tick"
+    }
+}
+)");
+    env.fastForwardBy(30);
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"begin", "scene "}));
+    EXPECT_LE(director->program()->runningEventCount(), 6u);
 }
 
 TEST_F(AnimationDirectorTest, ImagesComeFromTheSceneResourcesAndSizeTheirViews) {

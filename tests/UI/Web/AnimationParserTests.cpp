@@ -180,6 +180,52 @@ TEST(AnimationParserTest, ErrorsCarryTheirLineAndMessage) {
     EXPECT_EQ(parseFailure(inScene + "object(\"a#b\")\n"), (Failure{3, "Invalid assignment."}));
 }
 
+// Hostile scripts fail on the line that passes a bound, with a message that quotes at most
+// the start of what it names: brackets nested in a line, blocks nested in the script, loops
+// in a line, and an over-long name.
+TEST(AnimationParserTest, ScriptsPastTheBoundsFailOnTheirLine) {
+    const std::string inScene = "scene(0)\n{\n";
+    auto repeat = [](const std::string& text, size_t times) {
+        std::string out;
+        for (size_t i = 0; i < times; ++i) out += text;
+        return out;
+    };
+    auto blocks = [&](size_t levels) { return inScene + repeat("if(1 > 0)\n{\n", levels); };
+    const std::string tooDeep = "Brackets nested deeper than 64 levels.";
+    const std::string longName(4 << 20, 'n');
+    struct Case {
+        std::string what, script;
+        Failure failure;
+    } cases[] = {
+        {"65 brackets", inScene + "alpha: " + repeat("[", 65) + "1" + repeat("]", 65) + "\n", {3, tooDeep}},
+        {"8000 parentheses", inScene + "\nalpha: " + repeat("(", 8000) + "1" + repeat(")", 8000) + "\n", {4, tooDeep}},
+        {"20000 brackets", inScene + "rect: " + repeat("[", 20000) + "\n", {3, tooDeep}},
+        {"a deep header", inScene + "event(\"e\", " + repeat("[", 100) + ")\n", {3, tooDeep}},
+        {"a deep object", inScene + repeat("object(", 70) + "\"a\"" + repeat(")", 70) + ": hide:\n", {3, tooDeep}},
+        // The scene is the first block: the 64th condition inside it is the 65th.
+        {"65 blocks", blocks(64), {3 + 2 * 63, "Blocks nested deeper than 64 levels."}},
+        {"20000 blocks", blocks(20000), {3 + 2 * 63, "Blocks nested deeper than 64 levels."}},
+        {"17 loops", inScene + [&] {
+             std::string line;
+             for (int i = 0; i < 17; ++i) line += "for(i" + std::to_string(i) + ", [0, 1]): ";
+             return line + "hide:\n";
+         }(),
+         {3, "More than 16 for loops in a line."}},
+        {"a long name", inScene + longName + ": 1\n", {3, "Unsupported method \"" + std::string(80, 'n') + "...\"."}},
+        {"a long object", inScene + "object(" + longName + ")\n", {3, "Unfound object \"" + std::string(80, 'n') + "...\"."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(parseFailure(c.script), c.failure);
+    }
+    // At the bounds a script still reads.
+    EXPECT_FALSE(parseFailure(blocks(63) + repeat("}\n", 64)));
+    EXPECT_FALSE(parseFailure(inScene + "backgroundColor: " + repeat("[", 64) + "1" + repeat("]", 64) + "\n}\n"));
+    std::string loops;
+    for (int i = 0; i < 16; ++i) loops += "for(i" + std::to_string(i) + ", [0, 1]): ";
+    EXPECT_FALSE(parseFailure(inScene + loops + "hide:\n}\n"));
+}
+
 TEST(AnimationParserTest, AcceptedLineShapes) {
     for (const char* line : {
              "if(x > 1): event(2): object(\"a\"): alpha: 0",

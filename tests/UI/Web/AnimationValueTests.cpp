@@ -203,6 +203,49 @@ TEST(AnimationValueTest, TextHelpers) {
     EXPECT_FALSE(UIADExtensions::toDouble("1.5x", &number));
     EXPECT_FALSE(UIADExtensions::toDouble(" 1", &number));
     EXPECT_FALSE(UIADExtensions::toDouble("0x10", &number));
+    // A message quotes at most the first 80 bytes of a text, cut between characters.
+    EXPECT_EQ(UIADExtensions::excerpt("short"), "short");
+    EXPECT_EQ(UIADExtensions::excerpt(std::string(4 << 20, 'a')), std::string(80, 'a') + "...");
+    EXPECT_EQ(UIADExtensions::excerpt(std::string(79, 'a') + "\u4e2d\u6587"), std::string(79, 'a') + "...");
+}
+
+// A value nested within the bound reads whatever the kind of its levels; one nested deeper
+// is refused, however deep (thousands of levels once overflowed the reader's stack).
+TEST(AnimationValueTest, ValuesNestedBeyondTheBoundAreRefused) {
+    auto nested = [](const std::string& open, const std::string& close, int levels) {
+        std::string text;
+        for (int i = 0; i < levels; ++i) text += open;
+        text += "1";
+        for (int i = 0; i < levels; ++i) text += close;
+        return text;
+    };
+    const int bound = PV::kMaxNesting;
+    for (const auto& [open, close] : {std::pair{"[", "]"}, {"(", ")"}, {"(a: ", ")"}, {"[0, ", "]"}}) {
+        SCOPED_TRACE(open);
+        auto deepest = PV::propertyValueWithString(nested(open, close, bound));
+        ASSERT_NE(deepest, nullptr);
+        const PV* inner = deepest.get();
+        for (int level = 0; level < bound; ++level) {
+            ASSERT_TRUE(inner->type == PV::kArrayType || inner->type == PV::kDictionaryType) << level;
+            inner = inner->type == PV::kArrayType ? inner->arrayValue.back().get()
+                                                  : inner->dictionaryValue.begin()->second.get();
+        }
+        EXPECT_EQ(inner->text(), "1");
+        for (int levels : {2 * bound + 1, 8000})
+            EXPECT_EQ(PV::propertyValueWithString(nested(open, close, levels)), nullptr) << levels;
+    }
+    EXPECT_EQ(PV::propertyValueWithString(nested("[", "]", 20000)), nullptr);
+    // Object references nest through their argument lists; past the bound the innermost one
+    // whose list is refused is no reference but an expression text (which never evaluates).
+    auto reference = PV::propertyValueWithString(nested("object(\"f%d\", [", "])", bound / 2));
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(reference->type, PV::kFormatObjectType);
+    auto tooDeep = PV::propertyValueWithString(nested("object(\"f%d\", [", "])", 10000));
+    ASSERT_NE(tooDeep, nullptr);
+    int levels = 0;
+    for (const PV* inner = tooDeep.get(); inner->type == PV::kFormatObjectType; inner = inner->arrayValue.back().get())
+        ++levels;
+    EXPECT_LE(levels, bound);
 }
 
 }  // namespace

@@ -117,6 +117,52 @@ TEST_F(BrowserPageTest, AComponentWithoutWidthBreaksThePage) {
     EXPECT_TRUE(page->brokenReason());
 }
 
+// Panels nest up to the bound below the page; a deeper description, directly or through a
+// library component, breaks the page (the screen falls back to its native page), and the
+// tree goes without a recursion a level, however it was built.
+TEST_F(BrowserPageTest, PanelsNestedPastTheBoundBreakThePage) {
+    auto panels = [](int levels) {
+        std::string json;
+        for (int i = 0; i < levels; ++i) json += R"({"type": "panel", "id": "p)" + std::to_string(i) + R"(", "width": 10, "content": [)";
+        json += R"({"type": "image", "id": "leaf", "width": 10, "height": 10})";
+        for (int i = 0; i < levels; ++i) json += "]}";
+        return json;
+    };
+    auto layout = [&](int levels) { return R"({"device-width": 640, "content": [)" + panels(levels) + "]}"; };
+    const int bound = ZDBrowserContainer::kMaxNesting;
+    // The leaf stands at bound: it is read.
+    auto page = build(layout(bound - 1).c_str());
+    EXPECT_FALSE(page->brokenReason());
+    const ZDBrowserView* deepest = page.get();
+    for (int level = 0; level < bound; ++level) {
+        const auto* container = dynamic_cast<const ZDBrowserContainer*>(deepest);
+        ASSERT_TRUE(container && container->childrenArray.size() == 1) << level;
+        deepest = container->childrenArray.front().get();
+    }
+    EXPECT_EQ(deepest->getId(), "leaf");
+
+    for (int levels : {bound, 20000}) {
+        SCOPED_TRACE(levels);
+        page = build(layout(levels).c_str());
+        ASSERT_TRUE(page->brokenReason());
+        EXPECT_EQ(*page->brokenReason(), "panels nested deeper than 64 levels");
+        const std::string lib = R"({"id": "a", "content": {"components": [)" + panels(levels) + "]}}";
+        page = build(R"({"device-width": 640, "libs": "a", "content": [{"ref": "p0", "id": "x", "width": 10}]})",
+                     nullptr, {lib.c_str()});
+        EXPECT_TRUE(page->brokenReason());
+        page.reset();  // released without overflowing the stack
+    }
+    // A tree built by hand, deeper than any description may be, goes the same way.
+    auto root = std::make_shared<ZDBrowserPanel>();
+    ZDBrowserContainer* tip = root.get();
+    for (int i = 0; i < 200000; ++i) {
+        auto child = std::make_shared<ZDBrowserPanel>();
+        tip->addChild(child);
+        tip = child.get();
+    }
+    root.reset();
+}
+
 TEST_F(BrowserPageTest, TheContentDocumentBindsByIdAtEachLevel) {
     auto page = build(R"({"device-width": 640, "content": [
         {"type": "image", "id": "hero", "x": 0, "y": 0, "width": 640, "height": 200, "url": "http://pic/a.jpg",
