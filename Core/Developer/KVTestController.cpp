@@ -365,8 +365,7 @@ void KVTestController::alertViewWillDismissWithButtonIndex(ui::AlertView& alert,
 std::string KVTestController::brandTestSid() { return ZAPI::wapSID(); }
 
 std::string KVTestController::brandTestMid() {
-    const auto device = UIDeviceVADODIdentifierAddition::uniqueGlobalDeviceIdentifier();
-    return device && !device->empty() ? *device : "1234567890";
+    return UIDeviceVADODIdentifierAddition::deviceIdentifierOrInstallId();
 }
 
 void KVTestController::brandNewClicked() {

@@ -1,4 +1,5 @@
 #include "Logic/Engine/ZDLogicEngine.h"
+#include "SDK/Gateway/UIDeviceVADODIdentifierAddition.h"
 
 #include <algorithm>
 
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr double kTimeoutSeconds = 20;
-constexpr char kNoDeviceIdentifier[] = "1234567890";
 constexpr char kLoginExpiredText[] = "用户登录过期";
 constexpr size_t kRegisteredDeviceIdLength = 40;
 constexpr int32_t kSessionInvalidCode = -105;
@@ -149,7 +149,7 @@ base::Json ZDLogicEngine::getHTTPPostParams(const std::optional<std::string>& ap
     fields["v"] = getVersionString();
     if (needSid) fields["sid"] = ZAPI::wapSID();
     std::string imei = VADODDevice::vadodUniqueGlobalDeviceIdentifier().value_or("");
-    if (imei.empty()) imei = kNoDeviceIdentifier;
+    if (imei.empty()) imei = UIDeviceVADODIdentifierAddition::installIdentifier();
     fields["imei"] = imei;
     std::optional<std::string> deviceId = VADODConfiguration::shareInstance()->deviceID();
     if (deviceId && deviceId->size() == kRegisteredDeviceIdLength) fields["deviceId"] = imei;

@@ -1,4 +1,5 @@
 #include "SDK/Gateway/KVSDKGWAPServer.h"
+#include "SDK/Gateway/UIDeviceVADODIdentifierAddition.h"
 
 #include <cmath>
 #include <mutex>
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr const char* kNoImei = "1234567890";
 constexpr const char* kImsi = "0987654321";
 
 template <class T>
@@ -120,7 +120,7 @@ void KVSDKGWAPServer::setupZOZERequestProtocolParameters() {
     addParam("md5", "authType");
     addParam("*", "v");
     refreshTimeStamp();
-    addParam(imei.empty() ? std::string(kNoImei) : imei, "imei");
+    addParam(imei.empty() ? UIDeviceVADODIdentifierAddition::installIdentifier() : imei, "imei");
     addParam(kImsi, "imsi");
     addParam(configuration->appKey().value_or(std::string()), "appKey");
     const std::string deviceID = configuration->deviceID().value_or(std::string());

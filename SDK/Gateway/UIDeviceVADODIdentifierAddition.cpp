@@ -1,6 +1,7 @@
 #include "SDK/Gateway/UIDeviceVADODIdentifierAddition.h"
 
 #include <algorithm>
+#include <mutex>
 #include <cstdio>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "base/Bundle.h"
 #include "base/Device.h"
 #include "base/Digest.h"
+#include "base/Random.h"
+#include "base/UserDefaults.h"
 
 namespace UIDeviceVADODIdentifierAddition {
 
@@ -49,6 +52,25 @@ std::optional<std::string> uniqueDeviceIdentifier() {
 std::optional<std::string> uniqueGlobalDeviceIdentifier() {
     if (systemVersionAtLeast(7, 0)) return base::Device::vendorIdentifier();
     return sha1ForString(macaddress());
+}
+
+std::string deviceIdentifierOrInstallId() {
+    if (auto device = uniqueGlobalDeviceIdentifier(); device && !device->empty())
+        return *device;
+    return installIdentifier();
+}
+
+std::string installIdentifier() {
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    constexpr char kInstallIdentifierKey[] = "VADODInstallIdentifier";
+    auto defaults = base::UserDefaults::standard();
+    if (auto kept = defaults->stringForKey(kInstallIdentifierKey); kept && !kept->empty())
+        return *kept;
+    const std::string made = base::Random::uuidString();
+    defaults->setString(made, kInstallIdentifierKey);
+    defaults->synchronize();
+    return made;
 }
 
 }  // namespace UIDeviceVADODIdentifierAddition

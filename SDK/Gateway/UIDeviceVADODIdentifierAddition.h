@@ -1,6 +1,7 @@
 // The device's hardware address and the device identifiers the app sends to its servers.
 //
-// Contract: any thread; reads the current device facts on every call and keeps nothing.
+// Contract: any thread; reads the current device facts on every call. Only the install
+// identifier is kept (in the user defaults), made once.
 #pragma once
 
 #include <optional>
@@ -19,5 +20,11 @@ std::optional<std::string> uniqueDeviceIdentifier();
 // From system version 7.0 on (compared number by number): the vendor identifier's UUID text;
 // below it, sha1ForString of macaddress().
 std::optional<std::string> uniqueGlobalDeviceIdentifier();
+// A random identifier made once per installation and kept: what names a phone whose device
+// gives no identifier, so such a phone is still told apart from every other one instead of
+// sharing one fixed placeholder with them all.
+std::string installIdentifier();
+// uniqueGlobalDeviceIdentifier, or installIdentifier when the device gives none.
+std::string deviceIdentifierOrInstallId();
 
 }  // namespace UIDeviceVADODIdentifierAddition

@@ -1,4 +1,5 @@
 #include "SDK/Gateway/VADODBigpipeRequest.h"
+#include "SDK/Gateway/UIDeviceVADODIdentifierAddition.h"
 
 #include <zlib.h>
 
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr char kNoImei[] = "1234567890";
 constexpr char kImsi[] = "0987654321";
 
 // Set the first time a batch transfer ends with a status other than 200; never reset.
@@ -160,7 +160,7 @@ std::string VADODBigpipeRequest::bigpipeURL() {
     const std::string t = std::to_string(static_cast<long long>(
         std::floor(base::Clock::now() + configuration->timestampOffset())));
     std::string imei = VADODDevice::vadodUniqueGlobalDeviceIdentifier().value_or(std::string());
-    if (imei.empty()) imei = kNoImei;
+    if (imei.empty()) imei = UIDeviceVADODIdentifierAddition::installIdentifier();
 
     base::Json apis = base::Json::array();
     for (const auto& member : members_) {

@@ -1,4 +1,5 @@
 #include "SDK/Gateway/VADODConfigurationHelper.h"
+#include "SDK/Gateway/UIDeviceVADODIdentifierAddition.h"
 
 #include <atomic>
 #include <mutex>
@@ -224,7 +225,7 @@ std::optional<std::string> VADODConfigurationHelper::getDeviceIDFromServer(
     request->addDataParam(durable, "device_global_id");
     request->addDataParam("apple", "c0");
     request->addDataParam(text(VADODDevice::vadodPlatform()), "c1");
-    request->addDataParam(utdid.empty() ? std::string("1234567890") : utdid, "c2");
+    request->addDataParam(utdid.empty() ? UIDeviceVADODIdentifierAddition::installIdentifier() : utdid, "c2");
     request->addDataParam("0987654321", "c3");
     request->addDataParam(durable, "c4");
     request->addDataParam("CPUID", "c5");

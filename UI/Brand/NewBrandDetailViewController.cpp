@@ -149,8 +149,7 @@ void NewBrandDetailViewController::requestMoreBrandDetail() {
 void NewBrandDetailViewController::sendItemRequest() {
     auto request = ZOZEBrandNewGetItemList::create();
     // The session is the gateway's business, not the recommendation's: "sid" goes empty.
-    const auto device = UIDeviceVADODIdentifierAddition::uniqueGlobalDeviceIdentifier();
-    request->mid = device && !device->empty() ? *device : "1234567890";
+    request->mid = UIDeviceVADODIdentifierAddition::deviceIdentifierOrInstallId();
     request->page = std::to_string(currentPage + 1);
     request->size = kPageSize;
     request->brandId = brandData ? brandData->brandId : std::nullopt;

@@ -338,7 +338,7 @@ void FrontPageController::refreshNewBrandList() {
     auto request = ZOZEBrandNewGetBrandList::create();
     brandListSession_ = ZAPI::wapSID();
     request->sid = brandListSession_;
-    request->mid = UIDeviceVADODIdentifierAddition::uniqueGlobalDeviceIdentifier().value_or("1234567890");
+    request->mid = UIDeviceVADODIdentifierAddition::deviceIdentifierOrInstallId();
     request->page = std::string("1");
     request->size = std::string("3");
     request->setDelegate(self());

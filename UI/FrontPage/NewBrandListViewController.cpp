@@ -77,8 +77,7 @@ void NewBrandListViewController::requestMoreBrandList() {
 void NewBrandListViewController::sendBrandRequest() {
     auto request = ZOZEBrandNewGetBrandList::create();
     request->sid = ZAPI::wapSID();
-    const auto device = UIDeviceVADODIdentifierAddition::uniqueGlobalDeviceIdentifier();
-    request->mid = device && !device->empty() ? *device : "1234567890";
+    request->mid = UIDeviceVADODIdentifierAddition::deviceIdentifierOrInstallId();
     request->page = std::to_string(currentPage + 1);
     request->size = kPageSize;
     request->setDelegate(std::static_pointer_cast<NewBrandListViewController>(shared_from_this()));

@@ -16,6 +16,7 @@
 #include "base/Calendar.h"
 #include "base/Device.h"
 #include "base/Digest.h"
+#include "base/UserDefaults.h"
 
 namespace {
 
@@ -158,6 +159,36 @@ TEST(UIDeviceVADODIdentifierAdditionTest, GlobalIdentifierByNumericSystemVersion
         base::Device::update([&](base::DeviceFacts& facts) { facts.systemVersion = c.version; });
         EXPECT_EQ(UIDeviceVADODIdentifierAddition::uniqueGlobalDeviceIdentifier(), c.expected) << c.version;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A phone whose device gives no identifier is named by an identifier of its installation,
+// made once and kept, never by one placeholder every such phone shares.
+TEST(UIDeviceVADODIdentifierAdditionTest, APhoneWithoutADeviceIdentifierHasItsOwnInstallIdentifier) {
+    base::UserDefaults::standard()->removeObjectForKey("VADODInstallIdentifier");
+    base::Device::update([](base::DeviceFacts& facts) {
+        facts.systemVersion = "6.1";
+        facts.macAddress.reset();
+    });
+    base::AppLogCapture log;
+    ASSERT_EQ(UIDeviceVADODIdentifierAddition::uniqueGlobalDeviceIdentifier(), std::nullopt);
+    const std::string made = UIDeviceVADODIdentifierAddition::deviceIdentifierOrInstallId();
+    EXPECT_EQ(made.size(), 36u) << made;
+    EXPECT_NE(made, "1234567890");
+    EXPECT_EQ(UIDeviceVADODIdentifierAddition::deviceIdentifierOrInstallId(), made);
+    EXPECT_EQ(base::UserDefaults::standard()->stringForKey("VADODInstallIdentifier"), made);
+
+    const std::string vendor = "6F1B8C0E-2D4A-4E8B-9C3F-7A5D1E2B4C6A";
+    base::Device::update([&](base::DeviceFacts& facts) {
+        facts.systemVersion = "7.0.3";
+        facts.vendorIdentifier = vendor;
+    });
+    EXPECT_EQ(UIDeviceVADODIdentifierAddition::deviceIdentifierOrInstallId(), vendor);
+    EXPECT_EQ(UIDeviceVADODIdentifierAddition::installIdentifier(), made);
+    base::UserDefaults::standard()->removeObjectForKey("VADODInstallIdentifier");
 }
 
 }  // namespace
