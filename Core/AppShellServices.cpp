@@ -70,6 +70,8 @@ bool AppShellServices::doOutsideAction(const std::shared_ptr<ActionProcessDelega
     return engine->doAction(action, navigation, context, ActionOrigin::Outside);
 }
 
+bool AppShellServices::isMarketplaceWebPage(const std::string& url) { return ActionEngine::isMarketplaceWebPage(url); }
+
 std::shared_ptr<ZividorLogic> AppShellServices::messengerLogic() { return LogicLayer::sharedInstance()->pnLogic; }
 
 void AppShellServices::setCurShareController(const std::shared_ptr<ui::ViewController>& screen) {

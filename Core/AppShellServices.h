@@ -20,6 +20,7 @@ public:
                   const std::shared_ptr<ui::NavigationController>& navigation, const base::Json& context) override;
     bool doOutsideAction(const std::shared_ptr<ActionProcessDelegate>& delegate, const std::string& action,
                          const std::shared_ptr<ui::NavigationController>& navigation, const base::Json& context) override;
+    bool isMarketplaceWebPage(const std::string& url) override;
     std::shared_ptr<ZividorLogic> messengerLogic() override;
     void setCurShareController(const std::shared_ptr<ui::ViewController>& screen) override;
     bool channelConfigLoaded() override;

@@ -69,6 +69,10 @@ public:
                                  const base::Json& /*context*/) {
         return false;
     }
+    // Whether a web page from outside the app (a scanned code) may open in the in-app web
+    // page: http or https on one of the marketplace's hosts, as the action engine allows them.
+    // None may without a shell.
+    virtual bool isMarketplaceWebPage(const std::string& /*url*/) { return false; }
     // The logic layer's messenger bridge.
     virtual std::shared_ptr<ZividorLogic> messengerLogic() { return nullptr; }
     // The screen the microblog's answers to a sharing or an account binding go to.

@@ -22,7 +22,9 @@ void PostActivityRuleViewController::viewDidLoad() {
     webView_->scalesPageToFit = true;
     webView_->setDelegate(std::static_pointer_cast<PostActivityRuleViewController>(sharedFromThis()));
     view()->addSubview(webView_);
-    webView_->loadHTMLString(DetailWebContent::sanitizedDescriptionHtml(htmlData_));
+    // The shop's HTML, cleaned as an item description is and under the same content policy.
+    webView_->loadHTMLString("<html><head>" + DetailWebContent::contentPolicyMeta() + "</head><body>" +
+                             DetailWebContent::sanitizedDescriptionHtml(htmlData_) + "</body></html>");
 }
 
 std::optional<bool> PostActivityRuleViewController::webViewShouldStartLoadWithRequest(ui::WebView&,

@@ -187,11 +187,11 @@ void AVReaderViewController::didFindQRCode(const std::string& text) {
     scannedText_ = text;
     setStatusText(base::Bundle::localizedString("QRRefresh_search"));
     using namespace ScanRouting;
-    if (startsWith(text, qrCenterPrefix())) {
+    if (isUnderPrefix(text, qrCenterPrefix())) {
         handleQRCenterCode(text);
         return;
     }
-    if (startsWith(text, mobileSitePrefix()) && text.find("shop_id") != std::string::npos) {
+    if (isUnderPrefix(text, mobileSitePrefix()) && text.find("shop_id") != std::string::npos) {
         static const base::Regex shopId("shop_id=(\\d*)");
         auto match = shopId.firstMatch(text);
         if (!match || match->ranges.size() < 2) {
@@ -204,12 +204,12 @@ void AVReaderViewController::didFindQRCode(const std::string& text) {
         return;
     }
     for (const auto& prefix : tinyCodePrefixes())
-        if (startsWith(text, prefix)) {
+        if (isUnderPrefix(text, prefix)) {
             requestTinyCode(text);
             return;
         }
     for (const auto& prefix : paymentPrefixes())
-        if (startsWithIgnoringCase(text, prefix)) {
+        if (isUnderPrefix(text, prefix, true)) {
             vureroQRCode(text, prefix, true);
             return;
         }
@@ -222,7 +222,7 @@ void AVReaderViewController::didFindQRCode(const std::string& text) {
         return;
     }
     const bool web = startsWith(text, "http://") || startsWith(text, "https://");
-    if (web && startsWith(text, appStorePrefix())) {
+    if (web && isUnderPrefix(text, appStorePrefix())) {
         ZDTipsManager::sharedManager()->cleanUp(true);
         base::Application::shared()->openURL(text);
         if (auto navigation = navigationController())
@@ -236,7 +236,7 @@ void AVReaderViewController::didFindQRCode(const std::string& text) {
             Vantel::invokeEvent(text, std::nullopt, std::nullopt, std::nullopt, false);
             return;
         }
-        if (startsWith(text, mobileSitePrefix()) && endsWith(text, kNativeViewMarker)) {
+        if (isUnderPrefix(text, mobileSitePrefix()) && endsWith(text, kNativeViewMarker)) {
             ZDShellServices::shared().doOutsideAction(me(), "link:url=" + text, navigation, nullptr);
             return;
         }
@@ -320,11 +320,17 @@ void AVReaderViewController::openInWebview(const std::string& url, const std::st
     push(ZDWebViewController::initWithURL(url));
 }
 
+bool AVReaderViewController::mayOpenGiftPage(const std::string& url) {
+    return ScanRouting::isApprovedSecurityUrl(url) || ZDShellServices::shared().isMarketplaceWebPage(url);
+}
+
 void AVReaderViewController::openGiftPage(const std::string& url) {
     if (ScanRouting::isApprovedSecurityUrl(url))
         push(ZDWebViewController::initWithSecurityUrl(url, true));
-    else
+    else if (ZDShellServices::shared().isMarketplaceWebPage(url))
         push(ZDWebViewController::initWithURL(url));
+    else
+        handleUrlLink(url);
 }
 
 // --- QR centre -----------------------------------------------------------------------------
@@ -379,7 +385,7 @@ void AVReaderViewController::tinyCodeRequestSuccess(ZOZETinyCodeRequest& request
         push(page);
     } else if (kind == "activity") {
         const std::string target = result->targetUrl.value_or("");
-        if (ScanRouting::startsWith(target, ScanRouting::appStorePrefix())) {
+        if (ScanRouting::isUnderPrefix(target, ScanRouting::appStorePrefix())) {
             ZDTipsManager::sharedManager()->cleanUp(true);
             base::Application::shared()->openURL(target);
         } else {
@@ -418,6 +424,17 @@ void AVReaderViewController::vureroQRCode(const std::string& code, const std::st
     ZDLogicEngine_VureroQRCode::sharedEngine()->sendVureroQRCodeQuery(query, me());
 }
 
+// A payment code the app server did not turn into an item: an address opens in the in-app
+// web page only on the marketplace's hosts, as a push would; any other shows as a link.
+void AVReaderViewController::showUnknownPaymentCode() {
+    if (!bVureroUrl_)
+        handleText(vureroQRUrl_);
+    else if (ZDShellServices::shared().isMarketplaceWebPage(vureroQRUrl_))
+        openInWebview(vureroQRUrl_, vureroQRUrl_);
+    else
+        handleUrlLink(vureroQRUrl_);
+}
+
 // --- gift shares ---------------------------------------------------------------------------
 
 void AVReaderViewController::handleGiftShare(const std::string& code) {
@@ -449,6 +466,17 @@ void AVReaderViewController::handleGiftShare(const std::string& code) {
     }
     if (!uid || !shareId || !hongbaoUrl_ || !actionStr_)
         return;
+    // The page opens in the app only on the marketplace's hosts: a share for any other is
+    // not made, and the code shows as what it is.
+    if (!mayOpenGiftPage(*hongbaoUrl_)) {
+        hongbaoUrl_.reset();
+        actionStr_.reset();
+        if (ScanRouting::startsWith(code, "http://") || ScanRouting::startsWith(code, "https://"))
+            handleUrlLink(code);
+        else
+            handleText(code);
+        return;
+    }
     std::string token;
     if (auto text = base::readTextFile(ZDProjectConfiguration::libDir() + "/token.txt")) {
         token = replaceAll(replaceAll(replaceAll(*text, "Device Token=<"), ">"), " ");
@@ -499,10 +527,7 @@ void AVReaderViewController::zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest&,
                                                        : std::nullopt);
             return;
         }
-        if (bVureroUrl_)
-            openInWebview(vureroQRUrl_, vureroQRUrl_);
-        else
-            handleText(vureroQRUrl_);
+        showUnknownPaymentCode();
         return;
     }
     case ZDLogicEngine_Gift::kShare: {
@@ -536,10 +561,7 @@ void AVReaderViewController::zdLogicEngineFail(ZDLogicEngine&, ZDURLRequest&,
         ZDTipsManager::sharedManager()->postError("网络错误，请重新扫描");
         continueScanning();
     } else {
-        if (bVureroUrl_)
-            openInWebview(vureroQRUrl_, vureroQRUrl_);
-        else
-            handleText(vureroQRUrl_);
+        showUnknownPaymentCode();
     }
 }
 

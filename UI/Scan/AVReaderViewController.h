@@ -138,6 +138,7 @@ public:
     void handleQRCenterCode(const std::string& code);
     void requestTinyCode(const std::string& code);
     void vureroQRCode(const std::string& code, const std::string& prefix, bool bUrl);
+    void showUnknownPaymentCode();
     void handleGiftShare(const std::string& code);
     void requestBarCodeEx(const std::string& barcode, int32_t type, int32_t subType);
 
@@ -182,6 +183,9 @@ private:
     void copyTrackRecordTo(const std::shared_ptr<ui::ViewController>& screen);
     void continueScanning();
     void setStatusText(const std::string& text);
+    // A gift page opens as the approved page on the app server's hosts, as a web page on the
+    // marketplace's; on any other host it shows as a link.
+    static bool mayOpenGiftPage(const std::string& url);
     void openGiftPage(const std::string& url);
 
     std::shared_ptr<PriceQuerier> priceQuerier_;

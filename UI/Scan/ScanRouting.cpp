@@ -1,6 +1,7 @@
 #include "UI/Scan/ScanRouting.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "Assist/ZDConfig.h"
 #include "base/AppSettings.h"
@@ -55,6 +56,50 @@ std::string appStorePrefix() { return "http://" + host("appStoreHost", "apps.sto
 std::string clientDownloadLink() { return host("clientDownloadLink", "http://t.darev.test/app"); }
 
 std::string scannerAppStoreUrl() { return host("scannerAppStoreUrl", "http://apps.store.test/app/lumeno"); }
+
+namespace {
+
+struct Address {
+    std::string_view scheme, authority, rest;  // rest: from the path on, "" without one
+};
+
+// "scheme://authority" and what follows. The authority runs to "/", "?" or "#": a backslash,
+// which a browser takes for a slash and another reader for part of the host, stays in it, so
+// such an authority matches no known host.
+std::optional<Address> splitAddress(std::string_view text) {
+    const size_t separator = text.find("://");
+    if (separator == std::string_view::npos || separator == 0)
+        return std::nullopt;
+    Address address;
+    address.scheme = text.substr(0, separator);
+    const size_t start = separator + 3;
+    const size_t end = text.find_first_of("/?#", start);
+    address.authority = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    address.rest = end == std::string_view::npos ? std::string_view() : text.substr(end);
+    return address;
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && base::asciiLowercase(std::string(a)) == base::asciiLowercase(std::string(b));
+}
+
+}  // namespace
+
+bool isUnderPrefix(const std::string& text, const std::string& prefix, bool ignoringCase) {
+    const auto code = splitAddress(text);
+    const auto known = splitAddress(prefix);
+    if (!code || !known || known->authority.empty())
+        return false;
+    if (ignoringCase ? !equalIgnoringCase(code->scheme, known->scheme) : code->scheme != known->scheme)
+        return false;
+    // The host compared whole: user info ("known@other") or a longer name never passes.
+    if (!equalIgnoringCase(code->authority, known->authority))
+        return false;
+    if (code->rest.size() < known->rest.size())
+        return false;
+    const std::string_view head = code->rest.substr(0, known->rest.size());
+    return ignoringCase ? equalIgnoringCase(head, known->rest) : head == known->rest;
+}
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.starts_with(prefix); }
 

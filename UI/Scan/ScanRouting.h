@@ -3,6 +3,9 @@
 // the package settings' "scanReader"), the payment-code and gift markers, and the app's own
 // scheme.
 //
+// Codes are told apart by whole hosts (isUnderPrefix): a code whose host only begins with a
+// known host, or hides another host behind user info, is an ordinary link.
+//
 // Two checks keep printed codes from steering the app:
 // - isApprovedSecurityUrl: a page opened as an approved ("security") page, which gets a signed
 //   request from the app, must be https on one of the app server's hosts;
@@ -36,6 +39,11 @@ std::string appStorePrefix();
 std::string clientDownloadLink();
 std::string scannerAppStoreUrl();
 
+// Whether `text` is an address under `prefix` ("scheme://host" with an optional path): the
+// prefix's scheme, exactly its host (any case; no user info, no port the prefix lacks, no
+// longer host) and a path that begins with the prefix's path. With `ignoringCase` the scheme
+// and the path may differ in case too.
+bool isUnderPrefix(const std::string& text, const std::string& prefix, bool ignoringCase = false);
 bool startsWith(const std::string& text, const std::string& prefix);
 bool startsWithIgnoringCase(const std::string& text, const std::string& prefix);
 bool endsWith(const std::string& text, const std::string& suffix);

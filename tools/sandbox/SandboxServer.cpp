@@ -310,14 +310,17 @@ SandboxServer::SandboxServer(const Limits& limits, Refuser refuse)
     });
     // Every error reply passes here; the refused ones get the road's form. A request whose
     // body could not be read whole fails with 400 in httplib, and gets the refusal instead;
-    // httplib's own refusal of a large URL-encoded form (a bare 413) gets the form too.
+    // httplib's own refusal of a large URL-encoded form (a bare 413) gets the form too, as
+    // does its bare 400 for a multipart body it could not parse (one without its end).
     set_error_handler(HandlerWithResponse([this](const httplib::Request& request,
                                                  httplib::Response& response) {
         if (!tConnection)
             return HandlerResponse::Unhandled;
-        if (tConnection->refusal == 0 && response.status == 413 && response.body.empty() &&
-            !response.content_provider_)
+        const bool bare = response.body.empty() && !response.content_provider_;
+        if (tConnection->refusal == 0 && bare && response.status == 413)
             tConnection->refusal = 413;
+        if (tConnection->refusal == 0 && bare && response.status == 400 && request.is_multipart_form_data())
+            tConnection->refusal = 400;
         if (tConnection->refusal == 0)
             return HandlerResponse::Unhandled;
         response.status = tConnection->refusal;

@@ -62,11 +62,47 @@ TEST(DetailDescriptionSanitiser, KeepsTheAllowListAndDropsWhatCouldRun) {
         {"quotes in values escaped", "<img alt='a\"><script>x()</script>'>", "<img alt=\"a&quot;&gt;&lt;script&gt;x()&lt;/script&gt;\">"},
         {"lone angle kept as text", "1 < 2", "1 &lt; 2"},
         {"text and references kept", "满100&amp;减10", "满100&amp;减10"},
+        // References read as a browser reads them: digits as far as they go, ";" optional;
+        // tabs and line breaks dropped, blanks trimmed; the value written is the one judged.
+        {"reference without ';' before the colon", "<a href=\"javascrip&#116:alert(document.cookie)\">go</a>", "<a>go</a>"},
+        {"tab reference inside the scheme", "<a href=\"java&#9script:alert(1)\">go</a>", "<a>go</a>"},
+        {"blank reference before the scheme", "<a href=\"&#x20 javascript:alert(1)//&amp;\">go</a>", "<a>go</a>"},
+        {"padded hex reference", "<a href=\"&#x000006A;avascript:x\">go</a>", "<a>go</a>"},
+        {"named tab and colon", "<a href=\"java&Tab;script&colon;x\">go</a>", "<a>go</a>"},
+        {"newline and control in the scheme", "<img src=\"\x01java&NewLine;script:x\">", "<img>"},
+        {"legacy reference without ';' kept as text in a value", "<a href=\"/s?q=1&amp=2&lt=3\">s</a>",
+         "<a href=\"/s?q=1&amp;amp=2&amp;lt=3\">s</a>"},
+        {"references decoded and written back", "<a href=\"/s?a=1&amp;b=&#50;&quot\" title=\"&lt;b&gt;\">s</a>",
+         "<a href=\"/s?a=1&amp;b=2&quot;\" title=\"&lt;b&gt;\">s</a>"},
+        {"http without a host dropped", "<a href=\"http:evil.example\">x</a>", "<a>x</a>"},
+        {"spelled http kept", "<img src=\"&#104;ttps://img.darev.example/a.jpg\">", "<img src=\"https://img.darev.example/a.jpg\">"},
+        {"relative with a colon later kept", "<a href=\"/a/b:c\">x</a>", "<a href=\"/a/b:c\">x</a>"},
+        {"url hidden from the style by a reference", "<p style=\"background:ur&#108(javascript:x)\">x</p>", "<p>x</p>"},
+        {"script address hidden from the style", "<p style=\"x:java&#115cript:y\">x</p>", "<p>x</p>"},
+        {"CSS escape in a style dropped", "<p style=\"background:\\75 rl(x)\">x</p>", "<p>x</p>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(sanitizedDescriptionHtml(c.html), c.expected);
     }
+}
+
+// Elements dropped with their content are skipped to their end tag in place: a long run of
+// them is cleaned in linear work (milliseconds). Work that grows with the square of the
+// length (a copy of the rest per element) takes tens of seconds on these 200 KB and runs
+// into the time limit of this test's own ctest entry (tests/CMakeLists.txt).
+TEST(DetailDescriptionSanitiser, ARunOfDroppedElementsIsCleanedInLinearWork) {
+    std::string html;
+    while (html.size() < 200 * 1024)
+        html += "<script></script>";
+    for (int i = 0; i < 1000; ++i)
+        html += "<STYLE>a</Style><textarea>t</TEXTAREA >";
+    html += "end";
+    EXPECT_EQ(sanitizedDescriptionHtml(html), "end");
+    std::string unclosed(200 * 1024 / 10, ' ');
+    for (size_t i = 0; i + 10 <= unclosed.size(); i += 10)
+        unclosed.replace(i, 10, "<p>x</p></");
+    EXPECT_EQ(sanitizedDescriptionHtml("<script>" + unclosed), "");
 }
 
 TEST(DetailDescriptionSanitiser, TheDocumentWrapsTheDescriptionUnderAContentPolicy) {

@@ -125,6 +125,11 @@ TEST_F(PhotoPostScreens, ActivityPageShowsTheShopsAlbumSetsAndOpensPostsAndRules
     const std::string shown = rules->webView()->stringByEvaluatingJavaScriptFromString("document.documentElement.outerHTML");
     EXPECT_NE(shown.find("宝贝"), std::string::npos);
     EXPECT_EQ(shown.find("<script"), std::string::npos);
+    // Under the item description's content policy: nothing runs, nothing loads but pictures.
+    bool policy = false;
+    for (const auto& meta : rules->webView()->page()->metas())
+        policy |= meta.name == "Content-Security-Policy" && meta.content.find("default-src 'none'") == 0;
+    EXPECT_TRUE(policy);
     EXPECT_EQ(rules->webViewShouldStartLoadWithRequest(*rules->webView(), ui::URLRequest::requestWithURL("https://evil.example/"),
                                                        ui::WebViewNavigationType::LinkClicked),
               false);

@@ -6,6 +6,7 @@
 // or post to a share api the engine does not know.
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@
 #include "base/Bundle.h"
 #include "base/FileManager.h"
 #include "base/UserDefaults.h"
+#include "net/UrlParts.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/GatewayCodeApis.h"
@@ -60,7 +62,15 @@ public:
         outside.push_back(action);
         return answer;
     }
+    // The marketplace's hosts here: darev.example and its subdomains.
+    bool isMarketplaceWebPage(const std::string& url) override {
+        const net::UrlParts parts = net::splitUrl(url);
+        return (parts.scheme == "http" || parts.scheme == "https") &&
+               (parts.host == "darev.example" || parts.host.ends_with(".darev.example") ||
+                extraHosts.count(parts.host) > 0);
+    }
     std::vector<std::string> inside, outside;
+    std::set<std::string> extraHosts;
     bool answer = true;
 };
 
@@ -295,13 +305,24 @@ TEST_F(ScanRoutingTest, PaymentCodesOpenTheItemOrFallBackToTheirAddressOrText) {
               "[VURERO]:item/" + std::to_string(itemId));
     back();
 
+    // Unknown to the app server: the address opens in the app only on the marketplace's
+    // hosts, as a push would, and shows as a link otherwise.
     const std::string unknownUrl = "http://qr.pay.darev.test/nothing";
+    scanQR(unknownUrl);
+    auto shown = waitFor<QRResultViewController>();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->resultType, QRResultTypeLink);
+    EXPECT_EQ(shown->resultContent, unknownUrl);
+    EXPECT_EQ(newest()->type, QRHistoryTypeLink);
+    back();
+    shell->extraHosts.insert("qr.pay.darev.test");
     scanQR(unknownUrl);
     auto web = waitFor<ZDWebViewController>();
     ASSERT_TRUE(web);
     EXPECT_EQ(web->url(), unknownUrl);
     EXPECT_EQ(newest()->type, QRHistoryTypeWebPage);
     back();
+    shell->extraHosts.clear();
     scanQR("[vurero]:nothing");
     auto text = waitFor<QRResultViewController>();
     ASSERT_TRUE(text);
@@ -316,11 +337,67 @@ TEST_F(ScanRoutingTest, PaymentCodesOpenTheItemOrFallBackToTheirAddressOrText) {
     EXPECT_EQ(sandbox.appRoad().calls("vureroQRCode.scan").size(), calls);
 }
 
-TEST_F(ScanRoutingTest, AGiftShareOpensItsPageOnlyWithItsOwnAddressAndAKnownShareApi) {
+// A code whose host only begins with a known host, or names it as user info before another
+// host, is an ordinary link: no payment, QR-centre or tiny-code lookup, no app store, no page
+// of its own, no routing.
+TEST_F(ScanRoutingTest, CodesThatOnlyLookLikeAKnownHostShowAsLinks) {
+    const char* const codes[] = {
+        "http://qr.pay.darev.test.evil.example/pay",
+        "http://qr.pay.darev.test@127.0.0.1:18991/evil.html",
+        "https://qr.pay.darev.test@evil.example/pay",
+        "http://qr.pay.darev.test:18991/pay",
+        "http://barcode.pay.darev.test.evil.example/x",
+        "http://apps.store.test.evil.example/phish",
+        "http://apps.store.test@evil.example/phish",
+        "http://m.darev.example.evil.example/qr/i1",
+        "http://m.darev.example.evil.example/shop/index.htm?shop_id=61002001",
+        "http://m.darev.example@evil.example/act/page.htm#sa=zundaview",
+        "http://t.darev.test.evil.example/abc",
+        "http://dr.darev.test@evil.example/abc",
+    };
+    const size_t opened = base::Application::shared()->openedURLs().size();
+    for (const char* code : codes) {
+        SCOPED_TRACE(code);
+        scanQR(code);
+        auto link = std::dynamic_pointer_cast<QRResultViewController>(top());  // at once: nothing asked
+        ASSERT_TRUE(link);
+        EXPECT_EQ(link->resultType, QRResultTypeLink);
+        EXPECT_EQ(link->resultContent, code);
+        back();
+    }
+    env.runUntilIdle();
+    EXPECT_TRUE(sandbox.appRoad().calls("vureroQRCode.scan").empty());
+    EXPECT_TRUE(sandbox.appRoad().calls("oss.qrCenter").empty());
+    EXPECT_EQ(base::Application::shared()->openedURLs().size(), opened);
+    EXPECT_TRUE(shell->outside.empty());
+    EXPECT_TRUE(shell->inside.empty());
+
+    // The known hosts themselves still route, in any case of the host.
+    scanQR("http://APPS.store.test/app/id2");
+    EXPECT_EQ(base::Application::shared()->openedURLs().back(), "http://APPS.store.test/app/id2");
+    EXPECT_EQ(top(), root);
+}
+
+TEST_F(ScanRoutingTest, AGiftShareOpensItsPageOnlyWithItsOwnAddressOnTheMarketplaceAndAKnownShareApi) {
     base::createDirectories(ZDProjectConfiguration::libDir());
     ASSERT_TRUE(base::writeFileAtomically(ZDProjectConfiguration::libDir() + "/token.txt",
                                           std::string_view("Device Token=<ab cd ef>")));
-    const std::string code = "http://gift.example/p?uid=u1&shareId=s9&api=hdc.share#sa=share.lottery";
+    // On a host outside the marketplace the share is not made and the code shows as a link.
+    for (const std::string foreign : {"http://gift.example/p?uid=u1&shareId=s9&api=hdc.share#sa=share.lottery",
+                                      "http://gift.darev.example.evil.example/p?uid=u1&shareId=s9#sa=share.coupon",
+                                      "http://gift.darev.example@evil.example/p?uid=u1&shareId=s9#sa=share.coupon"}) {
+        SCOPED_TRACE(foreign);
+        scanQR(foreign);
+        auto link = std::dynamic_pointer_cast<QRResultViewController>(top());
+        ASSERT_TRUE(link);
+        EXPECT_EQ(link->resultType, QRResultTypeLink);
+        EXPECT_EQ(link->resultContent, foreign);
+        back();
+    }
+    env.runUntilIdle();
+    EXPECT_TRUE(sandbox.appRoad().calls("hdc.share").empty());
+
+    const std::string code = "http://gift.darev.example/p?uid=u1&shareId=s9&api=hdc.share#sa=share.lottery";
     scanQR(code);
     auto page = waitFor<ZDWebViewController>();
     ASSERT_TRUE(page);
@@ -331,16 +408,16 @@ TEST_F(ScanRoutingTest, AGiftShareOpensItsPageOnlyWithItsOwnAddressAndAKnownShar
     EXPECT_EQ(share[0].data.value("token", ""), "abcdef");
     EXPECT_NE(share[0].data.value("uuid", ""), "1234567890");
     EXPECT_EQ(share[0].data.value("uuid", ""), AVReaderViewController::giftDeviceId());  // this install's, kept
-    // A foreign host never gets the approved (signed) page.
+    // A host other than the app server's never gets the approved (signed) page.
     EXPECT_FALSE(page->isSecurityUrl());
-    EXPECT_EQ(page->url().rfind("http://gift.example/p?uid=u1&shareId=s9&api=hdc.share&newDevice=", 0), 0u);
+    EXPECT_EQ(page->url().rfind("http://gift.darev.example/p?uid=u1&shareId=s9&api=hdc.share&newDevice=", 0), 0u);
     EXPECT_TRUE(page->url().ends_with("#sa=share.lottery"));
     back();
 
     // Nothing without uid or shareId; a second "#" leaves no page address to reuse.
     const size_t records = historySize();
-    for (const std::string bad : {"http://gift.example/p?uid=u1#sa=share.coupon",
-                                  "http://gift.example/p?uid=u1&shareId=s9#x#sa=share.coupon"}) {
+    for (const std::string bad : {"http://gift.darev.example/p?uid=u1#sa=share.coupon",
+                                  "http://gift.darev.example/p?uid=u1&shareId=s9#x#sa=share.coupon"}) {
         scanQR(bad);
         env.runUntilIdle();
         EXPECT_EQ(top(), screen) << bad;
@@ -349,7 +426,7 @@ TEST_F(ScanRoutingTest, AGiftShareOpensItsPageOnlyWithItsOwnAddressAndAKnownShar
     EXPECT_EQ(historySize(), records);
 
     // A share api the code chooses itself is refused: the scan ends as a failed share.
-    scanQR("http://gift.example/p?uid=u1&shareId=s9&api=member.deleteAccount#sa=share.lottery");
+    scanQR("http://gift.darev.example/p?uid=u1&shareId=s9&api=member.deleteAccount#sa=share.lottery");
     EXPECT_EQ(top(), root);
     EXPECT_TRUE(sandbox.appRoad().calls("member.deleteAccount").empty());
 }

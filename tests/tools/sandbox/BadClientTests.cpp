@@ -560,6 +560,38 @@ TEST_F(BadClientTest, BodiesWithinTheLimitPassAndOtherOversizeInputIsRefused) {
     }
 }
 
+// A multipart body that stops before its closing boundary cannot be parsed by the HTTP
+// library; the messenger's web services answer it in their own {"code","msg"} form (not an
+// empty 400), on every one of their paths, and the sandbox goes on answering.
+TEST_F(BadClientTest, AMultipartWithoutItsEndGetsTheRoadsErrorForm) {
+    const std::string body = "--b\r\nContent-Disposition: form-data; name=\"file_data\"; filename=\"a.jpg\"\r\n"
+                             "Content-Type: image/jpeg\r\n\r\n\xFF\xD8xyz\r\n";  // no "--b--"
+    const base::Json pnweb = {{"code", 400}, {"msg", "malformed request"}};
+    struct Case {
+        const char* path;
+        int status;
+        base::Json form;
+    };
+    const Case cases[] = {
+        {"/pnweb/upload?token=t", 200, pnweb},  // the service answers its errors in the body
+        {"/pnweb/api/pzuser/updateAvatar.json", 200, pnweb},
+        {"/pnweb/no/such/road", 200, pnweb},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto connection = connect();
+        ASSERT_TRUE(connection->connected());
+        ASSERT_TRUE(connection->send(std::string("POST ") + c.path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                                     "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: " +
+                                     std::to_string(body.size()) + "\r\n\r\n" + body));
+        Reply reply = connection->readReply();
+        ASSERT_TRUE(reply.complete) << connection->received().substr(0, 300);
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_EQ(base::parseJson(reply.body).value_or(base::Json(reply.body)), c.form);
+        EXPECT_EQ(health().status, 200);
+    }
+}
+
 // JSON nested thousands of arrays deep reaches every road that reads JSON from a request,
 // before and after its checks: 20,000 deep in a body, 4,000 where the HTTP library takes
 // no more than 8 KB (a URL, a form it parses itself). Each road answers in its own error
