@@ -358,8 +358,9 @@ TEST_F(BadClientTest, IdleAndSlowConnectionsDoNotDelayOthers) {
         Reply reply = health();
         EXPECT_TRUE(reply.complete);
         EXPECT_EQ(reply.status, 200);
-        if (round > 0)
+        if (round > 0) {
             EXPECT_LT(SteadyClock::now() - started, 1s);
+        }
     }
 
     auto started = SteadyClock::now();
