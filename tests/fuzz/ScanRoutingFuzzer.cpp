@@ -57,4 +57,3 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
 }
 
-#include "fuzz/ScanDetailSeedRunner.h"

@@ -39,4 +39,3 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
 }
 
-#include "fuzz/ScanDetailSeedRunner.h"
