@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Assist/Utf8Chars.h"
+#include "base/StringUtil.h"
 #include "base/Date.h"
 #include "base/DateFormatter.h"
 #include "base/Digest.h"
@@ -102,7 +103,7 @@ std::string decodeHtmlUnicodeCharacters(std::string_view self) {
         valid = valid && code != 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
         result.append(self.substr(copied, bytes.location - copied));
         if (valid)
-            assist_detail::appendUtf8(result, code);
+            base::appendUtf8(result, code);
         else
             result.append(self.substr(bytes.location, bytes.length));
         copied = bytes.end();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Assist/Utf8Chars.h"
+#include "base/StringUtil.h"
 #include "base/AppLog.h"
 #include "base/Utf16.h"
 
@@ -93,7 +94,7 @@ std::string stringByDecodingHTMLEntities(std::string_view self) {
         if (hex)
             ++at;
         if (std::optional<char32_t> code = scanCodePoint(self, at, hex)) {
-            assist_detail::appendUtf8(result, *code);
+            base::appendUtf8(result, *code);
             if (at < self.size() && self[at] == ';')
                 ++at;
             continue;

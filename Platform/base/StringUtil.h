@@ -23,6 +23,10 @@ std::optional<std::string> formatv(const char* format, va_list args);
 // included: "a||b||" gives "a", "b", "".
 std::vector<std::string> split(std::string_view text, std::string_view separator);
 
+// Appends one code point as UTF-8; a surrogate or a value past U+10FFFF, which no UTF-8 text
+// holds, is appended as U+FFFD.
+void appendUtf8(std::string& out, char32_t code);
+
 // `text` with every occurrence of `from` replaced by `to`, left to right, never looking
 // inside what was put in; an empty `from` changes nothing.
 std::string replaceAll(std::string text, std::string_view from, std::string_view to);

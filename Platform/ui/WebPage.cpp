@@ -81,6 +81,9 @@ size_t findIgnoringCase(std::string_view text, std::string_view needle, size_t f
     return std::string_view::npos;
 }
 
+// A code point as UTF-8; NUL, which no page text holds, becomes U+FFFD as other bad values do.
+void appendCharacter(std::string& out, uint32_t cp) { base::appendUtf8(out, cp == 0 ? 0xFFFD : cp); }
+
 // The first place at or after a position where something is found in a text, for a scan
 // that asks at positions that never go back: each part of the text is searched once, however
 // many times it is asked.
@@ -113,25 +116,6 @@ size_t findLinkStart(std::string_view src, size_t from) {
     return std::string_view::npos;
 }
 
-void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // Decodes character references; one it does not know stays as written.
 std::string decodeEntities(std::string_view text) {
@@ -164,13 +148,13 @@ std::string decodeEntities(std::string_view text) {
                                : std::isdigit(static_cast<unsigned char>(c)) != 0;
                 })) {
                 unsigned long cp = digits.size() > 8 ? 0x110000 : std::stoul(digits, nullptr, hex ? 16 : 10);
-                appendUtf8(out, static_cast<uint32_t>(std::min<unsigned long>(cp, 0x110000)));
+                appendCharacter(out, static_cast<uint32_t>(std::min<unsigned long>(cp, 0x110000)));
                 done = true;
             }
         } else {
             for (const auto& [entity, cp] : kNamed) {
                 if (name == entity) {
-                    appendUtf8(out, cp);
+                    appendCharacter(out, cp);
                     done = true;
                     break;
                 }
@@ -304,7 +288,7 @@ std::string unescapeScriptString(std::string_view text) {
                                                        text.begin() + static_cast<long>(i) + 5, [](char h) {
                                                            return std::isxdigit(static_cast<unsigned char>(h)) != 0;
                                                        })) {
-                appendUtf8(out, static_cast<uint32_t>(std::stoul(std::string(text.substr(i + 1, 4)), nullptr, 16)));
+                appendCharacter(out, static_cast<uint32_t>(std::stoul(std::string(text.substr(i + 1, 4)), nullptr, 16)));
                 i += 4;
             } else {
                 out += c;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "base/StringUtil.h"
 #include "base/AppSettings.h"
 #include "base/Json.h"
 #include "net/UrlParts.h"
@@ -98,23 +99,6 @@ constexpr char32_t kC1Replacements[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178,
 };
 
-void appendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 
 bool isAsciiAlphanumeric(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
 
@@ -147,7 +131,7 @@ bool readNumericReference(std::string_view value, size_t at, std::string& out, s
         code = 0xFFFD;
     else if (code >= 0x80 && code <= 0x9F)
         code = kC1Replacements[code - 0x80];
-    appendUtf8(out, code);
+    base::appendUtf8(out, code);
     next = i;
     return true;
 }
