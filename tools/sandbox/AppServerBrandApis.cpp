@@ -37,6 +37,9 @@ constexpr int kDiaryWeeks = 5;               // weeks of the diary's current pag
 constexpr size_t kHeldPastCoupons = 3;       // used coupons every shopper holds
 constexpr size_t kHeldExpiredCoupons = 2;    // expired coupons every shopper holds
 constexpr size_t kHeldUsableCoupons = 6;     // usable coupons every shopper holds
+// The held coupons come from the activities up to this one (the first shops'); the brand shops'
+// coupons after it stay free, so every diary brand offers coupons nobody holds yet.
+constexpr int64_t kLastHeldCoupon = 880020;
 
 struct Day {
     int year = 0, month = 0, day = 0;
@@ -104,25 +107,27 @@ public:
         // Every shopper holds a few coupons of each kind: used and expired ones of the past
         // activities, and usable ones of the last open activities (the first ones stay free
         // for claiming).
+        std::vector<const CatalogueCoupon*> pool;
+        for (const auto& coupon : catalogue_.coupons)
+            if (coupon.id <= kLastHeldCoupon) pool.push_back(&coupon);
         size_t past = 0;
-        for (const auto& coupon : catalogue_.coupons) past += coupon.state == -2;
+        for (const CatalogueCoupon* coupon : pool) past += coupon->state == -2;
         // With few past activities, half of them are used and the rest expired.
         const size_t usedHeld = std::min(kHeldPastCoupons, std::max<size_t>(1, past / 2));
         size_t used = 0, expired = 0, usable = 0;
-        for (const auto& coupon : catalogue_.coupons) {
-            if (coupon.state != -2) continue;
+        for (const CatalogueCoupon* coupon : pool) {
+            if (coupon->state != -2) continue;
             if (used < usedHeld) {
-                heldFromStart_[coupon.id] = -2;
+                heldFromStart_[coupon->id] = -2;
                 ++used;
             } else if (expired < kHeldExpiredCoupons) {
-                heldFromStart_[coupon.id] = 5;
+                heldFromStart_[coupon->id] = 5;
                 ++expired;
             }
         }
-        for (auto coupon = catalogue_.coupons.rbegin(); coupon != catalogue_.coupons.rend() && usable < kHeldUsableCoupons;
-             ++coupon) {
-            if (coupon->state == 1 && coupon->period.phase() == 0) {
-                heldFromStart_[coupon->id] = 1;
+        for (auto at = pool.rbegin(); at != pool.rend() && usable < kHeldUsableCoupons; ++at) {
+            if ((*at)->state == 1 && (*at)->period.phase() == 0) {
+                heldFromStart_[(*at)->id] = 1;
                 ++usable;
             }
         }
