@@ -4,8 +4,9 @@
 // catalogue order; its current page is a calendar of five weeks, Monday first, whose days after
 // today are closed (no brand). Follows and claims are kept per nick in the data folder
 // (<data>/appserver/brands.json), so they outlive a restart. Every shopper starts out
-// holding a few coupons of each state (usable ones of the last open activities, used and
-// expired ones of the first past activities), so both coupon lists have more than a page.
+// holding a few coupons of each state (of the first shops' activities: usable ones of the last
+// open ones, used and expired ones of the first past ones), so both coupon lists have more
+// than a page.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -106,7 +107,7 @@ public:
         load();
         // Every shopper holds a few coupons of each kind: used and expired ones of the past
         // activities, and usable ones of the last open activities (the first ones stay free
-        // for claiming).
+        // for claiming), all of the first shops'.
         std::vector<const CatalogueCoupon*> pool;
         for (const auto& coupon : catalogue_.coupons)
             if (coupon.id <= kLastHeldCoupon) pool.push_back(&coupon);
