@@ -4,8 +4,9 @@
 // catalogue order; its current page is a calendar of five weeks, Monday first, whose days after
 // today are closed (no brand). Follows and claims are kept per nick in the data folder
 // (<data>/appserver/brands.json), so they outlive a restart. Every shopper starts out
-// holding a few coupons of each state (usable ones of the last open activities, used and
-// expired ones of the first past activities), so both coupon lists have more than a page.
+// holding a few coupons of each state (of the first shops' activities: usable ones of the last
+// open ones, used and expired ones of the first past ones), so both coupon lists have more
+// than a page.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -37,6 +38,9 @@ constexpr int kDiaryWeeks = 5;               // weeks of the diary's current pag
 constexpr size_t kHeldPastCoupons = 3;       // used coupons every shopper holds
 constexpr size_t kHeldExpiredCoupons = 2;    // expired coupons every shopper holds
 constexpr size_t kHeldUsableCoupons = 6;     // usable coupons every shopper holds
+// The held coupons come from the activities up to this one (the first shops'); the brand shops'
+// coupons after it stay free, so every diary brand offers coupons nobody holds yet.
+constexpr int64_t kLastHeldCoupon = 880020;
 
 struct Day {
     int year = 0, month = 0, day = 0;
@@ -103,26 +107,28 @@ public:
         load();
         // Every shopper holds a few coupons of each kind: used and expired ones of the past
         // activities, and usable ones of the last open activities (the first ones stay free
-        // for claiming).
+        // for claiming), all of the first shops'.
+        std::vector<const CatalogueCoupon*> pool;
+        for (const auto& coupon : catalogue_.coupons)
+            if (coupon.id <= kLastHeldCoupon) pool.push_back(&coupon);
         size_t past = 0;
-        for (const auto& coupon : catalogue_.coupons) past += coupon.state == -2;
+        for (const CatalogueCoupon* coupon : pool) past += coupon->state == -2;
         // With few past activities, half of them are used and the rest expired.
         const size_t usedHeld = std::min(kHeldPastCoupons, std::max<size_t>(1, past / 2));
         size_t used = 0, expired = 0, usable = 0;
-        for (const auto& coupon : catalogue_.coupons) {
-            if (coupon.state != -2) continue;
+        for (const CatalogueCoupon* coupon : pool) {
+            if (coupon->state != -2) continue;
             if (used < usedHeld) {
-                heldFromStart_[coupon.id] = -2;
+                heldFromStart_[coupon->id] = -2;
                 ++used;
             } else if (expired < kHeldExpiredCoupons) {
-                heldFromStart_[coupon.id] = 5;
+                heldFromStart_[coupon->id] = 5;
                 ++expired;
             }
         }
-        for (auto coupon = catalogue_.coupons.rbegin(); coupon != catalogue_.coupons.rend() && usable < kHeldUsableCoupons;
-             ++coupon) {
-            if (coupon->state == 1 && coupon->period.phase() == 0) {
-                heldFromStart_[coupon->id] = 1;
+        for (auto at = pool.rbegin(); at != pool.rend() && usable < kHeldUsableCoupons; ++at) {
+            if ((*at)->state == 1 && (*at)->period.phase() == 0) {
+                heldFromStart_[(*at)->id] = 1;
                 ++usable;
             }
         }

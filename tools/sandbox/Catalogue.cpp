@@ -179,15 +179,6 @@ void makeItems(Catalogue& c, Random& random) {
                 brand.recommendedItems.push_back(c.items[c.items.size() - 6 + k].id);
         }
     }
-    // Brands without a shop recommend items of their category from other shops.
-    for (size_t b = 0; b < c.brands.size(); ++b) {
-        if (!c.brands[b].recommendedItems.empty())
-            continue;
-        int64_t category = c.categories[static_cast<size_t>(kBrands[b].category)].id;
-        for (const auto& item : c.items)
-            if (item.categoryId == category && c.brands[b].recommendedItems.size() < 3)
-                c.brands[b].recommendedItems.push_back(item.id);
-    }
 }
 
 void makeActivities(Catalogue& c, Random& random) {
@@ -223,29 +214,32 @@ void makeActivities(Catalogue& c, Random& random) {
     c.bannerGroups = {std::move(home), std::move(channel)};
 }
 
-void makeCoupons(Catalogue& c, Random& random) {
+// Two coupons of a shop: the first running, the second sometimes past.
+void makeShopCoupons(Catalogue& c, Random& random, const CatalogueShop& shop) {
     constexpr int kAmounts[][2] = {{5, 0}, {10, 99}, {20, 199}, {50, 399}};
-    int64_t id = 880001;
-    for (const auto& shop : c.shops) {
-        for (int k = 0; k < 2; ++k) {
-            const auto& amount = kAmounts[random.between(0, 3)];
-            bool past = k == 1 && random.between(0, 2) == 0;
-            int total = static_cast<int>(random.between(1, 10)) * 100;
-            // The first coupon is claimed out, so a client meets that case too.
-            int applied = c.coupons.empty() ? total : static_cast<int>(random.between(0, total - 1));
-            c.coupons.push_back({.id = id++,
-                                 .shopId = shop.id,
-                                 .brandId = shop.brandId,
-                                 .amount = amount[0],
-                                 .threshold = amount[1],
-                                 .period = past ? CataloguePeriod{-30 * kDay, -1 * kDay}
-                                                : CataloguePeriod{-random.between(1, 5) * kDay, random.between(3, 20) * kDay},
-                                 .state = past ? -2 : 1,
-                                 .totalCount = total,
-                                 .appliedCount = applied,
-                                 .skin = bannerPicture(static_cast<int>(c.coupons.size() % kBannerPictureCount) + 1)});
-        }
+    for (int k = 0; k < 2; ++k) {
+        const auto& amount = kAmounts[random.between(0, 3)];
+        bool past = k == 1 && random.between(0, 2) == 0;
+        int total = static_cast<int>(random.between(1, 10)) * 100;
+        // The first coupon is claimed out, so a client meets that case too.
+        int applied = c.coupons.empty() ? total : static_cast<int>(random.between(0, total - 1));
+        c.coupons.push_back({.id = 880001 + static_cast<int64_t>(c.coupons.size()),
+                             .shopId = shop.id,
+                             .brandId = shop.brandId,
+                             .amount = amount[0],
+                             .threshold = amount[1],
+                             .period = past ? CataloguePeriod{-30 * kDay, -1 * kDay}
+                                            : CataloguePeriod{-random.between(1, 5) * kDay, random.between(3, 20) * kDay},
+                             .state = past ? -2 : 1,
+                             .totalCount = total,
+                             .appliedCount = applied,
+                             .skin = bannerPicture(static_cast<int>(c.coupons.size() % kBannerPictureCount) + 1)});
     }
+}
+
+void makeCoupons(Catalogue& c, Random& random) {
+    for (const auto& shop : c.shops)
+        makeShopCoupons(c, random, shop);
 }
 
 void makeChannelsAndThemes(Catalogue& c, Random& random) {
@@ -433,9 +427,10 @@ void makeTreeAndAreas(Catalogue& c) {
 
 CatalogueItem makeItem(Catalogue& c, Random& random, size_t s, size_t k) {
     const CatalogueShop& shop = c.shops[s];
-    size_t category = s < std::size(kShops) && kShops[s].brand >= 0
-                          ? static_cast<size_t>(kBrands[kShops[s].brand].category)
-                          : (s + k) % std::size(kCategories);
+    // A brand's shop sells its brand's category; a shop without a brand a round of them.
+    size_t category = (s + k) % std::size(kCategories);
+    for (size_t b = 0; b < c.brands.size() && shop.brandId; ++b)
+        if (c.brands[b].id == shop.brandId) category = static_cast<size_t>(kBrands[b].category);
     const CategoryRow& row = kCategories[category];
     // Each kind of goods of a category has a colourway of the category's picture of its own.
     const size_t nounIndex = static_cast<size_t>(random.between(0, 4));
@@ -638,6 +633,53 @@ void grow(Catalogue& c) {
     }
 }
 
+// --- the brands' own shops: a brand the first pass left without a shop gets one, selling its
+// category with as many goods as every brand shop, their sale facts, two coupons (the first
+// open for claiming) and its first three goods as its recommendations. Appended after every
+// record above and drawn from a stream of their own, so none of those moves.
+
+constexpr uint64_t kBrandShopSeed = 0x5eed2026b7a4d5c3ull;
+
+struct BrandShopRow {
+    const char* brand;  // the brand's name
+    const char* nick;
+    const char* title;
+};
+constexpr BrandShopRow kBrandShops[] = {
+    {"白帆", "白帆鞋厂", "白帆官方旗舰店"},
+    {"壳物", "壳物设计", "壳物原创旗舰店"},
+    {"小满", "小满饰物", "小满旗舰店"},
+    {"木言", "木言器物", "木言官方旗舰店"},
+};
+
+void openBrandShops(Catalogue& c) {
+    Random random(kBrandShopSeed);
+    for (CatalogueBrand& brand : c.brands) {
+        if (brand.shopId) continue;
+        const auto row = std::find_if(std::begin(kBrandShops), std::end(kBrandShops),
+                                      [&](const BrandShopRow& r) { return brand.name == r.brand; });
+        if (row == std::end(kBrandShops)) continue;
+        const size_t s = c.shops.size();
+        c.shops.push_back({.id = static_cast<int64_t>(61002001 + s * 1013),
+                           .nick = row->nick,
+                           .title = row->title,
+                           .logo = brand.logo,
+                           .credit = static_cast<int>(random.between(6, 20)),
+                           .rating = static_cast<double>(random.between(40, 50)) / 10,
+                           .brandId = brand.id});
+        brand.shopId = c.shops.back().id;
+        for (size_t k = 0; k < kItemsPerShop; ++k) {
+            CatalogueItem item = makeItem(c, random, s, k);
+            makeSaleFacts(c, item);
+            makeLaterSaleFacts(item);
+            makeUnsellableSkus(item);
+            if (k < 3) brand.recommendedItems.push_back(item.id);
+            c.items.push_back(std::move(item));
+        }
+        makeShopCoupons(c, random, c.shops.back());
+    }
+}
+
 template <typename T>
 const T* findById(const std::vector<T>& list, int64_t id) {
     auto it = std::find_if(list.begin(), list.end(), [id](const T& value) { return value.id == id; });
@@ -666,6 +708,7 @@ Catalogue Catalogue::generate() {
     gen::makeThemeCategories(c);
     gen::makeEggsSplashUpdate(c);
     gen::grow(c);
+    gen::openBrandShops(c);
     return c;
 }
 

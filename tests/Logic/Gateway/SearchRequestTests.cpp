@@ -1,5 +1,6 @@
 // The search requests end to end against the sandbox: what each sends, and what its readers
 // build from the sandbox's real reply.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -168,9 +169,11 @@ TEST_F(SearchRequestTest, ShopInfoSendsOnlyTheKeysSetAndReadsScores) {
     ASSERT_TRUE(info->merchandisScore);
     EXPECT_TRUE(info->sellerGoodPercent);
 
-    // A shop without a logo answers "picUrl" "": none.
-    const sandbox::CatalogueShop& plain = catalogue.shops.back();
-    ASSERT_EQ(plain.brandId, 0);
+    // A shop without a logo (one without a brand) answers "picUrl" "": none.
+    const auto found = std::find_if(catalogue.shops.rbegin(), catalogue.shops.rend(),
+                                     [](const sandbox::CatalogueShop& shop) { return shop.brandId == 0; });
+    ASSERT_NE(found, catalogue.shops.rend());
+    const sandbox::CatalogueShop& plain = *found;
     auto byNick = ZOZEShopInfoSearchRequestEX::create();
     byNick->sellerNick = plain.nick;
     ASSERT_TRUE(test::sendAndWait(env, *byNick, caller));

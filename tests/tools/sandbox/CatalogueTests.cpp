@@ -1,15 +1,26 @@
+// The sample catalogue: pinned, whole (no record that leads nowhere), and served so over HTTP:
+// its pictures, its activities' pages, and every day's brand of the brand diary.
 #include "sandbox/Catalogue.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <set>
-#include <type_traits>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "base/Clock.h"
+#include "base/Digest.h"
 #include "base/FileManager.h"
+#include "base/Json.h"
+#include "base/JsonRead.h"
 #include "base/Sandbox.h"
+#include "sandbox/AppServerRoad.h"
+#include "sandbox/GatewayRoad.h"
 #include "sandbox/MarketplaceSandbox.h"
 #include "sandbox/Pictures.h"
 
@@ -59,7 +70,7 @@ TEST(Catalogue, IsTheSameOnEveryBuild) {
     EXPECT_EQ(&c, &Catalogue::shared());
     EXPECT_EQ(digestOf(Catalogue::generate()), digestOf(c));
     // Pinned: a change to the generator or its seed must be deliberate.
-    EXPECT_EQ(digestOf(c), 0x4af2b451193109f1u) << std::hex << digestOf(c);
+    EXPECT_EQ(digestOf(c), 0xdf19d21fb615ba73u) << std::hex << digestOf(c);
     ASSERT_FALSE(c.items.empty());
     EXPECT_EQ(c.items.front().id, 41'000'000'001);
     EXPECT_EQ(c.items.front().title, "青瓷坊 升级版 釉下彩马克杯");
@@ -71,8 +82,8 @@ TEST(Catalogue, HasTheExpectedSizes) {
     EXPECT_EQ(c.categories.size(), 4u);
     EXPECT_EQ(c.subCategories.size(), 20u);
     EXPECT_EQ(c.brands.size(), 12u);
-    EXPECT_EQ(c.shops.size(), 20u);
-    EXPECT_EQ(c.items.size(), 300u);
+    EXPECT_EQ(c.shops.size(), 24u);
+    EXPECT_EQ(c.items.size(), 360u);
     EXPECT_EQ(c.areas.size(), 5u);
     EXPECT_EQ(c.activities.size(), 8u);
     EXPECT_EQ(c.channels.size(), 4u);
@@ -87,6 +98,22 @@ void expectUniqueIds(const std::vector<T>& list, const char* kind) {
         EXPECT_GT(value.id, 0) << kind;
         EXPECT_TRUE(ids.insert(value.id).second) << kind << " " << value.id;
     }
+}
+
+// Whether what an action opens exists: an item, a shop, a brand, a search that finds goods, or
+// an activity's page of the mobile site (which the roads answer, see EveryActivityPageAnswers).
+bool leadsSomewhere(const Catalogue& c, const std::string& action) {
+    auto idAfter = [&](size_t at) { return std::stoll(action.substr(at)); };
+    if (action.starts_with("item:id=")) return c.item(idAfter(8)) != nullptr;
+    if (action.starts_with("shop:id=")) return c.shop(idAfter(8)) != nullptr;
+    if (action.starts_with("brand:id=")) return c.brand(idAfter(9)) != nullptr;
+    if (action.starts_with("search:keyword=")) {
+        const std::string keyword = action.substr(15, action.find('&') - 15);
+        return std::any_of(c.items.begin(), c.items.end(),
+                           [&](const auto& item) { return item.title.find(keyword) != std::string::npos; });
+    }
+    const std::string page = "link:url=/m/activity/";
+    return action.starts_with(page) && action.ends_with(".html") && c.activity(idAfter(page.size()));
 }
 
 TEST(Catalogue, IdsAreUniqueAndEveryReferenceResolves) {
@@ -105,16 +132,24 @@ TEST(Catalogue, IdsAreUniqueAndEveryReferenceResolves) {
         EXPECT_FALSE(brand.recommendedItems.empty()) << brand.id;
         for (int64_t id : brand.recommendedItems)
             EXPECT_TRUE(c.item(id)) << id;
-        if (brand.shopId) {
-            auto shop = c.shop(brand.shopId);
-            ASSERT_TRUE(shop) << brand.shopId;
-            EXPECT_EQ(shop->brandId, brand.id);
-        }
+        // Every brand has its own shop (the diary, the brand pages and the coupons open it).
+        auto shop = c.shop(brand.shopId);
+        ASSERT_TRUE(shop) << brand.name;
+        EXPECT_EQ(shop->brandId, brand.id);
     }
-    for (const auto& shop : c.shops)
+    for (const auto& shop : c.shops) {
         EXPECT_TRUE(shop.brandId == 0 || c.brand(shop.brandId)) << shop.id;
+        EXPECT_TRUE(std::any_of(c.items.begin(), c.items.end(),
+                                [&](const auto& item) { return item.shopId == shop.id && !item.soldOut; }))
+            << shop.title << " sells nothing";
+    }
     for (const auto& item : c.items) {
-        EXPECT_TRUE(c.shop(item.shopId) && c.category(item.categoryId)) << item.id;
+        auto shop = c.shop(item.shopId);
+        ASSERT_TRUE(shop) << item.id;
+        EXPECT_TRUE(shop->brandId == 0 || c.brand(shop->brandId)) << item.id;
+        auto top = c.category(item.categoryId);
+        ASSERT_TRUE(top) << item.id;
+        EXPECT_EQ(top->parentId, 0) << item.id;
         auto sub = c.category(item.subCategoryId);
         ASSERT_TRUE(sub) << item.id;
         EXPECT_EQ(sub->parentId, item.categoryId);
@@ -126,22 +161,12 @@ TEST(Catalogue, IdsAreUniqueAndEveryReferenceResolves) {
         EXPECT_FALSE(activity.items.empty());
         for (int64_t id : activity.items)
             EXPECT_TRUE(c.item(id)) << id;
-        // The link the banner opens names something that exists.
-        auto& action = activity.action;
-        if (action.starts_with("item:id="))
-            EXPECT_TRUE(c.item(std::stoll(action.substr(8)))) << action;
-        else if (action.starts_with("shop:id="))
-            EXPECT_TRUE(c.shop(std::stoll(action.substr(8)))) << action;
-        else if (action.starts_with("search:keyword=")) {
-            // A search finds goods.
-            const std::string keyword = action.substr(15, action.find('&') - 15);
-            EXPECT_TRUE(std::any_of(c.items.begin(), c.items.end(), [&](const auto& item) {
-                return item.title.find(keyword) != std::string::npos;
-            })) << action;
-        } else {
-            // A web page is the activity's own page of the mobile site.
+        // The link the banner opens names something that exists; a web page is the activity's
+        // own page of the mobile site.
+        const std::string& action = activity.action;
+        EXPECT_TRUE(leadsSomewhere(c, action)) << action;
+        if (action.starts_with("link:"))
             EXPECT_EQ(action, "link:url=/m/activity/" + std::to_string(activity.id) + ".html");
-        }
     }
     for (const auto& group : c.bannerGroups) {
         EXPECT_FALSE(group.activities.empty()) << group.position;
@@ -166,16 +191,75 @@ TEST(Catalogue, IdsAreUniqueAndEveryReferenceResolves) {
         for (int64_t id : channel.activities)
             EXPECT_TRUE(c.activity(id)) << id;
     }
-    for (const auto& theme : c.themes)
+    for (const auto& theme : c.themes) {
+        EXPECT_TRUE(c.channel(theme.channelId)) << theme.id;
         for (int64_t id : theme.items)
             EXPECT_TRUE(c.item(id)) << id;
+    }
+    for (const auto& category : c.themeCategories) {
+        EXPECT_FALSE(category.themes.empty()) << category.id;
+        for (const auto& theme : category.themes) {
+            EXPECT_EQ(theme.channelId, category.id);
+            EXPECT_EQ(c.theme(theme.id), &theme) << "one id, one theme: " << theme.id;
+            EXPECT_FALSE(theme.items.empty()) << theme.id;
+            for (int64_t id : theme.items)
+                EXPECT_TRUE(c.item(id)) << id;
+        }
+    }
     for (const auto& egg : c.eggs) {
         ASSERT_EQ(egg.targets.size(), 1u);
         int64_t target = egg.targets.front();
         bool found = target == 0 || (egg.targetType == 1 && c.shop(target)) || (egg.targetType == 2 && c.theme(target)) ||
                      (egg.targetType == 3 && c.brand(target));
         EXPECT_TRUE(found) << egg.id;
+        EXPECT_TRUE(leadsSomewhere(c, egg.action)) << egg.action;
     }
+    EXPECT_TRUE(leadsSomewhere(c, c.splash.action)) << c.splash.action;
+}
+
+// Every brand is whole, as the brand diary and the brand pages show it: its own shop sells as
+// many goods as every other brand shop, all of the brand's category and named after it, with
+// pictures, SKUs, stock and prices; it recommends goods of that shop; and it offers a coupon
+// open for claiming, which is not claimed out.
+TEST(Catalogue, EveryBrandSellsAndOffersACouponLikeTheOthers) {
+    const Catalogue& c = Catalogue::shared();
+    ASSERT_FALSE(c.brands.empty());
+    std::set<size_t> goodsPerShop;
+    for (const auto& brand : c.brands) {
+        SCOPED_TRACE(brand.name);
+        const sandbox::CatalogueShop* shop = c.shop(brand.shopId);
+        ASSERT_TRUE(shop);
+        EXPECT_EQ(shop->logo, brand.logo);
+        EXPECT_TRUE(shop->title.starts_with(brand.name)) << shop->title;
+        EXPECT_TRUE(shop->credit >= 1 && shop->credit <= 20 && shop->rating >= 4.0 && shop->rating <= 5.0);
+        std::set<int64_t> categories;
+        size_t goods = 0, withSkus = 0, stocked = 0;
+        for (const auto& item : c.items) {
+            if (item.shopId != shop->id) continue;
+            ++goods;
+            categories.insert(item.categoryId);
+            EXPECT_TRUE(item.title.starts_with(brand.name + " ")) << item.title;
+            EXPECT_TRUE(item.picture.starts_with("/img/")) << item.picture;
+            EXPECT_GT(item.promotionPriceCents, 0);
+            withSkus += !item.skus.empty();
+            stocked += item.stock > 0;
+        }
+        goodsPerShop.insert(goods);
+        EXPECT_EQ(categories.size(), 1u);
+        EXPECT_GT(withSkus, 0u);
+        EXPECT_GT(stocked, goods / 2);
+        EXPECT_GE(brand.recommendedItems.size(), 3u);
+        for (int64_t id : brand.recommendedItems) {
+            const sandbox::CatalogueItem* item = c.item(id);
+            ASSERT_TRUE(item);
+            EXPECT_EQ(item->shopId, shop->id);
+        }
+        EXPECT_TRUE(std::any_of(c.coupons.begin(), c.coupons.end(), [&](const auto& coupon) {
+            return coupon.brandId == brand.id && coupon.shopId == shop->id && coupon.state == 1 &&
+                   coupon.period.phase() == 0 && coupon.appliedCount < coupon.totalCount;
+        }));
+    }
+    EXPECT_EQ(goodsPerShop.size(), 1u) << "every brand shop sells as many goods";
 }
 
 // Every SKU names one value of each sale property, in property order; the SKUs are every
@@ -295,21 +379,138 @@ TEST(Catalogue, YuanText) {
         EXPECT_EQ(sandbox::yuanText(cents), text);
 }
 
-TEST(Catalogue, EveryPictureIsServedByTheImageRoad) {
+// The catalogue as the roads serve it, over real HTTP.
+class CatalogueOverHttp : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.start()) << server_.error();
+        road_ = dynamic_cast<sandbox::AppServerRoad*>(server_.road("appserver"));
+        gateway_ = dynamic_cast<sandbox::GatewayRoad*>(server_.road("gateway"));
+        ASSERT_TRUE(road_ && gateway_);
+        road_->registerApp(kAppKey, kSecret);
+        client_ = std::make_unique<httplib::Client>(server_.baseURL());
+    }
+
+    // A signed call of the app server (keys in byte order, wrapped in the secret, MD5) and the
+    // "data" of its answer; null when the call fails.
+    base::Json call(const std::string& api, const base::Json& data, const std::string& sid = "") {
+        std::map<std::string, std::string> fields = {
+            {"appKey", kAppKey}, {"api", api}, {"data", base::dumpJson(data)}, {"v", "vEdoru_3.1.1_640x1136_201200"}};
+        if (!sid.empty()) fields["sid"] = sid;
+        std::string text = kSecret;
+        for (const auto& [key, value] : fields) text += key + value;
+        fields["sign"] = base::md5Hex(text + kSecret);
+        auto reply = client_->Post(sandbox::AppServerRoad::kEndpointPath, httplib::Params(fields.begin(), fields.end()));
+        if (!reply || reply->status != 200) return nullptr;
+        const base::Json body = base::parseJson(reply->body).value_or(nullptr);
+        if (!body.is_object() || base::jsonInt(base::jsonObject(body, "ret"), "retCod") != 0) return nullptr;
+        return base::jsonObject(body, "data");
+    }
+
+    static constexpr char kAppKey[] = "31002";
+    static constexpr char kSecret[] = "00112233445566778899aabbccddeeff";
+    sandbox::MarketplaceSandbox server_{
+        sandbox::Options{.dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")}};
+    sandbox::AppServerRoad* road_ = nullptr;
+    sandbox::GatewayRoad* gateway_ = nullptr;
+    std::unique_ptr<httplib::Client> client_;
+};
+
+TEST_F(CatalogueOverHttp, EveryPictureIsServedByTheImageRoad) {
     const Catalogue& c = Catalogue::shared();
-    std::string data = base::appendPath(base::Sandbox::root(), "sandbox-data");
-    sandbox::MarketplaceSandbox server(sandbox::Options{.dataFolder = data});
-    ASSERT_TRUE(server.start()) << server.error();
-    httplib::Client client(server.baseURL());
     auto paths = c.picturePaths();
     ASSERT_FALSE(paths.empty());
+    for (const auto& item : c.items)
+        for (const auto& property : item.skuProperties)
+            for (const auto& value : property.values)
+                if (!value.picture.empty()) EXPECT_NE(std::find(paths.begin(), paths.end(), value.picture), paths.end());
     for (const auto& path : paths) {
         SCOPED_TRACE(path);
-        auto reply = client.Get(path.c_str());
+        auto reply = client_->Get(path.c_str());
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, 200);
         EXPECT_TRUE(reply->get_header_value("Content-Type").starts_with("image/"));
     }
+}
+
+// The page every web action of an activity, an egg or the splash opens answers.
+TEST_F(CatalogueOverHttp, EveryActivityPageAnswers) {
+    const Catalogue& c = Catalogue::shared();
+    std::vector<std::string> actions = {c.splash.action};
+    for (const auto& activity : c.activities) actions.push_back(activity.action);
+    for (const auto& egg : c.eggs) actions.push_back(egg.action);
+    int pages = 0;
+    for (const auto& action : actions) {
+        if (!action.starts_with("link:url=")) continue;
+        ++pages;
+        auto reply = client_->Get(action.substr(9).c_str());
+        ASSERT_TRUE(reply) << action;
+        EXPECT_EQ(reply->status, 200) << action;
+    }
+    EXPECT_GT(pages, 0);
+}
+
+// Twelve days running (the diary shows one brand a day, in catalogue order): each day's brand
+// opens a detail page with its shop, its goods by category and a coupon that can be claimed.
+TEST_F(CatalogueOverHttp, EveryDiaryDayOpensABrandWithGoodsAndACouponToClaim) {
+    const Catalogue& c = Catalogue::shared();
+    base::Clock::setVirtual(true);
+    // 2025-03-10 10:00 in the marketplace (UTC+8), then a day later each time.
+    const double first = 1741572000;
+    std::set<int64_t> brands;
+    for (int day = 0; day < 12; ++day) {
+        base::Clock::setWall(first + day * 86400.0);
+        SCOPED_TRACE(day);
+        const base::Json diary = call("oss.brand", base::Json::object());
+        base::Json today;
+        for (const auto& block : base::jsonArray(diary, "list"))
+            if (base::jsonInt(block, "today") == 1) today = block;
+        ASSERT_TRUE(today.is_object()) << base::dumpJson(diary);
+        EXPECT_EQ(base::jsonInt(today, "validDay"), 20250310 + day);
+        const int64_t brandId = base::jsonInt64(today, "brandId");
+        const sandbox::CatalogueBrand* brand = c.brand(brandId);
+        ASSERT_TRUE(brand) << brandId;
+        brands.insert(brandId);
+        EXPECT_EQ(base::jsonInt64(today, "shopId"), brand->shopId);
+        EXPECT_EQ(base::jsonInt(today, "hasBenifit"), 1);
+        ASSERT_EQ(base::jsonInt64(today, "detail"), brandId);
+
+        const base::Json detail =
+            base::jsonObject(call("brands.getBrandDetailById", {{"id", base::jsonInt64(today, "detail")}}), "obj");
+        EXPECT_EQ(base::jsonInt64(detail, "brandId"), brandId);
+        const int64_t shopId = base::jsonInt64(detail, "shopId");
+        ASSERT_TRUE(c.shop(shopId)) << base::dumpJson(detail);
+        const base::Json categories = base::jsonArray(detail, "categories");
+        ASSERT_FALSE(categories.empty()) << brand->name;
+        for (const auto& category : categories) {
+            EXPECT_FALSE(base::jsonString(category, "categoryName").empty());
+            const base::Json goods = base::jsonArray(category, "items");
+            ASSERT_FALSE(goods.empty());
+            for (const auto& goodsRow : goods) {
+                const sandbox::CatalogueItem* item = c.item(base::jsonInt64(goodsRow, "itemId"));
+                ASSERT_TRUE(item);
+                EXPECT_EQ(item->shopId, shopId);
+                EXPECT_GT(base::jsonDouble(goodsRow, "itemPrice"), 0);
+            }
+        }
+        base::Json claimable;
+        for (const auto& coupon : base::jsonArray(detail, "coupons"))
+            if (base::jsonInt(coupon, "activityStatus") == 1 && base::jsonInt(coupon, "status") == 0 &&
+                base::jsonInt(coupon, "appliedCount") < base::jsonInt(coupon, "totalCount") && claimable.is_null())
+                claimable = coupon;
+        ASSERT_TRUE(claimable.is_object()) << brand->name << " " << base::dumpJson(detail);
+        EXPECT_EQ(base::jsonInt64(claimable, "sellerId"), shopId);
+
+        // The shopper claims it, as the detail page's coupon button does.
+        const std::string sid = gateway_->createSession("diaryfan").sid;
+        const base::Json claim = call("coupon.applyCoupon",
+                                      {{"activityId", base::jsonInt64(claimable, "activityId")},
+                                       {"sellerId", shopId},
+                                       {"source", 0}},
+                                      sid);
+        EXPECT_EQ(base::jsonInt(claim, "resultCode"), 1) << brand->name << " " << base::dumpJson(claim);
+    }
+    EXPECT_EQ(brands.size(), c.brands.size()) << "twelve days show every brand";
 }
 
 }  // namespace
