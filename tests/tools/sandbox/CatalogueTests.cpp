@@ -165,8 +165,9 @@ TEST(Catalogue, IdsAreUniqueAndEveryReferenceResolves) {
         // own page of the mobile site.
         const std::string& action = activity.action;
         EXPECT_TRUE(leadsSomewhere(c, action)) << action;
-        if (action.starts_with("link:"))
+        if (action.starts_with("link:")) {
             EXPECT_EQ(action, "link:url=/m/activity/" + std::to_string(activity.id) + ".html");
+        }
     }
     for (const auto& group : c.bannerGroups) {
         EXPECT_FALSE(group.activities.empty()) << group.position;
@@ -423,7 +424,9 @@ TEST_F(CatalogueOverHttp, EveryPictureIsServedByTheImageRoad) {
     for (const auto& item : c.items)
         for (const auto& property : item.skuProperties)
             for (const auto& value : property.values)
-                if (!value.picture.empty()) EXPECT_NE(std::find(paths.begin(), paths.end(), value.picture), paths.end());
+                if (!value.picture.empty()) {
+                    EXPECT_NE(std::find(paths.begin(), paths.end(), value.picture), paths.end());
+                }
     for (const auto& path : paths) {
         SCOPED_TRACE(path);
         auto reply = client_->Get(path.c_str());
