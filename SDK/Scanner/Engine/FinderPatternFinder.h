@@ -6,6 +6,7 @@
 // Contract: one object per frame (finder) or per searched region (alignment); one thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
