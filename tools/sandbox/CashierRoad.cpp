@@ -47,8 +47,11 @@ CashierRoad::CashierRoad(const std::string& dataFolder)
 std::vector<std::string> CashierRoad::tradeNumbersOf(const std::string& order) {
     static const std::string marker = "trade_no=\"";
     std::vector<std::string> ids;
-    const size_t at = order.find(marker);
-    if (at == std::string::npos || (at > 0 && order[at - 1] != '&'))
+    // The field itself, not the end of another's name ("out_trade_no").
+    size_t at = order.find(marker);
+    while (at != std::string::npos && at > 0 && order[at - 1] != '&')
+        at = order.find(marker, at + 1);
+    if (at == std::string::npos)
         return ids;
     const size_t start = at + marker.size();
     const size_t end = order.find('"', start);
@@ -68,9 +71,10 @@ std::vector<std::string> CashierRoad::tradeNumbersOf(const std::string& order) {
 }
 
 bool CashierRoad::payTrades(const std::string& order) {
+    // An order text that names no trade pays nothing: the cashier signs no success for it.
     const auto ids = tradeNumbersOf(order);
     if (ids.empty())
-        return true;
+        return false;
     auto store = TradeStore::shared(base::appendPath(dataFolder_, "gateway"));
     bool any = false;
     for (const auto& id : ids)

@@ -24,7 +24,10 @@
 #include "base/TextEncoding.h"
 #include "base/UserDefaults.h"
 #include "net/Reachability.h"
+#include "base/JsonRead.h"
 #include "sandbox/CashierRoad.h"
+#include "sandbox/Catalogue.h"
+#include "sandbox/TradeStore.h"
 #include "sandbox/MarketplaceSandbox.h"
 #include "support/LoopbackServer.h"
 #include "support/TestEnvironment.h"
@@ -35,7 +38,7 @@
 
 namespace {
 
-const std::string kOrder = R"(partner="2088"&out_trade_no="T100"&subject="耳机"&total_fee="9.90")";
+
 
 class QuixPaymentFlowTest : public testing::Test {
 protected:
@@ -43,6 +46,10 @@ protected:
         ASSERT_TRUE(server.start()) << server.error();
         road = dynamic_cast<sandbox::CashierRoad*>(server.road("cashier"));
         ASSERT_NE(road, nullptr);
+        // The order text names a trade the shopper made, as the cashier pays only such.
+        const std::string trade = makeTrade();
+        ASSERT_FALSE(trade.empty());
+        kOrder = R"(partner="2088"&out_trade_no="T100"&trade_no=")" + trade + R"("&subject="耳机"&total_fee="9.90")";
         useGateway(server.baseURL() + sandbox::CashierRoad::kGatewayPath);
         window->makeKeyAndVisible();
     }
@@ -71,7 +78,27 @@ protected:
         return text;
     }
 
-    void pay(const std::string& order = kOrder) {
+    // A trade of the shopper's in the marketplace's trade store, waiting for payment: its number.
+    std::string makeTrade() {
+        auto store = sandbox::TradeStore::shared(base::appendPath(server.dataFolder(), "gateway"));
+        const sandbox::CatalogueItem* item = nullptr;
+        for (const auto& candidate : sandbox::Catalogue::shared().items)
+            if (candidate.skus.empty() && !candidate.soldOut && candidate.stock > 2 && !item) item = &candidate;
+        if (!item) return "";
+        auto prepared = store->queryTradeBuy("shopper", {{"itemId", std::to_string(item->id)}, {"quantity", "1"},
+                                                         {"includeDeliver", "true"}});
+        if (!prepared.ok()) return "";
+        const base::Json& hidden = prepared.data["hidden"];
+        auto created = store->createTradeOrder(
+            "shopper", {{"outOrderId", hidden["outOrderId"]}, {"itemId", hidden["itemId"]}, {"skuId", hidden["skuId"]},
+                        {"quantity", hidden["quantity"]},
+                        {"shipping", prepared.data["deliverList"][0]["postage"][0]["shipping"]},
+                        {"addressId", prepared.data["deliverList"][0]["address"]["deliverId"]}});
+        return base::jsonString(created.data, "vureroOrderId");
+    }
+
+    void pay() { pay(kOrder); }
+    void pay(const std::string& order) {
         QuixLibService::payOrder(order, "darev", [this](const std::string& text) { results.push_back(text); },
                                  caller);
     }
@@ -99,6 +126,7 @@ protected:
     std::shared_ptr<ui::Window> window = ui::Window::create();
     std::shared_ptr<int> caller = std::make_shared<int>(0);
     std::vector<std::string> results;
+    std::string kOrder;  // set up with a waiting trade's number
 };
 
 TEST_F(QuixPaymentFlowTest, PaidThroughTheWebCashier) {

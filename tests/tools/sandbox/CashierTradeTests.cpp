@@ -25,6 +25,19 @@ TEST(CashierTradeTest, TradeNumbersAreReadOnlyFromTheirOwnField) {
     EXPECT_TRUE(CashierRoad::tradeNumbersOf("out_trade_no=\"7\"").empty());
     EXPECT_TRUE(CashierRoad::tradeNumbersOf("partner=\"1\"&subject=\"cup\"").empty());
     EXPECT_TRUE(CashierRoad::tradeNumbersOf("trade_no=\"7").empty());
+    EXPECT_EQ(CashierRoad::tradeNumbersOf("out_trade_no=\"7\"&trade_no=\"9\""), std::vector<std::string>{"9"});
+}
+
+// The payment app's cashier signs no success for an order text that names no trade.
+TEST(CashierTradeTest, AnOrderWithoutATradeIsNotPaid) {
+    sandbox::MarketplaceSandbox server(
+        sandbox::Options{.dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")});
+    ASSERT_TRUE(server.start()) << server.error();
+    auto* cashier = dynamic_cast<sandbox::CashierRoad*>(server.road("cashier"));
+    ASSERT_NE(cashier, nullptr);
+    const std::string order = "partner=\"2088\"&out_trade_no=\"T100\"&total_fee=\"9.90\"";
+    EXPECT_EQ(cashier->payForApp(order), std::nullopt);
+    EXPECT_FALSE(cashier->isPaid(order));
 }
 
 TEST(CashierTradeTest, PayingAnOrderPaysItsTradeOnce) {
