@@ -320,7 +320,6 @@ std::optional<bool> MainSearchController::textFieldShouldChangeCharactersInRange
         readHistory();
         return true;
     }
-    isInCommonEditMode_ = true;
     if (mode_ == 1) {
         suggestPhase_ = 0;
         searchType_ = 0;
@@ -556,7 +555,6 @@ void MainSearchController::tableViewDidSelectRowAtIndexPath(ui::TableView& table
     const auto index = static_cast<size_t>(path.row - (typeRows ? 2 : 0));
     if (index >= searchKeywords_.size()) return;
     track("ListItem-HotKeyword");
-    isInCommonEditMode_ = false;
     if (isSearchHistoryShowing_)
         searchType_ = static_cast<int>(index) >= searchHistoryItemTotal_ ? 1 : 0;
     else

@@ -153,7 +153,6 @@ private:
     std::vector<std::string> searchKeywords_;
     std::vector<std::string> searchHistoryList_;
     int searchHistoryItemTotal_ = 0;
-    bool isInCommonEditMode_ = false;
     bool lockTableView_ = false;
     std::shared_ptr<ui::View> clearHistoryView_;
     bool clearHistoryShown_ = false;  // the footer is set on the list (history showing)
