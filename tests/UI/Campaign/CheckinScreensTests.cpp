@@ -197,6 +197,8 @@ TEST_F(CheckinFlowTest, AScreenThatWentAwayHearsNoReply) {
         auto rules = WHTCheckinRuleViewController::create();
         rules->view();
         gone = rules;
+        // Its rules are asked for and not answered yet when it goes.
+        ASSERT_FALSE(WHTNetworkQueue::sharedQueue()->requests().empty());
     }
     EXPECT_TRUE(gone.expired());
     EXPECT_TRUE(WHTNetworkQueue::sharedQueue()->requests().empty());
