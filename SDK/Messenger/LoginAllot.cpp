@@ -13,6 +13,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <set>
+#include <string>
 
 #include "SDK/Messenger/IosNet.h"
 #include "base/AppLog.h"
@@ -40,6 +43,10 @@ bool isDottedAddress(const std::string& text) {
     in_addr address;
     return inet_pton(AF_INET, text.c_str(), &address) == 1;
 }
+
+// An allot answer's bounds: its size, and its time as so many read time-outs in all.
+constexpr size_t kMaxAllotAnswerBytes = 16 * 1024;
+constexpr double kAllotAnswerReads = 3;
 
 bool acceptedEntry(const std::string& entry) {
     const auto colon = entry.find(':');
@@ -123,9 +130,16 @@ bool IosNet::loginAllot() {
             }
             if (connected && TcpSend(fd, request.data(), request.size()) ==
                                  static_cast<long>(request.size())) {
+                // The answer is a short list of addresses: one that grows past a bound, or
+                // trickles on past its time, is no answer.
+                const auto deadline = std::chrono::steady_clock::now() +
+                                      std::chrono::duration<double>(timing.allotReadSeconds * kAllotAnswerReads);
                 char chunk[4096];
                 for (;;) {
-                    if (!waitFor(fd, POLLIN, timing.allotReadSeconds)) {
+                    const double left =
+                        std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+                    if (left <= 0 || answer.size() > kMaxAllotAnswerBytes ||
+                        !waitFor(fd, POLLIN, std::min(left, timing.allotReadSeconds))) {
                         answer.clear();  // silence before the close: no answer
                         break;
                     }
@@ -148,9 +162,9 @@ bool IosNet::loginAllot() {
             const auto split = answer.find("\r\n\r\n");
             const std::string body = split == std::string::npos ? "" : answer.substr(split + 4);
             std::lock_guard lock(glock);
-            auto add = [this](const std::string& entry) {
-                if (std::find(g_LastLoginSrvs.begin(), g_LastLoginSrvs.end(), entry) ==
-                    g_LastLoginSrvs.end())
+            std::set<std::string> known(g_LastLoginSrvs.begin(), g_LastLoginSrvs.end());
+            auto add = [this, &known](const std::string& entry) {
+                if (known.insert(entry).second)
                     g_LastLoginSrvs.push_back(entry);
             };
             size_t start = 0;

@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "SDK/Messenger/INetImpl.h"
 #include "SDK/Messenger/IosNet.h"
@@ -248,6 +250,37 @@ TEST(MessengerAllot, ServerThatKeepsTheLineOpenOrIsAbsentFails) {
     }
     auto absent = allotNet(closed);
     EXPECT_FALSE(absent->loginAllot());
+}
+
+// An allot server that floods its answer, or trickles it on without end, gives no answer: the
+// login step ends within its bounds instead of reading on.
+TEST(MessengerAllot, AnAnswerPastItsSizeOrTimeIsNoAnswer) {
+    test::TcpServer flood([](test::TcpConnection& c) {
+        c.readUntil("\r\n\r\n");
+        c.write("HTTP/1.1 200 OK\r\n\r\n");
+        const std::string entries = [] {
+            std::string text;
+            for (int i = 0; i < 100; ++i) text += "10.0.0." + std::to_string(i % 250) + ":80,";
+            return text;
+        }();
+        for (int i = 0; i < 400 && c.write(entries); ++i) {
+        }
+        c.close();
+    });
+    EXPECT_FALSE(allotNet(flood.port())->loginAllot());
+
+    test::TcpServer trickle([](test::TcpConnection& c) {
+        c.readUntil("\r\n\r\n");
+        c.write("HTTP/1.1 200 OK\r\n\r\n1.2.3.4:80");
+        // One byte now and then, each within the client's read time-out, until it hangs up
+        // (bounded, should it never).
+        for (int i = 0; i < 400 && c.write(","); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        c.close();
+    });
+    auto net = allotNet(trickle.port());
+    EXPECT_FALSE(net->loginAllot());
+    EXPECT_TRUE(net->getLastloginsrvs().empty());
 }
 
 // Locking primitives ----------------------------------------------------------------------------
