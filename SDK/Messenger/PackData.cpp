@@ -146,7 +146,15 @@ CPackData& CPackData::operator>>(std::string& value) {
     return *this;
 }
 
+CPackData::Nesting::Nesting(int& depth) : depth_(depth) {
+    if (++depth_ > kMaxFieldNesting) {
+        --depth_;
+        throw PACK_CHECK_ERROR;
+    }
+}
+
 CPackData& CPackData::operator>>(CFieldType& value) {
+    const Nesting level(nesting_);
     uint8_t tag;
     *this >> tag;
     value = CFieldType{};
@@ -187,6 +195,7 @@ void CPackData::PeekField() {
 }
 
 void CPackData::PeekField(const CFieldType& type) {
+    const Nesting level(nesting_);
     auto skip = [this](size_t n) {
         need(n);
         inPos_ += static_cast<uint32_t>(n);

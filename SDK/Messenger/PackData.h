@@ -90,7 +90,10 @@ public:
     CPackData& operator>>(CFieldType& value);
     CPackData& operator>>(std::map<std::string, std::string>& value);
 
-    // Reads one descriptor and skips its value / skips one value of the given type.
+    // Reads one descriptor and skips its value / skips one value of the given type. Descriptors
+    // and the values they describe nest at most kMaxFieldNesting levels (the protocol's records
+    // nest a few); a deeper one throws PACK_CHECK_ERROR before it can exhaust the stack.
+    static constexpr int kMaxFieldNesting = 32;
     void PeekField();
     void PeekField(const CFieldType& type);
 
@@ -113,6 +116,18 @@ public:
 
 protected:
     void need(size_t n) const;  // throws PACK_LENGTH_ERROR unless n bytes remain to read
+    // One level deeper for as long as it lives; throws PACK_CHECK_ERROR past kMaxFieldNesting.
+    class Nesting {
+    public:
+        explicit Nesting(int& depth);
+        ~Nesting() { --depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        int& depth_;
+    };
+    int nesting_ = 0;
     void writeBytes(const void* bytes, size_t n);
 
     std::string inBuffer_;

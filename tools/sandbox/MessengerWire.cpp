@@ -274,12 +274,24 @@ std::vector<std::string> Reader::strings() {
 
 std::string Reader::recordBytes() {
     const size_t start = at_;
-    const auto n = uint8_t(number(1));
-    for (int i = 0; i < n && !failed_; ++i) skipValue(uint8_t(number(1)));
+    skipRecord();
     return failed_ ? std::string() : data_.substr(start, at_ - start);
 }
 
+void Reader::skipRecord() {
+    const auto n = uint8_t(number(1));
+    for (int i = 0; i < n && !failed_; ++i) skipValue(uint8_t(number(1)));
+}
+
 bool Reader::skipValue(uint8_t t) {
+    struct Level {
+        int& depth;
+        ~Level() { --depth; }
+    } level{++depth_};
+    if (depth_ > kMaxNesting) {
+        failed_ = true;
+        return false;
+    }
     std::string ignored;
     switch (t) {
     case 2: return take(1, ignored);
@@ -288,7 +300,7 @@ bool Reader::skipValue(uint8_t t) {
     case 7:
     case 8:
     case 13: return take(8, ignored);
-    case 9: recordBytes(); return !failed_;
+    case 9: skipRecord(); return !failed_;
     case 0x40: return take(number(4), ignored);
     case 0x50: {
         const auto element = uint8_t(number(1));

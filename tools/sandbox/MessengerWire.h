@@ -78,10 +78,16 @@ private:
     bool take(size_t n, std::string& out);
     uint64_t number(size_t width);
     std::string recordBytes();
+    // Skips a record's count and fields / one value of the type, in place. Records and
+    // vectors nest at most kMaxNesting levels: a deeper frame fails instead of exhausting the
+    // stack (the protocol's records nest a few).
+    void skipRecord();
     bool skipValue(uint8_t tag);
+    static constexpr int kMaxNesting = 32;
     std::string data_;
     size_t at_ = 0;
     int count_ = 0;
+    int depth_ = 0;
     bool failed_ = false;
 };
 

@@ -121,6 +121,46 @@ TEST(MessengerCodec, VectorCountLimit) {
     }
 }
 
+// Descriptors and values nested past the bound are a malformed frame, refused with the check
+// error in the stack's reach, however deep the frame nests them; the protocol's own depths pass.
+TEST(MessengerCodec, NestingPastTheBoundIsRefused) {
+    const auto vectors = [](int depth) {
+        std::string in(static_cast<size_t>(depth), char(0x51));  // vector, 1-byte count
+        return in + bytes({0x02, 0x00});                          // of uint8, no element
+    };
+    const auto structs = [](int depth) {
+        std::string in;
+        for (int i = 0; i < depth; ++i) in += bytes({0x09, 0x01});  // a struct of one field
+        return in + bytes({0x02, 0x07});                            // the innermost: a uint8
+    };
+    const struct {
+        const char* what;
+        std::string in;
+        int code;
+    } cases[] = {
+        {"vectors 31 deep", vectors(31), 0},
+        {"vectors 33 deep", vectors(33), PACK_CHECK_ERROR},
+        {"vectors 50,000 deep", vectors(50'000), PACK_CHECK_ERROR},
+        {"structs 31 deep", structs(31), 0},
+        {"structs 33 deep", structs(33), PACK_CHECK_ERROR},
+        {"structs 100,000 deep", structs(100'000), PACK_CHECK_ERROR},
+    };
+    for (const auto& c : cases) {
+        CPackData pack;
+        pack.ResetInBuff(c.in);
+        int code = 0;
+        try {
+            pack.PeekField();
+        } catch (PACKRETCODE thrown) {
+            code = thrown;
+        }
+        EXPECT_EQ(code, c.code) << c.what;
+        if (!c.code) {
+            EXPECT_EQ(pack.readPosition(), c.in.size()) << c.what;
+        }
+    }
+}
+
 TEST(MessengerCodec, CompressionOnlyWhenItShrinksAndInflationBounded) {
     std::string text(1000, 'a');
     std::string body = text;
