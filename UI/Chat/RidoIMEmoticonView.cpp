@@ -86,6 +86,7 @@ void RidoIMEmoticonView::build() {
     scrollView_->showsVerticalScrollIndicator = false;
     scrollView_->bounces = false;
     scrollView_->setDelegate(std::static_pointer_cast<RidoIMEmoticonView>(sharedFromThis()));
+    scrollView_->accessibilityIdentifier = "chatEmoticons";
     addSubview(scrollView_);
     emoticonsView_ = ui::ImageView::create(scrollView_->bounds());
     scrollView_->addSubview(emoticonsView_);

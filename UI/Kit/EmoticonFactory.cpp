@@ -48,7 +48,9 @@ void EmoticonFactory::loadResources() {
                 continue;
             zh.push_back(codes[0].get<std::string>());
             symbols.push_back(codes[1].get<std::string>());
-            const std::string picture = base::Bundle::pathForResource(folder + "/" + name, "png");
+            // The picture at its plain name, else its double-scale one ("@2x").
+            std::string picture = base::Bundle::pathForResource(folder + "/" + name, "png");
+            if (picture.empty()) picture = base::Bundle::pathForResource(folder + "/" + name + "@2x", "png");
             // A missing picture keeps the codes; its placeholder is then left empty.
             if (auto image = picture.empty() ? nullptr : ui::Image::withContentsOfFile(picture))
                 images[symbols.back()] = std::move(image);

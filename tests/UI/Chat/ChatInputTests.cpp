@@ -220,32 +220,72 @@ public:
     std::vector<std::string> picked;
 };
 
-TEST_F(ChatInputTest, TheBoardDrawsTheTableAndTapsPickItsCodes) {
+TEST_F(ChatInputTest, TheBoardPagesThroughTheTableAndTapsPickItsCodes) {
     tap(bar->toggleBtn());
     auto board = bar->emoticonView();
     ASSERT_TRUE(board);
     ASSERT_TRUE(env.runUntil([&] { return board->emoticonsView()->image() != nullptr; }));
     const auto codes = EmoticonFactory::shareInstance()->getAllEmoticonCodeSymbol();
-    ASSERT_GE(codes.size(), 2u);
+    // The package's set fills more than two pages, the last one in part.
+    ASSERT_GT(codes.size(), 2u * RidoIMEmoticonView::kPerPage);
+    ASSERT_LT(codes.size(), 3u * RidoIMEmoticonView::kPerPage - 1);
     EXPECT_EQ(board->emoticonCount(), static_cast<int>(codes.size()));
-    EXPECT_EQ(board->scrollView()->contentSize(), ui::Size(320.0 * RidoIMEmoticonView::pagesForCount(codes.size()), 146));
+    EXPECT_EQ(board->scrollView()->contentSize(), ui::Size(320.0 * 3, 146));
+    EXPECT_EQ(board->emoticonsView()->frame(), ui::Rect(0, 0, 320.0 * 3, 146));
+    const auto& dots = board->pageControl();
+    EXPECT_FALSE(dots->isHidden());
+    EXPECT_EQ(dots->dumpText(), "1/3");
+    EXPECT_EQ(dots->center(), ui::Point(160, 216 - 62));
 
     // Real taps on the strip reach the bar: the second emoticon, then the delete key.
     ui::TouchDriver touches(window);
-    const ui::Point origin = board->emoticonsView()->convertPointToView({0, 0}, nullptr);
-    touches.tap({origin.x + 9 + 45 + 10, origin.y + 20});
-    env.fastForwardBy(0.5);
+    // The window point of a place of the page shown.
+    auto place = [&](int column, int row) {
+        const double page = board->scrollView()->contentOffset().x;
+        return board->emoticonsView()->convertPointToView({page + 9 + column * 45 + 10, row * 47 + 20.0}, nullptr);
+    };
+    auto tapAt = [&](ui::Point p) {
+        touches.tap(p);
+        env.fastForwardBy(0.5);
+    };
+    tapAt(place(1, 0));
     EXPECT_EQ(bar->inputTextView()->text(), codes[1]);
-    touches.tap({origin.x + 9 + 270 + 10, origin.y + 2 * 47 + 20});
-    env.fastForwardBy(0.5);
-    EXPECT_EQ(bar->inputTextView()->text(), "");
-    touches.tap({origin.x + 9 + 5 * 45 + 10, origin.y + 2 * 47 + 20});  // an empty place
-    env.fastForwardBy(0.5);
+    tapAt(place(6, 2));
     EXPECT_EQ(bar->inputTextView()->text(), "");
 
+    // A swipe to the left turns one page: its dots follow, and its faces are picked by their
+    // own codes, the delete key on it still deletes.
+    const double boardTop = board->convertPointToView({0, 0}, nullptr).y;
+    // Swipes left and lets the board settle on page `page` (counted from 0).
+    auto swipeLeftTo = [&](int page) {
+        touches.swipe({260, boardTop + 70}, {60, boardTop + 70});
+        env.fastForwardBy(2);  // the swipe's touches, then the paging animation
+        auto scroll = board->scrollView();
+        ASSERT_FALSE(scroll->isDragging() || scroll->isDecelerating());
+        ASSERT_EQ(scroll->contentOffset().x, 320.0 * page);
+    };
+    swipeLeftTo(1);
+    EXPECT_EQ(dots->dumpText(), "2/3");
+    tapAt(place(2, 0));
+    EXPECT_EQ(bar->inputTextView()->text(), codes[22]);
+    tapAt(place(3, 1));
+    EXPECT_EQ(bar->inputTextView()->text(), codes[22] + codes[30]);
+    tapAt(place(6, 2));
+    EXPECT_EQ(bar->inputTextView()->text(), codes[22]) << "the last code goes whole";
     auto image = ui::snapshotView(*root, 2);
     ASSERT_TRUE(image);
-    test::expectMatchesGolden(*image, __FILE__, "emoticon_board", 8);
+    test::expectMatchesGolden(*image, __FILE__, "emoticon_board_page2", 8);
+
+    // The last page: its last face, and an empty place that picks nothing; no page beyond it.
+    swipeLeftTo(2);
+    EXPECT_EQ(dots->dumpText(), "3/3");
+    const int last = static_cast<int>(codes.size()) - 1 - 2 * RidoIMEmoticonView::kPerPage;
+    tapAt(place(last % 7, last / 7));
+    EXPECT_EQ(bar->inputTextView()->text(), codes[22] + codes.back());
+    tapAt(place(5, 2));
+    EXPECT_EQ(bar->inputTextView()->text(), codes[22] + codes.back());
+    swipeLeftTo(2);
+    EXPECT_EQ(dots->dumpText(), "3/3");
 }
 
 // --- press to talk --------------------------------------------------------------------------

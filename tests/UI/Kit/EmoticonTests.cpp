@@ -1,6 +1,8 @@
 // The emoticon table: loading codes and pictures from a package, finding codes in text, and
 // the placeholders the rich text view puts pictures over.
 #include <memory>
+#include <set>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@ namespace {
 struct Entry {
     std::string name, zh, symbol;
     std::optional<ui::Color> colour;
+    std::string scaleSuffix;  // "@2x" for a picture only at double scale
 };
 
 void writePackage(const std::string& folder, const std::vector<Entry>& entries) {
@@ -35,7 +38,7 @@ void writePackage(const std::string& folder, const std::vector<Entry>& entries) 
         if (e.colour) {
             auto png = ui::Image::filled({20, 20}, *e.colour)->pngData();
             ASSERT_TRUE(png);
-            ASSERT_TRUE(base::writeFileAtomically(base::appendPath(dir, e.name + ".png"), *png));
+            ASSERT_TRUE(base::writeFileAtomically(base::appendPath(dir, e.name + e.scaleSuffix + ".png"), *png));
         }
     }
     ASSERT_TRUE(base::Plist::writeFile(base::appendPath(dir, "EmoticonInfo.plist"), info));
@@ -79,18 +82,54 @@ TEST(EmoticonFactoryTest, MissingResourceGivesAnEmptyTable) {
     EXPECT_TRUE(table->getMatchedPatternsInString("hi /:) there").empty());
 }
 
-TEST(EmoticonFactoryTest, TabletsReadTheirOwnFolder) {
+TEST(EmoticonFactoryTest, TabletsReadTheirOwnFolderAndDoubleScalePictures) {
     test::TestEnvironment env;
-    // The shipped package: phone pictures are 20 points, tablet ones 40.
-    for (auto [idiom, side] : {std::pair{base::UserInterfaceIdiom::Tablet, 40.0},
-                               std::pair{base::UserInterfaceIdiom::Phone, 20.0}}) {
+    writePackage("emoticon.bundle", {{"e000", "[phone]", "/:p", ui::Color::rgba(1, 0, 0)}});
+    writePackage("emoticon-iPad.bundle", {{"e000", "[tablet]", "/:t", ui::Color::rgba(0, 0, 1), "@2x"}});
+    // The phone's picture has its plain name (20 pixels, 20 points); the tablet's only its
+    // "@2x" one (20 pixels, 10 points).
+    for (auto [idiom, code, side] : {std::tuple{base::UserInterfaceIdiom::Tablet, "/:t", 10.0},
+                                     std::tuple{base::UserInterfaceIdiom::Phone, "/:p", 20.0}}) {
         base::Device::update([idiom = idiom](base::DeviceFacts& f) { f.idiom = idiom; });
         auto table = EmoticonFactory::shareInstance();
         table->loadResources();
-        ASSERT_FALSE(table->getAllEmoticonCodeSymbol().empty());
-        auto picture = table->getImage(table->getAllEmoticonCodeSymbol().front());
-        ASSERT_TRUE(picture);
-        EXPECT_EQ(picture->size().width, side);
+        EXPECT_EQ(table->getAllEmoticonCodeSymbol(), std::vector<std::string>{code});
+        auto picture = table->getImage(code);
+        ASSERT_TRUE(picture) << code;
+        EXPECT_EQ(picture->size(), ui::Size(side, side)) << code;
+    }
+}
+
+// The package's own emoticons: enough for three board pages, every one with a board-sized
+// picture, distinct names and typed codes, and the first six as messages already sent know them.
+TEST(EmoticonFactoryTest, TheShippedSetFillsThreeBoardPages) {
+    test::TestEnvironment env;
+    for (auto idiom : {base::UserInterfaceIdiom::Tablet, base::UserInterfaceIdiom::Phone}) {
+        base::Device::update([idiom](base::DeviceFacts& f) { f.idiom = idiom; });
+        auto table = EmoticonFactory::shareInstance();
+        table->loadResources();
+        const auto symbols = table->getAllEmoticonCodeSymbol();
+        const auto zh = table->getAllEmoticonCodeZh();
+        ASSERT_GE(symbols.size(), 50u);
+        ASSERT_EQ(zh.size(), symbols.size());
+        EXPECT_EQ(std::vector<std::string>(zh.begin(), zh.begin() + 6),
+                  (std::vector<std::string>{"[微笑]", "[大笑]", "[流泪]", "[生气]", "[爱心]", "[再见]"}));
+        EXPECT_EQ(std::vector<std::string>(symbols.begin(), symbols.begin() + 6),
+                  (std::vector<std::string>{"/:^_^", "/:D", "/:T_T", "/:@", "/:heart", "/:bye"}));
+        EXPECT_EQ(std::set<std::string>(symbols.begin(), symbols.end()).size(), symbols.size());
+        EXPECT_EQ(std::set<std::string>(zh.begin(), zh.end()).size(), zh.size());
+        for (size_t i = 0; i < symbols.size(); ++i) {
+            EXPECT_EQ(symbols[i].rfind("/:", 0), 0u) << symbols[i];
+            EXPECT_TRUE(zh[i].size() > 2 && zh[i].front() == '[' && zh[i].back() == ']') << zh[i];
+            // Each code typed alone is found whole: no longer code starts with it and wins.
+            const auto found = table->getMatchedPatternsInString(symbols[i]);
+            ASSERT_EQ(found.size(), 1u) << symbols[i];
+            EXPECT_EQ(found[0].pattern, symbols[i]);
+            auto picture = table->getImage(symbols[i]);
+            ASSERT_TRUE(picture) << symbols[i];
+            EXPECT_EQ(picture->size(), ui::Size(32, 32)) << symbols[i];
+            EXPECT_EQ(picture->scale(), 2) << symbols[i];
+        }
     }
 }
 
