@@ -390,6 +390,14 @@ size_t MessengerRoad::waitingFor(const std::string& nick) {
     return it == waiting_.end() ? 0 : it->second.size();
 }
 
+std::vector<int64_t> MessengerRoad::waitingIds(const std::string& nick) {
+    std::lock_guard lock(mutex_);
+    std::vector<int64_t> ids;
+    if (auto it = waiting_.find(nick); it != waiting_.end())
+        for (const auto& message : it->second) ids.push_back(message->id);
+    return ids;
+}
+
 bool MessengerRoad::startServer() {
     if (running_) return true;
     int port = 0, allotPort = 0;
