@@ -249,6 +249,35 @@ TEST_F(MessengerSandboxTest, SilentServerIsDroppedAfterTheSilenceAndLoggedInAgai
     }
 }
 
+// A synchronous call's failure is told by its text. The socket layer keeps the call's time-out
+// too, from the request's posting a moment before the call's own wait began: its -2 is the
+// call's time-out, whichever comes first; only another code is a lost line.
+TEST_F(MessengerSandboxTest, SyncCallTellsItsTimeOutFromALostLine) {
+    const std::pair<int, const char*> cases[] = {{kSocketTimedOut, "call timeouted "},
+                                                 {-5, "connlost or connfailed rspret not 0"}};
+    auto a = makeNet(alice_);
+    for (const auto& [code, text] : cases) {
+        SCOPED_TRACE(code);
+        // Nothing else calls on this transport: the call takes the next sequence id.
+        const uint32_t seqId = a->getNextSeqId() + 1;
+        std::thread socketLayer([&, code = code] {
+            events_.waitFor([&] { return a->pendingCount() == 1; });
+            a->socketLayer().NotifyConnLost(seqId, code);
+        });
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            a->syncCall(IM_REQ_GETTOKEN, "", 100);
+            ADD_FAILURE() << "no exception";
+        } catch (const INetException& error) {
+            EXPECT_STREQ(error.what(), text);
+        }
+        socketLayer.join();
+        // Told when the code came, not at the end of the call's own wait.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(50));
+        EXPECT_EQ(a->pendingCount(), 0u);
+    }
+}
+
 TEST_F(MessengerSandboxTest, SecondDeviceForcesTheFirstOff) {
     auto& second = second_;
     auto a = makeNet(alice_);
