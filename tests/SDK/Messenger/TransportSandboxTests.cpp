@@ -147,9 +147,8 @@ TEST_F(MessengerSandboxTest, WithoutANetworkASendNeverArrivesAndTimesOutThenGoes
     a->asyncCall(IM_REQ_SENDIMMESSAGE, test::sendMessageBody("bob", "sent again", 2), calls_, 5);
     ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == 2; }));
     EXPECT_EQ(calls_.list()[1].code, 0);
-    // On a loaded machine the heartbeat missed while offline can drop the link; the transport
-    // then logs in again and resends the package it was writing, so the server may hear it twice.
-    EXPECT_GE(road_->messagesReceived(), before + 1);
+    // The line stayed up (its keep-alive is far off): the server heard the message once.
+    EXPECT_EQ(road_->messagesReceived(), before + 1);
 }
 
 TEST_F(MessengerSandboxTest, OfflineMessagesWaitUntilConfirmed) {
@@ -222,6 +221,8 @@ TEST_F(MessengerSandboxTest, MessageInFlightWhenTheLineDropsIsSentAgainAndReport
 
 TEST_F(MessengerSandboxTest, SilentServerIsDroppedAfterTheSilenceAndLoggedInAgain) {
     auto a = makeNet(alice_);
+    a->timing.healthInterval = 0.5;
+    a->timing.silenceLimit = 1.0;
     login(*a, "alice", "alice-password");
     ASSERT_TRUE(events_.waitFor([&] { return alice_.successCount() == 1; }));
     road_->setSilent(true);
@@ -236,8 +237,6 @@ TEST_F(MessengerSandboxTest, SilentServerIsDroppedAfterTheSilenceAndLoggedInAgai
     // one transport, and a drop of another one's line would end this call as a lost line.
     a->stop();
     auto b = makeNet(bob_);
-    b->timing.healthInterval = 60;
-    b->timing.silenceLimit = 60;
     login(*b, "bob", "bob-password");
     ASSERT_TRUE(events_.waitFor([&] { return bob_.successCount() == 1; }));
     road_->setSilent(true);
