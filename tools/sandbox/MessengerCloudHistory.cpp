@@ -165,9 +165,20 @@ void MessengerCloudHistory::keepChatAt(const std::string& from, const std::strin
     change({"accounts", to, "chats", from}, "push", {{"direction", 1}, {"time", time}, {"uuid", uuid}, {"msg", parts}});
 }
 
+double MessengerCloudHistory::keptTime() {
+    const int64_t now = std::llround(cloudNow() * 1000);
+    lastKeptMs_ = std::max(now, lastKeptMs_ + 1);
+    return static_cast<double>(lastKeptMs_) / 1000;
+}
+
 void MessengerCloudHistory::keepChat(const std::string& from, const std::string& to, int64_t uuid,
                                      const base::Json& parts) {
-    keepChatAt(from, to, uuid, parts, std::round(cloudNow() * 1000) / 1000);
+    double time;
+    {
+        std::lock_guard lock(mutex_);
+        time = keptTime();
+    }
+    keepChatAt(from, to, uuid, parts, time);
 }
 
 void MessengerCloudHistory::addTribeMember(const std::string& tribeId, const std::string& nick) {
@@ -183,7 +194,7 @@ void MessengerCloudHistory::keepTribeMessage(const std::string& tribeId, const s
     addTribeMember(tribeId, from);
     std::lock_guard lock(mutex_);
     change({"tribes", tribeId, "msgs"}, "push",
-           {{"fromid", kCloudSite + from}, {"time", std::round(cloudNow() * 1000) / 1000}, {"uuid", uuid}, {"msg", parts}});
+           {{"fromid", kCloudSite + from}, {"time", keptTime()}, {"uuid", uuid}, {"msg", parts}});
 }
 
 void MessengerCloudHistory::setEnabled(const std::string& nick, bool enabled) {

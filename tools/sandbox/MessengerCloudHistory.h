@@ -88,9 +88,14 @@ private:
     // `value` at `path` (a list of object keys), "push" appends it to the array there. mutex_ held.
     void change(const std::vector<std::string>& path, const char* operation, base::Json value);
     void save();  // the snapshot written, the journal folded into it; mutex_ held
+    // The time a relayed message is kept under: now in whole milliseconds, later than every
+    // one kept before, so paging by time neither repeats nor skips messages relayed within
+    // the same millisecond. mutex_ held.
+    double keptTime();
 
     std::string path_, journalPath_;
     int journalFd_ = -1;  // the journal, opened for appending at the first change
+    int64_t lastKeptMs_ = 0;
     PasswordOf passwordOf_;
     std::mutex mutex_;
     std::map<std::string, ServiceToken> serviceTokens_;  // by uniqkey
