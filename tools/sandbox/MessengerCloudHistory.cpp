@@ -90,6 +90,9 @@ MessengerCloudHistory::~MessengerCloudHistory() {
 
 void MessengerCloudHistory::load() {
     std::lock_guard lock(mutex_);
+    // What is on disk, and only that: a load after a restart of the sandbox starts from the
+    // snapshot, not from what this instance holds in memory.
+    state_ = {{"accounts", base::Json::object()}, {"tribes", base::Json::object()}};
     if (auto document = readJsonFile(path_); document && document->is_object() &&
                                               base::jsonObject(*document, "accounts").is_object() &&
                                               base::jsonObject(*document, "tribes").is_object())
