@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <cerrno>
 #include <cstdlib>
 #include <sstream>
 #include <utility>
@@ -53,13 +53,9 @@ std::string cloudAccount(const std::string& id) {
     return id.size() > prefix.size() && id.compare(0, prefix.size(), prefix) == 0 ? id.substr(prefix.size()) : "";
 }
 
-}  // namespace
-
-namespace {
-
 // Applies one change of the journal to the state: its "push" appended to the array at its
-// "path" (a list of object keys), or its "set" put there. False, and nothing changed, for a
-// change that does not fit the state.
+// "path" (a list of object keys, made on the way when missing), or its "set" put there. False
+// for a change that does not fit the state.
 bool applyChange(base::Json& state, const base::Json& change) {
     if (!change.is_object() || !change.contains("path") || !change["path"].is_array() ||
         change.contains("push") == change.contains("set"))
