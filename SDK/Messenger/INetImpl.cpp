@@ -133,12 +133,17 @@ void ProtoTcpConnect::clearTimeoutSeq(INetImpl& owner, double now) {
     std::lock_guard lock(mutex_);
     for (auto it = pending_.begin(); it != pending_.end();) {
         if (it->second < now) {
-            owner.NotifyConnLost(it->first, -2);
+            owner.NotifyConnLost(it->first, kSocketTimedOut);
             it = pending_.erase(it);
         } else {
             ++it;
         }
     }
+}
+
+bool ProtoTcpConnect::hasUnsent() {
+    std::lock_guard lock(mutex_);
+    return send_.size() > 0;
 }
 
 size_t ProtoTcpConnect::pendingCount() {
@@ -403,7 +408,14 @@ void INetImpl::RunEvent() {
                     failConnection(item.conn);
                     continue;
                 }
-                if (written == 0) setEvent(item.conn->fd, true, false);
+                if (written == 0) {
+                    setEvent(item.conn->fd, true, false);
+                    // A frame posted after the empty write and before the line above asked for
+                    // write interest that the line above took back: it would wait for the next
+                    // post. The poster buffers before it asks, so looking once more after
+                    // dropping the interest leaves no frame behind.
+                    if (item.conn->hasUnsent()) setEvent(item.conn->fd, true, true);
+                }
             }
             if (item.readable && !item.conn->handleReadEvt(buffer.data(), buffer.size(), *this))
                 failConnection(item.conn);

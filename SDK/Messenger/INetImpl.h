@@ -50,6 +50,8 @@ public:
     void postData2Server(uint8_t type, uint32_t seqId, uint32_t timeout, const std::string& frame);
     // Bytes written, 0 when nothing was waiting, -1 when the write failed.
     int handleWriteEvt();
+    // Whether buffered bytes wait to be written.
+    bool hasUnsent();
     // False when the connection is to be failed (end of stream, error, corrupt frame).
     bool handleReadEvt(char* buffer, size_t size, class INetImpl& owner);
     // Fails every pending request with `error`.

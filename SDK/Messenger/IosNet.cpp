@@ -143,7 +143,11 @@ std::string IosNet::syncCall(unsigned cmdId, const std::string& body, unsigned t
     const int waited = waitObject->TimedWait(static_cast<long long>(timeout) * 1000);
     std::lock_guard lock(glock);
     auto it = gWaitCallRspMap.find(seqId);
-    if (waited != 0) {
+    // The socket layer keeps the same time-out for the request (from its posting, a moment
+    // before this wait began) and reports it passed with -2: whichever clock sees the time run
+    // out first, the call timed out; the line was not lost.
+    const bool timedOutBelow = it != gWaitCallRspMap.end() && it->second->rspRet == kSocketTimedOut;
+    if (waited != 0 || timedOutBelow) {
         if (it != gWaitCallRspMap.end()) gWaitCallRspMap.erase(it);
         base::appLogf("messenger: synccall calltimeout ,seqid=%u", seqId);
         throw INetException("call timeouted ");

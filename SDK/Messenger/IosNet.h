@@ -8,6 +8,9 @@
 // - Receivers are called without glock held, from the reply and push threads.
 // - Every thread stops cooperatively: stop() ends the workers and the login thread and joins
 //   them; logout() ends the login thread within a tick. Nothing is cancelled asynchronously.
+// - syncCall throws "call timeouted " when its time runs out, whether its own wait or the
+//   socket layer's deadline for the request (-2) sees it first; "connlost or connfailed rspret
+//   not 0" only for another failure code.
 // - Passwords, tokens, session keys and frame bytes never reach the log.
 // - The process has one instance (sharedInstance()); tests make their own, each with its own
 //   socket layer, and give it short timings.

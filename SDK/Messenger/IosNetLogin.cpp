@@ -179,6 +179,10 @@ int IosNet::tryServer(const std::string& host, unsigned short port, bool& refuse
         net_->RegisterFd(fd);
         g_fd = fd;
         g_SessionKey.clear();
+        // A loss reported from here on is this line's. Cleared only once the login succeeded,
+        // it would forget a line dropped between the login's reply and the keep-alive loop,
+        // which would then wait for the silence limit to notice.
+        g_ConnLost = false;
     }
     auto dropLine = [this] {
         int old;
@@ -406,7 +410,6 @@ void IosNet::loginThreadFunc(bool relogin) {
             }
             wake_.notify_all();  // pushes held until login go now
             if (relogin && service) service->ReconnLoginSuccess();
-            g_ConnLost = false;
             g_LastRcvTime = steadySeconds();
             healthLoopAndReconnect(relogin);
             return;

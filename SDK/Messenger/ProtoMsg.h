@@ -15,6 +15,9 @@ enum EMsgCmdType : uint8_t {
     MSG_TYPE_RECONNECT = 254,
 };
 
+// The socket layer's code for a request its deadline passed without a reply.
+inline constexpr int kSocketTimedOut = -2;
+
 // A received frame, or an event of the socket layer about a request or the connection.
 struct SProtoMsg {
     uint8_t msgType = MSG_TYPE_NORMAL;

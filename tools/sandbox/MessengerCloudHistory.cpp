@@ -1,9 +1,14 @@
 #include "sandbox/MessengerCloudHistory.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 #include <utility>
 
 #include "base/Clock.h"
@@ -47,26 +52,97 @@ std::string cloudAccount(const std::string& id) {
     return id.size() > prefix.size() && id.compare(0, prefix.size(), prefix) == 0 ? id.substr(prefix.size()) : "";
 }
 
+// Applies one change of the journal to the state: its "push" appended to the array at its
+// "path" (a list of object keys, made on the way when missing), or its "set" put there. False
+// for a change that does not fit the state.
+bool applyChange(base::Json& state, const base::Json& change) {
+    if (!change.is_object() || !change.contains("path") || !change["path"].is_array() ||
+        change.contains("push") == change.contains("set"))
+        return false;
+    base::Json* at = &state;
+    for (const auto& key : change["path"]) {
+        if (!key.is_string() || !(at->is_object() || at->is_null())) return false;
+        at = &(*at)[key.get<std::string>()];
+    }
+    if (change.contains("set")) {
+        *at = change["set"];
+        return true;
+    }
+    if (!at->is_array() && !at->is_null()) return false;
+    at->push_back(change["push"]);
+    return true;
+}
+
 }  // namespace
 
 MessengerCloudHistory::MessengerCloudHistory(std::string folder)
-    : path_(base::appendPath(folder, "cloud-history.json")) {}
+    : path_(base::appendPath(folder, "cloud-history.json")),
+      journalPath_(base::appendPath(folder, "cloud-history.journal")) {}
+
+MessengerCloudHistory::~MessengerCloudHistory() {
+    if (journalFd_ >= 0) ::close(journalFd_);
+}
 
 void MessengerCloudHistory::load() {
     std::lock_guard lock(mutex_);
+    // What is on disk, and only that: a load after a restart of the sandbox starts from the
+    // snapshot, not from what this instance holds in memory.
+    state_ = {{"accounts", base::Json::object()}, {"tribes", base::Json::object()}};
     if (auto document = readJsonFile(path_); document && document->is_object() &&
                                               base::jsonObject(*document, "accounts").is_object() &&
                                               base::jsonObject(*document, "tribes").is_object())
         state_ = *document;
+    // The changes made after the snapshot was written, in order; those of an older snapshot
+    // (left by a stop between writing the snapshot and removing the journal) are already in it.
+    const int64_t generation = base::jsonInt(state_, "generation");
+    bool replayed = false;
+    if (auto journal = base::readTextFile(journalPath_)) {
+        std::istringstream lines(*journal);
+        for (std::string line; std::getline(lines, line);) {
+            // A last line cut short by a stop in the middle of its write is left out.
+            const auto change = base::parseJson(line);
+            if (change && change->is_object() && base::jsonInt(*change, "generation") == generation)
+                replayed = applyChange(state_, *change) || replayed;
+        }
+    }
+    if (replayed || base::fileExists(journalPath_)) save();
 }
 
-void MessengerCloudHistory::save() { writeJsonFile(path_, state_); }
+void MessengerCloudHistory::save() {
+    if (journalFd_ >= 0) {
+        ::close(journalFd_);
+        journalFd_ = -1;
+    }
+    state_["generation"] = base::jsonInt(state_, "generation") + 1;
+    if (writeJsonFile(path_, state_)) base::removeItem(journalPath_);
+}
+
+void MessengerCloudHistory::change(const std::vector<std::string>& path, const char* operation, base::Json value) {
+    base::Json line = {{"generation", base::jsonInt(state_, "generation")}, {"path", base::Json(path)},
+                       {operation, std::move(value)}};
+    applyChange(state_, line);
+    // One line appended per change: a relayed message costs the same however long the history
+    // has grown, where writing the whole state each time made the server slower with every one.
+    if (journalFd_ < 0) {
+        base::createDirectories(base::deletingLastPathComponent(journalPath_));
+        journalFd_ = ::open(journalPath_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (journalFd_ < 0) return;
+    }
+    const std::string text = base::dumpJson(line) + "\n";
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(journalFd_, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += static_cast<size_t>(n);
+    }
+}
 
 base::Json& MessengerCloudHistory::account(const std::string& nick) {
     auto& accounts = state_["accounts"];
     if (!accounts.contains(nick))
-        accounts[nick] = {{"since", std::floor(cloudNow())}, {"stat", 1}, {"qpwdToken", ""},
-                          {"chats", base::Json::object()}};
+        change({"accounts", nick}, "set",
+               {{"since", std::floor(cloudNow())}, {"stat", 1}, {"qpwdToken", ""}, {"chats", base::Json::object()}});
     return accounts[nick];
 }
 
@@ -81,41 +157,49 @@ void MessengerCloudHistory::keepChatAt(const std::string& from, const std::strin
                                        const base::Json& parts, double time) {
     if (parts.empty()) return;
     std::lock_guard lock(mutex_);
-    account(from)["chats"][to].push_back({{"direction", 0}, {"time", time}, {"uuid", uuid}, {"msg", parts}});
-    account(to)["chats"][from].push_back({{"direction", 1}, {"time", time}, {"uuid", uuid}, {"msg", parts}});
-    save();
+    account(from);
+    account(to);
+    change({"accounts", from, "chats", to}, "push", {{"direction", 0}, {"time", time}, {"uuid", uuid}, {"msg", parts}});
+    change({"accounts", to, "chats", from}, "push", {{"direction", 1}, {"time", time}, {"uuid", uuid}, {"msg", parts}});
+}
+
+double MessengerCloudHistory::keptTime() {
+    const int64_t now = std::llround(cloudNow() * 1000);
+    lastKeptMs_ = std::max(now, lastKeptMs_ + 1);
+    return static_cast<double>(lastKeptMs_) / 1000;
 }
 
 void MessengerCloudHistory::keepChat(const std::string& from, const std::string& to, int64_t uuid,
                                      const base::Json& parts) {
-    keepChatAt(from, to, uuid, parts, std::round(cloudNow() * 1000) / 1000);
+    double time;
+    {
+        std::lock_guard lock(mutex_);
+        time = keptTime();
+    }
+    keepChatAt(from, to, uuid, parts, time);
 }
 
 void MessengerCloudHistory::addTribeMember(const std::string& tribeId, const std::string& nick) {
     std::lock_guard lock(mutex_);
-    auto& members = state_["tribes"][tribeId]["members"];
-    if (!members.is_array()) members = base::Json::array();
-    if (std::find(members.begin(), members.end(), base::Json(nick)) == members.end()) {
-        members.push_back(nick);
-        save();
-    }
+    const auto& members = state_["tribes"][tribeId]["members"];
+    if (!members.is_array()) change({"tribes", tribeId, "members"}, "set", base::Json::array());
+    if (std::find(members.begin(), members.end(), base::Json(nick)) == members.end())
+        change({"tribes", tribeId, "members"}, "push", nick);
 }
 
 void MessengerCloudHistory::keepTribeMessage(const std::string& tribeId, const std::string& from, int64_t uuid,
                                              const base::Json& parts) {
     addTribeMember(tribeId, from);
     std::lock_guard lock(mutex_);
-    state_["tribes"][tribeId]["msgs"].push_back(
-        {{"fromid", kCloudSite + from}, {"time", std::round(cloudNow() * 1000) / 1000}, {"uuid", uuid}, {"msg", parts}});
-    save();
+    change({"tribes", tribeId, "msgs"}, "push",
+           {{"fromid", kCloudSite + from}, {"time", keptTime()}, {"uuid", uuid}, {"msg", parts}});
 }
 
 void MessengerCloudHistory::setEnabled(const std::string& nick, bool enabled) {
     std::lock_guard lock(mutex_);
     auto& state = account(nick);
-    if (enabled && state["stat"] != 1) state["since"] = std::floor(cloudNow());
-    state["stat"] = enabled ? 1 : 0;
-    save();
+    if (enabled && state["stat"] != 1) change({"accounts", nick, "since"}, "set", std::floor(cloudNow()));
+    change({"accounts", nick, "stat"}, "set", enabled ? 1 : 0);
 }
 
 // The caller's account once the credentials verify; otherwise the error to answer.
@@ -191,9 +275,8 @@ base::Json MessengerCloudHistory::answer(const std::string& api, const std::map<
     if (api == "auth/chat/setQStat") {
         const std::string stat = field(params, "stat");
         if (stat != "0" && stat != "1") return cloudError(kMissing, "stat is 0 or 1");
-        if (stat == "1" && state["stat"] != 1) state["since"] = std::floor(cloudNow());
-        state["stat"] = stat == "1" ? 1 : 0;
-        save();
+        if (stat == "1" && state["stat"] != 1) change({"accounts", nick, "since"}, "set", std::floor(cloudNow()));
+        change({"accounts", nick, "stat"}, "set", stat == "1" ? 1 : 0);
         return stateResult();
     }
     if (api == "auth/chat/authQPwd") {
@@ -203,8 +286,7 @@ base::Json MessengerCloudHistory::answer(const std::string& api, const std::map<
         const std::string digest = base::md5Hex(password.value_or("")).substr(1);
         if (!password || given != "_" + base::md5Hex(cloudSalt("cloudHistoryQuerySalt") + digest + now + actor))
             return cloudError(kWrongPassword, "wrong query password");
-        state["qpwdToken"] = randomHex(16);
-        save();
+        change({"accounts", nick, "qpwdToken"}, "set", randomHex(16));
         return {{"retCode", 0}, {"result", {{"token", state["qpwdToken"]}}}};
     }
     if (api == "contact/recent") {

@@ -27,7 +27,9 @@
 // - tribe/log (tribeid, btime, etime, count, order): {"tribeid", "msgs": [{"fromid", "time"
 //   (whole seconds), "uuid", "msg"}], "slice", "reqTime"}.
 // - contact/recent (count): {"cnts": [{"cntId", "cntRcv", "cntSnd"}]}, newest first.
-// State lives in <data>/messenger/cloud-history.json.
+// State lives in <data>/messenger/cloud-history.json, a snapshot written at load, and
+// cloud-history.journal beside it: each change since, one JSON line appended as it is made,
+// replayed over the snapshot at the next load and then folded into it.
 #pragma once
 
 #include <functional>
@@ -48,6 +50,9 @@ public:
     using PasswordOf = std::function<std::optional<std::string>(const std::string& nick)>;
 
     explicit MessengerCloudHistory(std::string folder);
+    ~MessengerCloudHistory();
+    MessengerCloudHistory(const MessengerCloudHistory&) = delete;
+    MessengerCloudHistory& operator=(const MessengerCloudHistory&) = delete;
     void setPasswordOf(PasswordOf passwordOf) { passwordOf_ = std::move(passwordOf); }
     void load();
 
@@ -79,9 +84,18 @@ private:
                                     std::string& nick);
     base::Json logPage(const base::Json& messages, const std::map<std::string, std::string>& params, bool tribe);
     base::Json& account(const std::string& nick);  // mutex_ held
-    void save();                                     // mutex_ held
+    // Applies a change to the state and appends it to the journal: `operation` "set" puts
+    // `value` at `path` (a list of object keys), "push" appends it to the array there. mutex_ held.
+    void change(const std::vector<std::string>& path, const char* operation, base::Json value);
+    void save();  // the snapshot written, the journal folded into it; mutex_ held
+    // The time a relayed message is kept under: now in whole milliseconds, later than every
+    // one kept before, so paging by time neither repeats nor skips messages relayed within
+    // the same millisecond. mutex_ held.
+    double keptTime();
 
-    std::string path_;
+    std::string path_, journalPath_;
+    int journalFd_ = -1;  // the journal, opened for appending at the first change
+    int64_t lastKeptMs_ = 0;
     PasswordOf passwordOf_;
     std::mutex mutex_;
     std::map<std::string, ServiceToken> serviceTokens_;  // by uniqkey

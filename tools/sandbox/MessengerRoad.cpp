@@ -146,24 +146,59 @@ struct FrameIn {
 
 struct MessengerRoad::Connection {
     int fd = -1;
-    std::mutex writeMutex;
+    std::mutex writeMutex;  // one frame at a time; guards the key, the account and what is held
     std::string key;   // the session key the bodies are enciphered with ("" plain)
     std::string nick;  // the account once logged in
     std::string uuid;
     // Logged in with the app's site prefix: it is told user ids in the messenger's site form.
     std::atomic<bool> siteForm{false};
-    std::atomic<bool> open{true};
+    std::atomic<bool> open{true};  // false once closed here: nothing more is read or sent
+    // A send failed (the app shut its side and answered what came after with a reset): nothing
+    // more is sent, but what the app wrote before is still read and taken, a log-off too.
+    std::atomic<bool> sendFailed{false};
+    // From the account's going online until its login reply is out, pushes of other threads
+    // wait here: sent before the reply they would go under the key the app has just left.
+    bool holdingPushes = false;
+    struct Held {
+        uint32_t cmd;
+        std::string plain;
+    };
+    std::vector<Held> held;
 
     std::string idOf(const std::string& nick) const {
         return siteForm ? std::string(MessengerRoad::kUserSitePrefix) + nick : nick;
     }
 
     void send(uint32_t cmd, uint32_t seq, uint8_t type, const std::string& plain) {
+        std::lock_guard lock(writeMutex);
+        if (holdingPushes && type == 2) {
+            held.push_back({cmd, plain});
+            return;
+        }
+        write(cmd, seq, type, plain);
+    }
+    // A reply that hands out a new key: every later frame goes under that key, and no other
+    // thread's frame comes in between. A login's reply then lets the held pushes go.
+    void answerWithKey(uint32_t cmd, uint32_t seq, const std::string& plain, const std::string& nextKey) {
+        std::lock_guard lock(writeMutex);
+        write(cmd, seq, 0, plain);
+        key = nextKey;
+        holdingPushes = false;
+        for (const Held& push : held) write(push.cmd, 0, 2, push.plain);
+        held.clear();
+    }
+    void close() {
+        open = false;
+        ::shutdown(fd, SHUT_RDWR);
+    }
+
+private:
+    // writeMutex held.
+    void write(uint32_t cmd, uint32_t seq, uint8_t type, const std::string& plain) {
         im::Frame frame;
         frame.type = type;
         frame.cmd = cmd;
         frame.seq = seq;
-        std::lock_guard lock(writeMutex);
         frame.userId = nick;
         frame.body = plain;
         if (frame.body.size() > 256) {
@@ -180,19 +215,15 @@ struct MessengerRoad::Connection {
         }
         const std::string bytes = im::writeFrame(frame);
         size_t sent = 0;
-        while (open && sent < bytes.size()) {
+        while (open && !sendFailed && sent < bytes.size()) {
             const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
-                open = false;
+                sendFailed = true;
                 break;
             }
             sent += static_cast<size_t>(n);
         }
-    }
-    void close() {
-        open = false;
-        ::shutdown(fd, SHUT_RDWR);
     }
 };
 
@@ -387,6 +418,14 @@ size_t MessengerRoad::waitingFor(const std::string& nick) {
     return it == waiting_.end() ? 0 : it->second.size();
 }
 
+std::vector<int64_t> MessengerRoad::waitingIds(const std::string& nick) {
+    std::lock_guard lock(mutex_);
+    std::vector<int64_t> ids;
+    if (auto it = waiting_.find(nick); it != waiting_.end())
+        for (const auto& message : it->second) ids.push_back(message->id);
+    return ids;
+}
+
 bool MessengerRoad::startServer() {
     if (running_) return true;
     int port = 0, allotPort = 0;
@@ -537,10 +576,7 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
         const std::string version = reader.str();
         noteCall("checkVersion", std::map<std::string, std::string>{{"version", version}});
         const std::string key = randomHex(4);
-        connection->send(cmd, seq, 0,
-                         im::Record().u32(reader.failed() ? 2 : 0).str("").str(key).bytes());
-        std::lock_guard lock(connection->writeMutex);
-        connection->key = key;
+        connection->answerWithKey(cmd, seq, im::Record().u32(reader.failed() ? 2 : 0).str("").str(key).bytes(), key);
         return;
     }
     case kImLogin: {
@@ -578,6 +614,7 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
             connection->nick = nick;
             connection->uuid = uuid;
             connection->siteForm = userId != nick;
+            connection->holdingPushes = true;
         }
         {
             std::lock_guard lock(mutex_);
@@ -589,11 +626,8 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
         reply.u32(0).u32(0x7F000001).u32(static_cast<uint32_t>(base::Clock::now())).str(key)
             .str(token).str("").str("").u32(0).str("").str(version).str("").str("").str(userId)
             .str(nick);
-        connection->send(cmd, seq, 0, reply.bytes());
-        {
-            std::lock_guard lock(connection->writeMutex);
-            connection->key = key;
-        }
+        // The reply goes under the line's key, everything after it under the login's key.
+        connection->answerWithKey(cmd, seq, reply.bytes(), key);
         if (previous) {
             // The same account on another device: the earlier one is forced off.
             previous->send(kImForcedDisconnect, 0, 2,

@@ -110,6 +110,8 @@ public:
     const std::shared_ptr<MessengerCloudHistory>& cloudHistory() const { return cloud_; }
     // Messages waiting for an account's confirmation.
     size_t waitingFor(const std::string& nick);
+    // Their message ids, in the order the server took them (tests).
+    std::vector<int64_t> waitingIds(const std::string& nick);
     // Messages the server took from senders so far.
     uint64_t messagesReceived() const { return received_; }
 

@@ -228,13 +228,15 @@ protected:
         server_.stop();
     }
 
-    // A started transport with short timings and a recording receiver.
+    // A started transport with short timings and a recording receiver. Its keep-alive and
+    // silence limit stay far off: a keep-alive answered late on a loaded machine would drop the
+    // line, and what the server pushed meanwhile with it. A test of the silence shortens them.
     std::shared_ptr<messenger::IosNet> makeNet(RecordingNotify& notify) {
         auto net = std::make_shared<messenger::IosNet>();
         auto& t = net->timing;
         t.tick = 0.02;
-        t.healthInterval = 0.5;
-        t.silenceLimit = 1.0;
+        t.healthInterval = 60;
+        t.silenceLimit = 60;
         t.silenceRecheckTicks = 5;
         t.connectMinSeconds = 0.05;
         t.loginCallTimeout = 1;

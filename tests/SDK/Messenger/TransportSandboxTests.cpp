@@ -147,9 +147,8 @@ TEST_F(MessengerSandboxTest, WithoutANetworkASendNeverArrivesAndTimesOutThenGoes
     a->asyncCall(IM_REQ_SENDIMMESSAGE, test::sendMessageBody("bob", "sent again", 2), calls_, 5);
     ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == 2; }));
     EXPECT_EQ(calls_.list()[1].code, 0);
-    // On a loaded machine the heartbeat missed while offline can drop the link; the transport
-    // then logs in again and resends the package it was writing, so the server may hear it twice.
-    EXPECT_GE(road_->messagesReceived(), before + 1);
+    // The line stayed up (its keep-alive is far off): the server heard the message once.
+    EXPECT_EQ(road_->messagesReceived(), before + 1);
 }
 
 TEST_F(MessengerSandboxTest, OfflineMessagesWaitUntilConfirmed) {
@@ -222,6 +221,8 @@ TEST_F(MessengerSandboxTest, MessageInFlightWhenTheLineDropsIsSentAgainAndReport
 
 TEST_F(MessengerSandboxTest, SilentServerIsDroppedAfterTheSilenceAndLoggedInAgain) {
     auto a = makeNet(alice_);
+    a->timing.healthInterval = 0.5;
+    a->timing.silenceLimit = 1.0;
     login(*a, "alice", "alice-password");
     ASSERT_TRUE(events_.waitFor([&] { return alice_.successCount() == 1; }));
     road_->setSilent(true);
@@ -236,8 +237,6 @@ TEST_F(MessengerSandboxTest, SilentServerIsDroppedAfterTheSilenceAndLoggedInAgai
     // one transport, and a drop of another one's line would end this call as a lost line.
     a->stop();
     auto b = makeNet(bob_);
-    b->timing.healthInterval = 60;
-    b->timing.silenceLimit = 60;
     login(*b, "bob", "bob-password");
     ASSERT_TRUE(events_.waitFor([&] { return bob_.successCount() == 1; }));
     road_->setSilent(true);
@@ -246,6 +245,35 @@ TEST_F(MessengerSandboxTest, SilentServerIsDroppedAfterTheSilenceAndLoggedInAgai
         ADD_FAILURE() << "no exception";
     } catch (const INetException& error) {
         EXPECT_STREQ(error.what(), "call timeouted ");
+    }
+}
+
+// A synchronous call's failure is told by its text. The socket layer keeps the call's time-out
+// too, from the request's posting a moment before the call's own wait began: its -2 is the
+// call's time-out, whichever comes first; only another code is a lost line.
+TEST_F(MessengerSandboxTest, SyncCallTellsItsTimeOutFromALostLine) {
+    const std::pair<int, const char*> cases[] = {{kSocketTimedOut, "call timeouted "},
+                                                 {-5, "connlost or connfailed rspret not 0"}};
+    auto a = makeNet(alice_);
+    for (const auto& [code, text] : cases) {
+        SCOPED_TRACE(code);
+        // Nothing else calls on this transport: the call takes the next sequence id.
+        const uint32_t seqId = a->getNextSeqId() + 1;
+        std::thread socketLayer([&, code = code] {
+            events_.waitFor([&] { return a->pendingCount() == 1; });
+            a->socketLayer().NotifyConnLost(seqId, code);
+        });
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            a->syncCall(IM_REQ_GETTOKEN, "", 100);
+            ADD_FAILURE() << "no exception";
+        } catch (const INetException& error) {
+            EXPECT_STREQ(error.what(), text);
+        }
+        socketLayer.join();
+        // Told when the code came, not at the end of the call's own wait.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(50));
+        EXPECT_EQ(a->pendingCount(), 0u);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -404,3 +405,36 @@ TEST_F(CloudQueueTest, TheServiceAnswersBadCredentialsInItsErrorForm) {
 }
 
 }  // namespace
+
+// What the service kept outlives a restart, each message once: the sandbox started again reads
+// its journal of changes back over what is on disk, and folds it into the snapshot that another
+// start reads.
+TEST_F(CloudQueueTest, TheHistoryOutlivesARestartEachMessageOnce) {
+    authorise();
+    road_->cloudHistory()->keepChatAt("bob", "alice", 41, base::Json::array({{"T", "one"}}), 1765000000.5);
+    road_->cloudHistory()->keepChatAt("alice", "bob", 42, base::Json::array({{"T", "two"}}), 1765000001.5);
+    // The chat log with bob that alice's history answers, as message ids.
+    auto chatLog = [&](sandbox::MessengerCloudHistory& history) {
+        std::vector<int64_t> uuids;
+        auto info = base::parseJson(history.issueServiceToken("alice"));
+        if (!info) return uuids;
+        const std::string now = "1765000100";
+        const std::map<std::string, std::string> params = {
+            {"now", now}, {"appid", "pn_ios"}, {"actor", "derodizualice"}, {"key", base::jsonString(*info, "uniqkey")},
+            {"token", kit_->calcLoginTokenParamWithToken(base::jsonString(*info, "token"), now)},
+            {"pwd", kit_->calcQueryPwdParamWithPwdToken(storedToken(), now)},
+            {"uid", "derodizubob"}, {"btime", "0"}, {"etime", now}, {"count", "10"}};
+        const auto page = history.answer("chat/log/binary", params, nullptr);
+        EXPECT_EQ(base::jsonInt(page, "retCode", -1), 0) << base::dumpJson(page);
+        for (const auto& message : base::jsonArray(base::jsonObject(page, "result"), "msgs"))
+            uuids.push_back(base::jsonInt64(message, "uuid"));
+        return uuids;
+    };
+    server_.stop();
+    ASSERT_TRUE(server_.start()) << server_.error();
+    EXPECT_EQ(chatLog(*road_->cloudHistory()), (std::vector<int64_t>{41, 42}));
+    sandbox::MessengerCloudHistory again(
+        base::appendPath(base::appendPath(base::Sandbox::root(), "sandbox-data"), "messenger"));
+    again.load();
+    EXPECT_EQ(chatLog(again), (std::vector<int64_t>{41, 42}));
+}
