@@ -114,7 +114,15 @@ void ZividorUtil::callHandler() {
 }
 
 void ZividorUtil::clear() {
-    if (zividorLogin_) zividorLogin_->delegate.reset();
+    if (zividorLogin_) {
+        zividorLogin_->delegate.reset();
+        // The login came in while the box still asked for it (the automatic login of a
+        // marketplace login under way, say): the box has nothing left to ask and goes too.
+        if (auto box = zividorLogin_->loginAlertView(); box && box->isVisible()) {
+            box->setDelegate(nullptr);
+            box->dismissWithClickedButtonIndex(box->cancelButtonIndex(), true);
+        }
+    }
     zividorLogin_.reset();
     needOpenZividorIM = false;
     isLoginWndShowing = false;

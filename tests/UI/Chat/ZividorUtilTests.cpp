@@ -121,6 +121,24 @@ TEST_F(ZividorUtilTest, WithoutASavedTokenTheLoginBoxAsksAndItsCancelFreesTheGat
     EXPECT_EQ(runs, 1);
 }
 
+// The messenger's login comes in (started by the marketplace login) while the gate's box asks
+// for it: the block runs and the box goes, not left over the screen the block opened.
+TEST_F(ZividorUtilTest, ALoginThatComesInWhileTheBoxAsksTakesTheBoxAway) {
+    marketplaceLogin();
+    tap();
+    auto box = ZividorUtil::shared()->zividorLogin();
+    ASSERT_TRUE(box && box->loginAlertView());
+    auto alert = box->loginAlertView();
+    env.fastForwardBy(1);
+    ASSERT_TRUE(alert->isVisible());
+    messengerLoggedIn();
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(ZividorUtil::isPending());
+    env.fastForwardBy(1);
+    EXPECT_FALSE(alert->isVisible());
+    EXPECT_TRUE(logins.empty()) << "the box's dismissal logs nobody in";
+}
+
 TEST_F(ZividorUtilTest, ACancelledReloginBoxOfTheBridgeFreesTheWaitingGate) {
     marketplaceLogin();
     savedMessengerLogin();
