@@ -7,6 +7,8 @@
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/Snapshot.h"
+#include "ui/StatusBar.h"
+#include "ui/ViewController.h"
 
 namespace UIViewEX {
 
@@ -29,6 +31,13 @@ std::shared_ptr<ui::NavigationController> nearestNavController(const std::shared
         if (auto controller = std::dynamic_pointer_cast<ui::NavigationController>(up->nextResponder()))
             return controller;
     return nullptr;
+}
+
+double topBarsInset(unsigned edgesForExtendedLayout, const std::shared_ptr<ui::NavigationController>& navigation) {
+    if (!navigation || !(edgesForExtendedLayout & ui::RectEdgeTop) || !navigation->navigationBar() ||
+        !navigation->navigationBar()->isTranslucent())
+        return 0;
+    return ui::kStatusBarHeight + navigation->navigationBar()->frame().size.height;
 }
 
 ui::Color stackedBackgroundColor(const std::shared_ptr<ui::View>& view) {

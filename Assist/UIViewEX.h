@@ -1,6 +1,6 @@
 // View helpers: finding a view of a class below a view, a view rendered to an image, the
-// navigation controller a view lives in, the colour that shows behind a view, and one-pixel
-// separator lines.
+// navigation controller a view lives in, the height of the see-through bars over a screen, the
+// colour that shows behind a view, and one-pixel separator lines.
 //
 // Contract: main thread (views are main-thread objects). A null view gives nullptr (or white
 // for the background colour).
@@ -41,6 +41,11 @@ std::shared_ptr<ui::NavigationController> nearestNavController(const std::shared
 // The colour that shows behind the view: the background colours of the view and its
 // superviews laid one over another from the front, until an opaque one or the top. Pattern
 // colours count as none. White when no view has a colour; else the colours so far, opaque.
+// The status bar's and the navigation bar's height when a screen with these extended edges is
+// laid out under the see-through bar of `navigation` (its content then starts below them);
+// 0 otherwise.
+double topBarsInset(unsigned edgesForExtendedLayout, const std::shared_ptr<ui::NavigationController>& navigation);
+
 ui::Color stackedBackgroundColor(const std::shared_ptr<ui::View>& view);
 
 // Adds a plain view of the colour to `view` as a separator ending at `rect`'s y and returns it:

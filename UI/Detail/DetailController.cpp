@@ -197,6 +197,11 @@ void DetailController::createMainView() {
     tableView_->showsVerticalScrollIndicator = false;
     tableView_->setDataSource(self());
     tableView_->setDelegate(self());
+    // Under the see-through bars the item's pictures start below them.
+    if (const double top = UIViewEX::topBarsInset(edgesForExtendedLayout, navigationController()); top > 0) {
+        tableView_->setContentInset({top, 0, 0, 0});
+        tableView_->scrollIndicatorInsets = {top, 0, 0, 0};
+    }
     view()->addSubview(tableView_);
 
     topView_ = DetailTopView::create(itemDetail_, {0, 0, width, 0}, self());

@@ -1,4 +1,5 @@
 #include "UI/Feed/FolloweeDetailController.h"
+#include "Assist/UIViewEX.h"
 
 #include <algorithm>
 #include <set>
@@ -70,9 +71,7 @@ void FolloweeDetailController::viewDidLoad() {
     feedListView_->autoresizingMask = ui::Autoresizing::FlexibleHeight;
     feedListView_->setRefreshHeader(true, "");
     // Laid out under the see-through bars of the navigation it pushes on: the rows start below.
-    if (auto navigation = navCtrl.lock(); navigation && (edgesForExtendedLayout & ui::RectEdgeTop) &&
-                                          navigation->navigationBar() && navigation->navigationBar()->isTranslucent()) {
-        const double top = ui::kStatusBarHeight + navigation->navigationBar()->frame().size.height;
+    if (const double top = UIViewEX::topBarsInset(edgesForExtendedLayout, navCtrl.lock()); top > 0) {
         feedListView_->setContentInset({top, 0, 0, 0});
         feedListView_->scrollIndicatorInsets = {top, 0, 0, 0};
     }

@@ -1,4 +1,5 @@
 #include "UI/Feed/FollowingViewController.h"
+#include "Assist/UIViewEX.h"
 
 #include <numbers>
 
@@ -123,10 +124,7 @@ void FollowingViewController::buildPage() {
     mainScrollView_->setDelegate(std::shared_ptr<ui::ScrollViewDelegate>(self(), static_cast<ui::TableViewDelegate*>(this)));
     view()->addSubview(mainScrollView_);
     // Under see-through bars the page starts below them.
-    if (auto navigation = navigationController(); navigation && (edgesForExtendedLayout & ui::RectEdgeTop) &&
-                                                  navigation->navigationBar() &&
-                                                  navigation->navigationBar()->isTranslucent()) {
-        const double top = ui::kStatusBarHeight + navigation->navigationBar()->frame().size.height;
+    if (const double top = UIViewEX::topBarsInset(edgesForExtendedLayout, navigationController()); top > 0) {
         mainScrollView_->setContentInset({top, 0, 0, 0});
         mainScrollView_->scrollIndicatorInsets = {top, 0, 0, 0};
     }
