@@ -110,9 +110,11 @@ TEST_F(ServicesTest, PluginNoticesOfInstalledPluginsAreKeptOnceInTheirSession) {
     core_->processPluginNotify(notice(99, "e", 1005), true);
     core_->processPluginNotify(notice(12, "", 1006), true);
     EXPECT_EQ(notices().size(), 2u);
-    core_->processPluginNotify(notice(12, "f", 1007, uint32_t(now() + 120)), true);
+    // (The expiry is read once: the clock may pass a whole second before the check.)
+    const int64_t expires = now() + 120;
+    core_->processPluginNotify(notice(12, "f", 1007, uint32_t(expires)), true);
     ASSERT_EQ(notices().size(), 3u);
-    EXPECT_DOUBLE_EQ(notices()[2]->valueForKey("expireTime").toDate().timeIntervalSince1970(), double(now() + 120));
+    EXPECT_DOUBLE_EQ(notices()[2]->valueForKey("expireTime").toDate().timeIntervalSince1970(), double(expires));
 
     // Tips of other kinds, and bodies that do not unpack, change nothing.
     core_->Notify(IM_NTF_OPERATIONTIP, tip(0, packNested(notice(12, "g", 1008))));
