@@ -19,6 +19,7 @@
 #include <ctime>
 #include <optional>
 #include <regex>
+#include <system_error>
 #include <utility>
 
 #include "base/Base64.h"
@@ -452,12 +453,12 @@ void MessengerRoad::stopped() {
     ::close(allotFd_);
     listenFd_ = allotFd_ = -1;
     dropConnections();
-    std::vector<std::thread> threads;
+    std::list<Worker> workers;
     {
         std::lock_guard lock(mutex_);
-        threads.swap(threads_);
+        workers.swap(workers_);
     }
-    for (auto& thread : threads) thread.join();
+    for (auto& worker : workers) worker.thread.join();
     std::lock_guard lock(mutex_);
     connections_.clear();
     online_.clear();
@@ -479,7 +480,7 @@ void MessengerRoad::acceptLoop() {
             const int fd = ::accept4(allotFd_, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd >= 0) {
                 std::lock_guard lock(mutex_);
-                threads_.emplace_back([this, fd] { serveAllot(fd); });
+                if (!startWorkerLocked([this, fd] { serveAllot(fd); })) ::close(fd);
             }
         }
         if (!p[0].revents) continue;
@@ -488,9 +489,41 @@ void MessengerRoad::acceptLoop() {
         auto connection = std::make_shared<Connection>();
         connection->fd = fd;
         std::lock_guard lock(mutex_);
+        if (!startWorkerLocked([this, connection] { serve(connection); })) {
+            ::close(fd);
+            continue;
+        }
         connections_.push_back(connection);
-        threads_.emplace_back([this, connection] { serve(connection); });
     }
+}
+
+size_t MessengerRoad::connectionThreads() {
+    std::lock_guard lock(mutex_);
+    return workers_.size();
+}
+
+bool MessengerRoad::startWorkerLocked(std::function<void()> work) {
+    // Connections that ended give their threads back first.
+    for (auto it = workers_.begin(); it != workers_.end();) {
+        if (it->done->load()) {
+            it->thread.join();
+            it = workers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (workers_.size() >= kMaxConnections) return false;
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    try {
+        workers_.push_back({std::thread([work = std::move(work), done] {
+                                work();
+                                done->store(true);
+                            }),
+                            done});
+    } catch (const std::system_error&) {
+        return false;  // no thread to be had now: this connection is refused, the server goes on
+    }
+    return true;
 }
 
 void MessengerRoad::serve(std::shared_ptr<Connection> connection) {

@@ -49,6 +49,7 @@
 
 #include <atomic>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -112,6 +113,9 @@ public:
     size_t waitingFor(const std::string& nick);
     // Their message ids, in the order the server took them (tests).
     std::vector<int64_t> waitingIds(const std::string& nick);
+    // The connection threads not yet given back (tests): those serving and those ended since
+    // the last accept.
+    size_t connectionThreads();
     // Messages the server took from senders so far.
     uint64_t messagesReceived() const { return received_; }
 
@@ -194,7 +198,17 @@ private:
     std::set<std::string> tribeMembers_;  // of the one sample group, joined by first use
     int64_t nextAck_ = 1;  // "seller|shopper|day"
     std::vector<std::shared_ptr<Connection>> connections_;
-    std::vector<std::thread> threads_;
+    // A thread per connection of either port, joined once it has ended (at the next accept or
+    // at stop); at most kMaxConnections at once, beyond which a new connection is closed.
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    static constexpr size_t kMaxConnections = 256;
+    // Starts `work` on a thread of its own; false (nothing started) at the bound or when the
+    // system gives no thread. Holds mutex_.
+    bool startWorkerLocked(std::function<void()> work);
+    std::list<Worker> workers_;
     std::thread acceptThread_;
     int listenFd_ = -1;
     int allotFd_ = -1;

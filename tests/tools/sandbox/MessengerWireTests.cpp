@@ -1,10 +1,21 @@
-// The sandbox messenger server's reader of request bodies: nested records are read in place,
-// and a body nesting them past the bound fails instead of exhausting the server's stack.
+// The sandbox messenger server: its reader of request bodies reads nested records in place,
+// and a body nesting them past the bound fails instead of exhausting the server's stack; its
+// connections' threads are given back when they end.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "base/FileManager.h"
+#include "base/Sandbox.h"
+#include "sandbox/MarketplaceSandbox.h"
+#include "sandbox/MessengerRoad.h"
 #include "sandbox/MessengerWire.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -29,6 +40,40 @@ TEST(MessengerWireTest, NestedRecordsAreReadUpToTheBound) {
             EXPECT_EQ(record.size(), static_cast<size_t>(2 * (c.depth - 1) + 3)) << c.depth;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Connections that come and go give their threads back: thousands of them leave the server
+// with a few threads, serving as before; at most a bounded number are served at once.
+TEST(MessengerServerTest, ConnectionsThatEndGiveTheirThreadsBack) {
+    sandbox::MarketplaceSandbox server(
+        sandbox::Options{.dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")});
+    ASSERT_TRUE(server.start()) << server.error();
+    auto* road = dynamic_cast<sandbox::MessengerRoad*>(server.road("messenger"));
+    ASSERT_NE(road, nullptr);
+    const auto connectAndClose = [](int port) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return false;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        return connected;
+    };
+    for (int i = 0; i < 2000; ++i) {
+        ASSERT_TRUE(connectAndClose(i % 2 ? road->messengerPort() : road->allotPort())) << i;
+    }
+    // Each ended connection's thread is given back at a later accept: a few may still wait.
+    test::TestEnvironment env;
+    ASSERT_TRUE(env.runUntil([&] {
+        connectAndClose(road->messengerPort());
+        return road->connectionThreads() < 64;
+    }, 30)) << road->connectionThreads();
 }
 
 }  // namespace
