@@ -178,7 +178,10 @@ TEST_F(SplitEngine, TwoShoppersNearEachOtherSplitThePacket) {
     ZDLogicEngine_ShareGiftReceive::sharedEngine()->getShareGiftReceive(121473700, 31230400, 50, 1, caller);
     ASSERT_NO_FATAL_FAILURE(runUntilHeard(1));
     logIn("shopper");
+    // The check goes out once the share is answered, as the sending screen polls: sent
+    // together, the two calls may reach the server in either order.
     ZDLogicEngine_ShareGiftSend::sharedEngine()->getShareGiftSend(121473800, 31230400, 50, 2, 10, caller);
+    ASSERT_NO_FATAL_FAILURE(runUntilHeard(2));
     ZDLogicEngine_ShareGiftSendLoop::sharedEngine()->getShareGiftSend(121473800, 31230400, 50, 3, 10, caller);
     ASSERT_NO_FATAL_FAILURE(runUntilHeard(3));
     ZDGetShareGiftSendLoopResponse group;

@@ -178,12 +178,17 @@ TEST_F(BigPipeTest, FailuresReachEveryWaitingMemberOnceAndTheBatchLeavesTheRegis
         const char* name;
         GatewayBigPipe::Plan plan;
         std::vector<std::string> expected;  // outcomes in order
+        // The members report failures at once and successes from the main queue: where a
+        // failure comes only with the end of the batch, the successes of the frames before it
+        // may or may not have run by then, as the end arrives with them or later.
+        bool ordered = true;
     };
     const std::string item1 = echo("darev.item.get", "1");
     const std::vector<Case> cases = {
         {"member without a frame gets the batch error",
          {.skipAPIs = {"darev.shop.get"}},
-         {item1, echo("darev.item.get", "3"), "fail darev.shop.get " + server}},
+         {item1, echo("darev.item.get", "3"), "fail darev.shop.get " + server},
+         false},
         {"no Bigpipe header", {.bigpipeHeader = false},
          {"fail darev.item.get " + server, "fail darev.shop.get " + server,
           "fail darev.item.get " + server}},
@@ -210,7 +215,20 @@ TEST_F(BigPipeTest, FailuresReachEveryWaitingMemberOnceAndTheBatchLeavesTheRegis
         ASSERT_TRUE(runUntilOutcomes(3));
         env.runUntil([&] { return !test::inRegistry(batch); }, 5);
         env.runUntilIdle();
-        EXPECT_EQ(outcomes->events, c.expected);
+        if (c.ordered) {
+            EXPECT_EQ(outcomes->events, c.expected);
+        } else {
+            // The successes in their order, and the failures in theirs.
+            const auto starting = [](const std::vector<std::string>& events, const std::string& prefix) {
+                std::vector<std::string> kept;
+                for (const auto& event : events)
+                    if (event.rfind(prefix, 0) == 0) kept.push_back(event);
+                return kept;
+            };
+            EXPECT_EQ(outcomes->events.size(), c.expected.size()) << testing::PrintToString(outcomes->events);
+            EXPECT_EQ(starting(outcomes->events, "ok "), starting(c.expected, "ok "));
+            EXPECT_EQ(starting(outcomes->events, "fail "), starting(c.expected, "fail "));
+        }
         EXPECT_FALSE(test::inRegistry(batch));
         EXPECT_TRUE(batch->contextArray().empty());
     }

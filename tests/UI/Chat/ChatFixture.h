@@ -1,6 +1,6 @@
-// What the messenger screens' tests share: the mock-time environment, a bridge whose messenger
-// logins are recorded instead of sent, a shell handing it (and a count service) out, and a
-// messenger store of the shopper's on real files.
+// What the messenger screens' tests share: the mock-time environment at a fixed afternoon, a
+// bridge whose messenger logins are recorded instead of sent, a shell handing it (and a count
+// service) out, and a messenger store of the shopper's on real files.
 #pragma once
 
 #include <memory>
@@ -16,6 +16,8 @@
 #include "UI/Kit/ZDShellServices.h"
 #include "UI/MyCenter/CountNotification.h"
 #include "support/TestEnvironment.h"
+#include "base/Calendar.h"
+#include "base/Clock.h"
 #include "base/UserDefaults.h"
 
 namespace chat_test {
@@ -38,6 +40,9 @@ struct Login {
 class ChatTest : public testing::Test {
 protected:
     void SetUp() override {
+        // The screens tell today's messages from older ones by the device's day: the tests
+        // run in the middle of one, so that a message minutes old is today's on any date.
+        base::Clock::setWall(base::dateFromFields({.year = 2024, .month = 5, .day = 20, .hour = 14}).seconds);
         ZDConfig::setBoolValue(ZividorLogic::kEnableSwitch, true);
         bridge = ZividorLogic::create();
         bridge->loginToServer = [this](const std::string& user, const std::string& secret, const std::string& code,

@@ -335,6 +335,12 @@ TEST_F(BadClientTest, BigPipeWithoutValidApisGetsACompleteReply) {
 // Every connection has a thread of its own: idle ones, heads that never end and bodies that
 // never come leave the others served at once, and the stop does not wait for them.
 TEST_F(BadClientTest, IdleAndSlowConnectionsDoNotDelayOthers) {
+    // Timeouts longer than any wait of a busy machine: a server that came to the others only
+    // once the stalled connections had timed out would have closed those first.
+    server_.reset();
+    sandbox::Limits slow = limits();
+    slow.idleTimeout = slow.readTimeout = slow.requestTimeout = 120s;
+    ASSERT_NO_FATAL_FAILURE(start(slow));
     std::vector<std::unique_ptr<RawConnection>> stalled;
     for (int i = 0; i < 32; ++i)
         stalled.push_back(connect());
@@ -351,23 +357,22 @@ TEST_F(BadClientTest, IdleAndSlowConnectionsDoNotDelayOthers) {
     for (const auto& connection : stalled)
         ASSERT_TRUE(connection->connected());
 
-    // The first request queues behind the accepting of the stalled connections (a thread
-    // started for each, slow in a sanitized build); every one after it is served at once.
     for (int round = 0; round < 3; ++round) {
-        auto started = SteadyClock::now();
-        Reply reply = health();
+        Reply reply = health(30s);
         EXPECT_TRUE(reply.complete);
         EXPECT_EQ(reply.status, 200);
-        if (round > 0) {
-            EXPECT_LT(SteadyClock::now() - started, 1s);
-        }
     }
+    // Answered while every stalled connection is still open (a closed one reads its end at
+    // once).
+    for (const auto& connection : stalled)
+        EXPECT_FALSE(connection->closedByServer(10ms));
 
     auto started = SteadyClock::now();
     server_->stop();
-    EXPECT_LT(SteadyClock::now() - started, 1s);
+    EXPECT_LT(SteadyClock::now() - started, slow.idleTimeout / 2)
+        << "the stop waited for the stalled connections";
     for (const auto& connection : stalled)
-        EXPECT_TRUE(connection->closedByServer(1s));
+        EXPECT_TRUE(connection->closedByServer(30s));
 }
 
 // A connection with no next request is closed after the idle time; a request whose bytes
@@ -378,6 +383,7 @@ TEST_F(BadClientTest, IdleAndTricklingConnectionsAreClosed) {
     sandbox::Limits limits;
     limits.idleTimeout = 200ms;
     limits.requestTimeout = 400ms;
+    limits.readTimeout = 60s;  // far past the request's time, so that only the latter can end it
     ASSERT_NO_FATAL_FAILURE(start(limits));
 
     auto unused = connect();
@@ -385,8 +391,8 @@ TEST_F(BadClientTest, IdleAndTricklingConnectionsAreClosed) {
     ASSERT_TRUE(unused->connected() && used->connected());
     ASSERT_TRUE(used->send(get("/health")));
     EXPECT_EQ(used->readReply().status, 200);
-    EXPECT_TRUE(unused->closedByServer(2s));
-    EXPECT_TRUE(used->closedByServer(2s));
+    EXPECT_TRUE(unused->closedByServer(30s));
+    EXPECT_TRUE(used->closedByServer(30s));
 
     const std::pair<std::string, base::Json> slowStarts[] = {
         {"POST /as/rest/api.do HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ",
@@ -402,20 +408,21 @@ TEST_F(BadClientTest, IdleAndTricklingConnectionsAreClosed) {
         ASSERT_TRUE(slow->send(start));
         auto started = SteadyClock::now();
         Reply reply;
-        // One byte whenever 40 ms pass without a reply: well within the read time each.
-        while (!reply.complete && SteadyClock::now() - started < 3s) {
+        // One byte whenever 40 ms pass without a reply: well within the read time each, so
+        // only the request's own time ends it. A busy machine gets many times that time.
+        while (!reply.complete && SteadyClock::now() - started < 30s) {
             reply = slow->readReply(40ms);
             if (!reply.complete && !slow->send("a"))
                 break;
         }
         if (!reply.complete)
-            reply = slow->readReply(1s);
+            reply = slow->readReply(10s);
         ASSERT_TRUE(reply.complete) << slow->received();
         EXPECT_EQ(reply.status, 408);
         EXPECT_EQ(base::parseJson(reply.body).value_or(base::Json(reply.body)), form);
-        EXPECT_LT(SteadyClock::now() - started, 2s);
+        EXPECT_LT(SteadyClock::now() - started, 20 * limits.requestTimeout);
         slow->finishSending();
-        EXPECT_TRUE(slow->closedByServer(2s));
+        EXPECT_TRUE(slow->closedByServer(30s));
     }
 }
 
