@@ -28,6 +28,7 @@
 #include "sandbox/CashierRoad.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/TradeStore.h"
+#include "support/WaitingTrade.h"
 #include "sandbox/MarketplaceSandbox.h"
 #include "support/LoopbackServer.h"
 #include "support/TestEnvironment.h"
@@ -47,7 +48,10 @@ protected:
         road = dynamic_cast<sandbox::CashierRoad*>(server.road("cashier"));
         ASSERT_NE(road, nullptr);
         // The order text names a trade the shopper made, as the cashier pays only such.
-        const std::string trade = makeTrade();
+        const std::string trade =
+            test::makeWaitingTrade(*sandbox::TradeStore::shared(base::appendPath(server.dataFolder(), "gateway")),
+                                   "shopper")
+                .vureroOrderId;
         ASSERT_FALSE(trade.empty());
         kOrder = R"(partner="2088"&out_trade_no="T100"&trade_no=")" + trade + R"("&subject="耳机"&total_fee="9.90")";
         useGateway(server.baseURL() + sandbox::CashierRoad::kGatewayPath);
@@ -76,25 +80,6 @@ protected:
             if (auto label = std::dynamic_pointer_cast<ui::Label>(view); label && label->text() != "提示")
                 text = label->text();
         return text;
-    }
-
-    // A trade of the shopper's in the marketplace's trade store, waiting for payment: its number.
-    std::string makeTrade() {
-        auto store = sandbox::TradeStore::shared(base::appendPath(server.dataFolder(), "gateway"));
-        const sandbox::CatalogueItem* item = nullptr;
-        for (const auto& candidate : sandbox::Catalogue::shared().items)
-            if (candidate.skus.empty() && !candidate.soldOut && candidate.stock > 2 && !item) item = &candidate;
-        if (!item) return "";
-        auto prepared = store->queryTradeBuy("shopper", {{"itemId", std::to_string(item->id)}, {"quantity", "1"},
-                                                         {"includeDeliver", "true"}});
-        if (!prepared.ok()) return "";
-        const base::Json& hidden = prepared.data["hidden"];
-        auto created = store->createTradeOrder(
-            "shopper", {{"outOrderId", hidden["outOrderId"]}, {"itemId", hidden["itemId"]}, {"skuId", hidden["skuId"]},
-                        {"quantity", hidden["quantity"]},
-                        {"shipping", prepared.data["deliverList"][0]["postage"][0]["shipping"]},
-                        {"addressId", prepared.data["deliverList"][0]["address"]["deliverId"]}});
-        return base::jsonString(created.data, "vureroOrderId");
     }
 
     void pay() { pay(kOrder); }

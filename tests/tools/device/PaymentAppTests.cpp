@@ -27,6 +27,7 @@
 #include "sandbox/MarketplaceSandbox.h"
 #include "sandbox/TradeStore.h"
 #include "support/TestEnvironment.h"
+#include "support/WaitingTrade.h"
 
 namespace {
 
@@ -57,22 +58,10 @@ protected:
     }
     // An unpaid order of the shopper in the trade store; its payment id.
     std::string unpaidOrder() {
-        auto store = sandbox::TradeStore::shared(base::appendPath(server.dataFolder(), "gateway"));
-        const sandbox::CatalogueItem* item = nullptr;
-        for (const auto& candidate : sandbox::Catalogue::shared().items)
-            if (candidate.skus.empty() && !candidate.soldOut && candidate.stock > 2 && !item) item = &candidate;
-        if (!item) return "";
-        auto prepared = store->queryTradeBuy("shopper", {{"itemId", std::to_string(item->id)}, {"quantity", "1"},
-                                                         {"includeDeliver", "true"}});
-        if (!prepared.ok()) return "";
-        const base::Json& hidden = prepared.data["hidden"];
-        auto created = store->createTradeOrder(
-            "shopper", {{"outOrderId", hidden["outOrderId"]}, {"itemId", hidden["itemId"]}, {"skuId", hidden["skuId"]},
-                        {"quantity", hidden["quantity"]},
-                        {"shipping", prepared.data["deliverList"][0]["postage"][0]["shipping"]},
-                        {"addressId", prepared.data["deliverList"][0]["address"]["deliverId"]}});
-        bizOrderId = base::jsonString(created.data, "bizOrderId");
-        return base::jsonString(created.data, "vureroOrderId");
+        const auto trade = test::makeWaitingTrade(
+            *sandbox::TradeStore::shared(base::appendPath(server.dataFolder(), "gateway")), "shopper");
+        bizOrderId = trade.bizOrderId;
+        return trade.vureroOrderId;
     }
     void handOver(const std::string& order) {
         const base::Json request = {{"dataString", order}, {"fromAppUrlScheme", "darev"}, {"requestType", "Vaultor"}};

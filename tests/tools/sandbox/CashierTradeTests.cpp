@@ -14,6 +14,7 @@
 #include "sandbox/Catalogue.h"
 #include "sandbox/MarketplaceSandbox.h"
 #include "sandbox/TradeStore.h"
+#include "support/WaitingTrade.h"
 
 namespace {
 
@@ -45,22 +46,10 @@ TEST(CashierTradeTest, PayingAnOrderPaysItsTradeOnce) {
         sandbox::Options{.dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")});
     ASSERT_TRUE(server.start()) << server.error();
     auto store = sandbox::TradeStore::shared(base::appendPath(server.dataFolder(), "gateway"));
-    const sandbox::CatalogueItem* item = nullptr;
-    for (const auto& candidate : sandbox::Catalogue::shared().items)
-        if (candidate.skus.empty() && !candidate.soldOut && candidate.stock > 2 && !item) item = &candidate;
-    ASSERT_TRUE(item);
-    auto prepared = store->queryTradeBuy("shopper", {{"itemId", std::to_string(item->id)}, {"quantity", "1"},
-                                                     {"includeDeliver", "true"}});
-    ASSERT_TRUE(prepared.ok());
-    const base::Json& hidden = prepared.data["hidden"];
-    auto created = store->createTradeOrder(
-        "shopper", {{"outOrderId", hidden["outOrderId"]}, {"itemId", hidden["itemId"]}, {"skuId", hidden["skuId"]},
-                    {"quantity", hidden["quantity"]},
-                    {"shipping", prepared.data["deliverList"][0]["postage"][0]["shipping"]},
-                    {"addressId", prepared.data["deliverList"][0]["address"]["deliverId"]}});
-    ASSERT_TRUE(created.ok());
-    const std::string bizOrderId = base::jsonString(created.data, "bizOrderId");
-    const std::string order = "biz_type=\"trade\"&trade_no=\"" + base::jsonString(created.data, "vureroOrderId") + "\"";
+    const auto trade = test::makeWaitingTrade(*store, "shopper");
+    ASSERT_TRUE(trade.made());
+    const std::string bizOrderId = trade.bizOrderId;
+    const std::string order = "biz_type=\"trade\"&trade_no=\"" + trade.vureroOrderId + "\"";
 
     httplib::Client client(server.baseURL());
     const httplib::Headers headers{{"SDK", "true"}};
