@@ -124,7 +124,9 @@ TEST_F(FavouriteRequestTest, RecordsKeepTextsAndNumbersAsGivenThroughAnArchive) 
         ASSERT_TRUE(test::sendAndWait(env, *request, caller));
         auto result = request->buildCollectResult();
         EXPECT_EQ(result != nullptr, c.hasResult);
-        if (result) EXPECT_EQ(result->itemList.size(), c.records);
+        if (result) {
+            EXPECT_EQ(result->itemList.size(), c.records);
+        }
         if (result && c.records) kept = result;
     }
     ASSERT_TRUE(kept);
