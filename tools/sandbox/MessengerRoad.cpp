@@ -823,13 +823,13 @@ bool MessengerRoad::handleTribe(const std::shared_ptr<Connection>& connection, u
         }
         if (operation == "getTribeList") {
             data["tribes"] = base::Json::array(
-                {{{"tid", kTid}, {"name", "Deal hunters"}, {"sign", "Bargains of the day"},
+                {{{"tid", kTid}, {"name", "捡漏小分队"}, {"sign", "每日好价"},
                   {"recvFlag", 1}, {"icon", ""}}});
         } else if (tid != kTid) {
             result = 2;  // no such group
         } else if (operation == "getTribeInfo") {
-            data = {{"tid", kTid}, {"icon", ""}, {"name", "Deal hunters"},
-                    {"bulletin", "Share the best prices you find."}};
+            data = {{"tid", kTid}, {"icon", ""}, {"name", "捡漏小分队"},
+                    {"bulletin", "看到好价就分享给大家吧。"}};
         } else if (operation == "getMembers") {
             base::Json list = base::Json::array();
             // Members in the form the asking login uses; the first by name is the group host.
@@ -1155,17 +1155,19 @@ void MessengerRoad::sellerAnswers(const std::string& seller, const std::string& 
         std::lock_guard lock(mutex_);
         first = greeted_.insert(seller + "|" + shopper + "|" + today()).second;
     }
-    if (first) say("Hello, welcome to " + (shop ? shop->title : seller) + "! How can I help you?");
+    if (first) say("您好，欢迎光临" + (shop ? shop->title : seller) + "！有什么可以帮您的吗？");
     // A link to one of the shop's item pages asks about that item, as a question of price does.
     std::smatch linked;
     const bool link = std::regex_search(text, linked, std::regex("item\\.htm\\?id=([0-9]+)"));
     const bool price = link || text.find("price") != std::string::npos ||
                        text.find("价") != std::string::npos;
+    const std::string conversation = seller + "|" + shopper;
     const bool stock = text.find("stock") != std::string::npos ||
                        text.find("库存") != std::string::npos ||
                        text.find("货") != std::string::npos;
     if (!shop || (!price && !stock)) return;
-    // The item the shopper names by its id, else the shop's first item.
+    // The item the shopper names by its id, else the one the shopper's last item card in this
+    // conversation named, else the shop's first item.
     const CatalogueItem* item = nullptr;
     std::smatch number;
     if (link) {
@@ -1175,6 +1177,13 @@ void MessengerRoad::sellerAnswers(const std::string& seller, const std::string& 
         const CatalogueItem* named = catalogue.item(std::stoll(number.str()));
         if (named && named->shopId == shop->id) item = named;
     }
+    {
+        std::lock_guard lock(mutex_);
+        if (link && item)
+            lastItem_[conversation] = item->id;
+        else if (!item)
+            if (auto last = lastItem_.find(conversation); last != lastItem_.end()) item = catalogue.item(last->second);
+    }
     if (!item)
         for (const auto& candidate : catalogue.items)
             if (candidate.shopId == shop->id) {
@@ -1182,11 +1191,11 @@ void MessengerRoad::sellerAnswers(const std::string& seller, const std::string& 
                 break;
             }
     if (!item) return;
-    std::string answer = item->title + " (" + std::to_string(item->id) + "):";
-    if (price) answer += " the price is " + item->price + " yuan";
-    if (price && stock) answer += ",";
-    if (stock) answer += item->soldOut ? " it is sold out" : " " + std::to_string(item->stock) + " in stock";
-    say(answer + ".");
+    std::string answer = item->title + "（" + std::to_string(item->id) + "）：";
+    if (price) answer += "价格" + item->price + "元";
+    if (price && stock) answer += "，";
+    if (stock) answer += item->soldOut ? "已经卖完了" : "现货" + std::to_string(item->stock) + "件";
+    say(answer + "。");
 }
 
 void MessengerRoad::sellerAnswersVoice(const std::string& seller, const std::string& shopper,

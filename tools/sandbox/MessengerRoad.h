@@ -196,6 +196,7 @@ private:
     std::map<std::string, std::shared_ptr<Room>> rooms_;
     int64_t nextRoom_ = 1;
     std::set<std::string> tribeMembers_;  // of the one sample group, joined by first use
+    std::map<std::string, int64_t> lastItem_;  // "seller|shopper": the item the last card named
     int64_t nextAck_ = 1;  // "seller|shopper|day"
     std::vector<std::shared_ptr<Connection>> connections_;
     // A thread per connection of either port, joined once it has ended (at the next accept or

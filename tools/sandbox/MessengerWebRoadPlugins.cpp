@@ -24,10 +24,10 @@ struct SamplePlugin {
 // The plug-ins the server offers; every account has them, the withdrawn one included.
 const std::vector<SamplePlugin>& samplePlugins() {
     static const std::vector<SamplePlugin> plugins = {
-        {101, "Parcel tracking", "Where your parcels are", 5, 1700000101, false},
-        {102, "Coupons", "Coupons of the shops you follow", 4, 1700000102, false},
-        {103, "Daily picks", "A few items a day", 3, 1700000103, false},
-        {104, "Old games", "Withdrawn", 1, 1700000104, true},
+        {101, "包裹追踪", "你的包裹到哪儿了", 5, 1700000101, false},
+        {102, "优惠券", "关注店铺的优惠券", 4, 1700000102, false},
+        {103, "每日好物", "每天几件好东西", 3, 1700000103, false},
+        {104, "小游戏", "已下线", 1, 1700000104, true},
     };
     return plugins;
 }

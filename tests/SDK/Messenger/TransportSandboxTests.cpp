@@ -70,9 +70,12 @@ TEST_F(MessengerSandboxTest, SellerGreetsOncePerDayAndAnswersPriceFromTheCatalog
     EXPECT_NE(greeting.text.find(shop.title), std::string::npos);
     EXPECT_NE(answer.text.find(item->price), std::string::npos) << answer.text;
     // A second question the same day gets its answer without another greeting.
-    a->asyncCall(IM_REQ_SENDIMMESSAGE, test::sendMessageBody(shop.nick, "is it in stock?", 2), calls_, 5);
+    a->asyncCall(IM_REQ_SENDIMMESSAGE, test::sendMessageBody(shop.nick, "还有库存吗？", 2), calls_, 5);
     ASSERT_TRUE(events_.waitFor([&] { return alice_.pushList().size() == 3; }));
-    EXPECT_NE(test::readMessagePush(alice_.pushList()[2].body).text.find("stock"), std::string::npos);
+    const auto stock = test::readMessagePush(alice_.pushList()[2].body).text;
+    EXPECT_NE(stock.find(item->soldOut ? "已经卖完了" : "现货" + std::to_string(item->stock) + "件"), std::string::npos)
+        << stock;
+    EXPECT_NE(greeting.text.find("欢迎光临"), std::string::npos) << greeting.text;
 }
 
 TEST_F(MessengerSandboxTest, SellerAnswersAnItemLinkWithItsPriceAndAVoiceMessageWithItsOwn) {
@@ -93,7 +96,11 @@ TEST_F(MessengerSandboxTest, SellerAnswersAnItemLinkWithItsPriceAndAVoiceMessage
     ASSERT_TRUE(events_.waitFor([&] { return alice_.pushList().size() == 2; }));
     const auto answer = test::readMessagePush(alice_.pushList()[1].body);
     EXPECT_NE(answer.text.find(std::to_string(item->id)), std::string::npos) << answer.text;
-    EXPECT_NE(answer.text.find("the price is " + item->price), std::string::npos) << answer.text;
+    EXPECT_NE(answer.text.find("价格" + item->price + "元"), std::string::npos) << answer.text;
+    // A question without an id is about the item the shopper's card named, not the shop's first.
+    a->asyncCall(IM_REQ_SENDIMMESSAGE, test::sendMessageBody(shop.nick, "有货吗？", 2), calls_, 5);
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.pushList().size() == 3; }));
+    EXPECT_NE(test::readMessagePush(alice_.pushList()[2].body).text.find(std::to_string(item->id)), std::string::npos);
 
     // A voice message: its file lies on the messenger's file service; the answer's beside it.
     CImReqSendimmessage voice;
@@ -110,9 +117,9 @@ TEST_F(MessengerSandboxTest, SellerAnswersAnItemLinkWithItsPriceAndAVoiceMessage
     std::string request;
     voice.PackData(request);
     a->asyncCall(IM_REQ_SENDIMMESSAGE, request, calls_, 5);
-    ASSERT_TRUE(events_.waitFor([&] { return alice_.pushList().size() == 3; }));
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.pushList().size() == 4; }));
     CImNtfImmessage push;
-    ASSERT_EQ(push.UnpackData(alice_.pushList()[2].body), 0);
+    ASSERT_EQ(push.UnpackData(alice_.pushList()[3].body), 0);
     SMessageBody body;
     ASSERT_EQ(unpackNested(push.body, body), 0);
     ASSERT_EQ(body.items.get().size(), 1u);

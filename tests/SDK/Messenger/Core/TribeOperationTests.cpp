@@ -72,7 +72,7 @@ TEST_F(TribeOperationTest, ListInfoAndMembersAreStoredAndToldToTheScreen) {
     auto& store = TribeDBProcess::shareInstance();
     auto stored = store.getTribeListObj("1001");
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->tribeName, "Deal hunters");
+    EXPECT_EQ(stored->tribeName, "捡漏小分队");
     EXPECT_TRUE(stored->recvFlag);
 
     // Two info requests for one group before the reply: one is sent, the first caller told.
@@ -85,9 +85,9 @@ TEST_F(TribeOperationTest, ListInfoAndMembersAreStoredAndToldToTheScreen) {
     EXPECT_TRUE(second->calls.empty());
     EXPECT_EQ(screen->calls[1].type, 1);
     stored = store.getTribeListObj("1001");
-    EXPECT_EQ(stored->bulletin, "Share the best prices you find.");
+    EXPECT_EQ(stored->bulletin, "看到好价就分享给大家吧。");
     EXPECT_FALSE(stored->recvFlag);                         // the info reply resets it
-    EXPECT_EQ(stored->tribeSign, "Bargains of the day");  // and keeps the sign
+    EXPECT_EQ(stored->tribeSign, "每日好价");  // and keeps the sign
 
     // Members: alice is the group's first by name (its host), but stored as herself (2).
     core_->getTribeMembers(std::string("1001"), screen);

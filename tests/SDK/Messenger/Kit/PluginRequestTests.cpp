@@ -128,7 +128,7 @@ TEST_F(PluginRequestTest, TheMirrorFollowsTheSandboxsPluginServer) {
     EXPECT_FALSE(record(101)->boolForKey("is_new"));
     const auto coupons = record(102);
     ASSERT_NE(coupons, nullptr);
-    EXPECT_EQ(coupons->stringForKey("name"), "Coupons");
+    EXPECT_EQ(coupons->stringForKey("name"), "优惠券");
     EXPECT_EQ(coupons->integerForKey("installed"), 1);
     EXPECT_EQ(coupons->integerForKey("gmtModified"), 1700000102);
     EXPECT_TRUE(coupons->boolForKey("is_new"));
