@@ -4,7 +4,6 @@
 // (their channel).
 #include <algorithm>
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <vector>
 

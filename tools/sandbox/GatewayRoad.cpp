@@ -1,7 +1,6 @@
 #include "sandbox/GatewayRoad.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include <httplib.h>

@@ -1,7 +1,6 @@
 #include "sandbox/OpenPlatformRoad.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include <httplib.h>

@@ -1,7 +1,6 @@
 #include "sandbox/TradeStore.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <set>
