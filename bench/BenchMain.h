@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
@@ -39,18 +40,49 @@ private:
     std::string root_;
 };
 
+// Passes every report on to the reporter that prints it, and remembers whether a run ended
+// in an error (a benchmark's SkipWithError: a failed call, a lost message, two sides that
+// disagree), so the program can end with a failure a script notices.
+class ErrorWatchingReporter : public benchmark::BenchmarkReporter {
+public:
+    explicit ErrorWatchingReporter(benchmark::BenchmarkReporter& shown) : shown_(shown) {}
+
+    bool ReportContext(const Context& context) override {
+        shown_.SetOutputStream(&GetOutputStream());
+        shown_.SetErrorStream(&GetErrorStream());
+        return shown_.ReportContext(context);
+    }
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs)
+            if (run.error_occurred) {
+                failed_ = true;
+                std::fprintf(stderr, "benchmark %s failed: %s\n", run.benchmark_name().c_str(),
+                             run.error_message.c_str());
+            }
+        shown_.ReportRuns(runs);
+    }
+    void Finalize() override { shown_.Finalize(); }
+
+    bool failed() const { return failed_; }
+
+private:
+    benchmark::BenchmarkReporter& shown_;
+    bool failed_ = false;
+};
+
 // Parses the arguments and runs the benchmarks (through `reporter` when given); 1 on an
-// unknown argument.
+// unknown argument or when a run ended in an error.
 inline int runBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter* reporter = nullptr) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    if (reporter)
-        benchmark::RunSpecifiedBenchmarks(reporter);
-    else
-        benchmark::RunSpecifiedBenchmarks();
+    // Colours only on a terminal, as the library's own console report does.
+    benchmark::ConsoleReporter console(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
+                                                             : benchmark::ConsoleReporter::OO_Tabular);
+    ErrorWatchingReporter watching(reporter ? *reporter : console);
+    benchmark::RunSpecifiedBenchmarks(&watching);
     benchmark::Shutdown();
-    return 0;
+    return watching.failed() ? 1 : 0;
 }
 
 // The console report, then "<label>: <ours / baseline> (goal at most <goal>)" for each pair
