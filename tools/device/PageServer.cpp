@@ -22,6 +22,8 @@ namespace device {
 namespace {
 
 constexpr size_t kLogHistory = 500;
+// Threads serving the page: every open connection of a few tabs at once (see routes()).
+constexpr size_t kServerThreads = 48;
 
 struct LogEntry {
     uint64_t number = 0;
@@ -62,6 +64,14 @@ struct PageServer::Impl {
 };
 
 void PageServer::Impl::routes() {
+    // A browser keeps up to six connections to the page open between requests, each holding
+    // one of the server's threads while it waits for the next request, and every tab holds
+    // two more (the log stream and the frame it waits for). With the library's default pool
+    // of eight threads a new connection waited for an idle one to time out: a frame the phone
+    // drew at once reached the page seconds later. A larger pool serves every connection of
+    // a few tabs at once; idle connections still close after the library's keep-alive time.
+    server.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
+    server.set_keep_alive_max_count(1000);
     server.Get("/", [](const httplib::Request&, httplib::Response& response) {
         response.set_header("Cache-Control", "no-store");
         response.set_content(PageServer::pageHtml(), "text/html; charset=utf-8");
