@@ -1,14 +1,14 @@
 #include "device/KeyboardPanel.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "ui/AttributedString.h"
 #include "ui/Color.h"
 #include "ui/Font.h"
 #include "ui/GraphicsContext.h"
 #include "ui/Keyboard.h"
 #include "ui/TextLayout.h"
+
+#include <algorithm>
+#include <cctype>
 
 namespace device {
 

@@ -1,9 +1,9 @@
 #include "sandbox/MessengerRequests.h"
 
-#include <map>
-
 #include "base/Json.h"
 #include "sandbox/MessengerWire.h"
+
+#include <map>
 
 namespace sandbox::im {
 

@@ -1,13 +1,14 @@
 // The messenger server's pushes beyond chat that tests send: plug-in notices, friend
 // recommendations, status and check-code pushes, and group messages in GB 18030.
-#include <algorithm>
+#include "sandbox/MessengerRoad.h"
 
 #include "base/Clock.h"
 #include "base/Json.h"
 #include "base/TextEncoding.h"
 #include "sandbox/MessengerCloudHistory.h"
-#include "sandbox/MessengerRoad.h"
 #include "sandbox/MessengerWire.h"
+
+#include <algorithm>
 
 namespace sandbox {
 
