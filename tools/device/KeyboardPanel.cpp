@@ -5,6 +5,7 @@
 #include "ui/Font.h"
 #include "ui/GraphicsContext.h"
 #include "ui/Keyboard.h"
+#include "ui/TextField.h"
 #include "ui/TextLayout.h"
 
 #include <algorithm>
@@ -52,11 +53,12 @@ ui::TextInputTraits traits() {
     return kept ? *kept : ui::TextInputTraits{};
 }
 
-// Fields for addresses and other Latin text get the Latin layout only.
+// Fields for passwords, addresses and other Latin text get the Latin layout only.
 bool latinOnly(const ui::TextInputTraits& t) {
     using ui::KeyboardType;
-    return t.keyboardType == KeyboardType::ASCIICapable || t.keyboardType == KeyboardType::URL ||
-           t.keyboardType == KeyboardType::EmailAddress;
+    auto field = std::dynamic_pointer_cast<ui::TextField>(ui::Keyboard::activeInput());
+    return (field && field->isSecureTextEntry()) || t.keyboardType == KeyboardType::ASCIICapable ||
+           t.keyboardType == KeyboardType::URL || t.keyboardType == KeyboardType::EmailAddress;
 }
 
 // The return key's label for what the app says it does.

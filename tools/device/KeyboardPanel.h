@@ -3,7 +3,7 @@
 // look: Chinese punctuation, 空格, 换行) or a Latin layout, each with a letters and a numbers
 // page; its keys type into the editing field through ui::Keyboard. The editing field's
 // settings shape it: its return key type names the return key (发送, 搜索, ...), and a field
-// for Latin text (ASCII-capable, URL, e-mail) gets the Latin layout only. The Chinese layout's
+// for a password or Latin text (ASCII-capable, URL, e-mail) gets the Latin layout only. The Chinese layout's
 // letters type as they are: the phone has no pinyin composition (a person composes Chinese
 // with the device page's own input, which types through ui::Keyboard too).
 //

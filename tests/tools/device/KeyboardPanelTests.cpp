@@ -134,21 +134,24 @@ TEST_F(KeyboardPanelTest, TappedKeysTypeIntoTheFieldAndTheAppUnderThemFeelsNothi
     EXPECT_EQ(appTaps, 1);
 }
 
-TEST_F(KeyboardPanelTest, TheFieldsSettingsNameTheReturnKeyAndAskForLatin) {
+TEST_F(KeyboardPanelTest, TheFieldsSettingsNameTheReturnKeyAndPasswordsAndAddressesGetLatin) {
     const struct {
         ui::KeyboardType type;
+        bool secure;
         ui::ReturnKeyType returnKey;
         const char* returnLabel;
         const char* space;
         bool switches;  // the layout key is there
     } cases[] = {
-        {ui::KeyboardType::Default, ui::ReturnKeyType::Send, "发送", "空格", true},
-        {ui::KeyboardType::Default, ui::ReturnKeyType::Search, "搜索", "空格", true},
-        {ui::KeyboardType::EmailAddress, ui::ReturnKeyType::Done, "Done", "space", false},
-        {ui::KeyboardType::URL, ui::ReturnKeyType::Default, "return", "space", false},
+        {ui::KeyboardType::Default, false, ui::ReturnKeyType::Send, "发送", "空格", true},
+        {ui::KeyboardType::Default, false, ui::ReturnKeyType::Search, "搜索", "空格", true},
+        {ui::KeyboardType::Default, true, ui::ReturnKeyType::Go, "Go", "space", false},
+        {ui::KeyboardType::EmailAddress, false, ui::ReturnKeyType::Done, "Done", "space", false},
+        {ui::KeyboardType::URL, false, ui::ReturnKeyType::Default, "return", "space", false},
     };
     for (const auto& c : cases) {
         field->keyboardType = c.type;
+        field->setSecureTextEntry(c.secure);
         field->returnKeyType = c.returnKey;
         edit();
         EXPECT_TRUE(key(c.returnLabel)) << c.returnLabel;
