@@ -179,6 +179,39 @@ async function main() {
   await page.evaluate(() => window.scrollTo(0, 0));
   console.log("browser test: the payment app is installed and removed");
 
+  // The log follows its newest line, also when it narrows and its lines wrap under it, unless
+  // the person has scrolled it back; scrolled to its end again, it follows again.
+  const logState = () => page.$eval("#log", e => ({ top: e.scrollTop, atEnd: e.scrollTop + e.clientHeight >= e.scrollHeight - 4,
+                                                     lines: e.childElementCount, scrolls: e.scrollHeight > e.clientHeight }));
+  const moreLines = async () => {
+    const before = (await logState()).lines;
+    await page.click("#paymentInstalled");
+    await page.waitForFunction(before => document.getElementById("log").childElementCount > before,
+                               { timeout: 20000 }, before).catch(() => fail("the log had no new line"));
+    await pause(200);
+  };
+  await page.setViewport({ width: 800, height: 500 });
+  await page.$eval("#paymentInstalled", box => box.scrollIntoView({ block: "center" }));
+  for (let i = 0; i < 12 && !(await logState()).scrolls; ++i) await moreLines();
+  await moreLines();
+  if (!(await logState()).atEnd) return fail("the log does not show its newest line: " + JSON.stringify(await logState()));
+  const logBox = await (await page.$("#log")).boundingBox();
+  await page.mouse.move(logBox.x + logBox.width / 2, logBox.y + logBox.height / 2);
+  await page.mouse.wheel({ deltaY: -200 });
+  await pause(300);
+  const back = await logState();
+  await moreLines();
+  if ((await logState()).top !== back.top) return fail("the log scrolled back moved on its own: " + JSON.stringify(await logState()));
+  await page.mouse.move(logBox.x + logBox.width / 2, logBox.y + logBox.height / 2);
+  await page.mouse.wheel({ deltaY: 100000 });
+  await pause(300);
+  await moreLines();
+  if (!(await logState()).atEnd) return fail("the log scrolled to its end does not follow again");
+  if (await page.$eval("#paymentInstalled", box => box.checked)) await moreLines();
+  await page.setViewport({ width: 1200, height: 800 });
+  await page.evaluate(() => window.scrollTo(0, 0));
+  console.log("browser test: the log follows its newest line unless scrolled back");
+
   if (steps.length === 0) steps.push({ kind: "click", value: size[0] / 2 + "," + size[1] / 2 }, { kind: "text", value: "你好 ok" });
   const where = async value => {
     const [x, y] = value.split(",").map(Number);

@@ -412,10 +412,22 @@ document.getElementById("paymentPay").onclick = () => { send({type: "payment-app
 document.getElementById("paymentCancel").onclick = () => { send({type: "payment-app", "payment-app": "cancel"}); showPaymentOrder(""); };
 
 const log = document.getElementById("log");
+// The log follows its newest line unless the person has scrolled it back. Following is what
+// they chose by scrolling last, not whether the end shows at the moment: when the log narrows
+// (the phone's picture comes, the window shrinks) its lines wrap and it grows under a log that
+// was at its end, and it must still follow.
+let following = true, placedAt = 0;
+function showEnd() { log.scrollTop = log.scrollHeight; placedAt = log.scrollTop; }
+log.addEventListener("scroll", () => {
+  if (log.scrollTop + log.clientHeight >= log.scrollHeight - 4) following = true;
+  else if (log.scrollTop < placedAt - 2) following = false;  // moved back from where it was put
+  else if (following) showEnd();                             // grew under it: catch up
+});
+new ResizeObserver(() => { if (following) showEnd(); }).observe(log);
 const source = new EventSource("/log");
 // Each connection starts with the log so far: a reconnection replaces what was shown.
 source.onopen = () => {
-  log.textContent = ""; document.getElementById("banners").textContent = "(none)"; showAccounts();
+  log.textContent = ""; following = true; placedAt = 0; document.getElementById("banners").textContent = "(none)"; showAccounts();
   // Clips announced before this connection were played already (or long ago): not again.
   soundsBefore = Infinity;
   setTimeout(() => { if (soundsBefore === Infinity) soundsBefore = lastSoundSeen; }, 500);
@@ -448,9 +460,8 @@ source.onmessage = m => {
   } else {
     line.textContent += entry.text;
   }
-  const atEnd = log.scrollTop + log.clientHeight >= log.scrollHeight - 4;
   log.appendChild(line);
-  if (atEnd) log.scrollTop = log.scrollHeight;
+  if (following) showEnd();
 };
 </script>
 </body>

@@ -29,6 +29,7 @@
 #include "device/Frames.h"
 #include "device/HostLog.h"
 #include "device/InputMapper.h"
+#include "device/KeyboardPanel.h"
 #include "device/JourneyTime.h"
 #include "device/PageServer.h"
 #include "device/PushChannel.h"
@@ -300,7 +301,10 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
             char line[96];
             std::snprintf(line, sizeof line, "touch down at %g,%g%s", at.x, at.y,
                           ui::Window::windowAtScreenPoint(at) ? "" : " (no window there)");
-            page.publishLog("device", line);
+            std::string text = line;
+            if (auto key = KeyboardPanel::keyAt(at))
+                text += " on the keyboard's " + key->label;
+            page.publishLog("device", text);
         }
         const bool done = controls && controls->handles(event) ? controls->apply(event, &error)
                                                                : inputs->apply(event, &error);

@@ -8,6 +8,7 @@
 #include "base/RunLoop.h"
 #include "device/PageEvents.h"
 #include "ui/Keyboard.h"
+#include "device/KeyboardPanel.h"
 #include "ui/ScrollView.h"
 #include "ui/Window.h"
 
@@ -79,12 +80,29 @@ bool InputMapper::applyNow(const base::Json& event, double time, std::string* er
     if (type == "down") {
         if (fingerDown_)
             driver_.up(finger_, time);
+        fingerDown_ = false;
+        // A press on the keyboard is the keyboard's: the app under it feels nothing.
+        keyPressed_ = KeyboardPanel::covers(at);
+        if (keyPressed_) {
+            keyAtDown_ = KeyboardPanel::keyAt(at);
+            return true;
+        }
         finger_ = driver_.down(at, time);
         fingerDown_ = true;
         fingerAt_ = at;
         return true;
     }
     if (type == "move" || type == "up") {
+        if (keyPressed_) {
+            // The key types when the finger lifts on it; sliding off it types nothing.
+            if (type == "move")
+                return true;
+            keyPressed_ = false;
+            auto key = KeyboardPanel::keyAt(at);
+            if (!key || !keyAtDown_ || key->label != keyAtDown_->label || key->frame != keyAtDown_->frame)
+                return true;
+            return KeyboardPanel::press(*key) || refuseEvent(error, "no text field has the keyboard");
+        }
         if (!fingerDown_)
             return true;  // the pointer moves without a button held: nothing touches
         // A release where the pointer stopped lifts the finger there: a move to the same point
@@ -99,6 +117,8 @@ bool InputMapper::applyNow(const base::Json& event, double time, std::string* er
         return true;
     }
     if (type == "wheel") {
+        if (KeyboardPanel::covers(at))
+            return refuseEvent(error, "nothing to scroll there");
         if (!wheel(at, base::jsonDouble(event, "dx") / scale_, base::jsonDouble(event, "dy") / scale_))
             return refuseEvent(error, "nothing to scroll there");
         return true;

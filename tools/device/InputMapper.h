@@ -3,8 +3,10 @@
 // The page sends events in screen-image pixels; the mapper turns them into fingers on the
 // screen at point = pixel / scale through ui::TouchDriver, so the gesture recognisers see the
 // real timing of the person's mouse (a quick click is a tap, a held one a long press, a drag a
-// pan or a swipe). The wheel moves the scroll view under the pointer; text, Backspace and
-// Enter go to the focused field through ui::Keyboard.
+// pan or a swipe). A press on the on-screen keyboard while it is shown is the keyboard's
+// (KeyboardPanel): the key under the finger types when the finger lifts on it, and the app
+// feels nothing. The wheel moves the scroll view under the pointer; text, Backspace and Enter
+// go to the focused field through ui::Keyboard.
 //
 // Touches keep the timing of the person's mouse, not of their arrival: the page stamps each
 // with its own clock ("t", milliseconds). A touch-down is applied at once (or after the
@@ -34,6 +36,7 @@
 
 #include "base/Json.h"
 #include "ui/Geometry.h"
+#include "device/KeyboardPanel.h"
 #include "ui/TouchDriver.h"
 
 namespace device {
@@ -72,6 +75,9 @@ private:
     ui::TouchDriver::Finger finger_ = -1;
     bool fingerDown_ = false;
     ui::Point fingerAt_;
+    // A press on the on-screen keyboard (KeyboardPanel), and the key it began on.
+    bool keyPressed_ = false;
+    std::optional<KeyboardPanel::Key> keyAtDown_;
     // The press's touch-down: its page time (ms) and when it is due.
     std::optional<double> pageAnchor_;
     double clockAnchor_ = 0;

@@ -1,4 +1,5 @@
 #include "device/Screen.h"
+#include "device/KeyboardPanel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,6 +91,8 @@ std::shared_ptr<ui::Image> captureScreen(double scale) {
     }
     if (!barDrawn)
         ui::StatusBar::draw(*context);
+    // The keyboard lies over every window, where the app is told it stands.
+    KeyboardPanel::draw(*context);
     return context->makeImage();
 }
 

@@ -24,7 +24,8 @@ class View;
 namespace device {
 
 // The whole screen at `scale` pixels per point (0: the screen's own scale): the windows with
-// the status bar between those below its level and the others.
+// the status bar between those below its level and the others, and the keyboard over them
+// while it is shown.
 std::shared_ptr<ui::Image> captureScreen(double scale = 0);
 
 // The text dump of every visible window, lowest first, each under a line naming its level.

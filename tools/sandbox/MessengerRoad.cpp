@@ -30,6 +30,7 @@
 #include "base/Json.h"
 #include "base/JsonRead.h"
 #include "sandbox/Catalogue.h"
+#include "sandbox/MessengerRequests.h"
 #include "sandbox/MessengerWire.h"
 #include "sandbox/RoadSupport.h"
 
@@ -47,7 +48,6 @@ constexpr uint32_t kImOfflineMessages = 0x0100001D;
 constexpr uint32_t kImSendMessage = 0x01000021;
 constexpr uint32_t kImForcedDisconnect = 0x01020005;
 constexpr uint32_t kImMessagePush = 0x01020010;
-constexpr uint32_t kImUnsupported = 0xFF;  // the result of a command this server does not serve
 
 // The marketplace's day (China time), on the clock the rest of the sandbox reads.
 std::string today() { return base::formatDate(base::Date(base::Clock::now()), "yyyy-MM-dd", base::TimeZone::fixed(8 * 3600)); }
@@ -548,6 +548,14 @@ void MessengerRoad::serve(std::shared_ptr<Connection> connection) {
             FrameIn in{std::move(*frame), {}};
             in.plain = in.frame.body;
             if (in.frame.encrypted) in.plain = im::desEcb(false, connection->key, in.plain);
+            // The checksum covers the body as sent before enciphering (the cipher's zero
+            // padding adds nothing to it). A frame that fails it cannot be trusted, nor can the
+            // stream it came in.
+            if (im::byteSum(in.plain) != in.frame.checksum) {
+                noteCall("badChecksum", std::map<std::string, std::string>{{"command", std::to_string(in.frame.cmd)}});
+                connection->close();
+                break;
+            }
             if (in.frame.compressed) {
                 auto inflated = im::inflateBody(in.plain);
                 if (!inflated) continue;  // an unreadable body is dropped, as a server would
@@ -599,6 +607,14 @@ std::optional<std::string> MessengerRoad::passwordOf(const std::string& nick) {
 void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameIn& in) {
     const uint32_t cmd = in.frame.cmd;
     const uint32_t seq = in.frame.seq;
+    // Every request must have its command's fields, no more and no fewer, each of its type.
+    // A deciphered body may end in up to seven zero bytes of padding.
+    if (im::isKnownRequest(cmd) &&
+        !im::isWellFormedRequest(cmd, in.plain, in.frame.encrypted && !in.frame.compressed ? 7 : 0)) {
+        noteCall("badRequest", std::map<std::string, std::string>{{"command", std::to_string(cmd)}});
+        refuseRequest(*connection, cmd, seq);
+        return;
+    }
     im::Reader reader(in.plain);
     switch (cmd) {
     case kImHealthCheck:
@@ -606,9 +622,23 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
         return;
     case kImCheckVersion: {
         const std::string version = reader.str();
-        noteCall("checkVersion", std::map<std::string, std::string>{{"version", version}});
+        const VersionCheck answer = versionCheck_;
+        noteCall("checkVersion", std::map<std::string, std::string>{
+                                     {"version", version},
+                                     {"answer", answer == VersionCheck::Accept   ? "accept"
+                                                : answer == VersionCheck::Refuse ? "refuse"
+                                                                                 : "garble"}});
+        if (answer == VersionCheck::Refuse) {
+            connection->send(cmd, seq, 0, im::Record().u32(kVersionRefused).str("version refused").str("").bytes());
+            return;
+        }
         const std::string key = randomHex(4);
-        connection->answerWithKey(cmd, seq, im::Record().u32(reader.failed() ? 2 : 0).str("").str(key).bytes(), key);
+        if (answer == VersionCheck::Garble) {
+            // The result comes as text and the key as a number: no client can read it.
+            connection->send(cmd, seq, 0, im::Record().str("0").str("").u32(0x5EC12E7).bytes());
+            return;
+        }
+        connection->answerWithKey(cmd, seq, im::Record().u32(0).str("").str(key).bytes(), key);
         return;
     }
     case kImLogin: {
@@ -764,10 +794,11 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
                                     {"messageId", std::to_string(messageId)}});
         connection->send(cmd, seq, 0, im::Record().u32(0).bytes());
         if (kind == 2) {
-            // A receipt: the confirmed message no longer waits.
+            // A receipt: the confirmed message or plug-in notice no longer waits.
             std::lock_guard lock(mutex_);
             std::erase_if(waiting_[connection->nick],
                           [messageId](const auto& m) { return m->id == messageId; });
+            pluginWaiting_[connection->nick].erase(messageId);
             return;
         }
         Stored message{messageId, connection->nick, static_cast<uint32_t>(base::Clock::now()),
@@ -789,7 +820,7 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
         if (handleRooms(connection, cmd, seq, in.plain)) return;
         if (handleTribe(connection, cmd, seq, in.plain)) return;
         noteCall("unsupported", std::map<std::string, std::string>{{"command", std::to_string(cmd)}});
-        if (!(cmd & 0x00020000)) connection->send(cmd, seq, 0, im::Record().u32(kImUnsupported).bytes());
+        if (!(cmd & 0x00020000)) connection->send(cmd, seq, 0, im::Record().u32(kUnsupported).bytes());
         return;
     }
 }
@@ -797,7 +828,7 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
 bool MessengerRoad::handleTribe(const std::shared_ptr<Connection>& connection, uint32_t cmd,
                                 uint32_t seq, const std::string& body) {
     constexpr uint32_t kTribe = 0x01000101, kTribePush = 0x01020101;
-    constexpr char kTid[] = "1001";
+    constexpr const char* kTid = kSampleGroupId;
     if (cmd != kTribe) return false;
     const std::string me = connection->nick;
     im::Reader reader(body);
@@ -1104,6 +1135,35 @@ void MessengerRoad::deliver(const std::string& to, const Stored& message) {
         target->send(kImMessagePush, 0, 2,
                      im::Record().str(target->idOf(message.from)).u32(message.time).u8(message.kind)
                          .i64(message.id).str(message.body).str(message.from).bytes());
+}
+
+void MessengerRoad::refuseRequest(Connection& connection, uint32_t cmd, uint32_t seq) {
+    if (cmd == kImHealthCheck || cmd == kImLogoff) return;  // notifications: nothing to answer
+    im::Record reply;
+    if (cmd == kImCheckVersion) {
+        reply.u32(kBadRequest).str("bad request").str("");
+    } else if (cmd == kImLogin) {
+        // A whole login reply, so that the client reads the code.
+        reply.u32(kBadRequest).u32(0).u32(0).str("").str("").str("bad request").str("").u32(0).str("")
+            .str("").str("").str("").str("").str("");
+    } else if ((cmd >> 24) == 0x0D) {
+        reply.u8(uint8_t(kBadRequest));  // room replies carry their result as a byte
+    } else {
+        reply.u32(kBadRequest);
+    }
+    connection.send(cmd, seq, 0, reply.bytes());
+}
+
+bool MessengerRoad::pushTo(const std::string& nick, uint32_t cmd,
+                           const std::function<std::string(const Connection&)>& body) {
+    std::shared_ptr<Connection> target;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = online_.find(nick); it != online_.end()) target = it->second;
+    }
+    if (!target) return false;
+    target->send(cmd, 0, 2, body(*target));
+    return true;
 }
 
 void MessengerRoad::setAwayNotifier(AwayNotifier notifier) {

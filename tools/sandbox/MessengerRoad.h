@@ -40,6 +40,14 @@
 //   refused with code 4) and acknowledgements. What it relays between accounts (chat messages
 //   and group messages) is kept for the cloud-history service (MessengerCloudHistory.h), whose
 //   service login tokens it hands out (token type 20).
+// - It is strict where a real server is: a frame whose checksum (the sum of its body bytes as
+//   sent, before enciphering) does not hold is refused and its connection closed (noted
+//   "badChecksum"); a request whose fields do not have the count and types of its command
+//   (MessengerRequests.h) is answered with kBadRequest and nothing in it is done (noted
+//   "badRequest"); a command it does not serve with kUnsupported. Tests may have it refuse or
+//   garble the version check, and send what a client must handle beyond chat: plug-in notices
+//   (as a message or as an operation tip), friend recommendations, status and check-code pushes,
+//   and group messages whose text comes in GB 18030.
 // - What it receives is noted in the call record (road "messenger"): commands and ids, never
 //   passwords, tokens, keys or frame bytes.
 //
@@ -69,10 +77,15 @@ class MessengerRoad final : public Road {
 public:
     static constexpr char kAllotPath[] = "/imlogingw/tcp60login";
     static constexpr uint32_t kLoginRefused = 1;  // unknown account or wrong password
+    static constexpr uint32_t kVersionRefused = 0x10;  // the version check refused (tests)
+    static constexpr uint32_t kBadRequest = 0xFE;   // a request whose fields are not its command's
+    static constexpr uint32_t kUnsupported = 0xFF;  // a command this server does not serve
     // Site prefixes: the app's login ids, and the user ids the server answers with.
     static constexpr char kAppSitePrefix[] = "derodizu";
     static constexpr char kUserSitePrefix[] = "rorivoru";
     static constexpr char kSellerNotesFile[] = "seller-notes.json";
+    static constexpr char kSampleGroupId[] = "1001";  // the one sample group
+    static constexpr char kPluginSender[] = "plugins";  // the sender of plug-in notices
 
     explicit MessengerRoad(const std::string& dataFolder);
     ~MessengerRoad() override;
@@ -101,6 +114,37 @@ public:
     void setSilent(bool silent) { silent_ = silent; }
     // Closes every client connection at once, as a lost line would.
     void dropConnections();
+    // How the version check is answered: with a session key, refused with kVersionRefused, or
+    // with a reply whose fields are not of their types.
+    enum class VersionCheck { Accept, Refuse, Garble };
+    void setVersionCheck(VersionCheck answer) { versionCheck_ = answer; }
+
+    // Pushes to an account online (false when it is not). A plug-in's notice about an item, as
+    // an incoming message of kind 4 (which the account confirms like a message) or as an
+    // operation tip of kind 2.
+    struct PluginNotice {
+        uint32_t pluginId = 0;
+        std::string itemId;
+        uint32_t notifyTime = 0;
+        uint32_t expireTime = 0;  // 0: none
+        uint32_t notifyType = 0;
+        std::string title, logoUrl, content, detailUrl;
+    };
+    enum class PluginRoute { Message, Tip };
+    bool sendPluginNotice(const std::string& nick, const PluginNotice& notice, PluginRoute route);
+    // People the account may know (accounts, named in its form, with their phone hashes; those
+    // already its contacts marked so), each with the message.
+    bool recommendFriends(const std::string& nick, const std::vector<std::string>& people,
+                          const std::string& message);
+    // The presence of `about` changed to `status` (the account's client reads nothing of it).
+    bool sendStatusPush(const std::string& nick, const std::string& about, uint8_t status);
+    // The account's next login will need a check code (its client reads nothing of it).
+    bool sendCheckCodePush(const std::string& nick);
+    // A member of the sample group says `text` to it, the push's data encoded in GB 18030 as
+    // an older client sends it; pushed to the other members online. False for a non-account.
+    bool groupSaysInGb18030(const std::string& member, const std::string& text);
+    // The plug-in notices waiting for an account's confirmation.
+    size_t pluginNoticesWaitingFor(const std::string& nick);
     bool isOnline(const std::string& nick);
     // Every account's nick: the gateway's shoppers, the sellers and added accounts.
     std::vector<std::string> accountNicks();
@@ -217,6 +261,12 @@ private:
     std::atomic<int> allotPort_{0};
     std::atomic<bool> running_{false};
     std::atomic<bool> silent_{false};
+    std::atomic<VersionCheck> versionCheck_{VersionCheck::Accept};
+    // A request that is not well formed is answered with kBadRequest, in its reply's form.
+    void refuseRequest(Connection& connection, uint32_t cmd, uint32_t seq);
+    std::map<std::string, std::set<int64_t>> pluginWaiting_;  // nick -> plug-in notices not confirmed (mutex_)
+    // Sends a push to an account online; false when it is not.
+    bool pushTo(const std::string& nick, uint32_t cmd, const std::function<std::string(const Connection&)>& body);
     std::atomic<uint64_t> received_{0};
     int64_t nextMessageId_ = 1;
     AwayNotifier awayNotifier_;  // under mutex_

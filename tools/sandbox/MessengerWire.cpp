@@ -325,4 +325,74 @@ std::vector<std::string> Reader::records() {
     return out;
 }
 
+// Shapes ---------------------------------------------------------------------------------------
+
+namespace {
+
+// Walks a record field by field against its shape; any difference stops it.
+class ShapeWalk {
+public:
+    explicit ShapeWalk(const std::string& bytes) : data_(bytes) {}
+    size_t at() const { return at_; }
+
+    bool record(const Shape& shape, int depth) {
+        if (depth > 32) return false;
+        uint64_t count;
+        if (!number(1, count) || count < shape.required || count > shape.fields.size()) return false;
+        for (size_t i = 0; i < count; ++i) {
+            const Shape::Field& field = shape.fields[i];
+            uint64_t tag;
+            if (!number(1, tag) || tag != field.tag) return false;
+            if (field.tag == 0x50) {
+                uint64_t element, n;
+                if (!number(1, element) || element != field.element || !number(4, n)) return false;
+                for (uint64_t j = 0; j < n; ++j)
+                    if (!value(field.element, field.record, depth)) return false;
+            } else if (!value(field.tag, field.record, depth)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    bool number(size_t width, uint64_t& out) {
+        if (data_.size() - at_ < width) return false;
+        out = 0;
+        for (size_t i = 0; i < width; ++i) out = (out << 8) | uint8_t(data_[at_ + i]);
+        at_ += width;
+        return true;
+    }
+    bool skip(uint64_t n) {
+        if (data_.size() - at_ < n) return false;
+        at_ += n;
+        return true;
+    }
+    bool value(uint8_t tag, const Shape* nested, int depth) {
+        uint64_t n;
+        switch (tag) {
+        case 2: return skip(1);
+        case 5:
+        case 6: return skip(4);
+        case 7:
+        case 13: return skip(8);
+        case 0x40: return number(4, n) && skip(n);
+        case 9: return nested && record(*nested, depth + 1);
+        default: return false;
+        }
+    }
+
+    const std::string& data_;
+    size_t at_ = 0;
+};
+
+}  // namespace
+
+bool hasShape(const std::string& bytes, const Shape& shape, size_t padding) {
+    ShapeWalk walk(bytes);
+    if (!walk.record(shape, 0)) return false;
+    const size_t rest = bytes.size() - walk.at();
+    return rest <= padding && bytes.find_first_not_of('\0', walk.at()) == std::string::npos;
+}
+
 }  // namespace sandbox::im

@@ -91,4 +91,22 @@ private:
     bool failed_ = false;
 };
 
+// The shape a record must have: its fields' types in order, the first `required` of them always
+// there, the others optional trailing fields.
+struct Shape {
+    struct Field {
+        uint8_t tag;                    // 2, 5, 6, 7, 13, 0x40 (a string), 9 (a record), 0x50 (a vector)
+        uint8_t element = 0;            // a vector's element tag: 0x40 or 9
+        const Shape* record = nullptr;  // the shape of a record, or of a vector's record elements
+    };
+    std::vector<Field> fields;
+    size_t required = 0;
+};
+
+// Whether `bytes` is a record of exactly that shape: a field count from `required` to all the
+// fields, each field tagged with its type (strings with the 4-byte length form 0x40), nested
+// records of their own shapes, and nothing after the last field but up to `padding` zero bytes
+// (a deciphered body keeps the cipher's zero padding). Records nest at most 32 deep.
+bool hasShape(const std::string& bytes, const Shape& shape, size_t padding = 0);
+
 }  // namespace sandbox::im

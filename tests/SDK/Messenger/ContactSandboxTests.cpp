@@ -110,12 +110,14 @@ TEST_F(ContactSandboxTest, VerifiedRequestAnsweredTellsBothSides) {
     search.searchType = 9;
     search.longitude = 120.15;
     search.latitude = 30.28;
+    body.clear();  // a packer writes over what the string holds, keeping any longer tail
     search.PackData(body);
     CImRspSearchLatentContact nearby;
     ASSERT_EQ(nearby.UnpackData(call(*b, IM_REQ_SEARCHLATENTCONTACT, body).reply), 0);
     EXPECT_EQ(nearby.result, 0u);
     EXPECT_TRUE(nearby.contacts.get().empty());
     search.latitude = 30.29;
+    body.clear();
     search.PackData(body);
     ASSERT_EQ(nearby.UnpackData(call(*a, IM_REQ_SEARCHLATENTCONTACT, body).reply), 0);
     ASSERT_EQ(nearby.contacts.get().size(), 1u);

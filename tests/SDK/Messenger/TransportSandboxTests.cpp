@@ -374,6 +374,7 @@ TEST_F(MessengerSandboxTest, ContactListAddRenameDeleteAndFlags) {
     EXPECT_EQ(addReply.contact.contactId, "bob");
 
     add.contact.contactId = "nobody-here";
+    body.clear();  // a packer writes over what the string holds, keeping any longer tail
     add.PackData(body);
     CCntRspAddContact refused;
     ASSERT_EQ(refused.UnpackData(call(CNT_REQ_ADDCONTACT, body).reply), 0);
@@ -381,6 +382,7 @@ TEST_F(MessengerSandboxTest, ContactListAddRenameDeleteAndFlags) {
 
     CCntReqGetContact get;
     get.syncFlag = 0;  // not the current flag: the whole list
+    body.clear();
     get.PackData(body);
     CCntRspGetContact list;
     ASSERT_EQ(list.UnpackData(call(CNT_REQ_GETCONTACT, body).reply), 0);
@@ -390,6 +392,7 @@ TEST_F(MessengerSandboxTest, ContactListAddRenameDeleteAndFlags) {
 
     CImReqGetContactsFlag flags;
     flags.userIds = {"bob", "carol"};
+    body.clear();
     flags.PackData(body);
     CImRspGetContactsFlag flagged;
     ASSERT_EQ(flagged.UnpackData(call(IM_REQ_GETCONTACTSFLAG, body).reply), 0);
@@ -397,10 +400,12 @@ TEST_F(MessengerSandboxTest, ContactListAddRenameDeleteAndFlags) {
 
     CCntReqDelContact del;
     del.contactIds = {"bob"};
+    body.clear();
     del.PackData(body);
     CCntRspDelContact deleted;
     ASSERT_EQ(deleted.UnpackData(call(CNT_REQ_DELCONTACT, body).reply), 0);
     EXPECT_NE(deleted.syncFlag, list.syncFlag);
+    body.clear();
     get.PackData(body);
     CCntRspGetContact empty;
     ASSERT_EQ(empty.UnpackData(call(CNT_REQ_GETCONTACT, body).reply), 0);
@@ -434,6 +439,7 @@ TEST_F(MessengerSandboxTest, RoomCreatedMessagedAndFetchedByAnotherMember) {
     SMsgItem item;
     item.content = "half price today";
     send.body = packNested(SMessageBody(VECTOR<SMsgItem>(std::vector<SMsgItem>{item})));
+    body.clear();  // a packer writes over what the string holds, keeping any longer tail
     send.PackData(body);
     a->asyncCall(MPCS_REQ_SENDMSG, body, calls_, 5);
     ASSERT_TRUE(events_.waitFor([&] { return bob_.pushList().size() == 2; }));
@@ -444,6 +450,7 @@ TEST_F(MessengerSandboxTest, RoomCreatedMessagedAndFetchedByAnotherMember) {
     CMpcsReqGetroominfo fetch;
     fetch.roomId = created.roomId;
     fetch.memberTimeFlag = created.room.memberTimeFlag;
+    body.clear();
     fetch.PackData(body);
     b->asyncCall(MPCS_REQ_GETROOMINFO, body, calls_, 30);
     ASSERT_TRUE(events_.waitFor([&] { return calls_.of(MPCS_REQ_GETROOMINFO).has_value(); }));

@@ -64,12 +64,14 @@ TEST_F(RoomOfflineTest, ARoomThatChangedWhileAwayIsFetchedOnceAtTheNextLogin) {
         CMpcsReqSendMsg send;
         send.roomId = roomId;
         send.body = packNested(SMessageBody(VECTOR<SMsgItem>(std::vector<SMsgItem>{item})));
+        body.clear();  // a packer writes over what the string holds, keeping any longer tail
         send.PackData(body);
         bobCalls(*bob, MPCS_REQ_SENDMSG, body);
     }
     CMpcsReqInviteroom invite;
     invite.roomId = roomId;
     invite.members = VECTOR<SRoomUserInfo>(std::vector<SRoomUserInfo>{{"carol", "Carol"}});
+    body.clear();
     invite.PackData(body);
     bobCalls(*bob, MPCS_REQ_INVITEROOM, body);
     ASSERT_EQ(road_->waitingFor("alice"), 4u);  // a room notice for each change

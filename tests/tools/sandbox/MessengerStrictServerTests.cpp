@@ -1,0 +1,271 @@
+// The sandbox messenger server is as strict as a real one, met by a client of raw frames: a
+// frame whose checksum fails closes its connection unanswered; a request whose fields are not
+// its command's (count, types, the records packed in its strings) is answered with a result of
+// its own and nothing in it is done; a command it does not serve with another.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "base/FileManager.h"
+#include "base/Sandbox.h"
+#include "sandbox/MarketplaceSandbox.h"
+#include "sandbox/MessengerRoad.h"
+#include "sandbox/MessengerWire.h"
+
+namespace {
+
+namespace im = sandbox::im;
+using sandbox::MessengerRoad;
+
+// One TCP connection to the messenger server, writing and reading frames as a client does.
+class RawClient {
+public:
+    explicit RawClient(int port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawClient() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool connected() const { return connected_; }
+    std::string key;  // enciphers what is sent once set
+    std::string loginId;
+
+    // Sends a request; `checksumDelta` spoils the checksum, `checksumOfCipher` sums the
+    // enciphered bytes instead of those before enciphering.
+    bool send(uint32_t cmd, const std::string& body, int checksumDelta = 0, bool checksumOfCipher = false) {
+        im::Frame frame;
+        frame.cmd = cmd;
+        frame.seq = ++seq_;
+        frame.userId = loginId;
+        frame.body = body;
+        frame.checksum = uint16_t(im::byteSum(body) + checksumDelta);
+        if (!key.empty()) {
+            frame.body = im::desEcb(true, key, body);
+            frame.encrypted = true;
+            if (checksumOfCipher) frame.checksum = im::byteSum(frame.body);
+        }
+        const std::string bytes = im::writeFrame(frame);
+        return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+    }
+    // The next frame, its body deciphered with the key current when it is read; nullopt when
+    // the server closed the connection or sent nothing within the bound.
+    std::optional<im::Frame> receive(double seconds = 10) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            bool broken = false;
+            if (auto frame = im::takeFrame(buffer_, broken)) {
+                if (frame->encrypted) frame->body = im::desEcb(false, key, frame->body);
+                return frame;
+            }
+            if (broken || closed_) return std::nullopt;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return std::nullopt;
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, int(left.count())) <= 0) continue;
+            char chunk[4096];
+            const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+            if (n <= 0) closed_ = true;
+            else buffer_.append(chunk, size_t(n));
+        }
+    }
+    // Whether the server closed the connection (within the bound).
+    bool closedByServer(double seconds = 10) {
+        while (!closed_ && receive(seconds)) {
+        }
+        return closed_;
+    }
+    // The version check, keeping the key it hands out.
+    bool checkVersion() {
+        if (!send(0x01000002, im::Record().str("1.0").bytes())) return false;
+        auto reply = receive();
+        if (!reply) return false;
+        im::Reader reader(reply->body);
+        const uint32_t result = reader.u32();
+        reader.str();
+        key = reader.str();
+        return !reader.failed() && result == 0 && !key.empty();
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+    bool closed_ = false;
+    uint32_t seq_ = 0;
+    std::string buffer_;
+};
+
+// A login request's twelve fields, as a client sends them.
+im::Record loginFields(const std::string& password) {
+    return im::Record().u8(0).str(password).str("1.0").u32(0).str("").str("device-1").u8(1).str("VEDORU_17.0")
+        .dbl(0).dbl(0).str("").u32(8);
+}
+
+uint32_t resultOf(const im::Frame& reply, bool byte = false) {
+    im::Reader reader(reply.body);
+    return byte ? reader.u8() : reader.u32();
+}
+
+class MessengerStrictServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.start()) << server_.error();
+        road_ = dynamic_cast<MessengerRoad*>(server_.road("messenger"));
+        ASSERT_NE(road_, nullptr);
+        road_->addAccount("tester", "tester-password");
+    }
+    size_t noted(const std::string& api) {
+        size_t n = 0;
+        for (const auto& call : server_.callRecord().calls()) n += call.road == "messenger" && call.api == api;
+        return n;
+    }
+
+    sandbox::MarketplaceSandbox server_{
+        sandbox::Options{.dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")}};
+    MessengerRoad* road_ = nullptr;
+};
+
+TEST_F(MessengerStrictServerTest, AFrameWhoseChecksumFailsClosesItsConnectionUnanswered) {
+    // In plain (the version check) and enciphered (a login summed over the cipher bytes).
+    {
+        RawClient client(road_->messengerPort());
+        ASSERT_TRUE(client.connected());
+        ASSERT_TRUE(client.send(0x01000002, im::Record().str("1.0").bytes(), 1));
+        EXPECT_TRUE(client.closedByServer());
+    }
+    {
+        RawClient client(road_->messengerPort());
+        ASSERT_TRUE(client.connected());
+        ASSERT_TRUE(client.checkVersion());
+        client.loginId = "tester";
+        ASSERT_TRUE(client.send(0x01000003, loginFields("tester-password").bytes(), 0, true));
+        EXPECT_TRUE(client.closedByServer());
+    }
+    EXPECT_EQ(noted("badChecksum"), 2u);
+    EXPECT_FALSE(road_->isOnline("tester"));
+
+    // The same frames with their checksums right are answered and log in (the login's body,
+    // enciphered, ends in the cipher's zero padding).
+    RawClient client(road_->messengerPort());
+    ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(client.checkVersion());
+    client.loginId = "tester";
+    ASSERT_TRUE(client.send(0x01000003, loginFields("tester-password").bytes()));
+    auto reply = client.receive();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(resultOf(*reply), 0u);
+    EXPECT_TRUE(road_->isOnline("tester"));
+    EXPECT_EQ(noted("badChecksum"), 2u);
+}
+
+TEST_F(MessengerStrictServerTest, RequestsOfTheWrongShapeAreAnsweredWithTheirOwnResult) {
+    RawClient client(road_->messengerPort());
+    ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(client.checkVersion());
+    client.loginId = "tester";
+
+    // Logins off by one field, or with one field of another type, log nobody in.
+    const im::Record full = loginFields("tester-password");
+    const struct {
+        const char* name;
+        std::string body;
+    } logins[] = {
+        {"eleven fields", im::Record().u8(0).str("tester-password").str("1.0").u32(0).str("").str("device-1").u8(1)
+                              .str("VEDORU_17.0").dbl(0).dbl(0).str("").bytes()},
+        {"thirteen fields", loginFields("tester-password").u32(0).bytes()},
+        {"device type as a u32", im::Record().u8(0).str("tester-password").str("1.0").u32(0).str("").str("device-1")
+                                     .u32(1).str("VEDORU_17.0").dbl(0).dbl(0).str("").u32(8).bytes()},
+        {"a double as an i64", im::Record().u8(0).str("tester-password").str("1.0").u32(0).str("").str("device-1")
+                                   .u8(1).str("VEDORU_17.0").i64(0).dbl(0).str("").u32(8).bytes()},
+        // The password with the one-byte length form (tag 0x41) a client never writes.
+        {"short string form", [&] {
+             std::string body = full.bytes();
+             const std::string password = "tester-password";
+             const size_t at = body.find(password) - 5;
+             body.replace(at, 5, std::string{char(0x41), char(password.size())});
+             return body;
+         }()},
+        {"trailing bytes", full.bytes() + std::string(9, '\0')},
+    };
+    for (const auto& c : logins) {
+        ASSERT_TRUE(client.send(0x01000003, c.body)) << c.name;
+        auto reply = client.receive();
+        ASSERT_TRUE(reply) << c.name;
+        EXPECT_EQ(reply->cmd, 0x01000003u) << c.name;
+        im::Reader reader(reply->body);
+        EXPECT_EQ(reader.count(), 14) << c.name;  // a whole login reply, so that a client reads it
+        EXPECT_EQ(reader.u32(), MessengerRoad::kBadRequest) << c.name;
+        EXPECT_FALSE(road_->isOnline("tester")) << c.name;
+    }
+    ASSERT_TRUE(client.send(0x01000003, full.bytes()));
+    auto loggedIn = client.receive();
+    ASSERT_TRUE(loggedIn);
+    ASSERT_EQ(resultOf(*loggedIn), 0u);
+    im::Reader login(loggedIn->body);
+    login.u32();
+    login.u32();
+    login.u32();
+    client.key = login.str();  // what follows goes under the login's key
+
+    // Other requests: their fields, and the records packed in their strings.
+    auto message = [](uint8_t kind, const std::string& payload) {
+        return im::Record().str("bob").u8(kind == 0).u8(kind).i64(kind == 2 ? 7 : 0).str("").str(payload).u32(8).bytes();
+    };
+    const struct {
+        const char* name;
+        uint32_t cmd;
+        std::string body;
+        bool byteResult;
+    } requests[] = {
+        {"token kind as a u32", 0x01000006, im::Record().u32(1).str("code").bytes(), false},
+        {"offline messages without their parameters", 0x0100001D, im::Record().str("get").bytes(), false},
+        {"a chat message carrying an input status", 0x01000021, message(0, im::Record().u8(1).bytes()), false},
+        {"a message item of four fields", 0x01000021,
+         message(0, im::Record().records({im::Record().u8(0).str("你好").str("").u32(0)}).bytes()), false},
+        {"a receipt carrying a message body", 0x01000021, message(2, im::Record().records({}).bytes()), false},
+        {"a message of a kind no client sends", 0x01000021, message(5, im::Record().u32(2).bytes()), false},
+        {"group parameters that are not JSON", 0x01000101, im::Record().str("getTribeList").str("{tid").str("").bytes(),
+         false},
+        {"a contact record of four fields", 0x02000002,
+         im::Record().record(im::Record().str("bob").str("bob").str("").str("")).u8(0).str("").u32(1).bytes(), false},
+        {"contact ids as one string", 0x02000004, im::Record().str("bob").bytes(), false},
+        {"a room message without its id", 0x0D000005,
+         im::Record().str("room").u8(0).str(im::Record().records({}).bytes()).str("bob").bytes(), true},
+        {"an empty body", 0x02000001, "", false},
+    };
+    for (const auto& c : requests) {
+        ASSERT_TRUE(client.send(c.cmd, c.body)) << c.name;
+        auto reply = client.receive();
+        ASSERT_TRUE(reply) << c.name;
+        EXPECT_EQ(reply->cmd, c.cmd) << c.name;
+        EXPECT_EQ(resultOf(*reply, c.byteResult), MessengerRoad::kBadRequest) << c.name;
+    }
+    EXPECT_EQ(road_->messagesReceived(), 0u);
+    EXPECT_EQ(noted("badRequest"), std::size(logins) + std::size(requests));
+
+    // A well-formed message is taken, and a command no client sends has a result of its own.
+    ASSERT_TRUE(client.send(0x01000021, message(0, im::Record().records({im::Record().u8(0).str("你好").str("")
+                                                                            .u32(0).u32(0)}).bytes())));
+    auto taken = client.receive();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(resultOf(*taken), 0u);
+    EXPECT_EQ(road_->messagesReceived(), 1u);
+    ASSERT_TRUE(client.send(0x01000077, im::Record().u32(1).bytes()));
+    auto unknown = client.receive();
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(resultOf(*unknown), MessengerRoad::kUnsupported);
+}
+
+}  // namespace
