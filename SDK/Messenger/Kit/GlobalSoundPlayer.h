@@ -42,8 +42,6 @@ public:
     std::shared_ptr<base::AudioPlayer> audioPlayer;
     std::weak_ptr<base::AudioPlayerDelegate> delegate;
 
-    // The audio category voice playback uses (the messenger environment's setting).
-    static inline std::function<std::string()> audioCategory;
 
 private:
     base::Data data_;
