@@ -44,7 +44,7 @@ std::shared_ptr<ManagedObjectContext> ManagedObject::requireContext() const {
     if (!context)
         throw base::Exception(kObjectInaccessibleException,
                               id_.entityName + " " + std::to_string(id_.pk) +
-                                  ": its context has gone");
+                                  (id_.isValid() ? ": its context has gone" : ": in no context"));
     return context;
 }
 

@@ -54,7 +54,8 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
 public:
     const ManagedObjectID& objectID() const { return id_; }
     const EntityDescription& entity() const { return *entity_; }
-    // The context the object belongs to; empty once that context has gone.
+    // The context the object belongs to; empty once that context has gone, and for an object
+    // made in no context (newObjectForEntityForName) until it is inserted.
     std::shared_ptr<ManagedObjectContext> managedObjectContext() const { return context_.lock(); }
 
     // Attributes (and to-one relationships compared as ids through valueForKeyPath).

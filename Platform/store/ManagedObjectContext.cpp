@@ -186,6 +186,42 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObjectForEntityFor
     return object;
 }
 
+std::shared_ptr<ManagedObject> ManagedObjectContext::newObjectForEntityForName(
+    const std::string& name) const {
+    const EntityDescription* entity =
+        coordinator_ && coordinator_->managedObjectModel()
+            ? coordinator_->managedObjectModel()->entityForName(name)
+            : nullptr;
+    if (!entity)
+        throw base::Exception(kUnknownKeyException, "the model has no entity " + name);
+    auto object = std::make_shared<ManagedObject>(nullptr, entity, ManagedObjectID{name, 0});
+    object->fault_ = false;
+    return object;
+}
+
+void ManagedObjectContext::insertObject(const std::shared_ptr<ManagedObject>& object) {
+    if (!object)
+        return;
+    if (object->id_.isValid() || object->deleted_) {
+        if (object->context_.lock().get() == this)
+            return;
+        throw base::Exception(kInvalidValueException,
+                              object->id_.entityName + ": an object of another context");
+    }
+    if (!coordinator_ || !coordinator_->hasStore())
+        throw base::Exception(kObjectInaccessibleException,
+                              "insert of " + object->id_.entityName + ": no store");
+    if (model().entityForName(object->id_.entityName) != object->entity_)
+        throw base::Exception(kInvalidValueException,
+                              object->id_.entityName + ": an object of another model");
+    object->id_.pk = coordinator_->newRecordId(*object->entity_);
+    object->context_ = shared_from_this();
+    object->inserted_ = true;
+    object->changed_.clear();  // a new record is written whole
+    objects_[object->id_] = object;
+    noteChanged(object);
+}
+
 void ManagedObjectContext::noteChanged(const std::shared_ptr<ManagedObject>& object) {
     if (changedObjects_.emplace(object->id_, object).second)
         changeOrder_.push_back(object->id_);

@@ -73,6 +73,14 @@ public:
     // A new record of the entity, inserted. Throws base::Exception named kUnknownKeyException
     // for an entity the model does not have, and kObjectInaccessibleException with no store.
     std::shared_ptr<ManagedObject> insertNewObjectForEntityForName(const std::string& name);
+    // A new record of the entity in no context: its attributes can be set, its relationships
+    // wait for insertObject, and nothing saves it until then. Throws kUnknownKeyException for
+    // an entity the model (or a missing model) does not have.
+    std::shared_ptr<ManagedObject> newObjectForEntityForName(const std::string& name) const;
+    // Inserts an object made in no context, with the values set so far; an object of this
+    // context is left as it is. Throws kInvalidValueException for an object of another
+    // context or model, kObjectInaccessibleException with no store.
+    void insertObject(const std::shared_ptr<ManagedObject>& object);
     void deleteObject(const std::shared_ptr<ManagedObject>& object);
 
     std::optional<std::vector<std::shared_ptr<ManagedObject>>> executeFetchRequest(

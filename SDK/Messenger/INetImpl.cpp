@@ -72,6 +72,9 @@ int ProtoTcpConnect::handleWriteEvt() {
     if (size == 0) return 0;
     const long written = TcpSend(fd, data, size);
     if (written <= 0) {
+        // A non-blocking socket whose buffer is full (the peer reads slowly) would block: that
+        // is no failure. The bytes wait and the write interest stays, so the answer is not 0
+        // ("nothing waiting") nor -1 (which would drop a healthy line and its requests).
         if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 1;
         base::appLogf("messenger: TcpSended %ld, fd=%d, error=%d", written, fd, errno);
         return -1;
@@ -205,7 +208,10 @@ void INetImpl::UnRegisterFd(int fd) {
     auto it = registry_.find(fd);
     if (it == registry_.end()) return;
     closing_[fd] = steadySeconds();
-    // Nothing more is read from it: the peer learns the line is gone now, not at the close.
+    // Nothing more is read from it: the peer learns the line is gone now, not at the close a
+    // sweep makes later (a server would otherwise hold the session of a line the client has
+    // given up, and deliver pushes to it). The descriptor stays open until that sweep, so
+    // its number is not reused under a late writer.
     ::shutdown(fd, SHUT_RDWR);
     it->second.conn->handleConnClosed(-5, *this);
     clearEvent(fd);
@@ -379,8 +385,11 @@ void INetImpl::RunEvent() {
             ready = ::poll(polls.data(), polls.size(), 100);
         } while (ready < 0 && errno == EINTR && running_);
         if (ready <= 0) {
-            // Nothing to poll still waits, so the loop does not spin.
-            if (polls.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            // A poll that timed out on descriptors has waited its 100 ms already: waiting as
+            // long again would only delay the frames posted meanwhile, which the next pass
+            // asks to write. A failed poll returns at once: then the loop waits, so that it
+            // does not spin (as it does when there is nothing to poll).
+            if (ready < 0 || polls.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
             continue;
         }
         struct Ready {

@@ -48,7 +48,8 @@ public:
     // Records the reply deadline of an ordinary request (time-out clamped to 1..100 s) and
     // buffers the frame.
     void postData2Server(uint8_t type, uint32_t seqId, uint32_t timeout, const std::string& frame);
-    // Bytes written, 0 when nothing was waiting, -1 when the write failed.
+    // Bytes written, 0 when nothing was waiting, -1 when the write failed; 1 when the socket
+    // takes nothing now (it would block): the bytes wait for the next write.
     int handleWriteEvt();
     // Whether buffered bytes wait to be written.
     bool hasUnsent();

@@ -105,6 +105,10 @@ public:
     void doHealthCheck();
     // The allot step of a login round (true: servers known or accepted).
     bool loginAllot();
+    // The wait after a quick round in which no server worked, in ticks, for the retry counter
+    // `retry`, which it advances: 4 for the first 121 retries, then 5 more for each further
+    // one, up to 39; after 128 retries the counter starts again.
+    static unsigned backOffTicks(unsigned& retry);
 
     void setDevtype(int devtype) { devtype_ = devtype; }
     void setAppId(int appId) { appId_ = appId; }

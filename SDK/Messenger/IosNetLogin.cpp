@@ -426,12 +426,18 @@ void IosNet::loginThreadFunc(bool relogin) {
         }
         if (killed()) return endThread();
         if (steadySeconds() - roundStart > 4 * timing.tick) continue;
-        const unsigned delay = retry < 120 ? 5 : (retry - 119) * 5;
-        base::appLogf("messenger: sleep %u before try to login again.", delay);
-        retry = retry >= 127 ? 0 : retry + 1;
-        for (unsigned i = 0; i + 1 < delay; ++i)
+        const unsigned ticks = backOffTicks(retry);
+        base::appLogf("messenger: sleep %u before try to login again.", ticks + 1);
+        for (unsigned i = 0; i < ticks; ++i)
             if (!sleepTicks(1)) return endThread();
     }
+}
+
+unsigned IosNet::backOffTicks(unsigned& retry) {
+    // The round itself took up to a tick of the pause.
+    const unsigned delay = retry < 120 ? 5 : (retry - 119) * 5;
+    retry = retry >= 127 ? 0 : retry + 1;
+    return delay - 1;
 }
 
 void IosNet::healthLoopAndReconnect(bool) {

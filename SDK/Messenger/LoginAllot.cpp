@@ -113,6 +113,7 @@ bool IosNet::loginAllot() {
         "Connection: close\r\n\r\n";
 
     for (;;) {
+        base::appLogf("messenger: LoginAllot connect port %d", port);
         address.sin_port = htons(static_cast<uint16_t>(port));
         std::string answer;
         bool ok = false;

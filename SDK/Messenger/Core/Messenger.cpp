@@ -203,6 +203,10 @@ void Messenger::onLoginSuccess(const base::Json& info) {
     main->async([] { DataEnvironment::sharedDataEnvironment().updatePrizeTreeRewardTypeListIfNeed(); });
     main->async([] { DataEnvironment::sharedDataEnvironment().submitClientInfoToPNServerIfNeed(); });
 
+    // The contact list is asked for before the screens hear of the login, and the offline
+    // messages last, so that the server answers the list first and stored messages find
+    // their senders among the contacts.
+    BuddyBizLogic::sharedInstance()->asyncUpdateDoderedContactListFromServer(nullptr);
     auto payload = std::make_shared<base::Json>(base::Json::object());
     if (!userId.empty()) {
         (*payload)["user_id"] = userId;
@@ -211,7 +215,6 @@ void Messenger::onLoginSuccess(const base::Json& info) {
     post(kPNNotificationLoginSuccess, payload);
     getTribeListTime.reset();
     getOfflineMessageWithLastTime(0, kOfflinePageSize);
-    BuddyBizLogic::sharedInstance()->asyncUpdateDoderedContactListFromServer(nullptr);
     reloadAddressBook();
 }
 

@@ -88,8 +88,16 @@ int Messenger::receiveDoderedMessagesInBackground(const ReceiptJob& job) {
         return 0;
     }
     if (packet.messageId != 0 && util.getDoderedMessageById(packet.messageId, messengerId)) {
-        if (job.needSave) environment.saveCoreData();
-        return 0;  // already stored and confirmed
+        // Already stored: the server sends a message again when our confirmation was lost, so
+        // it is confirmed again (stored and announced only once), or it would come back at
+        // every login.
+        if (!job.needSave || environment.saveCoreData()) {
+            if (job.deferredConfirmations)
+                job.deferredConfirmations->emplace_back(packet.messageId, senderText);
+            else
+                Transmitter::shareInstance().sendConfirmMessage_raw(packet.messageId, senderText, 2);
+        }
+        return 0;
     }
     auto session = util.getDoderedSessionById(messengerId);
     const bool open = session && curDoderedSessionId() == messengerId;

@@ -169,18 +169,7 @@ std::shared_ptr<store::ManagedObject> MessengerUtil::getSystemSessionById(const 
 
 void MessengerUtil::removePZSession(const std::shared_ptr<store::ManagedObject>& session) {
     if (!session) return;
-    const auto id = session->objectID();
-    auto core = Messenger::shared();
-    if (!core) return;
-    core->performOnWorkThread([id] {
-        auto& environment = DataEnvironment::sharedDataEnvironment();
-        auto context = environment.managedObjectContext();
-        if (!context) return;
-        if (auto object = context->objectWithID(id)) {
-            deleteObjectEx(*context, object);
-            environment.saveCoreData();
-        }
-    });
+    DataEnvironment::sharedDataEnvironment().deleteManagedObjectWithId(session->objectID());
 }
 
 void MessengerUtil::removePZSessionById(const std::string& sessionId) { removePZSession(getDoderedSessionById(sessionId)); }
@@ -409,9 +398,9 @@ base::Json MessengerUtil::getNotifyUserInfoWithMessage(const std::shared_ptr<sto
 }
 
 void MessengerUtil::playSound(const char* file) {
-    auto info = DataEnvironment::sharedDataEnvironment().getUserInfo();
-    const bool sound = info && info->boolForKey("messageSound");
-    const bool vibrate = info && info->boolForKey("messageVibration");
+    auto& environment = DataEnvironment::sharedDataEnvironment();
+    const bool sound = environment.needPlayMessageSound();
+    const bool vibrate = environment.needPlayMessageVibrate();
     if (!sound && !vibrate) return;
     // Made for each alert: a system sound's number does not outlive the sounds' registry.
     auto effect = SoundEffect::soundEffectWithContentsOfFile(base::Bundle::pathForResource(file));

@@ -8,6 +8,11 @@
 //   room-info reply brings it; a reply without a message mark keeps the stored one.
 // - A failed room-info request is sent again at most kRoomInfoRetries times, each after a
 //   longer pause, then reported as failed.
+//
+// Rooms' records live in the messenger store as sessions of type 1 with their members and
+// messages, written through MessengerUtil (createMpcsSession, updateMpcsSessionMember,
+// insertDoderedMessage): no rooms' store class of its own (an MpcsBizDB) is kept, since every
+// operation it would have is one of those, and nothing would call it.
 #pragma once
 
 #include <cstdint>

@@ -149,7 +149,7 @@ std::string PNRoamingKit::calcAuthPwdParamWithOriginPwd(const std::optional<std:
 // --- building requests --------------------------------------------------------------------------
 
 std::string PNRoamingKit::serverTimeText() {
-    return roamingNumberText(DataEnvironment::sharedDataEnvironment().getServerUTCTime());
+    return DataEnvironment::sharedDataEnvironment().getServerUTCTimeString();
 }
 
 base::Json PNRoamingKit::commonParams(const std::string& now) const {

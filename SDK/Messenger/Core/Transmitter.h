@@ -27,6 +27,9 @@
 //   follows the upload, and a failed or refused upload makes the message 4. A resend uploads
 //   again (state 0) without storing a second message. The pictures under way and the
 //   operations waiting for their results share the lists' lock.
+// - A chat message travels as its store record (PZMessage) and, between threads, as that
+//   record's object id: no value record of a message's fields of its own (a PZMsgInfo) is
+//   kept, since nothing would make or read one.
 #pragma once
 
 #include <cstdint>

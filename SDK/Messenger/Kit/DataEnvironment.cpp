@@ -1,5 +1,6 @@
 #include "SDK/Messenger/Kit/DataEnvironment.h"
 
+#include "SDK/Messenger/Core/Messenger.h"
 #include "SDK/Messenger/Core/PNManagedObjectContextManager.h"
 
 #include <utility>
@@ -180,6 +181,30 @@ void DataEnvironment::syncUserInfoToPerson(const std::shared_ptr<store::ManagedO
     }
 }
 
+void DataEnvironment::deleteManagedObjectWithId(const store::ManagedObjectID& id) {
+    deleteManagedObjectsWithIds({id});
+}
+
+void DataEnvironment::deleteManagedObjectsWithIds(std::vector<store::ManagedObjectID> ids) {
+    if (ids.empty()) return;
+    auto core = Messenger::shared();
+    if (!core) return;
+    // Objects do not cross threads: the work thread finds each one by id in its own context.
+    std::weak_ptr<Messenger> weak = core;
+    core->performOnWorkThread([weak, ids = std::move(ids)] {
+        auto& environment = DataEnvironment::sharedDataEnvironment();
+        auto context = environment.managedObjectContext();
+        if (!context) return;
+        for (const auto& id : ids) {
+            // A logout by hand stops background work where it is, and what was done is not kept.
+            auto owner = weak.lock();
+            if (!owner || owner->needAbandonBackGroundTask()) return;
+            if (auto object = context->objectWithID(id)) deleteObjectEx(*context, object);
+        }
+        environment.saveCoreData();
+    });
+}
+
 // --- address book and online states ----------------------------------------------------------
 
 void DataEnvironment::setAddressBookNames(std::map<std::string, std::string> names) {
@@ -238,6 +263,7 @@ void DataEnvironment::reset() {
     logined_ = false;
     appVer_.reset();
     deviceToken_.reset();
+    openUrlParam_ = base::Json();
 }
 
 }  // namespace messenger

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "base/Data.h"
+#include "base/Date.h"
 #include "base/Json.h"
 #include "store/ManagedObject.h"
 #include "store/ManagedObjectContext.h"
@@ -111,6 +112,12 @@ public:
     // The address-book snapshot ("kUserDefaultKeyAddressBook"), kept in the keychain.
     void saveAddressbooks(const base::Data& snapshot);
     std::optional<base::Data> getSavedAddressbooks() const;
+    // The phone's contacts with a number, each {"name", "md5phone", "rawphone"} and, when a
+    // stored person has that number, "user_id" (and "isFriend" true for a friend): matched
+    // non-friends first, then the unmatched, then friends, each in address-book order.
+    base::Json getAllAddressbookFriendsInfo();
+    // How many contacts with a number the phone's address book has.
+    size_t getAllAddressbookFriendsNumber() const;
     // Reads an online-status reply: ";"-separated entries, one per asked user in the order of
     // the request's "uids" (comma-separated), each ending in its status digit.
     void analysisDoderedOnlineRequest(const std::string& resultString, const std::string& uids);
@@ -148,9 +155,10 @@ public:
     void saveLoginedUserInfo(const std::string& loginId, const std::string& userId,
                              const std::string& nickname, const std::string& token,
                              const std::vector<std::string>& loginSrvs);
-    // Clears the login state: the current token leaves the keychain, the login keys and the
-    // per-login settings leave the user defaults, the object cache empties and the store
-    // closes. The saved login list, the per-user tokens, the store files and the UUID stay.
+    // Clears the login state: the current token and the user's own login and gateway tokens
+    // leave the keychain, the login keys and the per-login settings leave the user defaults,
+    // the object cache empties and the store closes. The saved login list, other users'
+    // tokens, the store files and the UUID stay.
     void manualLogout();
     bool hasLastLogined() const;
     bool isLogined() const;
@@ -186,16 +194,53 @@ public:
     void setCurrentAppVer(const std::optional<std::string>& version);
     void saveVersionInfo(const std::string& version, const std::string& url, const std::string& desc);
     std::optional<std::string> getLatestVersion() const;
+    std::optional<std::string> getLatestVersionUrl() const;
+    std::optional<std::string> getLatestVersionDesc() const;
+    void setWebServerHost(const std::string& host);
+    // A user's gateway token (keychain account "zOzeToken" + user id); an empty token or id
+    // is not stored and reads nothing.
+    void setZOzeToken(const std::string& token, const std::string& userId);
+    std::optional<std::string> getZOzeToken(const std::string& userId) const;
+    // Whether the older version's chat messages of the user were taken over
+    // ("kUserDefaultKeyOldVersionDoderedMsg", user id -> 1).
+    bool HasSyncOldVersionDoderedMsg(const std::string& userId) const;
+    void setSyncOldVersionDoderedMsgDone(const std::string& userId);
 
     // Device seconds minus server seconds, stored at login.
     void setServerTimeInterval(int64_t seconds);
     int64_t serverTimeInterval() const;
     // The device's whole-second time minus the stored offset.
     double getServerUTCTime() const;
+    base::Date getServerTime() const { return base::Date(getServerUTCTime()); }
+    // Those seconds as decimal digits.
+    std::string getServerUTCTimeString() const;
 
     std::optional<std::string> deviceToken() const;
     void setDeviceToken(const std::optional<std::string>& token);
+    // A launch by URL: its parameters, kept until cleared.
+    bool isOpenUrlLaunch() const;
+    void setOpenUrlLaunch(const base::Json& params);
+    base::Json openUrlParam() const;
     void clearOpenUrlLauch();
+
+    // --- the user's settings ---------------------------------------------------------------
+    // The own user info's switches (apns_status, useTTS, messageSound, messageVibration);
+    // false without a user info.
+    bool needPushMessage();
+    bool needPlayTTS();
+    bool needPlayMessageSound();
+    bool needPlayMessageVibrate();
+    // A setting the server keeps for the user ("UserSettingInfo"); null when there is none.
+    base::Json getUserSettingByKey(const std::string& key) const;
+    // The own user info's name, else its nick, else the user id without its site prefix.
+    std::string getUserDisplayName();
+    // "kUserDefaultKeyMessageUIStyle" (false when absent).
+    bool IsDefaultMessageUIStyle() const;
+    void setMessageUIStyle(bool isDefault);
+    // The audio-session category voice playback uses ("kUserDefaultKeyAudioCategory"; the
+    // playback category when none is stored).
+    std::string getAudioCategory() const;
+    void setAudioCategory(const std::string& category);
 
     // Site prefixes: the kit keeps ids with "rorivoru", the marketplace's form is "derodizu".
     static std::string getPNIdFromPZId(const std::string& id);
@@ -204,6 +249,11 @@ public:
     // Whether the store was last opened for this user (true when no owner is recorded).
     bool IsSameDatabaseUserId(const std::string& userId) const;
     void setDatabaseUserId(const std::string& userId);
+    // Deletes the objects on the messenger core's work thread, in its context, then saves;
+    // a stop request of the core (needAbandonBackGroundTask) ends the work at once, unsaved.
+    // Nothing without ids or without a core.
+    void deleteManagedObjectWithId(const store::ManagedObjectID& id);
+    void deleteManagedObjectsWithIds(std::vector<store::ManagedObjectID> ids);
     // Forgets both token caches and closes the store (its contexts go with it).
     void resetCoreDataObjects();
     // The own user-info record at login: made when missing, with user id, login id, the nick
@@ -228,6 +278,7 @@ private:
     bool logined_ = false;
     std::optional<std::string> appVer_;
     std::optional<std::string> deviceToken_;
+    base::Json openUrlParam_;
 };
 
 }  // namespace messenger

@@ -2,7 +2,9 @@
 // once-per-user remark fill, and the snapshot in the keychain.
 #include "SDK/Messenger/Kit/DataEnvironment.h"
 
+#include "SDK/Messenger/Core/AddressBookUtils.h"
 #include "SDK/Messenger/Core/Messenger.h"
+#include "SDK/Messenger/Kit/BuddyBizHelper.h"
 #include "base/Bundle.h"
 #include "base/Keychain.h"
 #include "base/UserDefaults.h"
@@ -31,6 +33,33 @@ void DataEnvironment::reloadAddressbookWithData(std::map<std::string, std::strin
 
 void DataEnvironment::reloadAddressbookAfterAddressBookDidUpload() {
     base::UserDefaults::standard()->setBool(false, kUpdateFriendCommentFromAbKey + getUserId());
+}
+
+base::Json DataEnvironment::getAllAddressbookFriendsInfo() {
+    base::Json strangers = base::Json::array(), unmatched = base::Json::array(), friends = base::Json::array();
+    for (const auto& contact : AddressBookUtils::getAllContactsWithPhone()) {
+        const std::string md5 = contact.value("phone", "");
+        base::Json entry{{"name", contact.value("name", "")}, {"md5phone", md5}, {"rawphone", contact.value("rawphone", "")}};
+        auto person = BuddyBizHelper::getDoderedPersonByPhone(md5);
+        if (!person) {
+            unmatched.push_back(std::move(entry));
+            continue;
+        }
+        entry["user_id"] = person->stringForKey("kv_id");
+        if (person->boolForKey("isFriend")) {
+            entry["isFriend"] = true;
+            friends.push_back(std::move(entry));
+        } else {
+            strangers.push_back(std::move(entry));
+        }
+    }
+    for (auto& entry : unmatched) strangers.push_back(std::move(entry));
+    for (auto& entry : friends) strangers.push_back(std::move(entry));
+    return strangers;
+}
+
+size_t DataEnvironment::getAllAddressbookFriendsNumber() const {
+    return AddressBookUtils::getAllContactsWithPhone().size();
 }
 
 bool DataEnvironment::isUserBindedPhoneNumber() {

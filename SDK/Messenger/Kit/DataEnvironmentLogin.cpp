@@ -70,7 +70,10 @@ void DataEnvironment::manualLogout() {
         logined_ = false;
     }
     setToken(std::nullopt);
-    if (!userId.empty()) base::Keychain::shared()->remove(base::Bundle::identifier(), userId);
+    if (!userId.empty()) {
+        base::Keychain::shared()->remove(base::Bundle::identifier(), userId);
+        base::Keychain::shared()->remove(base::Bundle::identifier(), "zOzeToken" + userId);
+    }
     auto defaults = base::UserDefaults::standard();
     for (const char* key : {kLoginedKey, kUserIdKey, kLoginIdKey, kNicknameKey, "UserSettingSyncFlag",
                             "UserSettingInfo", "kLastGetPluginListTime", "kUserDefaultSubmitClientInfo"})
@@ -228,8 +231,6 @@ void DataEnvironment::setDeviceToken(const std::optional<std::string>& token) {
     std::lock_guard lock(mutex_);
     deviceToken_ = token;
 }
-
-void DataEnvironment::clearOpenUrlLauch() {}
 
 std::string DataEnvironment::getPNIdFromPZId(const std::string& id) {
     return swapSitePrefix(id, kMarketSitePrefix, kStoreSitePrefix);

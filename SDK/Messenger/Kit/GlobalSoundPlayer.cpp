@@ -7,6 +7,7 @@
 
 #include "SDK/Messenger/Kit/AmrFile.h"
 #include "SDK/Messenger/Kit/AudioRecordManager.h"
+#include "SDK/Messenger/Kit/DataEnvironment.h"
 #include "SDK/Messenger/Kit/KVAudioRecorder.h"
 #include "base/AppLog.h"
 #include "base/AudioSession.h"
@@ -111,7 +112,8 @@ bool AudioPlayer::startPlay() {
         return audioPlayer->play();
     }
     base::AudioSession::setActive(true);
-    base::AudioSession::setCategory(audioCategory ? audioCategory() : base::kAudioSessionCategoryPlayback);
+    // The category the user's settings name (the playback one unless changed).
+    base::AudioSession::setCategory(DataEnvironment::sharedDataEnvironment().getAudioCategory());
     const std::string route = base::AudioSession::currentRoute();
     if (route.empty())
         base::appLog("AudioRoute: SILENT, do nothing!");

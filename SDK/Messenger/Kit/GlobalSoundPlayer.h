@@ -13,7 +13,6 @@
 // The player's delegate is the platform player's and is held weakly.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -41,9 +40,6 @@ public:
 
     std::shared_ptr<base::AudioPlayer> audioPlayer;
     std::weak_ptr<base::AudioPlayerDelegate> delegate;
-
-    // The audio category voice playback uses (the messenger environment's setting).
-    static inline std::function<std::string()> audioCategory;
 
 private:
     base::Data data_;

@@ -64,9 +64,11 @@ void setValuesForKeysWithJSONDictionary(store::ManagedObject& object, const base
 }
 
 std::shared_ptr<store::ManagedObject> createObjectInEntityWithName(store::ManagedObjectContext& context,
-                                                                   const std::string& entityName) {
+                                                                   const std::string& entityName,
+                                                                   bool shouldInsert) {
     if (!entityNamed(context, entityName)) return nullptr;
-    return context.insertNewObjectForEntityForName(entityName);
+    return shouldInsert ? context.insertNewObjectForEntityForName(entityName)
+                        : context.newObjectForEntityForName(entityName);
 }
 
 std::optional<std::vector<std::shared_ptr<store::ManagedObject>>> objectsInEntityWithName(

@@ -31,9 +31,11 @@ namespace messenger {
 void setValuesForKeysWithJSONDictionary(store::ManagedObject& object, const base::Json& dictionary,
                                         const std::set<std::string>* only = nullptr);
 
-// A new object of the entity, inserted into the context.
+// A new object of the entity: inserted into the context when `shouldInsert`, else in no
+// context (not saved with it) until the caller inserts it (insertObjectEx).
 std::shared_ptr<store::ManagedObject> createObjectInEntityWithName(store::ManagedObjectContext& context,
-                                                                   const std::string& entityName);
+                                                                   const std::string& entityName,
+                                                                   bool shouldInsert);
 std::optional<std::vector<std::shared_ptr<store::ManagedObject>>> objectsInEntityWithName(
     store::ManagedObjectContext& context, const std::string& entityName,
     std::shared_ptr<const store::Predicate> predicate = nullptr,

@@ -70,6 +70,15 @@ size_t countForFetchRequestEx(store::ManagedObjectContext& context, const store:
                    [&] { return context.countForFetchRequest(request, error); }, store::kNotFound);
 }
 
+void insertObjectEx(store::ManagedObjectContext& context, const std::shared_ptr<store::ManagedObject>& object) {
+    guarded("NSManagedObjectContext insertObject exception:%s",
+            [&] {
+                context.insertObject(object);
+                return true;
+            },
+            false);
+}
+
 void deleteObjectEx(store::ManagedObjectContext& context, const std::shared_ptr<store::ManagedObject>& object) {
     guarded("NSManagedObjectContext deleteObject exception:%s",
             [&] {

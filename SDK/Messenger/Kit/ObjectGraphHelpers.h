@@ -40,6 +40,7 @@ std::optional<std::vector<std::shared_ptr<store::ManagedObject>>> executeFetchRe
     store::ManagedObjectContext& context, const store::FetchRequest& request, store::StoreError* error = nullptr);
 size_t countForFetchRequestEx(store::ManagedObjectContext& context, const store::FetchRequest& request,
                               store::StoreError* error = nullptr);
+void insertObjectEx(store::ManagedObjectContext& context, const std::shared_ptr<store::ManagedObject>& object);
 void deleteObjectEx(store::ManagedObjectContext& context, const std::shared_ptr<store::ManagedObject>& object);
 bool saveEx(store::ManagedObjectContext& context, store::StoreError* error = nullptr);
 

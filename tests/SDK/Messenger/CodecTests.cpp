@@ -104,9 +104,12 @@ TEST(MessengerCodec, RecordRulesForCountsTypesAndExtraFields) {
 }
 
 TEST(MessengerCodec, VectorCountLimit) {
+    // Both vectors carry every element they announce: the largest count allowed is read
+    // whole, one more is refused at its count, before any element.
     for (uint32_t count : {0xA00000u, 0xA00001u}) {
         std::string in = bytes({0x50, 0x02});
         for (int shift = 24; shift >= 0; shift -= 8) in += char((count >> shift) & 0xFF);
+        in.append(count, '\x01');
         CPackData pack;
         pack.ResetInBuff(in);
         int code = 0;
@@ -115,9 +118,13 @@ TEST(MessengerCodec, VectorCountLimit) {
         } catch (PACKRETCODE thrown) {
             code = thrown;
         }
-        // The accepted count then runs out of elements; the refused one fails before.
-        EXPECT_EQ(code, PACK_LENGTH_ERROR);
-        EXPECT_EQ(pack.readPosition(), count == 0xA00000u ? 6u : 6u);
+        if (count == 0xA00000u) {
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(pack.readPosition(), in.size());
+        } else {
+            EXPECT_EQ(code, PACK_LENGTH_ERROR);
+            EXPECT_EQ(pack.readPosition(), 6u);
+        }
     }
 }
 

@@ -8,12 +8,15 @@
 
 #include <chrono>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "SDK/Messenger/INetImpl.h"
 #include "SDK/Messenger/IosNet.h"
 #include "SDK/Messenger/MscHead.h"
 #include "SDK/Messenger/SyncPrimitives.h"
+#include "base/AppLog.h"
 #include "support/TcpServer.h"
 
 using namespace messenger;
@@ -160,6 +163,61 @@ TEST_F(SocketLayerTest, ReplacedDescriptorIsDroppedQuietlyAndClosedBySweep) {
     ::close(other[1]);
 }
 
+// A non-blocking socket that cannot take more bytes now is full, not failed: the frame waits
+// for the peer to read, and the connection, with its requests, stays.
+TEST_F(SocketLayerTest, AWriteTheSocketCannotTakeNowKeepsTheConnection) {
+    ASSERT_EQ(setnonblocking(pair_[0]), 0);
+    ProtoTcpConnect conn(pair_[0]);  // not registered: the test drives its writes
+    const std::string frame = buildFrame(0, 0x01000021, 1, "", std::string(8 << 20, 'x'), false, false, 0);
+    conn.postData2Server(MSG_TYPE_NORMAL, 1, 30, frame);
+    EXPECT_GT(conn.handleWriteEvt(), 0);  // the socket's buffer took a part
+    EXPECT_GT(conn.handleWriteEvt(), 0);  // it takes nothing more until the peer reads
+    EXPECT_TRUE(conn.hasUnsent());
+    EXPECT_EQ(conn.pendingCount(), 1u);
+    // Once the peer reads, the rest goes out: the frame arrives whole.
+    std::string got;
+    char chunk[65536];
+    while (got.size() < frame.size()) {
+        const ssize_t n = ::read(pair_[1], chunk, sizeof chunk);
+        ASSERT_GT(n, 0);
+        got.append(chunk, size_t(n));
+        if (conn.hasUnsent()) {
+            ASSERT_GE(conn.handleWriteEvt(), 0);
+        }
+    }
+    EXPECT_EQ(got, frame);
+    EXPECT_EQ(conn.handleWriteEvt(), 0);
+    ::close(pair_[0]);
+}
+
+// Unregistering fails the line's requests and ends the stream for the peer at once; the
+// descriptor itself is closed only by a later sweep, so that no late writer of its number
+// reaches a socket opened since.
+TEST(MessengerSocketLayer, UnregisteringEndsTheStreamForThePeerAtOnceAndClosesLater) {
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    ASSERT_EQ(setnonblocking(pair[1]), 0);  // a read finds the end or nothing: it never waits
+    INetImpl net;
+    net.closeDelay = 3600;
+    net.Init();
+    net.RegisterFd(pair[0]);
+    net.PostMsg(0, 0x01000021, 7, "", "x", false, false, 30, 0);
+    net.UnRegisterFd(pair[0]);
+    const auto lost = net.GetMsg(5000);
+    ASSERT_NE(lost, nullptr);
+    EXPECT_EQ(lost->seqId, 7u);
+    EXPECT_EQ(lost->result, -5);
+    char byte;
+    ssize_t n;
+    do n = ::read(pair[1], &byte, 1);  // the posted frame may have gone out before
+    while (n > 0);
+    EXPECT_EQ(n, 0);  // the end of the stream, not "nothing yet"
+    EXPECT_TRUE(isOpen(pair[0]));
+    EXPECT_EQ(net.closingCount(), 1u);
+    net.Stop();
+    ::close(pair[1]);
+}
+
 // The allot step --------------------------------------------------------------------------------
 
 namespace {
@@ -250,6 +308,32 @@ TEST(MessengerAllot, ServerThatKeepsTheLineOpenOrIsAbsentFails) {
     }
     auto absent = allotNet(closed);
     EXPECT_FALSE(absent->loginAllot());
+}
+
+// The allot text without a port means 443, and a failed attempt there is made once more on
+// port 80; on any other port it is not.
+TEST(MessengerAllot, OnlyPort443FallsBackToPort80) {
+    int closed;
+    {
+        test::TcpServer gone([](test::TcpConnection&) {});
+        closed = gone.port();
+    }
+    struct Case {
+        std::string server;
+        std::vector<std::string> ports;
+    } cases[] = {{"127.0.0.1", {"443", "80"}}, {"127.0.0.1:" + std::to_string(closed), {std::to_string(closed)}}};
+    for (const auto& c : cases) {
+        auto net = allotNet(closed);
+        net->timing.allotConnectSeconds = 0.5;  // whatever may listen on 443 or 80 here
+        net->setAllotSrv(c.server);
+        base::AppLogCapture log;
+        EXPECT_FALSE(net->loginAllot()) << c.server;
+        std::vector<std::string> ports;
+        const std::string prefix = "messenger: LoginAllot connect port ";
+        for (const auto& line : log.lines())
+            if (line.rfind(prefix, 0) == 0) ports.push_back(line.substr(prefix.size()));
+        EXPECT_EQ(ports, c.ports) << c.server;
+    }
 }
 
 // An allot server that floods its answer, or trickles it on without end, gives no answer: the

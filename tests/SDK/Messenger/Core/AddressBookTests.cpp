@@ -160,6 +160,39 @@ TEST_F(AddressBookRemarkTest, RemarksComeFromTheAddressBookOncePerUserAndOnlyWhe
     ASSERT_TRUE(env_.runUntil([&] { return bob->stringForKey("comments") == "Robert"; }));
 }
 
+TEST_F(AddressBookRemarkTest, TheFriendListPutsKnownStrangersFirstThenTheUnknownThenFriends) {
+    auto& environment = DataEnvironment::sharedDataEnvironment();
+    // The samples' four mobile numbers: Bob Smith a friend, Na Li a known non-friend.
+    BuddyBizHelper::addFriend("rorivorubob", "bob", expectedHash("18600001111"));
+    auto na = BuddyBizHelper::addDoderedPerson("rorivoruna", 0, "na", false, false);
+    ASSERT_NE(na, nullptr);
+    na->setValueForKey("md5_phone", expectedHash("13912345678"));
+    ASSERT_TRUE(environment.saveCoreData());
+
+    const auto book = AddressBookUtils::getAllContactsWithPhone();
+    ASSERT_EQ(book.size(), 4u);
+    EXPECT_EQ(environment.getAllAddressbookFriendsNumber(), 4u);
+    std::vector<base::Json> unknown;
+    for (const auto& contact : book)
+        if (contact["name"] != "Bob Smith" && contact["name"] != "Na Li")
+            unknown.push_back({{"name", contact["name"]}, {"md5phone", contact["phone"]}, {"rawphone", contact["rawphone"]}});
+    ASSERT_EQ(unknown.size(), 2u);
+    const base::Json expected = base::Json::array(
+        {{{"name", "Na Li"}, {"md5phone", expectedHash("13912345678")}, {"rawphone", "13912345678"}, {"user_id", "rorivoruna"}},
+         unknown[0],
+         unknown[1],
+         {{"name", "Bob Smith"},
+          {"md5phone", expectedHash("18600001111")},
+          {"rawphone", "18600001111"},
+          {"user_id", "rorivorubob"},
+          {"isFriend", true}}});
+    EXPECT_EQ(environment.getAllAddressbookFriendsInfo(), expected);
+
+    base::AddressBook::setAuthorization(base::AddressBookAuthorization::Denied);
+    EXPECT_EQ(environment.getAllAddressbookFriendsInfo(), base::Json::array());
+    EXPECT_EQ(environment.getAllAddressbookFriendsNumber(), 0u);
+}
+
 TEST_F(AddressBookRemarkTest, TheSnapshotIsComparedAndKeptOutOfTheUserDefaults) {
     auto& logic = *BuddyBizLogic::sharedInstance();
     const auto entries = AddressBookUtils::getAllContacts();

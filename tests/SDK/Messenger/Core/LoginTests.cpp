@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CoreSandbox.h"
+#include "SDK/Messenger/Core/BuddyBizLogic.h"
 #include "SDK/Messenger/Core/Messenger.h"
 #include "SDK/Messenger/Core/ZividorKitConfig.h"
 #include "SDK/Messenger/IMNetInterfaceService.h"
@@ -108,6 +109,26 @@ TEST_F(MessengerCoreTest, LoginKeepsTheUserAndManualLogoutForgetsIt) {
     EXPECT_EQ(base::Keychain::shared()->get(base::Bundle::identifier(), DataEnvironment::kLoginTokenKey), std::nullopt);
     EXPECT_EQ(environment.getTokenForUser("rorivorualice"), std::nullopt);
     EXPECT_TRUE(env_.runUntil([&] { return !serverCalls("logoff").empty(); }, 15));
+}
+
+TEST_F(MessengerCoreTest, AfterALoginTheContactListIsAskedBeforeTheScreensHearAndOfflineMessagesLast) {
+    auto& environment = DataEnvironment::sharedDataEnvironment();
+    ASSERT_TRUE(environment.openStore(base::appendPath(base::Sandbox::root(), "order.sqlite")));
+    // A screen that asks the server for something as soon as it hears of the login: its
+    // request goes out after the contact list and before the offline messages.
+    auto token = base::NotificationCenter::defaultCenter().addObserverForName(
+        kPNNotificationLoginSuccess, nullptr,
+        [](const base::Notification&) { BuddyBizLogic::sharedInstance()->asyncGetDoderedGroupInfo(0, nullptr); });
+    login("alice-password");
+    const bool done = env_.runUntil([&] { return !serverCalls("offlineMessages").empty(); }, 15);
+    base::NotificationCenter::defaultCenter().removeObserver(token);
+    ASSERT_TRUE(done);
+    std::vector<std::string> order;
+    for (const auto& call : server_.callRecord().calls())
+        if (call.road == "messenger" && (call.api == "getContact" || call.api == "getGroup" || call.api == "offlineMessages"))
+            order.push_back(call.api + (call.api == "offlineMessages" ? " " + *call.field("operation") : ""));
+    // The contact list asks for the groups first, then the contacts.
+    EXPECT_EQ(order, (std::vector<std::string>{"getGroup", "getContact", "getGroup", "offlineMessages get"}));
 }
 
 TEST_F(MessengerCoreTest, ALoginOnAnotherDeviceForcesAManualLogout) {

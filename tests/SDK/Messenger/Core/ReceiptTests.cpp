@@ -108,7 +108,8 @@ TEST_F(ReceiptTest, TwoAccountsChatAndTheOfflineOneReceivesAtItsLogin) {
     EXPECT_EQ(*std::static_pointer_cast<const base::Json>(last(kNotificationNewMessage)->object),
               (base::Json{{"messageId", 778}, {"senderId", "rorivorubob"}, {"sessionId", "rorivorubob"}}));
 
-    // The same push again is neither stored nor confirmed again.
+    // The same push again (the server resends when a confirmation was lost) is not stored or
+    // announced again, but is confirmed again so that the server stops resending it.
     CImNtfImmessage again;
     again.senderId = "rorivorubob";
     again.sendTime = 1700000000;
@@ -117,7 +118,7 @@ TEST_F(ReceiptTest, TwoAccountsChatAndTheOfflineOneReceivesAtItsLogin) {
     std::string bytes;
     again.PackData(bytes);
     core_->Notify(IM_NTF_IMMESSAGE, base::Data(bytes.begin(), bytes.end()));
-    env_.runUntilIdle();
+    ASSERT_TRUE(env_.runUntil([&] { return confirmations(778) == 2; }, 15));
     EXPECT_EQ(messages().size(), 3u);
     EXPECT_EQ(count(kNotificationNewMessage), 1);
 
@@ -130,7 +131,7 @@ TEST_F(ReceiptTest, TwoAccountsChatAndTheOfflineOneReceivesAtItsLogin) {
     ASSERT_TRUE(env_.runUntil([&] { return messages().size() == 4u && confirmations(779) == 1; }, 15));
     EXPECT_EQ(messages().back()->valueForKey("status").toInt64(), kMsgRead);
     EXPECT_EQ(session->valueForKey("unreadCount").toInt64(), 0);
-    EXPECT_EQ(confirmations(778), 1);
+    EXPECT_EQ(confirmations(778), 2);
 
     // A message of blanks only stores nothing and announces nothing, but is confirmed.
     again.messageId = 780;

@@ -3,6 +3,7 @@
 // the acknowledgement through the transmitter's own entry points.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -245,14 +246,25 @@ TEST_F(SendingTest, AcknowledgementsSettleOnlyTheirOwnMessages) {
     EXPECT_TRUE(transmitter.reSendMsgInfoList().empty());
 }
 
-TEST_F(SendingTest, ARemovedSessionGoesOnTheWorkThread) {
+TEST_F(SendingTest, ARemovedSessionGoesOnTheWorkThreadUnlessBackgroundWorkIsAbandoned) {
     PNMessageKit::sendDoderedText("soon gone", bob);
-    MessengerUtil::shareInstance().removePZSessionById("rorivorubob");
-    ASSERT_TRUE(env_.runUntil([&] {
+    auto sessions = [] {
         auto context = PNDataKit::pnManagedObjectContext();
         return getCountWithEntityName(*context, kSessionEntity,
-                                      store::Predicate::predicateWithFormat("sessionId == %@", {"rorivorubob"})) == 0;
-    }, 15));
+                                      store::Predicate::predicateWithFormat("sessionId == %@", {"rorivorubob"}));
+    };
+    // A logout by hand stops the work: nothing is deleted or saved, in this store or on disk.
+    core_->setNeedAbandonBackGroundTask(true);
+    MessengerUtil::shareInstance().removePZSessionById("rorivorubob");
+    DataEnvironment::sharedDataEnvironment().deleteManagedObjectsWithIds({});  // nothing to do
+    env_.runUntilIdle();
+    std::atomic<bool> worked{false};
+    core_->performOnWorkThread([&] { worked = true; });
+    ASSERT_TRUE(env_.runUntil([&] { return worked.load(); }, 15));  // the removal has run by now
+    EXPECT_EQ(sessions(), 1u);
+    core_->setNeedAbandonBackGroundTask(false);
+    MessengerUtil::shareInstance().removePZSessionById("rorivorubob");
+    ASSERT_TRUE(env_.runUntil([&] { return sessions() == 0; }, 15));
 }
 
 TEST_F(SendingTest, ThePeerMustBeAFriendForThePrecondition) {

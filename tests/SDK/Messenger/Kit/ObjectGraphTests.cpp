@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_F(ObjectGraphTest, FillingFromJsonStoresWhatFitsAndReadsBackFromTheFile) {
-    auto person = messenger::createObjectInEntityWithName(*context, "PZPerson");
+    auto person = messenger::createObjectInEntityWithName(*context, "PZPerson", true);
     ASSERT_NE(person, nullptr);
     person->setValueForKey("comments", "Mum");
     messenger::setValuesForKeysWithJSONDictionary(*person, base::Json::object());  // changes nothing
@@ -92,7 +92,7 @@ TEST_F(ObjectGraphTest, FillingFromJsonStoresWhatFitsAndReadsBackFromTheFile) {
 
 TEST_F(ObjectGraphTest, EntityNameOperations) {
     for (const char* id : {"rorivorua", "rorivorub", "rorivoruc"}) {
-        auto person = messenger::createObjectInEntityWithName(*context, "PZPerson");
+        auto person = messenger::createObjectInEntityWithName(*context, "PZPerson", true);
         ASSERT_NE(person, nullptr);
         person->setValueForKey("kv_id", id);
     }
@@ -112,13 +112,54 @@ TEST_F(ObjectGraphTest, EntityNameOperations) {
 
     // Unknown entities, empty names and a context without a store never throw.
     EXPECT_EQ(messenger::numberOfObjectsInEntityWithName(*context, "Group"), store::kNotFound);
-    EXPECT_EQ(messenger::createObjectInEntityWithName(*context, "Group"), nullptr);
+    EXPECT_EQ(messenger::createObjectInEntityWithName(*context, "Group", true), nullptr);
     EXPECT_FALSE(messenger::objectsInEntityWithName(*context, "Group").has_value());
     EXPECT_FALSE(messenger::objectsInEntityWithName(*context, "").has_value());
     messenger::deleteObjecsInEntityWithName(*context, "Group");
     auto bare = store::ManagedObjectContext::create();
     EXPECT_EQ(messenger::numberOfObjectsInEntityWithName(*bare, "PZPerson"), store::kNotFound);
-    EXPECT_EQ(messenger::createObjectInEntityWithName(*bare, "PZPerson"), nullptr);
+    EXPECT_EQ(messenger::createObjectInEntityWithName(*bare, "PZPerson", true), nullptr);
+}
+
+TEST_F(ObjectGraphTest, AnObjectCreatedWithoutInsertingIsSavedOnlyOnceInserted) {
+    EXPECT_EQ(messenger::createObjectInEntityWithName(*context, "Group", false), nullptr);
+    auto person = messenger::createObjectInEntityWithName(*context, "PZPerson", false);
+    ASSERT_NE(person, nullptr);
+    EXPECT_EQ(person->managedObjectContext(), nullptr);
+    messenger::setValuesForKeysWithJSONDictionary(*person, base::Json{{"kv_id", "rorivorualice"}, {"kvnick", "Alice"}});
+    EXPECT_EQ(person->stringForKey("kvnick"), "Alice");
+    ASSERT_TRUE(context->save());
+    EXPECT_EQ(messenger::numberOfObjectsInEntityWithName(*context, "PZPerson"), 0u);
+
+    // Inserted later, it is saved with the values it was given before.
+    messenger::insertObjectEx(*context, person);
+    EXPECT_EQ(person->managedObjectContext(), context);
+    EXPECT_TRUE(person->isInserted());
+    messenger::insertObjectEx(*context, person);  // already in: nothing more
+    ASSERT_TRUE(context->save());
+    context.reset();
+    open();
+    const auto found = messenger::objectsInEntityWithName(*context, "PZPerson");
+    ASSERT_TRUE(found.has_value());
+    ASSERT_EQ(found->size(), 1u);
+    EXPECT_EQ(found->front()->stringForKey("kvnick"), "Alice");
+
+    // The store's refusals end in the guard: an object of another context, a context without
+    // a store. Neither object changes context.
+    base::AppLogCapture log;
+    auto other = store::ManagedObjectContext::create(context->persistentStoreCoordinator());
+    messenger::insertObjectEx(*other, found->front());
+    EXPECT_EQ(found->front()->managedObjectContext(), context);
+    auto bare = store::ManagedObjectContext::create();
+    auto loose = messenger::createObjectInEntityWithName(*context, "PZPerson", false);
+    ASSERT_NE(loose, nullptr);
+    messenger::insertObjectEx(*bare, loose);
+    EXPECT_EQ(loose->managedObjectContext(), nullptr);
+    int logged = 0;
+    for (const auto& line : log.lines()) logged += line.find("insertObject exception:") != std::string::npos;
+    EXPECT_EQ(logged, 2);
+    ASSERT_TRUE(other->save());
+    EXPECT_EQ(messenger::numberOfObjectsInEntityWithName(*context, "PZPerson"), 1u);
 }
 
 TEST_F(ObjectGraphTest, FetchRequestBuilderAndGuardedFetches) {

@@ -59,11 +59,11 @@ protected:
         record->setValueForKey("gmtModified", gmtModified);
         record->setValueForKey("installed", installed);
         record->setValueForKey("is_new", false);
-        auto session = messenger::createObjectInEntityWithName(*context(), messenger::kSessionEntity);
+        auto session = messenger::createObjectInEntityWithName(*context(), messenger::kSessionEntity, true);
         session->setValueForKey("sessionId", messenger::kPluginSessionPrefix + std::to_string(pid));
         session->setValueForKey("type", messenger::kSessionTypePlugin);
         for (int i = 0; i < 2; ++i) {
-            auto notice = messenger::createObjectInEntityWithName(*context(), messenger::kPluginMessagesEntity);
+            auto notice = messenger::createObjectInEntityWithName(*context(), messenger::kPluginMessagesEntity, true);
             notice->setValueForKey("item_id", std::to_string(i));
             notice->setObjectForKey("plugin_id", record);
         }

@@ -14,6 +14,7 @@
 #include "SDK/Messenger/Kit/AmrFile.h"
 #include "SDK/Messenger/Kit/AudioRecordManager.h"
 #include "SDK/Messenger/Kit/AudioRecorder.h"
+#include "SDK/Messenger/Kit/DataEnvironment.h"
 #include "SDK/Messenger/Kit/GlobalSoundPlayer.h"
 #include "SDK/Messenger/Kit/KVAudioRecorder.h"
 #include "base/AppLog.h"
@@ -407,6 +408,22 @@ TEST_F(VoicePlaybackTest, FailedDownloadOrNonAmrPlaysNothing) {
     slot->playerSoundWithKey(server.url("/missing.amr"), {});
     EXPECT_FALSE(slot->isPlaying());
     EXPECT_TRUE(base::Speaker::played().empty());
+}
+
+TEST_F(VoicePlaybackTest, AVoicePlaysInTheAudioCategoryTheUserChose) {
+    struct Case {
+        const char* chosen;  // none: the playback category
+        const char* played;
+    } cases[] = {{nullptr, base::kAudioSessionCategoryPlayback},
+                 {base::kAudioSessionCategoryAmbient, base::kAudioSessionCategoryAmbient}};
+    for (const auto& c : cases) {
+        if (c.chosen) DataEnvironment::sharedDataEnvironment().setAudioCategory(c.chosen);
+        base::AudioSession::setCategory(base::kAudioSessionCategoryRecord);
+        auto player = AudioPlayer::initAudioPlayerWithData(base::Speaker::wavBytes(tone(8000), 8000, 1), {});
+        ASSERT_TRUE(player->startPlay());
+        EXPECT_EQ(base::AudioSession::category(), c.played);
+        player->stopPlaying();
+    }
 }
 
 TEST_F(VoicePlaybackTest, PauseAndResume) {
