@@ -210,6 +210,9 @@ TEST_F(UniversalItemListTest, SortSegmentsWriteTheirCodesAndArrows) {
     EXPECT_EQ(bar->arrowName(0), "darev_icon_arrow_down_w");
     EXPECT_EQ(bar->arrowName(1), "darev_icon_arrow_down_r");
     EXPECT_EQ(bar->arrowName(2), "darev_icon_arrow_uo_r");
+    // Every title sits 8 points left, clear of its arrow.
+    for (size_t at = 0; at < 3; ++at)
+        EXPECT_EQ(bar->sortControl()->contentOffsetForSegmentAtIndex(at), (ui::Size{-8, 0})) << at;
 
     list->priceSortButtonPressed();
     EXPECT_EQ(host->requests.back(), "1 p");
