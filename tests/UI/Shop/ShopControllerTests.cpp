@@ -385,4 +385,32 @@ TEST_F(ShopControllerTest, AnAffiliateClickOfType2WaitsForTheShopsMallFlag) {
     EXPECT_TRUE(page->clickReported());
 }
 
+TEST_F(ShopControllerTest, AnAffiliateClicksIdBecomesThePagesClickidAtEveryAppearance) {
+    auto made = ShopController::create();
+    made->shopId = std::to_string(biggestShop().id);
+    made->setVaziriURL("https://s.click.darev.example/t?e=abc&type=1&cnk=k1");
+    page = made;
+    show(ZDViewController::create());
+    navigation->pushViewController(page, false);
+    ASSERT_TRUE(env.runUntil([&] { return page->homeView() != nullptr; }));
+    ASSERT_TRUE(page->clickReported());
+    ASSERT_FALSE(page->clickId().empty());
+    auto clickids = [&] {
+        size_t found = 0;
+        for (const auto& properties : tracker->pageProperties)
+            if (properties.contains("clickid")) {
+                ++found;
+                EXPECT_EQ(properties["clickid"], page->clickId());
+            }
+        return found;
+    };
+    const size_t shown = clickids();
+    EXPECT_GE(shown, 1u);
+    page->viewDidAppear(false);
+    EXPECT_EQ(clickids(), shown + 1);
+    // The ad service hears of the click once, however often the page shows.
+    ASSERT_TRUE(env.runUntil([&] { return !calls("zoze.wdcvantel.sendCpcClickLog").empty(); }));
+    EXPECT_EQ(calls("zoze.wdcvantel.sendCpcClickLog").size(), 1u);
+}
+
 }  // namespace
