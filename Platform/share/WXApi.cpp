@@ -12,6 +12,7 @@ struct WXState {
     std::optional<std::string> appId;
     std::vector<SendMessageToWXReq> requests;
     std::vector<GetMessageFromWXResp> responses;
+    std::vector<ShowMessageFromWXResp> showMessageResponses;
 };
 
 WXState& wxState() {
@@ -70,8 +71,17 @@ bool WXApi::sendResp(const GetMessageFromWXResp& response) {
     return true;
 }
 
+bool WXApi::sendResp(const ShowMessageFromWXResp& response) {
+    if (!wxState().appId) return false;
+    wxState().showMessageResponses.push_back(response);
+    return true;
+}
+
 const std::vector<SendMessageToWXReq>& WXApi::sentRequests() { return wxState().requests; }
 const std::vector<GetMessageFromWXResp>& WXApi::sentResponses() { return wxState().responses; }
+const std::vector<ShowMessageFromWXResp>& WXApi::sentShowMessageResponses() {
+    return wxState().showMessageResponses;
+}
 
 std::string WXApi::getMessageURL() { return wxState().appId ? prefix() + "getmessage" : ""; }
 

@@ -56,6 +56,8 @@ struct GetMessageFromWXResp final : BaseResp {
     bool bText = false;
     WXMediaMessage message;
 };
+// The answer to a show-message request: the app has shown what WeChat asked for and returns.
+struct ShowMessageFromWXResp final : BaseResp {};
 
 class WXApiDelegate {
 public:
@@ -73,10 +75,12 @@ public:
     static bool handleOpenURL(const std::string& url, WXApiDelegate& delegate);
     static bool sendReq(const SendMessageToWXReq& request);
     static bool sendResp(const GetMessageFromWXResp& response);
+    static bool sendResp(const ShowMessageFromWXResp& response);
 
     // What the app sent, in order.
     static const std::vector<SendMessageToWXReq>& sentRequests();
     static const std::vector<GetMessageFromWXResp>& sentResponses();
+    static const std::vector<ShowMessageFromWXResp>& sentShowMessageResponses();
 
     // Return URLs for the registered app id ("" before registration).
     static std::string getMessageURL();

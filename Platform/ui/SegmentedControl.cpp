@@ -127,6 +127,17 @@ bool SegmentedControl::isEnabledForSegmentAtIndex(size_t segment) const {
     return segment < segments_.size() && segments_[segment].enabled;
 }
 
+void SegmentedControl::setContentOffset(Size offset, size_t segment) {
+    if (segment >= segments_.size())
+        return;
+    segments_[segment].contentOffset = offset;
+    setNeedsDisplay();
+}
+
+Size SegmentedControl::contentOffsetForSegmentAtIndex(size_t segment) const {
+    return segment < segments_.size() ? segments_[segment].contentOffset : Size{};
+}
+
 void SegmentedControl::setSelectedSegmentIndex(int index) {
     if (index < 0 || static_cast<size_t>(index) >= segments_.size())
         index = NoSegment;
@@ -381,6 +392,9 @@ void SegmentedControl::drawRect(GraphicsContext& context, const Rect& rect) {
     }
     for (size_t i = 0; i < segments_.size(); ++i) {
         Rect segmentRect = rectForSegmentAtIndex(i);
+        const Size offset = segments_[i].contentOffset;
+        segmentRect.origin.x += offset.width;
+        segmentRect.origin.y += offset.height;
         unsigned state = segmentState(i);
         context.save();
         if ((state & ControlStateDisabled) && isEnabled())

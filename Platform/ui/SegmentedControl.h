@@ -60,6 +60,9 @@ public:
     using Control::setEnabled;
     void setEnabled(bool enabled, size_t segment);
     bool isEnabledForSegmentAtIndex(size_t segment) const;
+    // Moves the segment's title or image this far from the segment's centre (zero at first).
+    void setContentOffset(Size offset, size_t segment);
+    Size contentOffsetForSegmentAtIndex(size_t segment) const;
 
     int selectedSegmentIndex() const { return selected_; }
     void setSelectedSegmentIndex(int index);
@@ -104,6 +107,7 @@ private:
         std::shared_ptr<Image> image;
         double width = 0;
         bool enabled = true;
+        Size contentOffset;
     };
     void insertSegment(Segment segment, size_t index);
     unsigned segmentState(size_t segment) const;

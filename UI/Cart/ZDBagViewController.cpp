@@ -312,7 +312,12 @@ void ZDBagViewController::setRefreshControlState() {
     if (!refreshView_) return;
     const bool canTrigger = !isEditing_ && !usingLocalData_;
     refreshView_->canTriggerRefresh = canTrigger;
-    refreshView_->setHidden(!canTrigger);
+    // A header that may trigger shows only while the list is pulled (the control follows the
+    // offset): shown at rest it would sit behind the first row, in sight through an empty cart.
+    if (canTrigger)
+        refreshView_->refreshScrollViewDidScroll();
+    else
+        refreshView_->setHidden(true);
 }
 
 // --- loading ----------------------------------------------------------------------------------------

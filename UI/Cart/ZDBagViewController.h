@@ -144,6 +144,8 @@ public:
     void onQuantityEndEditing(ZDQuantityInputBox& box) override;
 
     // --- editing, deletion, quantity and checkout ---
+    // Edit mode: the toolbar button deletes the selected lines, each line shows its quantity
+    // box, the back button hides and pull to refresh is off until actionComplete.
     void actionEdit();
     void actionComplete();
     void actionBalanceOrBatDelete();
@@ -173,6 +175,8 @@ public:
     int fromType() const { return fromType_; }
 
 private:
+    // The back button (the left item's custom view), hidden in edit mode.
+    void showBackButton(bool shown);
     std::shared_ptr<ZDBagViewController> self();
     void registerNotification();
     void startObservingKeyboard();

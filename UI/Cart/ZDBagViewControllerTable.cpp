@@ -416,8 +416,17 @@ void ZDBagViewController::keyboardWillHide(const base::Notification&) {
 
 // --- editing ---------------------------------------------------------------------------------------
 
+void ZDBagViewController::showBackButton(bool shown) {
+    if (auto back = navigationItem()->leftBarButtonItem(); back && back->customView())
+        back->customView()->setHidden(!shown);
+}
+
 void ZDBagViewController::actionEdit() {
+    UserTrackManagerV2::ctrlClicked("Button-EditShopCart", UTPage(*this));
     isEditing_ = true;
+    // An open swipe-delete button closes: rows offer no delete while editing.
+    if (tableView_) tableView_->setEditing(false, true);
+    showBackButton(false);
     std::weak_ptr<ZDBagViewController> weak = self();
     navigationItem()->setRightBarButtonItem(
         ZDNavigationBar::createBarButtonForMe(bag_text::localized("common_complete"), "", "", self(), [weak] {
@@ -436,6 +445,7 @@ void ZDBagViewController::actionComplete() {
     if (tableView_)
         for (const auto& cell : tableView_->visibleCells())
             if (auto line = std::dynamic_pointer_cast<ZDBagCell>(cell)) line->hideNumView(true);
+    showBackButton(true);
     setRightButtonEdit();
     updateViews();
 }

@@ -24,10 +24,13 @@
 #include "SDK/Analytics/UT.h"
 #include "UI/Kit/UserTrackManagerV2.h"
 #include "UI/Kit/UserTrackRecordV2.h"
+#include "UI/Kit/OpenSchemeServices.h"
+#include "UI/Kit/ThemeLib.h"
 #include "UI/Kit/ZDNavigationBar.h"
 #include "UI/Kit/ZDShellServices.h"
 #include "UI/MyCenter/CountNotification.h"
 #include "UI/Web/ZDWebViewController.h"
+#include "base/Application.h"
 #include "base/Bundle.h"
 #include "base/NotificationCenter.h"
 #include "base/RunLoop.h"
@@ -41,10 +44,12 @@
 #include "ui/Color.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
 #include "ui/Screen.h"
 #include "ui/TextLayout.h"
 #include "ui/View.h"
 #include "ui/ViewAnimation.h"
+#include "share/WXApi.h"
 
 std::shared_ptr<ui::View> DetailController::addOnePixelLineAtPoint(ui::Point point,
                                                                    const std::shared_ptr<ui::View>& view) {
@@ -107,6 +112,21 @@ void DetailController::viewDidLoad() {
             if (auto page = weak.lock())
                 page->shareItem();
         }));
+    if (OpenSchemeServices::sharedInstance()->go2ExternalApp(this)) {
+        // The back button to the calling app takes its place once the stack has set its own.
+        base::RunLoop::main().post(weak, [weak] {
+            auto page = weak.lock();
+            if (!page)
+                return;
+            const ThemeLib& theme = ZDNavigationBar::themeLib();
+            page->navigationItem()->setLeftBarButtonItem(ZDNavigationBar::createBarButtonForMe(
+                base::Bundle::localizedString("common_back"), theme.imgNavBackBtnNormal, theme.imgNavBackBtnDown,
+                page, [weak] {
+                    if (auto target = weak.lock())
+                        target->actionBack();
+                }));
+        });
+    }
     if (userTrackRecordV2)
         userTrackRecordV2->setMidParam(itemID_, "item_id");
     if (itemDetail_) {  // the view is made again: the kept detail rebuilds the page
@@ -119,6 +139,29 @@ void DetailController::viewDidLoad() {
         return;
     ZDTipsManager::sharedManager()->postLoading(base::Bundle::localizedString("common_loading"));
     ZDLogicEngine_Detail::sharedEngine()->queryDarevDetail(id, self());
+}
+
+void DetailController::actionBack() {
+    auto url = OpenSchemeServices::sharedInstance()->go2ExternalApp(this);
+    if (!url) {
+        if (auto navigation = navigationController())
+            navigation->popViewControllerAnimated(true);
+        return;
+    }
+    // WeChat asked the app to show the item: it is answered, which returns the shopper there.
+    if (*url == "weixin://")
+        share::WXApi::sendResp(share::ShowMessageFromWXResp{});
+    else
+        base::Application::shared()->openURL(*url);
+    std::weak_ptr<DetailController> weak = self();
+    base::RunLoop::main().postDelayed(0.1, weak, [weak] {
+        auto page = weak.lock();
+        if (!page)
+            return;
+        if (auto navigation = page->navigationController())
+            navigation->popViewControllerAnimated(false);
+        OpenSchemeServices::sharedInstance()->clearOpenedController();
+    });
 }
 
 void DetailController::viewWillAppear(bool animated) {

@@ -86,6 +86,9 @@ public:
     void setQrHistoryModel(std::shared_ptr<QRHistoryModel> model) { qrHistoryModel_ = std::move(model); }
 
     void viewDidLoad() override;
+    // The back button shown when the page was opened for an outside app: returns the shopper
+    // to that app, then leaves the page; else (the app cannot be reached) pops the page.
+    void actionBack();
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;

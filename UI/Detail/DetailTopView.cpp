@@ -76,6 +76,7 @@ void DetailTopView::createTopView() {
     // Pictures, the title strip over them and the collect star.
     picController_ = ItemPhotoController::create(detail.item ? detail.item->images : std::vector<std::string>{});
     auto pictures = picController_->view();
+    pictures->accessibilityIdentifier = "detail-pictures";
     pictures->addGestureRecognizer(ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer&) {
         if (auto top = weak.lock())
             if (auto screen = top->extController())

@@ -13,7 +13,6 @@
 #include "Logic/Gateway/ZOZEGetShopListRequestEX.h"
 #include "SDK/Gateway/ZapiRequestQueue.h"
 #include "UI/Kit/UserTrackManagerV2.h"
-#include "UI/Kit/ZDNavigationController.h"
 #include "UI/Shop/ShopController.h"
 #include "UI/Shop/ShopListCell.h"
 #include "base/Bundle.h"
@@ -26,9 +25,7 @@
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
-#include "ui/PanGestureRecognizer.h"
 #include "ui/Screen.h"
-#include "ui/Snapshot.h"
 
 namespace shop_result {
 
@@ -42,6 +39,21 @@ bool systemFrom7() { return DeviceSystemMajorVersion() >= 7; }
 std::shared_ptr<CombinedShopResult> CombinedShopResult::create() {
     auto list = ZDViewController::create<CombinedShopResult>();
     std::weak_ptr<CombinedShopResult> weak = list;
+    list->barShrinker_ = std::make_unique<NavigationBarShrinker>(NavigationBarShrinker::Host{
+        .navigation = [weak]() -> std::shared_ptr<ui::NavigationController> {
+            auto self = weak.lock();
+            return self ? self->navCtrl.lock() : nullptr;
+        },
+        .fakeTitle = [weak] {
+            auto self = weak.lock();
+            return self ? self->keyword : std::string();
+        },
+        .barDidDecrease = [weak](double decrease) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (auto page = self->resultDel.lock()) page->navigationBarDidDecrease(decrease);
+            if (self->tableView_) self->updateFrameHeight(self->view()->frame().size.height);
+        }});
     base::NotificationCenter::defaultCenter().addObserver(
         list, shop_result::kEnterBackground, nullptr, [weak](const base::Notification&) {
             if (auto self = weak.lock()) self->resetUIOnBarHidden();
@@ -70,7 +82,6 @@ void CombinedShopResult::viewDidLoad() {
     ZDViewController::viewDidLoad();
     auto me = self();
     navigationItem()->setTitle(keyword);
-    barHiddenState_ = 1;
 
     tableView_ = ZDTableView::create(view()->bounds(), ui::TableViewStyle::Plain);
     tableView_->autoresizingMask = ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight;
@@ -110,7 +121,7 @@ void CombinedShopResult::viewDidAppear(bool animated) {
     ZDViewController::viewDidAppear(animated);
     if (downloader_) downloader_->continueDownload();
     // A bar left shrunk by another screen shows its content again.
-    if (!shop_result::systemFrom7() && barHiddenState_ == 1)
+    if (!shop_result::systemFrom7() && barHiddenState() == NavigationBarShrinker::kWhole)
         if (auto navigation = navCtrl.lock())
             for (const auto& view : navigation->navigationBar()->subviews())
                 if (view->frame().size.width != 320) view->setHidden(false);
@@ -262,7 +273,7 @@ void CombinedShopResult::loadImageFinished(const ZDCacheObject& object, const st
 
 void CombinedShopResult::tableViewDidSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) {
     table.deselectRowAtIndexPath(path, true);
-    if (barHiddenState_ == 2) return;
+    if (barHiddenState() == NavigationBarShrinker::kMoving) return;
     const auto row = static_cast<size_t>(path.row);
     if (row >= listDatas_.size()) return;
     auto shop = ShopController::initWithShopId("", listDatas_[row]->uid, std::nullopt);
@@ -272,7 +283,7 @@ void CombinedShopResult::tableViewDidSelectRowAtIndexPath(ui::TableView& table, 
 // --- sifting ---------------------------------------------------------------------------------
 
 void CombinedShopResult::showSiftPage() {
-    if (barHiddenState_ == 2) return;
+    if (barHiddenState() == NavigationBarShrinker::kMoving) return;
     track("Button-ShopSift");
     auto sift = ShopListSiftController::create();
     sift->shopSiftDelegate = self();
@@ -311,9 +322,7 @@ void CombinedShopResult::removeFooter() {
 }
 
 void CombinedShopResult::scrollViewWillBeginDragging(ui::ScrollView& scroll) {
-    drags_.lastDragPoint = scroll.contentOffset();
-    drags_.beginDragPoint = scroll.contentOffset();
-    drags_.isDidAnimation = false;
+    barShrinker_->dragBegan(scroll);
     indicatorFlag_ = false;
 }
 
@@ -321,7 +330,6 @@ void CombinedShopResult::scrollViewDidEndDecelerating(ui::ScrollView&) { indicat
 
 void CombinedShopResult::scrollViewDidScroll(ui::ScrollView& scroll) {
     const double y = scroll.contentOffset().y;
-    const double top = scroll.contentInset().top;
     const double end = scroll.contentSize().height - scroll.frame().size.height;
     // One more page when the shopper pulls beyond the end, once a drag.
     // A page that brought nothing new ends the paging too: a server repeating itself would
@@ -346,22 +354,7 @@ void CombinedShopResult::scrollViewDidScroll(ui::ScrollView& scroll) {
         indicator_->setFrame(spin);
     }
 
-    if (barHiddenState_ == 1 && y < -top) return;
-    if (y > drags_.lastDragPoint.y) {
-        if (barHiddenState_ != 0) {
-            barHiddenState_ = 2;
-            updateNavigationBarAndView(y - drags_.beginDragPoint.y);
-        }
-        drags_.lastDragPoint = scroll.contentOffset();
-        drags_.isDidAnimation = true;
-    } else if (y < drags_.lastDragPoint.y) {
-        if (barHiddenState_ != 1) {
-            barHiddenState_ = 2;
-            updateNavigationBarAndView(std::max(0.0, kBarHeight - (drags_.beginDragPoint.y - y)));
-        }
-        drags_.lastDragPoint = scroll.contentOffset();
-        drags_.isDidAnimation = true;
-    }
+    barShrinker_->scrolled(scroll);
 
     // The pull logo slides in from above, then stays centred in the uncovered band.
     if (y < 0 && pullLogo_) {
@@ -374,85 +367,12 @@ void CombinedShopResult::scrollViewDidScroll(ui::ScrollView& scroll) {
 
 // --- the navigation bar's shrinking ----------------------------------------------------------
 
-void CombinedShopResult::setBackGestureEnabled(bool enabled) {
-    auto navigation = barNavigation_.lock();
-    if (!navigation) return;
-    auto zd = std::dynamic_pointer_cast<ZDNavigationController>(navigation);
-    if (shop_result::systemFrom7()) {
-        if (auto pop = navigation->interactivePopGestureRecognizer()) pop->setEnabled(enabled);
-    } else if (zd && zd->screenEdgeGesture()) {
-        zd->screenEdgeGesture()->setEnabled(enabled);
-    }
-}
+int CombinedShopResult::barHiddenState() const { return barShrinker_->state(); }
 
-void CombinedShopResult::prepareForNavigationBarAnimation() {
-    auto navigation = navCtrl.lock();
-    if (!navigation) return;
-    barNavigation_ = navigation;
-    auto bar = navigation->navigationBar();
-    auto picture = ui::snapshotView(*bar, ui::Screen::mainScreen()->scale());
-    hiddenBarViews_.clear();
-    for (const auto& view : bar->subviews())
-        if (view->frame().size.width != bar->frame().size.width && !bar->isBackgroundView(*view) && !view->isHidden()) {
-            view->setHidden(true);
-            hiddenBarViews_.push_back(view);
-        }
-    if (!snapshotView_) snapshotView_ = ui::ImageView::create({0, 0, 320, kBarHeight});
-    snapshotView_->setImage(picture);
-    snapshotView_->setFrame({0, 0, 320, kBarHeight});
-    bar->addSubview(snapshotView_);
-    if (!fakeTitle_) {
-        fakeTitle_ = ui::Label::create({0, 0, 320, kBarHeight});
-        fakeTitle_->setBackgroundColor(ui::Color::clear());
-        fakeTitle_->setTextColor(ui::Color::whiteColor());
-        fakeTitle_->setTextAlignment(ui::TextAlignment::Center);
-        fakeTitle_->setFont(ui::Font::named("Helvetica Neue", 15));
-        fakeTitle_->setAdjustsFontSizeToFitWidth(true);
-        fakeTitle_->setMinimumFontSize(7);
-    }
-    fakeTitle_->setText(keyword);
-    fakeTitle_->setFrame({0, 0, 320, kBarHeight});
-    bar->addSubview(fakeTitle_);
-    setBackGestureEnabled(false);
-    drags_.isSnapShotReady = true;
-}
+const std::shared_ptr<ui::ImageView>& CombinedShopResult::snapshotView() const { return barShrinker_->snapshotView(); }
 
-void CombinedShopResult::restoreNavigationBar() {
-    auto navigation = barNavigation_.lock();
-    if (auto zd = std::dynamic_pointer_cast<ZDNavigationController>(navigation); !zd || zd->isGestureEnabled())
-        setBackGestureEnabled(true);
-    for (const auto& hidden : hiddenBarViews_)
-        if (auto view = hidden.lock()) view->setHidden(false);
-    hiddenBarViews_.clear();
-    if (snapshotView_) snapshotView_->removeFromSuperview();
-    if (fakeTitle_) fakeTitle_->removeFromSuperview();
-    drags_.isSnapShotReady = false;
-}
+const std::shared_ptr<ui::Label>& CombinedShopResult::fakeTitleView() const { return barShrinker_->fakeTitleView(); }
 
-void CombinedShopResult::updateNavigationBarAndView(double offset) {
-    auto navigation = drags_.isSnapShotReady ? barNavigation_.lock() : navCtrl.lock();
-    if (!navigation) return;
-    if (!drags_.isSnapShotReady) prepareForNavigationBarAnimation();
-    auto bar = navigation->navigationBar();
-    const double height = std::clamp(kBarHeight - offset, kShrunkBarHeight, kBarHeight);
-    ui::Rect frame = bar->frame();
-    frame.size.height = height;
-    bar->setFrame(frame);
-    const double c = height / kBarHeight;
-    const ui::Rect shrunk{160 - 160 * c, height / 2 - 22 * c, 320 * c, 44 * c};
-    snapshotView_->setFrame(shrunk);
-    fakeTitle_->setFrame(shrunk);
-    snapshotView_->setAlpha(std::max(0.0, 1 - (kBarHeight - height) / 11));
-    if (height == kShrunkBarHeight) {
-        barHiddenState_ = 0;
-    } else if (height == kBarHeight) {
-        if (barHiddenState_ != 1) restoreNavigationBar();
-        barHiddenState_ = 1;
-    }
-    if (auto page = resultDel.lock()) page->navigationBarDidDecrease(kBarHeight - height);
-    if (tableView_) updateFrameHeight(view()->frame().size.height);
-}
+void CombinedShopResult::updateNavigationBarAndView(double offset) { barShrinker_->update(offset); }
 
-void CombinedShopResult::resetUIOnBarHidden() {
-    if (barHiddenState_ != 1) updateNavigationBarAndView(0);
-}
+void CombinedShopResult::resetUIOnBarHidden() { barShrinker_->reset(); }

@@ -23,6 +23,7 @@
 
 #include "UI/Kit/ZDTableView.h"
 #include "UI/Kit/ZDViewController.h"
+#include "UI/Search/NavigationBarShrinker.h"
 #include "UI/Search/ShopListSiftController.h"
 
 namespace ui {
@@ -52,8 +53,7 @@ class CombinedShopResult : public ZDViewController,
                            public ui::TableViewDelegate,
                            public ZDShopSiftDelegate {
 public:
-    static constexpr double kBarHeight = 44;
-    static constexpr double kShrunkBarHeight = 20;
+    static constexpr double kBarHeight = NavigationBarShrinker::kBarHeight;
     static constexpr char kCellIdentifier[] = "CategoryListCellIdentifier";
 
     static std::shared_ptr<CombinedShopResult> create();
@@ -76,15 +76,15 @@ public:
 
     // --- state, for the page and tests --------------------------------------------------------------
     bool isLoading() const { return isLoading_; }
-    int barHiddenState() const { return barHiddenState_; }
+    int barHiddenState() const;
     uint32_t totalItem() const { return totalItem_; }
     int32_t pageSize() const { return pageSize_; }
     const std::vector<std::shared_ptr<ShopListData>>& listDatas() const { return listDatas_; }
     const std::shared_ptr<ZDTableView>& tableView() const { return tableView_; }
     const std::shared_ptr<VariableOrderDownloader>& downloader() const { return downloader_; }
     const std::shared_ptr<ui::ImageView>& pullLogo() const { return pullLogo_; }
-    const std::shared_ptr<ui::ImageView>& snapshotView() const { return snapshotView_; }
-    const std::shared_ptr<ui::Label>& fakeTitleView() const { return fakeTitle_; }
+    const std::shared_ptr<ui::ImageView>& snapshotView() const;
+    const std::shared_ptr<ui::Label>& fakeTitleView() const;
     // The empty state's picture and message, while shown.
     const std::vector<std::shared_ptr<ui::View>>& emptyViews() const { return emptyViews_; }
     bool isFooterShown() const;
@@ -121,23 +121,12 @@ private:
     void rebuildEmptyState();
     void showFooter();
     void loadImageFinished(const ZDCacheObject& object, const std::any& userInfo);
-    void prepareForNavigationBarAnimation();
-    void restoreNavigationBar();
-    void setBackGestureEnabled(bool enabled);
 
     bool isLoading_ = false;
-    struct Drags {
-        ui::Point lastDragPoint;
-        ui::Point beginDragPoint;
-        bool isDidAnimation = false;
-        bool isSnapShotReady = false;
-    } drags_;
-    int barHiddenState_ = 1;
+    std::unique_ptr<NavigationBarShrinker> barShrinker_;
     std::shared_ptr<VariableOrderDownloader> downloader_;
     std::shared_ptr<ui::ImageView> pullLogo_;
     bool indicatorFlag_ = false;
-    std::shared_ptr<ui::ImageView> snapshotView_;
-    std::shared_ptr<ui::Label> fakeTitle_;
     std::shared_ptr<ZDTableView> tableView_;
     std::vector<std::shared_ptr<ShopListData>> listDatas_;
     uint32_t totalItem_ = 0;
@@ -147,6 +136,4 @@ private:
     std::shared_ptr<ui::ActivityIndicatorView> indicator_;
     std::vector<std::shared_ptr<ui::View>> emptyViews_;
     std::shared_ptr<ZOZEGetShopListRequestEX> request_;
-    std::weak_ptr<ui::NavigationController> barNavigation_;
-    std::vector<std::weak_ptr<ui::View>> hiddenBarViews_;  // what the shrinking bar hid
 };

@@ -22,6 +22,9 @@ void ItemSearchToolBar::initWithFrame(const ui::Rect& frame) {
     sortControl_->setFrame({10, 10, 300, 30});
     sortControl_->setTintColor(ui::Color::hex(0xB00000));
     sortControl_->setSelectedSegmentIndex(0);
+    // Each title sits 8 points left of centre, clear of its segment's arrow.
+    for (size_t at = 0; at < sortControl_->numberOfSegments(); ++at)
+        sortControl_->setContentOffset({-8, 0}, at);
     addSubview(sortControl_);
     const double xs[] = {69, 169, 269};
     for (size_t at = 0; at < arrows_.size(); ++at) {

@@ -281,7 +281,13 @@ void MainSearchController::showListOrMask() {
         bottomInset = host->tabBarController()->tabBar()->frame().size.height;
     auto addBackdrop = [&](const std::shared_ptr<ui::View>& over, double height) {
         if (!search_bar::systemFrom7()) return;
-        if (!blurBackground_) blurBackground_ = ui::Toolbar::create();
+        if (!blurBackground_) {
+            blurBackground_ = ui::Toolbar::create();
+            // The platform blurs what lies under this bar; the stand-in draws no blur. Under
+            // the bare mask the page shows through faintly instead of vanishing behind opaque
+            // white; under the keyword list the bar stays opaque, so no text shows under its rows.
+            if (over == maskView_) blurBackground_->setBarTintColor(ui::Color::white(0.97, 0.8));
+        }
         blurBackground_->setFrame({over->frame().origin.x, over->frame().origin.y, over->frame().size.width, height});
         host->view()->insertSubviewBelowSubview(blurBackground_, over.get());
     };

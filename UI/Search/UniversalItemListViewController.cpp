@@ -26,9 +26,7 @@
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
-#include "ui/PanGestureRecognizer.h"
 #include "ui/Screen.h"
-#include "ui/Snapshot.h"
 #include "ui/Window.h"
 
 namespace item_list_view {
@@ -52,12 +50,34 @@ constexpr const char* kReuseIds[] = {"cellIDNormalStyle", "cellIDPictureStyle", 
 
 std::shared_ptr<UniversalItemListViewController> UniversalItemListViewController::create() {
     std::shared_ptr<UniversalItemListViewController> list(new UniversalItemListViewController);
-    list->init();
     std::weak_ptr<UniversalItemListViewController> weak = list;
+    list->barShrinker_ = std::make_unique<NavigationBarShrinker>(NavigationBarShrinker::Host{
+        .navigation = [weak]() -> std::shared_ptr<ui::NavigationController> {
+            auto self = weak.lock();
+            return self ? self->hostNavigation() : nullptr;
+        },
+        .fakeTitle = [weak] {
+            auto self = weak.lock();
+            if (!self) return std::string();
+            std::optional<std::string> title;
+            if (auto listener = self->delegate_.lock()) title = listener->titleForNavigationBarHide();
+            return title ? *title : self->filter_.keyword.value_or("");
+        },
+        .barDidDecrease = [weak](double decrease) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (auto listener = self->delegate_.lock()) listener->navigationBarDidDecrease(decrease);
+            if (self->tableView_) {
+                ui::Rect table = self->tableView_->frame();
+                table.size.height = self->view()->frame().size.height;
+                self->tableView_->setFrame(table);
+            }
+        }});
+    list->init();
     auto& center = base::NotificationCenter::defaultCenter();
     center.addObserver(list, item_list_view::kEnterBackground, nullptr, [weak](const base::Notification&) {
         // Back from the background with the bar at full height.
-        if (auto self = weak.lock(); self && self->barHiddenState_ != 1) self->resetUIOnBarHidden();
+        if (auto self = weak.lock()) self->resetUIOnBarHidden();
     });
     center.addObserver(list, item_list_view::kOpenSchemeSuccess, nullptr, [weak](const base::Notification&) {
         if (auto self = weak.lock()) self->hideSiftPage(false);
@@ -90,11 +110,6 @@ void UniversalItemListViewController::track(const std::string& control) {
 std::shared_ptr<ui::NavigationController> UniversalItemListViewController::hostNavigation() const {
     auto host = parentController_.lock();
     return host ? host->navigationController() : nullptr;
-}
-
-std::shared_ptr<ui::NavigationController> UniversalItemListViewController::barNavigation() const {
-    auto navigation = hostNavigation();
-    return navigation ? navigation : barNavigation_.lock();
 }
 
 // --- view set-up -----------------------------------------------------------------------------
@@ -139,7 +154,7 @@ void UniversalItemListViewController::viewDidLoad() {
     tableView_->setBackgroundView(background);
     view()->addSubview(tableView_);
 
-    drags_.isResponseScroll = false;
+    barShrinker_->respondsToScroll = false;
     if (auto host = parentController_.lock()) {
         if (item_list_view::systemFrom7() && (host->edgesForExtendedLayout & ui::RectEdgeTop)) {
             const double extra = item_list_view::kStatusBarHeight + kBarHeight;
@@ -149,7 +164,7 @@ void UniversalItemListViewController::viewDidLoad() {
             tableView_->scrollIndicatorInsets.top += extra;
         }
     }
-    drags_.isResponseScroll = true;
+    barShrinker_->respondsToScroll = true;
 
     restoreNavigationLeftItem();
 
@@ -167,7 +182,6 @@ void UniversalItemListViewController::viewDidLoad() {
         // Running from the start; it pauses while the list is off screen.
         varDownloader_->continueDownload();
     }
-    barHiddenState_ = 1;
     reqItemList();
 }
 
@@ -186,15 +200,15 @@ void UniversalItemListViewController::viewDidAppear(bool animated) {
     ui::ViewController::viewDidAppear(animated);
     if (varDownloader_) varDownloader_->continueDownload();
     // The bar's content shows whenever the list appears with the bar whole (on every system:
-    // a bar left shrunk by a list that went away hides the next screen's back button).
-    if (barHiddenState_ == 1) ensureRestoreNavigationBar();
+    // content the shrinking hid would hide the back button).
+    if (barHiddenState() == NavigationBarShrinker::kWhole) ensureRestoreNavigationBar();
 }
 
 void UniversalItemListViewController::viewWillDisappear(bool animated) {
     ui::ViewController::viewWillDisappear(animated);
     if (varDownloader_) varDownloader_->pauseDownload();
     // A bar still shrunk or on its way (its content hidden) would stay so on the next screen.
-    if (barHiddenState_ != 1) resetUIOnBarHidden();
+    resetUIOnBarHidden();
 }
 
 void UniversalItemListViewController::updateListHeight(double height) {
@@ -454,7 +468,7 @@ void UniversalItemListViewController::cellDidSelect(ItemListMultiColumnsCell& ce
 // --- sorting ---------------------------------------------------------------------------------
 
 void UniversalItemListViewController::sortSegmentClick() {
-    if (barHiddenState_ == 2) return;
+    if (barHiddenState() == NavigationBarShrinker::kMoving) return;
     const int index = headerView_->sortControl()->selectedSegmentIndex();
     if (index == 0) hotSortButtonPressed();
     else if (index == 1) soldSortButtonPressed();
@@ -532,7 +546,7 @@ void UniversalItemListViewController::setBackGestureEnabled(bool enabled) {
 }
 
 void UniversalItemListViewController::toggleSiftPage() {
-    if (barHiddenState_ == 2) return;
+    if (barHiddenState() == NavigationBarShrinker::kMoving) return;
     auto tips = ZDTipsManager::sharedManager();
     if (tips->maskWindow && !tips->maskWindow->isHidden()) return;
     auto window = ui::Window::keyWindow();
@@ -676,122 +690,23 @@ void UniversalItemListViewController::onAuctionTagConfirmed(const std::string& t
 // --- the navigation bar's shrinking ----------------------------------------------------------
 
 void UniversalItemListViewController::scrollViewWillBeginDragging(ui::ScrollView& scroll) {
-    if (!drags_.isResponseScroll) return;
-    drags_.lastDragPoint = scroll.contentOffset();
-    drags_.beginDragPoint = scroll.contentOffset();
-    drags_.isDidAnimation = false;
+    barShrinker_->dragBegan(scroll);
 }
 
-void UniversalItemListViewController::scrollViewDidScroll(ui::ScrollView& scroll) {
-    if (!drags_.isResponseScroll) return;
-    const double y = scroll.contentOffset().y;
-    if (barHiddenState_ == 1 && y < -scroll.contentInset().top) return;
-    if (y > drags_.lastDragPoint.y) {
-        if (barHiddenState_ != 0) {
-            barHiddenState_ = 2;
-            updateNavigationBarAndView(y - drags_.beginDragPoint.y);
-        }
-    } else if (y < drags_.lastDragPoint.y) {
-        if (barHiddenState_ != 1) {
-            barHiddenState_ = 2;
-            updateNavigationBarAndView(std::max(0.0, kBarHeight - (drags_.beginDragPoint.y - y)));
-        }
-    } else {
-        return;
-    }
-    drags_.lastDragPoint = scroll.contentOffset();
-    drags_.isDidAnimation = true;
+void UniversalItemListViewController::scrollViewDidScroll(ui::ScrollView& scroll) { barShrinker_->scrolled(scroll); }
+
+int UniversalItemListViewController::barHiddenState() const { return barShrinker_->state(); }
+
+const std::shared_ptr<ui::Label>& UniversalItemListViewController::fakeTitleView() const {
+    return barShrinker_->fakeTitleView();
 }
 
-void UniversalItemListViewController::updateNavigationBarAndView(double offset) {
-    auto navigation = barNavigation();
-    if (!navigation) return;
-    auto bar = navigation->navigationBar();
-    if (!drags_.isSnapShotReady) prepareForNavigationBarAnimation();
-    const double height = std::clamp(kBarHeight - offset, kShrunkBarHeight, kBarHeight);
-    ui::Rect frame = bar->frame();
-    frame.size.height = height;
-    bar->setFrame(frame);
-    navigationBarSnapShotView_->setAlpha(std::max(0.0, 1 - 2 * (kBarHeight - height) / 22));
-    const double c = height / kBarHeight;
-    const ui::Rect shrunk{160 - 160 * c, height / 2 - 22 * c, 320 * c, 44 * c};
-    navigationBarSnapShotView_->setFrame(shrunk);
-    navigationBarFakeTitleView_->setFrame(shrunk);
-    navigationBarFakeTitleView_->setFont(ui::Font::named("Helvetica Neue", 15 * c));
-    if (height == kShrunkBarHeight) {
-        barHiddenState_ = 0;
-    } else if (height == kBarHeight) {
-        if (barHiddenState_ != 1) restoreNavigationBar();
-        barHiddenState_ = 1;
-    }
-    if (auto listener = delegate_.lock()) listener->navigationBarDidDecrease(kBarHeight - height);
-    if (tableView_) {
-        ui::Rect table = tableView_->frame();
-        table.size.height = view()->frame().size.height;
-        tableView_->setFrame(table);
-    }
+const std::shared_ptr<ui::ImageView>& UniversalItemListViewController::snapshotView() const {
+    return barShrinker_->snapshotView();
 }
 
-void UniversalItemListViewController::prepareForNavigationBarAnimation() {
-    auto navigation = barNavigation();
-    if (!navigation) return;
-    auto bar = navigation->navigationBar();
-    barNavigation_ = navigation;
-    auto picture = ui::snapshotView(*bar, ui::Screen::mainScreen()->scale());
-    for (const auto& view : bar->subviews())
-        if (!bar->isBackgroundView(*view)) view->setHidden(true);
-    if (!navigationBarSnapShotView_) navigationBarSnapShotView_ = ui::ImageView::create({0, 0, 320, kBarHeight});
-    navigationBarSnapShotView_->setImage(picture);
-    navigationBarSnapShotView_->setHidden(false);
-    bar->addSubview(navigationBarSnapShotView_);
-    if (!navigationBarFakeTitleView_) {
-        navigationBarFakeTitleView_ = ui::Label::create({0, 0, 320, kBarHeight});
-        navigationBarFakeTitleView_->setBackgroundColor(ui::Color::clear());
-        navigationBarFakeTitleView_->setTextColor(ui::Color::whiteColor());
-        navigationBarFakeTitleView_->setTextAlignment(ui::TextAlignment::Center);
-        navigationBarFakeTitleView_->setFont(ui::Font::named("Helvetica Neue", 15));
-        navigationBarFakeTitleView_->setAdjustsFontSizeToFitWidth(true);
-        navigationBarFakeTitleView_->setMinimumFontSize(7);
-    }
-    std::optional<std::string> title;
-    if (auto listener = delegate_.lock()) title = listener->titleForNavigationBarHide();
-    navigationBarFakeTitleView_->setText(title ? *title : filter_.keyword.value_or(""));
-    navigationBarFakeTitleView_->setHidden(false);
-    bar->addSubview(navigationBarFakeTitleView_);
-    drags_.isSnapShotReady = true;
-    if (item_list_view::systemFrom7()) {
-        if (auto pop = navigation->interactivePopGestureRecognizer()) pop->setEnabled(false);
-    } else if (auto zd = std::dynamic_pointer_cast<ZDNavigationController>(navigation); zd && zd->screenEdgeGesture()) {
-        zd->screenEdgeGesture()->setEnabled(false);
-    }
-}
+void UniversalItemListViewController::updateNavigationBarAndView(double offset) { barShrinker_->update(offset); }
 
-void UniversalItemListViewController::restoreNavigationBar() {
-    drags_.isSnapShotReady = false;
-    auto navigation = barNavigation();
-    if (auto zd = std::dynamic_pointer_cast<ZDNavigationController>(navigation); zd && zd->isGestureEnabled()) {
-        if (item_list_view::systemFrom7()) {
-            if (auto pop = zd->interactivePopGestureRecognizer()) pop->setEnabled(true);
-        } else if (zd->screenEdgeGesture()) {
-            zd->screenEdgeGesture()->setEnabled(true);
-        }
-    } else if (navigation && !zd && item_list_view::systemFrom7()) {
-        if (auto pop = navigation->interactivePopGestureRecognizer()) pop->setEnabled(true);
-    }
-    ensureRestoreNavigationBar();
-    if (navigationBarFakeTitleView_) navigationBarFakeTitleView_->removeFromSuperview();
-    if (navigationBarSnapShotView_) navigationBarSnapShotView_->removeFromSuperview();
-}
+void UniversalItemListViewController::ensureRestoreNavigationBar() { barShrinker_->showBarContent(); }
 
-void UniversalItemListViewController::ensureRestoreNavigationBar() {
-    auto navigation = barNavigation();
-    if (!navigation) return;
-    auto bar = navigation->navigationBar();
-    for (const auto& view : bar->subviews())
-        if (!bar->isBackgroundView(*view) && view != navigationBarSnapShotView_ && view != navigationBarFakeTitleView_)
-            view->setHidden(false);
-}
-
-void UniversalItemListViewController::resetUIOnBarHidden() {
-    if (barHiddenState_ != 1) updateNavigationBarAndView(0);
-}
+void UniversalItemListViewController::resetUIOnBarHidden() { barShrinker_->reset(); }

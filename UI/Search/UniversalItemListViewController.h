@@ -30,6 +30,7 @@
 #include "UI/Kit/ZDTableView.h"
 #include "UI/Search/ItemListCell.h"
 #include "UI/Search/ItemSearchFilter.h"
+#include "UI/Search/NavigationBarShrinker.h"
 #include "ui/ViewController.h"
 
 namespace ui {
@@ -104,8 +105,7 @@ class UniversalItemListViewController : public ui::ViewController,
                                         public ZDItemSiftDelegate {
 public:
     static constexpr double kToolBarHeight = 50;
-    static constexpr double kBarHeight = 44;
-    static constexpr double kShrunkBarHeight = 20;
+    static constexpr double kBarHeight = NavigationBarShrinker::kBarHeight;
     static constexpr const char* kStyleKey = "ZP_ITEM_LIST_STYLE";
 
     static std::shared_ptr<UniversalItemListViewController> create();
@@ -145,7 +145,7 @@ public:
     int listStyle() const { return listStyle_; }
     uint32_t totalItem() const { return totalItem_; }
     bool isLoading() const { return isLoading_; }
-    int barHiddenState() const { return barHiddenState_; }
+    int barHiddenState() const;
     int curSortSegmentIndex() const { return curSortSegmentIndex_; }
     const std::shared_ptr<ItemSearchToolBar>& headerView() const { return headerView_; }
     const std::shared_ptr<ZDTableView>& tableView() const { return tableView_; }
@@ -154,8 +154,8 @@ public:
     const SiftConditions& propArr() const { return propArr_; }
     const SiftConditions& historyCategoryArr() const { return historyCategoryArr_; }
     const std::shared_ptr<VariableOrderDownloader>& downloader() const { return varDownloader_; }
-    const std::shared_ptr<ui::Label>& fakeTitleView() const { return navigationBarFakeTitleView_; }
-    const std::shared_ptr<ui::ImageView>& snapshotView() const { return navigationBarSnapShotView_; }
+    const std::shared_ptr<ui::Label>& fakeTitleView() const;
+    const std::shared_ptr<ui::ImageView>& snapshotView() const;
     bool isSiftPageVisible() const;
 
     // --- the sort bar's actions ----------------------------------------------------------------
@@ -168,9 +168,9 @@ public:
 
     // --- the navigation bar's shrinking --------------------------------------------------------
     void updateNavigationBarAndView(double offset);
-    void prepareForNavigationBarAnimation();
-    void restoreNavigationBar();
+    // Shows again the bar views the shrinking hid.
     void ensureRestoreNavigationBar();
+    // Brings a bar that is not whole back to 44.
     void resetUIOnBarHidden();
 
     // ui::ViewController.
@@ -222,20 +222,10 @@ private:
     void takeDownSiftContainer();
     void setBackGestureEnabled(bool enabled);
     std::shared_ptr<ui::NavigationController> hostNavigation() const;
-    // The navigation whose bar shrinks: the host's, or the one it had when the bar began to
-    // shrink (a host being popped has left its stack before it disappears).
-    std::shared_ptr<ui::NavigationController> barNavigation() const;
     void loadImageFinished(const ZDCacheObject& object, const std::any& userInfo);
 
     bool isLoading_ = false;
-    struct Drags {
-        ui::Point lastDragPoint;
-        ui::Point beginDragPoint;
-        bool isDidAnimation = false;
-        bool isSnapShotReady = false;
-        bool isResponseScroll = false;
-    } drags_;
-    int barHiddenState_ = 1;
+    std::unique_ptr<NavigationBarShrinker> barShrinker_;
     uint32_t totalItem_ = 0;
     bool lastPageAddedNothing_ = false;
     std::shared_ptr<ItemSearchToolBar> headerView_;
@@ -250,10 +240,7 @@ private:
     SiftConditions historyCategoryArr_;
     bool historyCategoryMade_ = false;
     SiftConditions historyBrandArr_;
-    std::shared_ptr<ui::ImageView> navigationBarSnapShotView_;
-    std::shared_ptr<ui::Label> navigationBarFakeTitleView_;
     std::weak_ptr<ui::View> rootWindowView_;
-    std::weak_ptr<ui::NavigationController> barNavigation_;
     ItemSearchFilter filter_;
     int listStyle_ = 0;
     std::weak_ptr<ui::ViewController> parentController_;

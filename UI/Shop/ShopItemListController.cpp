@@ -11,6 +11,7 @@
 #include "UI/Kit/UserTrackRecordV2.h"
 #include "UI/Shop/ShopItemListDataSource.h"
 #include "base/Bundle.h"
+#include "base/RunLoop.h"
 #include "ui/Color.h"
 #include "ui/NavigationItem.h"
 
@@ -103,7 +104,12 @@ void ShopItemListController::viewDidAppear(bool animated) {
     ZDViewController::viewDidAppear(animated);
     if (showSearch && !searchHasShow_ && searchController_) {
         searchHasShow_ = true;
-        searchController_->setBeginSearch();
+        // On the next turn, once the list has appeared too: as it appears the list shows the
+        // bar's content again, which would come back through the field the search lays over it.
+        std::weak_ptr<ShopItemListController> weak = self();
+        base::RunLoop::main().post(weak, [weak] {
+            if (auto page = weak.lock(); page && page->searchController_) page->searchController_->setBeginSearch();
+        });
     }
     if (internalItemList_->isViewLoaded()) internalItemList_->viewDidAppear(animated);
 }

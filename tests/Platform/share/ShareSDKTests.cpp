@@ -37,10 +37,12 @@ TEST(WXApiTest, ReturnURLsBecomeRequestsAndResponses) {
     sent.message.title = "A bag";
     sent.message.mediaObject = {share::WXMediaObject::Kind::WebPage, "", "http://m.darev.example/i/7", {}};
     EXPECT_TRUE(share::WXApi::sendReq(sent));
-    EXPECT_TRUE(share::WXApi::sendResp({}));
+    EXPECT_TRUE(share::WXApi::sendResp(share::GetMessageFromWXResp{}));
+    EXPECT_TRUE(share::WXApi::sendResp(share::ShowMessageFromWXResp{}));
     ASSERT_EQ(share::WXApi::sentRequests().size(), 1u);
     EXPECT_EQ(share::WXApi::sentRequests()[0].message.mediaObject.url, "http://m.darev.example/i/7");
     EXPECT_EQ(share::WXApi::sentResponses().size(), 1u);
+    EXPECT_EQ(share::WXApi::sentShowMessageResponses().size(), 1u);
 }
 
 class WeiboRecorder final : public share::WeiboSDKDelegate {

@@ -2,7 +2,9 @@
 // of the local cart after a login (lines leave the local cart only once the server took them
 // or refused them for good; a full cart keeps them; a lost connection stops the merge; the
 // merge never runs twice), the shared snapshot, the loading state across a logout, quantity
-// changes (out-of-order replies, repricing in currency units, the totals), and checkout.
+// changes (out-of-order replies, repricing in currency units, the totals), checkout, and
+// deleting: a batch one request per cart in turn, a swipe, the invalid group, edit mode, and
+// the selection pruned to the lines a new load still shows.
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,13 +26,19 @@
 #include "Logic/Engine/ZDLogicEngine_Cart.h"
 #include "UI/Kit/ZDShellServices.h"
 #include "UI/Kit/ZDTableView.h"
+#include "SDK/Analytics/UT.h"
+#include "SDK/Analytics/UTExecProxy.h"
 #include "base/NotificationCenter.h"
+#include "base/RunLoop.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/Catalogue.h"
 #include "support/TestEnvironment.h"
 #include "ui/Keyboard.h"
+#include "ui/AlertView.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
 #include "ui/ProgressHUD.h"
 #include "ui/Window.h"
 
@@ -424,6 +432,282 @@ TEST_F(BagScreenTest, TheKeyboardInsetIsTheKeyboardsHeightHoweverOftenItIsAnnoun
     center.postNotificationName(ui::KeyboardWillHideNotification, {}, keyboard);
     env.fastForwardBy(1);
     EXPECT_DOUBLE_EQ(screen->tableView()->contentInset().bottom, 0);
+}
+
+class CartClickRecorder : public UTExecProxy {
+public:
+    void ctrlClicked(const std::string& control, const base::Json&, const Text&) override { clicks.push_back(control); }
+    std::vector<std::string> clicks;
+};
+
+// A logged-in shopper's carts as the server answers them: the main cart holds shop 71 (lines
+// 11 and 12), shop 72 (line 21) and the invalid lines 41 and 42; the supermarket's cart line 31.
+class BagDeleteTest : public BagScreenTest {
+protected:
+    void SetUp() override {
+        BagScreenTest::SetUp();
+        ZDShellServices::install(std::make_shared<ScreenMarketShell>());
+        UT::setExecProxy(tracker);
+    }
+    void TearDown() override {
+        UT::setExecProxy(nullptr);
+        ZDShellServices::install(nullptr);
+    }
+    static base::Json line(const std::string& cartId, const std::string& seller) {
+        return base::Json{{"itemDisplayPart", {{"title", "t" + cartId}, {"quantity", 1}}},
+                          {"shop", {{"sellerId", seller}}},
+                          {"price", {{"unitPrice", "1000"}, {"tprice", "1000"}}},
+                          {"itemHiddenPart", {{"cartId", cartId}, {"itemId", "i" + cartId}, {"skuId", "0"}}}};
+    }
+    static base::Json group(const std::string& id, const std::vector<std::string>& cartIds) {
+        base::Json lines = base::Json::array();
+        for (const auto& cartId : cartIds) lines.push_back(line(cartId, id));
+        return base::Json{{"groupinfo", {{"groupId", id}, {"groupType", "shop"}, {"groupTitle", "g" + id}}},
+                          {"itemList", lines}};
+    }
+    // The next load's two replies; `withLine21` false leaves shop 72 out.
+    void scriptCarts(bool withLine21 = true) {
+        base::Json valid = base::Json::array({group("71", {"11", "12"})});
+        if (withLine21) valid.push_back(group("72", {"21"}));
+        sandbox.appRoad().script(
+            "darevCart.queryCartList",
+            {.body = sandbox::AppServerRoad::replyBody(
+                 0, "ok",
+                 {{"validGroupList", valid},
+                  {"invalidGroup",
+                   {{"groupinfo", {{"groupTitle", "失效"}}},
+                    {"itemList", base::Json::array({line("41", "9"), line("42", "9")})}}}})});
+        sandbox.appRoad().script(
+            "darevCart.queryCartList",
+            {.body = sandbox::AppServerRoad::replyBody(
+                 0, "ok", {{"validGroupList", base::Json::array({group(kScreenMarket, {"31"})})}})});
+    }
+    std::shared_ptr<ZDBagViewController> openCarts() {
+        scriptCarts();
+        logIn();
+        auto screen = open();
+        EXPECT_TRUE(settled(screen));
+        return screen;
+    }
+    void scriptDelete(int retCod = 0, const std::string& message = "ok") {
+        sandbox.appRoad().script("darevCart.delCart",
+                                 {.body = sandbox::AppServerRoad::replyBody(retCod, message, {{"cartRes", base::Json::array()}})});
+    }
+    std::vector<sandbox::AppServerRoad::Call> deletes() { return sandbox.appRoad().calls("darevCart.delCart"); }
+    static std::shared_ptr<BagItemModel> lineOf(const ZDBagViewController& screen, const std::string& cartId) {
+        for (const auto& group : screen.groupModels())
+            for (const auto& line : group->itemList)
+                if (line->cartId == cartId) return line;
+        return nullptr;
+    }
+    // The cart ids a delete call operated on.
+    static std::vector<int64_t> operated(const sandbox::AppServerRoad::Call& call) {
+        std::vector<int64_t> ids;
+        for (const auto& operation : call.data["operateList"]) ids.push_back(operation["cartId"].get<int64_t>());
+        return ids;
+    }
+    std::string toolbarTitle(const ZDBagViewController& screen) {
+        return screen.priceToolView()->balanceBtn->titleForState(ui::ControlStateNormal).value_or("");
+    }
+    std::string rightTitle(ZDBagViewController& screen) {
+        auto item = screen.navigationItem()->rightBarButtonItem();
+        if (!item) return "";
+        if (auto button = std::dynamic_pointer_cast<ui::Button>(item->customView()))
+            return button->currentTitle().value_or("");
+        return item->title().value_or("");
+    }
+    // Runs `ask` (which raises the blocking question) while the question's button `index` is
+    // tapped a second later.
+    void answering(int index, const std::function<void()>& ask) {
+        auto& loop = base::RunLoop::main();
+        loop.setAutoAdvance(true);
+        loop.postDelayed(1, [index] {
+            auto alert = ui::AlertView::visibleAlert();
+            ASSERT_NE(alert, nullptr);
+            ASSERT_TRUE(alert->tapButtonAtIndex(index));
+        });
+        ask();
+        loop.setAutoAdvance(false);
+    }
+
+    std::shared_ptr<CartClickRecorder> tracker = std::make_shared<CartClickRecorder>();
+};
+
+TEST_F(BagDeleteTest, ABatchSendsOneRequestPerCartInTurnAndAFailedOneKeepsItsLines) {
+    auto screen = openCarts();
+    ASSERT_EQ(shown(*screen), (std::vector<std::string>{std::string(kScreenMarket) + ":i31 x1", "71:i11 x1",
+                                                        "71:i12 x1", "72:i21 x1", "0:i41 x1", "0:i42 x1"}));
+    scriptDelete();
+    scriptDelete(-20, "购物车正忙，请稍后再试");
+    // Shop 71, the supermarket, shop 72: the normal lines' request first, as it came first.
+    screen->requestBatchDelBag({lineOf(*screen, "11"), lineOf(*screen, "31"), lineOf(*screen, "21")});
+    ASSERT_TRUE(settled(screen));
+    const auto calls = deletes();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_FALSE(calls[0].data.contains("tpId"));
+    EXPECT_EQ(calls[0].data["relationCartId"], (base::Json{11, 12, 21}));
+    EXPECT_EQ(operated(calls[0]), (std::vector<int64_t>{11, 21}));
+    EXPECT_EQ(calls[0].data["operateType"], ZDLogicEngine_Cart::kOperateDeleteBatch);
+    EXPECT_EQ(calls[1].data["tpId"], std::stoll(kScreenMarket));
+    EXPECT_EQ(calls[1].data["relationCartId"], (base::Json{31}));
+    EXPECT_EQ(operated(calls[1]), (std::vector<int64_t>{31}));
+    // The first reply's lines are gone (and shop 72 with its only line); the refused ones stay.
+    EXPECT_EQ(shown(*screen), (std::vector<std::string>{std::string(kScreenMarket) + ":i31 x1", "71:i12 x1",
+                                                        "0:i41 x1", "0:i42 x1"}));
+    EXPECT_EQ(tipText(), "购物车正忙，请稍后再试");
+    EXPECT_FALSE(screen->isLoading());
+}
+
+TEST_F(BagDeleteTest, ASwipeSendsItsGroupsCartIdsOrOnlyItsOwnAndTheInvalidGroupGoesAsOneBatch) {
+    auto screen = openCarts();
+    auto swipe = [&](const std::string& groupId, const std::string& cartId) {
+        return [&screen, groupId, cartId] {
+            auto path = screen->indexPathAtBagItemModel(groupId, cartId);
+            ASSERT_TRUE(path);
+            ASSERT_EQ(screen->tableViewEditingStyleForRowAtIndexPath(*screen->tableView(), *path),
+                      ui::TableViewCellEditingStyle::Delete);
+            screen->tableViewCommitEditingStyle(*screen->tableView(), ui::TableViewCellEditingStyle::Delete, *path);
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        base::Json relation;
+        std::vector<int64_t> operated;
+        int operateType;
+        std::vector<std::string> left;
+    };
+    const std::string market = std::string(kScreenMarket) + ":i31 x1";
+    const Case cases[] = {
+        {"an invalid line: its own cart id", swipe("0", "41"), {41}, {41}, ZDLogicEngine_Cart::kOperateDeleteOne,
+         {market, "71:i11 x1", "71:i12 x1", "72:i21 x1", "0:i42 x1"}},
+        {"a valid line: every cart id of its group", swipe("71", "12"), {11, 12}, {12},
+         ZDLogicEngine_Cart::kOperateDeleteOne, {market, "71:i11 x1", "72:i21 x1", "0:i42 x1"}},
+        {"the invalid group's clear button", [&] { screen->clearInvalidItems(); }, {42}, {42},
+         ZDLogicEngine_Cart::kOperateDeleteBatch, {market, "71:i11 x1", "72:i21 x1"}},
+    };
+    size_t sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scriptDelete();
+        c.act();
+        ASSERT_TRUE(settled(screen));
+        const auto calls = deletes();
+        ASSERT_EQ(calls.size(), ++sent);
+        EXPECT_FALSE(calls.back().data.contains("tpId"));
+        EXPECT_EQ(calls.back().data["relationCartId"], c.relation);
+        EXPECT_EQ(operated(calls.back()), c.operated);
+        EXPECT_EQ(calls.back().data["operateType"], c.operateType);
+        EXPECT_EQ(shown(*screen), c.left);
+    }
+    EXPECT_EQ(std::count(tracker->clicks.begin(), tracker->clicks.end(), "Button-DeleteCartItem"), 2);
+    // In edit mode no row offers a swipe.
+    screen->actionEdit();
+    EXPECT_EQ(screen->tableViewEditingStyleForRowAtIndexPath(*screen->tableView(), {1, 0}),
+              ui::TableViewCellEditingStyle::None);
+}
+
+TEST_F(BagDeleteTest, EditModeTurnsTheToolbarButtonIntoAConfirmedBatchDeleteUntilTheCartIsEmpty) {
+    auto screen = openCarts();
+    const auto balance = [](int count) {
+        return bag_text::format("%@(%d)", {bag_text::localized("ShopCart_btn_balance"), int64_t{count}});
+    };
+    const auto remove = [](int count) {
+        return bag_text::format("%@(%d)", {bag_text::localized("ShopCart_btn_bash_del"), int64_t{count}});
+    };
+    EXPECT_EQ(rightTitle(*screen), bag_text::localized("common_edit"));
+    screen->actionEdit();
+    EXPECT_TRUE(screen->isEditing());
+    EXPECT_EQ(tracker->clicks.back(), "Button-EditShopCart");
+    EXPECT_EQ(rightTitle(*screen), bag_text::localized("common_complete"));
+    EXPECT_EQ(toolbarTitle(*screen), remove(0));
+    // Nothing selected: a tip, no question, no request.
+    screen->actionBalanceOrBatDelete();
+    EXPECT_EQ(tipText(), bag_text::localized("ShopCart_bat_delete_select"));
+    EXPECT_TRUE(deletes().empty());
+
+    screen->selectAllBagItem();
+    EXPECT_EQ(toolbarTitle(*screen), remove(4));
+    // The question counts the selected lines; cancelling it sends nothing.
+    std::string asked;
+    answering(0, [&] {
+        base::RunLoop::main().postDelayed(0.5, [&] {
+            if (auto alert = ui::AlertView::visibleAlert()) asked = alert->title();
+        });
+        screen->actionBalanceOrBatDelete();
+    });
+    EXPECT_EQ(asked, bag_text::format(bag_text::localized("ShopCart_bat_delete_title"), {int64_t{4}}));
+    EXPECT_TRUE(deletes().empty());
+
+    // Leaving edit mode makes the button settle the selection again.
+    screen->actionComplete();
+    EXPECT_FALSE(screen->isEditing());
+    EXPECT_EQ(rightTitle(*screen), bag_text::localized("common_edit"));
+    EXPECT_EQ(toolbarTitle(*screen), balance(4));
+
+    // Confirmed: both carts' requests go, and the emptied cart ends edit mode by itself.
+    screen->actionEdit();
+    screen->unSelectAllBagItem();
+    for (const char* cartId : {"31", "11", "12", "21"})
+        screen->selectAllBagItemInGroup(*lineOf(*screen, cartId)->bagGroupModel.lock());
+    scriptDelete();
+    scriptDelete();
+    scriptDelete();
+    answering(1, [&] { screen->actionBalanceOrBatDelete(); });
+    ASSERT_TRUE(settled(screen));
+    EXPECT_EQ(deletes().size(), 2u);
+    EXPECT_EQ(shown(*screen), (std::vector<std::string>{"0:i41 x1", "0:i42 x1"}));
+    screen->clearInvalidItems();
+    ASSERT_TRUE(settled(screen));
+    EXPECT_TRUE(screen->groupModels().empty());
+    EXPECT_FALSE(screen->isEditing());
+    EXPECT_EQ(rightTitle(*screen), bag_text::localized("common_edit"));
+    EXPECT_TRUE(screen->priceToolView()->isHidden());
+}
+
+TEST_F(BagDeleteTest, ANewLoadKeepsOnlyTheSelectionOfLinesItStillShows) {
+    auto screen = openCarts();
+    screen->selectAllBagItem();
+    ASSERT_EQ(screen->selectedItemsId().size(), 4u);
+    // The server's cart lost shop 72's line meanwhile (bought on another phone).
+    scriptCarts(false);
+    screen->requestBagList();
+    ASSERT_TRUE(settled(screen));
+    ASSERT_FALSE(lineOf(*screen, "21"));
+    EXPECT_EQ(screen->selectedItemsId().size(), 3u);
+    EXPECT_EQ(toolbarTitle(*screen),
+              bag_text::format("%@(%d)", {bag_text::localized("ShopCart_btn_balance"), int64_t{3}}));
+    std::string handedIds;
+    ZDBagViewController::orderFormMaker() = [&](const std::string& ids, const std::optional<std::string>&,
+                                                const std::shared_ptr<ZDBagViewController>&) {
+        handedIds = ids;
+        return ui::ViewController::create();
+    };
+    // Only the supermarket's line or only the normal ones may be settled together.
+    screen->unSelectAllBagItemInGroup(*lineOf(*screen, "31")->bagGroupModel.lock());
+    screen->checkout();
+    EXPECT_EQ(handedIds, "11,12");
+    ZDBagViewController::orderFormMaker() = nullptr;
+}
+
+TEST_F(BagDeleteTest, AnEmptyCartShowsThePullHeaderOnlyWhilePulled) {
+    for (int cart = 0; cart < 2; ++cart)
+        sandbox.appRoad().script("darevCart.queryCartList",
+                                 {.body = sandbox::AppServerRoad::replyBody(
+                                      0, "ok", {{"validGroupList", base::Json::array()}})});
+    logIn();
+    auto screen = open();
+    ASSERT_TRUE(settled(screen));
+    ASSERT_TRUE(screen->groupModels().empty());
+    auto header = screen->refreshView();
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(header->canTriggerRefresh);
+    EXPECT_TRUE(header->isHidden());  // not behind the empty cart's picture and text
+    auto table = screen->tableView();
+    table->setContentOffset({0, -table->contentInset().top - 30});
+    EXPECT_FALSE(header->isHidden());
+    table->setContentOffset({0, -table->contentInset().top});
+    EXPECT_TRUE(header->isHidden());
 }
 
 TEST(BagCellTest, ALineLaysOutFromItsTextAndServices) {

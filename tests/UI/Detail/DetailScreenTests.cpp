@@ -2,8 +2,8 @@
 // in four sections (top view, reviews under their header, parameters, foot view), the reviews
 // header opening and closing its section, a preset detail sparing the request, a web-traded
 // item shown as its web page only, a reply without an item popping the screen, a failed
-// request leaving the page empty, the buttons refused on an item not on sale, and the cart
-// button's badge and fade.
+// request leaving the page empty, the buttons refused on an item not on sale, the cart
+// button's badge and fade, and the back button to an outside app that opened the page.
 #include <memory>
 #include <string>
 
@@ -16,18 +16,23 @@
 #include "UI/Detail/DetailCustomButton.h"
 #include "UI/Detail/DetailFootView.h"
 #include "UI/Detail/DetailTopView.h"
+#include "UI/Kit/OpenSchemeServices.h"
+#include "UI/Kit/ZDNavigationButton.h"
 #include "UI/MyCenter/CountNotification.h"
 #include "UI/Web/ZDWebViewController.h"
+#include "base/Application.h"
 #include "base/Bundle.h"
 #include "base/NotificationCenter.h"
 #include "base/AppSettings.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/Catalogue.h"
+#include "share/WXApi.h"
 #include "support/TestEnvironment.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
 #include "ui/ProgressHUD.h"
 #include "ui/TableView.h"
 #include "ui/Window.h"
@@ -233,6 +238,54 @@ TEST_F(DetailScreenTest, TheCartBadgeShowsOneToNinetyNineAndTheButtonFadesAfterT
     button->sendActionsForControlEvents(ui::ControlEventTouchDown);
     env.fastForwardBy(0.5);
     EXPECT_DOUBLE_EQ(button->alpha(), 1);
+}
+
+TEST_F(DetailScreenTest, APageOpenedForAnOutsideAppReturnsToItThenLeaves) {
+    base::Application::shared()->setInstalledSchemes({"partner", "weixin"});
+    ASSERT_TRUE(share::WXApi::registerApp("wx0123456789abcdef"));
+    const std::string id = std::to_string(item(false).id);
+    struct Case {
+        const char* scheme;
+        size_t openedURLs;      // how many the app opened after the tap
+        size_t wechatAnswers;   // show-message responses sent to WeChat
+    };
+    const Case cases[] = {
+        {"partner", 1, 0},  // the caller's URL is opened
+        {"weixin", 0, 1},   // WeChat is answered instead of being opened
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scheme);
+        auto schemes = OpenSchemeServices::sharedInstance();
+        schemes->setAppScheme(std::string(c.scheme));
+        auto page = DetailController::initWithItemID(id);
+        schemes->setOpenedController(page);
+        const size_t openedBefore = base::Application::shared()->openedURLs().size();
+        const size_t answersBefore = share::WXApi::sentShowMessageResponses().size();
+        navigation->pushViewController(page, false);
+        env.runUntilIdle();
+        auto back = page->navigationItem()->leftBarButtonItem();
+        ASSERT_TRUE(back);
+        auto button = std::dynamic_pointer_cast<ZDNavigationButton>(back->customView());
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->currentTitle(), "返回");
+        button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+        const auto& opened = base::Application::shared()->openedURLs();
+        EXPECT_EQ(opened.size() - openedBefore, c.openedURLs);
+        if (c.openedURLs) {
+            EXPECT_EQ(opened.back(), std::string(c.scheme) + "://");
+        }
+        EXPECT_EQ(share::WXApi::sentShowMessageResponses().size() - answersBefore, c.wechatAnswers);
+        // The page leaves a tenth of a second later, and is no longer the one opened for the app.
+        env.fastForwardBy(0.09);
+        EXPECT_EQ(navigation->topViewController(), page);
+        env.fastForwardBy(0.02);
+        EXPECT_NE(navigation->topViewController(), page);
+        EXPECT_FALSE(schemes->openedController());
+    }
+
+    // A page the shopper opened in the app keeps the stack's own back button.
+    auto inApp = open(id);
+    EXPECT_FALSE(inApp->navigationItem()->leftBarButtonItem());
 }
 
 }  // namespace

@@ -140,9 +140,19 @@ TEST(ItemListCells, PicturesAreAskedAtTheSizeShown) {
     test::TestEnvironment env;
     ItemListData data = record("1", std::nullopt, "1", "", 0);
     data.imageURL = "http://img.example/i/mug-1.jpg_310x310.jpg";
-    // At scale 2: 160, 600 and 260 pixels; the suffix already there goes first.
-    EXPECT_EQ(item_cells::pictureURL(data, 80).find("_310x310"), std::string::npos);
-    EXPECT_NE(item_cells::pictureURL(data, 80).find("_160x160"), std::string::npos) << item_cells::pictureURL(data, 80);
+    // At scale 2: 160, 600 and 260 pixels, each the nearest size the image server offers at
+    // least as wide; the suffix already there goes first.
+    struct Case {
+        const char* style;
+        double side;
+        const char* asked;
+    };
+    const Case cases[] = {
+        {"list row", ItemListCell::kPictureSide, "http://img.example/i/mug-1.jpg_160x160.jpg"},
+        {"big picture", ItemListBigPictureCell::kPictureSide, "http://img.example/i/mug-1.jpg_620x10000.jpg"},
+        {"multi-column slot", ItemListMultiColumnsCell::kPictureSide, "http://img.example/i/mug-1.jpg_300x300.jpg"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(item_cells::pictureURL(data, c.side), c.asked) << c.style;
     data.imageURL.clear();
     EXPECT_EQ(item_cells::pictureURL(data, 80), "");
 }

@@ -25,7 +25,11 @@ namespace test {
 class ClickRecorder : public UTExecProxy {
 public:
     void ctrlClicked(const std::string& control, const base::Json&, const Text&) override { clicks.push_back(control); }
+    void updatePageProperties(const std::string&, const base::Json& properties) override {
+        pageProperties.push_back(properties);
+    }
     std::vector<std::string> clicks;
+    std::vector<base::Json> pageProperties;
 };
 
 class SearchFixture : public testing::Test {

@@ -210,6 +210,9 @@ TEST_F(UniversalItemListTest, SortSegmentsWriteTheirCodesAndArrows) {
     EXPECT_EQ(bar->arrowName(0), "darev_icon_arrow_down_w");
     EXPECT_EQ(bar->arrowName(1), "darev_icon_arrow_down_r");
     EXPECT_EQ(bar->arrowName(2), "darev_icon_arrow_uo_r");
+    // Every title sits 8 points left, clear of its arrow.
+    for (size_t at = 0; at < 3; ++at)
+        EXPECT_EQ(bar->sortControl()->contentOffsetForSegmentAtIndex(at), (ui::Size{-8, 0})) << at;
 
     list->priceSortButtonPressed();
     EXPECT_EQ(host->requests.back(), "1 p");
@@ -322,6 +325,30 @@ TEST_F(UniversalItemListTest, TheBarShrinksWithTheScrollAndComesBack) {
 }  // namespace
 
 namespace {
+
+TEST_F(UniversalItemListTest, TheBarComesBackWithOnlyTheViewsItsShrinkingHid) {
+    make();
+    answer(rows(0, 10), 10);
+    auto bar = navigation->navigationBar();
+    // A view another screen keeps hidden on the bar (a search field's fake back, say).
+    auto keptHidden = ui::View::create({100, 0, 40, 44});
+    keptHidden->setHidden(true);
+    bar->addSubview(keptHidden);
+    auto item = ui::View::create({8, 7, 40, 30});  // one of the bar's own views
+    bar->addSubview(item);
+    drag(0, 30);
+    ASSERT_EQ(list->barHiddenState(), 0);
+    int shown = 0;
+    for (const auto& view : bar->subviews())
+        shown += !view->isHidden() && view != list->snapshotView() && view != list->fakeTitleView() &&
+                 !bar->isBackgroundView(*view);
+    EXPECT_EQ(shown, 0) << "the bar's own views hide while it is shrunk";
+    list->resetUIOnBarHidden();
+    list->viewDidAppear(false);
+    EXPECT_DOUBLE_EQ(barHeight(), 44);
+    EXPECT_TRUE(keptHidden->isHidden());
+    EXPECT_FALSE(item->isHidden());
+}
 
 TEST_F(UniversalItemListTest, RowsShowTheirPicturesFromTheImageServer) {
     for (int style : {0, 1}) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Assist/TestingReset.h"
 #include "Assist/ZDTipsManager.h"
 #include "Logic/Database/ZDLocalEggManager.h"
 #include "Logic/Engine/Followee.h"
@@ -21,6 +22,7 @@
 #include "SDK/Gateway/ZAPI.h"
 #include "ShopPageFixture.h"
 #include "UI/Feed/MyFolloweeCache.h"
+#include "UI/Kit/OpenSchemeServices.h"
 #include "UI/Kit/UserTrackRecordV2.h"
 #include "UI/Kit/ZDShellServices.h"
 #include "UI/MyCenter/HistoryManager.h"
@@ -28,9 +30,14 @@
 #include "UI/Shop/ShopItemCategoryCell.h"
 #include "UI/Shop/ShopToolBar.h"
 #include "UI/Web/ZDWebViewController.h"
+#include "base/Application.h"
+#include "base/Device.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/GatewayRoad.h"
 #include "ui/AlertView.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Control.h"
+#include "ui/NavigationItem.h"
 #include "ui/Label.h"
 #include "ui/ProgressHUD.h"
 
@@ -160,6 +167,44 @@ TEST_F(ShopControllerTest, TheBackStepGoesToTheDelegateElseItPops) {
     page->actionBack();
     env.fastForwardBy(1);
     EXPECT_NE(navigation->topViewController(), page);
+}
+
+// From system 7 the stack's own back button (and its swipe) serve a shop page pushed in the
+// app; the page puts its own back step there only before 7, or to return to an outside app.
+TEST_F(ShopControllerTest, TheShopsOwnBackButtonIsForOldSystemsAndForTheAppThatOpenedIt) {
+    base::Application::shared()->setInstalledSchemes({"partner"});
+    struct Case {
+        const char* system;
+        bool openedForApp;
+        bool ownBack;
+    };
+    const Case cases[] = {{"6.1.3", false, true}, {"7.0.3", false, false}, {"7.0.3", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.system) + (c.openedForApp ? " for an outside app" : ""));
+        base::Device::update([&](base::DeviceFacts& facts) { facts.systemVersion = c.system; });
+        resetUIDeviceEXForTesting();
+        auto schemes = OpenSchemeServices::sharedInstance();
+        schemes->setAppScheme(c.openedForApp ? std::optional<std::string>("partner") : std::nullopt);
+        auto listener = std::make_shared<ShopBack>();
+        auto made = ShopController::create();
+        made->shopId = std::to_string(biggestShop().id);
+        made->delegate = listener;
+        schemes->setOpenedController(c.openedForApp ? made : nullptr);
+        const size_t openedBefore = base::Application::shared()->openedURLs().size();
+        open(made);
+        ASSERT_TRUE(env.runUntil([&] { return page->homeView() != nullptr; }));
+        auto left = page->navigationItem()->leftBarButtonItem();
+        ASSERT_EQ(static_cast<bool>(left), c.ownBack);
+        if (!left) continue;
+        // The button is the page's own back step: to the delegate, or back to the calling app.
+        if (auto button = std::dynamic_pointer_cast<ui::Control>(left->customView()))
+            button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+        else
+            left->performAction();
+        EXPECT_EQ(listener->backs, c.openedForApp ? 0 : 1);
+        EXPECT_EQ(base::Application::shared()->openedURLs().size() - openedBefore, c.openedForApp ? 1u : 0u);
+        env.fastForwardBy(1);
+    }
 }
 
 TEST_F(ShopControllerTest, TheFollowersCountIsShownInFullUpTo10000) {
@@ -383,6 +428,34 @@ TEST_F(ShopControllerTest, AnAffiliateClickOfType2WaitsForTheShopsMallFlag) {
     // Reported once only.
     page->viewDidAppear(false);
     EXPECT_TRUE(page->clickReported());
+}
+
+TEST_F(ShopControllerTest, AnAffiliateClicksIdBecomesThePagesClickidAtEveryAppearance) {
+    auto made = ShopController::create();
+    made->shopId = std::to_string(biggestShop().id);
+    made->setVaziriURL("https://s.click.darev.example/t?e=abc&type=1&cnk=k1");
+    page = made;
+    show(ZDViewController::create());
+    navigation->pushViewController(page, false);
+    ASSERT_TRUE(env.runUntil([&] { return page->homeView() != nullptr; }));
+    ASSERT_TRUE(page->clickReported());
+    ASSERT_FALSE(page->clickId().empty());
+    auto clickids = [&] {
+        size_t found = 0;
+        for (const auto& properties : tracker->pageProperties)
+            if (properties.contains("clickid")) {
+                ++found;
+                EXPECT_EQ(properties["clickid"], page->clickId());
+            }
+        return found;
+    };
+    const size_t shown = clickids();
+    EXPECT_GE(shown, 1u);
+    page->viewDidAppear(false);
+    EXPECT_EQ(clickids(), shown + 1);
+    // The ad service hears of the click once, however often the page shows.
+    ASSERT_TRUE(env.runUntil([&] { return !calls("zoze.wdcvantel.sendCpcClickLog").empty(); }));
+    EXPECT_EQ(calls("zoze.wdcvantel.sendCpcClickLog").size(), 1u);
 }
 
 }  // namespace

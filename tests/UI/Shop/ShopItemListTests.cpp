@@ -17,6 +17,7 @@
 #include "UI/Shop/ShopHotAndPopularItemListController.h"
 #include "UI/Shop/ShopItemListDataSource.h"
 #include "UI/Kit/ZDImageView.h"
+#include "base/Bundle.h"
 #include "ui/ActivityIndicatorView.h"
 #include "ui/ProgressHUD.h"
 #include "ui/TextField.h"
@@ -90,8 +91,29 @@ TEST_F(ShopItemListTest, ASearchWithinTheShopKeepsItsWordAndAnEmptyFieldListsThe
     auto made = ShopItemListController::create();
     made->shopId = std::to_string(biggestShop().id);
     made->showSearch = true;
+    made->setTitle("全部商品");
     open(made);
     EXPECT_TRUE(page->searchHasShow());
+    // The field lies over the bar's left part: the back button and the title under it are
+    // hidden, and the list stays in sight through the backdrop.
+    auto bar = navigation->navigationBar();
+    int covered = 0;
+    for (const auto& view : bar->subviews()) {
+        const auto text = view->dumpText();
+        if (view->frame().x() < 0) continue;  // the search's own back label, slid off the bar
+        if (text == "全部商品" || text == base::Bundle::localizedString("nav_back")) {
+            ++covered;
+            EXPECT_TRUE(view->isHidden()) << *text;
+        }
+    }
+    EXPECT_EQ(covered, 2);
+    int backdrops = 0;
+    for (const auto& view : page->view()->subviews()) {
+        if (view->className() != "Toolbar") continue;
+        ++backdrops;
+        EXPECT_LT(view->backgroundColor().alpha, 1);
+    }
+    EXPECT_EQ(backdrops, 1);
     const std::string word = sandbox::Catalogue::shared().items.front().title.substr(0, 3);
     page->searchController()->searchTextField()->insertText(word);
     page->searchController()->searchTextField()->insertText("\n");

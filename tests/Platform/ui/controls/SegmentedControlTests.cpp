@@ -1,13 +1,17 @@
 // Segmented controls and page controls: segments, selection and taps.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "support/TestEnvironment.h"
+#include "ui/Image.h"
+#include "ui/ImageCodec.h"
 #include "ui/PageControl.h"
 #include "ui/SegmentedControl.h"
+#include "ui/Snapshot.h"
 #include "ui/TouchDriver.h"
 #include "ui/Window.h"
 
@@ -117,6 +121,41 @@ TEST_F(SegmentTest, TitleAttributesFallBackToNormal) {
     EXPECT_EQ(control->titleTextAttributesForState(ControlStateSelected), std::nullopt);
     control->setTitleTextAttributes(std::nullopt, ControlStateNormal);
     EXPECT_EQ(control->titleTextAttributesForState(ControlStateNormal), std::nullopt);
+}
+
+// The first and last columns of `segment` that hold the title's ink (the tint colour on the
+// control's clear segments), in points of the control's bounds.
+std::pair<int, int> titleInkColumns(SegmentedControl& control, size_t segment) {
+    auto bitmap = snapshotView(control, 1)->bitmap();
+    const Rect r = control.rectForSegmentAtIndex(segment);
+    int first = -1, last = -1;
+    // Inside the border and clear of the dividers, where only the title draws.
+    for (int x = static_cast<int>(r.x()) + 3; x < static_cast<int>(r.maxX()) - 3; ++x) {
+        for (int y = 4; y < bitmap.height - 4; ++y) {
+            if (bitmap.pixels[4 * (y * bitmap.width + x) + 3] > 128) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+TEST_F(SegmentTest, ContentOffsetMovesOnlyItsOwnSegmentsTitle) {
+    const auto centred = titleInkColumns(*control, 1);
+    const auto neighbour = titleInkColumns(*control, 2);
+    ASSERT_GE(centred.first, 0);
+    control->setContentOffset({-8, 0}, 1);
+    control->setContentOffset({-8, 0}, 7);  // past the last: ignored
+    EXPECT_EQ(control->contentOffsetForSegmentAtIndex(1), (Size{-8, 0}));
+    EXPECT_EQ(control->contentOffsetForSegmentAtIndex(0), (Size{}));
+    EXPECT_EQ(control->contentOffsetForSegmentAtIndex(7), (Size{}));
+    EXPECT_EQ(titleInkColumns(*control, 1), (std::pair{centred.first - 8, centred.second - 8}));
+    EXPECT_EQ(titleInkColumns(*control, 2), neighbour);
+    // A new title keeps the segment's offset.
+    control->setTitle("Paid", 1);
+    EXPECT_EQ(titleInkColumns(*control, 1), (std::pair{centred.first - 8, centred.second - 8}));
 }
 
 class PageControlTest : public testing::Test {
