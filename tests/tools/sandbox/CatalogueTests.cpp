@@ -70,7 +70,7 @@ TEST(Catalogue, IsTheSameOnEveryBuild) {
     EXPECT_EQ(&c, &Catalogue::shared());
     EXPECT_EQ(digestOf(Catalogue::generate()), digestOf(c));
     // Pinned: a change to the generator or its seed must be deliberate.
-    EXPECT_EQ(digestOf(c), 0xdf19d21fb615ba73u) << std::hex << digestOf(c);
+    EXPECT_EQ(digestOf(c), 0x8f1dca16853bc075u) << std::hex << digestOf(c);
     ASSERT_FALSE(c.items.empty());
     EXPECT_EQ(c.items.front().id, 41'000'000'001);
     EXPECT_EQ(c.items.front().title, "青瓷坊 升级版 釉下彩马克杯");
@@ -100,10 +100,15 @@ void expectUniqueIds(const std::vector<T>& list, const char* kind) {
     }
 }
 
-// Whether what an action opens exists: an item, a shop, a brand, a search that finds goods, or
-// an activity's page of the mobile site (which the roads answer, see EveryActivityPageAnswers).
+// Whether what an action opens exists: an item, a shop, a brand, a search that finds goods, a
+// shop's seller coupons, or an activity's page of the mobile site (which the roads answer, see
+// EveryActivityPageAnswers).
 bool leadsSomewhere(const Catalogue& c, const std::string& action) {
     auto idAfter = [&](size_t at) { return std::stoll(action.substr(at)); };
+    const std::string coupons = "internal:url=darev://zidevezazuz/page/shopCouponList?sellerId=";
+    if (action.starts_with(coupons))
+        return std::any_of(c.shops.begin(), c.shops.end(),
+                           [&](const auto& shop) { return shop.sellerId() == idAfter(coupons.size()); });
     if (action.starts_with("item:id=")) return c.item(idAfter(8)) != nullptr;
     if (action.starts_with("shop:id=")) return c.shop(idAfter(8)) != nullptr;
     if (action.starts_with("brand:id=")) return c.brand(idAfter(9)) != nullptr;
