@@ -1,6 +1,7 @@
 // The red-packet split on the phone: the result card's texts, the board's flights and grid,
 // the shake screen's detection and search against the sandbox over HTTP, and the split
 // screen's commit refusals and what it does after the shopper has left it.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -155,6 +156,9 @@ TEST_F(SplitScreens, AShakeAboveTheThresholdOpensOneSearch) {
     EXPECT_EQ(screen->shakeView->textTipsfir->text(), "正在寻找周围的小伙伴......");
     const auto sounds = base::playedSystemSounds();
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), base::kSystemSoundIDVibrate), sounds.end());
+    // The shake's own sound is in the package, so it is heard too.
+    const auto played = base::playedSounds();
+    EXPECT_TRUE(std::any_of(played.begin(), played.end(), [](const auto& sound) { return sound.name == "shake_red.caf"; }));
     // The sandbox knows nobody around: after its wait the search ends, and a shake starts over.
     ASSERT_TRUE(passUntil([&] { return !screen->isShake; }, 60));
     EXPECT_EQ(screen->shakeView->textTipsfir->text(), "喵！周围暂时没人，");
