@@ -357,7 +357,8 @@ bool writeShakeSound(const std::string& folder) {
     for (const auto& [at, pitch] : notes)
         for (size_t index = static_cast<size_t>(at * kRate); index < wave.size(); ++index) {
             const double t = static_cast<double>(index) / kRate - at;
-            wave[index] += std::exp(-t * 9) * (0.4 * std::sin(2 * kPi * pitch * t) + 0.12 * std::sin(4 * kPi * pitch * t));
+            const double tone = 0.4 * std::sin(2 * kPi * pitch * t) + 0.12 * std::sin(4 * kPi * pitch * t);
+            wave[index] += std::exp(-t * 9) * tone;
         }
     std::vector<uint8_t> bytes;
     bytes.reserve(wave.size() * 2);

@@ -151,7 +151,8 @@ base::Json frontPage(const Catalogue& catalogue, const std::string& origin) {
             {"/img/campaign-topup.jpg", "phoneRecharge"},
         };
         for (const auto& [image, page] : campaigns)
-            collection["itemList"].push_back({{"isDarevMarket", "false"}, {"image", picture(image)}, {"action", pageAction(page)}});
+            collection["itemList"].push_back(
+                {{"isDarevMarket", "false"}, {"image", picture(image)}, {"action", pageAction(page)}});
     }
     document["darevCollection"] = collection;
     document["refundConfig"] = {{"refund", true}};

@@ -603,10 +603,13 @@ struct CampaignPosterText {
     Color from, to;
 };
 constexpr CampaignPosterText kCampaignPosters[] = {
-    {"campaign-checkin.jpg", "每日签到领大礼", "连续签到3天 送5元店铺优惠券", "签", {0.95, 0.55, 0.20}, {0.80, 0.20, 0.15}},
+    {"campaign-checkin.jpg", "每日签到领大礼", "连续签到3天 送5元店铺优惠券", "签",
+     {0.95, 0.55, 0.20}, {0.80, 0.20, 0.15}},
     {"campaign-club.jpg", "会员俱乐部", "积分兑换会员专享优惠券", "V", {0.35, 0.25, 0.55}, {0.15, 0.10, 0.30}},
-    {"campaign-send-bonus.jpg", "摇一摇 裂变红包", "一个红包变好多个 自己的还翻倍", "红", {0.90, 0.15, 0.20}, {0.60, 0.02, 0.10}},
-    {"campaign-receive-bonus.jpg", "摇一摇 接红包", "接收周围小伙伴的裂变红包", "接", {0.95, 0.35, 0.35}, {0.75, 0.10, 0.30}},
+    {"campaign-send-bonus.jpg", "摇一摇 裂变红包", "一个红包变好多个 自己的还翻倍", "红",
+     {0.90, 0.15, 0.20}, {0.60, 0.02, 0.10}},
+    {"campaign-receive-bonus.jpg", "摇一摇 接红包", "接收周围小伙伴的裂变红包", "接",
+     {0.95, 0.35, 0.35}, {0.75, 0.10, 0.30}},
     {"campaign-topup.jpg", "手机充值", "话费充值 低至9.95折", "充", {0.15, 0.60, 0.85}, {0.05, 0.35, 0.65}},
 };
 
@@ -623,7 +626,8 @@ void drawCampaignPoster(cairo_t* cr, int width, int height, int variant) {
     setPattern(cr, linear(0, 0, width, height, {{0, poster.from}, {1, poster.to}}));
     cairo_fill(cr);
     for (int i = 0; i < 4; ++i) {
-        cairo_arc(cr, width * (0.45 + i * 0.13), height * (i % 2 == 0 ? 0.15 : 0.9), height * (0.35 - i * 0.05), 0, 2 * kPi);
+        const double cy = height * (i % 2 == 0 ? 0.15 : 0.9);
+        cairo_arc(cr, width * (0.45 + i * 0.13), cy, height * (0.35 - i * 0.05), 0, 2 * kPi);
         setColor(cr, {1, 1, 1, 0.07 + i * 0.02});
         cairo_fill(cr);
     }
