@@ -3,6 +3,7 @@
 #include "sandbox/Catalogue.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -20,6 +21,7 @@
 #include "base/JsonRead.h"
 #include "base/Sandbox.h"
 #include "sandbox/AppServerRoad.h"
+#include "sandbox/ContentDocuments.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/MarketplaceSandbox.h"
 #include "sandbox/Pictures.h"
@@ -435,6 +437,33 @@ TEST_F(CatalogueOverHttp, EveryPictureIsServedByTheImageRoad) {
     for (const auto& path : paths) {
         SCOPED_TRACE(path);
         auto reply = client_->Get(path.c_str());
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 200);
+        EXPECT_TRUE(reply->get_header_value("Content-Type").starts_with("image/"));
+    }
+}
+
+// Every picture the home page's document names is one the image road serves.
+TEST_F(CatalogueOverHttp, EveryPictureOfTheHomeDocumentIsServed) {
+    const auto document = sandbox::builtContentDocument("frontpage.json", server_.baseURL());
+    ASSERT_TRUE(document);
+    std::vector<std::string> pictures;
+    std::function<void(const base::Json&)> collect = [&](const base::Json& value) {
+        if (value.is_object()) {
+            for (const auto& [key, member] : value.items()) {
+                if (member.is_string() && key.starts_with("image")) pictures.push_back(member.get<std::string>());
+                collect(member);
+            }
+        } else if (value.is_array()) {
+            for (const auto& member : value) collect(member);
+        }
+    };
+    collect(*document);
+    ASSERT_GT(pictures.size(), 10u);
+    for (const auto& url : pictures) {
+        SCOPED_TRACE(url);
+        ASSERT_EQ(url.rfind(server_.baseURL(), 0), 0u);
+        auto reply = client_->Get(url.substr(server_.baseURL().size()).c_str());
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, 200);
         EXPECT_TRUE(reply->get_header_value("Content-Type").starts_with("image/"));
