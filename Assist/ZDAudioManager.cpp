@@ -6,6 +6,7 @@
 #include "Assist/ZDDownloadCache.h"
 #include "Assist/ZDURLCache.h"
 #include "SDK/Messenger/Kit/AmrFile.h"
+#include "base/AppLog.h"
 #include "base/Bundle.h"
 #include "base/DispatchQueue.h"
 #include "base/FileManager.h"
@@ -117,7 +118,10 @@ void ZDAudioManager::playNotifySound(const std::string& sound) {
     if (found == notifySoundIds_.end()) {
         const std::string path = base::Bundle::pathForResource(sound.substr(0, dot), sound.substr(dot + 1));
         const uint32_t id = path.empty() ? 0 : base::createSystemSoundID(path);
-        if (id == 0) return;  // not kept, so a later call tries again
+        if (id == 0) {  // not kept, so a later call tries again
+            base::appLogf("ZDAudioManager: no playable sound %s in the package", sound.c_str());
+            return;
+        }
         found = notifySoundIds_.emplace(sound, id).first;
     }
     base::playSystemSound(found->second);

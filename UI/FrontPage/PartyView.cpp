@@ -109,6 +109,7 @@ void PartyView::buildViewDetailByItems() {
         button->adjustsImageWhenHighlighted = false;
         fillButtonImage(*button);
         button->tag = static_cast<int>(at);
+        button->accessibilityIdentifier = "collection-" + std::to_string(at);
         button->exclusiveTouch = true;
         button->addTarget(sharedFromThis(), [weak](ui::Control& sender, unsigned) {
             if (auto self = weak.lock()) self->portalBtnClick(sender.tag);

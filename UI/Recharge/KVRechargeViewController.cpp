@@ -14,6 +14,7 @@
 #include "UI/Kit/ZDNavigationController.h"
 #include "UI/Recharge/KVRechargeHistory.h"
 #include "UI/Recharge/KVRechargeListViewController.h"
+#include "base/AppSettings.h"
 #include "base/JsonRead.h"
 #include "base/RunLoop.h"
 #include "ui/Color.h"
@@ -234,7 +235,7 @@ void KVRechargeViewController::viewDidLoad() {
     banner->scrollView()->bounces = false;
     banner->setDelegate(me);
     view()->addSubview(banner);
-    banner->loadRequest(ZAPI::wapSiteHost() + kBannerPath);
+    banner->loadRequest(bannerURL());
 
     name = "充值号码";
     is_OK = false;
@@ -474,6 +475,14 @@ std::optional<bool> KVRechargeViewController::textFieldShouldBeginEditing(ui::Te
 }
 
 std::optional<bool> KVRechargeViewController::textFieldShouldReturn(ui::TextField&) { return false; }
+
+std::string KVRechargeViewController::bannerURL() {
+    // A marketplace of the settings serves the mobile site's root under its "mobile" road.
+    const base::Json host = base::AppSettings::value("sandboxEndpoints");
+    const std::string mobile = base::jsonString(base::jsonObject(host, "roads"), "mobile");
+    if (!mobile.empty()) return mobile + std::string(kBannerPath).substr(1);
+    return ZAPI::wapSiteHost() + kBannerPath;
+}
 
 void KVRechargeViewController::push2ListView() {
     auto entry = KVRechargeListViewController::create();

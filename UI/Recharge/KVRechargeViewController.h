@@ -35,6 +35,8 @@ public:
     // Face values in yuan by button tag (1 to 6).
     static constexpr std::array<int, 7> padMap{0, 10, 20, 30, 50, 100, 200};
     static constexpr char kBannerPath[] = "/channel/act/sale/chongzhivirivo.html";
+    // The promotion banner's page on the mobile site.
+    static std::string bannerURL();
 
     static std::shared_ptr<KVRechargeViewController> create() {
         return ZDViewController::create<KVRechargeViewController>();

@@ -14,6 +14,7 @@
 #include "Assist/ZDDownloadCache.h"
 #include "Assist/ZDURLCache.h"
 #include "SDK/Messenger/Kit/AmrFile.h"
+#include "base/AppLog.h"
 #include "base/AudioPlayer.h"
 #include "base/FileManager.h"
 #include "base/RunLoop.h"
@@ -158,6 +159,7 @@ TEST_F(ZDAudioManagerTest, ACallPausesTheVoiceAndItResumesAfterwards) {
 }
 
 TEST_F(ZDAudioManagerTest, NotifySoundsAreThePackagesOwnAndMadeOnce) {
+    base::AppLogCapture log;
     manager->playNotifySound("sent.caf");
     manager->playNotifySound("sendplugin.caf");
     manager->playNotifySound("sent.caf");
@@ -171,6 +173,8 @@ TEST_F(ZDAudioManagerTest, NotifySoundsAreThePackagesOwnAndMadeOnce) {
     EXPECT_NE(sounds[0].soundID, sounds[1].soundID);
     EXPECT_EQ(sounds[2].soundID, sounds[0].soundID) << "the id is kept per sound";
     EXPECT_EQ(sounds[3].soundID, base::kSystemSoundIDVibrate);
+    // A sound missing from the package says so.
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"ZDAudioManager: no playable sound missing.caf in the package"});
 }
 
 }  // namespace

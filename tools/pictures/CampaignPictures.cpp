@@ -2,13 +2,19 @@
 // code and writes them into DIR (the repository's Resources/) at the phone's scale 2: the club
 // coupon card, its closing strip and the empty-page picture, the hot item's card and button;
 // the shake screen's badge, paw, faces, prompts and stars; the split board's bars, buttons,
-// avatars, badges and flying red packets; the result cards and their buttons.
+// avatars, badges and flying red packets; the result cards and their buttons. Also the shake
+// screen's sound "shake_red.caf".
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "DrawnIcon.h"
+#include "base/AudioFile.h"
+#include "base/AudioFormat.h"
+#include "base/FileManager.h"
 #include "ui/Color.h"
 #include "ui/Font.h"
 #include "ui/GraphicsContext.h"
@@ -332,6 +338,49 @@ std::vector<Picture> pictures() {
 
 }  // namespace
 
+// The shake's sound: a short rattle of coins, then a bright rising two-note chime; 0.6 s of
+// 16-bit mono linear PCM at 22.05 kHz in a CAF file.
+bool writeShakeSound(const std::string& folder) {
+    constexpr int kRate = 22050;
+    constexpr double kPi = 3.14159265358979323846;
+    std::vector<double> wave(static_cast<size_t>(kRate * 0.6), 0.0);
+    // Six clinks in the first quarter second, each a quickly fading high tone.
+    const double clinks[][2] = {{0.00, 3100}, {0.04, 3900}, {0.08, 3400}, {0.13, 4200}, {0.17, 3600}, {0.21, 4500}};
+    for (const auto& [at, pitch] : clinks)
+        for (size_t k = 0; k < static_cast<size_t>(kRate * 0.03); ++k) {
+            const double t = static_cast<double>(k) / kRate;
+            const size_t index = static_cast<size_t>(at * kRate) + k;
+            if (index < wave.size()) wave[index] += 0.35 * std::exp(-t * 160) * std::sin(2 * kPi * pitch * t);
+        }
+    // The chime: E6 then A6, each with a soft octave above, ringing out.
+    const double notes[][2] = {{0.26, 1318.5}, {0.38, 1760.0}};
+    for (const auto& [at, pitch] : notes)
+        for (size_t index = static_cast<size_t>(at * kRate); index < wave.size(); ++index) {
+            const double t = static_cast<double>(index) / kRate - at;
+            const double tone = 0.4 * std::sin(2 * kPi * pitch * t) + 0.12 * std::sin(4 * kPi * pitch * t);
+            wave[index] += std::exp(-t * 9) * tone;
+        }
+    std::vector<uint8_t> bytes;
+    bytes.reserve(wave.size() * 2);
+    for (double value : wave) {
+        const auto sample = static_cast<int16_t>(std::lround(std::clamp(value, -1.0, 1.0) * 26000));
+        bytes.push_back(static_cast<uint8_t>(static_cast<uint16_t>(sample) & 0xFF));  // little-endian
+        bytes.push_back(static_cast<uint8_t>(static_cast<uint16_t>(sample) >> 8));
+    }
+    const base::AudioStreamFormat format{kRate, base::kLinearPcmFormat, base::kSignedIntegerFlag | base::kPackedFlag,
+                                         2, 1, 2, 1, 16, 0};
+    const std::string path = base::appendPath(folder, "shake_red.caf");
+    auto file = base::AudioFile::createCaf(path, format);
+    const auto packets = static_cast<uint32_t>(wave.size());
+    if (!file || file->writePackets(0, packets, bytes.data()) != packets) {
+        std::fprintf(stderr, "darev-campaign-pictures: cannot write %s\n", path.c_str());
+        return false;
+    }
+    file->close();
+    std::printf("%s\n", path.c_str());
+    return true;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: darev-campaign-pictures DIR\n");
@@ -339,5 +388,6 @@ int main(int argc, char** argv) {
     }
     bool ok = true;
     for (const auto& picture : pictures()) ok = drawn::writeIcon(picture, argv[1], "darev-campaign-pictures") && ok;
+    ok = writeShakeSound(argv[1]) && ok;
     return ok ? 0 : 1;
 }

@@ -184,9 +184,10 @@ std::vector<Hint> hints() {
                    {{{36, 176}, {56, 92}}, {{284, 176}, {264, 92}}},
                    {{{60, 152, 200, 24}, "左右滑动", 18, true},
                     {{60, 180, 200, 20}, "切换不同的分类", 15, false}}});
-    // The shake-gift screen (shown at the bottom): shake the phone for a red envelope.
+    // The shake-gift screen (shown at the bottom): shake the phone for a red envelope. The
+    // picture's last 80 points only dim, so the words stay above the screen's button bar.
     Hint shake{"shake_guide",
-               230,
+               310,
                {},
                0,
                {},

@@ -3,6 +3,7 @@
 // its own lock where it changes); the gateway road tells whose session a call carries.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -109,6 +110,9 @@ void installRateApis(AppServerRoad& road, const GatewayRoad& sessions);
 // as interest groups, each listing the accounts of the followee apis that belong to it, with
 // pictures on `origin`. The first group starts selected.
 base::Json followRecommendDocument(const std::string& origin);
+
+// The red-packet seed packet every shopper holds and may split among the shoppers around.
+inline constexpr int64_t kSeedRedPacketId = 10;
 
 // The member club ("darevClub.*": hot items, club coupons, taking them with points, kept per
 // shopper under <dataFolder>/appserver/club) and the red-packet split ("hdc.*": shakers near

@@ -231,7 +231,7 @@ constexpr double kNearMeters = 1000;
 constexpr double kCommitWait = 120;    // a group whose sender does not commit in time expires
 constexpr int kPollMillis = 1000;
 constexpr int kSeedYuan = 10;          // each shopper's seed packet, id kSeedIdBase + n
-constexpr int64_t kSeedId = 10;        // the seed packet every shopper holds
+constexpr int64_t kSeedId = kSeedRedPacketId;
 
 struct Shaker {
     std::string nick;

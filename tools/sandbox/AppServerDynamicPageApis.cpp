@@ -117,9 +117,16 @@ void activityPage(const Call& call, const CatalogueShop& shop, base::Json& layou
 
     const Catalogue& catalogue = Catalogue::shared();
     base::Json binds = base::Json::array();
+    // The banner opens the shop's own activity (its goods page), else a search of the festival.
+    std::string heroAction = "search:keyword=跑鞋&title=跑者节";
+    for (const auto& activity : catalogue.activities)
+        if (activity.action == "shop:id=" + std::to_string(shop.id)) {
+            heroAction = "internal:url=darev://zidevezazuz/page/shopActivity?activityId=" + std::to_string(activity.id);
+            break;
+        }
     binds.push_back({{"id", "hero"},
                      {"url", bannerOfShop(call, shop.id, dynamicPageEdition.load())},
-                     {"actions", clickAction("search:keyword=跑鞋&title=跑者节")}});
+                     {"actions", clickAction(heroAction)}});
     base::Json couponBinds = base::Json::array();
     for (int c = 0; c < 3; ++c) {
         const auto& brand = catalogue.brands[static_cast<size_t>(c) % catalogue.brands.size()];

@@ -332,8 +332,11 @@ void makeEggsSplashUpdate(Catalogue& c) {
                          : row.targetType == 2 ? c.themes[target].id
                                                : c.brands[target].id;
         egg.targets = {targetId};
-        egg.action = row.targetType == 1 && targetId ? "shop:id=" + std::to_string(targetId)
-                                                     : "item:id=" + std::to_string(c.items[i * 5].id);
+        // A shop's own egg gives away its coupon: it leads to the seller's coupons.
+        egg.action = row.targetType == 1 && targetId
+                         ? "internal:url=darev://zidevezazuz/page/shopCouponList?sellerId=" +
+                               std::to_string(c.shops[target].sellerId())
+                         : "item:id=" + std::to_string(c.items[i * 5].id);
         c.eggs.push_back(std::move(egg));
     }
     c.splash = {.id = 8801,

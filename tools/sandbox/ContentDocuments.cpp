@@ -19,6 +19,8 @@ namespace content_documents {
 
 std::string itemAction(int64_t id) { return "item:id=" + std::to_string(id); }
 std::string shopAction(int64_t id) { return "shop:id=" + std::to_string(id); }
+// A page of the app's page registry, by its name and query.
+std::string pageAction(const std::string& page) { return "internal:url=darev://zidevezazuz/page/" + page; }
 
 // End time of an offer that ends `minutes` from now, as "yyyy-MM-dd HH:mm".
 std::string endTime(int64_t minutes) {
@@ -137,6 +139,21 @@ base::Json frontPage(const Catalogue& catalogue, const std::string& origin) {
         // The supermarket entry has no picture of its own: the app shows its packaged one.
         collection["itemList"].push_back({{"isDarevMarket", "true"},
                                           {"action", shopAction(catalogue.shops.front().id)}});
+    // Then the campaigns, each banner opening its page: the first shop's check-in, the member
+    // club, the red-packet split to send (the marketplace's seed packet) and to receive, and
+    // the phone top-up.
+    if (!catalogue.shops.empty()) {
+        const std::pair<const char*, std::string> campaigns[] = {
+            {"/img/campaign-checkin.jpg", "checkinPage?shopId=" + std::to_string(catalogue.shops.front().id)},
+            {"/img/campaign-club.jpg", "vipClub"},
+            {"/img/campaign-send-bonus.jpg", "sendBonus?bonusId=" + std::to_string(kSeedRedPacketId)},
+            {"/img/campaign-receive-bonus.jpg", "receiveBonus"},
+            {"/img/campaign-topup.jpg", "phoneRecharge"},
+        };
+        for (const auto& [image, page] : campaigns)
+            collection["itemList"].push_back(
+                {{"isDarevMarket", "false"}, {"image", picture(image)}, {"action", pageAction(page)}});
+    }
     document["darevCollection"] = collection;
     document["refundConfig"] = {{"refund", true}};
     return document;

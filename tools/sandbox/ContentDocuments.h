@@ -1,7 +1,7 @@
 // The content documents the content road builds from the shared sample catalogue when they
 // are asked for: the home page ("frontpage.json": portal, boutique, night buy, popular
 // brand, special offers with their end times, the collection list with the supermarket
-// entry, and the refund switch; each module shows different goods side by side, and every
+// entry and the campaigns' banners, and the refund switch; each module shows different goods side by side, and every
 // action is one the app routes, to a page of what the catalogue has), the schedule list ("schedule.json"), the activity list
 // ("activity.json"), the hot item ("hotitem.json"), the follow recommendations
 // ("follow_recommend.json") and the search tab's hot keywords ("keywords.json"). Picture and page links are absolute,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Clock.h"
 #include "base/FileManager.h"
 #include "base/JsonRead.h"
 #include "sandbox/Catalogue.h"
@@ -178,7 +179,9 @@ public:
             answer.data = {{"result", false}};
             return answer;
         }
-        (*album)["comments"].push_back({{"comment", text}, {"nick", call.nick}, {"date", "06-12 10:00"}});
+        // Dated now, as "MM-dd HH:mm" of the marketplace's time.
+        (*album)["comments"].push_back(
+            {{"comment", text}, {"nick", call.nick}, {"date", marketTime(base::Clock::now()).substr(5, 11)}});
         save();
         answer.data = {{"result", true}};
         return answer;
@@ -201,7 +204,9 @@ public:
             return GatewayRoad::ApiAnswer::refused(GatewayRoad::kBadParameter);
         const int64_t id = state_["next"].get<int64_t>();
         state_["next"] = id + 1;
-        state_["albums"].push_back(album(id, set->id, set->brandSiteId, call.nick, content, photos));
+        auto created = album(id, set->id, set->brandSiteId, call.nick, content, photos);
+        created["gmtCreate"] = marketTime(base::Clock::now());  // a new post is dated now
+        state_["albums"].push_back(std::move(created));
         save();
         GatewayRoad::ApiAnswer answer;
         answer.data = {{"result", {{"albumId", std::to_string(id)}, {"couponPrice", "500"}}}};
@@ -214,7 +219,7 @@ private:
         return {{"id", id},          {"albumSetId", setId},          {"brandSiteId", siteId},
                 {"userNick", nick},  {"extraInfo", content},         {"photos", std::move(photos)},
                 {"lovers", base::Json::array()}, {"comments", base::Json::array()},
-                {"gmtCreate", "2024-06-01 12:00:00"}};
+                {"gmtCreate", "2024-06-01 12:00:00"}};  // the seed's date; a new post's is set on creation
     }
 
     base::Json seed() const {

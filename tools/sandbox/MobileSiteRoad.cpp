@@ -45,6 +45,19 @@ std::optional<std::string> activityPage(int64_t id, const std::string& origin) {
     return html + "</body></html>";
 }
 
+// The top-up promotion: one line that fits the top-up screen's 78-point banner, linking to the
+// rules, and the rules page.
+constexpr char kTopUpBanner[] =
+    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>充值有礼</title></head><body>"
+    "<p>充值有礼：话费低至9.95折</p>"
+    "<p>每月首充满50元抽店铺券 <a href=\"chongzhi-rules.html\">活动规则 &gt;</a></p></body></html>";
+constexpr char kTopUpRules[] =
+    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>充值有礼</title></head><body>"
+    "<h1>充值有礼 活动规则</h1>"
+    "<p>1. 在手机充值页面为任意中国大陆手机号充值，话费按售价支付，低至9.95折。</p>"
+    "<p>2. 每个账户每月首次充值满50元，可抽取一张店铺优惠券，优惠券放入您的账户。</p>"
+    "<p>3. 充值一般在10分钟内到账，高峰期可能延迟，请耐心等待。</p></body></html>";
+
 }  // namespace mobile_site
 
 void MobileSiteRoad::install(httplib::Server& server) {
@@ -57,6 +70,12 @@ void MobileSiteRoad::install(httplib::Server& server) {
             return;
         }
         response.set_content(*page, "text/html; charset=utf-8");
+    });
+    server.Get(kTopUpBannerPath, [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(mobile_site::kTopUpBanner, "text/html; charset=utf-8");
+    });
+    server.Get(kTopUpRulesPath, [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(mobile_site::kTopUpRules, "text/html; charset=utf-8");
     });
     // `this` outlives the server (see Road.h).
     server.Get(kStartupCheckPath, [this](const httplib::Request& request, httplib::Response& response) {

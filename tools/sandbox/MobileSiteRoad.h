@@ -3,6 +3,10 @@
 // the catalogue's activities, GET <base>/m/activity/<id>.html (the activity's title, its dates
 // and its goods with their pictures and prices; 404 for an id that is no activity).
 //
+// The site's root lies under the road's base path: the top-up screen's promotion banner
+// GET <base>/m/channel/act/sale/chongzhivirivo.html (a line of the offer linking to its rules)
+// and the rules page it links to, GET <base>/m/channel/act/sale/chongzhi-rules.html.
+//
 // The page needs the query fields "ttid", "imei", "imsi", "clt_pmodel" and "clt_act", the
 // device ids not empty and "clt_act" either "startup1" (a first start) or "startup"; such a
 // call answers "success" and a line break as plain text, any other "fail" with status 400.
@@ -26,6 +30,8 @@ class MobileSiteRoad final : public Road {
 public:
     static constexpr char kStartupCheckPath[] = "/m/syscheck.htm";
     static constexpr char kActivityPagePattern[] = R"(/m/activity/(\d{1,9})\.html)";
+    static constexpr char kTopUpBannerPath[] = "/m/channel/act/sale/chongzhivirivo.html";
+    static constexpr char kTopUpRulesPath[] = "/m/channel/act/sale/chongzhi-rules.html";
 
     struct Ping {
         std::map<std::string, std::string> query;

@@ -593,6 +593,68 @@ void drawEgg(cairo_t* cr, int width, int height, int) {
     cairo_restore(cr);
 }
 
+// A campaign's home banner: its name and a line about it in white on a warm gradient, and its
+// sign in a round badge at the right, so a shopper reads where the banner leads.
+struct CampaignPosterText {
+    const char* name;
+    const char* title;
+    const char* line;
+    const char* sign;
+    Color from, to;
+};
+constexpr CampaignPosterText kCampaignPosters[] = {
+    {"campaign-checkin.jpg", "每日签到领大礼", "连续签到3天 送5元店铺优惠券", "签",
+     {0.95, 0.55, 0.20}, {0.80, 0.20, 0.15}},
+    {"campaign-club.jpg", "会员俱乐部", "积分兑换会员专享优惠券", "V", {0.35, 0.25, 0.55}, {0.15, 0.10, 0.30}},
+    {"campaign-send-bonus.jpg", "摇一摇 裂变红包", "一个红包变好多个 自己的还翻倍", "红",
+     {0.90, 0.15, 0.20}, {0.60, 0.02, 0.10}},
+    {"campaign-receive-bonus.jpg", "摇一摇 接红包", "接收周围小伙伴的裂变红包", "接",
+     {0.95, 0.35, 0.35}, {0.75, 0.10, 0.30}},
+    {"campaign-topup.jpg", "手机充值", "话费充值 低至9.95折", "充", {0.15, 0.60, 0.85}, {0.05, 0.35, 0.65}},
+};
+
+void showCentredText(cairo_t* cr, const char* text, double cx, double cy) {
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, text, &extents);
+    cairo_move_to(cr, cx - extents.width / 2 - extents.x_bearing, cy - extents.height / 2 - extents.y_bearing);
+    cairo_show_text(cr, text);
+}
+
+void drawCampaignPoster(cairo_t* cr, int width, int height, int variant) {
+    const CampaignPosterText& poster = kCampaignPosters[variant];
+    cairo_rectangle(cr, 0, 0, width, height);
+    setPattern(cr, linear(0, 0, width, height, {{0, poster.from}, {1, poster.to}}));
+    cairo_fill(cr);
+    for (int i = 0; i < 4; ++i) {
+        const double cy = height * (i % 2 == 0 ? 0.15 : 0.9);
+        cairo_arc(cr, width * (0.45 + i * 0.13), cy, height * (0.35 - i * 0.05), 0, 2 * kPi);
+        setColor(cr, {1, 1, 1, 0.07 + i * 0.02});
+        cairo_fill(cr);
+    }
+    cairo_select_font_face(cr, "WenQuanYi Micro Hei", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, height * 0.28);
+    setColor(cr, {1, 1, 1});
+    cairo_move_to(cr, height * 0.22, height * 0.48);
+    cairo_show_text(cr, poster.title);
+    cairo_select_font_face(cr, "WenQuanYi Micro Hei", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, height * 0.15);
+    setColor(cr, {1, 0.95, 0.85, 0.95});
+    cairo_move_to(cr, height * 0.22, height * 0.78);
+    cairo_show_text(cr, poster.line);
+    // The badge: a golden disc with a white rim and the campaign's sign.
+    const double radius = height * 0.34, cx = width - radius - height * 0.2, cy = height / 2.0;
+    cairo_arc(cr, cx, cy, radius + height * 0.03, 0, 2 * kPi);
+    setColor(cr, {1, 1, 1, 0.7});
+    cairo_fill(cr);
+    cairo_arc(cr, cx, cy, radius, 0, 2 * kPi);
+    setPattern(cr, linear(0, cy - radius, 0, cy + radius, {{0, {1, 0.88, 0.45}}, {1, {0.95, 0.65, 0.15}}}));
+    cairo_fill(cr);
+    cairo_select_font_face(cr, "WenQuanYi Micro Hei", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, radius * 1.1);
+    setColor(cr, poster.to);
+    showCentredText(cr, poster.sign, cx, cy);
+}
+
 // A dynamic page's background tile: a warm paper tone with a small lattice of dots.
 void drawPageTile(cairo_t* cr, int width, int height, int) {
     cairo_rectangle(cr, 0, 0, width, height);
@@ -675,6 +737,8 @@ const std::vector<Painter>& painters() {
         add("splash.jpg", 640, 960, drawSplash, 0);
         add("egg.png", 120, 120, drawEgg, 0);
         add("page-tile.png", 80, 80, drawPageTile, 0);
+        for (size_t at = 0; at < std::size(kCampaignPosters); ++at)
+            add(kCampaignPosters[at].name, 640, 182, drawCampaignPoster, static_cast<int>(at));
         return list;
     }();
     return list;

@@ -1,7 +1,7 @@
 // The sample pictures of the image server, drawn by code with cairo: the item pictures (a
 // mug, a sneaker and a phone case as JPEG on shaded backdrops, a tote bag as PNG on a
 // transparent one, each in five colourways) and the catalogue's pictures (brand logos as PNG, activity banners and the
-// splash picture as JPEG, the surprise egg icon as PNG).
+// splash picture as JPEG, the surprise egg icon as PNG), and the campaigns' banners as JPEG.
 // Pure functions, callable from any thread.
 #pragma once
 
@@ -21,7 +21,8 @@ inline constexpr int kBannerPictureCount = 8;  // "banner-1.jpg" ... , 640 x 280
 
 // File names, extension included: "mug.jpg", "shoe.jpg", "phone-case.jpg", "tote.png" and
 // their other colourways, the logos, the banners, "splash.jpg" (640 x 960) and "egg.png"
-// (120 pixels square), "page-tile.png" (a dynamic page's background tile, 80 pixels square).
+// (120 pixels square), "page-tile.png" (a dynamic page's background tile, 80 pixels square) and
+// the campaigns' home banners "campaign-<name>.jpg" (640 x 182, the home collection's shape).
 std::vector<std::string> pictureNames();
 
 // The file name of colourway `variant` (1 to kGoodsVariantCount) of the item picture `name`:

@@ -35,6 +35,7 @@
 #include "SDK/Gateway/VADODLoginEngine.h"
 #include "SDK/Gateway/ZAPI.h"
 #include "UI/Brand/ThemeMultiController.h"
+#include "UI/Campaign/WHTCheckinViewController.h"
 #include "UI/Detail/DetailController.h"
 #include "UI/FrontPage/BannerListController.h"
 #include "UI/Kit/UserTrackRecordV2.h"
@@ -447,6 +448,8 @@ TEST_F(FrontPageControllerTest, EveryTapOfTheSampleHomeOpensAPageOfWhatExists) {
         } else if (auto theme = std::dynamic_pointer_cast<ThemeMultiController>(opened)) {
             EXPECT_TRUE(catalogue.theme(theme->themeId)) << action;
             EXPECT_TRUE(env.runUntil([&] { return theme->title() && !theme->title()->empty(); })) << action;
+        } else if (auto checkin = std::dynamic_pointer_cast<WHTCheckinViewController>(opened)) {
+            EXPECT_TRUE(catalogue.shop(std::stoll(checkin->shopId))) << action;
         } else if (auto items = std::dynamic_pointer_cast<ItemListController>(opened)) {
             EXPECT_TRUE(items->title() && !items->title()->empty()) << action;
             EXPECT_TRUE(env.runUntil([&] { return !items->items().empty(); })) << action;

@@ -1,6 +1,7 @@
 // The home page's content document: its sections read from odd and missing members, the
 // refund switch, and the document fetched from the sandbox's content road (over plain http
 // only because the road is on the loopback host).
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -95,7 +96,9 @@ TEST_F(FrontPageRequestTest, TheSandboxDocumentFillsEveryModule) {
     ASSERT_TRUE(item->brandItems[0].image);
     EXPECT_EQ(item->brandItems[0].image->rfind(server.baseURL(), 0), 0u);  // absolute picture links
     ASSERT_FALSE(item->partyItems.empty());
-    EXPECT_TRUE(item->partyItems.back().isDarevMarket);
+    EXPECT_EQ(std::count_if(item->partyItems.begin(), item->partyItems.end(),
+                            [](const auto& entry) { return entry.isDarevMarket; }),
+              1);
     EXPECT_TRUE(isSupportRefunding());
 }
 

@@ -20,6 +20,8 @@
 #include "UI/PostPhoto/PostDetailCommentCell.h"
 #include "UI/PostPhoto/PostDetailController.h"
 #include "UI/PostPhoto/PostListController.h"
+#include "base/Clock.h"
+#include "sandbox/RoadSupport.h"
 #include "ui/BarButtonItem.h"
 #include "ui/ImageCodec.h"
 #include "ui/NavigationController.h"
@@ -287,6 +289,7 @@ TEST_F(PhotoPostScreens, PublishingUploadsThePhotoFirstAndReturnsToTheList) {
 
     const std::string uploaded = *publish->imgUrl[0];
     publish->textView->setText("晒一下");
+    const std::string sentFrom = sandbox::marketTime(base::Clock::now());
     publish->commitAlbum();
     ASSERT_TRUE(env.runUntil([&] { return top() == list; }));
     env.fastForwardBy(1);
@@ -299,6 +302,9 @@ TEST_F(PhotoPostScreens, PublishingUploadsThePhotoFirstAndReturnsToTheList) {
     // The list starts over and shows the new post first.
     ASSERT_TRUE(env.runUntil([&] { return list->rows.size() == 4 && list->rows[0].extraInfo == "晒一下"; }));
     EXPECT_EQ(list->rows[0].photoUrlList.size(), 1u);
+    // Dated when it was sent (the marketplace writes its times so that they sort as text).
+    EXPECT_GE(list->rows[0].gmtCreate, sentFrom);
+    EXPECT_LE(list->rows[0].gmtCreate, sandbox::marketTime(base::Clock::now()));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The red-packet split on the phone: the result card's texts, the board's flights and grid,
 // the shake screen's detection and search against the sandbox over HTTP, and the split
 // screen's commit refusals and what it does after the shopper has left it.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "Logic/Engine/AppServerSandbox.h"
 #include "Logic/Engine/ZDShareGiftResponses.h"
+#include "UI/Kit/ZDGuideMaskView.h"
 #include "UI/ShakeGift/ShakeGiftTipsView.h"
 #include "UI/ShakeGift/ShakeGiftViewController.h"
 #include "UI/ShakeGift/ShareShakeGiftView.h"
@@ -16,9 +18,12 @@
 #include "base/Motion.h"
 #include "base/RunLoop.h"
 #include "base/SystemSound.h"
+#include "base/UserDefaults.h"
 #include "sandbox/AppServerRoad.h"
 #include "support/TestEnvironment.h"
 #include "ui/Button.h"
+#include "ui/Image.h"
+#include "ui/ImageCodec.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -155,6 +160,9 @@ TEST_F(SplitScreens, AShakeAboveTheThresholdOpensOneSearch) {
     EXPECT_EQ(screen->shakeView->textTipsfir->text(), "正在寻找周围的小伙伴......");
     const auto sounds = base::playedSystemSounds();
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), base::kSystemSoundIDVibrate), sounds.end());
+    // The shake's own sound is in the package, so it is heard too.
+    const auto played = base::playedSounds();
+    EXPECT_TRUE(std::any_of(played.begin(), played.end(), [](const auto& sound) { return sound.name == "shake_red.caf"; }));
     // The sandbox knows nobody around: after its wait the search ends, and a shake starts over.
     ASSERT_TRUE(passUntil([&] { return !screen->isShake; }, 60));
     EXPECT_EQ(screen->shakeView->textTipsfir->text(), "喵！周围暂时没人，");
@@ -220,6 +228,34 @@ TEST_F(SplitScreens, ASendersGroupCommitRefusalsAndGoingBack) {
     EXPECT_FALSE(shake->isShake);
     ASSERT_TRUE(shake->motionManager);
     EXPECT_EQ(shake->shakeView->textTipsfir->text(), "摇一摇寻找周围的小伙伴");
+}
+
+// The sender's one-time guide lies over the screen's foot: its words stay above the send and
+// shake-again buttons, so the picture's rows beside them are the plain dim.
+TEST_F(SplitScreens, TheSendersGuideKeepsItsWordsAboveTheButtons) {
+    base::UserDefaults::standard()->removeObjectForKey("AppearedFeatureShakeRedShare310");
+    auto split = ShareShakeGiftViewController::initWithStyle(0, base::Json::array({{{"nick", "shopper"}}}), 10);
+    navigation->pushViewController(split, false);
+    env.fastForwardBy(1);
+    std::shared_ptr<ZDGuideMaskView> guide;
+    for (const auto& view : window->subviews())
+        if (auto mask = std::dynamic_pointer_cast<ZDGuideMaskView>(view)) guide = mask;
+    ASSERT_TRUE(guide && guide->image());
+    ASSERT_TRUE(split->shareView && split->shareView->sendButton);
+    const auto& send = *split->shareView->sendButton;
+    const double buttonTop = send.convertRectToView(send.bounds(), nullptr).minY();
+    const ui::Size size = guide->image()->size();
+    const double pictureTop = guide->frame().maxY() - size.height;
+    const ui::Bitmap picture = guide->image()->bitmap();
+    const double scale = picture.width / size.width;
+    const int firstRow = static_cast<int>((buttonTop - pictureTop) * scale);
+    ASSERT_GE(firstRow, 0);
+    ASSERT_LT(firstRow, picture.height);
+    const ui::Rgba dim = picture.pixel(0, firstRow);
+    int marked = 0;
+    for (int y = firstRow; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) marked += picture.pixel(x, y) == dim ? 0 : 1;
+    EXPECT_EQ(marked, 0);
 }
 
 TEST_F(SplitScreens, AReceiverWhoLeavesIsPolledNoMore) {

@@ -3,6 +3,7 @@
 #include "sandbox/Catalogue.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -20,6 +21,7 @@
 #include "base/JsonRead.h"
 #include "base/Sandbox.h"
 #include "sandbox/AppServerRoad.h"
+#include "sandbox/ContentDocuments.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/MarketplaceSandbox.h"
 #include "sandbox/Pictures.h"
@@ -70,7 +72,7 @@ TEST(Catalogue, IsTheSameOnEveryBuild) {
     EXPECT_EQ(&c, &Catalogue::shared());
     EXPECT_EQ(digestOf(Catalogue::generate()), digestOf(c));
     // Pinned: a change to the generator or its seed must be deliberate.
-    EXPECT_EQ(digestOf(c), 0xdf19d21fb615ba73u) << std::hex << digestOf(c);
+    EXPECT_EQ(digestOf(c), 0x8f1dca16853bc075u) << std::hex << digestOf(c);
     ASSERT_FALSE(c.items.empty());
     EXPECT_EQ(c.items.front().id, 41'000'000'001);
     EXPECT_EQ(c.items.front().title, "青瓷坊 升级版 釉下彩马克杯");
@@ -100,10 +102,15 @@ void expectUniqueIds(const std::vector<T>& list, const char* kind) {
     }
 }
 
-// Whether what an action opens exists: an item, a shop, a brand, a search that finds goods, or
-// an activity's page of the mobile site (which the roads answer, see EveryActivityPageAnswers).
+// Whether what an action opens exists: an item, a shop, a brand, a search that finds goods, a
+// shop's seller coupons, or an activity's page of the mobile site (which the roads answer, see
+// EveryActivityPageAnswers).
 bool leadsSomewhere(const Catalogue& c, const std::string& action) {
     auto idAfter = [&](size_t at) { return std::stoll(action.substr(at)); };
+    const std::string coupons = "internal:url=darev://zidevezazuz/page/shopCouponList?sellerId=";
+    if (action.starts_with(coupons))
+        return std::any_of(c.shops.begin(), c.shops.end(),
+                           [&](const auto& shop) { return shop.sellerId() == idAfter(coupons.size()); });
     if (action.starts_with("item:id=")) return c.item(idAfter(8)) != nullptr;
     if (action.starts_with("shop:id=")) return c.shop(idAfter(8)) != nullptr;
     if (action.starts_with("brand:id=")) return c.brand(idAfter(9)) != nullptr;
@@ -430,6 +437,33 @@ TEST_F(CatalogueOverHttp, EveryPictureIsServedByTheImageRoad) {
     for (const auto& path : paths) {
         SCOPED_TRACE(path);
         auto reply = client_->Get(path.c_str());
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 200);
+        EXPECT_TRUE(reply->get_header_value("Content-Type").starts_with("image/"));
+    }
+}
+
+// Every picture the home page's document names is one the image road serves.
+TEST_F(CatalogueOverHttp, EveryPictureOfTheHomeDocumentIsServed) {
+    const auto document = sandbox::builtContentDocument("frontpage.json", server_.baseURL());
+    ASSERT_TRUE(document);
+    std::vector<std::string> pictures;
+    std::function<void(const base::Json&)> collect = [&](const base::Json& value) {
+        if (value.is_object()) {
+            for (const auto& [key, member] : value.items()) {
+                if (member.is_string() && key.starts_with("image")) pictures.push_back(member.get<std::string>());
+                collect(member);
+            }
+        } else if (value.is_array()) {
+            for (const auto& member : value) collect(member);
+        }
+    };
+    collect(*document);
+    ASSERT_GT(pictures.size(), 10u);
+    for (const auto& url : pictures) {
+        SCOPED_TRACE(url);
+        ASSERT_EQ(url.rfind(server_.baseURL(), 0), 0u);
+        auto reply = client_->Get(url.substr(server_.baseURL().size()).c_str());
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, 200);
         EXPECT_TRUE(reply->get_header_value("Content-Type").starts_with("image/"));

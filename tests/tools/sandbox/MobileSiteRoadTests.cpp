@@ -72,4 +72,28 @@ TEST(MobileSiteRoadTest, AnActivityPageShowsItsGoods) {
     }
 }
 
+TEST(MobileSiteRoadTest, TheTopUpBannerLinksToItsRules) {
+    sandbox::MarketplaceSandbox server(
+        sandbox::Options{.dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")});
+    ASSERT_TRUE(server.start()) << server.error();
+    httplib::Client client(server.baseURL());
+    auto banner = client.Get(sandbox::MobileSiteRoad::kTopUpBannerPath);
+    ASSERT_TRUE(banner);
+    EXPECT_EQ(banner->status, 200);
+    EXPECT_NE(banner->get_header_value("Content-Type").find("text/html"), std::string::npos);
+    // The link is relative to the banner's folder, and what it names answers.
+    const std::string marker = "<a href=\"";
+    const size_t at = banner->body.find(marker);
+    ASSERT_NE(at, std::string::npos) << banner->body;
+    const size_t start = at + marker.size();
+    const std::string link = banner->body.substr(start, banner->body.find('"', start) - start);
+    const std::string folder = std::string(sandbox::MobileSiteRoad::kTopUpBannerPath);
+    const std::string target = folder.substr(0, folder.rfind('/') + 1) + link;
+    EXPECT_EQ(target, sandbox::MobileSiteRoad::kTopUpRulesPath);
+    auto rules = client.Get(target.c_str());
+    ASSERT_TRUE(rules) << target;
+    EXPECT_EQ(rules->status, 200);
+    EXPECT_NE(rules->body.find("活动规则"), std::string::npos);
+}
+
 }  // namespace
