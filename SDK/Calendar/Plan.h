@@ -25,6 +25,9 @@
 inline constexpr char kPlanSourceUser[] = "1";
 inline constexpr char kPlanSourcePeriodic[] = "9001";
 inline constexpr char kPlanSourceActivity[] = "9002";
+// An activity the shopper added through the plan editor: kept apart from the synced activities,
+// which the next activity sync replaces wholesale.
+inline constexpr char kPlanSourceAddedActivity[] = "9003";
 
 // `remind_time` of a plan without a reminder.
 inline constexpr int64_t kPlanNoReminder = -1;

@@ -13,6 +13,7 @@
 #include "base/NotificationCenter.h"
 #include "store/FetchRequest.h"
 #include "store/Predicate.h"
+#include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Font.h"
 #include "ui/ImageView.h"
@@ -171,6 +172,11 @@ void CalendarViewController::replacePlansOfSource(const char* source, const base
         context->deleteObject(plan);
     }
     for (const auto& id : reminded) Plan::cancelReminder(id);
+    // Reminders go by plan id, and an activity the shopper added keeps the activity's id: the
+    // cancel above took its reminder too, so it is set again for the plan that stays.
+    for (const auto& id : reminded)
+        for (const auto& kept : manager.fetchPlans("user_id = %@ AND id = %@ AND source_id != %@", {userId_, id, source}))
+            Plan::scheduleReminder(Plan(kept).converToDictionary(), base::TimeZone::local());
 
     auto text = [](const base::Json& entry, const char* key) -> std::optional<std::string> {
         auto found = entry.find(key);
@@ -733,8 +739,13 @@ void CalendarViewController::delBtnClick() {
     auto context = manager.managedObjectContext();
     if (!context) return;
     context->deleteObject(plan);
-    // A delete that cannot be written is rolled back and the plan stays listed.
-    if (manager.saveContext()) return;
+    // A delete that cannot be written is rolled back and the plan stays listed; the shopper is
+    // told, and the row's button goes.
+    if (manager.saveContext()) {
+        fadeDeleteButton(path, 0);
+        ui::AlertView::create("删除失败", "", nullptr, std::string("确定"))->show();
+        return;
+    }
     UT::ctrlClicked("event_delete", base::Json{{"title", title}, {"link", url}});
     list->erase(list->begin() + path.row);
     // The deleted plan's reminder must not fire.

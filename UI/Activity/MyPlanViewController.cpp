@@ -218,7 +218,7 @@ void MyPlanViewController::setUpData() {
         eventType = optionalText(eventInfo, "type").value_or("");
         eventURL = optionalText(eventInfo, "url");
         remindTime = -1;
-        sourceId = std::atoi(kPlanSourceActivity);
+        sourceId = std::atoi(kPlanSourceAddedActivity);
         return;
     }
     eventTitle.clear();
@@ -252,7 +252,10 @@ void MyPlanViewController::completeClick() {
 void MyPlanViewController::addPlan() {
     auto& manager = DataManager::sharedInstance();
     if (eventID && !eventID->empty()) {
-        auto existing = manager.fetchPlans("user_id = %@ AND event_id = %@", {userId, *eventID});
+        // Only a plan of the editor's own origin is taken over: the synced copy of an activity
+        // goes with the next sync, and the shopper's plan must not go with it.
+        auto existing = manager.fetchPlans("user_id = %@ AND event_id = %@ AND source_id = %@",
+                                           {userId, *eventID, std::to_string(sourceId)});
         if (!existing.empty()) {
             plan = existing.front();
             planDic_.reset();

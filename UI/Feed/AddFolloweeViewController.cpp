@@ -103,10 +103,16 @@ void AddFolloweeViewController::resetDownloads() {
 }
 
 bool AddFolloweeViewController::trigRefresh(ZDTableView&) {
+    // A handed-over list has no request of its own to renew it: the pull ends at once.
+    if (followeeSource == kHandedOverSource) return false;
     refreshing_ = true;
     ZDTipsManager::sharedManager()->postLoading(base::Bundle::localizedString("common_loading"));
-    ZDLogicEngine_Feed::sharedEngine()->getFolloweeByCategory(
-        static_cast<int32_t>(followeeSource), nextHash_ > 0 ? nextHash_ : add_followee::nowInMilliseconds(), self());
+    // The collected shops come again from their own request, a category from its cursor.
+    if (followeeSource == kCollectedShopsSource)
+        ZDLogicEngine_Feed::sharedEngine()->getFavoriteShopWithDelegate(self());
+    else
+        ZDLogicEngine_Feed::sharedEngine()->getFolloweeByCategory(
+            static_cast<int32_t>(followeeSource), nextHash_ > 0 ? nextHash_ : add_followee::nowInMilliseconds(), self());
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "UI/Feed/HotMessageViewController.h"
 
+#include "Assist/UIViewEX.h"
 #include "Assist/ZDImage.h"
 #include "Assist/ZDTipsManager.h"
 #include "Logic/Engine/ZDFeedResponses.h"
@@ -49,6 +50,11 @@ void HotMessageViewController::loadView() {
 void HotMessageViewController::viewDidLoad() {
     ZDViewController::viewDidLoad();
     setTitle(base::Bundle::localizedString("channel_hot_title"));
+    // Under see-through bars the first post starts below them.
+    if (const double top = UIViewEX::topBarsInset(edgesForExtendedLayout, navigationController()); top > 0) {
+        listView_->setContentInset({top, 0, 0, 0});
+        listView_->scrollIndicatorInsets = {top, 0, 0, 0};
+    }
     tableViewlayout_ = std::make_shared<FeedsTableLayout>();
     tableViewlayout_->delegate = self();
     requestFeeds();

@@ -11,12 +11,13 @@
 #include "base/RunLoop.h"
 #include "base/UserDefaults.h"
 
-// Asks the server's carts one after another and hands the cart ids of their buyable lines
-// to the counter.
+// Asks the server's carts one after another and hands the cart ids of their lines (buyable
+// ones first, then those that no longer are) to the counter.
 class CountNotification::CartCounter final : public ZDLogicEngineDelegate,
                                               public std::enable_shared_from_this<CartCounter> {
 public:
-    CartCounter(std::weak_ptr<CountNotification> owner, int32_t cause) : owner_(std::move(owner)), cause_(cause) {}
+    CartCounter(std::weak_ptr<CountNotification> owner, std::string nick)
+        : owner_(std::move(owner)), nick_(std::move(nick)) {}
     ~CartCounter() override { ZDLogicEngine_Cart::sharedEngine()->cancelRequest(this); }
 
     void start() {
@@ -29,6 +30,8 @@ public:
         if (!reply || reply->retCode != 0) return finish(false);
         for (const auto& group : reply->validGroupList)
             for (const auto& line : group->itemList) ids_.push_back(line->cartId());
+        if (reply->invalidGroup)
+            for (const auto& line : reply->invalidGroup->itemList) ids_.push_back(line->cartId());
         next();
     }
     void zdLogicEngineFail(ZDLogicEngine&, ZDURLRequest&, const std::shared_ptr<ZDResponseError>&) override {
@@ -47,11 +50,11 @@ private:
         if (!owner) return;
         auto keep = shared_from_this();  // the owner lets go of the counter below
         owner->cartCounter_.reset();
-        if (counted) owner->shopCartCounted(std::move(ids_), cause_);
+        owner->shopCartCounted(counted ? std::optional(std::move(ids_)) : std::nullopt, nick_);
     }
 
     std::weak_ptr<CountNotification> owner_;
-    int32_t cause_;
+    std::string nick_;
     std::vector<std::optional<std::string>> keys_;
     std::vector<std::string> ids_;
 };
@@ -67,7 +70,8 @@ void CountNotification::updateCount(int32_t count, int32_t type, int32_t cause) 
 }
 
 void CountNotification::markShopCartRead() {
-    if (ZAPI::isLoggedIn()) seenCartIds_.insert(lastCartIds_.begin(), lastCartIds_.end());
+    if (ZAPI::isLoggedIn() && lastAddShopCartList_ && lastCartNick_ == ZAPI::userNick())
+        setLocalList("ShopCart", *lastAddShopCartList_);
     localShopCartNew_ = 0;
     auto defaults = base::UserDefaults::standard();
     defaults->setInteger(0, kLocalCartNewKey);
@@ -75,23 +79,35 @@ void CountNotification::markShopCartRead() {
     notifyCtrls(kShopCart, 0, kCauseMarkedRead);
 }
 
-void CountNotification::countShopCart(int32_t cause) {
+void CountNotification::countShopCart(const NotificationMsg& message) {
     if (!ZAPI::isLoggedIn()) {
         localShopCartNew_ = static_cast<int32_t>(base::UserDefaults::standard()->integerForKey(kLocalCartNewKey));
-        notifyCtrls(kShopCart, localShopCartNew_, cause);
+        notifyCtrls(kShopCart, localShopCartNew_, message.cause);
         return;
     }
-    if (cartCounter_) return;  // a count is on its way
-    cartCounter_ = std::make_shared<CartCounter>(shared_from_this(), cause);
+    // One count at a time, so that two never mix their replies: a later one waits its turn.
+    if (cartCounter_) {
+        waitingCartCounts_.push_back(message);
+        return;
+    }
+    cartCounter_ = std::make_shared<CartCounter>(weak_from_this(), ZAPI::userNick());
     cartCounter_->start();
 }
 
-void CountNotification::shopCartCounted(std::vector<std::string> cartIds, int32_t cause) {
-    int32_t fresh = 0;
-    for (const std::string& id : cartIds)
-        if (!seenCartIds_.count(id)) ++fresh;
-    lastCartIds_ = std::move(cartIds);
-    notifyCtrls(kShopCart, fresh, cause);
+void CountNotification::shopCartCounted(std::optional<std::vector<std::string>> cartIds, const std::string& nick) {
+    // Posted only for the shopper whose cart was counted, and only while logged in.
+    if (cartIds && ZAPI::isLoggedIn() && ZAPI::userNick() == nick) {
+        base::Json ids = base::Json::array();
+        for (auto& id : *cartIds) ids.push_back(std::move(id));
+        const int32_t fresh = newCount(getLocalList("ShopCart"), ids);
+        lastAddShopCartList_ = std::move(ids);
+        lastCartNick_ = nick;
+        notifyCtrls(kShopCart, fresh, kCausePayment);
+    }
+    if (waitingCartCounts_.empty()) return;
+    const NotificationMsg next = waitingCartCounts_.front();
+    waitingCartCounts_.pop_front();
+    countShopCart(next);
 }
 
 void CountNotification::addLocalShopCart() {

@@ -17,7 +17,8 @@
 // are kept per shopper in the keyed archive "hintNum" of Documents (the last three shoppers
 // who marked something read).
 // A login asks every count but the messenger's (cause 1), a payment result the cart and the
-// four order states (cause 5). A failed fetch, or a reply that comes after a logout, changes
+// four order states (cause 5). A logged-in cart count is posted with cause 5, whatever the
+// request's cause; the lines no longer buyable count too. A failed fetch, or a reply that comes after a logout, changes
 // nothing and posts nothing.
 //
 // Contract: main thread only (counts are set and announced there). One instance, made by the
@@ -27,9 +28,9 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,12 @@ inline constexpr char ShopCollectTotalCount[] = "ShopCollectTotalCount";
 inline constexpr char BrandFollowTotalCount[] = "BrandFollowTotalCount";
 // Posted (object nil) once the live fetch of the messenger's sessions is first made.
 inline constexpr char DoderedSessionListLoaded[] = "DoderedSessionListLoaded";
+
+// One count request: the type to fetch and the cause its notification carries.
+struct NotificationMsg {
+    int32_t type = 0;
+    int32_t cause = 0;
+};
 
 class CountNotification final : public std::enable_shared_from_this<CountNotification>,
                                 public VADODServerDelegate,
@@ -86,7 +93,8 @@ public:
     ~CountNotification() override;
 
     // Schedules the fetch of a count on the next turn of the main loop (types 0 to 4 and 6
-    // to 9; any other type does nothing). Every request is served on its own.
+    // to 9; any other type does nothing). Every request is served on its own: a logged-in
+    // cart count asked while another is on its way runs after it.
     void getCountWithType(int32_t type, int32_t cause);
     // Logged in: the fetched list of the state becomes the shopper's seen list (saved in
     // "hintNum") and 0 is posted with cause 6. Logged out: nothing.
@@ -117,7 +125,8 @@ public:
     void updateCount(int32_t count, int32_t type, int32_t cause);
     // The logged-out cart count and its stored value become 0 (the defaults are saved), and
     // the cart count 0 is announced with cause 6.
-    // Logged in, the server cart's lines of the last count are remembered as seen.
+    // Logged in, the server cart's lines of the shopper's last count become the shopper's
+    // "ShopCart" list in "hintNum".
     void markShopCartRead();
     // Whether none of the cart, the four order states and the messenger is above 0; the
     // totals do not count.
@@ -152,13 +161,16 @@ public:
 private:
     class CartCounter;
     CountNotification() = default;
-    void countShopCart(int32_t cause);
-    void shopCartCounted(std::vector<std::string> cartIds, int32_t cause);
+    void countShopCart(const NotificationMsg& message);
+    // The running count ended (with the cart ids of every line, buyable or not, when it
+    // counted; nullopt when a query failed): posts the new count, then serves the next
+    // waiting request.
+    void shopCartCounted(std::optional<std::vector<std::string>> cartIds, const std::string& nick);
     // notifyCtrls: stores and posts.
     void notifyCtrls(int32_t type, int32_t count, int32_t cause);
     void observeAccount();
-    void fetchCount(int32_t type, int32_t cause);
-    void fetchOrderCount(int32_t type, int32_t cause);
+    void fetchCount(const NotificationMsg& message);
+    void fetchOrderCount(const NotificationMsg& message);
     // The unread sum of the messenger's sessions, once the messenger has logged in.
     void countDodered(int32_t cause);
     // Posts the unread sum of the fetched sessions.
@@ -173,8 +185,11 @@ private:
 
     std::shared_ptr<CartCounter> cartCounter_;
     std::shared_ptr<store::FetchedResultsController> fetchedResultsController_;
-    std::set<std::string> seenCartIds_;
-    std::vector<std::string> lastCartIds_;
+    // Logged-in cart counts asked while one was on its way, in the order asked.
+    std::deque<NotificationMsg> waitingCartCounts_;
+    // The cart ids of the last finished count, and whose cart they were.
+    std::optional<base::Json> lastAddShopCartList_;
+    std::string lastCartNick_;
     int32_t shopcartNew_ = 0;
     int32_t orderNewUnpaid_ = 0;
     int32_t orderNewUnDeliver_ = 0;

@@ -94,24 +94,25 @@ void CountNotification::observeAccount() {
 
 void CountNotification::getCountWithType(int32_t type, int32_t cause) {
     std::weak_ptr<CountNotification> weak = weak_from_this();
-    base::DispatchQueue::main()->async([weak, type, cause] {
-        if (auto self = weak.lock()) self->fetchCount(type, cause);
+    const NotificationMsg message{type, cause};
+    base::DispatchQueue::main()->async([weak, message] {
+        if (auto self = weak.lock()) self->fetchCount(message);
     });
 }
 
-void CountNotification::fetchCount(int32_t type, int32_t cause) {
-    if (type == kShopCart) {
+void CountNotification::fetchCount(const NotificationMsg& message) {
+    if (message.type == kShopCart) {
         // The new lines of the server cart (asked cart by cart), or of the logged-out cart.
-        countShopCart(cause);
+        countShopCart(message);
         return;
     }
     if (!ZAPI::isLoggedIn()) return;
     auto self = shared_from_this();
-    switch (type) {
+    switch (message.type) {
     case kOrderUnpaid:
     case kOrderUndeliver:
     case kOrderUnconfirm:
-    case kOrderFinished: fetchOrderCount(type, cause); break;
+    case kOrderFinished: fetchOrderCount(message); break;
     case kItemLikeTotal: ZDLogicEngine_Like::sharedEngine()->getItemLikeTotalCount(self); break;
     case kBrandFollowTotal: ZDLogicEngine_Brand::sharedEngine()->getFollewedBrandCount(self); break;
     case kShopCollectTotal: {
@@ -124,7 +125,7 @@ void CountNotification::fetchCount(int32_t type, int32_t cause) {
         request->sendRequest();
         break;
     }
-    case kDodered: countDodered(cause); break;
+    case kDodered: countDodered(message.cause); break;
     default: break;
     }
 }
@@ -176,12 +177,12 @@ void CountNotification::controllerDidChangeContent(store::FetchedResultsControll
     refreshDodered(kCausePayment);
 }
 
-void CountNotification::fetchOrderCount(int32_t type, int32_t cause) {
+void CountNotification::fetchOrderCount(const NotificationMsg& message) {
     auto request = ZAPIOrderFormRequestEX::create();
-    request->status = count_notification::kOrderStatus[type - 1];
+    request->status = count_notification::kOrderStatus[message.type - 1];
     request->page_no = 1;
     request->page_size = 100;
-    request->userInfo = base::Json{{"CNInfo", {{"type", type}, {"cause", cause}}}};
+    request->userInfo = base::Json{{"CNInfo", {{"type", message.type}, {"cause", message.cause}}}};
     request->setDelegate(shared_from_this());
     count_notification::answerToService(*request);
     request->sendRequest();

@@ -343,7 +343,10 @@ void MyCouponViewController::zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest&,
                 --availablePage_;
                 if (currentTableView_) removeLoadingFlag(*currentTableView_, indicatorFlag1_);
             } else {
+                // The dropped page is the one asked next time.
                 isLoading2_ = false;
+                if (reply->status == kUsed && usedPage_ > 1) --usedPage_;
+                if (reply->status == kExpired && pastDuePage_ > 0) --pastDuePage_;
                 if (historyTableView_) removeLoadingFlag(*historyTableView_, indicatorFlag2_);
             }
             return;

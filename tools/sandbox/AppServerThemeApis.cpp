@@ -185,13 +185,23 @@ base::Json themeJson(const CatalogueTheme& theme, const std::string& origin) {
 
 namespace {
 
+// What the theme's editor writes under one of its goods: the goods' own words, not the
+// theme's.
+std::string itemIntro(const CatalogueItem& item, const CatalogueShop* shop) {
+    std::string intro = item.title;
+    if (shop) intro += "，来自" + shop->title;
+    intro += "，已售" + std::to_string(item.sold) + "件";
+    if (item.postFeeCents == 0) intro += "，包邮";
+    return intro + "。";
+}
+
 base::Json itemJson(const CatalogueItem& item, const CatalogueTheme& theme, int64_t sort, const std::string& origin) {
     const CatalogueShop* shop = catalogue().shop(item.shopId);
     const CatalogueBrand* brand = shop ? catalogue().brand(shop->brandId) : nullptr;
     return {{"id", theme.id * 100 + sort},
             {"itemId", item.id},
             {"title", item.title},
-            {"intro", theme.intro},
+            {"intro", itemIntro(item, shop)},
             {"image", origin + item.picture},
             {"imgWidth", 640},
             {"imgHeight", 853},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "SDK/Calendar/DataManager.h"
 #include "SDK/Calendar/Plan.h"
@@ -16,7 +17,9 @@
 #include "base/Application.h"
 #include "base/Calendar.h"
 #include "base/Clock.h"
+#include "base/FileManager.h"
 #include "support/TestEnvironment.h"
+#include "ui/AlertView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
@@ -140,6 +143,35 @@ TEST_F(CalendarList, DeleteWithTheRowsButtonRemovesPlanAndReminderAndSwipesMoveT
     resetDataManagerForTesting();
     EXPECT_TRUE(DataManager::sharedInstance().fetchPlans("id = %@", {"pickup"}).empty());
     EXPECT_EQ(DataManager::sharedInstance().fetchPlans("user_id = %@", {"shopper"}).size(), 3u);
+}
+
+// A delete the store refuses keeps the plan listed and stored with its reminder, and says so.
+TEST_F(CalendarList, ARefusedDeleteFromTheListShowsATipAndKeepsThePlan) {
+    const std::string path = base::appendPath(DataManager::applicationDocumentsDirectory(), kCalendarStoreFileName);
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "ALTER TABLE \"Plan\" RENAME TO \"Gone\"", nullptr, nullptr, nullptr), SQLITE_OK);
+    screen->tableViewEditingStyleForRowAtIndexPath(*screen->detailsTableView, {0, 1});
+    env.fastForwardBy(0.5);
+    screen->delBtnClick();
+    env.fastForwardBy(0.5);
+    ASSERT_EQ(sqlite3_exec(raw, "ALTER TABLE \"Gone\" RENAME TO \"Plan\"", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+
+    auto alert = ui::AlertView::visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "删除失败");
+    EXPECT_EQ(titles(0), (std::vector<std::string>{"sale", "pickup"}));
+    EXPECT_EQ(base::Application::shared()->scheduledLocalNotifications().size(), 1u);
+    EXPECT_EQ(screen->detailsTableView->cellForRowAtIndexPath({0, 1})->viewWithTag(DetailsTableCell::kDeleteTag)->alpha(), 0);
+    EXPECT_FALSE(DataManager::sharedInstance().managedObjectContext()->hasChanges());
+    alert->dismissWithClickedButtonIndex(0, false);
+    // What the file holds: a new owner over it (the screen, holding the old one's records, goes first).
+    screen.reset();
+    window->setRootViewController(nullptr);
+    env.fastForwardBy(1);
+    resetDataManagerForTesting();
+    EXPECT_EQ(DataManager::sharedInstance().fetchPlans("id = %@", {"pickup"}).size(), 1u);
 }
 
 TEST_F(CalendarList, ListModeSectionsFollowTheDaysAndTheHeaderFollowsTheList) {

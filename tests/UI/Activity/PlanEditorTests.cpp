@@ -152,10 +152,47 @@ TEST_F(PlanEditor, AddingAStoredEventChangesIt) {
     auto stored = plans();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0]->stringForKey("id"), "42");
-    EXPECT_EQ(stored[0]->stringForKey("source_id"), kPlanSourceActivity);
+    EXPECT_EQ(stored[0]->stringForKey("source_id"), kPlanSourceAddedActivity);
     EXPECT_EQ(stored[0]->integerForKey("remind_time"), -32400);
     ASSERT_EQ(scheduled().size(), 1u);
     EXPECT_EQ(fireDate(scheduled()[0]), planAt(2024, 6, 18, 9).timeIntervalSince1970());
+}
+
+TEST_F(PlanEditor, AnAddedActivityOutlivesTheActivitySyncWithItsReminder) {
+    const double start = planAt(2024, 6, 18, 20).timeIntervalSince1970();
+    const base::Json synced{{"id", "77"}, {"title", "大促"}, {"start_time", start}, {"remind_time", 900}};
+    auto calendar = CalendarViewController::create();
+    calendar->setUserId("shopper");
+    calendar->setActivityData(base::Json::array({synced}));
+    ASSERT_EQ(plans().size(), 1u);
+
+    // The shopper adds the same activity: a plan of its own beside the synced copy.
+    auto editor = openEditor(nullptr, base::Json{{"id", 77}, {"title", "大促"}, {"start_time", start}});
+    chooseReminder(*editor, 3600);
+    editor->completeClick();
+    auto sources = [&] {
+        std::vector<std::string> out;
+        for (auto& plan : plans()) out.push_back(plan->stringForKey("source_id") + ":" + plan->stringForKey("id"));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    ASSERT_EQ(sources(), (std::vector<std::string>{"9002:77", "9003:77"}));
+    auto fireDates = [] {
+        std::vector<double> out;
+        for (auto& n : scheduled()) out.push_back(fireDate(n));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    ASSERT_EQ(fireDates(), (std::vector<double>{start - 3600, start - 900}));
+
+    // Syncs that renew the activity, then drop it, leave the shopper's plan and its reminder.
+    calendar->setActivityData(base::Json::array({synced}));
+    EXPECT_EQ(sources(), (std::vector<std::string>{"9002:77", "9003:77"}));
+    EXPECT_EQ(fireDates(), (std::vector<double>{start - 3600, start - 900}));
+    calendar->setActivityData(base::Json::array());
+    EXPECT_EQ(sources(), (std::vector<std::string>{"9003:77"}));
+    EXPECT_EQ(fireDates(), (std::vector<double>{start - 3600}));
+    EXPECT_FALSE(DataManager::sharedInstance().managedObjectContext()->hasChanges());
 }
 
 TEST_F(PlanEditor, EditingMovesTheReminderWithTheStartAndUnchangedClosesWithoutSaving) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <future>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,13 @@ TEST_F(ThemeDetailTest, AReplyBuildsThePageAndItsHistoryRecord) {
     EXPECT_EQ(models[0]->imgHeight, static_cast<int>(page->itemContentwidth / 320 * 426));
     EXPECT_EQ(models[0]->action.value_or(""), "item:id=" + std::to_string(shown.items[0]));
     EXPECT_FALSE(models[0]->vaziriId);  // items of shops have no affiliate id
+    // Each card tells of its own item, not of the theme.
+    std::set<std::string> texts;
+    for (const auto& model : models) {
+        EXPECT_NE(model->detailString.value_or(""), shown.intro);
+        texts.insert(model->detailString.value_or(""));
+    }
+    EXPECT_EQ(texts.size(), models.size());
     EXPECT_TRUE(page->hasRecommendTheme);
     EXPECT_EQ(page->itemFlowView->numberOfRowsInColumn(0), static_cast<int>(models.size()) + 1);
     ASSERT_TRUE(page->relatedThemeView);

@@ -2,6 +2,7 @@
 // checking in (one request for quick taps, the printing step, the failure tip), the coupon
 // list's claim (a refusal shows the service's reason), the history row's route, and no reply
 // reaching a screen that has gone.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,9 @@
 #include "UI/Campaign/WHTCheckinViewController.h"
 #include "UI/Campaign/WHTCouponListViewController.h"
 #include "UI/Kit/ZDShellServices.h"
+#include "UI/Login/MyDarevLoginViewController.h"
+#include "net/Reachability.h"
+#include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
 #include "ui/Window.h"
@@ -189,6 +193,118 @@ TEST_F(CheckinFlowTest, TheHistoryListsTheShopAndItsRouteCarriesTheIdEncoded) {
     EXPECT_TRUE(shops->checkinShops[0]->checkinFlag);
     EXPECT_EQ(WHTCheckinShopsViewController::shopActivityAction("12&name=x"),
               "internal:url=darev://zidevezazuz/page/shopActivityList?defaultSelectedMenu=0&shopId=12%26name%3Dx");
+}
+
+// Dragging the strip swaps the printer for the come-back button; its tap brings the printer
+// back. A drag while printing, or with the button already there, adds nothing.
+TEST_F(CheckinFlowTest, TheComeBackButtonStandsForThePrinterWhileTheStripIsBrowsed) {
+    sandbox.logIn();
+    auto page = openPage();
+    ASSERT_TRUE(page->printerView && page->printerView->superview());
+    page->checkinAnimating = true;
+    page->scrollViewWillBeginDragging(*page->tableView);
+    EXPECT_FALSE(page->maskView);
+    page->checkinAnimating = false;
+
+    page->scrollViewWillBeginDragging(*page->tableView);
+    auto button = page->maskView;
+    ASSERT_TRUE(button);
+    env.fastForwardBy(0.6);
+    EXPECT_EQ(button->alpha(), 1);
+    EXPECT_FALSE(page->printerView->superview());
+    page->scrollViewWillBeginDragging(*page->tableView);
+    EXPECT_EQ(page->maskView, button);
+
+    button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    env.fastForwardBy(0.6);
+    EXPECT_FALSE(page->maskView);
+    EXPECT_FALSE(button->superview());
+    ASSERT_TRUE(page->printerView->superview());
+    EXPECT_EQ(page->printerView->alpha(), 1);
+}
+
+// After the login a logged-out tap asked for, the page goes on where the tap meant to: the
+// stamp loads the page again, the history button opens the history and loads the page; a
+// cancel only closes the login.
+TEST_F(CheckinFlowTest, TheLoginReturnsToWhatTheTapMeant) {
+    struct Case {
+        const char* tap;
+        bool cancel;
+        size_t pagesAfter;  // page loads after the login's return
+        bool history;
+    };
+    for (const Case& c : {Case{"stamp", false, 1, false}, Case{"history", false, 1, true},
+                          Case{"stamp", true, 0, false}}) {
+        SCOPED_TRACE(std::string(c.tap) + (c.cancel ? ", cancelled" : ""));
+        VADODAccountInfo::shareInstance()->clearAccountInfo();
+        auto page = openPage();
+        if (std::string(c.tap) == "stamp")
+            page->checkinPrinterAction(*page->printerView);
+        else
+            page->RightNavButtonAction();
+        env.runUntilIdle();
+        auto presented = std::dynamic_pointer_cast<ui::NavigationController>(page->presentedViewController());
+        ASSERT_TRUE(presented);
+        auto form = std::dynamic_pointer_cast<MyDarevLoginViewController>(presented->topViewController());
+        ASSERT_TRUE(form);
+        EXPECT_EQ(calls("checkin"), 0u);
+        const size_t pages = calls("getCheckin");
+        if (c.cancel) {
+            page->myDarevLoginViewControllerLoginCancelled(*form);
+        } else {
+            sandbox.logIn();
+            // The login screen reports, then closes itself.
+            page->myDarevLoginViewControllerLoginSuccess(*form);
+            form->dismissViewController(true);
+        }
+        env.fastForwardBy(1);
+        ASSERT_TRUE(env.runUntil([&] { return calls("getCheckin") >= pages + c.pagesAfter; }));
+        env.runUntilIdle();
+        EXPECT_EQ(calls("getCheckin"), pages + c.pagesAfter);
+        EXPECT_EQ(std::dynamic_pointer_cast<WHTCheckinShopsViewController>(host.navigation->topViewController()) != nullptr,
+                  c.history);
+        EXPECT_FALSE(page->presentedViewController());
+        host.navigation->popToRootViewControllerAnimated(false);
+        env.runUntilIdle();
+    }
+}
+
+// Without a network the page shows the connection failure with a retry button, which loads
+// the page once the network is back; a failure of another kind offers no retry.
+TEST_F(CheckinFlowTest, AConnectionFailureOffersARetryThatLoadsThePage) {
+    sandbox.logIn();
+    net::Reachability::setSimulatedNetwork(net::NetworkStatus::NotReachable);
+    auto page = WHTCheckinViewController::create();
+    page->shopId = std::to_string(shop.id);
+    host.push(page);
+    ASSERT_TRUE(env.runUntil([&] { return page->noResultView != nullptr; }));
+    std::shared_ptr<ui::Button> retry;
+    std::function<void(const std::shared_ptr<ui::View>&)> find = [&](const std::shared_ptr<ui::View>& view) {
+        if (auto button = std::dynamic_pointer_cast<ui::Button>(view); button && button->currentTitle() == "重新加载")
+            retry = button;
+        for (const auto& sub : view->subviews()) find(sub);
+    };
+    find(page->noResultView);
+    ASSERT_TRUE(retry) << "the connection failure offers a retry";
+    EXPECT_FALSE(page->data);
+
+    net::Reachability::setSimulatedNetwork(net::NetworkStatus::ReachableViaWiFi);
+    retry->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    ASSERT_TRUE(env.runUntil([&] { return page->data != nullptr; }));
+    EXPECT_FALSE(page->noResultView);
+    EXPECT_FALSE(page->cellList.empty());
+
+    // A failure that is not the connection's (the service refuses the page's signature): the
+    // page says so and offers nothing to tap.
+    sandbox.checkin().setSignKey("AnotherKeyOf25Characters1");
+    auto refused = WHTCheckinViewController::create();
+    refused->shopId = std::to_string(shop.id);
+    host.push(refused);
+    ASSERT_TRUE(env.runUntil([&] { return refused->noResultView != nullptr; }));
+    retry.reset();
+    find(refused->noResultView);
+    EXPECT_FALSE(retry);
+    EXPECT_FALSE(refused->data);
 }
 
 TEST_F(CheckinFlowTest, AScreenThatWentAwayHearsNoReply) {

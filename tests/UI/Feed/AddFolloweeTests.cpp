@@ -3,6 +3,7 @@
 // a logged-out shopper and the batch follow of collected shops.
 #include "UI/Feed/AddFolloweeViewController.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,30 +58,62 @@ struct AddFolloweeTest : ::testing::Test {
     }
 };
 
-TEST_F(AddFolloweeTest, AHandedOverListSendsNothingUntilARefreshWithItsCursor) {
+TEST_F(AddFolloweeTest, AHandedOverListSendsNothingOnOpenOrOnAPull) {
     screen->followeeSource = AddFolloweeViewController::kHandedOverSource;
     screen->candidates = {account(103, "7001", 3, 777, 1), account(105, "7002", 3, 0, 1)};
     open();
-    EXPECT_TRUE(calls("feed.followeeListInCategory").empty());
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 2);
     EXPECT_FALSE(screen->sectionIndexTitlesForTableView(*screen->tableView()));
 
-    screen->trigRefresh(*screen->tableView());
-    ASSERT_TRUE(env.runUntil([&] { return !calls("feed.followeeListInCategory").empty(); }));
-    const auto sent = calls("feed.followeeListInCategory")[0].data;
-    EXPECT_EQ(sent["category"], AddFolloweeViewController::kHandedOverSource);
-    EXPECT_EQ(sent["timestamp"], 777);
+    // Nothing can renew the list: the pull ends at once and the accounts stay.
+    EXPECT_FALSE(screen->trigRefresh(*screen->tableView()));
+    EXPECT_EQ(screen->tableViewIsRefreshing(*screen->tableView()), false);
+    env.runUntilIdle();
+    EXPECT_TRUE(sandbox.appRoad().calls().empty());
+    EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 2);
+}
 
-    // A first account without a hash: the time in milliseconds instead.
-    auto other = AddFolloweeViewController::create();
-    other->followeeSource = AddFolloweeViewController::kHandedOverSource;
-    other->candidates = {account(103, "7001", 3, 0, 1)};
-    other->view();
-    sandbox.appRoad().clearCalls();
-    other->trigRefresh(*other->tableView());
-    ASSERT_TRUE(env.runUntil([&] { return !calls("feed.followeeListInCategory").empty(); }));
-    EXPECT_EQ(calls("feed.followeeListInCategory")[0].data["timestamp"],
-              static_cast<int64_t>(base::Clock::now() * 1000));
+// A pull asks the list's own source again: the collected shops their request, a category its
+// accounts from the first account's hash (the time in milliseconds when that hash is not set).
+TEST_F(AddFolloweeTest, APullRenewsTheListFromItsOwnSource) {
+    struct Case {
+        int64_t source;
+        int firstHash;
+        const char* api;
+        std::optional<int64_t> timestamp;
+    };
+    const int64_t now = static_cast<int64_t>(base::Clock::now() * 1000);
+    for (const Case& c : {Case{AddFolloweeViewController::kCollectedShopsSource, 777, "followee.shopCollected", {}},
+                          Case{2, 777, "feed.followeeListInCategory", 777},
+                          Case{2, 0, "feed.followeeListInCategory", now}}) {
+        SCOPED_TRACE(std::to_string(c.source) + " " + std::to_string(c.firstHash));
+        sandbox.logIn("puller");
+        auto list = [hash = c.firstHash](const sandbox::AppServerRoad::Call&) {
+            Answer answer;
+            answer.data = {{"list",
+                            {{{"id", 101}, {"followeeType", 2}, {"followeeRawId", "60012001"}, {"name", "Amy"},
+                              {"isFollow", 1}, {"hash", hash}}}}};
+            return answer;
+        };
+        sandbox.appRoad().setHandler("followee.shopCollected", list);
+        sandbox.appRoad().setHandler("feed.followeeListInCategory", list);
+        screen = AddFolloweeViewController::create();
+        screen->followeeSource = c.source;
+        open();
+        ASSERT_TRUE(env.runUntil([&] { return screen->candidates.size() == 1; }));
+        sandbox.appRoad().clearCalls();
+
+        ASSERT_TRUE(screen->trigRefresh(*screen->tableView()));
+        ASSERT_TRUE(env.runUntil([&] { return !sandbox.appRoad().calls().empty() && !*screen->tableViewIsRefreshing(*screen->tableView()); }));
+        const auto sent = sandbox.appRoad().calls();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].api, c.api);
+        if (c.timestamp) {
+            EXPECT_EQ(sent[0].data["category"], c.source);
+            EXPECT_EQ(sent[0].data["timestamp"], *c.timestamp);
+        }
+        navigation->popToRootViewControllerAnimated(false);
+    }
 }
 
 TEST_F(AddFolloweeTest, CheckBoxesFollowAndUnfollowAndOnlyFollowsAreAnnounced) {

@@ -19,7 +19,11 @@
 #include "ui/ImageView.h"
 #include "support/TestEnvironment.h"
 #include "ui/Label.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
 #include "ui/TableViewCell.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -109,6 +113,27 @@ TEST_F(HotMessageTest, AFirstReplyWithoutEntriesShowsTheEmptyRow) {
         if (auto label = std::dynamic_pointer_cast<ui::Label>(view))
             saysEmpty = saysEmpty || label->text() == "没有内容";
     EXPECT_TRUE(saysEmpty);
+}
+
+TEST_F(HotMessageTest, UnderSeeThroughBarsTheFirstPostStartsBelowThem) {
+    auto window = ui::Window::create();
+    window->makeKeyAndVisible();
+    auto root = ui::ViewController::create();
+    auto navigation = ui::NavigationController::withRootViewController(root);
+    window->setRootViewController(navigation);
+    ASSERT_TRUE(navigation->navigationBar()->isTranslucent());
+    auto page = HotMessageViewController::create();
+    navigation->pushViewController(page, false);
+    ASSERT_TRUE(env.runUntil([&] { return calls() > 0 && !page->isLoading(); }));
+    ASSERT_FALSE(page->feeds().empty());
+    auto table = page->listView();
+    table->layoutIfNeeded();
+    auto cell = table->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(0, 0));
+    ASSERT_TRUE(cell);
+    const auto bar = navigation->navigationBar();
+    EXPECT_GE(cell->convertRectToView(cell->bounds(), nullptr).minY(),
+              bar->convertRectToView(bar->bounds(), nullptr).maxY());
+    window->setRootViewController(nullptr);
 }
 
 TEST_F(HotMessageTest, TheDeckFloatsItsPictureFromThePagesOwnOffset) {

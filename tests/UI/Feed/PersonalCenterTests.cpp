@@ -24,7 +24,11 @@
 #include "UI/Web/ZDWebViewController.h"
 #include "base/Device.h"
 #include "sandbox/CallRecord.h"
+#include "SDK/Gateway/KVLoginEngine.h"
 #include "SDK/Gateway/VADODAccountInfo.h"
+#include "SDK/Gateway/VADODConfiguration.h"
+#include "SDK/Gateway/ZAPI.h"
+#include "SDK/Gateway/ZDUserInfoMgr.h"
 #include "UI/Feed/FeedCellOffScreenRender.h"
 #include "UI/Feed/FeedShellServices.h"
 #include "UI/Feed/FolloweeHomeController.h"
@@ -99,8 +103,12 @@ protected:
 
     void logIn() {
         sandbox.logIn(kPcNick);
-        auto folder = UserDBHelperDelegate::userFolderName(kPcNick);
-        auto name = UserDBHelperDelegate::databaseName(kPcNick);
+        openUserDatabase(kPcNick);
+    }
+    // The shopper's per-user database, as the logic layer opens it at a login.
+    void openUserDatabase(const std::string& nick) {
+        auto folder = UserDBHelperDelegate::userFolderName(nick);
+        auto name = UserDBHelperDelegate::databaseName(nick);
         ASSERT_TRUE(folder && name);
         ASSERT_TRUE(base::createDirectories(base::appendPath(base::Sandbox::documents(), *folder)));
         ZDSQLiteHelper helper(*name, 2);
@@ -353,6 +361,63 @@ TEST_F(PersonalCenterTest, APullWithAnExpiredSessionTurnsToTheLoggedOutPresentat
     EXPECT_EQ(page->rowCount(), 1);
     EXPECT_TRUE(page->headerView());
     EXPECT_TRUE(page->needRefreshWhenReLogin());
+}
+
+// A first load whose newer page the server does not keep for the shopper (hasMore -1) means
+// the session went: with a stored token an automatic login runs and the tab refreshes again
+// for the same shopper; without one the page is laid out at once.
+TEST_F(PersonalCenterTest, AnExpiredSessionOnTheFirstLoadLogsInAgainWithTheStoredToken) {
+    constexpr char kAutoLoginApi[] = "com.virivo.client.sys.autoLogin";
+    for (bool withToken : {true, false}) {
+        SCOPED_TRACE(withToken ? "stored token" : "no token");
+        KVLoginEngine::sharedInstance()->logoutWithoutNotify();
+        if (withToken) {
+            // Another shopper, so that neither case finds the other's stored entries.
+            constexpr char kTokenNick[] = "feed_token_shopper";
+            sandbox.road().loginApis().addUser({kTokenNick, "Feed-pa55", "2088000333", false});
+            VADODConfiguration::shareInstance()->setWapAPISecurityURL(sandbox.endpoint());
+            KVLoginEngine::sharedInstance()->login(kTokenNick, "Feed-pa55", false, nullptr, true);
+            ASSERT_TRUE(ZAPI::isLoggedIn());
+            ASSERT_FALSE(ZDUserInfoMgr::userToken().empty());
+            ASSERT_NO_FATAL_FAILURE(openUserDatabase(kTokenNick));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(logIn());
+            ASSERT_TRUE(ZDUserInfoMgr::userToken().empty());
+        }
+        sandbox.road().clearCalls();
+        sandbox.appRoad().clearCalls();
+        // The first page fills the empty database; the newer page comes back unkept.
+        scriptFeed(base::Json::array({entryJson(601, 1800000000, 100, 1, 1), entryJson(600, 1799990000, 100, 1, 1)}));
+        scriptFeed(base::Json::array({entryJson(602, 1800010000, 100, 1, 1)}), -1);
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_TRUE(env.runUntil([&] { return feedCalls() >= 2 && !page->isLoading(); }));
+
+        if (withToken) {
+            // The automatic login's announcement brings a kind-1 refresh for the same shopper.
+            ASSERT_TRUE(env.runUntil([&] {
+                return page->lastRefreshFlag() == (1 | PersonalCenterViewController::kRefreshSucceeded) &&
+                       page->rowCount() > 0;
+            })) << page->lastRefreshFlag();
+            env.runUntilIdle();
+            EXPECT_EQ(sandbox.road().calls(kAutoLoginApi).size(), 1u);
+            EXPECT_EQ(feedCalls(), 3u);
+            EXPECT_FALSE(page->needRefreshWhenReLogin());
+            EXPECT_FALSE(page->headerView());
+        } else {
+            env.runUntilIdle();
+            EXPECT_TRUE(sandbox.road().calls(kAutoLoginApi).empty());
+            EXPECT_EQ(feedCalls(), 2u);
+            EXPECT_EQ(page->lastRefreshFlag(), 0 | PersonalCenterViewController::kRefreshSucceeded);
+            EXPECT_TRUE(page->needRefreshWhenReLogin());
+            // The unkept page replaced what was held: only its entry shows.
+            EXPECT_EQ(page->rowCount(), 1);
+        }
+        window->setRootViewController(nullptr);
+        page.reset();
+        navigation.reset();
+        shell->db.reset();
+        env.runUntilIdle();
+    }
 }
 
 TEST_F(PersonalCenterTest, NoEntriesShowTheEmptyRowWithItsButton) {

@@ -18,6 +18,7 @@
 #include "SDK/Gateway/VADODConfiguration.h"
 #include "SDK/Gateway/VADODServerQueue.h"
 #include "SDK/Gateway/ZAPI.h"
+#include "UI/Kit/ZDShellServices.h"
 #include "UI/MyCenter/MyDarevCacheMgr.h"
 #include "base/FileManager.h"
 #include "base/JsonRead.h"
@@ -52,7 +53,10 @@ protected:
                 posts.push_back(n.name + " " + base::dumpJson(n.userInfo));
         });
     }
-    void TearDown() override { base::NotificationCenter::defaultCenter().removeObserver(token); }
+    void TearDown() override {
+        base::NotificationCenter::defaultCenter().removeObserver(token);
+        ZDShellServices::install(nullptr);
+    }
 
     // An order of the shopper for a catalogue item, waiting for payment; its id.
     std::string placeOrder() {
@@ -186,6 +190,76 @@ TEST_F(CountFetchTest, LoggedOutOnlyTheLocalCartCountsAndALateReplyCountsForNobo
     EXPECT_EQ(posts, (std::vector<std::string>{post(ZDShopCartNewCount, 0, 4), post(ZDShopCartNewCount, 1, 3),
                                                post(ZDShopCartNewCount, 2, 3), post(ZDShopCartNewCount, 2, 1)}));
     EXPECT_EQ(base::UserDefaults::standard()->integerForKey(CountNotification::kLocalCartNewKey), 2);
+}
+
+// The server cart's count: every line counts, the ones no longer buyable too; the lines a
+// shopper marked read are that shopper's, kept in "hintNum"; a count asked while another is on
+// its way is served after it, and a failed query posts nothing but lets the next one run.
+TEST_F(CountFetchTest, CartCountsAreTheShoppersUnseenLinesOneCountAtATime) {
+    auto* app = dynamic_cast<sandbox::AppServerRoad*>(sandbox.server().road("appserver"));
+    ASSERT_NE(app, nullptr);
+    auto cart = [&](std::vector<std::string> valid, std::vector<std::string> invalid) {
+        auto lines = [](const std::vector<std::string>& ids) {
+            base::Json list = base::Json::array();
+            for (const auto& id : ids)
+                list.push_back({{"itemDisplayPart", {{"title", "t" + id}, {"quantity", 1}}},
+                                {"shop", {{"sellerId", "77"}}},
+                                {"itemHiddenPart", {{"cartId", id}, {"itemId", "i" + id}, {"skuId", "0"}}}});
+            return list;
+        };
+        base::Json data = {{"validGroupList", base::Json::array({{{"groupinfo", {{"groupId", "77"}, {"groupTitle", "店"}}},
+                                                                  {"itemList", lines(valid)}}})}};
+        if (!invalid.empty())
+            data["invalidGroup"] = {{"groupinfo", {{"groupTitle", "失效宝贝"}}}, {"itemList", lines(invalid)}};
+        app->script("darevCart.queryCartList", {.body = sandbox::AppServerRoad::replyBody(0, "成功", data)});
+    };
+    auto queries = [&] { return app->calls("darevCart.queryCartList").size(); };
+    // The main cart alone: no supermarket carts to ask after it.
+    ZDShellServices::install(std::make_shared<ZDShellServices>());
+    counts = CountNotification::create();
+
+    // No seen list: every line is new, the invalid one too; posted with cause 5.
+    cart({"c1", "c2"}, {"c3"});
+    counts->getCountWithType(CountNotification::kShopCart, 3);
+    ASSERT_TRUE(heard(1));
+    EXPECT_EQ(posts.back(), post(ZDShopCartNewCount, 3, 5));
+    counts->markShopCartRead();
+    EXPECT_EQ(posts.back(), post(ZDShopCartNewCount, 0, 6));
+
+    // Two counts asked together: the second waits for the first and each is posted.
+    posts.clear();
+    const size_t before = queries();
+    cart({"c1", "c2", "c4"}, {});
+    cart({"c5", "c6"}, {"c3"});
+    counts->getCountWithType(CountNotification::kShopCart, 1);
+    counts->getCountWithType(CountNotification::kShopCart, 1);
+    ASSERT_TRUE(heard(2));
+    EXPECT_EQ(posts, (std::vector<std::string>{post(ZDShopCartNewCount, 1, 5), post(ZDShopCartNewCount, 2, 5)}));
+    EXPECT_EQ(queries(), before + 2);
+
+    // A failed query posts nothing and keeps the badge; the count waiting behind it still runs.
+    posts.clear();
+    app->script("darevCart.queryCartList", {.body = sandbox::AppServerRoad::replyBody(-1, "服务繁忙")});
+    cart({"c1"}, {"c7"});
+    counts->getCountWithType(CountNotification::kShopCart, 1);
+    counts->getCountWithType(CountNotification::kShopCart, 1);
+    ASSERT_TRUE(heard(1));
+    env.runUntilIdle();
+    EXPECT_EQ(posts, std::vector<std::string>{post(ZDShopCartNewCount, 1, 5)});
+    EXPECT_EQ(counts->shopcartNew(), 1);
+
+    // The seen lines survive a restart, and are the shopper's alone.
+    counts = CountNotification::create();
+    posts.clear();
+    cart({"c1", "c2"}, {"c3"});
+    counts->getCountWithType(CountNotification::kShopCart, 1);
+    ASSERT_TRUE(heard(1));
+    EXPECT_EQ(posts.back(), post(ZDShopCartNewCount, 0, 5));
+    sandbox.logIn("another_shopper");
+    cart({"c1", "c2"}, {"c3"});
+    counts->getCountWithType(CountNotification::kShopCart, 1);
+    ASSERT_TRUE(heard(1));
+    EXPECT_EQ(posts.back(), post(ZDShopCartNewCount, 3, 5));
 }
 
 TEST(CountNotificationNewCountTest, CountsDistinctUnseenIdsAndNeverGoesBelowZero) {

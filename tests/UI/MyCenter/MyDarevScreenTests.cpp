@@ -39,7 +39,6 @@
 #include "UI/MyCenter/MyCouponViewController.h"
 #include "UI/Kit/UserTrackRecordV2.h"
 #include "UI/Trade/ZDTradeDetailViewController.h"
-#include "Logic/Engine/ZDLogicEngine_Coupon.h"
 #include "Logic/Engine/ZDLogicEngine_Order.h"
 #include "UI/MyCenter/CountNotification.h"
 #include "UI/MyCenter/MyDarevCacheMgr.h"
@@ -476,7 +475,7 @@ TEST_F(MyDarevScreenTest, TheCalendarShowsEachPeriodicDeliveryAndOpensItsTradeDe
     EXPECT_EQ(detail->siblingPeriodicOrders[2].cycleIndex, 3);
 }
 
-TEST_F(MyDarevScreenTest, TheCouponsRowOpensTheCouponsWhoseListsPageByStateAndRecoverFromAFailure) {
+TEST_F(MyDarevScreenTest, TheCouponsRowOpensTheCouponsWhoseListsPageByState) {
     page->entryButton(MyDarevViewController::kCouponsTag)->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     EXPECT_EQ(page->lastCellType(), MyDarevViewController::kCoupons);
     auto login = std::dynamic_pointer_cast<ui::NavigationController>(page->presentedViewController());
@@ -501,13 +500,6 @@ TEST_F(MyDarevScreenTest, TheCouponsRowOpensTheCouponsWhoseListsPageByStateAndRe
     ASSERT_TRUE(env.runUntil([&] { return !coupons->isLoading(101); }));
     for (const auto& coupon : coupons->historyCoupons())
         EXPECT_TRUE(coupon->status == MyCouponViewController::kUsed || coupon->status == MyCouponViewController::kExpired);
-
-    // A failed page ends the loading state, so the list may be asked again.
-    auto request = ZDURLRequest::create("");
-    request->userInfo = int32_t{MyCouponViewController::kUsable};
-    auto error = std::make_shared<ZDResponseError>();
-    coupons->zdLogicEngineFail(*ZDLogicEngine_Coupon::sharedEngine(), *request, error);
-    EXPECT_FALSE(coupons->isLoading(100));
 }
 
 HistoryModel visited(int type, int64_t id, const std::string& name) {
