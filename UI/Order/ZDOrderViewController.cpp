@@ -27,6 +27,7 @@
 #include "UI/Order/ZDSplitOrderViewController.h"
 #include "base/JsonRead.h"
 #include "base/NotificationCenter.h"
+#include "base/RunLoop.h"
 #include "ui/Button.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
@@ -163,9 +164,23 @@ void ZDOrderViewController::confirmBuyNow() {
             query->sellerId = std::to_string(sellerId_);
         if (!unionId.empty())
             query->unionId = unionId;
+        // The sheet's choices are priced and ordered as chosen.
+        if (!service_.empty())
+            query->serviceId = service_;
+        if (divisionCode_ != 0)
+            query->divisionCode = std::to_string(divisionCode_);
+        if (cycleCount_ > 0) {
+            query->cycleCount = std::to_string(cycleCount_);
+            query->cycleInterval = std::to_string(cycleInterval_);
+        }
+        query->preorder = isPreorder_;
     }
     query->includeDeliver = true;
-    query->queryDefaultAddress();
+    // An address the shopper chose receives the order at its city's price.
+    if (chosenAddress_ && !chosenAddress_->deliverId.empty())
+        query->queryAddressWithDeliverId(chosenAddress_->deliverId);
+    else
+        query->queryDefaultAddress();
     query->setDelegate(std::static_pointer_cast<ZDOrderViewController>(sharedFromThis()));
     std::weak_ptr<ZDOrderViewController> weak = std::static_pointer_cast<ZDOrderViewController>(sharedFromThis());
     query->requestDidFinishSelector = [weak](VADODServerDelegate&, VADODServer& request) {
@@ -187,8 +202,17 @@ void ZDOrderViewController::confirmBuyNow() {
         lines.push_back(result->title.value_or(""));
         if (result->skuDesc && !result->skuDesc->empty())
             lines.push_back(*result->skuDesc);
-        const double unit = result->unitPrice > 0 ? result->unitPrice : result->price;
+        if (result->periodicDesc && !result->periodicDesc->empty())
+            lines.push_back("周期购：" + *result->periodicDesc);
+        if (result->preorder)
+            lines.push_back("预订商品：到货后发货");
+        double unit = result->unitPrice > 0 ? result->unitPrice : result->price;
         lines.push_back("单价：¥" + yuan(unit) + " × " + std::to_string(result->quantity));
+        if (result->serviceDesc && !result->serviceDesc->empty()) {
+            lines.push_back("服务：" + *result->serviceDesc + " ¥" + yuan(result->servicePrice) + " × " +
+                            std::to_string(result->quantity));
+            unit += result->servicePrice;
+        }
         double post = 0;
         if (!delivery.postages.empty()) {
             const auto& postage = *delivery.postages.front();
@@ -493,11 +517,6 @@ void ZDOrderViewController::finishPayment(bool paid) {
         base::NotificationCenter::defaultCenter().postNotificationName(paid ? _ZDVureroSuccessNotification_
                                                                             : _ZDVureroFailNotification_);
     announceResult_ = false;
-    auto tips = ZDTipsManager::sharedManager();
-    if (paid)
-        tips->postSuccess(kPaidText);
-    else
-        tips->postMessage(kUnpaidText);
     base::Json ids = base::Json::array();
     for (const auto& id : createdOrderIds_)
         ids.push_back(id);
@@ -518,6 +537,15 @@ void ZDOrderViewController::finishPayment(bool paid) {
     *at = list;
     stack.erase(std::next(at), stack.end());
     navigation->setViewControllers(stack, true);
+    // On the next turn, on the order list: the form takes its screen's tips with it as it goes.
+    // (A delegate that took over, or the screen that took the form away, shows its own.)
+    base::RunLoop::main().postDelayed(0, list, [paid] {
+        auto tips = ZDTipsManager::sharedManager();
+        if (paid)
+            tips->postSuccess(kPaidText);
+        else
+            tips->postMessage(kUnpaidText);
+    });
 }
 
 bool ZDOrderViewController::awaitsPaymentApp() const {
