@@ -191,7 +191,7 @@ void ZDOrderViewController::confirmBuyNow() {
         auto result = typed->buildResult();
         if (!result || result->hidden.is_null() || !result->deliverList || result->deliverList->empty() ||
             !result->deliverList->front()->address) {
-            form->showFailure(kConfirmFailedText);
+            form->showConfirmFailure(kConfirmFailedText);
             return;
         }
         form->tradeBuy_ = result;
@@ -226,7 +226,7 @@ void ZDOrderViewController::confirmBuyNow() {
     };
     query->requestDidFailedSelector = [weak](VADODServerDelegate&, VADODServer& request) {
         if (auto form = weak.lock())
-            form->showFailure(orderErrorText(request, kConfirmFailedText));
+            form->showConfirmFailure(orderErrorText(request, kConfirmFailedText));
     };
     query->sendRequest();
 }
@@ -243,7 +243,7 @@ void ZDOrderViewController::confirmCart() {
             return;
         auto result = typed->buildConfirmOrderInfoResult();
         if (!result || !result->address || !result->cartSectionList || result->cartSectionList->empty()) {
-            form->showFailure(kConfirmFailedText);
+            form->showConfirmFailure(kConfirmFailedText);
             return;
         }
         form->cartConfirm_ = result;
@@ -273,7 +273,7 @@ void ZDOrderViewController::confirmCart() {
     };
     confirm->requestDidFailedSelector = [weak](VADODServerDelegate&, VADODServer& request) {
         if (auto form = weak.lock())
-            form->showFailure(orderErrorText(request, kConfirmFailedText));
+            form->showConfirmFailure(orderErrorText(request, kConfirmFailedText));
     };
     confirm->sendRequest();
 }
@@ -310,7 +310,40 @@ void ZDOrderViewController::showLines(std::vector<std::string> lines, const std:
     }, ui::ControlEventTouchUpInside);
     scrollView_->addSubview(addressButton_);
     totalLabel_->setText(totalText_);
+    submitButton_->setHidden(false);
     submitButton_->setEnabled(true);
+}
+
+void ZDOrderViewController::showConfirmFailure(const std::string& message) {
+    showFailure(message);
+    if (!scrollView_ || confirmed_)
+        return;
+    // Nothing to confirm: the reason stays on the form, with the way to another address (an
+    // address in the chosen area, or another one, may well be what it lacks).
+    const auto shown = scrollView_->subviews();
+    for (const auto& view : shown)
+        view->removeFromSuperview();
+    const double width = scrollView_->bounds().size.width;
+    auto reason = ui::Label::create({10, 10, width - 20, 2 * kOrderLineHeight});
+    reason->setFont(ui::Font::systemFont(14));
+    reason->setTextColor(UIColorEX::colorWithHexValue(0x333333));
+    reason->setNumberOfLines(2);
+    reason->setText(message);
+    scrollView_->addSubview(reason);
+    addressButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    addressButton_->setFrame({10, 20 + 2 * kOrderLineHeight, width - 20, kOrderLineHeight + 12});
+    addressButton_->setBackgroundColor(ui::Color::whiteColor());
+    addressButton_->setTitle(std::string("选择或新增收货地址"), ui::ControlStateNormal);
+    addressButton_->setTitleColor(UIColorEX::colorWithHexValue(0xFF5000), ui::ControlStateNormal);
+    std::weak_ptr<ZDOrderViewController> weak = std::static_pointer_cast<ZDOrderViewController>(sharedFromThis());
+    addressButton_->addTarget(sharedFromThis(), [weak](ui::Control&, unsigned) {
+        if (auto form = weak.lock()) form->chooseAddress();
+    }, ui::ControlEventTouchUpInside);
+    scrollView_->addSubview(addressButton_);
+    if (totalLabel_)
+        totalLabel_->setText("");
+    if (submitButton_)
+        submitButton_->setHidden(true);
 }
 
 void ZDOrderViewController::showFailure(const std::string& message) {
@@ -330,7 +363,7 @@ std::shared_ptr<KVShippingAddress> ZDOrderViewController::shownAddress() const {
 }
 
 void ZDOrderViewController::chooseAddress() {
-    if (!confirmed_ || submitting_ || paying_) return;
+    if (submitting_ || paying_) return;
     auto request = ZOZEShippingAddressListRequestEX::create();
     request->setDelegate(std::static_pointer_cast<ZDOrderViewController>(sharedFromThis()));
     std::weak_ptr<ZDOrderViewController> weak = std::static_pointer_cast<ZDOrderViewController>(sharedFromThis());

@@ -138,7 +138,8 @@ public:
     void paymentResult(const std::string& result);
 
     // The address row: fetches the shopper's addresses and opens them to choose from, the one
-    // in use marked. The chosen address then receives the order.
+    // in use marked (also when nothing could be confirmed). The chosen address then receives
+    // the order.
     void chooseAddress();
     bool zdAddressListViewControllerBack(ZDAddressListViewController& list,
                                          const std::shared_ptr<KVShippingAddress>& division,
@@ -161,6 +162,9 @@ private:
     // Whether this screen's payment is in the payment app's hands.
     bool awaitsPaymentApp() const;
     void showFailure(const std::string& message);
+    // A confirmation that failed: its reason on the form, and the address row to choose or add
+    // another address.
+    void showConfirmFailure(const std::string& message);
     void observePaymentNotifications();
 
     int formType_ = kFormBuyNow;
