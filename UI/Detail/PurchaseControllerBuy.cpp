@@ -208,7 +208,10 @@ void PurchaseController::zundabuy() {
     form->setSkuId(selectedSkuId());
     form->setService(selectedServicesString());
     form->setTtid(ttid);
-    form->setDivisionCode(currentDeliveryCity_ ? currentDeliveryCity_->divisionId : 0);
+    // The delivery area goes with the order where the sheet shows one (an item not sold
+    // everywhere): the order is for that area, at its price.
+    const bool areaShown = detail.salesTerritory && !detail.salesTerritory->isAllEnable;
+    form->setDivisionCode(areaShown ? deliveryDivisionId() : 0);
     pushOrderForm(form);
 }
 

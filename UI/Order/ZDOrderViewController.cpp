@@ -207,7 +207,9 @@ void ZDOrderViewController::confirmBuyNow() {
         if (result->preorder)
             lines.push_back("预订商品：到货后发货");
         double unit = result->unitPrice > 0 ? result->unitPrice : result->price;
-        lines.push_back("单价：¥" + yuan(unit) + " × " + std::to_string(result->quantity));
+        // A plan's price is for all its deliveries of one piece each.
+        const bool plan = result->periodicDesc && !result->periodicDesc->empty();
+        lines.push_back(std::string(plan ? "整期价：¥" : "单价：¥") + yuan(unit) + " × " + std::to_string(result->quantity));
         if (result->serviceDesc && !result->serviceDesc->empty()) {
             lines.push_back("服务：" + *result->serviceDesc + " ¥" + yuan(result->servicePrice) + " × " +
                             std::to_string(result->quantity));

@@ -598,7 +598,7 @@ void makeLaterSaleFacts(CatalogueItem& item) {
                                          .priceCents = unit - static_cast<int64_t>(k) * unit / 20 / 10 * 10,
                                          .deliveryTimes = kPlans[k],
                                          .intervalId = 1,
-                                         .intervalName = "每月一次"});
+                                         .intervalName = "每月"});
         }
         offer.firstOrderPriceCents = offer.options.empty() ? item.priceCents : offer.options.front().priceCents;
         item.periodicOffer = std::move(offer);

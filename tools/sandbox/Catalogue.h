@@ -107,7 +107,7 @@ struct CataloguePeriodicOption {
     int64_t priceCents = 0;   // one delivery
     int deliveryTimes = 0;
     int intervalId = 0;       // the interval between deliveries
-    std::string intervalName;
+    std::string intervalName;  // "每月": the sheet says "每月配送一次"
 };
 struct CataloguePeriodicOffer {
     std::vector<CataloguePeriodicOption> options;  // may be empty: an offer without plans

@@ -421,9 +421,8 @@ TradeStore::Answer TradeStore::queryTradeBuy(const std::string& user, const base
         out["itemInfo"]["servicePrice"] = yuanText(quote.services);
     }
     if (!plan.is_null())
-        out["itemInfo"]["periodicDesc"] = plan["name"].get<std::string>() + "，共" +
-                                          std::to_string(plan["deliveries"].get<int>()) + "次配送，" +
-                                          plan["interval"].get<std::string>() + "，每次" + std::to_string(p.quantity) + "件";
+        out["itemInfo"]["periodicDesc"] = plan["name"].get<std::string>() + "，" + plan["interval"].get<std::string>() +
+                                          "配送一次，每次" + std::to_string(p.quantity) + "件";
     if (offer["preorder"].get<bool>()) out["itemInfo"]["preorder"] = "true";
     out["promInfo"] = base::Json::array();
     if (discounted && plan.is_null()) {

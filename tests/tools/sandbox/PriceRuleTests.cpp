@@ -220,8 +220,7 @@ TEST_F(PriceRuleTest, APeriodicPlanIsPricedAndKeptWithTheOrder) {
                                         {"cycleInterval", std::to_string(plan.intervalId)}}));
     ASSERT_TRUE(offer.ok()) << offer.code;
     EXPECT_EQ(offer.data["itemInfo"]["unitPrice"], sandbox::yuanText(plan.priceCents * plan.deliveryTimes));
-    EXPECT_NE(base::jsonString(offer.data["itemInfo"], "periodicDesc").find(std::to_string(plan.deliveryTimes) + "次配送"),
-              std::string::npos);
+    EXPECT_EQ(base::jsonString(offer.data["itemInfo"], "periodicDesc").rfind(plan.name + "，", 0), 0u);
     std::string code;
     const base::Json bought = order(offer, code);
     ASSERT_FALSE(bought.is_null()) << code;
