@@ -42,6 +42,20 @@ std::string configFor(const std::string& set, const std::string& installed) {
 
 }  // namespace
 
+namespace {
+
+// "99.50" in cents; 0 for a text that is no amount.
+int64_t centsOfYuan(const std::string& text) {
+    const size_t dot = text.find('.');
+    const auto whole = decimal(text.substr(0, dot), 9);
+    std::string fraction = dot == std::string::npos ? "00" : text.substr(dot + 1);
+    if (fraction.size() == 1) fraction += "0";
+    const auto cents = decimal(fraction, 2);
+    return whole && cents && fraction.size() == 2 ? *whole * 100 + *cents : 0;
+}
+
+}  // namespace
+
 // What the cashier shows of an order text: the amount due, each trade's goods and number. A
 // trade the trade store does not know (a phone top-up) shows its number only.
 std::string CashierRoad::orderSummaryHtml(const std::string& order) const {
@@ -52,6 +66,15 @@ std::string CashierRoad::orderSummaryHtml(const std::string& order) const {
     for (const auto& payId : tradeNumbersOf(order)) {
         const base::Json trade = store->orderOfPayment(payId);
         if (trade.is_null()) {
+            // A phone top-up: its card and amount, and the payment's number.
+            const base::Json topUp = rechargeOrder(dataFolder_, payId);
+            if (topUp.is_object()) {
+                priced = true;
+                due += centsOfYuan(base::jsonString(topUp, "totalFee"));
+                goods += "<p>手机充值 " + escapeHtml(base::jsonString(topUp, "account")) + " " +
+                         escapeHtml(base::jsonString(topUp, "facePrice")) + "　¥" +
+                         escapeHtml(base::jsonString(topUp, "totalFee")) + "</p>";
+            }
             numbers += "<p>交易号：" + escapeHtml(payId) + "</p>";
             continue;
         }
