@@ -208,10 +208,10 @@ void PurchaseController::zundabuy() {
     form->setSkuId(selectedSkuId());
     form->setService(selectedServicesString());
     form->setTtid(ttid);
-    // The delivery area goes with the order where the sheet shows one (an item not sold
-    // everywhere): the order is for that area, at its price.
+    // A delivery area the shopper chose in the sheet's picker goes with the order, which is then
+    // for that area at its price; without one the order goes to the default address.
     const bool areaShown = detail.salesTerritory && !detail.salesTerritory->isAllEnable;
-    form->setDivisionCode(areaShown ? deliveryDivisionId() : 0);
+    form->setDivisionCode(areaShown ? currentDivisionId_ : 0);
     pushOrderForm(form);
 }
 
