@@ -383,12 +383,12 @@ TEST(Catalogue, OffersOfABarcodeComeFromShopsOfTheProductsKind) {
                                     [&](const auto& item) { return item.categoryId == category.id; });
         ASSERT_NE(product, c.items.end());
         const auto offers = c.offersLike(*product);
-        size_t fromKnownShops = 0, fromOthers = 0;
+        size_t fromKnownShops = 0;
         for (const auto* offer : offers) {
             EXPECT_EQ(offer->categoryId, category.id) << offer->title;
             const int64_t seller = c.shop(offer->shopId)->categoryId;
             EXPECT_TRUE(seller == 0 || seller == category.id) << c.shop(offer->shopId)->nick << " " << offer->title;
-            (seller == category.id ? fromKnownShops : fromOthers) += 1;
+            if (seller == category.id) ++fromKnownShops;
         }
         EXPECT_GT(fromKnownShops, 0u);
         // Some of the category's goods are sold by shops known for another kind.
