@@ -68,6 +68,7 @@ Quote quoteOf(const CatalogueItem& item, const CatalogueSku* sku, const std::str
         }
         quote.services += price->cents;
         quote.serviceNames += (quote.serviceNames.empty() ? "" : ",") + price->name;
+        quote.servicePrices.push_back(*price);
     }
     return quote;
 }
@@ -81,22 +82,9 @@ Quote lineQuote(const CatalogueItem& item, const CatalogueSku* sku, const base::
 }
 
 std::string servicesText(const CatalogueItem& item, const CatalogueSku* sku, const base::Json& line) {
-    const Quote quote = lineQuote(item, sku, line);
-    if (quote.serviceNames.empty()) return "";
-    // Each chosen service priced again, in the order they were chosen.
-    const std::string ids = line.value("serviceId", "");
-    const std::string city = cityOfDivision(line.value("divisionId", ""));
     std::string out;
-    for (size_t start = 0; start < ids.size();) {
-        const size_t dash = std::min(ids.find('-', start), ids.size());
-        const std::string piece = ids.substr(start, dash - start);
-        start = dash + 1;
-        const size_t bar = piece.find('|');
-        const auto price = item.servicePrice(static_cast<int>(number(piece.substr(0, bar))),
-                                             bar == std::string::npos ? 0 : static_cast<int>(number(piece.substr(bar + 1))),
-                                             sku ? sku->id : 0, city == "0" ? "" : city);
-        if (price) out += (out.empty() ? "" : ",") + price->name + ":" + std::to_string(price->cents);
-    }
+    for (const auto& price : lineQuote(item, sku, line).servicePrices)
+        out += (out.empty() ? "" : ",") + price.name + ":" + std::to_string(price.cents);
     return out;
 }
 

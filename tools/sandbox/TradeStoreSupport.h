@@ -48,6 +48,7 @@ struct Quote {
     int64_t goods = 0;     // after the discount or the members' price
     int64_t services = 0;  // the chosen services of one unit
     std::string serviceNames;  // "延保一年,送货上门"
+    std::vector<CatalogueItem::ServicePrice> servicePrices;  // each chosen service, in order
     const char* error = nullptr;
     int64_t unit() const { return goods + services; }
 };
