@@ -20,6 +20,10 @@ ZOZEQueryTradeBuyResultEX::ZOZEQueryTradeBuyResultEX(const base::Json& data) {
         skuDesc = base::jsonOptionalString(info, "skuDesc");
         title = base::jsonOptionalString(info, "title");
         sellerNick = base::jsonOptionalString(info, "sellerNick");
+        serviceDesc = base::jsonOptionalString(info, "serviceDesc");
+        servicePrice = base::jsonDouble(info, "servicePrice");
+        periodicDesc = base::jsonOptionalString(info, "periodicDesc");
+        preorder = base::jsonString(info, "preorder") == "true";
     }
     if (const base::Json& list = base::jsonArray(data, "promInfo"); list.is_array() && !list.empty())
         promotionManager = std::make_shared<KVPromotionManagerEX>(list);
@@ -49,6 +53,10 @@ void ZOZEQueryTradeBuyRequestEX::sendRequest() {
     gateway::addDataText(*this, pid, "pid");
     gateway::addDataText(*this, strPid, "strPid");
     gateway::addDataText(*this, unionId, "unionId");
+    for (const auto& [value, key] : {std::pair{&serviceId, "serviceId"}, std::pair{&divisionCode, "divisionCode"},
+                                     std::pair{&cycleCount, "cycleCount"}, std::pair{&cycleInterval, "cycleInterval"}})
+        if (*value && !(*value)->empty()) addDataParam(**value, key);
+    if (preorder) addDataParam(std::string("true"), "preorder");
     // The caller's app key replaces the configured one; an unset one keeps it, since a call
     // without an app key is refused whatever it asks.
     if (appKey && !appKey->empty())

@@ -30,6 +30,11 @@ public:
     std::optional<std::vector<std::shared_ptr<KVDeliveryInfoEX>>> deliverList;
     std::optional<std::string> checkCode;
     base::Json virtualInfoList;  // null when absent
+    // The purchase sheet's choices as the trade service priced them (itemInfo "serviceDesc",
+    // "servicePrice" a unit's services, "periodicDesc" the plan, "preorder" "true").
+    std::optional<std::string> serviceDesc, periodicDesc;
+    double servicePrice = 0;
+    bool preorder = false;
 };
 
 class ZOZEQueryTradeBuyRequestEX : public ZOZERequest {
@@ -51,6 +56,11 @@ public:
     std::optional<std::string> itemId, skuId;
     uint32_t quantity = 0;
     std::optional<std::string> tgKey, sellerId, appKey, pid, strPid, unionId;
+    // The purchase sheet's choices, each sent only when set: the services ("<service>|<option>"
+    // pieces joined by "-"), the delivery division, the periodic plan (its periodicity and
+    // interval ids) and the pre-order flag.
+    std::optional<std::string> serviceId, divisionCode, cycleCount, cycleInterval;
+    bool preorder = false;
 
 protected:
     ZOZEQueryTradeBuyRequestEX() = default;

@@ -131,10 +131,40 @@ double PeriodicPriceDescriptionView::drawContent(ui::GraphicsContext* context) {
     const ui::Color colour = UIColorEX::colorWithHexValue(0x888888);
     const double width = std::floor(frame().width() - 20);
     double y = 0;
+    const double unlimited = static_cast<double>(std::numeric_limits<int32_t>::max());
+    auto fits = [&](const std::string& text) { return ui::sizeWithFont(text, font, {unlimited, unlimited}).width <= width; };
     for (const std::string& description : descriptions_) {
-        const auto lines = NSStringEX::splitStringForWidthUseFont(description, static_cast<int>(width), font);
-        if (!lines) continue;
-        for (const std::string& line : *lines) {
+        // A description too wide breaks after a comma where it can, so no amount is cut in two;
+        // a part still too wide breaks by the width.
+        std::vector<std::string> parts;
+        const std::string comma = "，";
+        for (size_t start = 0; start < description.size();) {
+            const size_t at = description.find(comma, start);
+            const size_t end = at == std::string::npos ? description.size() : at + comma.size();
+            parts.push_back(description.substr(start, end - start));
+            start = end;
+        }
+        std::vector<std::string> lines;
+        std::string current;
+        for (const std::string& part : parts) {
+            if (current.empty() || fits(current + part)) {
+                current += part;
+                continue;
+            }
+            lines.push_back(current);
+            current = part;
+        }
+        if (!current.empty()) lines.push_back(current);
+        std::vector<std::string> drawn;
+        for (const std::string& line : lines) {
+            if (fits(line)) {
+                drawn.push_back(line);
+                continue;
+            }
+            if (const auto pieces = NSStringEX::splitStringForWidthUseFont(line, static_cast<int>(width), font))
+                drawn.insert(drawn.end(), pieces->begin(), pieces->end());
+        }
+        for (const std::string& line : drawn) {
             const ui::Size size = ui::sizeWithFont(line, font, {width, static_cast<double>(std::numeric_limits<int32_t>::max())});
             if (context) ui::drawText(*context, line, {10, y, size.width, size.height}, font, colour);
             y += size.height + 2;

@@ -37,6 +37,7 @@
 #include "UI/Order/ZDOrderViewController.h"
 #include "base/Bundle.h"
 #include "base/NotificationCenter.h"
+#include "base/RunLoop.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
 
@@ -207,7 +208,10 @@ void PurchaseController::zundabuy() {
     form->setSkuId(selectedSkuId());
     form->setService(selectedServicesString());
     form->setTtid(ttid);
-    form->setDivisionCode(currentDeliveryCity_ ? currentDeliveryCity_->divisionId : 0);
+    // A delivery area the shopper chose in the sheet's picker goes with the order, which is then
+    // for that area at its price; without one the order goes to the default address.
+    const bool areaShown = detail.salesTerritory && !detail.salesTerritory->isAllEnable;
+    form->setDivisionCode(areaShown ? currentDivisionId_ : 0);
     pushOrderForm(form);
 }
 
@@ -271,11 +275,16 @@ void PurchaseController::leaveAfterPayment(const std::string& text, bool paid) {
     const auto& stack = navigation->viewControllers();
     const auto at = std::find(stack.begin(), stack.end(), self());
     if (at == stack.end() || at == stack.begin()) return;
-    if (paid)
-        ZDTipsManager::sharedManager()->postSuccess(text);
-    else
-        ZDTipsManager::sharedManager()->postError(text);
-    navigation->popToViewController(*(at - 1), false);
+    const std::shared_ptr<ui::ViewController> landing = *(at - 1);
+    navigation->popToViewController(landing, false);
+    // On the next turn, on the screen the shopper lands on: the sheet and its form take their
+    // screens' tips with them as they go.
+    base::RunLoop::main().postDelayed(0, landing, [text, paid] {
+        if (paid)
+            ZDTipsManager::sharedManager()->postSuccess(text);
+        else
+            ZDTipsManager::sharedManager()->postError(text);
+    });
 }
 
 void PurchaseController::actionVureroSuccess() {

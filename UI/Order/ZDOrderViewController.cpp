@@ -27,6 +27,7 @@
 #include "UI/Order/ZDSplitOrderViewController.h"
 #include "base/JsonRead.h"
 #include "base/NotificationCenter.h"
+#include "base/RunLoop.h"
 #include "ui/Button.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
@@ -163,9 +164,23 @@ void ZDOrderViewController::confirmBuyNow() {
             query->sellerId = std::to_string(sellerId_);
         if (!unionId.empty())
             query->unionId = unionId;
+        // The sheet's choices are priced and ordered as chosen.
+        if (!service_.empty())
+            query->serviceId = service_;
+        if (divisionCode_ != 0)
+            query->divisionCode = std::to_string(divisionCode_);
+        if (cycleCount_ > 0) {
+            query->cycleCount = std::to_string(cycleCount_);
+            query->cycleInterval = std::to_string(cycleInterval_);
+        }
+        query->preorder = isPreorder_;
     }
     query->includeDeliver = true;
-    query->queryDefaultAddress();
+    // An address the shopper chose receives the order at its city's price.
+    if (chosenAddress_ && !chosenAddress_->deliverId.empty())
+        query->queryAddressWithDeliverId(chosenAddress_->deliverId);
+    else
+        query->queryDefaultAddress();
     query->setDelegate(std::static_pointer_cast<ZDOrderViewController>(sharedFromThis()));
     std::weak_ptr<ZDOrderViewController> weak = std::static_pointer_cast<ZDOrderViewController>(sharedFromThis());
     query->requestDidFinishSelector = [weak](VADODServerDelegate&, VADODServer& request) {
@@ -176,7 +191,7 @@ void ZDOrderViewController::confirmBuyNow() {
         auto result = typed->buildResult();
         if (!result || result->hidden.is_null() || !result->deliverList || result->deliverList->empty() ||
             !result->deliverList->front()->address) {
-            form->showFailure(kConfirmFailedText);
+            form->showConfirmFailure(kConfirmFailedText);
             return;
         }
         form->tradeBuy_ = result;
@@ -187,8 +202,19 @@ void ZDOrderViewController::confirmBuyNow() {
         lines.push_back(result->title.value_or(""));
         if (result->skuDesc && !result->skuDesc->empty())
             lines.push_back(*result->skuDesc);
-        const double unit = result->unitPrice > 0 ? result->unitPrice : result->price;
-        lines.push_back("单价：¥" + yuan(unit) + " × " + std::to_string(result->quantity));
+        if (result->periodicDesc && !result->periodicDesc->empty())
+            lines.push_back("周期购：" + *result->periodicDesc);
+        if (result->preorder)
+            lines.push_back("预订商品：到货后发货");
+        double unit = result->unitPrice > 0 ? result->unitPrice : result->price;
+        // A plan's price is for all its deliveries of one piece each.
+        const bool plan = result->periodicDesc && !result->periodicDesc->empty();
+        lines.push_back(std::string(plan ? "整期价：¥" : "单价：¥") + yuan(unit) + " × " + std::to_string(result->quantity));
+        if (result->serviceDesc && !result->serviceDesc->empty()) {
+            lines.push_back("服务：" + *result->serviceDesc + " ¥" + yuan(result->servicePrice) + " × " +
+                            std::to_string(result->quantity));
+            unit += result->servicePrice;
+        }
         double post = 0;
         if (!delivery.postages.empty()) {
             const auto& postage = *delivery.postages.front();
@@ -202,7 +228,7 @@ void ZDOrderViewController::confirmBuyNow() {
     };
     query->requestDidFailedSelector = [weak](VADODServerDelegate&, VADODServer& request) {
         if (auto form = weak.lock())
-            form->showFailure(orderErrorText(request, kConfirmFailedText));
+            form->showConfirmFailure(orderErrorText(request, kConfirmFailedText));
     };
     query->sendRequest();
 }
@@ -219,7 +245,7 @@ void ZDOrderViewController::confirmCart() {
             return;
         auto result = typed->buildConfirmOrderInfoResult();
         if (!result || !result->address || !result->cartSectionList || result->cartSectionList->empty()) {
-            form->showFailure(kConfirmFailedText);
+            form->showConfirmFailure(kConfirmFailedText);
             return;
         }
         form->cartConfirm_ = result;
@@ -249,7 +275,7 @@ void ZDOrderViewController::confirmCart() {
     };
     confirm->requestDidFailedSelector = [weak](VADODServerDelegate&, VADODServer& request) {
         if (auto form = weak.lock())
-            form->showFailure(orderErrorText(request, kConfirmFailedText));
+            form->showConfirmFailure(orderErrorText(request, kConfirmFailedText));
     };
     confirm->sendRequest();
 }
@@ -286,7 +312,40 @@ void ZDOrderViewController::showLines(std::vector<std::string> lines, const std:
     }, ui::ControlEventTouchUpInside);
     scrollView_->addSubview(addressButton_);
     totalLabel_->setText(totalText_);
+    submitButton_->setHidden(false);
     submitButton_->setEnabled(true);
+}
+
+void ZDOrderViewController::showConfirmFailure(const std::string& message) {
+    showFailure(message);
+    if (!scrollView_ || confirmed_)
+        return;
+    // Nothing to confirm: the reason stays on the form, with the way to another address (an
+    // address in the chosen area, or another one, may well be what it lacks).
+    const auto shown = scrollView_->subviews();
+    for (const auto& view : shown)
+        view->removeFromSuperview();
+    const double width = scrollView_->bounds().size.width;
+    auto reason = ui::Label::create({10, 10, width - 20, 2 * kOrderLineHeight});
+    reason->setFont(ui::Font::systemFont(14));
+    reason->setTextColor(UIColorEX::colorWithHexValue(0x333333));
+    reason->setNumberOfLines(2);
+    reason->setText(message);
+    scrollView_->addSubview(reason);
+    addressButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    addressButton_->setFrame({10, 20 + 2 * kOrderLineHeight, width - 20, kOrderLineHeight + 12});
+    addressButton_->setBackgroundColor(ui::Color::whiteColor());
+    addressButton_->setTitle(std::string("选择或新增收货地址"), ui::ControlStateNormal);
+    addressButton_->setTitleColor(UIColorEX::colorWithHexValue(0xFF5000), ui::ControlStateNormal);
+    std::weak_ptr<ZDOrderViewController> weak = std::static_pointer_cast<ZDOrderViewController>(sharedFromThis());
+    addressButton_->addTarget(sharedFromThis(), [weak](ui::Control&, unsigned) {
+        if (auto form = weak.lock()) form->chooseAddress();
+    }, ui::ControlEventTouchUpInside);
+    scrollView_->addSubview(addressButton_);
+    if (totalLabel_)
+        totalLabel_->setText("");
+    if (submitButton_)
+        submitButton_->setHidden(true);
 }
 
 void ZDOrderViewController::showFailure(const std::string& message) {
@@ -306,7 +365,7 @@ std::shared_ptr<KVShippingAddress> ZDOrderViewController::shownAddress() const {
 }
 
 void ZDOrderViewController::chooseAddress() {
-    if (!confirmed_ || submitting_ || paying_) return;
+    if (submitting_ || paying_) return;
     auto request = ZOZEShippingAddressListRequestEX::create();
     request->setDelegate(std::static_pointer_cast<ZDOrderViewController>(sharedFromThis()));
     std::weak_ptr<ZDOrderViewController> weak = std::static_pointer_cast<ZDOrderViewController>(sharedFromThis());
@@ -493,11 +552,6 @@ void ZDOrderViewController::finishPayment(bool paid) {
         base::NotificationCenter::defaultCenter().postNotificationName(paid ? _ZDVureroSuccessNotification_
                                                                             : _ZDVureroFailNotification_);
     announceResult_ = false;
-    auto tips = ZDTipsManager::sharedManager();
-    if (paid)
-        tips->postSuccess(kPaidText);
-    else
-        tips->postMessage(kUnpaidText);
     base::Json ids = base::Json::array();
     for (const auto& id : createdOrderIds_)
         ids.push_back(id);
@@ -518,6 +572,15 @@ void ZDOrderViewController::finishPayment(bool paid) {
     *at = list;
     stack.erase(std::next(at), stack.end());
     navigation->setViewControllers(stack, true);
+    // On the next turn, on the order list: the form takes its screen's tips with it as it goes.
+    // (A delegate that took over, or the screen that took the form away, shows its own.)
+    base::RunLoop::main().postDelayed(0, list, [paid] {
+        auto tips = ZDTipsManager::sharedManager();
+        if (paid)
+            tips->postSuccess(kPaidText);
+        else
+            tips->postMessage(kUnpaidText);
+    });
 }
 
 bool ZDOrderViewController::awaitsPaymentApp() const {

@@ -14,6 +14,9 @@
 //
 // Forms 0 and 1 confirm through the gateway's trade-buy preparation and create the order with
 // its hidden order data; form 2 confirms the named cart lines and creates one order per seller.
+// Form 0 hands the sheet's services, delivery division, periodic plan and pre-order flag to the
+// preparation, which prices and orders them (or refuses a choice it cannot honour); the form
+// shows them, and the default address in the chosen division receives the order.
 //
 // A payment's result is believed only when the payment service signed it for this very
 // payment, or when the server lists the order as paid. Only the form that started a payment
@@ -135,7 +138,8 @@ public:
     void paymentResult(const std::string& result);
 
     // The address row: fetches the shopper's addresses and opens them to choose from, the one
-    // in use marked. The chosen address then receives the order.
+    // in use marked (also when nothing could be confirmed). The chosen address then receives
+    // the order.
     void chooseAddress();
     bool zdAddressListViewControllerBack(ZDAddressListViewController& list,
                                          const std::shared_ptr<KVShippingAddress>& division,
@@ -158,6 +162,9 @@ private:
     // Whether this screen's payment is in the payment app's hands.
     bool awaitsPaymentApp() const;
     void showFailure(const std::string& message);
+    // A confirmation that failed: its reason on the form, and the address row to choose or add
+    // another address.
+    void showConfirmFailure(const std::string& message);
     void observePaymentNotifications();
 
     int formType_ = kFormBuyNow;

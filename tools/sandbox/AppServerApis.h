@@ -71,9 +71,9 @@ void installBrandApis(AppServerRoad& road, const GatewayRoad& sessions);
 // "oss.intlBrands", "oss.queryShoppoStore", "oss.ad" and "oss.config": the home page's
 // brands, supermarket switch, advertisements, channel grid and supermarket shop list.
 void installHomeApis(AppServerRoad& road);
-// "queryOrder.periodicOrders": the deliveries of the shopper's periodic orders (a session
-// is required).
-void installOrderApis(AppServerRoad& road, const GatewayRoad& sessions);
+// "queryOrder.periodicOrders": the deliveries of the shopper's paid periodic orders in the
+// trade store under <dataFolder>/gateway (a session is required).
+void installOrderApis(AppServerRoad& road, const GatewayRoad& sessions, const std::string& dataFolder);
 
 // "darevCart.queryCartList", "darevCart.addCart", "darevCart.updateCartCount" and
 // "darevCart.delCart": the shopper's cart (TradeStore.h), kept under <dataFolder>/gateway.

@@ -32,8 +32,8 @@ constexpr int64_t kMaskPresell = int64_t{1} << 25;
 // The city a detail is located in when the call names none: the first the item is sold in.
 constexpr char kDefaultCity[] = "330100";
 
-constexpr int kWarrantyService = 101;
-constexpr int kDoorService = 102;
+constexpr int kWarrantyService = CatalogueItem::kWarrantyService;
+constexpr int kDoorService = CatalogueItem::kDoorService;
 
 int64_t millis(int64_t seconds) { return seconds * 1000; }
 
@@ -127,17 +127,18 @@ base::Json serviceOf(const CatalogueItem& item, const std::string& city) {
     service["serviceItems"][std::to_string(kDoorService)] = {
         {"serviceId", kDoorService}, {"name", "送货上门"}, {"multiSelect", false}, {"desc", "送货到家门口"},
         {"notShowZeng", false}, {"serviceSkus", base::Json::array()}};
-    auto pricesFor = [](int64_t cents) {
-        const int64_t oneYear = cents / 20, twoYears = cents / 10;
+    auto pricesFor = [&](int64_t skuId) {
+        const int64_t oneYear = item.servicePrice(kWarrantyService, 1, skuId, city)->cents;
+        const int64_t twoYears = item.servicePrice(kWarrantyService, 2, skuId, city)->cents;
         return base::Json::array(
             {{{"id", kWarrantyService}, {"price", yuanText(oneYear)}, {"isFree", false},
               {"serviceSkuPrices", {{"1", {{"id", 1}, {"price", yuanText(oneYear)}, {"isFree", false}}},
                                     {"2", {{"id", 2}, {"price", yuanText(twoYears)}, {"isFree", false}}}}}},
              {{"id", kDoorService}, {"price", "0.00"}, {"isFree", true}, {"serviceSkuPrices", base::Json::object()}}});
     };
-    if (item.skus.empty()) service["skuServiceListMap"]["0"] = pricesFor(item.priceInCity(0, city));
+    if (item.skus.empty()) service["skuServiceListMap"]["0"] = pricesFor(0);
     for (const CatalogueSku& sku : item.skus)
-        service["skuServiceListMap"][std::to_string(sku.id)] = pricesFor(item.priceInCity(sku.id, city));
+        service["skuServiceListMap"][std::to_string(sku.id)] = pricesFor(sku.id);
     return service;
 }
 

@@ -31,8 +31,8 @@ constexpr int kBuyMarkRefused = -2;
 
 // Services sold with an item: an extended warranty with two options, and a free delivery
 // to the door (no options).
-constexpr int kWarrantyService = 101;
-constexpr int kDoorService = 102;
+constexpr int kWarrantyService = CatalogueItem::kWarrantyService;
+constexpr int kDoorService = CatalogueItem::kDoorService;
 
 std::string centsText(int64_t cents) { return std::to_string(cents); }
 
@@ -54,8 +54,11 @@ base::Json serviceOffer(const CatalogueItem& item, int location) {
                                     {"icon", "/img/tote.png"}, {"link", "http://m.darev.test/service/door"},
                                     {"spuId", 9002}, {"spuName", "送货上门"},
                                     {"uniqueServices", base::Json::array()}});
-    auto skuServices = [&](int64_t priceCents) {
-        const int64_t oneYear = priceCents / 20, twoYears = priceCents / 10;
+    // Priced in the city of the call, as the item page prices them.
+    const std::string city = std::to_string(location);
+    auto skuServices = [&](int64_t skuId) {
+        const int64_t oneYear = item.servicePrice(kWarrantyService, 1, skuId, city)->cents;
+        const int64_t twoYears = item.servicePrice(kWarrantyService, 2, skuId, city)->cents;
         return base::Json::array(
             {{{"id", kWarrantyService}, {"price", centsText(oneYear)}, {"viewPrice", yuanText(oneYear)},
               {"uniqueServices", {{{"uniqueId", 1}, {"price", centsText(oneYear)}, {"viewPrice", yuanText(oneYear)}},
@@ -63,9 +66,9 @@ base::Json serviceOffer(const CatalogueItem& item, int location) {
              {{"id", kDoorService}, {"price", "0"}, {"viewPrice", "0.00"}, {"uniqueServices", base::Json::array()}}});
     };
     if (item.skus.empty())
-        service["skuServices"]["0"] = skuServices(item.priceCents);
+        service["skuServices"]["0"] = skuServices(0);
     for (const CatalogueSku& sku : item.skus)
-        service["skuServices"][std::to_string(sku.id)] = skuServices(sku.priceCents);
+        service["skuServices"][std::to_string(sku.id)] = skuServices(sku.id);
     return service;
 }
 
@@ -77,14 +80,15 @@ base::Json stockOf(const CatalogueItem& item, const TradeStore& left) {
     return stock;
 }
 
-// Where the item is sold; each SKU costs the same in every city it is sold in.
+// Where the item is sold, and each SKU's price in each of those cities (as the item page has it).
 base::Json salesAreaOf(const CatalogueItem& item) {
     base::Json areas = base::Json::array();
     for (const std::string& city : item.soldAreas) areas.push_back(base::int64Value(base::Json(city)));
     base::Json prices = base::Json::object();
     for (const CatalogueSku& sku : item.skus) {
         base::Json list = base::Json::array();
-        for (const base::Json& city : areas) list.push_back({{"location", city}, {"price", sku.priceCents}});
+        for (const std::string& city : item.soldAreas)
+            list.push_back({{"location", base::int64Value(base::Json(city))}, {"price", item.priceInCity(sku.id, city)}});
         prices[std::to_string(sku.id)] = list;
     }
     return {{"restriction", !item.soldAreas.empty()}, {"allAreaSales", item.soldAreas.empty()},

@@ -71,7 +71,7 @@ Answer qrCenter(const Call& call) {
 }
 
 // The offers of a scanned barcode: the product is the catalogue item the code falls on, the
-// offers every item of its category, best sellers first.
+// offers the catalogue's goods like it (Catalogue::offersLike).
 Answer barcodeScan(const Call& call) {
     const std::string gtin = base::jsonString(call.data, "gtin");
     if (gtin.empty() || gtin.size() > 14 ||
@@ -80,11 +80,7 @@ Answer barcodeScan(const Call& call) {
     const Catalogue& catalogue = Catalogue::shared();
     const CatalogueItem& product =
         catalogue.items[barcodeItemIndex(gtin)];
-    std::vector<const CatalogueItem*> offers;
-    for (const auto& item : catalogue.items)
-        if (item.categoryId == product.categoryId) offers.push_back(&item);
-    std::stable_sort(offers.begin(), offers.end(),
-                     [](const auto* a, const auto* b) { return a->sold > b->sold; });
+    const std::vector<const CatalogueItem*> offers = catalogue.offersLike(product);
     const int64_t page = std::max<int64_t>(1, base::jsonInt64(call.data, "page", 1));
     const int64_t size = std::clamp<int64_t>(base::jsonInt64(call.data, "size", 10), 1, 50);
     Answer answer;

@@ -6,6 +6,7 @@
 #include "base/FileManager.h"
 #include "base/JsonRead.h"
 #include "base/PublicKey.h"
+#include "sandbox/Catalogue.h"
 #include "sandbox/GatewayRechargeApis.h"
 #include "sandbox/RoadSupport.h"
 #include "sandbox/TradeStore.h"
@@ -40,6 +41,56 @@ std::string configFor(const std::string& set, const std::string& installed) {
 }
 
 }  // namespace
+
+namespace {
+
+// "99.50" in cents; 0 for a text that is no amount.
+int64_t centsOfYuan(const std::string& text) {
+    const size_t dot = text.find('.');
+    const auto whole = decimal(text.substr(0, dot), 9);
+    std::string fraction = dot == std::string::npos ? "00" : text.substr(dot + 1);
+    if (fraction.size() == 1) fraction += "0";
+    const auto cents = decimal(fraction, 2);
+    return whole && cents && fraction.size() == 2 ? *whole * 100 + *cents : 0;
+}
+
+}  // namespace
+
+// What the cashier shows of an order text: the amount due, each trade's goods and number. A
+// trade the trade store does not know (a phone top-up) shows its number only.
+std::string CashierRoad::orderSummaryHtml(const std::string& order) const {
+    auto store = TradeStore::shared(base::appendPath(dataFolder_, "gateway"));
+    int64_t due = 0;
+    bool priced = false;
+    std::string goods, numbers;
+    for (const auto& payId : tradeNumbersOf(order)) {
+        const base::Json trade = store->orderOfPayment(payId);
+        if (trade.is_null()) {
+            // A phone top-up: its card and amount, and the payment's number.
+            const base::Json topUp = rechargeOrder(dataFolder_, payId);
+            if (topUp.is_object()) {
+                priced = true;
+                due += centsOfYuan(base::jsonString(topUp, "totalFee"));
+                goods += "<p>手机充值 " + escapeHtml(base::jsonString(topUp, "account")) + " " +
+                         escapeHtml(base::jsonString(topUp, "facePrice")) + "　¥" +
+                         escapeHtml(base::jsonString(topUp, "totalFee")) + "</p>";
+            }
+            numbers += "<p>交易号：" + escapeHtml(payId) + "</p>";
+            continue;
+        }
+        priced = true;
+        due += trade["goodsCents"].get<int64_t>() + trade["postCents"].get<int64_t>();
+        for (const auto& line : trade["lines"])
+            goods += "<p>" + escapeHtml(line["title"].get<std::string>()) + " × " +
+                     std::to_string(line["quantity"].get<int>()) + "　¥" +
+                     yuanText(line["unitCents"].get<int64_t>() * line["quantity"].get<int>()) + "</p>";
+        if (trade["postCents"].get<int64_t>() > 0) goods += "<p>运费　¥" + yuanText(trade["postCents"].get<int64_t>()) + "</p>";
+        numbers += "<p>订单号：" + escapeHtml(trade["bizOrderId"].get<std::string>()) + "</p>";
+    }
+    std::string html = "<h2>收银台</h2>";
+    if (priced) html += "<p>应付金额</p><h1>¥" + yuanText(due) + "</h1>";
+    return html + goods + numbers;
+}
 
 CashierRoad::CashierRoad(const std::string& dataFolder)
     : folder_(base::appendPath(dataFolder, "cashier")), dataFolder_(dataFolder) {}
@@ -206,16 +257,21 @@ void CashierRoad::install(httplib::Server& server) {
     });
     server.Get("/cashier/pay", [this](const httplib::Request& request, httplib::Response& response) {
         noteCall("pay", base::Json{{"o", request.get_param_value("o")}});
-        std::lock_guard guard(mutex_);
-        auto order = orders_.find(request.get_param_value("o"));
-        if (order == orders_.end()) {
-            response.status = 404;
-            return;
+        std::string token, order;
+        {
+            std::lock_guard guard(mutex_);
+            auto found = orders_.find(request.get_param_value("o"));
+            if (found == orders_.end()) {
+                response.status = 404;
+                return;
+            }
+            token = found->first;
+            order = found->second;
         }
         response.set_content("<html><head><title>收银台</title></head><body>"
-                             "<!-- sdk_callback_code:{\"title\":\"订单\",\"url\":\"/cashier/pay?o=" + order->first + "\"} -->"
-                             "<p>" + escapeHtml(order->second) + "</p>"
-                             "<p><a id=\"pay\" href=\"/cashier/paid?o=" + order->first + "\">付款</a></p>"
+                             "<!-- sdk_callback_code:{\"title\":\"订单\",\"url\":\"/cashier/pay?o=" + token + "\"} -->" +
+                             orderSummaryHtml(order) +
+                             "<p><a id=\"pay\" href=\"/cashier/paid?o=" + token + "\">付款</a></p>"
                              "<p><a id=\"help\" href=\"/cashier/help?sdk_open=true\">帮助</a></p></body></html>",
                              "text/html;charset=UTF-8");
     });
@@ -242,8 +298,9 @@ void CashierRoad::install(httplib::Server& server) {
             std::lock_guard guard(mutex_);
             paid_.insert(order);
         }
-        response.set_content("<html><body><p>支付成功</p><!-- sdk_result_code:" + signedResult(order) +
-                             " --></body></html>", "text/html;charset=UTF-8");
+        response.set_content("<html><head><title>收银台</title></head><body><p>支付成功</p>" + orderSummaryHtml(order) +
+                                 "<!-- sdk_result_code:" + signedResult(order) + " --></body></html>",
+                             "text/html;charset=UTF-8");
     });
     server.Get("/cashier/help", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("<html><body><p>帮助</p><a id=\"more\" href=\"/cashier/help?page=2\">更多</a></body></html>",

@@ -10,9 +10,10 @@
 // "wap" (the web cashier) without one, unless a test sets a config; scripted replies answer
 // first.
 //
-// Pages: GET <base>/cashier/pay?o=<token> shows the order with a "pay" link and a return-page
-// marker; GET <base>/cashier/paid?o=<token> marks the order paid and carries the result
-// marker with the signed result; GET <base>/cashier/help?sdk_open=true is a side page.
+// Pages: GET <base>/cashier/pay?o=<token> shows the order (the amount due, each trade's goods
+// and order number) with a "pay" link and a return-page marker; GET <base>/cashier/paid?o=
+// <token> marks the order paid, shows it paid and carries the result marker with the signed
+// result; GET <base>/cashier/help?sdk_open=true is a side page.
 //
 // An order text that names marketplace trades (trade_no="<pay id>[,<pay id>...]", as the app
 // builds it) pays those very trades: paying moves each to paid in the trade store
@@ -76,6 +77,7 @@ private:
     // Marks the order's trades paid in the trade store; false when it names trades and none
     // of them waited for payment.
     bool payTrades(const std::string& order);
+    std::string orderSummaryHtml(const std::string& order) const;
 
     std::string folder_;
     std::string dataFolder_;

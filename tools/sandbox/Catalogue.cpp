@@ -601,7 +601,7 @@ void makeLaterSaleFacts(CatalogueItem& item) {
                                          .priceCents = unit - static_cast<int64_t>(k) * unit / 20 / 10 * 10,
                                          .deliveryTimes = kPlans[k],
                                          .intervalId = 1,
-                                         .intervalName = "每月一次"});
+                                         .intervalName = "每月"});
         }
         offer.firstOrderPriceCents = offer.options.empty() ? item.priceCents : offer.options.front().priceCents;
         item.periodicOffer = std::move(offer);
@@ -700,6 +700,33 @@ std::string yuanText(int64_t cents) {
     return text;
 }
 
+namespace catalogue_generation {
+
+// --- what each shop is known for: its brand's category, or the one its name says; the
+// general stores none. A fact beside the others, drawn from no stream.
+
+struct ShopKindRow {
+    const char* nick;
+    int category;  // index into kCategories
+};
+constexpr ShopKindRow kShopKinds[] = {
+    {"云朵家纺", 0}, {"跑跑运动", 1}, {"晨光数码", 2}, {"远山背包", 3},
+    {"橙子数码", 2}, {"步履鞋铺", 1}, {"棉麻时光", 3},
+};
+
+void assignShopCategories(Catalogue& c) {
+    for (CatalogueShop& shop : c.shops) {
+        for (size_t b = 0; b < c.brands.size() && b < std::size(kBrands); ++b)
+            if (shop.brandId != 0 && c.brands[b].id == shop.brandId)
+                shop.categoryId = c.categories[static_cast<size_t>(kBrands[b].category)].id;
+        for (const ShopKindRow& row : kShopKinds)
+            if (shop.brandId == 0 && shop.nick == row.nick)
+                shop.categoryId = c.categories[static_cast<size_t>(row.category)].id;
+    }
+}
+
+}  // namespace catalogue_generation
+
 Catalogue Catalogue::generate() {
     Catalogue c;
     gen::Random random(gen::kSeed);
@@ -712,7 +739,20 @@ Catalogue Catalogue::generate() {
     gen::makeEggsSplashUpdate(c);
     gen::grow(c);
     gen::openBrandShops(c);
+    gen::assignShopCategories(c);
     return c;
+}
+
+std::vector<const CatalogueItem*> Catalogue::offersLike(const CatalogueItem& product) const {
+    std::vector<const CatalogueItem*> offers;
+    for (const auto& each : items) {
+        const CatalogueShop* seller = shop(each.shopId);
+        if (each.categoryId == product.categoryId && seller &&
+            (seller->categoryId == 0 || seller->categoryId == product.categoryId))
+            offers.push_back(&each);
+    }
+    std::stable_sort(offers.begin(), offers.end(), [](const auto* a, const auto* b) { return a->sold > b->sold; });
+    return offers;
 }
 
 const Catalogue& Catalogue::shared() {
@@ -742,6 +782,24 @@ int64_t CatalogueItem::priceInCity(int64_t skuId, const std::string& cityId) con
     const auto at = std::find(soldAreas.begin(), soldAreas.end(), cityId);
     if (at != soldAreas.end()) cents += static_cast<int64_t>(at - soldAreas.begin()) * areaPriceStepCents;
     return cents;
+}
+
+int64_t CatalogueItem::memberPriceCents(int64_t skuId, const std::string& cityId) const {
+    const int64_t cents = priceInCity(skuId, cityId);
+    if (promotion.kind == CataloguePromotion::Kind::Directional)
+        return std::max<int64_t>(1, cents - (priceCents - promotionPriceCents));
+    return shownPriceCents(cents);
+}
+
+std::optional<CatalogueItem::ServicePrice> CatalogueItem::servicePrice(int serviceId, int optionId, int64_t skuId,
+                                                                       const std::string& cityId) const {
+    if (!offersServices) return std::nullopt;
+    // The warranty costs a share of the unit's price in the city before any discount.
+    const int64_t cents = priceInCity(skuId, cityId);
+    if (serviceId == kWarrantyService && optionId == 1) return ServicePrice{cents / 20, "延保一年"};
+    if (serviceId == kWarrantyService && optionId == 2) return ServicePrice{cents / 10, "延保两年"};
+    if (serviceId == kDoorService && optionId == 0) return ServicePrice{0, "送货上门"};
+    return std::nullopt;
 }
 
 int64_t CatalogueItem::shownPriceCents(int64_t cents) const {

@@ -107,7 +107,7 @@ struct CataloguePeriodicOption {
     int64_t priceCents = 0;   // one delivery
     int deliveryTimes = 0;
     int intervalId = 0;       // the interval between deliveries
-    std::string intervalName;
+    std::string intervalName;  // "每月": the sheet says "每月配送一次"
 };
 struct CataloguePeriodicOffer {
     std::vector<CataloguePeriodicOption> options;  // may be empty: an offer without plans
@@ -144,6 +144,9 @@ struct CatalogueShop {
     int credit = 0;     // credit level, 1 to 20
     double rating = 0;  // 4.0 to 5.0, one decimal
     int64_t brandId = 0;  // 0 for a shop without a brand
+    // The top category of goods the shop is known for (its brand's, or what its name says);
+    // 0 for a general store.
+    int64_t categoryId = 0;
 
     // The seller's id in the gateway's and open platform's answers: past the signed 32-bit
     // range, as the service's are.
@@ -179,6 +182,22 @@ struct CatalogueItem {
     std::optional<CataloguePeriodicOffer> periodicOffer;  // never with a group buy or presale
     // The price of one unit (of a SKU, or of the item for 0) delivered to a city it is sold in.
     int64_t priceInCity(int64_t skuId, const std::string& cityId) const;
+    // The price a logged-in shopper pays for one unit of a SKU (or of the item for 0) sent to a
+    // city: priceInCity after a running time-limited discount, or the shop members' price of a
+    // directional promotion (every logged-in shopper is a member of the shops). The item page,
+    // the purchase sheet, both carts and the orders all quote it.
+    int64_t memberPriceCents(int64_t skuId, const std::string& cityId) const;
+    // The services an item that offersServices sells with each unit: an extended warranty with
+    // options 1 (one year) and 2 (two years), and a free delivery to the door (option 0).
+    static constexpr int kWarrantyService = 101;
+    static constexpr int kDoorService = 102;
+    // The price of a service option with one unit of a SKU sent to a city, and its name
+    // ("延保一年", "送货上门"); nullopt for a service or option the item does not offer.
+    struct ServicePrice {
+        int64_t cents = 0;
+        std::string name;
+    };
+    std::optional<ServicePrice> servicePrice(int serviceId, int optionId, int64_t skuId, const std::string& cityId) const;
     // The price the item page shows a shopper who is not logged in, for one unit whose own
     // price is `cents`: a running discount's price, else `cents`.
     int64_t shownPriceCents(int64_t cents) const;
@@ -318,6 +337,10 @@ struct Catalogue {
     const CatalogueShop* shop(int64_t id) const;
     const CatalogueShop* shopByNick(const std::string& nick) const;  // the seller's nick
     const CatalogueItem* item(int64_t id) const;
+    // The offers of goods like the product, as a barcode's price results list them: the items
+    // of its category from shops that sell such goods (those known for the category and the
+    // general stores), best sellers first.
+    std::vector<const CatalogueItem*> offersLike(const CatalogueItem& product) const;
     const CatalogueActivity* activity(int64_t id) const;
     const CatalogueCoupon* coupon(int64_t id) const;
     const CatalogueChannel* channel(int64_t id) const;

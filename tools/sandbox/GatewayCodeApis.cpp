@@ -70,11 +70,7 @@ GatewayRoad::ApiAnswer beepoSearch(const base::Json& data, const std::string& or
     }
     const Catalogue& catalogue = Catalogue::shared();
     const CatalogueItem& product = productOf(content);
-    std::vector<const CatalogueItem*> offers;
-    for (const auto& item : catalogue.items)
-        if (item.categoryId == product.categoryId) offers.push_back(&item);
-    std::stable_sort(offers.begin(), offers.end(),
-                     [](const auto* a, const auto* b) { return a->sold > b->sold; });
+    const std::vector<const CatalogueItem*> offers = catalogue.offersLike(product);
     base::Json auctions = base::Json::array();
     for (const CatalogueItem* item : offers) {
         const CatalogueShop* shop = catalogue.shop(item->shopId);

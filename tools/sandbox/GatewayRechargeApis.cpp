@@ -159,6 +159,19 @@ void installRechargeApis(GatewayRoad& gateway, const std::string& dataFolder) {
     });
 }
 
+base::Json rechargeOrder(const std::string& dataFolder, const std::string& payOrderId) {
+    if (payOrderId.empty()) return nullptr;
+    const std::string folder = base::appendPath(dataFolder, recharge_apis::kFolder);
+    std::lock_guard guard(recharge_apis::ordersMutex());
+    for (const auto& name : base::contentsOfDirectory(folder)) {
+        auto orders = readJsonFile(base::appendPath(folder, name));
+        if (!orders || !orders->is_array()) continue;
+        for (const auto& order : *orders)
+            if (base::jsonString(order, "payOrderId") == payOrderId) return order;
+    }
+    return nullptr;
+}
+
 bool markRechargeOrderPaid(const std::string& dataFolder, const std::string& payOrderId) {
     if (payOrderId.empty()) return false;
     const std::string folder = base::appendPath(dataFolder, recharge_apis::kFolder);

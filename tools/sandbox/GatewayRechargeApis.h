@@ -18,11 +18,16 @@
 
 #include <string>
 
+#include "base/Json.h"
+
 namespace sandbox {
 
 class GatewayRoad;
 
 void installRechargeApis(GatewayRoad& gateway, const std::string& dataFolder);
+// The top-up order with that pay id ({"payOrderId", "account", "facePrice", "totalFee" in
+// yuan, "status"}), null when none.
+base::Json rechargeOrder(const std::string& dataFolder, const std::string& payOrderId);
 // Marks the top-up order with that pay id paid; false when no shopper has an unpaid one.
 bool markRechargeOrderPaid(const std::string& dataFolder, const std::string& payOrderId);
 

@@ -1214,7 +1214,8 @@ void MessengerRoad::sellerAnswers(const std::string& seller, const std::string& 
         std::lock_guard lock(mutex_);
         first = greeted_.insert(seller + "|" + shopper + "|" + today()).second;
     }
-    if (first) say("您好，欢迎光临" + (shop ? shop->title : seller) + "！有什么可以帮您的吗？");
+    // The seller greets by the name the shopper knows it by everywhere: its nick.
+    if (first) say("您好，欢迎光临" + (shop ? shop->nick : seller) + "！有什么可以帮您的吗？");
     // A link to one of the shop's item pages asks about that item, as a question of price does.
     std::smatch linked;
     const bool link = std::regex_search(text, linked, std::regex("item\\.htm\\?id=([0-9]+)"));

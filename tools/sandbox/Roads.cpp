@@ -82,7 +82,7 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     linkThemeLikes(*appServer);
     installRateApis(*appServer, *sessions);
     installDetailApis(*appServer, *sessions, stock);  // after the rating apis, whose counts it shows
-    installOrderApis(*appServer, *sessions);
+    installOrderApis(*appServer, *sessions, dataFolder);
     installCartApis(*appServer, *sessions, dataFolder);
     installCampaignApis(*appServer, *sessions, dataFolder);
     auto openPlatform = std::make_unique<OpenPlatformRoad>(dataFolder);

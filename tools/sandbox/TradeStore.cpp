@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 
+#include "base/Calendar.h"
 #include "base/Clock.h"
 #include "base/FileManager.h"
 #include "base/JsonRead.h"
@@ -35,11 +37,55 @@ std::string text(const base::Json& data, std::string_view key) { return base::js
 
 int64_t number(const std::string& digits) { return decimal(digits).value_or(-1); }
 
-int64_t unitCents(const CatalogueItem& item, const CatalogueSku* sku, bool discounted) {
-    int64_t cents = sku ? sku->priceCents : item.priceCents;
-    if (discounted && item.promotion.kind == CataloguePromotion::Kind::LimitDiscount)
-        cents = cents * item.promotion.rateThousandths / 1000;
-    return cents;
+std::string cityOfDivision(const std::string& code) {
+    if (code.size() != 6) return code;
+    return code.substr(0, 4) + "00";
+}
+
+Quote quoteOf(const CatalogueItem& item, const CatalogueSku* sku, const std::string& cityId,
+              const std::string& serviceIds, bool discounted) {
+    Quote quote;
+    const int64_t skuId = sku ? sku->id : 0;
+    const std::string city = !cityId.empty() ? cityId : item.soldAreas.empty() ? std::string() : item.soldAreas.front();
+    quote.original = item.priceInCity(skuId, city);
+    quote.goods = item.memberPriceCents(skuId, city);
+    if (item.promotion.kind == CataloguePromotion::Kind::LimitDiscount && !discounted) quote.goods = quote.original;
+    // "<service>|<option>" pieces joined by "-"; each service once.
+    std::set<int> seen;
+    for (size_t start = 0; start < serviceIds.size();) {
+        const size_t dash = std::min(serviceIds.find('-', start), serviceIds.size());
+        const std::string piece = serviceIds.substr(start, dash - start);
+        start = dash + 1;
+        const size_t bar = piece.find('|');
+        const int64_t service = number(piece.substr(0, bar));
+        const int64_t option = bar == std::string::npos ? 0 : number(piece.substr(bar + 1));
+        const auto price = service > 0 && service < 1000000 && option >= 0 && option < 1000 && seen.insert(static_cast<int>(service)).second
+                               ? item.servicePrice(static_cast<int>(service), static_cast<int>(option), skuId, city)
+                               : std::nullopt;
+        if (!price) {
+            quote.error = kBadService;
+            return quote;
+        }
+        quote.services += price->cents;
+        quote.serviceNames += (quote.serviceNames.empty() ? "" : ",") + price->name;
+        quote.servicePrices.push_back(*price);
+    }
+    return quote;
+}
+
+Quote lineQuote(const CatalogueItem& item, const CatalogueSku* sku, const base::Json& line) {
+    const std::string city = cityOfDivision(line.is_object() ? line.value("divisionId", "") : "");
+    const std::string cityId = city == "0" ? "" : city;
+    Quote quote = quoteOf(item, sku, cityId, line.is_object() ? line.value("serviceId", "") : "", true);
+    if (quote.error) quote = quoteOf(item, sku, cityId, "", true);
+    return quote;
+}
+
+std::string servicesText(const CatalogueItem& item, const CatalogueSku* sku, const base::Json& line) {
+    std::string out;
+    for (const auto& price : lineQuote(item, sku, line).servicePrices)
+        out += (out.empty() ? "" : ",") + price.name + ":" + std::to_string(price.cents);
+    return out;
 }
 
 std::vector<SkuChoice> skuChoices(const CatalogueItem& item, const CatalogueSku* sku) {
@@ -112,15 +158,21 @@ Pick pick(const Catalogue& catalogue, const base::Json& taken, const std::string
     return out;
 }
 
-base::Json lineOf(const Pick& p, const std::string& oid, bool discounted) {
-    return {{"oid", oid},
-            {"itemId", std::to_string(p.item->id)},
-            {"skuId", p.sku ? std::to_string(p.sku->id) : ""},
-            {"title", p.item->title},
-            {"pic", p.item->picture},
-            {"skuDesc", skuText(*p.item, p.sku)},
-            {"quantity", p.quantity},
-            {"unitCents", unitCents(*p.item, p.sku, discounted)}};
+base::Json lineOf(const Pick& p, const std::string& oid, const Quote& quote) {
+    // A unit's price holds its services: what the shopper pays for each piece.
+    base::Json line = {{"oid", oid},
+                       {"itemId", std::to_string(p.item->id)},
+                       {"skuId", p.sku ? std::to_string(p.sku->id) : ""},
+                       {"title", p.item->title},
+                       {"pic", p.item->picture},
+                       {"skuDesc", skuText(*p.item, p.sku)},
+                       {"quantity", p.quantity},
+                       {"unitCents", quote.unit()}};
+    if (!quote.serviceNames.empty()) {
+        line["services"] = quote.serviceNames;
+        line["serviceCents"] = quote.services;
+    }
+    return line;
 }
 
 std::string yuanOf(const base::Json& cents) { return yuanText(base::int64Value(cents)); }
@@ -284,17 +336,58 @@ TradeStore::Answer TradeStore::queryTradeBuy(const std::string& user, const base
     Pick p = pick(catalogue_, state_["stockTaken"], text(data, "itemId"), text(data, "skuId"), base::jsonInt(data, "quantity"));
     if (p.error) return {p.error};
     if (!withinLimitLocked(user, *p.item, p.quantity)) return {kOverLimit};
-    const base::Json address = defaultAddressFor(user);
+    // The address the order goes to: the one asked for; else, for a delivery area chosen on the
+    // purchase sheet, the shopper's default address when it lies there, or the first one there;
+    // else the default address. The price is the one of that address's city.
     const std::string wanted = text(data, "address");
-    if (!wanted.empty() && wanted != "default" && wanted != "all" && wanted != address["deliverId"])
-        return {kNoAddress};
+    const std::string area = cityOfDivision(text(data, "divisionCode"));
+    base::Json address;
+    if (!wanted.empty() && wanted != "default" && wanted != "all") {
+        address = addressFor(user, wanted);
+        if (address.is_null()) return {kNoAddress};
+    } else {
+        address = defaultAddressFor(user);
+        if (!area.empty() && area != "0" && cityOfDivision(text(address, "divisionCode")) != area) {
+            address = nullptr;
+            for (const auto& saved : AddressBook(dataFolder_).addresses(user))
+                if (address.is_null() && cityOfDivision(text(saved, "divisionCode")) == area) address = saved;
+            if (address.is_null()) return {kNoAddressThere};
+        }
+    }
+    const std::string city = cityOfDivision(text(address, "divisionCode"));
+    if (!p.item->soldIn(city)) return {kNotSoldThere};
+    const bool discounted = p.item->promotion.kind == CataloguePromotion::Kind::LimitDiscount;
+    Quote quote = quoteOf(*p.item, p.sku, city, text(data, "serviceId"), true);
+    if (quote.error) return {quote.error};
+    // A periodic plan: each delivery brings the quantity, and the plan is paid at once at its
+    // own price (only the first delivery's, for an offer paid delivery by delivery).
+    base::Json plan;
+    if (const int64_t cycles = number(text(data, "cycleCount")); cycles > 0) {
+        const auto& offer = p.item->periodicOffer;
+        const CataloguePeriodicOption* option = nullptr;
+        if (offer)
+            for (const auto& each : offer->options)
+                if (each.id == cycles && (text(data, "cycleInterval").empty() ||
+                                          number(text(data, "cycleInterval")) == each.intervalId))
+                    option = &each;
+        if (!option || quote.services > 0) return {kBadPlan};
+        if (p.quantity < offer->minPerDelivery || p.quantity > offer->maxPerDelivery) return {kBadQuantity};
+        quote.original = quote.goods = offer->payType == 1 ? offer->firstOrderPriceCents
+                                                           : option->priceCents * option->deliveryTimes;
+        plan = {{"id", option->id}, {"deliveries", option->deliveryTimes}, {"intervalId", option->intervalId},
+                {"interval", option->intervalName}, {"name", option->name}};
+    }
 
     const std::string token = randomHex(12);
     base::Json offer = {{"user", user},
                         {"itemId", std::to_string(p.item->id)},
                         {"skuId", p.sku ? std::to_string(p.sku->id) : "0"},
                         {"quantity", std::to_string(p.quantity)},
+                        {"city", city},
+                        {"serviceId", text(data, "serviceId")},
+                        {"preorder", text(data, "preorder") == "true"},
                         {"expires", now() + kOfferLifetime}};
+    if (!plan.is_null()) offer["plan"] = plan;
     Answer answer{kOk};
     base::Json& out = answer.data;
     out["needAddress"] = "false";
@@ -302,27 +395,40 @@ TradeStore::Answer TradeStore::queryTradeBuy(const std::string& user, const base
                      {"outOrderId", token}};
     out["itemId"] = offer["itemId"];
     out["skuId"] = offer["skuId"];
-    const bool discounted = p.item->promotion.kind == CataloguePromotion::Kind::LimitDiscount;
+    const CatalogueShop* shop = catalogue_.shop(p.item->shopId);
     out["itemInfo"] = {{"picUrl", p.item->picture},
-                       {"price", yuanText(unitCents(*p.item, p.sku, false))},
-                       {"promPrice", yuanText(unitCents(*p.item, p.sku, true))},
-                       {"unitPrice", yuanText(unitCents(*p.item, p.sku, true))},
+                       {"price", yuanText(quote.original)},
+                       {"promPrice", yuanText(quote.goods)},
+                       {"unitPrice", yuanText(quote.goods)},
                        {"quantity", std::to_string(p.quantity)},
                        {"skuDesc", skuText(*p.item, p.sku)},
                        {"title", p.item->title},
-                       {"sellerNick", catalogue_.shop(p.item->shopId) ? catalogue_.shop(p.item->shopId)->nick : ""}};
+                       {"sellerNick", shop ? shop->nick : ""}};
+    if (!quote.serviceNames.empty()) {
+        out["itemInfo"]["serviceDesc"] = quote.serviceNames;
+        out["itemInfo"]["servicePrice"] = yuanText(quote.services);
+    }
+    if (!plan.is_null())
+        out["itemInfo"]["periodicDesc"] = plan["name"].get<std::string>() + "，" + plan["interval"].get<std::string>() +
+                                          "配送一次，每次" + std::to_string(p.quantity) + "件";
+    if (offer["preorder"].get<bool>()) out["itemInfo"]["preorder"] = "true";
     out["promInfo"] = base::Json::array();
-    if (discounted) {
+    if (discounted && plan.is_null()) {
         const auto& promotion = p.item->promotion;
         out["promInfo"].push_back({{"name", "限时打折"},
                                    {"type", "LIMIT"},
                                    {"description", "限时" + std::to_string(promotion.rateThousandths / 100) + "折"},
-                                   {"price", yuanText(unitCents(*p.item, p.sku, true))},
+                                   {"price", yuanText(quote.goods)},
                                    {"key", "umpItemPromId"},
                                    {"value", std::to_string(promotion.id)},
                                    {"ext", {{"remaining", std::to_string(stockLeftOf(state_["stockTaken"], *p.item, p.sku))},
                                             {"limit_count", std::to_string(promotion.limitPerBuyer)},
                                             {"itemId", offer["itemId"]}}}});
+    } else if (p.item->promotion.kind == CataloguePromotion::Kind::Directional && plan.is_null()) {
+        // The members' price is the shopper's own: nothing to choose, only shown.
+        out["promInfo"].push_back({{"name", "店铺vip"}, {"type", "SHOPVIP"}, {"description", "会员专享价"},
+                                   {"price", yuanText(quote.goods)}, {"key", "shopVip"},
+                                   {"value", std::to_string(p.item->promotion.id)}});
     }
     if (text(data, "includeDeliver") == "true") {
         base::Json postages = base::Json::array();
@@ -364,16 +470,30 @@ TradeStore::Answer TradeStore::createTradeOrder(const std::string& user, const b
     if (discounted && !withinLimitLocked(user, *p.item, p.quantity)) return {kOverLimit};
     if (!text(data, "umpShopPromId").empty()) return {kBadPromotion};
     if (base::jsonInt64(data, "point") > 0) return {kNoPoint};
-    // Any of the shopper's own addresses receives the order.
+    // Any of the shopper's own addresses in the city the offer was priced for receives the order.
     const base::Json address = addressFor(user, text(data, "addressId"));
     if (address.is_null()) return {kNoAddress};
+    const std::string city = offer.value("city", "");
+    if (!city.empty() && cityOfDivision(text(address, "divisionCode")) != city) return {kOfferGone};
+    Quote quote = quoteOf(*p.item, p.sku, city, offer.value("serviceId", ""), discounted);
+    if (quote.error) return {quote.error};
+    if (offer.contains("plan")) {
+        // The plan's price, as the offer quoted it.
+        const auto& periodic = *p.item->periodicOffer;
+        for (const auto& option : periodic.options)
+            if (option.id == offer["plan"]["id"].get<int>())
+                quote.original = quote.goods = periodic.payType == 1 ? periodic.firstOrderPriceCents
+                                                                     : option.priceCents * option.deliveryTimes;
+    }
 
     const std::string id = nextIdLocked(3100000000000000LL);
     const std::string payId = "2026" + nextIdLocked(1000000000000LL);
     const CatalogueShop* shop = catalogue_.shop(p.item->shopId);
-    base::Json lines = base::Json::array({lineOf(p, nextIdLocked(3200000000000000LL), discounted)});
+    base::Json lines = base::Json::array({lineOf(p, nextIdLocked(3200000000000000LL), quote)});
     shopperLocked(user)["orders"].push_back(
         newOrder(id, payId, user, shop, std::move(lines), *postage, address, text(data, "memo"), now()));
+    if (offer.contains("plan")) shopperLocked(user)["orders"].back()["plan"] = offer["plan"];
+    if (offer.value("preorder", false)) shopperLocked(user)["orders"].back()["preorder"] = true;
     takeStockLocked(shopperLocked(user)["orders"].back()["lines"], 1);
     offers.erase(token);
     saveLocked();
@@ -431,6 +551,64 @@ bool TradeStore::markPaid(const std::string& payId) {
                 return true;
             }
     return false;
+}
+
+namespace trade_store {
+
+int daysInMonth(int year, int month) {
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+std::string dayText(int year, int month, int day) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+    return text;
+}
+
+}  // namespace trade_store
+
+base::Json TradeStore::periodicDeliveries(const std::string& user) const {
+    std::lock_guard lock(mutex_);
+    base::Json deliveries = base::Json::array();
+    const auto shopper = state_["shoppers"].find(user);
+    if (shopper == state_["shoppers"].end() || !shopper->contains("orders")) return deliveries;
+    for (const auto& order : (*shopper)["orders"]) {
+        if (!order.contains("plan") || !order.contains("paidAt") || statusLocked(order).starts_with("TRADE_CLOSED"))
+            continue;
+        const base::DateFields paid = base::calendarFields(base::Date(order["paidAt"].get<double>()));
+        const int firstDay = std::min(paid.day + 1, daysInMonth(paid.year, paid.month));
+        const int months = std::max(1, order["plan"].value("intervalId", 1));
+        const int count = std::clamp(order["plan"].value("deliveries", 1), 1, 36);
+        const base::Json& line = order["lines"][0];
+        const std::string mainId = order["bizOrderId"];
+        for (int cycle = 1; cycle <= count; ++cycle) {
+            const int step = (cycle - 1) * months;
+            const int year = paid.year + (paid.month - 1 + step) / 12;
+            const int month = (paid.month - 1 + step) % 12 + 1;
+            const int day = cycle == 1 ? firstDay : std::min(firstDay, daysInMonth(year, month));
+            deliveries.push_back({{"mainOrderId", mainId},
+                                  {"orderInfo",
+                                   {{"bizOrderId", mainId + "0" + std::to_string(cycle)},
+                                    {"cycleIndex", cycle},
+                                    {"arrivalDate", dayText(year, month, day)},
+                                    {"orderCells", {{{"title", line["title"]}, {"itemId", line["itemId"]}}}}}}});
+        }
+    }
+    return deliveries;
+}
+
+base::Json TradeStore::orderOfPayment(const std::string& payId) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [user, shopper] : state_["shoppers"].items())
+        for (const auto& order : shopper["orders"])
+            if (order["payId"] == payId) {
+                base::Json copy = order;
+                copy["status"] = statusLocked(order);
+                return copy;
+            }
+    return nullptr;
 }
 
 base::Json TradeStore::order(const std::string& bizOrderId) const {

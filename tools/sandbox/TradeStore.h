@@ -112,6 +112,13 @@ public:
     // "trades_bought_get_response" object; nullopt with an error text for a bad call.
     std::optional<base::Json> tradesBought(const std::string& user, const base::Json& params, std::string& error);
 
+    // The deliveries of the shopper's paid periodic orders (bought with a plan), for the app
+    // server's "queryOrder.periodicOrders": each {"mainOrderId", "orderInfo": {"bizOrderId",
+    // "cycleIndex", "arrivalDate" ("yyyy-MM-dd"), "orderCells": [{"title", "itemId"}]}}. The
+    // first arrives the day after the payment, or on its day when that is the month's last, so
+    // it falls in the month of the payment; the others one interval (in months) apart, on the
+    // same day of the month or the month's last.
+    base::Json periodicDeliveries(const std::string& user) const;
     // The payment service's notice that an order's payment id was paid; false when no
     // waiting order has that id.
     bool markPaid(const std::string& payId);
@@ -122,6 +129,8 @@ public:
     // The catalogue's quantity of the item's SKU (skuId 0: the item) sent to a city, less what
     // was taken.
     int stockLeftInCity(const CatalogueItem& item, int64_t skuId, const std::string& cityId) const;
+    // The order with a payment id (the cashier shows it), as the store keeps it; null when none.
+    base::Json orderOfPayment(const std::string& payId) const;
     // An order as the store keeps it (tests read states through it); null when unknown.
     base::Json order(const std::string& bizOrderId) const;
 

@@ -73,13 +73,22 @@ base::Json skuInfoOf(const CatalogueItem& item, const CatalogueSku* sku) {
     return info;
 }
 
-base::Json pricesOf(const CatalogueItem& item, const CatalogueSku* sku, int quantity) {
-    const int64_t unit = unitCents(item, sku, true), original = unitCents(item, sku, false);
+// The goods' prices of a line; its services are priced apart ("售后服务"), as the cart adds them.
+base::Json pricesOf(const CatalogueItem& item, const CatalogueSku* sku, const base::Json& line) {
+    const int quantity = line["quantity"].get<int>();
+    const Quote quote = lineQuote(item, sku, line);
+    const int64_t unit = quote.goods, original = quote.original;
     return {{"originalPrice", std::to_string(original)},
             {"unitPrice", std::to_string(unit)},
             {"descendPrice", "0"},
             {"tprice", std::to_string(unit * quantity)},
             {"save", std::to_string((original - unit) * quantity)}};
+}
+
+base::Json additionalOf(const CatalogueItem& item, const CatalogueSku* sku, const base::Json& line) {
+    const std::string services = servicesText(item, sku, line);
+    if (services.empty()) return base::Json::object();
+    return {{"售后服务", services}};
 }
 
 base::Json lineJson(const Catalogue& catalogue, const base::Json& taken, const base::Json& line, const Resolved& r,
@@ -95,8 +104,8 @@ base::Json lineJson(const Catalogue& catalogue, const base::Json& taken, const b
               {"weight", tpId.empty() ? 0 : kSupermarketGrams},
               {"skuInfo", skuInfoOf(*r.item, r.sku)},
               {"serviceInfo", ""}}},
-            {"price", pricesOf(*r.item, r.sku, quantity)},
-            {"shop", {{"sellerId", sellerOf(*r.item, tpId)}, {"shopName", tpId.empty() && shop ? shop->title : kSupermarketTitle}}},
+            {"price", pricesOf(*r.item, r.sku, line)},
+            {"shop", {{"sellerId", sellerOf(*r.item, tpId)}, {"shopName", tpId.empty() && shop ? shop->nick : kSupermarketTitle}}},
             {"itemHiddenPart",
              {{"isMarket", !tpId.empty()},
               {"cartId", line["cartId"]},
@@ -107,7 +116,7 @@ base::Json lineJson(const Catalogue& catalogue, const base::Json& taken, const b
               {"maxQuantity", std::to_string(stock)},
               {"unionId", ""},
               {"amount", {{"now", quantity}, {"max", stock}, {"multiple", 1}, {"limit", limitOf(*r.item)}}}}},
-            {"additionalDisplayPart", base::Json::object()}};
+            {"additionalDisplayPart", additionalOf(*r.item, r.sku, line)}};
 }
 
 base::Json headerOf(const std::string& id, const std::string& title, const CatalogueItem* item) {
@@ -145,7 +154,7 @@ TradeStore::CartAnswer TradeStore::queryAppCart(const std::string& user, const b
         if (group == groups.end()) {
             const CatalogueShop* shop = catalogue_.shop(r.item->shopId);
             const base::Json header =
-                headerOf(seller, tpId.empty() && shop ? shop->title : kSupermarketTitle, r.item);
+                headerOf(seller, tpId.empty() && shop ? shop->nick : kSupermarketTitle, r.item);
             groups.push_back({{"groupInfo", header}, {"groupinfo", header}, {"itemList", base::Json::array()}});
             group = groups.end() - 1;
         }
@@ -248,7 +257,7 @@ TradeStore::CartAnswer TradeStore::modifyAppCart(const std::string& user, const 
             groups.push_back({{"groupId", seller}, {"darevPromoInfo", ""}, {"itemList", base::Json::array()}});
             group = groups.end() - 1;
         }
-        base::Json prices = pricesOf(*r.item, r.sku, (*line)["quantity"].get<int>());
+        base::Json prices = pricesOf(*r.item, r.sku, *line);
         prices.erase("save");
         prices["cartId"] = cartId;
         (*group)["itemList"].push_back(prices);

@@ -90,6 +90,7 @@ TradeStore::Answer TradeStore::buildConfirmOrderInfo(const std::string& user, co
     // Sections by seller, in the order their first line was asked for.
     std::vector<std::pair<int64_t, std::vector<Pick>>> sections;
     std::vector<std::vector<std::string>> sectionCartIds;
+    std::vector<std::vector<Quote>> sectionQuotes;
     for (const auto& cartId : wanted) {
         auto line = std::find_if(cart.begin(), cart.end(), [&](const auto& l) { return l["cartId"] == cartId; });
         if (line == cart.end()) return {kNoCart};
@@ -99,10 +100,12 @@ TradeStore::Answer TradeStore::buildConfirmOrderInfo(const std::string& user, co
         if (section == sections.end()) {
             sections.push_back({p.item->shopId, {}});
             sectionCartIds.emplace_back();
+            sectionQuotes.emplace_back();
             section = sections.end() - 1;
         }
         section->second.push_back(p);
         sectionCartIds[section - sections.begin()].push_back(cartId);
+        sectionQuotes[section - sections.begin()].push_back(lineQuote(*p.item, p.sku, *line));
     }
 
     const std::string token = randomHex(12);
@@ -117,7 +120,8 @@ TradeStore::Answer TradeStore::buildConfirmOrderInfo(const std::string& user, co
         for (size_t k = 0; k < sections[s].second.size(); ++k) {
             const Pick& p = sections[s].second[k];
             const std::string& cartId = sectionCartIds[s][k];
-            const int64_t unit = unitCents(*p.item, p.sku, true);
+            // What each piece costs with its services.
+            const int64_t unit = sectionQuotes[s][k].unit();
             goods += unit * p.quantity;
             post = std::max(post, p.item->postFeeCents);
             confirmed[cartId] = p.quantity;
@@ -126,7 +130,7 @@ TradeStore::Answer TradeStore::buildConfirmOrderInfo(const std::string& user, co
                                           {"quantity", std::to_string(p.quantity)}, {"skuInfo", skuText(*p.item, p.sku)},
                                           {"title", p.item->title}, {"unionId", ""}, {"userNumId", sellerId}}},
                  {"cartItemHiddenPart", {{"cartId", cartId}, {"itemId", std::to_string(p.item->id)},
-                                         {"oldPrice", std::to_string(unitCents(*p.item, p.sku, false))},
+                                         {"oldPrice", std::to_string(sectionQuotes[s][k].original + sectionQuotes[s][k].services)},
                                          {"skuId", p.sku ? std::to_string(p.sku->id) : "0"}, {"unionId", ""},
                                          {"userNumId", sellerId}}},
                  {"cartItemHiddenData", {{"attributes", {{"cart_" + cartId, std::to_string(p.quantity)}}}}}});
@@ -207,7 +211,7 @@ TradeStore::Answer TradeStore::createCartOrder(const std::string& user, const ba
             bySeller.push_back({p.item->shopId, base::Json::array()});
             seller = bySeller.end() - 1;
         }
-        seller->second.push_back(lineOf(p, "", true));
+        seller->second.push_back(lineOf(p, "", lineQuote(*p.item, p.sku, *line)));
     }
     std::vector<Postage> chosen;
     for (const auto& [shopId, lines] : bySeller) {

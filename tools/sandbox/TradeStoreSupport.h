@@ -32,11 +32,37 @@ inline constexpr char kUnknownOperation[] = "FAIL_BIZ_OPERATE_NOT_SUPPORT::不�
 inline constexpr char kNoLogistic[] = "FAIL_BIZ_NO_LOGISTIC::该订单暂无物流信息";
 inline constexpr char kCannotRate[] = "FAIL_BIZ_RATE_NOT_ALLOWED::该订单不能评价";
 inline constexpr char kBadRate[] = "FAIL_BIZ_RATE_ERROR::评价内容不完整";
+inline constexpr char kBadService[] = "FAIL_BIZ_SERVICE_ERROR::所选服务不可用";
+inline constexpr char kBadPlan[] = "FAIL_BIZ_PERIODIC_ERROR::所选周期购方案不可用";
+inline constexpr char kNotSoldThere[] = "FAIL_BIZ_AREA_NOT_SUPPORT::该商品不支持在该区域购买";
+inline constexpr char kNoAddressThere[] = "FAIL_BIZ_ADDRESS_NOT_IN_AREA::您在所选配送区域还没有收货地址，请先添加";
 
 std::string text(const base::Json& data, std::string_view key);
 int64_t number(const std::string& digits);
-// The unit price of an item or SKU, after the item's own time-limited discount when asked, in cents.
-int64_t unitCents(const CatalogueItem& item, const CatalogueSku* sku, bool discounted);
+// What one unit of a line costs the shopper: the one rule that every road of the trade
+// service quotes, and that the item page shows a logged-in shopper. The SKU's price in the
+// city, after the item's time-limited discount (when `discounted`) or the shop members' price
+// (every logged-in shopper is a member of the shops), with the chosen services on top.
+struct Quote {
+    int64_t original = 0;  // the SKU's price in the city
+    int64_t goods = 0;     // after the discount or the members' price
+    int64_t services = 0;  // the chosen services of one unit
+    std::string serviceNames;  // "延保一年,送货上门"
+    std::vector<CatalogueItem::ServicePrice> servicePrices;  // each chosen service, in order
+    const char* error = nullptr;
+    int64_t unit() const { return goods + services; }
+};
+// `cityId` empty: the item's first city, as its page shows it. `serviceIds`: the chosen
+// "<service>|<option>" pieces joined by "-", as the purchase sheet sends them.
+Quote quoteOf(const CatalogueItem& item, const CatalogueSku* sku, const std::string& cityId,
+              const std::string& serviceIds, bool discounted);
+// The quote of a cart line (keys "divisionId" and "serviceId"): services the item no longer
+// offers are left out.
+Quote lineQuote(const CatalogueItem& item, const CatalogueSku* sku, const base::Json& line);
+// The line's services as the cart shows them: "<name>:<hundredths>" pieces joined by ",".
+std::string servicesText(const CatalogueItem& item, const CatalogueSku* sku, const base::Json& line);
+// The city (division code) a division code of any level lies in: "440106" -> "440100".
+std::string cityOfDivision(const std::string& code);
 // The sale property values a SKU stands for, in property order (none without a SKU).
 struct SkuChoice {
     const CatalogueSkuProperty* property;
@@ -71,8 +97,8 @@ std::string stockKey(const std::string& itemId, const std::string& skuId);
 int stockLeftOf(const base::Json& taken, const CatalogueItem& item, const CatalogueSku* sku);
 // What the ledger holds taken of an item's SKU (all its SKUs for an item with SKUs and no SKU).
 int takenOf(const base::Json& taken, const CatalogueItem& item, const CatalogueSku* sku);
-// An order line of a pick (oid as given).
-base::Json lineOf(const Pick& p, const std::string& oid, bool discounted);
+// An order line of a pick at its quote (oid as given).
+base::Json lineOf(const Pick& p, const std::string& oid, const Quote& quote);
 // A new order waiting for payment.
 base::Json newOrder(const std::string& id, const std::string& payId, const std::string& user,
                     const CatalogueShop* shop, base::Json lines, const Postage& postage, const base::Json& address,

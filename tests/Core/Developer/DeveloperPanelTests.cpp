@@ -25,8 +25,12 @@
 #include "UI/Activity/CalendarViewController.h"
 #include "UI/Trade/ZDTradeDetailViewController.h"
 #include "UI/MyCenter/MyDarevViewController.h"
+#include "base/FileManager.h"
 #include "base/JsonRead.h"
 #include "base/NotificationCenter.h"
+#include "base/Sandbox.h"
+#include "sandbox/Catalogue.h"
+#include "sandbox/TradeStore.h"
 #include "support/TestEnvironment.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -218,6 +222,33 @@ namespace {
 
 class PeriodicCalendarTest : public testing::Test {
 protected:
+    // Buys a three-delivery plan of a periodic offer for the shopper in the sandbox's trade
+    // store and pays it: the calendar's deliveries come from such orders.
+    void buyPaidPlan(const std::string& shopper) {
+        auto store = sandbox::TradeStore::shared(
+            base::appendPath(base::appendPath(base::Sandbox::root(), "sandbox-data"), "gateway"));
+        const sandbox::CatalogueItem* item = nullptr;
+        for (const auto& candidate : sandbox::Catalogue::shared().items)
+            if (!item && candidate.periodicOffer && !candidate.periodicOffer->options.empty() &&
+                candidate.periodicOffer->options.front().deliveryTimes == 3 && candidate.soldAreas.empty() &&
+                !candidate.soldOut && candidate.skus.empty())
+                item = &candidate;
+        ASSERT_TRUE(item) << "the catalogue has no three-delivery plan";
+        const auto& plan = item->periodicOffer->options.front();
+        auto offer = store->queryTradeBuy(shopper, {{"itemId", std::to_string(item->id)}, {"quantity", "1"},
+                                                    {"includeDeliver", "true"}, {"cycleCount", std::to_string(plan.id)},
+                                                    {"cycleInterval", std::to_string(plan.intervalId)}});
+        ASSERT_TRUE(offer.ok()) << offer.code;
+        const base::Json& hidden = offer.data["hidden"];
+        auto created = store->createTradeOrder(
+            shopper, {{"outOrderId", hidden["outOrderId"]}, {"itemId", hidden["itemId"]}, {"skuId", hidden["skuId"]},
+                      {"quantity", hidden["quantity"]},
+                      {"shipping", offer.data["deliverList"][0]["postage"][0]["shipping"]},
+                      {"addressId", offer.data["deliverList"][0]["address"]["deliverId"]}});
+        ASSERT_TRUE(created.ok()) << created.code;
+        ASSERT_TRUE(store->markPaid(base::jsonString(created.data, "vureroOrderId")));
+    }
+
     test::TestEnvironment env;
     test::AppServerSandbox sandbox;
     std::shared_ptr<ui::Window> window = ui::Window::create();
@@ -231,6 +262,8 @@ TEST_F(PeriodicCalendarTest, CalendarShowsTheRefreshedOrdersAndKeepsThemForLater
     account->setEcode(session.ecode);
     bool outdated = false;
     ASSERT_FALSE(ZDLogicEngine_Order::sharedEngine()->loadPeriodicOrders(outdated, false));
+    buyPaidPlan("calendar_shopper");
+    if (HasFatalFailure()) return;
 
     auto panel = KVTestController::create();
     auto navigation = ui::NavigationController::withRootViewController(panel);
@@ -245,13 +278,13 @@ TEST_F(PeriodicCalendarTest, CalendarShowsTheRefreshedOrdersAndKeepsThemForLater
     EXPECT_NE(calendar->userId(), "vodor_orirez");
     EXPECT_TRUE(calendar->zhouqigouData().empty());  // nothing cached yet
     ASSERT_TRUE(env.runUntil([&] { return !calendar->zhouqigouData().empty(); }));
-    ASSERT_EQ(calendar->zhouqigouData().size(), 6u);
+    ASSERT_EQ(calendar->zhouqigouData().size(), 3u);
     EXPECT_EQ(base::jsonString(calendar->zhouqigouData()[0], "title").rfind("首次到货  ", 0), 0u);
 
     // The answer is kept: read back fresh, and outdated an hour later.
     const auto cached = ZDLogicEngine_Order::sharedEngine()->loadPeriodicOrders(outdated, true);
     ASSERT_TRUE(cached);
-    EXPECT_EQ(cached->size(), 6u);
+    EXPECT_EQ(cached->size(), 3u);
     EXPECT_FALSE(outdated);
     env.advanceClock(ZDLogicEngine_Order::kCacheLifetime + 1);
     ASSERT_TRUE(ZDLogicEngine_Order::sharedEngine()->loadPeriodicOrders(outdated, false));

@@ -126,6 +126,8 @@ TEST_F(TradeRoadTest, BuyNowPreparesTheOrderWithPromotionAndDeliveryOptions) {
     EXPECT_EQ(sent["includeCheckCode"], "false");
     EXPECT_EQ(sent["quantity"], "2");
     EXPECT_EQ(sent["tgKey"], "");
+    for (const char* choice : {"serviceId", "divisionCode", "cycleCount", "cycleInterval", "preorder"})
+        EXPECT_FALSE(sent.contains(choice)) << choice;  // the sheet's choices only when made
     ASSERT_FALSE(ZAPI::appKey().empty());
     EXPECT_EQ(sandbox.gateway().calls(ZOZEQueryTradeBuyRequestEX::kApiName).back().params["appKey"], ZAPI::appKey());
 
@@ -176,6 +178,31 @@ TEST_F(TradeRoadTest, BuyNowPreparesTheOrderWithPromotionAndDeliveryOptions) {
 }
 
 // The shopper's default address in the address book is the one a buy-now offers.
+TEST_F(TradeRoadTest, BuyNowCarriesTheSheetsServicesAndPreorderAndReadsTheirPrice) {
+    const sandbox::CatalogueItem* item = nullptr;
+    for (const auto& candidate : sandbox::Catalogue::shared().items)
+        if (!item && candidate.offersServices && candidate.soldAreas.empty() && !candidate.soldOut &&
+            candidate.skus.empty() && candidate.stock >= 1 && !candidate.periodicOffer)
+            item = &candidate;
+    ASSERT_TRUE(item) << "the catalogue has no item with services sold everywhere";
+    auto query = ZOZEQueryTradeBuyRequestEX::create();
+    query->itemId = std::to_string(item->id);
+    query->quantity = 1;
+    query->includeDeliver = true;
+    query->serviceId = "101|1-102|0";
+    query->preorder = true;
+    ASSERT_TRUE(test::sendAndWait(env, *query, caller));
+    const base::Json sent = sandbox.gateway().calls(ZOZEQueryTradeBuyRequestEX::kApiName).back().params["data"];
+    EXPECT_EQ(sent["serviceId"], "101|1-102|0");
+    EXPECT_EQ(sent["preorder"], "true");
+    EXPECT_FALSE(sent.contains("cycleCount"));
+    auto prepared = query->buildResult();
+    ASSERT_TRUE(prepared);
+    EXPECT_EQ(prepared->serviceDesc, "延保一年,送货上门");
+    EXPECT_DOUBLE_EQ(prepared->servicePrice, static_cast<double>(item->priceCents / 20) / 100);
+    EXPECT_TRUE(prepared->preorder);
+}
+
 TEST_F(TradeRoadTest, BuyNowOffersTheShoppersDefaultAddress) {
     auto address = ZOZECreateAddressRequestEX::create();
     address->fullName = "王五";

@@ -67,7 +67,7 @@ TEST_F(MessengerSandboxTest, SellerGreetsOncePerDayAndAnswersPriceFromTheCatalog
     const auto greeting = test::readMessagePush(alice_.pushList()[0].body);
     const auto answer = test::readMessagePush(alice_.pushList()[1].body);
     EXPECT_EQ(greeting.sender, shop.nick);
-    EXPECT_NE(greeting.text.find(shop.title), std::string::npos);
+    EXPECT_NE(greeting.text.find("欢迎光临" + shop.nick), std::string::npos) << greeting.text;
     EXPECT_NE(answer.text.find(item->price), std::string::npos) << answer.text;
     // A second question the same day gets its answer without another greeting.
     a->asyncCall(IM_REQ_SENDIMMESSAGE, test::sendMessageBody(shop.nick, "还有库存吗？", 2), calls_, 5);

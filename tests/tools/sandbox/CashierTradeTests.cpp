@@ -71,11 +71,24 @@ TEST(CashierTradeTest, PayingAnOrderPaysItsTradeOnce) {
     };
     const std::string page = payPage();
     ASSERT_FALSE(page.empty());
+    // The page shows what a cashier shows: the amount due, the goods and the order's number,
+    // not the order text the app handed over.
+    const base::Json kept = store->order(bizOrderId);
+    ASSERT_TRUE(kept.is_object());
+    const std::string due = "¥" + sandbox::yuanText(kept["goodsCents"].get<int64_t>() + kept["postCents"].get<int64_t>());
+    auto shown = client.Get(page.c_str());
+    ASSERT_TRUE(shown);
+    for (const std::string& text : {due, kept["lines"][0]["title"].get<std::string>(), "订单号：" + bizOrderId,
+                                    std::string(">付款</a>")})
+        EXPECT_NE(shown->body.find(text), std::string::npos) << text;
+    EXPECT_EQ(shown->body.find("trade_no"), std::string::npos);
     const std::string paidPath = "/cashier/paid" + page.substr(std::string("/cashier/pay").size());
     auto paid = client.Get(paidPath.c_str());
     ASSERT_TRUE(paid);
     EXPECT_EQ(paid->status, 200);
     EXPECT_NE(paid->body.find("sdk_result_code:resultStatus={9000}"), std::string::npos);
+    EXPECT_NE(paid->body.find("支付成功"), std::string::npos);
+    EXPECT_NE(paid->body.find(due), std::string::npos);
     EXPECT_EQ(base::jsonString(store->order(bizOrderId), "status"), "WAIT_SELLER_SEND_GOODS");
 
     // The same order again: its trade no longer waits for payment.

@@ -367,6 +367,43 @@ TEST(Catalogue, PresalesPeriodicOffersServicesAndAreaPricesAreConsistent) {
     EXPECT_GE(areaPrices, 3);
 }
 
+// A barcode's offers are goods of the product's kind from shops that sell such goods: a shoe
+// shop's or a digital shop's odd mug is no offer for a mug, a general store's is, and every
+// kind still has offers from the shops known for it.
+TEST(Catalogue, OffersOfABarcodeComeFromShopsOfTheProductsKind) {
+    const sandbox::Catalogue& c = sandbox::Catalogue::shared();
+    const struct {
+        const char* shopNick;
+        int64_t knownFor;  // index of the category, -1 a general store
+    } kinds[] = {{"跑跑运动", 1}, {"晨光数码", 2}, {"北屿家居", 0}, {"城南杂货", -1}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.shopNick);
+        const sandbox::CatalogueShop* shop = nullptr;
+        for (const auto& each : c.shops)
+            if (each.nick == kind.shopNick) shop = &each;
+        ASSERT_TRUE(shop);
+        EXPECT_EQ(shop->categoryId, kind.knownFor < 0 ? 0 : c.categories[static_cast<size_t>(kind.knownFor)].id);
+    }
+    for (const auto& category : c.categories) {
+        SCOPED_TRACE(category.name);
+        auto product = std::find_if(c.items.begin(), c.items.end(),
+                                    [&](const auto& item) { return item.categoryId == category.id; });
+        ASSERT_NE(product, c.items.end());
+        const auto offers = c.offersLike(*product);
+        size_t fromKnownShops = 0;
+        for (const auto* offer : offers) {
+            EXPECT_EQ(offer->categoryId, category.id) << offer->title;
+            const int64_t seller = c.shop(offer->shopId)->categoryId;
+            EXPECT_TRUE(seller == 0 || seller == category.id) << c.shop(offer->shopId)->nick << " " << offer->title;
+            if (seller == category.id) ++fromKnownShops;
+        }
+        EXPECT_GT(fromKnownShops, 0u);
+        // Some of the category's goods are sold by shops known for another kind.
+        EXPECT_LT(offers.size(), static_cast<size_t>(std::count_if(
+                                     c.items.begin(), c.items.end(), [&](const auto& item) { return item.categoryId == category.id; })));
+    }
+}
+
 TEST(Catalogue, PeriodsCoverEveryPhaseAtAnyTime) {
     const Catalogue& c = Catalogue::shared();
     std::set<int> activityPhases, eggPhases;

@@ -1,0 +1,232 @@
+// One price rule across the trade service: a shop member's price of a SKU in a further city
+// with an extended warranty costs the same in the buy-now offer, the app cart, the gateway
+// cart's confirmation and the orders both make; the seller goes by one name. Buy-now honours the purchase sheet's choices
+// (services, delivery area, periodic plan, pre-order) or refuses them.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "base/FileManager.h"
+#include "base/JsonRead.h"
+#include "base/Sandbox.h"
+#include "sandbox/AddressBook.h"
+#include "sandbox/Catalogue.h"
+#include "sandbox/RoadSupport.h"
+#include "sandbox/TradeStore.h"
+#include "sandbox/TradeStoreSupport.h"
+
+namespace {
+
+using sandbox::CatalogueItem;
+using sandbox::CataloguePromotion;
+using sandbox::TradeStore;
+namespace codes = sandbox::trade_store;
+
+constexpr char kShopper[] = "shopper";
+constexpr char kWarrantyOneYear[] = "101|1";
+
+// A division without sub-divisions in the city, where an address can be; empty when none.
+std::string districtOf(const std::string& city) {
+    for (const auto& province : sandbox::divisionTree())
+        for (const auto& each : province.children)
+            if (each.code == city) return each.children.empty() ? each.code : each.children.front().code;
+    return "";
+}
+
+// A member-priced item with services and a higher price in a further city of its list,
+// where the shopper can have an address.
+struct Pick {
+    const CatalogueItem* item = nullptr;
+    const sandbox::CatalogueSku* sku = nullptr;
+    size_t cityIndex = 0;  // in soldAreas
+    std::string city() const { return item->soldAreas[cityIndex]; }
+};
+Pick memberPricedItem() {
+    for (const auto& item : sandbox::Catalogue::shared().items) {
+        if (item.soldOut || item.promotion.kind != CataloguePromotion::Kind::Directional || !item.offersServices ||
+            item.areaPriceStepCents <= 0 || item.groupBuy || item.presale || item.periodicOffer)
+            continue;
+        size_t city = 1;
+        while (city < item.soldAreas.size() && districtOf(item.soldAreas[city]).empty()) ++city;
+        if (city >= item.soldAreas.size()) continue;
+        for (const auto& sku : item.skus)
+            if (sku.sellable && sku.quantity >= 4 && item.quantityInCity(sku.id, item.soldAreas[city]) >= 4)
+                return {&item, &sku, city};
+        if (item.skus.empty() && item.quantityInCity(0, item.soldAreas[city]) >= 4) return {&item, nullptr, city};
+    }
+    return {};
+}
+
+class PriceRuleTest : public testing::Test {
+protected:
+    void SetUp() override { base::createDirectories(gatewayFolder()); }
+    std::string dataFolder() const { return base::appendPath(base::Sandbox::root(), "price-rule"); }
+    std::string gatewayFolder() const { return base::appendPath(dataFolder(), "gateway"); }
+    // Saves an address of the shopper in a district (or city) of the division tree; its id.
+    std::string addAddress(const std::string& divisionCode) {
+        sandbox::AddressBook book(dataFolder());
+        auto answer = book.answer("com.virivo.zoze.deliver.createAddress",
+                                  {{"fullName", "王芳"}, {"mobile", "13900000000"}, {"post", "510000"},
+                                   {"divisionCode", divisionCode}, {"addressDetail", "天河路1号"}},
+                                  kShopper);
+        return base::jsonString(answer.data, "addressId");
+    }
+    base::Json buyNowQuery(const Pick& pick, int quantity, base::Json extra = base::Json::object()) {
+        base::Json data = {{"itemId", std::to_string(pick.item->id)},
+                           {"skuId", pick.sku ? std::to_string(pick.sku->id) : ""},
+                           {"quantity", std::to_string(quantity)},
+                           {"includeDeliver", "true"}};
+        data.update(extra);
+        return data;
+    }
+    // Orders a buy-now offer; the order as the store keeps it (null when refused, with `code`).
+    base::Json order(const TradeStore::Answer& offer, std::string& code) {
+        const base::Json& hidden = offer.data["hidden"];
+        auto created = store_.createTradeOrder(
+            kShopper, {{"outOrderId", hidden["outOrderId"]}, {"itemId", hidden["itemId"]}, {"skuId", hidden["skuId"]},
+                       {"quantity", hidden["quantity"]},
+                       {"shipping", offer.data["deliverList"][0]["postage"][0]["shipping"]},
+                       {"addressId", offer.data["deliverList"][0]["address"]["deliverId"]}});
+        code = created.code;
+        return created.ok() ? store_.order(base::jsonString(created.data, "bizOrderId")) : base::Json();
+    }
+
+    TradeStore store_{gatewayFolder(), sandbox::Catalogue::shared()};
+};
+
+TEST_F(PriceRuleTest, EveryRoadQuotesTheMembersPriceInTheCityWithItsServices) {
+    const Pick pick = memberPricedItem();
+    ASSERT_TRUE(pick.item) << "the catalogue has no member-priced item with services dearer in a further city";
+    const std::string city = pick.city();
+    ASSERT_FALSE(addAddress(districtOf(city)).empty());
+    // The item page's figures: the city's price is a step up a city, the members' price is the
+    // promotion's cut below it, and the warranty costs a twentieth of the city's price.
+    const int64_t own = pick.sku ? pick.sku->priceCents : pick.item->priceCents;
+    const int64_t cityPrice = own + static_cast<int64_t>(pick.cityIndex) * pick.item->areaPriceStepCents;
+    const int64_t member = cityPrice - (pick.item->priceCents - pick.item->promotionPriceCents);
+    const int64_t warranty = cityPrice / 20;
+    ASSERT_LT(member, cityPrice);
+    const std::string skuId = pick.sku ? std::to_string(pick.sku->id) : "0";
+
+    // Buy now.
+    auto offer = store_.queryTradeBuy(
+        kShopper, buyNowQuery(pick, 2, {{"divisionCode", city}, {"serviceId", kWarrantyOneYear}}));
+    ASSERT_TRUE(offer.ok()) << offer.code;
+    EXPECT_EQ(offer.data["itemInfo"]["unitPrice"], sandbox::yuanText(member));
+    EXPECT_EQ(offer.data["itemInfo"]["servicePrice"], sandbox::yuanText(warranty));
+    EXPECT_EQ(offer.data["itemInfo"]["serviceDesc"], "延保一年");
+    std::string code;
+    const base::Json bought = order(offer, code);
+    ASSERT_FALSE(bought.is_null()) << code;
+    EXPECT_EQ(bought["goodsCents"], 2 * (member + warranty));
+    EXPECT_EQ(bought["lines"][0]["services"], "延保一年");
+
+    // The app cart, as the purchase sheet and the merge after login add a line.
+    auto added = store_.addAppCart(kShopper, {{"itemId", std::to_string(pick.item->id)}, {"skuId", skuId},
+                                              {"quantity", 2}, {"divisionId", city}, {"serviceId", kWarrantyOneYear}});
+    ASSERT_EQ(added.code, 0) << added.message;
+    auto cart = store_.queryAppCart(kShopper, base::Json::object(), "");
+    ASSERT_EQ(cart.data["validGroupList"].size(), 1u);
+    // The seller goes by its nick here too, as in the cart kept on the phone and the order.
+    const sandbox::CatalogueShop* shop = sandbox::Catalogue::shared().shop(pick.item->shopId);
+    ASSERT_TRUE(shop);
+    EXPECT_EQ(cart.data["validGroupList"][0]["groupInfo"]["groupTitle"], shop->nick);
+    const base::Json& line = cart.data["validGroupList"][0]["itemList"][0];
+    EXPECT_EQ(line["shop"]["shopName"], shop->nick);
+    EXPECT_EQ(line["price"]["unitPrice"], std::to_string(member));
+    EXPECT_EQ(line["price"]["originalPrice"], std::to_string(cityPrice));
+    EXPECT_EQ(line["additionalDisplayPart"]["售后服务"], "延保一年:" + std::to_string(warranty));
+
+    // The cart's confirmation and its order.
+    const std::string cartId = base::jsonString(added.data, "cartId");
+    auto confirm = store_.buildConfirmOrderInfo(kShopper, {{"cartIds", cartId}}, true);
+    ASSERT_TRUE(confirm.ok()) << confirm.code;
+    const base::Json& part = confirm.data["confirmOrderInfo"]["cartOrderManifestPartList"][0];
+    EXPECT_EQ(part["cartItemManifestPartList"][0]["cartItemDisplayPart"]["promPrice"],
+              std::to_string(2 * (member + warranty)));
+    const std::string token =
+        confirm.data["confirmOrderInfo"]["manifestPart"]["cartAllOrderHiddenData"]["attributes"]["confirmToken"];
+    base::Json create = {{"confirmToken", token}, {"cart_" + cartId, "2"},
+                         {"addressId", confirm.data["confirmOrderInfo"]["addressPart"]["deliverId"]}};
+    for (const auto& [key, value] : part["cartOrderLevelPart"]["cartOrderHiddenData"]["attributes"].items())
+        create[key] = value;
+    auto created = store_.createCartOrder(kShopper, create);
+    ASSERT_TRUE(created.ok()) << created.code;
+    const base::Json cartOrder = store_.order(created.data["orderIds"]["bizOrderIds"]);
+    EXPECT_EQ(cartOrder["goodsCents"], bought["goodsCents"]);
+}
+
+TEST_F(PriceRuleTest, BuyNowHonoursTheSheetsChoicesOrRefusesThem) {
+    const Pick pick = memberPricedItem();
+    ASSERT_TRUE(pick.item) << "the catalogue has no member-priced item with services dearer in a further city";
+    const std::string second = pick.city();
+    const std::string district = districtOf(second);
+
+    struct Case {
+        const char* name;
+        base::Json extra;
+        const char* refusal;  // nullptr: the offer is made
+    };
+    const Case cases[] = {
+        {"an area without an address of the shopper", {{"divisionCode", second}}, codes::kNoAddressThere},
+        {"a service the item does not sell", {{"serviceId", "101|7"}}, codes::kBadService},
+        {"the same service twice", {{"serviceId", "101|1-101|2"}}, codes::kBadService},
+        {"a service id past any range", {{"serviceId", "4294967397|1"}}, codes::kBadService},
+        {"a plan of an item without periodic offers", {{"cycleCount", "3"}, {"cycleInterval", "1"}}, codes::kBadPlan},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        auto offer = store_.queryTradeBuy(kShopper, buyNowQuery(pick, 1, each.extra));
+        EXPECT_EQ(offer.code, each.refusal);
+    }
+
+    // With an address in the area it receives the order, at that city's price; the default
+    // address stays the default.
+    const std::string there = addAddress(district);
+    ASSERT_FALSE(there.empty());
+    auto offer = store_.queryTradeBuy(kShopper, buyNowQuery(pick, 1, {{"divisionCode", second}, {"preorder", "true"}}));
+    ASSERT_TRUE(offer.ok()) << offer.code;
+    EXPECT_EQ(offer.data["deliverList"][0]["address"]["deliverId"], there);
+    EXPECT_EQ(offer.data["itemInfo"]["preorder"], "true");
+    std::string code;
+    const base::Json bought = order(offer, code);
+    ASSERT_FALSE(bought.is_null()) << code;
+    EXPECT_EQ(bought["address"]["deliverId"], there);
+    EXPECT_EQ(bought["goodsCents"], pick.item->memberPriceCents(pick.sku ? pick.sku->id : 0, second));
+    EXPECT_EQ(bought["preorder"], true);
+}
+
+TEST_F(PriceRuleTest, APeriodicPlanIsPricedAndKeptWithTheOrder) {
+    const CatalogueItem* item = nullptr;
+    for (const auto& candidate : sandbox::Catalogue::shared().items)
+        if (!item && candidate.periodicOffer && candidate.periodicOffer->payType == 0 &&
+            candidate.periodicOffer->options.size() >= 2 && candidate.soldAreas.empty() && !candidate.soldOut &&
+            candidate.skus.empty() && candidate.stock >= 2)
+            item = &candidate;
+    ASSERT_TRUE(item) << "the catalogue has no periodic offer of two plans on an item without SKUs";
+    const auto& plan = item->periodicOffer->options[1];
+    const Pick pick{item, nullptr};
+
+    auto wrongInterval = store_.queryTradeBuy(
+        kShopper, buyNowQuery(pick, 1, {{"cycleCount", std::to_string(plan.id)}, {"cycleInterval", "99"}}));
+    EXPECT_EQ(wrongInterval.code, codes::kBadPlan);
+    auto tooMany = store_.queryTradeBuy(
+        kShopper, buyNowQuery(pick, item->periodicOffer->maxPerDelivery + 1,
+                              {{"cycleCount", std::to_string(plan.id)}, {"cycleInterval", std::to_string(plan.intervalId)}}));
+    EXPECT_EQ(tooMany.code, codes::kBadQuantity);
+
+    auto offer = store_.queryTradeBuy(
+        kShopper, buyNowQuery(pick, 1, {{"cycleCount", std::to_string(plan.id)},
+                                        {"cycleInterval", std::to_string(plan.intervalId)}}));
+    ASSERT_TRUE(offer.ok()) << offer.code;
+    EXPECT_EQ(offer.data["itemInfo"]["unitPrice"], sandbox::yuanText(plan.priceCents * plan.deliveryTimes));
+    EXPECT_EQ(base::jsonString(offer.data["itemInfo"], "periodicDesc").rfind(plan.name + "，", 0), 0u);
+    std::string code;
+    const base::Json bought = order(offer, code);
+    ASSERT_FALSE(bought.is_null()) << code;
+    EXPECT_EQ(bought["goodsCents"], plan.priceCents * plan.deliveryTimes);
+    EXPECT_EQ(bought["plan"]["deliveries"], plan.deliveryTimes);
+}
+
+}  // namespace
+
