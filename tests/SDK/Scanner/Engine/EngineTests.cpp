@@ -304,3 +304,43 @@ TEST_F(Engine, OneDimensionalCodesAreReadThroughSensorNoise) {
         }
     }
 }
+
+// The row scan reads each row forwards, then reversed from the line's first cell: an upside-down
+// code close to the region's left edge keeps its whole run in the line, and its reported span
+// is where it is printed.
+TEST_F(Engine, UpsideDownCodeNearTheLeftEdgeIsReadWhereItIs) {
+    const std::string text = "6901234567892";
+    const double width = 3.0 * codepics::barModules(BarcodeFormat::EAN13, text).size();
+    const double left = kRoiX + 12;
+    auto frame = frameOf(barcodePage(BarcodeFormat::EAN13, text, 180, width, 120, left + width / 2, 240));
+    Read r = decode(frame, 0x7f);
+    ASSERT_EQ(1, r.count);
+    EXPECT_EQ(text, r.record.textString());
+    EXPECT_EQ(kMethodRows, r.record.method);
+    // The bounds (enlarged by 10 %) around the code's guards.
+    EXPECT_NEAR(left - 0.05 * width, r.record.x, 6);
+    EXPECT_NEAR(1.1 * width, r.record.w, 8);
+}
+// UPC-E as a hand holds it: 3 pixels a module, upside down, a little out of focus, at low and
+// very low contrast, with some sensor noise. Each of these is read within a few frames.
+TEST_F(Engine, BlurredDimUpsideDownUpcEIsRead) {
+    for (const std::string text : {"01234565", "04252614", "00123457", "11234562"}) {
+        for (double contrast : {0.55, 0.35}) {
+            SCOPED_TRACE(testing::Message() << text << " contrast " << contrast);
+            resetEngineForTesting();
+            auto clean = barcodePage(BarcodeFormat::UPCE, text, 180, 3.0 * 51, 110);
+            codepics::boxBlur(clean, 1);
+            codepics::scaleLight(clean, contrast, 90);
+            std::string read;
+            for (unsigned frameNumber = 0; frameNumber < 4 && read.empty(); ++frameNumber) {
+                auto page = clean;
+                codepics::addNoise(page, 4, frameNumber);
+                if (frameNumber == 0) ASSERT_EQ(text, zxingRead(page, BarcodeFormat::UPCE)) << "the reference";
+                auto frame = frameOf(page);
+                Read r = decode(frame, 0x7f);
+                if (r.count) read = r.record.textString();
+            }
+            EXPECT_EQ(text, read);
+        }
+    }
+}
