@@ -10,6 +10,7 @@
 
 #include "sandbox/Catalogue.h"
 #include "sandbox/Pictures.h"
+#include "base/Motion.h"
 #include "ui/Image.h"
 #include "ui/ImageCodec.h"
 #include "ui/ImagePickerController.h"
@@ -178,8 +179,9 @@ std::shared_ptr<ui::ImagePickerController> shownImagePicker() {
 }
 
 // Shows the picture to the camera; while an image picker is up, the person takes (or picks)
-// that picture in it.
+// that picture in it. A person aims the phone at what they show it, so the phone moves.
 void show(const std::shared_ptr<ui::Image>& picture, const ui::CameraPlacement& placement) {
+    base::Accelerometer::moveByHand();
     ui::CameraScene::show(picture, placement);
     if (auto picker = shownImagePicker()) picker->choose(picture);
 }
@@ -188,6 +190,7 @@ void show(const std::shared_ptr<ui::Image>& picture, const ui::CameraPlacement& 
 
 bool showToCamera(const std::string& name, const ui::CameraPlacement& placement, std::string* error) {
     if (name == "none") {
+        base::Accelerometer::moveByHand();
         ui::CameraScene::showNothing();
         return true;
     }
@@ -198,6 +201,11 @@ bool showToCamera(const std::string& name, const ui::CameraPlacement& placement,
     }
     show(picture, placement);
     return true;
+}
+
+void moveCameraPicture(const ui::CameraPlacement& placement) {
+    base::Accelerometer::moveByHand();
+    ui::CameraScene::move(placement);
 }
 
 bool showUploadToCamera(const base::Data& bytes, const ui::CameraPlacement& placement, std::string* error) {

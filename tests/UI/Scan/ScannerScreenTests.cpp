@@ -287,6 +287,29 @@ TEST_F(ScannerScreen, APhoneLyingStillStopsTheCameraAndAMovementStartsIt) {
     }
 }
 
+// A person who leaves the screen open and then aims the phone at a code moves it: the camera,
+// stopped after a minute of stillness, starts again at the next idle check and reads the code.
+TEST_F(ScannerScreen, ACodeShownToAnIdleCameraIsReadWithinTheNextCheck) {
+    base::Accelerometer::setPhoneMotion(base::PhoneMotion::Still);
+    open();
+    auto camera = [] { return AVCamCaptureManager_LM::sharedInstance()->isRunning(); };
+    scanner->bCapturing = 1;  // nothing to read meanwhile: the frames are not examined
+    env.fastForwardBy(90);
+    ASSERT_FALSE(camera());
+    scanner->bCapturing = 0;
+
+    show(shopQrPicture());
+    ASSERT_TRUE(runFor(5.5, [&] { return !delegate->found.empty(); }));
+    EXPECT_EQ(1, delegate->found.front().kind.type);
+
+    // A hand's movement is no shake: it passes and the phone, still again, stops the camera
+    // after another minute.
+    EXPECT_EQ(base::PhoneMotion::Still, base::Accelerometer::phoneMotion());
+    scanner->bCapturing = 1;
+    env.fastForwardBy(70);
+    EXPECT_FALSE(camera());
+}
+
 TEST_F(ScannerScreen, AMemoryWarningWhileHiddenLeavesAWorkingScreen) {
     open();
     auto cover = ui::ViewController::create();
