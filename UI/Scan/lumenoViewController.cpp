@@ -104,21 +104,23 @@ lumenoViewController::~lumenoViewController() {
 
 void lumenoViewController::setBGoodsBarcodeEnabled(bool on) {
     goodsBarcodeEnabled_ = on;
-    needToScanAnyBarcodeOrQR_ = goodsBarcodeEnabled_ || qrCodeEnabled_ || privateBarcodeEnabled_;
-    hideScanView();
-    showScanView();
+    codeReadingChanged();
 }
 
 void lumenoViewController::setBQRCodeEnabled(bool on) {
     qrCodeEnabled_ = on;
-    needToScanAnyBarcodeOrQR_ = goodsBarcodeEnabled_ || qrCodeEnabled_ || privateBarcodeEnabled_;
-    hideScanView();
-    showScanView();
+    codeReadingChanged();
 }
 
 void lumenoViewController::setBPrivateBarcodeEnabled(bool on) {
     privateBarcodeEnabled_ = on;
+    codeReadingChanged();
+}
+
+void lumenoViewController::codeReadingChanged() {
     needToScanAnyBarcodeOrQR_ = goodsBarcodeEnabled_ || qrCodeEnabled_ || privateBarcodeEnabled_;
+    // The hint names the codes read here: with none of them read (a logo scan), it would mislead.
+    if (tipLabel) tipLabel->setHidden(!needToScanAnyBarcodeOrQR_);
     hideScanView();
     showScanView();
 }
@@ -294,6 +296,7 @@ void lumenoViewController::initUI() {
     tipLabel->setFrame({(320 - width) / 2, frame.origin.y, width, frame.size.height});
     tipLabel->layer()->setCornerRadius(frame.size.height / 2);
     tipLabel->setBackgroundColor(ui::Color::white(1, 0.75));
+    tipLabel->setHidden(!(goodsBarcodeEnabled_ || qrCodeEnabled_ || privateBarcodeEnabled_));
 
     const std::pair<std::shared_ptr<ui::Button>, bool> buttons[] = {{flashButton, bTorchHiden},
                                                                     {infoButton, bInfoHiden},

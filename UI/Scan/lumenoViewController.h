@@ -249,6 +249,8 @@ private:
     void setFlashButImage();
     void showScanView();
     void hideScanView();
+    // The code kinds read changed: the hint and the scan frame follow.
+    void codeReadingChanged();
     void startBarCodeAnimate();
     void showLoadingView();
     void hideLoadingView();
