@@ -131,7 +131,9 @@ std::shared_ptr<ui::Image> cameraPicture(const std::string& name) {
     const auto& first = catalogue.items.front();
     if (name == "photo: QR at an angle") return ui::Image::withBitmap(photo(card(encode(ZXing::BarcodeFormat::QRCode, itemUrl(first.id)), 8, 3), 1, 0.9));
     if (name == "photo: EAN-13 blurred")
-        return ui::Image::withBitmap(photo(card(encode(ZXing::BarcodeFormat::EAN13, itemBarcode(first.id)), 4, 6, 160), 3, 1.0));
+        // Out of focus as a hand-held phone is when close: the bars soft at the edges, still
+        // apart (a blur as wide as a module runs the thinnest bars and spaces together).
+        return ui::Image::withBitmap(photo(card(encode(ZXing::BarcodeFormat::EAN13, itemBarcode(first.id)), 4, 6, 160), 1, 1.0));
     if (name == "photo: QR too dark")
         return ui::Image::withBitmap(photo(card(encode(ZXing::BarcodeFormat::QRCode, shopUrl(catalogue.shops.front().id)), 8, 3), 0, 0.18));
     for (const auto& item : catalogue.items) {
