@@ -161,7 +161,8 @@ void lumenoViewController::loadView() {
     auto root = ui::View::create({0, 0, w, h});
     root->setBackgroundColor(ui::Color::black());
 
-    videoPreviewView = ui::View::create({0, 0, w, h});
+    videoPreviewView = AVCamPreviewView::createWithFrame({0, 0, w, h});
+    videoPreviewView->setDelegate(self());
     videoPreviewView->setClipsToBounds(true);
     previewImageView = ui::ImageView::create({0, 0, w, h});
     videoPreviewView->addSubview(previewImageView);
