@@ -18,6 +18,7 @@
 #include "ui/Button.h"
 #include "ui/Camera.h"
 #include "ui/Image.h"
+#include "ui/ImageCodec.h"
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
