@@ -22,6 +22,7 @@
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
+#include "ui/TouchDriver.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -201,16 +202,29 @@ TEST_F(ScannerScreen, ThePreviewShowsWhatTheCameraSeesUpright) {
 // at that point of the picture.
 TEST_F(ScannerScreen, ATapOnThePictureFocusesThere) {
     open();
+    env.fastForwardBy(1);  // the curtain over the picture is gone once the camera runs
     ASSERT_EQ(static_cast<AVCamPreviewViewDelegate*>(scanner.get()), scanner->videoPreviewView->delegate().get());
-    scanner->tapToFocus({80, 142});
     std::shared_ptr<ui::CaptureDevice> back;
     for (const auto& device : ui::CaptureDevice::devices())
         if (device->position() == ui::CaptureDevicePosition::Back) back = device;
     ASSERT_NE(nullptr, back);
-    const ui::Point expected = scanner->convertToPointOfInterestFromViewCoordinates({80, 142});
-    EXPECT_DOUBLE_EQ(expected.x, back->focusPointOfInterest.x);
-    EXPECT_DOUBLE_EQ(expected.y, back->focusPointOfInterest.y);
-    EXPECT_NE(0.5, back->focusPointOfInterest.x);
+    // A finger on the picture, through the scan frame and the layers of controls over it.
+    ui::TouchDriver finger(window);
+    for (const ui::Point at : {ui::Point{80, 142}, ui::Point{200, 300}}) {
+        finger.tap(at);
+        env.runUntilIdle();
+        const ui::Point expected = scanner->convertToPointOfInterestFromViewCoordinates(at);
+        EXPECT_DOUBLE_EQ(expected.x, back->focusPointOfInterest.x);
+        EXPECT_DOUBLE_EQ(expected.y, back->focusPointOfInterest.y);
+    }
+    // The controls keep their taps.
+    const size_t exits = static_cast<size_t>(delegate->exits);
+    const ui::Point focused = back->focusPointOfInterest;
+    const ui::Rect back_ = scanner->backButton->convertRectToView(scanner->backButton->bounds(), nullptr);
+    finger.tap({back_.midX(), back_.midY()});
+    env.runUntilIdle();
+    EXPECT_EQ(exits + 1, static_cast<size_t>(delegate->exits));
+    EXPECT_DOUBLE_EQ(focused.x, back->focusPointOfInterest.x);
 }
 
 TEST_F(ScannerScreen, ACodeOfATypeTurnedOffIsReadButRejected) {
