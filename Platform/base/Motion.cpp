@@ -12,6 +12,8 @@ namespace base {
 namespace {
 PhoneMotion currentMotion = PhoneMotion::Still;
 bool accelerometerAvailable = true;
+// When the last movement of the hand began on the phone's clock (none yet: far in the past).
+double handMovedAt = -1e9;
 std::vector<MotionManager*>& runningMotionManagers() {
     static std::vector<MotionManager*> managers;
     return managers;
@@ -46,7 +48,7 @@ void Accelerometer::restart() {
             timer.invalidate();
             return;
         }
-        current->accelerometerDidAccelerate(sampleAt(currentMotion, Clock::monotonic()));
+        current->accelerometerDidAccelerate(currentSample());
     });
 }
 
@@ -74,6 +76,23 @@ Acceleration Accelerometer::sampleAt(PhoneMotion motion, double seconds) {
     return a;
 }
 
+void Accelerometer::moveByHand() { handMovedAt = Clock::monotonic(); }
+
+Acceleration Accelerometer::currentSample() {
+    const double now = Clock::monotonic();
+    Acceleration a = sampleAt(currentMotion, now);
+    const double t = now - handMovedAt;
+    if (t >= 0 && t < kHandMovementSeconds) {
+        // One swing of the wrist, about 2.5 Hz, easing in and out: up to 0.3 g sideways and
+        // less up and down and towards the face, far from a shake's 1.8 g.
+        const double envelope = std::sin(M_PI * t / kHandMovementSeconds);
+        a.x += 0.3 * envelope * std::sin(2 * M_PI * 2.5 * t);
+        a.y += 0.12 * envelope * std::sin(2 * M_PI * 2.5 * t + 1.0);
+        a.z += 0.08 * envelope * std::sin(2 * M_PI * 1.25 * t);
+    }
+    return a;
+}
+
 void Accelerometer::resetForTesting() {
     Accelerometer& a = shared();
     if (a.timer_) a.timer_->invalidate();
@@ -81,6 +100,7 @@ void Accelerometer::resetForTesting() {
     a.delegate_.reset();
     a.interval_ = 0;
     currentMotion = PhoneMotion::Still;
+    handMovedAt = -1e9;
     accelerometerAvailable = true;
 }
 
@@ -99,7 +119,7 @@ void MotionManager::startDeviceMotionUpdates(double interval, Handler handler) {
             deliver(std::nullopt);
             return;
         }
-        const Acceleration sample = Accelerometer::sampleAt(currentMotion, Clock::monotonic());
+        const Acceleration sample = Accelerometer::currentSample();
         deliver(DeviceMotion{{sample.x - kStillGravity.x, sample.y - kStillGravity.y, sample.z - kStillGravity.z}});
     });
 }

@@ -9,6 +9,9 @@
 //   accelerometer delivers one sample per interval on the main loop (virtual time in tests),
 //   from the phone's motion. A delegate that has gone is not called and stops the delivery.
 // - feed() delivers one sample at once to the delegate, whatever the motion.
+// - moveByHand() adds one short movement of the hand (the phone turned towards something, as
+//   when a person aims it at a code) to the samples of the next kHandMovementSeconds, over
+//   whatever motion is set; it is well below a shake.
 // - resetForTesting() brings back the start state: still, no delegate, interval 0.
 #pragma once
 
@@ -50,6 +53,11 @@ public:
     static PhoneMotion phoneMotion();
     // The sample the hardware gives at a moment of the phone's clock for a motion.
     static Acceleration sampleAt(PhoneMotion motion, double seconds);
+
+    static constexpr double kHandMovementSeconds = 0.8;
+    static void moveByHand();
+    // The sample the hardware gives now: the motion set, with a hand's movement if one is on.
+    static Acceleration currentSample();
 
     static void resetForTesting();
 

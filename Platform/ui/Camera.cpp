@@ -1,6 +1,7 @@
 #include "ui/Camera.h"
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <cmath>
 
@@ -37,7 +38,14 @@ struct Scene {
     std::shared_ptr<Image> picture;
     Bitmap bitmap;  // the picture's pixels, kept while it is shown
     CameraPlacement placement;
+    std::atomic<bool> sensorNoise{false};
+    std::atomic<uint64_t> frames{0};  // frames filmed, so that each has noise of its own
 };
+
+// The sensor's noise at a level of light, as the largest change (either way) of a pixel's
+// value: photon noise grows with the square root of the light, over a floor of read noise.
+// After the phone's own smoothing that is about ±4 on white paper and ±2 in the dark.
+int noiseAmplitude(int level) { return 1 + static_cast<int>(std::sqrt(static_cast<double>(level)) / 4); }
 
 Scene& scene() {
     static Scene s;
@@ -279,6 +287,8 @@ void CameraScene::show(const std::shared_ptr<Image>& picture, CameraPlacement pl
 }
 
 void CameraScene::move(CameraPlacement placement) { scene().placement = placement; }
+void CameraScene::setSensorNoise(bool on) { scene().sensorNoise = on; }
+bool CameraScene::sensorNoise() { return scene().sensorNoise; }
 std::shared_ptr<Image> CameraScene::picture() { return scene().picture; }
 CameraPlacement CameraScene::placement() { return scene().placement; }
 
@@ -312,6 +322,14 @@ std::shared_ptr<PixelBuffer> CameraScene::render(int width, int height) {
         }
         h = projectiveMapToUnitSquare(px, py);
     }
+    const bool noisy = s.sensorNoise.load();
+    // A new, fixed sequence for every frame (the same frames on every run): xorshift from a
+    // mixed frame number.
+    uint64_t seed = (scene().frames.fetch_add(1) + 1) * 0x9E3779B97F4A7C15ull;
+    seed ^= seed >> 31;
+    uint32_t random = static_cast<uint32_t>(seed) | 1u;
+    int amplitudes[256];
+    for (int level = 0; level < 256; ++level) amplitudes[level] = noiseAmplitude(level);
     for (int fy = 0; fy < height; ++fy) {
         uint8_t* row = buffer->pixels.data() + static_cast<size_t>(fy) * buffer->bytesPerRow;
         for (int fx = 0; fx < width; ++fx) {
@@ -332,6 +350,16 @@ std::shared_ptr<PixelBuffer> CameraScene::render(int width, int height) {
                     b = (p[2] * a + b * (255 - a)) / 255;
                 }
             }
+            if (noisy) {
+                random ^= random << 13;
+                random ^= random >> 17;
+                random ^= random << 5;
+                const int a = amplitudes[(r + 2 * g + b) >> 2];
+                const int n = static_cast<int>(random % static_cast<uint32_t>(2 * a + 1)) - a;
+                r = std::clamp(r + n, 0, 255);
+                g = std::clamp(g + n, 0, 255);
+                b = std::clamp(b + n, 0, 255);
+            }
             uint8_t* out = row + 4 * fx;
             out[0] = static_cast<uint8_t>(b);
             out[1] = static_cast<uint8_t>(g);
@@ -345,6 +373,8 @@ std::shared_ptr<PixelBuffer> CameraScene::render(int width, int height) {
 void resetCameraForTesting() {
     CaptureDevice::resetForTesting();
     CameraScene::show(nullptr);
+    scene().sensorNoise = false;
+    scene().frames = 0;
 }
 
 }  // namespace ui

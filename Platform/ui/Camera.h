@@ -258,6 +258,11 @@ public:
     static void move(CameraPlacement placement);
     static std::shared_ptr<Image> picture();
     static CameraPlacement placement();
+    // The sensor's noise, new in every frame and stronger where there is more light, as a phone
+    // camera's. Off by default: the sandbox's logo search takes the corners of a printed code
+    // in noisy frames for a brand's logo now and then.
+    static void setSensorNoise(bool on);
+    static bool sensorNoise();
     // The scene as the back camera sees it: `width` by `height` BGRA, landscape (the phone's
     // upright picture turned a quarter to the left).
     static std::shared_ptr<PixelBuffer> render(int width, int height);

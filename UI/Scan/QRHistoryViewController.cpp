@@ -22,6 +22,7 @@
 #include "UI/Web/ZDWebViewController.h"
 #include "base/Bundle.h"
 #include "ui/Button.h"
+#include "ui/GraphicsContext.h"
 #include "ui/Color.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
@@ -375,20 +376,32 @@ std::shared_ptr<ui::TableViewCell> QRHistoryViewController::tableViewCellForRowA
         cell->contentView()->addSubview(message);
         return cell;
     }
-    auto cell = table.dequeueReusableCellWithIdentifier("historyCell");
+    std::shared_ptr<ui::TableViewCell> cell = table.dequeueReusableCellWithIdentifier(QRHistoryCell::kIdentifier);
     std::shared_ptr<QRHistoryContentView> content;
     if (cell && !cell->contentView()->subviews().empty())
         content = std::dynamic_pointer_cast<QRHistoryContentView>(cell->contentView()->subviews().front());
     if (!cell || !content) {
-        cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "historyCell");
-        if (auto pattern = ZDImage::imageNamed(ZDNavigationBar::themeLib().imgCategoryCellBg))
-            cell->setBackgroundColor(ui::Color::patternImage(pattern));
+        cell = QRHistoryCell::create();
         content = QRHistoryContentView::create({0, 0, cell->frame().width(), kRowHeight});
         content->setBackgroundColor(ui::Color::clear());
         cell->contentView()->addSubview(content);
     }
     content->setHistoryModel(historyArray[static_cast<size_t>(path.row)]);
     return cell;
+}
+
+std::shared_ptr<QRHistoryCell> QRHistoryCell::create() {
+    auto cell = std::shared_ptr<QRHistoryCell>(new QRHistoryCell());
+    cell->initWithStyle(ui::TableViewCellStyle::Default, kIdentifier);
+    cell->setBackgroundColor(ui::Color::clear());
+    return cell;
+}
+
+void QRHistoryCell::drawRect(ui::GraphicsContext& context, const ui::Rect& rect) {
+    const auto& theme = ZDNavigationBar::themeLib();
+    if (auto tile = ZDImage::imageNamed(theme.imgCategoryCellBg)) context.drawTiledImage(*tile, rect);
+    if (auto line = ZDImage::imageNamed(theme.imgCategoryCellCutLine))
+        context.drawImage(*line, {0, rect.height() - 1, rect.width(), 1});
 }
 
 std::optional<double> QRHistoryViewController::tableViewHeightForRowAtIndexPath(ui::TableView& table,

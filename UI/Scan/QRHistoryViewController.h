@@ -28,6 +28,19 @@ class Label;
 class TableView;
 }  // namespace ui
 
+// A history row: the theme's list background drawn over the whole cell and its cut line along
+// the bottom.
+class QRHistoryCell : public ui::TableViewCell {
+public:
+    static constexpr char kIdentifier[] = "historyCell";
+    static std::shared_ptr<QRHistoryCell> create();
+    std::string className() const override { return "QRHistoryCell"; }
+    void drawRect(ui::GraphicsContext& context, const ui::Rect& rect) override;
+
+protected:
+    QRHistoryCell() = default;
+};
+
 // One row's content: the picture and up to two lines of the record's title.
 class QRHistoryContentView : public ui::View {
 public:

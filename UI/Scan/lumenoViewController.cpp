@@ -30,6 +30,24 @@
 
 namespace {
 
+// A full-screen layer of controls: a touch between its controls goes on to the camera picture
+// beneath (to focus there), as the layer itself takes none.
+class TouchThroughView final : public ui::View {
+public:
+    static std::shared_ptr<ui::View> create(const ui::Rect& frame) {
+        auto view = std::shared_ptr<TouchThroughView>(new TouchThroughView());
+        view->initWithFrame(frame);
+        return view;
+    }
+    std::shared_ptr<ui::View> hitTest(ui::Point point, ui::Event* event) override {
+        auto hit = ui::View::hitTest(point, event);
+        return hit.get() == this ? nullptr : hit;
+    }
+
+private:
+    TouchThroughView() = default;
+};
+
 constexpr double kIdleCheckInterval = 5.0;
 constexpr double kIdleStopSeconds = 60.0;
 constexpr double kErrorResumeDelay = 2.5;
@@ -104,21 +122,23 @@ lumenoViewController::~lumenoViewController() {
 
 void lumenoViewController::setBGoodsBarcodeEnabled(bool on) {
     goodsBarcodeEnabled_ = on;
-    needToScanAnyBarcodeOrQR_ = goodsBarcodeEnabled_ || qrCodeEnabled_ || privateBarcodeEnabled_;
-    hideScanView();
-    showScanView();
+    codeReadingChanged();
 }
 
 void lumenoViewController::setBQRCodeEnabled(bool on) {
     qrCodeEnabled_ = on;
-    needToScanAnyBarcodeOrQR_ = goodsBarcodeEnabled_ || qrCodeEnabled_ || privateBarcodeEnabled_;
-    hideScanView();
-    showScanView();
+    codeReadingChanged();
 }
 
 void lumenoViewController::setBPrivateBarcodeEnabled(bool on) {
     privateBarcodeEnabled_ = on;
+    codeReadingChanged();
+}
+
+void lumenoViewController::codeReadingChanged() {
     needToScanAnyBarcodeOrQR_ = goodsBarcodeEnabled_ || qrCodeEnabled_ || privateBarcodeEnabled_;
+    // The hint names the codes read here: with none of them read (a logo scan), it would mislead.
+    if (tipLabel) tipLabel->setHidden(!needToScanAnyBarcodeOrQR_);
     hideScanView();
     showScanView();
 }
@@ -159,13 +179,15 @@ void lumenoViewController::loadView() {
     auto root = ui::View::create({0, 0, w, h});
     root->setBackgroundColor(ui::Color::black());
 
-    videoPreviewView = ui::View::create({0, 0, w, h});
+    videoPreviewView = AVCamPreviewView::createWithFrame({0, 0, w, h});
+    videoPreviewView->setDelegate(self());
     videoPreviewView->setClipsToBounds(true);
     previewImageView = ui::ImageView::create({0, 0, w, h});
     videoPreviewView->addSubview(previewImageView);
     root->addSubview(videoPreviewView);
 
     barCodeParent = ui::View::create({0, 0, w, h});
+    barCodeParent->userInteractionEnabled = false;  // the scan frame is drawn over the picture only
     barCodeAnimate = ui::View::create({(w - 240) / 2, (h - 240) / 2, 240, 240});
     barCodeAnimate->layer()->setBorderColor(ui::Color::rgba(0.2, 0.9, 0.3, 1));
     barCodeAnimate->layer()->setBorderWidth(2);
@@ -189,15 +211,15 @@ void lumenoViewController::loadView() {
 
     // The built-in controls sit along the bottom; a delegate's own controls may use the whole
     // screen.
-    containerParentView = ui::View::create({0, 0, w, h});
-    defaultContainerView = ui::View::create({0, h - 100, w, 100});
+    containerParentView = TouchThroughView::create({0, 0, w, h});
+    defaultContainerView = TouchThroughView::create({0, h - 100, w, 100});
     flashButton = makeButton("", {20, 30, 40, 40});
     photoLibraryButton = makeButton("相册", {100, 30, 40, 40});
     historyButton = makeButton("历史", {180, 30, 40, 40});
     infoButton = makeButton("帮助", {260, 30, 40, 40});
     for (const auto& button : {flashButton, photoLibraryButton, historyButton, infoButton})
         defaultContainerView->addSubview(button);
-    containerView = ui::View::create({0, 0, w, h});
+    containerView = TouchThroughView::create({0, 0, w, h});
     containerParentView->addSubview(defaultContainerView);
     containerParentView->addSubview(containerView);
     root->addSubview(containerParentView);
@@ -294,6 +316,7 @@ void lumenoViewController::initUI() {
     tipLabel->setFrame({(320 - width) / 2, frame.origin.y, width, frame.size.height});
     tipLabel->layer()->setCornerRadius(frame.size.height / 2);
     tipLabel->setBackgroundColor(ui::Color::white(1, 0.75));
+    tipLabel->setHidden(!(goodsBarcodeEnabled_ || qrCodeEnabled_ || privateBarcodeEnabled_));
 
     const std::pair<std::shared_ptr<ui::Button>, bool> buttons[] = {{flashButton, bTorchHiden},
                                                                     {infoButton, bInfoHiden},

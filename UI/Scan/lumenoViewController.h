@@ -29,6 +29,7 @@
 #include <string>
 
 #include "SDK/Gateway/VADODServerDelegate.h"
+#include "SDK/Scanner/AVCamPreviewView.h"
 #include "SDK/Scanner/QVPopupViewController.h"
 #include "SDK/Scanner/lumenoViewControllerDelegate.h"
 #include "base/Motion.h"
@@ -64,6 +65,7 @@ class lumenoViewController : public ui::ViewController,
                              public base::AccelerometerDelegate,
                              public ui::ImagePickerControllerDelegate,
                              public ui::AlertViewDelegate,
+                             public AVCamPreviewViewDelegate,
                              public VADODServerDelegate {
 public:
     // Code-type mask bits, OR-ed into scanType when the view loads.
@@ -167,6 +169,8 @@ public:
     bool processPreview(const std::shared_ptr<ui::SampleBuffer>& sample) override;
     bool respondsToProcessPreview() const override { return true; }
     void observeAdjustingFocus(bool adjusting) override;
+    // A tap on the camera picture focuses the camera there.
+    void tapToFocus(ui::Point point) override;
     void setPreviewRectByPreset();
     ui::Rect cropRect() const;
     ui::Rect rotatedCropRect() const;
@@ -212,8 +216,9 @@ public:
     bool hasEngine() const;
 
     // The layout's views.
-    std::shared_ptr<ui::View> videoPreviewView, barCodeParent, barCodeAnimate, barCodeNet, barCodeShadow1,
-        barCodeShadow2, openParentView, defaultContainerView, containerView, containerParentView;
+    std::shared_ptr<AVCamPreviewView> videoPreviewView;
+    std::shared_ptr<ui::View> barCodeParent, barCodeAnimate, barCodeNet, barCodeShadow1, barCodeShadow2,
+        openParentView, defaultContainerView, containerView, containerParentView;
     std::shared_ptr<ui::ImageView> previewImageView;  // the camera picture inside videoPreviewView
     std::shared_ptr<ui::Label> tipLabel;
     std::shared_ptr<ui::Button> flashButton, infoButton, photoLibraryButton, backButton, historyButton;
@@ -249,6 +254,8 @@ private:
     void setFlashButImage();
     void showScanView();
     void hideScanView();
+    // The code kinds read changed: the hint and the scan frame follow.
+    void codeReadingChanged();
     void startBarCodeAnimate();
     void showLoadingView();
     void hideLoadingView();

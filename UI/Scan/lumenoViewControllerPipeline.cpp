@@ -177,11 +177,14 @@ bool lumenoViewController::processPreview(const std::shared_ptr<ui::SampleBuffer
         focusStep();
         return true;
     }
-    // The picture goes to the preview; one waits on the main queue at most.
+    // The picture goes to the preview; one waits on the main queue at most. The frame is the
+    // sensor's landscape picture with its turn to upright noted; a layer shows pixels as they
+    // are stored, so the preview gets them turned upright here, off the main thread.
     if (!previewPending_.exchange(true)) {
         std::weak_ptr<lumenoViewController> weak = self();
-        base::DispatchQueue::main()->async([weak, image] {
-            if (auto screen = weak.lock()) screen->showPreviewImage(image);
+        auto upright = image->normalized();
+        base::DispatchQueue::main()->async([weak, upright] {
+            if (auto screen = weak.lock()) screen->showPreviewImage(upright);
         });
     }
     if (scanCodes) {
@@ -590,6 +593,12 @@ void lumenoViewController::accelerometerDidAccelerate(const base::Acceleration& 
         lastStableIdleTime_ = now;
         triggerFocus_ = true;
     }
+}
+
+void lumenoViewController::tapToFocus(ui::Point point) {
+    auto manager = captureManager();
+    if (!manager || !manager->isRunning()) return;
+    manager->focusAtPoint(convertToPointOfInterestFromViewCoordinates(point));
 }
 
 void lumenoViewController::observeAdjustingFocus(bool adjusting) {

@@ -10,6 +10,7 @@
 
 #include "sandbox/Catalogue.h"
 #include "sandbox/Pictures.h"
+#include "base/Motion.h"
 #include "ui/Image.h"
 #include "ui/ImageCodec.h"
 #include "ui/ImagePickerController.h"
@@ -130,7 +131,9 @@ std::shared_ptr<ui::Image> cameraPicture(const std::string& name) {
     const auto& first = catalogue.items.front();
     if (name == "photo: QR at an angle") return ui::Image::withBitmap(photo(card(encode(ZXing::BarcodeFormat::QRCode, itemUrl(first.id)), 8, 3), 1, 0.9));
     if (name == "photo: EAN-13 blurred")
-        return ui::Image::withBitmap(photo(card(encode(ZXing::BarcodeFormat::EAN13, itemBarcode(first.id)), 4, 6, 160), 3, 1.0));
+        // Out of focus as a hand-held phone is when close: the bars soft at the edges, still
+        // apart (a blur as wide as a module runs the thinnest bars and spaces together).
+        return ui::Image::withBitmap(photo(card(encode(ZXing::BarcodeFormat::EAN13, itemBarcode(first.id)), 4, 6, 160), 1, 1.0));
     if (name == "photo: QR too dark")
         return ui::Image::withBitmap(photo(card(encode(ZXing::BarcodeFormat::QRCode, shopUrl(catalogue.shops.front().id)), 8, 3), 0, 0.18));
     for (const auto& item : catalogue.items) {
@@ -178,8 +181,9 @@ std::shared_ptr<ui::ImagePickerController> shownImagePicker() {
 }
 
 // Shows the picture to the camera; while an image picker is up, the person takes (or picks)
-// that picture in it.
+// that picture in it. A person aims the phone at what they show it, so the phone moves.
 void show(const std::shared_ptr<ui::Image>& picture, const ui::CameraPlacement& placement) {
+    base::Accelerometer::moveByHand();
     ui::CameraScene::show(picture, placement);
     if (auto picker = shownImagePicker()) picker->choose(picture);
 }
@@ -188,6 +192,7 @@ void show(const std::shared_ptr<ui::Image>& picture, const ui::CameraPlacement& 
 
 bool showToCamera(const std::string& name, const ui::CameraPlacement& placement, std::string* error) {
     if (name == "none") {
+        base::Accelerometer::moveByHand();
         ui::CameraScene::showNothing();
         return true;
     }
@@ -198,6 +203,11 @@ bool showToCamera(const std::string& name, const ui::CameraPlacement& placement,
     }
     show(picture, placement);
     return true;
+}
+
+void moveCameraPicture(const ui::CameraPlacement& placement) {
+    base::Accelerometer::moveByHand();
+    ui::CameraScene::move(placement);
 }
 
 bool showUploadToCamera(const base::Data& bytes, const ui::CameraPlacement& placement, std::string* error) {

@@ -32,5 +32,8 @@ std::string itemBarcode(int64_t itemId);
 // a reason when it cannot.
 bool showToCamera(const std::string& name, const ui::CameraPlacement& placement, std::string* error);
 bool showUploadToCamera(const base::Data& picture, const ui::CameraPlacement& placement, std::string* error);
+// Moves, turns or tilts the picture shown. Each of these is the person's hand moving the phone
+// (or the picture before it), which the accelerometer feels.
+void moveCameraPicture(const ui::CameraPlacement& placement);
 
 }  // namespace device

@@ -231,7 +231,7 @@ bool Controls::camera(const base::Json& event, std::string* error) {
         return true;
     }
     if (show.empty()) {
-        ui::CameraScene::move(placement);
+        moveCameraPicture(placement);
         log_("camera: moved");
         return true;
     }

@@ -248,7 +248,9 @@ int Detector::GetGoodPatterns(const FinderPattern patterns[3], AlignmentPattern&
                               int tripleIndex) {
     float smallest = std::min({patterns[0].moduleSize, patterns[1].moduleSize, patterns[2].moduleSize});
     float largest = std::max({patterns[0].moduleSize, patterns[1].moduleSize, patterns[2].moduleSize});
-    if (3.0f * largest > 4.0f * smallest) return -1;
+    // Perspective makes the near finder pattern larger than the far ones: a code tilted away
+    // sideways by a fifth measures about 1.4 times across its patterns, so up to 1.6 passes.
+    if (5.0f * largest > 8.0f * smallest) return -1;
 
     float d01 = distance1(patterns[0], patterns[1]);
     float d12 = distance1(patterns[1], patterns[2]);

@@ -166,6 +166,10 @@ FoundRegion Reader::get1DROI(const uint8_t* gray) {
     const int ch = H_ / 2;
     std::fill(horizontalEdges_.begin(), horizontalEdges_.end(), 0);
     std::fill(verticalEdges_.begin(), verticalEdges_.end(), 0);
+    // First the second differences across and along each cell's centre; the smaller of the two
+    // is the sensor's noise almost everywhere (along a bar's edge as on plain paper).
+    long long noiseSum = 0;
+    long long cells = 0;
     for (int i = 1; i < H_ - 1; i += 2) {
         const uint8_t* above = gray + static_cast<size_t>(i - 1) * W_;
         const uint8_t* row = above + W_;
@@ -174,12 +178,22 @@ FoundRegion Reader::get1DROI(const uint8_t* gray) {
         int32_t* vertical = verticalEdges_.data() + static_cast<size_t>(i / 2) * cw;
         for (int j = 0; j + 1 < W_ - 1; j += 2) {
             const int p = 2 * row[j + 1];
-            const int across = std::abs(p - row[j] - row[j + 2]);
-            const int along = std::abs(p - above[j + 1] - below[j + 1]);
-            // Each cell is visited once, so the counts are 0 or 1.
-            horizontal[j / 2] = along < across && across > 4;
-            vertical[j / 2] = across < along && along > 4;
+            horizontal[j / 2] = std::abs(p - row[j] - row[j + 2]);
+            vertical[j / 2] = std::abs(p - above[j + 1] - below[j + 1]);
+            noiseSum += std::min(horizontal[j / 2], vertical[j / 2]);
+            ++cells;
         }
+    }
+    // A cell is an edge across or along when that difference is above 4 and above what the
+    // noise alone gives; on a clean frame the noise term is about 0 and the bound stays 4.
+    const int noise = cells > 0 ? static_cast<int>(noiseSum / cells) : 0;
+    const int least = std::max(4, 3 * noise);
+    for (size_t k = 0; k < horizontalEdges_.size(); ++k) {
+        const int across = horizontalEdges_[k];
+        const int along = verticalEdges_[k];
+        // The counts are 0 or 1.
+        horizontalEdges_[k] = along < across && across > least;
+        verticalEdges_[k] = across < along && along > least;
     }
     calsum1(horizontalEdges_.data(), cw, ch, horizontalIntegral_.data());
     calsum1(verticalEdges_.data(), cw, ch, verticalIntegral_.data());

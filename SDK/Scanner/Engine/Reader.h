@@ -1,6 +1,7 @@
 // The camera path's long-lived reader: converts the region of interest to gray, lets the QR
 // reader try first, then looks for a one-dimensional barcode (a statistical search for many
-// parallel edges decides where the bars are and whether they stand or lie) and reads it.
+// parallel edges, stronger than the frame's noise, decides where the bars are and whether
+// they stand or lie) and reads it.
 // A one-dimensional text is reported only on its second read in a row, unless it carries a
 // book (978) or home-country (690-695) prefix.
 //

@@ -383,10 +383,14 @@ int UPCEANReader::UPCE_decodeRow(int s, int e) {
     if (numberSystem < 0) return -1;
     decoded_ = static_cast<char>('0' + numberSystem) + decoded_ + static_cast<char>('0' + check);
 
+    // The end guard's six runs are compared as three space-and-bar pairs: ink spread or blur
+    // widens every bar and narrows every space alike (3 px modules often binarise 2 and 4), which
+    // leaves each pair's width at two modules.
     if (!recordPattern(position, counters, 6) ||
-        patternMatchVariance(counters, kUPCEEndPattern, 6, kMaxIndividualVariance) > kMaxAvgVariance ||
-        !evenWidths(counters, 6))
+        patternMatchVariance(counters, kUPCEEndPattern, 6, kMaxIndividualVariance) > kMaxAvgVariance)
         return -1;
+    const int pairs[3] = {counters[0] + counters[1], counters[2] + counters[3], counters[4] + counters[5]};
+    if (!evenWidths(pairs, 3)) return -1;
     position += sumOf(counters, 6);
     if (!quietZones(s, position)) return -1;
     if (!checkStandardUPCEANReaderChecksum(convertUPCEtoUPCA(decoded_))) return -1;

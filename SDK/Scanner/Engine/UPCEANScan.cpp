@@ -71,6 +71,9 @@ bool UPCEANReader::read1(const uint8_t* image, int x0, int y0, int x1, int y1) {
             result_.x = x0 + start;
             return true;
         }
+        // The reversed row starts at the line's first cell, as the forward one does: further in,
+        // the far end of a row as wide as the line would fall off it, and the span reported
+        // would be shifted by the offset.
         std::fill(lineBuffer_.begin(), lineBuffer_.end(), 0);
         for (int k = 0; k <= x1 - x0; ++k) lineBuffer_[k] = row[x1 - k];
         if (decodeLine(y, start, width)) {
@@ -135,7 +138,8 @@ bool UPCEANReader::read2(const uint8_t* image, int x0, int y0, int x1, int y1) {
                 darkStart = y;
             }
         }
-        // The last bar has both its edges: it is complete, though no later bar closes it.
+        // The last bar has both its edges: it is complete, though no later bar closes it. Left
+        // out, a code with plain paper beyond it would lose its guard's last bar in every column.
         if (darkStart >= 0 && darkEnd >= 0 && darkStart < darkEnd && darkEnd - darkStart < length / 16)
             bars.push_back({darkStart, darkEnd});
         if (bars.size() >= 10) {

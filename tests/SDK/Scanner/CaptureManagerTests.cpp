@@ -161,6 +161,41 @@ TEST_F(CaptureManager, StillCaptureAt640By480AndClippedCrops) {
     EXPECT_EQ(nullptr, manager->cropSample(screen->still, {700, 10, 20, 20}));
 }
 
+// The sensor's noise: new in each frame, stronger on light paper than on dark ink (as photon
+// noise grows with the light), and none when it is off.
+TEST_F(CaptureManager, FramesCarrySensorNoiseThatGrowsWithTheLight) {
+    ui::Bitmap halves(200, 100, {250, 250, 246, 255});
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) halves.setPixel(x, y, {20, 20, 24, 255});
+    ui::CameraScene::show(ui::Image::withBitmap(halves), {0, 0, 0.9});
+    ui::CameraScene::setSensorNoise(true);
+    auto green = [](const ui::PixelBuffer& f, int x, int y) {
+        return static_cast<int>(f.pixels[static_cast<size_t>(y) * f.bytesPerRow + 4 * x + 1]);
+    };
+    // The picture's dark half lies towards the frame's bottom (the phone's left), its light half
+    // towards the top; the spread of values over a patch of each is the noise there.
+    auto spread = [&](const ui::PixelBuffer& f, int y0) {
+        int lo = 255, hi = 0;
+        for (int y = y0; y < y0 + 40; ++y)
+            for (int x = 300; x < 340; ++x) lo = std::min(lo, green(f, x, y)), hi = std::max(hi, green(f, x, y));
+        return hi - lo;
+    };
+    auto first = ui::CameraScene::render(640, 480);
+    auto second = ui::CameraScene::render(640, 480);
+    ASSERT_LT(green(*first, 320, 300), 60);   // the ink
+    ASSERT_GT(green(*first, 320, 160), 200);  // the paper
+    const int dark = spread(*first, 280), light = spread(*first, 140);
+    EXPECT_GE(dark, 2);
+    EXPECT_LE(dark, 5);
+    EXPECT_GE(light, 6);
+    EXPECT_LE(light, 9);
+    EXPECT_GT(light, dark);
+    EXPECT_NE(first->pixels, second->pixels);
+
+    ui::CameraScene::setSensorNoise(false);
+    EXPECT_EQ(0, spread(*ui::CameraScene::render(640, 480), 140));
+}
+
 TEST_F(CaptureManager, TheCameraFilmsWhatThePhoneIsShown) {
     // A black square held in the middle shows dark in the frame's middle, the room around it
     // lighter; moved up the phone's screen, it leaves the middle (the frame is landscape: the

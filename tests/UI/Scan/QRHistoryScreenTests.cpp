@@ -11,6 +11,8 @@
 #include "Assist/ZDImage.h"
 #include "Logic/Engine/AppServerSandbox.h"
 #include "UI/Detail/DetailController.h"
+#include "UI/Kit/ThemeLib.h"
+#include "UI/Kit/ZDNavigationBar.h"
 #include "UI/Scan/PriceQueryResultViewController.h"
 #include "UI/Scan/QRHistoryDataManager.h"
 #include "UI/Scan/QRHistoryModel.h"
@@ -23,9 +25,11 @@
 #include "ui/Button.h"
 #include "ui/Color.h"
 #include "ui/Image.h"
+#include "ui/ImageCodec.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/Snapshot.h"
 #include "ui/TableView.h"
 #include "ui/Window.h"
 
@@ -152,6 +156,29 @@ TEST_F(HistoryScreen, RowsShowTheStoredPictureOrThePlaceholder) {
     EXPECT_EQ(contentOf(3)->imageView->image(), ZDImage::imageNamed("darev_icon_qrcode_link.png"));
     EXPECT_EQ(QRHistoryContentView::pictureUrlOf(*record(QRHistoryTypeItem, "2", "http://img.example/p.jpg")),
               "http://img.example/p.jpg_60x60.jpg");
+}
+
+// A row draws the list's background and, along its bottom, the theme's cut line that parts
+// it from the next row.
+TEST_F(HistoryScreen, RowsAreDrawnOnTheListBackgroundAboveACutLine) {
+    store({record(QRHistoryTypeLink, "http://x.example")});
+    open();
+    auto cell = std::dynamic_pointer_cast<QRHistoryCell>(
+        screen->tableViewCellForRowAtIndexPath(*screen->tableView, {0, 0}));
+    ASSERT_TRUE(cell);
+    cell->setFrame({0, 0, 320, 50});
+    const auto& theme = ZDNavigationBar::themeLib();
+    auto line = ZDImage::imageNamed(theme.imgCategoryCellCutLine);
+    ASSERT_TRUE(line);
+    const ui::Rgba ink = line->bitmap().pixel(line->pixelWidth() / 2, line->pixelHeight() / 2);
+    const ui::Bitmap shot = ui::snapshotView(*cell, 1)->bitmap();
+    ASSERT_EQ(50, shot.height);
+    const ui::Rgba bottom = shot.pixel(300, 49), above = shot.pixel(300, 45);
+    EXPECT_NEAR(ink.r, bottom.r, 12);
+    EXPECT_NEAR(ink.g, bottom.g, 12);
+    EXPECT_NEAR(ink.b, bottom.b, 12);
+    EXPECT_NE(bottom.r + bottom.g + bottom.b, above.r + above.g + above.b);
+    EXPECT_EQ(255, above.a);  // the background covers the row
 }
 
 TEST_F(HistoryScreen, EditModeDeletesPickedEntriesAndClearAllEmptiesTheHistory) {

@@ -142,6 +142,8 @@ TEST_F(ScanOverlayTest, TheTabsSwitchTheScannerBetweenCodesAndBrandLogos) {
                  screen->zeraRectImageView, screen->zeraWatermarkImageView, screen->zeraUpView, screen->zeraDownView})
             EXPECT_TRUE(hidden->isHidden());
         EXPECT_EQ(screen->refreshView->rTextLabel()->text(), base::Bundle::localizedString("QRRefresh_loading"));
+        EXPECT_FALSE(screen->tipLabel->isHidden());  // the hint names the codes read
+        EXPECT_EQ(screen->tipLabel->text(), "条形码.二维码");
         EXPECT_EQ(screen->refreshView->frame().origin.y, H - 113);
         EXPECT_EQ(screen->backButton->frame(), (ui::Rect{15, Y + 20, 80, 35}));
         EXPECT_EQ(imageName(screen->backButton->imageForState(ui::ControlStateNormal)), "darev_icon_scan_return");
@@ -169,6 +171,7 @@ TEST_F(ScanOverlayTest, TheTabsSwitchTheScannerBetweenCodesAndBrandLogos) {
         EXPECT_FALSE(shown->isHidden());
     EXPECT_EQ(screen->zeraDateLocationLabel->text(), screen->getCurrentDateAndLocation());
     EXPECT_EQ(screen->refreshView->rTextLabel()->text(), AVReaderViewController::kLogoScanningText);
+    EXPECT_TRUE(screen->tipLabel->isHidden());  // no code is read on the brand tab
     EXPECT_EQ(screen->refreshView->frame().origin.y, H - 100);
     EXPECT_DOUBLE_EQ(screen->refreshView->frame().size.width, screen->refreshView->frameSize().width);
     EXPECT_EQ(screen->backButton->frame(), (ui::Rect{15, Y + 10, 80, 20}));

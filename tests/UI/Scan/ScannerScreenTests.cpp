@@ -18,9 +18,11 @@
 #include "ui/Button.h"
 #include "ui/Camera.h"
 #include "ui/Image.h"
+#include "ui/ImageCodec.h"
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
+#include "ui/TouchDriver.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -141,6 +143,88 @@ TEST_F(ScannerScreen, AShopQrCodeIsAWebAddressOfTypeQr) {
     ASSERT_TRUE(runFor(5, [&] { return !delegate->found.empty(); }));
     EXPECT_EQ(1, delegate->found.front().kind.type);
     EXPECT_EQ(0u, delegate->found.front().text.rfind("http://shop.m.darev.example/", 0)) << delegate->found.front().text;
+}
+
+// Codes as a hand holds them, through the camera's noisy frames: the device page's photos
+// (at an angle, out of focus, in poor light) and printed codes turned and tilted.
+TEST_F(ScannerScreen, PhotosAndTurnedOrTiltedCodesAreRead) {
+    ui::CameraScene::setSensorNoise(true);
+    const std::string item = std::to_string(catalogue().items.front().id);
+    const std::string shop = std::to_string(catalogue().shops.front().id);
+    struct Case {
+        std::string picture;
+        ui::CameraPlacement placement;
+        std::string read;  // the text asked about holds this
+    };
+    const Case cases[] = {
+        {"photo: QR at an angle", {0, 0, 0.6, 30, 0.2}, item},
+        {"photo: EAN-13 blurred", {0, 0, 0.6}, firstItemEan()},
+        {"photo: EAN-13 blurred", {0, 0, 0.8}, firstItemEan()},
+        {"photo: QR too dark", {0, 0, 0.6}, shop},
+        {"item " + item + " QR", {0, 0, 0.6, 45}, item},
+        {"item " + item + " EAN-13", {0, 0, 0.6, 90}, firstItemEan()},
+        {"item " + item + " EAN-13", {0, 0, 0.6, 180, 0.3}, firstItemEan()},
+        {"shop " + shop + " QR", {0, 0, 0.5, 0, 0.2}, shop},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.picture << " turned " << c.placement.angle << " tilted " << c.placement.tilt);
+        const size_t before = delegate->asked.size();
+        std::string error;
+        ASSERT_TRUE(device::showToCamera(c.picture, c.placement, &error)) << error;
+        base::NotificationCenter::defaultCenter().postNotificationName(LumenoContinueScanNotification);
+        ASSERT_TRUE(runFor(8, [&] { return delegate->asked.size() > before; }));
+        EXPECT_NE(std::string::npos, delegate->asked.back().text.find(c.read)) << delegate->asked.back().text;
+    }
+}
+
+// The preview shows the picture the way the person holds it: upright, neither turned nor
+// mirrored, at its proportions (a card with its top-left quarter dark).
+TEST_F(ScannerScreen, ThePreviewShowsWhatTheCameraSeesUpright) {
+    ui::Bitmap card(200, 200, {250, 250, 246, 255});
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) card.setPixel(x, y, {20, 20, 24, 255});
+    ui::CameraScene::show(ui::Image::withBitmap(card), {0, 0, 0.6});
+    open();
+    ASSERT_TRUE(runFor(2, [&] { return scanner->previewImageView->image() != nullptr; }));
+    auto shown = scanner->previewImageView->image();
+    EXPECT_EQ(ui::ImageOrientation::Up, shown->orientation());
+    ASSERT_EQ(480, shown->pixelWidth());  // the frame's short side across
+    ASSERT_EQ(640, shown->pixelHeight());
+    // The card (288 pixels wide) is centred at (240, 320).
+    const ui::Bitmap pixels = shown->bitmap();
+    EXPECT_LT(pixels.pixel(180, 250).g, 80);   // its top-left quarter
+    EXPECT_GT(pixels.pixel(300, 250).g, 180);  // its top-right
+    EXPECT_GT(pixels.pixel(180, 400).g, 180);  // its bottom-left
+}
+
+// The camera picture's view asks the screen to focus where it was tapped: the camera focuses
+// at that point of the picture.
+TEST_F(ScannerScreen, ATapOnThePictureFocusesThere) {
+    open();
+    env.fastForwardBy(1);  // the curtain over the picture is gone once the camera runs
+    ASSERT_EQ(static_cast<AVCamPreviewViewDelegate*>(scanner.get()), scanner->videoPreviewView->delegate().get());
+    std::shared_ptr<ui::CaptureDevice> back;
+    for (const auto& device : ui::CaptureDevice::devices())
+        if (device->position() == ui::CaptureDevicePosition::Back) back = device;
+    ASSERT_NE(nullptr, back);
+    // A finger on the picture, through the scan frame and the layers of controls over it.
+    ui::TouchDriver finger(window);
+    for (const ui::Point at : {ui::Point{80, 142}, ui::Point{200, 300}}) {
+        finger.tap(at);
+        env.runUntilIdle();
+        const ui::Point expected = scanner->convertToPointOfInterestFromViewCoordinates(at);
+        EXPECT_DOUBLE_EQ(expected.x, back->focusPointOfInterest.x);
+        EXPECT_DOUBLE_EQ(expected.y, back->focusPointOfInterest.y);
+    }
+    // The controls keep their taps.
+    const size_t exits = static_cast<size_t>(delegate->exits);
+    const ui::Point focused = back->focusPointOfInterest;
+    const ui::Rect back_ = scanner->backButton->convertRectToView(scanner->backButton->bounds(), nullptr);
+    finger.tap({back_.midX(), back_.midY()});
+    env.runUntilIdle();
+    EXPECT_EQ(exits + 1, static_cast<size_t>(delegate->exits));
+    EXPECT_DOUBLE_EQ(focused.x, back->focusPointOfInterest.x);
 }
 
 TEST_F(ScannerScreen, ACodeOfATypeTurnedOffIsReadButRejected) {
@@ -285,6 +369,29 @@ TEST_F(ScannerScreen, APhoneLyingStillStopsTheCameraAndAMovementStartsIt) {
             scanner->bCapturing = 1;
         }
     }
+}
+
+// A person who leaves the screen open and then aims the phone at a code moves it: the camera,
+// stopped after a minute of stillness, starts again at the next idle check and reads the code.
+TEST_F(ScannerScreen, ACodeShownToAnIdleCameraIsReadWithinTheNextCheck) {
+    base::Accelerometer::setPhoneMotion(base::PhoneMotion::Still);
+    open();
+    auto camera = [] { return AVCamCaptureManager_LM::sharedInstance()->isRunning(); };
+    scanner->bCapturing = 1;  // nothing to read meanwhile: the frames are not examined
+    env.fastForwardBy(90);
+    ASSERT_FALSE(camera());
+    scanner->bCapturing = 0;
+
+    show(shopQrPicture());
+    ASSERT_TRUE(runFor(5.5, [&] { return !delegate->found.empty(); }));
+    EXPECT_EQ(1, delegate->found.front().kind.type);
+
+    // A hand's movement is no shake: it passes and the phone, still again, stops the camera
+    // after another minute.
+    EXPECT_EQ(base::PhoneMotion::Still, base::Accelerometer::phoneMotion());
+    scanner->bCapturing = 1;
+    env.fastForwardBy(70);
+    EXPECT_FALSE(camera());
 }
 
 TEST_F(ScannerScreen, AMemoryWarningWhileHiddenLeavesAWorkingScreen) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <ZXing/ReadBarcode.h>
+
 #include "SDK/Scanner/Pictures/CodePictures.h"
 #include "SDK/Scanner/Engine/Reader.h"
 
@@ -246,4 +248,99 @@ TEST_F(Engine, LongPhotoTextIsCutTo2047Bytes) {
     ASSERT_EQ(1, KVDecodeBigImage(&image, out, 3, &count));
     ASSERT_EQ(1, count);
     EXPECT_EQ(digits.substr(0, 2047), out[0].textString());
+}
+
+namespace {
+
+// ZXing's reading of a gray page, the reference a noisy frame is held to.
+std::string zxingRead(const codepics::Gray& page, BarcodeFormat format) {
+    ZXing::DecodeHints hints;
+    hints.setFormats(format);
+    hints.setTryHarder(true);
+    hints.setTryRotate(true);
+    auto result = ZXing::ReadBarcode({page.pixels.data(), page.width, page.height, ZXing::ImageFormat::Lum}, hints);
+    if (!result.isValid()) return {};
+    const auto& bytes = result.bytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace
+
+// A camera's frames carry sensor noise, new in every frame. A code held still at 3 pixels a
+// module is read from a few such frames, upright, upside down and lying, at noise levels a
+// reference reader takes in its stride.
+TEST_F(Engine, OneDimensionalCodesAreReadThroughSensorNoise) {
+    struct Code {
+        BarcodeFormat format;
+        std::string text;  // as drawn
+        std::string read;  // as reported
+    };
+    const Code codes[] = {
+        {BarcodeFormat::EAN13, "6901234567892", "6901234567892"},
+        {BarcodeFormat::EAN13, "4006381333931", "4006381333931"},
+        {BarcodeFormat::EAN8, "96385074", "96385074"},
+        {BarcodeFormat::UPCA, "036000291452", "0036000291452"},
+        {BarcodeFormat::UPCE, "01234565", "01234565"},
+        {BarcodeFormat::Code128, "12345678", "12345678"},
+    };
+    for (int noise : {0, 6, 12}) {
+        for (const Code& code : codes) {
+            for (double angle : {0.0, 180.0, 90.0}) {
+                SCOPED_TRACE(testing::Message() << code.text << " noise ±" << noise << " turned " << angle);
+                resetEngineForTesting();
+                const int modules = static_cast<int>(codepics::barModules(code.format, code.text).size());
+                const auto clean = barcodePage(code.format, code.text, angle, 3.0 * modules, 110);
+                std::string read;
+                for (unsigned frameNumber = 0; frameNumber < 6 && read.empty(); ++frameNumber) {
+                    auto page = clean;
+                    codepics::addNoise(page, noise, 1000 * noise + frameNumber);
+                    if (frameNumber == 0) ASSERT_EQ(code.text, zxingRead(page, code.format)) << "the reference";
+                    auto frame = frameOf(page);
+                    Read r = decode(frame, 0x7f);
+                    if (r.count) read = r.record.textString();
+                }
+                EXPECT_EQ(code.read, read);
+            }
+        }
+    }
+}
+
+// The row scan reads each row forwards, then reversed from the line's first cell: an upside-down
+// code close to the region's left edge keeps its whole run in the line, and its reported span
+// is where it is printed.
+TEST_F(Engine, UpsideDownCodeNearTheLeftEdgeIsReadWhereItIs) {
+    const std::string text = "6901234567892";
+    const double width = 3.0 * codepics::barModules(BarcodeFormat::EAN13, text).size();
+    const double left = kRoiX + 12;
+    auto frame = frameOf(barcodePage(BarcodeFormat::EAN13, text, 180, width, 120, left + width / 2, 240));
+    Read r = decode(frame, 0x7f);
+    ASSERT_EQ(1, r.count);
+    EXPECT_EQ(text, r.record.textString());
+    EXPECT_EQ(kMethodRows, r.record.method);
+    // The bounds (enlarged by 10 %) around the code's guards.
+    EXPECT_NEAR(left - 0.05 * width, r.record.x, 6);
+    EXPECT_NEAR(1.1 * width, r.record.w, 8);
+}
+// UPC-E as a hand holds it: 3 pixels a module, upside down, a little out of focus, at low and
+// very low contrast, with some sensor noise. Each of these is read within a few frames.
+TEST_F(Engine, BlurredDimUpsideDownUpcEIsRead) {
+    for (const std::string text : {"01234565", "04252614", "00123457", "11234562"}) {
+        for (double contrast : {0.55, 0.35}) {
+            SCOPED_TRACE(testing::Message() << text << " contrast " << contrast);
+            resetEngineForTesting();
+            auto clean = barcodePage(BarcodeFormat::UPCE, text, 180, 3.0 * 51, 110);
+            codepics::boxBlur(clean, 1);
+            codepics::scaleLight(clean, contrast, 90);
+            std::string read;
+            for (unsigned frameNumber = 0; frameNumber < 4 && read.empty(); ++frameNumber) {
+                auto page = clean;
+                codepics::addNoise(page, 4, frameNumber);
+                if (frameNumber == 0) ASSERT_EQ(text, zxingRead(page, BarcodeFormat::UPCE)) << "the reference";
+                auto frame = frameOf(page);
+                Read r = decode(frame, 0x7f);
+                if (r.count) read = r.record.textString();
+            }
+            EXPECT_EQ(text, read);
+        }
+    }
 }

@@ -132,7 +132,8 @@ TEST_F(QRLocator, GeometryChecksComeBeforeAnyPixelWalk) {
         int g, expected;
     };
     const Case cases[] = {
-        {90, 140, 140, 4, 4.5f, 5.2f, 0, -4}, {90, 140, 140, 4, 4, 5.4f, 0, -1}, {100, 140, 140, 4, 4, 4, 1, -4},
+        {90, 140, 140, 4, 4.5f, 5.2f, 0, -4}, {90, 140, 140, 4, 4, 5.4f, 0, -4}, {90, 140, 140, 4, 4, 6.5f, 0, -1},
+        {100, 140, 140, 4, 4, 4, 1, -4},
         {120, 140, 140, 4, 4, 4, 0, -4},      {120, 140, 140, 4, 4, 4, 1, -3},   {90, 100, 180, 4, 4, 4, 0, -4},
         {90, 100, 180, 4, 4, 4, 1, -2},       {90, 100, 210, 4, 4, 4, 0, -2},
     };
@@ -182,7 +183,7 @@ TEST_F(QRLocator, ReadsRotatedScaledAndTiltedCodes) {
     };
     const Case cases[] = {{150, 0, 0, false},  {100, 0, 0, false},   {260, 0, 0, false},  {180, 30, 0, false},
                           {180, 45, 0, false}, {180, 90, 0, false},  {180, 180, 0, false}, {200, 12, 0.2, false},
-                          {200, -20, 0.3, false}};
+                          {200, -20, 0.3, false}, {220, 90, 0.2, false}, {220, 270, 0.2, false}};
     const std::string text = "https://darev.test/item/4012";
     for (const Case& c : cases) {
         for (int attempt = 0; attempt < 2; ++attempt) {  // window method, then block method

@@ -137,6 +137,47 @@ TEST(Symbology, EightDigitWidthsMustAgree) {
     EXPECT_EQ(0, decode(codepics::lineOfRuns(much, 40, kWidth), 0x02).length);
 }
 
+// Ink spread (or blur before a threshold) widens every bar and narrows every space by the same
+// amount. At 3 cells a module that is 4 and 2: the UPC-E end guard's runs then differ by half,
+// though each space-and-bar pair still spans its two modules. Codes of every kind are read.
+TEST(Symbology, InkSpreadIsReadAsPrinted) {
+    struct Case {
+        BarcodeFormat format;
+        std::string contents;
+        int mask;
+    };
+    const Case cases[] = {
+        {BarcodeFormat::UPCE, "01234565", 0x08},
+        {BarcodeFormat::UPCE, "04252614", 0x7f},
+        {BarcodeFormat::EAN13, "6901234567892", 0x01},
+        {BarcodeFormat::EAN8, "96385074", 0x02},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.contents);
+        auto bars = codepics::barModules(c.format, c.contents);
+        std::vector<int> runs;
+        for (size_t i = 0; i < bars.size(); ++i) {
+            if (i == 0 || bars[i] != bars[i - 1]) runs.push_back(0);
+            runs.back() += 3;
+        }
+        // Bars grow by half a cell on each side, into the spaces around them.
+        for (size_t k = 0; k < runs.size(); ++k) runs[k] += k % 2 == 0 ? 1 : -1;
+        auto line = codepics::lineOfRuns(runs, 40, kWidth);
+        Decoded d = decode(line, c.mask);
+        ASSERT_GT(d.length, 0);
+        EXPECT_EQ(c.contents, d.result.textString());
+    }
+    // A run twice as wide as the others in the end guard is still no guard.
+    auto upce = codepics::barModules(BarcodeFormat::UPCE, "01234565");
+    std::vector<int> runs;
+    for (size_t i = 0; i < upce.size(); ++i) {
+        if (i == 0 || upce[i] != upce[i - 1]) runs.push_back(0);
+        runs.back() += 3;
+    }
+    runs[runs.size() - 3] += 3;  // the guard's middle bar twice as wide as its other runs
+    EXPECT_EQ(0, decode(codepics::lineOfRuns(runs, 40, kWidth), 0x08).length);
+}
+
 TEST(Symbology, QuietZoneBindsEan8ButNotEan13) {
     auto ean8 = codepics::barModules(BarcodeFormat::EAN8, "96385074");
     auto line8 = codepics::lineOf(ean8, 2, 40, kWidth);
