@@ -62,22 +62,35 @@ inline std::vector<std::string> fetchAll(CURLM* multi, const std::vector<std::pa
     return bodies;
 }
 
-// Decodes a picture's bytes and paints it into the rectangle; false when they are no picture.
-inline bool paintPicture(cairo_t* cr, const std::string& body, double x, double y, double width, double height) {
+// Decodes a picture's bytes into a surface; null when they are no picture.
+inline cairo_surface_t* decodeToSurface(const std::string& body) {
     auto bitmap = ui::decodeImage(std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
     if (!bitmap)
-        return false;
+        return nullptr;
     cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap->width, bitmap->height);
     cairo_surface_flush(picture);
     ui::bitmapToPremultipliedARGB32(*bitmap, cairo_image_surface_get_data(picture),
                                     cairo_image_surface_get_stride(picture));
     cairo_surface_mark_dirty(picture);
+    return picture;
+}
+
+// Paints a decoded picture into the rectangle.
+inline void paintSurface(cairo_t* cr, cairo_surface_t* picture, double x, double y, double width, double height) {
     cairo_save(cr);
     cairo_translate(cr, x, y);
-    cairo_scale(cr, width / bitmap->width, height / bitmap->height);
+    cairo_scale(cr, width / cairo_image_surface_get_width(picture), height / cairo_image_surface_get_height(picture));
     cairo_set_source_surface(cr, picture, 0, 0);
     cairo_paint(cr);
     cairo_restore(cr);
+}
+
+// Decodes a picture's bytes and paints it into the rectangle; false when they are no picture.
+inline bool paintPicture(cairo_t* cr, const std::string& body, double x, double y, double width, double height) {
+    cairo_surface_t* picture = decodeToSurface(body);
+    if (!picture)
+        return false;
+    paintSurface(cr, picture, x, y, width, height);
     cairo_surface_destroy(picture);
     return true;
 }
@@ -107,6 +120,7 @@ struct RawScene {
         size_t from = 0, to = 0;  // bytes of the text
         ui::Font font;
         std::optional<ui::Color> colour;
+        bool strikethrough = false;
     };
     struct Text {
         std::string text;
@@ -120,7 +134,6 @@ struct RawScene {
     struct Picture {
         std::string bytes;  // the encoded picture; empty when it comes from a fetched body
         int fetched = -1;   // the index of the fetched body it is decoded from
-        double width = 0, height = 0;
     };
     enum class Kind { Save, Restore, Clip, Fill, Stroke, Group, Ungroup, Text, Picture };
     struct Op {
@@ -268,10 +281,15 @@ private:
                 return;
             p.bytes.assign(png->begin(), png->end());
         }
-        p.width = dest.width(), p.height = dest.height();
         auto o = op(RawScene::Kind::Picture);
-        o.rect = dest, o.index = scene_.pictures.size();
-        scene_.pictures.push_back(std::move(p));
+        o.rect = dest;
+        // A picture shown in several places (a placeholder, an icon) is decoded once a screen.
+        auto same = std::find_if(scene_.pictures.begin(), scene_.pictures.end(), [&](const RawScene::Picture& q) {
+            return q.fetched == p.fetched && q.bytes == p.bytes;
+        });
+        o.index = static_cast<size_t>(same - scene_.pictures.begin());
+        if (same == scene_.pictures.end())
+            scene_.pictures.push_back(std::move(p));
         push(o);
     }
 
@@ -303,14 +321,18 @@ private:
         RawScene::Text t;
         const auto& attributed = label.attributedText();
         t.text = attributed.empty() ? label.text() : attributed.string();
+        // A label that shrinks its text to fit draws it at the size it found.
+        const double shrink = label.effectiveFontSize() / label.font().pointSize;
+        auto shrunk = [&](ui::Font font) { return font.withSize(font.pointSize * shrink); };
         if (!attributed.empty())
             for (const auto& run : attributed.runs()) {
                 const auto bytes = base::utf16RangeToUtf8(t.text, run.range);
                 t.runs.push_back({bytes.location, bytes.location + bytes.length,
-                                  run.attributes.font.value_or(label.font()), run.attributes.foregroundColor});
+                                  shrunk(run.attributes.font.value_or(label.font())), run.attributes.foregroundColor,
+                                  run.attributes.strikethrough.value_or(false)});
             }
         else
-            t.runs.push_back({0, t.text.size(), label.font(), std::nullopt});
+            t.runs.push_back({0, t.text.size(), shrunk(label.font()), std::nullopt});
         t.colour = label.textColor();
         t.width = label.bounds().width(), t.height = label.bounds().height();
         t.lines = label.numberOfLines();
@@ -370,6 +392,11 @@ inline void drawRawText(cairo_t* cr, const RawScene::Text& t, const ui::Rect& bo
             c->start_index = a->start_index, c->end_index = a->end_index;
             pango_attr_list_insert(list, c);
         }
+        if (run.strikethrough) {
+            PangoAttribute* c = pango_attr_strikethrough_new(TRUE);
+            c->start_index = a->start_index, c->end_index = a->end_index;
+            pango_attr_list_insert(list, c);
+        }
     }
     pango_layout_set_attributes(layout, list);
     pango_attr_list_unref(list);
@@ -396,9 +423,10 @@ inline void drawRawText(cairo_t* cr, const RawScene::Text& t, const ui::Rect& bo
 }
 
 // Draws the scene onto a new surface of `width` × `height` pixels: each text laid out and
-// each picture decoded again (from its bytes, or from the fetched body it names).
+// each picture decoded again (from its bytes, or from the fetched body it names), once.
 inline cairo_surface_t* drawRawScene(const RawScene& scene, const std::vector<std::string>& fetched, int width,
                                      int height) {
+    std::vector<cairo_surface_t*> decoded(scene.pictures.size(), nullptr);
     cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(screen);
     for (const auto& o : scene.ops) {
@@ -430,11 +458,17 @@ inline cairo_surface_t* drawRawScene(const RawScene& scene, const std::vector<st
         case RawScene::Kind::Picture: {
             const auto& p = scene.pictures[o.index];
             const std::string& bytes = p.fetched >= 0 && size_t(p.fetched) < fetched.size() ? fetched[p.fetched] : p.bytes;
-            paintPicture(cr, bytes, o.rect.x(), o.rect.y(), o.rect.width(), o.rect.height());
+            if (!decoded[o.index])
+                decoded[o.index] = decodeToSurface(bytes);
+            if (decoded[o.index])
+                paintSurface(cr, decoded[o.index], o.rect.x(), o.rect.y(), o.rect.width(), o.rect.height());
             break;
         }
         }
     }
+    for (cairo_surface_t* picture : decoded)
+        if (picture)
+            cairo_surface_destroy(picture);
     cairo_destroy(cr);
     cairo_surface_flush(screen);
     return screen;
