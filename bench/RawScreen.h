@@ -269,7 +269,10 @@ private:
         } else if (gravity != ui::ContentsGravity::Resize) {
             ++scene_.unsupported;  // placed by a gravity the screens here do not use
         }
-        picture(*image, dest);
+        // A stretchable picture (caps kept, the middle stretched) is drawn as the stretched
+        // whole.
+        std::shared_ptr<ui::Image> stretched = image->isStretchable() ? image->resized(dest.size) : nullptr;
+        picture(stretched ? *stretched : *image, dest);
     }
 
     void picture(const ui::Image& image, const ui::Rect& dest) {
@@ -504,4 +507,26 @@ inline bool rawSidesAgree(const char* name, const std::shared_ptr<ui::Image>& ou
                  "layers drawn without their shadow or mask: %zu\n",
                  name, a.width, a.height, differing, a.pixels.size(), worst, unsupported);
     return differing * 100 <= a.pixels.size();
+}
+
+// Names the fetched body a shown image was decoded from, by its pixels: -1 when none of the
+// bodies decodes to the same size and (within rounding) the same pixels.
+inline std::function<int(const ui::Image&)> fetchedPictureFinder(const std::vector<std::string>& bodies) {
+    auto decoded = std::make_shared<std::vector<std::optional<ui::Bitmap>>>();
+    for (const auto& body : bodies)
+        decoded->push_back(ui::decodeImage(std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size())));
+    return [decoded](const ui::Image& image) {
+        for (size_t at = 0; at < decoded->size(); ++at) {
+            const auto& b = (*decoded)[at];
+            if (!b || b->width != image.pixelWidth() || b->height != image.pixelHeight())
+                continue;
+            const ui::Bitmap a = image.bitmap();
+            size_t off = 0;
+            for (size_t i = 0; i < a.pixels.size(); ++i)
+                off += std::abs(int(a.pixels[i]) - int(b->pixels[i])) > 2;
+            if (off * 100 <= a.pixels.size())
+                return static_cast<int>(at);
+        }
+        return -1;
+    };
 }

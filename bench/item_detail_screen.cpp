@@ -201,8 +201,18 @@ void UiItemDetailScreen(benchmark::State& state) {
 
 Copied& copied() {
     static Copied copy;
-    if (copy.picture.empty() && prepare())
+    if (copy.picture.empty() && prepare()) {
+        DetailSandbox& sandbox = detailSandbox();
+        const size_t before = sandbox.appServer->calls().size(), beforeGateway = sandbox.gateway->calls().size();
         openOnce(&copy);
+        // What the page asked of the sandbox for its first screen, for the record.
+        const auto calls = sandbox.appServer->calls();
+        for (size_t at = before; at < calls.size(); ++at)
+            std::fprintf(stderr, "the page called the app server's %s\n", calls[at].api.c_str());
+        const auto gatewayCalls = sandbox.gateway->calls();
+        for (size_t at = beforeGateway; at < gatewayCalls.size(); ++at)
+            std::fprintf(stderr, "the page called the gateway's %s\n", gatewayCalls[at].api.c_str());
+    }
     return copy;
 }
 
