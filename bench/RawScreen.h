@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,9 @@
 
 #include "RawPango.h"
 #include "base/Utf16.h"
+#include "ui/AttributedString.h"
+#include "ui/Color.h"
+#include "ui/Font.h"
 #include "ui/GraphicsContext.h"
 #include "ui/Image.h"
 #include "ui/ImageCodec.h"
