@@ -202,12 +202,16 @@ ImagePtr croppedPixels(const ui::Image& image, const ui::Rect& rect) {
     const ui::Rect whole{0, 0, static_cast<double>(image.pixelWidth()), static_cast<double>(image.pixelHeight())};
     const ui::Rect area = rect.integral().intersection(whole);
     if (area.isNull() || area.isEmpty()) return nullptr;
-    const ui::Bitmap source = image.bitmap();
-    const int x0 = static_cast<int>(area.x()), y0 = static_cast<int>(area.y());
-    ui::Bitmap cut(static_cast<int>(area.width()), static_cast<int>(area.height()));
-    for (int y = 0; y < cut.height; ++y)
-        std::copy_n(source.row(y0 + y) + static_cast<ptrdiff_t>(x0) * 4, static_cast<size_t>(cut.width) * 4, cut.row(y));
-    return ui::Image::withBitmap(cut, image.scale(), image.orientation());
+    // The area's pixels copied in a context of its size (a whole-pixel move, no filtering), so
+    // a small cut of a large picture costs its own pixels, not a conversion of the whole.
+    const int width = static_cast<int>(area.width()), height = static_cast<int>(area.height());
+    auto context = GraphicsContext::bitmapContext(width, height);
+    if (!context) return nullptr;
+    context->drawImagePixels(image, {-area.x(), height + area.y() - image.pixelHeight(),
+                                     static_cast<double>(image.pixelWidth()), static_cast<double>(image.pixelHeight())});
+    ImagePtr cut = context->makeImage();
+    if (!cut) return nullptr;
+    return ui::Image::withBitmap(cut->bitmap(), image.scale(), image.orientation());
 }
 
 ImagePtr imageFromSampleBuffer(const SampleBuffer& buffer) {

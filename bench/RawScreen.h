@@ -1,10 +1,17 @@
 // The plain side of the screen benchmarks: a list of transfers (URL, and a form body for a
-// POST) run to their end together on one libcurl multi handle, and a fetched picture decoded
-// and painted with cairo.
+// POST) run to their end together on one libcurl multi handle, a fetched picture decoded and
+// painted with cairo, and a whole first screen drawn with cairo and pango (RawScene).
 #pragma once
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -14,7 +21,17 @@
 #include <cairo.h>
 #include <curl/curl.h>
 
+#include "RawPango.h"
+#include "base/Utf16.h"
+#include "ui/AttributedString.h"
+#include "ui/Color.h"
+#include "ui/Font.h"
+#include "ui/GraphicsContext.h"
+#include "ui/Image.h"
 #include "ui/ImageCodec.h"
+#include "ui/Label.h"
+#include "ui/Layer.h"
+#include "ui/Snapshot.h"
 
 inline size_t rawCurlCollect(char* bytes, size_t size, size_t count, void* target) {
     static_cast<std::string*>(target)->append(bytes, size * count);
@@ -49,22 +66,35 @@ inline std::vector<std::string> fetchAll(CURLM* multi, const std::vector<std::pa
     return bodies;
 }
 
-// Decodes a picture's bytes and paints it into the rectangle; false when they are no picture.
-inline bool paintPicture(cairo_t* cr, const std::string& body, double x, double y, double width, double height) {
+// Decodes a picture's bytes into a surface; null when they are no picture.
+inline cairo_surface_t* decodeToSurface(const std::string& body) {
     auto bitmap = ui::decodeImage(std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
     if (!bitmap)
-        return false;
+        return nullptr;
     cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap->width, bitmap->height);
     cairo_surface_flush(picture);
     ui::bitmapToPremultipliedARGB32(*bitmap, cairo_image_surface_get_data(picture),
                                     cairo_image_surface_get_stride(picture));
     cairo_surface_mark_dirty(picture);
+    return picture;
+}
+
+// Paints a decoded picture into the rectangle.
+inline void paintSurface(cairo_t* cr, cairo_surface_t* picture, double x, double y, double width, double height) {
     cairo_save(cr);
     cairo_translate(cr, x, y);
-    cairo_scale(cr, width / bitmap->width, height / bitmap->height);
+    cairo_scale(cr, width / cairo_image_surface_get_width(picture), height / cairo_image_surface_get_height(picture));
     cairo_set_source_surface(cr, picture, 0, 0);
     cairo_paint(cr);
     cairo_restore(cr);
+}
+
+// Decodes a picture's bytes and paints it into the rectangle; false when they are no picture.
+inline bool paintPicture(cairo_t* cr, const std::string& body, double x, double y, double width, double height) {
+    cairo_surface_t* picture = decodeToSurface(body);
+    if (!picture)
+        return false;
+    paintSurface(cr, picture, x, y, width, height);
     cairo_surface_destroy(picture);
     return true;
 }
@@ -83,4 +113,424 @@ inline void paintScreen(const std::vector<std::string>& bodies,
     benchmark::DoNotOptimize(cairo_image_surface_get_data(screen));
     cairo_destroy(cr);
     cairo_surface_destroy(screen);
+}
+
+// A screen as the libraries alone would draw it: its fills, borders and clips, every text laid
+// out anew with pango at its font and width, every picture decoded from its bytes and drawn at
+// its size. It is read once, before the runs, from a view tree the app has drawn, so both sides
+// draw the same first screen; drawing it again costs only what the libraries do.
+struct RawScene {
+    struct Run {
+        size_t from = 0, to = 0;  // bytes of the text
+        ui::Font font;
+        std::optional<ui::Color> colour;
+        bool strikethrough = false;
+    };
+    struct Text {
+        std::string text;
+        std::vector<Run> runs;
+        ui::Color colour;
+        double width = 0, height = 0;
+        int lines = 1;
+        ui::LineBreakMode mode = ui::LineBreakMode::TruncateTail;
+        ui::TextAlignment alignment = ui::TextAlignment::Left;
+    };
+    struct Picture {
+        std::string bytes;  // the encoded picture; empty when it comes from a fetched body
+        int fetched = -1;   // the index of the fetched body it is decoded from
+    };
+    enum class Kind { Save, Restore, Clip, Fill, Stroke, Group, Ungroup, Text, Picture };
+    struct Op {
+        Kind kind;
+        cairo_matrix_t matrix{};
+        ui::Rect rect;
+        double radius = 0, lineWidth = 0, alpha = 1;
+        ui::Color colour;
+        size_t index = 0;  // of the text or picture
+    };
+    std::vector<Op> ops;
+    std::vector<Text> texts;
+    std::vector<Picture> pictures;
+    size_t unsupported = 0;  // layers with a shadow or a mask, drawn without them
+};
+
+inline void rawRoundedRect(cairo_t* cr, const ui::Rect& r, double radius) {
+    radius = std::clamp(radius, 0.0, std::min(r.width(), r.height()) / 2);
+    if (radius <= 0) {
+        cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+        return;
+    }
+    const double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x1 - radius, y0 + radius, radius, -M_PI / 2, 0);
+    cairo_arc(cr, x1 - radius, y1 - radius, radius, 0, M_PI / 2);
+    cairo_arc(cr, x0 + radius, y1 - radius, radius, M_PI / 2, M_PI);
+    cairo_arc(cr, x0 + radius, y0 + radius, radius, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+// Reads the layer tree as the renderer walks it. `fetchedIndex` names the fetched body an
+// image was decoded from (-1: none, its pixels are encoded as a picture of their own).
+class RawSceneRecorder {
+public:
+    RawSceneRecorder(RawScene& scene, std::function<int(const ui::Image&)> fetchedIndex)
+        : scene_(scene), fetchedIndex_(std::move(fetchedIndex)) {
+        probe_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        cr_ = cairo_create(probe_);
+    }
+    ~RawSceneRecorder() {
+        cairo_destroy(cr_);
+        cairo_surface_destroy(probe_);
+    }
+    RawSceneRecorder(const RawSceneRecorder&) = delete;
+    RawSceneRecorder& operator=(const RawSceneRecorder&) = delete;
+
+    void record(ui::Layer& root, double scale) {
+        cairo_scale(cr_, scale, scale);
+        const ui::Rect b = root.bounds();
+        cairo_translate(cr_, -b.x(), -b.y());
+        layer(root);
+    }
+
+private:
+    RawScene::Op op(RawScene::Kind kind) {
+        RawScene::Op o{kind};
+        cairo_get_matrix(cr_, &o.matrix);
+        return o;
+    }
+    void push(RawScene::Op o) { scene_.ops.push_back(std::move(o)); }
+
+    void layer(ui::Layer& l) {
+        if (l.isHidden() || l.opacity() <= 0)
+            return;
+        if ((l.shadowOpacity() > 0 && !l.shadowColor().isClear()) || l.mask())
+            ++scene_.unsupported;
+        const bool fade = l.opacity() < 1;
+        if (fade)
+            push(op(RawScene::Kind::Group));
+        content(l);
+        if (fade) {
+            auto o = op(RawScene::Kind::Ungroup);
+            o.alpha = l.opacity();
+            push(o);
+        }
+    }
+
+    void content(ui::Layer& l) {
+        const ui::Rect b = l.bounds();
+        const double radius = l.cornerRadius();
+        if (!l.backgroundColor().isClear()) {
+            auto o = op(RawScene::Kind::Fill);
+            o.rect = b, o.radius = radius, o.colour = l.backgroundColor();
+            push(o);
+        }
+        push(op(RawScene::Kind::Save));
+        if (l.masksToBounds()) {
+            auto o = op(RawScene::Kind::Clip);
+            o.rect = b, o.radius = radius;
+            push(o);
+        }
+        contents(l);
+        drawing(l);
+        auto sublayers = l.sublayers();
+        std::stable_sort(sublayers.begin(), sublayers.end(),
+                         [](const auto& a, const auto& c) { return a->zPosition() < c->zPosition(); });
+        for (const auto& sublayer : sublayers) {
+            if (!sublayer->transformToSuperlayer().isInvertible())
+                continue;
+            cairo_save(cr_);
+            const ui::AffineTransform t = sublayer->transformToSuperlayer();
+            cairo_matrix_t m;
+            cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+            cairo_transform(cr_, &m);
+            layer(*sublayer);
+            cairo_restore(cr_);
+        }
+        push(op(RawScene::Kind::Restore));
+        if (l.borderWidth() > 0 && !l.borderColor().isClear()) {
+            auto o = op(RawScene::Kind::Stroke);
+            o.rect = b.insetBy(l.borderWidth() / 2, l.borderWidth() / 2);
+            o.radius = std::max(0.0, radius - l.borderWidth() / 2);
+            o.lineWidth = l.borderWidth(), o.colour = l.borderColor();
+            push(o);
+        }
+    }
+
+    // The layer's contents image, placed as the renderer places it.
+    void contents(ui::Layer& l) {
+        const auto& image = l.contents();
+        if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0)
+            return;
+        const double pw = image->pixelWidth(), ph = image->pixelHeight();
+        const ui::Size s{pw / l.contentsScale(), ph / l.contentsScale()};
+        ui::Rect dest = l.bounds();
+        const auto gravity = l.contentsGravity();
+        if (gravity == ui::ContentsGravity::ResizeAspect || gravity == ui::ContentsGravity::ResizeAspectFill) {
+            const double fx = dest.width() / s.width, fy = dest.height() / s.height;
+            const double f = gravity == ui::ContentsGravity::ResizeAspect ? std::min(fx, fy) : std::max(fx, fy);
+            dest = {dest.x() + (dest.width() - s.width * f) / 2, dest.y() + (dest.height() - s.height * f) / 2,
+                    s.width * f, s.height * f};
+        } else if (gravity != ui::ContentsGravity::Resize) {
+            ++scene_.unsupported;  // placed by a gravity the screens here do not use
+        }
+        // A stretchable picture (caps kept, the middle stretched) is drawn as the stretched
+        // whole.
+        std::shared_ptr<ui::Image> stretched = image->isStretchable() ? image->resized(dest.size) : nullptr;
+        picture(stretched ? *stretched : *image, dest);
+    }
+
+    void picture(const ui::Image& image, const ui::Rect& dest) {
+        RawScene::Picture p;
+        p.fetched = fetchedIndex_ ? fetchedIndex_(image) : -1;
+        if (p.fetched < 0) {
+            auto png = image.pngData();
+            if (!png)
+                return;
+            p.bytes.assign(png->begin(), png->end());
+        }
+        auto o = op(RawScene::Kind::Picture);
+        o.rect = dest;
+        // A picture shown in several places (a placeholder, an icon) is decoded once a screen.
+        auto same = std::find_if(scene_.pictures.begin(), scene_.pictures.end(), [&](const RawScene::Picture& q) {
+            return q.fetched == p.fetched && q.bytes == p.bytes;
+        });
+        o.index = static_cast<size_t>(same - scene_.pictures.begin());
+        if (same == scene_.pictures.end())
+            scene_.pictures.push_back(std::move(p));
+        push(o);
+    }
+
+    // The layer's own drawing: a label's text is laid out again; any other drawing is kept as
+    // a picture of its pixels.
+    void drawing(ui::Layer& l) {
+        auto owner = l.delegate.lock();
+        auto* label = dynamic_cast<ui::Label*>(owner.get());
+        if (label && label->layer().get() == &l) {
+            text(*label);
+            return;
+        }
+        if (!l.mayDraw() || l.bounds().isEmpty())
+            return;
+        auto context = ui::GraphicsContext::imageContext(l.bounds().size, ui::Opacity::Transparent, 2);
+        if (!context)
+            return;
+        context->translate(-l.bounds().x(), -l.bounds().y());
+        if (!l.drawInContext(*context))
+            return;
+        auto image = context->makeImage();
+        if (image)
+            picture(*image, l.bounds());
+    }
+
+    void text(ui::Label& label) {
+        if (label.text().empty())
+            return;
+        RawScene::Text t;
+        const auto& attributed = label.attributedText();
+        t.text = attributed.empty() ? label.text() : attributed.string();
+        // A label that shrinks its text to fit draws it at the size it found.
+        const double shrink = label.effectiveFontSize() / label.font().pointSize;
+        auto shrunk = [&](ui::Font font) { return font.withSize(font.pointSize * shrink); };
+        if (!attributed.empty())
+            for (const auto& run : attributed.runs()) {
+                const auto bytes = base::utf16RangeToUtf8(t.text, run.range);
+                t.runs.push_back({bytes.location, bytes.location + bytes.length,
+                                  shrunk(run.attributes.font.value_or(label.font())), run.attributes.foregroundColor,
+                                  run.attributes.strikethrough.value_or(false)});
+            }
+        else
+            t.runs.push_back({0, t.text.size(), shrunk(label.font()), std::nullopt});
+        t.colour = label.textColor();
+        t.width = label.bounds().width(), t.height = label.bounds().height();
+        t.lines = label.numberOfLines();
+        t.mode = label.lineBreakMode();
+        t.alignment = label.textAlignment();
+        auto o = op(RawScene::Kind::Text);
+        o.rect = label.bounds(), o.index = scene_.texts.size();
+        scene_.texts.push_back(std::move(t));
+        push(o);
+    }
+
+    RawScene& scene_;
+    std::function<int(const ui::Image&)> fetchedIndex_;
+    cairo_surface_t* probe_;
+    cairo_t* cr_;
+};
+
+inline PangoFontDescription* rawFontDescription(const ui::Font& font) {
+    PangoFontDescription* d = pango_font_description_new();
+    const bool cjk = font.family == "WenQuanYi Micro Hei";
+    pango_font_description_set_family(d, cjk ? "WenQuanYi Micro Hei,DejaVu Sans" : "DejaVu Sans,WenQuanYi Micro Hei");
+    auto has = [&](const char* word) {
+        std::string family = font.family;
+        std::transform(family.begin(), family.end(), family.begin(), [](unsigned char c) { return std::tolower(c); });
+        return family.find(word) != std::string::npos;
+    };
+    pango_font_description_set_weight(d, font.bold || has("bold") ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(d, font.italic || has("italic") || has("oblique") ? PANGO_STYLE_ITALIC
+                                                                                        : PANGO_STYLE_NORMAL);
+    pango_font_description_set_absolute_size(d, std::max(font.pointSize, 0.0) * PANGO_SCALE);
+    return d;
+}
+
+inline guint16 rawChannel(double c) {
+    return static_cast<guint16>(std::lround(std::clamp(c, 0.0, 1.0) * 65535));
+}
+
+// Lays the text out with pango at its font and width, centred in its height as a label
+// centres it, and draws it.
+inline void drawRawText(cairo_t* cr, const RawScene::Text& t, const ui::Rect& box) {
+    PangoLayout* layout = pango_layout_new(rawPangoContext());
+    pango_layout_set_auto_dir(layout, FALSE);
+    PangoFontDescription* d = rawFontDescription(t.runs.empty() ? ui::Font::systemFont(17) : t.runs.front().font);
+    pango_layout_set_font_description(layout, d);
+    pango_font_description_free(d);
+    pango_layout_set_text(layout, t.text.data(), static_cast<int>(t.text.size()));
+    PangoAttrList* list = pango_attr_list_new();
+    for (const auto& run : t.runs) {
+        PangoFontDescription* rd = rawFontDescription(run.font);
+        PangoAttribute* a = pango_attr_font_desc_new(rd);
+        pango_font_description_free(rd);
+        a->start_index = static_cast<guint>(run.from), a->end_index = static_cast<guint>(run.to);
+        pango_attr_list_insert(list, a);
+        if (run.colour) {
+            PangoAttribute* c = pango_attr_foreground_new(rawChannel(run.colour->red), rawChannel(run.colour->green),
+                                                          rawChannel(run.colour->blue));
+            c->start_index = a->start_index, c->end_index = a->end_index;
+            pango_attr_list_insert(list, c);
+        }
+        if (run.strikethrough) {
+            PangoAttribute* c = pango_attr_strikethrough_new(TRUE);
+            c->start_index = a->start_index, c->end_index = a->end_index;
+            pango_attr_list_insert(list, c);
+        }
+    }
+    pango_layout_set_attributes(layout, list);
+    pango_attr_list_unref(list);
+    pango_layout_set_width(layout, static_cast<int>(t.width * PANGO_SCALE));
+    pango_layout_set_wrap(layout, t.mode == ui::LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    const bool truncates = t.mode == ui::LineBreakMode::TruncateTail || t.mode == ui::LineBreakMode::TruncateHead ||
+                           t.mode == ui::LineBreakMode::TruncateMiddle;
+    if (t.lines > 0)
+        pango_layout_set_height(layout, -t.lines);
+    pango_layout_set_ellipsize(layout, !truncates || t.lines == 0             ? PANGO_ELLIPSIZE_NONE
+                                       : t.mode == ui::LineBreakMode::TruncateHead   ? PANGO_ELLIPSIZE_START
+                                       : t.mode == ui::LineBreakMode::TruncateMiddle ? PANGO_ELLIPSIZE_MIDDLE
+                                                                                     : PANGO_ELLIPSIZE_END);
+    pango_layout_set_alignment(layout, t.alignment == ui::TextAlignment::Center  ? PANGO_ALIGN_CENTER
+                                       : t.alignment == ui::TextAlignment::Right ? PANGO_ALIGN_RIGHT
+                                                                                 : PANGO_ALIGN_LEFT);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    const double height = std::min(std::ceil(static_cast<double>(logical.height) / PANGO_SCALE), box.height());
+    cairo_set_source_rgba(cr, t.colour.red, t.colour.green, t.colour.blue, t.colour.alpha);
+    cairo_move_to(cr, box.x(), box.y() + std::floor((box.height() - height) / 2));
+    pango_cairo_show_layout(cr, layout);
+    g_object_unref(layout);
+}
+
+// Draws the scene onto a new surface of `width` × `height` pixels: each text laid out and
+// each picture decoded again (from its bytes, or from the fetched body it names), once.
+inline cairo_surface_t* drawRawScene(const RawScene& scene, const std::vector<std::string>& fetched, int width,
+                                     int height) {
+    std::vector<cairo_surface_t*> decoded(scene.pictures.size(), nullptr);
+    cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(screen);
+    for (const auto& o : scene.ops) {
+        cairo_set_matrix(cr, &o.matrix);
+        switch (o.kind) {
+        case RawScene::Kind::Save: cairo_save(cr); break;
+        case RawScene::Kind::Restore: cairo_restore(cr); break;
+        case RawScene::Kind::Clip:
+            rawRoundedRect(cr, o.rect, o.radius);
+            cairo_clip(cr);
+            break;
+        case RawScene::Kind::Fill:
+            rawRoundedRect(cr, o.rect, o.radius);
+            cairo_set_source_rgba(cr, o.colour.red, o.colour.green, o.colour.blue, o.colour.alpha);
+            cairo_fill(cr);
+            break;
+        case RawScene::Kind::Stroke:
+            rawRoundedRect(cr, o.rect, o.radius);
+            cairo_set_source_rgba(cr, o.colour.red, o.colour.green, o.colour.blue, o.colour.alpha);
+            cairo_set_line_width(cr, o.lineWidth);
+            cairo_stroke(cr);
+            break;
+        case RawScene::Kind::Group: cairo_push_group(cr); break;
+        case RawScene::Kind::Ungroup:
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, o.alpha);
+            break;
+        case RawScene::Kind::Text: drawRawText(cr, scene.texts[o.index], o.rect); break;
+        case RawScene::Kind::Picture: {
+            const auto& p = scene.pictures[o.index];
+            const std::string& bytes = p.fetched >= 0 && size_t(p.fetched) < fetched.size() ? fetched[p.fetched] : p.bytes;
+            if (!decoded[o.index])
+                decoded[o.index] = decodeToSurface(bytes);
+            if (decoded[o.index])
+                paintSurface(cr, decoded[o.index], o.rect.x(), o.rect.y(), o.rect.width(), o.rect.height());
+            break;
+        }
+        }
+    }
+    for (cairo_surface_t* picture : decoded)
+        if (picture)
+            cairo_surface_destroy(picture);
+    cairo_destroy(cr);
+    cairo_surface_flush(screen);
+    return screen;
+}
+
+// Whether two drawings of a screen are pixel-close: at most 1% of the channels differ by more
+// than 8 (text antialiasing composited apart, a picture scaled by another filter). Prints the
+// figures; writes both as PNG files into DAREV_BENCH_PNG_DIR when it is set.
+inline bool rawSidesAgree(const char* name, const std::shared_ptr<ui::Image>& ours,
+                          const std::shared_ptr<ui::Image>& theirs, size_t unsupported) {
+    if (!ours || !theirs) {
+        std::fprintf(stderr, "%s: a side drew nothing\n", name);
+        return false;
+    }
+    if (const char* dir = std::getenv("DAREV_BENCH_PNG_DIR")) {
+        ui::writePng(*ours, std::string(dir) + "/" + name + "_ui.png");
+        ui::writePng(*theirs, std::string(dir) + "/" + name + "_raw.png");
+    }
+    const ui::Bitmap a = ours->bitmap(), b = theirs->bitmap();
+    if (a.width != b.width || a.height != b.height) {
+        std::fprintf(stderr, "%s: %dx%d against %dx%d px\n", name, a.width, a.height, b.width, b.height);
+        return false;
+    }
+    int worst = 0;
+    size_t differing = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) {
+        const int d = std::abs(int(a.pixels[i]) - int(b.pixels[i]));
+        worst = std::max(worst, d);
+        differing += d > 8;
+    }
+    std::fprintf(stderr,
+                 "%s: %dx%d px; channels differing by more than 8: %zu of %zu (largest difference %d); "
+                 "layers drawn without their shadow or mask: %zu\n",
+                 name, a.width, a.height, differing, a.pixels.size(), worst, unsupported);
+    return differing * 100 <= a.pixels.size();
+}
+
+// Names the fetched body a shown image was decoded from, by its pixels: -1 when none of the
+// bodies decodes to the same size and (within rounding) the same pixels.
+inline std::function<int(const ui::Image&)> fetchedPictureFinder(const std::vector<std::string>& bodies) {
+    auto decoded = std::make_shared<std::vector<std::optional<ui::Bitmap>>>();
+    for (const auto& body : bodies)
+        decoded->push_back(ui::decodeImage(std::span(reinterpret_cast<const uint8_t*>(body.data()), body.size())));
+    return [decoded](const ui::Image& image) {
+        for (size_t at = 0; at < decoded->size(); ++at) {
+            const auto& b = (*decoded)[at];
+            if (!b || b->width != image.pixelWidth() || b->height != image.pixelHeight())
+                continue;
+            const ui::Bitmap a = image.bitmap();
+            size_t off = 0;
+            for (size_t i = 0; i < a.pixels.size(); ++i)
+                off += std::abs(int(a.pixels[i]) - int(b->pixels[i])) > 2;
+            if (off * 100 <= a.pixels.size())
+                return static_cast<int>(at);
+        }
+        return -1;
+    };
 }

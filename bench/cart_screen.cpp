@@ -9,8 +9,12 @@
 //   has answered and the groups are on screen, and snapshots the window once at scale 2
 //   (the line pictures load on their own and are not waited for).
 // - RawCartScreen: a plain libcurl request sends the same query (the form the screen sent),
-//   nlohmann parses the reply, and cairo with pango draws, onto a 640 × 1136 surface, a
-//   header and the title, price and quantity lines of as many rows as the screen showed.
+//   nlohmann parses the reply, and cairo with pango draws the same first screen onto a
+//   640 × 1136 surface: every fill, border and clip of the screen, every text laid out anew at
+//   its font and width, every picture (the lines' placeholders, the icons and bars) decoded
+//   and drawn at its size.
+// Before the runs the plain side's drawing is checked pixel-close to the screen's snapshot
+// (set DAREV_BENCH_PNG_DIR to write both); the program fails when they differ.
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -21,10 +25,8 @@
 #include <cairo.h>
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
-#include <pango/pangocairo.h>
 
 #include "BenchMain.h"
-#include "RawPango.h"
 #include "AppSandbox.h"
 #include "RawScreen.h"
 
@@ -111,8 +113,16 @@ CartSandbox& cartSandbox() {
     return sandbox;
 }
 
-// One load of the cart screen; the number of line rows it showed.
-int loadOnce() {
+// The first screen as the plain side draws it, and the screen's own snapshot of it.
+struct Copied {
+    RawScene scene;
+    std::shared_ptr<ui::Image> snapshot;
+    int rows = -1;
+};
+
+// One load of the cart screen; the number of line rows it showed. The first screen is copied
+// when asked.
+int loadOnce(Copied* copy = nullptr) {
     base::NotificationCenter::defaultCenter().postNotificationName(ZDRefreshShopCartNotification);
     auto window = ui::Window::create(ui::Rect(0, 0, 320, 568));
     auto navigation = ZDNavigationController::withRootViewController(ZDViewController::create());
@@ -128,6 +138,11 @@ int loadOnce() {
     int rows = 0;
     if (loaded && screen->tableView())
         for (const auto& cell : screen->tableView()->visibleCells()) rows += std::dynamic_pointer_cast<ZDBagCell>(cell) ? 1 : 0;
+    if (loaded && copy) {
+        copy->snapshot = snapshot;
+        copy->rows = rows;
+        RawSceneRecorder(copy->scene, nullptr).record(*window->layer(), 2);
+    }
     window->setRootViewController(nullptr);
     base::RunLoop::main().runUntilIdle();
     return loaded ? rows : -1;
@@ -145,65 +160,53 @@ void UiCartScreen(benchmark::State& state) {
         }
 }
 
-void drawText(cairo_t* cr, PangoLayout* layout, const std::string& text, double x, double y, int size) {
-    PangoFontDescription* font = pango_font_description_new();
-    pango_font_description_set_family(font, "sans");
-    pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
-    pango_layout_set_font_description(layout, font);
-    pango_font_description_free(font);
-    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
-    cairo_move_to(cr, x, y);
-    pango_cairo_show_layout(cr, layout);
+Copied& copied() {
+    static Copied copy;
+    if (copy.rows < 0 && cartSandbox().ready)
+        loadOnce(&copy);
+    return copy;
+}
+
+// The plain side's load: the query, its reply parsed, the screen drawn; null when refused.
+cairo_surface_t* plainScreen(CURLM* multi, const std::string& form, const Copied& copy) {
+    const auto replies = fetchAll(multi, {{cartSandbox().appServerEndpoint(), form}});
+    const auto reply = nlohmann::ordered_json::parse(replies[0], nullptr, false);
+    if (reply.is_discarded() || !reply["data"]["validGroupList"].is_array() || reply["data"]["validGroupList"].empty())
+        return nullptr;
+    return drawRawScene(copy.scene, {}, 640, 1136);
+}
+
+// Whether the plain side draws what the screen drew.
+bool sidesAgree() {
+    const Copied& copy = copied();
+    const std::string form = bench::recordedForm(*cartSandbox().appServer, "darevCart.queryCartList");
+    if (copy.rows < 1 || form.empty())
+        return false;
+    CURLM* multi = curl_multi_init();
+    cairo_surface_t* screen = plainScreen(multi, form, copy);
+    curl_multi_cleanup(multi);
+    return screen && rawSidesAgree("cart_screen", copy.snapshot, ui::Image::withSurface(screen, 2), copy.scene.unsupported);
 }
 
 void RawCartScreen(benchmark::State& state) {
-    CartSandbox& sandbox = cartSandbox();
-    const int rows = sandbox.ready ? loadOnce() : -1;
-    const std::string form = bench::recordedForm(*sandbox.appServer, "darevCart.queryCartList");
-    if (rows < 1 || form.empty()) {
+    const Copied& copy = copied();
+    const std::string form = bench::recordedForm(*cartSandbox().appServer, "darevCart.queryCartList");
+    if (copy.rows < 1 || form.empty()) {
         state.SkipWithError("no cart screen to copy");
         return;
     }
-    const std::vector<std::pair<std::string, std::string>> query = {{sandbox.appServerEndpoint(), form}};
     CURLM* multi = curl_multi_init();
     for (auto _ : state) {
-        const auto replies = fetchAll(multi, query);
-        const auto reply = nlohmann::ordered_json::parse(replies[0], nullptr, false);
-        const auto& groups = reply["data"]["validGroupList"];
-        if (!groups.is_array() || groups.empty()) {
+        cairo_surface_t* screen = plainScreen(multi, form, copy);
+        if (!screen) {
             state.SkipWithError("the cart query was refused");
             break;
         }
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 1136);
-        cairo_t* cr = cairo_create(surface);
-        cairo_scale(cr, 2, 2);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-        PangoLayout* layout = pango_layout_new(rawPangoContext());
-        cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-        double y = 64;
-        int drawn = 0;
-        for (const auto& group : groups) {
-            drawText(cr, layout, group["groupinfo"]["groupTitle"].get<std::string>(), 47.5, y + 8, 15);
-            y += 50;
-            for (const auto& line : group["itemList"]) {
-                if (drawn == rows) break;
-                drawText(cr, layout, line["itemDisplayPart"]["title"].get<std::string>(), 105.5, y + 10, 12);
-                drawText(cr, layout, "价格：¥" + line["price"]["unitPrice"].get<std::string>(), 105.5, y + 29, 12);
-                drawText(cr, layout, "数量：" + std::to_string(line["itemDisplayPart"]["quantity"].get<int>()), 105.5,
-                         y + 46, 12);
-                y += 88;
-                ++drawn;
-            }
-            if (drawn == rows) break;
-        }
-        cairo_surface_flush(surface);
-        g_object_unref(layout);
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(screen));
+        cairo_surface_destroy(screen);
     }
     curl_multi_cleanup(multi);
-    state.counters["rows"] = rows;
+    state.counters["rows"] = copy.rows;
 }
 
 BENCHMARK(UiCartScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -213,6 +216,11 @@ BENCHMARK(RawCartScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (!sidesAgree()) {
+        std::fprintf(stderr, "the plain side draws another screen than the cart's: fix the benchmark first\n");
+        curl_global_cleanup();
+        return 1;
+    }
     bench::RatioReporter reporter("UiCartScreen", "RawCartScreen", "cart_screen", 2);
     const int result = bench::runBenchmarks(argc, argv, &reporter);
     curl_global_cleanup();

@@ -3,15 +3,22 @@
 // the libraries directly.
 //
 // What it compares (read UiHomeLaunch / RawHomeLaunch; the goal is a ratio of at most 2):
-// - UiHomeLaunch: each iteration starts cold (no kept feed, empty URL caches), makes the home
-//   page as the UI layer does (FrontPageController in a ZDNavigationController, the root of a
-//   320 × 568 window) and runs the main loop until the feed, the new brands and the banner
-//   list have answered, every carousel banner has its picture and every picture view of the
-//   first screen shows one; then it snapshots the window once at scale 2.
+// - UiHomeLaunch: each iteration starts cold (no kept feed, empty URL caches, emptied with
+//   the clock stopped), makes the home page as the UI layer does (FrontPageController in a
+//   ZDNavigationController, the root of a 320 × 568 window) and runs the main loop until
+//   the feed, the new brands and the banner list have answered, every carousel banner has
+//   its picture and every picture view of the first screen shows one; then it snapshots the
+//   window once at scale 2.
 // - RawHomeLaunch: a plain libcurl multi loop fetches the same documents (the feed by GET, the
-//   banner list and the brand list as form POSTs to the same endpoints) and then, all at once,
-//   the same pictures the home page fetched (listed from a first UI run), decodes them and
-//   draws them once with cairo onto a 640 × 1136 surface.
+//   banner list and the brand list as form POSTs to the same endpoints), nlohmann parses them,
+//   the loop fetches, all at once, the same pictures the home page fetched (listed from a
+//   first UI run), and cairo with pango draws the same first screen onto a 640 × 1136
+//   surface: every fill, border and clip of the page, every text laid out anew at its font
+//   and width, every picture (the fetched ones, the icons and bars) decoded and drawn at its
+//   size.
+// Before the runs the plain side's drawing is checked pixel-close to the page's snapshot (set
+// DAREV_BENCH_PNG_DIR to write both); the program fails when they differ. The ratio is
+// printed after the runs.
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -21,6 +28,7 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <curl/curl.h>
+#include <nlohmann/json.hpp>
 
 #include "BenchMain.h"
 #include "AppSandbox.h"
@@ -96,6 +104,8 @@ bool homeDrawn(FrontPageController& page, ui::Window& window) {
     return firstScreenPicturesShown(window, window);
 }
 
+// Forgets the kept feed and empties the URL caches, so the page fetches everything anew. The
+// benchmark leaves it out of the time: the plain side has nothing kept to forget.
 void coldStart() {
     base::UserDefaults::standard()->removeObjectForKey(FrontPageController::kCacheKey);
     base::UserDefaults::standard()->removeObjectForKey(FrontPageController::kRefreshKey);
@@ -103,9 +113,23 @@ void coldStart() {
     ZDURLCache::sharedCache()->clearDiskCache();
 }
 
-// One launch; the pictures the page fetched are added to `pictures` when given.
-bool launchHome(std::set<std::string>* pictures) {
-    coldStart();
+// The first screen as the plain side draws it, and the page's own snapshot of it.
+struct Copied {
+    std::set<std::string> pictures;  // what the page fetched
+    RawScene scene;
+    std::shared_ptr<ui::Image> snapshot;
+};
+
+std::vector<std::pair<std::string, std::string>> pictureFetches(const std::set<std::string>& pictures) {
+    std::vector<std::pair<std::string, std::string>> fetches;
+    for (const auto& url : pictures)
+        fetches.push_back({url, ""});
+    return fetches;
+}
+
+// One launch (after a cold start by the caller); its first screen is copied when asked.
+bool launchHome(Copied* copy) {
+    std::set<std::string>* pictures = copy ? &copy->pictures : nullptr;
     auto window = ui::Window::create(ui::Rect(0, 0, 320, 568));
     auto page = FrontPageController::create();
     window->setRootViewController(ZDNavigationController::withRootViewController(page));
@@ -125,6 +149,12 @@ bool launchHome(std::set<std::string>* pictures) {
                 if (brand.image)
                     pictures->insert(*brand.image);
         }
+        // The shown pictures are matched to the fetched ones by their pixels.
+        CURLM* multi = curl_multi_init();
+        const auto bodies = fetchAll(multi, pictureFetches(*pictures));
+        curl_multi_cleanup(multi);
+        copy->snapshot = snapshot;
+        RawSceneRecorder(copy->scene, fetchedPictureFinder(bodies)).record(*window->layer(), 2);
     }
     window->setRootViewController(nullptr);
     base::RunLoop::main().runUntilIdle();
@@ -137,6 +167,9 @@ void UiHomeLaunch(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
+        state.PauseTiming();
+        coldStart();
+        state.ResumeTiming();
         if (!launchHome(nullptr)) {
             state.SkipWithError("the home page was not drawn in time");
             return;
@@ -146,26 +179,25 @@ void UiHomeLaunch(benchmark::State& state) {
 
 // --- the plain baseline ----------------------------------------------------------------------
 
-void RawHomeLaunch(benchmark::State& state) {
+Copied& copied() {
+    static Copied copy;
+    if (copy.pictures.empty() && homeSandbox().ready) {
+        coldStart();
+        if (!launchHome(&copy))
+            copy.pictures.clear();
+    }
+    return copy;
+}
+
+// The banner list and the brand list as the home page sent them (the sandbox accepts a signed
+// call again within its clock window), so both sides pay the same server work; empty when
+// they were not recorded.
+std::vector<std::pair<std::string, std::string>> documents() {
     HomeSandbox& sandbox = homeSandbox();
-    std::set<std::string> pictureSet;
-    if (!sandbox.ready || !launchHome(&pictureSet) || pictureSet.empty()) {
-        state.SkipWithError("no sandbox or no home page to copy");
-        return;
-    }
-    std::vector<std::pair<std::string, std::string>> pictures;
-    for (const auto& url : pictureSet)
-        pictures.push_back({url, ""});
-    // The banner list and the brand list as the home page sent them (the sandbox accepts a
-    // signed call again within its clock window), so both sides pay the same server work.
-    auto* appServer = sandbox.appServer;
-    auto* gateway = sandbox.gateway;
-    const auto bannerCalls = appServer->calls("banner.getBannerList");
-    const auto brandCalls = gateway->calls(ZOZEBrandNewGetBrandList::kApiName);
-    if (bannerCalls.empty() || brandCalls.empty()) {
-        state.SkipWithError("the home page's calls were not recorded");
-        return;
-    }
+    const auto bannerCalls = sandbox.appServer->calls("banner.getBannerList");
+    const auto brandCalls = sandbox.gateway->calls(ZOZEBrandNewGetBrandList::kApiName);
+    if (bannerCalls.empty() || brandCalls.empty())
+        return {};
     std::string bannerForm;
     for (const auto& [key, value] : bannerCalls.back().fields) {
         char* k = curl_easy_escape(nullptr, key.c_str(), static_cast<int>(key.size()));
@@ -179,24 +211,56 @@ void RawHomeLaunch(benchmark::State& state) {
     }
     const auto& brand = brandCalls.back();
     const std::string brandURL = sandbox.gatewayEndpoint() + (brand.query.empty() ? "" : "?" + brand.query);
-    const std::vector<std::pair<std::string, std::string>> documents = {
+    return {
         {sandbox.feedURL(), ""},
         {sandbox.appServerEndpoint(), bannerForm},
         {brandURL, brand.method == "POST" ? brand.body : ""},
     };
+}
+
+// The plain side's launch: the documents, each parsed, the pictures fetched, the screen drawn;
+// null when the banner list was refused.
+cairo_surface_t* plainScreen(CURLM* multi, const std::vector<std::pair<std::string, std::string>>& calls,
+                             const std::vector<std::pair<std::string, std::string>>& pictures, const Copied& copy) {
+    const auto replies = fetchAll(multi, calls);
+    for (const auto& reply : replies)
+        if (nlohmann::json::parse(reply, nullptr, false).is_discarded())
+            return nullptr;
+    if (replies[1].find("\"rows\"") == std::string::npos)
+        return nullptr;
+    return drawRawScene(copy.scene, fetchAll(multi, pictures), 640, 1136);
+}
+
+// Whether the plain side draws what the page drew.
+bool sidesAgree() {
+    const Copied& copy = copied();
+    const auto calls = documents();
+    if (copy.pictures.empty() || calls.empty())
+        return false;
+    CURLM* multi = curl_multi_init();
+    cairo_surface_t* screen = plainScreen(multi, calls, pictureFetches(copy.pictures), copy);
+    curl_multi_cleanup(multi);
+    return screen && rawSidesAgree("home_launch", copy.snapshot, ui::Image::withSurface(screen, 2),
+                                   copy.scene.unsupported);
+}
+
+void RawHomeLaunch(benchmark::State& state) {
+    const Copied& copy = copied();
+    const auto calls = documents();
+    if (copy.pictures.empty() || calls.empty()) {
+        state.SkipWithError("no sandbox or no home page to copy");
+        return;
+    }
+    const auto pictures = pictureFetches(copy.pictures);
     CURLM* multi = curl_multi_init();
     for (auto _ : state) {
-        auto replies = fetchAll(multi, documents);
-        if (replies[1].find("\"rows\"") == std::string::npos) {
-            state.SkipWithError(("the banner list was refused: " + replies[1]).c_str());
+        cairo_surface_t* screen = plainScreen(multi, calls, pictures, copy);
+        if (!screen) {
+            state.SkipWithError("the banner list was refused");
             break;
         }
-        double y = 128;
-        paintScreen(fetchAll(multi, pictures), [&y](cairo_t* cr, const std::string& body) {
-            if (paintPicture(cr, body, 0, y, 640, 280))
-                y = y > 800 ? 128 : y + 140;
-        });
-        benchmark::DoNotOptimize(replies);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(screen));
+        cairo_surface_destroy(screen);
     }
     curl_multi_cleanup(multi);
     state.counters["pictures"] = static_cast<double>(pictures.size());
@@ -209,7 +273,13 @@ BENCHMARK(RawHomeLaunch)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    const int result = bench::runBenchmarks(argc, argv);
+    if (!sidesAgree()) {
+        std::fprintf(stderr, "the plain side draws another screen than the page: fix the benchmark first\n");
+        curl_global_cleanup();
+        return 1;
+    }
+    bench::RatioReporter reporter("UiHomeLaunch", "RawHomeLaunch", "home_launch", 2);
+    const int result = bench::runBenchmarks(argc, argv, &reporter);
     curl_global_cleanup();
     return result;
 }

@@ -4,15 +4,19 @@
 //
 // What it compares (read UiItemDetailScreen / RawItemDetailScreen; the goal is a ratio of at
 // most 2):
-// - UiItemDetailScreen: each iteration starts cold (empty URL caches), pushes a
-//   DetailController for the item on a ZDNavigationController in a 320 × 568 window and runs
-//   the main loop until the detail has answered, the page is built (top view with the price
-//   block, buttons and status lines, the section headers, the foot view with the shop's
-//   ratings, the cart button) and the picture pager shows the item's own picture; then it
-//   snapshots the window once at scale 2.
+// - UiItemDetailScreen: each iteration starts cold (empty URL caches, emptied with the
+//   clock stopped), pushes a DetailController for the item on a ZDNavigationController in a
+//   320 × 568 window and runs the main loop until the detail has answered, the page is
+//   built (top view with the price block, buttons and status lines, the section headers,
+//   the foot view with the shop's ratings, the cart button) and the picture pager shows the
+//   item's own picture; then it snapshots the window once at scale 2.
 // - RawItemDetailScreen: a plain libcurl multi loop sends the same detail query (the same
-//   signed form post) and then fetches the same picture the page showed, decodes it and draws
-//   it once with cairo onto a 640 × 1136 surface.
+//   signed form post), nlohmann parses the reply, the loop fetches the same picture the page
+//   showed, and cairo with pango draws the same first screen onto a 640 × 1136 surface: every
+//   fill, border and clip of the page, every text laid out anew at its font and width, every
+//   picture (the fetched one, the icons and bars) decoded and drawn at its size.
+// Before the runs the plain side's drawing is checked pixel-close to the page's snapshot (set
+// DAREV_BENCH_PNG_DIR to write both); the program fails when they differ.
 // The item's detail is the sandbox's reply for a catalogue item with its SKU branches widened
 // to 60 SKUs (6 colours × 10 sizes, each with its price and stock), served to both sides as
 // a scripted reply of the app server.
@@ -24,6 +28,7 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <curl/curl.h>
+#include <nlohmann/json.hpp>
 
 #include "BenchMain.h"
 #include "AppSandbox.h"
@@ -126,11 +131,24 @@ bool firstScreenDrawn(DetailController& page) {
     return picture && picture != placeholder;
 }
 
-// One opening of the item; the detail's first picture is given back when asked.
-bool openOnce(std::string* picture) {
-    DetailSandbox& sandbox = detailSandbox();
+// Empties the URL caches, so the page fetches its picture anew. The benchmark leaves it out of
+// the time: the plain side has no cache to empty.
+void coldStart() {
     ZDURLCache::sharedCache()->clearMemoryCache();
     ZDURLCache::sharedCache()->clearDiskCache();
+}
+
+// The first screen as the plain side draws it, and the page's own snapshot of it.
+struct Copied {
+    std::string picture;  // the detail's first picture, the one fetched body of the scene
+    RawScene scene;
+    std::shared_ptr<ui::Image> snapshot;
+};
+
+// One opening of the item (on caches emptied by the caller); the first screen is copied when
+// asked.
+bool openOnce(Copied* copy) {
+    DetailSandbox& sandbox = detailSandbox();
     if (!sandbox.wideReply.empty())
         sandbox.appServer->script(kDetailApi, {.body = sandbox.wideReply});
     auto window = ui::Window::create(ui::Rect(0, 0, 320, 568));
@@ -143,9 +161,14 @@ bool openOnce(std::string* picture) {
     const bool drawn = base::RunLoop::main().runUntil([&] { return firstScreenDrawn(*page); }, 20);
     auto snapshot = ui::snapshotView(*window, 2);
     benchmark::DoNotOptimize(snapshot);
-    if (drawn && picture && page->itemDetail() && page->itemDetail()->item &&
-        !page->topView()->picController()->imageUrls().empty())
-        *picture = page->topView()->picController()->imageUrls().front();
+    if (drawn && copy && page->itemDetail() && page->itemDetail()->item &&
+        !page->topView()->picController()->imageUrls().empty()) {
+        copy->picture = page->topView()->picController()->imageUrls().front();
+        copy->snapshot = snapshot;
+        const auto shown = page->topView()->picController()->getShowImage();
+        RawSceneRecorder(copy->scene, [&](const ui::Image& image) { return &image == shown.get() ? 0 : -1; })
+            .record(*window->layer(), 2);
+    }
     window->setRootViewController(nullptr);
     base::RunLoop::main().runUntilIdle();
     return drawn;
@@ -159,6 +182,7 @@ bool prepare() {
         return false;
     if (!sandbox.wideReply.empty())
         return true;
+    coldStart();
     if (!openOnce(nullptr))
         return false;
     const std::string form = bench::recordedForm(*sandbox.appServer, kDetailApi);
@@ -175,6 +199,9 @@ void UiItemDetailScreen(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
+        state.PauseTiming();
+        coldStart();
+        state.ResumeTiming();
         if (!openOnce(nullptr)) {
             state.SkipWithError("the first screen was not drawn in time");
             return;
@@ -182,10 +209,61 @@ void UiItemDetailScreen(benchmark::State& state) {
     }
 }
 
+Copied& copied() {
+    static Copied copy;
+    if (copy.picture.empty() && prepare()) {
+        DetailSandbox& sandbox = detailSandbox();
+        const size_t before = sandbox.appServer->calls().size(), beforeGateway = sandbox.gateway->calls().size();
+        coldStart();
+        openOnce(&copy);
+        // What the page asked of the sandbox for its first screen, for the record.
+        const auto calls = sandbox.appServer->calls();
+        for (size_t at = before; at < calls.size(); ++at)
+            std::fprintf(stderr, "the page called the app server's %s\n", calls[at].api.c_str());
+        const auto gatewayCalls = sandbox.gateway->calls();
+        for (size_t at = beforeGateway; at < gatewayCalls.size(); ++at)
+            std::fprintf(stderr, "the page called the gateway's %s\n", gatewayCalls[at].api.c_str());
+    }
+    return copy;
+}
+
+// The plain side's opening: the query, its reply parsed, the picture fetched, the screen drawn.
+cairo_surface_t* plainScreen(CURLM* multi, const std::string& form, const Copied& copy) {
+    DetailSandbox& sandbox = detailSandbox();
+    auto replies = fetchAll(multi, {{sandbox.appServerEndpoint(), form}});
+    const auto reply = nlohmann::json::parse(replies[0], nullptr, false);
+    if (reply.is_discarded() || !reply["data"]["price"].contains("skuPriceMap"))
+        return nullptr;
+    return drawRawScene(copy.scene, fetchAll(multi, {{copy.picture, ""}}), 640, 1136);
+}
+
+bool drawPlainScreen(CURLM* multi, const std::string& form, const Copied& copy) {
+    cairo_surface_t* screen = plainScreen(multi, form, copy);
+    if (!screen)
+        return false;
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(screen));
+    cairo_surface_destroy(screen);
+    return true;
+}
+
+// Whether the plain side draws what the page drew.
+bool sidesAgree() {
+    DetailSandbox& sandbox = detailSandbox();
+    const Copied& copy = copied();
+    if (copy.picture.empty())
+        return false;
+    sandbox.appServer->script(kDetailApi, {.body = sandbox.wideReply});
+    CURLM* multi = curl_multi_init();
+    cairo_surface_t* screen = plainScreen(multi, bench::recordedForm(*sandbox.appServer, kDetailApi), copy);
+    curl_multi_cleanup(multi);
+    return screen && rawSidesAgree("item_detail_screen", copy.snapshot, ui::Image::withSurface(screen, 2),
+                                   copy.scene.unsupported);
+}
+
 void RawItemDetailScreen(benchmark::State& state) {
     DetailSandbox& sandbox = detailSandbox();
-    std::string picture;
-    if (!prepare() || !openOnce(&picture) || picture.empty()) {
+    const Copied& copy = copied();
+    if (copy.picture.empty()) {
         state.SkipWithError("no sandbox or no first screen to copy");
         return;
     }
@@ -195,15 +273,10 @@ void RawItemDetailScreen(benchmark::State& state) {
     CURLM* multi = curl_multi_init();
     for (auto _ : state) {
         sandbox.appServer->script(kDetailApi, {.body = sandbox.wideReply});
-        auto replies = fetchAll(multi, {{sandbox.appServerEndpoint(), form}});
-        if (replies[0].find("\"skuPriceMap\"") == std::string::npos) {
-            state.SkipWithError(("the detail query was refused: " + replies[0]).c_str());
+        if (!drawPlainScreen(multi, form, copy)) {
+            state.SkipWithError("the detail query was refused");
             break;
         }
-        paintScreen(fetchAll(multi, {{picture, ""}}), [](cairo_t* cr, const std::string& body) {
-            paintPicture(cr, body, 0, 128, 640, 640);
-        });
-        benchmark::DoNotOptimize(replies);
     }
     curl_multi_cleanup(multi);
 }
@@ -215,6 +288,11 @@ BENCHMARK(RawItemDetailScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (!sidesAgree()) {
+        std::fprintf(stderr, "the plain side draws another screen than the page: fix the benchmark first\n");
+        curl_global_cleanup();
+        return 1;
+    }
     bench::RatioReporter reporter("UiItemDetailScreen", "RawItemDetailScreen", "item_detail_screen", 2);
     const int result = bench::runBenchmarks(argc, argv, &reporter);
     curl_global_cleanup();

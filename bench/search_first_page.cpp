@@ -4,16 +4,22 @@
 //
 // What it compares (read UiSearchFirstPage / RawSearchFirstPage; the goal is a ratio of at
 // most 2):
-// - UiSearchFirstPage: each iteration starts cold (empty URL caches), makes the result page of
-//   a brand's keyword as the search bar's return does (SearchResultListController for the
-//   committed keyword, pushed on a ZDNavigationController in a 320 × 568 window) and runs the
-//   main loop until the item search and the brand lookup have answered, the brand's logo is
-//   shown and every item row of the first screen shows its own picture; then it snapshots the
-//   window once at scale 2.
+// - UiSearchFirstPage: each iteration starts cold (empty URL caches, emptied with the clock
+//   stopped), makes the result page of a brand's keyword as the search bar's return does
+//   (SearchResultListController for the committed keyword, pushed on a
+//   ZDNavigationController in a 320 × 568 window) and runs the main loop until the item
+//   search and the brand lookup have answered, the brand's logo is shown and every item row
+//   of the first screen shows its own picture; then it snapshots the window once at scale
+//   2.
 // - RawSearchFirstPage: a plain libcurl multi loop sends the same item search and brand
-//   lookup (the same signed form posts) and then, all at once, fetches the same pictures the
-//   page showed (listed from a first UI run), decodes them and draws them once with cairo
-//   onto a 640 × 1136 surface.
+//   lookup (the same signed form posts), nlohmann parses both replies, the loop fetches, all
+//   at once, the same pictures the page showed (listed from a first UI run), and cairo with
+//   pango draws the same first screen onto a 640 × 1136 surface: every fill, border and clip
+//   of the page, every text laid out anew at its font and width, every picture (the fetched
+//   ones, the icons and bars) decoded and drawn at its size.
+// Before the runs the plain side's drawing is checked pixel-close to the page's snapshot (set
+// DAREV_BENCH_PNG_DIR to write both); the program fails when they differ.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -22,6 +28,7 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <curl/curl.h>
+#include <nlohmann/json.hpp>
 
 #include "BenchMain.h"
 #include "AppSandbox.h"
@@ -65,9 +72,17 @@ SearchSandbox& searchSandbox() {
     return sandbox;
 }
 
-// Whether the first screen is drawn with its pictures; the pictures it shows are added to
-// `pictures` when given.
-bool firstScreenDrawn(SearchResultListController& page, std::vector<std::string>* pictures) {
+// The first screen as the plain side draws it, and the page's own snapshot of it.
+struct Copied {
+    std::vector<std::string> pictures;           // the fetched pictures' addresses
+    std::vector<const ui::Image*> shownImages;  // what each became on the page
+    RawScene scene;
+    std::shared_ptr<ui::Image> snapshot;
+};
+
+// Whether the first screen is drawn with its pictures; the pictures it shows are listed in
+// `copy` when given.
+bool firstScreenDrawn(SearchResultListController& page, Copied* copy) {
     auto list = page.itemList();
     auto brand = page.rsp();
     if (!brand || !list || list->isLoading() || page.items().empty())
@@ -84,18 +99,27 @@ bool firstScreenDrawn(SearchResultListController& page, std::vector<std::string>
         if (!cell->imgView()->image() || cell->imgView()->image() == placeholder)
             return false;
         ++shown;
-        if (pictures)
-            pictures->push_back(item_cells::pictureURL(*page.items()[row], ItemListCell::kPictureSide));
+        if (copy) {
+            copy->pictures.push_back(item_cells::pictureURL(*page.items()[row], ItemListCell::kPictureSide));
+            copy->shownImages.push_back(cell->imgView()->image().get());
+        }
     }
-    if (pictures && brand->hasBrand)
-        pictures->push_back(brand->logoUrl);
+    if (copy && brand->hasBrand) {
+        copy->pictures.push_back(brand->logoUrl);
+        copy->shownImages.push_back(page.brandImgView()->image().get());
+    }
     return shown > 0;
 }
 
-// One search; the pictures of its first screen are listed when `pictures` is given.
-bool searchOnce(std::vector<std::string>* pictures) {
+// Empties the URL caches, so the page fetches its pictures anew. The benchmark leaves it out
+// of the time: the plain side has no cache to empty.
+void coldStart() {
     ZDURLCache::sharedCache()->clearMemoryCache();
     ZDURLCache::sharedCache()->clearDiskCache();
+}
+
+// One search (on caches emptied by the caller); its first screen is copied when asked.
+bool searchOnce(Copied* copy) {
     auto window = ui::Window::create(ui::Rect(0, 0, 320, 568));
     auto navigation = ZDNavigationController::withRootViewController(ZDViewController::create());
     window->setRootViewController(navigation);
@@ -107,8 +131,14 @@ bool searchOnce(std::vector<std::string>* pictures) {
     const bool drawn = base::RunLoop::main().runUntil([&] { return firstScreenDrawn(*page, nullptr); }, 20);
     auto snapshot = ui::snapshotView(*window, 2);
     benchmark::DoNotOptimize(snapshot);
-    if (drawn && pictures)
-        firstScreenDrawn(*page, pictures);
+    if (drawn && copy) {
+        firstScreenDrawn(*page, copy);
+        copy->snapshot = snapshot;
+        RawSceneRecorder(copy->scene, [&](const ui::Image& image) {
+            auto at = std::find(copy->shownImages.begin(), copy->shownImages.end(), &image);
+            return at == copy->shownImages.end() ? -1 : static_cast<int>(at - copy->shownImages.begin());
+        }).record(*window->layer(), 2);
+    }
     window->setRootViewController(nullptr);
     base::RunLoop::main().runUntilIdle();
     return drawn;
@@ -120,6 +150,9 @@ void UiSearchFirstPage(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
+        state.PauseTiming();
+        coldStart();
+        state.ResumeTiming();
         if (!searchOnce(nullptr)) {
             state.SkipWithError("the first screen was not drawn in time");
             return;
@@ -129,44 +162,74 @@ void UiSearchFirstPage(benchmark::State& state) {
 
 // --- the plain baseline ----------------------------------------------------------------------
 
-void RawSearchFirstPage(benchmark::State& state) {
+Copied& copied() {
+    static Copied copy;
+    if (copy.pictures.empty() && searchSandbox().ready) {
+        coldStart();
+        if (!searchOnce(&copy))
+            copy.pictures.clear();
+    }
+    return copy;
+}
+
+// The item search and the brand lookup as the page sent them (the sandbox accepts a signed
+// call again within its clock window), so both sides pay the same server work.
+std::vector<std::pair<std::string, std::string>> documents() {
     SearchSandbox& sandbox = searchSandbox();
-    std::vector<std::string> shown;
-    if (!sandbox.ready || !searchOnce(&shown) || shown.empty()) {
+    const std::string search = bench::recordedForm(*sandbox.appServer, "darevSearch.searchItems");
+    const std::string brand = bench::recordedForm(*sandbox.appServer, "brands.getBrandByKey");
+    if (search.empty() || brand.empty())
+        return {};
+    return {{sandbox.appServerEndpoint(), search}, {sandbox.appServerEndpoint(), brand}};
+}
+
+// The plain side's search: the calls, their replies parsed, the pictures fetched, the screen
+// drawn; null when the item search was refused.
+cairo_surface_t* plainScreen(CURLM* multi, const std::vector<std::pair<std::string, std::string>>& calls,
+                             const Copied& copy) {
+    const auto replies = fetchAll(multi, calls);
+    const auto items = nlohmann::json::parse(replies[0], nullptr, false);
+    const auto brand = nlohmann::json::parse(replies[1], nullptr, false);
+    if (items.is_discarded() || brand.is_discarded() || replies[0].find("\"item_list\"") == std::string::npos)
+        return nullptr;
+    std::vector<std::pair<std::string, std::string>> pictures;
+    for (const auto& url : copy.pictures)
+        pictures.push_back({url, ""});
+    return drawRawScene(copy.scene, fetchAll(multi, pictures), 640, 1136);
+}
+
+// Whether the plain side draws what the page drew.
+bool sidesAgree() {
+    const Copied& copy = copied();
+    const auto calls = documents();
+    if (copy.pictures.empty() || calls.empty())
+        return false;
+    CURLM* multi = curl_multi_init();
+    cairo_surface_t* screen = plainScreen(multi, calls, copy);
+    curl_multi_cleanup(multi);
+    return screen && rawSidesAgree("search_first_page", copy.snapshot, ui::Image::withSurface(screen, 2),
+                                   copy.scene.unsupported);
+}
+
+void RawSearchFirstPage(benchmark::State& state) {
+    const Copied& copy = copied();
+    const auto calls = documents();
+    if (copy.pictures.empty() || calls.empty()) {
         state.SkipWithError("no sandbox or no first screen to copy");
         return;
     }
-    std::vector<std::pair<std::string, std::string>> pictures;
-    for (const auto& url : shown)
-        pictures.push_back({url, ""});
-    // The item search and the brand lookup as the page sent them (the sandbox accepts a
-    // signed call again within its clock window), so both sides pay the same server work.
-    const std::string search = bench::recordedForm(*sandbox.appServer, "darevSearch.searchItems");
-    const std::string brand = bench::recordedForm(*sandbox.appServer, "brands.getBrandByKey");
-    if (search.empty() || brand.empty()) {
-        state.SkipWithError("the page's calls were not recorded");
-        return;
-    }
-    const std::vector<std::pair<std::string, std::string>> documents = {
-        {sandbox.appServerEndpoint(), search},
-        {sandbox.appServerEndpoint(), brand},
-    };
     CURLM* multi = curl_multi_init();
     for (auto _ : state) {
-        auto replies = fetchAll(multi, documents);
-        if (replies[0].find("\"item_list\"") == std::string::npos) {
-            state.SkipWithError(("the item search was refused: " + replies[0]).c_str());
+        cairo_surface_t* screen = plainScreen(multi, calls, copy);
+        if (!screen) {
+            state.SkipWithError("the item search was refused");
             break;
         }
-        double y = 128;
-        paintScreen(fetchAll(multi, pictures), [&y](cairo_t* cr, const std::string& body) {
-            if (paintPicture(cr, body, 22, y, 160, 160))
-                y += 200;
-        });
-        benchmark::DoNotOptimize(replies);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(screen));
+        cairo_surface_destroy(screen);
     }
     curl_multi_cleanup(multi);
-    state.counters["pictures"] = static_cast<double>(pictures.size());
+    state.counters["pictures"] = static_cast<double>(copy.pictures.size());
 }
 
 BENCHMARK(UiSearchFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -176,6 +239,11 @@ BENCHMARK(RawSearchFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (!sidesAgree()) {
+        std::fprintf(stderr, "the plain side draws another screen than the page: fix the benchmark first\n");
+        curl_global_cleanup();
+        return 1;
+    }
     bench::RatioReporter reporter("UiSearchFirstPage", "RawSearchFirstPage", "search_first_page", 2);
     const int result = bench::runBenchmarks(argc, argv, &reporter);
     curl_global_cleanup();

@@ -186,6 +186,20 @@ TextContainer containerFor(Size size, int lines, std::optional<LineBreakMode> mo
 
 }  // namespace
 
+const TextLayout& Label::layoutFor(const AttributedString& text, TextContainer container) const {
+    // One line is kept whatever the height, so the height makes no other layout.
+    if (container.maximumNumberOfLines == 1)
+        container.height = kUnlimited;
+    auto same = [](const TextContainer& a, const TextContainer& b) {
+        auto equal = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+        return equal(a.width, b.width) && equal(a.height, b.height) &&
+               a.maximumNumberOfLines == b.maximumNumberOfLines && a.lineBreakMode == b.lineBreakMode;
+    };
+    if (!keptLayout_ || !same(keptLayout_->container, container) || !(keptLayout_->text == text))
+        keptLayout_.emplace(KeptLayout{text, container, TextLayout(text, container)});
+    return keptLayout_->layout;
+}
+
 Rect Label::textRectForBounds(const Rect& bounds, int lines) const {
     if (text_.empty())
         return {bounds.origin, {0, 0}};
@@ -193,8 +207,7 @@ Rect Label::textRectForBounds(const Rect& bounds, int lines) const {
     double size = effectiveFontSize();
     if (size != font_.pointSize)
         applyFontScale(text, font_, size / font_.pointSize);
-    TextLayout layout(text, containerFor(bounds.size, lines, lineBreakMode_));
-    Size used = layout.usedSize();
+    Size used = layoutFor(text, containerFor(bounds.size, lines, lineBreakMode_)).usedSize();
     if (bounds.size.width > 0)
         used.width = std::min(used.width, bounds.size.width);
     if (bounds.size.height > 0)
@@ -225,7 +238,7 @@ void Label::drawTextInRect(GraphicsContext& context, const Rect& rect) {
     Size box = rect.size;
     if (numberOfLines_ == 1)
         box.height = 0;
-    TextLayout layout(text, containerFor(box, numberOfLines_, lineBreakMode_));
+    const TextLayout& layout = layoutFor(text, containerFor(box, numberOfLines_, lineBreakMode_));
     GraphicsStateSaver saver(context);
     if (!shadowColor.isClear())
         context.setShadow(shadowOffset, 0, shadowColor);

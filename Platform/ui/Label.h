@@ -11,6 +11,7 @@
 
 #include "ui/AttributedString.h"
 #include "ui/Font.h"
+#include "ui/TextLayout.h"
 #include "ui/View.h"
 
 namespace ui {
@@ -74,6 +75,16 @@ protected:
 
 private:
     AttributedString displayedText() const;
+    // The layout of `text` in `container`: the last one made is kept and given again for the
+    // same text and container, so drawing reuses the measuring that placed the text.
+    const TextLayout& layoutFor(const AttributedString& text, TextContainer container) const;
+
+    struct KeptLayout {
+        AttributedString text;
+        TextContainer container;
+        TextLayout layout;
+    };
+    mutable std::optional<KeptLayout> keptLayout_;
 
     std::string text_;
     AttributedString attributedText_;

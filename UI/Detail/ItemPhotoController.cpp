@@ -28,6 +28,8 @@ namespace {
 
 bool blurSupported() { return base::Device::systemMajorVersion() >= 5; }
 
+constexpr double kBlurReduction = 4;
+
 }  // namespace
 
 std::shared_ptr<ItemPhotoController> ItemPhotoController::create(const std::vector<std::string>& urls) {
@@ -164,7 +166,13 @@ void ItemPhotoController::setBlurOverlay(const std::shared_ptr<ui::Image>& image
     auto crop = UIImageEX::croppedPixels(*image, {0, frame.y() - top, frame.width(), frame.height()});
     if (!crop)
         return;
-    auto blurred = crop->blurred(30, ui::Color::white(1, 0.3), 1.8);
+    // A blur this wide keeps no detail a quarter of the pixels cannot hold: the strip is
+    // blurred at a quarter of its size each way and stretched to its view, a sixteenth of the
+    // work on the page's first paint.
+    const ui::Size reducedSize{crop->size().width / kBlurReduction, crop->size().height / kBlurReduction};
+    auto reduced = reducedSize.width >= 1 && reducedSize.height >= 1 ? crop->resized(reducedSize) : nullptr;
+    auto blurred = reduced ? reduced->blurred(30 / kBlurReduction, ui::Color::white(1, 0.3), 1.8)
+                           : crop->blurred(30, ui::Color::white(1, 0.3), 1.8);
     bluredImages_[static_cast<size_t>(index)] = blurred;
     blurView->setImage(blurred);
 }

@@ -1,11 +1,16 @@
 // Labels: text and attributed text, fitting, shrinking and truncation.
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "support/Golden.h"
 #include "support/TestEnvironment.h"
+#include "ui/Image.h"
+#include "ui/ImageCodec.h"
 #include "ui/Label.h"
 #include "ui/Snapshot.h"
 #include "ui/TextLayout.h"
@@ -135,6 +140,49 @@ TEST_F(LabelTest, DrawsTruncatedAlignedShrunkAndShadowedText) {
     auto image = snapshotView(*root, 1);
     ASSERT_TRUE(image);
     test::expectMatchesGolden(*image, __FILE__, "labels", 16);
+}
+
+// A label keeps the layout it last made: each change that makes another layout (text, font,
+// width, lines, truncation, shrinking) must be drawn as a label made with it afresh.
+TEST_F(LabelTest, ARedrawFollowsEveryChangeItsLayoutDependsOn) {
+    using Change = std::function<void(Label&)>;
+    const std::vector<std::pair<const char*, Change>> changes = {
+        {"text", [](Label& l) { l.setText("Members save less"); }},
+        {"same length", [](Label& l) { l.setText(std::string(kLong).replace(0, 7, "Buyers ")); }},
+        {"font", [](Label& l) { l.setFont(Font::boldSystemFont(14)); }},
+        {"width", [](Label& l) { l.setFrame({0, 0, 90, 40}); }},
+        {"lines", [](Label& l) { l.setNumberOfLines(2); }},
+        {"truncation", [](Label& l) { l.setLineBreakMode(LineBreakMode::TruncateHead); }},
+        {"shrinking", [](Label& l) { l.setAdjustsFontSizeToFitWidth(true); }},
+        {"attributes", [](Label& l) {
+             TextAttributes big;
+             big.font = Font::systemFont(18);
+             l.setAttributedText(AttributedString(kLong, big));
+         }},
+    };
+    auto make = [] {
+        auto label = Label::create({0, 0, 160, 40});
+        label->setBackgroundColor(Color::whiteColor());
+        label->setFont(Font::systemFont(14));
+        label->setText(kLong);
+        return label;
+    };
+    auto pixels = [](Label& label) {
+        auto image = snapshotView(label, 1);
+        return image ? image->bitmap().pixels : std::vector<uint8_t>{};
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        auto drawn = make();
+        const auto before = pixels(*drawn);
+        ASSERT_FALSE(before.empty());
+        change(*drawn);
+        auto fresh = make();
+        change(*fresh);
+        const auto after = pixels(*fresh);
+        EXPECT_NE(after, before) << "the change draws nothing new: no test of it";
+        EXPECT_EQ(pixels(*drawn), after);
+    }
 }
 
 }  // namespace
