@@ -71,9 +71,12 @@ private:
 struct ZDBrowserCore::ScriptWatcher final : UIAnimationDirectorDelegate {
     std::weak_ptr<ZDBrowserCore> core;
     void didAnimationFinish(UIAnimationDirector& director) override {
-        auto target = core.lock();
-        if (target && target->director_.get() == &director) base::dispatchMain([weak = core] {
-            if (auto later = weak.lock()) later->stopPageScript();
+        // Later, outside the director's own call; only if it is still the page's script then.
+        std::weak_ptr<ui::View> ended = director.sharedFromThis();
+        base::dispatchMain([weak = core, ended] {
+            auto later = weak.lock();
+            auto finished = ended.lock();
+            if (later && finished && later->director_ == finished) later->stopPageScript();
         });
     }
     // A line that fails ends the script: what it had shown goes with it.
