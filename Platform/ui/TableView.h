@@ -25,9 +25,10 @@
 //   tableViewWillSelectRowAtIndexPath (which may redirect or cancel), deselects the previous
 //   row through willDeselect/didDeselect, then selects and calls tableViewDidSelectRowAtIndexPath.
 //   Programmatic select/deselect calls no delegate method. reloadData clears the selection.
-// - Editing: a horizontal swipe over a row whose data source implements commitEditingStyle and
-//   whose editing style is Delete shows that row's delete button; a tap anywhere else, or a
-//   scroll, hides it. Tapping the button calls tableViewCommitEditingStyle(Delete); the data
+// - Editing: a horizontal swipe over an editable row whose data source implements
+//   commitEditingStyle asks the row's editing style once; Delete shows that row's delete button,
+//   any other style shows nothing (a delegate may show a control of its own). Either way the
+//   swipe is no tap. A tap anywhere else, or a scroll, hides the button. Tapping the button calls tableViewCommitEditingStyle(Delete); the data
 //   source then deletes the row from its data and calls deleteRowsAtIndexPaths.
 #pragma once
 
@@ -54,6 +55,8 @@ class TableView : public ScrollView {
 public:
     static constexpr double kRowAnimationDuration = 0.3;
     static constexpr double kSectionIndexWidth = 16;
+    // How far a finger may travel on a row and still tap it (as far as a tap recogniser allows).
+    static constexpr double kTapSlop = 10;
 
     static std::shared_ptr<TableView> create(const Rect& frame = {}, TableViewStyle style = TableViewStyle::Plain);
     ~TableView() override;
@@ -240,7 +243,8 @@ private:
     bool editing_ = false;
     std::optional<IndexPath> swipedRow_;
     std::weak_ptr<TableViewCell> touchedCell_;  // highlighted by a touch that may become a tap
-    bool swallowTouch_ = false;                 // the touch only dismissed a delete button
+    bool swallowTouch_ = false;                 // the touch only dismissed a delete button, or moved off its tap
+    Point touchStart_;                          // where the touch on touchedCell_ went down, in window points
     std::shared_ptr<Gestures> gestures_;
     std::shared_ptr<SwipeGestureRecognizer> swipe_;
 

@@ -1,4 +1,5 @@
 // Tables: selection by touch and by call, editing mode, swipe-to-delete.
+#include <cmath>
 #include <cstdio>
 
 #include "base/Device.h"
@@ -88,12 +89,24 @@ void TableView::touchesBegan(const TouchSet& touches, Event& event) {
         return;
     }
     touchedCell_ = cell;
+    touchStart_ = touches.front()->locationInView(nullptr);
     cell->setHighlighted(true, false);
 }
 
 void TableView::touchesMoved(const TouchSet& touches, Event& event) {
-    if (swallowTouch_ || !touchedCell_.expired())
+    if (swallowTouch_)
         return;
+    if (auto cell = touchedCell_.lock()) {
+        // A finger that travels is no tap, whichever way it goes and whether or not a gesture
+        // takes it: the row goes dark and the rest of the touch is dropped.
+        const Point at = touches.front()->locationInView(nullptr);
+        if (std::hypot(at.x - touchStart_.x, at.y - touchStart_.y) > kTapSlop) {
+            touchedCell_.reset();
+            cell->setHighlighted(false, false);
+            swallowTouch_ = true;
+        }
+        return;
+    }
     ScrollView::touchesMoved(touches, event);
 }
 
@@ -189,13 +202,16 @@ bool TableView::swipeCanBegin() {
     if (!ds || !ds->implementsCommitEditingStyle())
         return false;
     auto path = indexPathForRowAtPoint(swipe_->locationInView(this));
-    return path && cellForRowAtIndexPath(*path) && editingStyleFor(*path) == TableViewCellEditingStyle::Delete;
+    return path && cellForRowAtIndexPath(*path) && canEditRow(*path);
 }
 
 void TableView::handleSwipe() {
     if (!swipeCanBegin())
         return;
-    if (auto path = indexPathForRowAtPoint(swipe_->locationInView(this)))
+    // The style is asked once, when the swipe is taken: a delegate answering None may show a
+    // delete control of its own in the row.
+    auto path = indexPathForRowAtPoint(swipe_->locationInView(this));
+    if (path && editingStyleFor(*path) == TableViewCellEditingStyle::Delete)
         showDeleteConfirmation(*path);
 }
 

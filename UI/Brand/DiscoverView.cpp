@@ -69,6 +69,7 @@ std::shared_ptr<DiscoverView> DiscoverView::self() {
 void DiscoverView::initView() {
     setBackgroundColor(ui::Color::clear());
     tableView = ui::TableView::create(bounds(), ui::TableViewStyle::Plain);
+    tableView->autoresizingMask = ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight;
     tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     tableView->showsVerticalScrollIndicator = false;
     tableView->setBackgroundColor(ui::Color::clear());

@@ -74,9 +74,14 @@ void ZDPromoteTopicController::viewDidLoad() {
     if (DeviceSystemMajorVersion() < 7) area.size.height -= promote_topic::kNavigationBarHeight;
     contentHolder = ui::View::create(area);
     contentHolder->setBackgroundColor(ui::Color::clear());
+    // The feed fills the page as the page is laid out (under the bars, to the screen's
+    // bottom), not only as big as the view was when it was made.
+    constexpr auto kFill = ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight;
+    contentHolder->autoresizingMask = kFill;
     root->addSubview(contentHolder);
 
     discoveryView = DiscoverView::create({0, 0, area.size.width, area.size.height});
+    discoveryView->autoresizingMask = kFill;
     discoveryView->del = me();
     discoveryView->userInteractionEnabled = true;
     contentHolder->addSubview(discoveryView);

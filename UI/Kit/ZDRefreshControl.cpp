@@ -119,8 +119,7 @@ void ZDRefreshControl::setAttachBottom(bool attachBottom) {
     ui::Rect rect = frame();
     if (attachBottom) {
         auto scrollView = scrollView_.lock();
-        const double maxH = scrollView ? std::max(scrollView->contentSize().height, scrollView->bounds().size.height) : 0;
-        rect.origin.y = maxH - kHeight;
+        rect.origin.y = scrollView ? contentEnd(*scrollView) - kHeight : 0;
     } else {
         rect.origin.y = 0;
     }
@@ -132,12 +131,19 @@ bool ZDRefreshControl::delegateIsLoading() {
     return target && target->refreshDataSourceIsLoading(*this);
 }
 
+// Where the content ends when it rests at its bottom: its own end, or for content shorter than
+// the view the bottom of the view, less the resting top inset (which the content sits below).
+double ZDRefreshControl::contentEnd(const ui::ScrollView& scrollView) const {
+    return std::max(scrollView.contentSize().height, scrollView.bounds().size.height - originalContentInset_.top);
+}
+
 double ZDRefreshControl::currentPull(const ui::ScrollView& scrollView) const {
     const double offY = scrollView.contentOffset().y;
     const double top = originalContentInset_.top;
     if (!attachBottom_) return offY + top;
-    const double maxH = std::max(scrollView.contentSize().height, scrollView.bounds().size.height);
-    return offY + top + scrollView.bounds().size.height - maxH;
+    // How far the view's bottom edge lies past the content's end: 0 at rest at the bottom
+    // whatever the top inset (a table under the bars rests with its end at the view's bottom).
+    return offY + scrollView.bounds().size.height - contentEnd(scrollView);
 }
 
 void ZDRefreshControl::refreshScrollViewDidScroll() {
@@ -162,8 +168,7 @@ void ZDRefreshControl::refreshScrollViewDidScroll() {
             setState(ZDRefreshNormal);
         }
     } else {
-        const double maxH = std::max(scrollView->contentSize().height, scrollView->bounds().size.height);
-        rect.origin.y = pull + maxH - kHeight - (ignoreScrollViewContentInset ? top : 0);
+        rect.origin.y = pull + contentEnd(*scrollView) - kHeight - (ignoreScrollViewContentInset ? top : 0);
         setFrame(rect);
         setHidden(pull <= 0);
         indicatorView_->setProgress(pull > 0 ? std::min(1.0, pull / kHeight) : 0);

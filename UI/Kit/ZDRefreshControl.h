@@ -13,6 +13,9 @@
 // - The scroll view's inset at rest is followed: a change of the inset made while the control
 //   is not loading becomes the inset restored after the next refresh; one made while loading
 //   is not taken.
+// - Attached at the bottom, the pull counts from where the content's end rests: the content's
+//   end, or for short content the view's bottom less the resting top inset. A table laid out
+//   under the bars (a top inset) therefore shows the footer only when pulled past its end.
 // - Removed from its scroll view, the control forgets it and all its entry points do nothing.
 #pragma once
 
@@ -104,6 +107,7 @@ private:
     // The pull past the edge the control sits at (negative above the top, positive past the
     // bottom).
     double currentPull(const ui::ScrollView& scrollView) const;
+    double contentEnd(const ui::ScrollView& scrollView) const;
     void trigger();
 
     std::weak_ptr<ui::ScrollView> scrollView_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "UI/Web/UIADObject.h"
 #include "UI/Web/UIADScene.h"
 #include "base/AppLog.h"
 #include "base/Clock.h"
@@ -180,6 +181,10 @@ void UIAnimationDirector::finish() {
 void UIAnimationDirector::reset() {
     stop();
     if (program_) program_->reset();
+}
+
+void UIAnimationDirector::didObjectEntityCreated(UIADObject& object) {
+    if (object.entity && object.entity->accessibilityIdentifier.empty()) object.entity->accessibilityIdentifier = object.name;
 }
 
 void UIAnimationDirector::didSceneEntityCreated(UIADScene& scene) {

@@ -80,7 +80,8 @@ public:
     // UIADOperationDelegate.
     ui::View* operationEntity() override { return this; }
     void didSceneEntityCreated(UIADScene& scene) override;
-    void didObjectEntityCreated(UIADObject&) override {}
+    // An object's view is named by the object, so that it can be found among the screen's views.
+    void didObjectEntityCreated(UIADObject& object) override;
 
     // Runs one operation as the posted task does (and fails the run when it answers NO).
     void executeOperation(const std::shared_ptr<UIADOperation>& operation);

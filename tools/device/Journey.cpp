@@ -484,7 +484,7 @@ void Runner::watchFrom(const JourneyStep& step) {
     watched_.clear();
     appeared_.clear();
     for (auto next = steps_.begin() + (&step - &steps_.front()) + 1; next != steps_.end() && onlyLooks(next->kind); ++next)
-        if (next->kind == StepKind::WaitFor)
+        if (next->kind == StepKind::WaitFor && next->target.by == StepTarget::By::Text)
             watched_.insert(next->target.value);
     shownAtLook_ = visibleTextsAmong(watched_);
 }
@@ -789,8 +789,11 @@ Failure Runner::play(const JourneyStep& step) {
         return std::nullopt;
     case StepKind::WaitFor: {
         const std::string& text = step.target.value;
-        // Visible now, or became visible at some time since the last action.
+        const bool byId = step.target.by == StepTarget::By::Id;
+        // Visible now, or (a text) became visible at some time since the last action.
         const auto seen = [&] {
+            if (byId)
+                return visibleViewWithAccessibilityIdentifier(text) != nullptr;
             noteAppearedTexts();
             return appeared_.contains(text) || !visibleViewsWithText(text).empty();
         };
@@ -803,13 +806,17 @@ Failure Runner::play(const JourneyStep& step) {
         return std::nullopt;
     }
     case StepKind::Expect:
-        if (visibleViewsWithText(step.target.value).empty())
-            return "\"" + step.target.value + "\" is not visible";
+    case StepKind::ExpectNot: {
+        const bool byId = step.target.by == StepTarget::By::Id;
+        const bool shown = byId ? visibleViewWithAccessibilityIdentifier(step.target.value) != nullptr
+                                : !visibleViewsWithText(step.target.value).empty();
+        const std::string named = byId ? "#" + step.target.value : "\"" + step.target.value + "\"";
+        if (step.kind == StepKind::Expect && !shown)
+            return named + " is not visible";
+        if (step.kind == StepKind::ExpectNot && shown)
+            return named + " is visible";
         return std::nullopt;
-    case StepKind::ExpectNot:
-        if (!visibleViewsWithText(step.target.value).empty())
-            return "\"" + step.target.value + "\" is visible";
-        return std::nullopt;
+    }
     case StepKind::Snapshot:
         return snapshot(step.text);
     case StepKind::Server:

@@ -364,10 +364,18 @@ std::optional<std::string> parseArguments(JourneyStep& step, Reader& reader) {
     case StepKind::ExpectOpened:
     case StepKind::ExpectPage:
     case StepKind::OpenPageLink: {
-        auto text = reader.quoted(error);
-        if (!text)
-            return error;
-        step.target = {StepTarget::By::Text, *text, {}};
+        // Whether a view is shown may also be asked by its identifier: `expect #name`.
+        const bool byId = (step.kind == StepKind::WaitFor || step.kind == StepKind::Expect ||
+                           step.kind == StepKind::ExpectNot) &&
+                          reader.peekWord().size() > 1 && reader.peekWord()[0] == '#';
+        if (byId) {
+            step.target = {StepTarget::By::Id, reader.word().substr(1), {}};
+        } else {
+            auto text = reader.quoted(error);
+            if (!text)
+                return error;
+            step.target = {StepTarget::By::Text, *text, {}};
+        }
         if (step.kind == StepKind::WaitFor || step.kind == StepKind::ExpectOpened) {
             step.seconds = kDefaultWaitForSeconds;
             if (!reader.atEnd()) {

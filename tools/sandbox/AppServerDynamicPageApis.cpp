@@ -1,7 +1,9 @@
 // The dynamic pages of the app server: a page is a layout (elements and references to
 // library components, in the units of a 640-wide design), a content document (pictures,
 // actions and the background bound onto the layout's ids) and the component libraries the
-// layout names, with their digests. Versions rise with the sandbox's page edition.
+// layout names, with their digests. A layout may name one of its libraries as its "script":
+// an animation script played over the page (the festival's intro, the controls page's stars).
+// Versions rise with the sandbox's page edition.
 #include <atomic>
 #include <string>
 #include <vector>
@@ -47,9 +49,83 @@ base::Json refEntry(const std::string& ref, const std::string& id, int x, int y,
     return {{"ref", ref}, {"id", id}, {"x", x}, {"y", y}, {"width", width}, {"height", height}};
 }
 
-// The libraries, by id: a goods card (picture over an accent line, 150 units wide) and a
-// square tile (100 units).
+// The festival's intro: a curtain over the banner that a runner crosses, then the curtain
+// fades and goes; a tap on it puts it away at once. It ends by itself, some four seconds in.
+constexpr char kIntroScript[] = R"(# The festival's curtain, crossed by a runner, then gone.
+scene(0, "festivalIntro")
+{
+    object("introCurtain"): tapEvent: "skipIntro"
+    object("introRunner"): tapEvent: "skipIntro"
+    event("skipIntro")
+    {
+        object("introCurtain"): hide:
+        object("introRunner"): hide:
+    }
+    object("introCurtain")
+    {
+        rect: [0, 0, 320, 140]
+        backgroundColor: [0.9, 0.31, 0.08, 0.9]
+        event(3.6): alpha: 0
+        event(3.6): animate: (key: "opacity", from: 1, to: 0, duration: 0.6)
+    }
+    object("introRunner")
+    {
+        rect: [20, 50, 40, 40]
+        backgroundColor: [1, 1, 1, 1]
+        event(0.1): origin: [260, 50]
+        event(0.1): animate: (key: "transform.translation.x", from: -240, to: 0, duration: 3)
+    }
+    event(4.4)
+    {
+        object("introRunner"): free:
+        object("introCurtain"): free:
+    }
+}
+)";
+
+// The controls page's stars: three stars over the banner keep listening for taps; a caught
+// star grows and goes, the third brings the prize, which bounces when tapped; the scene counts
+// the catches.
+constexpr char kStarsScript[] = R"(# Catch the three stars.
+const(STAR_STEP, 60)
+scene(0, "stars")
+{
+    setInfiniteRunloop: 1
+    var(caught, 0)
+    object("star0"): backgroundColor: [1, 0.8, 0.1, 1]
+    object("star1"): backgroundColor: [1, 0.8, 0.1, 1]
+    object("star2"): backgroundColor: [1, 0.8, 0.1, 1]
+    for(i, [0, 2]): object("star%d", [i]): rect: [20 + i * STAR_STEP, 90, 36, 36]
+    for(i, [0, 2]): object("star%d", [i]): tapEvent: ["catch", [i]]
+    for(i, [0, 2]): object("star%d", [i]): animate: (key: "opacity", values: [1, 0.4, 1], duration: 1.2)
+
+    event("catch", ["index"])
+    {
+        var(caught, caught + 1)
+        object("star%d", [index]): animate: (key: "transform.scale", values: [1, 1.5, 0.2], duration: 0.4)
+        event(0.4): object("star%d", [index]): hide:
+        if(caught >= 3)
+        {
+            object("starPrize"): rect: [110, 20, 100, 60]
+            object("starPrize"): backgroundColor: [0.9, 0.2, 0.2, 1]
+            object("starPrize"): animate: (key: "transform.scale", values: [0.3, 1.2, 1], duration: 0.5)
+            object("starPrize"): tapEvent: "cheer"
+        }
+    }
+
+    # The prize bounces when tapped.
+    event("cheer")
+    {
+        object("starPrize"): animate: (key: "transform.scale", values: [1, 1.3, 1], duration: 0.4)
+    }
+}
+)";
+
+// The libraries, by id: a goods card (picture over an accent line, 150 units wide), a square
+// tile (100 units), and the two scripts.
 base::Json libraryDocument(const std::string& id) {
+    if (id == "darevIntro") return {{"id", id}, {"content", {{"script", kIntroScript}}}};
+    if (id == "darevStars") return {{"id", id}, {"content", {{"script", kStarsScript}}}};
     if (id == "darevActivity")
         return {{"id", id},
                 {"content",
@@ -66,15 +142,17 @@ base::Json libraryDocument(const std::string& id) {
     return nullptr;
 }
 
-// The layout with "libs" and the libraries' "digests".
-base::Json layoutDocument(const std::vector<std::string>& libs, base::Json content) {
+// The layout with "libs" and the libraries' "digests", and the library it plays as its script.
+base::Json layoutDocument(const std::vector<std::string>& libs, base::Json content, const std::string& script = {}) {
     std::string text;
     base::Json digests = base::Json::object();
     for (const std::string& lib : libs) {
         text += (text.empty() ? "" : ",") + lib;
         digests[lib] = base::sha256Hex(libraryDocument(lib).dump());
     }
-    return {{"device-width", kDesignWidth}, {"libs", text}, {"digests", std::move(digests)}, {"content", std::move(content)}};
+    base::Json layout = {{"device-width", kDesignWidth}, {"libs", text}, {"digests", std::move(digests)}, {"content", std::move(content)}};
+    if (!script.empty()) layout["script"] = script;
+    return layout;
 }
 
 std::vector<const CatalogueItem*> itemsOfShop(int64_t shopId, size_t most) {
@@ -113,7 +191,7 @@ void activityPage(const Call& call, const CatalogueShop& shop, base::Json& layou
     for (size_t k = 0; k < items.size(); ++k)
         elements.push_back(refEntry("goodsCard", "card-" + std::to_string(k + 1), k % 2 == 0 ? 20 : 330,
                                     440 + static_cast<int>(k / 2) * 320, 290, 306));
-    layout = layoutDocument({"darevActivity"}, std::move(elements));
+    layout = layoutDocument({"darevActivity", "darevIntro"}, std::move(elements), "darevIntro");
 
     const Catalogue& catalogue = Catalogue::shared();
     base::Json binds = base::Json::array();
@@ -171,7 +249,7 @@ void controlsPage(const Call& call, const CatalogueShop& shop, base::Json& layou
         base::Json::array({imageEntry("foot-pic", 0, 0, 600, 262, 0xDDDDDD),
                            panelEntry("inner", 20, 20, 160, 160,
                                       base::Json::array({imageEntry("inner-pic", 0, 0, 160, 160, 0xFFFFFF)}))})));
-    layout = layoutDocument({"darevActivity", "darevControls"}, std::move(elements));
+    layout = layoutDocument({"darevActivity", "darevControls", "darevStars"}, std::move(elements), "darevStars");
 
     const Catalogue& catalogue = Catalogue::shared();
     const auto items = itemsOfShop(shop.id, 3);

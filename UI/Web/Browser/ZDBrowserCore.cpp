@@ -9,12 +9,15 @@
 #include "UI/Web/Browser/ZDBrowserDataManager.h"
 #include "UI/Web/Browser/ZDBrowserParser.h"
 #include "UI/Web/Browser/ZDImagePoolBinder.h"
+#include "UI/Web/UIAnimationDirector.h"
 #include "base/AppLog.h"
 #include "base/Bundle.h"
 #include "base/DispatchQueue.h"
 #include "base/JsonRead.h"
 #include "base/RunLoop.h"
 #include "ui/ImageView.h"
+
+#include <algorithm>
 #include "ui/Screen.h"
 
 namespace {
@@ -40,7 +43,45 @@ std::vector<std::string> browserLibraryIds(const ZDBrowserPackage& layout) {
     return ids;
 }
 
+// The layer a page's script plays in: a touch goes to the script only when it lands on one of
+// the script's objects; on the layer, the director or a scene's backdrop it reaches the page.
+class BrowserScriptLayer final : public ui::View {
+public:
+    static std::shared_ptr<BrowserScriptLayer> create(const ui::Rect& frame) {
+        auto layer = std::shared_ptr<BrowserScriptLayer>(new BrowserScriptLayer());
+        layer->initWithFrame(frame);
+        layer->setBackgroundColor(ui::Color::clear());
+        return layer;
+    }
+    std::shared_ptr<ui::View> hitTest(ui::Point point, ui::Event* event) override {
+        auto hit = ui::View::hitTest(point, event);
+        if (!hit || hit.get() == this || hit->superview().get() == this) return nullptr;
+        auto parent = hit->superview();
+        if (parent && parent->superview().get() == this) return nullptr;  // a scene's backdrop
+        return hit;
+    }
+
+private:
+    BrowserScriptLayer() = default;
+};
+
 }  // namespace
+
+// Takes the script's layer away when the script ends.
+struct ZDBrowserCore::ScriptWatcher final : UIAnimationDirectorDelegate {
+    std::weak_ptr<ZDBrowserCore> core;
+    void didAnimationFinish(UIAnimationDirector& director) override {
+        // Later, outside the director's own call; only if it is still the page's script then.
+        std::weak_ptr<ui::View> ended = director.sharedFromThis();
+        base::dispatchMain([weak = core, ended] {
+            auto later = weak.lock();
+            auto finished = ended.lock();
+            if (later && finished && later->director_ == finished) later->stopPageScript();
+        });
+    }
+    // A line that fails ends the script: what it had shown goes with it.
+    void didAnimationExecutionFail(UIAnimationDirector& director) override { didAnimationFinish(director); }
+};
 
 std::shared_ptr<ZDBrowserCore> ZDBrowserCore::create(const std::shared_ptr<ui::View>& container) {
     std::shared_ptr<ZDBrowserCore> core(new ZDBrowserCore());
@@ -236,10 +277,54 @@ void ZDBrowserCore::render(const std::shared_ptr<ZDBrowserPage>& page, uint64_t 
         scrollView_->addSubview(control);
     }
     container->addSubview(scrollView_);
+    if (auto layout = ZDBrowserCache::sharedInstance()->getLayout(reqLayoutId_)) playPageScript(*layout, size);
     if (auto listener = delegate_.lock()) listener->browserDidRendered(*scrollView_);
 }
 
+void ZDBrowserCore::playPageScript(const ZDBrowserPackage& layout, ui::Size pageSize) {
+    const std::string id = base::jsonString(layout.data, "script");
+    if (id.empty() || !scrollView_) return;
+    // Only a library of the layout's own list: those are stored after their digest was checked.
+    const auto named = browserLibraryIds(layout);
+    auto lib = std::find(named.begin(), named.end(), id) != named.end() ? ZDBrowserCache::sharedInstance()->getLib(id)
+                                                                         : nullptr;
+    const std::string script = lib ? base::jsonString(base::jsonObject(lib->data, "content"), "script") : std::string();
+    if (script.empty()) {
+        base::appLogf("dynamic page %s: its script %s is not one of its libraries", reqLayoutId_.c_str(), id.c_str());
+        return;
+    }
+    const ui::Rect frame{0, 0, pageSize.width, std::max(pageSize.height, scrollView_->bounds().size.height)};
+    auto director = UIAnimationDirector::create(script, {{0, 0}, frame.size});
+    director->setBackgroundColor(ui::Color::clear());
+    director->compile();
+    if (!director->compiled()) {
+        base::appLogf("dynamic page %s: its script %s does not compile (%s)", reqLayoutId_.c_str(), id.c_str(),
+                      director->compileError().c_str());
+        return;
+    }
+    scriptWatcher_ = std::make_shared<ScriptWatcher>();
+    scriptWatcher_->core = weak_from_this();
+    director->delegate = scriptWatcher_;
+    scriptLayer_ = BrowserScriptLayer::create(frame);
+    scriptLayer_->addSubview(director);
+    scrollView_->addSubview(scriptLayer_);
+    director_ = director;
+    director_->run(1);
+}
+
+void ZDBrowserCore::stopPageScript() {
+    if (director_) {
+        director_->delegate.reset();
+        if (director_->isRunning()) director_->stop();
+    }
+    if (scriptLayer_) scriptLayer_->removeFromSuperview();
+    director_.reset();
+    scriptLayer_.reset();
+    scriptWatcher_.reset();
+}
+
 void ZDBrowserCore::removeRender() {
+    stopPageScript();
     if (scrollView_) {
         scrollView_->setDelegate(nullptr);
         scrollView_->removeFromSuperview();

@@ -11,6 +11,13 @@
 // library is still missing after "ui.getLibs", when a package is refused by the store, and
 // when the layout's reference width (or a component's width) is 0.
 //
+// A layout may name one of its libraries as its "script": that library's "script" text is an
+// animation script, played over the rendered page from its start (an intro that ends, or a
+// scene that keeps listening to taps on its objects). Like every library it is stored only
+// when its digest is the one the layout names, so no script runs that the layout did not
+// vouch for. The script's layer lets through every touch that lands on none of its objects;
+// a script that ends takes its layer away, and one that fails to compile plays nothing.
+//
 // Contract: main thread only (the parse step runs on the global queue with packages read
 // beforehand). Made with create(container); the container and the delegate are held weakly.
 // A new load replaces the earlier render in the container and drops the result of a parse
@@ -27,6 +34,7 @@
 #include "base/Json.h"
 #include "ui/ScrollView.h"
 
+class UIAnimationDirector;
 class ZDBrowserParser;
 class ZDBrowserUIFactory;
 class ZDImagePoolBinder;
@@ -70,6 +78,8 @@ public:
     std::shared_ptr<ui::View> rootContainer() const { return container_.lock(); }
     const std::shared_ptr<ZDBrowserPage>& mainPage() const { return mainPage_; }
     const std::shared_ptr<ui::ScrollView>& scrollView() const { return scrollView_; }
+    // The director playing the page's script, while it plays.
+    const std::shared_ptr<UIAnimationDirector>& scriptDirector() const { return director_; }
 
     // Asks the app server for the page, with the loading tip up meanwhile. The parameters
     // are an object (a missing one counts as empty).
@@ -100,6 +110,9 @@ private:
     void libsReceived(ZDURLRequest& request, const std::shared_ptr<ZDResponse>& data);
     void render(const std::shared_ptr<ZDBrowserPage>& page, uint64_t generation);
     void removeRender();
+    void playPageScript(const ZDBrowserPackage& layout, ui::Size pageSize);
+    void stopPageScript();
+    struct ScriptWatcher;
     void showNativePage(const char* reason);
 
     std::shared_ptr<ZDBrowserParser> parser_;
@@ -109,6 +122,9 @@ private:
     std::shared_ptr<ui::ScrollView> scrollView_;
     std::shared_ptr<ui::View> backgroundView_;
     std::shared_ptr<ui::ImageView> backgroundImageView_;
+    std::shared_ptr<ui::View> scriptLayer_;
+    std::shared_ptr<UIAnimationDirector> director_;
+    std::shared_ptr<ScriptWatcher> scriptWatcher_;
     std::string reqLayoutId_, reqContentId_;
     uint64_t generation_ = 0;  // one more for each load: a stale parse result is dropped
     std::weak_ptr<ui::View> container_;

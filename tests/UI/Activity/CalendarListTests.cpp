@@ -22,6 +22,7 @@
 #include "ui/AlertView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/TouchDriver.h"
 #include "ui/Window.h"
 
 namespace {
@@ -143,6 +144,33 @@ TEST_F(CalendarList, DeleteWithTheRowsButtonRemovesPlanAndReminderAndSwipesMoveT
     resetDataManagerForTesting();
     EXPECT_TRUE(DataManager::sharedInstance().fetchPlans("id = %@", {"pickup"}).empty());
     EXPECT_EQ(DataManager::sharedInstance().fetchPlans("user_id = %@", {"shopper"}).size(), 3u);
+}
+
+// By finger: a swipe across a row shows the row's own button and opens no plan; the button
+// then deletes the plan with its reminder.
+TEST_F(CalendarList, AFingerSwipeOnARowShowsItsButtonAndOpensNothing) {
+    std::vector<std::string> opened;
+    screen->setDetailsClickBlock([&](const std::string& url) { opened.push_back(url); });
+    auto& table = *screen->detailsTableView;
+    auto cell = table.cellForRowAtIndexPath({0, 1});
+    ASSERT_TRUE(cell);
+    const ui::Rect shown = cell->convertRectToView(cell->bounds(), nullptr);
+    ui::TouchDriver finger(window);
+    finger.swipe({shown.midX() + 60, shown.midY()}, {shown.midX() - 60, shown.midY()});
+    env.fastForwardBy(0.5);
+    EXPECT_TRUE(opened.empty()) << "a swipe is no tap";
+    cell = table.cellForRowAtIndexPath({0, 1});
+    ASSERT_TRUE(cell);
+    auto button = cell->viewWithTag(DetailsTableCell::kDeleteTag);
+    ASSERT_TRUE(button);
+    ASSERT_EQ(button->alpha(), 1);
+    EXPECT_EQ(table.cellForRowAtIndexPath({0, 0})->viewWithTag(DetailsTableCell::kDeleteTag)->alpha(), 0);
+
+    finger.tap(button->convertPointToView({button->bounds().midX(), button->bounds().midY()}, nullptr));
+    env.fastForwardBy(0.5);
+    EXPECT_EQ(titles(0), (std::vector<std::string>{"sale"}));
+    EXPECT_TRUE(base::Application::shared()->scheduledLocalNotifications().empty());
+    EXPECT_TRUE(opened.empty());
 }
 
 // A delete the store refuses keeps the plan listed and stored with its reminder, and says so.

@@ -84,6 +84,17 @@ protected:
     std::shared_ptr<ZDPromoteTopicController> page;
 };
 
+TEST_F(TopicsPageTest, TheFeedFillsThePageUnderTheBarsToTheBottomOfTheScreen) {
+    ASSERT_NO_FATAL_FAILURE(open());
+    auto table = page->discoveryView->tableView;
+    ASSERT_TRUE(table);
+    ASSERT_EQ(page->view()->bounds().size.height, window->bounds().size.height) << "the page lies under the bars";
+    const ui::Rect shown = table->convertRectToView(table->bounds(), nullptr);
+    EXPECT_EQ(shown.y(), 0);
+    EXPECT_EQ(shown.maxY(), window->bounds().size.height) << "no band below the feed";
+    EXPECT_EQ(table->contentInset().top, 64) << "its first row below the bars";
+}
+
 TEST_F(TopicsPageTest, TheCategoryButtonSlidesTheAppAsideOverThePanelUntilTappedAgainOrTheMaskIsTouched) {
     ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_EQ(title(), "精品主题");

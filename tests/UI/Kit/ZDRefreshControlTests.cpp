@@ -286,6 +286,42 @@ TEST_F(ZDRefreshControlTest, AttachedAtTheBottomTriggersOnAPullPastTheEnd) {
     EXPECT_EQ(control->frame().origin.y, 0);
 }
 
+// A table under the bars rests at its bottom with the top inset in place: the footer is out of
+// sight and normal there, shows right below the content's end as it is pulled further, and a
+// release past 60 points loads; short content counts from where it rests under the inset.
+TEST_F(ZDRefreshControlTest, AttachedAtTheBottomUnderATopInsetCountsFromWhereTheContentRests) {
+    scroll->setContentInset({64, 0, 0, 0});
+    scroll->alwaysBounceVertical = true;
+    control->setAttachBottom(true);
+    EXPECT_EQ(control->frame().origin.y, 1000 - 60);
+    scroll->setContentOffset({0, 1000 - 400});  // at rest at the end
+    control->refreshScrollViewDidScroll();
+    EXPECT_TRUE(control->isHidden());
+    EXPECT_EQ(control->state(), ZDRefreshNormal);
+    control->refreshScrollViewDidEndDragging();
+    EXPECT_EQ(owner->triggers, 0) << "a release at rest loads nothing";
+
+    auto finger = pullBy(30, -1);
+    ASSERT_EQ(scroll->contentOffset().y, 1000 - 400 + 30);
+    EXPECT_FALSE(control->isHidden());
+    EXPECT_EQ(control->state(), ZDRefreshNormal);
+    EXPECT_EQ(control->frame().maxY(), 1000 + 30) << "its bottom at the view's bottom";
+    moveFinger(finger, -2 * 40);
+    EXPECT_EQ(control->state(), ZDRefreshPulling);
+    release(finger);
+    EXPECT_EQ(owner->triggers, 1);
+
+    // Content shorter than the view below the inset: at rest it ends 64 points above the bottom.
+    control->refreshScrollViewDidFinishedLoading();
+    env.fastForwardBy(1);
+    scroll->setContentSize({320, 100});
+    control->setAttachBottom(true);
+    EXPECT_EQ(control->frame().origin.y, 400 - 64 - 60);
+    scroll->setContentOffset({0, -64});
+    control->refreshScrollViewDidScroll();
+    EXPECT_TRUE(control->isHidden());
+}
+
 TEST_F(ZDRefreshControlTest, StatusTextsByState) {
     control->setStatusText("pull!", ZDRefreshNormal);
     EXPECT_EQ(control->statusLabel()->text(), "pull!") << "the current state's text shows at once";

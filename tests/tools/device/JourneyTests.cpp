@@ -67,6 +67,14 @@ TEST(JourneyScriptTest, ReadsEveryStepKind) {
     EXPECT_DOUBLE_EQ(parsed("wait-for \"Row 21\"").seconds, device::kDefaultWaitForSeconds);
     EXPECT_DOUBLE_EQ(parsed("wait-for \"Row 21\" 2.5s").seconds, 2.5);
     EXPECT_EQ(parsed("expect-not \"Ready\"").kind, StepKind::ExpectNot);
+    // A view may be looked for by its identifier too.
+    for (const char* line : {"wait-for #star0", "wait-for #star0 3s", "expect #star0", "expect-not #star0"}) {
+        SCOPED_TRACE(line);
+        auto looked = parsed(line);
+        EXPECT_EQ(looked.target.by, StepTarget::By::Id);
+        EXPECT_EQ(looked.target.value, "star0");
+    }
+    EXPECT_DOUBLE_EQ(parsed("wait-for #star0 3s").seconds, 3);
     EXPECT_EQ(parsed("snapshot home_1.v2").text, "home_1.v2");
     EXPECT_EQ(parsed("server forget-logins").text, "forget-logins");
     auto opened = parsed("expect-opened \"http://127.0.0.1:\" 3s");

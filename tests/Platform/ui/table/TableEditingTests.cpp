@@ -136,6 +136,56 @@ TEST_F(TableTest, SwipeShowsTheDeleteButtonWhichCommitsTheDeletion) {
     EXPECT_EQ(table->indexPathForDeleteConfirmation(), std::nullopt);
 }
 
+TEST_F(TableTest, AHorizontalSwipeIsNeverATap) {
+    // Whether or not the table takes the swipe, the row is not selected; a taken swipe asks the
+    // row's style once, and only Delete shows the table's own button.
+    struct Case {
+        const char* name;
+        bool commits;
+        std::optional<TableViewCellEditingStyle> style;
+        bool confirms;
+        size_t asks;
+    };
+    for (const Case& c : {Case{"no commitEditingStyle", false, std::nullopt, false, 0},
+                          Case{"style None: the delegate's own control", true, TableViewCellEditingStyle::None, false, 1},
+                          Case{"style Delete", true, std::nullopt, true, 1}}) {
+        SCOPED_TRACE(c.name);
+        source->setRows(1, 20);
+        source->commits = c.commits;
+        source->editingStyles.clear();
+        if (c.style)
+            source->editingStyles[{0, 3}] = *c.style;
+        if (table)
+            table->removeFromSuperview();
+        makeTable();
+        source->log.clear();
+        source->styleAsks.clear();
+        Point row = centerOfRow({0, 3});
+        driver.swipe({row.x + 80, row.y}, {row.x - 40, row.y});
+        env.fastForwardBy(0.5);
+        EXPECT_TRUE(source->log.empty()) << source->log.front();
+        EXPECT_EQ(table->indexPathForSelectedRow(), std::nullopt);
+        EXPECT_EQ(table->indexPathForDeleteConfirmation().has_value(), c.confirms);
+        EXPECT_EQ(source->styleAsks.size(), c.asks);
+        auto cell = table->cellForRowAtIndexPath({0, 3});
+        ASSERT_NE(cell, nullptr);
+        EXPECT_FALSE(cell->isHighlighted());
+        env.fastForwardBy(1);
+    }
+
+    // A short wobble of the finger is still a tap.
+    source->commits = false;
+    table->removeFromSuperview();
+    makeTable();
+    source->log.clear();
+    Point row = centerOfRow({0, 4});
+    auto finger = driver.down(row);
+    env.fastForwardBy(0.2);  // past any delay of content touches
+    driver.move(finger, {row.x + 6, row.y});
+    driver.up(finger);
+    EXPECT_EQ(source->log, (Log{"willSelect [0, 4]", "didSelect [0, 4]"}));
+}
+
 TEST_F(TableTest, EditingModeShowsControlsForDeleteAndInsert) {
     source->setRows(1, 5);
     source->commits = true;

@@ -57,6 +57,7 @@ struct Source : ui::TableViewDataSource, ui::TableViewDelegate {
     std::optional<std::vector<std::string>> indexTitles;
     std::map<IndexPath, ui::TableViewCellEditingStyle> editingStyles;
     bool commits = false;         // implements commitEditingStyle
+    std::vector<IndexPath> styleAsks;  // the rows whose editing style was asked, in order
     bool deleteOnCommit = true;   // deletes the row from its data and the table when asked
     std::function<std::optional<IndexPath>(const IndexPath&)> willSelect;
     std::vector<std::string> log;
@@ -164,6 +165,7 @@ struct Source : ui::TableViewDataSource, ui::TableViewDelegate {
     }
     std::optional<ui::TableViewCellEditingStyle> tableViewEditingStyleForRowAtIndexPath(TableView&,
                                                                                       const IndexPath& p) override {
+        styleAsks.push_back(p);
         auto it = editingStyles.find(p);
         return it == editingStyles.end() ? std::nullopt : std::optional(it->second);
     }

@@ -15,6 +15,8 @@
 #include "UI/Web/Browser/ZDBrowserControls.h"
 #include "UI/Web/Browser/ZDBrowserCore.h"
 #include "UI/Web/Browser/ZDBrowserDataManager.h"
+#include "UI/Web/UIAnimationDirector.h"
+#include "base/Digest.h"
 #include "sandbox/AppServerApis.h"
 #include "sandbox/Catalogue.h"
 #include "support/Golden.h"
@@ -96,7 +98,7 @@ TEST_F(BrowserCoreTest, ADescribedShopHomeIsRenderedScrollableAndItsTapsRunTheir
     EXPECT_EQ(owner->nativePages, 0);
     EXPECT_EQ(core->requestedLayoutId(), "shopWindow/layout?shopId=" + std::to_string(sandbox::kDynamicActivityShop));
     EXPECT_EQ(sandbox.appRoad().calls("ui.getPage").at(0).data["lversion"], 0);
-    EXPECT_EQ(sandbox.appRoad().calls("ui.getLibs").at(0).data, (base::Json{{"ids", {"darevActivity"}}}));
+    EXPECT_EQ(sandbox.appRoad().calls("ui.getLibs").at(0).data, (base::Json{{"ids", {"darevActivity", "darevIntro"}}}));
     auto scroll = core->scrollView();
     ASSERT_TRUE(scroll);
     EXPECT_EQ(owner->rendered.at(0), scroll.get());
@@ -104,6 +106,8 @@ TEST_F(BrowserCoreTest, ADescribedShopHomeIsRenderedScrollableAndItsTapsRunTheir
     // 640 design units on 320 points: the last row of cards ends at (440 + 2 × 320 + 306) / 2.
     EXPECT_EQ(scroll->contentSize(), (ui::Size{320, 693}));
     EXPECT_TRUE(scroll->alwaysBounceVertical);
+    env.fastForwardBy(9);  // past the page's intro
+    ASSERT_FALSE(core->scriptDirector());
     test::expectMatchesGolden(*ui::snapshotView(*container, 1), __FILE__, "activity_page", 16);
 
     // A tap on a card's picture runs the card's script (the picture has none of its own).
@@ -225,6 +229,120 @@ TEST_F(BrowserCoreTest, EveryPageThatCannotBeShownFallsBackToTheNativePage) {
     ASSERT_TRUE(env.runUntil([&] { return owner->rendered.size() == 1; }));
     EXPECT_EQ(core->scrollView()->contentSize(), (ui::Size{320, 50}));
     EXPECT_EQ(calls("ui.getLibs"), libCalls);
+}
+
+TEST_F(BrowserCoreTest, APageScriptPlaysOverThePageAndLetsItsTouchesThrough) {
+    ui::TouchDriver finger(window);
+    const auto tapOn = [&](ui::View* view) {
+        ASSERT_TRUE(view);
+        finger.tap(view->convertPointToView({view->bounds().size.width / 2, view->bounds().size.height / 2}, nullptr));
+        env.fastForwardBy(0.5);
+    };
+    // The festival's intro plays over the banner; the cards under it stay tappable meanwhile.
+    load(sandbox::kDynamicActivityShop);
+    ASSERT_TRUE(settled(1));
+    ASSERT_TRUE(core->scriptDirector());
+    EXPECT_TRUE(core->scriptDirector()->isRunning());
+    EXPECT_TRUE(control("introCurtain"));
+    tapOn(control("card-2"));
+    ASSERT_EQ(owner->scripts.size(), 1u);
+    EXPECT_EQ(owner->scripts[0].rfind("item:id=", 0), 0u);
+    // A tap on the curtain is the script's: it puts the curtain away, and the banner under it
+    // is not opened.
+    ui::View* curtain = control("introCurtain");
+    tapOn(curtain);
+    ASSERT_TRUE(curtain);
+    EXPECT_TRUE(curtain->isHidden());
+    EXPECT_EQ(owner->scripts.size(), 1u);
+    // Its views go at its last line; once it has ended its layer goes too.
+    env.fastForwardBy(4);
+    EXPECT_FALSE(control("introCurtain"));
+    EXPECT_FALSE(control("introRunner"));
+    EXPECT_TRUE(core->scriptDirector());
+    env.fastForwardBy(4);
+    EXPECT_FALSE(core->scriptDirector());
+
+    // The controls page's stars keep listening: each tap is counted, the third brings the prize;
+    // the banner around them still takes its own taps.
+    load(sandbox::kDynamicControlsShop);
+    ASSERT_TRUE(settled(2));
+    ASSERT_TRUE(core->scriptDirector());
+    env.fastForwardBy(0.5);
+    tapOn(control("top"));
+    ASSERT_EQ(owner->scripts.size(), 2u);
+    EXPECT_EQ(owner->scripts[1], "shop:id=" + std::to_string(sandbox::kDynamicActivityShop));
+    for (int star = 0; star < 3; ++star) {
+        SCOPED_TRACE(star);
+        EXPECT_FALSE(control("starPrize"));
+        ui::View* caught = control("star" + std::to_string(star));
+        tapOn(caught);
+        ASSERT_TRUE(caught);
+        EXPECT_TRUE(caught->isHidden());
+    }
+    ASSERT_TRUE(control("starPrize"));
+    EXPECT_FALSE(control("starPrize")->isHidden());
+    EXPECT_EQ(owner->scripts.size(), 2u) << "a star's tap is the script's alone";
+    EXPECT_TRUE(core->scriptDirector()->isRunning());
+
+    // Loading another page stops the script and takes its layer away.
+    load(sandbox::kDynamicActivityShop);
+    ASSERT_TRUE(settled(3));
+    EXPECT_FALSE(control("starPrize"));
+}
+
+TEST_F(BrowserCoreTest, OnlyAScriptTheLayoutVouchesForPlays) {
+    // A layout's script must be one of its own libraries (stored only under the digest the
+    // layout names) and must compile; otherwise the page shows without it.
+    const base::Json card = base::Json::array({{{"type", "image"}, {"id", "a"}, {"width", 640}, {"height", 100}}});
+    const auto libWith = [](const std::string& id, const std::string& script) {
+        return base::Json{{"id", id}, {"content", {{"script", script}}}};
+    };
+    const std::string good = "scene(0)\n{\n    object(\"dot\"): rect: [0, 0, 10, 10]\n    event(5): object(\"dot\"): free:\n}\n";
+    struct Case {
+        const char* what;
+        std::string libs;          // the layout's libraries
+        std::string script;        // the library it names as its script
+        base::Json served;         // the library "ui.getLibs" serves
+        bool rendered, plays;
+    };
+    const Case cases[] = {
+        {"named and vouched for", "s1", "s1", libWith("s1", good), true, true},
+        {"not among the libraries", "", "s2", libWith("s2", good), true, false},
+        {"does not compile", "s3", "s3", libWith("s3", "scene(0)\n{\n    object(\"dot\") rect\n}\n"), true, false},
+        {"served under another digest", "s4", "s4", libWith("s4", good), false, false},
+    };
+    int renders = 0, natives = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        base::Json layout = {{"device-width", 640}, {"libs", c.libs}, {"content", card}, {"script", c.script}};
+        // The digest is of what the layout's author meant; the fourth library is changed on the way.
+        base::Json meant = c.served;
+        if (std::string(c.what) == "served under another digest") meant["content"]["script"] = good + "# meant\n";
+        if (!c.libs.empty()) layout["digests"] = {{c.libs, base::sha256Hex(meant.dump())}};
+        const uint64_t version = static_cast<uint64_t>(renders + natives + 20);
+        sandbox.appRoad().setHandler("ui.getPage", [layout, version](const sandbox::AppServerRoad::Call&) {
+            sandbox::AppServerRoad::Answer answer;
+            answer.data = {{"type", "shop"}, {"lversion", version}, {"cversion", version},
+                           {"content", base::Json::object()}, {"layout", layout}};
+            return answer;
+        });
+        sandbox.appRoad().setHandler("ui.getLibs", [served = c.served](const sandbox::AppServerRoad::Call&) {
+            sandbox::AppServerRoad::Answer answer;
+            answer.data = {{"libs", base::Json::array({served})}};
+            return answer;
+        });
+        load(1);
+        if (c.rendered) {
+            ASSERT_TRUE(env.runUntil([&] { return owner->rendered.size() == static_cast<size_t>(renders + 1); }));
+            ++renders;
+        } else {
+            ASSERT_TRUE(env.runUntil([&] { return owner->nativePages == natives + 1; }));
+            ++natives;
+        }
+        env.fastForwardBy(0.5);
+        EXPECT_EQ(core->scriptDirector() != nullptr, c.plays);
+        EXPECT_EQ(control("dot") != nullptr, c.plays);
+    }
 }
 
 TEST_F(BrowserCoreTest, PackageIdsFollowTheParameters) {
