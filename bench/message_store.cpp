@@ -217,6 +217,9 @@ BENCHMARK(RawInsert)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    // This thread is the app's main thread, as in the app, from before the messenger starts:
+    // the store gives the main thread one context, and any other thread a context of its own.
+    base::RunLoop::main();
     bench::TemporarySandbox sandbox;
     pages();
     resetCore("check_core.db");

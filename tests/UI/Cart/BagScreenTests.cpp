@@ -380,18 +380,18 @@ TEST_F(BagScreenTest, TheCartBadgeCountsNewLinesUntilTheCartIsSeen) {
 
     const auto items = plainItems(2);
     ASSERT_EQ(items.size(), 2u);
-    // The counts asked below, apart from the count the login asks of its own.
-    int announced = 0, loginCounts = 0;
+    // A logged-in shopper's cart count is announced with the payment cause, whatever asked
+    // for it: the count the login asks of its own comes first, then each one asked below.
+    int announced = 0;
     const auto token = base::NotificationCenter::defaultCenter().addObserverForName(
         ZDShopCartNewCount, nullptr, [&](const base::Notification& n) {
             const int cause = n.userInfo.is_object() ? n.userInfo.value("Cause", -1) : -1;
-            if (cause == CountNotification::kCausePurchase)
+            if (cause == CountNotification::kCausePayment)
                 ++announced;
-            else if (cause == CountNotification::kCauseLogin)
-                ++loginCounts;
         });
     logIn();
-    ASSERT_TRUE(env.runUntil([&] { return loginCounts > 0; }));
+    ASSERT_TRUE(env.runUntil([&] { return announced > 0; }));
+    env.runUntilIdle();
     struct Answers : ZDLogicEngineDelegate {
         void zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest&, const std::shared_ptr<ZDResponse>&) override { ++heard; }
         int heard = 0;
