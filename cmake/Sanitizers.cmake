@@ -16,7 +16,9 @@ if(DAREV_SANITIZE)
     message(FATAL_ERROR "DAREV_SANITIZE: thread cannot be combined with other sanitizers")
   endif()
 
-  set(_flags -fsanitize=${DAREV_SANITIZE} -fno-omit-frame-pointer)
+  # The sanitized programs are several times the size of the plain ones: their debug sections
+  # (what the reports' stack traces read) are kept compressed, in objects and programs alike.
+  set(_flags -fsanitize=${DAREV_SANITIZE} -fno-omit-frame-pointer -gz=zlib)
   if("undefined" IN_LIST _sanitizers)
     list(APPEND _flags -fno-sanitize-recover=undefined)
   endif()

@@ -214,7 +214,11 @@ void IMNetInterfaceService::notifyCall(unsigned cmdId, const base::Data* body) {
     net_->notifyCall(cmdId, body ? std::string(body->begin(), body->end()) : "");
 }
 
-void IMNetInterfaceService::cancelAsyncCall(uint32_t seqId) { net_->cancelAsyncCall(seqId); }
+void IMNetInterfaceService::cancelAsyncCall(uint32_t seqId) {
+    // A cancelled call is answered no more, and answering is what lets its wrapper go.
+    if (auto* wrapper = dynamic_cast<IMNetAsyncCallbackService4iOS*>(net_->cancelAsyncCall(seqId)))
+        wrapper->Release();
+}
 uint32_t IMNetInterfaceService::getNextSeqId() { return net_->getNextSeqId(); }
 
 int IMNetInterfaceService::conntoServer(const std::optional<std::string>& host, uint16_t port,

@@ -176,17 +176,23 @@ void IosNet::notifyCall(unsigned cmdId, const std::string& body) {
     post(cmdId, seqId, wire, encrypted, compressed, 5, checksum);
 }
 
-void IosNet::cancelAsyncCall(uint32_t seqId) {
+IMNetAsyncCallbackBaseService* IosNet::cancelAsyncCall(uint32_t seqId) {
     std::lock_guard lock(glock);
     auto it = gWaitCallRspMap.find(seqId);
     if (it != gWaitCallRspMap.end()) {
         auto entry = it->second;
         gWaitCallRspMap.erase(it);
         if (entry->waitObject) entry->waitObject->Signal();
-        return;
+        return entry->callback;
     }
-    for (auto& entry : gDeferMsgQ.TakeAll())
-        if (entry->seqId != seqId) gDeferMsgQ.Put(entry, true);
+    IMNetAsyncCallbackBaseService* dropped = nullptr;
+    for (auto& entry : gDeferMsgQ.TakeAll()) {
+        if (entry->seqId != seqId)
+            gDeferMsgQ.Put(entry, true);
+        else
+            dropped = entry->callback;
+    }
+    return dropped;
 }
 
 void IosNet::logout(int reason) {

@@ -91,7 +91,9 @@ public:
     void notifyCall(unsigned cmdId, const std::string& body);
     uint32_t deferAsyncMsg(unsigned cmdId, const std::string& body,
                            IMNetAsyncCallbackBaseService& callback, unsigned timeout);
-    void cancelAsyncCall(uint32_t seqId);
+    // Drops the call: its callback, which is called no more, goes back to the caller, who
+    // owns it (null when the call had none or is not waiting).
+    IMNetAsyncCallbackBaseService* cancelAsyncCall(uint32_t seqId);
     void logout(int reason);
     void enterBackLogout();
     void stop();

@@ -840,10 +840,13 @@ bool MessengerRoad::handleTribe(const std::shared_ptr<Connection>& connection, u
     uint32_t result = readable ? 0 : 1;
     std::vector<std::shared_ptr<Connection>> others;
     base::Json pushed;  // the "tribeMsg" notice; its senders are named in each member's form
+    // The cloud history is told outside this road's lock: its own lock is held while it asks
+    // this road for passwords, so holding both in the other order could deadlock.
+    std::optional<std::pair<int64_t, base::Json>> kept;  // the sent message's uuid and parts
+    if (readable) cloud_->addTribeMember(kTid, me);
     if (readable) {
         std::lock_guard lock(mutex_);
         tribeMembers_.insert(me);
-        cloud_->addTribeMember(kTid, me);
         // The group id comes as a number or as its decimal text.
         std::string tid = kTid;
         if (params->contains("tid")) {
@@ -900,7 +903,7 @@ bool MessengerRoad::handleTribe(const std::shared_ptr<Connection>& connection, u
             if (items.empty()) {
                 result = 4;  // nothing that can be sent
             } else {
-                cloud_->keepTribeMessage(kTid, me, idValue(uuid), items[0]["msgContent"]);
+                kept.emplace(idValue(uuid), items[0]["msgContent"]);
                 pushed = {{"tid", kTid}, {"ackId", std::to_string(nextAck_++)}, {"isOffline", 0}, {"messages", items}};
                 for (const auto& member : tribeMembers_)
                     if (member != me)
@@ -911,6 +914,7 @@ bool MessengerRoad::handleTribe(const std::shared_ptr<Connection>& connection, u
             result = 3;  // an operation this group does not know
         }
     }
+    if (kept) cloud_->keepTribeMessage(kTid, me, kept->first, kept->second);
     noteCall("tribe", std::map<std::string, std::string>{{"loginId", me}, {"operation", operation}});
     connection->send(cmd, seq, 0,
                      im::Record().u32(result).str(operation).str(base::dumpJson(data)).str(clientData)

@@ -118,6 +118,25 @@ TEST_F(MessengerFacadeTest, LoginNoticesRepliesAndPushesArriveOnTheMainThread) {
     net->stop();
 }
 
+// A call made before any login waits; cancelled, it is never answered and its wrapper goes.
+TEST_F(MessengerFacadeTest, ACancelledCallLetsItsWrapperGoUnanswered) {
+    auto receiver = std::make_shared<MainThreadReceiver>();
+    auto net = std::make_shared<IosNet>();
+    nets_.push_back(net);
+    IMNetInterfaceService facade(net);
+    const int before = IMNetAsyncCallbackService4iOS::liveCount();
+    const base::Data body{1, 2, 3};
+    const uint32_t cancelled = facade.asyncCall(IM_REQ_SENDIMMESSAGE, &body, receiver, 5);
+    ASSERT_NE(cancelled, 0u);
+    EXPECT_EQ(IMNetAsyncCallbackService4iOS::liveCount(), before + 1);
+    facade.cancelAsyncCall(cancelled);
+    EXPECT_EQ(IMNetAsyncCallbackService4iOS::liveCount(), before);
+    facade.cancelAsyncCall(cancelled);  // once only
+    env_.runUntilIdle();
+    EXPECT_TRUE(receiver->successes.empty());
+    EXPECT_TRUE(receiver->failures.empty());
+}
+
 TEST_F(MessengerFacadeTest, RefusedLoginPostsTheCodeWithAnEmptyDomain) {
     auto receiver = std::make_shared<MainThreadReceiver>();
     auto bridge = std::make_unique<IMNetAsyncNotifyService4iOS>(receiver);

@@ -249,10 +249,14 @@ TEST_F(BrandDetailTest, TheBrandsEggShowsOnceAndItsActionIsRoutedAsAnOutsideStri
     page->eggImageButtonClicked();
     EXPECT_TRUE(page->eggImageButton->isHidden());
     EXPECT_FALSE(ZDLocalEggManager::sharedManager()->validEgg(BrandDetailController::kEggKindBrand, brand.id));
-    auto alert = EggAlertView::create(egg->popStyle, egg->popTitle, egg->popContent, {"去看看", "取消"}, page);
+    auto alert = test::shownEggAlert();
+    ASSERT_TRUE(alert);
     page->eggAlertClickedButtonAtIndex(*alert, 0);
     EXPECT_TRUE(routing->outside.empty());
-    page->eggAlertClickedButtonAtIndex(*alert, 1);
+    // The box's action button reaches the page, and the box goes.
+    alert->rightButtonClicked();
+    env.fastForwardBy(1);
+    EXPECT_FALSE(alert->isShown());
     EXPECT_EQ(routing->outside, std::vector<std::string>{egg->action});
     page->viewWillAppear(false);
     EXPECT_TRUE(page->eggImageButton->isHidden());

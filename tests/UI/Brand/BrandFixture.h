@@ -12,6 +12,7 @@
 #include "Logic/Engine/AppServerSandbox.h"
 #include "SDK/Analytics/UT.h"
 #include "SDK/Analytics/UTExecProxy.h"
+#include "UI/Campaign/EggAlertView.h"
 #include "base/UserDefaults.h"
 #include "support/TestEnvironment.h"
 #include "ui/NavigationController.h"
@@ -21,6 +22,14 @@
 #include "ui/Window.h"
 
 namespace test {
+
+// The egg box a page showed, in the window of its own it made; null when none is shown.
+inline std::shared_ptr<EggAlertView> shownEggAlert() {
+    for (const auto& window : ui::Window::windows())
+        for (const auto& view : window->subviews())
+            if (auto egg = std::dynamic_pointer_cast<EggAlertView>(view); egg && egg->isShown()) return egg;
+    return nullptr;
+}
 
 class BrandClickLog : public UTExecProxy {
 public:

@@ -34,6 +34,7 @@
 #include "base/NotificationCenter.h"
 #include "sandbox/Catalogue.h"
 #include "share/WeiboSDK.h"
+#include "BrandFixture.h"
 #include "support/TestEnvironment.h"
 #include "Assist/VariableOrderDownloader.h"
 #include "Logic/Engine/ZDLogicModel_Egg.h"
@@ -352,6 +353,12 @@ TEST_F(ThemeDetailTest, AThemesEggShowsOnceItsPictureArrivesAndIsNotOfferedAgain
     page->eggImageButtonClicked();
     EXPECT_TRUE(page->eggImageButton->isHidden());
     EXPECT_FALSE(ZDLocalEggManager::sharedManager()->validEgg(ZDLocalEggManager::kTargetTheme, withEgg));
+    // The egg's box shows; cancelled, it goes with its window once its animation ends.
+    auto alert = test::shownEggAlert();
+    ASSERT_TRUE(alert);
+    alert->leftButtonClicked();
+    env.fastForwardBy(1);
+    EXPECT_FALSE(alert->isShown());
     // A reload of the same theme does not load the picture again, and offers no egg.
     page->refreshDidTriggerRefresh(*page->itemRefreshView);
     ASSERT_TRUE(env.runUntil([&] { return !page->itemflags.isLoading; }));
@@ -524,10 +531,14 @@ TEST_F(ThemeDetailTest, AnEggsActionTakesTheRoadOfOutsideStrings) {
     ASSERT_TRUE(page->eggValid);
     const std::string action = page->eggValid->action;
     page->eggImageButtonClicked();
-    auto alert = EggAlertView::create(1, "", "", {"去看看", "下次吧"}, nullptr);
+    auto alert = test::shownEggAlert();
+    ASSERT_TRUE(alert);
     page->eggAlertClickedButtonAtIndex(*alert, 0);
     EXPECT_TRUE(shell->outside.empty());
-    page->eggAlertClickedButtonAtIndex(*alert, 1);
+    // The box's action button reaches the page, and the box goes.
+    alert->rightButtonClicked();
+    env.fastForwardBy(1);
+    EXPECT_FALSE(alert->isShown());
     EXPECT_EQ(shell->outside, std::vector<std::string>{action});
     EXPECT_TRUE(shell->inside.empty());
     ZDShellServices::install(nullptr);

@@ -7,8 +7,11 @@
 // messenger's notices.
 #include "UI/Chat/RidoIMController.h"
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -48,6 +51,7 @@ protected:
         ChatTest::SetUp();
         light.route("GET", "/getRealCid.aw", [this](const test::RecordedRequest&) {
             ++lookups;
+            std::lock_guard lock(lightMutex);
             return test::Reply{200, "text/plain", {}, lightReply};
         });
         base::AppSettings::setOverrides(base::Json{{"sandboxEndpoints", {{"messengerWeb", light.url("/")}}}});
@@ -121,9 +125,16 @@ protected:
     }
     static std::string signed_(const std::string& text) { return RidoIMController::createSendText(text); }
 
-    test::LoopbackServer light;
+    // The lookup's answer and count, read and counted on the server's thread; the server is
+    // declared after them, so it stops before they go.
+    void setLightReply(std::string reply) {
+        std::lock_guard lock(lightMutex);
+        lightReply = std::move(reply);
+    }
+    std::mutex lightMutex;
     std::string lightReply = "realcid='';";
-    int lookups = 0;
+    std::atomic<int> lookups = 0;
+    test::LoopbackServer light;
     std::shared_ptr<ui::Window> window = ui::Window::create();
     std::shared_ptr<ui::NavigationController> navigation;
 };
@@ -138,13 +149,13 @@ TEST_F(ChatScreenTest, TheLookupMayTurnTheChatToTheSellersSubAccountButToNobodyE
                           {"nothing=1;", "青瓷坊"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
-        lightReply = c.reply;
+        setLightReply(c.reply);
         auto chat = RidoIMController::initWithSellerName("青瓷坊");
         EXPECT_EQ(chat->sellerName, c.chatsWith);
         ASSERT_TRUE(chat->currentSession());
         EXPECT_EQ(chat->currentSession()->stringForKey("sessionId"), std::string("rorivoru") + c.chatsWith);
     }
-    EXPECT_EQ(lookups, 3);
+    EXPECT_EQ(lookups.load(), 3);
 }
 
 TEST_F(ChatScreenTest, AMissingSessionIsMadeOnceAndNamedAfterTheSellerAndASystemSessionIsTitledSo) {
@@ -164,7 +175,7 @@ TEST_F(ChatScreenTest, AMissingSessionIsMadeOnceAndNamedAfterTheSellerAndASystem
 }
 
 TEST_F(ChatScreenTest, APeerWithoutAvatarIsAskedOnceOfTheProfileServiceAndItsAnswerKeptOnLeaving) {
-    int asked = 0;
+    std::atomic<int> asked = 0;
     light.route("GET", "/api/pzuser/userList.json", [&](const test::RecordedRequest& request) {
         ++asked;
         EXPECT_NE(request.query.find("uids=rorivoruseller"), std::string::npos) << request.query;
@@ -181,9 +192,9 @@ TEST_F(ChatScreenTest, APeerWithoutAvatarIsAskedOnceOfTheProfileServiceAndItsAns
     EXPECT_FALSE(member->hasChanges());
     EXPECT_FALSE(chat->needSaveCoreData());
     // Known now: the next chat asks nobody.
-    const int before = asked;
+    const int before = asked.load();
     open("seller");
-    EXPECT_EQ(asked, before);
+    EXPECT_EQ(asked.load(), before);
 }
 
 TEST_F(ChatScreenTest, TheCardAloneIsOneRowAndWithoutAMessengerUserThereAreNone) {
@@ -373,7 +384,7 @@ TEST_F(ChatScreenTest, PlayingAReadyReceivedVoiceMarksItPlayedAndLeavingSavesIt)
 }
 
 TEST_F(ChatScreenTest, TheShopButtonOpensTheMainNicksShopOrGoesBackToTheShop) {
-    lightReply = "realcid='derodizuseller:service';";
+    setLightReply("realcid='derodizuseller:service';");
     auto chat = open("seller");
     ASSERT_EQ(chat->sellerName, "seller:service");
     chat->clickEnterShop();

@@ -387,8 +387,13 @@ TEST_F(DetailActionsTest, ThePictureViewerOpensAtTheShownPictureAndMovesThePager
     EXPECT_EQ(count("Button-ItemPicture"), 1u);
     page->photoViewControllerMovedToIndex(*page->photoCtrl(), 0);
     EXPECT_EQ(pager->getShowIndex(), 0);
+    // Closed, the viewer lets its container go: once the page lets it go too, both are gone.
+    std::weak_ptr<ZDPhotoViewController> viewer = page->photoCtrl();
+    page->photoCtrl()->dismiss();
+    env.fastForwardBy(1);
     page->photoViewControllerDeallocated(*page->photoCtrl());
     EXPECT_FALSE(page->photoCtrl());
+    EXPECT_TRUE(viewer.expired());
 }
 
 TEST_F(DetailActionsTest, TheBrowsingHistoryRecordsTheItemsFacts) {

@@ -38,7 +38,8 @@ TEST(ClubItemCell, OfferTextCaptionAndTimeLine) {
          {"stepList", {{{"key", "1"}, {"price", "99"}, {"points", "500"}, {"objPrice", "199"}}}}});
     cell->resetItemCell(item);
     // "¥99+500…": money red at 20 from 1 for 2 characters, points green at 20 from 4 for 3.
-    const auto& runs = HomeItemCell::getDetailString(*item).runs();
+    const auto detail = HomeItemCell::getDetailString(*item);
+    const auto& runs = detail.runs();
     auto at = [&](size_t index) -> const ui::TextAttributes& {
         for (const auto& run : runs)
             if (run.range.location <= index && index < run.range.end()) return run.attributes;
