@@ -153,15 +153,7 @@ void DetailController::actionBack() {
         share::WXApi::sendResp(share::ShowMessageFromWXResp{});
     else
         base::Application::shared()->openURL(*url);
-    std::weak_ptr<DetailController> weak = self();
-    base::RunLoop::main().postDelayed(0.1, weak, [weak] {
-        auto page = weak.lock();
-        if (!page)
-            return;
-        if (auto navigation = page->navigationController())
-            navigation->popViewControllerAnimated(false);
-        OpenSchemeServices::sharedInstance()->clearOpenedController();
-    });
+    OpenSchemeServices::sharedInstance()->leaveAfterReturning(self());
 }
 
 void DetailController::viewWillAppear(bool animated) {

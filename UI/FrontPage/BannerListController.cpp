@@ -434,15 +434,7 @@ void BannerListController::actionBack() {
     auto schemes = OpenSchemeServices::sharedInstance();
     if (auto url = schemes->go2ExternalApp(this)) {
         base::Application::shared()->openURL(*url);
-        std::weak_ptr<BannerListController> weak = self();
-        base::RunLoop::main().postDelayed(0.1, weak, [weak] {
-            auto page = weak.lock();
-            if (!page)
-                return;
-            if (auto navigation = page->navigationController())
-                navigation->popViewControllerAnimated(false);
-            OpenSchemeServices::sharedInstance()->setOpenedController(nullptr);
-        });
+        schemes->leaveAfterReturning(self());
         return;
     }
     if (auto listener = delegate.lock(); listener && listener->bannerListControllerDidNavigationBack(*this))

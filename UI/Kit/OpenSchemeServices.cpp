@@ -2,6 +2,7 @@
 
 #include "UI/TestingReset.h"
 #include "base/Application.h"
+#include "base/RunLoop.h"
 #include "base/SharedInstance.h"
 #include "ui/ViewController.h"
 
@@ -35,4 +36,15 @@ std::optional<std::string> OpenSchemeServices::go2ExternalApp(const ui::ViewCont
     if (!base::Application::shared()->canOpenURL(url))
         return std::nullopt;
     return url;
+}
+
+void OpenSchemeServices::leaveAfterReturning(const std::weak_ptr<ui::ViewController>& controller) {
+    base::RunLoop::main().postDelayed(0.1, controller, [controller] {
+        auto page = controller.lock();
+        if (!page)
+            return;
+        if (auto navigation = page->navigationController())
+            navigation->popViewControllerAnimated(false);
+        OpenSchemeServices::sharedInstance()->clearOpenedController();
+    });
 }

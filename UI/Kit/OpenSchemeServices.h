@@ -39,6 +39,10 @@ public:
     // remembered screen (null and none count as the same) and the system can open it; else
     // nullopt.
     std::optional<std::string> go2ExternalApp(const ui::ViewController* controller) const;
+    // Once the calling app was opened: a tenth of a second later the screen leaves its
+    // navigation stack without animation (unless it went already) and is forgotten, so the
+    // app is found where it was when the shopper comes back.
+    void leaveAfterReturning(const std::weak_ptr<ui::ViewController>& controller);
 
 private:
     std::optional<std::string> appScheme_;
