@@ -70,8 +70,11 @@ TEST(BrowserEngineTest, PageThenOnlyWhatChangedThenLibraries) {
     EXPECT_TRUE(unchanged->content.is_null());
     EXPECT_EQ(unchanged->cversion, page->cversion);
 
-    ASSERT_TRUE(page->layout.contains("libs"));
-    const base::Json ids = {page->layout["libs"], "unknown"};
+    ASSERT_TRUE(page->layout.contains("libs") && page->layout["libs"].is_string());
+    // The layout names its libraries as one text, separated by commas: the first is asked for.
+    const std::string named = page->layout["libs"].get<std::string>();
+    const std::string first = named.substr(0, named.find(','));
+    const base::Json ids = {first, "unknown"};
     ASSERT_TRUE(engine->getLibs(ids, caller));
     EXPECT_FALSE(engine->getLibs(nullptr, caller));
     ASSERT_TRUE(heard(3));
@@ -79,7 +82,7 @@ TEST(BrowserEngineTest, PageThenOnlyWhatChangedThenLibraries) {
     ASSERT_TRUE(libs);
     EXPECT_EQ(libs->publicCMDID, 1601);
     ASSERT_EQ(libs->libs.size(), 1u);  // the unknown id is left out
-    EXPECT_EQ(libs->libs[0]["id"], page->layout["libs"]);
+    EXPECT_EQ(libs->libs[0]["id"], first);
     EXPECT_EQ(sandbox.appRoad().calls("ui.getLibs").at(0).data, (base::Json{{"ids", ids}}));
 }
 
