@@ -4,6 +4,7 @@
 #include "base/Application.h"
 #include "base/RunLoop.h"
 #include "base/SharedInstance.h"
+#include "ui/NavigationController.h"
 #include "ui/ViewController.h"
 
 namespace {
