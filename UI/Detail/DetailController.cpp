@@ -114,17 +114,9 @@ void DetailController::viewDidLoad() {
         }));
     if (OpenSchemeServices::sharedInstance()->go2ExternalApp(this)) {
         // The back button to the calling app takes its place once the stack has set its own.
-        base::RunLoop::main().post(weak, [weak] {
-            auto page = weak.lock();
-            if (!page)
-                return;
-            const ThemeLib& theme = ZDNavigationBar::themeLib();
-            page->navigationItem()->setLeftBarButtonItem(ZDNavigationBar::createBarButtonForMe(
-                base::Bundle::localizedString("common_back"), theme.imgNavBackBtnNormal, theme.imgNavBackBtnDown,
-                page, [weak] {
-                    if (auto target = weak.lock())
-                        target->actionBack();
-                }));
+        ZDNavigationBar::setBackButtonOnNextTurn(self(), [weak] {
+            if (auto target = weak.lock())
+                target->actionBack();
         });
     }
     if (userTrackRecordV2)

@@ -77,17 +77,9 @@ void BannerListController::viewDidLoad() {
 
     // The back button takes its place on the next turn of the run loop.
     std::weak_ptr<BannerListController> weak = self();
-    base::RunLoop::main().post(weak, [weak] {
-        auto page = weak.lock();
-        if (!page)
-            return;
-        const ThemeLib& theme = ZDNavigationBar::themeLib();
-        page->navigationItem()->setLeftBarButtonItem(ZDNavigationBar::createBarButtonForMe(
-            localized("common_back"), theme.imgNavBackBtnNormal, theme.imgNavBackBtnDown, page,
-            [weak] {
-                if (auto target = weak.lock())
-                    target->actionBack();
-            }));
+    ZDNavigationBar::setBackButtonOnNextTurn(self(), [weak] {
+        if (auto target = weak.lock())
+            target->actionBack();
     });
 
     requestData(bannerId);

@@ -7,7 +7,10 @@
 #include "Assist/ZDImage.h"
 #include "UI/Kit/ThemeLib.h"
 #include "UI/Kit/ZDNavigationButton.h"
+#include "base/Bundle.h"
+#include "base/RunLoop.h"
 #include "ui/BarButtonItem.h"
+#include "ui/ViewController.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
@@ -151,4 +154,17 @@ void ZDNavigationBar::layoutSubviews() {
         extra->removeFromSuperlayer();
         layer()->insertSublayerAtIndex(extra, std::min(kExtraLayerIndex, layer()->sublayers().size()));
     }
+}
+
+void ZDNavigationBar::setBackButtonOnNextTurn(const std::shared_ptr<ui::ViewController>& page, Action action) {
+    std::weak_ptr<ui::ViewController> weak = page;
+    base::RunLoop::main().post(weak, [weak, action = std::move(action)]() mutable {
+        auto shown = weak.lock();
+        if (!shown)
+            return;
+        const ThemeLib& theme = themeLib();
+        shown->navigationItem()->setLeftBarButtonItem(createBarButtonForMe(
+            base::Bundle::localizedString("common_back"), theme.imgNavBackBtnNormal, theme.imgNavBackBtnDown, shown,
+            std::move(action)));
+    });
 }

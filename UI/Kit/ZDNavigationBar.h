@@ -24,6 +24,7 @@
 namespace ui {
 class BarButtonItem;
 class Layer;
+class ViewController;
 }  // namespace ui
 
 class ThemeLib;
@@ -58,6 +59,9 @@ public:
     static std::shared_ptr<ui::BarButtonItem> createBarButtonForMe(
         const std::string& title, const std::string& bgNor, const std::string& bgDown, const std::string& iconNor,
         const std::string& iconDown, const std::shared_ptr<void>& target, Action action);
+    // Puts the theme's "返回" button on `page`'s left on the next turn of the run loop, once
+    // the navigation stack has set its own back button; the button runs `action`.
+    static void setBackButtonOnNextTurn(const std::shared_ptr<ui::ViewController>& page, Action action);
     // createBarButtonForMe:iconNor:iconDown:target:action: the two names as background names,
     // no icons.
     static std::shared_ptr<ui::BarButtonItem> createBarButtonForMe(const std::string& title,
