@@ -785,6 +785,7 @@ int64_t CatalogueItem::priceInCity(int64_t skuId, const std::string& cityId) con
 }
 
 int64_t CatalogueItem::memberPriceCents(int64_t skuId, const std::string& cityId) const {
+    if (const auto campaign = campaignPriceCents()) return *campaign;
     const int64_t cents = priceInCity(skuId, cityId);
     if (promotion.kind == CataloguePromotion::Kind::Directional)
         return std::max<int64_t>(1, cents - (priceCents - promotionPriceCents));
@@ -809,9 +810,16 @@ int64_t CatalogueItem::shownPriceCents(int64_t cents) const {
 }
 
 int64_t CatalogueItem::shownPriceOfSku(int64_t skuId) const {
+    if (const auto campaign = campaignPriceCents()) return *campaign;
+    // A group buy not begun yet shows the price it will sell at.
+    if (groupBuy && groupBuy->period.phase() == -1) return groupBuy->activityPriceCents;
     const CatalogueSku* chosen = sku(skuId);
-    int64_t cents = shownPriceCents(chosen ? chosen->priceCents : priceCents);
-    if (groupBuy && groupBuy->period.phase() != 1)
+    return shownPriceCents(chosen ? chosen->priceCents : priceCents);
+}
+
+std::optional<int64_t> CatalogueItem::campaignPriceCents() const {
+    std::optional<int64_t> cents;
+    if (groupBuy && groupBuy->period.phase() == 0)
         cents = groupBuy->activityPriceCents;
     if (presale && presale->period.phase() == 0 && !presale->phasePriceCents.empty()) {
         // The phase the next buyer's place falls in.

@@ -183,10 +183,15 @@ struct CatalogueItem {
     // The price of one unit (of a SKU, or of the item for 0) delivered to a city it is sold in.
     int64_t priceInCity(int64_t skuId, const std::string& cityId) const;
     // The price a logged-in shopper pays for one unit of a SKU (or of the item for 0) sent to a
-    // city: priceInCity after a running time-limited discount, or the shop members' price of a
-    // directional promotion (every logged-in shopper is a member of the shops). The item page,
-    // the purchase sheet, both carts and the orders all quote it.
+    // city: the campaign's price below while there is one, else priceInCity after a running
+    // time-limited discount, or the shop members' price of a directional promotion (every
+    // logged-in shopper is a member of the shops). The item page, the purchase sheet, both
+    // carts and the orders all quote it.
     int64_t memberPriceCents(int64_t skuId, const std::string& cityId) const;
+    // The price every unit of the item costs in a campaign running now, whatever its SKU or
+    // city: a running group buy's, a running presale's of the next buyer's phase; nullopt for
+    // none. (An order of a group buy not begun yet costs the item's own price.)
+    std::optional<int64_t> campaignPriceCents() const;
     // The services an item that offersServices sells with each unit: an extended warranty with
     // options 1 (one year) and 2 (two years), and a free delivery to the door (option 0).
     static constexpr int kWarrantyService = 101;

@@ -1,7 +1,9 @@
 // One price rule across the trade service: a shop member's price of a SKU in a further city
 // with an extended warranty costs the same in the buy-now offer, the app cart, the gateway
-// cart's confirmation and the orders both make; the seller goes by one name. Buy-now honours the purchase sheet's choices
-// (services, delivery area, periodic plan, pre-order) or refuses them.
+// cart's confirmation and the orders both make; the seller goes by one name. A running group
+// buy's or presale's price, which the item page shows, is what buy-now charges. Buy-now
+// honours the purchase sheet's choices (services, delivery area, periodic plan, pre-order) or
+// refuses them.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -154,6 +156,56 @@ TEST_F(PriceRuleTest, EveryRoadQuotesTheMembersPriceInTheCityWithItsServices) {
     ASSERT_TRUE(created.ok()) << created.code;
     const base::Json cartOrder = store_.order(created.data["orderIds"]["bizOrderIds"]);
     EXPECT_EQ(cartOrder["goodsCents"], bought["goodsCents"]);
+}
+
+TEST_F(PriceRuleTest, ACampaignsPriceOnTheItemPageIsWhatBuyNowCharges) {
+    struct Case {
+        const char* name;
+        bool (*is)(const CatalogueItem&);
+    };
+    const Case cases[] = {
+        {"a running group buy", [](const CatalogueItem& item) {
+             return item.groupBuy && item.groupBuy->period.phase() == 0 && item.groupBuy->status == "AVAIL_BUY";
+         }},
+        {"a running presale", [](const CatalogueItem& item) {
+             return item.presale && item.presale->period.phase() == 0 && !item.presale->phasePriceCents.empty();
+         }},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        Pick pick;
+        for (const auto& item : sandbox::Catalogue::shared().items) {
+            if (pick.item || item.soldOut || !each.is(item)) continue;
+            if (item.skus.empty() && item.stock >= 2) pick = {&item, nullptr};
+            for (const auto& sku : item.skus)
+                if (!pick.item && sku.sellable && sku.quantity >= 2) pick = {&item, &sku};
+        }
+        ASSERT_TRUE(pick.item) << "the catalogue has no such item with stock";
+        const int64_t skuId = pick.sku ? pick.sku->id : 0;
+        const int64_t shown = pick.item->shownPriceOfSku(skuId);
+        ASSERT_NE(shown, pick.item->priceInCity(skuId, ""));  // the campaign's price is its own
+
+        auto offer = store_.queryTradeBuy(kShopper, buyNowQuery(pick, 2));
+        ASSERT_TRUE(offer.ok()) << offer.code;
+        EXPECT_EQ(offer.data["itemInfo"]["unitPrice"], sandbox::yuanText(shown));
+        std::string code;
+        const base::Json bought = order(offer, code);
+        ASSERT_FALSE(bought.is_null()) << code;
+        EXPECT_EQ(bought["goodsCents"], 2 * shown);
+    }
+
+    // A group buy not begun yet: its page names the price it will sell at, but an order made
+    // before it opens costs the item's own price.
+    const CatalogueItem* upcoming = nullptr;
+    for (const auto& item : sandbox::Catalogue::shared().items)
+        if (!upcoming && !item.soldOut && item.skus.empty() && item.stock >= 1 && item.groupBuy &&
+            item.groupBuy->period.phase() == -1)
+            upcoming = &item;
+    ASSERT_TRUE(upcoming) << "the catalogue has no group buy to come on an item without SKUs";
+    auto offer = store_.queryTradeBuy(kShopper, buyNowQuery({upcoming, nullptr}, 1));
+    ASSERT_TRUE(offer.ok()) << offer.code;
+    EXPECT_EQ(offer.data["itemInfo"]["unitPrice"], sandbox::yuanText(upcoming->priceInCity(0, "")));
+    EXPECT_EQ(upcoming->shownPriceOfSku(0), upcoming->groupBuy->activityPriceCents);
 }
 
 TEST_F(PriceRuleTest, BuyNowHonoursTheSheetsChoicesOrRefusesThem) {
