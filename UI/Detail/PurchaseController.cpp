@@ -492,6 +492,9 @@ void PurchaseController::zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest& requ
     case ZDLogicEngine_Detail::kQueryDetailLocate:
         locateReplied(request, data);
         break;
+    case ZDLogicEngine_Detail::kQueryDetail:
+        shopperLocated(data);
+        break;
     default:
         cartReplied(request, data);
         break;
@@ -502,6 +505,10 @@ void PurchaseController::zdLogicEngineFail(ZDLogicEngine&, ZDURLRequest& request
                                            const std::shared_ptr<ZDResponseError>& data) {
     if (request.publicCMDID == ZDLogicEngine_Detail::kQueryDetailLocate) {
         locateFailed(request);
+        return;
+    }
+    if (request.publicCMDID == ZDLogicEngine_Detail::kQueryDetail) {
+        shopperLocated(nullptr);
         return;
     }
     cartFailed(request, data);

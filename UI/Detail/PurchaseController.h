@@ -185,6 +185,12 @@ public:
     void pickerViewDidSelectRow(ui::PickerView&, int row, int component) override;
     // Relocation queries sent and not yet answered.
     int locateQueriesInFlight() const { return locateQueriesInFlight_; }
+    // After a login that a buy-now asked for on a sheet located for a visitor: the item asked
+    // again, now for the shopper, whose orders go to their default address. Where that lies
+    // in the city shown, the buy goes on; elsewhere the sheet moves there, with that city's
+    // prices and stock, and the shopper confirms again. Without an answer the buy goes on.
+    void locateForShopper();
+    bool isLocatingForShopper() const { return locatingForShopper_; }
     const std::shared_ptr<ui::Button>& areaButton() const { return areaButton_; }
     const std::shared_ptr<ui::Label>& areaLabel() const { return areaLabel_; }
     const std::shared_ptr<ui::ActionSheet>& pickerActionSheet() const { return pickerActionSheet_; }
@@ -237,6 +243,9 @@ private:
     std::shared_ptr<ui::Button> areaArrowButton();
     void locateReplied(ZDURLRequest& request, const std::shared_ptr<ZDResponse>& data);
     void locateFailed(ZDURLRequest& request);
+    void shopperLocated(const std::shared_ptr<ZDResponse>& data);
+    // Whether the item's price and stock depend on the delivery area the sheet shows.
+    bool isAreaPriced() const;
     int64_t selectedSkuId() const;
 
     std::shared_ptr<ZDDetail> itemDetail_;
@@ -250,6 +259,7 @@ private:
     std::shared_ptr<ZDDetailDivision> divisionBeforeRequest_;
     int64_t divisionIdBeforeRequest_ = 0;
     int locateQueriesInFlight_ = 0;
+    bool locatingForShopper_ = false;
     bool isKeyboardShowed_ = false;
     double viewTopBeforeKeyboard_ = 0;
     int32_t periodIndex_ = 0;

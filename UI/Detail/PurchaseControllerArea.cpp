@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Assist/ZDImage.h"
+#include "Assist/ZDTipsManager.h"
 #include "Logic/Engine/ZDDetail.h"
 #include "Logic/Engine/ZDLogicEngine_Detail.h"
 #include "Logic/Engine/ZDURLRequest.h"
@@ -297,4 +298,51 @@ void PurchaseController::locateFailed(ZDURLRequest& request) {
     updateDeliveryAreaLocation();
     updateRepositoryQuantity();
     updateTotalPrice();
+}
+
+// --- the shopper's own place after a login ----------------------------------------------------
+
+bool PurchaseController::isAreaPriced() const {
+    return itemDetail_->salesTerritory && !itemDetail_->salesTerritory->isAllEnable;
+}
+
+void PurchaseController::locateForShopper() {
+    if (!itemDetail_->item) {
+        immediateBuy();
+        return;
+    }
+    locatingForShopper_ = true;
+    ZDLogicEngine_Detail::sharedEngine()->queryDarevDetail(itemDetail_->item->itemID, self());
+}
+
+void PurchaseController::shopperLocated(const std::shared_ptr<ZDResponse>& data) {
+    if (!locatingForShopper_) return;
+    locatingForShopper_ = false;
+    auto reply = std::dynamic_pointer_cast<ZDDetailResponse>(data);
+    const auto detail = reply ? reply->itemDetail : nullptr;
+    const auto address = detail && detail->delivery ? detail->delivery->deliveryAddress : nullptr;
+    // An area picked meanwhile is the one the order is for; without an answer, or at the city
+    // already shown, the sheet's prices are the shopper's.
+    if (!address || currentDivisionId_ != 0 || (currentDeliveryCity_ && currentDeliveryCity_->divisionId == address->areaId)) {
+        immediateBuy();
+        return;
+    }
+    mergeItemDetail(*itemDetail_, *detail);
+    std::shared_ptr<ZDDetailDivision> located;
+    if (itemDetail_->salesTerritory) located = itemDetail_->salesTerritory->findCityById(address->areaId);
+    if (!located) {
+        located = std::make_shared<ZDDetailDivision>();
+        located->divisionId = address->areaId;
+        located->name = address->address;
+    }
+    currentDeliveryCity_ = located;
+    divisionBeforeRequest_ = located;
+    // The shopper's choice stays; values without stock in the new city turn off, each chosen
+    // value narrowing the other rows as a tap on it does.
+    updateSKUSelections(nullptr);
+    for (const auto& row : skuViews_)
+        if (row->selectedValue()) updateSKUSelections(row.get());
+    updateLimitCount();
+    adjustViewFrame();
+    ZDTipsManager::sharedManager()->postMessage("已按您的收货地址更新价格和库存，请确认后购买");
 }

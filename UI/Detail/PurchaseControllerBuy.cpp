@@ -122,6 +122,7 @@ bool PurchaseController::checkCount() {
 }
 
 void PurchaseController::confirmPurchasePressed() {
+    if (locatingForShopper_) return;  // the sheet is about to show the shopper's prices
     const std::string itemText = itemDetail_->item ? std::to_string(static_cast<uint64_t>(itemDetail_->item->itemID)) : "0";
     const base::Json record = userTrackRecordV2 ? userTrackRecordV2->convertToDictionary() : base::Json();
     if (isImmediatelyBuy) {
@@ -138,9 +139,18 @@ void PurchaseController::confirmPurchasePressed() {
     }
     if (userTrackRecordV2) userTrackRecordV2->setMidParam(std::to_string(static_cast<uint64_t>(selectedSkuId())), "sku_id");
     if (isImmediatelyBuy) {
+        // Logged out, the sheet shows the item where a visitor sees it; the order goes to the
+        // shopper's default address and is priced there, so after the login the item is asked
+        // again for the shopper (unless the shopper picked the area).
+        const bool relocate = !ZAPI::isLoggedIn() && isAreaPriced() && currentDivisionId_ == 0;
         std::weak_ptr<PurchaseController> weak = self();
-        LoginWrapper::ensureLoginedWithHandler([weak] {
-            if (auto sheet = weak.lock()) sheet->immediateBuy();
+        LoginWrapper::ensureLoginedWithHandler([weak, relocate] {
+            auto sheet = weak.lock();
+            if (!sheet) return;
+            if (relocate)
+                sheet->locateForShopper();
+            else
+                sheet->immediateBuy();
         });
         return;
     }

@@ -29,7 +29,7 @@ using Call = AppServerRoad::Call;
 constexpr int64_t kMaskFk = int64_t{1} << 14;
 constexpr int64_t kMaskPresell = int64_t{1} << 25;
 
-// The city a detail is located in when the call names none: the first the item is sold in.
+// The city a detail of an item sold everywhere is located in when nothing names another.
 constexpr char kDefaultCity[] = "330100";
 
 constexpr int kWarrantyService = CatalogueItem::kWarrantyService;
@@ -39,6 +39,18 @@ int64_t millis(int64_t seconds) { return seconds * 1000; }
 
 std::string defaultCity(const CatalogueItem& item) {
     return item.soldAreas.empty() ? kDefaultCity : item.soldAreas.front();
+}
+
+// The city a detail is located in when the call names none: for a logged-in shopper the city
+// of the default address, where an order bought at once goes and is priced, when the item is
+// sold there; else the first city the item is sold in. So the page and the purchase sheet show
+// the price the order will charge.
+std::string locatedCity(const CatalogueItem& item, const std::string& nick, const TradeStore& trades) {
+    if (!nick.empty()) {
+        const std::string city = trades.defaultCityFor(nick);
+        if (Catalogue::shared().city(city) && item.soldIn(city)) return city;
+    }
+    return defaultCity(item);
 }
 
 const CatalogueArea* provinceOf(const std::string& cityId) {
@@ -328,9 +340,10 @@ Answer query(const Call& call, const GatewayRoad& sessions, const AppServerRoad:
     const CatalogueItem* item = itemOf(call, answer);
     if (!item) return answer;
     const CatalogueShop& shop = *Catalogue::shared().shop(item->shopId);
-    const bool loggedIn = !callerNick(call, sessions).empty();
+    const std::string nick = callerNick(call, sessions);
+    const bool loggedIn = !nick.empty();
     const int64_t now = static_cast<int64_t>(base::Clock::now());
-    const std::string city = defaultCity(*item);
+    const std::string city = locatedCity(*item, nick, stock);
     base::Json& data = answer.data;
     data["item"] = itemBranch(*item, shop, call.origin, now);
     putRatings(data["item"], item->id, ratings);

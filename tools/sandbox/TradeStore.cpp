@@ -268,6 +268,10 @@ base::Json TradeStore::defaultAddressFor(const std::string& user) const {
             {"status", "1"},           {"provinceCode", provinceId}};
 }
 
+std::string TradeStore::defaultCityFor(const std::string& user) const {
+    return trade_store::cityOfDivision(trade_store::text(defaultAddressFor(user), "divisionCode"));
+}
+
 base::Json TradeStore::addressFor(const std::string& user, const std::string& deliverId) const {
     if (deliverId.empty()) return nullptr;
     for (const auto& address : AddressBook(dataFolder_).addresses(user))

@@ -61,6 +61,9 @@ public:
     // The shopper's default shipping address from the address book; a sample one in the
     // catalogue's first city when the shopper has none.
     base::Json defaultAddressFor(const std::string& user) const;
+    // The city (division code) of the shopper's default address above: where an order bought
+    // at once without a delivery area goes, and the city it is priced for.
+    std::string defaultCityFor(const std::string& user) const;
     // The shopper's address with the id (from the address book, or the default above); null
     // when the shopper has no such address.
     base::Json addressFor(const std::string& user, const std::string& deliverId) const;
