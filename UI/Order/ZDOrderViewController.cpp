@@ -258,10 +258,18 @@ void ZDOrderViewController::confirmCart() {
                 lines.push_back("卖家：" + section->shopOwner->nick);
             for (const auto& item : section->cartItems) {
                 lines.push_back(item->title.value_or(""));
-                // The line's promotion price is for all its pieces, in cents: the unit price shows.
+                // The line's promotion price is for all its pieces, in cents, services included:
+                // the unit price shows, and the services apart with their share of it, as the
+                // buy-now form shows them.
                 const double lineCents = std::strtod(item->promPrice.value_or("0").c_str(), nullptr);
-                const double price = item->quantity > 0 ? lineCents / item->quantity / 100 : lineCents / 100;
-                lines.push_back("¥" + yuan(price) + " × " + std::to_string(item->quantity));
+                const double unitCents = item->quantity > 0 ? lineCents / item->quantity : lineCents;
+                const std::string services = base::jsonString(item->cartItemDisplayPart, "serviceDesc");
+                const double serviceCents =
+                    services.empty() ? 0 : std::strtod(base::jsonString(item->cartItemDisplayPart, "servicePrice").c_str(), nullptr);
+                lines.push_back("¥" + yuan((unitCents - serviceCents) / 100) + " × " + std::to_string(item->quantity));
+                if (!services.empty())
+                    lines.push_back("服务：" + services + " ¥" + yuan(serviceCents / 100) + " × " +
+                                    std::to_string(item->quantity));
             }
             if (section->defaultPost) {
                 lines.push_back("运费：" + section->defaultPost->name + " ¥" + section->defaultPost->postFeeText());

@@ -125,10 +125,16 @@ TradeStore::Answer TradeStore::buildConfirmOrderInfo(const std::string& user, co
             goods += unit * p.quantity;
             post = std::max(post, p.item->postFeeCents);
             confirmed[cartId] = p.quantity;
+            base::Json display = {{"pic", p.item->picture}, {"promPrice", std::to_string(unit * p.quantity)},
+                                  {"quantity", std::to_string(p.quantity)}, {"skuInfo", skuText(*p.item, p.sku)},
+                                  {"title", p.item->title}, {"unionId", ""}, {"userNumId", sellerId}};
+            // The services in the line's price, named as buy-now names them, with one piece's share.
+            if (!sectionQuotes[s][k].serviceNames.empty()) {
+                display["serviceDesc"] = sectionQuotes[s][k].serviceNames;
+                display["servicePrice"] = std::to_string(sectionQuotes[s][k].services);
+            }
             items.push_back(
-                {{"cartItemDisplayPart", {{"pic", p.item->picture}, {"promPrice", std::to_string(unit * p.quantity)},
-                                          {"quantity", std::to_string(p.quantity)}, {"skuInfo", skuText(*p.item, p.sku)},
-                                          {"title", p.item->title}, {"unionId", ""}, {"userNumId", sellerId}}},
+                {{"cartItemDisplayPart", display},
                  {"cartItemHiddenPart", {{"cartId", cartId}, {"itemId", std::to_string(p.item->id)},
                                          {"oldPrice", std::to_string(sectionQuotes[s][k].original + sectionQuotes[s][k].services)},
                                          {"skuId", p.sku ? std::to_string(p.sku->id) : "0"}, {"unionId", ""},

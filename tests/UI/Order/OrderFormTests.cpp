@@ -217,6 +217,37 @@ TEST_F(OrderFormTest, CartLinesOfTwoSellersArePaidTogetherAndTheDelegateTakesOve
     EXPECT_EQ(navigation->topViewController(), form);
 }
 
+// A cart line with an extended warranty: the form names the service apart from the goods, as
+// the buy-now form does, and the order charges the total the form shows.
+TEST_F(OrderFormTest, ACartLineNamesItsServicesAndIsChargedTheTotalShown) {
+    const auto& item = itemWhere([](const sandbox::CatalogueItem& each) {
+        return each.offersServices && each.skus.empty() && !each.soldOut && each.stock >= 2 && each.soldAreas.empty() &&
+               each.promotion.kind == sandbox::CataloguePromotion::Kind::None && !each.groupBuy && !each.presale &&
+               !each.periodicOffer;
+    });
+    auto added = store->addAppCart("shopper", {{"itemId", std::to_string(item.id)}, {"skuId", "0"}, {"quantity", 2},
+                                               {"serviceId", "101|1-102|0"}});
+    ASSERT_EQ(added.code, 0) << added.message;
+    auto made = ZDOrderViewController::initWithFormType(ZDOrderViewController::kFormCart);
+    made->setCartIdsString(base::jsonString(added.data, "cartId"));
+    auto form = openForm(made, navigation);
+    ASSERT_TRUE(form);
+    const auto warranty = item.servicePrice(sandbox::CatalogueItem::kWarrantyService, 1, 0, "");
+    ASSERT_TRUE(warranty);
+    const auto& lines = form->shownLines();
+    const auto shows = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+    EXPECT_TRUE(shows("¥" + sandbox::yuanText(item.priceCents) + " × 2"));
+    EXPECT_TRUE(shows("服务：延保一年,送货上门 ¥" + sandbox::yuanText(warranty->cents) + " × 2"));
+
+    submit(*form);
+    ASSERT_TRUE(env.runUntil([&] { return cashierShowing() != nullptr; }));
+    ASSERT_EQ(form->createdOrderIds().size(), 1u);
+    const base::Json order = store->order(form->createdOrderIds()[0]);
+    const int64_t charged = order["goodsCents"].get<int64_t>() + order["postCents"].get<int64_t>();
+    EXPECT_EQ(form->totalText(), "合计：¥" + sandbox::yuanText(charged));
+    EXPECT_EQ(order["goodsCents"], 2 * (item.priceCents + warranty->cents));
+}
+
 // A result counts as paid only when the payment service signed it for this very payment, or
 // when the server lists the order as paid.
 TEST_F(OrderFormTest, OnlySignedResultsForThisPaymentOrTheServersWordCountAsPaid) {
