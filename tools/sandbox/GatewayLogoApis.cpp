@@ -7,6 +7,7 @@
 #include <complex>
 #include <cstring>
 #include <map>
+#include <numbers>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -49,7 +50,7 @@ constexpr double kMinSeedSpan = 10;  // pixels two voting points must be apart, 
 constexpr double kMinScale = 0.25;   // frame pixels per logo pixel a placement may have
 constexpr double kMaxScale = 4;
 constexpr double kMaxStretch = 3;     // a tilted logo is squeezed one way by at most this
-constexpr double kTurnBin = M_PI / 12;  // the votes' bins: 15 degrees of turn,
+constexpr double kTurnBin = std::numbers::pi / 12;  // the votes' bins: 15 degrees of turn,
 constexpr double kScaleBin = 0.25;      // a quarter of a doubling of size,
 constexpr double kCentreBin = 0.1;      // a tenth of the logo's shown size for its centre
 constexpr size_t kRefinedGuesses = 8;   // bins with most votes whose guesses are fitted to their points
