@@ -38,7 +38,7 @@ struct Scene {
     std::shared_ptr<Image> picture;
     Bitmap bitmap;  // the picture's pixels, kept while it is shown
     CameraPlacement placement;
-    std::atomic<bool> sensorNoise{false};
+    std::atomic<bool> sensorNoise{true};
     std::atomic<uint64_t> frames{0};  // frames filmed, so that each has noise of its own
 };
 
@@ -373,7 +373,7 @@ std::shared_ptr<PixelBuffer> CameraScene::render(int width, int height) {
 void resetCameraForTesting() {
     CaptureDevice::resetForTesting();
     CameraScene::show(nullptr);
-    scene().sensorNoise = false;
+    scene().sensorNoise = true;
     scene().frames = 0;
 }
 

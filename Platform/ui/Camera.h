@@ -15,6 +15,7 @@
 //   locking them for configuration fails.
 // - startRunning posts "AVCaptureSessionDidStartRunningNotification" with the session.
 // - resetForTesting(): a back and a front camera with every mode, locks succeed, nothing shown.
+//   resetCameraForTesting() also shows nothing and turns the sensor's noise on.
 #pragma once
 
 #include <array>
@@ -259,8 +260,7 @@ public:
     static std::shared_ptr<Image> picture();
     static CameraPlacement placement();
     // The sensor's noise, new in every frame and stronger where there is more light, as a phone
-    // camera's. Off by default: the sandbox's logo search takes the corners of a printed code
-    // in noisy frames for a brand's logo now and then.
+    // camera's. On by default; the device page and the journeys can turn it off.
     static void setSensorNoise(bool on);
     static bool sensorNoise();
     // The scene as the back camera sees it: `width` by `height` BGRA, landscape (the phone's

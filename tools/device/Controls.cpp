@@ -207,8 +207,16 @@ bool Controls::location(const base::Json& event, std::string* error) {
     return true;
 }
 
-// The camera: a sample picture, an upload (base64) or nothing, and where the hand holds it.
+// The camera: a sample picture, an upload (base64) or nothing, and where the hand holds it;
+// or its sensor's noise turned on or off.
 bool Controls::camera(const base::Json& event, std::string* error) {
+    if (auto noise = event.find("noise"); noise != event.end()) {
+        if (!noise->is_boolean())
+            return refuseEvent(error, "the camera's noise is true or false");
+        ui::CameraScene::setSensorNoise(noise->get<bool>());
+        log_(std::string("camera: sensor noise ") + (noise->get<bool>() ? "on" : "off"));
+        return true;
+    }
     ui::CameraPlacement placement = ui::CameraScene::placement();
     auto number = [&](const char* key, double& into, double low, double high) {
         auto found = event.find(key);

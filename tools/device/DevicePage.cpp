@@ -77,6 +77,7 @@ const char* PageServer::pageHtml() {
     <label>size <input type="range" id="cameraScale" min="10" max="200" value="60"></label>
     <label>turn <input type="range" id="cameraAngle" min="-180" max="180" value="0"></label>
     <label>tilt <input type="range" id="cameraTilt" min="0" max="50" value="0"></label><br>
+    <label><input type="checkbox" id="cameraNoise" checked> sensor noise</label><br>
     <button data-motion="still">Still</button><button data-motion="shaking">Shaking</button><button data-motion="shake">Shake</button></fieldset>
   <fieldset><legend>Payment app</legend>
     <label><input type="checkbox" id="paymentInstalled"> installed on the phone</label>
@@ -259,6 +260,7 @@ fetch("/camera-pictures").then(r => r.json()).then(names => {
 document.getElementById("cameraShow").onclick = () =>
   send({type: "camera", show: document.getElementById("cameraPicture").value, ...cameraPlacement()});
 document.getElementById("cameraNone").onclick = () => send({type: "camera", show: "none"});
+document.getElementById("cameraNoise").onchange = e => send({type: "camera", noise: e.target.checked});
 document.getElementById("cameraUpload").onchange = e => {
   const file = e.target.files[0];
   if (!file) return;
@@ -442,6 +444,7 @@ source.onmessage = m => {
   if (entry.kind === "payment-app") showPaymentOrder(entry.text);
   if (entry.kind === "contacts") document.getElementById("contactsList").textContent = entry.text || "(none)";
   if (entry.kind === "payment-app-installed") document.getElementById("paymentInstalled").checked = entry.text === "yes";
+  if (entry.kind === "camera-noise") document.getElementById("cameraNoise").checked = entry.text === "on";
   if (entry.kind === "speaker") {
     lastSoundSeen = Math.max(lastSoundSeen, Number(entry.text.slice(1).split(" ")[0]));
     playSound(entry);

@@ -43,6 +43,7 @@
 #include "sandbox/MarketplaceSandbox.h"
 #include "sandbox/MessengerRoad.h"
 #include "sandbox/OpenPlatformRoad.h"
+#include "ui/Camera.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/TabBarController.h"
@@ -363,6 +364,7 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
     std::set<uint64_t> bannersShown;
     std::string paymentShown;
     std::string contactsShown;
+    std::optional<bool> noiseShown;
     page.publishLog("payment-app-installed", PaymentApp::shared().isInstalled() ? "yes" : "no");
     auto tick = [&] {
         if (stopRequested)
@@ -393,6 +395,11 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
         if (contactsText != contactsShown) {
             contactsShown = contactsText;
             page.publishLog("contacts", contactsText);
+        }
+        // The camera's sensor noise, so that the page's box shows it after a reload too.
+        if (const bool noise = ui::CameraScene::sensorNoise(); noise != noiseShown) {
+            noiseShown = noise;
+            page.publishLog("camera-noise", noise ? "on" : "off");
         }
         const auto sounds = base::playedSounds();
         for (; soundsShown < sounds.size(); ++soundsShown)

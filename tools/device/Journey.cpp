@@ -732,6 +732,11 @@ Failure Runner::play(const JourneyStep& step) {
         time_.settle(0);
         return std::nullopt;
     case StepKind::Camera: {
+        if (step.sensorNoise) {
+            ui::CameraScene::setSensorNoise(*step.sensorNoise);
+            time_.settle(0);
+            return std::nullopt;
+        }
         std::string error;
         if (!showToCamera(step.text, step.placement, &error))
             return error;

@@ -24,6 +24,7 @@
 //     camera is shown: a sample picture of the device page's Camera control, held X,Y points
 //     from the middle, S times the screen's width, turned and tilted; while the app shows an
 //     image picker, the picture is the one taken or picked there)
+//   camera noise on|off   (the camera's sensor noise, on when a journey starts)
 //   motion still|shaking|shake   (the hand holding the phone; shake: shaken firmly)
 //   location "PLACE"             (the phone at one of the geocoder's sample places)
 //   microphone hold|release   (the device page's talk button: held, the phone's microphone

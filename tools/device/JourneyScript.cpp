@@ -407,9 +407,18 @@ std::optional<std::string> parseArguments(JourneyStep& step, Reader& reader) {
         break;
     }
     case StepKind::Camera: {
-        // camera "picture" [at X,Y] [size S] [turn DEGREES] [tilt T] | camera none
+        // camera "picture" [at X,Y] [size S] [turn DEGREES] [tilt T] | camera none |
+        // camera noise on|off
         if (reader.peekWord() == "none") {
             step.text = reader.word();
+            break;
+        }
+        if (reader.peekWord() == "noise") {
+            reader.word();
+            const std::string state = reader.word();
+            if ((state != "on" && state != "off") || !reader.atEnd())
+                return "expected camera noise on or off";
+            step.sensorNoise = state == "on";
             break;
         }
         std::string error;

@@ -51,9 +51,11 @@ struct JourneyStep {
     bool fromEdge = false;  // swipe: starts at the screen's edge (the back swipe)
     double distance = 0;    // swipe: a slow drag of this many points (0: a quick swipe)
     NetworkKind network = NetworkKind::WiFi;
-    // camera: the picture's name (text, "none" for nothing) and where it is held;
+    // camera: the picture's name (text, "none" for nothing) and where it is held, or the
+    // sensor's noise turned on or off (camera noise on|off);
     // motion: still (false) or shaking (true); microphone: held (true) or released (false)
     ui::CameraPlacement placement;
+    std::optional<bool> sensorNoise;
     bool shaking = false;
     bool hardShake = false;  // motion shake: shaken firmly, as for a shake game
     bool held = false;

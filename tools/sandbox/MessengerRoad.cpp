@@ -236,7 +236,8 @@ struct MessengerRoad::Stored {
     // The offline pages' time: milliseconds, distinct for every waiting message, so paging by
     // time neither skips nor repeats messages sent within the same second.
     int64_t mark = 0;
-    uint8_t entryType = 0;  // of the offline pages: 0 a chat message, 1 a contact operation, 2 a room
+    // of the offline pages: 0 a chat message, 1 a contact operation, 2 a room, 4 a plug-in notice
+    uint8_t entryType = 0;
 };
 
 MessengerRoad::MessengerRoad(const std::string& dataFolder)

@@ -121,7 +121,8 @@ public:
 
     // Pushes to an account online (false when it is not). A plug-in's notice about an item, as
     // an incoming message of kind 4 (which the account confirms like a message) or as an
-    // operation tip of kind 2.
+    // operation tip of kind 2; for an account away it waits as an entry of type 4 of its
+    // offline pages instead (and the call answers false).
     struct PluginNotice {
         uint32_t pluginId = 0;
         std::string itemId;

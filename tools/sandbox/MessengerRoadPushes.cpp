@@ -36,17 +36,29 @@ std::string operationTip(uint8_t kind, const std::string& payload) {
 
 bool MessengerRoad::sendPluginNotice(const std::string& nick, const PluginNotice& notice, PluginRoute route) {
     const std::string payload = pluginRecord(notice);
+    // An account away finds the notice, whichever way it would have come, among its offline
+    // pages after its next login.
+    const auto keepOffline = [&] {
+        if (!isAccount(nick)) return false;
+        noteCall("pluginNotice", std::map<std::string, std::string>{{"to", nick}, {"route", "offline"}});
+        waitOffline(nick, kPluginMessageKind, kPluginSender, payload);
+        return false;
+    };
     if (route == PluginRoute::Tip) {
+        if (!pushTo(nick, kPushOperationTip, [&](const Connection&) { return operationTip(kTipPlugin, payload); }))
+            return keepOffline();
         noteCall("pluginNotice", std::map<std::string, std::string>{{"to", nick}, {"route", "tip"}});
-        return pushTo(nick, kPushOperationTip, [&](const Connection&) { return operationTip(kTipPlugin, payload); });
+        return true;
     }
-    int64_t id;
+    int64_t id = 0;
     {
         std::lock_guard lock(mutex_);
-        if (!online_.count(nick)) return false;
-        id = 3'000'000'000LL + nextMessageId_++;
-        pluginWaiting_[nick].insert(id);  // until the account confirms it
+        if (online_.count(nick)) {
+            id = 3'000'000'000LL + nextMessageId_++;
+            pluginWaiting_[nick].insert(id);  // until the account confirms it
+        }
     }
+    if (id == 0) return keepOffline();
     noteCall("pluginNotice", std::map<std::string, std::string>{
                                  {"to", nick}, {"route", "message"}, {"messageId", std::to_string(id)}});
     const auto now = static_cast<uint32_t>(base::Clock::now());

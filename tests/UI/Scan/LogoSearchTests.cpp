@@ -3,8 +3,10 @@
 // to its delegate.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,7 @@
 #include "support/TestEnvironment.h"
 #include "ui/Camera.h"
 #include "ui/Image.h"
+#include "ui/ImageCodec.h"
 #include "ui/NavigationController.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -115,25 +118,86 @@ struct LogoSearch : testing::Test {
 
 }  // namespace
 
-TEST_F(LogoSearch, BrandLogosShownAtAnAngleAreKnownByTheirFeatures) {
+// The device page's sample logos, held as a hand does (moved, turned, tilted, near and far)
+// before the camera's noisy frames, are each known as their brand's within the first few
+// frames the scanner sends (it sends up to thirty while a logo is held). No brand's logo is
+// ever taken for another brand's.
+TEST_F(LogoSearch, BrandLogosHeldBeforeTheCameraAreKnownAsTheirBrandsOnly) {
+    ui::CameraScene::setSensorNoise(true);
     ARRecognition recognition;
-    const ui::CameraPlacement placements[] = {{0, 0, 0.7, 0, 0}, {12, -8, 0.6, 20, 0.25}, {-10, 6, 0.8, -35, 0.1}};
-    for (size_t i = 0; i < 4; ++i) {
-        const auto& brand = brandCatalogue().brands[i];
+    const auto samples = device::cameraPictureNames();
+    const ui::CameraPlacement placements[] = {{0, 0, 0.6, 0, 0},       {0, 0, 0.8, 0, 0},   {12, -8, 0.6, 20, 0.25},
+                                              {-10, 6, 0.8, -35, 0.1}, {0, 0, 0.5, 90, 0.3}, {20, 10, 0.7, 180, 0.2}};
+    size_t sampled = 0;
+    for (const auto& brand : brandCatalogue().brands) {
+        const bool sample = std::find(samples.begin(), samples.end(), logoPicture(brand)) != samples.end();
+        sampled += sample;
         for (const auto& placement : placements) {
-            SCOPED_TRACE(brand.englishName + " at " + std::to_string(placement.angle) + " degrees");
+            SCOPED_TRACE(testing::Message() << brand.englishName << " at " << placement.scale << " turned "
+                                            << placement.angle << " tilted " << placement.tilt);
             showPicture(logoPicture(brand), placement);
-            const base::Data records = featuresOfCameraFrame(recognition);
-            ASSERT_GE(records.size(), 36u * 10);
-            EXPECT_EQ(0u, records.size() % 36);
-            EXPECT_EQ(brand.id, sandbox::recogniseLogo(records).value_or(0));
+            bool known = false;
+            for (int frame = 0; frame < 3 && !known; ++frame) {
+                const base::Data records = featuresOfCameraFrame(recognition);
+                ASSERT_GE(records.size(), 36u * 10);
+                ASSERT_EQ(0u, records.size() % 36);
+                const auto found = sandbox::recogniseLogo(records);
+                if (found) {
+                    EXPECT_EQ(brand.id, *found);
+                }
+                known = found.has_value();
+            }
+            if (sample) {
+                EXPECT_TRUE(known);
+            }
         }
     }
-    // A printed code is no logo.
-    showPicture("shop " + std::to_string(brandCatalogue().shops.front().id) + " QR", {0, 0, 0.9, 30, 0.2});
-    const base::Data code = featuresOfCameraFrame(recognition);
-    ASSERT_FALSE(code.empty());
-    EXPECT_FALSE(sandbox::recogniseLogo(code).has_value());
+    EXPECT_EQ(4u, sampled);
+}
+
+// What is not a logo matches none, in frame after frame of the sensor's noise: printed codes
+// of every kind held in many ways, the hand's photos of codes, a card of random speckles
+// (corners everywhere, none alike) and records of random bytes.
+TEST_F(LogoSearch, CodesSpecklesAndRandomRecordsMatchNoLogo) {
+    ui::CameraScene::setSensorNoise(true);
+    ARRecognition recognition;
+    const std::string item = std::to_string(brandCatalogue().items.front().id);
+    const std::string shop = std::to_string(brandCatalogue().shops.front().id);
+    ui::Bitmap speckles(200, 200);
+    std::mt19937 random(5);
+    for (int y = 0; y < speckles.height; ++y)
+        for (int x = 0; x < speckles.width; ++x) {
+            const auto v = static_cast<uint8_t>(random() % 256);
+            speckles.setPixel(x, y, {v, v, v, 255});
+        }
+    ui::CameraScene::show(ui::Image::withBitmap(speckles), {0, 0, 0.7, 10, 0.1});
+    const base::Data speckled = featuresOfCameraFrame(recognition);
+    ASSERT_GE(speckled.size(), 36u * 100);
+    EXPECT_FALSE(sandbox::recogniseLogo(speckled).has_value());
+
+    const std::string pictures[] = {"item " + item + " QR", "shop " + shop + " QR", "site page of shop " + shop + " QR",
+                                    "QR: 扫一扫，看看写了什么", "item " + item + " EAN-13", "photo: QR at an angle",
+                                    "photo: EAN-13 blurred", "photo: QR too dark"};
+    const ui::CameraPlacement placements[] = {{0, 0, 0.6, 0, 0}, {0, 0, 0.9, 30, 0.2}, {-15, 10, 0.5, 75, 0.3},
+                                              {0, 0, 1.2, 0, 0}};
+    for (const auto& picture : pictures) {
+        for (const auto& placement : placements) {
+            SCOPED_TRACE(testing::Message() << picture << " at " << placement.scale << " turned " << placement.angle
+                                            << " tilted " << placement.tilt);
+            showPicture(picture, placement);
+            for (int frame = 0; frame < 3; ++frame) {
+                const base::Data records = featuresOfCameraFrame(recognition);
+                EXPECT_FALSE(sandbox::recogniseLogo(records).has_value());
+            }
+        }
+    }
+
+    for (const size_t count : {1u, 10u, 250u, 1000u}) {
+        SCOPED_TRACE(testing::Message() << count << " random records");
+        base::Data records(36 * count);
+        for (auto& byte : records) byte = static_cast<uint8_t>(random() % 256);
+        EXPECT_FALSE(sandbox::recogniseLogo(records).has_value());
+    }
 }
 
 TEST_F(LogoSearch, TheGatewayAnswersAHitWithTheBrandsShopAMissEmptyAndBadContentWithAParameterError) {

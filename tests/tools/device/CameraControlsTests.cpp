@@ -66,6 +66,26 @@ TEST(CameraControlsTest, ShowsSamplesUploadsAndNothing) {
     EXPECT_FALSE(controls.apply({{"type", "motion"}, {"motion", "falling"}}));
 }
 
+// The sensor's noise is on from the start: two frames of one scene differ. The page's box
+// turns it off (frames alike again) and on; anything but true or false is refused.
+TEST(CameraControlsTest, TheSensorNoiseIsOnUntilThePagesBoxTurnsItOff) {
+    test::TestEnvironment env;
+    device::Controls controls([](const std::string&) {}, nullptr);
+    std::string error;
+    ASSERT_TRUE(device::showToCamera("photo: QR too dark", {0, 0, 0.6}, &error)) << error;
+    const auto twoFramesDiffer = [] { return ui::CameraScene::render(64, 48)->pixels != ui::CameraScene::render(64, 48)->pixels; };
+    EXPECT_TRUE(ui::CameraScene::sensorNoise());
+    EXPECT_TRUE(twoFramesDiffer());
+
+    ASSERT_TRUE(controls.apply({{"type", "camera"}, {"noise", false}}));
+    EXPECT_FALSE(twoFramesDiffer());
+    EXPECT_NE(nullptr, ui::CameraScene::picture());  // what is shown stays
+    ASSERT_TRUE(controls.apply({{"type", "camera"}, {"noise", true}}));
+    EXPECT_TRUE(twoFramesDiffer());
+    EXPECT_FALSE(controls.apply({{"type", "camera"}, {"noise", "off"}}, &error));
+    EXPECT_TRUE(ui::CameraScene::sensorNoise());
+}
+
 TEST(CameraControlsTest, EveryListedSamplePictureExists) {
     auto names = device::cameraPictureNames();
     ASSERT_GE(names.size(), 10u);
@@ -91,6 +111,14 @@ TEST(CameraControlsTest, JourneyStepsHoldAPictureAndMoveThePhone) {
     ASSERT_TRUE(std::holds_alternative<device::JourneyStep>(shaking));
     EXPECT_TRUE(std::get<device::JourneyStep>(shaking).shaking);
 
-    for (const char* bad : {"camera item", R"(camera "x" at 10)", R"(camera "x" size 9)", "motion falling"})
+    for (const auto& [line, on] : {std::pair{"camera noise off", false}, std::pair{"camera noise on", true}}) {
+        auto noise = device::parseJourneyLine(line, 6);
+        ASSERT_TRUE(std::holds_alternative<device::JourneyStep>(noise)) << line;
+        EXPECT_EQ(on, std::get<device::JourneyStep>(noise).sensorNoise) << line;
+    }
+    EXPECT_FALSE(std::get<device::JourneyStep>(held).sensorNoise);
+
+    for (const char* bad : {"camera item", R"(camera "x" at 10)", R"(camera "x" size 9)", "camera noise",
+                            "camera noise maybe", "camera noise off now", "motion falling"})
         EXPECT_TRUE(std::holds_alternative<std::string>(device::parseJourneyLine(bad, 6))) << bad;
 }

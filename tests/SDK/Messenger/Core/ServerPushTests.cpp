@@ -1,6 +1,6 @@
 // The messenger core against what the sandbox's strict messenger server sends beyond chat: a
 // version check refused or unreadable fails the login; plug-in notices as messages (confirmed)
-// and as tips; friend recommendations; status and check-code pushes that change nothing; a
+// and as tips, and those sent while the account was away among its offline pages; friend recommendations; status and check-code pushes that change nothing; a
 // group message whose push data is GB 18030 text.
 #include <gtest/gtest.h>
 
@@ -101,6 +101,39 @@ TEST_F(ServerPushTest, PluginNoticesComeAsMessagesWhichAreConfirmedAndAsTips) {
     auto session = PluginUtils::sharedInstance()->getPluginPZSessionById(102, false);
     ASSERT_NE(session, nullptr);
     EXPECT_EQ(session->integerForKey("unreadCount"), 2);
+    EXPECT_TRUE(serverCalls("badRequest").empty());
+}
+
+// A notice for an account that is away, as a message or as a tip, waits on the server among
+// its offline pages and is kept after the account's next login.
+TEST_F(ServerPushTest, PluginNoticesSentWhileAwayAreKeptAfterTheNextLogin) {
+    loginAlice();
+    ASSERT_TRUE(env_.runUntil([&] {
+        auto plugin = PluginUtils::sharedInstance()->getPluginInfo(102);
+        return plugin && plugin->boolForKey("installed");
+    }, 15));
+    core_->manualLogout();
+    ASSERT_TRUE(env_.runUntil([&] { return !road_->isOnline("alice"); }, 15));
+
+    EXPECT_FALSE(road_->sendPluginNotice("alice", notice("away"), MessengerRoad::PluginRoute::Message));
+    EXPECT_FALSE(road_->sendPluginNotice("alice", notice("away-tip"), MessengerRoad::PluginRoute::Tip));
+    EXPECT_FALSE(road_->sendPluginNotice("nobody-here", notice("lost"), MessengerRoad::PluginRoute::Message));
+    EXPECT_TRUE(pluginNotices().empty());
+
+    login("alice-password");
+    ASSERT_TRUE(env_.runUntil([&] { return pluginNotices().size() == 2; }, 15));
+    EXPECT_EQ(pluginNotices()[0]->stringForKey("item_id"), "away");
+    EXPECT_EQ(pluginNotices()[1]->stringForKey("item_id"), "away-tip");
+    EXPECT_EQ(pluginNotices()[1]->stringForKey("title"), "优惠券 away-tip");
+    auto session = PluginUtils::sharedInstance()->getPluginPZSessionById(102, false);
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->integerForKey("unreadCount"), 2);
+    // The page is acknowledged, so that the notices do not come again.
+    ASSERT_TRUE(env_.runUntil([&] {
+        for (const auto& call : serverCalls("offlineMessages"))
+            if (const std::string* operation = call.field("operation"); operation && *operation == "ackGet") return true;
+        return false;
+    }, 15));
     EXPECT_TRUE(serverCalls("badRequest").empty());
 }
 
