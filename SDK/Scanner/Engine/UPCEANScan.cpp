@@ -17,6 +17,7 @@ inline int gray(const uint8_t* image, int width, int height, int y, int x) {
 
 TBarResult UPCEANReader::read(const uint8_t* gray, int x0, int y0, int x1, int y1, bool vertical) {
     result_ = TBarResult{};
+    heldText_.clear();
     bool found;
     if (vertical) {
         found = read2(gray, x0, y0, x1, y1);
@@ -35,6 +36,15 @@ TBarResult UPCEANReader::read(const uint8_t* gray, int x0, int y0, int x1, int y
     }
     UPCEANReader::setCallCount(UPCEANReader::callCount() + 1);
     return result_;
+}
+
+bool UPCEANReader::secondReading() {
+    // A blurred or noisy line can pass a check digit with wrong digits; two lines of one frame
+    // seldom agree on the same wrong ones. A line's text is taken when another line read it.
+    const std::string text = result_.textString();
+    if (text == heldText_) return true;
+    heldText_ = text;
+    return false;
 }
 
 int UPCEANReader::decodeLine(int rowNumber, int& start, int& width) {
@@ -69,7 +79,8 @@ bool UPCEANReader::read1(const uint8_t* image, int x0, int y0, int x1, int y1) {
         int width = 0;
         if (decodeLine(y, start, width)) {
             result_.x = x0 + start;
-            return true;
+            if (secondReading()) return true;
+            continue;
         }
         // The reversed row starts at the line's first cell, as the forward one does: further in,
         // the far end of a row as wide as the line would fall off it, and the span reported
@@ -78,7 +89,7 @@ bool UPCEANReader::read1(const uint8_t* image, int x0, int y0, int x1, int y1) {
         for (int k = 0; k <= x1 - x0; ++k) lineBuffer_[k] = row[x1 - k];
         if (decodeLine(y, start, width)) {
             result_.x = x1 - start - width;
-            return true;
+            if (secondReading()) return true;
         }
     }
     return false;
@@ -160,13 +171,14 @@ bool UPCEANReader::read2(const uint8_t* image, int x0, int y0, int x1, int y1) {
         if (decodeLine(x, start, width)) {
             result_.y = ys + start;
             result_.h = width;
-            return true;
+            if (secondReading()) return true;
+            continue;
         }
         std::reverse(lineBuffer_.begin(), lineBuffer_.begin() + length);
         if (decodeLine(x, start, width)) {
             result_.y = ye - start - width;
             result_.h = width;
-            return true;
+            if (secondReading()) return true;
         }
     }
     return false;
@@ -221,7 +233,7 @@ bool UPCEANReader::read2_1(const uint8_t* image) {
             result_.h = width;
             result_.x = W_ / 2 - 30;
             result_.w = 60;
-            return true;
+            if (secondReading()) return true;
         }
     }
     return false;

@@ -344,3 +344,34 @@ TEST_F(Engine, BlurredDimUpsideDownUpcEIsRead) {
         }
     }
 }
+
+// Strong blur closes the narrow spaces and bars of an EAN-13 unevenly: a single line can then
+// pass the check digit with other digits (one in ten of such misreads does). A line's text is
+// taken only when another line of the frame reads the same, so through blur and sensor noise
+// every frame gives the right code or none, and the mildly blurred codes are still read. EAN-13
+// alone and the 978 prefix are reported at once, with no second frame to catch a misread.
+TEST_F(Engine, BlurredEan13GivesTheRightCodeOrNone) {
+    for (const std::string text : {"9787111212010", "6901234567892", "4006381333931"}) {
+        for (double angle : {0.0, 90.0, 180.0}) {
+            const auto sharp = barcodePage(BarcodeFormat::EAN13, text, angle, 3.0 * 95, 110);
+            for (int blur : {1, 2, 3}) {
+                SCOPED_TRACE(testing::Message() << text << " turned " << angle << " blur " << blur);
+                resetEngineForTesting();
+                auto clean = sharp;
+                codepics::boxBlur(clean, blur);
+                int read = 0;
+                for (unsigned frameNumber = 0; frameNumber < 3; ++frameNumber) {
+                    auto page = clean;
+                    codepics::addNoise(page, 4, frameNumber * 7 + blur);
+                    auto frame = frameOf(page);
+                    Read r = decode(frame, kMaskEAN13);
+                    if (r.count == 0) continue;
+                    EXPECT_EQ(text, r.record.textString());
+                    ++read;
+                }
+                if (blur == 1) EXPECT_GT(read, 0);
+            }
+        }
+    }
+}
+
