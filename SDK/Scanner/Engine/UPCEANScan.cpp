@@ -111,6 +111,7 @@ bool UPCEANReader::read2(const uint8_t* image, int x0, int y0, int x1, int y1) {
         int end;
     };
     std::vector<Bar> bars;
+    std::vector<int> widths;
     // Indexes are rows; smooth_ etc. hold H + 4 entries, so ys - 1 and ye + 2 stay inside.
     auto s = [&](int y) -> int16_t& { return smooth_[y + 1]; };
     auto d1 = [&](int y) -> int { return (y >= ys && y <= ye) ? diff1_[y + 1] : 0; };
@@ -156,8 +157,15 @@ bool UPCEANReader::read2(const uint8_t* image, int x0, int y0, int x1, int y1) {
         if (bars.size() >= 10) {
             size_t first = 0;
             size_t last = bars.size();
-            if (bars.front().end - bars.front().start > length / 67) ++first;
-            if (bars.back().end - bars.back().start > length / 67) --last;
+            // An end bar much wider than the column's bars is no bar of a code (a label's edge,
+            // a shadow) and is dropped. The widest bar of any symbology is 4 modules, some three
+            // times the median: a start or stop pattern's wide first or last bar stays.
+            widths.clear();
+            for (const Bar& bar : bars) widths.push_back(bar.end - bar.start);
+            std::nth_element(widths.begin(), widths.begin() + static_cast<long>(widths.size() / 2), widths.end());
+            const int tooWide = std::max(length / 67, 3 * widths[widths.size() / 2]);
+            if (bars.front().end - bars.front().start > tooWide) ++first;
+            if (bars.back().end - bars.back().start > tooWide) --last;
             for (size_t b = first; b < last; ++b) {
                 for (int y = bars[b].start; y < bars[b].end; ++y) scratch_[static_cast<size_t>(y) * W_ + x] = 255;
             }
@@ -210,30 +218,35 @@ bool UPCEANReader::read2_1(const uint8_t* image) {
         for (int y = 5; y < last; ++y) scratch_[static_cast<size_t>(y) * W_ + x] = values_[y] < mean ? 255 : 0;
     }
     const int length = last - 5 + 1;
+    // On an inverting call the strip reads light-on-dark codes as well as, not instead of, the
+    // usual ones: a scanner that went blind to printed codes every third frame would miss them.
     for (int x = firstColumn; x <= lastColumn; ++x) {
-        std::fill(lineBuffer_.begin(), lineBuffer_.end(), 0);
-        for (int y = 5; y <= last; ++y) {
-            uint8_t v = scratch_[static_cast<size_t>(y) * W_ + x];
-            lineBuffer_[y - 5] = invert ? static_cast<uint8_t>(~v) : v;
-        }
-        int start = 0;
-        int width = 0;
-        bool found = false;
-        if (decodeLine(x, start, width)) {
-            result_.y = 5 + start;
-            found = true;
-        } else {
-            std::reverse(lineBuffer_.begin(), lineBuffer_.begin() + length);
-            if (decodeLine(x, start, width)) {
-                result_.y = last - start - width;
-                found = true;
+        for (int pass = 0; pass < (invert ? 2 : 1); ++pass) {
+            std::fill(lineBuffer_.begin(), lineBuffer_.end(), 0);
+            for (int y = 5; y <= last; ++y) {
+                uint8_t v = scratch_[static_cast<size_t>(y) * W_ + x];
+                lineBuffer_[y - 5] = pass == 1 ? static_cast<uint8_t>(~v) : v;
             }
-        }
-        if (found) {
-            result_.h = width;
-            result_.x = W_ / 2 - 30;
-            result_.w = 60;
-            if (secondReading()) return true;
+            int start = 0;
+            int width = 0;
+            bool found = false;
+            if (decodeLine(x, start, width)) {
+                result_.y = 5 + start;
+                found = true;
+            } else {
+                std::reverse(lineBuffer_.begin(), lineBuffer_.begin() + length);
+                if (decodeLine(x, start, width)) {
+                    result_.y = last - start - width;
+                    found = true;
+                }
+            }
+            if (found) {
+                result_.h = width;
+                result_.x = W_ / 2 - 30;
+                result_.w = 60;
+                if (secondReading()) return true;
+                break;
+            }
         }
     }
     return false;

@@ -375,3 +375,53 @@ TEST_F(Engine, BlurredEan13GivesTheRightCodeOrNone) {
     }
 }
 
+// Every third call the centre strip also reads light-on-dark codes; the printed, dark-on-light
+// ones are read on that call too. The region handed in holds no code, so only the strip reads.
+TEST_F(Engine, CentreStripReadsPrintedCodesOnItsInvertingCallsToo) {
+    const std::string text = "6901234567892";
+    const auto printed = codepics::page(360, 360, codepics::modules(BarcodeFormat::EAN13, text), {180, 180, 285, 120, 90});
+    auto negative = printed;
+    for (auto& p : negative.pixels) p = static_cast<uint8_t>(255 - p);
+    struct Case {
+        const codepics::Gray* page;
+        int callCount;  // a multiple of 3 inverts
+        bool read;
+    };
+    const Case cases[] = {{&printed, 1, true}, {&printed, 3, true}, {&negative, 3, true}, {&negative, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.page == &printed ? "printed" : "negative") << " call " << c.callCount);
+        UPCEANReader reader(360, 360);
+        reader.setScanmode(kMaskEAN13);
+        UPCEANReader::setCallCount(c.callCount);
+        TBarResult r = reader.read(c.page->pixels.data(), 10, 10, 40, 40, false);
+        EXPECT_EQ(c.read ? 0 : -1, r.type);
+        if (c.read) {
+            EXPECT_EQ(text, r.textString());
+            EXPECT_EQ(kMethodCentreStrip, r.method);
+        }
+    }
+}
+
+// A code lying upside down is read along its columns, reversed. Code 128's start pattern opens
+// with a bar two modules wide, which then ends the column: it is part of the code, not an edge
+// to drop.
+TEST_F(Engine, UpsideDownLyingCode128IsReadAlongItsColumns) {
+    const std::string text = "12345678901234";
+    const double width = 3.0 * codepics::barModules(BarcodeFormat::Code128, text).size();
+    for (double angle : {90.0, 270.0}) {
+        SCOPED_TRACE(angle);
+        resetEngineForTesting();
+        auto frame = frameOf(barcodePage(BarcodeFormat::Code128, text, angle, width, 130));
+        std::string read;
+        int method = 0;
+        for (int frameNumber = 0; frameNumber < 2; ++frameNumber) {
+            Read r = decode(frame, 0x7f);
+            if (r.count == 0) continue;
+            read = r.record.textString();
+            method = r.record.method;
+        }
+        EXPECT_EQ(text, read);
+        EXPECT_EQ(kMethodColumns, method);
+    }
+}
+
