@@ -51,7 +51,7 @@ bool QRReader::simplecheck(FinderPatternFinder& finder) {
     std::vector<FinderPattern>& candidates = finder.candidates();
     std::vector<FinderPattern> kept;
     for (size_t i = 0; i < candidates.size(); ++i) {
-        if (candidates[i].count < 2) continue;
+        if (candidates[i].count < 2 || candidates[i].moduleSize < kSmallestModule) continue;
         const float mi = candidates[i].moduleSize;
         int similar = 0;
         for (size_t j = 0; j < candidates.size(); ++j) {

@@ -55,6 +55,9 @@ public:
 
     // Triples tried per frame, best first.
     static constexpr size_t kTriples = 6;
+    // Finder candidates with smaller modules (pixels) are dropped: modules that small do not
+    // survive binarisation, and sensor noise on a dim background makes many such patterns.
+    static constexpr float kSmallestModule = 2.0f;
 
     // Keeps candidates seen at least twice with two others of a similar module size (within a
     // factor of 2: at a slant the near pattern is much larger than the far ones), sorted by

@@ -124,6 +124,10 @@ TEST_F(QRLocator, CandidateFilterNeedsRepeatedSightingsAndPeers) {
     EXPECT_FALSE(QRReader::simplecheck(finder));  // the third was seen once
     EXPECT_EQ(2u, finder.candidates().size());
 
+    // Modules under 2 pixels: the speckle of sensor noise on a dim background, not a code.
+    c = {FinderPattern(10, 10, 1.5f, 5), FinderPattern(100, 10, 1.6f, 5), FinderPattern(10, 100, 1.7f, 5)};
+    EXPECT_FALSE(QRReader::simplecheck(finder));
+
     c = {FinderPattern(10, 10, 4, 3), FinderPattern(100, 10, 4.2f, 5), FinderPattern(10, 100, 4.1f, 2),
          FinderPattern(50, 50, 9, 9)};
     ASSERT_TRUE(QRReader::simplecheck(finder));
