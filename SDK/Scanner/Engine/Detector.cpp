@@ -248,6 +248,7 @@ int Detector::GetGoodPatterns(const FinderPattern patterns[3], AlignmentPattern&
                               int tripleIndex) {
     last_ = Geometry{};
     alternatives_.clear();
+    timingSeen_ = false;
     float smallest = std::min({patterns[0].moduleSize, patterns[1].moduleSize, patterns[2].moduleSize});
     float largest = std::max({patterns[0].moduleSize, patterns[1].moduleSize, patterns[2].moduleSize});
     // Perspective makes the near finder pattern larger than the far ones: a code tilted by a
@@ -445,6 +446,7 @@ int Detector::timingDimension(const ResultPoint& topLeft, const ResultPoint& top
     const float downX = bottomLeft.x - topLeft.x, downY = bottomLeft.y - topLeft.y;
     const float acrossX = topRight.x - topLeft.x, acrossY = topRight.y - topLeft.y;
     int row = -1, column = -1;
+    timingSeen_ = false;
     if (ringMiddle(topLeft.x, topLeft.y, topLeft.x + downX, topLeft.y + downY, a1x, a1y) &&
         ringMiddle(topRight.x, topRight.y, topRight.x + downX, topRight.y + downY, a2x, a2y)) {
         const int runs = timingRuns(a1x, a1y, a2x, a2y);
@@ -458,6 +460,7 @@ int Detector::timingDimension(const ResultPoint& topLeft, const ResultPoint& top
     // Counted alike on both, or on one and close to the measured estimate. The others stay as
     // second choices.
     auto valid = [](int n) { return n >= 21 && n <= 177 && (n & 3) == 1; };
+    timingSeen_ = valid(row) || valid(column);
     int chosen = -1;
     if (row == column && valid(row)) {
         chosen = row;
@@ -521,7 +524,9 @@ int Detector::sharpness(const Geometry& geometry, int stride) const {
 }
 
 bool Detector::refineGrid(uint8_t* grid, int dimension) {
-    if (!image_ || last_.dimension < 21) return false;
+    // Only a triple with a timing pattern between its finders is a symbol worth the search: the
+    // triples that sensor noise and print make of stray patterns have none.
+    if (!image_ || last_.dimension < 21 || !timingSeen_) return false;
     const bool resized = dimension >= 21 && dimension != last_.dimension;
     if (resized) last_.dimension = dimension;
     // The fourth corner is the one the three finder patterns do not give: seen at a slant it

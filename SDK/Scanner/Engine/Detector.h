@@ -80,7 +80,8 @@ public:
 
     // After a grid that did not decode: moves the fourth corner of the last geometry where the
     // sampled modules are sharpest and samples the grid again, for another dimension when one
-    // is given; false when nothing changed or the grid left the image.
+    // is given; false when nothing changed, the grid left the image, or the geometry showed no
+    // timing pattern.
     bool refineGrid(uint8_t* grid, int dimension = 0);
     // Other dimensions the last geometry's measures allowed (the timing patterns' counts and
     // the run walks' estimate), for a grid that decodes with none of the first.
@@ -110,6 +111,7 @@ private:
     int height_ = 0;
     Geometry last_;
     std::vector<int> alternatives_;
+    bool timingSeen_ = false;  // a timing pattern of the last geometry could be counted
 };
 
 }  // namespace barcode

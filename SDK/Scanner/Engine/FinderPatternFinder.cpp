@@ -58,7 +58,8 @@ void FinderPatternFinder::find(const uint8_t* image, int width, int height) {
     // cross its core in proportion) is looked for again on the rows next to it: a real pattern
     // shows there too. Every row is scanned at most once, so a sighting is never counted twice.
     for (size_t i = 0; i < candidates_.size(); ++i) {
-        if (candidates_[i].count != 1) continue;
+        // Patterns with modules under 2 pixels are noise the QR reader drops: not worth rows.
+        if (candidates_[i].count != 1 || candidates_[i].moduleSize < 2.0f) continue;
         const int reach = std::max(2, static_cast<int>(candidates_[i].moduleSize * 1.5f));
         const int centre = static_cast<int>(candidates_[i].y);
         for (int y = std::max(0, centre - reach); y <= std::min(height - 1, centre + reach); ++y) {
