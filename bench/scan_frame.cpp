@@ -248,7 +248,7 @@ void reportReads(const char* name, const std::vector<Frame>& frames) {
                 name, frames.size(), ours, zxing, wrong);
     std::string kinds;
     for (BarcodeFormat format : {BarcodeFormat::QRCode, BarcodeFormat::EAN13, BarcodeFormat::EAN8, BarcodeFormat::UPCA,
-                                 BarcodeFormat::UPCE, BarcodeFormat::Code39, BarcodeFormat::Code128, BarcodeFormat::ITF}) {
+                                 BarcodeFormat::UPCE, BarcodeFormat::Code39, BarcodeFormat::Code128}) {
         std::vector<Frame> some;
         for (const Frame& f : frames)
             if (f.scene->format == format) some.push_back(f);
