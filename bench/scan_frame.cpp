@@ -1,18 +1,28 @@
-// One camera frame through the barcode engine against ZXing's own reader on the same frame.
+// The scanner as the app reads: camera frames through the barcode engine against ZXing's reader
+// on the same frames.
 //
-// What it compares (read ratios; absolute times depend on the machine):
-// 1. OursQR: a 640 by 480 frame holding a QR code, the whole frame as the region, through
-//    the engine's binarising, locating, sampling and decoding (KVDecode, QR mask).
-//    ZXingQR: ZXing's ReadBarcode on the same frame's gray pixels, QR only. Goal: at most 2x.
-// 2. OursEAN13: a frame holding an EAN-13 through the one-dimensional reader (EAN-13 mask).
-//    ZXingEAN13: ReadBarcode on the same frame, EAN-13 only. Goal: at most 2x.
-// 3. Before the timed runs, the share of 200 generated frames (QR and EAN-13 codes at
-//    several sizes, angles, tilts, blurs and light levels) that each reader decodes, with the
-//    right text. Goal: ours at least ZXing's.
-// Both readers are checked first to read the timed frames.
+// The frames: printed labels of the kinds the scan screen asks for (QR codes of versions 1 to
+// 4, EAN-13, EAN-8, UPC-A, UPC-E, Code 39, Code 128) held before the virtual camera at several
+// sizes, turns and slants, each filmed as two frames in a row (640 by 480, the phone's picture
+// turned a quarter as the sensor gives it). Once clean, once with the camera's own sensor
+// noise (new in every frame). No ITF label: the engine reads ITF of 24 digits only, some 230
+// modules, which do not fit the region at two pixels a module.
+//
+// Both readers get the scan screen's region (360 by 360 about the frame's middle) and its
+// kinds of code (the engine: mask 0x27f; ZXing: the same formats, its other hints left as they
+// are). A frame counts as read when the reader decodes the right text in it: for the engine
+// that includes a one-dimensional code held back to be confirmed by the next frame, as the
+// app's stream of frames confirms it.
+//
+// What it compares (ratios; absolute times depend on the machine):
+// 1. OursClean / ZXingClean: the clean frames, each read once per iteration. Goal: at most 2x.
+// 2. OursNoisy / ZXingNoisy: the noisy frames. Goal: at most 2x.
+// 3. Before the timed runs, the frames read of each set by each reader. Goal: ours at least
+//    ZXing's, clean and noisy.
 #include <cmath>
 #include <cstdio>
-#include <map>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,141 +35,263 @@
 
 #include "SDK/Scanner/Engine/Reader.h"
 #include "SDK/Scanner/Pictures/CodePictures.h"
+#include "ui/Camera.h"
+#include "ui/Image.h"
+#include "ui/ImageCodec.h"
 
 namespace {
 
 using ZXing::BarcodeFormat;
 
-struct Frame {
-    codepics::Gray gray;
-    std::vector<uint8_t> bgra;
-    std::string text;
-    bool qr = true;
+constexpr int kFrameW = 640, kFrameH = 480;
+constexpr int kRoiX = 140, kRoiY = 60, kRoiSide = 360;
+constexpr int kMask = 0x27f;  // goods barcodes, private barcodes and QR codes
+
+struct Scene {
+    BarcodeFormat format;
+    std::string contents;  // as written
+    std::string ours;      // as the engine reports it
+    std::string zxing;     // as ZXing reports it
+    double modulePixels;   // on the frame
+    double angle;
+    double tilt;
 };
 
-Frame makeFrame(bool qr, const std::string& text, const codepics::Placement& where, int blur = 0,
-                double light = 1.0, int noise = 0, unsigned seed = 1) {
-    Frame f;
-    f.qr = qr;
-    f.text = text;
-    f.gray = codepics::page(640, 480, codepics::modules(qr ? BarcodeFormat::QRCode : BarcodeFormat::EAN13, text), where);
-    codepics::boxBlur(f.gray, blur);
-    codepics::scaleLight(f.gray, light);
-    if (noise) codepics::addNoise(f.gray, noise, seed);
-    f.bgra = codepics::bgra(f.gray);
-    return f;
-}
+struct Frame {
+    std::vector<uint8_t> bgra;
+    const Scene* scene = nullptr;
+    bool first = true;  // the first of its scene's two frames
+};
 
-const Frame& qrFrame() {
-    static Frame f = makeFrame(true, "https://darev.test/item/4012?from=scan", {320, 240, 220, 0, 8});
-    return f;
-}
-const Frame& eanFrame() {
-    static Frame f = makeFrame(false, "6901234567892", {320, 240, 260, 140, 0});
-    return f;
-}
-
-bool ours(const Frame& f) {
-    barcode::TBarImage image{640, 480, 640 * 4, f.bgra.data(), 0, 0, 640, 480};
-    barcode::TBarResult out[3];
-    int count = 0;
-    // EAN-13 alone is reported on its first read, so one frame is one answer.
-    barcode::KVDecode(&image, out, 3, &count, f.qr ? 0x200 : 0x01);
-    return count == 1 && out[0].textString() == f.text;
-}
-
-bool zxing(const Frame& f) {
-    ZXing::DecodeHints hints;
-    hints.setFormats(f.qr ? BarcodeFormat::QRCode : BarcodeFormat::EAN13);
-    auto result = ZXing::ReadBarcode(ZXing::ImageView(f.gray.pixels.data(), 640, 480, ZXing::ImageFormat::Lum), hints);
-    if (!result.isValid()) return false;
-    const auto& bytes = result.bytes();
-    return std::string(bytes.begin(), bytes.end()) == f.text;
-}
-
-void OursQR(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(ours(qrFrame()));
-}
-void ZXingQR(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(zxing(qrFrame()));
-}
-void OursEAN13(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(ours(eanFrame()));
-}
-void ZXingEAN13(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(zxing(eanFrame()));
-}
-
-BENCHMARK(OursQR)->Unit(benchmark::kMillisecond);
-BENCHMARK(ZXingQR)->Unit(benchmark::kMillisecond);
-BENCHMARK(OursEAN13)->Unit(benchmark::kMillisecond);
-BENCHMARK(ZXingEAN13)->Unit(benchmark::kMillisecond);
-
-// 200 frames: 100 QR codes and 100 EAN-13s, varied by size, angle, tilt, blur, light and noise.
-std::vector<Frame> frameSet() {
-    std::vector<Frame> frames;
-    const char* eans[] = {"6901234567892", "4006381333931", "5901234123457", "9787111212010", "6951234567897"};
-    for (int i = 0; i < 200; ++i) {
-        const bool qr = i % 2 == 0;
-        const int k = i / 2;
-        codepics::Placement where;
-        where.centreX = 320 + (k % 7 - 3) * 12;
-        where.centreY = 240 + (k % 5 - 2) * 10;
-        where.size = qr ? 140 + (k % 6) * 30 : 200 + (k % 5) * 40;
-        where.height = qr ? 0 : 120;
-        where.angle = qr ? (k * 37) % 360 : ((k % 4) * 6 - 9 + (k % 3 == 0 ? 180 : 0));
-        where.tilt = (k % 4) * 0.07;
-        const int blur = k % 5 == 4 ? 2 : k % 3 == 2 ? 1 : 0;
-        const double light = k % 6 == 5 ? 0.35 : k % 6 == 4 ? 0.6 : 1.0;
-        const int noise = k % 4 == 3 ? 12 : 0;
-        std::string text = qr ? "https://darev.test/item/" + std::to_string(1000 + k * 17) : eans[k % 5];
-        frames.push_back(makeFrame(qr, text, where, blur, light, noise, static_cast<unsigned>(i)));
+// A printed label: the code with its quiet zone on paper, 6 label pixels a module.
+std::shared_ptr<ui::Image> label(const Scene& s, int& modulesAcross) {
+    const bool qr = s.format == BarcodeFormat::QRCode;
+    const auto code = codepics::modules(s.format, s.contents);
+    const int quiet = qr ? 4 : 10;
+    const int across = code.width() + 2 * quiet;
+    const int down = qr ? across : static_cast<int>(across * 0.45);
+    modulesAcross = across;
+    const int unit = 6;
+    ui::Bitmap bitmap(across * unit, down * unit, ui::Rgba{236, 234, 228, 255});
+    const int top = qr ? quiet * unit : (down * unit - down * unit * 7 / 10) / 2;
+    const int bars = qr ? code.height() * unit : down * unit * 7 / 10;
+    for (int y = 0; y < bars; ++y) {
+        uint8_t* row = bitmap.row(top + y);
+        const int cy = qr ? y / unit : code.height() / 2;
+        for (int x = 0; x < code.width() * unit; ++x) {
+            if (!code.get(x / unit, cy)) continue;
+            uint8_t* p = row + 4 * ((quiet * unit) + x);
+            p[0] = 28, p[1] = 26, p[2] = 30;
+        }
     }
+    return ui::Image::withBitmap(bitmap);
+}
+
+std::vector<Scene> scenes() {
+    std::vector<Scene> list;
+    const char* qrTexts[] = {"darev:q/1", "https://darev.test/item/40121", "https://darev.test/s/shop-7731?from=scan",
+                             "https://darev.test/item/993120?spm=scan.frame.4&ref=label"};
+    for (int i = 0; i < 24; ++i) {
+        const std::string text = qrTexts[i % 4];
+        list.push_back({BarcodeFormat::QRCode, text, text, text, 3.0 + (i % 3) * 1.0, (i * 37) % 360 * 1.0,
+                        (i % 3) * 0.1});
+    }
+    struct OneD {
+        BarcodeFormat format;
+        std::string contents, ours, zxing;
+    };
+    const OneD codes[] = {
+        {BarcodeFormat::EAN13, "6901234567892", "6901234567892", "6901234567892"},
+        {BarcodeFormat::EAN13, "4006381333931", "4006381333931", "4006381333931"},
+        {BarcodeFormat::EAN8, "96385074", "96385074", "96385074"},
+        {BarcodeFormat::UPCA, "036000291452", "0036000291452", "036000291452"},
+        {BarcodeFormat::UPCE, "01234565", "01234565", "01234565"},
+        {BarcodeFormat::Code39, "DAREV77", "DAREV77", "DAREV77"},
+        {BarcodeFormat::Code128, "12345678901234", "12345678901234", "12345678901234"},
+    };
+    const double poses[][3] = {{0, 2.5, 0}, {180, 3, 0}, {90, 3, 0.1}, {6, 2.5, 0.1}};
+    for (const OneD& c : codes)
+        for (const auto& pose : poses) list.push_back({c.format, c.contents, c.ours, c.zxing, pose[1], pose[0], pose[2]});
+    return list;
+}
+
+// Films every scene twice through the virtual camera, with or without its sensor noise.
+std::vector<Frame> film(const std::vector<Scene>& list, bool noisy) {
+    std::vector<Frame> frames;
+    ui::CameraScene::setSensorNoise(noisy);
+    for (const Scene& s : list) {
+        int modulesAcross = 0;
+        auto picture = label(s, modulesAcross);
+        ui::CameraPlacement placement;
+        placement.scale = s.modulePixels * modulesAcross / kFrameH;
+        placement.angle = s.angle;
+        placement.tilt = s.tilt;
+        ui::CameraScene::show(picture, placement);
+        for (int k = 0; k < 2; ++k) {
+            auto buffer = ui::CameraScene::render(kFrameW, kFrameH);
+            frames.push_back({std::move(buffer->pixels), &s, k == 0});
+        }
+    }
+    ui::CameraScene::showNothing();
+    ui::CameraScene::setSensorNoise(false);
     return frames;
 }
 
-class ScanReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            std::string name = run.benchmark_name();
-            times_[name.substr(0, name.find_first_of("/_"))] = run.GetAdjustedRealTime();
+barcode::TBarImage imageOf(const Frame& f) {
+    return {kFrameW, kFrameH, kFrameW * 4, f.bgra.data(), kRoiX, kRoiY, kRoiSide, kRoiSide};
+}
+
+ZXing::DecodeHints zxingHints() {
+    ZXing::DecodeHints hints;
+    hints.setFormats(BarcodeFormat::QRCode | BarcodeFormat::EAN13 | BarcodeFormat::EAN8 | BarcodeFormat::UPCA |
+                     BarcodeFormat::UPCE | BarcodeFormat::Code39 | BarcodeFormat::Code128 | BarcodeFormat::ITF);
+    return hints;
+}
+
+ZXing::Result zxingRead(const Frame& f, const ZXing::DecodeHints& hints) {
+    const uint8_t* region = f.bgra.data() + (static_cast<size_t>(kRoiY) * kFrameW + kRoiX) * 4;
+    return ZXing::ReadBarcode(ZXing::ImageView(region, kRoiSide, kRoiSide, ZXing::ImageFormat::BGRX, kFrameW * 4),
+                              hints);
+}
+
+bool zxingReads(const Frame& f, const ZXing::DecodeHints& hints) {
+    auto result = zxingRead(f, hints);
+    if (!result.isValid()) return false;
+    const auto& bytes = result.bytes();
+    return std::string(bytes.begin(), bytes.end()) == f.scene->zxing;
+}
+
+// Frames read by the engine, each scene read by a reader of its own (as a new scan screen
+// would, from its first frame): a frame counts when it reports the right text or holds it back
+// for confirmation.
+// Wrong texts reported are counted apart.
+int oursRead(const std::vector<Frame>& frames, int& wrong) {
+    int read = 0;
+    std::unique_ptr<barcode::Reader> reader;
+    for (const Frame& f : frames) {
+        const barcode::TBarImage image = imageOf(f);
+        if (f.first) {
+            // The engine's process-wide counters (binarisation method, mirror and invert turns)
+            // start over too, so that a scene's count does not depend on the scenes before it.
+            barcode::resetEngineForTesting();
+            reader = std::make_unique<barcode::Reader>(&image, kMask);
+        }
+        const std::string before = reader->rememberedText();
+        const barcode::TBarResult r = reader->read(&image, kMask);
+        const std::string& want = f.scene->ours;
+        if (r.type >= 0) {
+            if (r.textString() == want) ++read;
+            else ++wrong;
+        } else if (before != reader->rememberedText() && want == reader->rememberedText()) {
+            ++read;
         }
     }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        ratio("QR frame, ours / ZXing", "OursQR", "ZXingQR");
-        ratio("EAN-13 frame, ours / ZXing", "OursEAN13", "ZXingEAN13");
-    }
+    return read;
+}
 
-private:
-    void ratio(const char* label, const std::string& a, const std::string& b) {
-        if (times_.count(a) && times_.count(b) && times_[b] > 0)
-            std::printf("%s: %.2f (goal at most 2)\n", label, times_[a] / times_[b]);
+const std::vector<Scene>& sceneList() {
+    static std::vector<Scene> list = scenes();
+    return list;
+}
+
+std::vector<Frame>& cleanFrames() {
+    static std::vector<Frame> frames = film(sceneList(), false);
+    return frames;
+}
+std::vector<Frame>& noisyFrames() {
+    static std::vector<Frame> frames = film(sceneList(), true);
+    return frames;
+}
+void readOurs(benchmark::State& state, const std::vector<Frame>& frames) {
+    for (auto _ : state) {
+        int count = 0;
+        for (const Frame& f : frames) {
+            const barcode::TBarImage image = imageOf(f);
+            barcode::TBarResult out[3];
+            int found = 0;
+            barcode::KVDecode(&image, out, 3, &found, kMask);
+            count += found;
+        }
+        benchmark::DoNotOptimize(count);
     }
-    std::map<std::string, double> times_;
-};
+    state.counters["frames"] = static_cast<double>(frames.size());
+}
+
+void readZXing(benchmark::State& state, const std::vector<Frame>& frames) {
+    const auto hints = zxingHints();
+    for (auto _ : state) {
+        int count = 0;
+        for (const Frame& f : frames) count += zxingRead(f, hints).isValid();
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["frames"] = static_cast<double>(frames.size());
+}
+
+void OursClean(benchmark::State& state) { readOurs(state, cleanFrames()); }
+void ZXingClean(benchmark::State& state) { readZXing(state, cleanFrames()); }
+void OursNoisy(benchmark::State& state) { readOurs(state, noisyFrames()); }
+void ZXingNoisy(benchmark::State& state) { readZXing(state, noisyFrames()); }
+
+BENCHMARK(OursClean)->Unit(benchmark::kMillisecond);
+BENCHMARK(ZXingClean)->Unit(benchmark::kMillisecond);
+BENCHMARK(OursNoisy)->Unit(benchmark::kMillisecond);
+BENCHMARK(ZXingNoisy)->Unit(benchmark::kMillisecond);
+
+// The frames read of one set, in all and by kind of code.
+void reportReads(const char* name, const std::vector<Frame>& frames) {
+    const auto hints = zxingHints();
+    int wrong = 0;
+    const int ours = oursRead(frames, wrong);
+    int zxing = 0;
+    for (const Frame& f : frames) zxing += zxingReads(f, hints);
+    std::printf("%s frames read of %zu: ours %d, ZXing %d; ours wrong %d (goal: ours at least ZXing's, none wrong)\n",
+                name, frames.size(), ours, zxing, wrong);
+    std::string kinds;
+    for (BarcodeFormat format : {BarcodeFormat::QRCode, BarcodeFormat::EAN13, BarcodeFormat::EAN8, BarcodeFormat::UPCA,
+                                 BarcodeFormat::UPCE, BarcodeFormat::Code39, BarcodeFormat::Code128}) {
+        std::vector<Frame> some;
+        for (const Frame& f : frames)
+            if (f.scene->format == format) some.push_back(f);
+        int unused = 0, theirs = 0;
+        const int mine = oursRead(some, unused);
+        for (const Frame& f : some) theirs += zxingReads(f, hints);
+        kinds += std::string("  ") + ZXing::ToString(format) + " " + std::to_string(mine) + "/" + std::to_string(theirs) + " of " +
+                 std::to_string(some.size());
+    }
+    std::printf("  by kind (ours/ZXing):%s\n", kinds.c_str());
+    // The frames ZXing reads and the engine does not (each scene on its own, both frames).
+    for (size_t i = 0; i + 1 < frames.size(); i += 2) {
+        std::vector<Frame> pair(frames.begin() + static_cast<long>(i), frames.begin() + static_cast<long>(i) + 2);
+        int unused = 0;
+        const int mine = oursRead(pair, unused);
+        const int theirs = zxingReads(pair[0], hints) + zxingReads(pair[1], hints);
+        if (mine < theirs)
+            std::printf("  missed: %s %s, %.1f px a module, turned %.0f, tilt %.1f: %d of %d\n",
+                        ZXing::ToString(pair[0].scene->format), pair[0].scene->contents.c_str(),
+                        pair[0].scene->modulePixels, pair[0].scene->angle, pair[0].scene->tilt, mine, theirs);
+    }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     bench::TemporarySandbox sandbox;
     barcode::resetEngineForTesting();
-    if (!ours(qrFrame()) || !zxing(qrFrame()) || !ours(eanFrame()) || !zxing(eanFrame())) {
-        std::fprintf(stderr, "scan_frame: a reader cannot read the timed frames\n");
+    sceneList();
+    // Both readers must read the first clean frame of a plain QR label, or the timing means
+    // nothing.
+    const auto hints = zxingHints();
+    int unused = 0;
+    std::vector<Frame> first(cleanFrames().begin(), cleanFrames().begin() + 2);
+    if (oursRead(first, unused) == 0 || !zxingReads(cleanFrames().front(), hints)) {
+        std::fprintf(stderr, "scan_frame: a reader cannot read the first clean frame\n");
         return 1;
     }
-    int oursRead[2] = {}, zxingRead[2] = {};
-    for (const Frame& f : frameSet()) {
-        barcode::resetEngineForTesting();
-        oursRead[f.qr] += ours(f);
-        zxingRead[f.qr] += zxing(f);
-    }
-    std::printf("frames decoded of 200 (QR + EAN-13): ours %d (%d + %d), ZXing %d (%d + %d) (goal: ours at least ZXing's)\n",
-                oursRead[1] + oursRead[0], oursRead[1], oursRead[0], zxingRead[1] + zxingRead[0], zxingRead[1],
-                zxingRead[0]);
-    ScanReporter reporter;
+    reportReads("clean", cleanFrames());
+    reportReads("noisy", noisyFrames());
+    barcode::resetEngineForTesting();
+    bench::RatioReporter reporter({{"OursClean", "ZXingClean", "clean frames, ours / ZXing"},
+                                   {"OursNoisy", "ZXingNoisy", "noisy frames, ours / ZXing"}},
+                                  2.0);
     return bench::runBenchmarks(argc, argv, &reporter);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "SDK/Scanner/Engine/FinderPatternFinder.h"
 
@@ -77,12 +78,40 @@ public:
                                                 const ResultPoint& bottomLeft, const AlignmentPattern& alignment,
                                                 int dimension);
 
+    // After a grid that did not decode: moves the fourth corner of the last geometry where the
+    // sampled modules are sharpest and samples the grid again, for another dimension when one
+    // is given; false when nothing changed, the grid left the image, or the geometry showed no
+    // timing pattern.
+    bool refineGrid(uint8_t* grid, int dimension = 0);
+    // Other dimensions the last geometry's measures allowed (the timing patterns' counts and
+    // the run walks' estimate), for a grid that decodes with none of the first.
+    const std::vector<int>& alternativeDimensions() const { return alternatives_; }
+
 private:
+    // The last geometry: the three finder centres and where the module point (D, D) lies,
+    // D = dimension - 3.5.
+    struct Geometry {
+        float topLeftX = 0, topLeftY = 0, topRightX = 0, topRightY = 0, bottomLeftX = 0, bottomLeftY = 0;
+        float farX = 0, farY = 0;
+        float guessX = 0, guessY = 0;  // the same point judged from the finder patterns' sizes
+        int dimension = 0;
+        PerspectiveTransform transform() const;
+    };
+    // Modules (every `stride`-th row and column) that read alike across their middle.
+    int sharpness(const Geometry& geometry, int stride) const;
+    // The symbol's dimension counted on its timing patterns, or -1 when they cannot be read.
+    int timingDimension(const ResultPoint& topLeft, const ResultPoint& topRight, const ResultPoint& bottomLeft,
+                        int estimate);
+    bool ringMiddle(float fromX, float fromY, float towardX, float towardY, float& x, float& y) const;
+    int timingRuns(float fromX, float fromY, float toX, float toY) const;
     float runWalk(int fromX, int fromY, int toX, int toY, int endState) const;
 
     const uint8_t* image_ = nullptr;
     int width_ = 0;
     int height_ = 0;
+    Geometry last_;
+    std::vector<int> alternatives_;
+    bool timingSeen_ = false;  // a timing pattern of the last geometry could be counted
 };
 
 }  // namespace barcode

@@ -17,10 +17,19 @@ bool FinderPattern::aboutEquals(float size, float row, float column) const {
     return difference <= 1.0f || difference <= moduleSize;
 }
 
-FinderPattern FinderPattern::combineEstimate(float row, float column, float size) const {
+FinderPattern FinderPattern::combineEstimate(float row, float column, float size, float verticalSize) const {
     float n = static_cast<float>(count);
-    return FinderPattern((n * x + column) / (n + 1), (n * y + row) / (n + 1), (n * moduleSize + size) / (n + 1),
-                         count + 1);
+    FinderPattern combined((n * x + column) / (n + 1), (n * y + row) / (n + 1), (n * moduleSize + size) / (n + 1),
+                           count + 1);
+    if (verticalSize <= 0) verticalSize = size;
+    combined.verticalModuleSize = (n * verticalModuleSize + verticalSize) / (n + 1);
+    return combined;
+}
+
+float FinderPattern::moduleSizeAlong(float dx, float dy) const {
+    const float ax = std::fabs(dx), ay = std::fabs(dy);
+    if (ax + ay <= 0) return moduleSize;
+    return (ax * moduleSize + ay * verticalModuleSize) / (ax + ay);
 }
 
 bool AlignmentPattern::aboutEquals(float size, float row, float column) const {
@@ -39,34 +48,55 @@ void FinderPatternFinder::find(const uint8_t* image, int width, int height) {
     height_ = height;
     candidates_.clear();
     if (!image || width <= 0 || height <= 0) return;
+    std::vector<uint8_t> scanned(static_cast<size_t>(height), 0);
     int skip = std::max(kMinSkip, (3 * height) / (4 * kMaxModules));
     for (int y = skip - 1; y < height; y += std::max(1, skip)) {
-        int counts[5] = {};
-        int state = 0;
-        for (int x = 0; x < width; ++x) {
-            if (dark(x, y)) {
-                if (state & 1) ++state;
-                ++counts[state];
-            } else if (state & 1) {
-                ++counts[state];
-            } else if (state != 4) {
-                ++state;
-                ++counts[state];
-            } else if (foundPatternCross(counts) && handlePossibleCenter(counts, y, x)) {
-                std::fill(counts, counts + 5, 0);
-                state = 0;
-                skip = 2;
-            } else {
-                counts[0] = counts[2];
-                counts[1] = counts[3];
-                counts[2] = counts[4];
-                counts[3] = 1;
-                counts[4] = 0;
-                state = 3;
-            }
-        }
-        if (foundPatternCross(counts) && handlePossibleCenter(counts, y, width)) skip = counts[0];
+        scanned[static_cast<size_t>(y)] = 1;
+        scanRow(y, skip);
     }
+    // A pattern seen on one sampled row only (a small one, or one turned so that few rows
+    // cross its core in proportion) is looked for again on the rows next to it: a real pattern
+    // shows there too. Every row is scanned at most once, so a sighting is never counted twice.
+    for (size_t i = 0; i < candidates_.size(); ++i) {
+        // Patterns with modules under 2 pixels are noise the QR reader drops: not worth rows.
+        if (candidates_[i].count != 1 || candidates_[i].moduleSize < 2.0f) continue;
+        const int reach = std::max(2, static_cast<int>(candidates_[i].moduleSize * 1.5f));
+        const int centre = static_cast<int>(candidates_[i].y);
+        for (int y = std::max(0, centre - reach); y <= std::min(height - 1, centre + reach); ++y) {
+            if (scanned[static_cast<size_t>(y)]) continue;
+            scanned[static_cast<size_t>(y)] = 1;
+            int unused = skip;
+            scanRow(y, unused);
+        }
+    }
+}
+
+void FinderPatternFinder::scanRow(int y, int& skip) {
+    int counts[5] = {};
+    int state = 0;
+    for (int x = 0; x < width_; ++x) {
+        if (dark(x, y)) {
+            if (state & 1) ++state;
+            ++counts[state];
+        } else if (state & 1) {
+            ++counts[state];
+        } else if (state != 4) {
+            ++state;
+            ++counts[state];
+        } else if (isFinderCross(counts) && handlePossibleCenter(counts, y, x)) {
+            std::fill(counts, counts + 5, 0);
+            state = 0;
+            skip = 2;
+        } else {
+            counts[0] = counts[2];
+            counts[1] = counts[3];
+            counts[2] = counts[4];
+            counts[3] = 1;
+            counts[4] = 0;
+            state = 3;
+        }
+    }
+    if (isFinderCross(counts) && handlePossibleCenter(counts, y, width_)) skip = counts[0];
 }
 
 bool FinderPatternFinder::foundPatternCross(const int counts[5]) {
@@ -87,7 +117,35 @@ bool FinderPatternFinder::foundPatternCross(const int counts[5]) {
     return false;
 }
 
-float FinderPatternFinder::crossCheckVertical(int row, int column, int maxCount, int /*total*/) const {
+bool FinderPatternFinder::isFinderCross(const int counts[5]) {
+    return foundPatternCross(counts) || foundSpreadPatternCross(counts);
+}
+
+bool FinderPatternFinder::foundSpreadPatternCross(const int counts[5]) {
+    if (counts[0] == 0 || counts[1] == 0 || counts[2] == 0 || counts[3] == 0 || counts[4] == 0) return false;
+    // Spread ink, blur or a small module binarised thickens every dark run by what its light
+    // neighbours lose: a dark run and the light run beside it still span whole modules. From
+    // the core (3 modules + spread) and the light runs (1 module − spread): the module and the
+    // spread, then every run against what they make it.
+    const float light = (counts[1] + counts[3]) / 2.0f;
+    const float module = (light + counts[2]) / 4.0f;
+    if (module < 1.0f) return false;
+    const float spread = counts[2] - 3.0f * module;  // twice the growth of each dark edge
+    if (spread < -0.25f * module || spread > 0.8f * module) return false;
+    const float tolerance = module / 2.0f;
+    const float expectedLight = module - spread;
+    if (std::fabs(counts[1] - expectedLight) >= tolerance || std::fabs(counts[3] - expectedLight) >= tolerance)
+        return false;
+    const float expectedOuter = module + spread;
+    const bool firstFits = std::fabs(counts[0] - expectedOuter) < tolerance;
+    const bool lastFits = std::fabs(counts[4] - expectedOuter) < tolerance;
+    if (firstFits && lastFits) return true;
+    if (firstFits) return counts[4] > counts[3];
+    if (lastFits) return counts[0] > counts[1];
+    return false;
+}
+
+float FinderPatternFinder::crossCheckVertical(int row, int column, int maxCount, int /*total*/, float* module) const {
     if (column < 0 || column >= width_ || row < 0 || row >= height_) return kFinderFailure;
     int counts[5] = {};
     int i = row;
@@ -120,7 +178,8 @@ float FinderPatternFinder::crossCheckVertical(int row, int column, int maxCount,
         ++counts[4];
         ++i;
     }
-    if (!foundPatternCross(counts)) return kFinderFailure;
+    if (!isFinderCross(counts)) return kFinderFailure;
+    if (module) *module = (counts[1] + 2.0f * counts[2] + counts[3]) / 8.0f;
     return static_cast<float>(i - counts[4] - counts[3]) - counts[2] / 2.0f;
 }
 
@@ -157,7 +216,7 @@ float FinderPatternFinder::crossCheckHorizontal(int column, int row, int maxCoun
         ++counts[4];
         ++j;
     }
-    if (!foundPatternCross(counts)) return kFinderFailure;
+    if (!isFinderCross(counts)) return kFinderFailure;
     return static_cast<float>(j - counts[4] - counts[3]) - counts[2] / 2.0f;
 }
 
@@ -166,18 +225,23 @@ bool FinderPatternFinder::handlePossibleCenter(const int counts[5], int row, int
     float centre = static_cast<float>(endColumn - counts[4] - counts[3]) - counts[2] / 2.0f;
     if (centre < 0) return false;
     unsigned column = static_cast<unsigned>(centre);
-    float r = crossCheckVertical(row, static_cast<int>(column), counts[2], total);
+    float verticalModule = 0;
+    float r = crossCheckVertical(row, static_cast<int>(column), counts[2], total, &verticalModule);
     if (r == kFinderFailure) return false;
     float c = crossCheckHorizontal(static_cast<int>(column), static_cast<int>(r), counts[2], total);
     if (c == kFinderFailure) return false;
-    float moduleSize = (counts[1] + counts[2] + counts[3]) / 5.0f;
+    // Measured on the light runs and the core together, which ink spread leaves whole.
+    float moduleSize = (counts[1] + 2.0f * counts[2] + counts[3]) / 8.0f;
     for (FinderPattern& candidate : candidates_) {
         if (candidate.aboutEquals(moduleSize, r, c)) {
-            candidate = candidate.combineEstimate(r, c, moduleSize);
+            candidate = candidate.combineEstimate(r, c, moduleSize, verticalModule);
             return true;
         }
     }
-    if (static_cast<int>(candidates_.size()) < kMaxCandidates) candidates_.emplace_back(c, r, moduleSize);
+    if (static_cast<int>(candidates_.size()) < kMaxCandidates) {
+        candidates_.emplace_back(c, r, moduleSize);
+        candidates_.back().verticalModuleSize = verticalModule;
+    }
     return true;
 }
 

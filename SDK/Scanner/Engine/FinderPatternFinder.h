@@ -21,16 +21,22 @@ struct ResultPoint {
 };
 
 struct FinderPattern : ResultPoint {
-    float moduleSize = 0;
+    float moduleSize = 0;  // along rows
     int count = 1;
+    // Along the column: seen at a slant a pattern is squeezed more one way than the other.
+    float verticalModuleSize = 0;
 
     FinderPattern() = default;
-    FinderPattern(float px, float py, float size, int sightings = 1) : moduleSize(size), count(sightings) {
+    FinderPattern(float px, float py, float size, int sightings = 1)
+        : moduleSize(size), count(sightings), verticalModuleSize(size) {
         x = px;
         y = py;
     }
     bool aboutEquals(float size, float row, float column) const;
-    FinderPattern combineEstimate(float row, float column, float size) const;
+    FinderPattern combineEstimate(float row, float column, float size, float verticalSize = 0) const;
+    // The module size towards a direction: the row and column sizes weighed by how much of the
+    // direction goes each way.
+    float moduleSizeAlong(float dx, float dy) const;
 };
 
 // x = 0 means no alignment pattern was found.
@@ -56,7 +62,13 @@ public:
     void find(const uint8_t* image, int width, int height);
 
     static bool foundPatternCross(const int counts[5]);
-    float crossCheckVertical(int row, int column, int maxCount, int total) const;
+    // The same cross with every dark run thickened and every light run thinned alike (ink
+    // spread, blur, a small module binarised).
+    static bool foundSpreadPatternCross(const int counts[5]);
+    // Either of the two.
+    static bool isFinderCross(const int counts[5]);
+    // On success, *module (when given) is the module size measured along the column.
+    float crossCheckVertical(int row, int column, int maxCount, int total, float* module = nullptr) const;
     float crossCheckHorizontal(int column, int row, int maxCount, int total) const;
     bool handlePossibleCenter(const int counts[5], int row, int endColumn);
 
@@ -65,6 +77,8 @@ public:
 
 private:
     bool dark(int x, int y) const { return image_[static_cast<size_t>(y) * width_ + x] != 0; }
+    // One row through the state machine; a hit sets the row skip for the rows after it.
+    void scanRow(int y, int& skip);
 
     const uint8_t* image_ = nullptr;
     int width_ = 0;

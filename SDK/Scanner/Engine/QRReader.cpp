@@ -51,13 +51,13 @@ bool QRReader::simplecheck(FinderPatternFinder& finder) {
     std::vector<FinderPattern>& candidates = finder.candidates();
     std::vector<FinderPattern> kept;
     for (size_t i = 0; i < candidates.size(); ++i) {
-        if (candidates[i].count < 2) continue;
+        if (candidates[i].count < 2 || candidates[i].moduleSize < kSmallestModule) continue;
         const float mi = candidates[i].moduleSize;
         int similar = 0;
         for (size_t j = 0; j < candidates.size(); ++j) {
             if (j == i) continue;
             const float mj = candidates[j].moduleSize;
-            if (3.0f * mi > 2.0f * mj && 2.0f * mi < 3.0f * mj) ++similar;
+            if (2.0f * mi > mj && mi < 2.0f * mj) ++similar;
         }
         if (similar >= 2) kept.push_back(candidates[i]);
     }
@@ -75,9 +75,18 @@ void QRReader::SelectNodeList(const FinderPatternFinder& finder, std::vector<tag
     nodes.clear();
     const auto& candidates = finder.candidates();
     const int n = std::min<int>(10, static_cast<int>(candidates.size()));
+    // Sides in modules (each over the mean module size of its two ends): the symbol is square in
+    // modules, and a pattern nearer the camera is larger, so a code seen at a slant still makes a
+    // right isosceles triangle this way.
     float distance[10][10] = {};
-    for (int a = 0; a < n; ++a)
-        for (int b = a + 1; b < n; ++b) distance[a][b] = distance[b][a] = Detector::distance1(candidates[a], candidates[b]);
+    for (int a = 0; a < n; ++a) {
+        for (int b = a + 1; b < n; ++b) {
+            const float dx = candidates[b].x - candidates[a].x, dy = candidates[b].y - candidates[a].y;
+            const float module = (candidates[a].moduleSizeAlong(dx, dy) + candidates[b].moduleSizeAlong(dx, dy)) / 2.0f;
+            const float pixels = Detector::distance1(candidates[a], candidates[b]);
+            distance[a][b] = distance[b][a] = module > 0 ? pixels / module : pixels;
+        }
+    }
     for (int i = 0; i < n; ++i) {
         for (int j = i + 1; j < n; ++j) {
             for (int k = j + 1; k < n; ++k) {
@@ -92,7 +101,7 @@ void QRReader::SelectNodeList(const FinderPatternFinder& finder, std::vector<tag
         }
     }
     std::stable_sort(nodes.begin(), nodes.end(), fpcomp);
-    if (nodes.size() > 4) nodes.resize(4);
+    if (nodes.size() > kTriples) nodes.resize(kTriples);
 }
 
 std::optional<DecodedQR> QRReader::read(const uint8_t* gray, int width, int height) {
@@ -114,8 +123,19 @@ std::optional<DecodedQR> QRReader::read(const uint8_t* gray, int width, int heig
         geometry.grid = grid_.data();
         AlignmentPattern alignment;
         if (detector_.GetGoodPatterns(patterns, alignment, geometry, static_cast<int>(g)) < 1) continue;
-        const int dimension = geometry.dimension;
+        int dimension = geometry.dimension;
         auto text = decodeModuleGrid(grid_.data(), dimension, false);
+        // The two best triples' grids, sampled again with the fourth corner where the modules are
+        // sharpest (a code seen at a slant), then for the other dimensions their measures allow.
+        if (!text && g < 2) {
+            if (detector_.refineGrid(grid_.data())) text = decodeModuleGrid(grid_.data(), dimension, false);
+            const std::vector<int> others = detector_.alternativeDimensions();
+            for (size_t k = 0; !text && k < others.size() && k < 2; ++k) {
+                if (!detector_.refineGrid(grid_.data(), others[k])) continue;
+                text = decodeModuleGrid(grid_.data(), others[k], false);
+                if (text) dimension = others[k];
+            }
+        }
         if (!text && readCounter % 3 == 0 && g == 0 && dimension < 38) {
             text = decodeModuleGrid(grid_.data(), dimension, true);
         }

@@ -53,10 +53,17 @@ public:
     void GetBinary1(const uint8_t* gray, int width, int height, uint8_t* flags, uint8_t* means, uint8_t* out);
     void GetBinary2(const uint8_t* gray, int width, int height, uint8_t* out);
 
-    // Keeps candidates seen at least twice with two others of a similar module size, sorted by
+    // Triples tried per frame, best first.
+    static constexpr size_t kTriples = 6;
+    // Finder candidates with smaller modules (pixels) are dropped: modules that small do not
+    // survive binarisation, and sensor noise on a dim background makes many such patterns.
+    static constexpr float kSmallestModule = 2.0f;
+
+    // Keeps candidates seen at least twice with two others of a similar module size (within a
+    // factor of 2: at a slant the near pattern is much larger than the far ones), sorted by
     // sightings; false when fewer than three remain.
     static bool simplecheck(FinderPatternFinder& finder);
-    // Up to four triples of the first ten candidates, best first.
+    // Up to kTriples triples of the first ten candidates, best first.
     static void SelectNodeList(const FinderPatternFinder& finder, std::vector<tagFPNode>& nodes);
 
     const std::vector<uint8_t>& binaryImage() const { return binary_; }

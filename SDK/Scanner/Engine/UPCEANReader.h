@@ -23,7 +23,8 @@ public:
     // The one-dimensional bits of the mask.
     void setScanmode(int mask) { scanMode_ = mask & kMaskOneD; }
     // Reads the region x0..x1, y0..y1 of a W × H gray image: rows when the bars stand upright,
-    // columns when they lie flat (vertical), then the centre strip when that failed.
+    // columns when they lie flat (vertical), then the centre strip when that failed. A text is
+    // taken only when two lines of the call read it.
     TBarResult read(const uint8_t* gray, int x0, int y0, int x1, int y1, bool vertical);
     // Tries the requested symbologies on one line of W cells; end − x on success (the result
     // holds type, subType, x, w and the text), 0 on failure.
@@ -62,6 +63,9 @@ private:
     bool read2(const uint8_t* gray, int x0, int y0, int x1, int y1);
     bool read2_1(const uint8_t* gray);
     int decodeLine(int rowNumber, int& start, int& width);
+    // True when the text just decoded was read on an earlier line of this call too; else it
+    // is held for the next line.
+    bool secondReading();
 
     int W_;
     int H_;
@@ -70,6 +74,7 @@ private:
     int spanEnd_ = 0;
     const uint8_t* line_ = nullptr;
     std::string decoded_;
+    std::string heldText_;
     TBarResult result_;
     std::vector<uint8_t> scratch_;
     std::vector<uint8_t> lineBuffer_;

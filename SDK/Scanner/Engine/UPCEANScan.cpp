@@ -17,6 +17,7 @@ inline int gray(const uint8_t* image, int width, int height, int y, int x) {
 
 TBarResult UPCEANReader::read(const uint8_t* gray, int x0, int y0, int x1, int y1, bool vertical) {
     result_ = TBarResult{};
+    heldText_.clear();
     bool found;
     if (vertical) {
         found = read2(gray, x0, y0, x1, y1);
@@ -35,6 +36,15 @@ TBarResult UPCEANReader::read(const uint8_t* gray, int x0, int y0, int x1, int y
     }
     UPCEANReader::setCallCount(UPCEANReader::callCount() + 1);
     return result_;
+}
+
+bool UPCEANReader::secondReading() {
+    // A blurred or noisy line can pass a check digit with wrong digits; two lines of one frame
+    // seldom agree on the same wrong ones. A line's text is taken when another line read it.
+    const std::string text = result_.textString();
+    if (text == heldText_) return true;
+    heldText_ = text;
+    return false;
 }
 
 int UPCEANReader::decodeLine(int rowNumber, int& start, int& width) {
@@ -69,7 +79,8 @@ bool UPCEANReader::read1(const uint8_t* image, int x0, int y0, int x1, int y1) {
         int width = 0;
         if (decodeLine(y, start, width)) {
             result_.x = x0 + start;
-            return true;
+            if (secondReading()) return true;
+            continue;
         }
         // The reversed row starts at the line's first cell, as the forward one does: further in,
         // the far end of a row as wide as the line would fall off it, and the span reported
@@ -78,7 +89,7 @@ bool UPCEANReader::read1(const uint8_t* image, int x0, int y0, int x1, int y1) {
         for (int k = 0; k <= x1 - x0; ++k) lineBuffer_[k] = row[x1 - k];
         if (decodeLine(y, start, width)) {
             result_.x = x1 - start - width;
-            return true;
+            if (secondReading()) return true;
         }
     }
     return false;
@@ -100,6 +111,7 @@ bool UPCEANReader::read2(const uint8_t* image, int x0, int y0, int x1, int y1) {
         int end;
     };
     std::vector<Bar> bars;
+    std::vector<int> widths;
     // Indexes are rows; smooth_ etc. hold H + 4 entries, so ys - 1 and ye + 2 stay inside.
     auto s = [&](int y) -> int16_t& { return smooth_[y + 1]; };
     auto d1 = [&](int y) -> int { return (y >= ys && y <= ye) ? diff1_[y + 1] : 0; };
@@ -145,8 +157,15 @@ bool UPCEANReader::read2(const uint8_t* image, int x0, int y0, int x1, int y1) {
         if (bars.size() >= 10) {
             size_t first = 0;
             size_t last = bars.size();
-            if (bars.front().end - bars.front().start > length / 67) ++first;
-            if (bars.back().end - bars.back().start > length / 67) --last;
+            // An end bar much wider than the column's bars is no bar of a code (a label's edge,
+            // a shadow) and is dropped. The widest bar of any symbology is 4 modules, some three
+            // times the median: a start or stop pattern's wide first or last bar stays.
+            widths.clear();
+            for (const Bar& bar : bars) widths.push_back(bar.end - bar.start);
+            std::nth_element(widths.begin(), widths.begin() + static_cast<long>(widths.size() / 2), widths.end());
+            const int tooWide = std::max(length / 67, 3 * widths[widths.size() / 2]);
+            if (bars.front().end - bars.front().start > tooWide) ++first;
+            if (bars.back().end - bars.back().start > tooWide) --last;
             for (size_t b = first; b < last; ++b) {
                 for (int y = bars[b].start; y < bars[b].end; ++y) scratch_[static_cast<size_t>(y) * W_ + x] = 255;
             }
@@ -160,13 +179,14 @@ bool UPCEANReader::read2(const uint8_t* image, int x0, int y0, int x1, int y1) {
         if (decodeLine(x, start, width)) {
             result_.y = ys + start;
             result_.h = width;
-            return true;
+            if (secondReading()) return true;
+            continue;
         }
         std::reverse(lineBuffer_.begin(), lineBuffer_.begin() + length);
         if (decodeLine(x, start, width)) {
             result_.y = ye - start - width;
             result_.h = width;
-            return true;
+            if (secondReading()) return true;
         }
     }
     return false;
@@ -198,30 +218,35 @@ bool UPCEANReader::read2_1(const uint8_t* image) {
         for (int y = 5; y < last; ++y) scratch_[static_cast<size_t>(y) * W_ + x] = values_[y] < mean ? 255 : 0;
     }
     const int length = last - 5 + 1;
+    // On an inverting call the strip reads light-on-dark codes as well as, not instead of, the
+    // usual ones: a scanner that went blind to printed codes every third frame would miss them.
     for (int x = firstColumn; x <= lastColumn; ++x) {
-        std::fill(lineBuffer_.begin(), lineBuffer_.end(), 0);
-        for (int y = 5; y <= last; ++y) {
-            uint8_t v = scratch_[static_cast<size_t>(y) * W_ + x];
-            lineBuffer_[y - 5] = invert ? static_cast<uint8_t>(~v) : v;
-        }
-        int start = 0;
-        int width = 0;
-        bool found = false;
-        if (decodeLine(x, start, width)) {
-            result_.y = 5 + start;
-            found = true;
-        } else {
-            std::reverse(lineBuffer_.begin(), lineBuffer_.begin() + length);
-            if (decodeLine(x, start, width)) {
-                result_.y = last - start - width;
-                found = true;
+        for (int pass = 0; pass < (invert ? 2 : 1); ++pass) {
+            std::fill(lineBuffer_.begin(), lineBuffer_.end(), 0);
+            for (int y = 5; y <= last; ++y) {
+                uint8_t v = scratch_[static_cast<size_t>(y) * W_ + x];
+                lineBuffer_[y - 5] = pass == 1 ? static_cast<uint8_t>(~v) : v;
             }
-        }
-        if (found) {
-            result_.h = width;
-            result_.x = W_ / 2 - 30;
-            result_.w = 60;
-            return true;
+            int start = 0;
+            int width = 0;
+            bool found = false;
+            if (decodeLine(x, start, width)) {
+                result_.y = 5 + start;
+                found = true;
+            } else {
+                std::reverse(lineBuffer_.begin(), lineBuffer_.begin() + length);
+                if (decodeLine(x, start, width)) {
+                    result_.y = last - start - width;
+                    found = true;
+                }
+            }
+            if (found) {
+                result_.h = width;
+                result_.x = W_ / 2 - 30;
+                result_.w = 60;
+                if (secondReading()) return true;
+                break;
+            }
         }
     }
     return false;

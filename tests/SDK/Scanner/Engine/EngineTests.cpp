@@ -344,3 +344,84 @@ TEST_F(Engine, BlurredDimUpsideDownUpcEIsRead) {
         }
     }
 }
+
+// Strong blur closes the narrow spaces and bars of an EAN-13 unevenly: a single line can then
+// pass the check digit with other digits (one in ten of such misreads does). A line's text is
+// taken only when another line of the frame reads the same, so through blur and sensor noise
+// every frame gives the right code or none, and the mildly blurred codes are still read. EAN-13
+// alone and the 978 prefix are reported at once, with no second frame to catch a misread.
+TEST_F(Engine, BlurredEan13GivesTheRightCodeOrNone) {
+    for (const std::string text : {"9787111212010", "6901234567892", "4006381333931"}) {
+        for (double angle : {0.0, 90.0, 180.0}) {
+            const auto sharp = barcodePage(BarcodeFormat::EAN13, text, angle, 3.0 * 95, 110);
+            for (int blur : {1, 2, 3}) {
+                SCOPED_TRACE(testing::Message() << text << " turned " << angle << " blur " << blur);
+                resetEngineForTesting();
+                auto clean = sharp;
+                codepics::boxBlur(clean, blur);
+                int read = 0;
+                for (unsigned frameNumber = 0; frameNumber < 3; ++frameNumber) {
+                    auto page = clean;
+                    codepics::addNoise(page, 4, frameNumber * 7 + blur);
+                    auto frame = frameOf(page);
+                    Read r = decode(frame, kMaskEAN13);
+                    if (r.count == 0) continue;
+                    EXPECT_EQ(text, r.record.textString());
+                    ++read;
+                }
+                if (blur == 1) EXPECT_GT(read, 0);
+            }
+        }
+    }
+}
+
+// Every third call the centre strip also reads light-on-dark codes; the printed, dark-on-light
+// ones are read on that call too. The region handed in holds no code, so only the strip reads.
+TEST_F(Engine, CentreStripReadsPrintedCodesOnItsInvertingCallsToo) {
+    const std::string text = "6901234567892";
+    const auto printed = codepics::page(360, 360, codepics::modules(BarcodeFormat::EAN13, text), {180, 180, 285, 120, 90});
+    auto negative = printed;
+    for (auto& p : negative.pixels) p = static_cast<uint8_t>(255 - p);
+    struct Case {
+        const codepics::Gray* page;
+        int callCount;  // a multiple of 3 inverts
+        bool read;
+    };
+    const Case cases[] = {{&printed, 1, true}, {&printed, 3, true}, {&negative, 3, true}, {&negative, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.page == &printed ? "printed" : "negative") << " call " << c.callCount);
+        UPCEANReader reader(360, 360);
+        reader.setScanmode(kMaskEAN13);
+        UPCEANReader::setCallCount(c.callCount);
+        TBarResult r = reader.read(c.page->pixels.data(), 10, 10, 40, 40, false);
+        EXPECT_EQ(c.read ? 0 : -1, r.type);
+        if (c.read) {
+            EXPECT_EQ(text, r.textString());
+            EXPECT_EQ(kMethodCentreStrip, r.method);
+        }
+    }
+}
+
+// A code lying upside down is read along its columns, reversed. Code 128's start pattern opens
+// with a bar two modules wide, which then ends the column: it is part of the code, not an edge
+// to drop.
+TEST_F(Engine, UpsideDownLyingCode128IsReadAlongItsColumns) {
+    const std::string text = "12345678901234";
+    const double width = 3.0 * codepics::barModules(BarcodeFormat::Code128, text).size();
+    for (double angle : {90.0, 270.0}) {
+        SCOPED_TRACE(angle);
+        resetEngineForTesting();
+        auto frame = frameOf(barcodePage(BarcodeFormat::Code128, text, angle, width, 130));
+        std::string read;
+        int method = 0;
+        for (int frameNumber = 0; frameNumber < 2; ++frameNumber) {
+            Read r = decode(frame, 0x7f);
+            if (r.count == 0) continue;
+            read = r.record.textString();
+            method = r.record.method;
+        }
+        EXPECT_EQ(text, read);
+        EXPECT_EQ(kMethodColumns, method);
+    }
+}
+

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -77,12 +78,55 @@ TEST_F(QRLocator, OuterRingMayMergeWithDarkOnOneSideOnly) {
     EXPECT_TRUE(merged.candidates().empty());
 }
 
+TEST_F(QRLocator, FinderCrossAllowsSpreadInkButNotOtherRatios) {
+    // Runs dark, light, core, light, dark in pixels.
+    struct Case {
+        std::array<int, 5> counts;
+        bool cross;
+    };
+    const Case cases[] = {
+        {{3, 3, 9, 3, 3}, true},     // clean 1:1:3:1:1
+        {{4, 2, 9, 2, 4}, true},     // a third module of spread on every edge (a 3 px module binarised)
+        {{5, 1, 11, 1, 5}, true},    // heavy spread: the light rings down to 1 px
+        {{4, 2, 9, 2, 12}, true},    // spread, and the outer ring merged with dark on one side
+        {{12, 2, 9, 2, 12}, false},  // merged on both sides
+        {{3, 3, 3, 3, 3}, false},    // 1:1:1:1:1, an alignment pattern
+        {{2, 5, 5, 5, 2}, false},    // dark thinned as far as the light spread: not a finder pattern
+        {{4, 1, 9, 4, 4}, false},    // the core off the middle
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.counts[0] << "," << c.counts[1] << "," << c.counts[2] << ","
+                                        << c.counts[3] << "," << c.counts[4]);
+        EXPECT_EQ(c.cross, FinderPatternFinder::isFinderCross(c.counts.data()));
+    }
+}
+
+// A small finder pattern turned 45 degrees crosses few sampled rows in proportion; the rows next
+// to a single sighting are scanned again, so it still counts as seen twice.
+TEST_F(QRLocator, TurnedSmallFinderPatternsAreSeenTwice) {
+    // A version-1 code at 3 pixels a module in the scanner's 360 by 360 region (rows every 4).
+    auto page = qrPage("darev:q/abcd", {180, 180, 63, 0, 45}, 360, 360);
+    QRReader reader(360, 360);
+    std::vector<uint8_t> binary(360 * 360);
+    reader.GetBinary2(page.pixels.data(), 360, 360, binary.data());
+    FinderPatternFinder finder;
+    finder.find(binary.data(), 360, 360);
+    ASSERT_GE(finder.candidates().size(), 3u);
+    int seenTwice = 0;
+    for (const auto& c : finder.candidates()) seenTwice += c.count >= 2;
+    EXPECT_GE(seenTwice, 3);
+}
+
 TEST_F(QRLocator, CandidateFilterNeedsRepeatedSightingsAndPeers) {
     FinderPatternFinder finder;
     auto& c = finder.candidates();
     c = {FinderPattern(10, 10, 4, 3), FinderPattern(100, 10, 4.2f, 5), FinderPattern(10, 100, 4.1f, 1)};
     EXPECT_FALSE(QRReader::simplecheck(finder));  // the third was seen once
     EXPECT_EQ(2u, finder.candidates().size());
+
+    // Modules under 2 pixels: the speckle of sensor noise on a dim background, not a code.
+    c = {FinderPattern(10, 10, 1.5f, 5), FinderPattern(100, 10, 1.6f, 5), FinderPattern(10, 100, 1.7f, 5)};
+    EXPECT_FALSE(QRReader::simplecheck(finder));
 
     c = {FinderPattern(10, 10, 4, 3), FinderPattern(100, 10, 4.2f, 5), FinderPattern(10, 100, 4.1f, 2),
          FinderPattern(50, 50, 9, 9)};
@@ -132,7 +176,7 @@ TEST_F(QRLocator, GeometryChecksComeBeforeAnyPixelWalk) {
         int g, expected;
     };
     const Case cases[] = {
-        {90, 140, 140, 4, 4.5f, 5.2f, 0, -4}, {90, 140, 140, 4, 4, 5.4f, 0, -4}, {90, 140, 140, 4, 4, 6.5f, 0, -1},
+        {90, 140, 140, 4, 4.5f, 5.2f, 0, -4}, {90, 140, 140, 4, 4, 5.4f, 0, -4}, {90, 140, 140, 4, 4, 8.5f, 0, -1}, {90, 140, 140, 4, 6, 7.9f, 0, -4},
         {100, 140, 140, 4, 4, 4, 1, -4},
         {120, 140, 140, 4, 4, 4, 0, -4},      {120, 140, 140, 4, 4, 4, 1, -3},   {90, 100, 180, 4, 4, 4, 0, -4},
         {90, 100, 180, 4, 4, 4, 1, -2},       {90, 100, 210, 4, 4, 4, 0, -2},
