@@ -377,9 +377,9 @@ inline guint16 rawChannel(double c) {
     return static_cast<guint16>(std::lround(std::clamp(c, 0.0, 1.0) * 65535));
 }
 
-// Lays the text out with pango at its font and width, centred in its height as a label
-// centres it, and draws it.
-inline void drawRawText(cairo_t* cr, const RawScene::Text& t, const ui::Rect& box) {
+// The text laid out with pango at its font and width, as its label lays it out (the caller
+// owns the layout).
+inline PangoLayout* makeRawTextLayout(const RawScene::Text& t) {
     PangoLayout* layout = pango_layout_new(rawPangoContext());
     pango_layout_set_auto_dir(layout, FALSE);
     PangoFontDescription* d = rawFontDescription(t.runs.empty() ? ui::Font::systemFont(17) : t.runs.front().font);
@@ -420,13 +420,57 @@ inline void drawRawText(cairo_t* cr, const RawScene::Text& t, const ui::Rect& bo
     pango_layout_set_alignment(layout, t.alignment == ui::TextAlignment::Center  ? PANGO_ALIGN_CENTER
                                        : t.alignment == ui::TextAlignment::Right ? PANGO_ALIGN_RIGHT
                                                                                  : PANGO_ALIGN_LEFT);
+    return layout;
+}
+
+// Draws a laid-out text centred in its height as a label centres it.
+inline void showRawTextLayout(cairo_t* cr, PangoLayout* layout, const RawScene::Text& t, const ui::Rect& box) {
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     const double height = std::min(std::ceil(static_cast<double>(logical.height) / PANGO_SCALE), box.height());
     cairo_set_source_rgba(cr, t.colour.red, t.colour.green, t.colour.blue, t.colour.alpha);
     cairo_move_to(cr, box.x(), box.y() + std::floor((box.height() - height) / 2));
     pango_cairo_show_layout(cr, layout);
+}
+
+// Lays the text out and draws it.
+inline void drawRawText(cairo_t* cr, const RawScene::Text& t, const ui::Rect& box) {
+    PangoLayout* layout = makeRawTextLayout(t);
+    showRawTextLayout(cr, layout, t, box);
     g_object_unref(layout);
+}
+
+// Draws one op of a scene under `matrix` (its own, or moved): fills, borders, clips and groups
+// here, a text or a picture through `item`.
+inline void drawRawOp(cairo_t* cr, const RawScene::Op& o, const cairo_matrix_t& matrix,
+                      const std::function<void(const RawScene::Op&)>& item) {
+    cairo_set_matrix(cr, &matrix);
+    switch (o.kind) {
+    case RawScene::Kind::Save: cairo_save(cr); break;
+    case RawScene::Kind::Restore: cairo_restore(cr); break;
+    case RawScene::Kind::Clip:
+        rawRoundedRect(cr, o.rect, o.radius);
+        cairo_clip(cr);
+        break;
+    case RawScene::Kind::Fill:
+        rawRoundedRect(cr, o.rect, o.radius);
+        cairo_set_source_rgba(cr, o.colour.red, o.colour.green, o.colour.blue, o.colour.alpha);
+        cairo_fill(cr);
+        break;
+    case RawScene::Kind::Stroke:
+        rawRoundedRect(cr, o.rect, o.radius);
+        cairo_set_source_rgba(cr, o.colour.red, o.colour.green, o.colour.blue, o.colour.alpha);
+        cairo_set_line_width(cr, o.lineWidth);
+        cairo_stroke(cr);
+        break;
+    case RawScene::Kind::Group: cairo_push_group(cr); break;
+    case RawScene::Kind::Ungroup:
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, o.alpha);
+        break;
+    case RawScene::Kind::Text:
+    case RawScene::Kind::Picture: item(o); break;
+    }
 }
 
 // Draws the scene onto a new surface of `width` × `height` pixels: each text laid out and
@@ -436,43 +480,19 @@ inline cairo_surface_t* drawRawScene(const RawScene& scene, const std::vector<st
     std::vector<cairo_surface_t*> decoded(scene.pictures.size(), nullptr);
     cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(screen);
-    for (const auto& o : scene.ops) {
-        cairo_set_matrix(cr, &o.matrix);
-        switch (o.kind) {
-        case RawScene::Kind::Save: cairo_save(cr); break;
-        case RawScene::Kind::Restore: cairo_restore(cr); break;
-        case RawScene::Kind::Clip:
-            rawRoundedRect(cr, o.rect, o.radius);
-            cairo_clip(cr);
-            break;
-        case RawScene::Kind::Fill:
-            rawRoundedRect(cr, o.rect, o.radius);
-            cairo_set_source_rgba(cr, o.colour.red, o.colour.green, o.colour.blue, o.colour.alpha);
-            cairo_fill(cr);
-            break;
-        case RawScene::Kind::Stroke:
-            rawRoundedRect(cr, o.rect, o.radius);
-            cairo_set_source_rgba(cr, o.colour.red, o.colour.green, o.colour.blue, o.colour.alpha);
-            cairo_set_line_width(cr, o.lineWidth);
-            cairo_stroke(cr);
-            break;
-        case RawScene::Kind::Group: cairo_push_group(cr); break;
-        case RawScene::Kind::Ungroup:
-            cairo_pop_group_to_source(cr);
-            cairo_paint_with_alpha(cr, o.alpha);
-            break;
-        case RawScene::Kind::Text: drawRawText(cr, scene.texts[o.index], o.rect); break;
-        case RawScene::Kind::Picture: {
-            const auto& p = scene.pictures[o.index];
+    for (const auto& o : scene.ops)
+        drawRawOp(cr, o, o.matrix, [&](const RawScene::Op& item) {
+            if (item.kind == RawScene::Kind::Text) {
+                drawRawText(cr, scene.texts[item.index], item.rect);
+                return;
+            }
+            const auto& p = scene.pictures[item.index];
             const std::string& bytes = p.fetched >= 0 && size_t(p.fetched) < fetched.size() ? fetched[p.fetched] : p.bytes;
-            if (!decoded[o.index])
-                decoded[o.index] = decodeToSurface(bytes);
-            if (decoded[o.index])
-                paintSurface(cr, decoded[o.index], o.rect.x(), o.rect.y(), o.rect.width(), o.rect.height());
-            break;
-        }
-        }
-    }
+            if (!decoded[item.index])
+                decoded[item.index] = decodeToSurface(bytes);
+            if (decoded[item.index])
+                paintSurface(cr, decoded[item.index], item.rect.x(), item.rect.y(), item.rect.width(), item.rect.height());
+        });
     for (cairo_surface_t* picture : decoded)
         if (picture)
             cairo_surface_destroy(picture);

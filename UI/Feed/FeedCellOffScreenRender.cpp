@@ -1,7 +1,9 @@
 #include "UI/Feed/FeedCellOffScreenRender.h"
 
 #include <cstdio>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "Assist/ZDImage.h"
 #include "Assist/ZDURLCache.h"
@@ -41,11 +43,19 @@ std::shared_ptr<ui::Image> drawFramedSquare(const std::shared_ptr<ui::Image>& pi
     return context->makeImage();
 }
 
-// Hands the images to the target in the main loop's next turn; the render thread goes on.
-void deliverOnMain(const std::shared_ptr<FeedRenderTarget>& target, FeedImages images) {
-    if (!target)
-        return;
-    base::RunLoop::main().post([target, images = std::move(images)] { target->imageContentsReady(images); });
+// The composed images of a background render under their memory-cache keys.
+using StoredImages = std::vector<std::pair<std::string, std::shared_ptr<ui::Image>>>;
+
+// Stores the images and hands them to the target in one turn of the main loop, so a composed
+// image is found in memory only once its cell has it: a frame drawn between the two never
+// shows the cell without a picture that has landed. The render thread goes on.
+void storeAndDeliverOnMain(StoredImages stored, const std::shared_ptr<FeedRenderTarget>& target, FeedImages images) {
+    base::RunLoop::main().post([stored = std::move(stored), target, images = std::move(images)] {
+        for (const auto& [key, image] : stored)
+            ZDURLCache::sharedCache()->addUrl(key, image);
+        if (target)
+            target->imageContentsReady(images);
+    });
 }
 
 }  // namespace
@@ -71,26 +81,28 @@ void LargePictureStyleRender::renderToCacheWithFeedID(int64_t feedId, const Feed
 void ImageWithTextStyleRender::renderToCacheWithFeedID(int64_t feedId, const FeedImages& images, const PersonalFeed&,
                                                        const std::shared_ptr<FeedRenderTarget>& target) {
     FeedImages composed;
+    StoredImages stored;
     if (!images.empty() && images.front()) {
         if (auto square = drawFramedSquare(prepareForSquare(images.front()), kImageWithTextSquare)) {
-            ZDURLCache::sharedCache()->addUrl(feedKey(feedId), square);
+            stored.emplace_back(feedKey(feedId), square);
             composed.push_back(square);
         }
     }
-    deliverOnMain(target, std::move(composed));
+    storeAndDeliverOnMain(std::move(stored), target, std::move(composed));
 }
 
 void ImagesWithTextStyleRender::renderToCacheWithFeedID(int64_t feedId, const FeedImages& images, const PersonalFeed&,
                                                         const std::shared_ptr<FeedRenderTarget>& target) {
     FeedImages composed;
+    StoredImages stored;
     for (size_t i = 0; i < images.size(); ++i) {
         auto square = drawFramedSquare(prepareForSquare(images[i]), kImagesWithTextSquare);
         if (!square)
             continue;
-        ZDURLCache::sharedCache()->addUrl(feedKey(feedId, static_cast<int>(i)), square);
+        stored.emplace_back(feedKey(feedId, static_cast<int>(i)), square);
         composed.push_back(square);
     }
-    deliverOnMain(target, std::move(composed));
+    storeAndDeliverOnMain(std::move(stored), target, std::move(composed));
 }
 
 void ScrollableImagesStyleRender::renderToCacheWithFeedID(int64_t feedId, const FeedImages& images,
@@ -115,8 +127,7 @@ void ScrollableImagesStyleRender::renderToCacheWithFeedID(int64_t feedId, const 
     auto strip = context->makeImage();
     if (!strip)
         return;
-    ZDURLCache::sharedCache()->addUrl(feedKey(feedId), strip);
-    deliverOnMain(target, {strip});
+    storeAndDeliverOnMain({{feedKey(feedId), strip}}, target, {strip});
 }
 
 FeedCellOffScreenRenderFactory& FeedCellOffScreenRenderFactory::defaultFactory() {

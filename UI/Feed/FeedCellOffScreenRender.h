@@ -7,9 +7,10 @@
 // Contract: the factory, its renders, the queue (two renders at once) and the frame image are
 // made on the first defaultFactory() call from any thread and live for the process. A
 // background render works on its own copy of the picture list and holds the entry it was
-// asked for (entries are not changed once loaded), so nothing it reads changes under it; its results are stored before they are delivered, and delivered only on
-// the main thread, in the order the render made them. The target is kept alive until the
-// render has delivered.
+// asked for (entries are not changed once loaded), so nothing it reads changes under it. Its
+// results are stored and delivered together in one main-loop turn (stored first), in the
+// order the render made them: a composed image is in memory only once its cell has been
+// handed it. The target is kept alive until the render has delivered.
 #pragma once
 
 #include <cstdint>

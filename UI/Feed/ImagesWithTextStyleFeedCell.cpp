@@ -121,6 +121,12 @@ void ImagesWithTextStyleFeedCell::imageContentsReady(const FeedImages& images) {
     if (count >= leftImageCount_ && leftImageCount_ > 0) {
         itemView_->setImage(images[count - leftImageCount_]);
         FeedCellUtility::addFadeAnimation(*itemView_);
+        // With two left, the picture under the top one shows too (updateImages takes it from
+        // memory): it has landed with the others and is drawn with them.
+        if (leftImageCount_ == 2) {
+            fakeItemsView_->setImage(images[count - 1]);
+            FeedCellUtility::addFadeAnimation(*fakeItemsView_);
+        }
     }
 }
 

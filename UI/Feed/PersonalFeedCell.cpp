@@ -154,7 +154,9 @@ void PersonalFeedCell::initWithStyle(ui::TableViewCellStyle style, const std::st
     imgDownloader_->delegate = sharedFromThis();
     imgDownloader_->useMemoryCache = true;
     imgDownloader_->downloadCache = ZDURLCache::permanenceCache();
-    imgDownloader_->convertDataToImage = false;  // handed over undecoded
+    // Decoded on the downloader's queue: a picture is never decoded on the main thread, where
+    // a row of nine would hold a frame up (the render then draws it as any picture).
+    imgDownloader_->convertDataToImage = true;
     imgDownloader_->itemFinishedSelector = [weak](const ZDCacheObject& object, const std::any& info) {
         if (auto self = weak.lock())
             self->loadImageFinished(object, info);

@@ -253,6 +253,51 @@ TEST_F(FeedCellTest, ADownloadedPictureIsComposedOffTheMainThreadAndAReusedCellI
     EXPECT_FALSE(ZDURLCache::sharedCache()->imageWithUrl("feed71", true, false));
 }
 
+// A frame is drawn after each turn of the main loop: a composed picture that has landed (is in
+// memory) when a turn ends is shown by its cell in that same turn, for every style that
+// composes off the main thread, the picture under a deck's top one included.
+TEST_F(FeedCellTest, AComposedPictureLandsInTheTurnThatShowsIt) {
+    auto queue = FeedCellOffScreenRenderFactory::defaultFactory().sharedOffScreenRenderQueue();
+    auto text = std::static_pointer_cast<ImageWithTextStyleFeedCell>(PersonalFeedCell::createForStyle(2));
+    auto deck = std::static_pointer_cast<ImagesWithTextStyleFeedCell>(PersonalFeedCell::createForStyle(4));
+    auto strip = std::static_pointer_cast<ScrollableImagesStyleFeedCell>(PersonalFeedCell::createForStyle(5));
+    struct Shown {
+        std::shared_ptr<ui::ImageView> view;
+        std::string key;
+    };
+    const std::vector<Shown> shown = {{text->itemView(), "feed90"},
+                                      {deck->itemView(), "feed91-0"},
+                                      {deck->fakeItemsView(), "feed91-1"},
+                                      {strip->contentImageView(), "feed92"}};
+    auto landedButNotShown = [&] {
+        std::vector<std::string> keys;
+        for (const auto& [view, key] : shown)
+            if (ZDURLCache::sharedCache()->imageWithUrl(key, false, false) && !view->image())
+                keys.push_back(key);
+        return keys;
+    };
+
+    // The renders wait until every picture has come, then all finish before the next turn.
+    queue->setSuspended(true);
+    text->configCell(feedOf(2, 90, {servePicture(2, "/img/t.jpg", 240, 240)}), 171, std::nullopt);
+    deck->configCell(feedOf(4, 91, {servePicture(4, "/img/d0.jpg", 240, 240), servePicture(4, "/img/d1.jpg", 240, 240)}),
+                     173, FeedAdditionParam(2));
+    strip->configCell(feedOf(5, 92, {servePicture(5, "/img/s0.jpg", 200, 200), servePicture(5, "/img/s1.jpg", 200, 200)}),
+                      191, std::nullopt);
+    ASSERT_TRUE(env.runUntil([&] { return queue->operationCount() == 3; }));
+    EXPECT_TRUE(landedButNotShown().empty());
+    queue->setSuspended(false);
+    queue->waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(landedButNotShown(), std::vector<std::string>{});
+
+    env.runUntilIdle();
+    for (const auto& [view, key] : shown) {
+        auto composed = ZDURLCache::sharedCache()->imageWithUrl(key, false, false);
+        ASSERT_TRUE(composed) << key;
+        EXPECT_EQ(view->image(), composed) << key;
+    }
+}
+
 class ImageDeckTest : public FeedCellTest {
 protected:
     void SetUp() override {
