@@ -51,6 +51,7 @@ struct PageServer::Impl {
     bool stopping = false;
     uint64_t frameNumber = 0;
     std::shared_ptr<const std::string> frame;  // PNG bytes of the newest frame
+    uint64_t frameInputs = 0;                    // input events applied when it was drawn
     std::deque<LogEntry> log;
     uint64_t logNumber = 0;
     std::string accounts = "{}";
@@ -128,9 +129,11 @@ void PageServer::Impl::serveFrame(const httplib::Request& request, httplib::Resp
     }
     auto png = frame;
     const uint64_t number = frameNumber;
+    const uint64_t inputs = frameInputs;
     guard.unlock();
     response.set_header("Cache-Control", "no-store");
     response.set_header("X-Frame", std::to_string(number));
+    response.set_header("X-Input", std::to_string(inputs));
     response.set_content(*png, "image/png");
 }
 
@@ -220,10 +223,11 @@ void PageServer::stop() {
 
 int PageServer::port() const { return impl_->port; }
 
-void PageServer::publishFrame(base::Data png) {
+void PageServer::publishFrame(base::Data png, uint64_t inputsApplied) {
     {
         std::lock_guard guard(impl_->lock);
         impl_->frame = std::make_shared<const std::string>(png.begin(), png.end());
+        impl_->frameInputs = inputsApplied;
         ++impl_->frameNumber;
     }
     impl_->changed.notify_all();
