@@ -299,6 +299,12 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
     // run-loop turn, and its first frame then goes out without waiting for the frame timer.
     uint64_t inputsApplied = 0;
     std::function<void()> frameAfterInput;
+    const auto inputApplied = [&] {
+        ++inputsApplied;
+        if (frameAfterInput)
+            frameAfterInput();
+    };
+    inputs->setAppliedObserver(inputApplied);
     PageServer page([&](const base::Json& event) {
         std::string error;
         if (event.is_object() && event.value("type", "") == "down") {
@@ -311,13 +317,13 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
                 text += " on the keyboard's " + key->label;
             page.publishLog("device", text);
         }
-        const bool done = controls && controls->handles(event) ? controls->apply(event, &error)
-                                                               : inputs->apply(event, &error);
+        const bool mapped = !(controls && controls->handles(event));
+        const bool done = mapped ? inputs->apply(event, &error) : controls->apply(event, &error);
         if (!done)
             page.publishLog("device", error);
-        ++inputsApplied;
-        if (frameAfterInput)
-            frameAfterInput();
+        // The mapper's events count when it applies them (a touch may wait for its time).
+        if (!mapped)
+            inputApplied();
     });
     if (!options.continueLog.empty())
         page.takeOverLog(options.continueLog);
