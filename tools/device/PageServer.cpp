@@ -73,6 +73,9 @@ void PageServer::Impl::routes() {
     // a few tabs at once; idle connections still close after the library's keep-alive time.
     server.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
     server.set_keep_alive_max_count(1000);
+    // A frame's last bytes go out at once: with Nagle's algorithm they waited for the
+    // browser's delayed acknowledgement of the bytes before, some 40 ms on Linux.
+    server.set_tcp_nodelay(true);
     server.Get("/", [](const httplib::Request&, httplib::Response& response) {
         response.set_header("Cache-Control", "no-store");
         response.set_content(PageServer::pageHtml(), "text/html; charset=utf-8");
