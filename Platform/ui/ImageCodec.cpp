@@ -291,6 +291,9 @@ struct PngFastEncodeJob {
         if (!info)
             return false;
         row.resize(static_cast<size_t>(width) * 3);
+        // Room for a byte a pixel, more than a screen of flat colour and text takes: the
+        // output grows without being copied.
+        out.reserve(static_cast<size_t>(width) * height);
         if (setjmp(png_jmpbuf(png)))
             return false;
         png_set_write_fn(png, this, write, flush);

@@ -18,18 +18,21 @@ FrameSource::~FrameSource() = default;
 std::optional<base::Data> FrameSource::nextFrame() {
     const ui::Size size = ui::Window::screenBounds().size;
     const double scale = ui::Screen::mainScreen()->scale();
-    if (!canvas_ || size.width != canvasWidth_ || size.height != canvasHeight_ || scale != canvasScale_) {
-        canvas_ = ui::GraphicsContext::imageContext(size, ui::Opacity::Opaque, scale);
+    if (!canvases_[0] || size.width != canvasWidth_ || size.height != canvasHeight_ || scale != canvasScale_) {
+        for (auto& canvas : canvases_)
+            canvas = ui::GraphicsContext::imageContext(size, ui::Opacity::Opaque, scale);
         canvasWidth_ = size.width;
         canvasHeight_ = size.height;
         canvasScale_ = scale;
         made_ = false;
-        last_.clear();
     }
-    if (!canvas_)
+    if (!canvases_[0] || !canvases_[1])
         return std::nullopt;
-    drawScreen(*canvas_);
-    cairo_surface_t* surface = cairo_get_target(canvas_->cairo());
+    // The screen is drawn into the canvas that does not hold the last frame, and compared
+    // with it; the canvas painted whole each time, the same screen gives the same bytes.
+    ui::GraphicsContext& next = *canvases_[1 - shown_];
+    drawScreen(next);
+    cairo_surface_t* surface = cairo_get_target(next.cairo());
     cairo_surface_flush(surface);
     const uint8_t* pixels = cairo_image_surface_get_data(surface);
     const int width = cairo_image_surface_get_width(surface);
@@ -37,13 +40,14 @@ std::optional<base::Data> FrameSource::nextFrame() {
     const int stride = cairo_image_surface_get_stride(surface);
     if (!pixels || width <= 0 || height <= 0)
         return std::nullopt;
-    // The whole canvas is painted each time, so the same screen gives the same bytes.
-    const size_t bytes = static_cast<size_t>(stride) * height;
-    if (made_ && last_.size() == bytes && std::memcmp(last_.data(), pixels, bytes) == 0)
-        return std::nullopt;
+    if (made_) {
+        const uint8_t* last = cairo_image_surface_get_data(cairo_get_target(canvases_[shown_]->cairo()));
+        if (std::memcmp(last, pixels, static_cast<size_t>(stride) * height) == 0)
+            return std::nullopt;
+    }
     std::optional<base::Data> png = ui::encodeOpaqueARGB32AsPNG(pixels, width, height, stride);
     if (png) {
-        last_.assign(pixels, pixels + bytes);
+        shown_ = 1 - shown_;
         made_ = true;
     }
     return png;

@@ -1,17 +1,16 @@
 // The screen as the device page shows it: PNG frames of the whole screen, made only when its
 // pixels changed since the last frame.
 //
-// The screen is drawn each time into one canvas the source keeps, compared with the last
-// frame's pixels as cairo keeps them, and only a changed screen is encoded (an RGB PNG made
-// for speed: see ui::encodeOpaqueARGB32AsPNG).
+// The source keeps two canvases: the screen is drawn into the one that does not hold the last
+// frame, compared with the other as cairo keeps their pixels, and only a changed screen is
+// encoded (an RGB PNG made for speed: see ui::encodeOpaqueARGB32AsPNG); the canvases then
+// swap, so no pixels are copied.
 //
 // Contract: main thread (it composes the windows).
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "base/Data.h"
 
@@ -33,10 +32,10 @@ public:
     std::optional<base::Data> nextFrame();
 
 private:
-    std::unique_ptr<ui::GraphicsContext> canvas_;
+    std::unique_ptr<ui::GraphicsContext> canvases_[2];
     double canvasWidth_ = 0, canvasHeight_ = 0, canvasScale_ = 0;  // points, pixels per point
-    std::vector<uint8_t> last_;  // the last frame's rows, as the canvas holds them
-    bool made_ = false;
+    int shown_ = 0;      // the canvas holding the last frame
+    bool made_ = false;  // whether it holds one
 };
 
 }  // namespace device
