@@ -99,6 +99,21 @@ async function main() {
     const headers = response.headers();
     if (headers["x-frame"]) inputsOfFrame.set(Number(headers["x-frame"]), Number(headers["x-input"]));
   });
+  // The page's own requests for frames also note a digest of each frame's picture (to tell a
+  // blinking caret from a change).
+  await page.evaluate(() => {
+    window.frameDigests = {};
+    const fetchAsPage = window.fetch.bind(window);
+    window.fetch = async (...args) => {
+      const reply = await fetchAsPage(...args);
+      if (String(args[0]).includes("/frame?") && reply.status === 200) {
+        const n = reply.headers.get("X-Frame");
+        const digest = await crypto.subtle.digest("SHA-1", await reply.clone().arrayBuffer());
+        window.frameDigests[n] = Array.from(new Uint8Array(digest), b => b.toString(16)).join("");
+      }
+      return reply;
+    };
+  });
   await page.evaluate(() => {
     window.frameTimes = [];
     performance.setResourceTimingBufferSize(100000);
@@ -159,16 +174,39 @@ async function main() {
     console.log(`tap latency: ${name} tab: first frame median ${median(mine)} ms, worst ${worst(mine)} ms`);
   }
 
-  // Four characters typed into the search field.
+  // Four characters typed into the search field, a key every 120 ms. The field's caret blinks
+  // on: the screen is at rest from the frame after which it only alternates between two
+  // pictures (or shows nothing new at all for 1.5 s).
   await click(160, 545);
   await click(160, 42);
   await waitForStill();
-  const typed = Date.now();
-  await page.keyboard.type("马克杯子", { delay: 120 });
-  const lastKey = Date.now();
-  const settled = await waitForStill();
-  console.log(`tap latency: four characters typed into the search field: at rest ${settled - lastKey} ms ` +
-              `after the last key (${settled - typed} ms after the first)`);
+  const restOf = (frames, digests) => {
+    const hash = frames.map(f => digests[f.n] ?? "frame " + f.n);
+    let from = frames.length - 1;
+    while (from >= 1 && (from + 1 >= frames.length || hash[from + 1] === hash[from - 1])) --from;
+    // Alternating from `from` on only when a picture came back at least once.
+    return from + 2 < frames.length ? frames[from] : frames[frames.length - 1];
+  };
+  const firstKeyAt = await page.evaluate(() => { window.frameTimes = []; return performance.now(); });
+  let lastKeyAt = firstKeyAt;
+  const keys = [..."马克杯子"];
+  for (const [i, key] of keys.entries()) {
+    if (i === keys.length - 1) lastKeyAt = await page.evaluate(() => performance.now());
+    await page.keyboard.type(key);
+    if (i < keys.length - 1) await pause(120);
+  }
+  let settled;
+  for (const end = Date.now() + 20000; Date.now() < end;) {
+    await pause(50);
+    const [frames, digests, now] = await page.evaluate(() => [window.frameTimes, window.frameDigests, performance.now()]);
+    if (!frames.length) continue;
+    settled = restOf(frames, digests);
+    const last = frames[frames.length - 1];
+    if (now - last.t >= 1500 || (settled !== last && now - settled.t >= 1500)) break;
+  }
+  if (!settled) return fail("typing changed nothing");
+  console.log(`tap latency: four characters typed into the search field: at rest ${Math.round(settled.t - lastKeyAt)} ms ` +
+              `after the last key (${Math.round(settled.t - firstKeyAt)} ms after the first)`);
   await cleanUp();
   process.exit(0);
 }
