@@ -98,6 +98,8 @@ std::shared_ptr<ui::Image> captureScreen(double scale) {
 
 void drawScreen(ui::GraphicsContext& context) {
     const ui::Rect screen = ui::Window::screenBounds();
+    // A context kept from frame to frame gets back the state it came with.
+    context.save();
     context.setFillColor(ui::Color::rgba(0, 0, 0));
     context.fillRect(ui::Rect({0, 0}, screen.size));
     // The status bar lies over the app's windows and under those at its level or above.
@@ -113,6 +115,7 @@ void drawScreen(ui::GraphicsContext& context) {
         ui::StatusBar::draw(context);
     // The keyboard lies over every window, where the app is told it stands.
     KeyboardPanel::draw(context);
+    context.restore();
 }
 
 std::string screenDump() {
