@@ -7,6 +7,7 @@
 #include <cstdio>  // jpeglib.h wants FILE declared first
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -277,7 +278,11 @@ struct PngFastEncodeJob {
 
     static void write(png_structp png, png_bytep bytes, png_size_t length) {
         auto* job = static_cast<PngFastEncodeJob*>(png_get_io_ptr(png));
-        job->out.insert(job->out.end(), bytes, bytes + length);
+        try {
+            job->out.insert(job->out.end(), bytes, bytes + length);
+        } catch (const std::bad_alloc&) {
+            png_error(png, "out of memory");  // no exception crosses libpng's C frames
+        }
     }
     static void flush(png_structp) {}
     static void fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -329,7 +334,7 @@ struct PngFastEncodeJob {
 }  // namespace
 
 std::optional<base::Data> encodeOpaqueARGB32AsPNG(const uint8_t* data, int width, int height, int stride) {
-    if (!data || width <= 0 || height <= 0 || stride < 4 * width ||
+    if (!data || width <= 0 || height <= 0 || static_cast<int64_t>(stride) < int64_t{4} * width ||
         static_cast<int64_t>(width) * height > kMaxImagePixels)
         return std::nullopt;
     PngFastEncodeJob job;
