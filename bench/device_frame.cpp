@@ -5,7 +5,8 @@
 // - DeviceFrame: one label's text changes, then device::FrameSource::nextFrame() composes
 //   the windows, compares with the last frame and encodes the PNG.
 // - RawFrame: cairo draws the same rectangles and pangocairo the same texts on a 640 x 1136
-//   surface, the pixels are turned into straight RGBA and libpng encodes them once.
+//   surface, and libpng encodes its pixels once, as the frames are: RGB, the Up filter on
+//   every row, zlib's fastest level.
 // Goal: DeviceFrame at most 1.3 x RawFrame; the ratio is printed after the runs.
 #include <cstdio>
 #include <map>
@@ -28,6 +29,12 @@ namespace {
 constexpr int kRows = 14;
 constexpr double kRowHeight = 36;
 constexpr double kTop = 64;
+
+void appendPng(png_structp writer, png_bytep bytes, png_size_t length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(writer));
+    out->insert(out->end(), bytes, bytes + length);
+}
+void flushNothing(png_structp) {}
 
 std::string rowTitle(int row, int turn) { return "商品 " + std::to_string(row) + " · item " + std::to_string(turn); }
 
@@ -114,31 +121,35 @@ void RawFrame(benchmark::State& state) {
         g_object_unref(layout);
         cairo_destroy(cr);
         cairo_surface_flush(surface);
-        // Opaque pixels: premultiplied BGRA words become straight RGBA.
+        // Opaque pixels: each row of native-endian 0xAARRGGBB words becomes RGB bytes.
         const unsigned char* data = cairo_image_surface_get_data(surface);
         const int stride = cairo_image_surface_get_stride(surface);
-        std::vector<uint8_t> rgba(640 * 1136 * 4);
-        for (int y = 0; y < 1136; ++y) {
-            const uint32_t* in = reinterpret_cast<const uint32_t*>(data + y * stride);
-            uint8_t* out = rgba.data() + y * 640 * 4;
-            for (int x = 0; x < 640; ++x) {
-                out[4 * x] = (in[x] >> 16) & 0xff;
-                out[4 * x + 1] = (in[x] >> 8) & 0xff;
-                out[4 * x + 2] = in[x] & 0xff;
-                out[4 * x + 3] = in[x] >> 24;
-            }
-        }
-        cairo_surface_destroy(surface);
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        image.width = 640;
-        image.height = 1136;
-        image.format = PNG_FORMAT_RGBA;
-        std::vector<uint8_t> png(PNG_IMAGE_PNG_SIZE_MAX(image));
-        png_alloc_size_t size = png.size();
-        if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 640 * 4, nullptr))
+        std::vector<uint8_t> png;
+        png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(writer);
+        if (setjmp(png_jmpbuf(writer))) {
             state.SkipWithError("libpng failed");
-        png.resize(size);
+        } else {
+            png_set_write_fn(writer, &png, appendPng, flushNothing);
+            png_set_IHDR(writer, info, 640, 1136, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                         PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+            png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+            png_set_compression_level(writer, 1);
+            png_write_info(writer, info);
+            std::vector<uint8_t> rgb(640 * 3);
+            for (int y = 0; y < 1136; ++y) {
+                const uint32_t* in = reinterpret_cast<const uint32_t*>(data + y * stride);
+                for (int x = 0; x < 640; ++x) {
+                    rgb[3 * x] = (in[x] >> 16) & 0xff;
+                    rgb[3 * x + 1] = (in[x] >> 8) & 0xff;
+                    rgb[3 * x + 2] = in[x] & 0xff;
+                }
+                png_write_row(writer, rgb.data());
+            }
+            png_write_end(writer, nullptr);
+        }
+        png_destroy_write_struct(&writer, &info);
+        cairo_surface_destroy(surface);
         benchmark::DoNotOptimize(png);
     }
 }

@@ -7,6 +7,7 @@
 #include <cstdio>  // jpeglib.h wants FILE declared first
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -265,6 +266,83 @@ std::optional<base::Data> encodePNG(const Bitmap& bitmap) {
     return out;
 }
 
+namespace {
+
+// libpng's full writing API, for the compression settings the simplified one does not offer.
+// Its errors jump back to run(), which then answers false.
+struct PngFastEncodeJob {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    base::Data out;
+    std::vector<uint8_t> row;
+
+    static void write(png_structp png, png_bytep bytes, png_size_t length) {
+        auto* job = static_cast<PngFastEncodeJob*>(png_get_io_ptr(png));
+        try {
+            job->out.insert(job->out.end(), bytes, bytes + length);
+        } catch (const std::bad_alloc&) {
+            png_error(png, "out of memory");  // no exception crosses libpng's C frames
+        }
+    }
+    static void flush(png_structp) {}
+    static void fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+    static void warn(png_structp, png_const_charp) {}
+
+    bool run(const uint8_t* data, int width, int height, int stride) {
+        png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, fail, warn);
+        if (!png)
+            return false;
+        info = png_create_info_struct(png);
+        if (!info)
+            return false;
+        row.resize(static_cast<size_t>(width) * 3);
+        // Room for a byte a pixel, more than a screen of flat colour and text takes: the
+        // output grows without being copied.
+        out.reserve(static_cast<size_t>(width) * height);
+        if (setjmp(png_jmpbuf(png)))
+            return false;
+        png_set_write_fn(png, this, write, flush);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        // Screens are mostly flat colour and repeated rows: one filter that needs no choosing
+        // and zlib's fastest level keep the encoding a few milliseconds, at a file a little
+        // larger than the default settings make.
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+        png_set_compression_level(png, 1);
+        png_write_info(png, info);
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* source = data + static_cast<size_t>(y) * stride;
+            uint8_t* target = row.data();
+            for (int x = 0; x < width; ++x, source += 4, target += 3) {
+                uint32_t word;
+                std::memcpy(&word, source, 4);
+                target[0] = static_cast<uint8_t>(word >> 16);
+                target[1] = static_cast<uint8_t>(word >> 8);
+                target[2] = static_cast<uint8_t>(word);
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+        return true;
+    }
+    ~PngFastEncodeJob() {
+        if (png)
+            png_destroy_write_struct(&png, info ? &info : nullptr);
+    }
+};
+
+}  // namespace
+
+std::optional<base::Data> encodeOpaqueARGB32AsPNG(const uint8_t* data, int width, int height, int stride) {
+    if (!data || width <= 0 || height <= 0 || static_cast<int64_t>(stride) < int64_t{4} * width ||
+        static_cast<int64_t>(width) * height > kMaxImagePixels)
+        return std::nullopt;
+    PngFastEncodeJob job;
+    if (!job.run(data, width, height, stride))
+        return std::nullopt;
+    return std::move(job.out);
+}
+
 // ---- WebP ----
 
 std::optional<Bitmap> decodeWebP(std::span<const uint8_t> data) {
@@ -303,6 +381,13 @@ Bitmap bitmapFromPremultipliedARGB32(const uint8_t* data, int width, int height,
             uint32_t word;
             std::memcpy(&word, source, 4);
             unsigned a = word >> 24;
+            if (a == 255) {  // opaque, as most pixels are: nothing to divide
+                target[0] = static_cast<uint8_t>(word >> 16);
+                target[1] = static_cast<uint8_t>(word >> 8);
+                target[2] = static_cast<uint8_t>(word);
+                target[3] = 255;
+                continue;
+            }
             auto unpremultiply = [a](unsigned c) -> uint8_t {
                 if (a == 0)
                     return 0;

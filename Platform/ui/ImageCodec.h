@@ -70,6 +70,11 @@ std::optional<Bitmap> decodeWebP(std::span<const uint8_t> data);
 std::optional<base::Data> encodeJPEG(const Bitmap& bitmap, double quality);
 // Lossless, with alpha.
 std::optional<base::Data> encodePNG(const Bitmap& bitmap);
+// Opaque pixels in cairo's 32-bit layout (native-endian words 0xXXRRGGBB, as CAIRO_FORMAT_RGB24
+// keeps them; the top byte is not read) as a lossless RGB PNG, compressed for speed over size:
+// for a picture that a reader nearby takes at once, such as a frame of a screen. nullopt for
+// a size that is not positive, a stride shorter than a row or a failure of the library.
+std::optional<base::Data> encodeOpaqueARGB32AsPNG(const uint8_t* data, int width, int height, int stride);
 // Lossy, with alpha when the bitmap has any transparency.
 std::optional<base::Data> encodeWebP(const Bitmap& bitmap, double quality);
 

@@ -295,6 +295,17 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
     auto inputs = std::make_shared<InputMapper>(ui::Screen::mainScreen()->scale(),
                                                 [](const std::string& error) { base::appLog("device: " + error); });
     std::unique_ptr<Controls> controls;
+    // The page's input events applied so far (each frame tells the page how many it shows),
+    // and a look for a new frame right after each: the app answers a touch within the same
+    // run-loop turn, and its first frame then goes out without waiting for the frame timer.
+    uint64_t inputsApplied = 0;
+    std::function<void()> frameAfterInput;
+    const auto inputApplied = [&] {
+        ++inputsApplied;
+        if (frameAfterInput)
+            frameAfterInput();
+    };
+    inputs->setAppliedObserver(inputApplied);
     PageServer page([&](const base::Json& event) {
         std::string error;
         if (event.is_object() && event.value("type", "") == "down") {
@@ -307,10 +318,13 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
                 text += " on the keyboard's " + key->label;
             page.publishLog("device", text);
         }
-        const bool done = controls && controls->handles(event) ? controls->apply(event, &error)
-                                                               : inputs->apply(event, &error);
+        const bool mapped = !(controls && controls->handles(event));
+        const bool done = mapped ? inputs->apply(event, &error) : controls->apply(event, &error);
         if (!done)
             page.publishLog("device", error);
+        // The mapper's events count when it applies them (a touch may wait for its time).
+        if (!mapped)
+            inputApplied();
     });
     if (!options.continueLog.empty())
         page.takeOverLog(options.continueLog);
@@ -355,8 +369,13 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
         page.publishLog("device", "the app declined its launch");
     page.publishLog("device", "launched");
 
-    // Frames: the screen is composed on a short timer and sent when its pixels changed.
+    // Frames: the screen is composed on a short timer, and soon after each input, and sent
+    // when its pixels changed.
     FrameSource frames;
+    const auto publishChangedFrame = [&] {
+        if (auto png = frames.nextFrame())
+            page.publishFrame(std::move(*png), inputsApplied);
+    };
     std::string shownScreen;
     size_t openedShown = app->openedURLs().size();
     size_t firedShown = app->firedLocalNotifications().size();
@@ -369,8 +388,7 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
     auto tick = [&] {
         if (stopRequested)
             base::RunLoop::main().quit();
-        if (auto png = frames.nextFrame())
-            page.publishFrame(std::move(*png));
+        publishChangedFrame();
         std::string name = screenName();
         if (name != shownScreen) {
             shownScreen = name;
@@ -408,9 +426,23 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
     tick();
     int status = 0;
     if (!options.exitAfterStart) {
+        // One look a run-loop turn however many events came in it; the look is dropped when
+        // the page has gone.
+        auto frameLook = std::make_shared<int>(0);
+        bool frameLookPosted = false;
+        frameAfterInput = [&, receiver = std::weak_ptr<int>(frameLook)] {
+            if (frameLookPosted)
+                return;
+            frameLookPosted = true;
+            base::RunLoop::main().post(receiver, [&] {
+                frameLookPosted = false;
+                publishChangedFrame();
+            });
+        };
         auto timer = base::Timer::scheduled(kFrameInterval, true, [&](base::Timer&) { tick(); });
         base::RunLoop::main().run();
         timer->invalidate();
+        frameAfterInput = nullptr;
     }
     app->terminate();
     pushes->stop();

@@ -51,8 +51,12 @@ bool InputMapper::apply(const base::Json& event, std::string* error) {
     if (!event.is_object())
         return refuseEvent(error, "an event is a JSON object");
     const double due = dueTime(event);
-    if (waiting_.empty() && due <= base::Clock::monotonic())
-        return applyNow(event, due, error);
+    if (waiting_.empty() && due <= base::Clock::monotonic()) {
+        const bool applied = applyNow(event, due, error);
+        if (applied_)
+            applied_();
+        return applied;
+    }
     waiting_.push_back({event, due});
     if (!wakeTask_)
         applyDue();
@@ -68,6 +72,8 @@ void InputMapper::applyDue() {
         std::string error;
         if (!applyNow(next.event, next.due, &error) && lateError_)
             lateError_(error);
+        if (applied_)
+            applied_();
     }
     if (!waiting_.empty())
         wakeTask_ = base::RunLoop::main().postDelayed(waiting_.front().due - base::Clock::monotonic(), alive_,

@@ -55,6 +55,10 @@ public:
     // a wheel over nothing scrollable).
     bool apply(const base::Json& event, std::string* error = nullptr);
 
+    // Called after each event is applied (or refused), at once or when it fell due: the
+    // moment the screen may show it.
+    void setAppliedObserver(std::function<void()> observer) { applied_ = std::move(observer); }
+
     // The screen point of a pixel of the image.
     ui::Point pointOfPixel(double x, double y) const { return {x / scale_, y / scale_}; }
 
@@ -71,6 +75,7 @@ private:
 
     double scale_;
     std::function<void(const std::string&)> lateError_;
+    std::function<void()> applied_;
     ui::TouchDriver driver_;
     ui::TouchDriver::Finger finger_ = -1;
     bool fingerDown_ = false;

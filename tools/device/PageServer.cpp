@@ -51,6 +51,7 @@ struct PageServer::Impl {
     bool stopping = false;
     uint64_t frameNumber = 0;
     std::shared_ptr<const std::string> frame;  // PNG bytes of the newest frame
+    uint64_t frameInputs = 0;                    // input events applied when it was drawn
     std::deque<LogEntry> log;
     uint64_t logNumber = 0;
     std::string accounts = "{}";
@@ -72,6 +73,9 @@ void PageServer::Impl::routes() {
     // a few tabs at once; idle connections still close after the library's keep-alive time.
     server.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
     server.set_keep_alive_max_count(1000);
+    // A frame's last bytes go out at once: with Nagle's algorithm they waited for the
+    // browser's delayed acknowledgement of the bytes before, some 40 ms on Linux.
+    server.set_tcp_nodelay(true);
     server.Get("/", [](const httplib::Request&, httplib::Response& response) {
         response.set_header("Cache-Control", "no-store");
         response.set_content(PageServer::pageHtml(), "text/html; charset=utf-8");
@@ -128,9 +132,11 @@ void PageServer::Impl::serveFrame(const httplib::Request& request, httplib::Resp
     }
     auto png = frame;
     const uint64_t number = frameNumber;
+    const uint64_t inputs = frameInputs;
     guard.unlock();
     response.set_header("Cache-Control", "no-store");
     response.set_header("X-Frame", std::to_string(number));
+    response.set_header("X-Input", std::to_string(inputs));
     response.set_content(*png, "image/png");
 }
 
@@ -220,10 +226,11 @@ void PageServer::stop() {
 
 int PageServer::port() const { return impl_->port; }
 
-void PageServer::publishFrame(base::Data png) {
+void PageServer::publishFrame(base::Data png, uint64_t inputsApplied) {
     {
         std::lock_guard guard(impl_->lock);
         impl_->frame = std::make_shared<const std::string>(png.begin(), png.end());
+        impl_->frameInputs = inputsApplied;
         ++impl_->frameNumber;
     }
     impl_->changed.notify_all();

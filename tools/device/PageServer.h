@@ -2,9 +2,10 @@
 // HTTP on the loopback interface only.
 //
 //   GET  /                   the page (built into the program)
-//   GET  /frame?after=N      the newest frame as PNG (header X-Frame: its number) once its
-//                            number is above N; waits up to 10 s (frameWait) for one,
-//                            else 204
+//   GET  /frame?after=N      the newest frame as PNG (header X-Frame: its number; X-Input:
+//                            how many input events had been applied when it was drawn)
+//                            once its number is above N; waits up to 10 s (frameWait) for
+//                            one, else 204
 //   POST /input              a JSON event or an array of events; each reaches the input
 //                            handler on the main run loop, in order; 202 at once, 400 when
 //                            the body is not JSON
@@ -49,7 +50,8 @@ public:
     void stop();
     int port() const;
 
-    void publishFrame(base::Data png);
+    // `inputsApplied`: how many input events the handler had applied when the frame was drawn.
+    void publishFrame(base::Data png, uint64_t inputsApplied = 0);
     uint64_t frameNumber() const;
     void publishLog(const std::string& kind, const std::string& text);
     void setAccounts(const base::Json& accounts);

@@ -9,6 +9,7 @@
 #include "ui/GraphicsContext.h"
 #include "ui/Image.h"
 #include "ui/ImageCodec.h"
+#include "ui/Layer.h"
 #include "ui/Screen.h"
 #include "ui/Snapshot.h"
 #include "ui/StatusBar.h"
@@ -67,33 +68,54 @@ std::vector<std::shared_ptr<ui::View>> visibleViews(const std::function<bool(con
     return found;
 }
 
+// A window drawn straight into the screen's context at its frame, with its opacity (the
+// opacity of its layer) applied once: no picture of the window is made on the way.
+void drawWindow(ui::GraphicsContext& context, ui::Window& window) {
+    window.layoutIfNeeded();
+    const ui::Rect frame = window.frame();
+    const ui::Rect bounds = window.bounds();
+    context.save();
+    context.translate(frame.origin.x, frame.origin.y);
+    context.clipToRect(ui::Rect({0, 0}, frame.size));
+    if (bounds.size.width > 0 && bounds.size.height > 0 && bounds.size != frame.size)
+        context.scaleBy(frame.size.width / bounds.size.width, frame.size.height / bounds.size.height);
+    context.translate(-bounds.origin.x, -bounds.origin.y);
+    window.layer()->renderInContext(context);
+    context.restore();
+}
+
 }  // namespace
 
 std::shared_ptr<ui::Image> captureScreen(double scale) {
     if (scale <= 0)
         scale = ui::Screen::mainScreen()->scale();
-    const ui::Rect screen = ui::Window::screenBounds();
-    auto context = ui::GraphicsContext::imageContext(screen.size, ui::Opacity::Opaque, scale);
+    auto context = ui::GraphicsContext::imageContext(ui::Window::screenBounds().size, ui::Opacity::Opaque, scale);
     if (!context)
         return nullptr;
-    context->setFillColor(ui::Color::rgba(0, 0, 0));
-    context->fillRect(ui::Rect({0, 0}, screen.size));
+    drawScreen(*context);
+    return context->makeImage();
+}
+
+void drawScreen(ui::GraphicsContext& context) {
+    const ui::Rect screen = ui::Window::screenBounds();
+    // A context kept from frame to frame gets back the state it came with.
+    context.save();
+    context.setFillColor(ui::Color::rgba(0, 0, 0));
+    context.fillRect(ui::Rect({0, 0}, screen.size));
     // The status bar lies over the app's windows and under those at its level or above.
     bool barDrawn = false;
     for (const auto& window : visibleWindows()) {
         if (!barDrawn && window->windowLevel() >= ui::Window::LevelStatusBar) {
-            ui::StatusBar::draw(*context);
+            ui::StatusBar::draw(context);
             barDrawn = true;
         }
-        auto picture = ui::snapshotView(*window, scale);
-        if (picture)
-            context->drawImage(*picture, window->frame(), ui::BlendMode::Normal, window->alpha());
+        drawWindow(context, *window);
     }
     if (!barDrawn)
-        ui::StatusBar::draw(*context);
+        ui::StatusBar::draw(context);
     // The keyboard lies over every window, where the app is told it stands.
-    KeyboardPanel::draw(*context);
-    return context->makeImage();
+    KeyboardPanel::draw(context);
+    context.restore();
 }
 
 std::string screenDump() {

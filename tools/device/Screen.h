@@ -17,6 +17,7 @@
 #include "ui/Geometry.h"
 
 namespace ui {
+class GraphicsContext;
 class Image;
 class View;
 }  // namespace ui
@@ -27,6 +28,9 @@ namespace device {
 // the status bar between those below its level and the others, and the keyboard over them
 // while it is shown.
 std::shared_ptr<ui::Image> captureScreen(double scale = 0);
+// The same screen drawn into `context`, which covers the screen (its size in points, at the
+// context's own scale), over whatever it held.
+void drawScreen(ui::GraphicsContext& context);
 
 // The text dump of every visible window, lowest first, each under a line naming its level.
 std::string screenDump();

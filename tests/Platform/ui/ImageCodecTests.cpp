@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,40 @@ TEST(ImageCodec, ConvertsToAndFromPremultipliedARGB32) {
     EXPECT_NEAR(half.r, 200, 1);
     EXPECT_NEAR(half.g, 100, 1);
     EXPECT_NEAR(half.b, 50, 1);
+}
+
+// Opaque words as cairo's RGB24 keeps them (the top byte unused, whatever it holds) become a
+// lossless RGB PNG: every pixel back exactly, opaque, rows read `stride` apart.
+TEST(ImageCodec, EncodesOpaqueARGB32WordsAsALosslessPng) {
+    const int width = 37, height = 5, stride = 40 * 4;  // odd width, padded rows
+    std::vector<uint8_t> buffer(static_cast<size_t>(stride) * height, 0xEE);
+    auto expected = [](int x, int y) {
+        return ui::Rgba{static_cast<uint8_t>(x * 7), static_cast<uint8_t>(y * 50), static_cast<uint8_t>(x ^ y), 255};
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const ui::Rgba p = expected(x, y);
+            const uint32_t word = (uint32_t((x + y) % 3 * 0x40) << 24) | (uint32_t(p.r) << 16) | (uint32_t(p.g) << 8) | p.b;
+            std::memcpy(buffer.data() + y * stride + x * 4, &word, 4);
+        }
+    auto png = ui::encodeOpaqueARGB32AsPNG(buffer.data(), width, height, stride);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(ui::sniffImageFormat(*png), ui::ImageFormat::PNG);
+    auto back = ui::decodePNG(*png);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->width, width);
+    ASSERT_EQ(back->height, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            ASSERT_EQ(back->pixel(x, y), expected(x, y)) << x << "," << y;
+
+    struct Refused {
+        const uint8_t* data;
+        int width, height, stride;
+    };
+    for (const auto& [data, w, h, s] : {Refused{nullptr, 1, 1, 4}, Refused{buffer.data(), 0, 1, 4},
+                                        Refused{buffer.data(), 1, -1, 4}, Refused{buffer.data(), 4, 1, 12}})
+        EXPECT_FALSE(ui::encodeOpaqueARGB32AsPNG(data, w, h, s)) << w << "x" << h << " stride " << s;
 }
 
 }  // namespace

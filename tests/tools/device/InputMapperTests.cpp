@@ -177,18 +177,23 @@ TEST_F(InputMapperTest, ADragArrivingInABurstKeepsTheMousesSpeed) {
 }
 
 // Events wait behind those not yet due, in order: text typed just after a click reaches the
-// field the click focused; a refusal of an event that waited is reported when it comes.
+// field the click focused; a refusal of an event that waited is reported when it comes. The
+// observer hears each event when it is applied, not when it is queued.
 TEST_F(InputMapperTest, EventsWaitBehindTouchesNotYetDue) {
     auto field = ui::TextField::create({20, 40, 200, 30});
     pad->addSubview(field);
+    int applied = 0;
+    mapper.setAppliedObserver([&] { ++applied; });
     ASSERT_TRUE(mapper.apply(at("down", 100, 110, 500)));
     ASSERT_TRUE(mapper.apply(at("up", 100, 110, 560)));
     ASSERT_TRUE(mapper.apply(Json{{"type", "text"}, {"text", "ok"}}));
     EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_EQ(applied, 1);
     env.fastForwardBy(0.1);
     EXPECT_TRUE(field->isFirstResponder());
     EXPECT_EQ(field->text(), "ok");
     EXPECT_TRUE(lateErrors.empty());
+    EXPECT_EQ(applied, 3);
 
     // A release stamped far ahead (a page whose clock jumped) waits a second at most.
     field->resignFirstResponder();
@@ -198,6 +203,7 @@ TEST_F(InputMapperTest, EventsWaitBehindTouchesNotYetDue) {
     env.fastForwardBy(1.01);
     ASSERT_EQ(lateErrors.size(), 1u);
     EXPECT_EQ(lateErrors.front(), "no text field has the keyboard");
+    EXPECT_EQ(applied, 6);  // the refused one too
 }
 
 }  // namespace

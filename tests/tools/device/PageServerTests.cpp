@@ -14,6 +14,7 @@
 #include "base/Sandbox.h"
 #include "device/Frames.h"
 #include "device/InputMapper.h"
+#include "device/Screen.h"
 #include "support/TestEnvironment.h"
 #include "ui/Button.h"
 #include "ui/ImageCodec.h"
@@ -54,10 +55,10 @@ protected:
         return base::formatDate(base::Date(base::Clock::now()), "HH:mm:ss.SSS");
     }
 
-    bool publishIfChanged() {
+    bool publishIfChanged(uint64_t inputsApplied = 0) {
         auto png = frames.nextFrame();
         if (png)
-            server.publishFrame(std::move(*png));
+            server.publishFrame(std::move(*png), inputsApplied);
         return png.has_value();
     }
 
@@ -82,6 +83,10 @@ TEST_F(PageServerTest, FramesArePngOfTheWholeScreenSentOnlyWhenPixelsChange) {
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->width, 640);
     EXPECT_EQ(decoded->height, 1136);
+    // Pixel for pixel the screen a journey's snapshot shows.
+    auto screen = device::captureScreen();
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(decoded->pixels == screen->bitmap().pixels);
 
     // Nothing changed: no new frame, and a page waiting for one hears 204 at the end of the wait.
     label->setNeedsDisplay();
@@ -90,12 +95,15 @@ TEST_F(PageServerTest, FramesArePngOfTheWholeScreenSentOnlyWhenPixelsChange) {
     ASSERT_TRUE(none);
     EXPECT_EQ(none->status, 204);
 
+    // Each frame names how many input events the phone had applied when it was drawn.
+    EXPECT_EQ(first->get_header_value("X-Input"), "0");
     label->setText("Changed");
-    ASSERT_TRUE(publishIfChanged());
+    ASSERT_TRUE(publishIfChanged(3));
     auto second = client->Get("/frame?after=1");
     ASSERT_TRUE(second);
     ASSERT_EQ(second->status, 200);
     EXPECT_EQ(second->get_header_value("X-Frame"), "2");
+    EXPECT_EQ(second->get_header_value("X-Input"), "3");
     EXPECT_NE(second->body, first->body);
     EXPECT_EQ(client->Get("/frame?after=x")->status, 400);
 }

@@ -99,4 +99,25 @@ TEST_F(ScreenTest, StatusBarLiesOverTheAppAndUnderWindowsOfItsLevel) {
     EXPECT_EQ(inkAtTheTime(*screen), 0);
 }
 
+// Each window is drawn at its frame and clipped to it, with its opacity applied once.
+TEST_F(ScreenTest, WindowsAreDrawnAtTheirFramesClippedAndWithTheirOpacityOnce) {
+    auto panel = ui::Window::create({100, 200, 50, 40});
+    panel->setAlpha(0.5);
+    auto inside = ui::View::create({-20, -20, 200, 200});  // reaches out of the window
+    inside->setBackgroundColor(ui::Color::rgba(0, 0, 0));
+    panel->addSubview(inside);
+    panel->setHidden(false);
+    auto screen = device::captureScreen(2);
+    ASSERT_TRUE(screen);
+    const ui::Bitmap pixels = screen->bitmap();
+    // Half black over white is mid grey (applied twice it would be a light 191).
+    const ui::Rgba over = pixels.pixel(2 * 120, 2 * 220);
+    EXPECT_NEAR(over.r, 128, 2);
+    EXPECT_EQ(over.r, over.b);
+    const ui::Rgba white{255, 255, 255, 255};
+    for (const ui::Point outside : {ui::Point{95, 220}, ui::Point{155, 220}, ui::Point{120, 195}, ui::Point{120, 245}})
+        EXPECT_EQ(pixels.pixel(static_cast<int>(2 * outside.x), static_cast<int>(2 * outside.y)), white)
+            << outside.x << "," << outside.y;
+}
+
 }  // namespace
