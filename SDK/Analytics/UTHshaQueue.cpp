@@ -23,6 +23,7 @@ struct UTHshaQueue::Submitted {
     uint64_t ranCount = 0;
     int waiters = 0;
     std::condition_variable progress;  // signalled, while someone waits, as records have run
+    static constexpr size_t kRunLength = 512;
 
     // Runs on the serial queue: hands every record to its delegate, in order, until none is
     // left; the last look and clearing drainDue happen under the lock, so no record is missed.
@@ -38,11 +39,13 @@ struct UTHshaQueue::Submitted {
                 }
                 batch.swap(entries);
             }
-            // Consecutive records for the same delegate go to it together.
+            // Consecutive records for the same delegate go to it together, a few hundred at a
+            // time, so that a waiter can free the first while the next run.
             for (size_t first = 0; first < batch.size();) {
                 const auto& delegate = batch[first].first;
                 size_t last = first + 1;
-                while (last < batch.size() && !delegate.owner_before(batch[last].first) &&
+                while (last < batch.size() && last - first < kRunLength &&
+                       !delegate.owner_before(batch[last].first) &&
                        !batch[last].first.owner_before(delegate))
                     ++last;
                 run.clear();
