@@ -501,18 +501,23 @@ bool ManagedObjectContext::save(StoreError* error) {
                             std::vector<int64_t>(object.pairMembers_[r]->begin(),
                                                  object.pairMembers_[r]->end()));
             }
+            // An insert writes every value: the changed ones are listed for an update only.
+            const bool update = !object.inserted_;
             for (int key : object.changed_) {
                 if (key < static_cast<int>(attributeCount)) {
-                    change.changedAttributes.push_back(key);
+                    if (update)
+                        change.changedAttributes.push_back(key);
                     continue;
                 }
                 int r = key - static_cast<int>(attributeCount);
-                if (!entity.relationships()[r].toMany)
-                    change.changedRelationships.push_back(r);
-                else if (object.pairMembers_[r])
+                if (!entity.relationships()[r].toMany) {
+                    if (update)
+                        change.changedRelationships.push_back(r);
+                } else if (object.pairMembers_[r]) {
                     change.pairSets.emplace_back(
                         r, std::vector<int64_t>(object.pairMembers_[r]->begin(),
                                                 object.pairMembers_[r]->end()));
+                }
             }
             addId(object.inserted_ ? inserted : updated, id);
         }
@@ -530,11 +535,14 @@ bool ManagedObjectContext::save(StoreError* error) {
     }
     changedObjects_.clear();
     changeOrder_.clear();
-    base::Json userInfo = {{kInsertedObjectsKey, std::move(inserted)},
-                           {kUpdatedObjectsKey, std::move(updated)},
-                           {kDeletedObjectsKey, std::move(deleted)}};
-    post(kManagedObjectContextDidSaveNotification, userInfo);
-    post(kObjectsDidChangeNotification, userInfo);
+    // Room for the three lists first: the object's entries are pairs with a constant key,
+    // which its storage copies, values and all, whenever it grows.
+    base::Json userInfo = base::Json::object();
+    userInfo.get_ref<base::Json::object_t&>().reserve(3);
+    userInfo[kInsertedObjectsKey] = std::move(inserted);
+    userInfo[kUpdatedObjectsKey] = std::move(updated);
+    userInfo[kDeletedObjectsKey] = std::move(deleted);
+    post({kManagedObjectContextDidSaveNotification, kObjectsDidChangeNotification}, std::move(userInfo));
     return true;
 }
 
@@ -615,12 +623,17 @@ void ManagedObjectContext::mergeChangesFromContextDidSaveNotification(
         }
     }
     std::erase_if(changeOrder_, [&](const ManagedObjectID& id) { return !changedObjects_.count(id); });
-    post(kObjectsDidChangeNotification, notification.userInfo);
+    post({kObjectsDidChangeNotification}, notification.userInfo);
 }
 
-void ManagedObjectContext::post(const char* name, const base::Json& userInfo) {
-    base::NotificationCenter::defaultCenter().postNotificationName(
-        name, std::static_pointer_cast<const void>(shared_from_this()), userInfo);
+void ManagedObjectContext::post(std::initializer_list<const char*> names, base::Json userInfo) {
+    // One notification, renamed for each post: a save's lists of ids are not copied per name.
+    base::Notification notification{"", std::static_pointer_cast<const void>(shared_from_this()),
+                                    std::move(userInfo)};
+    for (const char* name : names) {
+        notification.name = name;
+        base::NotificationCenter::defaultCenter().postNotification(notification);
+    }
 }
 
 }  // namespace store

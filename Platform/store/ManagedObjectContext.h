@@ -24,6 +24,7 @@
 //   save with kStoreErrorNoStore.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -115,7 +116,8 @@ private:
     void setInverse(ManagedObject& object, int relationship, std::optional<int64_t> oldTarget,
                     std::optional<int64_t> newTarget);
     bool matches(ManagedObject& object, const FetchRequest& request);
-    void post(const char* name, const base::Json& userInfo);
+    // Posts `userInfo` from this context under each name, in order.
+    void post(std::initializer_list<const char*> names, base::Json userInfo);
 
     std::shared_ptr<PersistentStoreCoordinator> coordinator_;
     // Every object this context gave out, while someone holds it; changed ones held here.

@@ -725,7 +725,8 @@ bool PersistentStoreCoordinator::commit(const std::vector<RowChange>& changes, S
     std::unordered_map<const EntityDescription*, sqlite3_stmt*> inserts;
     auto step = [&](const RowChange& change) -> bool {
         const EntityDescription& entity = *change.entity;
-        const std::string table = sqlName(entity.name());
+        // Made when a statement is prepared, not for every row of a batch of inserts.
+        auto table = [&] { return sqlName(entity.name()); };
         if (change.kind == RowChange::Kind::Insert) {
             // One statement per entity for the whole save: its text is made once.
             sqlite3_stmt*& statement = inserts[&entity];
@@ -740,7 +741,7 @@ bool PersistentStoreCoordinator::commit(const std::vector<RowChange>& changes, S
                         columns += ", " + sqlName(relationship.name);
                         marks += ", ?";
                     }
-                statement = prepare("INSERT INTO " + table + " (" + columns + ") VALUES (" + marks + ")",
+                statement = prepare("INSERT INTO " + table() + " (" + columns + ") VALUES (" + marks + ")",
                                     &failure);
                 if (!statement)
                     return false;
@@ -765,7 +766,7 @@ bool PersistentStoreCoordinator::commit(const std::vector<RowChange>& changes, S
                 for (int r : change.changedRelationships)
                     sets += (sets.empty() ? "" : ", ") + sqlName(entity.relationships()[r].name) + " = ?";
                 sqlite3_stmt* statement =
-                    prepare("UPDATE " + table + " SET " + sets + " WHERE Z_PK = ?", &failure);
+                    prepare("UPDATE " + table() + " SET " + sets + " WHERE Z_PK = ?", &failure);
                 if (!statement)
                     return false;
                 int index = 1;
@@ -781,7 +782,7 @@ bool PersistentStoreCoordinator::commit(const std::vector<RowChange>& changes, S
                     return false;
             }
         } else {
-            sqlite3_stmt* statement = prepare("DELETE FROM " + table + " WHERE Z_PK = ?", &failure);
+            sqlite3_stmt* statement = prepare("DELETE FROM " + table() + " WHERE Z_PK = ?", &failure);
             if (!statement)
                 return false;
             sqlite3_bind_int64(statement, 1, change.pk);

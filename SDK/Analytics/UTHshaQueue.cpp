@@ -1,5 +1,6 @@
 #include "SDK/Analytics/UTHshaQueue.h"
 
+#include <condition_variable>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,13 @@ struct UTHshaQueue::Submitted {
     // there (at the next add or wait): freeing them on the serial queue would make its
     // thread and the adding one contend for the adder's allocator.
     std::vector<std::shared_ptr<UTMethodItem>> spent;
+    // Records submitted and records run since the list was made: a waiter waits for the
+    // second to reach the first as it was when the wait began, freeing spent records meanwhile.
+    uint64_t submittedCount = 0;
+    uint64_t ranCount = 0;
+    int waiters = 0;
+    std::condition_variable progress;  // signalled, while someone waits, as records have run
+    static constexpr size_t kRunLength = 512;
 
     // Runs on the serial queue: hands every record to its delegate, in order, until none is
     // left; the last look and clearing drainDue happen under the lock, so no record is missed.
@@ -31,11 +39,13 @@ struct UTHshaQueue::Submitted {
                 }
                 batch.swap(entries);
             }
-            // Consecutive records for the same delegate go to it together.
+            // Consecutive records for the same delegate go to it together, a few hundred at a
+            // time, so that a waiter can free the first while the next run.
             for (size_t first = 0; first < batch.size();) {
                 const auto& delegate = batch[first].first;
                 size_t last = first + 1;
-                while (last < batch.size() && !delegate.owner_before(batch[last].first) &&
+                while (last < batch.size() && last - first < kRunLength &&
+                       !delegate.owner_before(batch[last].first) &&
                        !batch[last].first.owner_before(delegate))
                     ++last;
                 run.clear();
@@ -45,6 +55,8 @@ struct UTHshaQueue::Submitted {
                     std::lock_guard guard(lock);
                     spent.insert(spent.end(), std::make_move_iterator(run.begin()),
                                  std::make_move_iterator(run.end()));
+                    ranCount += last - first;
+                    if (waiters > 0) progress.notify_all();
                 }
                 first = last;
             }
@@ -84,6 +96,7 @@ void UTHshaQueue::submit(const std::shared_ptr<UTMethodItem>& item) {
     {
         std::lock_guard guard(mSubmitted_->lock);
         mSubmitted_->entries.emplace_back(delegate_, item);
+        ++mSubmitted_->submittedCount;
         spent.swap(mSubmitted_->spent);
         if (mSubmitted_->drainDue) return;
         mSubmitted_->drainDue = true;
@@ -102,6 +115,26 @@ void UTHshaQueue::waitingForDispatchComplete() {
         submitted = mSubmitted_;
     }
     if (!queue) return;
+    if (submitted && base::DispatchQueue::workerMode() == base::WorkerMode::Threads) {
+        // While the serial queue works through what was submitted before, the records it has
+        // run are freed here as they come (this thread made them), rather than all at once
+        // after the last has run.
+        std::unique_lock guard(submitted->lock);
+        const uint64_t target = submitted->submittedCount;
+        ++submitted->waiters;
+        while (submitted->ranCount < target || !submitted->spent.empty()) {
+            if (submitted->spent.empty()) {
+                submitted->progress.wait(guard);
+                continue;
+            }
+            std::vector<std::shared_ptr<UTMethodItem>> spent;
+            spent.swap(submitted->spent);
+            guard.unlock();
+            spent.clear();
+            guard.lock();
+        }
+        --submitted->waiters;
+    }
     queue->sync([delegate] {
         if (auto target = delegate.lock()) target->onObjectDispatch(nullptr);
     });

@@ -13,7 +13,8 @@
 // - Submitted records wait in a list that one task on the serial queue empties, in order;
 //   a record only schedules that task when none is due, so a burst of records costs one
 //   task rather than one each. Records that have run are freed by the next add() or wait,
-//   on the adding thread that made them, not on the serial queue.
+//   on the adding thread that made them, not on the serial queue; a waiter frees them as they
+//   run while it waits.
 #pragma once
 
 #include <atomic>

@@ -5,6 +5,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -175,20 +176,33 @@ INetImpl::~INetImpl() {
     std::lock_guard lock(registryMutex_);
     for (auto& [fd, entry] : registry_) ::close(fd);
     registry_.clear();
+    if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
 int INetImpl::Init() {
     if (started_) return 1;
     started_ = true;
     running_ = true;
+    wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     eventThread_ = std::thread([this] { RunEvent(); });
     return 1;
 }
 
 void INetImpl::Stop() {
     running_ = false;
+    wakeEventThread();
     if (eventThread_.joinable()) eventThread_.join();
     received_.close();
+}
+
+void INetImpl::wakeEventThread() {
+    if (wakeFd_ < 0) return;
+    const uint64_t one = 1;
+    ssize_t n;
+    do {
+        n = ::write(wakeFd_, &one, sizeof one);
+    } while (n < 0 && errno == EINTR);
+    // EAGAIN: the counter is full, so the event thread is woken already.
 }
 
 void INetImpl::RegisterFd(int fd) {
@@ -199,6 +213,7 @@ void INetImpl::RegisterFd(int fd) {
     for (auto& [old, entry] : registry_) closing_[old] = now;
     registry_.clear();
     registry_[fd] = ConnPollFD{std::make_shared<ProtoTcpConnect>(fd), POLLIN | POLLPRI | POLLOUT};
+    wakeEventThread();  // the poll under way does not know the new line
 }
 
 void INetImpl::UnRegisterFd(int fd) {
@@ -240,7 +255,11 @@ bool INetImpl::setEvent(int fd, bool read, bool write) {
     short events = POLLERR | POLLHUP;
     if (read) events |= POLLIN | POLLPRI;
     if (write) events |= POLLOUT;
+    // The poll under way watches the old interest: a line that now has bytes to write would
+    // otherwise wait for a reply or the poll's time-out before they go.
+    const bool newWrite = write && !(it->second.events & POLLOUT);
     it->second.events = events;
+    if (newWrite) wakeEventThread();
     return true;
 }
 
@@ -380,10 +399,21 @@ void INetImpl::RunEvent() {
                 polls.push_back(pollfd{fd, entry.events, 0});
             }
         }
+        const size_t lines = polls.size();
+        if (wakeFd_ >= 0) polls.push_back(pollfd{wakeFd_, POLLIN, 0});
         int ready;
         do {
-            ready = ::poll(polls.data(), polls.size(), 100);
+            ready = ::poll(polls.data(), polls.size(), pollMillis);
         } while (ready < 0 && errno == EINTR && running_);
+        if (ready > 0 && wakeFd_ >= 0 && polls.back().revents) {
+            uint64_t count;
+            while (::read(wakeFd_, &count, sizeof count) < 0 && errno == EINTR) {
+            }
+            --ready;
+        }
+        polls.resize(lines);
+        if (!running_) break;
+        if (ready == 0 && polls.empty() && wakeFd_ >= 0) continue;  // the poll was the wait
         if (ready <= 0) {
             // A poll that timed out on descriptors has waited its 100 ms already: waiting as
             // long again would only delay the frames posted meanwhile, which the next pass

@@ -7,6 +7,8 @@
 //   it. PostMsg, RegisterFd, UnRegisterFd and GetMsg may be called from any thread.
 // - Lock order: the registry mutex may be held while a connection's mutex is taken, never the
 //   other way round.
+// - A frame posted to an idle line is written at once: asking for write interest that the
+//   descriptor did not have wakes the event thread out of its poll.
 // - Descriptors dropped from the registry wait in a closing list and are closed by the
 //   periodic time-out sweep once older than closeDelay, so a reconnect leaks none.
 // - Nothing of a frame's bytes reaches the log: only sizes, ids and codes.
@@ -77,6 +79,9 @@ public:
 
     // Seconds between a descriptor's leaving the registry and its closing.
     double closeDelay = 10;
+    // The event thread's poll time-out, in milliseconds (tests lengthen it to show that
+    // nothing waits for it).
+    int pollMillis = 100;
 
     int Init();
     void Stop();
@@ -107,6 +112,8 @@ public:
 
 private:
     void RunEvent();
+    // Ends the event thread's current poll at once (new write interest, a new line, stop).
+    void wakeEventThread();
     void clearEvent(int fd);
     void failConnection(const std::shared_ptr<ProtoTcpConnect>& conn);
     void sweepClosing(bool all);
@@ -123,6 +130,7 @@ private:
     SafeQueue<std::shared_ptr<SProtoMsg>> deferred_;
     std::atomic<bool> running_{false};
     bool started_ = false;
+    int wakeFd_ = -1;  // an eventfd polled beside the registered descriptors
     std::thread eventThread_;
 };
 

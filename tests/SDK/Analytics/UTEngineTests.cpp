@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "base/AppLog.h"
+#include "base/DispatchQueue.h"
 #include "SDK/Analytics/UTDictionaryUtils.h"
 #include "SDK/Analytics/UTEngine.h"
 #include "SDK/Analytics/UTExecProxy.h"
 #include "SDK/Analytics/UTExcptionReporter.h"
 #include "SDK/Analytics/UTHardConfig.h"
+#include "SDK/Analytics/UTHshaQueue.h"
 #include "SDK/Analytics/UTLogger.h"
 #include "SDK/Analytics/UTMethods.h"
 #include "SDK/Analytics/UTModuleManager.h"
@@ -167,6 +169,30 @@ struct EngineTest : ::testing::Test {
         return common->objectForKey("DSC");
     }
 };
+
+// With worker threads, a wait returns once every record added before it has run, in order,
+// and the queue then holds none of them: those run while it waited were freed by the waiter.
+TEST(UTHshaQueueTest, WaitWithThreadsEndsAfterEveryEarlierRecordAndKeepsNone) {
+    test::TestEnvironment env(test::TestEnvironment::Time::Real);
+    base::DispatchQueue::setWorkerMode(base::WorkerMode::Threads);
+    auto recorder = std::make_shared<RecordingDelegate>();
+    UTHshaQueue queue;
+    queue.start();
+    queue.setMDelegate(recorder);
+    queue.setMDispatchSwitch(true);
+    std::vector<int32_t> expected;
+    for (int32_t round = 0; round < 3; ++round) {
+        for (int32_t i = 0; i < 3000; ++i) {
+            auto item = std::make_shared<UTMethodItem>();
+            item->mEventId = round * 3000 + i;
+            expected.push_back(item->mEventId);
+            queue.add(item);
+        }
+        queue.waitingForDispatchComplete();
+        ASSERT_EQ(recorder->eventIds(), expected);
+        for (const auto& item : recorder->items) ASSERT_EQ(item.use_count(), 1);
+    }
+}
 
 TEST_F(EngineTest, FreshInstallQueues1002ThenCountsTheStart) {
     auto engine = preStarted();

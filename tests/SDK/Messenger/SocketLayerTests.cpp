@@ -4,10 +4,12 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -214,6 +216,47 @@ TEST(MessengerSocketLayer, UnregisteringEndsTheStreamForThePeerAtOnceAndClosesLa
     EXPECT_EQ(n, 0);  // the end of the stream, not "nothing yet"
     EXPECT_TRUE(isOpen(pair[0]));
     EXPECT_EQ(net.closingCount(), 1u);
+    net.Stop();
+    ::close(pair[1]);
+}
+
+// A frame posted to an idle line goes out at once, not when the event thread's poll times
+// out: asking for write interest wakes it. The poll here would wait an hour, so a frame left
+// for it makes the peer's read time out; and stopping wakes the thread as well.
+TEST(MessengerSocketLayer, AFramePostedToAnIdleLineIsWrittenWithoutWaitingForThePoll) {
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    const timeval limit{20, 0};
+    ASSERT_EQ(::setsockopt(pair[1], SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit), 0);
+    INetImpl net;
+    net.pollMillis = 3'600'000;
+    net.Init();
+    net.RegisterFd(pair[0]);
+    auto readFrame = [&] {
+        std::string got;
+        char chunk[4096];
+        SProtoMsg msg;
+        size_t used;
+        while (cutFrame(got.data(), got.size(), msg, used) != CutResult::Frame) {
+            const ssize_t n = ::read(pair[1], chunk, sizeof chunk);
+            if (n <= 0) return std::optional<SProtoMsg>();
+            got.append(chunk, size_t(n));
+        }
+        return std::optional<SProtoMsg>(msg);
+    };
+    for (uint32_t seq = 1; seq <= 3; ++seq) {
+        // The reply to the previous request has been taken: the line is idle, its write
+        // interest dropped, and the event thread is back in its poll.
+        net.PostMsg(0, 0x01000021, seq, "", "message " + std::to_string(seq), false, false, 30, 0);
+        const auto sent = readFrame();
+        ASSERT_TRUE(sent) << "frame " << seq << " was not written";
+        EXPECT_EQ(sent->seqId, seq);
+        const std::string reply = buildFrame(0, 0x01000021, seq, "", "ok", false, false, 0);
+        ASSERT_EQ(::write(pair[1], reply.data(), reply.size()), ssize_t(reply.size()));
+        const auto answer = net.GetMsg(20000);
+        ASSERT_NE(answer, nullptr);
+        EXPECT_EQ(answer->seqId, seq);
+    }
     net.Stop();
     ::close(pair[1]);
 }
