@@ -16,6 +16,13 @@ namespace {
 
 std::atomic<int> gLiveCallbacks{0};
 
+// Owns a reply wrapper on its way to the main thread: a delivery thrown away unrun (the main
+// loop cleared) lets the wrapper go all the same.
+struct ReleaseWrapper {
+    void operator()(IMNetAsyncCallbackService4iOS* wrapper) const { wrapper->Release(); }
+};
+using OwnedWrapper = std::unique_ptr<IMNetAsyncCallbackService4iOS, ReleaseWrapper>;
+
 base::Data toData(const std::string& bytes) { return base::Data(bytes.begin(), bytes.end()); }
 
 std::string bytesOf(const std::optional<std::string>& text) { return text.value_or(""); }
@@ -72,17 +79,16 @@ int IMNetAsyncCallbackService4iOS::liveCount() { return gLiveCallbacks; }
 
 void IMNetAsyncCallbackService4iOS::ResponseSuccess(unsigned cmdId, const std::string& reqParam,
                                                     const std::string& rspData) {
-    base::dispatchMain([this, cmdId, request = toData(reqParam), reply = toData(rspData)] {
-        if (object_) object_->ResponseSuccess(cmdId, request, reply);
-        Release();
+    base::dispatchMain([self = OwnedWrapper(this), cmdId, request = toData(reqParam),
+                        reply = toData(rspData)] {
+        if (self->object_) self->object_->ResponseSuccess(cmdId, request, reply);
     });
 }
 
 void IMNetAsyncCallbackService4iOS::ResponseFail(unsigned cmdId, const std::string& reqParam,
                                                  int code) {
-    base::dispatchMain([this, cmdId, request = toData(reqParam), code] {
-        if (object_) object_->ResponseFail(cmdId, request, NetError{"", code});
-        Release();
+    base::dispatchMain([self = OwnedWrapper(this), cmdId, request = toData(reqParam), code] {
+        if (self->object_) self->object_->ResponseFail(cmdId, request, NetError{"", code});
     });
 }
 

@@ -6,7 +6,9 @@
 //   strings cross as UTF-8 bytes, a missing string counts as empty, a byte result that is not
 //   valid UTF-8 comes back as nullopt.
 // - IMNetAsyncCallbackService4iOS carries one reply: it holds its receiver until it has
-//   delivered, on the main thread, exactly once, and then deletes itself.
+//   delivered, on the main thread, exactly once, and then deletes itself (also when the
+//   delivery is thrown away unrun). A transport that stops fails the calls still waiting, so
+//   every wrapper goes.
 // - IMNetAsyncNotifyService4iOS delivers pushes to its receiver and posts the login notices
 //   "uiloginSuccess", "uiloginFail", "uiReLoginSuccess" and "uiloginIng" on the main thread.
 #pragma once

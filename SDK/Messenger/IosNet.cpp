@@ -1,5 +1,7 @@
 #include "SDK/Messenger/IosNet.h"
 
+#include <algorithm>
+
 #include "SDK/Messenger/Commands.h"
 #include "SDK/Messenger/DesEncrypt.h"
 #include "SDK/Messenger/MscHead.h"
@@ -249,13 +251,34 @@ void IosNet::stop() {
     for (auto& worker : workers_)
         if (worker.joinable()) worker.join();
     workers_.clear();
+    std::vector<std::shared_ptr<SRpcActionResponse>> unanswered;
     {
         std::lock_guard lock(glock);
         if (g_fd >= 0) net_->UnRegisterFd(g_fd);
         g_fd = -1;
+        for (auto it = gWaitCallRspMap.begin(); it != gWaitCallRspMap.end();) {
+            if (it->second->callback) {
+                unanswered.push_back(it->second);
+                it = gWaitCallRspMap.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto& entry : gDeferMsgQ.TakeAll()) unanswered.push_back(std::move(entry));
     }
     // The socket layer ends with its transport: the process's one has no other user.
     net_->Stop();
+    // No worker is left to answer the calls still waiting: each hears now that it failed, in
+    // the order made, rather than waiting (and holding its receiver) for ever.
+    std::sort(unanswered.begin(), unanswered.end(),
+              [](const auto& a, const auto& b) { return a->seqId < b->seqId; });
+    for (const auto& entry : unanswered) {
+        try {
+            entry->callback->ResponseFail(entry->cmdId, entry->reqParam, kCallDropped);
+        } catch (...) {
+            // A receiver's failure does not keep the others from hearing.
+        }
+    }
 }
 
 void IosNet::setOsver(const std::string& osver) { std::lock_guard lock(glock); g_Osver = osver; }

@@ -8,6 +8,8 @@
 // - Receivers are called without glock held, from the reply and push threads.
 // - Every thread stops cooperatively: stop() ends the workers and the login thread and joins
 //   them; logout() ends the login thread within a tick. Nothing is cancelled asynchronously.
+// - stop() (and so destruction) fails the async calls still waiting for a reply or a login
+//   with kCallDropped, after the workers ended, so no callback is left held and unanswered.
 // - syncCall throws "call timeouted " when its time runs out, whether its own wait or the
 //   socket layer's deadline for the request (-2) sees it first; "connlost or connfailed rspret
 //   not 0" only for another failure code.

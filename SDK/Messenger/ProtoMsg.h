@@ -17,6 +17,9 @@ enum EMsgCmdType : uint8_t {
 
 // The socket layer's code for a request its deadline passed without a reply.
 inline constexpr int kSocketTimedOut = -2;
+// The code of a request dropped unanswered: no connection took it in time, or the transport
+// stopped with it still waiting.
+inline constexpr int kCallDropped = -3;
 
 // A received frame, or an event of the socket layer about a request or the connection.
 struct SProtoMsg {

@@ -52,7 +52,13 @@ base::Data pushTokenBytes(const std::string& hex) {
 }  // namespace
 
 PushChannel::PushChannel(std::string serviceURL, std::string deviceId)
-    : serviceURL_(std::move(serviceURL)), deviceId_(std::move(deviceId)) {
+    : serviceURL_(std::move(serviceURL)),
+      deviceId_(std::move(deviceId)),
+      registrar_(std::make_unique<httplib::Client>(serviceURL_)),
+      waiter_(std::make_unique<httplib::Client>(serviceURL_)) {
+    registrar_->set_connection_timeout(5, 0);
+    waiter_->set_read_timeout(kPushReadTimeoutSeconds, 0);
+    waiter_->set_connection_timeout(5, 0);
     receiver_ = std::thread([this] { receive(); });
     keeper_ = std::thread([this] { keep(); });
 }
@@ -76,8 +82,7 @@ void PushChannel::stop() {
     {
         std::lock_guard lock(mutex_);
         stopped_ = true;
-        if (receiving_)
-            receiving_->stop();
+        cutWaitingRequest();
         wake_.notify_all();
     }
     if (receiver_.joinable())
@@ -86,10 +91,14 @@ void PushChannel::stop() {
         keeper_.join();
 }
 
+void PushChannel::cutWaitingRequest() {
+    if (receiving_)
+        receiving_->stop();
+}
+
 // Registrations, and the network watch: the waiting request ends when the phone goes offline.
 void PushChannel::keep() {
-    httplib::Client client(serviceURL_);
-    client.set_connection_timeout(5, 0);
+    httplib::Client& client = *registrar_;
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait_for(lock, std::chrono::duration<double>(kPushOfflineLookSeconds),
@@ -97,8 +106,7 @@ void PushChannel::keep() {
         if (stopped_)
             return;
         if (!phoneOnline()) {
-            if (receiving_)
-                receiving_->stop();
+            cutWaitingRequest();
             continue;
         }
         if (waiting_.empty())
@@ -111,9 +119,7 @@ void PushChannel::keep() {
 
 // Holds a waiting request open at the service while the phone has a token and a network.
 void PushChannel::receive() {
-    httplib::Client client(serviceURL_);
-    client.set_read_timeout(kPushReadTimeoutSeconds, 0);
-    client.set_connection_timeout(5, 0);
+    httplib::Client& client = *waiter_;
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stopped_ || !token_.empty(); });

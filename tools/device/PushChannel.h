@@ -47,6 +47,9 @@ private:
     void receive();
     // One registration: answers the handlers waiting for it.
     void registerDevice(httplib::Client& client);
+    // Ends the waiting request, if one is out (from another thread than the receiver's, as the
+    // library allows). Lock held.
+    void cutWaitingRequest();
     // One waiting request: hands on what came; false when it failed.
     bool waitForPushes(httplib::Client& client, const std::string& token);
 
@@ -58,6 +61,10 @@ private:
     std::vector<TokenHandler> waiting_;     // registrations not answered yet
     std::string token_;                     // hex, once the service gave it
     httplib::Client* receiving_ = nullptr;  // the receiver's, while a wait is out
+    // Made before the threads start, each used by its thread only: the library sets up its
+    // shared parsing state on the first client made, and this thread makes it.
+    std::unique_ptr<httplib::Client> registrar_;
+    std::unique_ptr<httplib::Client> waiter_;
     std::thread receiver_;  // holds the waiting request
     std::thread keeper_;    // registers, and cuts the waiting request when the phone goes offline
 };

@@ -124,6 +124,8 @@ std::shared_ptr<net::FormDataRequest> PZNexoHTTPBaseRequest::generateRequestWith
 }
 
 void PZNexoHTTPBaseRequest::doRequestWithParams(const base::Json& parameters) {
+    // Ending a transfer of this request's own lets go of what that transfer held.
+    auto keep = shared_from_this();
     requestParam_ = parameters;
     const auto url = getRequestUrl();
     if (request_) request_->clearDelegatesAndCancel();
@@ -136,7 +138,9 @@ void PZNexoHTTPBaseRequest::doRequestWithParams(const base::Json& parameters) {
         fail(error);
         return;
     }
-    self_ = shared_from_this();
+    // The transfer holds the request until it ends, whichever way; a hold of the request's own
+    // would outlive a transfer abandoned without a callback.
+    request_->keepAlive = shared_from_this();
     request_->startAsynchronous();
 }
 
@@ -171,13 +175,11 @@ void PZNexoHTTPBaseRequest::requestFinished(net::HttpRequest& request) {
     auto text = base::decodeText(bytes, getResponseEncoding());
     if (!text) text = base::gb18030ToUtf8(bytes);
     handleResultString(text);
-    self_.reset();
 }
 
 void PZNexoHTTPBaseRequest::requestFailed(net::HttpRequest& request) {
     auto keep = shared_from_this();
     fail(request.error());
-    self_.reset();
 }
 
 std::string PostImageDataRequest::getRequestUrl() const {

@@ -3,8 +3,8 @@
 //
 // Contract (main thread):
 // - requestWithDelegate<T>(delegate, parameters, urlParam) makes a T, starts it and returns it;
-//   the request keeps itself alive until its transfer has ended. The delegate is held strongly
-//   until the request goes.
+//   its transfer keeps it alive until the transfer has ended, whichever way (also abandoned,
+//   without a callback). The delegate is held strongly until the request goes.
 // - Parameters: the caller's, then "token" (the hashed login token), "userId" and "ver", which
 //   replace a caller's value of the same key; none of the three without a login token.
 // - POST: "file_data" is the file part (name "file_data", file name "dataFile", generic binary)
@@ -105,7 +105,6 @@ private:
     base::Json resultDic_ = base::Json::object();
     std::optional<std::string> strUrlParam_;
     base::Json requestParam_;
-    std::shared_ptr<PZNexoHTTPBaseRequest> self_;
 };
 
 inline constexpr char kMessengerUploadServerAddressKey[] = "kUserDefaultKeyMessengerUploadServerAddress";

@@ -263,6 +263,8 @@ std::shared_ptr<net::HttpRequest> NexoBaseDataRequest::generateRequestWithUrl(co
 }
 
 void NexoBaseDataRequest::doRequestWithParams(const base::Json& parameters) {
+    // Ending a transfer of this request's own lets go of what that transfer held.
+    auto keep = shared_from_this();
     setRequestParam(parameters);
     const auto url = getRequestUrl();
     if (request_) request_->clearDelegatesAndCancel();
@@ -278,7 +280,9 @@ void NexoBaseDataRequest::doRequestWithParams(const base::Json& parameters) {
         failWithError(error);
         return;
     }
-    retainSelf();
+    // The transfer holds the request until it ends, whichever way; a hold of the request's own
+    // would outlive a transfer abandoned without a callback.
+    request_->keepAlive = shared_from_this();
     request_->startAsynchronous();
 }
 
@@ -303,7 +307,6 @@ void NexoBaseDataRequest::requestFinished(net::HttpRequest& request) {
     auto text = base::decodeText(bytes, getResponseEncoding());
     if (!text) text = base::gb18030ToUtf8(bytes);
     handleResultString(text);
-    releaseSelf();
 }
 
 void NexoBaseDataRequest::requestFailed(net::HttpRequest& request) {
@@ -317,7 +320,6 @@ void NexoBaseDataRequest::requestFailed(net::HttpRequest& request) {
         base::appLogf("%s(%d): error detail:%s\n", __func__, __LINE__, error.message.c_str());
         base::appLogf("%s(%d): error code:%d", __func__, __LINE__, error.intCode());
     }
-    releaseSelf();
 }
 
 }  // namespace messenger

@@ -4,8 +4,9 @@
 //
 // Contract:
 // - A factory (requestWithDelegate... on the class wanted) makes the request, starts it and
-//   returns it; the request keeps itself alive until its transfer has ended, so the caller
-//   may drop the pointer. Everything runs on the main thread.
+//   returns it; its transfer keeps it alive until the transfer has ended, whichever way (also
+//   abandoned, without a callback), so the caller may drop the pointer. Everything runs on
+//   the main thread.
 // - Every request sends, besides the caller's parameters, "token" (the hashed login token),
 //   "userId" and "ver"; a caller's parameter of the same key wins. Without a login token none
 //   of the three is sent.
@@ -181,9 +182,6 @@ protected:
     void setRequestParam(base::Json parameters) { requestParam_ = std::move(parameters); }
     void setLoading(bool loading) { isLoading_ = loading; }
     void failWithError(const net::Error& error);
-    // Keeps the request alive until release().
-    void retainSelf() { self_ = shared_from_this(); }
-    void releaseSelf() { self_.reset(); }
 
 private:
     template <class T>
@@ -210,7 +208,6 @@ private:
     base::Date requestStartTime_;
     std::optional<std::string> specialUrl_;
     base::NotificationCenter::Token cancelToken_ = 0;
-    std::shared_ptr<QELBaseDataRequest> self_;
 
     friend class NexoBaseDataRequest;
 };

@@ -137,6 +137,55 @@ TEST_F(MessengerFacadeTest, ACancelledCallLetsItsWrapperGoUnanswered) {
     EXPECT_TRUE(receiver->failures.empty());
 }
 
+// The calls still unanswered when the transport stops each hear once that they failed, and
+// every wrapper goes: stopped, destroyed, or with the failure's delivery thrown away.
+TEST_F(MessengerFacadeTest, ATransportThatStopsFailsTheCallsStillWaiting) {
+    const int before = IMNetAsyncCallbackService4iOS::liveCount();
+    const base::Data body{1, 2, 3};
+    // Never logged in and no worker running: the calls wait for a login, and past 512 the
+    // oldest is failed into the reply queue, which nothing reads.
+    constexpr int kCalls = 514;
+    auto receiver = std::make_shared<MainThreadReceiver>();
+    {
+        auto net = std::make_shared<IosNet>();
+        IMNetInterfaceService facade(net);
+        for (int i = 0; i < kCalls; ++i) ASSERT_NE(facade.asyncCall(IM_REQ_SENDIMMESSAGE, &body, receiver, 5), 0u);
+        ASSERT_EQ(net->pendingCount(), 1u);
+        ASSERT_EQ(IMNetAsyncCallbackService4iOS::liveCount(), before + kCalls);
+        facade.stop();
+        EXPECT_EQ(net->pendingCount(), 0u);
+        EXPECT_EQ(net->deferredCount(), 0u);
+        facade.stop();  // nothing is failed twice
+    }
+    ASSERT_TRUE(env_.runUntil([&] { return receiver->failures.size() >= size_t(kCalls); }, 5));
+    env_.runUntilIdle();
+    EXPECT_EQ(receiver->failures, std::vector<int>(kCalls, kCallDropped));
+    EXPECT_TRUE(receiver->successes.empty());
+    EXPECT_EQ(IMNetAsyncCallbackService4iOS::liveCount(), before);
+
+    // Destroyed without a stop: the same.
+    auto dropped = std::make_shared<MainThreadReceiver>();
+    {
+        IMNetInterfaceService facade(std::make_shared<IosNet>());
+        ASSERT_NE(facade.asyncCall(IM_REQ_SENDIMMESSAGE, &body, dropped, 5), 0u);
+    }
+    ASSERT_TRUE(env_.runUntil([&] { return !dropped->failures.empty(); }, 5));
+    EXPECT_EQ(dropped->failures, std::vector<int>{kCallDropped});
+    EXPECT_EQ(IMNetAsyncCallbackService4iOS::liveCount(), before);
+
+    // The failure's delivery thrown away unrun: the wrapper and its receiver go with it.
+    auto unheard = std::make_shared<MainThreadReceiver>();
+    std::weak_ptr<MainThreadReceiver> watch = unheard;
+    {
+        IMNetInterfaceService facade(std::make_shared<IosNet>());
+        ASSERT_NE(facade.asyncCall(IM_REQ_SENDIMMESSAGE, &body, std::move(unheard), 5), 0u);
+    }
+    EXPECT_EQ(IMNetAsyncCallbackService4iOS::liveCount(), before + 1);
+    base::RunLoop::main().clearPendingTasks();
+    EXPECT_EQ(IMNetAsyncCallbackService4iOS::liveCount(), before);
+    EXPECT_TRUE(watch.expired());
+}
+
 TEST_F(MessengerFacadeTest, RefusedLoginPostsTheCodeWithAnEmptyDomain) {
     auto receiver = std::make_shared<MainThreadReceiver>();
     auto bridge = std::make_unique<IMNetAsyncNotifyService4iOS>(receiver);

@@ -18,6 +18,7 @@
 #include "base/Sandbox.h"
 #include "base/TextEncoding.h"
 #include "base/UserDefaults.h"
+#include "net/HttpRequest.h"
 #include "sandbox/MarketplaceSandbox.h"
 #include "sandbox/MessengerRoad.h"
 #include "sandbox/MessengerWebRoad.h"
@@ -267,6 +268,44 @@ TEST_F(DataRequestTest, TransferFailureCancelAndAVanishedDelegate) {
     gone.reset();
     ASSERT_TRUE(env.runUntil([&] { return orphan->processed == 1; }, 30));
     EXPECT_TRUE(orphan->isSuccess());
+}
+
+TEST_F(DataRequestTest, ARequestLivesUntilItsTransferEndsWhicheverWayItEnds) {
+    // The caller drops its pointer at once: the request lives on while its transfer is under
+    // way and is let go when the transfer ends, also when it is abandoned without a callback.
+    server.route("GET", "/ok", test::Reply{.body = R"({"code":200})"});
+    server.route("GET", "/slow", test::Reply{.body = R"({"code":200})", .delaySeconds = 20});
+    test::LoopbackServer closed;
+    const std::string closedUrl = closed.url("/gone?");
+    closed.stop();
+    enum class End { Answered, Refused, Cancelled, Abandoned };
+    const struct {
+        const char* name;
+        std::string url;
+        End end;
+    } cases[] = {
+        {"answered", server.url("/ok?"), End::Answered},
+        {"no server", closedUrl, End::Refused},
+        {"cancelled", server.url("/slow?"), End::Cancelled},
+        {"abandoned", server.url("/slow?"), End::Abandoned},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        *recorder = {};
+        std::weak_ptr<QELBaseDataRequest> weak =
+            QELBaseDataRequest::requestWithSpecialUrl<GetProbe>(recorder, c.url, nullptr);
+        ASSERT_FALSE(weak.expired()) << "let go before its transfer ended";
+        if (c.end == End::Cancelled || c.end == End::Abandoned) {
+            ASSERT_TRUE(env.runUntil([&] { return recorder->events == std::vector<std::string>{"start"}; }));
+            ASSERT_FALSE(weak.expired());
+            if (c.end == End::Cancelled)
+                weak.lock()->cancelRequest();
+            else
+                EXPECT_EQ(net::HttpRequest::abandonAll(), 1u);
+        }
+        EXPECT_TRUE(env.runUntil([&] { return weak.expired(); })) << "still held after its end";
+        EXPECT_EQ(recorder->ended(), c.end != End::Abandoned);
+    }
 }
 
 // The sandbox's profile service: settings stored and read back with the hashed token.

@@ -15,6 +15,7 @@
 #include "base/Json.h"
 #include "base/Sandbox.h"
 #include "base/UserDefaults.h"
+#include "net/HttpRequest.h"
 #include "sandbox/MarketplaceSandbox.h"
 #include "sandbox/MessengerRoad.h"
 #include "sandbox/MessengerWebRoad.h"
@@ -211,6 +212,23 @@ TEST_F(MessengerUploadTest, RepliesSucceedOnTheirTopLevelCodeOnly) {
     held.reset();
     ASSERT_TRUE(env.runUntil([&] { return !watch.lock() || watch.lock()->ended(); }, 30));
     EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(MessengerUploadTest, AnAbandonedUploadGoesWithItsTransfer) {
+    // Ended without a callback (as a program stops with it under way), the upload and the
+    // delegate it holds are let go all the same.
+    test::LoopbackServer server;
+    server.route("POST", "/slow", test::Reply{.body = R"({"code":200})", .delaySeconds = 20});
+    UploadProbe::url = server.url("/slow");
+    auto held = std::make_shared<UploadRecorder>();
+    std::weak_ptr<UploadRecorder> watchDelegate = held;
+    std::weak_ptr<PZNexoHTTPBaseRequest> watchRequest =
+        PZNexoHTTPBaseRequest::requestWithDelegate<UploadProbe>(held, base::Json{{"a", "b"}});
+    ASSERT_TRUE(env.runUntil([&] { return held->events == std::vector<std::string>{"start"}; }));
+    held.reset();
+    ASSERT_FALSE(watchRequest.expired());
+    EXPECT_EQ(net::HttpRequest::abandonAll(), 1u);
+    EXPECT_TRUE(env.runUntil([&] { return watchRequest.expired() && watchDelegate.expired(); }));
 }
 
 TEST_F(MessengerUploadTest, OnlyTheMessengersOwnEndpointsAreUsed) {
