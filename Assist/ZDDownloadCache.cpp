@@ -67,16 +67,27 @@ std::string ZDDownloadCache::fileNameForURL(const std::string& url, bool headers
     return key + "." + (headers ? std::string(kHeadersExtension) : bodyExtension(base));
 }
 
+std::string ZDDownloadCache::entryKeyForURL(const std::string& url) const {
+    std::string base = baseURLForURL(url);
+    return base.empty() ? "" : keyForURL(base);
+}
+
 std::string ZDDownloadCache::pathToCachedResponseDataForURL(const std::string& url) const {
     std::lock_guard guard(accessLock());
     std::string name = fileNameForURL(url, false);
-    return name.empty() ? "" : pathToFile(name);
+    if (name.empty())
+        return "";
+    writePendingLocked(entryKeyForURL(url));
+    return pathToFile(name);
 }
 
 std::string ZDDownloadCache::pathToCachedResponseHeadersForURL(const std::string& url) const {
     std::lock_guard guard(accessLock());
     std::string name = fileNameForURL(url, true);
-    return name.empty() ? "" : pathToFile(name);
+    if (name.empty())
+        return "";
+    writePendingLocked(entryKeyForURL(url));
+    return pathToFile(name);
 }
 
 std::string ZDDownloadCache::storePathForRequest(const net::HttpRequest& request,
@@ -101,18 +112,40 @@ std::string ZDDownloadCache::pathToStoreCachedResponseHeadersForRequest(
 
 // --- storing -------------------------------------------------------------------------------
 
+void ZDDownloadCache::writePendingLocked(const std::string& key) const {
+    if (pending_.empty())
+        return;
+    auto* self = const_cast<ZDDownloadCache*>(this);
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (!key.empty() && it->key != key) {
+            ++it;
+            continue;
+        }
+        // Out of the list before it is written: the write looks nothing up again.
+        PendingEntry waiting = std::move(*it);
+        it = pending_.erase(it);
+        self->net::DownloadCache::storeResponseForRequest(*waiting.entry, waiting.maxAge);
+    }
+}
+
+void ZDDownloadCache::writePendingEntries() {
+    std::lock_guard guard(accessLock());
+    writePendingLocked("");
+}
+
+size_t ZDDownloadCache::pendingEntryCount() const {
+    std::lock_guard guard(accessLock());
+    return pending_.size();
+}
+
 void ZDDownloadCache::storeResponseForRequest(net::HttpRequest& request, double maxAge) {
     std::unique_lock guard(accessLock());
-    // Only a body held in memory in a format a helper decodes (WebP) is re-encoded; the base
-    // cache stores everything else as it came (under the paths above).
-    std::shared_ptr<ZDImageHelper> helper;
-    if (request.downloadDestinationPath.empty() && !request.rawResponseData().empty())
-        helper = ZDImageHelperFactory::getHelperForURL(request.url, request.rawResponseData());
-    if (!helper) {
+    if (!request.downloadDestinationPath.empty()) {
+        // A body on disk already: copied into the store at once, after what waits for its URL.
+        writePendingLocked(entryKeyForURL(request.url));
         net::DownloadCache::storeResponseForRequest(request, maxAge);
         return;
     }
-
     unsigned policy = request.cachePolicy == net::UseDefaultCachePolicy ? defaultCachePolicy()
                                                                         : request.cachePolicy;
     if (request.error() || request.responseHeaders().empty() ||
@@ -123,6 +156,9 @@ void ZDDownloadCache::storeResponseForRequest(net::HttpRequest& request, double 
         return;
     if (shouldRespectCacheControlHeaders() && !serverAllowsResponseCachingForRequest(request))
         return;
+    // A delegate that took the body over leaves nothing to store.
+    if (request.rawResponseData().empty() && request.totalBytesRead() > 0)
+        return;
 
     // What the stored entry will be, taken now: the request may be reused once this returns.
     // It is filed under the base URL known now, whatever strategy is installed later.
@@ -132,6 +168,34 @@ void ZDDownloadCache::storeResponseForRequest(net::HttpRequest& request, double 
     entry->cachePolicy = request.cachePolicy;
     entry->cacheStoragePolicy = request.cacheStoragePolicy;
     entry->secondsToCache = request.secondsToCache;
+
+    // Only a body in a format a helper decodes (WebP) is re-encoded; every other reply is
+    // stored as it came (still compressed here: the worker inflates it as it writes).
+    std::shared_ptr<ZDImageHelper> helper;
+    if (!request.rawResponseData().empty())
+        helper = ZDImageHelperFactory::getHelperForURL(request.url, request.rawResponseData());
+    std::weak_ptr<ZDDownloadCache> weakSelf =
+        std::static_pointer_cast<ZDDownloadCache>(shared_from_this());
+    if (!helper) {
+        entry->adoptCachedResponse(request.responseStatusCode(), request.responseHeaders(),
+                                   request.rawResponseData());
+        pending_.push_back({entryKeyForURL(entry->url), std::move(entry), maxAge});
+        // One task per reply; a task that finds its reply written by a look-up writes the
+        // next one waiting, or nothing.
+        base::DispatchQueue::named("com.darev.download-cache")->async([weakSelf] {
+            auto self = weakSelf.lock();
+            if (!self)
+                return;
+            std::lock_guard guard(self->accessLock());
+            if (self->pending_.empty())
+                return;
+            PendingEntry waiting = std::move(self->pending_.front());
+            self->pending_.pop_front();
+            self->net::DownloadCache::storeResponseForRequest(*waiting.entry, waiting.maxAge);
+        });
+        return;
+    }
+
     net::Headers headers = request.responseHeaders();
     if (request.isResponseCompressed())
         headers.remove("Content-Encoding");
@@ -142,8 +206,6 @@ void ZDDownloadCache::storeResponseForRequest(net::HttpRequest& request, double 
     // Decoded off the lock; the JPEG body is then written atomically and the header file
     // after it, so an entry is never seen without its whole body. A body that does not
     // decode leaves no entry. No screen's processor touches what is stored.
-    std::weak_ptr<ZDDownloadCache> weakSelf =
-        std::static_pointer_cast<ZDDownloadCache>(shared_from_this());
     helper->convertData2Image(
         std::move(body),
         [weakSelf, entry, headers = std::move(headers), status,
@@ -159,6 +221,8 @@ void ZDDownloadCache::storeResponseForRequest(net::HttpRequest& request, double 
             if (headers.has("Content-Type"))
                 headers.set("Content-Type", "image/jpeg");
             entry->adoptCachedResponse(status, std::move(headers), std::move(*jpeg));
+            std::lock_guard guard(self->accessLock());
+            self->writePendingLocked(self->entryKeyForURL(entry->url));
             self->net::DownloadCache::storeResponseForRequest(*entry, maxAge);
         },
         base::DispatchQueue::global(), ZDImageProcesser{});

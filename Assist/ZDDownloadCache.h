@@ -7,12 +7,20 @@
 // - Path building and storing hold the base cache's access lock. The JPEG of a decoded WebP
 //   reply is written later, outside the lock, when the helper's decoding finishes; a reply
 //   that does not decode leaves no body file.
+// - Any other reply held in memory is taken as it stands (its filtering done at once) and
+//   written by the download caches' worker queue, in the order stored, so the thread that
+//   finished the request does not wait for the disk. Until then the reply waits in memory:
+//   a look-up of its URL's stored paths (every read of the cache goes through one) writes
+//   the replies still waiting for that URL first, so a read never misses a reply stored
+//   before it. A reply downloaded to a file is stored at once. The expiry of a reply written
+//   later counts from when it is written.
 // - The strategy is held without owning it (the URL cache owns it); with none, or once it is
 //   gone, URLs map to themselves.
 // - Every URL is made a URL with URLWithStringAddingPercentEscapes before its key is taken;
 //   a text from which no URL can be made has no path.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -39,6 +47,12 @@ public:
     // no URL can be made of it.
     std::string baseURLForURL(const std::string& url) const;
 
+    // Writes every reply still waiting for the worker now, on the calling thread (before the
+    // stores are cleared, say).
+    void writePendingEntries();
+    // The replies stored and not yet written.
+    size_t pendingEntryCount() const;
+
 protected:
     ZDDownloadCache() = default;
 
@@ -46,6 +60,19 @@ private:
     // "<key>.<extension>" of a URL, "" when no URL can be made of it.
     std::string fileNameForURL(const std::string& url, bool headers) const;
     std::string storePathForRequest(const net::HttpRequest& request, bool headers) const;
+    // The key of the files `url` is filed under, "" when no URL can be made of it.
+    std::string entryKeyForURL(const std::string& url) const;
+    // Writes the waiting replies filed under `key` (every one for "") in the order stored;
+    // the caller holds the access lock. A look-up is const, but completes the writes it
+    // must see.
+    void writePendingLocked(const std::string& key) const;
+
+    struct PendingEntry {
+        std::string key;
+        std::shared_ptr<net::HttpRequest> entry;  // the reply as the base cache stores it
+        double maxAge = 0;
+    };
 
     std::weak_ptr<ZDImageQualityStrategy> imageStrategy_;
+    mutable std::deque<PendingEntry> pending_;  // under the access lock
 };

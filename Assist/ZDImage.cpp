@@ -1,5 +1,6 @@
 #include "Assist/ZDImage.h"
 
+#include <algorithm>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -7,9 +8,11 @@
 
 #include "Assist/TestingReset.h"
 #include "base/Bundle.h"
+#include "base/NotificationCenter.h"
 #include "base/SharedInstance.h"
 #include "ui/GraphicsContext.h"
 #include "ui/Image.h"
+#include "ui/ViewController.h"
 
 namespace {
 
@@ -33,6 +36,8 @@ std::mutex& managerLock() {
     return *lock;
 }
 
+std::shared_ptr<ZDImageManager> existingManager();
+
 // Hands out `loaded` under a control block of its own whose deleter forgets the name (and the
 // table entry it left behind) when the last holder lets go.
 std::shared_ptr<ui::Image> namedImage(std::shared_ptr<ui::Image> loaded, const std::string& name) {
@@ -47,9 +52,10 @@ std::shared_ptr<ui::Image> namedImage(std::shared_ptr<ui::Image> loaded, const s
             nameTable().names.erase(image);
         }
         // An entry that answers a live image belongs to another image loaded under the same
-        // name: it stays.
-        auto manager = ZDImageManager::sharedManager();
-        if (!manager->imageForKey(name)) manager->removeImageForKey(name);
+        // name: it stays. Without a manager (one going away let the image go) there is no
+        // entry, and none is made.
+        if (auto manager = existingManager(); manager && !manager->imageForKey(name))
+            manager->removeImageForKey(name);
         loaded.reset();
     });
 }
@@ -109,34 +115,82 @@ base::SharedInstance<ZDImageManager>& sharedZDImageManager() {
     static auto* slot = new base::SharedInstance<ZDImageManager>();
     return *slot;
 }
+
+std::shared_ptr<ZDImageManager> existingManager() { return sharedZDImageManager().existing(); }
 }  // namespace
 
 std::shared_ptr<ZDImageManager> ZDImageManager::sharedManager() {
     // Never destroyed: the deleters of images released during exit still reach it.
-    return sharedZDImageManager().get([] { return std::make_shared<ZDImageManager>(); });
+    return sharedZDImageManager().get([] {
+        auto manager = std::make_shared<ZDImageManager>();
+        // The owner is held weakly, so the raw pointer is only used while the manager lives.
+        base::NotificationCenter::defaultCenter().addObserver(
+            manager, ui::kApplicationDidReceiveMemoryWarningNotification, nullptr,
+            [raw = manager.get()](const base::Notification&) { raw->releaseKeptImages(); });
+        return manager;
+    });
 }
 
 void resetZDImageManagerForTesting() { sharedZDImageManager().resetForTesting(); }
 
 std::shared_ptr<ui::Image> ZDImageManager::imageForKey(const std::string& key) {
     std::lock_guard guard(managerLock());
+    if (auto kept = keptByKey_.find(key); kept != keptByKey_.end()) {
+        kept_.splice(kept_.begin(), kept_, kept->second);
+        return kept->second->image;
+    }
     auto it = imageWeakMap_.find(key);
     if (it == imageWeakMap_.end()) return nullptr;
     return it->second.lock();
 }
 
+void ZDImageManager::unkeepLocked(const std::string& key, KeptList& released) {
+    auto kept = keptByKey_.find(key);
+    if (kept == keptByKey_.end()) return;
+    keptBytes_ -= kept->second->bytes;
+    released.splice(released.end(), kept_, kept->second);
+    keptByKey_.erase(kept);
+}
+
 void ZDImageManager::setImage(const std::shared_ptr<ui::Image>& image, const std::string& key) {
     if (!image) return;
+    const size_t bytes = size_t(std::max(image->pixelWidth(), 0)) * size_t(std::max(image->pixelHeight(), 0)) * 4;
+    KeptList released;  // let go after the lock, as their deleters edit the table
     std::lock_guard guard(managerLock());
     imageWeakMap_[key] = image;
+    unkeepLocked(key, released);
+    if (bytes > kKeptBytes) return;
+    kept_.push_front({key, image, bytes});
+    keptByKey_[key] = kept_.begin();
+    keptBytes_ += bytes;
+    while (keptBytes_ > kKeptBytes) unkeepLocked(kept_.back().key, released);
 }
 
 void ZDImageManager::removeImageForKey(const std::string& key) {
+    KeptList released;
     std::lock_guard guard(managerLock());
     imageWeakMap_.erase(key);
+    unkeepLocked(key, released);
 }
 
 void ZDImageManager::removeAllImages() {
+    KeptList released;
     std::lock_guard guard(managerLock());
     imageWeakMap_.clear();
+    released.swap(kept_);
+    keptByKey_.clear();
+    keptBytes_ = 0;
+}
+
+void ZDImageManager::releaseKeptImages() {
+    KeptList released;
+    std::lock_guard guard(managerLock());
+    released.swap(kept_);
+    keptByKey_.clear();
+    keptBytes_ = 0;
+}
+
+size_t ZDImageManager::keptBytes() const {
+    std::lock_guard guard(managerLock());
+    return keptBytes_;
 }

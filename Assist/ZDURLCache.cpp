@@ -303,8 +303,11 @@ std::shared_ptr<ZDImageQualityStrategy> ZDURLCache::imageQualityStrategy() const
 // --- disk layers ---------------------------------------------------------------------------
 
 bool ZDURLCache::clearDiskCache() {
-    permanenceCache()->clearCachedResponsesForStoragePolicy(net::CacheStoragePolicy::Permanently);
-    lastmodifyCache()->clearCachedResponsesForStoragePolicy(net::CacheStoragePolicy::Permanently);
+    // Replies still waiting for the worker are written first, so none lands after the clear.
+    for (const auto& cache : {permanenceCache(), lastmodifyCache()}) {
+        cache->writePendingEntries();
+        cache->clearCachedResponsesForStoragePolicy(net::CacheStoragePolicy::Permanently);
+    }
     if (base::Device::isTablet())
         return true;  // a tablet keeps its named entries and the rest of the caches folder
     const std::string owned = imageCacheOwnedDir();

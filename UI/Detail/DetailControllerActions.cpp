@@ -432,7 +432,9 @@ void DetailController::addToVisitHistory() {
     if (price && price->grayPrice && !price->grayPrice->empty())
         extend["priceOri"] = *price->grayPrice;
     record.extend = std::move(extend);
-    HistoryManager::addHistory(record);
+    // Written on the history's worker queue: the page's first screen does not wait for the
+    // file (a later read of the history still finds the visit).
+    HistoryManager::addHistoryInBackground(record);
 }
 
 void DetailController::addToScanHistory() {

@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "Assist/NSURLEX.h"
-#include "Assist/UIImageEX.h"
 #include "Assist/VariableOrderDownloader.h"
 #include "Assist/ZDDownloadCache.h"
 #include "Assist/ZDImage.h"
@@ -18,6 +17,7 @@
 #include "base/Device.h"
 #include "ui/Color.h"
 #include "ui/Font.h"
+#include "ui/GraphicsContext.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -29,6 +29,24 @@ namespace {
 bool blurSupported() { return base::Device::systemMajorVersion() >= 5; }
 
 constexpr double kBlurReduction = 4;
+
+// The part of a picture under the strip (a rectangle of its pixels) at a quarter of its size
+// each way, drawn from the picture in one step: a blur this wide keeps no detail a quarter of
+// the pixels cannot hold, so the strip is blurred at that size and stretched to its view.
+std::shared_ptr<ui::Image> reducedStrip(const ui::Image& picture, const ui::Rect& pixels) {
+    const ui::Rect whole{0, 0, static_cast<double>(picture.pixelWidth()), static_cast<double>(picture.pixelHeight())};
+    const ui::Rect area = pixels.integral().intersection(whole);
+    if (area.isNull() || area.isEmpty())
+        return nullptr;
+    const ui::Size size{std::max(1.0, std::round(area.width() / kBlurReduction)),
+                        std::max(1.0, std::round(area.height() / kBlurReduction))};
+    auto context = ui::GraphicsContext::imageContext(size, ui::Opacity::Transparent, 1);
+    if (!context)
+        return nullptr;
+    const double fx = size.width / area.width(), fy = size.height / area.height();
+    context->drawImage(picture, {-area.x() * fx, -area.y() * fy, whole.width() * fx, whole.height() * fy});
+    return context->makeImage();
+}
 
 }  // namespace
 
@@ -163,16 +181,10 @@ void ItemPhotoController::setBlurOverlay(const std::shared_ptr<ui::Image>& image
     blurView->setFrame(frame);
     // Page points are taken as bitmap pixels: pictures are asked for at 310 × 310, close to
     // the page's width, so the strip roughly matches the part of the picture it covers.
-    auto crop = UIImageEX::croppedPixels(*image, {0, frame.y() - top, frame.width(), frame.height()});
-    if (!crop)
+    auto reduced = reducedStrip(*image, {0, frame.y() - top, frame.width(), frame.height()});
+    if (!reduced)
         return;
-    // A blur this wide keeps no detail a quarter of the pixels cannot hold: the strip is
-    // blurred at a quarter of its size each way and stretched to its view, a sixteenth of the
-    // work on the page's first paint.
-    const ui::Size reducedSize{crop->size().width / kBlurReduction, crop->size().height / kBlurReduction};
-    auto reduced = reducedSize.width >= 1 && reducedSize.height >= 1 ? crop->resized(reducedSize) : nullptr;
-    auto blurred = reduced ? reduced->blurred(30 / kBlurReduction, ui::Color::white(1, 0.3), 1.8)
-                           : crop->blurred(30, ui::Color::white(1, 0.3), 1.8);
+    auto blurred = reduced->blurred(30 / kBlurReduction, ui::Color::white(1, 0.3), 1.8);
     bluredImages_[static_cast<size_t>(index)] = blurred;
     blurView->setImage(blurred);
 }

@@ -1,6 +1,8 @@
 #include "UI/MyCenter/HistoryManager.h"
 
+#include <deque>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <system_error>
@@ -8,14 +10,27 @@
 
 #include "Assist/ZDProjectConfiguration.h"
 #include "UI/TestingReset.h"
+#include "base/DispatchQueue.h"
 #include "base/Plist.h"
 
 namespace history_manager {
 
+// The visits queued for the worker and not yet written, each with the file it goes to. The
+// lock covers the list and every read and write of a history file, so an operation that
+// first writes what is queued sees the file after every earlier visit.
+struct Pending {
+    std::mutex lock;
+    std::deque<std::pair<std::string, HistoryModel>> visits;
+};
+
+Pending& pending() {
+    static auto* queued = new Pending;  // never destroyed: the worker may still write at exit
+    return *queued;
+}
+
 // The root dictionary, or nothing when the file is missing or unreadable. An unreadable file
 // (not a property list, or without its "histories" array) is set aside for a new one.
-std::optional<base::Json> readRoot() {
-    const std::string path = HistoryManager::historyPath();
+std::optional<base::Json> readRoot(const std::string& path) {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) return std::nullopt;
     std::optional<base::Json> root = base::Plist::readFile(path);
@@ -38,33 +53,17 @@ bool sameObject(const base::Json& entry, int type, int64_t dataId) {
     return stored.type == type && stored.dataId == dataId;
 }
 
-template <typename Match>
-bool removeWhere(Match match) {
-    std::optional<base::Json> root = readRoot();
-    if (!root) return false;
-    base::Json kept = base::Json::array();
-    for (const auto& entry : (*root)["histories"])
-        if (!match(entry)) kept.push_back(entry);
-    (*root)["histories"] = std::move(kept);
-    return base::Plist::writeFile(HistoryManager::historyPath(), *root);
-}
-
-}  // namespace history_manager
-
-std::string HistoryManager::historyPath() {
-    return ZDProjectConfiguration::libDir() + "/" + kFileName;
-}
-
-bool HistoryManager::installHistories() {
+bool install(const std::string& path) {
     const base::Json root = {{"histories", base::Json::array()}, {"version", "1.0"}, {"seq", 1}};
-    return base::Plist::writeFile(historyPath(), root);
+    return base::Plist::writeFile(path, root);
 }
 
-int HistoryManager::addHistory(const HistoryModel& record) {
-    std::optional<base::Json> root = history_manager::readRoot();
+// Adds one visit to the file at `path`; the caller holds the lock.
+int add(const std::string& path, const HistoryModel& record) {
+    std::optional<base::Json> root = readRoot(path);
     if (!root) {
-        if (!installHistories()) return -1;
-        root = history_manager::readRoot();
+        if (!install(path)) return -1;
+        root = readRoot(path);
         if (!root) return -1;
     }
     const base::Json& seqValue = (*root)["seq"];
@@ -75,13 +74,64 @@ int HistoryManager::addHistory(const HistoryModel& record) {
     (*root)["seq"] = seq + 1;
     base::Json& list = (*root)["histories"];
     list.insert(list.begin(), stored.toDictionary());
-    while (list.size() > kMaxRecords)
+    while (list.size() > HistoryManager::kMaxRecords)
         list.erase(list.end() - 1);
-    return base::Plist::writeFile(historyPath(), *root) ? seq : -1;
+    return base::Plist::writeFile(path, *root) ? seq : -1;
+}
+
+// Holds the lock with every queued visit written, for an operation that must come after them.
+std::unique_lock<std::mutex> lockAfterQueuedVisits() {
+    std::unique_lock guard(pending().lock);
+    auto& visits = pending().visits;
+    while (!visits.empty()) {
+        add(visits.front().first, visits.front().second);
+        visits.pop_front();
+    }
+    return guard;
+}
+
+template <typename Match>
+bool removeWhere(Match match) {
+    auto guard = lockAfterQueuedVisits();
+    const std::string path = HistoryManager::historyPath();
+    std::optional<base::Json> root = readRoot(path);
+    if (!root) return false;
+    base::Json kept = base::Json::array();
+    for (const auto& entry : (*root)["histories"])
+        if (!match(entry)) kept.push_back(entry);
+    (*root)["histories"] = std::move(kept);
+    return base::Plist::writeFile(path, *root);
+}
+
+}  // namespace history_manager
+
+std::string HistoryManager::historyPath() {
+    return ZDProjectConfiguration::libDir() + "/" + kFileName;
+}
+
+bool HistoryManager::installHistories() {
+    auto guard = history_manager::lockAfterQueuedVisits();
+    return history_manager::install(historyPath());
+}
+
+int HistoryManager::addHistory(const HistoryModel& record) {
+    auto guard = history_manager::lockAfterQueuedVisits();
+    return history_manager::add(historyPath(), record);
+}
+
+void HistoryManager::addHistoryInBackground(const HistoryModel& record) {
+    {
+        std::lock_guard guard(history_manager::pending().lock);
+        history_manager::pending().visits.emplace_back(historyPath(), record);
+    }
+    // One task per visit; a task that finds the list already written (by a reader, or by an
+    // earlier task) has nothing to do.
+    base::DispatchQueue::named("com.darev.history")->async([] { history_manager::lockAfterQueuedVisits(); });
 }
 
 std::vector<HistoryModel> HistoryManager::allHistories() {
-    const std::optional<base::Json> root = history_manager::readRoot();
+    auto guard = history_manager::lockAfterQueuedVisits();
+    const std::optional<base::Json> root = history_manager::readRoot(historyPath());
     return root ? history_manager::records(*root) : std::vector<HistoryModel>{};
 }
 
@@ -105,6 +155,8 @@ bool HistoryManager::deleteHistoriesOfType(int type) {
 }
 
 void HistoryManager::clear() {
+    std::lock_guard guard(history_manager::pending().lock);
+    history_manager::pending().visits.clear();
     std::error_code error;
     std::filesystem::remove(historyPath(), error);
 }

@@ -10,6 +10,7 @@
 
 #include "Assist/ZDImageQualityStrategy.h"
 #include "Assist/ZDWebPImageHelper.h"
+#include "base/DispatchQueue.h"
 #include "base/FileManager.h"
 #include "base/Plist.h"
 #include "base/Sandbox.h"
@@ -154,8 +155,59 @@ TEST_F(DownloadCacheTest, OtherRepliesAreStoredAsTheyCame) {
     server.route("GET", "/page", page);
     fetch("/page");
     fetch("/img/a.jpg");
+    env.runUntilIdle();  // the worker writes them
     EXPECT_EQ(base::readTextFile(storedPath("/page", "html")), "<p>hello</p>");
     EXPECT_EQ(base::readTextFile(storedPath("/img/a.jpg", "jpg")), jpegBytes());
+}
+
+// The worker writes a reply after its request has ended. A read before that still finds it
+// (its look-up writes what waits for the URL), replies to one URL land in the order stored,
+// and a compressed one is stored inflated as at once.
+TEST_F(DownloadCacheTest, ReadWhileTheWriteIsPendingFindsTheLatestReply) {
+    int served = 0;
+    server.route("GET", "/img/n.jpg", [&served](const test::RecordedRequest&) {
+        ++served;
+        test::Reply reply = image("body " + std::to_string(served), "image/jpeg");
+        reply.gzip = served == 2;
+        return reply;
+    });
+    const std::string url = server.url("/img/n.jpg");
+    ASSERT_EQ(fetch("/img/n.jpg")->responseStatusCode(), 200);
+    EXPECT_EQ(cache->pendingEntryCount(), 1u);
+    EXPECT_FALSE(base::fileExists(storedPath("/img/n.jpg", "cachedheaders"))) << "left to the worker";
+    ASSERT_EQ(fetch("/img/n.jpg", net::DoNotReadFromCacheCachePolicy)->responseStatusCode(), 200);
+    ASSERT_EQ(served, 2);
+
+    EXPECT_EQ(cache->cachedResponseDataForURL(url), base::Data({'b', 'o', 'd', 'y', ' ', '2'}));
+    EXPECT_EQ(cache->pendingEntryCount(), 0u);
+    auto headers = cache->cachedResponseHeadersForURL(url);
+    ASSERT_TRUE(headers);
+    EXPECT_FALSE(headers->has("Content-Encoding"));
+    EXPECT_EQ(headers->get("Content-Length"), "6");
+
+    env.runUntilIdle();  // the worker's turns find nothing left to write
+    EXPECT_EQ(base::readTextFile(storedPath("/img/n.jpg", "jpg")), "body 2");
+    auto again = fetch("/img/n.jpg");
+    EXPECT_TRUE(again->didUseCachedResponse());
+    EXPECT_EQ(textOf(again->responseData()), "body 2");
+    EXPECT_EQ(served, 2);
+}
+
+// On real threads: whether or not the worker has written the reply yet, the next read finds
+// it, and the worker ends with the files written.
+TEST_F(DownloadCacheTest, ReplyIsFoundWhileTheWorkerRunsOnItsThread) {
+    base::DispatchQueue::setWorkerMode(base::WorkerMode::Threads);
+    for (int round = 0; round < 20; ++round) {
+        const std::string path = "/img/t" + std::to_string(round) + ".jpg";
+        server.route("GET", path, image("picture " + std::to_string(round), "image/jpeg"));
+        ASSERT_EQ(fetch(path)->responseStatusCode(), 200);
+        auto body = cache->cachedResponseDataForURL(server.url(path));
+        ASSERT_TRUE(body) << path;
+        EXPECT_EQ(textOf(*body), "picture " + std::to_string(round));
+    }
+    cache->writePendingEntries();
+    EXPECT_EQ(cache->pendingEntryCount(), 0u);
+    EXPECT_EQ(storedFiles().size(), 40u);
 }
 
 TEST_F(DownloadCacheTest, RevalidatesTheBaseEntryForTheVariant) {

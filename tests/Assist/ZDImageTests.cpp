@@ -1,5 +1,5 @@
-// Bundle images: lookup order in a package folder of real files, sharing while held, loading
-// anew after release, and solid-colour images.
+// Bundle images: lookup order in a package folder of real files, sharing while held, keeping
+// the recently used within a budget, loading anew once let go, and solid-colour images.
 #include <filesystem>
 #include <string>
 
@@ -7,9 +7,11 @@
 
 #include "Assist/ZDImage.h"
 #include "base/FileManager.h"
+#include "base/NotificationCenter.h"
 #include "base/Sandbox.h"
 #include "ui/Image.h"
 #include "ui/ImageCodec.h"
+#include "ui/ViewController.h"
 
 namespace {
 
@@ -103,7 +105,9 @@ TEST_F(ZDImageTest, NameWithItsExtensionIsTheBareName) {
     EXPECT_EQ(ZDImage::imageNamed("missing.png"), nullptr);
 }
 
-TEST_F(ZDImageTest, SharesWhileHeldAndLoadsAnewAfterRelease) {
+// A released image stays decoded in the table (the file is not read again) until the table
+// lets it go; then the file is read anew.
+TEST_F(ZDImageTest, KeepsReleasedImagesUntilAMemoryWarning) {
     writePicture("pic.png", 3);
     auto first = ZDImage::imageNamed("pic");
     ASSERT_TRUE(first);
@@ -111,7 +115,16 @@ TEST_F(ZDImageTest, SharesWhileHeldAndLoadsAnewAfterRelease) {
     EXPECT_EQ(ZDImage::imageNamed("pic"), first);
     EXPECT_EQ(ZDImage::imageNamed("pic", true), first) << "the key is the bare name";
 
+    const ui::Image* raw = first.get();
     first.reset();
+    auto again = ZDImage::imageNamed("pic");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again.get(), raw) << "kept by the table after its last holder let go";
+    EXPECT_EQ(again->size().width, 3);
+    again.reset();
+
+    base::NotificationCenter::defaultCenter().postNotificationName(ui::kApplicationDidReceiveMemoryWarningNotification);
+    EXPECT_EQ(ZDImageManager::sharedManager()->keptBytes(), 0u);
     EXPECT_EQ(ZDImageManager::sharedManager()->imageForKey("pic"), nullptr);
     auto second = ZDImage::imageNamed("pic");
     ASSERT_TRUE(second);
@@ -119,14 +132,55 @@ TEST_F(ZDImageTest, SharesWhileHeldAndLoadsAnewAfterRelease) {
     EXPECT_EQ(ZDImage::imageName(*second), "pic");
 }
 
-TEST_F(ZDImageTest, JpegLoadedWithTheFlagAnswersPlainRequestsWhileHeld) {
+TEST_F(ZDImageTest, JpegLoadedWithTheFlagAnswersPlainRequestsWhileInTheTable) {
     writePicture("photo.jpg", 7);
     EXPECT_EQ(ZDImage::imageNamed("photo"), nullptr);
     auto jpeg = ZDImage::imageNamed("photo", true);
     ASSERT_TRUE(jpeg);
     EXPECT_EQ(ZDImage::imageNamed("photo"), jpeg);
     jpeg.reset();
-    EXPECT_EQ(ZDImage::imageNamed("photo"), nullptr) << "once released, the flag counts again";
+    ZDImageManager::sharedManager()->releaseKeptImages();
+    EXPECT_EQ(ZDImage::imageNamed("photo"), nullptr) << "once let go, the flag counts again";
+}
+
+// The table keeps images of 4 MiB decoded each (1024 × 1024 pixels) within its 8 MiB: the
+// least recently used (entered or asked for) goes first, one larger than the budget is never
+// kept, and one let go while held elsewhere is still shared.
+TEST_F(ZDImageTest, KeepsTheMostRecentlyUsedWithinItsBudget) {
+    static_assert(ZDImageManager::kKeptBytes == 8u << 20, "the sizes below fill the budget exactly");
+    auto manager = ZDImageManager::sharedManager();
+    auto quarter = [] { return ui::Image::filled({1024, 1024}, ui::Color::black()); };
+    const ui::Image* a = nullptr;
+    {
+        auto imageA = quarter();
+        a = imageA.get();
+        manager->setImage(imageA, "a");
+        manager->setImage(quarter(), "b");
+    }
+    EXPECT_EQ(manager->keptBytes(), 8u << 20);
+    ASSERT_EQ(manager->imageForKey("a").get(), a);  // "a" is now the most recently used
+
+    auto heldC = quarter();
+    manager->setImage(heldC, "c");
+    EXPECT_EQ(manager->imageForKey("b"), nullptr) << "the least recently used went";
+    EXPECT_EQ(manager->imageForKey("a").get(), a);
+    EXPECT_EQ(manager->keptBytes(), 8u << 20);
+
+    manager->setImage(quarter(), "d");  // "c" goes from the table, but its holder keeps it
+    EXPECT_EQ(manager->imageForKey("c"), heldC);
+    EXPECT_EQ(manager->keptBytes(), 8u << 20);
+
+    // The same key entered again is counted once.
+    manager->setImage(quarter(), "d");
+    EXPECT_EQ(manager->keptBytes(), 8u << 20);
+
+    auto large = ui::Image::filled({1449, 1449}, ui::Color::black());  // just over 8 MiB
+    manager->setImage(large, "large");
+    EXPECT_EQ(manager->keptBytes(), 8u << 20) << "too large to keep: the others stay";
+    EXPECT_EQ(manager->imageForKey("large"), large);
+    large.reset();
+    EXPECT_EQ(manager->imageForKey("large"), nullptr) << "shared only while held";
+    EXPECT_EQ(manager->imageForKey("a").get(), a);
 }
 
 TEST_F(ZDImageTest, MissIsNotRememberedAndDirectLoadsLeaveTheTableAlone) {
@@ -142,6 +196,7 @@ TEST_F(ZDImageTest, MissIsNotRememberedAndDirectLoadsLeaveTheTableAlone) {
     EXPECT_EQ(ZDImage::imageNamed("late"), held);
 
     ZDImageManager::sharedManager()->removeAllImages();
+    EXPECT_EQ(ZDImageManager::sharedManager()->keptBytes(), 0u);
     auto reloaded = ZDImage::imageNamed("late");
     EXPECT_NE(reloaded, held);
     EXPECT_EQ(ZDImage::imageName(*held), "late") << "the image keeps its name outside the table";

@@ -1,5 +1,6 @@
 // The browsing-history file: sequence numbers, the 100-record cap, de-duplication by object,
-// deletion by object and by type, and recovery from an unreadable file.
+// deletion by object and by type, recovery from an unreadable file, and visits written by the
+// history's worker queue.
 #include "UI/MyCenter/HistoryManager.h"
 
 #include <fstream>
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/DispatchQueue.h"
+#include "base/FileManager.h"
 #include "base/Plist.h"
 #include "support/TestEnvironment.h"
 
@@ -96,6 +99,48 @@ TEST(HistoryManagerTest, AnUnreadableFileIsSetAsideAndTheHistoryGoesOn) {
         std::string kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());
         EXPECT_EQ(kept, bad);
     }
+}
+
+// A visit queued for the worker is in every read and change made before the worker ran, in
+// order with the visits written at once; the worker's later turn writes nothing twice; and
+// clearing forgets what is still queued.
+TEST(HistoryManagerTest, QueuedVisitsComeBeforeEveryLaterOperation) {
+    test::TestEnvironment env;
+    HistoryManager::addHistoryInBackground(visit(1, 7, "queued"));
+    EXPECT_FALSE(base::fileExists(HistoryManager::historyPath())) << "left to the worker";
+    EXPECT_EQ(names(HistoryManager::allHistories()), (std::vector<std::string>{"queued"}));
+
+    HistoryManager::addHistoryInBackground(visit(2, 8, "second"));
+    HistoryManager::addHistoryInBackground(visit(1, 9, "third"));
+    EXPECT_EQ(HistoryManager::addHistory(visit(3, 10, "at once")), 4) << "numbered after the queued ones";
+    HistoryManager::addHistoryInBackground(visit(1, 7, "again"));
+    ASSERT_TRUE(HistoryManager::deleteHistory(visit(1, 7)));  // both visits of item 7, the queued one too
+    env.runUntilIdle();
+    EXPECT_EQ(names(HistoryManager::allHistories()), (std::vector<std::string>{"at once", "third", "second"}));
+
+    HistoryManager::addHistoryInBackground(visit(1, 11, "forgotten"));
+    HistoryManager::clear();
+    env.runUntilIdle();
+    EXPECT_FALSE(base::fileExists(HistoryManager::historyPath()));
+    EXPECT_TRUE(HistoryManager::allHistories().empty());
+}
+
+// On real threads the worker writes the visits in the order queued, and the program's end
+// (the worker queues run to their end) loses none: the file holds them all without a read
+// having written them.
+TEST(HistoryManagerTest, QueuedVisitsAreAllWrittenWhenTheWorkersEnd) {
+    test::TestEnvironment env(test::TestEnvironment::Time::Real);
+    base::DispatchQueue::setWorkerMode(base::WorkerMode::Threads);
+    for (int i = 1; i <= 30; ++i)
+        HistoryManager::addHistoryInBackground(visit(1, i, std::to_string(i)));
+    ASSERT_TRUE(base::DispatchQueue::endWorkers(30));
+    const auto root = base::Plist::readFile(HistoryManager::historyPath());
+    base::DispatchQueue::reopenWorkersForTesting();
+    ASSERT_TRUE(root);
+    ASSERT_EQ((*root)["histories"].size(), 30u);
+    EXPECT_EQ((*root)["seq"], 31);
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ((*root)["histories"][i]["name"], std::to_string(30 - i));
 }
 
 }  // namespace
