@@ -279,7 +279,7 @@ void ThemeMultiController::handleThemeItem(const std::shared_ptr<ZDLogicModel_Al
     record.summary = albumIntro;
     record.image = albumImageUrl;
     record.dataId = album->albumId;
-    HistoryManager::addHistory(record);
+    HistoryManager::addHistoryInBackground(record);
 
     addPullUpRefreshView();
     prepareAndSendToUsertrack();

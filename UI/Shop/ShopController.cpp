@@ -324,7 +324,7 @@ void ShopController::applyShopInfo(const std::shared_ptr<ZOZEQueryShopInfoResult
         record.extend = {{"sellerId", sellerId},
                          {"count", shopInfoText(shop.productCount)},
                          {"likeCount", shopInfoText(shop.collectorCount)}};
-        HistoryManager::addHistory(record);
+        HistoryManager::addHistoryInBackground(record);
     }
     requestCategories();
 
