@@ -21,6 +21,7 @@
 #include <cairo.h>
 #include <curl/curl.h>
 
+#include "BenchMain.h"
 #include "RawPango.h"
 #include "base/Utf16.h"
 #include "ui/AttributedString.h"
@@ -553,4 +554,20 @@ inline std::function<int(const ui::Image&)> fetchedPictureFinder(const std::vect
         }
         return -1;
     };
+}
+
+// A screen benchmark's main: the two sides run only once the plain side is shown to draw the
+// same screen as the app (else the program fails), and the ratio is reported against 2x.
+inline int runScreenBenchmarks(int argc, char** argv, bool (*sidesAgree)(), const char* ours, const char* plain,
+                               const char* label) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    int result = 1;
+    if (sidesAgree()) {
+        bench::RatioReporter reporter(ours, plain, label, 2);
+        result = bench::runBenchmarks(argc, argv, &reporter);
+    } else {
+        std::fprintf(stderr, "the plain side draws another screen than the app: fix the benchmark first\n");
+    }
+    curl_global_cleanup();
+    return result;
 }

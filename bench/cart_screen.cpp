@@ -215,14 +215,5 @@ BENCHMARK(RawCartScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (!sidesAgree()) {
-        std::fprintf(stderr, "the plain side draws another screen than the cart's: fix the benchmark first\n");
-        curl_global_cleanup();
-        return 1;
-    }
-    bench::RatioReporter reporter("UiCartScreen", "RawCartScreen", "cart_screen", 2);
-    const int result = bench::runBenchmarks(argc, argv, &reporter);
-    curl_global_cleanup();
-    return result;
+    return runScreenBenchmarks(argc, argv, sidesAgree, "UiCartScreen", "RawCartScreen", "cart_screen");
 }

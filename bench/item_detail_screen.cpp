@@ -287,14 +287,5 @@ BENCHMARK(RawItemDetailScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (!sidesAgree()) {
-        std::fprintf(stderr, "the plain side draws another screen than the page: fix the benchmark first\n");
-        curl_global_cleanup();
-        return 1;
-    }
-    bench::RatioReporter reporter("UiItemDetailScreen", "RawItemDetailScreen", "item_detail_screen", 2);
-    const int result = bench::runBenchmarks(argc, argv, &reporter);
-    curl_global_cleanup();
-    return result;
+    return runScreenBenchmarks(argc, argv, sidesAgree, "UiItemDetailScreen", "RawItemDetailScreen", "item_detail_screen");
 }
