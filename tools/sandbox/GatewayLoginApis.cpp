@@ -356,24 +356,28 @@ std::optional<base::Data> GatewayLoginApis::checkCodePicture(const std::string& 
     return drawCode(code);
 }
 
-GatewayLoginApis::Key& GatewayLoginApis::keyLocked() {
-    if (key_) return *key_;
-    auto key = std::make_unique<Key>();
-    EVP_PKEY* pair = EVP_RSA_gen(1024);
-    if (pair) {
-        EVP_PKEY_get_bn_param(pair, OSSL_PKEY_PARAM_RSA_N, &key->n);
-        EVP_PKEY_get_bn_param(pair, OSSL_PKEY_PARAM_RSA_E, &key->e);
-        EVP_PKEY_get_bn_param(pair, OSSL_PKEY_PARAM_RSA_D, &key->d);
-        EVP_PKEY_free(pair);
-    }
-    if (key->n && key->e && key->d) key->publicText = decimal(key->n) + "\n" + decimal(key->e);
-    key_ = std::move(key);
-    return *key_;
+// One key pair for every sandbox of the process, as one server keeps its pair for its life:
+// generating a 1024-bit pair takes tens of milliseconds, which a test program starting a
+// sandbox per test would pay each time.
+const GatewayLoginApis::Key& GatewayLoginApis::keyLocked() {
+    static const std::unique_ptr<Key> shared = [] {
+        auto key = std::make_unique<Key>();
+        EVP_PKEY* pair = EVP_RSA_gen(1024);
+        if (pair) {
+            EVP_PKEY_get_bn_param(pair, OSSL_PKEY_PARAM_RSA_N, &key->n);
+            EVP_PKEY_get_bn_param(pair, OSSL_PKEY_PARAM_RSA_E, &key->e);
+            EVP_PKEY_get_bn_param(pair, OSSL_PKEY_PARAM_RSA_D, &key->d);
+            EVP_PKEY_free(pair);
+        }
+        if (key->n && key->e && key->d) key->publicText = decimal(key->n) + "\n" + decimal(key->e);
+        return key;
+    }();
+    return *shared;
 }
 
 // The password's bytes from the client's hex ciphertext (textbook RSA, as the client encrypts).
 std::optional<std::string> GatewayLoginApis::decryptLocked(const std::string& hex) {
-    Key& key = keyLocked();
+    const Key& key = keyLocked();
     if (hex.empty() || hex.size() > 1024 || !key.d) return std::nullopt;
     BIGNUM* cipher = nullptr;
     if (BN_hex2bn(&cipher, hex.c_str()) != static_cast<int>(hex.size())) {

@@ -103,12 +103,11 @@ private:
     Answer ssoLogin(const base::Json& data);
     Answer newCheckCode(const std::string& host, const std::string& message);
     Answer session(const User& user, bool withToken, bool withSSO, const RoadAccess& road);
-    Key& keyLocked();
+    static const Key& keyLocked();
     std::optional<std::string> decryptLocked(const std::string& hex);
 
     std::string folder_;
     mutable std::mutex mutex_;
-    std::unique_ptr<Key> key_;
     std::map<std::string, User> users_;                     // by nick
     std::map<std::string, std::string> appTokens_;          // token -> nick
     std::map<std::string, std::string> autoLoginTokens_;    // token -> nick

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <numbers>
 
 #include <cairo.h>
@@ -790,19 +792,41 @@ std::optional<ui::Bitmap> drawPicture(std::string_view name) {
     return std::nullopt;
 }
 
+namespace {
+
+// The picture of that name drawn and encoded in the format its extension names, made once
+// per process: drawing and encoding is most of a start's work, and a process that starts
+// many sandboxes (a test program) would otherwise draw the same pictures again each time.
+std::optional<base::Data> encodedPicture(const std::string& name) {
+    static std::mutex mutex;
+    static std::map<std::string, base::Data, std::less<>> encoded;
+    std::lock_guard lock(mutex);
+    if (auto found = encoded.find(name); found != encoded.end())
+        return found->second;
+    std::optional<ui::Bitmap> bitmap = drawPicture(name);
+    if (!bitmap)
+        return std::nullopt;
+    std::optional<base::Data> file =
+        base::pathExtension(name) == "png" ? ui::encodePNG(*bitmap) : ui::encodeJPEG(*bitmap, 0.9);
+    if (file)
+        encoded.emplace(name, *file);
+    return file;
+}
+
+}  // namespace
+
 bool makePictures(const std::string& folder, PictureWrite mode) {
     if (!base::createDirectories(folder))
         return false;
     for (const auto& name : pictureNames()) {
         std::string path = base::appendPath(folder, name);
-        if (mode == PictureWrite::MissingOnly && base::fileExists(path))
+        // An empty file is one a lost write left behind: it is made again.
+        if (mode == PictureWrite::MissingOnly && base::fileExists(path) && base::fileSize(path).value_or(0) > 0)
             continue;
-        std::optional<ui::Bitmap> bitmap = drawPicture(name);
-        if (!bitmap)
-            return false;
-        std::optional<base::Data> file =
-            base::pathExtension(name) == "png" ? ui::encodePNG(*bitmap) : ui::encodeJPEG(*bitmap, 0.9);
-        if (!file || !base::writeFileAtomically(path, *file))
+        std::optional<base::Data> file = encodedPicture(name);
+        // The pictures are made again whenever missing, so they are written as a cache is:
+        // atomically, without waiting for the disk.
+        if (!file || !base::writeCacheFileAtomically(path, *file))
             return false;
     }
     return true;
