@@ -34,6 +34,13 @@ protected:
         ASSERT_TRUE(env.runUntil([&] { return caller->log.size() >= count; }));
         env.runUntilIdle();
     }
+    // What the caller heard so far, one answer a line, for a failure's message.
+    std::string heard() const {
+        std::string lines;
+        for (const auto& line : caller->log)
+            lines += line + '\n';
+        return lines;
+    }
     // The "data" of the last call of an api the road received; null when none came.
     base::Json sentData(const std::string& api) {
         const auto calls = sandbox.appRoad().calls(api);
@@ -52,7 +59,7 @@ protected:
     }
     template <class Reply>
     std::shared_ptr<Reply> last() {
-        EXPECT_FALSE(caller->replies.empty());
+        EXPECT_FALSE(caller->replies.empty()) << heard();
         return caller->replies.empty() ? nullptr
                                        : std::dynamic_pointer_cast<Reply>(caller->replies.back());
     }
