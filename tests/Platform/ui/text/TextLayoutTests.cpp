@@ -212,6 +212,11 @@ TEST(TextLayout, OneKeptLineIsCutAsWhenWrappedFirst) {
             }
         }
     }
+    // A height of exactly two lines of the Latin face keeps two of them.
+    TextLayout two(text(kFox), {100, 2 * Font::systemFont(14).lineHeight(), 0, LineBreakMode::TruncateTail});
+    ASSERT_EQ(two.lines().size(), 2u);
+    EXPECT_EQ(two.lines()[0].range, (TextRange{0, 10}));
+    EXPECT_TRUE(two.lines()[1].runs.back().isEllipsis);
 }
 
 TEST(TextLayout, ClipKeepsTheRestOfTheParagraphOnTheLastLine) {
