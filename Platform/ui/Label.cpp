@@ -154,10 +154,10 @@ double Label::effectiveFontSize() const {
     double width = bounds().size.width;
     AttributedString text = displayedText();
     // Placing and drawing each ask: the size found for this text and width is kept.
-    if (keptFontSize_ && keptFontSize_->width == width && keptFontSize_->fontSize == size &&
-        keptFontSize_->minimumFontSize == minimumFontSize_ && keptFontSize_->minimumScaleFactor == minimumScaleFactor_ &&
-        keptFontSize_->text == text)
-        return keptFontSize_->size;
+    const auto& kept = keptFontSize_;
+    if (kept && kept->width == width && kept->fontSize == size && kept->minimumFontSize == minimumFontSize_ &&
+        kept->minimumScaleFactor == minimumScaleFactor_ && kept->text == text)
+        return kept->size;
     double found = shrunkFontSize(text, width);
     keptFontSize_.emplace(KeptFontSize{std::move(text), width, size, minimumFontSize_, minimumScaleFactor_, found});
     return found;
@@ -230,7 +230,8 @@ bool layoutServes(const TextLayout& layout, const TextContainer& made, const Tex
 }  // namespace
 
 const TextLayout* Label::keptLayoutFor(const AttributedString& text, const TextContainer& container) const {
-    if (keptLayout_ && keptLayout_->text == text && layoutServes(keptLayout_->layout, keptLayout_->container, container))
+    if (keptLayout_ && keptLayout_->text == text &&
+        layoutServes(keptLayout_->layout, keptLayout_->container, container))
         return &keptLayout_->layout;
     return nullptr;
 }

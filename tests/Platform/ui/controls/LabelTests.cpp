@@ -195,7 +195,8 @@ TEST_F(LabelTest, ASizedLabelDrawsAsOneNeverSized) {
         TextAlignment alignment;
         Size grow;  // added to the fitting size
     };
-    const std::string mixed = "\xE6\x96\xB0\xE6\xAC\xBE Wireless \xE8\x93\x9D\xE7\x89\x99 Pro";  // "新款 Wireless 蓝牙 Pro"
+    // "新款 Wireless 蓝牙 Pro"
+    const std::string mixed = "\xE6\x96\xB0\xE6\xAC\xBE Wireless \xE8\x93\x9D\xE7\x89\x99 Pro";
     const Case cases[] = {
         {"one line, fitted", mixed, 1, TextAlignment::Left, {0, 0}},
         {"one line, wider", mixed, 1, TextAlignment::Left, {30, 6}},

@@ -168,7 +168,8 @@ TEST(TextLayout, TruncationPutsAnEllipsisWhereTheModeSays) {
 // line when it wraps to one line (even one too wide that nothing can break), else its first
 // paragraph elided, as when another paragraph follows it.
 TEST(TextLayout, OneKeptLineIsCutAsWhenWrappedFirst) {
-    const std::string mixed = "\xE6\x96\xB0\xE6\xAC\xBE Wireless \xE8\x93\x9D\xE7\x89\x99 Pro 1024mAh";  // "新款 Wireless 蓝牙 Pro 1024mAh"
+    // "新款 Wireless 蓝牙 Pro 1024mAh"
+    const std::string mixed = "\xE6\x96\xB0\xE6\xAC\xBE Wireless \xE8\x93\x9D\xE7\x89\x99 Pro 1024mAh";
     struct Case {
         const char* name;
         std::string text;
@@ -184,17 +185,21 @@ TEST(TextLayout, OneKeptLineIsCutAsWhenWrappedFirst) {
         {"one glyph wider than the width", "W", 5, false},
         {"one cluster wider than the width", "e\xCC\x81", 4, false},
         {"an emoji and a word", "\xF0\x9F\x98\x80 abc", 20, true},
-        {"ideographic space at the end", "\xE4\xBB\xB7\xE6\xA0\xBC\xE3\x80\x80", justOver("\xE4\xBB\xB7\xE6\xA0\xBC"), false},
+        {"ideographic space at the end", "\xE4\xBB\xB7\xE6\xA0\xBC\xE3\x80\x80", justOver("\xE4\xBB\xB7\xE6\xA0\xBC"),
+         false},
     };
     const double oneLine = 17;  // less than two lines of the 14-point faces
     for (const Case& c : cases) {
-        for (LineBreakMode mode : {LineBreakMode::TruncateTail, LineBreakMode::TruncateHead, LineBreakMode::TruncateMiddle}) {
+        for (LineBreakMode mode :
+             {LineBreakMode::TruncateTail, LineBreakMode::TruncateHead, LineBreakMode::TruncateMiddle}) {
             TextLayout wrapped(text(c.text), {c.width, kUnlimited, 0, mode});
             ASSERT_EQ(wrapped.lines().size() > 1, c.truncated) << c.name;
             TextLayout followed(text(c.text + "\nnext"), {c.width, kUnlimited, 1, mode});
             const TextLayout& expected = c.truncated ? followed : wrapped;
-            for (TextContainer container : {TextContainer{c.width, kUnlimited, 1, mode}, TextContainer{c.width, oneLine, 0, mode}}) {
-                SCOPED_TRACE(testing::Message() << c.name << ", mode " << int(mode) << ", lines " << container.maximumNumberOfLines);
+            for (TextContainer container :
+                 {TextContainer{c.width, kUnlimited, 1, mode}, TextContainer{c.width, oneLine, 0, mode}}) {
+                SCOPED_TRACE(testing::Message()
+                             << c.name << ", mode " << int(mode) << ", lines " << container.maximumNumberOfLines);
                 TextLayout layout(text(c.text), container);
                 EXPECT_EQ(layout.isTruncated(), c.truncated);
                 ASSERT_EQ(layout.lines().size(), 1u);
