@@ -153,6 +153,18 @@ double Label::effectiveFontSize() const {
         return size;
     double width = bounds().size.width;
     AttributedString text = displayedText();
+    // Placing and drawing each ask: the size found for this text and width is kept.
+    const auto& kept = keptFontSize_;
+    if (kept && kept->width == width && kept->fontSize == size && kept->minimumFontSize == minimumFontSize_ &&
+        kept->minimumScaleFactor == minimumScaleFactor_ && kept->text == text)
+        return kept->size;
+    double found = shrunkFontSize(text, width);
+    keptFontSize_.emplace(KeptFontSize{std::move(text), width, size, minimumFontSize_, minimumScaleFactor_, found});
+    return found;
+}
+
+double Label::shrunkFontSize(const AttributedString& text, double width) const {
+    double size = font_.pointSize;
     double natural = singleLineWidth(text);
     if (natural <= width || natural <= 0)
         return size;
@@ -184,19 +196,51 @@ TextContainer containerFor(Size size, int lines, std::optional<LineBreakMode> mo
     return container;
 }
 
-}  // namespace
-
-const TextLayout& Label::layoutFor(const AttributedString& text, TextContainer container) const {
-    // One line is kept whatever the height, so the height makes no other layout.
+// A single line is kept whatever the height, so the height makes no other layout.
+TextContainer normalised(TextContainer container) {
     if (container.maximumNumberOfLines == 1)
         container.height = kUnlimited;
-    auto same = [](const TextContainer& a, const TextContainer& b) {
-        auto equal = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
-        return equal(a.width, b.width) && equal(a.height, b.height) &&
-               a.maximumNumberOfLines == b.maximumNumberOfLines && a.lineBreakMode == b.lineBreakMode;
-    };
-    if (!keptLayout_ || !same(keptLayout_->container, container) || !(keptLayout_->text == text))
-        keptLayout_.emplace(KeptLayout{text, container, TextLayout(text, container)});
+    if (!(std::isfinite(container.width) && container.width > 0))
+        container.width = kUnlimited;
+    return container;
+}
+
+// Whether `layout`, made in `made`, is the layout its text gets in `wanted`: the same
+// container, or, for text that kept all of itself from the left edge, a container as wide and
+// as tall as what it took that breaks no line elsewhere (the one it was made in was unlimited
+// in width, or it is one line).
+bool layoutServes(const TextLayout& layout, const TextContainer& made, const TextContainer& wanted) {
+    auto equal = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+    if (made.maximumNumberOfLines != wanted.maximumNumberOfLines || made.lineBreakMode != wanted.lineBreakMode)
+        return false;
+    if (equal(made.width, wanted.width) && equal(made.height, wanted.height))
+        return true;
+    if (layout.isTruncated() || layout.lines().empty())
+        return false;
+    const ParagraphStyle style = layout.text().attributesAtIndex(0).paragraphStyle.value_or(ParagraphStyle{});
+    if (style.alignment != TextAlignment::Left)
+        return false;
+    const Size size = layout.size();
+    const bool allLinesFit = layout.lines().size() == 1 || size.height <= wanted.height + 1e-9;
+    const bool breaksTheSame = made.width == wanted.width ||
+                               (size.width <= wanted.width && (made.width == kUnlimited || layout.lines().size() == 1));
+    return allLinesFit && breaksTheSame;
+}
+
+}  // namespace
+
+const TextLayout* Label::keptLayoutFor(const AttributedString& text, const TextContainer& container) const {
+    if (keptLayout_ && keptLayout_->text == text &&
+        layoutServes(keptLayout_->layout, keptLayout_->container, container))
+        return &keptLayout_->layout;
+    return nullptr;
+}
+
+const TextLayout& Label::layoutFor(const AttributedString& text, TextContainer container) const {
+    container = normalised(container);
+    if (const TextLayout* kept = keptLayoutFor(text, container))
+        return *kept;
+    keptLayout_.emplace(KeptLayout{text, container, TextLayout(text, container)});
     return keptLayout_->layout;
 }
 
@@ -221,8 +265,15 @@ Size Label::sizeThatFits(Size size) const {
     double width = kUnlimited;
     if (numberOfLines_ != 1)
         width = preferredMaxLayoutWidth > 0 ? preferredMaxLayoutWidth : (size.width > 0 ? size.width : kUnlimited);
-    TextContainer container = containerFor({width, 0}, numberOfLines_, lineBreakMode_);
-    return TextLayout(displayedText(), container).usedSize();
+    TextContainer container = normalised(containerFor({width, 0}, numberOfLines_, lineBreakMode_));
+    AttributedString text = displayedText();
+    if (const TextLayout* kept = keptLayoutFor(text, container))
+        return kept->usedSize();
+    // Kept for the drawing that follows, unless the label keeps its drawing's layout of this
+    // text: that one stays for the next frame.
+    if (!keptLayout_ || !(keptLayout_->text == text))
+        return layoutFor(text, container).usedSize();
+    return TextLayout(text, container).usedSize();
 }
 
 // Drawing.

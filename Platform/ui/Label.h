@@ -76,8 +76,11 @@ protected:
 private:
     AttributedString displayedText() const;
     // The layout of `text` in `container`: the last one made is kept and given again for the
-    // same text and container, so drawing reuses the measuring that placed the text.
+    // same text in a container that gives the same layout, so drawing reuses the measuring
+    // that sized or placed the text, and a redraw of unchanged text lays nothing out.
     const TextLayout& layoutFor(const AttributedString& text, TextContainer container) const;
+    // The kept layout when it is the one `text` gets in `container`; null otherwise.
+    const TextLayout* keptLayoutFor(const AttributedString& text, const TextContainer& container) const;
 
     struct KeptLayout {
         AttributedString text;
@@ -85,6 +88,17 @@ private:
         TextLayout layout;
     };
     mutable std::optional<KeptLayout> keptLayout_;
+    // The size a shrinking single line is drawn at, found for this text, width and limits.
+    double shrunkFontSize(const AttributedString& text, double width) const;
+    struct KeptFontSize {
+        AttributedString text;
+        double width = 0;
+        double fontSize = 0;
+        double minimumFontSize = 0;
+        double minimumScaleFactor = 0;
+        double size = 0;
+    };
+    mutable std::optional<KeptFontSize> keptFontSize_;
 
     std::string text_;
     AttributedString attributedText_;

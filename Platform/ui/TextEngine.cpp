@@ -140,6 +140,17 @@ FaceMetrics metrics(PangoFont* font) {
     return m;
 }
 
+double shortestLineHeight(const Font& font) {
+    // The font's own first face, and the two faces any text can fall back to.
+    double shortest = kLargestDistance;
+    for (const Font& face : {font, Font{"", font.pointSize, font.bold, font.italic},
+                             Font{kCjkFace, font.pointSize, font.bold, font.italic}}) {
+        FaceMetrics m = metrics(primaryFont(face));
+        shortest = std::min(shortest, m.ascent + m.descent);
+    }
+    return shortest;
+}
+
 int toPango(double points) {
     if (std::isnan(points))
         return 0;

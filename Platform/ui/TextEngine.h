@@ -44,6 +44,10 @@ struct FaceMetrics {
 };
 FaceMetrics metrics(PangoFont* font);  // lock held
 
+// The height of the shortest line the font's text can make: the smaller of its Latin and CJK
+// faces' ascent plus descent, in points. Lock held.
+double shortestLineHeight(const Font& font);
+
 // Font sizes are clamped to [0, kLargestPointSize]; NaN counts as 0.
 inline constexpr double kLargestPointSize = 4096;
 double usableSize(double pointSize);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <utility>
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -100,6 +102,13 @@ PangoAttrList* pangoAttributes(const Source& source) {
     return list;
 }
 
+PangoEllipsizeMode ellipsizeMode(LineBreakMode mode) {
+    return mode == LineBreakMode::TruncateHead     ? PANGO_ELLIPSIZE_START
+           : mode == LineBreakMode::TruncateTail   ? PANGO_ELLIPSIZE_END
+           : mode == LineBreakMode::TruncateMiddle ? PANGO_ELLIPSIZE_MIDDLE
+                                                   : PANGO_ELLIPSIZE_NONE;
+}
+
 struct Params {
     double width = kUnlimited;
     PangoWrapMode wrap = PANGO_WRAP_WORD_CHAR;
@@ -109,6 +118,16 @@ struct Params {
     double spacing = 0;
     double indent = 0;
 };
+
+// The parameters of a line that holds the rest of its paragraph: unwrapped within `width`
+// and elided as the mode says.
+Params cutLineParams(Params params, LineBreakMode mode, double width) {
+    params.indent = 0;
+    params.justify = false;
+    params.width = width;
+    params.ellipsize = ellipsizeMode(mode);
+    return params;
+}
 
 PangoLayout* makeLayout(const Source& source, const Params& params) {
     PangoLayout* layout = pango_layout_new(te::context());
@@ -186,6 +205,36 @@ bool truncates(LineBreakMode mode) {
            mode == LineBreakMode::TruncateTail || mode == LineBreakMode::TruncateMiddle;
 }
 
+// Whether the bytes hold nothing that starts a new line: no paragraph or line separator and
+// no control character (a vertical tab or form feed breaks a line too).
+bool isOneLineOfText(const std::string& bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x20 || c == 0x7F)
+            return false;
+        if (c == 0xC2 && i + 1 < bytes.size() && static_cast<unsigned char>(bytes[i + 1]) == 0x85)
+            return false;  // U+0085, next line
+        if (bytes.compare(i, 3, "\xE2\x80\xA8") == 0 || bytes.compare(i, 3, "\xE2\x80\xA9") == 0)
+            return false;
+    }
+    return true;
+}
+
+// Whether pango may break the text into lines before its end: some character other than the
+// first starts a cluster, and the text does not end in white space (which may hang past the
+// width rather than go to a line of its own).
+bool mayBreakBeforeEnd(PangoLayout* layout) {
+    int count = 0;
+    const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(layout, &count);
+    const int chars = count - 1;  // one entry per character and one for the end
+    if (chars < 2 || attrs[chars - 1].is_white)
+        return false;
+    for (int i = 1; i < chars; ++i)
+        if (attrs[i].is_char_break)
+            return true;
+    return false;
+}
+
 std::string faceOf(PangoFont* font) {
     if (!font)
         return "";
@@ -246,6 +295,9 @@ struct TextLayout::Impl {
     }
 
     void build();
+    bool keepsOneLineAtMost(double height, double spacing) const;
+    void addCutLine(const Source& rest, PangoLayout* layout, double y, double indent, double width,
+                    TextAlignment alignment, LineBreakMode mode);
     void measure();
     void addLine(const Source& source, const PangoLineInfo& info, std::size_t endByte, double dx, double dy,
                  double indent);
@@ -278,6 +330,28 @@ void TextLayout::Impl::build() {
     params.indent = first - head;
 
     Source whole(text, 0);
+    // One line of text that ends in "…" where it is cut, in a container that keeps one line at
+    // most: the elided line alone says whether the text fits. When it fits, it is the line the
+    // wrapped layout would make; when it does not, it is the cut line, unless nothing could go
+    // to a second line (one cluster, or white space hanging at the end): the wrapped layout
+    // decides then.
+    const bool oneLineOnly = ellipsizeMode(mode) != PANGO_ELLIPSIZE_NONE && first == head &&
+                             keepsOneLineAtMost(height, params.spacing) && isOneLineOfText(whole.bytes);
+    if (oneLineOnly) {
+        layouts[1] = makeLayout(whole, cutLineParams(params, mode, width - first));
+        const bool elided = pango_layout_is_ellipsized(layouts[1]);
+        if (!elided || mayBreakBeforeEnd(layouts[1])) {
+            truncated = elided;
+            addCutLine(whole, layouts[1], 0, first, width, style.alignment, mode);
+            return;
+        }
+    }
+    // Otherwise the elided line serves only if the wrapped layout cuts its first line.
+    struct Unref {
+        void operator()(PangoLayout* layout) const { g_object_unref(layout); }
+    };
+    std::unique_ptr<PangoLayout, Unref> elidedWhole(std::exchange(layouts[1], nullptr));
+
     layouts[0] = makeLayout(whole, params);
     std::vector<PangoLineInfo> all = pangoLines(layouts[0]);
 
@@ -312,38 +386,61 @@ void TextLayout::Impl::build() {
     const PangoLineInfo& cut = all[keep - 1];
     std::size_t from = static_cast<std::size_t>(cut.line->start_index);
     std::size_t to = paragraphEnd(whole.bytes, from);
+    double indent = cut.line->is_paragraph_start ? first : head;
+    if (elidedWhole && from == 0 && to == whole.bytes.size()) {
+        layouts[1] = elidedWhole.release();
+        addCutLine(whole, layouts[1], te::fromPango(cut.logical.y), indent, width, style.alignment, mode);
+        return;
+    }
     std::size_t unitFrom = whole.unit(static_cast<int>(from)), unitTo = whole.unit(static_cast<int>(to));
     Source rest(text.substring({unitFrom, unitTo - unitFrom}), unitFrom);
-    double indent = cut.line->is_paragraph_start ? first : head;
-    Params single = params;
-    single.indent = 0;
-    single.justify = false;
-    single.width = mode == LineBreakMode::Clip ? kUnlimited : width - indent;
-    single.ellipsize = mode == LineBreakMode::TruncateHead   ? PANGO_ELLIPSIZE_START
-                       : mode == LineBreakMode::TruncateTail ? PANGO_ELLIPSIZE_END
-                       : mode == LineBreakMode::TruncateMiddle ? PANGO_ELLIPSIZE_MIDDLE
-                                                               : PANGO_ELLIPSIZE_NONE;
-    layouts[1] = makeLayout(rest, single);
-    PangoLineInfo info = pangoLines(layouts[1]).front();
+    double lineWidth = mode == LineBreakMode::Clip ? kUnlimited : width - indent;
+    layouts[1] = makeLayout(rest, cutLineParams(params, mode, lineWidth));
+    addCutLine(rest, layouts[1], te::fromPango(cut.logical.y), indent, width, style.alignment, mode);
+}
+
+bool TextLayout::Impl::keepsOneLineAtMost(double height, double spacing) const {
+    if (container.maximumNumberOfLines == 1)
+        return true;
+    if (!std::isfinite(height))
+        return false;
+    // A second line ends below two of the shortest lines the text's faces make (a placeholder
+    // may make a shorter one). A hair is kept off for rounding.
+    double shortest = kUnlimited;
+    for (const AttributedString::Run& run : text.runs()) {
+        if (run.attributes.placeholder)
+            return false;
+        shortest = std::min(shortest, te::shortestLineHeight(run.attributes.font.value_or(defaultFont())));
+    }
+    if (!std::isfinite(shortest))
+        return false;
+    return 2 * shortest + spacing - 1.0 / 256 > height + 1e-9;
+}
+
+// The last line as one line of the rest of its paragraph, elided (or clipped) in place of what
+// does not fit, at `y`.
+void TextLayout::Impl::addCutLine(const Source& rest, PangoLayout* layout, double y, double indent, double width,
+                                  TextAlignment alignment, LineBreakMode mode) {
+    PangoLineInfo info = pangoLines(layout).front();
     if (int extra = trimEllipsis(info.line); extra > 0) {
         // The line no longer fills the width: place it as its alignment says.
         info.logical.width -= extra;
-        info.logical.x += style.alignment == TextAlignment::Center  ? extra / 2
-                          : style.alignment == TextAlignment::Right ? extra
-                                                                    : 0;
+        info.logical.x += alignment == TextAlignment::Center  ? extra / 2
+                          : alignment == TextAlignment::Right ? extra
+                                                              : 0;
     }
     double dx = indent;
     if (mode == LineBreakMode::Clip) {
         // Unwrapped, so aligned here: within the width when it fits, else from the left.
         double free = std::isfinite(width) ? width - indent - te::fromPango(info.logical.width) : 0;
         double shift = free <= 0 ? 0
-                       : style.alignment == TextAlignment::Center ? free / 2
-                       : style.alignment == TextAlignment::Right  ? free
-                                                                  : 0;
+                       : alignment == TextAlignment::Center ? free / 2
+                       : alignment == TextAlignment::Right  ? free
+                                                            : 0;
         dx += shift - te::fromPango(info.logical.x);
     }
     std::size_t end = std::min(rest.bytes.size(), static_cast<std::size_t>(info.line->start_index + info.line->length));
-    addLine(rest, info, end, dx, te::fromPango(cut.logical.y), indent);
+    addLine(rest, info, end, dx, y, indent);
     if (mode == LineBreakMode::Clip && std::isfinite(width)) {
         const TextLine& line = lines.back();
         if (line.rect.maxX() > width + 1e-9)

@@ -185,4 +185,61 @@ TEST_F(LabelTest, ARedrawFollowsEveryChangeItsLayoutDependsOn) {
     }
 }
 
+// Sizing a label keeps its layout for the drawing that follows when the drawing would lay the
+// text out the same: whatever frame the label ends with, it draws as a label never sized.
+TEST_F(LabelTest, ASizedLabelDrawsAsOneNeverSized) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int lines;
+        TextAlignment alignment;
+        Size grow;  // added to the fitting size
+    };
+    // "新款 Wireless 蓝牙 Pro"
+    const std::string mixed = "\xE6\x96\xB0\xE6\xAC\xBE Wireless \xE8\x93\x9D\xE7\x89\x99 Pro";
+    const Case cases[] = {
+        {"one line, fitted", mixed, 1, TextAlignment::Left, {0, 0}},
+        {"one line, wider", mixed, 1, TextAlignment::Left, {30, 6}},
+        {"one line, narrower: cut", mixed, 1, TextAlignment::Left, {-25, 0}},
+        {"one line, centred in more room", mixed, 1, TextAlignment::Center, {30, 0}},
+        {"one line, right in more room", mixed, 1, TextAlignment::Right, {30, 0}},
+        {"wrapped, fitted", kLong, 0, TextAlignment::Left, {0, 0}},
+        {"wrapped, taller", kLong, 0, TextAlignment::Left, {0, 20}},
+        {"wrapped, narrower", kLong, 0, TextAlignment::Left, {-30, 0}},
+        {"wrapped, shorter: a line left out", kLong, 0, TextAlignment::Left, {0, -10}},
+        {"two paragraphs, wider", "Members\nsave more", 0, TextAlignment::Left, {40, 0}},
+        {"two lines at most, centred", kLong, 2, TextAlignment::Center, {0, 0}},
+    };
+    auto setUp = [](Label& label, const Case& c) {
+        label.setBackgroundColor(Color::whiteColor());
+        label.setFont(Font::systemFont(14));
+        label.setNumberOfLines(c.lines);
+        label.setTextAlignment(c.alignment);
+        label.setText(c.text);
+    };
+    auto pixels = [](Label& label) {
+        auto image = snapshotView(label, 1);
+        return image ? image->bitmap().pixels : std::vector<uint8_t>{};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sized = Label::create({0, 0, 150, 60});
+        setUp(*sized, c);
+        sized->sizeToFit();
+        const Size fitted = sized->frame().size;
+        ASSERT_GT(fitted.width, 30);
+        const Rect frame(0, 0, fitted.width + c.grow.width, fitted.height + c.grow.height);
+        sized->setFrame(frame);
+        auto fresh = Label::create(frame);
+        setUp(*fresh, c);
+        const auto expected = pixels(*fresh);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(pixels(*sized), expected);
+        // Sized again after drawing, it answers the same size and still draws the same.
+        EXPECT_EQ(sized->sizeThatFits({150, 60}), fitted);
+        sized->setNeedsDisplay();
+        EXPECT_EQ(pixels(*sized), expected);
+    }
+}
+
 }  // namespace

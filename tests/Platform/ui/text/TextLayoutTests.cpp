@@ -164,6 +164,66 @@ TEST(TextLayout, TruncationPutsAnEllipsisWhereTheModeSays) {
     EXPECT_FALSE(fits.lines()[0].runs.back().isEllipsis);
 }
 
+// A container that keeps one line gets the line the wrapped layout leads to: the text's only
+// line when it wraps to one line (even one too wide that nothing can break), else its first
+// paragraph elided, as when another paragraph follows it.
+TEST(TextLayout, OneKeptLineIsCutAsWhenWrappedFirst) {
+    // "新款 Wireless 蓝牙 Pro 1024mAh"
+    const std::string mixed = "\xE6\x96\xB0\xE6\xAC\xBE Wireless \xE8\x93\x9D\xE7\x89\x99 Pro 1024mAh";
+    struct Case {
+        const char* name;
+        std::string text;
+        double width;
+        bool truncated;
+    };
+    auto justOver = [](const std::string& s) { return TextLayout(text(s)).size().width + 1; };
+    const Case cases[] = {
+        {"fits", "The quick", 100, false},
+        {"mixed faces, cut", mixed, 120, true},
+        {"mixed faces, fits", mixed, 400, false},
+        {"white space hanging past the width", "The quick ", justOver("The quick"), false},
+        {"one glyph wider than the width", "W", 5, false},
+        {"one cluster wider than the width", "e\xCC\x81", 4, false},
+        {"an emoji and a word", "\xF0\x9F\x98\x80 abc", 20, true},
+        {"ideographic space at the end", "\xE4\xBB\xB7\xE6\xA0\xBC\xE3\x80\x80", justOver("\xE4\xBB\xB7\xE6\xA0\xBC"),
+         false},
+    };
+    const double oneLine = 17;  // less than two lines of the 14-point faces
+    for (const Case& c : cases) {
+        for (LineBreakMode mode :
+             {LineBreakMode::TruncateTail, LineBreakMode::TruncateHead, LineBreakMode::TruncateMiddle}) {
+            TextLayout wrapped(text(c.text), {c.width, kUnlimited, 0, mode});
+            ASSERT_EQ(wrapped.lines().size() > 1, c.truncated) << c.name;
+            TextLayout followed(text(c.text + "\nnext"), {c.width, kUnlimited, 1, mode});
+            const TextLayout& expected = c.truncated ? followed : wrapped;
+            for (TextContainer container :
+                 {TextContainer{c.width, kUnlimited, 1, mode}, TextContainer{c.width, oneLine, 0, mode}}) {
+                SCOPED_TRACE(testing::Message()
+                             << c.name << ", mode " << int(mode) << ", lines " << container.maximumNumberOfLines);
+                TextLayout layout(text(c.text), container);
+                EXPECT_EQ(layout.isTruncated(), c.truncated);
+                ASSERT_EQ(layout.lines().size(), 1u);
+                const TextLine& a = layout.lines()[0];
+                const TextLine& b = expected.lines()[0];
+                EXPECT_EQ(a.range, b.range);
+                EXPECT_EQ(a.origin, b.origin);
+                EXPECT_EQ(a.rect, b.rect);
+                ASSERT_EQ(a.runs.size(), b.runs.size());
+                for (size_t i = 0; i < a.runs.size(); ++i) {
+                    EXPECT_EQ(a.runs[i].range, b.runs[i].range);
+                    EXPECT_EQ(a.runs[i].rect, b.runs[i].rect);
+                    EXPECT_EQ(a.runs[i].isEllipsis, b.runs[i].isEllipsis);
+                }
+            }
+        }
+    }
+    // A height of exactly two lines of the Latin face keeps two of them.
+    TextLayout two(text(kFox), {100, 2 * Font::systemFont(14).lineHeight(), 0, LineBreakMode::TruncateTail});
+    ASSERT_EQ(two.lines().size(), 2u);
+    EXPECT_EQ(two.lines()[0].range, (TextRange{0, 10}));
+    EXPECT_TRUE(two.lines()[1].runs.back().isEllipsis);
+}
+
 TEST(TextLayout, ClipKeepsTheRestOfTheParagraphOnTheLastLine) {
     TextLayout layout(text(kFox + "\nnext"), {100, kUnlimited, 1, LineBreakMode::Clip});
     ASSERT_EQ(layout.lines().size(), 1u);
