@@ -13,6 +13,10 @@ set(DAREV_OPTIMIZED_SOURCES
   SDK/Scanner/bpGlobalFunction.cpp # a camera frame made a picture
   tools/sandbox/GatewayLogoApis.cpp  # the logo search's descriptor matching
 )
+if(DAREV_BUILD_TESTS)
+  # The scanner's tests draw their codes into camera frames: perspective, blur and noise.
+  list(APPEND DAREV_OPTIMIZED_SOURCES tests/SDK/Scanner/Pictures/CodePictures.cpp)
+endif()
 # The barcode engine reads every pixel of every frame it is given.
 file(GLOB _barcode_engine_sources RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS
   "${CMAKE_SOURCE_DIR}/SDK/Scanner/Engine/*.cpp")
@@ -20,6 +24,9 @@ list(APPEND DAREV_OPTIMIZED_SOURCES ${_barcode_engine_sources})
 list(TRANSFORM DAREV_OPTIMIZED_SOURCES PREPEND "${CMAKE_SOURCE_DIR}/")
 
 set(_optimized_dirs ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/Platform ${CMAKE_SOURCE_DIR}/tools/sandbox)
+if(DAREV_BUILD_TESTS)
+  list(APPEND _optimized_dirs ${CMAKE_SOURCE_DIR}/tests)
+endif()
 set_source_files_properties(${DAREV_OPTIMIZED_SOURCES} DIRECTORY ${_optimized_dirs}
   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
 set_property(SOURCE ${DAREV_OPTIMIZED_SOURCES} DIRECTORY ${_optimized_dirs}
