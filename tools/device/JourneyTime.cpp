@@ -17,6 +17,7 @@
 #include "base/DateFormatter.h"
 #include "base/RunLoop.h"
 #include "net/HttpEngine.h"
+#include "ui/Camera.h"
 
 namespace device {
 
@@ -37,13 +38,15 @@ constexpr double kLongestIdleStep = 2.0;
 // Settling goes on while the next task is due within this time.
 constexpr double kSettleGap = 1.0;
 
-// How long the clock waits for one transfer at most, in real time.
+// How long the clock waits for one transfer (or one camera frame) at most, in real time.
 constexpr auto kNetworkPatience = std::chrono::seconds(10);
 
-// Whether the network is busy, until it has been for kNetworkPatience without a break.
-bool networkBusy() {
+// Whether the network is busy or the app still works on a camera frame, until that has gone
+// on for kNetworkPatience without a break. Both take no time on the phone's clock: the
+// network answers at once, and the phone's decoder keeps up with its camera.
+bool transferOrFrameUnderWay() {
     static std::optional<std::chrono::steady_clock::time_point> busySince;
-    if (!net::HttpEngine::shared().busy()) {
+    if (!net::HttpEngine::shared().busy() && !ui::CaptureVideoDataOutput::framesInHand()) {
         busySince.reset();
         return false;
     }
@@ -153,9 +156,10 @@ bool JourneyTime::runFor(double seconds, const std::function<bool()>& until) {
             loop.waitForWork(kIdleRealWait);
             continue;
         }
-        // The network answers in no time on the phone's clock: while a transfer is under
-        // way the clock stands (for a bounded real time, should one never end).
-        if (networkBusy()) {
+        // The network answers, and the app reads a camera frame, in no time on the phone's
+        // clock: while a transfer or a frame is under way the clock stands (for a bounded
+        // real time, should one never end).
+        if (transferOrFrameUnderWay()) {
             stirred();
             loop.waitForWork(kIdleRealWait);
             continue;
@@ -188,7 +192,7 @@ void JourneyTime::settle(double gestureSeconds, double limitSeconds) {
         loop.runUntilIdle();
         if (generation != generation_)
             return;
-        if (networkBusy()) {
+        if (transferOrFrameUnderWay()) {
             loop.waitForWork(kIdleRealWait);
             continue;
         }
