@@ -52,6 +52,12 @@ Scene& scene() {
     return s;
 }
 
+// Frames handed to a delegate that it has not finished with, over every output.
+std::atomic<int>& framesInHandCount() {
+    static std::atomic<int> count{0};
+    return count;
+}
+
 bool contains(const std::vector<int>& modes, int mode) { return std::find(modes.begin(), modes.end(), mode) != modes.end(); }
 
 }  // namespace
@@ -161,7 +167,7 @@ void CaptureVideoDataOutput::setSampleBufferDelegate(
     queue_ = delegate ? queue : nullptr;
 }
 
-bool CaptureVideoDataOutput::deliver(const std::shared_ptr<SampleBuffer>& sample) {
+bool CaptureVideoDataOutput::deliver(const std::function<std::shared_ptr<SampleBuffer>()>& film) {
     auto delegate = delegate_.lock();
     if (!delegate || !queue_) return false;
     if (*busy_) {
@@ -169,14 +175,19 @@ bool CaptureVideoDataOutput::deliver(const std::shared_ptr<SampleBuffer>& sample
         return false;
     }
     *busy_ = true;
+    ++framesInHandCount();
+    std::shared_ptr<SampleBuffer> sample = film();
     std::weak_ptr<CaptureVideoDataOutput> self = weak_from_this();
     std::shared_ptr<std::atomic<bool>> busy = busy_;
     queue_->async([self, delegate, sample, busy] {
         if (auto output = self.lock()) delegate->captureOutputDidOutputSampleBuffer(*output, sample);
         *busy = false;
+        --framesInHandCount();
     });
     return true;
 }
+
+bool CaptureVideoDataOutput::framesInHand() { return framesInHandCount() > 0; }
 
 void CaptureStillImageOutput::captureStillImageAsynchronously(
     std::function<void(std::shared_ptr<SampleBuffer>, std::optional<CaptureError>)> completion) {
@@ -273,7 +284,14 @@ void CaptureSession::onTick() {
     for (const auto& output : outputs_) {
         auto video = std::dynamic_pointer_cast<CaptureVideoDataOutput>(output);
         if (!video || !video->sampleBufferDelegate()) continue;
-        video->deliver(takeFrame());
+        // A frame the output drops is not drawn, but its number is used up all the same, so
+        // every frame drawn has the noise it would have had.
+        bool filmed = false;
+        video->deliver([&] {
+            filmed = true;
+            return takeFrame();
+        });
+        if (!filmed) scene().frames.fetch_add(1);
     }
 }
 
@@ -328,14 +346,27 @@ std::shared_ptr<PixelBuffer> CameraScene::render(int width, int height) {
     uint64_t seed = (scene().frames.fetch_add(1) + 1) * 0x9E3779B97F4A7C15ull;
     seed ^= seed >> 31;
     uint32_t random = static_cast<uint32_t>(seed) | 1u;
-    int amplitudes[256];
-    for (int level = 0; level < 256; ++level) amplitudes[level] = noiseAmplitude(level);
+    // Each level's amplitude a, and the divisor 2a + 1 of the noise's draw with its
+    // reciprocal, so that the remainder takes two multiplications instead of a division.
+    struct Noise {
+        int amplitude;
+        uint32_t divisor;
+        uint64_t reciprocal;
+    };
+    Noise noises[256];
+    for (int level = 0; level < 256; ++level) {
+        const int a = noiseAmplitude(level);
+        const auto divisor = static_cast<uint32_t>(2 * a + 1);
+        noises[level] = {a, divisor, UINT64_C(0xFFFFFFFFFFFFFFFF) / divisor + 1};
+    }
+    // A dim room behind the picture, lighter towards the top: its red by column.
+    std::vector<int> roomRed(static_cast<size_t>(std::max(width, 0)));
+    for (int fx = 0; fx < width; ++fx) roomRed[fx] = 96 + static_cast<int>(24 * (1.0 - (fx + 0.5) / uprightH));
     for (int fy = 0; fy < height; ++fy) {
         uint8_t* row = buffer->pixels.data() + static_cast<size_t>(fy) * buffer->bytesPerRow;
         for (int fx = 0; fx < width; ++fx) {
             const double ux = uprightW - 1 - fy + 0.5, uy = fx + 0.5;
-            // A dim room behind the picture, lighter towards the top.
-            int r = 96 + static_cast<int>(24 * (1.0 - uy / uprightH)), g = r - 4, b = r - 10;
+            int r = roomRed[fx], g = r - 4, b = r - 10;
             if (hasPicture) {
                 const double d = h[6] * ux + h[7] * uy + 1;
                 const double u = (h[0] * ux + h[1] * uy + h[2]) / d;
@@ -354,8 +385,11 @@ std::shared_ptr<PixelBuffer> CameraScene::render(int width, int height) {
                 random ^= random << 13;
                 random ^= random >> 17;
                 random ^= random << 5;
-                const int a = amplitudes[(r + 2 * g + b) >> 2];
-                const int n = static_cast<int>(random % static_cast<uint32_t>(2 * a + 1)) - a;
+                const Noise& noise = noises[(r + 2 * g + b) >> 2];
+                // random % divisor, exact for every 32-bit value (Lemire's direct remainder).
+                const uint64_t fraction = noise.reciprocal * random;
+                const auto remainder = static_cast<uint32_t>((static_cast<unsigned __int128>(fraction) * noise.divisor) >> 64);
+                const int n = static_cast<int>(remainder) - noise.amplitude;
                 r = std::clamp(r + n, 0, 255);
                 g = std::clamp(g + n, 0, 255);
                 b = std::clamp(b + n, 0, 255);

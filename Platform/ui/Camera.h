@@ -180,8 +180,14 @@ public:
     const std::shared_ptr<base::DispatchQueue>& sampleBufferCallbackQueue() const { return queue_; }
 
     // Hands a frame to the delegate on its queue unless one is still there (the camera's use).
-    bool deliver(const std::shared_ptr<SampleBuffer>& sample);
+    // `film` makes the frame, and is called only when the frame is handed over: a frame that
+    // would be dropped is not drawn.
+    bool deliver(const std::function<std::shared_ptr<SampleBuffer>()>& film);
     uint64_t droppedFrames() const { return dropped_; }
+    // Any thread: whether the delegate of some output still holds a frame it was handed (a
+    // headless driver holds its virtual clock meanwhile, as the phone's decoder keeps up with
+    // its camera).
+    static bool framesInHand();
 
 private:
     std::weak_ptr<CaptureVideoDataOutputSampleBufferDelegate> delegate_;

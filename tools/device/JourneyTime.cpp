@@ -1,8 +1,13 @@
 #include "device/JourneyTime.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -12,6 +17,7 @@
 #include "base/DateFormatter.h"
 #include "base/RunLoop.h"
 #include "net/HttpEngine.h"
+#include "ui/Camera.h"
 
 namespace device {
 
@@ -22,16 +28,25 @@ constexpr double kIdleStep = 0.05;
 // ...during this much real time: a loopback answer takes milliseconds, so a request's
 // timeout of many virtual seconds never runs out before its answer.
 constexpr double kIdleRealWait = 0.005;
+// Once the process has been quiet for this many steps in a row (nothing came from another
+// thread, no transfer under way, no other thread running), the step doubles with every
+// further quiet one, up to kLongestIdleStep: a long wait on a still phone then costs a
+// fraction of a second instead of a tenth of its length. Anything from another thread, or
+// one of them running, brings the step back to kIdleStep.
+constexpr int kQuietStepsBeforeLonger = 20;
+constexpr double kLongestIdleStep = 2.0;
 // Settling goes on while the next task is due within this time.
 constexpr double kSettleGap = 1.0;
 
-// How long the clock waits for one transfer at most, in real time.
+// How long the clock waits for one transfer (or one camera frame) at most, in real time.
 constexpr auto kNetworkPatience = std::chrono::seconds(10);
 
-// Whether the network is busy, until it has been for kNetworkPatience without a break.
-bool networkBusy() {
+// Whether the network is busy or the app still works on a camera frame, until that has gone
+// on for kNetworkPatience without a break. Both take no time on the phone's clock: the
+// network answers at once, and the phone's decoder keeps up with its camera.
+bool transferOrFrameUnderWay() {
     static std::optional<std::chrono::steady_clock::time_point> busySince;
-    if (!net::HttpEngine::shared().busy()) {
+    if (!net::HttpEngine::shared().busy() && !ui::CaptureVideoDataOutput::framesInHand()) {
         busySince.reset();
         return false;
     }
@@ -39,6 +54,41 @@ bool networkBusy() {
     if (!busySince)
         busySince = now;
     return now - *busySince < kNetworkPatience;
+}
+
+// Whether a thread of this process other than the calling one is running or ready to run
+// (or in an uninterruptible wait): such a thread has work in hand whose result may reach the
+// main loop. Read from the threads' states in /proc; true when they cannot be read.
+bool otherThreadsRunning() {
+    const pid_t self = gettid();
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return true;
+    bool running = false;
+    while (const dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9' || std::atoi(entry->d_name) == self)
+            continue;
+        const std::string path = std::string("/proc/self/task/") + entry->d_name + "/stat";
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;  // the thread ended meanwhile
+        char stat[512];
+        const ssize_t n = read(fd, stat, sizeof stat - 1);
+        close(fd);
+        if (n <= 0)
+            continue;
+        stat[n] = 0;
+        // "tid (name) S ...": the state follows the name's closing parenthesis (the last one,
+        // as a name may hold parentheses itself).
+        const char* nameEnd = strrchr(stat, ')');
+        const char state = nameEnd && nameEnd[1] == ' ' ? nameEnd[2] : 'R';
+        if (state == 'R' || state == 'D') {
+            running = true;
+            break;
+        }
+    }
+    closedir(tasks);
+    return running;
 }
 
 constexpr std::string_view kJourneyDatePattern = "yyyy-MM-dd HH:mm";
@@ -85,6 +135,12 @@ bool JourneyTime::runFor(double seconds, const std::function<bool()>& until) {
     const double end = base::Clock::monotonic() + seconds;
     const unsigned generation = generation_;
     const auto realStart = std::chrono::steady_clock::now();
+    double idleStep = kIdleStep;
+    int quietSteps = 0;
+    const auto stirred = [&] {
+        idleStep = kIdleStep;
+        quietSteps = 0;
+    };
     for (;;) {
         loop.runUntilIdle();
         if (held())
@@ -100,24 +156,30 @@ bool JourneyTime::runFor(double seconds, const std::function<bool()>& until) {
             loop.waitForWork(kIdleRealWait);
             continue;
         }
-        // The network answers in no time on the phone's clock: while a transfer is under
-        // way the clock stands (for a bounded real time, should one never end).
-        if (networkBusy()) {
+        // The network answers, and the app reads a camera frame, in no time on the phone's
+        // clock: while a transfer or a frame is under way the clock stands (for a bounded
+        // real time, should one never end).
+        if (transferOrFrameUnderWay()) {
+            stirred();
             loop.waitForWork(kIdleRealWait);
             continue;
         }
         const auto due = loop.nextTaskDueTime();
-        if (due && *due <= std::min(end, now + kIdleStep)) {
+        if (due && *due <= std::min(end, now + idleStep)) {
             moveClockTo(*due);
             continue;
         }
         // Nothing due soon: give other threads a moment to post their results. The wait
         // starts no run level, so the quit of a modal level waiting below stays with it.
         loop.waitForWork(kIdleRealWait);
-        loop.runUntilIdle();
+        if (loop.runUntilIdle() > 0 || otherThreadsRunning()) {
+            stirred();
+        } else if (++quietSteps > kQuietStepsBeforeLonger) {
+            idleStep = std::min(2 * idleStep, kLongestIdleStep);
+        }
         if (held())
             return true;
-        moveClockTo(std::min(end, now + kIdleStep));
+        moveClockTo(std::min(end, now + idleStep));
     }
 }
 
@@ -130,7 +192,7 @@ void JourneyTime::settle(double gestureSeconds, double limitSeconds) {
         loop.runUntilIdle();
         if (generation != generation_)
             return;
-        if (networkBusy()) {
+        if (transferOrFrameUnderWay()) {
             loop.waitForWork(kIdleRealWait);
             continue;
         }

@@ -33,9 +33,10 @@ public:
 
     // Runs the main loop for `seconds` of virtual time, or until `until` holds (checked after
     // every task); a condition not met by then gets up to `seconds` of real time in all,
-    // with the clock standing, for work of other threads. Timers due meanwhile run at their times; when nothing is due within a
-    // short step, the loop waits a little real time for work of other threads before the
-    // clock moves on. Answers whether `until` held (true without a condition).
+    // with the clock standing, for work of other threads. Timers due meanwhile run at their
+    // times; when nothing is due within a short step, the loop waits a little real time for
+    // work of other threads before the clock moves on, by longer steps while the whole
+    // process stays still. Answers whether `until` held (true without a condition).
     bool runFor(double seconds, const std::function<bool()>& until = nullptr);
 
     // Lets the screen come to rest after an input: runs `gestureSeconds` (the scripted

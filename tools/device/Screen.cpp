@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+
+#include <cairo.h>
 
 #include "ui/GraphicsContext.h"
 #include "ui/Image.h"
@@ -41,12 +44,19 @@ bool drawsNothingAt(ui::View& view, ui::Point point) {
     auto picture = ui::snapshotView(view, 1);
     if (!picture)
         return true;
-    const ui::Bitmap pixels = picture->bitmap();
     const int x = static_cast<int>(std::floor(point.x - view.bounds().origin.x));
     const int y = static_cast<int>(std::floor(point.y - view.bounds().origin.y));
-    if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height)
+    if (x < 0 || y < 0 || x >= picture->pixelWidth() || y >= picture->pixelHeight())
         return false;
-    return pixels.row(y)[x * 4 + 3] == 0;  // its alpha
+    // The one pixel's alpha, read from the picture's premultiplied words (alpha in the top
+    // byte) rather than converting the whole picture.
+    cairo_surface_t* surface = picture->surface();
+    cairo_surface_flush(surface);
+    const uint8_t* row = cairo_image_surface_get_data(surface) +
+                         static_cast<size_t>(y) * cairo_image_surface_get_stride(surface);
+    uint32_t word;
+    std::memcpy(&word, row + 4 * static_cast<size_t>(x), sizeof word);
+    return (word >> 24) == 0;
 }
 
 void collect(const std::shared_ptr<ui::View>& view,

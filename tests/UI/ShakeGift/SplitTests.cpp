@@ -19,6 +19,7 @@
 #include "base/RunLoop.h"
 #include "base/SystemSound.h"
 #include "base/UserDefaults.h"
+#include "net/HttpEngine.h"
 #include "sandbox/AppServerRoad.h"
 #include "support/TestEnvironment.h"
 #include "ui/Button.h"
@@ -130,10 +131,12 @@ protected:
     }
     size_t calls(const std::string& api) { return sandbox.appRoad().calls(api).size(); }
     // Lets the phone's clock run (timers fire) and replies arrive, until the condition holds or
-    // `seconds` of the phone's time have passed.
+    // `seconds` of the phone's time have passed. The clock moves on once no transfer is under
+    // way, so every reply is handled at the time it was asked for.
     bool passUntil(const std::function<bool()>& done, double seconds = 20) {
         for (double passed = 0; passed <= seconds; passed += 0.1) {
-            if (base::RunLoop::main().runUntil(done, 0.05)) return true;
+            if (!env.runUntil([&] { return done() || !net::HttpEngine::shared().busy(); })) return false;
+            if (done()) return true;
             env.fastForwardBy(0.1);
         }
         return done();
