@@ -57,11 +57,11 @@ void MemFile::writedSize(size_t n) {
 // ProtoTcpConnect -----------------------------------------------------------------------------
 
 void ProtoTcpConnect::postData2Server(uint8_t type, uint32_t seqId, uint32_t timeout,
-                                      const std::string& frame) {
+                                      const std::string& frame, double now) {
     std::lock_guard lock(mutex_);
     if (type == MSG_TYPE_NORMAL) {
         const uint32_t bounded = timeout == 0 ? 1 : (timeout > 100 ? 100 : timeout);
-        pending_[seqId] = steadySeconds() + bounded;
+        pending_[seqId] = now + bounded;
     }
     send_.append(frame.data(), frame.size());
 }
@@ -275,7 +275,8 @@ void INetImpl::PostMsg(uint8_t type, uint32_t cmdId, uint32_t seqId, const std::
     if (auto conn = GetConn()) {
         conn->postData2Server(type, seqId, timeout,
                               buildFrame(type, cmdId, seqId, userId, body, encrypted,
-                                         compressed, checksum));
+                                         compressed, checksum),
+                              deadlineClock());
         setEvent(conn->fd, true, true);
         return;
     }
@@ -289,7 +290,7 @@ void INetImpl::PostMsg(uint8_t type, uint32_t cmdId, uint32_t seqId, const std::
     msg->compressed = compressed;
     msg->timeout = timeout;
     msg->checksum = checksum;
-    msg->postedAt = steadySeconds();
+    msg->postedAt = deadlineClock();
     deferred_.Put(msg, true);
 }
 
@@ -337,7 +338,7 @@ void INetImpl::failConnection(const std::shared_ptr<ProtoTcpConnect>& conn) {
 }
 
 void INetImpl::checkTimeoutDeferQ() {
-    const double now = steadySeconds();
+    const double now = deadlineClock();
     std::vector<std::shared_ptr<ProtoTcpConnect>> conns;
     {
         std::lock_guard lock(registryMutex_);

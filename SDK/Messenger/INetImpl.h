@@ -29,6 +29,9 @@
 
 namespace messenger {
 
+// Monotonic seconds, the clock of every deadline in the transport.
+double steadySeconds();
+
 // A growable byte buffer with a consumed prefix.
 class MemFile {
 public:
@@ -47,9 +50,10 @@ class ProtoTcpConnect {
 public:
     explicit ProtoTcpConnect(int fd) : fd(fd) {}
     const int fd;
-    // Records the reply deadline of an ordinary request (time-out clamped to 1..100 s) and
-    // buffers the frame.
-    void postData2Server(uint8_t type, uint32_t seqId, uint32_t timeout, const std::string& frame);
+    // Records the reply deadline of an ordinary request (time-out clamped to 1..100 s, counted
+    // from `now` on the owner's deadline clock) and buffers the frame.
+    void postData2Server(uint8_t type, uint32_t seqId, uint32_t timeout, const std::string& frame,
+                         double now = steadySeconds());
     // Bytes written, 0 when nothing was waiting, -1 when the write failed; 1 when the socket
     // takes nothing now (it would block): the bytes wait for the next write.
     int handleWriteEvt();
@@ -109,6 +113,12 @@ public:
     size_t deferredCount() { return deferred_.size(); }
     // Runs one time-out sweep now (the event thread runs it on every pass from the tenth).
     void checkTimeoutDeferQ();
+    // The clock the reply deadlines are set and checked on: the monotonic clock, moved on by
+    // what tests advanced it.
+    double deadlineClock() const { return steadySeconds() + deadlineClockOffset_.load(); }
+    // For tests: moves the deadlines' clock on, as if `seconds` had passed, so that a test of a
+    // time-out need not wait it out; the next sweep reports what is then due.
+    void advanceDeadlineClock(double seconds) { deadlineClockOffset_.fetch_add(seconds); }
 
 private:
     void RunEvent();
@@ -128,6 +138,7 @@ private:
     std::map<int, double> closing_;
     SafeQueue<std::shared_ptr<SProtoMsg>> received_;
     SafeQueue<std::shared_ptr<SProtoMsg>> deferred_;
+    std::atomic<double> deadlineClockOffset_{0};
     std::atomic<bool> running_{false};
     bool started_ = false;
     int wakeFd_ = -1;  // an eventfd polled beside the registered descriptors
@@ -142,8 +153,5 @@ int setnonblocking(int fd);
 // made and nothing written reaches the server.
 bool PhoneHasNoNetwork();
 long TcpSend(int fd, const char* bytes, size_t n);
-
-// Monotonic seconds, the clock of every deadline in the transport.
-double steadySeconds();
 
 }  // namespace messenger

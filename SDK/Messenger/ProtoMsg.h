@@ -30,7 +30,7 @@ struct SProtoMsg {
     int reserved = -1;
     uint32_t cmdId = 0;
     uint32_t seqId = 0;
-    double postedAt = 0;   // when a deferred request was queued (steady seconds)
+    double postedAt = 0;   // when a deferred request was queued (the deadline clock)
     uint32_t timeout = 0;  // of a deferred request, seconds
     std::string userId;
     std::string body;

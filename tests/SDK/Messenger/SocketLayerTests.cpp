@@ -148,6 +148,30 @@ TEST_F(SocketLayerTest, PeerCloseOrCorruptHeaderFailsPendingThenAsksForOneReconn
     }
 }
 
+// Tests of time-outs move the deadline clock on instead of waiting: a request expires once the
+// clock passes its time-out, not before, and a later one counts its time-out from the moved clock.
+TEST_F(SocketLayerTest, TheDeadlineClockMovedOnExpiresOnlyWhatIsDue) {
+    net_.RegisterFd(pair_[0]);
+    net_.PostMsg(0, 0x01000021, 1, "", "x", false, false, 100, 0);
+    auto conn = net_.GetConn();
+    ASSERT_TRUE(conn);
+    net_.advanceDeadlineClock(50);
+    net_.checkTimeoutDeferQ();
+    EXPECT_EQ(conn->pendingCount(), 1u);
+    net_.advanceDeadlineClock(51);
+    net_.checkTimeoutDeferQ();
+    auto lost = next();
+    ASSERT_TRUE(lost);
+    EXPECT_EQ(lost->msgType, MSG_TYPE_CONN_LOST);
+    EXPECT_EQ(lost->seqId, 1u);
+    EXPECT_EQ(lost->result, -2);
+    const double before = net_.deadlineClock();
+    net_.PostMsg(0, 0x01000021, 2, "", "y", false, false, 30, 0);
+    const double after = net_.deadlineClock();
+    EXPECT_GE(conn->pendingDeadline(2), before + 30);
+    EXPECT_LE(conn->pendingDeadline(2), after + 30);
+}
+
 TEST_F(SocketLayerTest, ReplacedDescriptorIsDroppedQuietlyAndClosedBySweep) {
     net_.RegisterFd(pair_[0]);
     net_.PostMsg(0, 0x01000021, 5, "", "x", false, false, 30, 0);

@@ -371,8 +371,13 @@ TEST_F(ContactSyncTest, LoginSyncsGroupsListAndFlagsAndAnUnchangedListOnlyAsksFo
     road_->addAccount("carol", "carol-password");
     road_->setAddPolicy("carol", sandbox::MessengerRoad::AddPolicy::Open);
     loginAlice();
-    // The first sync: groups (stamp 1) and an empty list.
-    ASSERT_TRUE(env_.runUntil([&] { return BuddyBizHelper::getPZGroupStamp() == 1; }, 15));
+    // The first sync: groups (stamp 1) and an empty list (the server's first time flag, 1). The
+    // list is applied on the work thread, replacing the friend set: the adds below wait for it,
+    // or it would clear the friends they make.
+    ASSERT_TRUE(env_.runUntil(
+        [&] { return BuddyBizHelper::getPZGroupStamp() == 1 && BuddyBizHelper::getLatestSyncDoderedFriendsFlag() == 1; },
+        15));
+    const uint32_t firstListFlag = BuddyBizHelper::getLatestSyncDoderedFriendsFlag();
     EXPECT_EQ(BuddyBizHelper::getAllDoderedGroups().size(), 2u);
     EXPECT_EQ(BuddyBizHelper::getPZGroupName(0), "\u6211\u7684\u597D\u53CB");
 
@@ -399,7 +404,7 @@ TEST_F(ContactSyncTest, LoginSyncsGroupsListAndFlagsAndAnUnchangedListOnlyAsksFo
     EXPECT_EQ(spy->reports[3].operation, kBuddyOpGetContacts);
     // The list is applied on the work thread; then its time flag is stored and flags asked.
     ASSERT_TRUE(env_.runUntil(
-        [&] { return BuddyBizHelper::getLatestSyncDoderedFriendsFlag() != 0xFFFFFFFFu && calls("contactsFlag") > flagsBefore; },
+        [&] { return BuddyBizHelper::getLatestSyncDoderedFriendsFlag() != firstListFlag && calls("contactsFlag") > flagsBefore; },
         15));
     EXPECT_TRUE(BuddyBizHelper::isPZFriend("rorivorubob"));
     EXPECT_TRUE(BuddyBizHelper::isPZFriend("rorivorucarol"));

@@ -164,6 +164,8 @@ TEST_F(SendingTest, ASendTheServerNeverAnswersFailsAndIsSentAgain) {
     PNMessageKit::sendDoderedText("are you there", bob);
     auto message = messagesOf("rorivorubob").at(0);
     ASSERT_EQ(transmitter.reSendMsgInfoList().size(), 1u);
+    // Its time runs out on the transport's deadline clock, moved on instead of waited for.
+    net_->socketLayer().advanceDeadlineClock(Transmitter::kSendTimeout);
     ASSERT_TRUE(env_.runUntil([&] { return status(message) == kMsgFailed; }, 20));
     EXPECT_TRUE(transmitter.reSendMsgInfoList().empty());
     EXPECT_TRUE(message->boolForKey("unread"));

@@ -149,6 +149,7 @@ TEST_F(TribeOperationTest, ParameterErrorsTimeOutsAndGoneDelegates) {
     core_->processTribeOperation(ack("1"));  // the same acknowledgement: dropped
     core_->processTribeOperation(ack("2"));  // another one has a key of its own
     EXPECT_EQ(core_->pendingTribeOperationCount(), 2u);
+    net_->socketLayer().advanceDeadlineClock(Messenger::kTribeTimeout);  // their time runs out
     ASSERT_TRUE(env_.runUntil([&] { return spy->results.size() == 2; }, 20));
     EXPECT_FALSE(spy->results[0].success);
     EXPECT_EQ(spy->results[0].operation, "tribeAck");

@@ -243,6 +243,7 @@ TEST_F(TribeSendingTest, AFailedGroupSendIsResent) {
     road_->setSilent(true);
     PNMessageKit::sendTribleText("anyone?", kGroup);
     const int64_t textId = stored().back().msgId;
+    net_->socketLayer().advanceDeadlineClock(Messenger::kTribeTimeout);  // its time runs out
     ASSERT_TRUE(env_.runUntil([&] { return stateOf(textId) == Transmitter::kTribeMsgFailed; }, 20));
     EXPECT_EQ(transmitter.pendingTribeSendCount(), 0u);
 }
