@@ -164,8 +164,7 @@ void ManagedObjectContext::setPersistentStoreCoordinator(
 
 std::shared_ptr<ManagedObject> ManagedObjectContext::registered(const ManagedObjectID& id) const {
     // A changed object is held in changeList_, so its entry here always answers it.
-    auto found = objects_.find(id);
-    return found == objects_.end() ? nullptr : found->second.lock();
+    return objects_.find(id);
 }
 
 std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObjectForEntityForName(
@@ -179,7 +178,7 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObjectForEntityFor
     auto object = std::make_shared<ManagedObject>(shared_from_this(), entity, id);
     object->fault_ = false;
     object->inserted_ = true;
-    objects_[id] = object;
+    objects_.put(id, object);
     noteChanged(object);
     return object;
 }
@@ -216,7 +215,7 @@ void ManagedObjectContext::insertObject(const std::shared_ptr<ManagedObject>& ob
     object->context_ = shared_from_this();
     object->inserted_ = true;
     object->changed_.clear();  // a new record is written whole
-    objects_[object->id_] = object;
+    objects_.put(object->id_, object);
     noteChanged(object);
 }
 
@@ -302,8 +301,8 @@ void ManagedObjectContext::deleteObject(const std::shared_ptr<ManagedObject>& ob
     for (size_t r = 0; r < entity.relationships().size(); ++r)
         if (!entity.relationships()[r].toMany && object->toOne_[r])
             setInverse(*object, static_cast<int>(r), object->toOne_[r], std::nullopt);
-    for (auto& [id, weak] : objects_) {
-        auto other = weak.lock();
+    for (const auto& entry : objects_.entries()) {
+        auto other = entry.object.lock();
         if (!other || other == object || other->fault_)
             continue;
         const EntityDescription& otherEntity = *other->entity_;
@@ -381,7 +380,7 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::objectWithID(const ManagedO
     if (!entity || !id.isValid())
         return nullptr;
     auto object = std::make_shared<ManagedObject>(shared_from_this(), entity, id);
-    objects_[id] = object;
+    objects_.put(id, object);
     return object;
 }
 
@@ -401,14 +400,14 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::materialize(const EntityDes
         return existing;
     }
     if (++sinceSweep_ >= 4096 && sinceSweep_ >= objects_.size()) {
-        std::erase_if(objects_, [](const auto& entry) { return entry.second.expired(); });
+        objects_.eraseExpired();
         sinceSweep_ = 0;
     }
     auto object = std::make_shared<ManagedObject>(shared_from_this(), &entity, id);
     object->attributes_ = std::move(row.attributes);
     object->toOne_ = std::move(row.toOne);
     object->fault_ = false;
-    objects_[id] = object;
+    objects_.put(id, object);
     return object;
 }
 
@@ -627,8 +626,8 @@ void ManagedObjectContext::mergeChangesFromContextDidSaveNotification(
     }
     // Unchanged loaded objects drop what the other save may have moved: pairs are read again,
     // and pointers at deleted records are cleared as the store cleared them.
-    for (auto& [id, weak] : objects_) {
-        auto object = weak.lock();
+    for (const auto& entry : objects_.entries()) {
+        auto object = entry.object.lock();
         if (!object || object->fault_ || object->hasChanges())
             continue;
         const EntityDescription& entity = *object->entity_;

@@ -34,6 +34,7 @@
 #include "base/NotificationCenter.h"
 #include "store/FetchRequest.h"
 #include "store/ManagedObject.h"
+#include "store/ObjectTable.h"
 #include "store/PersistentStoreCoordinator.h"
 
 namespace store {
@@ -125,7 +126,7 @@ private:
 
     std::shared_ptr<PersistentStoreCoordinator> coordinator_;
     // Every object this context gave out, while someone holds it.
-    std::unordered_map<ManagedObjectID, std::weak_ptr<ManagedObject>, ManagedObjectIDHash> objects_;
+    ObjectTable objects_;
     // The changed objects, held here until saved, in the order they first changed. An object
     // taken out of the changes leaves an empty slot (its object knows its slot), so taking
     // one out costs no search; the slots are closed up once they outnumber the changes.
