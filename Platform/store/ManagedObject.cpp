@@ -7,7 +7,8 @@ namespace store {
 
 namespace {
 
-Value converted(const Value& value, const AttributeDescription& attribute) {
+// The value as the attribute keeps it; a text or bytes is moved, not copied.
+Value converted(Value value, const AttributeDescription& attribute) {
     if (value.isNull())
         return value;
     auto invalid = [&]() -> Value {
@@ -23,8 +24,8 @@ Value converted(const Value& value, const AttributeDescription& attribute) {
     case AttributeType::Double: return value.isNumber() ? Value(value.toDouble()) : invalid();
     case AttributeType::Date:
         return value.isDate() || value.isNumber() ? Value(value.toDate()) : invalid();
-    case AttributeType::String: return value.isString() ? value : invalid();
-    case AttributeType::Binary: return value.isData() ? value : invalid();
+    case AttributeType::String: return value.isString() ? std::move(value) : invalid();
+    case AttributeType::Binary: return value.isData() ? std::move(value) : invalid();
     }
     return value;
 }
@@ -36,7 +37,6 @@ ManagedObject::ManagedObject(std::shared_ptr<ManagedObjectContext> context,
     : context_(context), entity_(entity), id_(std::move(id)) {
     attributes_.resize(entity_->attributes().size());
     toOne_.resize(entity_->relationships().size());
-    pairMembers_.resize(entity_->relationships().size());
 }
 
 std::shared_ptr<ManagedObjectContext> ManagedObject::requireContext() const {
@@ -84,9 +84,9 @@ Value ManagedObject::valueForKey(const std::string& key) {
 
 void ManagedObject::setValueForKey(const std::string& key, Value value) {
     int index = attributeIndexOrThrow(key);
-    Value stored = converted(value, entity_->attributes()[index]);
+    Value stored = converted(std::move(value), entity_->attributes()[index]);
     fire();
-    if (attributes_[index] == stored && !inserted_)
+    if (!inserted_ && attributes_[index] == stored)
         return;
     attributes_[index] = std::move(stored);
     markChanged(index);
@@ -159,12 +159,12 @@ void ManagedObject::markChanged(int key) {
 }
 
 std::set<int64_t>& ManagedObject::members(int r) {
-    if (!pairMembers_[r]) {
-        auto context = requireContext();
-        std::vector<int64_t> ids = context->membersOf(*this, r);
-        pairMembers_[r] = std::set<int64_t>(ids.begin(), ids.end());
-    }
-    return *pairMembers_[r];
+    if (auto* loaded = loadedMembers(r))
+        return *loaded;
+    auto context = requireContext();
+    std::vector<int64_t> ids = context->membersOf(*this, r);
+    pairMembers_.resize(entity_->relationships().size());
+    return pairMembers_[r].emplace(ids.begin(), ids.end());
 }
 
 std::vector<std::shared_ptr<ManagedObject>> ManagedObject::objectsForKey(const std::string& key) {

@@ -102,6 +102,15 @@ private:
     void setToOneRaw(int r, std::optional<int64_t> pk);
     void markChanged(int key);
     std::set<int64_t>& members(int r);
+    // The members of relationship r kept as pairs when they have been read, else null.
+    std::set<int64_t>* loadedMembers(int r) {
+        return static_cast<size_t>(r) < pairMembers_.size() && pairMembers_[r] ? &*pairMembers_[r] : nullptr;
+    }
+    // Forgets the members read for relationship r: they are asked again when next needed.
+    void forgetMembers(int r) {
+        if (static_cast<size_t>(r) < pairMembers_.size())
+            pairMembers_[r].reset();
+    }
 
     std::weak_ptr<ManagedObjectContext> context_;
     const EntityDescription* entity_;
@@ -112,9 +121,13 @@ private:
     std::vector<Value> attributes_;
     std::vector<std::optional<int64_t>> toOne_;
     // Members of to-many relationships kept as pairs, once read; the others are asked of the
-    // store and of the context each time.
+    // store and of the context each time. Sized when the first is read: most records never
+    // read one, and a record is made without it.
     std::vector<std::optional<std::set<int64_t>>> pairMembers_;
     std::set<int> changed_;  // attribute index, or attributes().size() + relationship index
+    // Where the context lists the object among its changes; kNotListed when it does not.
+    static constexpr size_t kNotListed = static_cast<size_t>(-1);
+    size_t changeSlot_ = kNotListed;
 };
 
 }  // namespace store

@@ -159,15 +159,12 @@ void ManagedObjectContext::setPersistentStoreCoordinator(
     std::shared_ptr<PersistentStoreCoordinator> coordinator) {
     coordinator_ = std::move(coordinator);
     objects_.clear();
-    changedObjects_.clear();
-    changeOrder_.clear();
+    clearChanges();
 }
 
 std::shared_ptr<ManagedObject> ManagedObjectContext::registered(const ManagedObjectID& id) const {
-    if (auto changed = changedObjects_.find(id); changed != changedObjects_.end())
-        return changed->second;
-    auto found = objects_.find(id);
-    return found == objects_.end() ? nullptr : found->second.lock();
+    // A changed object is held in changeList_, so its entry here always answers it.
+    return objects_.find(id);
 }
 
 std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObjectForEntityForName(
@@ -181,7 +178,7 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::insertNewObjectForEntityFor
     auto object = std::make_shared<ManagedObject>(shared_from_this(), entity, id);
     object->fault_ = false;
     object->inserted_ = true;
-    objects_[id] = object;
+    objects_.put(id, object);
     noteChanged(object);
     return object;
 }
@@ -218,13 +215,38 @@ void ManagedObjectContext::insertObject(const std::shared_ptr<ManagedObject>& ob
     object->context_ = shared_from_this();
     object->inserted_ = true;
     object->changed_.clear();  // a new record is written whole
-    objects_[object->id_] = object;
+    objects_.put(object->id_, object);
     noteChanged(object);
 }
 
 void ManagedObjectContext::noteChanged(const std::shared_ptr<ManagedObject>& object) {
-    if (changedObjects_.emplace(object->id_, object).second)
-        changeOrder_.push_back(object->id_);
+    if (object->changeSlot_ != ManagedObject::kNotListed)
+        return;
+    object->changeSlot_ = changeList_.size();
+    changeList_.push_back(object);
+    ++changedCount_;
+}
+
+void ManagedObjectContext::forgetChanges(ManagedObject& object) {
+    if (object.changeSlot_ == ManagedObject::kNotListed)
+        return;
+    // Reset last: the slot may hold the last reference to the object.
+    std::shared_ptr<ManagedObject> held = std::move(changeList_[object.changeSlot_]);
+    object.changeSlot_ = ManagedObject::kNotListed;
+    --changedCount_;
+    if (changeList_.size() > 2 * changedCount_ + 64) {
+        std::erase(changeList_, nullptr);
+        for (size_t slot = 0; slot < changeList_.size(); ++slot)
+            changeList_[slot]->changeSlot_ = slot;
+    }
+}
+
+void ManagedObjectContext::clearChanges() {
+    for (const auto& object : changeList_)
+        if (object)
+            object->changeSlot_ = ManagedObject::kNotListed;
+    changeList_.clear();
+    changedCount_ = 0;
 }
 
 void ManagedObjectContext::setInverse(ManagedObject& object, int relationship,
@@ -279,8 +301,8 @@ void ManagedObjectContext::deleteObject(const std::shared_ptr<ManagedObject>& ob
     for (size_t r = 0; r < entity.relationships().size(); ++r)
         if (!entity.relationships()[r].toMany && object->toOne_[r])
             setInverse(*object, static_cast<int>(r), object->toOne_[r], std::nullopt);
-    for (auto& [id, weak] : objects_) {
-        auto other = weak.lock();
+    for (const auto& entry : objects_.entries()) {
+        auto other = entry.object.lock();
         if (!other || other == object || other->fault_)
             continue;
         const EntityDescription& otherEntity = *other->entity_;
@@ -290,15 +312,15 @@ void ManagedObjectContext::deleteObject(const std::shared_ptr<ManagedObject>& ob
                 continue;
             if (!relationship.toMany && other->toOne_[r] == object->id_.pk)
                 other->setToOneRaw(static_cast<int>(r), std::nullopt);
-            else if (relationship.toMany && other->pairMembers_[r] &&
-                     other->pairMembers_[r]->erase(object->id_.pk))
+            else if (relationship.toMany && other->loadedMembers(static_cast<int>(r)) &&
+                     other->loadedMembers(static_cast<int>(r))->erase(object->id_.pk))
                 other->markChanged(static_cast<int>(otherEntity.attributes().size() + r));
         }
     }
     object->deleted_ = true;
     if (object->inserted_) {
-        changedObjects_.erase(object->id_);
         objects_.erase(object->id_);
+        forgetChanges(*object);
         return;
     }
     noteChanged(object);
@@ -320,9 +342,8 @@ std::vector<int64_t> ManagedObjectContext::membersOf(ManagedObject& object, int 
     const EntityDescription& entity = *object.entity_;
     const auto& r = entity.relationships()[relationship];
     if (model().keptAsPairs(entity, r)) {
-        if (object.pairMembers_[relationship])
-            return {object.pairMembers_[relationship]->begin(),
-                    object.pairMembers_[relationship]->end()};
+        if (const auto* loaded = object.loadedMembers(relationship))
+            return {loaded->begin(), loaded->end()};
         std::vector<int64_t> stored;
         if (!object.inserted_ && coordinator_)
             coordinator_->fetchMembers(entity, relationship, object.id_.pk, stored, nullptr);
@@ -337,13 +358,13 @@ std::vector<int64_t> ManagedObjectContext::membersOf(ManagedObject& object, int 
     // This context's unsaved changes of the other side's column.
     const EntityDescription* destination = model().entityForName(r.destination);
     int back = destination->relationshipIndex(r.inverse);
-    for (const auto& [id, changed] : changedObjects_) {
-        if (id.entityName != r.destination)
+    for (const auto& changed : changeList_) {
+        if (!changed || changed->entity_ != destination)
             continue;
         if (changed->deleted_ || changed->toOne_[back] != object.id_.pk)
-            members.erase(id.pk);
+            members.erase(changed->id_.pk);
         else
-            members.insert(id.pk);
+            members.insert(changed->id_.pk);
     }
     // Loaded members that another save moved away are not asked again here: the store
     // answers for them.
@@ -359,7 +380,7 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::objectWithID(const ManagedO
     if (!entity || !id.isValid())
         return nullptr;
     auto object = std::make_shared<ManagedObject>(shared_from_this(), entity, id);
-    objects_[id] = object;
+    objects_.put(id, object);
     return object;
 }
 
@@ -379,14 +400,14 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::materialize(const EntityDes
         return existing;
     }
     if (++sinceSweep_ >= 4096 && sinceSweep_ >= objects_.size()) {
-        std::erase_if(objects_, [](const auto& entry) { return entry.second.expired(); });
+        objects_.eraseExpired();
         sinceSweep_ = 0;
     }
     auto object = std::make_shared<ManagedObject>(shared_from_this(), &entity, id);
     object->attributes_ = std::move(row.attributes);
     object->toOne_ = std::move(row.toOne);
     object->fault_ = false;
-    objects_[id] = object;
+    objects_.put(id, object);
     return object;
 }
 
@@ -410,7 +431,7 @@ std::optional<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext:
         return std::nullopt;
     }
     // Unsaved changes are weighed in memory, so the store is asked for the whole match then.
-    bool pending = !changedObjects_.empty();
+    bool pending = changedCount_ > 0;
     std::vector<StoredRow> rows;
     if (!coordinator_->fetchRows(request, !pending, rows, error))
         return std::nullopt;
@@ -428,12 +449,10 @@ std::optional<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext:
         present.insert(object->id_);
         return false;
     });
-    for (const auto& id : changeOrder_) {
-        auto changed = changedObjects_.find(id);
-        if (changed == changedObjects_.end() || present.count(id) ||
-            !matches(*changed->second, request))
+    for (const auto& changed : changeList_) {
+        if (!changed || present.count(changed->id_) || !matches(*changed, request))
             continue;
-        results.push_back(changed->second);
+        results.push_back(changed);
     }
     std::stable_sort(results.begin(), results.end(),
                      [&](const std::shared_ptr<ManagedObject>& a,
@@ -454,7 +473,7 @@ std::optional<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext:
 }
 
 size_t ManagedObjectContext::countForFetchRequest(const FetchRequest& request, StoreError* error) {
-    if (changedObjects_.empty() && coordinator_) {
+    if (changedCount_ == 0 && coordinator_) {
         int64_t count = 0;
         if (!coordinator_->countRows(request, count, error))
             return kNotFound;
@@ -465,7 +484,7 @@ size_t ManagedObjectContext::countForFetchRequest(const FetchRequest& request, S
 }
 
 bool ManagedObjectContext::save(StoreError* error) {
-    if (changedObjects_.empty())
+    if (changedCount_ == 0)
         return true;
     if (!coordinator_) {
         if (error)
@@ -473,14 +492,14 @@ bool ManagedObjectContext::save(StoreError* error) {
         return false;
     }
     std::vector<RowChange> changes;
-    changes.reserve(changedObjects_.size());
+    changes.reserve(changedCount_);
     base::Json inserted = base::Json::object(), updated = base::Json::object(),
                deleted = base::Json::object();
-    for (const auto& id : changeOrder_) {
-        auto found = changedObjects_.find(id);
-        if (found == changedObjects_.end())
+    for (const auto& changed : changeList_) {
+        if (!changed)
             continue;
-        ManagedObject& object = *found->second;
+        ManagedObject& object = *changed;
+        const ManagedObjectID& id = object.id_;
         const EntityDescription& entity = *object.entity_;
         RowChange change;
         change.entity = &entity;
@@ -495,11 +514,9 @@ bool ManagedObjectContext::save(StoreError* error) {
             change.toOne = &object.toOne_;
             if (object.inserted_) {
                 for (size_t r = 0; r < entity.relationships().size(); ++r)
-                    if (object.pairMembers_[r] && !object.pairMembers_[r]->empty())
-                        change.pairSets.emplace_back(
-                            static_cast<int>(r),
-                            std::vector<int64_t>(object.pairMembers_[r]->begin(),
-                                                 object.pairMembers_[r]->end()));
+                    if (const auto* loaded = object.loadedMembers(static_cast<int>(r)); loaded && !loaded->empty())
+                        change.pairSets.emplace_back(static_cast<int>(r),
+                                                     std::vector<int64_t>(loaded->begin(), loaded->end()));
             }
             // An insert writes every value: the changed ones are listed for an update only.
             const bool update = !object.inserted_;
@@ -513,10 +530,8 @@ bool ManagedObjectContext::save(StoreError* error) {
                 if (!entity.relationships()[r].toMany) {
                     if (update)
                         change.changedRelationships.push_back(r);
-                } else if (object.pairMembers_[r]) {
-                    change.pairSets.emplace_back(
-                        r, std::vector<int64_t>(object.pairMembers_[r]->begin(),
-                                                object.pairMembers_[r]->end()));
+                } else if (const auto* loaded = object.loadedMembers(r)) {
+                    change.pairSets.emplace_back(r, std::vector<int64_t>(loaded->begin(), loaded->end()));
                 }
             }
             addId(object.inserted_ ? inserted : updated, id);
@@ -527,14 +542,15 @@ bool ManagedObjectContext::save(StoreError* error) {
         base::appLogf("store: save failed: %s", error ? error->message.c_str() : "");
         return false;
     }
-    for (auto& [id, object] : changedObjects_) {
+    for (const auto& object : changeList_) {
+        if (!object)
+            continue;
         object->inserted_ = false;
         object->changed_.clear();
         if (object->deleted_)
-            objects_.erase(id);
+            objects_.erase(object->id_);
     }
-    changedObjects_.clear();
-    changeOrder_.clear();
+    clearChanges();
     // Room for the three lists first: the object's entries are pairs with a constant key,
     // which its storage copies, values and all, whenever it grows.
     base::Json userInfo = base::Json::object();
@@ -547,10 +563,12 @@ bool ManagedObjectContext::save(StoreError* error) {
 }
 
 void ManagedObjectContext::rollback() {
-    for (auto& [id, object] : changedObjects_) {
+    for (const auto& object : changeList_) {
+        if (!object)
+            continue;
         if (object->inserted_) {
             object->deleted_ = true;
-            objects_.erase(id);
+            objects_.erase(object->id_);
             continue;
         }
         object->changed_.clear();
@@ -559,8 +577,7 @@ void ManagedObjectContext::rollback() {
         for (auto& members : object->pairMembers_)
             members.reset();
     }
-    changedObjects_.clear();
-    changeOrder_.clear();
+    clearChanges();
 }
 
 void ManagedObjectContext::mergeChangesFromContextDidSaveNotification(
@@ -574,7 +591,7 @@ void ManagedObjectContext::mergeChangesFromContextDidSaveNotification(
         if (!object)
             continue;
         object->deleted_ = true;
-        changedObjects_.erase(id);
+        forgetChanges(*object);
         objects_.erase(id);
     }
     for (const auto& id : objectIDsInNotification(notification, kUpdatedObjectsKey)) {
@@ -602,27 +619,26 @@ void ManagedObjectContext::mergeChangesFromContextDidSaveNotification(
             if (!object->entity_->relationships()[r].toMany)
                 object->toOne_[r] = row.toOne[r];
             else
-                object->pairMembers_[r].reset();
+                object->forgetMembers(static_cast<int>(r));
         }
         if (!object->hasChanges())
-            changedObjects_.erase(id);
+            forgetChanges(*object);
     }
     // Unchanged loaded objects drop what the other save may have moved: pairs are read again,
     // and pointers at deleted records are cleared as the store cleared them.
-    for (auto& [id, weak] : objects_) {
-        auto object = weak.lock();
+    for (const auto& entry : objects_.entries()) {
+        auto object = entry.object.lock();
         if (!object || object->fault_ || object->hasChanges())
             continue;
         const EntityDescription& entity = *object->entity_;
         for (size_t r = 0; r < entity.relationships().size(); ++r) {
             if (entity.relationships()[r].toMany)
-                object->pairMembers_[r].reset();
+                object->forgetMembers(static_cast<int>(r));
             else if (object->toOne_[r] &&
                      gone.count({entity.relationships()[r].destination, *object->toOne_[r]}))
                 object->toOne_[r].reset();
         }
     }
-    std::erase_if(changeOrder_, [&](const ManagedObjectID& id) { return !changedObjects_.count(id); });
     post({kObjectsDidChangeNotification}, notification.userInfo);
 }
 

@@ -34,6 +34,7 @@
 #include "base/NotificationCenter.h"
 #include "store/FetchRequest.h"
 #include "store/ManagedObject.h"
+#include "store/ObjectTable.h"
 #include "store/PersistentStoreCoordinator.h"
 
 namespace store {
@@ -93,7 +94,7 @@ public:
     // nullptr for an id of an entity the model does not have.
     std::shared_ptr<ManagedObject> objectWithID(const ManagedObjectID& id);
 
-    bool hasChanges() const { return !changedObjects_.empty(); }
+    bool hasChanges() const { return changedCount_ > 0; }
     bool save(StoreError* error = nullptr);
     // Forgets every unsaved change.
     void rollback();
@@ -112,7 +113,11 @@ private:
 
     std::shared_ptr<ManagedObject> registered(const ManagedObjectID& id) const;
     std::shared_ptr<ManagedObject> materialize(const EntityDescription& entity, StoredRow&& row);
+    // Adds the object to the changes to save (once), or takes it out of them.
     void noteChanged(const std::shared_ptr<ManagedObject>& object);
+    void forgetChanges(ManagedObject& object);
+    // Empties the list of changes; the objects in it are no longer listed.
+    void clearChanges();
     void setInverse(ManagedObject& object, int relationship, std::optional<int64_t> oldTarget,
                     std::optional<int64_t> newTarget);
     bool matches(ManagedObject& object, const FetchRequest& request);
@@ -120,11 +125,13 @@ private:
     void post(std::initializer_list<const char*> names, base::Json userInfo);
 
     std::shared_ptr<PersistentStoreCoordinator> coordinator_;
-    // Every object this context gave out, while someone holds it; changed ones held here.
-    std::unordered_map<ManagedObjectID, std::weak_ptr<ManagedObject>, ManagedObjectIDHash> objects_;
-    std::unordered_map<ManagedObjectID, std::shared_ptr<ManagedObject>, ManagedObjectIDHash>
-        changedObjects_;
-    std::vector<ManagedObjectID> changeOrder_;
+    // Every object this context gave out, while someone holds it.
+    ObjectTable objects_;
+    // The changed objects, held here until saved, in the order they first changed. An object
+    // taken out of the changes leaves an empty slot (its object knows its slot), so taking
+    // one out costs no search; the slots are closed up once they outnumber the changes.
+    std::vector<std::shared_ptr<ManagedObject>> changeList_;
+    size_t changedCount_ = 0;
     size_t sinceSweep_ = 0;
 };
 

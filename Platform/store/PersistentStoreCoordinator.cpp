@@ -60,7 +60,10 @@ int storageClass(int type) {
     return -1;
 }
 
-void bindValue(sqlite3_stmt* statement, int index, const Value& value) {
+// A text or bytes is copied by SQLite unless `lifetime` is SQLITE_STATIC, which the caller
+// passes only for values that outlive the statement's step and reset.
+void bindValue(sqlite3_stmt* statement, int index, const Value& value,
+               sqlite3_destructor_type lifetime = SQLITE_TRANSIENT) {
     const auto& v = value.storage();
     if (auto* n = std::get_if<int64_t>(&v))
         sqlite3_bind_int64(statement, index, *n);
@@ -69,11 +72,9 @@ void bindValue(sqlite3_stmt* statement, int index, const Value& value) {
     else if (auto* b = std::get_if<bool>(&v))
         sqlite3_bind_int(statement, index, *b ? 1 : 0);
     else if (auto* s = std::get_if<std::string>(&v))
-        sqlite3_bind_text(statement, index, s->data(), static_cast<int>(s->size()),
-                          SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement, index, s->data(), static_cast<int>(s->size()), lifetime);
     else if (auto* data = std::get_if<base::Data>(&v))
-        sqlite3_bind_blob(statement, index, data->data(), static_cast<int>(data->size()),
-                          SQLITE_TRANSIENT);
+        sqlite3_bind_blob(statement, index, data->data(), static_cast<int>(data->size()), lifetime);
     else if (auto* t = std::get_if<base::Date>(&v))
         sqlite3_bind_double(statement, index, t->seconds);
     else
@@ -714,6 +715,8 @@ bool PersistentStoreCoordinator::commit(const std::vector<RowChange>& changes, S
         return false;
     StoreError local;
     StoreError& failure = error ? *error : local;
+    // Steps, resets and lets go of the bindings, so that no statement keeps pointing at a
+    // record's values after its step.
     auto run = [&](sqlite3_stmt* statement) {
         bool done = sqlite3_step(statement) == SQLITE_DONE;
         if (!done)
@@ -748,8 +751,10 @@ bool PersistentStoreCoordinator::commit(const std::vector<RowChange>& changes, S
             }
             int index = 1;
             sqlite3_bind_int64(statement, index++, change.pk);
+            // The record's values stay in place until the step and reset are done: SQLite
+            // reads them there instead of copying each text into a buffer of its own.
             for (const auto& value : *change.attributes)
-                bindValue(statement, index++, value);
+                bindValue(statement, index++, value, SQLITE_STATIC);
             for (size_t r = 0; r < entity.relationships().size(); ++r)
                 if (!entity.relationships()[r].toMany) {
                     if ((*change.toOne)[r])
@@ -771,7 +776,7 @@ bool PersistentStoreCoordinator::commit(const std::vector<RowChange>& changes, S
                     return false;
                 int index = 1;
                 for (int a : change.changedAttributes)
-                    bindValue(statement, index++, (*change.attributes)[a]);
+                    bindValue(statement, index++, (*change.attributes)[a], SQLITE_STATIC);
                 for (int r : change.changedRelationships) {
                     if ((*change.toOne)[r])
                         sqlite3_bind_int64(statement, index, *(*change.toOne)[r]);

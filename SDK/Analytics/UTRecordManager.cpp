@@ -94,17 +94,17 @@ bool UTRecordManager::isPackageLevelEqual(const std::string& key, const std::str
     return key.find(level) != std::string::npos;
 }
 
-std::optional<std::string> UTRecordManager::saveRecordPackage(int level, const base::Data& data,
-                                                              bool delay) {
+std::optional<std::string> UTRecordManager::saveRecordPackage(int level, base::Data data, bool delay) {
     if (data.empty())
         return std::nullopt;
+    const size_t size = data.size();
     std::lock_guard guard(optLock());
     std::string key = generateAFileKey(level);
     if (delay)
         key += "_delay";
-    mPackages_[key] = data;
+    mPackages_[key] = std::move(data);
     mChanges_.push_back(Change{true, key});
-    mTotalPackageSize_ += static_cast<int64_t>(data.size());
+    mTotalPackageSize_ += static_cast<int64_t>(size);
     mPackageCount_ += 1;
     // The limit holds after every save, not only at start: an offline device keeps saving.
     // Cleaning before the write keeps the file within the limit too.
@@ -112,7 +112,7 @@ std::optional<std::string> UTRecordManager::saveRecordPackage(int level, const b
         cleanWhileOverLimit();
     if (!writeChanges())
         return std::nullopt;
-    UTLogger::d(1, "SaveRecordPackage", "Size:%d", static_cast<int>(data.size()));
+    UTLogger::d(1, "SaveRecordPackage", "Size:%d", static_cast<int>(size));
     // The cleaning may have taken the new package too (a store of high levels only).
     if (!mPackages_.contains(key))
         return std::nullopt;

@@ -73,7 +73,8 @@ public:
     // The new key once the package is in the files; none for empty data, when the package
     // did not stay (the cleaning took it) or when it could not be written (the entry then
     // stays in memory and reaches the file with the next successful write).
-    std::optional<std::string> saveRecordPackage(int level, const base::Data& data, bool delay);
+    // The store keeps `data` itself: a package cut for it is moved in, not copied.
+    std::optional<std::string> saveRecordPackage(int level, base::Data data, bool delay);
     // The package of one key, or none.
     std::shared_ptr<UTPackedPackageResult> package(const std::string& key);
     // The next batch for a window of `window` bytes; none when the store is empty. A result

@@ -103,7 +103,7 @@ void UTTraceWritter::storeRecords(size_t first, size_t last, int level,
     if (first >= last)
         return;
     if (auto package = packRecords(first, last)) {
-        auto key = mRecordManager_->saveRecordPackage(level, *package, mDelay_);
+        auto key = mRecordManager_->saveRecordPackage(level, std::move(*package), mDelay_);
         if (key) {
             UTLogger::d(1, "SaveProtocolPackage", "%s", key->c_str());
             keys.push_back(*key);

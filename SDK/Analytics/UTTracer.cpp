@@ -145,7 +145,9 @@ bool UTTracer::doTrace(const std::shared_ptr<UTRuntime>& runtime, int32_t dep,
     // One line built in place: the date text, the numbers and the escaped fields are
     // appended without intermediate texts.
     std::string line;
-    line.reserve(96 + page.size() + arg1.size() + arg2.size() + arg3.size());
+    // Room for the fixed fields (about 90 bytes) and a few properties: most records are
+    // built without growing the text on the way.
+    line.reserve(192 + page.size() + arg1.size() + arg2.size() + arg3.size());
     const int64_t corrected = clock->longTime(timestampMillis);
     clock->appendFullTime(line);
     line += "||";

@@ -103,6 +103,22 @@ TEST_F(MergeTest, UnderTheStorePolicyMergedValuesReplaceUnsavedOnes) {
     EXPECT_EQ(person->stringForKey("kv_id"), "theirs");
     EXPECT_FALSE(a->hasChanges());
     base::NotificationCenter::defaultCenter().removeObserver(token);
+
+    // Changed again after the merge took its change away, it is saved, and listed, once.
+    std::vector<store::ManagedObjectID> updated;
+    token = base::NotificationCenter::defaultCenter().addObserverForName(
+        store::kManagedObjectContextDidSaveNotification, a.get(),
+        [&](const base::Notification& notification) {
+            auto ids = store::objectIDsInNotification(notification, store::kUpdatedObjectsKey);
+            updated.insert(updated.end(), ids.begin(), ids.end());
+        });
+    person->setValueForKey("kv_id", "mine again");
+    EXPECT_TRUE(a->hasChanges());
+    ASSERT_TRUE(a->save());
+    base::NotificationCenter::defaultCenter().removeObserver(token);
+    EXPECT_EQ(updated, std::vector<store::ManagedObjectID>{person->objectID()});
+    EXPECT_EQ(ManagedObjectContext::create(coordinator)->objectWithID(person->objectID())->stringForKey("kv_id"),
+              "mine again");
 }
 
 }  // namespace

@@ -139,6 +139,49 @@ TEST_F(StoreRoundTripTest, FetchesWeighUnsavedChangesWithSortOffsetAndLimit) {
     EXPECT_EQ(seen, (std::vector<int64_t>{30, 25, 10}));
 }
 
+TEST_F(StoreRoundTripTest, RecordsInsertedAndDeletedBeforeASaveLeaveOnlyTheKeptOnes) {
+    auto context = ManagedObjectContext::create(openStore(chatModel(), storePath()));
+    ASSERT_TRUE(context->persistentStoreCoordinator());
+    // Enough records deleted again, early and late ones, for the list of changes to be
+    // closed up on the way.
+    std::vector<std::shared_ptr<store::ManagedObject>> made;
+    for (int i = 0; i < 300; ++i) {
+        made.push_back(context->insertNewObjectForEntityForName("Message"));
+        made.back()->setValueForKey("index", i);
+    }
+    std::vector<store::ManagedObjectID> kept;
+    for (int i = 0; i < 300; ++i) {
+        if (i % 6 == 5)
+            kept.push_back(made[i]->objectID());
+        else
+            context->deleteObject(made[i]);
+    }
+    made[5]->setValueForKey("content", "changed after the others went");
+    ASSERT_TRUE(context->hasChanges());
+
+    std::vector<store::ManagedObjectID> inserted, updated, deleted;
+    auto token = base::NotificationCenter::defaultCenter().addObserverForName(
+        store::kManagedObjectContextDidSaveNotification, context.get(),
+        [&](const base::Notification& notification) {
+            inserted = store::objectIDsInNotification(notification, store::kInsertedObjectsKey);
+            updated = store::objectIDsInNotification(notification, store::kUpdatedObjectsKey);
+            deleted = store::objectIDsInNotification(notification, store::kDeletedObjectsKey);
+        });
+    ASSERT_TRUE(context->save());
+    base::NotificationCenter::defaultCenter().removeObserver(token);
+    EXPECT_EQ(inserted, kept);  // each once, in the order inserted
+    EXPECT_TRUE(updated.empty());
+    EXPECT_TRUE(deleted.empty());  // never stored, so not deleted either
+    EXPECT_FALSE(context->hasChanges());
+
+    auto fresh = ManagedObjectContext::create(context->persistentStoreCoordinator());
+    auto stored = fetchAll(*fresh, request("Message", "", {}, {{"index", true}}));
+    ASSERT_EQ(stored.size(), kept.size());
+    EXPECT_EQ(stored.front()->integerForKey("index"), 5);
+    EXPECT_EQ(stored.front()->stringForKey("content"), "changed after the others went");
+    EXPECT_EQ(stored.back()->integerForKey("index"), 299);
+}
+
 TEST_F(StoreRoundTripTest, AFailedSaveSaysWhyAndKeepsTheChanges) {
     std::string path = storePath();
     auto context = ManagedObjectContext::create(openStore(chatModel(), path));
