@@ -231,6 +231,7 @@ private:
     uint64_t lastBatch_ = 0;
     // Main thread only.
     std::deque<Item> delivering_;
+    // The look-up queue, and its look-ups not yet over (any thread).
     std::shared_ptr<base::DispatchQueue> lookUpQueue_;
     std::atomic<int> lookUpsPending_{0};
 };
