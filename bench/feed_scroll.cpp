@@ -23,13 +23,16 @@
 // the disk cache), each row's cell is read, and frames at three offsets are checked
 // pixel-close between the two sides (set DAREV_BENCH_PNG_DIR to write them); the program
 // fails when they differ. After the runs it prints the app's frame times (median, 99th
-// percentile, longest; the goal is no frame over 16 ms), the frames that showed a picture
+// percentile, longest; the goal is no frame over 16 ms), the main thread's own processor time
+// in a frame (the longest, and how many frames over 16 ms spent more than 16 ms of it: the
+// others waited for a processor that other threads held), the frames that showed a picture
 // still on its way (its placeholder), and the frames that showed a cell whose composed
 // picture had landed before the frame's turn but was not drawn (the goal is none).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -229,8 +232,16 @@ bool allShown(const std::vector<std::shared_ptr<ui::TableViewCell>>& cells) {
 
 // --- the app's side --------------------------------------------------------------------------
 
+// The calling thread's processor time so far, in milliseconds.
+double threadProcessorMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 struct FrameFigures {
     std::vector<double> ms;
+    std::vector<double> ownMs;        // the main thread's processor time, frame by frame
     size_t withPlaceholder = 0;   // a picture on its way
     size_t landedNotDrawn = 0;    // a composed picture in memory before the turn, not drawn
 } g_figures;
@@ -244,6 +255,7 @@ void FeedScroll(benchmark::State& state) {
         s.table->reloadData();
         for (double y = 0; y <= s.lastOffset(); y += kStep) {
             const auto start = std::chrono::steady_clock::now();
+            const double ownStart = threadProcessorMs();
             s.table->setContentOffset({0, y});
             // The pictures that have landed when the frame's turn begins must show in it.
             std::vector<PictureView> landed;
@@ -255,6 +267,7 @@ void FeedScroll(benchmark::State& state) {
             benchmark::DoNotOptimize(ui::snapshotView(*s.table, kScale));
             g_figures.ms.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            g_figures.ownMs.push_back(threadProcessorMs() - ownStart);
             g_figures.landedNotDrawn +=
                 std::any_of(landed.begin(), landed.end(), [](const auto& picture) { return !showsIt(picture); });
             g_figures.withPlaceholder += !allShown(s.table->visibleCells());
@@ -737,12 +750,19 @@ void printFrameFigures() {
     auto& ms = g_figures.ms;
     if (ms.empty())
         return;
+    size_t overOnItsOwn = 0;
+    for (size_t i = 0; i < ms.size(); ++i)
+        overOnItsOwn += ms[i] > 16.0 && g_figures.ownMs[i] > 16.0;
+    const double longestOwn = *std::max_element(g_figures.ownMs.begin(), g_figures.ownMs.end());
     std::sort(ms.begin(), ms.end());
     auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * static_cast<double>(ms.size())))]; };
     const size_t over = static_cast<size_t>(ms.end() - std::upper_bound(ms.begin(), ms.end(), 16.0));
     std::printf("FeedScroll frames: %zu; median %.2f ms, 90th percentile %.2f ms, 99th %.2f ms, longest %.2f ms "
                 "(goal at most 16); over 16 ms: %zu\n",
                 ms.size(), at(0.5), at(0.9), at(0.99), ms.back(), over);
+    std::printf("main thread's own processor time in a frame: longest %.2f ms; frames over 16 ms that spent over "
+                "16 ms of it: %zu (the others waited for a processor)\n",
+                longestOwn, overOnItsOwn);
     std::printf("frames showing a picture still on its way: %zu; frames showing a cell whose picture had landed "
                 "but was not drawn: %zu (goal 0)\n",
                 g_figures.withPlaceholder, g_figures.landedNotDrawn);

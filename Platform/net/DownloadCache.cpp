@@ -500,12 +500,13 @@ DownloadCache::Plan DownloadCache::planForRequest(const HttpRequest& request) co
     return plan;
 }
 
-bool DownloadCache::adoptStoredEntry(HttpRequest& request, const Headers* notModified) const {
+std::optional<DownloadCache::StoredReply> DownloadCache::readStoredEntry(
+    const HttpRequest& request, const Headers* notModified) const {
     std::lock_guard guard(lock_);
     auto list = storedHeaderList(request.url);
     auto body = cachedResponseDataForURL(request.url);
     if (!list || !body)
-        return false;
+        return std::nullopt;
     if (notModified) {
         // The 304 confirms the entry: its validators and freshness replace the stored ones.
         for (const char* name :
@@ -524,12 +525,24 @@ bool DownloadCache::adoptStoredEntry(HttpRequest& request, const Headers* notMod
         status = stored->get<int>();
     if (status == 304 || status <= 0)
         status = 200;
-    request.adoptCachedResponse(status, headersFromList(*list, false), std::move(*body));
+    return StoredReply{status, headersFromList(*list, false), std::move(*body)};
+}
+
+bool DownloadCache::adoptStoredEntry(HttpRequest& request, const Headers* notModified) const {
+    auto reply = readStoredEntry(request, notModified);
+    if (!reply)
+        return false;
+    request.adoptCachedResponse(reply->statusCode, std::move(reply->headers), std::move(reply->body));
     return true;
 }
 
 bool DownloadCache::answerRequestFromCache(HttpRequest& request) const {
     return adoptStoredEntry(request, nullptr);
+}
+
+std::optional<DownloadCache::StoredReply> DownloadCache::storedReplyForRequest(
+    const HttpRequest& request) const {
+    return readStoredEntry(request, nullptr);
 }
 
 bool DownloadCache::requestDidComplete(HttpRequest& request) {

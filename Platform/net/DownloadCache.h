@@ -106,6 +106,14 @@ public:
     // Makes the stored reply the request's result (its stored status, normally 200); false
     // when none is stored.
     bool answerRequestFromCache(HttpRequest& request) const;
+    // The stored reply answerRequestFromCache would adopt, read without touching the request's
+    // results (so any thread may read it for a request in flight); nullopt when none is stored.
+    struct StoredReply {
+        int statusCode = 200;
+        Headers headers;
+        base::Data body;
+    };
+    std::optional<StoredReply> storedReplyForRequest(const HttpRequest& request) const;
     // After a transfer: a 304 to a revalidation answers from the cache (and renews its
     // expiry); a failure may fall back to the cache; a success is stored. Returns true when
     // the request now holds the cached reply.
@@ -123,8 +131,11 @@ private:
     // Whether an empty stored body is the URL's whole reply: false when its headers announce
     // more or cannot be read.
     bool emptyBodyIsWhole(const std::string& url) const;
-    // Adopts the stored reply of the request's URL; the 304 that confirmed it, when given,
+    // Reads the stored reply of the request's URL; the 304 that confirmed it, when given,
     // refreshes the stored validators and expiry first.
+    std::optional<StoredReply> readStoredEntry(const HttpRequest& request,
+                                               const Headers* notModified) const;
+    // Makes the stored reply of the request's URL its result (readStoredEntry).
     bool adoptStoredEntry(HttpRequest& request, const Headers* notModified) const;
 
     mutable std::recursive_mutex lock_;

@@ -7,6 +7,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "base/DispatchQueue.h"
 #include "base/RunLoop.h"
 #include "net/HttpRequest.h"
 #include "net/UrlParts.h"
@@ -51,6 +52,7 @@ HttpEngine::HttpEngine() {
     watch.events = EPOLLIN;
     watch.data.fd = timer_;
     epoll_ctl(epoll_, EPOLL_CTL_ADD, timer_, &watch);
+    lookUpQueue_ = base::DispatchQueue::create("com.darev.net.cache-lookup");
     multi_ = curl_multi_init();
     curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &HttpEngine::onSocket);
     curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
@@ -233,6 +235,8 @@ void HttpEngine::setNetworkDown(bool down) {
 }
 
 bool HttpEngine::busy() {
+    if (lookUpsPending_.load() > 0)
+        return true;
     {
         std::lock_guard guard(curlLock_);
         if (!active_.empty() || !batch_.empty())
@@ -240,6 +244,24 @@ bool HttpEngine::busy() {
     }
     std::lock_guard guard(eventLock_);
     return !incoming_.empty();
+}
+
+void HttpEngine::lookUpCache(base::OnceClosure lookUp) {
+    // Counted from here until the look-up has run (its events are queued by then) or its task
+    // is dropped unrun.
+    struct Pending {
+        HttpEngine* engine;
+        explicit Pending(HttpEngine* e) : engine(e) { engine->lookUpsPending_.fetch_add(1); }
+        Pending(Pending&& other) noexcept : engine(std::exchange(other.engine, nullptr)) {}
+        ~Pending() {
+            if (engine)
+                engine->lookUpsPending_.fetch_sub(1);
+        }
+    };
+    lookUpQueue_->async([pending = Pending(this), lookUp = std::move(lookUp)]() mutable {
+        lookUp();
+        Pending done = std::move(pending);
+    });
 }
 
 void HttpEngine::cancel(std::shared_ptr<HttpTransfer> transfer) {

@@ -20,6 +20,11 @@
 // - The phone's network (setNetworkDown, from Reachability): while it is down every hop fails
 //   before curl sees it, as a connection to an unreachable network does, and the transfers
 //   under way when it goes down fail the same way.
+// - Download cache look-ups of asynchronous requests run on the engine's look-up queue (a
+//   serial worker queue), one after another in the order asked, so that the thread starting a
+//   request (the main loop, mostly) does not wait for the cache's files; their events join the
+//   same queue to the main loop as a transfer's. The engine counts as busy until a look-up has
+//   handed its events over (or was dropped unrun, at the program's end).
 #pragma once
 
 #include <atomic>
@@ -37,8 +42,13 @@
 
 #include <curl/curl.h>
 
+#include "base/Closure.h"
 #include "base/Data.h"
 #include "net/HttpTypes.h"
+
+namespace base {
+class DispatchQueue;
+}
 
 namespace net {
 
@@ -56,6 +66,8 @@ struct HttpEvent {
     };
     Kind kind = Kind::Started;
     bool settled = false;  // no transfer: the request holds the cached reply, or failed to build
+    bool cached = false;   // Started: status, headers and data hold the download cache's reply,
+                           // which the request adopts before it is told
     int status = 0;
     ErrorCode error = ErrorCode::None;
     int64_t count = 0;  // Data: bytes written to the destination file; UploadProgress: sent
@@ -156,6 +168,9 @@ public:
     // built), delivered in the same queue.
     void post(const std::shared_ptr<HttpTransfer>& transfer, std::vector<HttpEvent> events);
 
+    // Any thread: runs `lookUp` on the look-up queue (see the contract above).
+    void lookUpCache(base::OnceClosure lookUp);
+
     // Under the curl lock (a transfer's callbacks): queues an event for the main loop.
     void push(const std::shared_ptr<HttpTransfer>& transfer, HttpEvent&& event);
 
@@ -216,6 +231,9 @@ private:
     uint64_t lastBatch_ = 0;
     // Main thread only.
     std::deque<Item> delivering_;
+    // The look-up queue, and its look-ups not yet over (any thread).
+    std::shared_ptr<base::DispatchQueue> lookUpQueue_;
+    std::atomic<int> lookUpsPending_{0};
 };
 
 // Once per process, before any curl call.

@@ -66,6 +66,17 @@ FlightRegistry& flightRegistry() {
 // of passing it to a stand-in (which would be in flight again, for ever).
 std::atomic<bool> abandoningAll{false};
 
+// The events of a request answered from the download cache, with no transfer.
+std::vector<HttpEvent> cachedAnswerEvents() {
+    std::vector<HttpEvent> events(3);
+    events[0].kind = HttpEvent::Kind::Started;
+    events[1].kind = HttpEvent::Kind::Headers;
+    events[2].kind = HttpEvent::Kind::Finished;
+    for (auto& event : events)
+        event.settled = true;
+    return events;
+}
+
 // Calls a copy of a slot, so that a slot that clears itself stays alive while it runs.
 void callSlot(const HttpRequest::Callback& slot, HttpRequest& request) {
     if (slot) {
@@ -216,14 +227,57 @@ bool HttpRequest::beginAsynchronous() {
         return false;
     executing_ = true;
     std::vector<HttpEvent> events;
-    auto transfer = prepareTransfer(events);
-    bool settled = !events.empty();
+    if (buildBody(events) && downloadCache) {
+        // The cache's files are read on the engine's look-up queue, not here.
+        HttpEngine::shared().lookUpCache([self = shared_from_this()] { self->beginAfterCacheLookUp(); });
+        return true;
+    }
+    auto transfer = makeTransfer({}, /*settled*/ !events.empty());
+    if (launch(transfer, std::move(events)))
+        HttpEngine::shared().start(transfer);
+    return true;
+}
+
+void HttpRequest::beginAfterCacheLookUp() {
+    if (cancelled_)
+        return;  // its cancel ends it
+    std::shared_ptr<HttpTransfer> transfer;
+    {
+        // Held from the look-up to the joining: a request of the same URL whose transfer ends
+        // meanwhile has either stored its reply before (and it is found here) or hands it on
+        // after (and this request has joined it by then).
+        std::lock_guard guard(downloadCache->accessLock());
+        std::vector<HttpEvent> events;
+        Headers conditional;
+        DownloadCache::Plan plan = downloadCache->planForRequest(*this);
+        std::optional<DownloadCache::StoredReply> reply;
+        if (plan.answerFromCache)
+            reply = downloadCache->storedReplyForRequest(*this);
+        if (reply) {
+            events = cachedAnswerEvents();
+            // Adopted on the main loop as the start is told: until then the request's results
+            // are only ever touched there.
+            HttpEvent& started = events.front();
+            started.cached = true;
+            started.status = reply->statusCode;
+            started.headers = std::move(reply->headers);
+            started.data = std::move(reply->body);
+        } else {
+            conditional = std::move(plan.conditionalHeaders);
+        }
+        transfer = makeTransfer(conditional, /*settled*/ !events.empty());
+        if (!launch(transfer, std::move(events)))
+            return;
+    }
+    HttpEngine::shared().start(transfer);
+}
+
+bool HttpRequest::launch(const std::shared_ptr<HttpTransfer>& transfer, std::vector<HttpEvent> events) {
+    const bool settled = !events.empty();
     if (!settled)  // the start is told from here, ahead of anything the transfer reports
         events.emplace_back().kind = HttpEvent::Kind::Started;
     HttpEngine::shared().post(transfer, std::move(events));
-    if (!settled && !joinOrLead())
-        HttpEngine::shared().start(transfer);
-    return true;
+    return !settled && !joinOrLead();
 }
 
 // --- joining --------------------------------------------------------------------------------
@@ -237,6 +291,10 @@ bool HttpRequest::joinOrLead() {
     std::string key = url + '\n' + std::to_string(reinterpret_cast<uintptr_t>(downloadCache.get()));
     JoinRegistry& registry = joinRegistry();
     std::lock_guard guard(registry.lock);
+    // Cancelled since its start (checked under the lock its cancel leaves the group under): its
+    // transfer is not to carry anything.
+    if (cancelled_)
+        return true;
     JoinGroup& group = registry.groups[key];
     joinKey_ = std::move(key);
     if (group.carrier.lock()) {
@@ -407,35 +465,35 @@ void HttpRequest::takeReplyOf(const HttpRequest& carrier) {
 }
 
 std::shared_ptr<HttpTransfer> HttpRequest::prepareTransfer(std::vector<HttpEvent>& settled) {
+    Headers conditional;
+    if (buildBody(settled) && downloadCache) {
+        DownloadCache::Plan plan = downloadCache->planForRequest(*this);
+        if (plan.answerFromCache && downloadCache->answerRequestFromCache(*this))
+            settled = cachedAnswerEvents();
+        else
+            conditional = std::move(plan.conditionalHeaders);
+    }
+    return makeTransfer(conditional, /*settled*/ !settled.empty());
+}
+
+bool HttpRequest::buildBody(std::vector<HttpEvent>& settled) {
     originalURL_ = url;
     buildError_ = {};
     buildPostBody();
+    if (!buildError_)
+        return true;
+    HttpEvent failed;
+    failed.kind = HttpEvent::Kind::Failed;
+    failed.error = buildError_.code;
+    failed.text = buildError_.message;
+    failed.settled = true;
+    settled.push_back(std::move(failed));
+    return false;
+}
 
-    Headers conditional;
-    if (buildError_) {
-        HttpEvent failed;
-        failed.kind = HttpEvent::Kind::Failed;
-        failed.error = buildError_.code;
-        failed.text = buildError_.message;
-        failed.settled = true;
-        settled.push_back(std::move(failed));
-    } else if (downloadCache) {
-        DownloadCache::Plan plan = downloadCache->planForRequest(*this);
-        if (plan.answerFromCache && downloadCache->answerRequestFromCache(*this)) {
-            for (auto kind : {HttpEvent::Kind::Started, HttpEvent::Kind::Headers,
-                              HttpEvent::Kind::Finished}) {
-                HttpEvent event;
-                event.kind = kind;
-                event.settled = true;
-                settled.push_back(std::move(event));
-            }
-        } else {
-            conditional = std::move(plan.conditionalHeaders);
-        }
-    }
-
+std::shared_ptr<HttpTransfer> HttpRequest::makeTransfer(const Headers& conditional, bool settled) {
     TransferSetup setup;
-    if (settled.empty()) {
+    if (!settled) {
         setup.url = url;
         setup.method = requestMethod.empty() ? "GET" : requestMethod;
         std::transform(setup.method.begin(), setup.method.end(), setup.method.begin(),
@@ -464,12 +522,12 @@ std::shared_ptr<HttpTransfer> HttpRequest::prepareTransfer(std::vector<HttpEvent
         setup.downloadPath = downloadDestinationPath;
     }
     auto transfer = std::make_shared<HttpTransfer>(std::move(setup));
-    if (!synchronous_)
-        transfer->request = shared_from_this();
     std::lock_guard guard(transferLock_);
     transfer_ = transfer;
     if (cancelled_)
-        transfer->cancelled = true;
+        transfer->cancelled = true;  // its cancel, which ends the request, may be over already
+    else if (!synchronous_)
+        transfer->request = shared_from_this();
     return transfer;
 }
 
@@ -478,6 +536,8 @@ std::shared_ptr<HttpTransfer> HttpRequest::prepareTransfer(std::vector<HttpEvent
 void HttpRequest::applyEvent(HttpEvent& event, bool notify) {
     switch (event.kind) {
     case HttpEvent::Kind::Started:
+        if (event.cached)
+            adoptCachedResponse(event.status, std::move(event.headers), std::move(event.data));
         executing_ = true;
         if (notify) {
             onStarted();

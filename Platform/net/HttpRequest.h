@@ -9,6 +9,11 @@
 //   headers, data, redirect, progress, finished, failed) is delivered on the main run loop,
 //   in that order, to the delegate and the callback slots. The request keeps itself alive
 //   until its last event has been delivered.
+// - With a download cache, an asynchronous request's cache look-up (and then its going out)
+//   happens on the engine's look-up queue instead, so the starting thread never waits for
+//   the cache's files; a reply answered from the cache becomes the request's result on the
+//   main loop just before its start event, and a request cancelled before then is told
+//   nothing of it. A synchronous request reads the cache on its own thread.
 // - cancel() ends the transfer and fails the request with RequestCancelled;
 //   clearDelegatesAndCancel() forgets delegates and slots first, so after it nothing is
 //   called. Either may be called from the main thread at any time, also from a callback.
@@ -240,7 +245,19 @@ private:
     bool beginAsynchronous();
     // Builds the body and the transfer. When the reply is settled without a transfer (answered
     // from the cache, or a body that could not be built) its events are put in `settled`.
+    // Synchronous requests: the cache is read on the calling thread.
     std::shared_ptr<HttpTransfer> prepareTransfer(std::vector<HttpEvent>& settled);
+    // The steps of it. buildBody (the starting thread): false when the body could not be built
+    // (its failure put in `settled`). makeTransfer: a transfer that sends the request with the
+    // cache's conditional headers, or an empty one for a settled reply. launch: hands the
+    // events to the engine (a start event first when the reply is not settled) and answers
+    // whether the transfer is to be started (not settled, not joined to another).
+    bool buildBody(std::vector<HttpEvent>& settled);
+    std::shared_ptr<HttpTransfer> makeTransfer(const Headers& conditional, bool settled);
+    bool launch(const std::shared_ptr<HttpTransfer>& transfer, std::vector<HttpEvent> events);
+    // On the engine's look-up queue: answers an asynchronous request from its download cache,
+    // or sends it (revalidating when the cache asks) and joins it to one under way.
+    void beginAfterCacheLookUp();
     // Applies one event; `notify` calls the hooks, the progress delegates and the queue.
     void applyEvent(HttpEvent& event, bool notify);
     // Adds a chunk to the body the request keeps, taking it over when it is the first.
@@ -257,9 +274,9 @@ private:
     void reportDownloadProgress(int64_t chunkBytes);
     // Tells the completion observers that the request ended.
     void tellCompletionObservers(bool failed);
-    // Joining. joinOrLead (any thread): true when the request joined a transfer under way
-    // (its own is not to be started); else it carries its transfer for the requests that
-    // join later. The rest on the main thread: handOverReply, when the carrier ended, gives
+    // Joining. joinOrLead (any thread): true when its own transfer is not to be started (it
+    // joined a transfer under way, or it was cancelled); else it carries its transfer for the
+    // requests that join later. The rest on the main thread: handOverReply, when the carrier ended, gives
     // its reply to those that joined; leaveJoinedTransfer, when a request is cancelled, takes
     // a waiting one out, or hands a carrier's place to the first still waiting.
     bool joinOrLead();

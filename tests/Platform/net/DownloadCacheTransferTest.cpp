@@ -3,11 +3,15 @@
 #include "net/DownloadCache.h"
 #include "HttpTestSupport.h"
 
+#include <atomic>
+
 #include <gtest/gtest.h>
 
+#include "base/DispatchQueue.h"
 #include "base/FileManager.h"
 #include "base/Plist.h"
 #include "base/Sandbox.h"
+#include "net/HttpEngine.h"
 #include "net/HttpRequest.h"
 #include "support/LoopbackServer.h"
 #include "support/TestEnvironment.h"
@@ -197,6 +201,107 @@ TEST_F(DownloadCacheTransferTest, AnEntryLeftWithAnEmptyBodyIsFetchedAgain) {
     EXPECT_TRUE(empty->didUseCachedResponse());
     EXPECT_EQ(cache->cachedResponseDataForURL(server.url("/empty.txt")), base::Data{});
     EXPECT_EQ(server.requestCount("/empty.txt"), 1u);
+}
+
+// A cache that notes whether a stored body was looked up on the main thread, and can hold a
+// look-up made elsewhere until the test lets it go.
+class WatchedCache : public DownloadCache {
+public:
+    static std::shared_ptr<WatchedCache> create() { return std::shared_ptr<WatchedCache>(new WatchedCache); }
+    std::string pathToCachedResponseDataForURL(const std::string& url) const override {
+        if (base::RunLoop::isMainThread()) {
+            readOnMain = true;
+        } else {
+            readElsewhere = true;
+            if (holdReads)
+                gate.wait();
+        }
+        return DownloadCache::pathToCachedResponseDataForURL(url);
+    }
+    mutable std::atomic<bool> readOnMain{false};
+    mutable std::atomic<bool> readElsewhere{false};
+    std::atomic<bool> holdReads{false};
+    mutable nettest::Gate gate;
+};
+
+// Notes at its start what the request holds by then.
+class StartRecorder : public nettest::Recorder {
+public:
+    void requestStarted(HttpRequest& request) override {
+        Recorder::requestStarted(request);
+        startedWithCachedReply = request.didUseCachedResponse() && request.responseStatusCode() == 200;
+    }
+    bool startedWithCachedReply = false;
+};
+
+class CacheLookUpThreadTest : public testing::Test {
+protected:
+    CacheLookUpThreadTest() {
+        base::DispatchQueue::setWorkerMode(base::WorkerMode::Threads);
+        cache->setStoragePath(base::appendPath(base::Sandbox::caches(), "LookUpCache"));
+        server.route("GET", "/pic.jpg", test::Reply{.contentType = "image/jpeg",
+                                                    .headers = {{"Cache-Control", "max-age=600"}},
+                                                    .body = "jpeg bytes"});
+    }
+    ~CacheLookUpThreadTest() override { cache->gate.open(); }
+
+    std::shared_ptr<HttpRequest> request(const std::shared_ptr<nettest::Recorder>& recorder) {
+        auto made = HttpRequest::create(server.url("/pic.jpg"));
+        made->downloadCache = cache;
+        made->delegate = recorder;
+        return made;
+    }
+
+    test::TestEnvironment env{test::TestEnvironment::Time::Real};
+    test::LoopbackServer server;
+    std::shared_ptr<WatchedCache> cache = WatchedCache::create();
+};
+
+TEST_F(CacheLookUpThreadTest, AStoredReplyIsReadOffTheMainThreadAndToldThereInOrder) {
+    auto stored = request(std::make_shared<nettest::Recorder>());
+    nettest::runToEnd(env, *stored);
+    ASSERT_FALSE(stored->error()) << stored->error().message;
+    ASSERT_FALSE(stored->didUseCachedResponse());
+    cache->readOnMain = false;
+
+    auto recorder = std::make_shared<StartRecorder>();
+    auto hit = request(recorder);
+    hit->startAsynchronous();
+    ASSERT_TRUE(env.runUntil([&] { return recorder->ended(); }));
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"started", "headers 200", "finished"}));
+    EXPECT_TRUE(recorder->allOnMainThread);
+    EXPECT_TRUE(recorder->startedWithCachedReply);
+    EXPECT_TRUE(hit->didUseCachedResponse());
+    EXPECT_EQ(hit->responseString(), "jpeg bytes");
+    EXPECT_EQ(hit->responseHeaders().get("Content-Type"), "image/jpeg");
+    EXPECT_FALSE(cache->readOnMain);
+    EXPECT_TRUE(cache->readElsewhere);
+    EXPECT_EQ(server.requestCount("/pic.jpg"), 1u);
+}
+
+TEST_F(CacheLookUpThreadTest, ARequestCancelledWhileItsStoredReplyIsReadHearsNothingOfIt) {
+    auto stored = request(std::make_shared<nettest::Recorder>());
+    nettest::runToEnd(env, *stored);
+    ASSERT_FALSE(stored->error()) << stored->error().message;
+    cache->readElsewhere = false;
+    cache->holdReads = true;
+
+    auto recorder = std::make_shared<nettest::Recorder>();
+    auto hit = request(recorder);
+    hit->startAsynchronous();
+    ASSERT_TRUE(env.runUntil([&] { return cache->readElsewhere.load(); }));
+    hit->cancel();
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"failed 4"}));
+
+    cache->gate.open();
+    ASSERT_TRUE(env.runUntil([&] { return !net::HttpEngine::shared().busy(); }));
+    env.runUntilIdle();
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"failed 4"}));
+    EXPECT_EQ(hit->error().code, net::ErrorCode::RequestCancelled);
+    EXPECT_FALSE(hit->didUseCachedResponse());
+    EXPECT_EQ(hit->responseStatusCode(), 0);
+    EXPECT_TRUE(hit->rawResponseData().empty());
+    EXPECT_EQ(server.requestCount("/pic.jpg"), 1u);
 }
 
 }  // namespace
