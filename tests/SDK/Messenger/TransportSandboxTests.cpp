@@ -217,7 +217,9 @@ TEST_F(MessengerSandboxTest, MessageInFlightWhenTheLineDropsIsSentAgainAndReport
     ASSERT_TRUE(events_.waitFor([&] { return road_->messagesReceived() == 0 && a->pendingCount() == 1; }));
     road_->setSilent(false);
     road_->dropConnections();
-    ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == 1; }));
+    // The resent message's answer and the login's notice come on different threads, in
+    // either order.
+    ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == 1 && alice_.reloginCount() >= 1; }));
     EXPECT_EQ(calls_.list()[0].code, 0);
     EXPECT_EQ(road_->messagesReceived(), 1u);
     EXPECT_EQ(alice_.reloginCount(), 1);
