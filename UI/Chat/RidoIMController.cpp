@@ -52,7 +52,7 @@ namespace rido_im_chat {
 
 constexpr char kSessionCache[] = "PZSessionList";
 constexpr char kMessageCache[] = "PZChatMsgCache";
-constexpr char kItemCellId[] = "ItemCellId";
+constexpr char kItemShowCellId[] = "ItemCellId";
 constexpr char kSeperatorCellId[] = "SeperatorCellId";
 constexpr char kAvatarDefaultsKey[] = "_kZDUSERAVATAR_";
 constexpr char kChatBackground[] = "darev_bg_dodered_chatbg.png";
@@ -643,9 +643,9 @@ std::shared_ptr<ui::TableViewCell> RidoIMController::tableViewCellForRowAtIndexP
         return ui::TableViewCell::create(ui::TableViewCellStyle::Default, "emptyChatRow");
     const ChatRow& entry = chatLog_[static_cast<size_t>(path.row)];
     if (entry.item) {
-        auto cell = std::dynamic_pointer_cast<RidoIMItemShowCell>(table.dequeueReusableCellWithIdentifier(kItemCellId));
+        auto cell = std::dynamic_pointer_cast<RidoIMItemShowCell>(table.dequeueReusableCellWithIdentifier(kItemShowCellId));
         if (!cell) {
-            cell = RidoIMItemShowCell::create(kItemCellId);
+            cell = RidoIMItemShowCell::create(kItemShowCellId);
             cell->delegate = std::static_pointer_cast<RidoIMItemShowCellDelegate>(me());
             if (entry.item->item) cell->descLabel()->setText(entry.item->item->title);
             cell->priceLabel()->setText(base::Bundle::localizedString("common_coin_type") +
