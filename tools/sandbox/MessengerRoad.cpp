@@ -562,7 +562,10 @@ void MessengerRoad::serve(std::shared_ptr<Connection> connection) {
                 if (!inflated) continue;  // an unreadable body is dropped, as a server would
                 in.plain = *inflated;
             }
-            if (!silent_) handle(connection, in);
+            if (!silent_)
+                handle(connection, in);
+            else if (in.frame.cmd == kImSendMessage)
+                ++unanswered_;
         }
     }
     connection->close();

@@ -163,6 +163,8 @@ public:
     size_t connectionThreads();
     // Messages the server took from senders so far.
     uint64_t messagesReceived() const { return received_; }
+    // Chat messages a silent server read and left unanswered so far (tests).
+    uint64_t messagesUnanswered() const { return unanswered_; }
 
     // Told of every one-to-one chat message that comes for an account not online: the
     // receiver, the sender and the message's words ("[图片]" for a picture, "[语音]" for a
@@ -269,6 +271,7 @@ private:
     // Sends a push to an account online; false when it is not.
     bool pushTo(const std::string& nick, uint32_t cmd, const std::function<std::string(const Connection&)>& body);
     std::atomic<uint64_t> received_{0};
+    std::atomic<uint64_t> unanswered_{0};
     int64_t nextMessageId_ = 1;
     AwayNotifier awayNotifier_;  // under mutex_
 };

@@ -214,7 +214,9 @@ TEST_F(MessengerSandboxTest, MessageInFlightWhenTheLineDropsIsSentAgainAndReport
     ASSERT_TRUE(events_.waitFor([&] { return alice_.successCount() == 1; }));
     road_->setSilent(true);
     const uint32_t first = a->asyncCall(IM_REQ_SENDIMMESSAGE, test::sendMessageBody("bob", "once", 11), calls_, 5);
-    ASSERT_TRUE(events_.waitFor([&] { return road_->messagesReceived() == 0 && a->pendingCount() == 1; }));
+    // The server has read the message and left it unanswered before it speaks again.
+    ASSERT_TRUE(events_.waitFor([&] { return road_->messagesUnanswered() == 1 && a->pendingCount() == 1; }));
+    ASSERT_EQ(road_->messagesReceived(), 0u);
     road_->setSilent(false);
     road_->dropConnections();
     // The resent message's answer and the login's notice come on different threads, in
