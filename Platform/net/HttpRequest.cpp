@@ -228,17 +228,20 @@ bool HttpRequest::beginAsynchronous() {
     executing_ = true;
     std::vector<HttpEvent> events;
     if (buildBody(events) && downloadCache) {
-        // The cache's files are read on the engine's look-up queue, not here.
-        HttpEngine::shared().lookUpCache([self = shared_from_this()] { self->beginAfterCacheLookUp(); });
+        // The cache's files are read on the engine's look-up queue, not here. The look-up
+        // keeps the cache the request had as it began: its owner may set another (or none) on
+        // the main thread meanwhile, as a downloader does when it forgets a cancelled request.
+        HttpEngine::shared().lookUpCache(
+            [self = shared_from_this(), cache = downloadCache] { self->beginAfterCacheLookUp(*cache); });
         return true;
     }
     auto transfer = makeTransfer({}, /*settled*/ !events.empty());
-    if (launch(transfer, std::move(events)))
+    if (launch(transfer, std::move(events), downloadCache.get()))
         HttpEngine::shared().start(transfer);
     return true;
 }
 
-void HttpRequest::beginAfterCacheLookUp() {
+void HttpRequest::beginAfterCacheLookUp(DownloadCache& cache) {
     if (cancelled_)
         return;  // its cancel ends it
     std::shared_ptr<HttpTransfer> transfer;
@@ -246,13 +249,13 @@ void HttpRequest::beginAfterCacheLookUp() {
         // Held from the look-up to the joining: a request of the same URL whose transfer ends
         // meanwhile has either stored its reply before (and it is found here) or hands it on
         // after (and this request has joined it by then).
-        std::lock_guard guard(downloadCache->accessLock());
+        std::lock_guard guard(cache.accessLock());
         std::vector<HttpEvent> events;
         Headers conditional;
-        DownloadCache::Plan plan = downloadCache->planForRequest(*this);
+        DownloadCache::Plan plan = cache.planForRequest(*this);
         std::optional<DownloadCache::StoredReply> reply;
         if (plan.answerFromCache)
-            reply = downloadCache->storedReplyForRequest(*this);
+            reply = cache.storedReplyForRequest(*this);
         if (reply) {
             events = cachedAnswerEvents();
             // Adopted on the main loop as the start is told: until then the request's results
@@ -266,29 +269,30 @@ void HttpRequest::beginAfterCacheLookUp() {
             conditional = std::move(plan.conditionalHeaders);
         }
         transfer = makeTransfer(conditional, /*settled*/ !events.empty());
-        if (!launch(transfer, std::move(events)))
+        if (!launch(transfer, std::move(events), &cache))
             return;
     }
     HttpEngine::shared().start(transfer);
 }
 
-bool HttpRequest::launch(const std::shared_ptr<HttpTransfer>& transfer, std::vector<HttpEvent> events) {
+bool HttpRequest::launch(const std::shared_ptr<HttpTransfer>& transfer, std::vector<HttpEvent> events,
+                         const DownloadCache* cache) {
     const bool settled = !events.empty();
     if (!settled)  // the start is told from here, ahead of anything the transfer reports
         events.emplace_back().kind = HttpEvent::Kind::Started;
     HttpEngine::shared().post(transfer, std::move(events));
-    return !settled && !joinOrLead();
+    return !settled && !joinOrLead(cache);
 }
 
 // --- joining --------------------------------------------------------------------------------
 
-bool HttpRequest::joinOrLead() {
+bool HttpRequest::joinOrLead(const DownloadCache* cache) {
     std::string method = requestMethod;
     std::transform(method.begin(), method.end(), method.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     if (!joinSameRequests || !(method.empty() || method == "GET") || !downloadDestinationPath.empty())
         return false;
-    std::string key = url + '\n' + std::to_string(reinterpret_cast<uintptr_t>(downloadCache.get()));
+    std::string key = url + '\n' + std::to_string(reinterpret_cast<uintptr_t>(cache));
     JoinRegistry& registry = joinRegistry();
     std::lock_guard guard(registry.lock);
     // Cancelled since its start (checked under the lock its cancel leaves the group under): its

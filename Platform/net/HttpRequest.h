@@ -251,13 +251,16 @@ private:
     // (its failure put in `settled`). makeTransfer: a transfer that sends the request with the
     // cache's conditional headers, or an empty one for a settled reply. launch: hands the
     // events to the engine (a start event first when the reply is not settled) and answers
-    // whether the transfer is to be started (not settled, not joined to another).
+    // whether the transfer is to be started (not settled, not joined to another); `cache` is
+    // the download cache the request began with (requests join only within one cache).
     bool buildBody(std::vector<HttpEvent>& settled);
     std::shared_ptr<HttpTransfer> makeTransfer(const Headers& conditional, bool settled);
-    bool launch(const std::shared_ptr<HttpTransfer>& transfer, std::vector<HttpEvent> events);
-    // On the engine's look-up queue: answers an asynchronous request from its download cache,
-    // or sends it (revalidating when the cache asks) and joins it to one under way.
-    void beginAfterCacheLookUp();
+    bool launch(const std::shared_ptr<HttpTransfer>& transfer, std::vector<HttpEvent> events,
+                const DownloadCache* cache);
+    // On the engine's look-up queue: answers an asynchronous request from the download cache
+    // it began with, or sends it (revalidating when the cache asks) and joins it to one under
+    // way.
+    void beginAfterCacheLookUp(DownloadCache& cache);
     // Applies one event; `notify` calls the hooks, the progress delegates and the queue.
     void applyEvent(HttpEvent& event, bool notify);
     // Adds a chunk to the body the request keeps, taking it over when it is the first.
@@ -279,7 +282,7 @@ private:
     // requests that join later. The rest on the main thread: handOverReply, when the carrier ended, gives
     // its reply to those that joined; leaveJoinedTransfer, when a request is cancelled, takes
     // a waiting one out, or hands a carrier's place to the first still waiting.
-    bool joinOrLead();
+    bool joinOrLead(const DownloadCache* cache);
     void handOverReply();
     void leaveJoinedTransfer();
     // A joined request ends with the reply of the transfer it waited for, or starts its own.

@@ -304,4 +304,30 @@ TEST_F(CacheLookUpThreadTest, ARequestCancelledWhileItsStoredReplyIsReadHearsNot
     EXPECT_EQ(server.requestCount("/pic.jpg"), 1u);
 }
 
+TEST_F(CacheLookUpThreadTest, ARequestWhoseCacheIsTakenAwayBeforeItsLookUpReadsTheCacheItBeganWith) {
+    auto stored = request(std::make_shared<nettest::Recorder>());
+    nettest::runToEnd(env, *stored);
+    ASSERT_FALSE(stored->error()) << stored->error().message;
+
+    // The look-up queue is held, so the request's look-up waits while its owner takes the
+    // cache off it on the main thread, as a downloader does when it forgets a request.
+    auto queueHeld = std::make_shared<nettest::Gate>();
+    struct Release {
+        std::shared_ptr<nettest::Gate> gate;
+        ~Release() { gate->open(); }
+    } release{queueHeld};
+    net::HttpEngine::shared().lookUpCache([queueHeld] { queueHeld->wait(); });
+    auto recorder = std::make_shared<nettest::Recorder>();
+    auto hit = request(recorder);
+    hit->startAsynchronous();
+    hit->downloadCache.reset();
+    queueHeld->open();
+
+    ASSERT_TRUE(env.runUntil([&] { return recorder->ended(); }));
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"started", "headers 200", "finished"}));
+    EXPECT_TRUE(hit->didUseCachedResponse());
+    EXPECT_EQ(hit->responseString(), "jpeg bytes");
+    EXPECT_EQ(server.requestCount("/pic.jpg"), 1u);
+}
+
 }  // namespace
