@@ -79,7 +79,7 @@ std::string describeTarget(const StepTarget& target) {
 
 // The middle of the part of the view on screen.
 ui::Point middleOnScreen(const ui::View& view) {
-    const ui::Rect shown = frameOnScreen(view).intersection(ui::Window::screenBounds());
+    const ui::Rect shown = shownFrameOnScreen(view);
     return {shown.midX(), shown.midY()};
 }
 
@@ -327,7 +327,7 @@ Failure Runner::swipe(const JourneyStep& step) {
                                                          : topmostViewWithText(step.target.value);
         if (!view)
             return describeTarget(step.target) + " is not visible";
-        area = frameOnScreen(*view).intersection(ui::Window::screenBounds());
+        area = shownFrameOnScreen(*view);
     }
     const double dx = area.size.width * kSwipeShare / 2, dy = area.size.height * kSwipeShare / 2;
     const ui::Point middle{area.midX(), area.midY()};

@@ -147,6 +147,14 @@ ui::Rect frameOnScreen(const ui::View& view) {
     return inWindow;
 }
 
+ui::Rect shownFrameOnScreen(const ui::View& view) {
+    ui::Rect shown = frameOnScreen(view).intersection(ui::Window::screenBounds());
+    for (auto at = view.superview(); at && !shown.isEmpty(); at = at->superview())
+        if (at->clipsToBounds())
+            shown = shown.intersection(frameOnScreen(*at));
+    return shown;
+}
+
 bool isVisibleOnScreen(const ui::View& view) {
     auto window = view.window();
     if (!window || window->isHidden() || window->alpha() < 0.01)
@@ -154,7 +162,7 @@ bool isVisibleOnScreen(const ui::View& view) {
     for (const ui::View* at = &view; at; at = at->superview().get())
         if (at->isHidden() || at->alpha() < 0.01)
             return false;
-    const ui::Rect shown = frameOnScreen(view).intersection(ui::Window::screenBounds());
+    const ui::Rect shown = shownFrameOnScreen(view);
     if (shown.isEmpty())
         return false;
     const ui::Point middle{shown.midX(), shown.midY()};

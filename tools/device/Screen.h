@@ -3,10 +3,11 @@
 //
 // Contract: main thread. Screen coordinates are points from the top left of the screen
 // (ui::Window::screenBounds()); windows are composited lowest level first.
-// "Visible" means: inside the screen, neither the view nor an ancestor hidden or fully
-// transparent, in a visible window, and not covered: a touch at the middle of the part of the
-// view on screen would reach the view or one of its subviews, or a view that draws nothing
-// there (a clear button laid over a row to take its taps hides none of the row's texts).
+// "Visible" means: partly inside the screen and inside every ancestor that clips, neither the
+// view nor an ancestor hidden or fully transparent, in a visible window, and not covered: a
+// touch at the middle of the part of the view shown would reach the view or one of its
+// subviews, or a view that draws nothing there (a clear button laid over a row to take its
+// taps hides none of the row's texts).
 #pragma once
 
 #include <memory>
@@ -37,6 +38,9 @@ std::string screenDump();
 
 // The view's frame in screen coordinates.
 ui::Rect frameOnScreen(const ui::View& view);
+// The part of the view's frame a shopper can see: on the screen and inside every ancestor
+// that clips its subviews (a row scrolled under a bar is cut off by its list).
+ui::Rect shownFrameOnScreen(const ui::View& view);
 // Whether the view is visible on screen as above.
 bool isVisibleOnScreen(const ui::View& view);
 

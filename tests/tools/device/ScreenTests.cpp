@@ -55,6 +55,23 @@ TEST_F(ScreenTest, TextIsVisibleOnlyWhenOnScreenShownAndUncovered) {
     label->setFrame({20, 2000, 120, 30});
     EXPECT_TRUE(device::visibleViewsWithText("Hello").empty());
 
+    // Scrolled out of a list that clips its rows, over a clear tap area under the list (a tab
+    // bar's buttons): not visible, and a half-shown row counts only its shown half.
+    auto list = ui::View::create({0, 0, 320, 400});
+    list->setClipsToBounds(true);
+    window->addSubview(list);
+    auto tabButton = ui::View::create({0, 400, 320, 50});
+    window->addSubview(tabButton);
+    list->addSubview(label);
+    label->setFrame({20, 410, 120, 30});
+    EXPECT_TRUE(device::visibleViewsWithText("Hello").empty());
+    label->setFrame({20, 390, 120, 30});
+    EXPECT_EQ(device::shownFrameOnScreen(*label), (ui::Rect{20, 390, 120, 10}));
+    EXPECT_EQ(device::visibleViewsWithText("Hello").size(), 1u);
+    list->removeFromSuperview();
+    tabButton->removeFromSuperview();
+    box->addSubview(label);
+
     // Under a window of a higher level.
     label->setFrame({20, 100, 120, 30});
     auto alert = ui::Window::create({0, 0, 320, 300});
