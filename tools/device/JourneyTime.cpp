@@ -179,7 +179,13 @@ bool JourneyTime::runFor(double seconds, const std::function<bool()>& until) {
         }
         if (held())
             return true;
-        moveClockTo(std::min(end, now + idleStep));
+        // No further than the next task due: the stride may have just grown past it, or a
+        // task been posted meanwhile, and every timer runs at its own time (a gesture's
+        // steps stamped late would fling a list on).
+        double next = std::min(end, now + idleStep);
+        if (const auto due = loop.nextTaskDueTime())
+            next = std::min(next, *due);
+        moveClockTo(next);
     }
 }
 
