@@ -92,6 +92,8 @@ bool DispatchQueue::endWorkers(double timeoutSeconds) {
 
 void DispatchQueue::reopenWorkersForTesting() { WorkerPool::shared().reopen(); }
 
+bool DispatchQueue::workersBusy() { return WorkerPool::shared().busy(); }
+
 void DispatchQueue::setWorkerMode(WorkerMode mode) { gWorkerMode = mode; }
 WorkerMode DispatchQueue::workerMode() { return gWorkerMode; }
 

@@ -41,6 +41,9 @@ public:
     static bool endWorkers(double timeoutSeconds);
     // Lets the worker queues take tasks again after endWorkers (tests of it).
     static void reopenWorkersForTesting();
+    // Whether a task of a worker queue is waiting or running now (not counting delayed
+    // tasks not yet due).
+    static bool workersBusy();
     static void setWorkerMode(WorkerMode mode);
     static WorkerMode workerMode();
 

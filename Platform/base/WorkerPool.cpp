@@ -87,6 +87,12 @@ bool WorkerPool::waitUntilIdle(double timeoutSeconds) {
                             [&] { return s.running == 0 && s.jobs.empty(); });
 }
 
+bool WorkerPool::busy() {
+    auto& s = state();
+    std::lock_guard guard(s.mutex);
+    return s.running > 0 || !s.jobs.empty();
+}
+
 void WorkerPool::close() {
     auto& s = state();
     std::lock_guard guard(s.mutex);

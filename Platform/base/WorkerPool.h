@@ -16,6 +16,8 @@ public:
     // Waits until no job is queued or running, at most `timeoutSeconds` (real time); true
     // when the pool went idle.
     bool waitUntilIdle(double timeoutSeconds);
+    // Whether a job is queued or running now.
+    bool busy();
     // A closed pool drops the jobs submitted to it (the program is ending); reopen() undoes it.
     void close();
     void reopen();

@@ -15,6 +15,7 @@
 #include "base/Calendar.h"
 #include "base/Clock.h"
 #include "base/DateFormatter.h"
+#include "base/DispatchQueue.h"
 #include "base/RunLoop.h"
 #include "net/HttpEngine.h"
 #include "ui/Camera.h"
@@ -38,22 +39,25 @@ constexpr double kLongestIdleStep = 2.0;
 // Settling goes on while the next task is due within this time.
 constexpr double kSettleGap = 1.0;
 
-// How long the clock waits for one transfer (or one camera frame) at most, in real time.
-constexpr auto kNetworkPatience = std::chrono::seconds(10);
+// How long the clock waits for the app's work in hand at most, in real time.
+constexpr auto kWorkPatience = std::chrono::seconds(10);
 
-// Whether the network is busy or the app still works on a camera frame, until that has gone
-// on for kNetworkPatience without a break. Both take no time on the phone's clock: the
-// network answers at once, and the phone's decoder keeps up with its camera.
-bool transferOrFrameUnderWay() {
+// Whether the network is busy, the app still works on a camera frame, or a task of its worker
+// queues waits or runs, until that has gone on for kWorkPatience without a break. None of
+// them takes time on the phone's clock: the network answers at once, the phone's decoder
+// keeps up with its camera, and its workers (drawing a board, decoding a picture, writing a
+// file) finish as fast however loaded the machine that plays the phone is.
+bool workUnderWay() {
     static std::optional<std::chrono::steady_clock::time_point> busySince;
-    if (!net::HttpEngine::shared().busy() && !ui::CaptureVideoDataOutput::framesInHand()) {
+    if (!net::HttpEngine::shared().busy() && !ui::CaptureVideoDataOutput::framesInHand() &&
+        !base::DispatchQueue::workersBusy()) {
         busySince.reset();
         return false;
     }
     const auto now = std::chrono::steady_clock::now();
     if (!busySince)
         busySince = now;
-    return now - *busySince < kNetworkPatience;
+    return now - *busySince < kWorkPatience;
 }
 
 // Whether a thread of this process other than the calling one is running or ready to run
@@ -156,10 +160,10 @@ bool JourneyTime::runFor(double seconds, const std::function<bool()>& until) {
             loop.waitForWork(kIdleRealWait);
             continue;
         }
-        // The network answers, and the app reads a camera frame, in no time on the phone's
-        // clock: while a transfer or a frame is under way the clock stands (for a bounded
+        // The network answers, the app reads a camera frame and its workers work in no time
+        // on the phone's clock: while any of them is under way the clock stands (for a bounded
         // real time, should one never end).
-        if (transferOrFrameUnderWay()) {
+        if (workUnderWay()) {
             stirred();
             loop.waitForWork(kIdleRealWait);
             continue;
@@ -198,7 +202,7 @@ void JourneyTime::settle(double gestureSeconds, double limitSeconds) {
         loop.runUntilIdle();
         if (generation != generation_)
             return;
-        if (transferOrFrameUnderWay()) {
+        if (workUnderWay()) {
             loop.waitForWork(kIdleRealWait);
             continue;
         }

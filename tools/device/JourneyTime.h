@@ -1,6 +1,6 @@
 // Virtual time for a headless run: timers and animations move on base::Clock's virtual clock,
-// while work that finishes on other threads (HTTP answers, database completions) still gets
-// to the main run loop in real time.
+// while work that finishes on other threads (HTTP answers, worker queues' tasks) still gets
+// to the main run loop in real time, with the clock standing while it is under way.
 //
 // Contract: main thread. Made once per run, before the app launches; it switches the clock
 // to virtual time (and back when it goes). Virtual time only moves inside these calls.
