@@ -25,6 +25,8 @@ struct WorkerPool::State {
     int idle = 0;
     int running = 0;
     bool closed = false;
+    // No job queued or running (under the lock).
+    bool quietNow() const { return running == 0 && jobs.empty(); }
 };
 
 WorkerPool& WorkerPool::shared() {
@@ -75,7 +77,8 @@ void WorkerPool::workerMain() {
         job();
         job = nullptr;  // captures are released outside the lock
         lock.lock();
-        if (--s.running == 0 && s.jobs.empty())
+        --s.running;
+        if (s.quietNow())
             s.quiet.notify_all();
     }
 }
@@ -84,13 +87,13 @@ bool WorkerPool::waitUntilIdle(double timeoutSeconds) {
     auto& s = state();
     std::unique_lock lock(s.mutex);
     return s.quiet.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
-                            [&] { return s.running == 0 && s.jobs.empty(); });
+                            [&] { return s.quietNow(); });
 }
 
 bool WorkerPool::busy() {
     auto& s = state();
     std::lock_guard guard(s.mutex);
-    return s.running > 0 || !s.jobs.empty();
+    return !s.quietNow();
 }
 
 void WorkerPool::close() {
