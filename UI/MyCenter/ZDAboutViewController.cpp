@@ -12,6 +12,7 @@
 #include "base/AppSettings.h"
 #include "base/Bundle.h"
 #include "base/FileManager.h"
+#include "base/JsonRead.h"
 #include "net/Reachability.h"
 #include "ui/GraphicsContext.h"
 #include "ui/ImageView.h"
@@ -34,6 +35,13 @@ constexpr Target kTargets[] = {
 };
 
 std::string mobileSite() {
+    // A marketplace of the settings serves the mobile site's root under its "mobile" road.
+    const base::Json endpoints = base::AppSettings::value("sandboxEndpoints");
+    std::string road = base::jsonString(base::jsonObject(endpoints, "roads"), "mobile");
+    if (!road.empty()) {
+        if (road.back() == '/') road.pop_back();
+        return road;
+    }
     const base::Json settings = base::AppSettings::value("myCenter");
     std::string host = "m.darev.example";
     if (settings.is_object() && settings.contains("mobileSiteHost") && settings["mobileSiteHost"].is_string())

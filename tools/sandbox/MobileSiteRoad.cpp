@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <httplib.h>
 
@@ -58,6 +59,27 @@ constexpr char kTopUpRules[] =
     "<p>2. 每个账户每月首次充值满50元，可抽取一张店铺优惠券，优惠券放入您的账户。</p>"
     "<p>3. 充值一般在10分钟内到账，高峰期可能延迟，请耐心等待。</p></body></html>";
 
+// The three pages of the app's about screen, the same words as the copies the app carries for
+// reading without a network.
+constexpr char kLegalPage[] =
+    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>法律声明</title></head><body>"
+    "<h1>法律声明</h1>"
+    "<p>尊达客户端及其内容的著作权归尊达所有，未经书面许可，任何单位和个人不得复制、转载或以其他方式使用。</p>"
+    "<p>商品信息由各店铺提供，尊达尽力核实但不对其准确性作任何保证；交易中的纠纷由买卖双方依法协商解决。</p>"
+    "<p>您使用本客户端，即视为已阅读并同意本声明。</p></body></html>";
+constexpr char kAgreementPage[] =
+    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>用户协议</title></head><body>"
+    "<h1>用户协议</h1>"
+    "<p>1. 您注册并登录尊达账户后，可浏览、收藏、购买商品，并与卖家沟通。</p>"
+    "<p>2. 请妥善保管账户和密码，因您保管不善造成的损失由您自行承担。</p>"
+    "<p>3. 您不得利用尊达发布违法信息或从事侵害他人权益的行为。</p>"
+    "<p>4. 尊达可能不时修改本协议，修改后的协议在客户端内公布后生效。</p></body></html>";
+constexpr char kAboutPage[] =
+    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>关于本应用</title></head><body>"
+    "<h1>关于本应用</h1>"
+    "<p>尊达是一款手机购物客户端：搜索商品、逛品牌和店铺、下单付款、与卖家聊天、扫码找货，随时随地。</p>"
+    "<p>客服热线：4008000000</p></body></html>";
+
 }  // namespace mobile_site
 
 void MobileSiteRoad::install(httplib::Server& server) {
@@ -77,6 +99,13 @@ void MobileSiteRoad::install(httplib::Server& server) {
     server.Get(kTopUpRulesPath, [](const httplib::Request&, httplib::Response& response) {
         response.set_content(mobile_site::kTopUpRules, "text/html; charset=utf-8");
     });
+    for (const auto& [path, page] : {std::pair{kLegalPagePath, mobile_site::kLegalPage},
+                                     std::pair{kAgreementPagePath, mobile_site::kAgreementPage},
+                                     std::pair{kAboutPagePath, mobile_site::kAboutPage}}) {
+        server.Get(path, [page](const httplib::Request&, httplib::Response& response) {
+            response.set_content(page, "text/html; charset=utf-8");
+        });
+    }
     // `this` outlives the server (see Road.h).
     server.Get(kStartupCheckPath, [this](const httplib::Request& request, httplib::Response& response) {
         Ping ping;

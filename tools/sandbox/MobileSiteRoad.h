@@ -5,7 +5,9 @@
 //
 // The site's root lies under the road's base path: the top-up screen's promotion banner
 // GET <base>/m/channel/act/sale/chongzhivirivo.html (a line of the offer linking to its rules)
-// and the rules page it links to, GET <base>/m/channel/act/sale/chongzhi-rules.html.
+// and the rules page it links to, GET <base>/m/channel/act/sale/chongzhi-rules.html; the
+// about screen's legal notice, user agreement and about page, GET <base>/m/vedoru_legal.html,
+// <base>/m/vedoru_agreement.html and <base>/m/vedoru_about.html.
 //
 // The page needs the query fields "ttid", "imei", "imsi", "clt_pmodel" and "clt_act", the
 // device ids not empty and "clt_act" either "startup1" (a first start) or "startup"; such a
@@ -32,6 +34,9 @@ public:
     static constexpr char kActivityPagePattern[] = R"(/m/activity/(\d{1,9})\.html)";
     static constexpr char kTopUpBannerPath[] = "/m/channel/act/sale/chongzhivirivo.html";
     static constexpr char kTopUpRulesPath[] = "/m/channel/act/sale/chongzhi-rules.html";
+    static constexpr char kLegalPagePath[] = "/m/vedoru_legal.html";
+    static constexpr char kAgreementPagePath[] = "/m/vedoru_agreement.html";
+    static constexpr char kAboutPagePath[] = "/m/vedoru_about.html";
 
     struct Ping {
         std::map<std::string, std::string> query;

@@ -1,5 +1,5 @@
-// The mobile site's start-up check page (what it accepts and what it refuses) and the
-// activities' pages.
+// The mobile site's start-up check page (what it accepts and what it refuses), the
+// activities' pages, the top-up banner and the about screen's pages.
 #include "sandbox/MobileSiteRoad.h"
 
 #include <algorithm>
@@ -94,6 +94,26 @@ TEST(MobileSiteRoadTest, TheTopUpBannerLinksToItsRules) {
     ASSERT_TRUE(rules) << target;
     EXPECT_EQ(rules->status, 200);
     EXPECT_NE(rules->body.find("活动规则"), std::string::npos);
+}
+
+TEST(MobileSiteRoadTest, TheAboutScreensPagesAnswerInChinese) {
+    sandbox::MarketplaceSandbox server(
+        sandbox::Options{.dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")});
+    ASSERT_TRUE(server.start()) << server.error();
+    httplib::Client client(server.baseURL());
+    const struct {
+        const char* path;
+        const char* heading;
+    } pages[] = {{sandbox::MobileSiteRoad::kLegalPagePath, "<h1>法律声明</h1>"},
+                 {sandbox::MobileSiteRoad::kAgreementPagePath, "<h1>用户协议</h1>"},
+                 {sandbox::MobileSiteRoad::kAboutPagePath, "<h1>关于本应用</h1>"}};
+    for (const auto& page : pages) {
+        auto answer = client.Get(page.path);
+        ASSERT_TRUE(answer) << page.path;
+        EXPECT_EQ(answer->status, 200) << page.path;
+        EXPECT_EQ(answer->get_header_value("Content-Type"), "text/html; charset=utf-8") << page.path;
+        EXPECT_NE(answer->body.find(page.heading), std::string::npos) << page.path;
+    }
 }
 
 }  // namespace
