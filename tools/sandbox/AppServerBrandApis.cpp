@@ -301,7 +301,7 @@ public:
                                {"source", "品牌优惠券"},
                                {"condition", condition(coupon)},
                                {"status", claims_[nick].count(coupon.id) ? 1 : 0},
-                               {"sellerId", coupon.shopId}});
+                               {"sellerId", sellerOf(coupon.shopId)}});
         }
         answer.data["obj"] = {{"brandId", brand->id},
                               {"brandName", brand->name},
@@ -393,7 +393,7 @@ public:
             answer.data = {{"resultCode", code}, {"resultMsg", message}, {"resultUrl", ""}};
             return answer;
         };
-        if (!coupon || coupon->shopId != base::jsonInt64(call.data, "sellerId"))
+        if (!coupon || sellerOf(coupon->shopId) != base::jsonInt64(call.data, "sellerId"))
             return refuse(4, "优惠券不存在");
         if (activityStatus(*coupon) != 1)
             return refuse(3, "活动已结束");
@@ -438,7 +438,7 @@ public:
                     items.push_back({{"activityId", coupon.id}, {"discount", coupon.amount}});
             }
             list.push_back({{"shopName", shopName(brand.shopId)},
-                            {"sellerId", brand.shopId},
+                            {"sellerId", sellerOf(brand.shopId)},
                             {"notice", brand.name + "品牌日，全场优惠券限时领取"},
                             {"state", 1},
                             {"startTime", format("%04d-%02d-%02d 10:00:00", day.year, day.month, day.day)},
@@ -557,6 +557,13 @@ private:
         return answer;
     }
 
+    // The user id of the shop's seller (what the marketplace calls a coupon's "sellerId"), 0
+    // for a shop the catalogue does not have.
+    int64_t sellerOf(int64_t shopId) const {
+        const CatalogueShop* shop = catalogue_.shop(shopId);
+        return shop ? shop->sellerId() : 0;
+    }
+
     std::string shopName(int64_t shopId) const {
         const CatalogueShop* shop = catalogue_.shop(shopId);
         return shop ? shop->title : "";
@@ -593,7 +600,7 @@ private:
                 {"endTime", couponDate(coupon.period.end(now()))},
                 {"source", "店铺优惠券"},
                 {"condition", condition(coupon)},
-                {"sellerId", coupon.shopId},
+                {"sellerId", sellerOf(coupon.shopId)},
                 {"status", status},
                 {"promoTag", 0}};
     }

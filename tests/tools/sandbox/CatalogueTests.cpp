@@ -573,13 +573,14 @@ TEST_F(CatalogueOverHttp, EveryDiaryDayOpensABrandWithGoodsAndACouponToClaim) {
                 base::jsonInt(coupon, "appliedCount") < base::jsonInt(coupon, "totalCount") && claimable.is_null())
                 claimable = coupon;
         ASSERT_TRUE(claimable.is_object()) << brand->name << " " << base::dumpJson(detail);
-        EXPECT_EQ(base::jsonInt64(claimable, "sellerId"), shopId);
+        // The coupon names its shop's seller, whose shop the coupon's row opens.
+        EXPECT_EQ(base::jsonInt64(claimable, "sellerId"), c.shop(shopId)->sellerId());
 
         // The shopper claims it, as the detail page's coupon button does.
         const std::string sid = gateway_->createSession("diaryfan").sid;
         const base::Json claim = call("coupon.applyCoupon",
                                       {{"activityId", base::jsonInt64(claimable, "activityId")},
-                                       {"sellerId", shopId},
+                                       {"sellerId", base::jsonInt64(claimable, "sellerId")},
                                        {"source", 0}},
                                       sid);
         EXPECT_EQ(base::jsonInt(claim, "resultCode"), 1) << brand->name << " " << base::dumpJson(claim);
