@@ -161,6 +161,8 @@ TEST_F(BrandEngineTest, FollowsAndClaimsAreKeptPerShopperAndChecked) {
     for (const auto& coupon : catalogue.coupons)
         if (coupon.state == 1 && coupon.period.phase() == 0 && coupon.appliedCount + 1 < coupon.totalCount) open = &coupon;
     ASSERT_TRUE(open);
+    ASSERT_TRUE(catalogue.shop(open->shopId));
+    const int64_t seller = catalogue.shop(open->shopId)->sellerId();  // a coupon is claimed with its shop's seller
     auto feed = ZDLogicEngine_Feed::sharedEngine();
     auto coupons = ZDLogicEngine_Coupon::sharedEngine();
 
@@ -175,11 +177,11 @@ TEST_F(BrandEngineTest, FollowsAndClaimsAreKeptPerShopperAndChecked) {
     ASSERT_TRUE(last<ZDCheckFollowResponse>());
     EXPECT_EQ(last<ZDCheckFollowResponse>()->result, 2);
 
-    coupons->applyCouponFromActivity(open->id, open->shopId, caller);
+    coupons->applyCouponFromActivity(open->id, seller, caller);
     ASSERT_NO_FATAL_FAILURE(runUntilHeard(4));
     ASSERT_TRUE(last<ZDApplyCouponResponse>());
     EXPECT_TRUE(last<ZDApplyCouponResponse>()->success);
-    coupons->applyCouponFromActivity(open->id, open->shopId, caller);
+    coupons->applyCouponFromActivity(open->id, seller, caller);
     ASSERT_NO_FATAL_FAILURE(runUntilHeard(5));
     ASSERT_TRUE(last<ZDApplyCouponResponse>());
     EXPECT_FALSE(last<ZDApplyCouponResponse>()->success);
@@ -192,13 +194,13 @@ TEST_F(BrandEngineTest, FollowsAndClaimsAreKeptPerShopperAndChecked) {
     ASSERT_NO_FATAL_FAILURE(runUntilHeard(6));
     ASSERT_TRUE(last<ZDCheckFollowResponse>());
     EXPECT_EQ(last<ZDCheckFollowResponse>()->result, 2);
-    coupons->applyCouponFromActivity(open->id, open->shopId, caller);
+    coupons->applyCouponFromActivity(open->id, seller, caller);
     ASSERT_NO_FATAL_FAILURE(runUntilHeard(7));
     ASSERT_TRUE(last<ZDApplyCouponResponse>());
     EXPECT_EQ(last<ZDApplyCouponResponse>()->resultMsg, "您已经领取过该优惠券");
     // Another shopper may still claim it.
     restarted.logIn("newcomer");
-    coupons->applyCouponFromActivity(open->id, open->shopId, caller);
+    coupons->applyCouponFromActivity(open->id, seller, caller);
     ASSERT_NO_FATAL_FAILURE(runUntilHeard(8));
     ASSERT_TRUE(last<ZDApplyCouponResponse>());
     EXPECT_TRUE(last<ZDApplyCouponResponse>()->success);

@@ -37,6 +37,8 @@ TEST_F(CouponEngineTest, ShopActivityIsClaimedOnceAndListedAmongMyCoupons) {
         }
     }
     ASSERT_TRUE(open);
+    ASSERT_TRUE(catalogue.shop(open->shopId));
+    const int64_t seller = catalogue.shop(open->shopId)->sellerId();  // what a coupon names as its seller
 
     engine->getCouponActivity(open->shopId, caller);
     ASSERT_NO_FATAL_FAILURE(runUntilHeard(1));
@@ -58,7 +60,7 @@ TEST_F(CouponEngineTest, ShopActivityIsClaimedOnceAndListedAmongMyCoupons) {
     ASSERT_TRUE(claim);
     EXPECT_TRUE(claim->success);
     EXPECT_EQ(sentDataAt("coupon.applyCoupon", 0),
-              (base::Json{{"activityId", open->id}, {"sellerId", open->shopId}, {"source", 0}}));
+              (base::Json{{"activityId", open->id}, {"sellerId", seller}, {"source", 0}}));
 
     engine->applyCouponFromActivity(activity->activityId, 3, activity->sellerId, caller);
     ASSERT_NO_FATAL_FAILURE(runUntilHeard(3));
@@ -86,7 +88,7 @@ TEST_F(CouponEngineTest, ShopActivityIsClaimedOnceAndListedAmongMyCoupons) {
             // The claimed coupon is listed among those every shopper holds.
             auto mine = coupons->listOf<ZDCouponModel>();
             auto claimed = std::find_if(mine.begin(), mine.end(),
-                                        [&](const auto& coupon) { return coupon->sellerId == open->shopId; });
+                                        [&](const auto& coupon) { return coupon->sellerId == seller; });
             ASSERT_NE(claimed, mine.end());
             EXPECT_TRUE((*claimed)->startTime.has_value());
         } else {
