@@ -62,7 +62,8 @@ bool writeBytesAtomically(const std::string& path, const uint8_t* bytes, size_t 
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         temp = temporarySibling(path);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // The app's files hold its stores, logins and keys: for the owner alone.
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST)
             return false;
     }
@@ -129,11 +130,19 @@ bool isDirectory(const std::string& path) {
     return !path.empty() && fs::is_directory(path, ec);
 }
 
+// Each folder made here is for the owner alone (0700), as the app's data folders are on a
+// phone; folders that exist already are left as they are.
 bool createDirectories(const std::string& path) {
     if (path.empty())
         return false;
-    std::error_code ec;
-    fs::create_directories(path, ec);
+    if (isDirectory(path))
+        return true;
+    fs::path partial;
+    for (const auto& part : fs::path(path)) {
+        partial /= part;
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
     return isDirectory(path);
 }
 

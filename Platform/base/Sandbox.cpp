@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <mutex>
 
+#include "base/FileManager.h"
+
 namespace base {
 namespace {
 
@@ -32,8 +34,7 @@ std::string defaultRoot() {
 
 std::string folder(const std::string& relative) {
     std::string path = Sandbox::root() + "/" + relative;
-    std::error_code ec;
-    std::filesystem::create_directories(path, ec);
+    createDirectories(path);
     return path;
 }
 

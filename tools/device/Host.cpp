@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/AppLog.h"
@@ -560,6 +561,10 @@ int hostMain(int argc, char** argv, const AppFactory& app) {
     HostOptions options;
     if (!parseHostOptions(argc, argv, options))
         return 2;
+    // The app's and the sandbox's data (stores, logins, the sample passwords, the payment
+    // signing key) are for the person running darev alone: every file and folder the process
+    // makes, the libraries' too (SQLite, downloads), is the owner's only.
+    ::umask(077);
     if (!options.journey.empty())
         startJourneyClock(options.journeyStart.value_or(*parseJourneyDate(kJourneyStart)));
     base::RunLoop::main();
@@ -577,6 +582,9 @@ int hostMain(int argc, char** argv, const AppFactory& app) {
             return 1;
         base::Sandbox::setRoot(home.string());
     }
+    // A data folder an earlier run left open to others is closed to them.
+    if (base::isDirectory(base::Sandbox::root()))
+        ::chmod(base::Sandbox::root().c_str(), 0700);
     setUpPhone(options.phone);
     if (!options.journey.empty()) {
         // The app talks to a sandbox of its own, its data beside the app's.

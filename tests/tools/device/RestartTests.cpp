@@ -4,6 +4,7 @@
 #include <csignal>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,6 +134,35 @@ TEST(DeviceRestartTest, ARestartKeepsTheSandboxAddressAndTheLog) {
     EXPECT_TRUE(first < restart && restart < second) << stream;
     const size_t shake = stream.find("\"kind\":\"device\",\"text\":\"unknown event type \\\"shake\\\"\"");
     EXPECT_TRUE(shake != std::string::npos && shake < restart) << stream;
+}
+
+// The app's and the sandbox's data (stores, the sample passwords, the payment signing key) are
+// the owner's alone, whatever the umask, and a folder an earlier run left open is closed.
+TEST(DeviceRestartTest, TheDataFolderIsTheOwnersAlone) {
+    const std::string data = base::appendPath(base::Sandbox::tmp(), "private-data");
+    ASSERT_TRUE(base::createDirectories(data));
+    ASSERT_EQ(::chmod(data.c_str(), 0755), 0);
+    const mode_t previous = ::umask(022);
+    Program program({testAppPath(), "--port", "0", "--data", data});
+    ::umask(previous);
+    ASSERT_TRUE(program.running());
+    ASSERT_FALSE(program.waitFor(std::regex("^device page: http://127\\.0\\.0\\.1:([0-9]+)/")).empty());
+
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status(data).permissions() & fs::perms::all, fs::perms::owner_all);
+    size_t files = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(data, ec), end; !ec && it != end; it.increment(ec)) {
+        const auto status = it->symlink_status(ec);
+        if (ec) {  // a temporary file renamed away meanwhile
+            ec.clear();
+            continue;
+        }
+        EXPECT_EQ(status.permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none)
+            << it->path();
+        files += fs::is_regular_file(status);
+    }
+    EXPECT_GT(files, 0u);  // the sandbox's shoppers and keys at least
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "base/FileManager.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "base/Sandbox.h"
@@ -23,6 +27,23 @@ TEST_F(FileManagerTest, AtomicWriteCreatesFoldersReplacesContentAndLeavesNoTempo
 
     ASSERT_TRUE(writeFileAtomically(target, std::string_view()));
     EXPECT_EQ(fileSize(target), 0u);
+}
+
+// What the app writes (stores, logins, keys) and the folders it makes are the owner's alone,
+// whatever the process's umask.
+TEST_F(FileManagerTest, FilesAndFoldersItMakesAreTheOwnersAlone) {
+    namespace fs = std::filesystem;
+    const mode_t previous = ::umask(0);
+    const bool wrote = writeFileAtomically(path("private/inner/store.db"), std::string_view("x")) &&
+                       writeCacheFileAtomically(path("private/cache.jpg"), Data{1});
+    ::umask(previous);
+    ASSERT_TRUE(wrote);
+    for (const char* file : {"private/inner/store.db", "private/cache.jpg"})
+        EXPECT_EQ(fs::status(path(file)).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write) << file;
+    for (const char* folder : {"private", "private/inner"})
+        EXPECT_EQ(fs::status(path(folder)).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
+    EXPECT_EQ(fs::status(Sandbox::documents()).permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
 TEST_F(FileManagerTest, CacheWriteReplacesContentLikeTheAtomicWrite) {
