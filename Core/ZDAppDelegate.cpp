@@ -45,6 +45,7 @@
 #include "base/AppSettings.h"
 #include "base/Bundle.h"
 #include "base/FileManager.h"
+#include "base/Json.h"
 #include "base/JsonRead.h"
 #include "base/NotificationCenter.h"
 #include "base/StringUtil.h"
@@ -310,9 +311,12 @@ bool ZDAppDelegate::parseWexinOrDarevURL(const std::string& url) {
             const auto pair = base::split(part, "=");
             if (pair.empty() || pair[0] != "shareID") continue;
             const std::string id = pair.size() > 1 ? NSStringEX::originalURLString(pair[1]).value_or(std::string()) : std::string();
-            const std::string action = "item:id=" + id;
-            const std::string inner = "{\"action\":\"" + action + "\", \"appScheme\":\"weixin\"}";
-            return parseDarevURL(std::string(kClientScheme) + "://" + kActionHost + "/?" + NSStringEX::escapedURLString(inner));
+            // Written by the JSON writer: a quote in the outside id stays part of the id.
+            base::Json inner = base::Json::object();
+            inner["action"] = "item:id=" + id;
+            inner["appScheme"] = "weixin";
+            return parseDarevURL(std::string(kClientScheme) + "://" + kActionHost + "/?" +
+                                 NSStringEX::escapedURLString(base::dumpJson(inner)));
         }
         return false;
     }

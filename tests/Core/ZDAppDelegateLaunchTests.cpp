@@ -324,6 +324,8 @@ TEST_F(LaunchTest, OutsideURLsAndPushesOpenTheirPages) {
          std::nullopt},
         {"WeChat's shared item", Way::Url, weixin + "://platformId=wechat?shareID=34&from=timeline", "34", "weixin"},
         {"WeChat without a share id", Way::Url, weixin + "://platformId=wechat?shareIDs=35", "", std::nullopt},
+        {"WeChat share id carrying JSON", Way::Url,
+         weixin + "://platformId=wechat?shareID=39%22%7D%2C%22x", R"(39"},"x)", "weixin"},
         {"affiliate link to an item", Way::Url,
          "deduru://zidevezazuz/page/item?itemId=36&sche=partner%3A%2F%2Fback&x=1", "36", "partner://back"},
         {"push while the app is in use", Way::PushActive, "item:id=37", "", std::nullopt},
