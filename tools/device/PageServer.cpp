@@ -16,12 +16,16 @@
 #include "base/JsonRead.h"
 #include "base/RunLoop.h"
 #include "base/StringUtil.h"
+#include "base/Utf16.h"
 
 namespace device {
 
 namespace {
 
 constexpr size_t kLogHistory = 500;
+// What one entry keeps of its text: a 10 MB link opened from outside is logged by its start,
+// so 500 entries stay small.
+constexpr size_t kLogTextLimit = 2000;
 // Threads serving the page: every open connection of a few tabs at once (see routes()).
 constexpr size_t kServerThreads = 48;
 
@@ -29,6 +33,12 @@ struct LogEntry {
     uint64_t number = 0;
     std::string json;  // {"n", "kind", "text", "time"}
 };
+
+std::string keptText(const std::string& text) {
+    if (text.size() <= kLogTextLimit)
+        return text;
+    return std::string(base::utf8Prefix(text, kLogTextLimit)) + "… (" + std::to_string(text.size()) + " bytes)";
+}
 
 std::string entryJson(uint64_t number, const std::string& kind, const std::string& text, const std::string& time) {
     return base::Json{{"n", number}, {"kind", kind}, {"text", text}, {"time", time}}.dump(
@@ -265,7 +275,7 @@ void PageServer::publishLog(const std::string& kind, const std::string& text) {
         std::lock_guard guard(impl_->lock);
         LogEntry entry;
         entry.number = ++impl_->logNumber;
-        entry.json = entryJson(entry.number, kind, text, time);
+        entry.json = entryJson(entry.number, kind, keptText(text), time);
         impl_->log.push_back(std::move(entry));
         while (impl_->log.size() > kLogHistory)
             impl_->log.pop_front();

@@ -174,6 +174,15 @@ TEST_F(PageServerTest, LogLinesCarryThePhonesTimeAndANewProcessTakesTheLogOver) 
         EXPECT_NE(stream.find(entry), std::string::npos) << entry << " in " << stream;
 }
 
+// A 10 MB link opened from outside is logged by its start: the 500 entries kept stay small.
+TEST_F(PageServerTest, AnEntryKeepsTheStartOfALongText) {
+    server.publishLog("url", "darev://x/?" + std::string(10 * 1024 * 1024, 'a'));
+    const std::string stream = logEvents(1);
+    EXPECT_LT(stream.size(), 4000u);
+    EXPECT_NE(stream.find("darev://x/?aaaa"), std::string::npos);
+    EXPECT_NE(stream.find("(10485771 bytes)"), std::string::npos) << stream.substr(stream.size() - 100);
+}
+
 TEST_F(PageServerTest, TheSpeakersLatestClipIsAnnouncedAndServed) {
     auto none = client->Get("/sound");
     ASSERT_TRUE(none);
