@@ -102,6 +102,8 @@ const char* PageServer::pageHtml() {
 const screen = document.getElementById("screen");
 const ime = document.getElementById("ime");
 let queue = [], sending = false;
+// The launch's token: the device takes input only from its own page.
+const inputToken = "{{INPUT_TOKEN}}";
 
 function send(event) {
   queue.push(event);
@@ -112,8 +114,10 @@ async function flush() {
   while (queue.length) {
     const batch = queue; queue = [];
     try {
-      await fetch("/input", {method: "POST", headers: {"Content-Type": "application/json"},
-                             body: JSON.stringify(batch)});
+      const reply = await fetch("/input", {method: "POST", body: JSON.stringify(batch),
+          headers: {"Content-Type": "application/json", "X-Device-Token": inputToken}});
+      // A newer launch of the program took another token: the page reloads to take it.
+      if (reply.status === 403) { location.reload(); return; }
     } catch (e) { document.getElementById("status").textContent = "(input lost)"; }
   }
   sending = false;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -72,6 +73,10 @@ constexpr char kUsage[] =
     "                      the phone's date and time (China time) a journey starts at\n"
     "                      (default 2026-06-10 10:00; the device page keeps the real time)\n"
     "  --continue-log FILE the log a restart hands on: shown first, then the file is deleted\n";
+
+// Where a restart leaves the device page's input token for the next process (the same user's
+// environment, which no one else reads).
+constexpr char kPageTokenVariable[] = "DAREV_DEVICE_PAGE_TOKEN";
 
 // How often the screen is looked at for a new frame.
 constexpr double kFrameInterval = 0.04;
@@ -329,6 +334,11 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
     });
     if (!options.continueLog.empty())
         page.takeOverLog(options.continueLog);
+    // A restart hands the page's input token on, so the page open in the browser goes on.
+    if (const char* token = std::getenv(kPageTokenVariable); token && *token) {
+        page.setInputToken(token);
+        ::unsetenv(kPageTokenVariable);
+    }
     controls = std::make_unique<Controls>(
         [&page](const std::string& line) { page.publishLog("device", line); },
         [&restart] {
@@ -486,6 +496,7 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
             arguments.push_back("--continue-log");
             arguments.push_back(continueLog);
         }
+        ::setenv(kPageTokenVariable, page.inputToken().c_str(), 1);
         std::vector<char*> pointers;
         for (auto& argument : arguments)
             pointers.push_back(argument.data());

@@ -12,8 +12,10 @@
 #include "base/Clock.h"
 #include "device/CameraPictures.h"
 #include "base/DateFormatter.h"
+#include "base/Digest.h"
 #include "base/FileManager.h"
 #include "base/JsonRead.h"
+#include "base/PublicKey.h"
 #include "base/RunLoop.h"
 #include "base/StringUtil.h"
 #include "base/Utf16.h"
@@ -51,6 +53,7 @@ struct PageServer::Impl {
     Impl(InputHandler handler, std::chrono::milliseconds wait) : input(std::move(handler)), frameWait(wait) {}
 
     InputHandler input;
+    std::string token;
     std::chrono::milliseconds frameWait;
     httplib::Server server;
     std::thread thread;
@@ -69,6 +72,7 @@ struct PageServer::Impl {
     std::shared_ptr<const std::string> sound;  // WAV bytes of the speaker's latest clip
 
     void routes();
+    bool fromThisPage(const httplib::Request& request) const;
     void serveFrame(const httplib::Request& request, httplib::Response& response);
     void serveInput(const httplib::Request& request, httplib::Response& response);
     void serveLog(httplib::Response& response);
@@ -86,9 +90,22 @@ void PageServer::Impl::routes() {
     // A frame's last bytes go out at once: with Nagle's algorithm they waited for the
     // browser's delayed acknowledgement of the bytes before, some 40 ms on Linux.
     server.set_tcp_nodelay(true);
-    server.Get("/", [](const httplib::Request&, httplib::Response& response) {
+    // A page of another site can reach this address through a name of its own that resolves
+    // to 127.0.0.1 (DNS rebinding): only the loopback names of this port are served.
+    server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+        if (fromThisPage(request))
+            return httplib::Server::HandlerResponse::Unhandled;
+        response.status = 403;
+        response.set_content("not a loopback address of this page\n", "text/plain");
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    server.Get("/", [this](const httplib::Request&, httplib::Response& response) {
+        std::string html = PageServer::pageHtml();
+        const std::string mark = kInputTokenMark;
+        if (const size_t at = html.find(mark); at != std::string::npos)
+            html.replace(at, mark.size(), token);
         response.set_header("Cache-Control", "no-store");
-        response.set_content(PageServer::pageHtml(), "text/html; charset=utf-8");
+        response.set_content(html, "text/html; charset=utf-8");
     });
     server.Get("/frame", [this](const httplib::Request& request, httplib::Response& response) {
         serveFrame(request, response);
@@ -150,7 +167,29 @@ void PageServer::Impl::serveFrame(const httplib::Request& request, httplib::Resp
     response.set_content(*png, "image/png");
 }
 
+bool PageServer::Impl::fromThisPage(const httplib::Request& request) const {
+    const std::string host = request.get_header_value("Host");
+    const std::string suffix = ":" + std::to_string(port);
+    if (!host.ends_with(suffix))
+        return false;
+    const std::string name = host.substr(0, host.size() - suffix.size());
+    return name == "127.0.0.1" || name == "localhost" || name == "[::1]";
+}
+
 void PageServer::Impl::serveInput(const httplib::Request& request, httplib::Response& response) {
+    // A form or a text/plain post of another site needs no permission of this server to be
+    // sent; a JSON post with the page's token does, and another site cannot read the token.
+    const std::string type = request.get_header_value("Content-Type");
+    if (type != "application/json" && !type.starts_with("application/json;")) {
+        response.status = 415;
+        response.set_content("the input is sent as application/json\n", "text/plain");
+        return;
+    }
+    if (token.empty() || request.get_header_value("X-Device-Token") != token) {
+        response.status = 403;
+        response.set_content("the input comes from the device page\n", "text/plain");
+        return;
+    }
     std::optional<base::Json> body = base::parseJson(request.body);
     if (!body || !(body->is_object() || body->is_array())) {
         response.status = 400;
@@ -195,8 +234,15 @@ void PageServer::Impl::serveLog(httplib::Response& response) {
 
 PageServer::PageServer(InputHandler input, std::chrono::milliseconds frameWait)
     : impl_(std::make_unique<Impl>(std::move(input), frameWait)) {
+    // Without a secure random source no token is made, and no input is taken.
+    if (auto bytes = base::secureRandomBytes(16))
+        impl_->token = base::toHex(*bytes);
     impl_->routes();
 }
+
+const std::string& PageServer::inputToken() const { return impl_->token; }
+
+void PageServer::setInputToken(std::string token) { impl_->token = std::move(token); }
 
 PageServer::~PageServer() { stop(); }
 

@@ -8,7 +8,10 @@
 //                            one, else 204
 //   POST /input              a JSON event or an array of events; each reaches the input
 //                            handler on the main run loop, in order; 202 at once, 400 when
-//                            the body is not JSON
+//                            the body is not JSON. Taken only as application/json carrying
+//                            the launch's token (header X-Device-Token, which the page
+//                            itself holds): 415 for another type, 403 without the token, so
+//                            another web site open in the same browser cannot post input
 //   GET  /accounts           the sandbox's sample accounts the page lists (JSON, as set by
 //                            setAccounts; {} before)
 //   GET  /sound              the speaker's latest clip as WAV (404 before the first); the log
@@ -17,7 +20,8 @@
 //                            each new entry as a JSON object {"n", "kind", "text", "time"}:
 //                            time is the phone's clock (base::Clock) when it was published,
 //                            "HH:mm:ss.SSS" in the phone's time zone
-// Any other request gets 404; no request names a file the server reads.
+// Any other request gets 404; no request names a file the server reads. A request whose Host
+// is not this loopback address and port (a foreign name rebound to 127.0.0.1) gets 403.
 //
 // Contract: start() and stop() belong to the thread that owns the object; publishFrame and
 // publishLog may be called from any thread. Every page connected sees the same frames and log.
@@ -64,6 +68,13 @@ public:
     // start of this log.
     bool saveLog(const std::string& path) const;
     void takeOverLog(const std::string& path);
+
+    // The token /input asks for: random for each launch, set (before start()) to the last
+    // launch's by a restart, so the page already open goes on. The served page carries it in
+    // place of kInputTokenMark.
+    const std::string& inputToken() const;
+    void setInputToken(std::string token);
+    static constexpr const char* kInputTokenMark = "{{INPUT_TOKEN}}";
 
     // The page's HTML.
     static const char* pageHtml();

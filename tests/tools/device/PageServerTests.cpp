@@ -55,6 +55,9 @@ protected:
         return base::formatDate(base::Date(base::Clock::now()), "HH:mm:ss.SSS");
     }
 
+    // What the page itself sends with its input.
+    httplib::Headers pageHeaders() const { return {{"X-Device-Token", server.inputToken()}}; }
+
     bool publishIfChanged(uint64_t inputsApplied = 0) {
         auto png = frames.nextFrame();
         if (png)
@@ -114,16 +117,70 @@ TEST_F(PageServerTest, InputPostedReachesTheAppOnTheMainLoopInOrder) {
     button->addTarget(nullptr, [&](ui::Control&, unsigned) { ++taps; }, ui::ControlEventTouchUpInside);
     window->addSubview(button);
 
-    auto posted = client->Post("/input",
+    auto posted = client->Post("/input", pageHeaders(),
                                R"([{"type":"down","x":300,"y":440},{"type":"up","x":300,"y":440}])",
                                "application/json");
     ASSERT_TRUE(posted);
     EXPECT_EQ(posted->status, 202);
     EXPECT_TRUE(env.runUntil([&] { return taps == 1; }));
 
-    auto bad = client->Post("/input", "down at 3,4", "text/plain");
+    auto bad = client->Post("/input", pageHeaders(), "down at 3,4", "application/json");
     ASSERT_TRUE(bad);
     EXPECT_EQ(bad->status, 400);
+}
+
+// Another web site open in the same browser can post to this address, and reach it through a
+// name of its own that resolves to 127.0.0.1: it neither gives input nor reads the page.
+TEST_F(PageServerTest, InputAndPagesOnlyForThePageItself) {
+    int applied = 0;
+    device::PageServer page{[&](const base::Json&) { ++applied; }};
+    ASSERT_TRUE(page.start(0));
+    httplib::Client own("127.0.0.1", page.port());
+    const std::string token = page.inputToken();
+    ASSERT_EQ(token.size(), 32u);
+    EXPECT_NE(token, server.inputToken());  // each launch its own
+
+    // The page carries the token.
+    auto html = own.Get("/");
+    ASSERT_TRUE(html);
+    EXPECT_NE(html->body.find("\"" + token + "\""), std::string::npos);
+    EXPECT_EQ(html->body.find(device::PageServer::kInputTokenMark), std::string::npos);
+
+    const std::string shake = R"({"type":"shake"})";
+    struct Refused {
+        const char* what;
+        httplib::Headers headers;
+        const char* type;
+        int status;
+    };
+    const Refused refused[] = {
+        {"a cross-site text/plain post", {{"X-Device-Token", token}}, "text/plain", 415},
+        {"a form post", {}, "application/x-www-form-urlencoded", 415},
+        {"JSON without the token", {}, "application/json", 403},
+        {"JSON with another token", {{"X-Device-Token", std::string(32, '0')}}, "application/json", 403},
+        {"a foreign host", {{"X-Device-Token", token}, {"Host", "rebound.example:" + std::to_string(page.port())}},
+         "application/json", 403},
+    };
+    for (const Refused& r : refused) {
+        auto reply = own.Post("/input", r.headers, shake, r.type);
+        ASSERT_TRUE(reply) << r.what;
+        EXPECT_EQ(reply->status, r.status) << r.what;
+    }
+    // Nothing the page keeps is shown under a foreign name.
+    page.setAccounts(base::Json{{"shopper", "secret-pass"}});
+    for (const char* path : {"/accounts", "/frame?after=0", "/", "/log"}) {
+        auto reply = own.Get(path, {{"Host", "rebound.example:" + std::to_string(page.port())}});
+        ASSERT_TRUE(reply) << path;
+        EXPECT_EQ(reply->status, 403) << path;
+        EXPECT_EQ(reply->body.find("secret-pass"), std::string::npos);
+    }
+    EXPECT_EQ(own.Get("/accounts", {{"Host", "localhost:" + std::to_string(page.port())}})->status, 200);
+
+    auto taken = own.Post("/input", {{"X-Device-Token", token}}, shake, "application/json; charset=utf-8");
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->status, 202);
+    EXPECT_TRUE(env.runUntil([&] { return applied == 1; }));
+    EXPECT_EQ(applied, 1);
 }
 
 TEST_F(PageServerTest, ServesThePageAndTheLogAndNothingElse) {

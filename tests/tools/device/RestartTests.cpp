@@ -103,14 +103,24 @@ TEST(DeviceRestartTest, ARestartKeepsTheSandboxAddressAndTheLog) {
 
     httplib::Client page("127.0.0.1", std::stoi(port));
     page.set_read_timeout(10, 0);
+    // The page carries the launch's input token.
+    auto html = page.Get("/");
+    ASSERT_TRUE(html);
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(html->body, found, std::regex("const inputToken = \"([0-9a-f]{32})\"")));
+    const httplib::Headers fromPage{{"X-Device-Token", found[1].str()}};
     // What the device refuses is its own message, not the app's.
-    auto refused = page.Post("/input", R"({"type":"shake"})", "application/json");
+    auto refused = page.Post("/input", fromPage, R"({"type":"shake"})", "application/json");
     ASSERT_TRUE(refused);
-    auto posted = page.Post("/input", R"({"type":"restart"})", "application/json");
+    auto posted = page.Post("/input", fromPage, R"({"type":"restart"})", "application/json");
     ASSERT_TRUE(posted);
     EXPECT_EQ(posted->status, 202);
     EXPECT_EQ(program.waitFor(sandboxLine), sandbox);
     EXPECT_EQ(program.waitFor(pageLine), port);
+    // The page open in the browser goes on giving input to the new process.
+    auto after = page.Post("/input", fromPage, R"({"type":"move","x":1,"y":1})", "application/json");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->status, 202);
 
     // The new process's log starts with the old one's: launched, the restart, launched again.
     const std::string launched = "\"kind\":\"device\",\"text\":\"launched\"";
