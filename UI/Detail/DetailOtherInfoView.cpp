@@ -14,6 +14,7 @@
 #include "base/Bundle.h"
 #include "base/Clock.h"
 #include "base/JsonRead.h"
+#include "base/Timer.h"
 #include "ui/Color.h"
 #include "ui/Font.h"
 #include "ui/GraphicsContext.h"
@@ -87,6 +88,10 @@ Countdown countdownTo(int64_t eventMillis) {
     return {left / 3600, left % 3600 / 60, left % 60};
 }
 
+bool isZero(const Countdown& countdown) {
+    return countdown.hours == 0 && countdown.minutes == 0 && countdown.seconds == 0;
+}
+
 // The same worked out in floating point, the way the group-buy and periodic lines count;
 // nullopt when any part is negative (the event has passed).
 std::optional<Countdown> floatingCountdownTo(int64_t eventMillis) {
@@ -118,7 +123,42 @@ DetailOtherInfoView& DetailOtherInfoView::configWithData(std::shared_ptr<ZDDetai
     frame.size.height = calculateHeight();
     setFrame(frame);
     setNeedsDisplay();
+    updateTimer();
     return *this;
+}
+
+void DetailOtherInfoView::didMoveToWindow() {
+    ui::View::didMoveToWindow();
+    if (window()) {
+        // Back on screen: the countdowns as they stand now.
+        calculateHeight();
+        setNeedsDisplay();
+    }
+    updateTimer();
+}
+
+void DetailOtherInfoView::updateTimer() {
+    const bool wanted = countdownRunning_ && window() != nullptr;
+    if (wanted == (timer_ != nullptr)) return;
+    if (!wanted) {
+        timer_->invalidate();
+        timer_ = nullptr;
+        return;
+    }
+    std::weak_ptr<DetailOtherInfoView> weak = std::static_pointer_cast<DetailOtherInfoView>(shared_from_this());
+    timer_ = base::Timer::scheduled(
+        1, true,
+        [weak](base::Timer&) {
+            if (auto view = weak.lock()) view->tick();
+        },
+        weak);
+}
+
+void DetailOtherInfoView::tick() {
+    // The lines keep their number and height: only the numbers change.
+    calculateHeight();
+    setNeedsDisplay();
+    updateTimer();
 }
 
 double DetailOtherInfoView::calculateHeight() { return drawInContext(nullptr); }
@@ -133,6 +173,7 @@ std::optional<std::string> DetailOtherInfoView::dumpText() const {
 double DetailOtherInfoView::drawInContext(ui::GraphicsContext* context) {
     namespace d = detail_other_info;
     lines_.clear();
+    countdownRunning_ = false;
     if (!itemDetail_) return 0;
     const ZDDetail& detail = *itemDetail_;
     std::optional<ui::GraphicsStateSaver> saved;
@@ -170,10 +211,12 @@ double DetailOtherInfoView::drawInContext(ui::GraphicsContext* context) {
             const char* format = presale.isFullPayment ? "含定金：%@%.2f" : "预付定金：%@%.2f";
             fixedLine(d::formatted(format, {coin, static_cast<double>(presale.price) / 100}));
         }
-        if (presale.status == 1)
-            fixedLine(d::formatted("距离预售开始还有%lld小时%lld分%lld秒", d::parts(d::countdownTo(presale.startTime))));
-        else if (presale.status == 2)
-            fixedLine(d::formatted("剩余时间：%lld小时%lld分%lld秒", d::parts(d::countdownTo(presale.endTime))));
+        if (presale.status == 1 || presale.status == 2) {
+            const d::Countdown left = d::countdownTo(presale.status == 1 ? presale.startTime : presale.endTime);
+            countdownRunning_ |= !d::isZero(left);
+            fixedLine(d::formatted(presale.status == 1 ? "距离预售开始还有%lld小时%lld分%lld秒" : "剩余时间：%lld小时%lld分%lld秒",
+                                   d::parts(left)));
+        }
         const base::Json& counts = presale.phaseCounts;
         const base::Json& prices = presale.phasePrices;
         if (presale.status != 3 && counts.is_array() && prices.is_array() && !counts.empty() &&
@@ -186,6 +229,7 @@ double DetailOtherInfoView::drawInContext(ui::GraphicsContext* context) {
     }
     if (detail.item && detail.item->isWaitForStart) {
         const d::Countdown left = d::countdownTo(detail.item->startTime);
+        countdownRunning_ |= !d::isZero(left);
         fixedLine(d::localized("detail_waitForStart", {d::formatted("%lld小时%lld分%lld秒", d::parts(left))}));
     }
     if (detail.fkb && detail.fkb->status <= 2) {
@@ -195,12 +239,14 @@ double DetailOtherInfoView::drawInContext(ui::GraphicsContext* context) {
         wrappedLine(d::localized("detail_sold_count_fmt", {group.soldCount}), measure);
         if (group.status != 0) {
             const auto left = d::floatingCountdownTo(group.onlineEndTime);
+            countdownRunning_ |= left.has_value();  // until it turns into the ended text
             wrappedLine(left ? d::localized("detail_rest_time_fmt", d::parts(*left))
                              : base::Bundle::localizedString("detail_rest_time_invalid"),
                         font);
         } else {
             // A start that has passed shows zero time rather than a negative one.
             const auto left = d::floatingCountdownTo(group.onlineStartTime).value_or(d::Countdown{});
+            countdownRunning_ |= !d::isZero(left);
             wrappedLine(d::localized("detail_start_time_fmt", d::parts(left)), font);
         }
     }
@@ -220,6 +266,7 @@ double DetailOtherInfoView::drawInContext(ui::GraphicsContext* context) {
             fixedLine("该商品已下架");
         } else if (offer->state == 0) {
             const auto left = d::floatingCountdownTo(offer->startTime).value_or(d::Countdown{});
+            countdownRunning_ |= !d::isZero(left);
             fixedLine(d::formatted("当前已有0人订购，%d小时%d分%d秒后开始", d::parts(left)));
         }
     }

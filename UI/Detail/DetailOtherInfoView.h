@@ -5,7 +5,10 @@
 // configuring the view sets its height, 0 when it has nothing to say.
 //
 // Countdowns are worked out from the current time whenever the view measures or draws; one
-// whose event has passed shows zero time (a running group buy's shows the ended text).
+// whose event has passed shows zero time (a running group buy's shows the ended text). While
+// the view is in a window and a countdown still runs, a one-second timer on the run loop
+// works the lines out again and redraws them; it stops once every countdown has reached its
+// end, and when the view leaves the window or goes.
 //
 // Contract: main thread only; the item detail is read when the view measures or draws.
 #pragma once
@@ -18,6 +21,9 @@
 #include "ui/View.h"
 
 class ZDDetail;
+namespace base {
+class Timer;
+}
 
 class DetailOtherInfoView : public ui::View {
 public:
@@ -32,6 +38,9 @@ public:
     void drawRect(ui::GraphicsContext& context, const ui::Rect& rect) override;
     // The lines last measured or drawn, one per line of text.
     std::optional<std::string> dumpText() const override;
+    void didMoveToWindow() override;
+    // Whether the one-second refresh of the countdowns is running.
+    bool isCounting() const { return timer_ != nullptr; }
 
     const std::shared_ptr<ZDDetail>& itemDetail() const { return itemDetail_; }
 
@@ -39,6 +48,12 @@ protected:
     DetailOtherInfoView() = default;
 
 private:
+    // Starts the refresh when a countdown runs and the view is in a window; stops it otherwise.
+    void updateTimer();
+    void tick();
+
     std::shared_ptr<ZDDetail> itemDetail_;
     std::vector<std::string> lines_;
+    bool countdownRunning_ = false;  // a countdown shown has not reached its end
+    std::shared_ptr<base::Timer> timer_;
 };

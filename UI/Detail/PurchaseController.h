@@ -235,6 +235,9 @@ private:
     std::shared_ptr<ui::Label> captionLabel(const std::string& text, double size, bool bold, uint32_t colour);
     void cartReplied(ZDURLRequest& request, const std::shared_ptr<ZDResponse>& data);
     void pushOrderForm(const std::shared_ptr<ZDOrderViewController>& form);
+    // What both buy-now forms take from the sheet besides the item: the chosen services, the
+    // delivery area chosen in the picker and the pre-order flag.
+    void passChoices(ZDOrderViewController& form);
     void leaveAfterPayment(const std::string& text, bool paid);
     std::string localServicesText();
     // After a successful add: the sheet leaves and tells the page that opened it.

@@ -207,7 +207,6 @@ void PurchaseController::zundabuy() {
     form->setFestivalItemType(detail.price ? detail.price->festivalItemType : 0);
     form->setSellerId(detail.seller ? detail.seller->userId : 0);
     form->setAmount(static_cast<int32_t>(quantity_));
-    form->setIsPreorder(detail.trade && detail.trade->isPreOrder());
     if (detail.periodicOrder && periodIndex_ >= 0 &&
         static_cast<size_t>(periodIndex_) < detail.periodicOrder->itemList.size() &&
         detail.periodicOrder->itemList[static_cast<size_t>(periodIndex_)]) {
@@ -216,13 +215,19 @@ void PurchaseController::zundabuy() {
         form->setCycleInterval(plan.deliveryInterval);
     }
     form->setSkuId(selectedSkuId());
-    form->setService(selectedServicesString());
     form->setTtid(ttid);
+    passChoices(*form);
+    pushOrderForm(form);
+}
+
+void PurchaseController::passChoices(ZDOrderViewController& form) {
+    const ZDDetail& detail = *itemDetail_;
+    form.setService(selectedServicesString());
     // A delivery area the shopper chose in the sheet's picker goes with the order, which is then
     // for that area at its price; without one the order goes to the default address.
     const bool areaShown = detail.salesTerritory && !detail.salesTerritory->isAllEnable;
-    form->setDivisionCode(areaShown ? currentDivisionId_ : 0);
-    pushOrderForm(form);
+    form.setDivisionCode(areaShown ? currentDivisionId_ : 0);
+    form.setIsPreorder(detail.trade && detail.trade->isPreOrder());
 }
 
 void PurchaseController::zozeBuy(const std::shared_ptr<ZDDetailTrade>& trade, const std::optional<std::string>& tgKey) {
@@ -237,7 +242,9 @@ void PurchaseController::zozeBuy(const std::shared_ptr<ZDDetailTrade>& trade, co
     form->setDelegate(self());
     form->setTradeInfo(trade);
     form->setUnionId(unionId);
-    form->setIsPreorder(detail.trade && detail.trade->isPreOrder());
+    // The services, the delivery area and the pre-order go with the trade-buy as with the
+    // app-server form: the order is priced and made as the sheet showed it.
+    passChoices(*form);
     if (detail.fkb && detail.fkb->status <= 2) form->setTgKey(tgKey);
     pushOrderForm(form);
 }

@@ -164,17 +164,17 @@ void ZDOrderViewController::confirmBuyNow() {
             query->sellerId = std::to_string(sellerId_);
         if (!unionId.empty())
             query->unionId = unionId;
-        // The sheet's choices are priced and ordered as chosen.
-        if (!service_.empty())
-            query->serviceId = service_;
-        if (divisionCode_ != 0)
-            query->divisionCode = std::to_string(divisionCode_);
         if (cycleCount_ > 0) {
             query->cycleCount = std::to_string(cycleCount_);
             query->cycleInterval = std::to_string(cycleInterval_);
         }
-        query->preorder = isPreorder_;
     }
+    // The sheet's choices are priced and ordered as chosen, on either form.
+    if (!service_.empty())
+        query->serviceId = service_;
+    if (divisionCode_ != 0)
+        query->divisionCode = std::to_string(divisionCode_);
+    query->preorder = isPreorder_;
     query->includeDeliver = true;
     // An address the shopper chose receives the order at its city's price.
     if (chosenAddress_ && !chosenAddress_->deliverId.empty())
@@ -432,6 +432,9 @@ void ZDOrderViewController::createBuyNowOrder() {
         create->ttid = ttid_;
     if (formType_ == kFormTradeBuy && !tradeModel_.memo.empty())
         create->memo = tradeModel_.memo;
+    // The group buy the shopper joined: the order is made at its price.
+    if (tgKey_ && !tgKey_->empty())
+        create->fkbKey = *tgKey_;
     create->setDelegate(std::static_pointer_cast<ZDOrderViewController>(sharedFromThis()));
     std::weak_ptr<ZDOrderViewController> weak = std::static_pointer_cast<ZDOrderViewController>(sharedFromThis());
     create->requestDidFinishSelector = [weak](VADODServerDelegate&, VADODServer& request) {

@@ -14,9 +14,10 @@
 //
 // Forms 0 and 1 confirm through the gateway's trade-buy preparation and create the order with
 // its hidden order data; form 2 confirms the named cart lines and creates one order per seller.
-// Form 0 hands the sheet's services, delivery division, periodic plan and pre-order flag to the
-// preparation, which prices and orders them (or refuses a choice it cannot honour); the form
-// shows them, and the default address in the chosen division receives the order.
+// Forms 0 and 1 hand the sheet's services, delivery division and pre-order flag (form 0 also
+// its periodic plan; form 1 the key of the group buy joined, which the creation passes on) to
+// the preparation, which prices and orders them (or refuses a choice it cannot honour); the
+// form shows them, and the default address in the chosen division receives the order.
 //
 // A payment's result is believed only when the payment service signed it for this very
 // payment, or when the server lists the order as paid. Only the form that started a payment

@@ -340,6 +340,15 @@ TradeStore::Answer TradeStore::queryTradeBuy(const std::string& user, const base
     Pick p = pick(catalogue_, state_["stockTaken"], text(data, "itemId"), text(data, "skuId"), base::jsonInt(data, "quantity"));
     if (p.error) return {p.error};
     if (!withinLimitLocked(user, *p.item, p.quantity)) return {kOverLimit};
+    // A group buy joined: the key the join handed out, while the group buy sells, for at most
+    // its pieces per buyer.
+    const std::string groupKey = text(data, "tgKey");
+    if (!groupKey.empty()) {
+        const auto& group = p.item->groupBuy;
+        if (!group || group->status != "AVAIL_BUY" || groupKey != "tg" + std::to_string(group->groupId))
+            return {kBadGroupBuy};
+        if (group->limitNum > 0 && p.quantity > group->limitNum) return {kOverLimit};
+    }
     // The address the order goes to: the one asked for; else, for a delivery area chosen on the
     // purchase sheet, the shopper's default address when it lies there, or the first one there;
     // else the default address. The price is the one of that address's city.
@@ -390,6 +399,7 @@ TradeStore::Answer TradeStore::queryTradeBuy(const std::string& user, const base
                         {"city", city},
                         {"serviceId", text(data, "serviceId")},
                         {"preorder", text(data, "preorder") == "true"},
+                        {"tgKey", groupKey},
                         {"expires", now() + kOfferLifetime}};
     if (!plan.is_null()) offer["plan"] = plan;
     Answer answer{kOk};
@@ -461,6 +471,8 @@ TradeStore::Answer TradeStore::createTradeOrder(const std::string& user, const b
         text(data, "quantity") != offer["quantity"])
         return {GatewayRoad::kBadParameter};
     if (offer.contains("checkCode") && text(data, "checkCode") != offer["checkCode"]) return {kBadCheckCode};
+    // The order of a group buy names the group buy its offer was made for, and only it.
+    if (text(data, "fkbKey") != offer.value("tgKey", "")) return {kBadGroupBuy};
     Pick p = pick(catalogue_, state_["stockTaken"], offer["itemId"], offer["skuId"], std::stoi(offer["quantity"].get<std::string>()));
     if (p.error) return {p.error};
     const auto choices = postagesOf(p.item->postFeeCents);

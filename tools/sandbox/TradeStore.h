@@ -4,7 +4,10 @@
 // catalogue.
 //
 // Orders: a buy-now preparation hands out an offer token ("outOrderId") that the order
-// creation must bring back with the same item, SKU and quantity; a cart confirmation prices
+// creation must bring back with the same item, SKU and quantity (and, as "fkbKey", the key of
+// the group buy the preparation was asked for: "tgKey", checked against the running group
+// buy and its limit per buyer; the services, delivery area and pre-order flag priced with
+// it are kept with the offer); a cart confirmation prices
 // the chosen lines per seller, and the cart order creation turns them into one order per
 // seller. A new order waits for payment ("WAIT_BUYER_PAY"); the buyer may cancel it then
 // ("TRADE_CLOSED_BY_VIRIVO"). markPaid() (the payment service's notice) moves it to

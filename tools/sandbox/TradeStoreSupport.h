@@ -35,6 +35,7 @@ inline constexpr char kBadRate[] = "FAIL_BIZ_RATE_ERROR::评价内容不完整";
 inline constexpr char kBadService[] = "FAIL_BIZ_SERVICE_ERROR::所选服务不可用";
 inline constexpr char kBadPlan[] = "FAIL_BIZ_PERIODIC_ERROR::所选周期购方案不可用";
 inline constexpr char kNotSoldThere[] = "FAIL_BIZ_AREA_NOT_SUPPORT::该商品不支持在该区域购买";
+inline constexpr char kBadGroupBuy[] = "FAIL_BIZ_GROUP_BUY_ERROR::团购活动已结束或参团信息有误";
 inline constexpr char kNoAddressThere[] = "FAIL_BIZ_ADDRESS_NOT_IN_AREA::您在所选配送区域还没有收货地址，请先添加";
 
 std::string text(const base::Json& data, std::string_view key);

@@ -17,6 +17,7 @@
 #include "base/Clock.h"
 #include "support/TestEnvironment.h"
 #include "ui/Snapshot.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -124,6 +125,59 @@ TEST_F(DetailStatusLinesTest, GroupBuyCountdownsShowTheTimeLeftOrThatItHasEnded)
     auto soon = statusOf(R"({"fkb": {"status": 0, "onlineStartTime": )" + std::to_string(at(7200 + 120 + 3)) + "}}");
     EXPECT_EQ(linesOf(*soon).back(), text("detail_start_time_fmt", {"2", "2", "3"}));
     EXPECT_EQ(statusOf(R"({"fkb": {"status": 3}})")->frame().height(), 0);
+}
+
+// On screen a countdown moves each second until its end, where it stays (or turns into the
+// ended text) and the refresh stops; off screen, or once the view has gone, nothing ticks.
+TEST_F(DetailStatusLinesTest, CountdownsOnScreenMoveEachSecondAndStopAtTheirEnd) {
+    auto window = ui::Window::create();
+    window->makeKeyAndVisible();
+    auto sale = statusOf(R"({"item": {"isWaitForStart": true, "startTime": )" + std::to_string(at(2 * 60 + 2)) + "}}");
+    const auto saleLine = [&] { return linesOf(*sale).back(); };
+    EXPECT_EQ(saleLine(), "距离开售还有0小时2分2秒");
+    EXPECT_FALSE(sale->isCounting());  // not on screen yet
+    window->addSubview(sale);
+    EXPECT_TRUE(sale->isCounting());
+    env.fastForwardBy(1);
+    EXPECT_EQ(saleLine(), "距离开售还有0小时2分1秒");
+    env.fastForwardBy(2);
+    EXPECT_EQ(saleLine(), "距离开售还有0小时1分59秒");
+    // Off screen it stands still; back on screen it shows the time left then and moves again.
+    sale->removeFromSuperview();
+    EXPECT_FALSE(sale->isCounting());
+    env.fastForwardBy(10);
+    EXPECT_EQ(saleLine(), "距离开售还有0小时1分59秒");
+    window->addSubview(sale);
+    EXPECT_EQ(saleLine(), "距离开售还有0小时1分49秒");
+    env.fastForwardBy(109);
+    EXPECT_EQ(saleLine(), "距离开售还有0小时0分0秒");
+    EXPECT_FALSE(sale->isCounting());
+    env.fastForwardBy(5);
+    EXPECT_EQ(saleLine(), "距离开售还有0小时0分0秒");
+
+    // A running group buy counts down to its end, then says it has ended.
+    auto group = statusOf(R"({"fkb": {"status": 1, "limitNum": 2, "soldCount": 3, "onlineEndTime": )" +
+                          std::to_string(at(2)) + "}}");
+    window->addSubview(group);
+    env.fastForwardBy(1);
+    EXPECT_EQ(linesOf(*group).back(), "剩余时间：0小时0分1秒");
+    env.fastForwardBy(2);
+    EXPECT_EQ(linesOf(*group).back(), base::Bundle::localizedString("detail_rest_time_invalid"));
+    EXPECT_FALSE(group->isCounting());
+
+    // A view that goes leaves no timer behind.
+    auto gone = statusOf(R"({"item": {"isWaitForStart": true, "startTime": )" + std::to_string(at(3600)) + "}}");
+    window->addSubview(gone);
+    ASSERT_TRUE(gone->isCounting());
+    const size_t pending = env.pendingTaskCount();
+    gone->removeFromSuperview();
+    gone.reset();
+    EXPECT_LT(env.pendingTaskCount(), pending);
+    // Nothing without a countdown ticks.
+    auto still = statusOf(R"({"fkb": {"status": 1, "limitNum": 2, "soldCount": 3, "onlineEndTime": )" +
+                          std::to_string(at(-5)) + "}}");
+    window->addSubview(still);
+    EXPECT_FALSE(still->isCounting());
 }
 
 TEST_F(DetailStatusLinesTest, PeriodicOffersListTheirPlansAndState) {

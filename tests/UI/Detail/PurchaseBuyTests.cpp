@@ -3,6 +3,8 @@
 // line's ids, prices, services and limits; a full cart) and to the server cart when logged
 // in (the refresh notice before the reply, a full server cart), the attribution record of a
 // sheet opened from a channel, and a payment result that is not this sheet's leaving it be.
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,15 +17,20 @@
 #include "Logic/Engine/KVBagGroup.h"
 #include "Logic/Engine/ZDDetail.h"
 #include "UI/Detail/DetailController.h"
+#include "UI/Detail/DetailPurchasePriceView.h"
 #include "UI/Detail/PurchaseController.h"
 #include "UI/Order/TradeManager.h"
 #include "UI/Order/ZDOrderViewController.h"
 #include "base/Bundle.h"
+#include "base/FileManager.h"
+#include "base/Sandbox.h"
 #include "base/NotificationCenter.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/Catalogue.h"
+#include "sandbox/TradeStore.h"
 #include "support/TestEnvironment.h"
 #include "ui/NavigationController.h"
+#include "ui/Button.h"
 #include "ui/ProgressHUD.h"
 #include "ui/Window.h"
 
@@ -223,6 +230,66 @@ TEST_F(PurchaseBuyTest, ARunningGroupBuyIsJoinedFirstAndItsKeyGoesToTheTradeBuyF
     lost->confirmPurchasePressed();
     ASSERT_TRUE(env.runUntil([&] { return tipText() == "该商品没有进行中的团购"; }));
     EXPECT_EQ(navigation->topViewController(), lost);
+}
+
+// The trade-buy form of a group buy takes the sheet's services with it: the preparation is
+// asked for them with the group buy's key, the form names them and charges what the sheet
+// said, and the order is made at that price for that group buy.
+TEST_F(PurchaseBuyTest, AGroupBuyFormNamesAndChargesTheServicesChosenOnTheSheet) {
+    sandbox.logIn("alice");
+    const sandbox::CatalogueItem* grouped = nullptr;
+    for (const auto& item : sandbox::Catalogue::shared().items)
+        if (item.groupBuy && item.groupBuy->status == "AVAIL_BUY" && item.offersServices && item.skus.empty() &&
+            item.soldAreas.empty()) {
+            grouped = &item;
+            break;
+        }
+    ASSERT_TRUE(grouped);
+    auto sheet = openFromPage(*grouped, true);
+    ASSERT_TRUE(sheet);
+    ASSERT_FALSE(sheet->serviceViews().empty());
+    auto warranty = sheet->serviceViews()[0];
+    warranty->serviceTapped(*warranty->optionButton(1));  // two years: a tenth of the price
+    const int64_t unitCents = grouped->groupBuy->activityPriceCents + grouped->priceCents / 10;
+    const auto yuan = [](int64_t cents) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(cents / 100),
+                      static_cast<long long>(cents % 100));
+        return std::string(text);
+    };
+    ASSERT_EQ(sheet->totalPriceView()->priceString(), yuan(unitCents));
+    const std::string services = sheet->selectedServicesString();
+    ASSERT_NE(services.find("101|2"), std::string::npos);
+
+    sheet->confirmPurchasePressed();
+    std::shared_ptr<ZDOrderViewController> form;
+    ASSERT_TRUE(env.runUntil([&] {
+        form = std::dynamic_pointer_cast<ZDOrderViewController>(navigation->topViewController());
+        return form != nullptr;
+    }));
+    env.fastForwardBy(1);  // the push
+    ASSERT_TRUE(env.runUntil([&] { return form->isConfirmed(); }));
+    EXPECT_EQ(form->formType(), ZDOrderViewController::kFormTradeBuy);
+    const std::string key = "tg" + std::to_string(grouped->groupBuy->groupId);
+    const base::Json asked = sandbox.road().calls("zoze.trade.queryTradeBuy").back().params["data"];
+    EXPECT_EQ(asked["serviceId"], services);
+    EXPECT_EQ(asked["tgKey"], key);
+    const auto& lines = form->shownLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "单价：¥" + yuan(grouped->groupBuy->activityPriceCents) + " × 1"),
+              lines.end());
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.starts_with("服务：延保两年") && line.find("¥" + yuan(grouped->priceCents / 10)) != std::string::npos;
+    }));
+    EXPECT_EQ(form->totalText(), "合计：¥" + yuan(unitCents + grouped->postFeeCents));
+
+    // The order is made for the group buy joined, at the price the form showed.
+    form->submitButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    ASSERT_TRUE(env.runUntil([&] { return !form->createdOrderIds().empty(); }));
+    EXPECT_EQ(sandbox.road().calls("zoze.trade.createTradeOrder").back().params["data"]["fkbKey"], key);
+    const auto store = sandbox::TradeStore::shared(
+        base::appendPath(base::appendPath(base::Sandbox::root(), "sandbox-data"), "gateway"));
+    const base::Json order = store->order(form->createdOrderIds()[0]);
+    EXPECT_EQ(order["goodsCents"], unitCents);
 }
 
 TEST_F(PurchaseBuyTest, LoggedOutTheLineGoesToTheLocalCartWithItsServicesPricedAndTheSheetLeaves) {

@@ -3,7 +3,7 @@
 // cart's confirmation and the orders both make; the seller goes by one name. A running group
 // buy's or presale's price, which the item page shows, is what buy-now charges. Buy-now
 // honours the purchase sheet's choices (services, delivery area, periodic plan, pre-order) or
-// refuses them.
+// refuses them, and a group buy's key.
 #include <string>
 
 #include <gtest/gtest.h>
@@ -82,13 +82,14 @@ protected:
         return data;
     }
     // Orders a buy-now offer; the order as the store keeps it (null when refused, with `code`).
-    base::Json order(const TradeStore::Answer& offer, std::string& code) {
+    base::Json order(const TradeStore::Answer& offer, std::string& code, base::Json extra = base::Json::object()) {
         const base::Json& hidden = offer.data["hidden"];
-        auto created = store_.createTradeOrder(
-            kShopper, {{"outOrderId", hidden["outOrderId"]}, {"itemId", hidden["itemId"]}, {"skuId", hidden["skuId"]},
-                       {"quantity", hidden["quantity"]},
-                       {"shipping", offer.data["deliverList"][0]["postage"][0]["shipping"]},
-                       {"addressId", offer.data["deliverList"][0]["address"]["deliverId"]}});
+        base::Json data = {{"outOrderId", hidden["outOrderId"]}, {"itemId", hidden["itemId"]}, {"skuId", hidden["skuId"]},
+                           {"quantity", hidden["quantity"]},
+                           {"shipping", offer.data["deliverList"][0]["postage"][0]["shipping"]},
+                           {"addressId", offer.data["deliverList"][0]["address"]["deliverId"]}};
+        data.update(extra);
+        auto created = store_.createTradeOrder(kShopper, data);
         code = created.code;
         return created.ok() ? store_.order(base::jsonString(created.data, "bizOrderId")) : base::Json();
     }
@@ -246,6 +247,54 @@ TEST_F(PriceRuleTest, BuyNowHonoursTheSheetsChoicesOrRefusesThem) {
     EXPECT_EQ(bought["address"]["deliverId"], there);
     EXPECT_EQ(bought["goodsCents"], pick.item->memberPriceCents(pick.sku ? pick.sku->id : 0, second));
     EXPECT_EQ(bought["preorder"], true);
+}
+
+// A group buy joined is bought with its key and the sheet's services: the key must name the
+// item's running group buy, the quantity keep to its limit per buyer, and the order bring the
+// same key back; the services are priced on top of the group buy's price.
+TEST_F(PriceRuleTest, AGroupBuyIsBoughtWithItsKeyAndPricedWithItsServices) {
+    const CatalogueItem* item = nullptr;
+    const CatalogueItem* other = nullptr;
+    for (const auto& candidate : sandbox::Catalogue::shared().items) {
+        const bool running = candidate.groupBuy && candidate.groupBuy->status == "AVAIL_BUY";
+        if (!item && running && candidate.offersServices && candidate.skus.empty() && candidate.soldAreas.empty() &&
+            candidate.stock > candidate.groupBuy->limitNum)
+            item = &candidate;
+        if (!other && running && (!item || candidate.id != item->id)) other = &candidate;
+    }
+    ASSERT_TRUE(item && other) << "the catalogue lacks two running group buys, one with services";
+    const Pick pick{item, nullptr};
+    const std::string key = "tg" + std::to_string(item->groupBuy->groupId);
+    struct Case {
+        const char* name;
+        base::Json extra;
+        int quantity;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"another group buy's key", {{"tgKey", "tg" + std::to_string(other->groupBuy->groupId)}}, 1, codes::kBadGroupBuy},
+        {"a key of no group buy", {{"tgKey", "tg0"}}, 1, codes::kBadGroupBuy},
+        {"more than a buyer may have", {{"tgKey", key}}, item->groupBuy->limitNum + 1, codes::kOverLimit},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        EXPECT_EQ(store_.queryTradeBuy(kShopper, buyNowQuery(pick, each.quantity, each.extra)).code, each.refusal);
+    }
+
+    auto offer = store_.queryTradeBuy(kShopper, buyNowQuery(pick, 1, {{"tgKey", key}, {"serviceId", "101|2"}}));
+    ASSERT_TRUE(offer.ok()) << offer.code;
+    const int64_t warranty = item->priceCents / 10;
+    EXPECT_EQ(offer.data["itemInfo"]["unitPrice"], sandbox::yuanText(item->groupBuy->activityPriceCents));
+    EXPECT_EQ(offer.data["itemInfo"]["serviceDesc"], "延保两年");
+    EXPECT_EQ(offer.data["itemInfo"]["servicePrice"], sandbox::yuanText(warranty));
+    // The order must name the group buy of its offer.
+    std::string code;
+    EXPECT_TRUE(order(offer, code).is_null());
+    EXPECT_EQ(code, codes::kBadGroupBuy);
+    const base::Json bought = order(offer, code, {{"fkbKey", key}});
+    ASSERT_FALSE(bought.is_null()) << code;
+    EXPECT_EQ(bought["goodsCents"], item->groupBuy->activityPriceCents + warranty);
+    EXPECT_EQ(bought["lines"][0]["services"], "延保两年");
 }
 
 TEST_F(PriceRuleTest, APeriodicPlanIsPricedAndKeptWithTheOrder) {
