@@ -172,8 +172,9 @@ void CalendarViewController::replacePlansOfSource(const char* source, const base
         context->deleteObject(plan);
     }
     for (const auto& id : reminded) Plan::cancelReminder(id);
-    // Reminders go by plan id, and an activity the shopper added keeps the activity's id: the
-    // cancel above took its reminder too, so it is set again for the plan that stays.
+    // Reminders go by plan id. An activity the shopper added in an earlier version kept the
+    // activity's id: the cancel above took its reminder too, so it is set again for the plan
+    // that stays. (One added now has an id of its own.)
     for (const auto& id : reminded)
         for (const auto& kept : manager.fetchPlans("user_id = %@ AND id = %@ AND source_id != %@", {userId_, id, source}))
             Plan::scheduleReminder(Plan(kept).converToDictionary(), base::TimeZone::local());

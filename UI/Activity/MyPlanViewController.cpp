@@ -263,7 +263,16 @@ void MyPlanViewController::addPlan() {
             return;
         }
     }
-    if (!eventID || eventID->empty()) eventID = Plan::makeIdentifier(sourceId, base::Date::now());
+    if (!eventID || eventID->empty()) {
+        eventID = Plan::makeIdentifier(sourceId, base::Date::now());
+        id = eventID;
+    } else {
+        // An event from elsewhere (an activity of the calendar) stays named by its event id,
+        // and the plan gets an id of its own: reminders go by plan id, and the activity's
+        // synced copy has the event's id, so a shared one would let the deletion of either
+        // cancel the other's reminder.
+        id = Plan::makeIdentifier(sourceId, base::Date::now());
+    }
     eventTitle = planTitle->currentTitle().value_or("");
     if (eventTitle.empty()) eventTitle = kUntitled;
 
@@ -273,7 +282,7 @@ void MyPlanViewController::addPlan() {
         return;
     }
     record->setValueForKey("user_id", userId);
-    record->setValueForKey("id", *eventID);
+    record->setValueForKey("id", *id);
     record->setValueForKey("source_id", std::to_string(sourceId));
     record->setValueForKey("event_id", *eventID);
     record->setValueForKey("is_all_day", isAllDay);

@@ -39,7 +39,10 @@ void HotMessageViewController::loadView() {
     ZDViewController::loadView();
     view()->setBackgroundColor(ui::Color::patternImage(ZDImage::imageNamed("darev_bg_main.png")));
     const ui::Rect bounds = view()->bounds();
-    listView_ = ZDTableView::create({0, 0, bounds.size.width, bounds.size.height - kBottomBarHeight});
+    // The feed fills the page as the page is laid out (under the bars, to the screen's bottom,
+    // the bottom bar being hidden), not only as big as the view was when it was made.
+    listView_ = ZDTableView::create({0, 0, bounds.size.width, bounds.size.height});
+    listView_->autoresizingMask = ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight;
     listView_->setIsPaging(false);
     listView_->setTableDelegate(self());
     listView_->setRefreshHeader(true, "");

@@ -30,7 +30,6 @@ class HotMessageViewController : public ZDViewController,
                                  public ActionProcessDelegate {
 public:
     static constexpr int32_t kPageSize = 25;
-    static constexpr double kBottomBarHeight = 44;
     static constexpr char kEmptyImage[] = "darev_notice_timeline_blank_withouttext";
     static constexpr char kEmptyText[] = "没有内容";
 

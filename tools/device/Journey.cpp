@@ -26,6 +26,7 @@
 
 #include "base/Application.h"
 #include "base/Clock.h"
+#include "base/DateFormatter.h"
 #include "base/TextEncoding.h"
 #include "net/UrlParts.h"
 #include "base/RunLoop.h"
@@ -233,6 +234,7 @@ private:
     // The phone's browser: what the app handed it, the page it shows, and its links.
     Failure expectOpened(const JourneyStep& step);
     Failure waitNotification(const JourneyStep& step);
+    Failure expectNoNotification(const JourneyStep& step);
     Failure browseOpened();
     Failure openPageLink(const std::string& text);
     // Counts the oldest entry of the marketplace's record that matches the step and no step
@@ -472,6 +474,7 @@ bool onlyLooks(StepKind kind) {
     case StepKind::ExpectNoRepeatedRequest:
     case StepKind::ExpectOpened:
     case StepKind::ExpectPage:
+    case StepKind::ExpectNoNotification:
         return true;
     default:
         return false;
@@ -630,6 +633,27 @@ Failure Runner::waitNotification(const JourneyStep& step) {
     }
     app->openNotification(*banner);
     time_.settle(0);
+    return std::nullopt;
+}
+
+// No local notification holding the text has fired and no push holding it came: checked at
+// once.
+Failure Runner::expectNoNotification(const JourneyStep& step) {
+    const auto app = base::Application::shared();
+    const auto holds = [&](const base::Json& notification, bool remote) {
+        return base::Application::alertTextOf(notification, remote).find(step.target.value) != std::string::npos;
+    };
+    const auto any = [&](const std::vector<base::Json>& list, bool remote) {
+        return std::any_of(list.begin(), list.end(), [&](const base::Json& n) { return holds(n, remote); });
+    };
+    for (const base::Json& fired : app->firedLocalNotifications())
+        if (holds(fired, false)) {
+            const double at = fired.value(base::kLocalNotificationFireDateKey, 0.0);
+            return "a notification holding \"" + step.target.value + "\" fired, due at " +
+                   base::formatDate(base::Date(at), "yyyy-MM-dd HH:mm:ss", base::TimeZone::local());
+        }
+    if (any(app->receivedRemoteNotifications(), true))
+        return "a push holding \"" + step.target.value + "\" came";
     return std::nullopt;
 }
 
@@ -842,6 +866,8 @@ Failure Runner::play(const JourneyStep& step) {
         return browseOpened();
     case StepKind::WaitNotification:
         return waitNotification(step);
+    case StepKind::ExpectNoNotification:
+        return expectNoNotification(step);
     case StepKind::ExpectPage:
         if (browsedPage_.empty())
             return "the browser shows no page (browse-opened first)";

@@ -31,6 +31,7 @@ constexpr Kind kKinds[] = {
     {"expect-opened", StepKind::ExpectOpened}, {"browse-opened", StepKind::BrowseOpened},
     {"expect-page", StepKind::ExpectPage},     {"open-page-link", StepKind::OpenPageLink},
     {"wait-notification", StepKind::WaitNotification},
+    {"expect-no-notification", StepKind::ExpectNoNotification},
     {"camera", StepKind::Camera},              {"motion", StepKind::Motion},              {"location", StepKind::Location},
     {"microphone", StepKind::Microphone},      {"payment-app", StepKind::PaymentApp},
     {"clock", StepKind::Clock},                {"background", StepKind::Background},
@@ -385,6 +386,13 @@ std::optional<std::string> parseArguments(JourneyStep& step, Reader& reader) {
                 step.seconds = *seconds;
             }
         }
+        break;
+    }
+    case StepKind::ExpectNoNotification: {
+        auto text = reader.quoted(error);
+        if (!text)
+            return error;
+        step.target = {StepTarget::By::Text, *text, {}};
         break;
     }
     case StepKind::WaitNotification: {

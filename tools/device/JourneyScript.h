@@ -22,7 +22,7 @@ enum class StepKind {
     Launch, Restart, Tap, LongPress, Swipe, Type, Return, Back, OpenUrl, Push, Network,
     Wait, WaitFor, Expect, ExpectNot, Snapshot, Server, ExpectRequest, ExpectNoRequest, ExpectEvent,
     Home, ExpectNoRepeatedRequest, ExpectOpened, BrowseOpened, ExpectPage, OpenPageLink,
-    WaitNotification, Camera, Motion, Microphone, PaymentApp, Location, Clock, Background, Date
+    WaitNotification, ExpectNoNotification, Camera, Motion, Microphone, PaymentApp, Location, Clock, Background, Date
 };
 
 // Where a touch goes: the view showing a text, the view with an accessibility identifier,

@@ -140,8 +140,8 @@ base::Json frontPage(const Catalogue& catalogue, const std::string& origin) {
         collection["itemList"].push_back({{"isDarevMarket", "true"},
                                           {"action", shopAction(catalogue.shops.front().id)}});
     // Then the campaigns, each banner opening its page: the first shop's check-in, the member
-    // club, the red-packet split to send (the marketplace's seed packet) and to receive, and
-    // the phone top-up.
+    // club, the red-packet split to send (the marketplace's seed packet) and to receive, the
+    // phone top-up, the daily brand diary and everybody's hot posts.
     if (!catalogue.shops.empty()) {
         const std::pair<const char*, std::string> campaigns[] = {
             {"/img/campaign-checkin.jpg", "checkinPage?shopId=" + std::to_string(catalogue.shops.front().id)},
@@ -149,6 +149,8 @@ base::Json frontPage(const Catalogue& catalogue, const std::string& origin) {
             {"/img/campaign-send-bonus.jpg", "sendBonus?bonusId=" + std::to_string(kSeedRedPacketId)},
             {"/img/campaign-receive-bonus.jpg", "receiveBonus"},
             {"/img/campaign-topup.jpg", "phoneRecharge"},
+            {"/img/campaign-brand-diary.jpg", "dailyBrand"},
+            {"/img/campaign-hot-feed.jpg", "hotFeed"},
         };
         for (const auto& [image, page] : campaigns)
             collection["itemList"].push_back(
@@ -178,6 +180,11 @@ base::Json schedule(const Catalogue& catalogue, const std::string& origin) {
             {"date", base::formatDate(base::Date(static_cast<double>(activity.period.start(now))), "yyyy-MM-dd")},
             {"action", actionOnOrigin(activity.action, origin)}});
     return {{"schedule", list}};
+}
+
+// The shopping calendar's activities: the same days as the schedule, under the calendar's key.
+base::Json calendarActivities(const Catalogue& catalogue, const std::string& origin) {
+    return {{"activity", schedule(catalogue, origin)["schedule"]}};
 }
 
 base::Json hotItem(const Catalogue& catalogue) {
@@ -217,6 +224,7 @@ std::optional<base::Json> builtContentDocument(const std::string& name, const st
     if (name == "frontpage.json") return frontPage(catalogue, origin);
     if (name == "activity.json") return activities(catalogue, origin);
     if (name == "schedule.json") return schedule(catalogue, origin);
+    if (name == "calendar_activity.json") return calendarActivities(catalogue, origin);
     if (name == "hotitem.json") return hotItem(catalogue);
     if (name == "follow_recommend.json") return followRecommendDocument(origin);
     if (name == "keywords.json") return searchKeywords(catalogue);

@@ -613,6 +613,8 @@ constexpr CampaignPosterText kCampaignPosters[] = {
     {"campaign-receive-bonus.jpg", "摇一摇 接红包", "接收周围小伙伴的裂变红包", "接",
      {0.95, 0.35, 0.35}, {0.75, 0.10, 0.30}},
     {"campaign-topup.jpg", "手机充值", "话费充值 低至9.95折", "充", {0.15, 0.60, 0.85}, {0.05, 0.35, 0.65}},
+    {"campaign-brand-diary.jpg", "品牌日记", "每天一个好品牌 关注领券", "品", {0.20, 0.55, 0.45}, {0.05, 0.30, 0.30}},
+    {"campaign-hot-feed.jpg", "热门动态", "看看大家都在晒什么", "热", {0.95, 0.45, 0.55}, {0.70, 0.15, 0.40}},
 };
 
 void showCentredText(cairo_t* cr, const char* text, double cx, double cy) {

@@ -151,7 +151,8 @@ TEST_F(PlanEditor, AddingAStoredEventChangesIt) {
     second->completeClick();
     auto stored = plans();
     ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(stored[0]->stringForKey("id"), "42");
+    EXPECT_EQ(stored[0]->stringForKey("event_id"), "42");
+    EXPECT_TRUE(std::regex_match(stored[0]->stringForKey("id"), std::regex("9003[0-9]{13}")));
     EXPECT_EQ(stored[0]->stringForKey("source_id"), kPlanSourceAddedActivity);
     EXPECT_EQ(stored[0]->integerForKey("remind_time"), -32400);
     ASSERT_EQ(scheduled().size(), 1u);
@@ -172,7 +173,7 @@ TEST_F(PlanEditor, AnAddedActivityOutlivesTheActivitySyncWithItsReminder) {
     editor->completeClick();
     auto sources = [&] {
         std::vector<std::string> out;
-        for (auto& plan : plans()) out.push_back(plan->stringForKey("source_id") + ":" + plan->stringForKey("id"));
+        for (auto& plan : plans()) out.push_back(plan->stringForKey("source_id") + ":" + plan->stringForKey("event_id"));
         std::sort(out.begin(), out.end());
         return out;
     };
@@ -342,6 +343,38 @@ TEST_F(PlanDetail, ShowsThePlanAndFollowsTheEditor) {
     env.fastForwardBy(0.5);
     EXPECT_EQ(navigation->topViewController(), detail);
     EXPECT_EQ(detail->planRemind->currentTitle(), "提前 1天 提醒");
+}
+
+// The shopper's copy of an activity has an id of its own: deleting it leaves the synced
+// activity's reminder, and a reminder of either opens that very plan.
+TEST_F(PlanDetail, AnAddedActivityAndItsSyncedCopyKeepTheirOwnReminders) {
+    const double start = planAt(2024, 6, 18, 20).timeIntervalSince1970();
+    auto calendar = CalendarViewController::create();
+    calendar->setUserId("shopper");
+    calendar->setActivityData(base::Json::array({base::Json{{"id", "77"}, {"title", "大促"}, {"start_time", start},
+                                                            {"remind_time", 900}}}));
+    auto editor = openEditor(nullptr, base::Json{{"id", 77}, {"title", "大促"}, {"start_time", start}});
+    chooseReminder(*editor, 3600);
+    editor->completeClick();
+    env.fastForwardBy(1);
+    auto added = DataManager::sharedInstance().fetchPlans("source_id = %@", {kPlanSourceAddedActivity});
+    auto synced = DataManager::sharedInstance().fetchPlans("source_id = %@", {kPlanSourceActivity});
+    ASSERT_EQ(added.size(), 1u);
+    ASSERT_EQ(synced.size(), 1u);
+    EXPECT_NE(added[0]->stringForKey("id"), synced[0]->stringForKey("id"));
+    ASSERT_EQ(scheduled().size(), 2u);
+    for (const auto& reminder : scheduled()) {
+        const auto planId = reminder[base::kLocalNotificationUserInfoKey][kPlanReminderEventIDKey].get<std::string>();
+        const auto& owner = fireDate(reminder) == start - 3600 ? added[0] : synced[0];
+        EXPECT_EQ(planId, owner->stringForKey("id"));
+    }
+
+    openDetail(added[0])->deletePlan();
+    env.fastForwardBy(1);
+    EXPECT_EQ(plans().size(), 1u);
+    ASSERT_EQ(scheduled().size(), 1u);
+    EXPECT_EQ(fireDate(scheduled()[0]), start - 900);
+    EXPECT_EQ(scheduled()[0][base::kLocalNotificationUserInfoKey][kPlanReminderEventIDKey], "77");
 }
 
 TEST_F(PlanDetail, DeleteCancelsOnlyItsRemindersAndARefusedDeleteStays) {

@@ -65,7 +65,7 @@ TEST_F(HotMessageTest, NewestPageWithoutSessionKeptThroughEmptyAndFailedPulls) {
     ASSERT_FALSE(page->feeds().empty());
     const auto held = page->feeds();
     auto table = page->listView();
-    EXPECT_DOUBLE_EQ(table->frame().size.height, page->view()->bounds().size.height - 44);
+    EXPECT_EQ(table->frame(), page->view()->bounds());
     EXPECT_FALSE(table->isPaging());
     EXPECT_EQ(table->numberOfRowsInSection(0), static_cast<int>(held.size()));
     table->layoutIfNeeded();
@@ -115,7 +115,7 @@ TEST_F(HotMessageTest, AFirstReplyWithoutEntriesShowsTheEmptyRow) {
     EXPECT_TRUE(saysEmpty);
 }
 
-TEST_F(HotMessageTest, UnderSeeThroughBarsTheFirstPostStartsBelowThem) {
+TEST_F(HotMessageTest, UnderSeeThroughBarsTheFeedFillsThePageAndTheFirstPostStartsBelowThem) {
     auto window = ui::Window::create();
     window->makeKeyAndVisible();
     auto root = ui::ViewController::create();
@@ -133,6 +133,10 @@ TEST_F(HotMessageTest, UnderSeeThroughBarsTheFirstPostStartsBelowThem) {
     const auto bar = navigation->navigationBar();
     EXPECT_GE(cell->convertRectToView(cell->bounds(), nullptr).minY(),
               bar->convertRectToView(bar->bounds(), nullptr).maxY());
+    // Laid out in the pushed page, the table reaches the screen's bottom: no band below it.
+    const ui::Rect shown = table->convertRectToView(table->bounds(), nullptr);
+    EXPECT_EQ(shown.y(), 0);
+    EXPECT_EQ(shown.maxY(), window->bounds().size.height);
     window->setRootViewController(nullptr);
 }
 

@@ -34,6 +34,7 @@
 #include "SDK/Gateway/VADODConfiguration.h"
 #include "SDK/Gateway/VADODLoginEngine.h"
 #include "SDK/Gateway/ZAPI.h"
+#include "UI/Brand/DailyBrandController.h"
 #include "UI/Brand/ThemeMultiController.h"
 #include "UI/Campaign/WHTCheckinViewController.h"
 #include "UI/Detail/DetailController.h"
@@ -448,6 +449,9 @@ TEST_F(FrontPageControllerTest, EveryTapOfTheSampleHomeOpensAPageOfWhatExists) {
         } else if (auto theme = std::dynamic_pointer_cast<ThemeMultiController>(opened)) {
             EXPECT_TRUE(catalogue.theme(theme->themeId)) << action;
             EXPECT_TRUE(env.runUntil([&] { return theme->title() && !theme->title()->empty(); })) << action;
+        } else if (auto diary = std::dynamic_pointer_cast<DailyBrandController>(opened)) {
+            // The diary's bar holds its mode switch, not a title: it shows the marketplace's days.
+            EXPECT_TRUE(env.runUntil([&] { return diary->blockArray && !diary->blockArray->empty(); })) << action;
         } else if (auto checkin = std::dynamic_pointer_cast<WHTCheckinViewController>(opened)) {
             EXPECT_TRUE(catalogue.shop(std::stoll(checkin->shopId))) << action;
         } else if (auto items = std::dynamic_pointer_cast<ItemListController>(opened)) {

@@ -91,6 +91,9 @@ TEST(JourneyScriptTest, ReadsEveryStepKind) {
     EXPECT_TRUE(reminder.background);
     EXPECT_DOUBLE_EQ(parsed("wait-notification \"Sale\"").seconds, device::kDefaultWaitForSeconds);
     EXPECT_FALSE(parsed("wait-notification \"Sale\"").background);
+    auto none = parsed("expect-no-notification \"Sale\"");
+    EXPECT_EQ(none.kind, StepKind::ExpectNoNotification);
+    EXPECT_EQ(none.target.value, "Sale");
     for (const char* bare : {"launch", "restart", "return", "back", "browse-opened"})
         EXPECT_EQ(device::stepKindName(parsed(bare).kind), std::string(bare));
     // Dates are China time, whatever the machine's zone: a leap day's last minute.
