@@ -190,6 +190,10 @@ void connectPaymentApp(sandbox::MarketplaceSandbox& server) {
 // A journey's "server" step: what the marketplace does on its own.
 //   forget-logins  every session and automatic-login token ends, as when the marketplace's
 //                  login service starts afresh.
+//   forget-sessions
+//                  every session ends and the automatic-login tokens stay, as when the
+//                  marketplace's servers start again over their data (the device page's
+//                  Restart starts them again with the app).
 //   seller-says "SELLER" "SHOPPER" "TEXT"
 //                  the seller writes to the shopper in the messenger on its own (a shopper
 //                  away from the messenger gets it as a push on the phones it registered).
@@ -199,6 +203,12 @@ std::optional<std::string> serverOrder(sandbox::MarketplaceSandbox& server, cons
     if (order == "forget-logins" && gateway && arguments.empty()) {
         gateway->expireAllSessions();
         gateway->loginApis().forgetAutoLoginTokens();
+        return std::nullopt;
+    }
+    if (order == "forget-sessions" && gateway && arguments.empty()) {
+        gateway->expireAllSessions();
+        if (auto* platform = dynamic_cast<sandbox::OpenPlatformRoad*>(server.road("openplatform")))
+            platform->expireAllSessions();
         return std::nullopt;
     }
     auto* messenger = dynamic_cast<sandbox::MessengerRoad*>(server.road("messenger"));
