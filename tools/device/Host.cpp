@@ -184,6 +184,7 @@ void connectPaymentApp(sandbox::MarketplaceSandbox& server) {
             return std::nullopt;
         return cashier->payForApp(order);
     });
+    app.setDescriber([cashier](const std::string& order) { return cashier ? cashier->orderSummaryText(order) : std::string(); });
     app.setInstalled(app.isInstalled());
 }
 
@@ -412,11 +413,13 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
             page.publishLog("opened", opened[openedShown]);
         publishNotifications(page, *app, firedShown, bannersShown);
         // The payment app's pay page: the order the app handed it, until it is answered.
+        // After a payment, its receipt (no order to pay then).
         const auto payment = PaymentApp::shared().pending();
-        const std::string paymentText = payment ? payment->order : "";
-        if (paymentText != paymentShown) {
-            paymentShown = paymentText;
-            page.publishLog("payment-app", paymentText);
+        const std::string paymentKind = payment ? "payment-app" : "payment-app-receipt";
+        const std::string paymentText = payment ? payment->shown() : PaymentApp::shared().receipt();
+        if (paymentKind + "\n" + paymentText != paymentShown) {
+            paymentShown = paymentKind + "\n" + paymentText;
+            page.publishLog(paymentKind, paymentText);
         }
         // The phone's address book, as the page lists it, whenever it changed.
         const std::string contactsText = Controls::contactsListing();
