@@ -185,7 +185,7 @@ void connectPaymentApp(sandbox::MarketplaceSandbox& server) {
         return cashier->payForApp(order);
     });
     app.setDescriber([cashier](const std::string& order) { return cashier ? cashier->orderSummaryText(order) : std::string(); });
-    app.setInstalled(app.isInstalled());
+    app.setInstalled(app.isInstalled() || PaymentApp::keptInstalled());
 }
 
 // A journey's "server" step: what the marketplace does on its own.

@@ -4,7 +4,9 @@
 
 #include "base/AppSettings.h"
 #include "base/Application.h"
+#include "base/FileManager.h"
 #include "base/JsonRead.h"
+#include "base/Sandbox.h"
 #include "base/TextEncoding.h"
 #include "device/PageEvents.h"
 
@@ -44,7 +46,23 @@ PaymentApp& PaymentApp::shared() {
     return *app;
 }
 
+namespace {
+
+// Where the phone keeps whether the app is installed: an app stays on the phone when darev
+// starts again (the device page's Restart is a new process over the same data).
+std::string installationFile() { return base::appendPath(base::Sandbox::device(), "payment-app.json"); }
+
+}  // namespace
+
+bool PaymentApp::keptInstalled() {
+    const auto text = base::readTextFile(installationFile());
+    const auto json = text ? base::parseJson(*text) : std::nullopt;
+    return json && json->is_object() && json->value("installed", false) == true;
+}
+
 void PaymentApp::setInstalled(bool installed) {
+    if (installed != installed_ || installed != keptInstalled())
+        base::writeFileAtomically(installationFile(), base::dumpJson(base::Json{{"installed", installed}}));
     installed_ = installed;
     std::set<std::string> schemes{"http", "https"};
     if (installed)

@@ -47,8 +47,10 @@ public:
 
     void setPayer(Payer payer) { payer_ = std::move(payer); }
     void setDescriber(Describer describer) { describer_ = std::move(describer); }
-    // Installs or removes the app (the phone's openable schemes follow).
+    // Installs or removes the app (the phone's openable schemes follow). The phone keeps it
+    // in its data: keptInstalled() tells a new process whether it is on the phone.
     void setInstalled(bool installed);
+    static bool keptInstalled();
     bool isInstalled() const { return installed_; }
 
     // The order the app handed over last and that is still open; looks at what the app opened

@@ -97,6 +97,8 @@ TEST_F(PaymentAppTest, PaysTheHandedTradeAndReturnsTheSignedAnswer) {
     EXPECT_FALSE(app->canOpenURL("vurero://"));
     ASSERT_TRUE(controls.apply({{"type", "payment-app"}, {"payment-app", "install"}}));
     EXPECT_TRUE(app->canOpenURL("vurero://"));
+    // The phone keeps it: a new start of darev finds it installed.
+    EXPECT_TRUE(device::PaymentApp::keptInstalled());
     handOver(order);
     ASSERT_TRUE(payment.pending());
     EXPECT_EQ(payment.pending()->order, order);
@@ -143,6 +145,8 @@ TEST_F(PaymentAppTest, CancelReturnsACancelAndNothingHandedOverIsRefused) {
     EXPECT_EQ(base::jsonString(store->order(bizOrderId), "status"), "WAIT_BUYER_PAY");
     EXPECT_FALSE(controls.apply({{"type", "payment-app"}, {"payment-app", "cancel"}}, &error));
     EXPECT_FALSE(controls.apply({{"type", "payment-app"}, {"payment-app", "steal"}}, &error));
+    ASSERT_TRUE(controls.apply({{"type", "payment-app"}, {"payment-app", "remove"}}));
+    EXPECT_FALSE(device::PaymentApp::keptInstalled());
 }
 
 // The pay page names the amount and the goods as the payment service records the trade; an
