@@ -19,6 +19,7 @@
 #include "Logic/Engine/ZDLogicEngine.h"
 #include "SDK/Gateway/GatewaySandbox.h"
 #include "SDK/Gateway/ZAPI.h"
+#include "SDK/Payment/QuixLibService.h"
 #include "UI/Chat/ZividorLogic.h"
 #include "UI/Detail/DetailController.h"
 #include "UI/Kit/AUISelectiveBordersLayer.h"
@@ -28,6 +29,7 @@
 #include "UI/Login/MyDarevLoginViewController.h"
 #include "UI/MyCenter/MyDarevCacheMgr.h"
 #include "UI/MyCenter/ZDCollectItemViewController.h"
+#include "UI/Order/VureroManager.h"
 #include "base/AppSettings.h"
 #include "base/Application.h"
 #include "base/Device.h"
@@ -36,9 +38,13 @@
 #include "base/Plist.h"
 #include "base/Sandbox.h"
 #include "base/UserDefaults.h"
+#include "sandbox/CallRecord.h"
+#include "sandbox/CashierRoad.h"
+#include "sandbox/TradeStore.h"
 #include "share/WXApi.h"
 #include "share/WeiboSDK.h"
 #include "support/TestEnvironment.h"
+#include "support/WaitingTrade.h"
 #include "ui/NavigationController.h"
 #include "ui/TabBarController.h"
 #include "ui/ViewController.h"
@@ -417,6 +423,68 @@ TEST_F(LaunchTest, WeChatAsksForContentAndTheLikedItemsOpenAfterTheLogin) {
     ASSERT_TRUE(liked);
     EXPECT_EQ(liked->entryType, 1);
     EXPECT_TRUE(liked->hidesBottomBarWhenPushed);
+}
+
+// The payment app's signed answer for the order the app handed it is a payment at once: the
+// shell posts the success without asking any server how the payment went. One signed by the
+// payment service for another order, replayed, is a failure.
+TEST_F(LaunchTest, ThePaymentAppsSignedAnswerIsTheOrdersOutcome) {
+    auto* cashier = dynamic_cast<sandbox::CashierRoad*>(sandbox.server().road("cashier"));
+    ASSERT_NE(cashier, nullptr);
+    auto store = sandbox::TradeStore::shared(base::appendPath(sandbox.server().dataFolder(), "gateway"));
+    const auto first = test::makeWaitingTrade(*store, "shopper");
+    const auto second = test::makeWaitingTrade(*store, "shopper");
+    ASSERT_TRUE(first.made() && second.made());
+    base::Json settings = base::AppSettings::value("sandboxEndpoints");
+    base::AppSettings::setOverrides(
+        {{"sandboxEndpoints", settings},
+         {"payment",
+          {{"gatewayURL", sandbox.server().baseURL() + sandbox::CashierRoad::kGatewayPath},
+           {"homePageURL", sandbox.server().baseURL() + "/cashier/help"},
+           {"publicHost", "127.0.0.1"},
+           {"cashierHosts", base::Json::array()},
+           {"appIdentifiers", {"com.nubila.vurero"}},
+           {"servicePublicKey", cashier->publicKeyPem()}}}});
+    ASSERT_TRUE(app->launch());
+    app->setInstalledSchemes({"http", "https", "vurero"});
+    auto& center = base::NotificationCenter::defaultCenter();
+    std::vector<std::string> notices;
+    std::vector<base::NotificationCenter::Token> tokens;
+    for (const char* name : {_ZDVureroSuccessNotification_, _ZDVureroFailNotification_})
+        tokens.push_back(center.addObserverForName(name, nullptr, [&](const base::Notification& n) {
+            notices.push_back(n.name);
+        }));
+    // The order goes to the payment app, as an order screen hands it over.
+    const std::string order = VureroManager::orderText({first.vureroOrderId}, std::nullopt);
+    QuixLibService::payOrder(order, "darev", [](const std::string&) {}, std::weak_ptr<void>());
+    ASSERT_TRUE(env.runUntil([&] {
+        const auto& opened = app->openedURLs();
+        return !opened.empty() && opened.back().rfind("vurero://", 0) == 0;
+    }));
+    const auto answerURL = [](const std::string& signedContent) {
+        const base::Json answer = {{"memo", {{"ResultStatus", "9000"}, {"memo", ""}, {"result", signedContent}}}};
+        return "darev://vaultor?" + NSStringEX::escapedURLString(base::dumpJson(answer));
+    };
+
+    // Signed for another order (paid earlier, say): not this payment's.
+    const auto foreign = cashier->payForApp(VureroManager::orderText({second.vureroOrderId}, std::nullopt));
+    ASSERT_TRUE(foreign);
+    EXPECT_TRUE(delegate->openURL(answerURL(*foreign), "com.nubila.vurero", nullptr));
+    EXPECT_EQ(notices, std::vector<std::string>{_ZDVureroFailNotification_});
+
+    notices.clear();
+    const auto paid = cashier->payForApp(order);
+    ASSERT_TRUE(paid);
+    const uint64_t callsBefore = sandbox.server().callRecord().count();
+    EXPECT_TRUE(delegate->openURL(answerURL(*paid), "com.nubila.vurero", nullptr));
+    EXPECT_EQ(notices, std::vector<std::string>{_ZDVureroSuccessNotification_});
+    env.runUntilIdle();
+    // No server was asked how the payment went (neither the orders nor the cashier).
+    for (const auto& call : sandbox.server().callRecord().calls())
+        if (call.sequence > callsBefore)
+            EXPECT_TRUE(call.road != "openplatform" && call.road != "cashier" && call.api.find("trade") == std::string::npos)
+                << call.road << " " << call.api;
+    for (auto& token : tokens) center.removeObserver(token);
 }
 
 TEST(MyDarevCacheMgrTest, LogoutDropsTheCachesAndPaymentsRefreshTheOrders) {

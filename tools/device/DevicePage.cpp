@@ -81,7 +81,7 @@ const char* PageServer::pageHtml() {
     <button data-motion="still">Still</button><button data-motion="shaking">Shaking</button><button data-motion="shake">Shake</button></fieldset>
   <fieldset><legend>Payment app</legend>
     <label><input type="checkbox" id="paymentInstalled"> installed on the phone</label>
-    <div id="paymentOrder" style="font-size: 11px; word-break: break-all">(no order to pay)</div>
+    <div id="paymentOrder" style="font-size: 11px; word-break: break-all; white-space: pre-line">(no order to pay)</div>
     <button id="paymentPay" disabled>Pay</button><button id="paymentCancel" disabled>Cancel</button>
     <div style="color: #666; font-size: 11px">The payment service's app: its pay page for the order the app handed it; paying or cancelling returns to the app.</div></fieldset>
   <fieldset><legend>Address book</legend>
@@ -446,6 +446,7 @@ source.onmessage = m => {
   line.textContent = entry.time + "  " + entry.kind + "  ";
   if (entry.kind === "banner" || entry.kind === "banner-gone") showBanner(entry);
   if (entry.kind === "payment-app") showPaymentOrder(entry.text);
+  if (entry.kind === "payment-app-receipt") { showPaymentOrder(""); if (entry.text) paymentOrder.textContent = entry.text; }
   if (entry.kind === "contacts") document.getElementById("contactsList").textContent = entry.text || "(none)";
   if (entry.kind === "payment-app-installed") document.getElementById("paymentInstalled").checked = entry.text === "yes";
   if (entry.kind === "camera-noise") document.getElementById("cameraNoise").checked = entry.text === "on";

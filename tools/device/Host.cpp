@@ -190,12 +190,17 @@ void connectPaymentApp(sandbox::MarketplaceSandbox& server) {
             return std::nullopt;
         return cashier->payForApp(order);
     });
-    app.setInstalled(app.isInstalled());
+    app.setDescriber([cashier](const std::string& order) { return cashier ? cashier->orderSummaryText(order) : std::string(); });
+    app.setInstalled(app.isInstalled() || PaymentApp::keptInstalled());
 }
 
 // A journey's "server" step: what the marketplace does on its own.
 //   forget-logins  every session and automatic-login token ends, as when the marketplace's
 //                  login service starts afresh.
+//   forget-sessions
+//                  every session ends and the automatic-login tokens stay, as when the
+//                  marketplace's servers start again over their data (the device page's
+//                  Restart starts them again with the app).
 //   seller-says "SELLER" "SHOPPER" "TEXT"
 //                  the seller writes to the shopper in the messenger on its own (a shopper
 //                  away from the messenger gets it as a push on the phones it registered).
@@ -205,6 +210,12 @@ std::optional<std::string> serverOrder(sandbox::MarketplaceSandbox& server, cons
     if (order == "forget-logins" && gateway && arguments.empty()) {
         gateway->expireAllSessions();
         gateway->loginApis().forgetAutoLoginTokens();
+        return std::nullopt;
+    }
+    if (order == "forget-sessions" && gateway && arguments.empty()) {
+        gateway->expireAllSessions();
+        if (auto* platform = dynamic_cast<sandbox::OpenPlatformRoad*>(server.road("openplatform")))
+            platform->expireAllSessions();
         return std::nullopt;
     }
     auto* messenger = dynamic_cast<sandbox::MessengerRoad*>(server.road("messenger"));
@@ -413,11 +424,13 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
             page.publishLog("opened", opened[openedShown]);
         publishNotifications(page, *app, firedShown, bannersShown);
         // The payment app's pay page: the order the app handed it, until it is answered.
+        // After a payment, its receipt (no order to pay then).
         const auto payment = PaymentApp::shared().pending();
-        const std::string paymentText = payment ? payment->order : "";
-        if (paymentText != paymentShown) {
-            paymentShown = paymentText;
-            page.publishLog("payment-app", paymentText);
+        const std::string paymentKind = payment ? "payment-app" : "payment-app-receipt";
+        const std::string paymentText = payment ? payment->shown() : PaymentApp::shared().receipt();
+        if (paymentKind + "\n" + paymentText != paymentShown) {
+            paymentShown = paymentKind + "\n" + paymentText;
+            page.publishLog(paymentKind, paymentText);
         }
         // The phone's address book, as the page lists it, whenever it changed.
         const std::string contactsText = Controls::contactsListing();

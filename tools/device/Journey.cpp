@@ -779,6 +779,18 @@ Failure Runner::play(const JourneyStep& step) {
         // The payment app on the phone: installed or removed, or the person pays or cancels
         // the order the app handed it (waited for within the bound).
         auto& payment = PaymentApp::shared();
+        if (step.text == "shows") {
+            // Its page: the order it was handed, or the receipt of the payment it made
+            // (waited for within the bound, as the order comes after a call or two).
+            const auto page = [&payment] {
+                const auto order = payment.pending();
+                return order ? order->shown() : payment.receipt();
+            };
+            const std::string wanted = step.arguments.empty() ? std::string() : step.arguments.front();
+            if (!time_.runFor(step.seconds, [&] { return page().find(wanted) != std::string::npos; }))
+                return "the payment app shows " + (page().empty() ? std::string("nothing") : "\"" + page() + "\"");
+            return std::nullopt;
+        }
         if (step.text == "install" || step.text == "remove") {
             payment.setInstalled(step.text == "install");
             time_.settle(0);

@@ -472,10 +472,18 @@ std::optional<std::string> parseArguments(JourneyStep& step, Reader& reader) {
         break;
     }
     case StepKind::PaymentApp: {
-        // payment-app install|remove | payment-app pay|cancel [10s]
+        // payment-app install|remove | payment-app pay|cancel [10s] | payment-app shows "text"
         step.text = reader.word();
+        if (step.text == "shows") {
+            auto shown = reader.quoted(error);
+            if (!shown)
+                return error;
+            step.arguments = {*shown};
+            step.seconds = kDefaultWaitForSeconds;
+            break;
+        }
         if (step.text != "install" && step.text != "remove" && step.text != "pay" && step.text != "cancel")
-            return "expected install, remove, pay or cancel";
+            return "expected install, remove, pay, cancel or shows";
         step.seconds = kDefaultWaitForSeconds;
         if ((step.text == "pay" || step.text == "cancel") && !reader.atEnd()) {
             auto seconds = parseDuration(reader.word());

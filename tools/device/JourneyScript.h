@@ -44,9 +44,10 @@ struct JourneyStep {
     // open-page-link (the text)
     StepTarget target;
     // type, open-url (the URL), snapshot (the name), server (the order),
-    // expect-no-repeated-request (the road), payment-app (install, remove, pay or cancel)
+    // expect-no-repeated-request (the road), payment-app (install, remove, pay, cancel or shows)
     std::string text;
-    std::vector<std::string> arguments;  // server: the order's texts, in the order written
+    // server: the order's texts, in the order written; payment-app shows: the text
+    std::vector<std::string> arguments;
     SwipeDirection direction = SwipeDirection::Up;
     bool fromEdge = false;  // swipe: starts at the screen's edge (the back swipe)
     double distance = 0;    // swipe: a slow drag of this many points (0: a quick swipe)

@@ -4,7 +4,9 @@
 
 #include "base/AppSettings.h"
 #include "base/Application.h"
+#include "base/FileManager.h"
 #include "base/JsonRead.h"
+#include "base/Sandbox.h"
 #include "base/TextEncoding.h"
 #include "device/PageEvents.h"
 
@@ -44,14 +46,32 @@ PaymentApp& PaymentApp::shared() {
     return *app;
 }
 
+namespace {
+
+// Where the phone keeps whether the app is installed: an app stays on the phone when darev
+// starts again (the device page's Restart is a new process over the same data).
+std::string installationFile() { return base::appendPath(base::Sandbox::device(), "payment-app.json"); }
+
+}  // namespace
+
+bool PaymentApp::keptInstalled() {
+    const auto text = base::readTextFile(installationFile());
+    const auto json = text ? base::parseJson(*text) : std::nullopt;
+    return json && json->is_object() && json->value("installed", false) == true;
+}
+
 void PaymentApp::setInstalled(bool installed) {
+    if (installed != installed_ || installed != keptInstalled())
+        base::writeFileAtomically(installationFile(), base::dumpJson(base::Json{{"installed", installed}}));
     installed_ = installed;
     std::set<std::string> schemes{"http", "https"};
     if (installed)
         schemes.insert(kScheme);
     base::Application::shared()->setInstalledSchemes(schemes);
-    if (!installed)
+    if (!installed) {
         pending_.reset();
+        receipt_.clear();
+    }
 }
 
 std::optional<PaymentApp::Order> PaymentApp::pending() {
@@ -59,8 +79,12 @@ std::optional<PaymentApp::Order> PaymentApp::pending() {
     if (seen_ > opened.size())
         seen_ = 0;  // a new phone (the list starts again)
     for (; seen_ < opened.size(); ++seen_)
-        if (auto order = handedOrder(opened[seen_]); order && installed_)
+        if (auto order = handedOrder(opened[seen_]); order && installed_) {
+            if (describer_)
+                order->summary = describer_(order->order);
             pending_ = std::move(order);
+            receipt_.clear();
+        }
     return pending_;
 }
 
@@ -90,12 +114,17 @@ bool PaymentApp::pay(std::string* error) {
     std::optional<std::string> signedContent = payer_ ? payer_(pending_->order) : std::nullopt;
     if (!signedContent)
         return answer("4000", "订单支付失败", "", error);
-    return answer("9000", "", *signedContent, error);
+    const std::string paid = "支付成功\n" + pending_->shown();
+    if (!answer("9000", "", *signedContent, error))
+        return false;
+    receipt_ = paid;
+    return true;
 }
 
 bool PaymentApp::cancel(std::string* error) {
     if (!pending())
         return refuseEvent(error, "the payment app has no order to cancel");
+    receipt_.clear();
     return answer("6001", "用户中途取消", "", error);
 }
 

@@ -57,39 +57,54 @@ int64_t centsOfYuan(const std::string& text) {
 }  // namespace
 
 // What the cashier shows of an order text: the amount due, each trade's goods and number. A
-// trade the trade store does not know (a phone top-up) shows its number only.
-std::string CashierRoad::orderSummaryHtml(const std::string& order) const {
+// trade the trade store does not know (a phone top-up) shows its card and amount when the
+// top-up store has it, its number only otherwise. Lines are plain text (not escaped).
+CashierRoad::OrderSummary CashierRoad::summaryOf(const std::string& order) const {
+    OrderSummary summary;
     auto store = TradeStore::shared(base::appendPath(dataFolder_, "gateway"));
-    int64_t due = 0;
-    bool priced = false;
-    std::string goods, numbers;
     for (const auto& payId : tradeNumbersOf(order)) {
         const base::Json trade = store->orderOfPayment(payId);
         if (trade.is_null()) {
             // A phone top-up: its card and amount, and the payment's number.
             const base::Json topUp = rechargeOrder(dataFolder_, payId);
             if (topUp.is_object()) {
-                priced = true;
-                due += centsOfYuan(base::jsonString(topUp, "totalFee"));
-                goods += "<p>手机充值 " + escapeHtml(base::jsonString(topUp, "account")) + " " +
-                         escapeHtml(base::jsonString(topUp, "facePrice")) + "　¥" +
-                         escapeHtml(base::jsonString(topUp, "totalFee")) + "</p>";
+                summary.priced = true;
+                summary.dueCents += centsOfYuan(base::jsonString(topUp, "totalFee"));
+                summary.goods.push_back("手机充值 " + base::jsonString(topUp, "account") + " " +
+                                        base::jsonString(topUp, "facePrice") + "　¥" + base::jsonString(topUp, "totalFee"));
             }
-            numbers += "<p>交易号：" + escapeHtml(payId) + "</p>";
+            summary.numbers.push_back("交易号：" + payId);
             continue;
         }
-        priced = true;
-        due += trade["goodsCents"].get<int64_t>() + trade["postCents"].get<int64_t>();
+        summary.priced = true;
+        summary.dueCents += trade["goodsCents"].get<int64_t>() + trade["postCents"].get<int64_t>();
         for (const auto& line : trade["lines"])
-            goods += "<p>" + escapeHtml(line["title"].get<std::string>()) + " × " +
-                     std::to_string(line["quantity"].get<int>()) + "　¥" +
-                     yuanText(line["unitCents"].get<int64_t>() * line["quantity"].get<int>()) + "</p>";
-        if (trade["postCents"].get<int64_t>() > 0) goods += "<p>运费　¥" + yuanText(trade["postCents"].get<int64_t>()) + "</p>";
-        numbers += "<p>订单号：" + escapeHtml(trade["bizOrderId"].get<std::string>()) + "</p>";
+            summary.goods.push_back(line["title"].get<std::string>() + " × " + std::to_string(line["quantity"].get<int>()) +
+                                    "　¥" + yuanText(line["unitCents"].get<int64_t>() * line["quantity"].get<int>()));
+        if (trade["postCents"].get<int64_t>() > 0)
+            summary.goods.push_back("运费　¥" + yuanText(trade["postCents"].get<int64_t>()));
+        summary.numbers.push_back("订单号：" + trade["bizOrderId"].get<std::string>());
     }
+    return summary;
+}
+
+std::string CashierRoad::orderSummaryHtml(const std::string& order) const {
+    const OrderSummary summary = summaryOf(order);
     std::string html = "<h2>收银台</h2>";
-    if (priced) html += "<p>应付金额</p><h1>¥" + yuanText(due) + "</h1>";
-    return html + goods + numbers;
+    if (summary.priced) html += "<p>应付金额</p><h1>¥" + yuanText(summary.dueCents) + "</h1>";
+    for (const auto& line : summary.goods) html += "<p>" + escapeHtml(line) + "</p>";
+    for (const auto& line : summary.numbers) html += "<p>" + escapeHtml(line) + "</p>";
+    return html;
+}
+
+std::string CashierRoad::orderSummaryText(const std::string& order) const {
+    const OrderSummary summary = summaryOf(order);
+    std::string text;
+    const auto add = [&text](const std::string& line) { text += (text.empty() ? "" : "\n") + line; };
+    if (summary.priced) add("应付金额 ¥" + yuanText(summary.dueCents));
+    for (const auto& line : summary.goods) add(line);
+    for (const auto& line : summary.numbers) add(line);
+    return text;
 }
 
 CashierRoad::CashierRoad(const std::string& dataFolder)

@@ -64,6 +64,11 @@ public:
     // signed content of its JSON answer (the order, success="true", sign_type and sign);
     // nullopt when the order names trades none of which waits for payment.
     std::optional<std::string> payForApp(const std::string& order);
+    // What the payment service shows of an order to the person paying, in lines: the amount
+    // due, each trade's goods (or top-up card) with its amount, and each trade's number;
+    // "" for an order text that names no trade the service knows. The order text gives the
+    // trade numbers only; the amounts and goods are the service's own record of them.
+    std::string orderSummaryText(const std::string& order) const;
     // The pay ids an order text names (trade_no="a,b"); empty when it names none.
     static std::vector<std::string> tradeNumbersOf(const std::string& order);
     void setConfig(const std::string& config);
@@ -77,6 +82,12 @@ private:
     // Marks the order's trades paid in the trade store; false when it names trades and none
     // of them waited for payment.
     bool payTrades(const std::string& order);
+    struct OrderSummary {
+        bool priced = false;  // some trade's amount is known
+        int64_t dueCents = 0;
+        std::vector<std::string> goods, numbers;
+    };
+    OrderSummary summaryOf(const std::string& order) const;
     std::string orderSummaryHtml(const std::string& order) const;
 
     std::string folder_;

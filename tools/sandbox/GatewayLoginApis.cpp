@@ -1,5 +1,6 @@
 #include "sandbox/GatewayLoginApis.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <cairo.h>
@@ -35,6 +36,7 @@ constexpr char kCheckCode[] = "com.virivo.client.sys.checkcode";
 constexpr char kSSOLogin[] = "com.virivo.zoze.login.vureroSsoLogin";
 
 constexpr char kCookieDomain[] = ".darev.example";
+constexpr char kTokensFile[] = "autologin-tokens.json";
 // Letters and digits that are not easily mistaken for one another.
 constexpr char kCodeAlphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
 
@@ -132,6 +134,22 @@ bool GatewayLoginApis::prepare() {
         return base::Json{{"users", base::Json::array({entry("shopper", false), entry("guarded", true)})}};
     });
     if (!users) return false;
+    {
+        // The tokens issued before the servers last stopped; a damaged file forgets them.
+        std::lock_guard guard(mutex_);
+        autoLoginTokens_.clear();
+        const auto kept = readJsonFile(base::appendPath(folder_, kTokensFile));
+        const base::Json& tokens = kept && kept->is_object() ? kept->value("tokens", base::Json()) : base::Json();
+        if (tokens.is_object())
+            for (const auto& [nick, digests] : tokens.items()) {
+                if (!digests.is_array()) continue;
+                auto& list = autoLoginTokens_[nick];
+                for (const auto& digest : digests)
+                    if (digest.is_string() && digest.get<std::string>().size() == 64) list.push_back(digest.get<std::string>());
+                if (list.size() > kAutoLoginTokensPerUser)
+                    list.erase(list.begin(), list.end() - kAutoLoginTokensPerUser);
+            }
+    }
     for (const auto& entry : *users) {
         User user{text(entry, "nick"), text(entry, "password"), text(entry, "userId")};
         auto flag = entry.is_object() ? entry.find("needCheckCode") : entry.end();
@@ -230,9 +248,8 @@ GatewayLoginApis::Answer GatewayLoginApis::autoLogin(const base::Json& params,
     if (text(params, "v") != "v3")
         return failure(kAutoLoginFailed, "VERSION_ERROR::接口版本不支持");
     const std::string nick = text(data, "key");
-    auto token = autoLoginTokens_.find(text(data, "token"));
     auto user = users_.find(nick);
-    if (token == autoLoginTokens_.end() || token->second != nick || user == users_.end())
+    if (!isTokenLocked(nick, text(data, "token")) || user == users_.end())
         return failure(kAutoLoginFailed, "TOKEN_INVALID::自动登录令牌无效");
     if (text(data, "appKey") != text(params, "appKey") ||
         text(data, "zapiToken") != zapiToken(text(data, "appKey"), secret, nick, text(params, "t")))
@@ -255,7 +272,7 @@ GatewayLoginApis::Answer GatewayLoginApis::ssoLogin(const base::Json& data) {
     const std::string nick = code->second.second;
     authCodes_.erase(code);
     const std::string token = randomHex(16);
-    autoLoginTokens_[token] = nick;
+    rememberTokenLocked(token, nick);
     return {kSuccess, "", {{"nick", nick}, {"autoLoginToken", token}}};
 }
 
@@ -285,7 +302,7 @@ GatewayLoginApis::Answer GatewayLoginApis::session(const User& user, bool withTo
     data["userId"] = user.userId;
     if (withToken) {
         const std::string token = randomHex(16);
-        autoLoginTokens_[token] = user.nick;
+        rememberTokenLocked(token, user.nick);
         data["token"] = token;
     }
     data["logintime"] = made["time"];
@@ -332,12 +349,36 @@ std::string GatewayLoginApis::issueAuthorizationCode(const std::string& appId,
 void GatewayLoginApis::forgetAutoLoginTokens() {
     std::lock_guard guard(mutex_);
     autoLoginTokens_.clear();
+    saveTokensLocked();
 }
 
 bool GatewayLoginApis::isAutoLoginToken(const std::string& nick, const std::string& token) const {
     std::lock_guard guard(mutex_);
-    auto found = autoLoginTokens_.find(token);
-    return found != autoLoginTokens_.end() && found->second == nick;
+    return isTokenLocked(nick, token);
+}
+
+void GatewayLoginApis::rememberTokenLocked(const std::string& token, const std::string& nick) {
+    auto& list = autoLoginTokens_[nick];
+    list.push_back(base::sha256Hex(token));
+    if (list.size() > kAutoLoginTokensPerUser)
+        list.erase(list.begin());
+    saveTokensLocked();
+}
+
+bool GatewayLoginApis::isTokenLocked(const std::string& nick, const std::string& token) const {
+    if (token.empty()) return false;
+    auto found = autoLoginTokens_.find(nick);
+    if (found == autoLoginTokens_.end()) return false;
+    const std::string digest = base::sha256Hex(token);
+    return std::find(found->second.begin(), found->second.end(), digest) != found->second.end();
+}
+
+void GatewayLoginApis::saveTokensLocked() const {
+    base::Json tokens = base::Json::object();
+    for (const auto& [nick, digests] : autoLoginTokens_)
+        if (!digests.empty()) tokens[nick] = digests;
+    // A token that cannot be kept still serves until the servers stop.
+    writeJsonFile(base::appendPath(folder_, kTokensFile), base::Json{{"tokens", tokens}});
 }
 
 std::string GatewayLoginApis::publicKey() {

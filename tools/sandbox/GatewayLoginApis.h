@@ -23,6 +23,11 @@
 // "guarded", the latter always asked for a check code; passwords made at random then) and
 // loads it; addUser() adds more in-process.
 //
+// Auto-login tokens outlive the road, as a login service's do: they are kept in
+// <data>/gateway/autologin-tokens.json, by their SHA-256 digest only (never the token), the
+// latest kAutoLoginTokensPerUser of each user, so a phone that kept its token logs in again
+// after the servers started afresh. Sessions end with the road.
+//
 // Threads: any thread; the object locks itself. answer() is called with the road's lock
 // held and calls back into the road only through the functions it is given. Passwords,
 // tokens, codes and sessions never reach a log.
@@ -34,6 +39,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Data.h"
 #include "base/Json.h"
@@ -47,6 +53,7 @@ namespace sandbox {
 class GatewayLoginApis final {
 public:
     static constexpr char kPicturePath[] = "/gw/checkcode/";
+    static constexpr size_t kAutoLoginTokensPerUser = 16;
 
     struct User {
         std::string nick, password, userId;
@@ -104,13 +111,17 @@ private:
     Answer newCheckCode(const std::string& host, const std::string& message);
     Answer session(const User& user, bool withToken, bool withSSO, const RoadAccess& road);
     static const Key& keyLocked();
+    void rememberTokenLocked(const std::string& token, const std::string& nick);
+    bool isTokenLocked(const std::string& nick, const std::string& token) const;
+    void saveTokensLocked() const;
     std::optional<std::string> decryptLocked(const std::string& hex);
 
     std::string folder_;
     mutable std::mutex mutex_;
     std::map<std::string, User> users_;                     // by nick
     std::map<std::string, std::string> appTokens_;          // token -> nick
-    std::map<std::string, std::string> autoLoginTokens_;    // token -> nick
+    // nick -> digests of its auto-login tokens, oldest first
+    std::map<std::string, std::vector<std::string>> autoLoginTokens_;
     std::map<std::string, std::string> checkCodes_;         // id -> text
     std::map<std::string, int> failures_;                   // nick -> wrong passwords in a row
     std::map<std::string, std::pair<std::string, std::string>> authCodes_;  // code -> app, nick

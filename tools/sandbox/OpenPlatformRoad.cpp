@@ -205,6 +205,11 @@ void OpenPlatformRoad::expireSession(const std::string& session) {
     sessions_.erase(session);
 }
 
+void OpenPlatformRoad::expireAllSessions() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    sessions_.clear();
+}
+
 void OpenPlatformRoad::requireSession(const std::string& method) {
     std::lock_guard<std::mutex> lock(mutex_);
     sessionMethods_.insert(method);

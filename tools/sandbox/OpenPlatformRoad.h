@@ -103,6 +103,7 @@ public:
     // A live session; the value the client sends as "session".
     std::string createSession();
     void expireSession(const std::string& session);
+    void expireAllSessions();
     // Calls of this method need a live "session".
     void requireSession(const std::string& method);
 

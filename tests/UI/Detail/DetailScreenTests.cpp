@@ -18,6 +18,7 @@
 #include "UI/Detail/DetailTopView.h"
 #include "UI/Kit/OpenSchemeServices.h"
 #include "UI/Kit/ZDNavigationButton.h"
+#include "UI/Kit/ZDNavigationController.h"
 #include "UI/MyCenter/CountNotification.h"
 #include "UI/Web/ZDWebViewController.h"
 #include "base/Application.h"
@@ -111,6 +112,34 @@ TEST_F(DetailScreenTest, AnItemIsAskedOnceAndLaidOutInFourSections) {
     EXPECT_EQ(table->numberOfRowsInSection(DetailController::kReviewSection), 0);
     EXPECT_EQ(arrow->frame().size, closedArrow);
     EXPECT_EQ(sandbox.appRoad().calls("darevDetail.query").size(), 1u);
+}
+
+// The item's pictures begin below the navigation bar: the pager's count ("1/3") shows in the
+// picture's corner, on the screen and not under the bar.
+TEST_F(DetailScreenTest, ThePicturePagerLiesBelowTheBar) {
+    // A phone case of the catalogue's, shown with three pictures.
+    const sandbox::CatalogueItem* shown = sandbox::Catalogue::shared().item(41000014986);
+    ASSERT_TRUE(shown);
+    // The app's own navigation, whose bar the page shows through.
+    auto appNavigation = ZDNavigationController::withRootViewController(ui::ViewController::create());
+    window->setRootViewController(appNavigation);
+    auto page = DetailController::initWithItemID(std::to_string(shown->id));
+    appNavigation->pushViewController(page, false);
+    ASSERT_TRUE(env.runUntil([&] { return page->topView() != nullptr; }));
+    env.runUntilIdle();
+    auto pictures = page->topView()->picController();
+    ASSERT_TRUE(pictures && pictures->indicatorLbl());
+    const auto& counter = *pictures->indicatorLbl();
+    EXPECT_EQ(counter.text(), "1/3");
+    ASSERT_TRUE(counter.window());
+    EXPECT_FALSE(counter.isHidden());
+    const ui::Rect onScreen = counter.convertRectToView(counter.bounds(), nullptr);
+    const auto& bar = *appNavigation->navigationBar();
+    const ui::Rect barOnScreen = bar.convertRectToView(bar.bounds(), nullptr);
+    EXPECT_GE(onScreen.minY(), barOnScreen.maxY()) << "the count lies under the bar";
+    EXPECT_LE(onScreen.maxY(), ui::Window::screenBounds().maxY());
+    EXPECT_GT(onScreen.minX(), 0);
+    EXPECT_LE(onScreen.maxX(), ui::Window::screenBounds().maxX());
 }
 
 TEST_F(DetailScreenTest, APresetDetailBuildsThePageWithoutARequest) {

@@ -47,12 +47,14 @@ protected:
         ASSERT_NE(cashier, nullptr);
         app->setDelegate(delegate);
         payment.setPayer([this](const std::string& order) { return cashier->payForApp(order); });
+        payment.pending();  // what an earlier test's phone opened is behind it
         base::AppSettings::setOverrides(
             base::Json{{"payment", {{"appIdentifiers", {"com.nubila.vurero", "com.nubila.vaultor"}}}}});
     }
     void TearDown() override {
         payment.setInstalled(false);
         payment.setPayer(nullptr);
+        payment.setDescriber(nullptr);
         app->setDelegate(nullptr);
         base::AppSettings::setOverrides(nullptr);
     }
@@ -95,6 +97,8 @@ TEST_F(PaymentAppTest, PaysTheHandedTradeAndReturnsTheSignedAnswer) {
     EXPECT_FALSE(app->canOpenURL("vurero://"));
     ASSERT_TRUE(controls.apply({{"type", "payment-app"}, {"payment-app", "install"}}));
     EXPECT_TRUE(app->canOpenURL("vurero://"));
+    // The phone keeps it: a new start of darev finds it installed.
+    EXPECT_TRUE(device::PaymentApp::keptInstalled());
     handOver(order);
     ASSERT_TRUE(payment.pending());
     EXPECT_EQ(payment.pending()->order, order);
@@ -141,17 +145,60 @@ TEST_F(PaymentAppTest, CancelReturnsACancelAndNothingHandedOverIsRefused) {
     EXPECT_EQ(base::jsonString(store->order(bizOrderId), "status"), "WAIT_BUYER_PAY");
     EXPECT_FALSE(controls.apply({{"type", "payment-app"}, {"payment-app", "cancel"}}, &error));
     EXPECT_FALSE(controls.apply({{"type", "payment-app"}, {"payment-app", "steal"}}, &error));
+    ASSERT_TRUE(controls.apply({{"type", "payment-app"}, {"payment-app", "remove"}}));
+    EXPECT_FALSE(device::PaymentApp::keptInstalled());
+}
+
+// The pay page names the amount and the goods as the payment service records the trade; an
+// amount or a subject written into the order text is not what the person is shown.
+TEST_F(PaymentAppTest, ThePayPageNamesTheServicesAmountAndGoods) {
+    const std::string payId = unpaidOrder();
+    ASSERT_FALSE(payId.empty());
+    const sandbox::CatalogueItem* item = nullptr;
+    for (const auto& candidate : sandbox::Catalogue::shared().items)
+        if (candidate.skus.empty() && !candidate.soldOut && candidate.stock > 2 && !item) item = &candidate;
+    ASSERT_TRUE(item);
+    payment.setDescriber([this](const std::string& order) { return cashier->orderSummaryText(order); });
+    ASSERT_TRUE(controls.apply({{"type", "payment-app"}, {"payment-app", "install"}}));
+    handOver("biz_type=\"trade\"&trade_no=\"" + payId + "\"&subject=\"别的东西\"&total_fee=\"0.01\"");
+    auto pending = payment.pending();
+    ASSERT_TRUE(pending);
+    const std::string shown = pending->shown();
+    EXPECT_EQ(shown.rfind("应付金额 ¥", 0), 0u) << shown;
+    EXPECT_NE(shown.find(item->title + " × 1"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("订单号：" + bizOrderId), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("0.01"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("别的东西"), std::string::npos) << shown;
+
+    // Paid, the page shows the receipt of what was paid until the next order comes.
+    EXPECT_TRUE(payment.receipt().empty());
+    std::string error;
+    ASSERT_TRUE(controls.apply({{"type", "payment-app"}, {"payment-app", "pay"}}, &error)) << error;
+    EXPECT_EQ(payment.receipt(), "支付成功\n" + shown);
+
+    // A trade the service does not know is named by its number only.
+    handOver("biz_type=\"trade\"&trade_no=\"999\"&total_fee=\"0.01\"");
+    ASSERT_TRUE(payment.pending());
+    EXPECT_EQ(payment.pending()->shown(), "交易号：999");
+    EXPECT_TRUE(payment.receipt().empty());
+    // A refused payment leaves no receipt.
+    ASSERT_TRUE(controls.apply({{"type", "payment-app"}, {"payment-app", "pay"}}, &error)) << error;
+    EXPECT_EQ(answer().first["memo"]["ResultStatus"], "4000");
+    EXPECT_TRUE(payment.receipt().empty());
 }
 
 TEST(PaymentAppJourneyTest, TheStepReadsItsForms) {
-    for (const char* line : {"payment-app install", "payment-app remove", "payment-app pay", "payment-app cancel 20s"}) {
+    for (const char* line : {"payment-app install", "payment-app remove", "payment-app pay", "payment-app cancel 20s",
+                             "payment-app shows \"支付成功\""}) {
         SCOPED_TRACE(line);
         auto step = device::parseJourneyLine(line, 1);
         ASSERT_TRUE(std::holds_alternative<device::JourneyStep>(step));
         EXPECT_EQ(std::get<device::JourneyStep>(step).kind, device::StepKind::PaymentApp);
     }
     EXPECT_EQ(std::get<device::JourneyStep>(device::parseJourneyLine("payment-app cancel 20s", 1)).seconds, 20);
-    for (const char* line : {"payment-app", "payment-app buy", "payment-app pay soon"})
+    EXPECT_EQ(std::get<device::JourneyStep>(device::parseJourneyLine("payment-app shows \"¥5\"", 1)).arguments,
+              std::vector<std::string>{"¥5"});
+    for (const char* line : {"payment-app", "payment-app buy", "payment-app pay soon", "payment-app shows"})
         EXPECT_FALSE(std::holds_alternative<device::JourneyStep>(device::parseJourneyLine(line, 1))) << line;
 }
 

@@ -16,6 +16,7 @@
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "base/Sandbox.h"
+#include "sandbox/GatewayLoginApis.h"
 #include "sandbox/MarketplaceSandbox.h"
 
 namespace {
@@ -434,6 +435,49 @@ TEST_F(GatewayRoadTest, DelayedRepliesTimeOutAndDoNotHoldTheStop) {
     auto started = std::chrono::steady_clock::now();
     server_.stop();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+}
+
+}  // namespace
+
+namespace {
+
+// The login service's auto-login tokens outlive its process (the device page's Restart starts
+// the servers again with the app): a service over the same folder takes a token issued
+// before, keeps only its digest on disk and the latest few of each user, and forgets them
+// all when told to.
+TEST(GatewayLoginTokensTest, TokensOutliveTheServiceAndOnlyTheirDigestsAreKept) {
+    using sandbox::GatewayLoginApis;
+    const std::string folder = base::appendPath(base::Sandbox::tmp(), "login-tokens");
+    const auto issue = [](GatewayLoginApis& service) {
+        const std::string code = service.issueAuthorizationCode("app", "shopper");
+        const auto answer = service.answer("com.virivo.zoze.login.vureroSsoLogin",
+                                           {{"data", {{"appId", "app"}, {"authorizationCode", code}}}}, "", "", {});
+        return answer.data.value("autoLoginToken", std::string());
+    };
+    std::vector<std::string> tokens;
+    {
+        GatewayLoginApis first(folder);
+        ASSERT_TRUE(first.prepare());
+        for (size_t i = 0; i <= GatewayLoginApis::kAutoLoginTokensPerUser; ++i)
+            tokens.push_back(issue(first));
+    }
+    ASSERT_FALSE(tokens.back().empty());
+    GatewayLoginApis again(folder);
+    ASSERT_TRUE(again.prepare());
+    EXPECT_TRUE(again.isAutoLoginToken("shopper", tokens.back()));
+    EXPECT_TRUE(again.isAutoLoginToken("shopper", tokens[1]));
+    EXPECT_FALSE(again.isAutoLoginToken("shopper", tokens.front()));  // past the latest few
+    EXPECT_FALSE(again.isAutoLoginToken("guarded", tokens.back()));
+    EXPECT_FALSE(again.isAutoLoginToken("shopper", ""));
+    const auto kept = base::readTextFile(base::appendPath(folder, "autologin-tokens.json"));
+    ASSERT_TRUE(kept);
+    for (const auto& token : tokens)
+        EXPECT_EQ(kept->find(token), std::string::npos);
+
+    again.forgetAutoLoginTokens();
+    GatewayLoginApis afterForgetting(folder);
+    ASSERT_TRUE(afterForgetting.prepare());
+    EXPECT_FALSE(afterForgetting.isAutoLoginToken("shopper", tokens.back()));
 }
 
 }  // namespace
