@@ -55,7 +55,6 @@ public:
         page->init();
         return page;
     }
-    std::string className() const override { return "ImagePickerCameraPage"; }
 
     void viewDidLoad() override {
         ViewController::viewDidLoad();
