@@ -38,14 +38,46 @@ struct Scene {
     std::shared_ptr<Image> picture;
     Bitmap bitmap;  // the picture's pixels, kept while it is shown
     CameraPlacement placement;
-    std::atomic<bool> sensorNoise{true};
+    std::atomic<CameraScene::Noise> sensorNoise{CameraScene::Noise::On};
+    std::atomic<bool> dimRoom{false};
     std::atomic<uint64_t> frames{0};  // frames filmed, so that each has noise of its own
 };
 
-// The sensor's noise at a level of light, as the largest change (either way) of a pixel's
-// value: photon noise grows with the square root of the light, over a floor of read noise.
-// After the phone's own smoothing that is about ±4 on white paper and ±2 in the dark.
-int noiseAmplitude(int level) { return 1 + static_cast<int>(std::sqrt(static_cast<double>(level)) / 4); }
+// The light of the dim room against a lit one, the torch's light where it falls fullest, and
+// the most gain the sensor's amplifier gives.
+constexpr double kDimRoomLight = 0.01;
+constexpr double kTorchLight = 0.6;
+constexpr double kMaxGain = 16;
+
+// The sensor's noise at a level of the frame's pixel, as the largest change (either way) of
+// its value: photon noise grows with the square root of the light the sensor gathered (the
+// level over the gain), over a floor of read noise; the gain amplifies both, and the
+// amplifier adds noise of its own as it is turned up. At gain 1, after the phone's own
+// smoothing, that is about ±4 on white paper and ±2 in the dark; `strength` scales it.
+int noiseAmplitude(int level, double gain, double strength) {
+    const double gathered = level / gain;
+    return static_cast<int>(strength * (gain * (1 + std::sqrt(gathered) / 4) + 2 * (gain - 1)));
+}
+
+// How strongly each noise level scales the noise: its largest change on white paper in a lit
+// room is 4, 6 or 12.
+double noiseStrength(CameraScene::Noise level) {
+    const double white = 1 + std::sqrt(255.0) / 4;
+    switch (level) {
+    case CameraScene::Noise::Off: return 0;
+    case CameraScene::Noise::On: return 1;
+    case CameraScene::Noise::Strong: return 6.5 / white;
+    case CameraScene::Noise::Heavy: return 12.5 / white;
+    }
+    return 1;
+}
+
+// The room's light at a point of the upright picture, with the torch's share: the torch lights
+// the middle fully and less towards the edges (by distance from the middle, in half the
+// picture's long side).
+double lightAt(double ambient, bool torch, double dx, double dy) {
+    return ambient + (torch ? kTorchLight / (1 + dx * dx + dy * dy) : 0);
+}
 
 Scene& scene() {
     static Scene s;
@@ -258,8 +290,15 @@ Size CaptureSession::frameSize() const {
 
 std::shared_ptr<SampleBuffer> CaptureSession::takeFrame() const {
     Size size = frameSize();
-    return std::make_shared<SampleBuffer>(CameraScene::render(static_cast<int>(size.width), static_cast<int>(size.height)),
-                                          base::Clock::monotonic());
+    // The camera's torch lights the scene when on, and when on auto in a dim room.
+    bool torch = false;
+    for (const auto& input : inputs_)
+        if (auto camera = std::dynamic_pointer_cast<CaptureDeviceInput>(input); camera && camera->device()) {
+            const auto& device = *camera->device();
+            torch = torch || (device.hasTorch() && (device.torchMode == 1 || (device.torchMode == 2 && CameraScene::dimRoom())));
+        }
+    return std::make_shared<SampleBuffer>(
+        CameraScene::render(static_cast<int>(size.width), static_cast<int>(size.height), torch), base::Clock::monotonic());
 }
 
 void CaptureSession::startRunning() {
@@ -305,12 +344,21 @@ void CameraScene::show(const std::shared_ptr<Image>& picture, CameraPlacement pl
 }
 
 void CameraScene::move(CameraPlacement placement) { scene().placement = placement; }
-void CameraScene::setSensorNoise(bool on) { scene().sensorNoise = on; }
-bool CameraScene::sensorNoise() { return scene().sensorNoise; }
+void CameraScene::setSensorNoise(Noise level) { scene().sensorNoise = level; }
+CameraScene::Noise CameraScene::sensorNoiseLevel() { return scene().sensorNoise; }
+void CameraScene::setDimRoom(bool dim) { scene().dimRoom = dim; }
+bool CameraScene::dimRoom() { return scene().dimRoom; }
+
+double CameraScene::exposureGain(bool torch) {
+    // The exposure is metered in the middle of the picture; a lit room needs no gain, and a
+    // brighter scene (the torch in a lit room) is not darkened to make up for it.
+    const double ambient = scene().dimRoom ? kDimRoomLight : 1.0;
+    return std::clamp(1 / lightAt(ambient, torch, 0, 0), 1.0, kMaxGain);
+}
 std::shared_ptr<Image> CameraScene::picture() { return scene().picture; }
 CameraPlacement CameraScene::placement() { return scene().placement; }
 
-std::shared_ptr<PixelBuffer> CameraScene::render(int width, int height) {
+std::shared_ptr<PixelBuffer> CameraScene::render(int width, int height, bool torch) {
     auto buffer = std::make_shared<PixelBuffer>();
     buffer->width = width;
     buffer->height = height;
@@ -340,7 +388,14 @@ std::shared_ptr<PixelBuffer> CameraScene::render(int width, int height) {
         }
         h = projectiveMapToUnitSquare(px, py);
     }
-    const bool noisy = s.sensorNoise.load();
+    const Noise noiseLevel = s.sensorNoise.load();
+    const bool noisy = noiseLevel != Noise::Off;
+    // The light on the scene and the gain the exposure sets for it: in a lit room without the
+    // torch both are 1 and the pixels are the scene's as they stand.
+    const double ambient = s.dimRoom ? kDimRoomLight : 1.0;
+    const double gain = exposureGain(torch);
+    const bool lit = ambient * gain != 1.0 || torch;
+    const double strength = noiseStrength(noiseLevel);
     // A new, fixed sequence for every frame (the same frames on every run): xorshift from a
     // mixed frame number.
     uint64_t seed = (scene().frames.fetch_add(1) + 1) * 0x9E3779B97F4A7C15ull;
@@ -348,18 +403,18 @@ std::shared_ptr<PixelBuffer> CameraScene::render(int width, int height) {
     uint32_t random = static_cast<uint32_t>(seed) | 1u;
     // Each level's amplitude a, and the divisor 2a + 1 of the noise's draw with its
     // reciprocal, so that the remainder takes two multiplications instead of a division.
-    struct Noise {
+    struct Draw {
         int amplitude;
         uint32_t divisor;
         uint64_t reciprocal;
     };
-    Noise noises[256];
+    Draw noises[256];
     for (int level = 0; level < 256; ++level) {
-        const int a = noiseAmplitude(level);
+        const int a = noiseAmplitude(level, gain, strength);
         const auto divisor = static_cast<uint32_t>(2 * a + 1);
         noises[level] = {a, divisor, UINT64_C(0xFFFFFFFFFFFFFFFF) / divisor + 1};
     }
-    // A dim room behind the picture, lighter towards the top: its red by column.
+    // The room behind the picture, lighter towards the top: its red by column.
     std::vector<int> roomRed(static_cast<size_t>(std::max(width, 0)));
     for (int fx = 0; fx < width; ++fx) roomRed[fx] = 96 + static_cast<int>(24 * (1.0 - (fx + 0.5) / uprightH));
     for (int fy = 0; fy < height; ++fy) {
@@ -381,11 +436,18 @@ std::shared_ptr<PixelBuffer> CameraScene::render(int width, int height) {
                     b = (p[2] * a + b * (255 - a)) / 255;
                 }
             }
+            if (lit) {
+                const double exposure =
+                    gain * lightAt(ambient, torch, (ux - uprightW / 2) / (uprightH / 2), (uy - uprightH / 2) / (uprightH / 2));
+                r = std::min(255, static_cast<int>(r * exposure + 0.5));
+                g = std::min(255, static_cast<int>(g * exposure + 0.5));
+                b = std::min(255, static_cast<int>(b * exposure + 0.5));
+            }
             if (noisy) {
                 random ^= random << 13;
                 random ^= random >> 17;
                 random ^= random << 5;
-                const Noise& noise = noises[(r + 2 * g + b) >> 2];
+                const Draw& noise = noises[(r + 2 * g + b) >> 2];
                 // random % divisor, exact for every 32-bit value (Lemire's direct remainder).
                 const uint64_t fraction = noise.reciprocal * random;
                 const auto remainder = static_cast<uint32_t>((static_cast<unsigned __int128>(fraction) * noise.divisor) >> 64);
@@ -407,7 +469,8 @@ std::shared_ptr<PixelBuffer> CameraScene::render(int width, int height) {
 void resetCameraForTesting() {
     CaptureDevice::resetForTesting();
     CameraScene::show(nullptr);
-    scene().sensorNoise = true;
+    scene().sensorNoise = CameraScene::Noise::On;
+    scene().dimRoom = false;
     scene().frames = 0;
 }
 

@@ -15,7 +15,9 @@
 //   locking them for configuration fails.
 // - startRunning posts "AVCaptureSessionDidStartRunningNotification" with the session.
 // - resetForTesting(): a back and a front camera with every mode, locks succeed, nothing shown.
-//   resetCameraForTesting() also shows nothing and turns the sensor's noise on.
+//   resetCameraForTesting() also shows nothing, lights the room and turns the sensor's noise on.
+// - Frames are filmed in the light of the room and of the session's camera's torch (torch
+//   mode on, or auto in a dim room).
 #pragma once
 
 #include <array>
@@ -266,12 +268,25 @@ public:
     static std::shared_ptr<Image> picture();
     static CameraPlacement placement();
     // The sensor's noise, new in every frame and stronger where there is more light, as a phone
-    // camera's. On by default; the device page and the journeys can turn it off.
-    static void setSensorNoise(bool on);
-    static bool sensorNoise();
+    // camera's: at most ±4 levels on white paper (On, the default), ±6 (Strong) or ±12 (Heavy)
+    // in a lit room; none at all when Off, so that frames of a still scene are alike.
+    enum class Noise { Off, On, Strong, Heavy };
+    static void setSensorNoise(Noise level);
+    static void setSensorNoise(bool on) { setSensorNoise(on ? Noise::On : Noise::Off); }
+    static Noise sensorNoiseLevel();
+    static bool sensorNoise() { return sensorNoiseLevel() != Noise::Off; }
+    // The room's light: lit (the default) or dim. In the dim room the camera turns its gain up
+    // as far as it goes: the picture is dark and the sensor's noise, amplified with it, drowns
+    // fine detail (a printed code is hard to read), unless the torch lights the scene.
+    static void setDimRoom(bool dim);
+    static bool dimRoom();
     // The scene as the back camera sees it: `width` by `height` BGRA, landscape (the phone's
-    // upright picture turned a quarter to the left).
-    static std::shared_ptr<PixelBuffer> render(int width, int height);
+    // upright picture turned a quarter to the left). With the torch on, its light falls on the
+    // middle of the scene and spreads out towards the edges; the scene is brighter for it, and
+    // the camera needs less gain in a dim room.
+    static std::shared_ptr<PixelBuffer> render(int width, int height, bool torch = false);
+    // The gain the camera's exposure sets for the scene's light (1 in a lit room, up to 16).
+    static double exposureGain(bool torch);
 };
 
 void resetCameraForTesting();

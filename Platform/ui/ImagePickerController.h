@@ -8,8 +8,13 @@
 //   dismisses itself: the delegate does.
 // - An image picker keeps its shows to itself: the process-wide show observer of navigation
 //   controllers does not hear them.
-// - Headless: the user's side (a picture chosen, or cancel) is played by tests and the local
-//   run through choose() and cancel().
+// - On the camera (sourceType Camera, set before it is shown) its page is the phone's camera
+//   page: the back camera's live picture, a shutter ("拍照", identifier "shutter") and
+//   "取消"; the shutter takes a photo of what the camera films, and only a photo taken reaches
+//   the delegate: landscape as the sensor takes it, with its turn to upright noted
+//   (orientation Right). The camera runs while the page shows.
+// - Headless: the user's side is played by taps on the camera page's buttons, or by tests and
+//   the local run through choose(), takePicture() and cancel().
 #pragma once
 
 #include <memory>
@@ -21,6 +26,9 @@ namespace ui {
 
 class Image;
 class ImagePickerController;
+namespace image_picker {
+class CameraPage;
+}
 
 enum class ImagePickerSourceType { PhotoLibrary = 0, Camera = 1, SavedPhotosAlbum = 2 };
 
@@ -47,6 +55,12 @@ public:
     void choose(std::shared_ptr<Image> image);
     // The user taps Cancel.
     void cancel();
+    // The shutter: on the camera, takes a photo of what the camera films now and hands it to
+    // the delegate once taken (nothing when the camera is not running). False when it cannot
+    // (not on the camera, or a photo is being taken).
+    bool takePicture();
+    // The camera page's live picture, upright (nullptr before its first frame or off the camera).
+    std::shared_ptr<Image> cameraPreviewImage() const;
 
 protected:
     ImagePickerController() = default;
@@ -54,6 +68,7 @@ protected:
 
 private:
     std::shared_ptr<ImagePickerControllerDelegate> pickerDelegate() const;
+    std::shared_ptr<image_picker::CameraPage> cameraPage() const;
 };
 
 }  // namespace ui

@@ -145,6 +145,12 @@ void AVReaderViewController::viewWillAppear(bool animated) {
     userTrackRecordV2->listType = "扫描";
     setScanEdgeGesture(*this, false);
     didFindNetLogo_ = false;
+    // Back on the scanner (from the page a code opened, say) the camera scans again, and the
+    // pill says so instead of the lookup it last showed.
+    if (statusText_ == base::Bundle::localizedString("QRRefresh_search"))
+        setStatusText(base::Bundle::localizedString("QRRefresh_loading"));
+    else if (statusText_ == kShopLookupText)
+        setStatusText(kLogoScanningText);
 }
 
 // The scanner hides the torch on a camera without a flash; the brand tab's choice between the

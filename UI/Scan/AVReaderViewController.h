@@ -161,7 +161,7 @@ public:
     std::shared_ptr<UserTrackRecordV2> userTrackRecordV2;
 
     // The status text ("QRRefresh_search" once a code was found, "QRRefresh_loading" again
-    // after a failed lookup).
+    // after a failed lookup and whenever the screen shows again).
     const std::string& statusText() const { return statusText_; }
     // The status pill above the scanner's buttons, spinning while the screen lives.
     std::shared_ptr<AVReaderRefreshView> refreshView;

@@ -274,6 +274,8 @@ private:
     void performOnMainAndWait(const std::function<void()>& work);
     void updataUI(ui::Rect rect);  // main
     void saveImage(const std::shared_ptr<ui::Image>& image, ui::Rect rect);  // main
+    // Hands a frame's picture to the preview unless one is still on its way (frame queue).
+    void showPreview(const std::shared_ptr<ui::Image>& image);
     void showPreviewImage(const std::shared_ptr<ui::Image>& image);  // main
     void resultBlock();   // main
     void offlineBlock();  // main

@@ -167,26 +167,23 @@ void lumenoViewController::performOnMainAndWait(const std::function<void()>& wor
 bool lumenoViewController::processPreview(const std::shared_ptr<ui::SampleBuffer>& sample) {
     auto manager = captureManager();
     if (!manager || !manager->delegate()) return true;
-    if (!bOver_) return true;
     const bool scanCodes = needToScanAnyBarcodeOrQR_;
-    if (!scanCodes && !logoLocalScanEnabled_ && !logoNetScanEnabled_) return true;
-    if (bCapturing || bFoundQR || bFoundBarCode || bShowPopup || bTransition || bSwitchInterface) return true;
+    const bool idle = !bOver_ || (!scanCodes && !logoLocalScanEnabled_ && !logoNetScanEnabled_) || bCapturing ||
+                      bFoundQR || bFoundBarCode || bShowPopup || bTransition || bSwitchInterface;
+    // Every frame goes to the preview, worked on or not: the camera picture keeps moving while
+    // a found code is handled, a late answer is awaited or a popup shows, as the phone's
+    // preview does. One waits on the main queue at most.
+    if (idle) {
+        if (!previewPending_) showPreview(bpGlobalFunction::imageFromSampleBuffer(sample));
+        return true;
+    }
 
     auto image = bpGlobalFunction::imageFromSampleBuffer(sample);
     if (!image) {
         focusStep();
         return true;
     }
-    // The picture goes to the preview; one waits on the main queue at most. The frame is the
-    // sensor's landscape picture with its turn to upright noted; a layer shows pixels as they
-    // are stored, so the preview gets them turned upright here, off the main thread.
-    if (!previewPending_.exchange(true)) {
-        std::weak_ptr<lumenoViewController> weak = self();
-        auto upright = image->normalized();
-        base::DispatchQueue::main()->async([weak, upright] {
-            if (auto screen = weak.lock()) screen->showPreviewImage(upright);
-        });
-    }
+    showPreview(image);
     if (scanCodes) {
         const ui::PixelBuffer& frame = *sample->imageBuffer();
         const int w = frame.width, h = frame.height;
@@ -402,6 +399,18 @@ void lumenoViewController::focusStep() {
         base::RunLoop::main().perform(screen.get(), weak, "forceFocus", 0, [weak] {
             if (auto s = weak.lock()) s->forceFocus();
         });
+    });
+}
+
+void lumenoViewController::showPreview(const std::shared_ptr<ui::Image>& image) {
+    // The frame is the sensor's landscape picture with its turn to upright noted; a layer shows
+    // pixels as they are stored, so the preview gets them turned upright here, off the main
+    // thread.
+    if (!image || previewPending_.exchange(true)) return;
+    std::weak_ptr<lumenoViewController> weak = self();
+    auto upright = image->normalized();
+    base::DispatchQueue::main()->async([weak, upright] {
+        if (auto screen = weak.lock()) screen->showPreviewImage(upright);
     });
 }
 

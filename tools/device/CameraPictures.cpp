@@ -180,12 +180,14 @@ std::shared_ptr<ui::ImagePickerController> shownImagePicker() {
     return nullptr;
 }
 
-// Shows the picture to the camera; while an image picker is up, the person takes (or picks)
-// that picture in it. A person aims the phone at what they show it, so the phone moves.
+// Shows the picture to the camera; while an image picker of the phone's photos is up, the
+// person picks that picture in it. A camera picker films it: only its shutter takes a photo.
+// A person aims the phone at what they show it, so the phone moves.
 void show(const std::shared_ptr<ui::Image>& picture, const ui::CameraPlacement& placement) {
     base::Accelerometer::moveByHand();
     ui::CameraScene::show(picture, placement);
-    if (auto picker = shownImagePicker()) picker->choose(picture);
+    if (auto picker = shownImagePicker(); picker && picker->sourceType != ui::ImagePickerSourceType::Camera)
+        picker->choose(picture);
 }
 
 }  // namespace
@@ -203,6 +205,29 @@ bool showToCamera(const std::string& name, const ui::CameraPlacement& placement,
     }
     show(picture, placement);
     return true;
+}
+
+namespace {
+
+constexpr std::pair<const char*, ui::CameraScene::Noise> kNoiseNames[] = {
+    {"off", ui::CameraScene::Noise::Off},
+    {"on", ui::CameraScene::Noise::On},
+    {"strong", ui::CameraScene::Noise::Strong},
+    {"heavy", ui::CameraScene::Noise::Heavy},
+};
+
+}  // namespace
+
+std::optional<ui::CameraScene::Noise> sensorNoiseNamed(const std::string& name) {
+    for (const auto& [text, level] : kNoiseNames)
+        if (name == text) return level;
+    return std::nullopt;
+}
+
+std::string sensorNoiseName(ui::CameraScene::Noise level) {
+    for (const auto& [text, named] : kNoiseNames)
+        if (named == level) return text;
+    return "on";
 }
 
 void moveCameraPicture(const ui::CameraPlacement& placement) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,15 @@ std::shared_ptr<ui::Image> cameraPicture(const std::string& name);
 // The EAN-13 printed for a catalogue item: "69", the item id in ten digits, a check digit.
 std::string itemBarcode(int64_t itemId);
 // Shows a sample (or nothing for "none") or an uploaded picture (PNG, JPEG, WebP, GIF) to
-// the camera, and while the app shows an image picker, takes that picture in it; false with
-// a reason when it cannot.
+// the camera, and while the app shows an image picker of the phone's photos, picks that
+// picture in it (a camera picker films it until its shutter is tapped); false with a reason
+// when it cannot.
 bool showToCamera(const std::string& name, const ui::CameraPlacement& placement, std::string* error);
 bool showUploadToCamera(const base::Data& picture, const ui::CameraPlacement& placement, std::string* error);
+// The camera's sensor noise levels by the names the page and the journeys use: "off", "on"
+// (at most ±4 on white paper), "strong" (±6) and "heavy" (±12); nothing for another name.
+std::optional<ui::CameraScene::Noise> sensorNoiseNamed(const std::string& name);
+std::string sensorNoiseName(ui::CameraScene::Noise level);
 // Moves, turns or tilts the picture shown. Each of these is the person's hand moving the phone
 // (or the picture before it), which the accelerometer feels.
 void moveCameraPicture(const ui::CameraPlacement& placement);

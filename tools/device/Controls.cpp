@@ -208,13 +208,26 @@ bool Controls::location(const base::Json& event, std::string* error) {
 }
 
 // The camera: a sample picture, an upload (base64) or nothing, and where the hand holds it;
-// or its sensor's noise turned on or off.
+// or its sensor's noise level (true or false for on or off, or a level's name); or the room's
+// light (dim true or false).
 bool Controls::camera(const base::Json& event, std::string* error) {
     if (auto noise = event.find("noise"); noise != event.end()) {
-        if (!noise->is_boolean())
-            return refuseEvent(error, "the camera's noise is true or false");
-        ui::CameraScene::setSensorNoise(noise->get<bool>());
-        log_(std::string("camera: sensor noise ") + (noise->get<bool>() ? "on" : "off"));
+        std::optional<ui::CameraScene::Noise> level;
+        if (noise->is_boolean())
+            level = noise->get<bool>() ? ui::CameraScene::Noise::On : ui::CameraScene::Noise::Off;
+        else if (noise->is_string())
+            level = sensorNoiseNamed(noise->get<std::string>());
+        if (!level)
+            return refuseEvent(error, "the camera's noise is off, on, strong or heavy");
+        ui::CameraScene::setSensorNoise(*level);
+        log_("camera: sensor noise " + sensorNoiseName(*level));
+        return true;
+    }
+    if (auto dim = event.find("dim"); dim != event.end()) {
+        if (!dim->is_boolean())
+            return refuseEvent(error, "the room is dim (true) or lit (false)");
+        ui::CameraScene::setDimRoom(dim->get<bool>());
+        log_(std::string("camera: the room ") + (dim->get<bool>() ? "dim" : "lit"));
         return true;
     }
     ui::CameraPlacement placement = ui::CameraScene::placement();

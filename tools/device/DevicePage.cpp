@@ -77,7 +77,10 @@ const char* PageServer::pageHtml() {
     <label>size <input type="range" id="cameraScale" min="10" max="200" value="60"></label>
     <label>turn <input type="range" id="cameraAngle" min="-180" max="180" value="0"></label>
     <label>tilt <input type="range" id="cameraTilt" min="0" max="50" value="0"></label><br>
-    <label><input type="checkbox" id="cameraNoise" checked> sensor noise</label><br>
+    <label>sensor noise <select id="cameraNoise"><option value="off">off</option>
+      <option value="on" selected>±4</option><option value="strong">±6</option>
+      <option value="heavy">±12</option></select></label>
+    <label><input type="checkbox" id="cameraDim"> dim room</label><br>
     <button data-motion="still">Still</button><button data-motion="shaking">Shaking</button><button data-motion="shake">Shake</button></fieldset>
   <fieldset><legend>Payment app</legend>
     <label><input type="checkbox" id="paymentInstalled"> installed on the phone</label>
@@ -264,7 +267,8 @@ fetch("/camera-pictures").then(r => r.json()).then(names => {
 document.getElementById("cameraShow").onclick = () =>
   send({type: "camera", show: document.getElementById("cameraPicture").value, ...cameraPlacement()});
 document.getElementById("cameraNone").onclick = () => send({type: "camera", show: "none"});
-document.getElementById("cameraNoise").onchange = e => send({type: "camera", noise: e.target.checked});
+document.getElementById("cameraNoise").onchange = e => send({type: "camera", noise: e.target.value});
+document.getElementById("cameraDim").onchange = e => send({type: "camera", dim: e.target.checked});
 document.getElementById("cameraUpload").onchange = e => {
   const file = e.target.files[0];
   if (!file) return;
@@ -449,7 +453,8 @@ source.onmessage = m => {
   if (entry.kind === "payment-app-receipt") { showPaymentOrder(""); if (entry.text) paymentOrder.textContent = entry.text; }
   if (entry.kind === "contacts") document.getElementById("contactsList").textContent = entry.text || "(none)";
   if (entry.kind === "payment-app-installed") document.getElementById("paymentInstalled").checked = entry.text === "yes";
-  if (entry.kind === "camera-noise") document.getElementById("cameraNoise").checked = entry.text === "on";
+  if (entry.kind === "camera-noise") document.getElementById("cameraNoise").value = entry.text;
+  if (entry.kind === "camera-light") document.getElementById("cameraDim").checked = entry.text === "dim";
   if (entry.kind === "speaker") {
     lastSoundSeen = Math.max(lastSoundSeen, Number(entry.text.slice(1).split(" ")[0]));
     playSound(entry);

@@ -26,6 +26,7 @@
 #include "base/AudioPlayer.h"
 #include "base/SystemSound.h"
 #include "base/Timer.h"
+#include "device/CameraPictures.h"
 #include "device/Controls.h"
 #include "device/PaymentApp.h"
 #include "device/Frames.h"
@@ -405,7 +406,8 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
     std::set<uint64_t> bannersShown;
     std::string paymentShown;
     std::string contactsShown;
-    std::optional<bool> noiseShown;
+    std::optional<std::string> noiseShown;
+    std::optional<bool> dimShown;
     page.publishLog("payment-app-installed", PaymentApp::shared().isInstalled() ? "yes" : "no");
     auto tick = [&] {
         if (stopRequested)
@@ -438,10 +440,15 @@ int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc
             contactsShown = contactsText;
             page.publishLog("contacts", contactsText);
         }
-        // The camera's sensor noise, so that the page's box shows it after a reload too.
-        if (const bool noise = ui::CameraScene::sensorNoise(); noise != noiseShown) {
+        // The camera's sensor noise and the room's light, so that the page's boxes show them
+        // after a reload too.
+        if (const std::string noise = sensorNoiseName(ui::CameraScene::sensorNoiseLevel()); noise != noiseShown) {
             noiseShown = noise;
-            page.publishLog("camera-noise", noise ? "on" : "off");
+            page.publishLog("camera-noise", noise);
+        }
+        if (const bool dim = ui::CameraScene::dimRoom(); dim != dimShown) {
+            dimShown = dim;
+            page.publishLog("camera-light", dim ? "dim" : "normal");
         }
         const auto sounds = base::playedSounds();
         for (; soundsShown < sounds.size(); ++soundsShown)

@@ -756,8 +756,11 @@ Failure Runner::play(const JourneyStep& step) {
         time_.settle(0);
         return std::nullopt;
     case StepKind::Camera: {
-        if (step.sensorNoise) {
-            ui::CameraScene::setSensorNoise(*step.sensorNoise);
+        if (step.sensorNoise || step.dimRoom) {
+            if (step.sensorNoise)
+                ui::CameraScene::setSensorNoise(*step.sensorNoise);
+            if (step.dimRoom)
+                ui::CameraScene::setDimRoom(*step.dimRoom);
             time_.settle(0);
             return std::nullopt;
         }

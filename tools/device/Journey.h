@@ -23,8 +23,11 @@
 //   camera "picture" [at X,Y] [size S] [turn DEGREES] [tilt T] | camera none   (what the phone's
 //     camera is shown: a sample picture of the device page's Camera control, held X,Y points
 //     from the middle, S times the screen's width, turned and tilted; while the app shows an
-//     image picker, the picture is the one taken or picked there)
-//   camera noise on|off   (the camera's sensor noise, on when a journey starts)
+//     image picker of the phone's photos, the picture is the one picked there)
+//   camera noise off|on|strong|heavy   (the camera's sensor noise: at most ±4 levels on white
+//     paper when on, as when a journey starts, ±6 strong, ±12 heavy)
+//   camera light dim|normal   (the room's light: dim, the camera turns its gain and noise up
+//     until the torch lights the scene; normal when a journey starts)
 //   motion still|shaking|shake   (the hand holding the phone; shake: shaken firmly)
 //   location "PLACE"             (the phone at one of the geocoder's sample places)
 //   microphone hold|release   (the device page's talk button: held, the phone's microphone

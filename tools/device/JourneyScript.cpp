@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/StringUtil.h"
+#include "device/CameraPictures.h"
 #include "device/JourneyTime.h"
 
 namespace device {
@@ -416,17 +417,25 @@ std::optional<std::string> parseArguments(JourneyStep& step, Reader& reader) {
     }
     case StepKind::Camera: {
         // camera "picture" [at X,Y] [size S] [turn DEGREES] [tilt T] | camera none |
-        // camera noise on|off
+        // camera noise off|on|strong|heavy | camera light dim|normal
         if (reader.peekWord() == "none") {
             step.text = reader.word();
             break;
         }
         if (reader.peekWord() == "noise") {
             reader.word();
-            const std::string state = reader.word();
-            if ((state != "on" && state != "off") || !reader.atEnd())
-                return "expected camera noise on or off";
-            step.sensorNoise = state == "on";
+            const auto level = sensorNoiseNamed(reader.word());
+            if (!level || !reader.atEnd())
+                return "expected camera noise off, on, strong or heavy";
+            step.sensorNoise = level;
+            break;
+        }
+        if (reader.peekWord() == "light") {
+            reader.word();
+            const std::string light = reader.word();
+            if ((light != "dim" && light != "normal") || !reader.atEnd())
+                return "expected camera light dim or normal";
+            step.dimRoom = light == "dim";
             break;
         }
         std::string error;

@@ -53,10 +53,12 @@ struct JourneyStep {
     double distance = 0;    // swipe: a slow drag of this many points (0: a quick swipe)
     NetworkKind network = NetworkKind::WiFi;
     // camera: the picture's name (text, "none" for nothing) and where it is held, or the
-    // sensor's noise turned on or off (camera noise on|off);
+    // sensor's noise level (camera noise off|on|strong|heavy), or the room's light (camera
+    // light dim|normal: dimRoom);
     // motion: still (false) or shaking (true); microphone: held (true) or released (false)
     ui::CameraPlacement placement;
-    std::optional<bool> sensorNoise;
+    std::optional<ui::CameraScene::Noise> sensorNoise;
+    std::optional<bool> dimRoom;
     bool shaking = false;
     bool hardShake = false;  // motion shake: shaken firmly, as for a shake game
     bool held = false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,89 @@ TEST_F(CaptureManager, FramesCarrySensorNoiseThatGrowsWithTheLight) {
 
     ui::CameraScene::setSensorNoise(false);
     EXPECT_EQ(0, spread(*ui::CameraScene::render(640, 480), 140));
+}
+
+// The stronger noise levels: at most ±6 and ±12 on white paper in a lit room.
+TEST_F(CaptureManager, StrongerSensorNoiseLevelsWidenTheGrain) {
+    ui::CameraScene::show(ui::Image::withBitmap(ui::Bitmap(200, 100, {250, 250, 246, 255})), {0, 0, 0.9});
+    for (const auto& [level, widest] : {std::pair{ui::CameraScene::Noise::Strong, 12}, std::pair{ui::CameraScene::Noise::Heavy, 24}}) {
+        ui::CameraScene::setSensorNoise(level);
+        auto frame = ui::CameraScene::render(640, 480);
+        int lo = 255, hi = 0;
+        for (int y = 200; y < 280; ++y)
+            for (int x = 280; x < 360; ++x) {
+                const int v = frame->pixels[static_cast<size_t>(y) * frame->bytesPerRow + 4 * x + 1];
+                lo = std::min(lo, v), hi = std::max(hi, v);
+            }
+        // The paper's 250 plus the noise, clipped at 255 above.
+        EXPECT_EQ(250 - widest / 2, lo) << widest;
+        EXPECT_EQ(255, hi) << widest;
+    }
+}
+
+// The torch lights the scene through the session's camera: brighter in a lit room; in a dim
+// room the camera's gain goes up sixteen times, the picture is dark and its noise drowns the
+// difference between ink and paper, until the torch lights it and the gain comes down.
+TEST_F(CaptureManager, TheTorchLightsTheSceneAndADimRoomTurnsTheGainUp) {
+    ui::Bitmap halves(200, 100, {250, 250, 246, 255});
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) halves.setPixel(x, y, {20, 20, 24, 255});
+    ui::CameraScene::show(ui::Image::withBitmap(halves), {0, 0, 0.9});
+    auto manager = openCamera();
+    auto session = manager->session();
+    ASSERT_NE(nullptr, session);
+    struct Patch {
+        int lo = 255, hi = 0;
+        double mean = 0;
+    };
+    // Green over 40 by 40 pixels from (x0, y0): the paper at (300, 140), the ink at
+    // (300, 280), the room by the frame's edge at (10, 220).
+    auto patch = [](const ui::PixelBuffer& f, int x0, int y0) {
+        Patch p;
+        for (int y = y0; y < y0 + 40; ++y)
+            for (int x = x0; x < x0 + 40; ++x) {
+                const int v = f.pixels[static_cast<size_t>(y) * f.bytesPerRow + 4 * x + 1];
+                p.lo = std::min(p.lo, v), p.hi = std::max(p.hi, v), p.mean += v / 1600.0;
+            }
+        return p;
+    };
+    auto frame = [&] { return session->takeFrame()->imageBuffer(); };
+
+    EXPECT_DOUBLE_EQ(1, ui::CameraScene::exposureGain(false));
+    const auto lit = frame();
+    const Patch litRoom = patch(*lit, 10, 220), litPaper = patch(*lit, 300, 140);
+    manager->setTorchMode(1);
+    EXPECT_DOUBLE_EQ(1, ui::CameraScene::exposureGain(true));
+    const auto torchLit = frame();
+    EXPECT_GT(patch(*torchLit, 10, 220).mean, litRoom.mean + 30);  // the room by the edge, lit
+    EXPECT_GE(patch(*torchLit, 300, 140).mean, litPaper.mean);
+
+    ui::CameraScene::setDimRoom(true);
+    manager->setTorchMode(0);
+    EXPECT_DOUBLE_EQ(16, ui::CameraScene::exposureGain(false));
+    const auto dim = frame();
+    const Patch dimPaper = patch(*dim, 300, 140), dimInk = patch(*dim, 300, 280);
+    EXPECT_LT(dimPaper.mean, 80);
+    EXPECT_GT(dimPaper.hi - dimPaper.lo, 60);
+    EXPECT_LT(dimPaper.lo, dimInk.hi);  // paper and ink overlap in the grain
+    EXPECT_GT(dimPaper.hi - dimPaper.lo, dimPaper.mean - dimInk.mean);
+
+    manager->setTorchMode(1);
+    EXPECT_LT(ui::CameraScene::exposureGain(true), 2);
+    const auto torchDim = frame();
+    const Patch paper = patch(*torchDim, 300, 140), ink = patch(*torchDim, 300, 280);
+    EXPECT_GT(paper.mean, 200);
+    EXPECT_LT(paper.hi - paper.lo, (dimPaper.hi - dimPaper.lo) / 2);  // the torch's fall-off and a little noise
+    EXPECT_GT(paper.lo, ink.hi + 100);
+    // The torch's light falls off towards the edges: the room there stays darker than it is
+    // in a lit room.
+    EXPECT_LT(patch(*torchDim, 10, 220).mean, litRoom.mean);
+
+    // On auto, the torch lights a dim room only.
+    manager->setTorchMode(2);
+    EXPECT_GT(patch(*frame(), 300, 140).mean, 200);
+    ui::CameraScene::setDimRoom(false);
+    EXPECT_LT(std::abs(patch(*frame(), 10, 220).mean - litRoom.mean), 3);
 }
 
 TEST_F(CaptureManager, TheCameraFilmsWhatThePhoneIsShown) {

@@ -1,6 +1,7 @@
 // The add panel of the chat input bar: its three entries, photos from the camera (turned
 // upright behind a loading tip when taken sideways), library pictures through the preview,
 // and the map of the own position with its place name.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "support/TestEnvironment.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
+#include "ui/Camera.h"
 #include "ui/Image.h"
 #include "ui/ImageCodec.h"
 #include "ui/ImagePickerController.h"
@@ -154,6 +156,60 @@ TEST_F(AccessoryPanelTest, CameraPhotosArriveUprightAndAtOnceWhenTakenUpright) {
     env.fastForwardBy(1);
     EXPECT_FALSE(tipShowing());
     EXPECT_FALSE(chat->presentedViewController());
+}
+
+// The camera page films the back camera live; a picture held before the camera is not sent
+// until the shutter takes a photo of it, which arrives upright; 取消 closes it sending nothing.
+TEST_F(AccessoryPanelTest, TheCameraPageFilmsLiveAndOnlyItsShutterTakesAPhoto) {
+    auto picker = tapEntryForPicker(RidoIMAccessoryView::kEntryCamera);
+    ASSERT_TRUE(picker);
+    std::shared_ptr<ui::Button> shutter, cancel;
+    std::function<void(const std::shared_ptr<ui::View>&)> find = [&](const std::shared_ptr<ui::View>& view) {
+        if (auto button = std::dynamic_pointer_cast<ui::Button>(view)) {
+            if (button->accessibilityIdentifier == "shutter") shutter = button;
+            if (button->titleForState(ui::ControlStateNormal) == "取消") cancel = button;
+        }
+        for (const auto& subview : view->subviews()) find(subview);
+    };
+    find(picker->view());
+    ASSERT_TRUE(shutter);
+    ASSERT_TRUE(cancel);
+    EXPECT_TRUE(picker->navigationBar()->isHidden());
+
+    // A dark card held before the camera shows in the middle of the live picture; nothing is
+    // sent while it is only filmed.
+    ui::CameraScene::show(ui::Image::withBitmap(ui::Bitmap(100, 100, {20, 20, 24, 255})), {0, 0, 0.5});
+    const auto cardShown = [&] {
+        auto shown = picker->cameraPreviewImage();
+        return shown && shown->bitmap().pixel(120, 160).g < 60;
+    };
+    for (int frame = 0; frame < 30 && !cardShown(); ++frame) env.fastForwardBy(1.0 / 30);
+    ASSERT_TRUE(cardShown());
+    EXPECT_GT(picker->cameraPreviewImage()->bitmap().pixel(120, 10).g, 80);  // the room above it
+    env.fastForwardBy(2);
+    EXPECT_TRUE(picked->images.empty());
+    EXPECT_EQ(chat->presentedViewController(), picker);
+
+    shutter->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    ASSERT_TRUE(env.runUntil([&] { return picked->images.size() == 1; }));
+    const auto sent = picked->images[0];
+    EXPECT_EQ(sent->orientation(), ui::ImageOrientation::Up);
+    ASSERT_EQ(sent->pixelWidth(), 480);
+    ASSERT_EQ(sent->pixelHeight(), 640);
+    EXPECT_LT(sent->bitmap().pixel(240, 320).g, 60);
+    EXPECT_GT(sent->bitmap().pixel(240, 20).g, 80);
+    env.fastForwardBy(1);
+    EXPECT_FALSE(chat->presentedViewController());
+
+    picker = tapEntryForPicker(RidoIMAccessoryView::kEntryCamera);
+    ASSERT_TRUE(picker);
+    cancel = nullptr;
+    find(picker->view());
+    ASSERT_TRUE(cancel);
+    cancel->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    env.fastForwardBy(1);
+    EXPECT_FALSE(chat->presentedViewController());
+    EXPECT_EQ(picked->images.size(), 1u);
 }
 
 TEST_F(AccessoryPanelTest, LibraryPicturesGoThroughThePreviewAndOnlyItsButtonSends) {

@@ -19,6 +19,7 @@
 #include "UI/Kit/UserTrackRecordV2.h"
 #include "UI/Kit/NSDateEX.h"
 #include "UI/Kit/ZDShellServices.h"
+#include "UI/Scan/AVReaderRefreshView.h"
 #include "UI/Scan/AVReaderViewController.h"
 #include "UI/Scan/PriceQueryResultViewController.h"
 #include "UI/Scan/QRHistoryDataManager.h"
@@ -449,7 +450,13 @@ TEST_F(ScanRoutingTest, ABarcodeOpensItsPriceResultsAndIsRecordedWithoutACameraP
     ASSERT_TRUE(prices->userTrackRecordV2);
     EXPECT_NE(prices->userTrackRecordV2, screen->userTrackRecordV2);
     EXPECT_EQ(prices->userTrackRecordV2->listParam, std::vector<std::string>{ean});
+    EXPECT_EQ(screen->statusText(), base::Bundle::localizedString("QRRefresh_search"));
+    ASSERT_TRUE(env.runUntil([&] { return screen->view()->window() == nullptr; }));  // the page has slid over it
     back();
+    // Back on the scanner, its pill reads as scanning again.
+    EXPECT_EQ(screen->statusText(), base::Bundle::localizedString("QRRefresh_loading"));
+    ASSERT_TRUE(screen->refreshView);
+    EXPECT_EQ(screen->refreshView->rTextLabel()->text(), base::Bundle::localizedString("QRRefresh_loading"));
 
     // Found nowhere: a tip, scanning goes on, the barcode is still recorded under itself.
     sandbox.appRoad().script("barcode.scan", {.body = sandbox::AppServerRoad::replyBody(-1, "系统繁忙")});

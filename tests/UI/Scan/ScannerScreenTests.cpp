@@ -198,6 +198,43 @@ TEST_F(ScannerScreen, ThePreviewShowsWhatTheCameraSeesUpright) {
     EXPECT_GT(pixels.pixel(180, 400).g, 180);  // its bottom-left
 }
 
+// The camera picture keeps moving while a found code is handled: the hand takes the code away
+// and a dark card in its place shows, while the code is still asked about only once.
+TEST_F(ScannerScreen, ThePreviewKeepsMovingWhileAFoundCodeIsHandled) {
+    delegate->answer = 3;  // the screen waits for the delegate's late answer
+    open();
+    show(eanPicture());
+    ASSERT_TRUE(runFor(5, [&] { return !delegate->asked.empty(); }));
+    ASSERT_TRUE(scanner->bCapturing.load());
+    ui::CameraScene::show(ui::Image::withBitmap(ui::Bitmap(200, 200, {20, 20, 24, 255})), {0, 0, 0.6});
+    EXPECT_TRUE(runFor(1, [&] {
+        auto shown = scanner->previewImageView->image();
+        return shown && shown->bitmap().pixel(240, 320).g < 60;
+    }));
+    EXPECT_EQ(1u, delegate->asked.size());
+}
+
+// In a dim room the camera's gain drowns a code's bars and modules in its noise: nothing is
+// read until the flash button lights the torch.
+TEST_F(ScannerScreen, InADimRoomACodeIsReadOnceTheTorchIsOn) {
+    ui::CameraScene::setDimRoom(true);
+    open();
+    for (const std::string& picture : {eanPicture(), shopQrPicture()}) {
+        SCOPED_TRACE(picture);
+        const size_t before = delegate->asked.size();
+        show(picture);
+        EXPECT_FALSE(runFor(4, [&] { return delegate->asked.size() > before; }));
+        scanner->flashButton->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+        ASSERT_EQ(1, AVCamCaptureManager_LM::sharedInstance()->torchMode());
+        EXPECT_TRUE(runFor(4, [&] { return delegate->asked.size() > before; }));
+        // The torch off again, scanning resumes in the dark.
+        scanner->flashButton->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+        ASSERT_EQ(0, AVCamCaptureManager_LM::sharedInstance()->torchMode());
+        base::NotificationCenter::defaultCenter().postNotificationName(LumenoContinueScanNotification);
+        env.fastForwardBy(1.5);
+    }
+}
+
 // The camera picture's view asks the screen to focus where it was tapped: the camera focuses
 // at that point of the picture.
 TEST_F(ScannerScreen, ATapOnThePictureFocusesThere) {

@@ -13,6 +13,8 @@
 #include "ui/Camera.h"
 #include "ui/Image.h"
 #include "ui/ImageCodec.h"
+#include "ui/ImagePickerController.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -82,8 +84,51 @@ TEST(CameraControlsTest, TheSensorNoiseIsOnUntilThePagesBoxTurnsItOff) {
     EXPECT_NE(nullptr, ui::CameraScene::picture());  // what is shown stays
     ASSERT_TRUE(controls.apply({{"type", "camera"}, {"noise", true}}));
     EXPECT_TRUE(twoFramesDiffer());
-    EXPECT_FALSE(controls.apply({{"type", "camera"}, {"noise", "off"}}, &error));
-    EXPECT_TRUE(ui::CameraScene::sensorNoise());
+    // The page's levels by name; an unknown one is refused.
+    ASSERT_TRUE(controls.apply({{"type", "camera"}, {"noise", "heavy"}}));
+    EXPECT_EQ(ui::CameraScene::Noise::Heavy, ui::CameraScene::sensorNoiseLevel());
+    ASSERT_TRUE(controls.apply({{"type", "camera"}, {"noise", "off"}}));
+    EXPECT_FALSE(twoFramesDiffer());
+    EXPECT_FALSE(controls.apply({{"type", "camera"}, {"noise", "loud"}}, &error));
+    EXPECT_FALSE(controls.apply({{"type", "camera"}, {"noise", 3}}, &error));
+    EXPECT_EQ(ui::CameraScene::Noise::Off, ui::CameraScene::sensorNoiseLevel());
+
+    // The dim-room box.
+    ASSERT_TRUE(controls.apply({{"type", "camera"}, {"dim", true}}));
+    EXPECT_TRUE(ui::CameraScene::dimRoom());
+    ASSERT_TRUE(controls.apply({{"type", "camera"}, {"dim", false}}));
+    EXPECT_FALSE(ui::CameraScene::dimRoom());
+    EXPECT_FALSE(controls.apply({{"type", "camera"}, {"dim", "yes"}}, &error));
+}
+
+// A picture shown to the camera while the app's picker of the phone's photos is up is picked
+// there; a camera picker only films it (its shutter takes photos).
+TEST(CameraControlsTest, AShownPictureIsPickedFromThePhotosButOnlyFilmedByTheCamera) {
+    test::TestEnvironment env;
+    auto window = ui::Window::create();
+    window->makeKeyAndVisible();
+    auto root = ui::ViewController::create();
+    window->setRootViewController(root);
+    struct Chosen : ui::ImagePickerControllerDelegate {
+        int count = 0;
+        void imagePickerControllerDidFinishPickingMedia(ui::ImagePickerController&, const ui::PickedMedia&) override { ++count; }
+    };
+    auto chosen = std::make_shared<Chosen>();
+    for (const auto& [source, picked] :
+         {std::pair{ui::ImagePickerSourceType::Camera, 0}, std::pair{ui::ImagePickerSourceType::PhotoLibrary, 1}}) {
+        auto picker = ui::ImagePickerController::create();
+        picker->sourceType = source;
+        picker->delegate = chosen;
+        root->presentViewController(picker, false);
+        env.runUntilIdle();
+        chosen->count = 0;
+        std::string error;
+        ASSERT_TRUE(device::showToCamera("photo: QR too dark", {0, 0, 0.6}, &error)) << error;
+        env.runUntilIdle();
+        EXPECT_EQ(picked, chosen->count);
+        root->dismissViewController(false);
+        env.runUntilIdle();
+    }
 }
 
 TEST(CameraControlsTest, EveryListedSamplePictureExists) {
@@ -111,14 +156,23 @@ TEST(CameraControlsTest, JourneyStepsHoldAPictureAndMoveThePhone) {
     ASSERT_TRUE(std::holds_alternative<device::JourneyStep>(shaking));
     EXPECT_TRUE(std::get<device::JourneyStep>(shaking).shaking);
 
-    for (const auto& [line, on] : {std::pair{"camera noise off", false}, std::pair{"camera noise on", true}}) {
+    using Noise = ui::CameraScene::Noise;
+    for (const auto& [line, level] : {std::pair{"camera noise off", Noise::Off}, std::pair{"camera noise on", Noise::On},
+                                      std::pair{"camera noise strong", Noise::Strong},
+                                      std::pair{"camera noise heavy", Noise::Heavy}}) {
         auto noise = device::parseJourneyLine(line, 6);
         ASSERT_TRUE(std::holds_alternative<device::JourneyStep>(noise)) << line;
-        EXPECT_EQ(on, std::get<device::JourneyStep>(noise).sensorNoise) << line;
+        EXPECT_EQ(level, std::get<device::JourneyStep>(noise).sensorNoise) << line;
     }
     EXPECT_FALSE(std::get<device::JourneyStep>(held).sensorNoise);
+    for (const auto& [line, dim] : {std::pair{"camera light dim", true}, std::pair{"camera light normal", false}}) {
+        auto light = device::parseJourneyLine(line, 7);
+        ASSERT_TRUE(std::holds_alternative<device::JourneyStep>(light)) << line;
+        EXPECT_EQ(dim, std::get<device::JourneyStep>(light).dimRoom) << line;
+    }
 
     for (const char* bad : {"camera item", R"(camera "x" at 10)", R"(camera "x" size 9)", "camera noise",
-                            "camera noise maybe", "camera noise off now", "motion falling"})
+                            "camera noise maybe", "camera noise off now", "camera light", "camera light dark",
+                            "camera light dim now", "motion falling"})
         EXPECT_TRUE(std::holds_alternative<std::string>(device::parseJourneyLine(bad, 6))) << bad;
 }
