@@ -25,7 +25,8 @@
 //     from the middle, S times the screen's width, turned and tilted; while the app shows an
 //     image picker, the picture is the one taken or picked there)
 //   camera noise on|off   (the camera's sensor noise, on when a journey starts)
-//   motion still|shaking|shake   (the hand holding the phone; shake: shaken firmly)
+//   motion still|shaking|shake   (the hand holding the phone; shake: shaken firmly once, then
+//     still; a step for each further shake)
 //   location "PLACE"             (the phone at one of the geocoder's sample places)
 //   microphone hold|release   (the device page's talk button: held, the phone's microphone
 //     hears the sample recording)

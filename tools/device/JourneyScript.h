@@ -57,7 +57,7 @@ struct JourneyStep {
     ui::CameraPlacement placement;
     std::optional<bool> sensorNoise;
     bool shaking = false;
-    bool hardShake = false;  // motion shake: shaken firmly, as for a shake game
+    bool hardShake = false;  // motion shake: shaken firmly once, as for a shake game
     bool held = false;
     base::Json payload;    // push
     bool background = false;  // push, wait-notification
