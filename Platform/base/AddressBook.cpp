@@ -186,6 +186,14 @@ std::string AddressBook::localizedLabel(const std::string& label) {
         label.compare(label.size() - close.size(), close.size(), close) != 0)
         return label;
     std::string word = label.substr(open.size(), label.size() - open.size() - close.size());
+    // The phone speaks Chinese: its own labels read as its contacts show them.
+    static const std::pair<std::string_view, std::string_view> kChinese[] = {
+        {"Mobile", "手机"},         {"iPhone", "iPhone"},       {"Home", "住宅"},   {"Work", "工作"},
+        {"Main", "主要"},           {"HomeFAX", "住宅传真"},    {"WorkFAX", "工作传真"},
+        {"OtherFAX", "其他传真"},   {"Pager", "传呼机"},        {"Other", "其他"},
+    };
+    for (const auto& [platform, chinese] : kChinese)
+        if (word == platform) return std::string(chinese);
     std::transform(word.begin(), word.end(), word.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return word;

@@ -80,8 +80,9 @@ public:
     // The person's sort order setting (how lists of people are sorted by name).
     static AddressBookSortOrdering sortOrdering();
     static void setSortOrdering(AddressBookSortOrdering ordering);
-    // A label as the phone shows it: the platform's own labels by their word in lower case
-    // ("_$!<Mobile>!$_" shows as "mobile"), any other label as it is.
+    // A label as the phone shows it: the platform's own labels in the phone's Chinese
+    // ("_$!<Mobile>!$_" shows as "手机", "_$!<Home>!$_" as "住宅"; one it has no word for by
+    // its word in lower case), any other label as it is.
     static std::string localizedLabel(const std::string& label);
 
     static void resetForTesting();

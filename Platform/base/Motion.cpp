@@ -14,6 +14,8 @@ PhoneMotion currentMotion = PhoneMotion::Still;
 bool accelerometerAvailable = true;
 // When the last movement of the hand began on the phone's clock (none yet: far in the past).
 double handMovedAt = -1e9;
+// When the last hard shake began on the phone's clock.
+double shakeStartedAt = -1e9;
 std::vector<MotionManager*>& runningMotionManagers() {
     static std::vector<MotionManager*> managers;
     return managers;
@@ -56,8 +58,17 @@ void Accelerometer::feed(const Acceleration& sample) {
     if (auto delegate = delegate_.lock()) delegate->accelerometerDidAccelerate(sample);
 }
 
-void Accelerometer::setPhoneMotion(PhoneMotion motion) { currentMotion = motion; }
-PhoneMotion Accelerometer::phoneMotion() { return currentMotion; }
+void Accelerometer::setPhoneMotion(PhoneMotion motion) {
+    currentMotion = motion;
+    if (motion == PhoneMotion::Shake) shakeStartedAt = Clock::monotonic();
+}
+
+PhoneMotion Accelerometer::phoneMotion() {
+    // A hard shake is one shake: the hand holds the phone still when it is over.
+    if (currentMotion == PhoneMotion::Shake && Clock::monotonic() - shakeStartedAt >= kShakeSeconds)
+        currentMotion = PhoneMotion::Still;
+    return currentMotion;
+}
 
 Acceleration Accelerometer::sampleAt(PhoneMotion motion, double seconds) {
     // Held upright facing the user: gravity along -y, with a little tremor of the hand.
@@ -80,7 +91,9 @@ void Accelerometer::moveByHand() { handMovedAt = Clock::monotonic(); }
 
 Acceleration Accelerometer::currentSample() {
     const double now = Clock::monotonic();
-    Acceleration a = sampleAt(currentMotion, now);
+    const PhoneMotion motion = phoneMotion();
+    // A shake swings from its start, so every shake is the same movement.
+    Acceleration a = sampleAt(motion, motion == PhoneMotion::Shake ? now - shakeStartedAt : now);
     const double t = now - handMovedAt;
     if (t >= 0 && t < kHandMovementSeconds) {
         // One swing of the wrist, about 2.5 Hz, easing in and out: up to 0.3 g sideways and
@@ -101,6 +114,7 @@ void Accelerometer::resetForTesting() {
     a.interval_ = 0;
     currentMotion = PhoneMotion::Still;
     handMovedAt = -1e9;
+    shakeStartedAt = -1e9;
     accelerometerAvailable = true;
 }
 

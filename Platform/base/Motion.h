@@ -1,7 +1,8 @@
 // Stand-in for the platform's accelerometer: the phone's motion as the hardware samples it.
 // Tests and the device page play the hand holding the phone: still (gravity only), shaking
-// (a recorded shake of about 3 Hz), or a hard shake (the phone shaken firmly sideways, as
-// to play a shake game), or they feed samples one by one. MotionManager gives the same motion
+// (a recorded shake of about 3 Hz, for as long as it is set), or one hard shake (the phone
+// shaken firmly sideways for kShakeSeconds, as to play a shake game, then held still again),
+// or they feed samples one by one. MotionManager gives the same motion
 // as device-motion updates: the user's acceleration, gravity taken out.
 //
 // Contract:
@@ -49,6 +50,9 @@ public:
 
     void feed(const Acceleration& sample);
 
+    // Shake starts one shake from now (again when one is on); phoneMotion() answers Still once
+    // it is over.
+    static constexpr double kShakeSeconds = 1.0;
     static void setPhoneMotion(PhoneMotion motion);
     static PhoneMotion phoneMotion();
     // The sample the hardware gives at a moment of the phone's clock for a motion.

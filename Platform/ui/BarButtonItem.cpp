@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/Button.h"
+#include "ui/ImageCodec.h"
 #include "ui/Label.h"
 
 namespace ui {
@@ -24,6 +25,23 @@ std::optional<std::string> systemTitle(BarButtonSystemItem item) {
     case BarButtonSystemItem::Redo: return "Redo";
     default: return std::nullopt;
     }
+}
+
+// An item's image as bars draw it: its shape (the alpha of its pixels) in one colour, as
+// the system draws bar images from 7 on.
+std::shared_ptr<Image> templateImage(const Image& image, const Color& color) {
+    Bitmap pixels = image.bitmap();
+    const auto channel = [](double value) { return static_cast<uint8_t>(std::clamp(value, 0.0, 1.0) * 255 + 0.5); };
+    const uint8_t r = channel(color.red), g = channel(color.green), b = channel(color.blue);
+    for (size_t at = 0; at + 3 < pixels.pixels.size(); at += 4) {
+        pixels.pixels[at] = r;
+        pixels.pixels[at + 1] = g;
+        pixels.pixels[at + 2] = b;
+        pixels.pixels[at + 3] = channel(pixels.pixels[at + 3] / 255.0 * color.alpha);
+    }
+    auto templated = Image::withBitmap(pixels, image.scale(), image.orientation());
+    if (templated && image.isStretchable()) templated = templated->resizable(image.capInsets());
+    return templated;
 }
 
 constexpr double kItemHeight = 30;
@@ -148,7 +166,7 @@ void BarButtonItem::updateButton(const std::optional<Color>& tint) {
     button->setTitle(title(), ControlStateNormal);
     button->setTitleColor(color, ControlStateNormal);
     button->setTitleColor(color.withAlpha(0.3), ControlStateDisabled);
-    button->setImage(image(), ControlStateNormal);
+    button->setImage(image() ? templateImage(*image(), color) : nullptr, ControlStateNormal);
     button->titleLabel()->setFont(style_ == BarButtonItemStyle::Done ? Font::boldSystemFont(17) : Font::systemFont(17));
     button->setEnabled(isEnabled());
     button->tag = tag;

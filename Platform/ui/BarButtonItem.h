@@ -9,6 +9,8 @@
 //   runs.
 // - A bar that shows an item registers itself as the item's change handler (one at a time) and
 //   rebuilds the item's view when a property changes.
+// - A bar draws an item's image in the item's tint (else the bar's): only the image's shape
+//   shows, as system bars draw theirs; a custom view is shown as it is.
 // - performAction() runs the action synchronously; bars call it when the item's view is tapped
 //   (touch up inside). A disabled item does nothing.
 #pragma once

@@ -1,6 +1,5 @@
 #include "UI/Activity/MyPlanViewController.h"
 
-#include "Assist/UIDeviceEX.h"
 #include "SDK/Analytics/UT.h"
 #include "SDK/Calendar/DataManager.h"
 #include "SDK/Calendar/DateUtilsForCalendar.h"
@@ -47,13 +46,11 @@ std::shared_ptr<ui::Button> barButton(const std::string& title, double width) {
     return button;
 }
 
-// The bar's items for one side: from system 7 on a fixed space of -12 pulls the button to the edge.
+// The bar's item for one side. The bar keeps its items at its own margin from the screen's
+// edges; pulling them 12 points further out (as a fixed space of -12 would) lays "取消" and
+// "完成" on the edges themselves.
 std::vector<std::shared_ptr<ui::BarButtonItem>> barItems(const std::shared_ptr<ui::Button>& button) {
-    auto item = ui::BarButtonItem::withCustomView(button);
-    if (DeviceSystemMajorVersion() < 7) return {item};
-    auto space = ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::FixedSpace);
-    space->setWidth(-12);
-    return {space, item};
+    return {ui::BarButtonItem::withCustomView(button)};
 }
 
 std::shared_ptr<ui::Button> rowButton(const ui::Rect& frame) {

@@ -239,6 +239,8 @@ void RidoIMInputView::toggleBetweenTextAndEmoji() {
         emoticonView_->loadEmoticons(emoticonView_->scrollView()->bounds().size);
     }
     if (inputMode_ == kInputModeEmoticon) {
+        // The keyboard takes the board's place: its switch shows the board's picture again.
+        restoreEmoticonButton();
         inputMode_ = kInputModeText;
         inputTextView_->becomeFirstResponder();
         return;
@@ -276,6 +278,8 @@ void RidoIMInputView::toggleBetweenTextAndAccessory() {
         accessoryView_->parentController = std::dynamic_pointer_cast<ui::ViewController>(delegate.lock());
     }
     if (inputMode_ == kInputModeAccessory) {
+        // The keyboard takes the panel's place: the switch's close picture goes with the panel.
+        restoreAccessoryButton();
         inputMode_ = kInputModeText;
         inputTextView_->becomeFirstResponder();
         return;

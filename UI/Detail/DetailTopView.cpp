@@ -21,6 +21,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
+#include "ui/ScrollView.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/TextLayout.h"
 
@@ -169,6 +170,10 @@ void DetailTopView::createTopView() {
         boxView_->addServiceWithName(
             "尊达积分", formatted("送 %llu", static_cast<long long>(detail.price->defaultPrice->darevPoints)));
     boxView_->addServiceWithName("服务", getGuarantees());
+    // The page's floating cart button (50 points wide, 5 from the right edge) stands over the
+    // row's right end when the row lies low on the screen: the row scrolls on past its last
+    // fact by as much, so every fact can be brought out from under the button.
+    boxView_->scrollView()->setContentInset({0, 0, 0, 55});
     addSubview(boxView_);
     y += boxView_->frame().height();
     addLine(y);

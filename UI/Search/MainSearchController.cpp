@@ -97,6 +97,10 @@ void MainSearchController::buildBar() {
     searchTextField_->setTextColor(ui::Color::black());
     searchTextField_->setFont(ui::Font::systemFont(15));
     searchTextField_->contentVerticalAlignment = ui::ControlContentVerticalAlignment::Center;
+    // The return key searches, and only once there is something to search for.
+    searchTextField_->returnKeyType = ui::ReturnKeyType::Search;
+    searchTextField_->autocorrectionType = ui::TextAutocorrectionType::No;
+    searchTextField_->enablesReturnKeyAutomatically = true;
     searchTextField_->setDelegate(shared_from_this());
 
     if (mode_ == 0) {

@@ -28,7 +28,8 @@
 //     paper when on, as when a journey starts, ±6 strong, ±12 heavy)
 //   camera light dim|normal   (the room's light: dim, the camera turns its gain and noise up
 //     until the torch lights the scene; normal when a journey starts)
-//   motion still|shaking|shake   (the hand holding the phone; shake: shaken firmly)
+//   motion still|shaking|shake   (the hand holding the phone; shake: shaken firmly once, then
+//     still; a step for each further shake)
 //   location "PLACE"             (the phone at one of the geocoder's sample places)
 //   microphone hold|release   (the device page's talk button: held, the phone's microphone
 //     hears the sample recording)

@@ -60,7 +60,7 @@ struct JourneyStep {
     std::optional<ui::CameraScene::Noise> sensorNoise;
     std::optional<bool> dimRoom;
     bool shaking = false;
-    bool hardShake = false;  // motion shake: shaken firmly, as for a shake game
+    bool hardShake = false;  // motion shake: shaken firmly once, as for a shake game
     bool held = false;
     base::Json payload;    // push
     bool background = false;  // push, wait-notification

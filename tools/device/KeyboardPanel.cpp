@@ -61,23 +61,24 @@ bool latinOnly(const ui::TextInputTraits& t) {
            t.keyboardType == KeyboardType::URL || t.keyboardType == KeyboardType::EmailAddress;
 }
 
-// The return key's label for what the app says it does.
-std::string returnLabel(ui::ReturnKeyType type, bool chinese) {
+// The return key's label for what the app says it does. The phone speaks Chinese: its keys
+// that do something rather than type are named in Chinese on both layouts.
+std::string returnLabel(ui::ReturnKeyType type) {
     using ui::ReturnKeyType;
     switch (type) {
-    case ReturnKeyType::Go: return chinese ? "前往" : "Go";
+    case ReturnKeyType::Go: return "前往";
     case ReturnKeyType::Google:
     case ReturnKeyType::Yahoo:
-    case ReturnKeyType::Search: return chinese ? "搜索" : "Search";
-    case ReturnKeyType::Join: return chinese ? "加入" : "Join";
-    case ReturnKeyType::Next: return chinese ? "下一项" : "Next";
-    case ReturnKeyType::Route: return chinese ? "路线" : "Route";
-    case ReturnKeyType::Send: return chinese ? "发送" : "Send";
-    case ReturnKeyType::Done: return chinese ? "完成" : "Done";
-    case ReturnKeyType::EmergencyCall: return chinese ? "紧急呼叫" : "Emergency";
+    case ReturnKeyType::Search: return "搜索";
+    case ReturnKeyType::Join: return "加入";
+    case ReturnKeyType::Next: return "下一项";
+    case ReturnKeyType::Route: return "路线";
+    case ReturnKeyType::Send: return "发送";
+    case ReturnKeyType::Done: return "完成";
+    case ReturnKeyType::EmergencyCall: return "紧急呼叫";
     case ReturnKeyType::Default: break;
     }
-    return chinese ? "换行" : "return";
+    return "换行";
 }
 
 std::vector<std::vector<Cap>> rows() {
@@ -109,9 +110,9 @@ std::vector<std::vector<Cap>> rows() {
     std::vector<Cap> bottom{{s.numbers ? (chinese ? "拼音" : "ABC") : "123", Action::SwitchPage, "", 1.3}};
     if (!latinOnly(input)) bottom.push_back({chinese ? "英" : "中", Action::SwitchLayout, "", 1.3});
     if (chinese) bottom.push_back(symbol("，"));
-    bottom.push_back(Cap{chinese ? "空格" : "space", Action::Space, " ", latinOnly(input) ? 5.7 : chinese ? 3.4 : 4.4});
+    bottom.push_back(Cap{"空格", Action::Space, " ", latinOnly(input) ? 5.7 : chinese ? 3.4 : 4.4});
     if (chinese) bottom.push_back(symbol("。"));
-    bottom.push_back(Cap{returnLabel(input.returnKeyType, chinese), Action::Return, "", 2.0});
+    bottom.push_back(Cap{returnLabel(input.returnKeyType), Action::Return, "", 2.0});
     out.push_back(bottom);
     return out;
 }

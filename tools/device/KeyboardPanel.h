@@ -1,7 +1,8 @@
 // The virtual phone's on-screen keyboard as a person sees and taps it: drawn over the app where
 // the platform's keyboard stands (ui::Keyboard::frame()) while it is shown, in a Chinese (pinyin
-// look: Chinese punctuation, 空格, 换行) or a Latin layout, each with a letters and a numbers
-// page; its keys type into the editing field through ui::Keyboard. The editing field's
+// look: Chinese punctuation) or a Latin layout, each with a letters and a numbers page, the
+// phone's keys that do something named in Chinese on both (空格, 换行, 完成, ...); its keys type
+// into the editing field through ui::Keyboard. The editing field's
 // settings shape it: its return key type names the return key (发送, 搜索, ...), and a field
 // for a password or Latin text (ASCII-capable, URL, e-mail) gets the Latin layout only. The Chinese layout's
 // letters type as they are: the phone has no pinyin composition (a person composes Chinese

@@ -139,10 +139,11 @@ Answer activeList(const Call& call) {
     answer.data["rows"] = base::Json::array();
     for (int64_t id : page) {
         const CatalogueActivity* activity = catalogue.activity(id);
+        // The index shows each activity by its picture alone: the poster that carries its title.
         answer.data["rows"].push_back({{"id", activity->id},
                                        {"name", activity->title},
                                        {"date", dayText(activity->created)},
-                                       {"proImg", pictureUrl(call, activity->banner)}});
+                                       {"proImg", pictureUrl(call, activity->poster)}});
     }
     return answer;
 }

@@ -12,6 +12,7 @@
 // made, so each shopper receives their share. Seed packets and splits are kept in
 // <dataFolder>/appserver/split.json, whose "waiting" list may name shoppers standing at a place
 // ({"nick", "lon", "lat"} in millionths of a degree) who join the next sender's group there.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -78,7 +79,10 @@ int clubLevel(const std::string&) { return 1; }
 
 class MemberClub {
 public:
-    MemberClub(const GatewayRoad& sessions, std::string folder) : sessions_(sessions), folder_(std::move(folder)) {}
+    MemberClub(const GatewayRoad& sessions, std::string folder) : sessions_(sessions), folder_(std::move(folder)) {
+        auto stored = readJsonFile(claimsFile());
+        if (stored && stored->is_object()) claims_ = *stored;
+    }
 
     Answer hotList(const Call& call) {
         std::lock_guard guard(lock_);
@@ -142,11 +146,17 @@ public:
         const int price = offer->points[clubLevel(nick) - 1];
         const int points = base::jsonInt(account, "points");
         if (points < price) return Answer::refused("积分不足");
+        if (stockLeft(*offer) < 1) return Answer::refused("已经抢光了");
         account["points"] = points - price;
         taken.push_back(id);
         save(nick, account);
+        // The offer's pieces are shared by every shopper: one fewer is left.
+        const std::string key = std::to_string(id);
+        claims_[key] = base::jsonInt(claims_, key) + 1;
+        writeJsonFile(claimsFile(), claims_);
         Answer answer;
         answer.data["points"] = points - price;
+        answer.data["stockAmount"] = stockLeft(*offer);
         return answer;
     }
 
@@ -174,8 +184,8 @@ private:
         }
         base::Json hot = {{"activityType", offer.kind},
                           {"activityId", std::to_string(offer.activityId)},
-                          {"status", offer.status},
-                          {"stockAmount", offer.status == 2 ? 0 : 50 - static_cast<int>(offer.itemIndex) * 7},
+                          {"status", offer.status == 1 && stockLeft(offer) < 1 ? 2 : offer.status},
+                          {"stockAmount", stockLeft(offer)},
                           {"shopId", item.shopId},
                           {"shopName", shop ? shop->title : std::string()},
                           {"itemName", item.title},
@@ -210,6 +220,14 @@ private:
                 {"stepList", steps}};
     }
 
+    // The pieces an offer had, less those shoppers have taken.
+    int stockLeft(const ClubOffer& offer) const {
+        if (offer.status == 2) return 0;
+        const int pieces = 50 - static_cast<int>(offer.itemIndex) * 7;
+        return std::max(0, pieces - base::jsonInt(claims_, std::to_string(offer.activityId)));
+    }
+    std::string claimsFile() const { return base::appendPath(folder_, "claims.json"); }
+
     base::Json load(const std::string& nick) const {
         auto stored = readJsonFile(shopperFile(folder_, nick));
         if (stored && stored->is_object()) return *stored;
@@ -222,6 +240,7 @@ private:
     const GatewayRoad& sessions_;
     std::string folder_;
     std::mutex lock_;
+    base::Json claims_ = base::Json::object();  // activity id → pieces taken
 };
 
 // The red-packet split. Times are the server's wall clock in seconds.

@@ -91,6 +91,7 @@ struct ActivityRow {
     int64_t fromDays, toDays;
     size_t shop;  // the shop whose goods the activity gathers, fitting its title
 };
+// Each activity has its poster ("activity-<n>.jpg"), drawn with its title.
 constexpr ActivityRow kActivities[] = {
     {"春季焕新 · 家居好物", "item:id=%lld", -3, 4, 0},
     {"跑者节 · 满300减50", "shop:id=%lld", -1, 6, 2},
@@ -101,6 +102,7 @@ constexpr ActivityRow kActivities[] = {
     {"周末清仓", "search:keyword=帆布包&title=周末清仓", -9, -2, 6},
     {"新品首发", "item:id=%lld", 1, 8, 7},
 };
+static_assert(std::size(kActivities) <= kActivityPosterCount, "every activity has its poster");
 
 struct ChannelRow {
     const char* name;
@@ -187,6 +189,7 @@ void makeActivities(Catalogue& c, Random& random) {
         CatalogueActivity activity{.id = static_cast<int64_t>(440 + i),
                                    .title = row.title,
                                    .banner = bannerPicture(static_cast<int>(i % kBannerPictureCount) + 1),
+                                   .poster = picture("activity-" + std::to_string(i + 1) + ".jpg"),
                                    .created = kCatalogueEpoch + static_cast<int64_t>(i) * 7 * kDay,
                                    .period = {row.fromDays * kDay, row.toDays * kDay}};
         const CatalogueShop& shop = c.shops[row.shop % c.shops.size()];
@@ -892,8 +895,10 @@ std::vector<std::string> Catalogue::picturePaths() const {
         add(shop.logo);
     for (const auto& item : items)
         add(item.picture);
-    for (const auto& activity : activities)
+    for (const auto& activity : activities) {
         add(activity.banner);
+        add(activity.poster);
+    }
     for (const auto& coupon : coupons)
         add(coupon.skin);
     for (const auto& channel : channels)

@@ -222,6 +222,7 @@ struct CatalogueActivity {
     int64_t id = 0;
     std::string title;
     std::string banner;  // picture path
+    std::string poster;  // picture path: the banner with the activity's title on it
     // What the banner opens: "item:id=", "shop:id=", "search:keyword=" or "link:url=" with a
     // path of the marketplace's mobile site ("/m/activity/<id>.html"), which a road hands out
     // on its own address (actionOnOrigin).

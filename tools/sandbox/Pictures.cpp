@@ -12,6 +12,7 @@
 #include <cairo.h>
 
 #include "base/FileManager.h"
+#include "sandbox/Catalogue.h"
 
 namespace sandbox {
 
@@ -528,6 +529,26 @@ void drawPoster(cairo_t* cr, int width, int height, int variant) {
     drawGoodsWithin(cr, static_cast<size_t>(variant), cx - radius, cy - radius, 2 * radius);
 }
 
+// An activity's poster: its banner with its title in white on a dark band across the foot, so
+// a shopper reads which activity the picture stands for.
+void drawActivityPoster(cairo_t* cr, int width, int height, int variant) {
+    drawPoster(cr, width, height, (variant - 1) % kBannerPictureCount + 1);
+    const auto& activities = Catalogue::shared().activities;
+    if (variant < 1 || static_cast<size_t>(variant) > activities.size()) return;
+    const double band = height * 0.26;
+    cairo_rectangle(cr, 0, height - band, width, band);
+    setColor(cr, {0, 0, 0, 0.45});
+    cairo_fill(cr);
+    cairo_select_font_face(cr, "WenQuanYi Micro Hei", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, band * 0.52);
+    setColor(cr, {1, 1, 1});
+    const std::string& title = activities[static_cast<size_t>(variant) - 1].title;
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, title.c_str(), &extents);
+    cairo_move_to(cr, height * 0.09, height - band / 2 - extents.height / 2 - extents.y_bearing);
+    cairo_show_text(cr, title.c_str());
+}
+
 // The splash: a festive red band over a cream page, and four of the catalogue's goods on
 // white cards below it.
 void drawSplash(cairo_t* cr, int width, int height, int) {
@@ -738,6 +759,8 @@ const std::vector<Painter>& painters() {
             add("logo-" + std::to_string(i) + ".png", 160, 160, drawLogo, i);
         for (int i = 1; i <= kBannerPictureCount; ++i)
             add("banner-" + std::to_string(i) + ".jpg", 640, 280, drawPoster, i);
+        for (int i = 1; i <= kActivityPosterCount; ++i)
+            add("activity-" + std::to_string(i) + ".jpg", 640, 280, drawActivityPoster, i);
         add("splash.jpg", 640, 960, drawSplash, 0);
         add("egg.png", 120, 120, drawEgg, 0);
         add("page-tile.png", 80, 80, drawPageTile, 0);

@@ -18,9 +18,12 @@ inline constexpr int kPictureSize = 400;  // every item picture is this many pix
 inline constexpr int kGoodsVariantCount = 5;  // colourways of each item picture
 inline constexpr int kLogoPictureCount = 12;   // "logo-1.png" ... , 160 pixels square
 inline constexpr int kBannerPictureCount = 8;  // "banner-1.jpg" ... , 640 x 280 pixels (the carousel's shape)
+// "activity-1.jpg" ... : the catalogue's activities in order, each its banner with its title
+// written across the foot (640 x 280), as the activity index shows them.
+inline constexpr int kActivityPosterCount = 8;
 
 // File names, extension included: "mug.jpg", "shoe.jpg", "phone-case.jpg", "tote.png" and
-// their other colourways, the logos, the banners, "splash.jpg" (640 x 960) and "egg.png"
+// their other colourways, the logos, the banners, the activities' posters, "splash.jpg" (640 x 960) and "egg.png"
 // (120 pixels square), "page-tile.png" (a dynamic page's background tile, 80 pixels square) and
 // the campaigns' home banners "campaign-<name>.jpg" (640 x 182, the home collection's shape).
 std::vector<std::string> pictureNames();

@@ -23,7 +23,11 @@
 #include "base/NotificationCenter.h"
 #include "support/TestEnvironment.h"
 #include "ui/AlertView.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
 #include "ui/Window.h"
 
 namespace {
@@ -126,6 +130,28 @@ TEST_F(PlanEditor, AddsAnOwnPlanWithItsReminderPostsAndCloses) {
     env.fastForwardBy(planAt(2024, 6, 12, 14, 31).timeIntervalSince1970() - base::Date::now().timeIntervalSince1970());
     ASSERT_FALSE(base::Application::shared()->firedLocalNotifications().empty());
     EXPECT_EQ(base::Application::shared()->firedLocalNotifications().back()[base::kLocalNotificationAlertBodyKey], "取快递");
+}
+
+// 取消 and 完成 stand in the bar at its own margins, their titles clear of the screen's edges.
+TEST_F(PlanEditor, TheBarsButtonsKeepClearOfTheScreensEdges) {
+    auto editor = openEditor();
+    window->layoutIfNeeded();
+    const auto& left = editor->navigationItem()->leftBarButtonItems();
+    const auto& right = editor->navigationItem()->rightBarButtonItems();
+    ASSERT_FALSE(left.empty());
+    ASSERT_FALSE(right.empty());
+    const double width = window->bounds().width();
+    for (const auto& item : {left.back(), right.back()}) {
+        auto button = std::dynamic_pointer_cast<ui::Button>(item->customView());
+        ASSERT_TRUE(button && button->window());
+        const ui::Rect frame = button->convertRectToView(button->bounds(), nullptr);
+        const ui::Rect title = button->titleLabel()->convertRectToView(button->titleLabel()->bounds(), nullptr);
+        SCOPED_TRACE(button->currentTitle().value_or(""));
+        EXPECT_GE(frame.x(), 8);
+        EXPECT_LE(frame.maxX(), width - 8);
+        EXPECT_GE(title.x(), 8);
+        EXPECT_LE(title.maxX(), width - 8);
+    }
 }
 
 TEST_F(PlanEditor, UntitledPlansEndsBeforeTheStartAndPastRemindersAreStoredUnscheduled) {

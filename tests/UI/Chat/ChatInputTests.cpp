@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Assist/ZDImage.h"
 #include "SDK/Messenger/Kit/AudioRecordManager.h"
 #include "SDK/Messenger/Kit/KVAudioRecorder.h"
 #include "UI/Chat/RidoIMEmoticonView.h"
@@ -128,6 +129,33 @@ TEST_F(ChatInputTest, BoardsAndKeyboardMoveTheBarAndSwitchModes) {
     env.fastForwardBy(0.5);
     EXPECT_FALSE(ui::Keyboard::isVisible());
     EXPECT_EQ(barTop(), 480 - 44);
+}
+
+// A switch shows its close (or keyboard) picture only while its panel is up: tapped again, the
+// keyboard takes the panel's place and the switch shows its own picture again.
+TEST_F(ChatInputTest, ASwitchsPictureGoesBackWhenTheKeyboardTakesItsPanelsPlace) {
+    const auto picture = [](const std::shared_ptr<ui::Button>& button) {
+        auto image = button->imageForState(ui::ControlStateNormal);
+        return image ? ZDImage::imageName(*image) : std::string();
+    };
+    const struct {
+        std::shared_ptr<ui::Button> button;
+        const char* open;
+        const char* closed;
+    } switches[] = {{bar->picBtn(), "darev_icon_dodered_addapp_shut_nor", "darev_icon_dodered_addapp_nor"},
+                    {bar->toggleBtn(), "darev_icon_dodered_keyboard_nor", "darev_icon_dodered_emotion_nor"}};
+    for (const auto& c : switches) {
+        SCOPED_TRACE(c.closed);
+        tap(c.button);
+        EXPECT_EQ(picture(c.button), c.open);
+        tap(c.button);
+        ASSERT_TRUE(ui::Keyboard::isVisible());
+        EXPECT_EQ(bar->inputMode(), RidoIMInputView::kInputModeText);
+        EXPECT_EQ(picture(c.button), c.closed);
+        bar->tryDeactive();
+        env.fastForwardBy(0.5);
+        EXPECT_EQ(picture(c.button), c.closed);
+    }
 }
 
 TEST_F(ChatInputTest, TheFieldGrowsToThreeLinesAndBack) {

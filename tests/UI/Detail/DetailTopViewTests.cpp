@@ -148,6 +148,13 @@ TEST_F(DetailTopViewTest, FactBoxesInOrderAndOnlyWhenTheyHaveSomethingToSay) {
     EXPECT_EQ(boxes[4].second, "尊达积分|送 0");
     EXPECT_EQ(boxes[5].second, "服务|七天退换  正品保障");
     EXPECT_DOUBLE_EQ(top->boxView()->scrollView()->contentSize().width, top->boxView()->widthOfBox() + 10);
+    // Scrolled to its end, the last fact stands clear of the page's floating cart button (50
+    // points wide, 5 from the right edge).
+    const auto& row = *top->boxView()->scrollView();
+    const double furthest = row.contentSize().width + row.contentInset().right - row.bounds().width();
+    double lastEdge = 0;
+    for (const auto& [name, box] : top->boxView()->services()) lastEdge = std::max(lastEdge, box->frame().maxX());
+    EXPECT_LE(lastEdge - furthest, row.bounds().width() - 55);
 
     // No fees, no weight, a whole score, no points: the first box is the sales, at x 10.
     auto plain = topOf(R"({"item": {"rateScore": 5}, "superMarket": {"weight": "0"}, "delivery": {"placeOfOrigin": "上海"}})");

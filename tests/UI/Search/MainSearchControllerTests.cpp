@@ -156,6 +156,9 @@ TEST_F(MainSearchControllerTest, ModeOneFallsBackToShopSuggestionsAndSearchesThe
 
 TEST_F(MainSearchControllerTest, CommitTrimsAndBlankTextStartsNothing) {
     make(1);
+    // The keyboard's return key is the search key, offered only once there is text.
+    EXPECT_EQ(bar->searchTextField()->returnKeyType, ui::ReturnKeyType::Search);
+    EXPECT_TRUE(bar->searchTextField()->enablesReturnKeyAutomatically);
     ASSERT_TRUE(bar->searchTextField()->becomeFirstResponder());
     bar->searchTextField()->setText(" \n ");
     type("\n");

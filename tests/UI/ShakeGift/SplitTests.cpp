@@ -174,6 +174,24 @@ TEST_F(SplitScreens, AShakeAboveTheThresholdOpensOneSearch) {
     ASSERT_TRUE(env.runUntil([&] { return calls("hdc.beg") == 2; }));
 }
 
+// The phone shaken once, as the device page's Shake does: one search, and once it has found
+// nobody the page stays quiet (the phone is still again), however long it stays open.
+TEST_F(SplitScreens, OneShakeOfThePhoneIsOneSearch) {
+    auto screen = openShake(0);
+    base::Accelerometer::setPhoneMotion(base::PhoneMotion::Shake);
+    ASSERT_TRUE(passUntil([&] { return calls("hdc.beg") == 1; }, 1));
+    ASSERT_TRUE(passUntil([&] { return !screen->isShake; }, 60));
+    EXPECT_EQ(base::Accelerometer::phoneMotion(), base::PhoneMotion::Still);
+    const size_t sounds = base::playedSounds().size();
+    env.fastForwardBy(45);
+    ASSERT_TRUE(env.runUntil([] { return !net::HttpEngine::shared().busy(); }));
+    EXPECT_EQ(calls("hdc.beg"), 1u);
+    EXPECT_EQ(base::playedSounds().size(), sounds);
+    // Shaken again: a second search.
+    base::Accelerometer::setPhoneMotion(base::PhoneMotion::Shake);
+    ASSERT_TRUE(passUntil([&] { return calls("hdc.beg") == 2; }, 1));
+}
+
 TEST_F(SplitScreens, AnOpeningReplyWithNothingToWaitForEndsTheSearch) {
     auto screen = openShake(10);
     script("hdc.share", {{"code", "0"}});  // no "nextChk"

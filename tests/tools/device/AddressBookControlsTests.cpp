@@ -32,7 +32,7 @@ TEST(AddressBookControls, AddRemoveSamplesAndPermission) {
     const auto added = people.back();
     EXPECT_EQ(base::AddressBook::compositeName(added), "陈敏");
     ASSERT_EQ(added.phones.size(), 1u);
-    EXPECT_EQ(base::AddressBook::localizedLabel(added.phones[0].label), "mobile");
+    EXPECT_EQ(base::AddressBook::localizedLabel(added.phones[0].label), "手机");
     EXPECT_EQ(added.phones[0].value, "+86 135 0000 0001");
     EXPECT_NE(device::Controls::contactsListing().find("陈敏  +86 135 0000 0001"), std::string::npos);
 

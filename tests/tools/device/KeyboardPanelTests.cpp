@@ -101,15 +101,16 @@ TEST_F(KeyboardPanelTest, TappedKeysTypeIntoTheFieldAndTheAppUnderThemFeelsNothi
     tap("拼音");
     EXPECT_FALSE(KeyboardPanel::showsNumbers());
 
-    // The Latin layout.
+    // The Latin layout: Latin letters and punctuation, its other keys named as the phone speaks.
     tap("英");
     EXPECT_EQ(KeyboardPanel::layout(), KeyboardPanel::Layout::Latin);
-    EXPECT_TRUE(key("space") && key("return") && key("中"));
+    EXPECT_TRUE(key("空格") && key("换行") && key("中"));
+    EXPECT_FALSE(key("space") || key("return"));
     EXPECT_FALSE(key("，"));
     tap("123");
     for (const char* label : {"?", "$"}) tap(label);
     tap("ABC");
-    tap("space");
+    tap("空格");
     EXPECT_EQ(field->text(), "niHao， 12？¥?$ ");
 
     // A press that slides off its key types nothing.
@@ -122,7 +123,7 @@ TEST_F(KeyboardPanelTest, TappedKeysTypeIntoTheFieldAndTheAppUnderThemFeelsNothi
     // Return ends the editing of a field that ends on it, and the keyboard goes.
     field->addTarget(nullptr, [&](ui::Control&, unsigned) { field->resignFirstResponder(); },
                      ui::ControlEventEditingDidEndOnExit);
-    tap("return");
+    tap("换行");
     env.fastForwardBy(ui::Keyboard::kAnimationDuration);
     EXPECT_FALSE(ui::Keyboard::isVisible());
     // A tap where the keyboard stood reaches the app again.
@@ -145,9 +146,10 @@ TEST_F(KeyboardPanelTest, TheFieldsSettingsNameTheReturnKeyAndPasswordsAndAddres
     } cases[] = {
         {ui::KeyboardType::Default, false, ui::ReturnKeyType::Send, "发送", "空格", true},
         {ui::KeyboardType::Default, false, ui::ReturnKeyType::Search, "搜索", "空格", true},
-        {ui::KeyboardType::Default, true, ui::ReturnKeyType::Go, "Go", "space", false},
-        {ui::KeyboardType::EmailAddress, false, ui::ReturnKeyType::Done, "Done", "space", false},
-        {ui::KeyboardType::URL, false, ui::ReturnKeyType::Default, "return", "space", false},
+        {ui::KeyboardType::Default, true, ui::ReturnKeyType::Done, "完成", "空格", false},
+        {ui::KeyboardType::Default, true, ui::ReturnKeyType::Go, "前往", "空格", false},
+        {ui::KeyboardType::EmailAddress, false, ui::ReturnKeyType::Done, "完成", "空格", false},
+        {ui::KeyboardType::URL, false, ui::ReturnKeyType::Default, "换行", "空格", false},
     };
     for (const auto& c : cases) {
         field->keyboardType = c.type;

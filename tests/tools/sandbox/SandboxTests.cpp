@@ -10,6 +10,7 @@
 #include "base/Sandbox.h"
 #include "base/TextEncoding.h"
 #include "sandbox/ContentRoad.h"
+#include "sandbox/Catalogue.h"
 #include "sandbox/Pictures.h"
 #include "ui/ImageCodec.h"
 
@@ -312,6 +313,34 @@ TEST(SandboxPictures, AreGeneratedIntoAFreshFolder) {
     ASSERT_TRUE(sandbox::makePictures(folder, sandbox::PictureWrite::All));
     EXPECT_EQ(ui::sniffImageFormat(*base::readFile(mug)), ui::ImageFormat::JPEG);
     EXPECT_FALSE(sandbox::drawPicture("unknown.jpg"));
+}
+
+// An activity's poster is its banner with its title written on a dark band across the foot:
+// above the band the two are alike, in it the poster is darker with the title's white strokes.
+TEST(SandboxPictures, ActivityPostersAreTheirBannersWithTheTitleAcrossTheFoot) {
+    const auto& activities = sandbox::Catalogue::shared().activities;
+    ASSERT_FALSE(activities.empty());
+    for (const auto& activity : activities) {
+        SCOPED_TRACE(activity.title);
+        const auto name = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };
+        auto poster = sandbox::drawPicture(name(activity.poster));
+        auto banner = sandbox::drawPicture(name(activity.banner));
+        ASSERT_TRUE(poster && banner);
+        ASSERT_EQ(poster->width, banner->width);
+        ASSERT_EQ(poster->height, banner->height);
+        EXPECT_EQ(poster->pixel(poster->width / 2, 10), banner->pixel(banner->width / 2, 10));
+        long posterLight = 0, bannerLight = 0;
+        int white = 0;
+        for (int y = poster->height - 60; y < poster->height - 10; ++y)
+            for (int x = 0; x < poster->width / 2; ++x) {
+                const auto p = poster->pixel(x, y), b = banner->pixel(x, y);
+                posterLight += p.r + p.g + p.b;
+                bannerLight += b.r + b.g + b.b;
+                white += p.r > 240 && p.g > 240 && p.b > 240 ? 1 : 0;
+            }
+        EXPECT_LT(posterLight, bannerLight);
+        EXPECT_GT(white, 200);
+    }
 }
 
 }  // namespace

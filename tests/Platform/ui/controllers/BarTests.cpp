@@ -5,6 +5,7 @@
 #include "ControllerTestSupport.h"
 #include "base/Device.h"
 #include "ui/Button.h"
+#include "ui/ImageCodec.h"
 #include "ui/Label.h"
 #include "ui/NavigationItem.h"
 #include "ui/TabBarController.h"
@@ -216,6 +217,29 @@ TEST_F(ControllerTest, NavigationBarShowsTitleItemsAndBackButtonByTheItemsRules)
     controller->setTitle("Cart");
     EXPECT_EQ(controller->navigationItem()->title(), "<Cart>");
     ui::NavigationItem::setTitleSetter(nullptr);
+}
+
+// An item's image shows in the bar's tint (the item's own tint first), in the image's shape:
+// a dark grey icon on a bar tinted white is white, and clear where the icon is clear.
+TEST_F(ControllerTest, BarItemImagesAreDrawnInTheTint) {
+    ui::Bitmap icon(4, 2, {0, 0, 0, 0});
+    for (int x = 0; x < 4; ++x) icon.setPixel(x, 0, {60, 60, 60, 255});
+    auto bar = ui::NavigationBar::create({0, 20, 320, 44});
+    bar->setTintColor(ui::Color::whiteColor());
+    window->addSubview(bar);
+    auto item = BarButtonItem::withImage(ui::Image::withBitmap(icon, 2));
+    auto top = ui::NavigationItem::create("Feed");
+    top->setRightBarButtonItem(item);
+    bar->setItems({top});
+    auto button = std::dynamic_pointer_cast<ui::Button>(item->viewForBar(ui::Color::whiteColor()));
+    ASSERT_TRUE(button && button->currentImage());
+    const auto shown = [&] { return button->currentImage()->bitmap(); };
+    EXPECT_EQ(button->currentImage()->size(), (ui::Size{2, 1}));
+    EXPECT_EQ(shown().pixel(1, 0), (ui::Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(shown().pixel(1, 1).a, 0);
+    item->setTintColor(ui::Color::rgba(1, 0, 0));
+    item->viewForBar(ui::Color::whiteColor());
+    EXPECT_EQ(shown().pixel(2, 0), (ui::Rgba{255, 0, 0, 255}));
 }
 
 // From system 7 a bar under the status bar paints the strip above itself; before 7 it does not.

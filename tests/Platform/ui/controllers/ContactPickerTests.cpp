@@ -105,8 +105,10 @@ TEST_F(ContactPickerTest, AChosenPersonShowsPhonesThenEmailsAndTheDelegateHearsT
     ASSERT_EQ(page->numberOfRowsInSection(0), 2);
     auto first = page->cellForRowAtIndexPath({0, 0}), second = page->cellForRowAtIndexPath({0, 1});
     ASSERT_TRUE(first && second);
-    EXPECT_EQ(first->textLabel()->text(), "mobile");
+    // The phone's own labels read in its Chinese.
+    EXPECT_EQ(first->textLabel()->text(), "手机");
     EXPECT_EQ(first->detailTextLabel()->text(), "139 1234 5678");
+    EXPECT_EQ(second->textLabel()->text(), "住宅");
     EXPECT_EQ(second->detailTextLabel()->text(), "li.na@example.com");
 
     page->delegate()->tableViewDidSelectRowAtIndexPath(*page, {0, 1});

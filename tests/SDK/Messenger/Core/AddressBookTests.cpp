@@ -82,7 +82,7 @@ TEST(AddressBookUtilsTest, PeopleWithAMobileNumberAreListedAndTheLaterNameWins) 
     const auto byLast = AddressBookUtils::getAllContactsWithPhone();
     EXPECT_GT(position(byLast, "Bob Smith"), position(byLast, "Na Li"));
     const auto people = base::AddressBook::allPeople();
-    EXPECT_EQ(AddressBookUtils::getPhoneLabel(people[0], 0), "home");
+    EXPECT_EQ(AddressBookUtils::getPhoneLabel(people[0], 0), "住宅");
     EXPECT_EQ(AddressBookUtils::getShortName(people[0]), "\u5F20 \u4F1F");  // the phone is Chinese
     EXPECT_EQ(AddressBookUtils::getPersonNameByPhone(std::string("139 1234 5678")), "Na Li");
     EXPECT_EQ(AddressBookUtils::getLastUpdateTime().seconds, 1356998400);
