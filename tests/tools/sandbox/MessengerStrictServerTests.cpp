@@ -19,6 +19,7 @@
 
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
+#include "sandbox/CallRecord.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/MarketplaceSandbox.h"
 #include "sandbox/MessengerRoad.h"
