@@ -50,8 +50,7 @@ void StatisticManager::processStartupStatistic() {
                             (*saved)[kUuidKey].get<std::string>().empty();
 
     auto request = KVStartupStatisticRequest::create();
-    const std::string deviceId =
-        UIDeviceVADODIdentifierAddition::uniqueGlobalDeviceIdentifier().value_or(kNoDeviceId);
+    const std::string deviceId = UIDeviceVADODIdentifierAddition::deviceIdentifierOrInstallId();
     request->imei = deviceId;
     request->imsi = deviceId;
     request->ttid = ZDConfig::stringValue("ZP_TTID").value_or("");

@@ -15,8 +15,6 @@
 class StatisticManager final : public ZDSRequestDelegate, public std::enable_shared_from_this<StatisticManager> {
 public:
     static constexpr char kStoreName[] = "statistic.plist";
-    // The device id sent when the device has none.
-    static constexpr char kNoDeviceId[] = "1234567890";
 
     static std::shared_ptr<StatisticManager> create() { return std::make_shared<StatisticManager>(); }
 

@@ -552,8 +552,7 @@ void UILayer::uploadToken(const base::Data& token) {
 }
 
 void UILayer::uploadNewTokenString(const std::optional<std::string>& token) {
-    const std::string deviceId =
-        UIDeviceVADODIdentifierAddition::uniqueGlobalDeviceIdentifier().value_or(kDefaultDeviceId);
+    const std::string deviceId = UIDeviceVADODIdentifierAddition::deviceIdentifierOrInstallId();
     const std::string oldToken = readTokenFile();
     const std::string newToken = token.value_or(oldToken);
     ZDLogicEngine_Push::sharedEngine()->uploadPushOldToken(

@@ -88,7 +88,6 @@ public:
     static constexpr double kBarAnimationDuration = 0.2;
     static constexpr char kTokenFileName[] = "token.txt";
     static constexpr char kTokenVersionKey[] = "AppearedFeatureToken205";
-    static constexpr char kDefaultDeviceId[] = "1234567890";
 
     // Makes the window, observes popped screens, joins the assist layer's network observers
     // and loads the page registry. The layers and the theme are the application delegate's.

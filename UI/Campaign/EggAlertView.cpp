@@ -18,6 +18,41 @@ std::shared_ptr<ui::Image> eggCentred(const std::string& name) {
     return image->stretchable(std::floor(image->size().width / 2), std::floor(image->size().height / 2));
 }
 
+// The message's band under the title holds one line; a star keeps this far from the box's
+// edge and from the message.
+constexpr double kEggMessageBand = 40;
+constexpr double kEggStarMargin = 10;
+constexpr double kEggStarGap = 10;
+constexpr double kEggMessageFontSize = 18;
+constexpr double kEggSmallestFontSize = 14;
+
+// How the whole message fits between the stars in `width`: on one line at 18 points, or at a
+// smaller size down to 14 points, else wrapped at 14 points onto as many lines as it needs.
+struct EggMessageFit {
+    ui::Font font;
+    ui::Size size;
+    bool wrapped = false;
+    double band = kEggMessageBand;  // the band's height: one line's, or the wrapped lines' own
+};
+
+EggMessageFit fitEggMessage(const std::string& message, double width) {
+    EggMessageFit fit;
+    for (double points = kEggMessageFontSize; points >= kEggSmallestFontSize; --points) {
+        fit.font = ui::Font::boldSystemFont(points);
+        fit.size = ui::sizeWithFont(message, fit.font, {ui::kUnlimited, ui::kUnlimited}, ui::LineBreakMode::Clip);
+        if (fit.size.width <= width) return fit;
+    }
+    fit.wrapped = true;
+    fit.size = ui::sizeWithFont(message, fit.font, {width, ui::kUnlimited}, ui::LineBreakMode::WordWrap);
+    fit.size.width = std::min(fit.size.width, width);
+    fit.band = std::max(kEggMessageBand, std::ceil(fit.size.height) + 12);
+    return fit;
+}
+
+ui::Size eggPictureSize(const std::shared_ptr<ui::ImageView>& view) {
+    return view->image() ? view->image()->size() : ui::Size{};
+}
+
 std::shared_ptr<ui::Button> eggButton(const std::string& picture) {
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
     button->setBackgroundColor(ui::Color::clear());
@@ -62,6 +97,7 @@ void EggAlertView::build(int style, const std::string& title, const std::string&
     uicontentLabel->setTextColor(ui::Color::hex(0x555555));
     uicontentLabel->setFont(ui::Font::boldSystemFont(18));
     uicontentLabel->setText(message);
+    uicontentLabel->setLineBreakMode(ui::LineBreakMode::WordWrap);
     sepLine = ui::ImageView::create();
     sepLine->setImage(eggCentred("darev_alert_line.png"));
     leftButton = eggButton("darev_alert_lbtn.png");
@@ -103,17 +139,19 @@ void EggAlertView::layoutSubviews() {
     double messageHeight = 0;
     const std::string message = uicontentLabel->text();
     if (!message.empty()) {
-        const double t = ui::sizeWithFont(message, uicontentLabel->font(), {ui::kUnlimited, ui::kUnlimited},
-                                          ui::LineBreakMode::Clip).width;
-        const ui::Size star = leftStar->image() ? leftStar->image()->size() : ui::Size{};
-        const ui::Size star2 = rightStar->image() ? rightStar->image()->size() : ui::Size{};
-        const double leftX = std::max(0.0, (W - 20 - t) / 2 - star.width);
-        place(leftStar, {leftX, T + (40 - star.height) / 2, star.width, star.height});
-        const double labelX = leftX + star.width + 10;
-        const double labelWidth = std::min(t, W - star.width - star2.width - 20);
-        place(uicontentLabel, {labelX, T, labelWidth, 40});
-        place(rightStar, {labelX + labelWidth + 10, T + (40 - star2.height) / 2, star2.width, star2.height});
-        messageHeight = 40;
+        // Star, message, star, centred across the box with the stars inside it; the whole
+        // message shows, in a smaller size or on more lines when it is long.
+        const ui::Size star = eggPictureSize(leftStar), star2 = eggPictureSize(rightStar);
+        const EggMessageFit fit = fitEggMessage(message, messageWidth(W));
+        uicontentLabel->setFont(fit.font);
+        uicontentLabel->setNumberOfLines(fit.wrapped ? 0 : 1);
+        const double band = fit.band;
+        const double leftX = (W - star.width - star2.width - 2 * kEggStarGap - fit.size.width) / 2;
+        place(leftStar, {leftX, T + (band - star.height) / 2, star.width, star.height});
+        const double labelX = leftX + star.width + kEggStarGap;
+        place(uicontentLabel, {labelX, T, fit.size.width, band});
+        place(rightStar, {labelX + fit.size.width + kEggStarGap, T + (band - star2.height) / 2, star2.width, star2.height});
+        messageHeight = band;
     }
     const double lineHeight = sepLine->image() ? sepLine->image()->size().height : 1;
     place(sepLine, {18, T + messageHeight, W - 36, lineHeight});
@@ -127,13 +165,25 @@ void EggAlertView::layoutSubviews() {
     }
 }
 
+double EggAlertView::messageWidth(double width) const {
+    return std::max(0.0, width - 2 * kEggStarMargin - eggPictureSize(leftStar).width - eggPictureSize(rightStar).width -
+                             2 * kEggStarGap);
+}
+
+double EggAlertView::preferredHeight() const {
+    const std::string message = uicontentLabel->text();
+    if (message.empty()) return kHeight;
+    return kHeight + fitEggMessage(message, messageWidth(kWidth)).band - kEggMessageBand;
+}
+
 void EggAlertView::show() {
     origineWindow = ui::Window::keyWindow();
     const ui::Rect screen = ui::Window::screenBounds();
     currentWindow = ui::Window::create(screen);
     currentWindow->setBackgroundColor(ui::Color::clear());
     currentWindow->setWindowLevel(ui::Window::LevelAlert);
-    setFrame({(screen.width() - kWidth) / 2, (screen.height() - kHeight) / 2, kWidth, kHeight});
+    const double height = preferredHeight();
+    setFrame({(screen.width() - kWidth) / 2, (screen.height() - height) / 2, kWidth, height});
     setBackgroundColor(ui::Color::clear());
     startShowAnimation();
     currentWindow->addSubview(sharedFromThis());

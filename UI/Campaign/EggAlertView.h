@@ -1,5 +1,6 @@
 // The pop-up of a surprise egg: a 240 x 160 skinned box in a full-screen window of its own,
-// with the egg's title, its message between two stars and one (style 1) or two (style 2)
+// with the egg's title, its message between two stars (the whole message: smaller, or wrapped
+// onto more lines with the box growing taller, when it is long) and one (style 1) or two (style 2)
 // buttons: the egg's action on the right (index 1), its cancel button on the left (index 0).
 // Small scale animations bring it and take it away.
 //
@@ -50,6 +51,9 @@ public:
     void animationDidStop(ui::Animation& animation, bool finished) override;
 
     int style() const { return style_; }
+    // The box's height: kHeight, more when the message wraps onto more lines than its band
+    // under the title holds.
+    double preferredHeight() const;
     // Whether the alert's window is on screen.
     bool isShown() const { return currentWindow != nullptr; }
 
@@ -65,6 +69,8 @@ private:
     void startShowAnimation();
     void startDismissAnimation();
     void tearDown();
+    // The width the message has between the stars in a box `width` wide.
+    double messageWidth(double width) const;
 
     int style_ = 2;
     std::weak_ptr<EggAlertViewDelegate> targetDelegate_;

@@ -338,14 +338,14 @@ void MyCouponViewController::zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest&,
             break;
         default:
             // A page of unknown coupons is dropped; its list may page again.
+            // The dropped page is the one asked next time, the first page too.
             if (reply->status == kUsable) {
                 isLoading1_ = false;
-                --availablePage_;
+                if (availablePage_ > 0) --availablePage_;
                 if (currentTableView_) removeLoadingFlag(*currentTableView_, indicatorFlag1_);
             } else {
-                // The dropped page is the one asked next time.
                 isLoading2_ = false;
-                if (reply->status == kUsed && usedPage_ > 1) --usedPage_;
+                if (reply->status == kUsed && usedPage_ > 0) --usedPage_;
                 if (reply->status == kExpired && pastDuePage_ > 0) --pastDuePage_;
                 if (historyTableView_) removeLoadingFlag(*historyTableView_, indicatorFlag2_);
             }
@@ -376,16 +376,17 @@ void MyCouponViewController::zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest&,
 void MyCouponViewController::zdLogicEngineFail(ZDLogicEngine&, ZDURLRequest& request,
                                                const std::shared_ptr<ZDResponseError>& data) {
     ZDTipsManager::sharedManager()->postMessage(data ? data->errorString : std::string());
-    // The failed list may be asked again: its page goes back and its spinner goes.
+    // The failed list may be asked again: its page goes back (a failed first page is asked
+    // again as page 1) and its spinner goes.
     const auto* status = std::any_cast<int32_t>(&request.userInfo);
     if (status && *status == kUsable) {
         isLoading1_ = false;
-        if (availablePage_ > 1) --availablePage_;
+        if (availablePage_ > 0) --availablePage_;
         if (currentTableView_) removeLoadingFlag(*currentTableView_, indicatorFlag1_);
         return;
     }
     isLoading2_ = false;
-    if (status && *status == kUsed && usedPage_ > 1) --usedPage_;
+    if (status && *status == kUsed && usedPage_ > 0) --usedPage_;
     if (status && *status == kExpired && pastDuePage_ > 0) --pastDuePage_;
     if (historyTableView_) removeLoadingFlag(*historyTableView_, indicatorFlag2_);
 }

@@ -67,8 +67,6 @@ public:
     void showPushTimeSpanPicker();
     // Closes the sheet (when there is one) and sends the push settings as stored.
     void dismissPushActionSheet();
-    // The device identifier for the push settings; without one, an id made once per install.
-    static std::string pushDeviceId();
     // The microblog switch: on, asks the microblog to authorise this app; off, forgets the
     // bound account.
     void sinaAccountChanged(bool on);

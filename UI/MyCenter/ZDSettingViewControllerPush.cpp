@@ -12,14 +12,10 @@
 #include "UI/MyCenter/ZDSettingManager.h"
 #include "base/AppSettings.h"
 #include "base/Bundle.h"
-#include "base/Clock.h"
-#include "base/Digest.h"
 #include "base/FileManager.h"
 #include "base/JsonRead.h"
-#include "base/PublicKey.h"
 #include "base/Sandbox.h"
 #include "base/TextEncoding.h"
-#include "base/UserDefaults.h"
 #include "net/HttpRequest.h"
 #include "net/UrlParts.h"
 #include "ui/Window.h"
@@ -27,8 +23,6 @@
 namespace setting_push {
 
 constexpr char kTokenFile[] = "token.txt";
-// The per-install id sent in place of a device identifier the device cannot give.
-constexpr char kInstallIdKey[] = "ZDSettingPushInstallId";
 
 // The microblog's open API, over https (plain http only to this machine, for the sandbox).
 std::optional<std::string> weiboApiBase() {
@@ -41,18 +35,6 @@ std::optional<std::string> weiboApiBase() {
 
 }  // namespace setting_push
 
-std::string ZDSettingViewController::pushDeviceId() {
-    if (auto identifier = UIDeviceVADODIdentifierAddition::uniqueGlobalDeviceIdentifier(); identifier && !identifier->empty())
-        return *identifier;
-    auto defaults = base::UserDefaults::standard();
-    if (auto stored = defaults->stringForKey(setting_push::kInstallIdKey); stored && !stored->empty()) return *stored;
-    const auto bytes = base::secureRandomBytes(16);
-    const std::string made = bytes ? base::toHex(*bytes) : base::toHex(base::sha256(std::to_string(base::Clock::now())));
-    defaults->setString(made, setting_push::kInstallIdKey);
-    defaults->synchronize();
-    return made;
-}
-
 void ZDSettingViewController::uploadPushSettings(bool enable) {
     std::optional<std::string> oldToken;
     if (auto bytes = base::readFile(base::appendPath(base::Sandbox::library(), setting_push::kTokenFile))) {
@@ -60,7 +42,7 @@ void ZDSettingViewController::uploadPushSettings(bool enable) {
         oldToken = base::decodeText(raw, "UTF-8").value_or(base::decodeText(raw, "UTF-16").value_or(std::string()));
     }
     ZDLogicEngine_Push::sharedEngine()->uploadPushOldToken(
-        oldToken, std::string(), enable, true, pushDeviceId(), ZDSettingManager::getPushStartTime(),
+        oldToken, std::string(), enable, true, UIDeviceVADODIdentifierAddition::deviceIdentifierOrInstallId(), ZDSettingManager::getPushStartTime(),
         ZDSettingManager::getPushEndTime(), std::static_pointer_cast<ZDSettingViewController>(sharedFromThis()));
 }
 

@@ -41,10 +41,8 @@
 #include "base/DateFormatter.h"
 #include "base/FileManager.h"
 #include "base/NotificationCenter.h"
-#include "base/Random.h"
 #include "base/Regex.h"
 #include "base/StringUtil.h"
-#include "base/UserDefaults.h"
 #include "net/UrlParts.h"
 #include "ui/Color.h"
 #include "ui/Label.h"
@@ -54,7 +52,6 @@
 
 namespace {
 
-constexpr char kGiftDeviceIdKey[] = "ScanGiftDeviceId";
 constexpr char kServerTimeNotification[] = "_ZDServerTimeNotification_";
 const std::vector<std::string> kVureroItemTypes = {"VIRIVO_DAREV", "VIRIVO_FKB", "VIRIVO_MARKET"};
 
@@ -488,24 +485,13 @@ void AVReaderViewController::handleGiftShare(const std::string& code) {
         token = replaceAll(replaceAll(replaceAll(*text, "Device Token=<"), ">"), " ");
     }
     // The engine posts only to the share apis it knows; anything else ends as a failed share.
-    if (!ZDLogicEngine_Gift::sharedEngine()->sendGiftShare(uid, shareId, giftDeviceId(), token, api.value_or(""),
-                                                            me())) {
+    const std::string deviceId = UIDeviceVADODIdentifierAddition::deviceIdentifierOrInstallId();
+    if (!ZDLogicEngine_Gift::sharedEngine()->sendGiftShare(uid, shareId, deviceId, token, api.value_or(""), me())) {
         if (auto navigation = navigationController())
             navigation->popViewControllerAnimated(false);
         ZDTipsManager::sharedManager()->postError("网络错误，请重新扫描");
         continueScanning();
     }
-}
-
-std::string AVReaderViewController::giftDeviceId() {
-    if (auto id = UIDeviceVADODIdentifierAddition::uniqueGlobalDeviceIdentifier(); id && !id->empty())
-        return *id;
-    auto defaults = base::UserDefaults::standard();
-    if (auto kept = defaults->stringForKey(kGiftDeviceIdKey); kept && !kept->empty())
-        return *kept;
-    const std::string made = base::Random::uuidString();
-    defaults->setObject(made, kGiftDeviceIdKey);
-    return made;
 }
 
 // --- app-server replies --------------------------------------------------------------------

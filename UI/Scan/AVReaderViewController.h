@@ -167,10 +167,6 @@ public:
     std::shared_ptr<AVReaderRefreshView> refreshView;
     const std::shared_ptr<PriceQuerier>& priceQuerier() const { return priceQuerier_; }
 
-    // This install's device id for gift shares: the gateway's device identifier, else a random
-    // id made once and kept in the user defaults.
-    static std::string giftDeviceId();
-
 protected:
     AVReaderViewController() = default;
 

@@ -96,7 +96,7 @@ TEST_F(StartupStatisticTest, FirstStartIsSentUntilAcknowledgedAndOnlyOncePerLaun
     EXPECT_TRUE(site->pings()[1].accepted);
 }
 
-TEST_F(StartupStatisticTest, DeviceWithoutAnIdSendsTheStandInForBothIds) {
+TEST_F(StartupStatisticTest, DeviceWithoutAnIdSendsItsInstallIdForBothIds) {
     base::Device::update([](base::DeviceFacts& facts) {
         facts.systemVersion = "6.1";
         facts.macAddress.reset();
@@ -104,8 +104,10 @@ TEST_F(StartupStatisticTest, DeviceWithoutAnIdSendsTheStandInForBothIds) {
     ASSERT_FALSE(UIDeviceVADODIdentifierAddition::uniqueGlobalDeviceIdentifier());
     StatisticManager::create()->processStartupStatistic();
     ASSERT_TRUE(env.runUntil([&] { return !site->pings().empty(); }));
-    EXPECT_EQ(site->pings()[0].query.at("imei"), "1234567890");
-    EXPECT_EQ(site->pings()[0].query.at("imsi"), "1234567890");
+    const std::string installId = UIDeviceVADODIdentifierAddition::installIdentifier();
+    EXPECT_NE(installId, "1234567890");
+    EXPECT_EQ(site->pings()[0].query.at("imei"), installId);
+    EXPECT_EQ(site->pings()[0].query.at("imsi"), installId);
 }
 
 TEST(StartupStatisticReplyTest, OnlyASuccessReplyEndsTheFirstStarts) {

@@ -15,6 +15,7 @@
 #include "Logic/Engine/AppServerSandbox.h"
 #include "Logic/Engine/ZDLogicEngine_StartApp.h"
 #include "RecordingUTProxy.h"
+#include "SDK/Gateway/UIDeviceVADODIdentifierAddition.h"
 #include "SDK/Analytics/UT.h"
 #include "UI/Cart/ZDBagViewController.h"
 #include "UI/Detail/DetailController.h"
@@ -26,12 +27,14 @@
 #include "UI/Kit/ZDNavigationController.h"
 #include "UI/MyCenter/CountNotification.h"
 #include "UI/MyCenter/MyDarevViewController.h"
+#include "UI/MyCenter/ZDSettingViewController.h"
 #include "UI/Search/ItemListController.h"
 #include "UI/Search/SearchKeywordsViewController.h"
 #include "UI/Web/ZDWebViewController.h"
 #include "base/Application.h"
 #include "base/Bundle.h"
 #include "base/Clock.h"
+#include "base/Device.h"
 #include "base/FileManager.h"
 #include "base/NotificationCenter.h"
 #include "base/UserDefaults.h"
@@ -309,6 +312,29 @@ TEST_F(UILayerTest, PushTokenIsUploadedOnlyWhenItOrTheVersionChanged) {
     base::UserDefaults::standard()->setString("0.0.1", UILayer::kTokenVersionKey);
     layer->uploadToken(token);
     ASSERT_TRUE(env.runUntil([&] { return uploads() == 2; }));
+}
+
+// A phone without a device identifier names itself by one id of its install, made once: the
+// push token and the settings' push switch are sent with the same one.
+TEST_F(UILayerTest, APhoneWithoutAnIdentifierSendsOneInstallIdWithEveryPushUpload) {
+    base::Device::update([](base::DeviceFacts& facts) {
+        facts.systemVersion = "6.1";
+        facts.macAddress.reset();
+    });
+    ASSERT_FALSE(UIDeviceVADODIdentifierAddition::uniqueGlobalDeviceIdentifier());
+    auto uploads = [&] { return sandbox.appRoad().calls("push.collect"); };
+
+    layer->uploadNewTokenString("Device Token=<deadbeef>");
+    ASSERT_TRUE(env.runUntil([&] { return uploads().size() == 1; }));
+    auto settings = ZDSettingViewController::create();
+    settings->pushStatusChanged(false);
+    ASSERT_TRUE(env.runUntil([&] { return uploads().size() == 2; }));
+
+    const std::string tokenId = uploads()[0].data.value("uuid", "");
+    EXPECT_FALSE(tokenId.empty());
+    EXPECT_NE(tokenId, "1234567890");
+    EXPECT_EQ(uploads()[1].data.value("uuid", ""), tokenId);
+    EXPECT_EQ(base::UserDefaults::standard()->stringForKey("VADODInstallIdentifier"), tokenId) << "kept for later launches";
 }
 
 TEST_F(UILayerTest, BarsHideOnceAndComeBack) {

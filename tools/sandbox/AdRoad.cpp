@@ -152,7 +152,7 @@ void AdRoad::install(httplib::Server& server) {
     });
 
     server.Get("/ad/moved", [=](const httplib::Request& request, httplib::Response& response) {
-        int hops = std::atoi(request.get_param_value("hops").c_str());
+        const int64_t hops = sandbox::decimal(request.get_param_value("hops"), 3).value_or(0);
         if (!fromSdk(request)) {
             response.status = 400;
         } else if (hops > 0) {

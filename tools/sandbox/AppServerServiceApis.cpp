@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "sandbox/AppServerApis.h"
@@ -59,10 +60,10 @@ Answer qrCenter(const Call& call) {
     const std::string code = base::jsonString(call.data, "code");
     const Catalogue& catalogue = Catalogue::shared();
     Answer answer;
-    if (code.size() < 2 || code.size() > 20 ||
-        !std::all_of(code.begin() + 1, code.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return answer;
-    const int64_t id = std::stoll(code.substr(1));
+    // A number too long to be an id names nothing.
+    const std::optional<int64_t> number = code.size() < 2 ? std::nullopt : sandbox::decimal(code.substr(1));
+    if (!number) return answer;
+    const int64_t id = *number;
     if (code[0] == 'i' && std::any_of(catalogue.items.begin(), catalogue.items.end(), [&](const auto& item) { return item.id == id; }))
         answer.data["action"] = "item:id=" + std::to_string(id);
     else if (code[0] == 's' && catalogue.shop(id))

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <map>
+#include <string>
 #include <thread>
 
 #include <httplib.h>
@@ -43,6 +45,18 @@ struct MarketplaceSandbox::Impl {
                 return road->refuse(status, response);
         }
         Road::refuseAsText(status, response);
+    }
+
+    // A request whose handler threw, noted under the road the path is under.
+    void noteFailure(const std::string& path, const std::string& what) {
+        std::string name = "sandbox";
+        for (const auto& road : roads) {
+            if (path.rfind(road->basePath(), 0) == 0) {
+                name = road->name();
+                break;
+            }
+        }
+        calls.note(name, "requestFailed", std::map<std::string, std::string>{{"path", path}, {"what", what}});
     }
 
     bool bind() {
@@ -97,7 +111,8 @@ bool MarketplaceSandbox::start() {
         impl_->options.limits,
         [impl](const std::string& path, int status, httplib::Response& response) {
             impl->refuse(path, status, response);
-        });
+        },
+        [impl](const std::string& path, const std::string& what) { impl->noteFailure(path, what); });
     // httplib's default (SO_REUSEPORT) would let a second sandbox share a port already in use
     // and split the connections between the two; SO_REUSEADDR alone only allows a quick
     // restart on the port just left.

@@ -17,7 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
-#include <regex>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -29,6 +29,7 @@
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "base/JsonRead.h"
+#include "base/StringUtil.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/MessengerRequests.h"
 #include "sandbox/MessengerWire.h"
@@ -51,6 +52,30 @@ constexpr uint32_t kImMessagePush = 0x01020010;
 
 // The marketplace's day (China time), on the clock the rest of the sandbox reads.
 std::string today() { return base::formatDate(base::Date(base::Clock::now()), "yyyy-MM-dd", base::TimeZone::fixed(8 * 3600)); }
+
+// The words a shopper asks a price or the stock with (ASCII ones in lower case).
+constexpr std::string_view kChatPriceWords[] = {"价", "多少钱", "多钱", "几块", "几元", "怎么卖", "price", "how much"};
+constexpr std::string_view kChatStockWords[] = {"库存", "有货", "没货", "现货", "到货", "缺货", "断货", "有没有货", "还有吗",
+                                            "还有没有", "还剩", "卖完", "stock"};
+// The part of an item page's address before the item's id.
+constexpr char kChatItemLink[] = "item.htm?id=";
+
+template <size_t N>
+bool mentionsAnyOf(const std::string& text, const std::string_view (&words)[N]) {
+    return std::any_of(std::begin(words), std::end(words),
+                       [&](std::string_view word) { return text.find(word) != std::string::npos; });
+}
+
+// Where the run of digits starting at `from` ends (`from` itself when there is none).
+size_t chatDigitsEnd(const std::string& text, size_t from) {
+    while (from < text.size() && text[from] >= '0' && text[from] <= '9') ++from;
+    return from;
+}
+
+// The item id the digits text[from, end) spell; nullopt when there are too many to be one.
+std::optional<int64_t> chatItemId(const std::string& text, size_t from, size_t end) {
+    return end - from <= 18 ? sandbox::decimal(text.substr(from, end - from)) : std::nullopt;
+}
 
 // The words of a message body's items (a record whose first field is a vector of items): its
 // text items; with `marks`, as a notification shows them, a picture as "[图片]" and a voice
@@ -164,6 +189,7 @@ struct MessengerRoad::Connection {
         std::string plain;
     };
     std::vector<Held> held;
+    uint32_t lastReplySeq = 0;  // the request the last reply answered (writeMutex)
 
     std::string idOf(const std::string& nick) const {
         return siteForm ? std::string(MessengerRoad::kUserSitePrefix) + nick : nick;
@@ -191,10 +217,16 @@ struct MessengerRoad::Connection {
         open = false;
         ::shutdown(fd, SHUT_RDWR);
     }
+    // Whether the request numbered `seq` has had its reply.
+    bool answered(uint32_t seq) {
+        std::lock_guard lock(writeMutex);
+        return lastReplySeq == seq;
+    }
 
 private:
     // writeMutex held.
     void write(uint32_t cmd, uint32_t seq, uint8_t type, const std::string& plain) {
+        if (type == 0) lastReplySeq = seq;
         im::Frame frame;
         frame.type = type;
         frame.cmd = cmd;
@@ -382,13 +414,20 @@ void MessengerRoad::serveAllot(int fd) {
     }
     // "GET <target> HTTP/1.x", the line ending in a bare line feed or a carriage return too.
     std::string answer;
-    const std::string line = request.substr(0, request.find('\n'));
-    if (line.rfind("GET ", 0) == 0) {
-        const auto end = line.find(' ', 4);
-        if (end != std::string::npos) answer = allotAnswer(line.substr(4, end - 4));
+    bool failed = false;
+    try {
+        const std::string line = request.substr(0, request.find('\n'));
+        if (line.rfind("GET ", 0) == 0) {
+            const auto end = line.find(' ', 4);
+            if (end != std::string::npos) answer = allotAnswer(line.substr(4, end - 4));
+        }
+    } catch (const std::exception& error) {
+        noteCall("requestFailed", std::map<std::string, std::string>{{"command", "allot"}, {"what", error.what()}});
+        failed = true;
     }
     const std::string reply =
-        answer.empty()
+        failed ? std::string("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
+        : answer.empty()
             ? std::string("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
             : "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
                   std::to_string(answer.size()) + "\r\nConnection: close\r\n\r\n" + answer;
@@ -515,8 +554,16 @@ bool MessengerRoad::startWorkerLocked(std::function<void()> work) {
     if (workers_.size() >= kMaxConnections) return false;
     auto done = std::make_shared<std::atomic<bool>>(false);
     try {
-        workers_.push_back({std::thread([work = std::move(work), done] {
-                                work();
+        workers_.push_back({std::thread([this, work = std::move(work), done] {
+                                // Requests catch their own failures; anything else ends this
+                                // connection's thread only, never the process.
+                                try {
+                                    work();
+                                } catch (const std::exception& error) {
+                                    noteCall("connectionFailed", std::map<std::string, std::string>{{"what", error.what()}});
+                                } catch (...) {
+                                    noteCall("connectionFailed", std::map<std::string, std::string>{{"what", "unknown"}});
+                                }
                                 done->store(true);
                             }),
                             done});
@@ -563,7 +610,7 @@ void MessengerRoad::serve(std::shared_ptr<Connection> connection) {
                 in.plain = *inflated;
             }
             if (!silent_)
-                handle(connection, in);
+                handleGuarded(connection, in);
             else if (in.frame.cmd == kImSendMessage)
                 ++unanswered_;
         }
@@ -606,6 +653,22 @@ std::optional<std::string> MessengerRoad::passwordOf(const std::string& nick) {
                 if (user.value("nick", "") == nick) return user.value("password", "");
     }
     return std::nullopt;
+}
+
+void MessengerRoad::handleGuarded(const std::shared_ptr<Connection>& connection, FrameIn& in) {
+    // What one request throws ends that request only: it is noted and, unless its reply is
+    // already out, answered with kServerError; the connection and the server go on.
+    std::string what;
+    try {
+        handle(connection, in);
+        return;
+    } catch (const std::exception& error) {
+        what = error.what();
+    } catch (...) {
+        what = "unknown";
+    }
+    noteCall("requestFailed", std::map<std::string, std::string>{{"command", std::to_string(in.frame.cmd)}, {"what", what}});
+    if (!connection->answered(in.frame.seq)) refuseRequest(*connection, in.frame.cmd, in.frame.seq, kServerError);
 }
 
 void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameIn& in) {
@@ -1145,19 +1208,20 @@ void MessengerRoad::deliver(const std::string& to, const Stored& message) {
                          .i64(message.id).str(message.body).str(message.from).bytes());
 }
 
-void MessengerRoad::refuseRequest(Connection& connection, uint32_t cmd, uint32_t seq) {
+void MessengerRoad::refuseRequest(Connection& connection, uint32_t cmd, uint32_t seq, uint32_t code) {
     if (cmd == kImHealthCheck || cmd == kImLogoff) return;  // notifications: nothing to answer
+    const std::string reason = code == kServerError ? "server error" : "bad request";
     im::Record reply;
     if (cmd == kImCheckVersion) {
-        reply.u32(kBadRequest).str("bad request").str("");
+        reply.u32(code).str(reason).str("");
     } else if (cmd == kImLogin) {
         // A whole login reply, so that the client reads the code.
-        reply.u32(kBadRequest).u32(0).u32(0).str("").str("").str("bad request").str("").u32(0).str("")
+        reply.u32(code).u32(0).u32(0).str("").str("").str(reason).str("").u32(0).str("")
             .str("").str("").str("").str("").str("");
     } else if ((cmd >> 24) == 0x0D) {
-        reply.u8(uint8_t(kBadRequest));  // room replies carry their result as a byte
+        reply.u8(uint8_t(code));  // room replies carry their result as a byte
     } else {
-        reply.u32(kBadRequest);
+        reply.u32(code);
     }
     connection.send(cmd, seq, 0, reply.bytes());
 }
@@ -1225,40 +1289,49 @@ void MessengerRoad::sellerAnswers(const std::string& seller, const std::string& 
     // The seller greets by the name the shopper knows it by everywhere: its nick.
     if (first) say("您好，欢迎光临" + (shop ? shop->nick : seller) + "！有什么可以帮您的吗？");
     // A link to one of the shop's item pages asks about that item, as a question of price does.
-    std::smatch linked;
-    const bool link = std::regex_search(text, linked, std::regex("item\\.htm\\?id=([0-9]+)"));
-    const bool price = link || text.find("price") != std::string::npos ||
-                       text.find("价") != std::string::npos;
-    const std::string conversation = seller + "|" + shopper;
-    const bool stock = text.find("stock") != std::string::npos ||
-                       text.find("库存") != std::string::npos ||
-                       text.find("货") != std::string::npos;
-    if (!shop || (!price && !stock)) return;
-    // The item the shopper names by its id, else the one the shopper's last item card in this
-    // conversation named, else the shop's first item.
-    const CatalogueItem* item = nullptr;
-    std::smatch number;
-    if (link) {
-        const CatalogueItem* named = catalogue.item(std::stoll(linked[1].str()));
-        if (named && named->shopId == shop->id) item = named;
-    } else if (std::regex_search(text, number, std::regex("[0-9]{3,}"))) {
-        const CatalogueItem* named = catalogue.item(std::stoll(number.str()));
-        if (named && named->shopId == shop->id) item = named;
+    const std::string lowered = base::asciiLowercase(text);
+    bool link = false;
+    std::optional<int64_t> linkedId;
+    for (size_t at = lowered.find(kChatItemLink); at != std::string::npos && !link; at = lowered.find(kChatItemLink, at + 1)) {
+        const size_t start = at + std::strlen(kChatItemLink);
+        const size_t end = chatDigitsEnd(text, start);
+        if (end == start) continue;
+        link = true;
+        linkedId = chatItemId(text, start, end);
     }
+    const bool price = link || mentionsAnyOf(lowered, kChatPriceWords);
+    const bool stock = mentionsAnyOf(lowered, kChatStockWords);
+    if (!shop || (!price && !stock)) return;
+    // The item the shopper names by its link or its id, else the one the shopper last named in
+    // this conversation; a number that cannot be an id names nothing.
+    auto ofShop = [&](std::optional<int64_t> id) -> const CatalogueItem* {
+        const CatalogueItem* named = id ? catalogue.item(*id) : nullptr;
+        return named && named->shopId == shop->id ? named : nullptr;
+    };
+    const CatalogueItem* item = nullptr;
+    if (link) {
+        item = ofShop(linkedId);
+    } else {
+        for (size_t at = 0; at < text.size() && !item;) {
+            const size_t end = chatDigitsEnd(text, at);
+            if (end - at >= 3) item = ofShop(chatItemId(text, at, end));
+            at = end == at ? at + 1 : end;
+        }
+    }
+    const std::string conversation = seller + "|" + shopper;
     {
         std::lock_guard lock(mutex_);
-        if (link && item)
+        if (item)
             lastItem_[conversation] = item->id;
-        else if (!item)
-            if (auto last = lastItem_.find(conversation); last != lastItem_.end()) item = catalogue.item(last->second);
+        else if (auto last = lastItem_.find(conversation); last != lastItem_.end())
+            item = catalogue.item(last->second);
     }
-    if (!item)
-        for (const auto& candidate : catalogue.items)
-            if (candidate.shopId == shop->id) {
-                item = &candidate;
-                break;
-            }
-    if (!item) return;
+    // Nothing in the conversation says which item is meant: the seller asks, as a shop's staff
+    // would, rather than guess.
+    if (!item) {
+        say("您问的是哪件宝贝呢？发个链接给我吧");
+        return;
+    }
     std::string answer = item->title + "（" + std::to_string(item->id) + "）：";
     if (price) answer += "价格" + item->price + "元";
     if (price && stock) answer += "，";

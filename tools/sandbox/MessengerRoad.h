@@ -18,8 +18,10 @@
 //   login of an account from another device forces the first off. Messages to an account wait on
 //   the server until it confirms them (a receipt, or an offline-message acknowledgement) and are
 //   pushed to it (other than an app login) at every login until then. A seller answers a shopper's
-//   first message of the day with a greeting, and questions about price or stock (or a link to
-//   one of its item pages: that item's price) from the catalogue; a voice message (an item of
+//   first message of the day with a greeting, and questions about price or stock ("多少钱",
+//   "价格", "几块", "有货吗", "还有吗", "库存", ...; a link to one of its item pages asks the
+//   price) from the catalogue, about the item the conversation last named by its link or its
+//   id; when none was named it asks which item is meant; a voice message (an item of
 //   type 2 naming its file on the messenger's file service) with a two-second voice message of
 //   its own, an AMR-NB file kept beside the shopper's. Notes sellers left before the start (<data>/messenger/seller-notes.json, a list of
 //   {"seller", "to", "text"}) wait for their shoppers as messages, once: the file goes when read.
@@ -44,7 +46,8 @@
 //   sent, before enciphering) does not hold is refused and its connection closed (noted
 //   "badChecksum"); a request whose fields do not have the count and types of its command
 //   (MessengerRequests.h) is answered with kBadRequest and nothing in it is done (noted
-//   "badRequest"); a command it does not serve with kUnsupported. Tests may have it refuse or
+//   "badRequest"); a command it does not serve with kUnsupported; a request whose handling
+//   fails (throws) with kServerError, noted "requestFailed", the connection going on. Tests may have it refuse or
 //   garble the version check, and send what a client must handle beyond chat: plug-in notices
 //   (as a message or as an operation tip), friend recommendations, status and check-code pushes,
 //   and group messages whose text comes in GB 18030.
@@ -78,6 +81,7 @@ public:
     static constexpr char kAllotPath[] = "/imlogingw/tcp60login";
     static constexpr uint32_t kLoginRefused = 1;  // unknown account or wrong password
     static constexpr uint32_t kVersionRefused = 0x10;  // the version check refused (tests)
+    static constexpr uint32_t kServerError = 0xFD;  // a request the server failed to carry out
     static constexpr uint32_t kBadRequest = 0xFE;   // a request whose fields are not its command's
     static constexpr uint32_t kUnsupported = 0xFF;  // a command this server does not serve
     // Site prefixes: the app's login ids, and the user ids the server answers with.
@@ -198,6 +202,8 @@ private:
     void serveAllot(int fd);
     std::string allotAnswer(const std::string& target);
     void handle(const std::shared_ptr<Connection>& connection, struct FrameIn& frame);
+    // handle(), catching what the request throws.
+    void handleGuarded(const std::shared_ptr<Connection>& connection, struct FrameIn& frame);
     bool checkPassword(const std::string& nick, int pwType, const std::string& secret);
     void deliver(const std::string& to, const Stored& message);
     void sellerAnswers(const std::string& seller, const std::string& shopper,
@@ -266,7 +272,7 @@ private:
     std::atomic<bool> silent_{false};
     std::atomic<VersionCheck> versionCheck_{VersionCheck::Accept};
     // A request that is not well formed is answered with kBadRequest, in its reply's form.
-    void refuseRequest(Connection& connection, uint32_t cmd, uint32_t seq);
+    void refuseRequest(Connection& connection, uint32_t cmd, uint32_t seq, uint32_t code = kBadRequest);
     std::map<std::string, std::set<int64_t>> pluginWaiting_;  // nick -> plug-in notices not confirmed (mutex_)
     // Sends a push to an account online; false when it is not.
     bool pushTo(const std::string& nick, uint32_t cmd, const std::function<std::string(const Connection&)>& body);

@@ -9,6 +9,7 @@
 #include "base/FileManager.h"
 #include "base/TextEncoding.h"
 #include "sandbox/MessengerWebRoad.h"
+#include "sandbox/RoadSupport.h"
 
 namespace sandbox {
 
@@ -96,7 +97,7 @@ void MessengerWebRoad::installUploads(httplib::Server& server) {
         std::string host = request.get_header_value("Host");
         int port = 80;
         if (const auto colon = host.rfind(':'); colon != std::string::npos) {
-            port = std::atoi(host.c_str() + colon + 1);
+            port = static_cast<int>(sandbox::decimal(host.substr(colon + 1), 5).value_or(0));
             host = host.substr(0, colon);
         }
         base::Json reply = {{"code", 200}, {"msg", ""}, {"ftsip", host}, {"ftsport", port},

@@ -151,6 +151,7 @@ Refusal refusalOf(int status) {
     case 413: return {"REQUEST_TOO_LARGE", "request body too large", "请求体过大"};
     case 415: return {"UNSUPPORTED_ENCODING", "request body encoding not supported", "不支持的内容编码"};
     case 431: return {"HEADERS_TOO_LARGE", "request head too large", "请求头过大"};
+    case 500: return {"SERVER_ERROR", "internal server error", "服务器内部错误"};
     default: return {"REQUEST_REFUSED", "request refused", "请求被拒绝"};
     }
 }

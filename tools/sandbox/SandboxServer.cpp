@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -282,8 +283,8 @@ bool hasBody(const httplib::Request& request) {
 
 }  // namespace
 
-SandboxServer::SandboxServer(const Limits& limits, Refuser refuse)
-    : limits_(limits), refuse_(std::move(refuse)) {
+SandboxServer::SandboxServer(const Limits& limits, Refuser refuse, FailureNoter noteFailure)
+    : limits_(limits), refuse_(std::move(refuse)), noteFailure_(std::move(noteFailure)) {
     new_task_queue = [max = limits_.maxConnections] { return new ConnectionPool(max); };
     // Answers go out at once, as the real servers send them: without this a reply on a reused
     // connection waits for the client's delayed acknowledgement (about 40 ms on loopback).
@@ -307,6 +308,27 @@ SandboxServer::SandboxServer(const Limits& limits, Refuser refuse)
         tConnection->refusal = status;
         response.status = status;
         return HandlerResponse::Handled;
+    });
+    // A handler that threw: whatever it had put in the reply goes, and the road's refusal
+    // (500) replaces it.
+    set_exception_handler([this](const httplib::Request& request, httplib::Response& response,
+                                 std::exception_ptr error) {
+        std::string what = "unknown";
+        try {
+            if (error)
+                std::rethrow_exception(error);
+        } catch (const std::exception& thrown) {
+            what = thrown.what();
+        } catch (...) {
+        }
+        if (noteFailure_)
+            noteFailure_(request.path, what);
+        response.headers.clear();
+        response.body.clear();
+        response.content_length_ = 0;
+        response.content_provider_ = nullptr;
+        response.is_chunked_content_provider_ = false;
+        refuse_(request.path, 500, response);
     });
     // Every error reply passes here; the refused ones get the road's form. A request whose
     // body could not be read whole fails with 400 in httplib, and gets the refusal instead;

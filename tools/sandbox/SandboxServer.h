@@ -18,6 +18,9 @@
 //   moment to read the reply while it may still be sending (a plain close with unread bytes
 //   would reset the connection and lose the reply).
 //
+// - A handler that throws fails its request only: the failure is given to the FailureNoter
+//   and the request answered 500 by the Refuser; the connection goes on.
+//
 // Threads: the refusal hooks run on the connection's thread, from inside httplib's request
 // handling; the Refuser must be safe from any thread.
 #pragma once
@@ -38,8 +41,10 @@ public:
     // Writes a refusal with `status` for a request to `path` into `response`.
     using Refuser =
         std::function<void(const std::string& path, int status, httplib::Response& response)>;
+    // Told of a request to `path` whose handler threw, with what it threw.
+    using FailureNoter = std::function<void(const std::string& path, const std::string& what)>;
 
-    SandboxServer(const Limits& limits, Refuser refuse);
+    SandboxServer(const Limits& limits, Refuser refuse, FailureNoter noteFailure = nullptr);
 
     // Lets many connections wait to be accepted (httplib listens with a backlog of 5, which
     // makes the connections beyond it wait for a SYN retry). Call after binding.
@@ -58,6 +63,7 @@ private:
 
     Limits limits_;
     Refuser refuse_;
+    FailureNoter noteFailure_;
     // The sockets of the connections being served; a socket leaves before it is closed, so
     // endReadingConnections() never touches a closed (or reused) descriptor.
     std::mutex connectionsLock_;

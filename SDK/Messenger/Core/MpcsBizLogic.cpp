@@ -96,6 +96,13 @@ std::shared_ptr<MpcsBizLogic> MpcsBizLogic::sharedInstance() {
     return instance;
 }
 
+std::shared_ptr<MpcsBizDB> MpcsBizDB::sharedInstance() {
+    static std::once_flag once;
+    static std::shared_ptr<MpcsBizDB> instance;
+    std::call_once(once, [] { instance = std::make_shared<MpcsBizDB>(); });
+    return instance;
+}
+
 void MpcsBizLogic::asyncCreateMpcsRoom(const std::map<std::string, std::string>& members,
                                        const std::optional<std::string>& name, std::shared_ptr<UIMpcsDelegate> delegate) {
     CMpcsReqCreateroom request;

@@ -11,8 +11,8 @@
 //
 // Rooms' records live in the messenger store as sessions of type 1 with their members and
 // messages, written through MessengerUtil (createMpcsSession, updateMpcsSessionMember,
-// insertDoderedMessage): no rooms' store class of its own (an MpcsBizDB) is kept, since every
-// operation it would have is one of those, and nothing would call it.
+// insertDoderedMessage). MpcsBizDB, the rooms' own store interface, keeps nothing: its
+// operations do nothing and answer nothing, and nothing calls them.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +20,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "SDK/Messenger/IMNetInterfaceService.h"
+#include "SDK/Messenger/RoomPackets.h"
 #include "base/Json.h"
 #include "store/ManagedObject.h"
 
@@ -69,6 +71,24 @@ public:
     void asyncExitMpcsRoot(const std::string& roomId, std::shared_ptr<UIMpcsDelegate> delegate);
     void asyncGetMpcsRoomInfo(const std::string& roomId, int64_t memFlag, int64_t msgFlag,
                               std::shared_ptr<UIMpcsDelegate> delegate);
+};
+
+// The rooms' store interface: one shared instance whose operations are empty (the rooms'
+// records are written through MessengerUtil instead).
+class MpcsBizDB final {
+public:
+    static std::shared_ptr<MpcsBizDB> sharedInstance();
+
+    void insertMemberListToRoom(const std::string&, const std::vector<SRoomUserInfo>&, int64_t) {}
+    void delMemberListFromRoom(const std::string&, const std::vector<SRoomUserInfo>&, int64_t) {}
+    void insertMessage(const std::string&, const std::string&, int, const std::string&) {}
+    void delMessage(const std::string&, int64_t) {}
+    void insertRoom(const std::string&, const std::string&, const std::vector<SRoomUserInfo>&, int64_t, int64_t) {}
+    void delRoom(const std::string&) {}
+    // Answers 0 and leaves both flags as they are.
+    int getRoomFlag(const std::string&, int64_t&, int64_t&) { return 0; }
+    void updateRoomInfo(const std::string&, const std::string&, const std::vector<SRoomUserInfo>&, int64_t) {}
+    void addRoomMsgs(const std::string&, const std::vector<SMpcsMessage>&, int64_t) {}
 };
 
 }  // namespace messenger

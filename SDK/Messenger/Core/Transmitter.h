@@ -28,8 +28,8 @@
 //   again (state 0) without storing a second message. The pictures under way and the
 //   operations waiting for their results share the lists' lock.
 // - A chat message travels as its store record (PZMessage) and, between threads, as that
-//   record's object id: no value record of a message's fields of its own (a PZMsgInfo) is
-//   kept, since nothing would make or read one.
+//   record's object id. PZMsgInfo (PZMsgInfo.h) is the plain value form of a message's fields;
+//   nothing here makes or reads one.
 #pragma once
 
 #include <cstdint>

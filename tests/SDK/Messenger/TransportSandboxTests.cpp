@@ -136,6 +136,53 @@ TEST_F(MessengerSandboxTest, SellerAnswersAnItemLinkWithItsPriceAndAVoiceMessage
     EXPECT_GT(served->body.size(), 1000u);  // two seconds of 12.2 kbit/s frames
 }
 
+// The seller understands the usual ways of asking a price or the stock, about the item the
+// conversation named; before any was named it asks which one is meant instead of guessing.
+TEST_F(MessengerSandboxTest, SellerUnderstandsTheUsualQuestionsAndAsksWhichItemBeforeOneIsNamed) {
+    const auto& catalogue = sandbox::Catalogue::shared();
+    const auto& shop = catalogue.shops.front();
+    const sandbox::CatalogueItem* item = nullptr;
+    for (const auto& candidate : catalogue.items)
+        if (candidate.shopId == shop.id) item = &candidate;  // the shop's last, not its first
+    ASSERT_NE(item, nullptr);
+    const std::string ask = "您问的是哪件宝贝呢？发个链接给我吧";
+    const std::string price = "价格" + item->price + "元";
+    const std::string stock = item->soldOut ? "已经卖完了" : "现货" + std::to_string(item->stock) + "件";
+    auto a = makeNet(alice_);
+    login(*a, "alice", "alice-password");
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.successCount() == 1; }));
+    int id = 0;
+    size_t answers = 1;  // the greeting
+    // Sends the text and checks the seller's next answer holds `expected` ("" for none).
+    auto says = [&](const std::string& text, const std::string& expected) {
+        SCOPED_TRACE(text);
+        a->asyncCall(IM_REQ_SENDIMMESSAGE, test::sendMessageBody(shop.nick, text, ++id), calls_, 5);
+        ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == size_t(id); }));
+        if (expected.empty()) return;
+        ASSERT_TRUE(events_.waitFor([&] { return alice_.pushList().size() == answers + 1; }));
+        const std::string answer = test::readMessagePush(alice_.pushList()[answers++].body).text;
+        EXPECT_NE(answer.find(expected), std::string::npos) << answer;
+        if (expected != ask) {
+            EXPECT_NE(answer.find(std::to_string(item->id)), std::string::npos) << answer;
+        }
+    };
+    says("这个多少钱？", ask);
+    says("有货吗", ask);
+    says("http://detail.darev.example/item.htm?id=" + std::to_string(item->id), price);
+    const struct {
+        const char* text;
+        const std::string& expected;
+    } questions[] = {
+        {"多少钱", price},   {"价钱呢？", price},  {"几块钱一个", price},    {"怎么卖", price},
+        {"你好", ""},        {"还有吗", stock},    {"有没有货呀", stock},    {"库存多少", stock},
+        {"How much?", price},
+    };
+    for (const auto& q : questions) says(q.text, q.expected);
+    // Nothing came besides the answers checked (the greeting first).
+    ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == size_t(id); }));
+    EXPECT_EQ(alice_.pushList().size(), answers);
+}
+
 TEST_F(MessengerSandboxTest, WithoutANetworkASendNeverArrivesAndTimesOutThenGoesThroughAgain) {
     auto a = makeNet(alice_);
     login(*a, "alice", "alice-password");

@@ -173,6 +173,31 @@ public:
     std::vector<int> taps;
 };
 
+// The whole message shows between the stars, both inside the box: a long one in a smaller size,
+// a longer one on more lines with the box growing to hold them and the buttons below them.
+TEST(EggAlertTest, TheWholeMessageShowsWithItsStarsInsideTheBox) {
+    test::TestEnvironment env;
+    for (const std::string message : {std::string("恭喜"), std::string("今天逛任意店铺都能抽奖"),
+                                      std::string("今天逛任意店铺都能抽奖，抽中的好礼当天发放到你的账户里")}) {
+        SCOPED_TRACE(message);
+        auto alert = EggAlertView::create(2, "逛店有礼", message, {"去看看", "下次吧"}, nullptr);
+        const double height = alert->preferredHeight();
+        alert->setFrame({0, 0, EggAlertView::kWidth, height});
+        alert->layoutSubviews();
+        const ui::Rect label = alert->uicontentLabel->frame();
+        const ui::Font font = alert->uicontentLabel->font();
+        EXPECT_GE(font.pointSize, 14);
+        const ui::Size needed = ui::sizeWithFont(message, font, {label.width(), ui::kUnlimited});
+        EXPECT_LE(needed.height, label.height()) << "the message is cut";
+        EXPECT_GE(alert->leftStar->frame().minX(), 10);
+        EXPECT_LE(alert->leftStar->frame().maxX() + 10, label.minX() + 0.01);
+        EXPECT_GE(alert->rightStar->frame().minX(), label.maxX() + 9.99);
+        EXPECT_LE(alert->rightStar->frame().maxX(), EggAlertView::kWidth - 10);
+        EXPECT_GE(alert->leftButton->frame().minY(), label.maxY());
+        EXPECT_LE(alert->rightButton->frame().maxY(), height - 10) << "the buttons stay inside the box";
+    }
+}
+
 TEST(EggAlertTest, StylesLayTheirButtonsOutAndTheWindowNeverOutstaysTheAlert) {
     test::TestEnvironment env;
     auto main = ui::Window::create();

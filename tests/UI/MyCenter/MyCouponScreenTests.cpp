@@ -84,24 +84,39 @@ protected:
 };
 
 // A failed page, or one whose first coupon has an unknown status, ends the loading and takes
-// the spinner away; the next scroll to the end asks that same page again.
+// the spinner away; the next scroll to the end asks that same page again, the first page too.
 TEST_F(MyCouponScreenTest, AFailedOrUnknownPageEndsTheLoadingAndIsAskedAgain) {
     struct Case {
         const char* name;
         int segment;
         int status;  // of the list paged
         bool fails;
+        int page;  // the page that goes wrong
     };
-    for (const Case& c : {Case{"usable, unknown status", 100, Screen::kUsable, false},
-                          Case{"usable, failed", 100, Screen::kUsable, true},
-                          Case{"used, unknown status", 101, Screen::kUsed, false},
-                          Case{"used, failed", 101, Screen::kUsed, true}}) {
+    for (const Case& c : {Case{"usable, unknown status", 100, Screen::kUsable, false, 2},
+                          Case{"usable, failed", 100, Screen::kUsable, true, 2},
+                          Case{"used, unknown status", 101, Screen::kUsed, false, 2},
+                          Case{"used, failed", 101, Screen::kUsed, true, 2},
+                          Case{"usable first page, unknown status", 100, Screen::kUsable, false, 1},
+                          Case{"usable first page, failed", 100, Screen::kUsable, true, 1},
+                          Case{"used first page, unknown status", 101, Screen::kUsed, false, 1},
+                          Case{"used first page, failed", 101, Screen::kUsed, true, 1}}) {
         SCOPED_TRACE(c.name);
         sandbox.appRoad().clearCalls();
         logIn();
-        // A full first page of the list paged (the usable list is asked on opening).
+        const auto wrongPage = [&] {
+            if (c.fails)
+                failingPage();
+            else
+                page({3, c.status}, true);
+        };
+        // The usable list is asked on opening.
         if (c.segment == 101) page({Screen::kUsable}, false);
-        page({c.status, c.status, c.status, c.status, c.status}, true);
+        // A full first page of the list paged, or the first page going wrong.
+        if (c.page == 1)
+            wrongPage();
+        else
+            page({c.status, c.status, c.status, c.status, c.status}, true);
         open();
         ASSERT_TRUE(settled(100));
         if (c.segment == 101) {
@@ -109,27 +124,31 @@ TEST_F(MyCouponScreenTest, AFailedOrUnknownPageEndsTheLoadingAndIsAskedAgain) {
             ASSERT_TRUE(settled(101));
         }
         auto& table = c.segment == 100 ? *screen->currentTableView() : *screen->historyTableView();
-        ASSERT_EQ(table.numberOfRowsInSection(0), 5);
-
-        if (c.fails)
-            failingPage();
-        else
-            page({3, c.status}, true);
-        scrollToEnd(table);
-        ASSERT_TRUE(screen->isLoading(c.segment)) << "no page was asked at the end of the list";
-        ASSERT_TRUE(table.tableFooterView()) << "the spinner";
-        ASSERT_TRUE(settled(c.segment));
+        const auto& list = c.segment == 100 ? screen->currentCoupons() : screen->historyCoupons();
+        const size_t shown = c.page == 1 ? 0 : 5;
+        ASSERT_EQ(list.size(), shown);
         EXPECT_FALSE(table.tableFooterView());
-        EXPECT_EQ(table.numberOfRowsInSection(0), 5);
 
-        page({c.status}, false);
+        if (c.page == 2) {
+            wrongPage();
+            scrollToEnd(table);
+            ASSERT_TRUE(screen->isLoading(c.segment)) << "no page was asked at the end of the list";
+            ASSERT_TRUE(table.tableFooterView()) << "the spinner";
+            ASSERT_TRUE(settled(c.segment));
+            EXPECT_FALSE(table.tableFooterView());
+            EXPECT_EQ(list.size(), shown);
+        }
+
+        // More to come: the history asks no expired coupons on its own.
+        page({c.status}, true);
         scrollToEnd(table);
         ASSERT_TRUE(settled(c.segment));
         const auto calls = asked();
         ASSERT_GE(calls.size(), 2u);
-        EXPECT_EQ(calls.back(), std::make_pair(c.status, 2));
-        EXPECT_EQ(calls[calls.size() - 2], std::make_pair(c.status, 2));
-        EXPECT_EQ(table.numberOfRowsInSection(0), 6);
+        EXPECT_EQ(calls.back(), std::make_pair(c.status, c.page));
+        EXPECT_EQ(calls[calls.size() - 2], std::make_pair(c.status, c.page));
+        EXPECT_EQ(list.size(), shown + 1);
+        EXPECT_EQ(table.numberOfRowsInSection(0), static_cast<int>(shown + 1));
         navigation->popToRootViewControllerAnimated(false);
         env.runUntilIdle();
     }

@@ -10,6 +10,7 @@
 
 #include "Assist/ZDConfig.h"
 #include "Logic/Gateway/SearchSandbox.h"
+#include "SDK/Gateway/UIDeviceVADODIdentifierAddition.h"
 #include "UI/MyCenter/MyDarevViewController.h"
 #include "UI/MyCenter/SettingManager.h"
 #include "UI/MyCenter/ZDSettingManager.h"
@@ -89,24 +90,13 @@ TEST_F(SettingPushWeiboTest, PushHoursAreStoredAsPickedAndSentWithTheDevicesToke
     EXPECT_EQ(base::jsonString(data, "oldToken"), "abcd1234");
     EXPECT_EQ(base::jsonInt(data, "start"), 22);
     EXPECT_EQ(base::jsonInt(data, "end"), 6);
-    EXPECT_EQ(base::jsonString(data, "uuid"), ZDSettingViewController::pushDeviceId());
+    EXPECT_EQ(base::jsonString(data, "uuid"), UIDeviceVADODIdentifierAddition::deviceIdentifierOrInstallId());
 
     // The switch is stored and sent too.
     page->pushStatusChanged(false);
     EXPECT_FALSE(ZDSettingManager::getPushStatus());
     ASSERT_TRUE(env.runUntil([&] { return pushCalls().size() == 2; }));
     EXPECT_EQ(base::jsonInt(pushCalls().back().data, "allow"), -1);
-}
-
-TEST_F(SettingPushWeiboTest, ADeviceWithoutAnIdentifierSendsAnIdOfItsOwnInstall) {
-    base::Device::update([](base::DeviceFacts& facts) {
-        facts.systemVersion = "6.1";
-        facts.macAddress.reset();
-    });
-    const std::string id = ZDSettingViewController::pushDeviceId();
-    EXPECT_EQ(id.size(), 32u);
-    EXPECT_NE(id, "1234567890");
-    EXPECT_EQ(ZDSettingViewController::pushDeviceId(), id) << "kept for the install";
 }
 
 TEST_F(SettingPushWeiboTest, BindingAMicroblogAccountFetchesItsNameWithTheTokenInAHeader) {

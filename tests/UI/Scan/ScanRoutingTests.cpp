@@ -14,6 +14,7 @@
 
 #include "Assist/ZDProjectConfiguration.h"
 #include "Logic/Engine/AppServerSandbox.h"
+#include "SDK/Gateway/UIDeviceVADODIdentifierAddition.h"
 #include "UI/Detail/DetailController.h"
 #include "UI/FrontPage/BannerListController.h"
 #include "UI/Kit/UserTrackRecordV2.h"
@@ -408,7 +409,7 @@ TEST_F(ScanRoutingTest, AGiftShareOpensItsPageOnlyWithItsOwnAddressOnTheMarketpl
     EXPECT_EQ(share[0].data.value("shareId", ""), "s9");
     EXPECT_EQ(share[0].data.value("token", ""), "abcdef");
     EXPECT_NE(share[0].data.value("uuid", ""), "1234567890");
-    EXPECT_EQ(share[0].data.value("uuid", ""), AVReaderViewController::giftDeviceId());  // this install's, kept
+    EXPECT_EQ(share[0].data.value("uuid", ""), UIDeviceVADODIdentifierAddition::deviceIdentifierOrInstallId());
     // A host other than the app server's never gets the approved (signed) page.
     EXPECT_FALSE(page->isSecurityUrl());
     EXPECT_EQ(page->url().rfind("http://gift.darev.example/p?uid=u1&shareId=s9&api=hdc.share&newDevice=", 0), 0u);

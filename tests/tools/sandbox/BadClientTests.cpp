@@ -7,8 +7,12 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -28,6 +32,7 @@
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/RecentList.h"
+#include "sandbox/SandboxServer.h"
 #include "support/Sanitizers.h"
 
 namespace {
@@ -682,6 +687,67 @@ TEST_F(BadClientTest, TheRecordOfCallsKeepsTheLatestWithinItsBounds) {
     EXPECT_EQ(calls.back().params["n"], std::to_string(kLarge));
     EXPECT_EQ(calls.back().body, body);
     EXPECT_TRUE(gateway->calls("test.count").empty());
+}
+
+// A handler that throws fails its own request only: the failure is noted, the reply is the
+// road's refusal with 500 (nothing the handler had put in it), and the connection and the
+// server go on.
+TEST(SandboxServerTest, AThrowingHandlerFailsItsRequestOnly) {
+    std::vector<std::pair<std::string, std::string>> failures;
+    std::mutex failuresLock;
+    sandbox::SandboxServer server(
+        sandbox::Limits{},
+        [](const std::string& path, int status, httplib::Response& response) {
+            response.status = status;
+            response.set_content("refused " + path, "text/plain");
+        },
+        [&](const std::string& path, const std::string& what) {
+            std::lock_guard lock(failuresLock);
+            failures.emplace_back(path, what);
+        });
+    server.Get("/boom", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("half an answer", "text/html");
+        throw std::out_of_range("stoll");
+    });
+    server.Get("/odd", [](const httplib::Request&, httplib::Response&) { throw 7; });
+    server.Get("/fine", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("fine", "text/plain");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread listener([&] { server.listen_after_bind(); });
+    // (A stop before the loop runs would be ignored, and the join would wait for ever.)
+    for (auto until = SteadyClock::now() + 5s; !server.is_running() && SteadyClock::now() < until;)
+        std::this_thread::yield();
+    if (!server.is_running()) {
+        listener.detach();
+        FAIL() << "the server did not start";
+    }
+    struct Stop {
+        sandbox::SandboxServer& server;
+        std::thread& listener;
+        ~Stop() {
+            server.stop();
+            listener.join();
+        }
+    } stop{server, listener};
+
+    RawConnection connection(port);
+    ASSERT_TRUE(connection.connected());
+    for (const std::string path : {"/boom", "/odd"}) {
+        ASSERT_TRUE(connection.send(get(path)));
+        const Reply reply = connection.readReply();
+        ASSERT_TRUE(reply.complete) << path;
+        EXPECT_EQ(reply.status, 500) << path;
+        EXPECT_EQ(reply.body, "refused " + path);
+    }
+    ASSERT_TRUE(connection.send(get("/fine")));
+    const Reply fine = connection.readReply();
+    ASSERT_TRUE(fine.complete);
+    EXPECT_EQ(fine.status, 200);
+    EXPECT_EQ(fine.body, "fine");
+    std::lock_guard lock(failuresLock);
+    EXPECT_EQ(failures, (std::vector<std::pair<std::string, std::string>>{{"/boom", "stoll"}, {"/odd", "unknown"}}));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The sandbox messenger server is as strict as a real one, met by a client of raw frames: a
 // frame whose checksum fails closes its connection unanswered; a request whose fields are not
 // its command's (count, types, the records packed in its strings) is answered with a result of
-// its own and nothing in it is done; a command it does not serve with another.
+// its own and nothing in it is done; a command it does not serve with another. No chat text
+// and no request that fails ends the server.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -10,12 +11,16 @@
 
 #include <chrono>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
+#include "sandbox/CallRecord.h"
+#include "sandbox/Catalogue.h"
 #include "sandbox/MarketplaceSandbox.h"
 #include "sandbox/MessengerRoad.h"
 #include "sandbox/MessengerWire.h"
@@ -113,6 +118,34 @@ im::Record loginFields(const std::string& password) {
         .dbl(0).dbl(0).str("").u32(8);
 }
 
+// A chat message's body with one text item.
+std::string textPayload(const std::string& text) {
+    return im::Record().records({im::Record().u8(0).str(text).str("").u32(0).u32(0)}).bytes();
+}
+
+// A one-to-one text message to `to`.
+std::string chatMessage(const std::string& to, const std::string& text, int64_t id) {
+    return im::Record().str(to).u8(1).u8(0).i64(id).str("").str(textPayload(text)).u32(8).bytes();
+}
+
+// The text of a pushed message (its sender and words), nullopt for any other frame.
+std::optional<std::pair<std::string, std::string>> pushedText(const im::Frame& frame) {
+    if (frame.cmd != 0x01020010) return std::nullopt;
+    im::Reader push(frame.body);
+    const std::string from = push.str();
+    push.u32();
+    push.u8();
+    push.i64();
+    im::Reader body(push.str());
+    std::string text;
+    for (const auto& item : body.records()) {
+        im::Reader fields(item);
+        if (fields.u8() == 0) text += fields.str();
+    }
+    if (push.failed() || body.failed()) return std::nullopt;
+    return std::make_pair(from, text);
+}
+
 uint32_t resultOf(const im::Frame& reply, bool byte = false) {
     im::Reader reader(reply.body);
     return byte ? reader.u8() : reader.u32();
@@ -125,6 +158,20 @@ protected:
         road_ = dynamic_cast<MessengerRoad*>(server_.road("messenger"));
         ASSERT_NE(road_, nullptr);
         road_->addAccount("tester", "tester-password");
+    }
+    // Checks the version and logs the tester in, its key kept for what follows.
+    bool logIn(RawClient& client) {
+        if (!client.connected() || !client.checkVersion()) return false;
+        client.loginId = "tester";
+        if (!client.send(0x01000003, loginFields("tester-password").bytes())) return false;
+        auto reply = client.receive();
+        if (!reply || resultOf(*reply) != 0) return false;
+        im::Reader login(reply->body);
+        login.u32();
+        login.u32();
+        login.u32();
+        client.key = login.str();
+        return !login.failed();
     }
     size_t noted(const std::string& api) {
         size_t n = 0;
@@ -266,6 +313,70 @@ TEST_F(MessengerStrictServerTest, RequestsOfTheWrongShapeAreAnsweredWithTheirOwn
     auto unknown = client.receive();
     ASSERT_TRUE(unknown);
     EXPECT_EQ(resultOf(*unknown), MessengerRoad::kUnsupported);
+}
+
+// What a shopper types to a seller is read without trusting it: numbers too long to be ids,
+// and text of any length, get the seller's answer or none, and the server goes on.
+TEST_F(MessengerStrictServerTest, NoChatTextToASellerEndsTheServer) {
+    const std::string seller = sandbox::Catalogue::shared().shops.front().nick;
+    const std::string ask = "您问的是哪件宝贝呢？发个链接给我吧";
+    RawClient client(road_->messengerPort());
+    ASSERT_TRUE(logIn(client));
+    const struct {
+        const char* name;
+        std::string text;
+        bool asked;  // the seller asks which item is meant
+    } cases[] = {
+        {"a price and twenty digits", "价格 12345678901234567890", true},
+        {"a link with a 25-digit id", "http://detail.darev.example/item.htm?id=1234567890123456789012345", true},
+        {"a price and 100,000 digits", "多少钱" + std::string(100000, '7'), true},
+        {"100,000 digits alone", std::string(100000, '9'), false},
+        {"a stock question and a 19-digit id", "有货吗 9999999999999999999", true},
+    };
+    int64_t id = 0;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(client.send(0x01000021, chatMessage(seller, c.text, ++id))) << c.name;
+        // The message is taken; then the seller's answer, if any, comes before the next one's.
+        bool taken = false, asked = false;
+        while (!taken || (c.asked && !asked)) {
+            auto frame = client.receive();
+            ASSERT_TRUE(frame) << c.name << ": the server stopped answering";
+            if (frame->cmd == 0x01000021) taken = resultOf(*frame) == 0;
+            if (auto pushed = pushedText(*frame)) {
+                EXPECT_EQ(pushed->first, seller) << c.name;
+                asked = asked || pushed->second == ask;
+                EXPECT_TRUE(pushed->second == ask || pushed->second.find("欢迎光临") != std::string::npos)
+                    << c.name << ": " << pushed->second;
+            }
+        }
+    }
+    EXPECT_EQ(noted("requestFailed"), 0u);
+    // The server still serves, this connection and a new one.
+    ASSERT_TRUE(client.send(0x01000021, chatMessage(seller, "你好", ++id)));
+    auto reply = client.receive();
+    ASSERT_TRUE(reply);
+    RawClient next(road_->messengerPort());
+    EXPECT_TRUE(next.connected() && next.checkVersion());
+}
+
+// A request whose handling throws is noted and ends neither its connection nor the server.
+TEST_F(MessengerStrictServerTest, ARequestThatThrowsEndsOnlyItself) {
+    road_->addAccount("away", "away-password");
+    road_->setAwayNotifier([](const std::string&, const std::string&, const std::string&) {
+        throw std::runtime_error("the push service failed");
+    });
+    RawClient client(road_->messengerPort());
+    ASSERT_TRUE(logIn(client));
+    ASSERT_TRUE(client.send(0x01000021, chatMessage("away", "你好", 1)));
+    auto taken = client.receive();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(resultOf(*taken), 0u) << "answered before the failure";
+    ASSERT_TRUE(client.send(0x01000001, ""));  // a keep-alive, answered as ever
+    auto alive = client.receive();
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(alive->cmd, 0x01000001u);
+    EXPECT_EQ(noted("requestFailed"), 1u);
+    EXPECT_EQ(road_->messagesReceived(), 1u);
 }
 
 }  // namespace
