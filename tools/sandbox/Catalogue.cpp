@@ -484,10 +484,16 @@ void makeSaleFacts(const Catalogue& c, CatalogueItem& item) {
     if (random.between(0, 6) != 0) {
         CatalogueSkuProperty colour{kColourProperty, "颜色分类", {}};
         size_t colours = static_cast<size_t>(random.between(2, 5));
+        // Each colour shows the item's picture in a colourway of its own, the first colour the
+        // item's own picture.
+        int ownVariant = 1;
+        for (int variant = 1; variant <= kGoodsVariantCount; ++variant)
+            if (picture(goodsVariantName(kCategories[top].itemPicture, variant)) == item.picture) ownVariant = variant;
         for (size_t v = 0; v < colours; ++v) {
             const ValueRow& value = kColours[top][v];
+            const int variant = (ownVariant - 1 + static_cast<int>(v)) % kGoodsVariantCount + 1;
             colour.values.push_back({value.id, value.name, v == 0 && item.id % 5 == 0 ? value.name + std::string("经典款") : "",
-                                     item.picture});
+                                     picture(goodsVariantName(kCategories[top].itemPicture, variant))});
         }
         item.skuProperties.push_back(std::move(colour));
         const SecondRow& second = kSeconds[top];
@@ -784,6 +790,24 @@ int64_t CatalogueItem::priceInCity(int64_t skuId, const std::string& cityId) con
     return cents;
 }
 
+std::string CatalogueItem::pricedCity(const std::string& shopperCity) const {
+    if (!shopperCity.empty() && Catalogue::shared().city(shopperCity) && soldIn(shopperCity)) return shopperCity;
+    return soldAreas.empty() ? kCatalogueFirstCity : soldAreas.front();
+}
+
+int64_t CatalogueItem::listedPriceCents(const std::string& shopperCity, bool member, int64_t skuId) const {
+    // The page names a group buy's price from before it opens until it is over.
+    if (groupBuy && groupBuy->period.phase() == -1) return groupBuy->activityPriceCents;
+    const std::string city = pricedCity(shopperCity);
+    if (member) return memberPriceCents(skuId, city);
+    if (const auto campaign = campaignPriceCents()) return *campaign;
+    return shownPriceCents(priceInCity(skuId, city));
+}
+
+int64_t CatalogueItem::ownPriceCents(const std::string& shopperCity) const {
+    return priceInCity(0, pricedCity(shopperCity));
+}
+
 int64_t CatalogueItem::memberPriceCents(int64_t skuId, const std::string& cityId) const {
     if (const auto campaign = campaignPriceCents()) return *campaign;
     const int64_t cents = priceInCity(skuId, cityId);
@@ -858,6 +882,18 @@ const CatalogueShop* Catalogue::shopByNick(const std::string& nick) const {
     return nullptr;
 }
 const CatalogueItem* Catalogue::item(int64_t id) const { return gen::findById(items, id); }
+
+const CatalogueArea& Catalogue::originOf(const CatalogueShop& shop) const {
+    return areas[static_cast<size_t>(shop.id) % areas.size()];
+}
+
+int64_t Catalogue::postageCents(const CatalogueItem& item, const std::string& cityId) const {
+    if (item.postFeeCents == 0) return 0;
+    const CatalogueShop* seller = shop(item.shopId);
+    const std::string province = cityId.size() == 6 ? cityId.substr(0, 2) + "0000" : cityId;
+    const bool away = !seller || cityId.empty() ? false : originOf(*seller).id != province;
+    return item.postFeeCents + (away ? 200 : 0);
+}
 const CatalogueActivity* Catalogue::activity(int64_t id) const { return gen::findById(activities, id); }
 const CatalogueCoupon* Catalogue::coupon(int64_t id) const { return gen::findById(coupons, id); }
 const CatalogueChannel* Catalogue::channel(int64_t id) const { return gen::findById(channels, id); }
@@ -890,8 +926,12 @@ std::vector<std::string> Catalogue::picturePaths() const {
         add(brand.logo);
     for (const auto& shop : shops)
         add(shop.logo);
-    for (const auto& item : items)
+    for (const auto& item : items) {
         add(item.picture);
+        for (const auto& property : item.skuProperties)
+            for (const auto& value : property.values)
+                if (!value.picture.empty()) add(value.picture);
+    }
     for (const auto& activity : activities)
         add(activity.banner);
     for (const auto& coupon : coupons)

@@ -11,6 +11,8 @@ namespace sandbox {
 
 class GatewayRoad;
 
-void installBrandNewApis(GatewayRoad& gateway);
+// A brand's items are at the prices their pages show the caller, whose default address the
+// book under `dataFolder` keeps.
+void installBrandNewApis(GatewayRoad& gateway, const std::string& dataFolder);
 
 }  // namespace sandbox
