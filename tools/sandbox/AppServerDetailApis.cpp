@@ -266,13 +266,19 @@ base::Json itemBranch(const CatalogueItem& item, const CatalogueShop& shop, cons
     if (item.groupBuy) tagText.push_back("团购");
     if (item.presale) tagText.push_back("预售");
     const bool waiting = item.groupBuy && item.groupBuy->period.phase() == -1;
-    // The item's picture, then its colours' pictures, each picture once.
-    base::Json images = base::Json::array({origin + item.picture});
+    // The item's picture, then its colours' pictures, each picture once; an item of fewer
+    // colours shows its goods in further colourways, so the page has three pictures or more.
+    std::vector<std::string> pictures = {item.picture};
     if (!item.skuProperties.empty())
         for (const CatalogueSkuValue& value : item.skuProperties.front().values)
-            if (!value.picture.empty() && images.size() < 4 &&
-                std::find(images.begin(), images.end(), base::Json(origin + value.picture)) == images.end())
-                images.push_back(origin + value.picture);
+            if (!value.picture.empty() && pictures.size() < 4 &&
+                std::find(pictures.begin(), pictures.end(), value.picture) == pictures.end())
+                pictures.push_back(value.picture);
+    for (const std::string& colourway : item.colourways())
+        if (pictures.size() < 3 && std::find(pictures.begin(), pictures.end(), colourway) == pictures.end())
+            pictures.push_back(colourway);
+    base::Json images = base::Json::array();
+    for (const std::string& picture : pictures) images.push_back(origin + picture);
     return {{"id", item.id},
             {"title", item.title},
             {"status", item.soldOut ? 2 : 0},

@@ -486,14 +486,11 @@ void makeSaleFacts(const Catalogue& c, CatalogueItem& item) {
         size_t colours = static_cast<size_t>(random.between(2, 5));
         // Each colour shows the item's picture in a colourway of its own, the first colour the
         // item's own picture.
-        int ownVariant = 1;
-        for (int variant = 1; variant <= kGoodsVariantCount; ++variant)
-            if (picture(goodsVariantName(kCategories[top].itemPicture, variant)) == item.picture) ownVariant = variant;
+        const std::vector<std::string> colourways = item.colourways();
         for (size_t v = 0; v < colours; ++v) {
             const ValueRow& value = kColours[top][v];
-            const int variant = (ownVariant - 1 + static_cast<int>(v)) % kGoodsVariantCount + 1;
             colour.values.push_back({value.id, value.name, v == 0 && item.id % 5 == 0 ? value.name + std::string("经典款") : "",
-                                     picture(goodsVariantName(kCategories[top].itemPicture, variant))});
+                                     colourways[v % colourways.size()]});
         }
         item.skuProperties.push_back(std::move(colour));
         const SecondRow& second = kSeconds[top];
@@ -869,6 +866,24 @@ int CatalogueItem::quantityInCity(int64_t skuId, const std::string& cityId) cons
     return all / static_cast<int>(at - soldAreas.begin() + 1);
 }
 
+std::vector<std::string> CatalogueItem::colourways() const {
+    // "/img/mug-3.jpg" is colourway 3 of "mug.jpg"; "/img/mug.jpg" is its first.
+    const size_t slash = picture.rfind('/') + 1, dot = std::min(picture.rfind('.'), picture.size());
+    if (dot <= slash) return {picture};
+    std::string stem = picture.substr(slash, dot - slash);
+    const std::string extension = picture.substr(dot);
+    int own = 1;
+    if (const size_t dash = stem.rfind('-');
+        dash != std::string::npos && dash + 2 == stem.size() && stem.back() >= '1' && stem.back() <= '9') {
+        own = stem.back() - '0';
+        stem.resize(dash);
+    }
+    std::vector<std::string> paths;
+    for (int k = 0; k < kGoodsVariantCount; ++k)
+        paths.push_back(picture.substr(0, slash) + goodsVariantName(stem + extension, (own - 1 + k) % kGoodsVariantCount + 1));
+    return paths;
+}
+
 const CatalogueSku* CatalogueItem::sku(int64_t skuId) const {
     for (const auto& sku : skus)
         if (sku.id == skuId) return &sku;
@@ -887,12 +902,8 @@ const CatalogueArea& Catalogue::originOf(const CatalogueShop& shop) const {
     return areas[static_cast<size_t>(shop.id) % areas.size()];
 }
 
-int64_t Catalogue::postageCents(const CatalogueItem& item, const std::string& cityId) const {
-    if (item.postFeeCents == 0) return 0;
-    const CatalogueShop* seller = shop(item.shopId);
-    const std::string province = cityId.size() == 6 ? cityId.substr(0, 2) + "0000" : cityId;
-    const bool away = !seller || cityId.empty() ? false : originOf(*seller).id != province;
-    return item.postFeeCents + (away ? 200 : 0);
+int64_t Catalogue::postageCents(const CatalogueItem& item, const std::string& /*cityId*/) const {
+    return item.postFeeCents;
 }
 const CatalogueActivity* Catalogue::activity(int64_t id) const { return gen::findById(activities, id); }
 const CatalogueCoupon* Catalogue::coupon(int64_t id) const { return gen::findById(coupons, id); }

@@ -233,6 +233,9 @@ struct CatalogueItem {
     int64_t ownPriceCents(const std::string& shopperCity) const;
     bool soldIn(const std::string& cityId) const;
     const CatalogueSku* sku(int64_t skuId) const;
+    // The paths of the item's picture in every colourway the picture road draws, its own first
+    // ("/img/mug-3.jpg", "/img/mug-4.jpg", ...); its colours show them in turn.
+    std::vector<std::string> colourways() const;
     // The stock of a SKU (or of the item for 0) kept for a city: all of it for the first city
     // the item is sold in (and everywhere for an item sold everywhere), a share of it further
     // down the list, none where it is not sold.
@@ -366,8 +369,8 @@ struct Catalogue {
     // The province a shop sends its goods from.
     const CatalogueArea& originOf(const CatalogueShop& shop) const;
     // The express postage of one parcel of the item sent to a city: nothing when the seller
-    // pays it, else the item's postage, two yuan more to a city of another province than the
-    // seller's. The item page, the order forms and the barcode offers all quote it.
+    // pays it, else the item's postage, which its seller charges alike to every city it sends
+    // the item to. The item page, the order forms and the barcode offers all quote it.
     int64_t postageCents(const CatalogueItem& item, const std::string& cityId) const;
     // The offers of goods like the product, as a barcode's price results list them: the items
     // of its category from shops that sell such goods (those known for the category and the
