@@ -7,6 +7,8 @@
 // the app id, the paging numbers and that the brand is the catalogue's.
 #pragma once
 
+#include <string>
+
 namespace sandbox {
 
 class GatewayRoad;

@@ -4,6 +4,7 @@
 // goods; the home document's night buys) quotes each item at the price its page shows the same
 // shopper, over HTTP, for a visitor and for a logged-in shopper who lives in another province
 // than the first city; the lists that name postage name the page's, and buy-now charges both.
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <memory>
