@@ -10,6 +10,7 @@
 #include "sandbox/Catalogue.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/RoadSupport.h"
+#include "sandbox/SearchApis.h"
 
 namespace sandbox {
 
@@ -30,7 +31,8 @@ std::string uploadPath(const std::string& picture) {
 // How many shoppers keep a thing: a steady figure drawn from its id.
 int64_t popularity(int64_t id) { return 20 + static_cast<int64_t>(std::hash<int64_t>{}(id * 7919) % 3000); }
 
-base::Json itemRecord(const CatalogueItem& item) {
+// A kept item at the price its page shows the shopper.
+base::Json itemRecord(const CatalogueItem& item, const ListViewer& viewer) {
     const Catalogue& catalogue = Catalogue::shared();
     const CatalogueShop* shop = catalogue.shop(item.shopId);
     return {{"auctionType", "b"},
@@ -41,7 +43,7 @@ base::Json itemRecord(const CatalogueItem& item) {
             {"ownerNumid", shop ? std::to_string(shop->sellerId()) : ""},
             {"ownernick", shop ? shop->nick : ""},
             {"picurl", uploadPath(item.picture)},
-            {"price", item.price},
+            {"price", viewer.listed(item)},
             {"sellerSum", item.sold},
             {"title", item.title}};
 }
@@ -62,7 +64,8 @@ base::Json shopRecord(const CatalogueShop& shop) {
 
 class FavouriteLists {
 public:
-    explicit FavouriteLists(std::string folder) : folder_(std::move(folder)) {}
+    FavouriteLists(std::string folder, std::string dataFolder)
+        : folder_(std::move(folder)), dataFolder_(std::move(dataFolder)) {}
 
     ApiAnswer list(const ApiCall& call) {
         const std::string type = base::jsonString(call.data, "type");
@@ -77,13 +80,14 @@ public:
             ids = idsOf(load(call.nick), items);
         }
         const Catalogue& catalogue = Catalogue::shared();
+        const ListViewer viewer = search_apis::listViewer(call.nick, dataFolder_);
         // Things gone from the catalogue are left out of the pages.
         base::Json records = base::Json::array();
         for (const auto& id : ids) {
             const auto number = decimal(id.is_string() ? id.get<std::string>() : std::string());
             if (!number) continue;
             if (items) {
-                if (const CatalogueItem* item = catalogue.item(*number)) records.push_back(itemRecord(*item));
+                if (const CatalogueItem* item = catalogue.item(*number)) records.push_back(itemRecord(*item, viewer));
             } else if (const CatalogueShop* shop = catalogue.shop(*number)) {
                 records.push_back(shopRecord(*shop));
             }
@@ -124,6 +128,7 @@ private:
     }
 
     std::string folder_;
+    std::string dataFolder_;  // the sandbox's: the address book there locates a shopper's prices
 };
 
 }  // namespace favourite_apis
@@ -135,7 +140,7 @@ std::mutex& favouriteFilesMutex() {
 
 void installFavouriteApis(GatewayRoad& gateway, const std::string& dataFolder) {
     auto lists = std::make_shared<favourite_apis::FavouriteLists>(
-        base::appendPath(base::appendPath(dataFolder, "gateway"), "favorites"));
+        base::appendPath(base::appendPath(dataFolder, "gateway"), "favorites"), dataFolder);
     const char* list = "com.virivo.favorite.api.getCollects";
     const char* remove = "com.virivo.favorite.api.deleteCollect";
     for (const char* api : {list, remove}) gateway.requireSession(api, /*ecodeSigned=*/true);

@@ -28,7 +28,9 @@ void installFeedApis(AppServerRoad& road, const GatewayRoad& sessions, const std
 // "card.getCard" and the other member-card apis.
 void installMemberCardApis(AppServerRoad& road, const GatewayRoad& sessions);
 // The activity banner, shop activity and timeline apis ("banner.*", "activity.*", "timeline.*").
-void installBannerApis(AppServerRoad& road);
+// Their item lists quote the prices the item pages show the caller (whose default address the
+// book under `dataFolder` keeps).
+void installBannerApis(AppServerRoad& road, const GatewayRoad& sessions, const std::string& dataFolder);
 // The phones registered for pushes ("push.collect"), per device id: its token, whether it
 // allows pushes, its hours, and the account whose live session made the latest call (none
 // when the call carried no live session: a logged-out phone gets no one's pushes).
@@ -56,9 +58,14 @@ private:
 // "ui.getMenuState", "shop.getShopInfoByDomain", "oss.egg", and the signed
 // page "activities" (<base>/as/page/activities). The push registrations are returned for the
 // servers that send pushes; they live as long as the road.
-std::shared_ptr<PushRegistry> installServiceApis(AppServerRoad& road, const GatewayRoad& sessions);
-// "splash.current", "oss.ver", the scan and gift apis and the "fm." theme apis.
-void installThemeApis(AppServerRoad& road, const GatewayRoad& sessions);
+// The barcode's offers are at the prices and postage their pages show the caller (whose
+// default address the book under `dataFolder` keeps).
+std::shared_ptr<PushRegistry> installServiceApis(AppServerRoad& road, const GatewayRoad& sessions,
+                                                const std::string& dataFolder);
+// "splash.current", "oss.ver", the scan and gift apis and the "fm." theme apis, whose goods are
+// at the prices their pages show the caller (whose default address the book under
+// `dataFolder` keeps).
+void installThemeApis(AppServerRoad& road, const GatewayRoad& sessions, const std::string& dataFolder);
 // "fm.category" (the topics page's theme categories) and "fm.channelTheme" (the themes of a
 // channel or of a theme category, paged by their sort keys).
 void installDiscoverApis(AppServerRoad& road);
@@ -80,11 +87,15 @@ void installOrderApis(AppServerRoad& road, const GatewayRoad& sessions, const st
 void installCartApis(AppServerRoad& road, const GatewayRoad& sessions, const std::string& dataFolder);
 
 // "darevSearch.searchItems" and "darevSearch.searchShops": the catalogue's item search with
-// its filters, facets, sorts and pages, and the shops a keyword finds.
-void installSearchApis(AppServerRoad& road);
+// its filters, facets, sorts and pages, and the shops a keyword finds. Its rows quote the
+// prices the item pages show the caller (whose default address the book under `dataFolder`
+// keeps).
+void installSearchApis(AppServerRoad& road, const GatewayRoad& sessions, const std::string& dataFolder);
 
-// "showcase.showcaseList": a catalogue shop's showcases, by shop id or seller id.
-void installShopApis(AppServerRoad& road);
+// "showcase.showcaseList": a catalogue shop's showcases, by shop id or seller id, their items
+// at the prices their pages show the caller (whose default address the book under
+// `dataFolder` keeps).
+void installShopApis(AppServerRoad& road, const GatewayRoad& sessions, const std::string& dataFolder);
 
 // "item.info" (buy mark, services, stock left after the trade store's orders and sale areas
 // of a catalogue item) and "oss.itemCategory" (the catalogue's category tree).

@@ -16,6 +16,7 @@
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/RoadSupport.h"
+#include "sandbox/SearchApis.h"
 
 namespace sandbox {
 
@@ -62,12 +63,14 @@ base::Json pageStyle(const Call& call, const std::string& background) {
             {"labelBGColor", "E4393C"}, {"bg", pictureUrl(call, background)}};
 }
 
-base::Json itemCell(const Call& call, const CatalogueItem& item) {
+// An item's cell: the price its page shows the viewer, over its own price struck through while
+// a promotion runs (a cell whose two prices are equal shows the one).
+base::Json itemCell(const Call& call, const CatalogueItem& item, const ListViewer& viewer) {
     return {{"itemId", item.id},
             {"image", pictureUrl(call, item.picture)},
             {"action", "item:id=" + std::to_string(item.id)},
-            {"price", item.price},
-            {"promo", item.promotionPrice},
+            {"price", viewer.own(item)},
+            {"promo", viewer.listed(item)},
             {"text", item.title}};
 }
 
@@ -100,7 +103,7 @@ Answer getBannerList(const Call& call) {
 }
 
 // Both forms of the page: rows of two items for a phone, one category for a tablet.
-Answer getBannerItem(const Call& call) {
+Answer getBannerItem(const Call& call, const ListViewer& viewer) {
     const Catalogue& catalogue = Catalogue::shared();
     const CatalogueActivity* activity = catalogue.activity(base::jsonInt64(call.data, "id"));
     if (!activity) return Answer::refused("活动不存在");
@@ -110,8 +113,8 @@ Answer getBannerItem(const Call& call) {
         const CatalogueItem* item = catalogue.item(activity->items[at]);
         if (!item) continue;
         if (at % 2 == 0) rows.push_back({{"type", 2}, {"cells", base::Json::array()}});
-        rows.back()["cells"].push_back(itemCell(call, *item));
-        base::Json tablet = itemCell(call, *item);
+        rows.back()["cells"].push_back(itemCell(call, *item, viewer));
+        base::Json tablet = itemCell(call, *item, viewer);
         tablet["width"] = 310;
         tablet["height"] = 310;
         tabletItems.push_back(std::move(tablet));
@@ -205,7 +208,7 @@ std::vector<int64_t> activityGoods(const Catalogue& catalogue, const CatalogueAc
 
 // The activity's goods two to a row; a cell's sort key is its item's place from 1, a row's
 // the key of its last cell.
-Answer getActivityItemList(const Call& call) {
+Answer getActivityItemList(const Call& call, const ListViewer& viewer) {
     const Catalogue& catalogue = Catalogue::shared();
     const CatalogueActivity* activity = catalogue.activity(base::jsonInt64(call.data, "id"));
     if (!activity) return Answer::refused("活动不存在");
@@ -225,7 +228,7 @@ Answer getActivityItemList(const Call& call) {
         for (size_t k = at; k < at + 2 && k < goods.size(); ++k) {
             const CatalogueItem* item = catalogue.item(goods[k]);
             if (!item) continue;
-            base::Json cell = itemCell(call, *item);
+            base::Json cell = itemCell(call, *item, viewer);
             cell["sort"] = static_cast<int64_t>(k + 1);
             cells.push_back(std::move(cell));
         }
@@ -293,7 +296,7 @@ Answer timelineList(const Call& call) {
 }
 
 // Both forms of a topic's page: rows of two items for a phone, pictures for a tablet.
-Answer timelineItemList(const Call& call) {
+Answer timelineItemList(const Call& call, const ListViewer& viewer) {
     const Catalogue& catalogue = Catalogue::shared();
     const CatalogueTheme* theme = catalogue.theme(base::jsonInt64(call.data, "id"));
     if (!theme) return Answer::refused("专题不存在");
@@ -304,7 +307,7 @@ Answer timelineItemList(const Call& call) {
         if (!item) continue;
         if (at % 2 == 0) rows.push_back({{"height", 400}, {"cells", base::Json::array()}});
         // Two 310-pixel squares side by side, in the server's pixels.
-        base::Json cell = itemCell(call, *item);
+        base::Json cell = itemCell(call, *item, viewer);
         cell.update({{"top", 10}, {"left", at % 2 == 0 ? 0 : 330}, {"width", 310}, {"height", 310},
                      {"likeCnt", item->sold}, {"status", 0},
                      {"unid", "u" + std::to_string(item->id)}});
@@ -315,7 +318,7 @@ Answer timelineItemList(const Call& call) {
                             {"likeCnt", item->sold},
                             {"status", 1},
                             {"width", 310},
-                            {"price", item->promotionPrice},
+                            {"price", viewer.listed(*item)},
                             {"height", 310}});
     }
     Answer answer;
@@ -343,19 +346,26 @@ Answer timelineFilters(const Call&) {
 
 }  // namespace banner_apis
 
-void installBannerApis(AppServerRoad& road) {
+void installBannerApis(AppServerRoad& road, const GatewayRoad& sessions, const std::string& dataFolder) {
     using namespace banner_apis;
     const std::pair<const char*, Answer (*)(const Call&)> apis[] = {
         {"banner.getBannerList", &getBannerList},
-        {"banner.getBannerItem", &getBannerItem},
         {"banner.activeList", &activeList},
         {"activity.getActivityList", &getActivityList},
-        {"activity.getActivityItemList", &getActivityItemList},
         {"timeline.getList", &timelineList},
-        {"timeline.getItemList", &timelineItemList},
         {"timeline.getFilters", &timelineFilters},
     };
     for (const auto& [api, handler] : apis) road.setHandler(api, handler);
+    // The item lists quote the prices the item pages show the caller.
+    const std::pair<const char*, Answer (*)(const Call&, const ListViewer&)> lists[] = {
+        {"banner.getBannerItem", &getBannerItem},
+        {"activity.getActivityItemList", &getActivityItemList},
+        {"timeline.getItemList", &timelineItemList},
+    };
+    for (const auto& [api, handler] : lists)
+        road.setHandler(api, [&sessions, dataFolder, handler](const Call& call) {
+            return handler(call, search_apis::listViewer(callerNick(call, sessions), dataFolder));
+        });
 }
 
 }  // namespace sandbox

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,7 @@
 #include "sandbox/Catalogue.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/RoadSupport.h"
+#include "sandbox/SearchApis.h"
 
 namespace sandbox {
 
@@ -103,7 +105,8 @@ std::string lower(std::string text) {
 class BrandsAndCoupons {
 public:
     BrandsAndCoupons(const GatewayRoad& sessions, std::string file)
-        : sessions_(sessions), catalogue_(Catalogue::shared()), file_(std::move(file)) {
+        : sessions_(sessions), catalogue_(Catalogue::shared()), file_(std::move(file)),
+          dataFolder_(std::filesystem::path(file_).parent_path().parent_path().string()) {
         load();
         // Every shopper holds a few coupons of each kind: used and expired ones of the past
         // activities, and usable ones of the last open activities (the first ones stay free
@@ -267,6 +270,8 @@ public:
             return answer;
         }
         const std::string nick = nickOf(call);
+        // Its goods at the prices their pages show the caller.
+        const ListViewer viewer = search_apis::listViewer(nick, dataFolder_);
         base::Json categories = base::Json::array();
         std::map<int64_t, size_t> byCategory;
         for (const auto& item : catalogue_.items) {
@@ -283,7 +288,7 @@ public:
                 {{"itemId", item.id},
                  {"itemName", item.title},
                  {"itemImg", picture(call, item.picture)},
-                 {"itemPrice", static_cast<double>(item.promotionPriceCents) / 100}});
+                 {"itemPrice", static_cast<double>(viewer.listedCents(item)) / 100}});
         }
         base::Json coupons = base::Json::array();
         for (const auto& coupon : catalogue_.coupons) {
@@ -615,6 +620,7 @@ private:
     const GatewayRoad& sessions_;
     const Catalogue& catalogue_;
     const std::string file_;
+    const std::string dataFolder_;  // the sandbox's, two folders above file_
     std::mutex lock_;
     std::map<std::string, std::set<int64_t>> follows_;  // nick -> brand ids
     std::map<std::string, std::set<int64_t>> claims_;   // nick -> coupon activity ids

@@ -29,28 +29,20 @@ using Call = AppServerRoad::Call;
 constexpr int64_t kMaskFk = int64_t{1} << 14;
 constexpr int64_t kMaskPresell = int64_t{1} << 25;
 
-// The city a detail of an item sold everywhere is located in when nothing names another.
-constexpr char kDefaultCity[] = "330100";
-
 constexpr int kWarrantyService = CatalogueItem::kWarrantyService;
 constexpr int kDoorService = CatalogueItem::kDoorService;
 
 int64_t millis(int64_t seconds) { return seconds * 1000; }
 
-std::string defaultCity(const CatalogueItem& item) {
-    return item.soldAreas.empty() ? kDefaultCity : item.soldAreas.front();
-}
+// The city a detail of an item is located in when nothing names another.
+std::string defaultCity(const CatalogueItem& item) { return item.pricedCity(""); }
 
 // The city a detail is located in when the call names none: for a logged-in shopper the city
 // of the default address, where an order bought at once goes and is priced, when the item is
 // sold there; else the first city the item is sold in. So the page and the purchase sheet show
-// the price the order will charge.
+// the price the order will charge, and every list the same (CatalogueItem::listedPriceCents).
 std::string locatedCity(const CatalogueItem& item, const std::string& nick, const TradeStore& trades) {
-    if (!nick.empty()) {
-        const std::string city = trades.defaultCityFor(nick);
-        if (Catalogue::shared().city(city) && item.soldIn(city)) return city;
-    }
-    return defaultCity(item);
+    return item.pricedCity(nick.empty() ? std::string() : trades.defaultCityFor(nick));
 }
 
 const CatalogueArea* provinceOf(const std::string& cityId) {
@@ -155,12 +147,13 @@ base::Json serviceOf(const CatalogueItem& item, const std::string& city) {
 }
 
 base::Json deliveryOf(const CatalogueItem& item, const CatalogueShop& shop, const std::string& city) {
-    const CatalogueArea* located = Catalogue::shared().city(city);
-    const CatalogueArea* origin = &Catalogue::shared().areas[static_cast<size_t>(shop.id) % Catalogue::shared().areas.size()];
+    const Catalogue& catalogue = Catalogue::shared();
+    const CatalogueArea* located = catalogue.city(city);
+    const CatalogueArea* origin = &catalogue.originOf(shop);
     const CatalogueArea* province = provinceOf(city);
-    const bool free = item.postFeeCents == 0;
-    // A city of another province pays two yuan more by express.
-    const int64_t express = free ? 0 : item.postFeeCents + (province == origin ? 0 : 200);
+    // The postage the order form charges to an address in the city.
+    const int64_t express = catalogue.postageCents(item, city);
+    const bool free = express == 0;
     base::Json lines = base::Json::array();
     lines.push_back({{"type", 1}, {"postage", free ? "快递: 免运费" : "快递: " + yuanText(express)}, {"isPostageFree", free}});
     lines.push_back({{"type", 2}, {"postage", "EMS: " + yuanText(express + 1000)}, {"isPostageFree", false}});
@@ -273,10 +266,19 @@ base::Json itemBranch(const CatalogueItem& item, const CatalogueShop& shop, cons
     if (item.groupBuy) tagText.push_back("团购");
     if (item.presale) tagText.push_back("预售");
     const bool waiting = item.groupBuy && item.groupBuy->period.phase() == -1;
-    base::Json images = base::Json::array({origin + item.picture});
+    // The item's picture, then its colours' pictures, each picture once; an item of fewer
+    // colours shows its goods in further colourways, so the page has three pictures or more.
+    std::vector<std::string> pictures = {item.picture};
     if (!item.skuProperties.empty())
         for (const CatalogueSkuValue& value : item.skuProperties.front().values)
-            if (!value.picture.empty() && images.size() < 4) images.push_back(origin + value.picture);
+            if (!value.picture.empty() && pictures.size() < 4 &&
+                std::find(pictures.begin(), pictures.end(), value.picture) == pictures.end())
+                pictures.push_back(value.picture);
+    for (const std::string& colourway : item.colourways())
+        if (pictures.size() < 3 && std::find(pictures.begin(), pictures.end(), colourway) == pictures.end())
+            pictures.push_back(colourway);
+    base::Json images = base::Json::array();
+    for (const std::string& picture : pictures) images.push_back(origin + picture);
     return {{"id", item.id},
             {"title", item.title},
             {"status", item.soldOut ? 2 : 0},

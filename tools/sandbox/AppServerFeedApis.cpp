@@ -26,6 +26,7 @@
 #include "sandbox/Catalogue.h"
 #include "sandbox/Pictures.h"
 #include "sandbox/RoadSupport.h"
+#include "sandbox/SearchApis.h"
 
 namespace sandbox {
 
@@ -166,8 +167,10 @@ std::vector<const CatalogueItem*> postGoods(const Account& account, uint64_t var
 
 // One post: every layout (1 to 5, and 0 for the older clients' posts that carry none, whose
 // layout the client derives from the type), one to nine pictures of catalogue goods on this
-// server (`origin`), and the first of those goods as what the post opens.
-base::Json post(int64_t id, int64_t seconds, const Account& account, uint64_t variant, const std::string& origin) {
+// server (`origin`), and the first of those goods as what the post opens, at the price its page
+// shows the viewer (over its own price while a promotion runs).
+base::Json post(int64_t id, int64_t seconds, const Account& account, uint64_t variant, const std::string& origin,
+                const ListViewer& viewer) {
     const int type = kFeedTypes[variant % std::size(kFeedTypes)];
     const auto goods = postGoods(account, variant, 1 + (variant / 5) % 9);
     base::Json entry = {
@@ -188,8 +191,9 @@ base::Json post(int64_t id, int64_t seconds, const Account& account, uint64_t va
     if (variant % 4 != 3)
         entry["feedDesc"] = account.type == 2 ? "店铺动态" : "品牌动态";
     if (!goods.empty()) {
-        entry["ext"]["price"] = goods.front()->price;
-        entry["ext"]["proPrice"] = goods.front()->promotionPrice;
+        const CatalogueItem& first = *goods.front();
+        if (viewer.onPromotion(first)) entry["ext"]["price"] = viewer.own(first);
+        entry["ext"]["proPrice"] = viewer.listed(first);
     }
     base::Json pictures = base::Json::array();
     for (const CatalogueItem* item : goods) pictures.push_back(origin + item->picture);
@@ -198,14 +202,14 @@ base::Json post(int64_t id, int64_t seconds, const Account& account, uint64_t va
 }
 
 // A shopper's feed, newest first; the newest post a deck of pictures.
-std::vector<base::Json> personalFeed(const std::string& nick, const std::string& origin) {
+std::vector<base::Json> personalFeed(const std::string& nick, const std::string& origin, const ListViewer& viewer) {
     const uint32_t seed = seedOf(nick);
     const int64_t last = nowIndex(kPostInterval);
     std::vector<base::Json> feed;
     for (int64_t k = last; k > last - kFeedLength; --k) {
         const uint64_t variant = static_cast<uint64_t>(k) + seed;
         const Account& account = kAccounts[variant % std::size(kAccounts)];
-        feed.push_back(post(100000 + k, kFeedStart + k * kPostInterval, account, variant, origin));
+        feed.push_back(post(100000 + k, kFeedStart + k * kPostInterval, account, variant, origin, viewer));
         if (k != last)
             continue;
         // The newest post is always a deck of four pictures, so a reader opening the feed at any
@@ -226,14 +230,14 @@ std::string accountAvatar(const Account& account, const std::string& origin) {
 
 // One account's posts, newest first, with one to nine of the drawn goods pictures each (on the
 // image server that answered the call) and every layout in turn.
-std::vector<base::Json> accountFeed(const Account& account, const std::string& origin) {
+std::vector<base::Json> accountFeed(const Account& account, const std::string& origin, const ListViewer& viewer) {
     const int64_t last = nowIndex(kFolloweeFeedInterval);
     std::vector<base::Json> feed;
     const std::vector<std::string> goods = {"mug.jpg", "shoe.jpg", "phone-case.jpg", "tote.png"};
     for (int64_t k = last; k > last - kFolloweeFeedLength; --k) {
         const uint64_t variant = static_cast<uint64_t>(k) + static_cast<uint64_t>(account.id);
         base::Json entry = post(account.id * 1000000 + k, kFeedStart + k * kFolloweeFeedInterval, account, variant,
-                                origin);
+                                origin, viewer);
         entry["templateId"] = static_cast<int>(1 + k % 5);
         entry["followeeAvatar"] = accountAvatar(account, origin);
         base::Json pictures = base::Json::array();
@@ -404,14 +408,16 @@ void installFeedApis(AppServerRoad& road, const GatewayRoad& sessions, const std
                             "feed.batchFollow", "feed.checkFollow"})
         road.requireSession(api);
 
-    road.setHandler("feed.list", [nickOf](const AppServerRoad::Call& call) {
-        return page(personalFeed(nickOf(call), call.origin), call.data);
+    road.setHandler("feed.list", [nickOf, dataFolder](const AppServerRoad::Call& call) {
+        const std::string nick = nickOf(call);
+        return page(personalFeed(nick, call.origin, search_apis::listViewer(nick, dataFolder)), call.data);
     });
-    road.setHandler("followee.feed", [](const AppServerRoad::Call& call) {
+    road.setHandler("followee.feed", [nickOf, dataFolder](const AppServerRoad::Call& call) {
         const base::Json& who = base::jsonObject(call.data, "followee");
         const Account* account = findAccount(base::jsonInt64(who, "followeeId"), base::jsonInt(who, "followeeType"),
                                              base::jsonString(who, "followeeRawId"));
-        return account ? page(accountFeed(*account, call.origin), base::jsonObject(call.data, "page"))
+        const ListViewer viewer = search_apis::listViewer(nickOf(call), dataFolder);
+        return account ? page(accountFeed(*account, call.origin, viewer), base::jsonObject(call.data, "page"))
                        : noSuchAccount();
     });
     for (const auto& [api, follow] : {std::pair{"feed.follow", true}, std::pair{"feed.unfollow", false}})

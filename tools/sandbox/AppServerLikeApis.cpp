@@ -20,6 +20,7 @@
 #include "sandbox/Catalogue.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/RoadSupport.h"
+#include "sandbox/SearchApis.h"
 
 namespace sandbox {
 
@@ -39,7 +40,8 @@ struct Like {
 
 class Likes {
 public:
-    Likes(const GatewayRoad& sessions, std::string folder) : sessions_(sessions), folder_(std::move(folder)) {
+    Likes(const GatewayRoad& sessions, std::string folder, std::string dataFolder)
+        : sessions_(sessions), folder_(std::move(folder)), dataFolder_(std::move(dataFolder)) {
         base::createDirectories(folder_);
         for (const std::string& name : base::contentsOfDirectory(folder_)) load(base::appendPath(folder_, name));
     }
@@ -86,7 +88,7 @@ public:
         like->modified = nextTime(byNick_[nick]);
         save(nick);
         Answer answer;
-        answer.data["likeItem"] = itemJson(call, *like);
+        answer.data["likeItem"] = itemJson(call, *like, search_apis::listViewer(nick, dataFolder_));
         return answer;
     }
     Answer list(const Call& call) {
@@ -175,13 +177,15 @@ public:
         });
         // Counted in size_t: position + size may pass int's reach.
         const size_t end = static_cast<size_t>(position) + static_cast<size_t>(size);
+        // At the prices their pages show the caller.
+        const ListViewer viewer = search_apis::listViewer(nickOf(call), dataFolder_);
         Answer answer;
         answer.data["list"] = base::Json::array();
         for (size_t at = static_cast<size_t>(position); at < items.size() && at < end; ++at)
             answer.data["list"].push_back({{"iId", items[at]->id},
                                            {"itemName", items[at]->title},
                                            {"previewURL", call.origin + items[at]->picture},
-                                           {"price", items[at]->price},
+                                           {"price", viewer.listed(*items[at])},
                                            {"likeCnt", likeCount(items[at]->id)}});
         answer.data["hasMore"] = items.size() > end ? 1 : 0;
         return answer;
@@ -210,12 +214,14 @@ private:
         }
         Answer answer;
         answer.data["likeItems"] = base::Json::array();
+        const ListViewer viewer = search_apis::listViewer(nickOf(call), dataFolder_);
         for (size_t at = 0; at < chosen.size() && at < static_cast<size_t>(pageSize); ++at)
-            answer.data["likeItems"].push_back(itemJson(call, *chosen[at]));
+            answer.data["likeItems"].push_back(itemJson(call, *chosen[at], viewer));
         answer.data["nMore"] = chosen.size() > static_cast<size_t>(pageSize) ? 1 : 0;
         return answer;
     }
-    base::Json itemJson(const Call& call, const Like& like) const {
+    // A liked item at the price its page shows the viewer.
+    base::Json itemJson(const Call& call, const Like& like, const ListViewer& viewer) const {
         const CatalogueItem* item = Catalogue::shared().item(like.itemId);
         base::Json json = {{"iId", like.itemId}, {"mId", like.recordId}, {"createDate", like.created},
                            {"modifyDate", like.modified}, {"likeTimestamp", like.likedAt}};
@@ -224,8 +230,8 @@ private:
         json["itemDesc"] = item->title;
         json["previewURL"] = call.origin + item->picture;
         json["url"] = "http://m.darev.test/item/" + std::to_string(item->id);
-        json["price"] = static_cast<double>(item->priceCents) / 100;  // yuan, as a number
-        json["promPrice"] = item->promotionPrice;
+        json["price"] = static_cast<double>(viewer.listedCents(*item)) / 100;  // yuan, as a number
+        json["promPrice"] = viewer.listed(*item);
         json["stock"] = item->stock;
         json["likeCnt"] = likeCount(item->id);
         json["pid"] = like.pid;
@@ -278,6 +284,7 @@ private:
 
     const GatewayRoad& sessions_;
     const std::string folder_;
+    const std::string dataFolder_;  // the sandbox's: the address book there locates a shopper's prices
     std::mutex lock_;
     std::map<std::string, std::vector<Like>> byNick_;
     int64_t lastRecordId_ = 7000000000LL;  // record ids past 32 bits
@@ -287,7 +294,7 @@ private:
 
 void installLikeApis(AppServerRoad& road, const GatewayRoad& sessions, const std::string& dataFolder) {
     using like_apis::Likes;
-    auto likes = std::make_shared<Likes>(sessions, base::appendPath(dataFolder, "appserver/likes"));
+    auto likes = std::make_shared<Likes>(sessions, base::appendPath(dataFolder, "appserver/likes"), dataFolder);
     using Method = AppServerRoad::Answer (Likes::*)(const AppServerRoad::Call&);
     struct Api {
         const char* name;

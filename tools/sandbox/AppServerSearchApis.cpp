@@ -79,11 +79,6 @@ std::optional<std::vector<std::pair<int64_t, int64_t>>> propertyPairs(const std:
     return pairs;
 }
 
-// The price a search row shows, in cents: the promotional one while the item runs a promotion.
-int64_t shownPriceCents(const CatalogueItem& item) {
-    return search_apis::onPromotion(item) ? item.promotionPriceCents : item.priceCents;
-}
-
 bool offers(const CatalogueItem& item, const std::pair<int64_t, int64_t>& pair) {
     for (const auto& property : item.skuProperties)
         if (property.id == pair.first)
@@ -92,7 +87,7 @@ bool offers(const CatalogueItem& item, const std::pair<int64_t, int64_t>& pair) 
     return false;
 }
 
-Answer searchItems(const Call& call) {
+Answer searchItems(const Call& call, const ListViewer& viewer) {
     const base::Json& data = call.data;
     if (!data.is_object() || !data.contains("q") || !data["q"].is_string()) return Answer::refused("缺少参数q");
     const auto size = wholeNumber(data, "page_size", 10);
@@ -129,14 +124,14 @@ Answer searchItems(const Call& call) {
         if (!shop) continue;
         if (*category != kWholeCatalogue && item.categoryId != *category && item.subCategoryId != *category) continue;
         if (!location.empty() && !search_apis::inPlace(*shop, location)) continue;
-        const int64_t yuan = shownPriceCents(item) / 100;
+        const int64_t yuan = viewer.listedCents(item) / 100;
         if (*low > 0 && yuan < *low) continue;
         if (*high > 0 && yuan > *high) continue;
         if (!brands.empty() && std::find(brands.begin(), brands.end(), shop->brandId) == brands.end()) continue;
         if (online && !sellerOnline(*shop)) continue;
         if (points && !manyPoints(item)) continue;
         if (vip && !vipPrice(item)) continue;
-        if (flash && !search_apis::onPromotion(item)) continue;
+        if (flash && !viewer.onPromotion(item)) continue;
         if (freePost && !search_apis::freeShipping(item)) continue;
         if (tagged && !inActivity(item)) continue;
         if (!std::all_of(properties->begin(), properties->end(), [&](const auto& p) { return offers(item, p); }))
@@ -152,11 +147,12 @@ Answer searchItems(const Call& call) {
         });
     } else if (sort == "p" || sort == "pd") {
         const bool down = sort == "pd";
-        std::stable_sort(matches.begin(), matches.end(), [down](const CatalogueItem* a, const CatalogueItem* b) {
-            return down ? shownPriceCents(*a) > shownPriceCents(*b) : shownPriceCents(*a) < shownPriceCents(*b);
+        std::stable_sort(matches.begin(), matches.end(), [down, &viewer](const CatalogueItem* a, const CatalogueItem* b) {
+            const int64_t pa = viewer.listedCents(*a), pb = viewer.listedCents(*b);
+            return down ? pa > pb : pa < pb;
         });
     } else {
-        search_apis::sortItems(matches, sort);
+        search_apis::sortItems(matches, sort, viewer);
     }
 
     const auto total = static_cast<int64_t>(matches.size());
@@ -164,7 +160,7 @@ Answer searchItems(const Call& call) {
     for (int64_t at = (*page - 1) * *size; at < total && at < *page * *size; ++at)
     {
         const CatalogueItem& item = *matches[static_cast<size_t>(at)];
-        base::Json row = search_apis::searchRow(item);
+        base::Json row = search_apis::searchRow(item, viewer);
         // The app server marks free postage as -1, a postage to pay as 0, and gives pictures
         // on the image road of the address it was called at.
         row["shipping"] = search_apis::freeShipping(item) ? -1 : 0;
@@ -209,8 +205,11 @@ Answer searchShops(const Call& call) {
 
 }  // namespace appserver_search
 
-void installSearchApis(AppServerRoad& road) {
-    road.setHandler("darevSearch.searchItems", &appserver_search::searchItems);
+void installSearchApis(AppServerRoad& road, const GatewayRoad& sessions, const std::string& dataFolder) {
+    // Rows quote the prices the item pages show the caller.
+    road.setHandler("darevSearch.searchItems", [&sessions, dataFolder](const AppServerRoad::Call& call) {
+        return appserver_search::searchItems(call, search_apis::listViewer(callerNick(call, sessions), dataFolder));
+    });
     road.setHandler("darevSearch.searchShops", &appserver_search::searchShops);
 }
 

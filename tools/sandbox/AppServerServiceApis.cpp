@@ -23,6 +23,7 @@
 #include "sandbox/GatewayCodeApis.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/RoadSupport.h"
+#include "sandbox/SearchApis.h"
 
 namespace sandbox {
 
@@ -32,8 +33,6 @@ using Answer = AppServerRoad::Answer;
 using Call = AppServerRoad::Call;
 
 // Versions of the dynamic shop page: its layout changes with a redesign, its content daily.
-// Where sellers ship from, by shop.
-constexpr const char* kCities[] = {"杭州", "上海", "广州", "深圳", "北京", "成都", "苏州", "厦门"};
 
 int64_t now() { return static_cast<int64_t>(base::Clock::now()); }
 
@@ -72,8 +71,9 @@ Answer qrCenter(const Call& call) {
 }
 
 // The offers of a scanned barcode: the product is the catalogue item the code falls on, the
-// offers the catalogue's goods like it (Catalogue::offersLike).
-Answer barcodeScan(const Call& call) {
+// offers the catalogue's goods like it (Catalogue::offersLike), each at the price and postage
+// its page shows the viewer, from the city its seller ships from.
+Answer barcodeScan(const Call& call, const ListViewer& viewer) {
     const std::string gtin = base::jsonString(call.data, "gtin");
     if (gtin.empty() || gtin.size() > 14 ||
         !std::all_of(gtin.begin(), gtin.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -97,10 +97,9 @@ Answer barcodeScan(const Call& call) {
                          {"itemImage", pictureUrl(call, item.picture)},
                          {"sellerNick", shop ? shop->nick : ""},
                          {"selledNum", item.sold},
-                         {"addr", kCities[static_cast<size_t>(item.shopId) % std::size(kCities)]},
-                         {"sellerPay", item.priceCents >= 9900 ? 1 : 0},
-                         // The price its item page shows.
-                         {"price", static_cast<double>(item.shownPriceOfSku(0)) / 100}});
+                         {"addr", shop ? catalogue.originOf(*shop).cities.front().name : ""},
+                         {"sellerPay", viewer.postageCents(item) == 0 ? 1 : 0},
+                         {"price", static_cast<double>(viewer.listedCents(item)) / 100}});
     }
     answer.data["hasMore"] = span.end < offers.size();
     answer.data["items"] = std::move(items);
@@ -196,7 +195,7 @@ std::string itemSharePage(const Call& call) {
     };
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>分享宝贝</title></head><body>"
            "<h1>" + escapeHtml(item->title) + "</h1><img src=\"" + escapeHtml(picture) + "\">" +
-           "<p>¥" + item->price + "</p><p>" + link("shareTencent", 2, "分享到腾讯微博") + "</p><p>" +
+           "<p>¥" + yuanText(item->listedPriceCents("", false)) + "</p><p>" + link("shareTencent", 2, "分享到腾讯微博") + "</p><p>" +
            link("shareSina", 1, "分享到新浪微博") + "</p></body></html>";
 }
 
@@ -232,16 +231,19 @@ std::vector<std::string> PushRegistry::tokensFor(const std::string& nick, int ho
     return tokens;
 }
 
-std::shared_ptr<PushRegistry> installServiceApis(AppServerRoad& road, const GatewayRoad& sessions) {
+std::shared_ptr<PushRegistry> installServiceApis(AppServerRoad& road, const GatewayRoad& sessions,
+                                                const std::string& dataFolder) {
     const std::pair<const char*, AppServerRoad::Handler> open[] = {
         {"stats.trace", statsTrace},
-        {"barcode.scan", barcodeScan},
         {"oss.qrCenter", qrCenter},
         {"ui.getMenuState", uiGetMenuState},
         {"shop.getShopInfoByDomain", shopByDomain},
         {"oss.egg", ossEgg},
     };
     for (const auto& [api, handler] : open) road.setHandler(api, handler);
+    road.setHandler("barcode.scan", [&sessions, dataFolder](const Call& call) {
+        return barcodeScan(call, search_apis::listViewer(callerNick(call, sessions), dataFolder));
+    });
 
     auto push = std::make_shared<PushRegistry>(sessions);
     road.setHandler("push.collect", [push](const Call& call) { return push->collect(call); });

@@ -6,6 +6,7 @@
 #include "sandbox/AppServerApis.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/Catalogue.h"
+#include "sandbox/SearchApis.h"
 #include "sandbox/ShopFacts.h"
 
 namespace sandbox {
@@ -26,21 +27,22 @@ int64_t idOf(const base::Json& data, const char* key) {
     }
 }
 
-base::Json showcaseItem(const Call& call, const CatalogueItem& item) {
+// A showcase's item: its own price, and the one its page shows the viewer.
+base::Json showcaseItem(const Call& call, const CatalogueItem& item, const ListViewer& viewer) {
     auto yuan = [](int64_t cents) { return static_cast<double>(cents) / 100.0; };
     return {{"auctionId", item.id},
             {"title", item.title},
             {"picUrl", call.origin + item.picture},
             {"sold", std::to_string(item.sold)},
-            {"reservePrice", item.price},
-            {"salePrice", yuan(item.promotionPriceCents ? item.promotionPriceCents : item.priceCents)},
+            {"reservePrice", viewer.own(item)},
+            {"salePrice", yuan(viewer.listedCents(item))},
             {"auctionType", "b"},
             {"hdfk", item.postFeeCents == 0 ? "1" : "0"},
             {"quantity", item.stock},
             {"totalSoldQuantity", item.sold}};
 }
 
-Answer showcaseList(const Call& call) {
+Answer showcaseList(const Call& call, const ListViewer& viewer) {
     const Catalogue& catalogue = Catalogue::shared();
     const int64_t shopId = idOf(call.data, "shopId");
     const int64_t sellerId = idOf(call.data, "sellerId");
@@ -51,7 +53,7 @@ Answer showcaseList(const Call& call) {
     base::Json list = base::Json::array();
     for (const ShopShowcase& showcase : shopShowcases(*shop)) {
         base::Json items = base::Json::array();
-        for (const CatalogueItem* item : showcase.items) items.push_back(showcaseItem(call, *item));
+        for (const CatalogueItem* item : showcase.items) items.push_back(showcaseItem(call, *item, viewer));
         list.push_back({{"showCaseType", showcase.type},
                         {"showCaseId", showcase.id},
                         {"title", showcase.title},
@@ -69,6 +71,10 @@ Answer showcaseList(const Call& call) {
 
 }  // namespace
 
-void installShopApis(AppServerRoad& road) { road.setHandler("showcase.showcaseList", showcaseList); }
+void installShopApis(AppServerRoad& road, const GatewayRoad& sessions, const std::string& dataFolder) {
+    road.setHandler("showcase.showcaseList", [&sessions, dataFolder](const Call& call) {
+        return showcaseList(call, search_apis::listViewer(callerNick(call, sessions), dataFolder));
+    });
+}
 
 }  // namespace sandbox

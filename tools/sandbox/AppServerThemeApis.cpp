@@ -23,6 +23,7 @@
 #include "sandbox/Catalogue.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/RoadSupport.h"
+#include "sandbox/SearchApis.h"
 
 namespace sandbox {
 
@@ -195,7 +196,19 @@ std::string itemIntro(const CatalogueItem& item, const CatalogueShop* shop) {
     return intro + "。";
 }
 
-base::Json itemJson(const CatalogueItem& item, const CatalogueTheme& theme, int64_t sort, const std::string& origin) {
+// The prices of the item's goods its page shows the viewer, as a range "low-high" of its SKUs
+// (the low end the item's own quote), or the one price when they are all alike.
+std::string priceRange(const CatalogueItem& item, const ListViewer& viewer) {
+    const int64_t low = viewer.listedCents(item);
+    int64_t high = low;
+    for (const CatalogueSku& sku : item.skus)
+        if (sku.sellable) high = std::max(high, item.listedPriceCents(viewer.city, viewer.member, sku.id));
+    return high == low ? yuanText(low) : yuanText(low) + "-" + yuanText(high);
+}
+
+// One of a theme's goods, at the prices its page shows the viewer.
+base::Json itemJson(const CatalogueItem& item, const CatalogueTheme& theme, int64_t sort, const std::string& origin,
+                    const ListViewer& viewer) {
     const CatalogueShop* shop = catalogue().shop(item.shopId);
     const CatalogueBrand* brand = shop ? catalogue().brand(shop->brandId) : nullptr;
     return {{"id", theme.id * 100 + sort},
@@ -205,7 +218,7 @@ base::Json itemJson(const CatalogueItem& item, const CatalogueTheme& theme, int6
             {"image", origin + item.picture},
             {"imgWidth", 640},
             {"imgHeight", 853},
-            {"price", item.promotionPrice + "-" + item.price},
+            {"price", priceRange(item, viewer)},
             {"brand", brand ? brand->name : ""},
             {"categoryId", item.categoryId},
             {"tags", theme.name},
@@ -280,7 +293,7 @@ Answer fmIndex(const Call& call) {
     return answer;
 }
 
-Answer fmChannelItem(const Call& call) {
+Answer fmChannelItem(const Call& call, const ListViewer& viewer) {
     const CatalogueChannel* channel = catalogue().channel(base::jsonInt64(call.data, "channelId"));
     if (!channel) return Answer::refused("频道不存在");
     Answer answer;
@@ -289,7 +302,7 @@ Answer fmChannelItem(const Call& call) {
         if (const CatalogueTheme* theme = catalogue().theme(themeId))
             for (int64_t itemId : theme->items)
                 if (const CatalogueItem* item = catalogue().item(itemId))
-                    all.push_back(itemJson(*item, *theme, static_cast<int64_t>(all.size()) + 1, call.origin));
+                    all.push_back(itemJson(*item, *theme, static_cast<int64_t>(all.size()) + 1, call.origin, viewer));
     bool hasMore = false;
     base::Json items = page(all, base::jsonInt64(call.data, "position"),
                             base::jsonInt64(call.data, "size"), &hasMore);
@@ -310,7 +323,7 @@ Answer fmChannelItem(const Call& call) {
     return answer;
 }
 
-Answer fmTheme(const Call& call) {
+Answer fmTheme(const Call& call, const ListViewer& viewer) {
     const CatalogueTheme* theme = catalogue().theme(base::jsonInt64(call.data, "id"));
     if (!theme) return Answer::refused("专题不存在");
     Answer answer;
@@ -324,7 +337,7 @@ Answer fmTheme(const Call& call) {
     base::Json items = base::Json::array(), related = base::Json::array();
     for (int64_t itemId : theme->items)
         if (const CatalogueItem* item = catalogue().item(itemId))
-            items.push_back(itemJson(*item, *theme, static_cast<int64_t>(items.size()) + 1, call.origin));
+            items.push_back(itemJson(*item, *theme, static_cast<int64_t>(items.size()) + 1, call.origin, viewer));
     for (const CatalogueTheme& other : catalogue().themes)
         if (other.channelId == theme->channelId && other.id != theme->id)
             related.push_back(themeJson(other, call.origin));
@@ -394,16 +407,25 @@ Answer fmBrand(const Call&) {
 
 }  // namespace
 
-void installThemeApis(AppServerRoad& road, const GatewayRoad&) {
+void installThemeApis(AppServerRoad& road, const GatewayRoad& sessions, const std::string& dataFolder) {
     const std::pair<const char*, Answer (*)(const Call&)> apis[] = {
         {"splash.current", splashCurrent},
         {"vureroQRCode.scan", qrCodeScan},   {"lottery.draw", lotteryDraw},
-        {"fm.index", fmIndex},               {"fm.channelItem", fmChannelItem},
-        {"fm.theme", fmTheme},               {"fm.sourceTheme", fmSourceTheme},
+        {"fm.index", fmIndex},
+        {"fm.sourceTheme", fmSourceTheme},
         {"fm.findDetail", fmFindDetail},     {"fm.hotTheme", fmHotTheme},
         {"fm.brand", fmBrand},
     };
     for (const auto& [api, answer] : apis) road.setHandler(api, answer);
+    // The themes' goods at the prices their pages show the caller.
+    const std::pair<const char*, Answer (*)(const Call&, const ListViewer&)> lists[] = {
+        {"fm.channelItem", fmChannelItem},
+        {"fm.theme", fmTheme},
+    };
+    for (const auto& [api, answer] : lists)
+        road.setHandler(api, [&sessions, dataFolder, answer](const Call& call) {
+            return answer(call, search_apis::listViewer(callerNick(call, sessions), dataFolder));
+        });
     road.setHandler("oss.ver", [folder = road.folder()](const Call& call) { return ossVer(folder, call); });
     // Liking needs a shopper; the like itself is not kept.
     road.requireSession("fm.likeItem");

@@ -39,7 +39,8 @@ base::Json record(const CatalogueItem& item, int64_t index, double now) {
             {"vipImg", std::to_string((item.id + index) % 4)},
             {"title", item.title},
             {"skuInfo", skuInfo},
-            {"price", item.promotionPrice},
+            // What a buyer paid: the price the item page shows a logged-in shopper.
+            {"price", yuanText(item.memberPriceCents(0, item.pricedCity("")))},
             {"quantity", std::to_string(1 + index % 3)},
             {"time", marketTime(now - 3600.0 * static_cast<double>(index + 1))},
             {"status", "成交"}};

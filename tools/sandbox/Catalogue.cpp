@@ -487,10 +487,13 @@ void makeSaleFacts(const Catalogue& c, CatalogueItem& item) {
     if (random.between(0, 6) != 0) {
         CatalogueSkuProperty colour{kColourProperty, "颜色分类", {}};
         size_t colours = static_cast<size_t>(random.between(2, 5));
+        // Each colour shows the item's picture in a colourway of its own, the first colour the
+        // item's own picture.
+        const std::vector<std::string> colourways = item.colourways();
         for (size_t v = 0; v < colours; ++v) {
             const ValueRow& value = kColours[top][v];
             colour.values.push_back({value.id, value.name, v == 0 && item.id % 5 == 0 ? value.name + std::string("经典款") : "",
-                                     item.picture});
+                                     colourways[v % colourways.size()]});
         }
         item.skuProperties.push_back(std::move(colour));
         const SecondRow& second = kSeconds[top];
@@ -787,6 +790,24 @@ int64_t CatalogueItem::priceInCity(int64_t skuId, const std::string& cityId) con
     return cents;
 }
 
+std::string CatalogueItem::pricedCity(const std::string& shopperCity) const {
+    if (!shopperCity.empty() && Catalogue::shared().city(shopperCity) && soldIn(shopperCity)) return shopperCity;
+    return soldAreas.empty() ? kCatalogueFirstCity : soldAreas.front();
+}
+
+int64_t CatalogueItem::listedPriceCents(const std::string& shopperCity, bool member, int64_t skuId) const {
+    // The page names a group buy's price from before it opens until it is over.
+    if (groupBuy && groupBuy->period.phase() == -1) return groupBuy->activityPriceCents;
+    const std::string city = pricedCity(shopperCity);
+    if (member) return memberPriceCents(skuId, city);
+    if (const auto campaign = campaignPriceCents()) return *campaign;
+    return shownPriceCents(priceInCity(skuId, city));
+}
+
+int64_t CatalogueItem::ownPriceCents(const std::string& shopperCity) const {
+    return priceInCity(0, pricedCity(shopperCity));
+}
+
 int64_t CatalogueItem::memberPriceCents(int64_t skuId, const std::string& cityId) const {
     if (const auto campaign = campaignPriceCents()) return *campaign;
     const int64_t cents = priceInCity(skuId, cityId);
@@ -848,6 +869,24 @@ int CatalogueItem::quantityInCity(int64_t skuId, const std::string& cityId) cons
     return all / static_cast<int>(at - soldAreas.begin() + 1);
 }
 
+std::vector<std::string> CatalogueItem::colourways() const {
+    // "/img/mug-3.jpg" is colourway 3 of "mug.jpg"; "/img/mug.jpg" is its first.
+    const size_t slash = picture.rfind('/') + 1, dot = std::min(picture.rfind('.'), picture.size());
+    if (dot <= slash) return {picture};
+    std::string stem = picture.substr(slash, dot - slash);
+    const std::string extension = picture.substr(dot);
+    int own = 1;
+    if (const size_t dash = stem.rfind('-');
+        dash != std::string::npos && dash + 2 == stem.size() && stem.back() >= '1' && stem.back() <= '9') {
+        own = stem.back() - '0';
+        stem.resize(dash);
+    }
+    std::vector<std::string> paths;
+    for (int k = 0; k < kGoodsVariantCount; ++k)
+        paths.push_back(picture.substr(0, slash) + goodsVariantName(stem + extension, (own - 1 + k) % kGoodsVariantCount + 1));
+    return paths;
+}
+
 const CatalogueSku* CatalogueItem::sku(int64_t skuId) const {
     for (const auto& sku : skus)
         if (sku.id == skuId) return &sku;
@@ -861,6 +900,14 @@ const CatalogueShop* Catalogue::shopByNick(const std::string& nick) const {
     return nullptr;
 }
 const CatalogueItem* Catalogue::item(int64_t id) const { return gen::findById(items, id); }
+
+const CatalogueArea& Catalogue::originOf(const CatalogueShop& shop) const {
+    return areas[static_cast<size_t>(shop.id) % areas.size()];
+}
+
+int64_t Catalogue::postageCents(const CatalogueItem& item, const std::string& /*cityId*/) const {
+    return item.postFeeCents;
+}
 const CatalogueActivity* Catalogue::activity(int64_t id) const { return gen::findById(activities, id); }
 const CatalogueCoupon* Catalogue::coupon(int64_t id) const { return gen::findById(coupons, id); }
 const CatalogueChannel* Catalogue::channel(int64_t id) const { return gen::findById(channels, id); }
@@ -893,8 +940,12 @@ std::vector<std::string> Catalogue::picturePaths() const {
         add(brand.logo);
     for (const auto& shop : shops)
         add(shop.logo);
-    for (const auto& item : items)
+    for (const auto& item : items) {
         add(item.picture);
+        for (const auto& property : item.skuProperties)
+            for (const auto& value : property.values)
+                if (!value.picture.empty()) add(value.picture);
+    }
     for (const auto& activity : activities) {
         add(activity.banner);
         add(activity.poster);

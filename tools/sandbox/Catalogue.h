@@ -19,6 +19,10 @@ namespace sandbox {
 // Fixed creation dates count from here: 2024-01-01 00:00 UTC, in seconds since 1970.
 inline constexpr int64_t kCatalogueEpoch = 1704067200;
 
+// The catalogue's first city, where its sample shoppers live and an item page of an item sold
+// everywhere is located when nothing names another.
+inline constexpr char kCatalogueFirstCity[] = "330100";
+
 // A validity period as offsets in seconds from the current time.
 struct CataloguePeriod {
     int64_t fromNow = 0;  // start: now + fromNow
@@ -210,8 +214,28 @@ struct CatalogueItem {
     // price until it is over, a running presale's price of the next buyer's phase, else as
     // above. Every road that quotes an item's offer to a shopper quotes this one.
     int64_t shownPriceOfSku(int64_t skuId) const;
+    // The city the item page is located in for a shopper whose default address lies in
+    // `shopperCity` ("" for a visitor): that city when it is one of the catalogue's and the item
+    // is sold there, else the first city the item is sold in (kCatalogueFirstCity for an item
+    // sold everywhere).
+    std::string pricedCity(const std::string& shopperCity) const;
+    // The price of one unit, no SKU chosen, that the item page shows first to a shopper located
+    // in a city (pricedCity), logged in (`member`) or not: a running group buy's or presale's
+    // price, a group buy's price before it opens, else the city's price after a running
+    // time-limited discount, or the members' price of a directional promotion for a logged-in
+    // shopper. Every list quotes it, so what a row names is what the item page asks and what
+    // the sheet, the cart and the order charge; it is below the item's own price only while a
+    // promotion runs for that shopper.
+    // `skuId` names a SKU whose price a list quotes (a range of them, say); 0 for the item.
+    int64_t listedPriceCents(const std::string& shopperCity, bool member, int64_t skuId = 0) const;
+    // The item's own price of one unit in that city: a list strikes it through beside a lower
+    // listed price.
+    int64_t ownPriceCents(const std::string& shopperCity) const;
     bool soldIn(const std::string& cityId) const;
     const CatalogueSku* sku(int64_t skuId) const;
+    // The paths of the item's picture in every colourway the picture road draws, its own first
+    // ("/img/mug-3.jpg", "/img/mug-4.jpg", ...); its colours show them in turn.
+    std::vector<std::string> colourways() const;
     // The stock of a SKU (or of the item for 0) kept for a city: all of it for the first city
     // the item is sold in (and everywhere for an item sold everywhere), a share of it further
     // down the list, none where it is not sold.
@@ -343,6 +367,12 @@ struct Catalogue {
     const CatalogueShop* shop(int64_t id) const;
     const CatalogueShop* shopByNick(const std::string& nick) const;  // the seller's nick
     const CatalogueItem* item(int64_t id) const;
+    // The province a shop sends its goods from.
+    const CatalogueArea& originOf(const CatalogueShop& shop) const;
+    // The express postage of one parcel of the item sent to a city: nothing when the seller
+    // pays it, else the item's postage, which its seller charges alike to every city it sends
+    // the item to. The item page, the order forms and the barcode offers all quote it.
+    int64_t postageCents(const CatalogueItem& item, const std::string& cityId) const;
     // The offers of goods like the product, as a barcode's price results list them: the items
     // of its category from shops that sell such goods (those known for the category and the
     // general stores), best sellers first.

@@ -51,6 +51,27 @@ std::vector<const CatalogueItem*> oneOfEachCategory(const Catalogue& catalogue) 
     return firsts;
 }
 
+// The first item of each top category, in category order, whose page shows every shopper the
+// same price wherever the shopper lives (no members' price, no dearer cities): a document
+// every shopper reads alike can name it.
+std::vector<const CatalogueItem*> samePriceForAll(const Catalogue& catalogue) {
+    std::vector<const CatalogueItem*> firsts;
+    for (const CatalogueCategory& category : catalogue.categories)
+        for (const CatalogueItem& item : catalogue.items) {
+            if (item.categoryId != category.id) continue;
+            const int64_t visitor = item.listedPriceCents("", false);
+            bool same = item.listedPriceCents("", true) == visitor;
+            for (const CatalogueArea& province : catalogue.areas)
+                for (const CatalogueArea& city : province.cities)
+                    same = same && item.listedPriceCents(city.id, true) == visitor;
+            if (same) {
+                firsts.push_back(&item);
+                break;
+            }
+        }
+    return firsts;
+}
+
 // Every tap of the document opens a page of the app with what the catalogue has: a category's
 // item list, a theme's page, an item, a shop, an activity's goods, the channel grid, the
 // activity index or a brand's goods.
@@ -84,11 +105,12 @@ base::Json frontPage(const Catalogue& catalogue, const std::string& origin) {
     }
     document["boutique"] = boutique;
 
-    // Night buys: three goods of different kinds.
+    // Night buys: three goods of different kinds, each at the price its page shows every
+    // shopper (the document is the same for all).
     base::Json nightBuy = {{"title", "夜间购"}, {"desc", "22点后限时特价"}, {"itemList", base::Json::array()}};
-    for (const CatalogueItem* item : distinctGoods(kinds, 3))
+    for (const CatalogueItem* item : distinctGoods(samePriceForAll(catalogue), 3))
         nightBuy["itemList"].push_back({{"name", item->title},
-                                        {"discount", "¥" + item->promotionPrice},
+                                        {"discount", "¥" + yuanText(item->listedPriceCents("", false))},
                                         {"image", picture(item->picture)},
                                         {"action", itemAction(item->id)}});
     document["nightBuy"] = nightBuy;

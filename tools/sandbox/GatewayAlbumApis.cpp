@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,17 @@ struct AlbumSet {
     std::string name, memo;
 };
 
+// The second set's name: shoppers try out the new goods the shop sells, by the top category
+// it is known for (in the catalogue's order: household goods, sports shoes and clothes, phone
+// accessories, bags).
+std::string trialSetName(const CatalogueShop& shop) {
+    constexpr const char* kTrials[] = {" 新品试用", " 新品试穿", " 新品上手", " 新品试背"};
+    const auto& categories = Catalogue::shared().categories;
+    for (size_t at = 0; at < categories.size() && at < std::size(kTrials); ++at)
+        if (categories[at].id == shop.categoryId) return kTrials[at];
+    return kTrials[0];
+}
+
 // Album sets: two per brand shop of the catalogue.
 std::vector<AlbumSet> albumSets() {
     std::vector<AlbumSet> sets;
@@ -35,7 +47,7 @@ std::vector<AlbumSet> albumSets() {
         if (!shop.brandId) continue;
         for (int k = 1; k <= 2; ++k)
             sets.push_back({kSetIdBase + shop.id * 10 + k, kBrandSiteBase + shop.id, shop.id,
-                            shop.title + (k == 1 ? " 晒单有礼" : " 新品试穿"),
+                            shop.title + (k == 1 ? " 晒单有礼" : trialSetName(shop)),
                             "<p>晒出你的<b>宝贝</b>，赢取优惠券</p><script>alert(1)</script>"});
     }
     return sets;

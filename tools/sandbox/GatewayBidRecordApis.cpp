@@ -25,7 +25,8 @@ base::Json record(const CatalogueItem& item, size_t at, double now) {
     const int quantity = static_cast<int>(mix % 3) + 1;
     return {{"buyerNick", kBuyers[mix % std::size(kBuyers)]},
             {"payTime", marketTime(now - 3600.0 * 5 * static_cast<double>(at + 1))},
-            {"price", item.promotionPrice},
+            // What a buyer paid: the price the item page shows a logged-in shopper.
+            {"price", yuanText(item.memberPriceCents(0, item.pricedCity("")))},
             {"quantity", std::to_string(quantity)},
             {"vipCode", std::to_string(mix % 4)}};
 }

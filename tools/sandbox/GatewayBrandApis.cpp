@@ -12,6 +12,7 @@
 #include "sandbox/Catalogue.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/RoadSupport.h"
+#include "sandbox/SearchApis.h"
 
 namespace sandbox {
 
@@ -73,7 +74,7 @@ GatewayRoad::ApiAnswer brandList(const base::Json& data, const std::string& orig
 
 // The recommended items of one brand (its catalogue recommendations, then the rest of its
 // shop's goods, paged), with the brand's name, description and logo. The brand must be one of the catalogue's.
-GatewayRoad::ApiAnswer itemList(const base::Json& data, const std::string& origin) {
+GatewayRoad::ApiAnswer itemList(const base::Json& data, const std::string& origin, const ListViewer& viewer) {
     const auto page = positiveField(data, "page");
     const auto size = positiveField(data, "needCount");
     const auto brandId = positiveField(data, "brandId");
@@ -101,8 +102,9 @@ GatewayRoad::ApiAnswer itemList(const base::Json& data, const std::string& origi
                          {"img", origin + item->picture},
                          {"monthSellNum", std::to_string(item->sold)},
                          {"sellerLoc", kLocations[static_cast<size_t>(item->shopId) % std::size(kLocations)]},
-                         {"promotionPrice", item->promotionPrice},
-                         {"marketPrice", item->price},
+                         // The price its page shows the viewer, beside its own.
+                         {"promotionPrice", viewer.listed(*item)},
+                         {"marketPrice", viewer.own(*item)},
                          {"title", item->title}});
     }
     answer.data = {{"resultValue",
@@ -117,11 +119,14 @@ GatewayRoad::ApiAnswer itemList(const base::Json& data, const std::string& origi
 
 }  // namespace brand_new_apis
 
-void installBrandNewApis(GatewayRoad& gateway) {
+void installBrandNewApis(GatewayRoad& gateway, const std::string& dataFolder) {
     gateway.handleApi("com.virivo.recommend.newbrand.getBrandList",
                       GatewayRoad::ApiHandlerWithOrigin(brand_new_apis::brandList));
-    gateway.handleApi("zoze.virivo.zedov.service.SblRecommendService.item",
-                      GatewayRoad::ApiHandlerWithOrigin(brand_new_apis::itemList));
+    gateway.handleApiCall("zoze.virivo.zedov.service.SblRecommendService.item",
+                          [dataFolder](const GatewayRoad::ApiCall& call) {
+                              return brand_new_apis::itemList(call.data, call.origin,
+                                                              search_apis::listViewer(call.nick, dataFolder));
+                          });
 }
 
 }  // namespace sandbox

@@ -7,10 +7,14 @@
 // the app id, the paging numbers and that the brand is the catalogue's.
 #pragma once
 
+#include <string>
+
 namespace sandbox {
 
 class GatewayRoad;
 
-void installBrandNewApis(GatewayRoad& gateway);
+// A brand's items are at the prices their pages show the caller, whose default address the
+// book under `dataFolder` keeps.
+void installBrandNewApis(GatewayRoad& gateway, const std::string& dataFolder);
 
 }  // namespace sandbox

@@ -9,6 +9,7 @@
 #include "sandbox/Catalogue.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/RoadSupport.h"
+#include "sandbox/SearchApis.h"
 
 namespace sandbox {
 
@@ -57,7 +58,7 @@ GatewayRoad::ApiAnswer barcodeSearch(const base::Json& data) {
     return answer;
 }
 
-GatewayRoad::ApiAnswer beepoSearch(const base::Json& data, const std::string& origin) {
+GatewayRoad::ApiAnswer beepoSearch(const base::Json& data, const std::string& origin, const ListViewer& viewer) {
     GatewayRoad::ApiAnswer answer;
     const std::string content = base::jsonString(data, "content");
     if (content.empty()) {
@@ -79,7 +80,7 @@ GatewayRoad::ApiAnswer beepoSearch(const base::Json& data, const std::string& or
                             {"title", item->title},
                             {"seller", shop ? shop->nick : ""},
                             {"type", "1"},  // an offer on the marketplace
-                            {"price", yuanText(item->shownPriceOfSku(0))},
+                            {"price", viewer.listed(*item)},
                             {"line", link},
                             {"wap", link},
                             {"gps", ""},
@@ -186,10 +187,12 @@ size_t barcodeItemIndex(const std::string& barcode) {
     return std::hash<std::string>{}(barcode) % items.size();
 }
 
-void installCodeApis(GatewayRoad& gateway) {
+void installCodeApis(GatewayRoad& gateway, const std::string& dataFolder) {
     gateway.handleApi("zoze.findo.barcode.search", GatewayRoad::ApiHandler(code_apis::barcodeSearch));
-    gateway.handleApi("zoze.findo.beepo.barcode.search",
-                      GatewayRoad::ApiHandlerWithOrigin(code_apis::beepoSearch));
+    // The offers at the prices their pages show the caller.
+    gateway.handleApiCall("zoze.findo.beepo.barcode.search", [dataFolder](const GatewayRoad::ApiCall& call) {
+        return code_apis::beepoSearch(call.data, call.origin, search_apis::listViewer(call.nick, dataFolder));
+    });
     gateway.handleApi("com.virivo.zoze.shop.getActionByTinyCode",
                       GatewayRoad::ApiHandlerWithOrigin(code_apis::tinyCodeAction));
 }

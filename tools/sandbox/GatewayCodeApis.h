@@ -27,6 +27,8 @@ std::string tinyCode(TinyCodeTarget target, int64_t id);
 // else one picked by the code's hash.
 size_t barcodeItemIndex(const std::string& barcode);
 
-void installCodeApis(GatewayRoad& gateway);
+// The barcode offers quote the prices their pages show the caller, whose default address the
+// book under `dataFolder` keeps.
+void installCodeApis(GatewayRoad& gateway, const std::string& dataFolder);
 
 }  // namespace sandbox

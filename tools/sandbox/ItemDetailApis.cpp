@@ -106,8 +106,9 @@ base::Json openPlatformItem(const CatalogueItem& item, const CatalogueShop& shop
         {"location", {{"state", home ? home->name : ""}, {"city", home && !home->cities.empty() ? home->cities[0].name : ""}}},
         {"price", item.price},
         {"post_fee", yuanText(item.postFeeCents)},
-        {"express_fee", yuanText(item.postFeeCents ? item.postFeeCents + 500 : 0)},
-        {"ems_fee", yuanText(item.postFeeCents ? item.postFeeCents + 1500 : 0)},
+        // Within the seller's province, as the order form charges them.
+        {"express_fee", yuanText(item.postFeeCents)},
+        {"ems_fee", yuanText(item.postFeeCents ? item.postFeeCents + 1000 : 0)},
         {"has_discount", item.promotion.kind != CataloguePromotion::Kind::None},
         {"freight_payer", item.postFeeCents ? "buyer" : "seller"},
         {"has_invoice", item.id % 2 == 0},
@@ -211,15 +212,17 @@ OpenPlatformRoad::MethodAnswer userGet(const base::Json& params) {
 
 base::Json tagItem(bool on, const char* name) { return {{"value", trueText(on)}, {"tagName", name}}; }
 
+// The postage to the city, as the order form charges it (Catalogue::postageCents).
 base::Json deliveryOf(const CatalogueItem& item, const std::string& cityId) {
-    if (item.postFeeCents == 0)
+    const int64_t express = catalogue().postageCents(item, cityId);
+    if (express == 0)
         return {{"deliveryFeeType", "2"}, {"destination", cityName(cityId)}, {"title", "卖家承担运费"},
                 {"deliveryFees", base::Json::array()}};
     return {{"deliveryFeeType", "1"},
             {"destination", cityName(cityId)},
             {"title", "运费"},
-            {"deliveryFees", {{{"title", "快递: " + yuanText(item.postFeeCents) + "元"}},
-                              {{"title", "EMS: " + yuanText(item.postFeeCents + 1500) + "元"}}}}};
+            {"deliveryFees", {{{"title", "快递: " + yuanText(express) + "元"}},
+                              {{"title", "EMS: " + yuanText(express + 1000) + "元"}}}}};
 }
 
 base::Json sellerUser(const CatalogueShop& shop) {

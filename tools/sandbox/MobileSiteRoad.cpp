@@ -41,7 +41,7 @@ std::optional<std::string> activityPage(int64_t id, const std::string& origin) {
         if (!item)
             continue;
         html += "<p><img src=\"" + escapeHtml(origin + item->picture) + "\"></p><p>" + escapeHtml(item->title) +
-                " ¥" + item->promotionPrice + "</p>";
+                " ¥" + yuanText(item->listedPriceCents("", false)) + "</p>";
     }
     return html + "</body></html>";
 }

@@ -58,15 +58,15 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     });
     installFeedApis(*appServer, *sessions, dataFolder);
     installMemberCardApis(*appServer, *sessions);
-    installBannerApis(*appServer);
-    std::shared_ptr<PushRegistry> pushRegistry = installServiceApis(*appServer, *sessions);
-    installThemeApis(*appServer, *sessions);
+    installBannerApis(*appServer, *sessions, dataFolder);
+    std::shared_ptr<PushRegistry> pushRegistry = installServiceApis(*appServer, *sessions, dataFolder);
+    installThemeApis(*appServer, *sessions, dataFolder);
     installDiscoverApis(*appServer);
     installBrandApis(*appServer, *sessions);
     installHomeApis(*appServer);
     // The orders of this sandbox's trade store take the stock every road answers.
     std::shared_ptr<const TradeStore> stock = TradeStore::shared(base::appendPath(dataFolder, "gateway"));
-    installCodeApis(*gateway);
+    installCodeApis(*gateway, dataFolder);
     installLogoApis(*gateway);
     installAccountApis(*gateway, dataFolder);
     installFavouriteApis(*gateway, dataFolder);
@@ -75,8 +75,8 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installRechargeApis(*gateway, dataFolder);
     installAlbumApis(*gateway, dataFolder);
     installItemApis(*appServer, stock);
-    installSearchApis(*appServer);
-    installShopApis(*appServer);
+    installSearchApis(*appServer, *sessions, dataFolder);
+    installShopApis(*appServer, *sessions, dataFolder);
     installDynamicPageApis(*appServer);
     installLikeApis(*appServer, *sessions, dataFolder);
     linkThemeLikes(*appServer);
@@ -86,8 +86,8 @@ std::vector<std::unique_ptr<Road>> makeRoads(const std::string& dataFolder) {
     installCartApis(*appServer, *sessions, dataFolder);
     installCampaignApis(*appServer, *sessions, dataFolder);
     auto openPlatform = std::make_unique<OpenPlatformRoad>(dataFolder);
-    installSearchApis(*gateway, *openPlatform);
-    installBrandNewApis(*gateway);
+    installSearchApis(*gateway, *openPlatform, dataFolder);
+    installBrandNewApis(*gateway, dataFolder);
     installTinyUrlApi(*gateway);
     installBidRecordApi(*gateway);
     installItemDetailApis(*gateway, *openPlatform, stock);

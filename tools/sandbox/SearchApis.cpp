@@ -11,11 +11,21 @@
 #include <vector>
 
 #include "base/JsonRead.h"
+#include "sandbox/AddressBook.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/OpenPlatformRoad.h"
+#include "sandbox/TradeStoreSupport.h"
 
 namespace sandbox {
+
+int64_t ListViewer::listedCents(const CatalogueItem& item) const { return item.listedPriceCents(city, member); }
+int64_t ListViewer::ownCents(const CatalogueItem& item) const { return item.ownPriceCents(city); }
+int64_t ListViewer::postageCents(const CatalogueItem& item) const {
+    return Catalogue::shared().postageCents(item, item.pricedCity(city));
+}
+std::string ListViewer::listed(const CatalogueItem& item) const { return yuanText(listedCents(item)); }
+std::string ListViewer::own(const CatalogueItem& item) const { return yuanText(ownCents(item)); }
 
 // Named, not anonymous: the sandbox is built as one unit with the other apis files.
 namespace search_apis {
@@ -47,10 +57,17 @@ const CatalogueShop* shopOfSeller(int64_t sellerId) {
     return catalogue().shop(sellerId - CatalogueShop::kSellerIdBase);
 }
 
-// Facts the catalogue does not hold, derived from the ids so they are the same every run.
-bool freeShipping(const CatalogueItem& item) { return item.id % 3 == 0; }
+ListViewer listViewer(const std::string& nick, const std::string& dataFolder) {
+    if (nick.empty()) return {};
+    // A shopper without an address of their own is sent to the sample address in the first city.
+    const auto address = defaultAddressJson(dataFolder, nick);
+    const std::string city = address ? trade_store::cityOfDivision(base::jsonString(*address, "divisionCode")) : "";
+    return {city.empty() ? kCatalogueFirstCity : city, true};
+}
+
+bool freeShipping(const CatalogueItem& item) { return item.postFeeCents == 0; }
+// A fact the catalogue does not hold, derived from the id so it is the same every run.
 bool cashOnDelivery(const CatalogueItem& item) { return item.id % 2 == 0; }
-bool onPromotion(const CatalogueItem& item) { return item.id % 4 != 1; }
 // Promotions a shop offers, as the search's bit set: 1 free shipping, 2 points, 4 cash back,
 // 8 gifts.
 int shopPromotions(const CatalogueShop& shop) { return static_cast<int>(shopIndex(shop) % 16); }
@@ -139,13 +156,13 @@ bool titleHas(const CatalogueItem& item, const std::string& keyword) {
 int64_t yuan(int64_t cents) { return cents / 100; }
 
 // Orders items by one of the search's sort words (unknown words keep catalogue order).
-void sortItems(std::vector<const CatalogueItem*>& items, const std::string& sort) {
+void sortItems(std::vector<const CatalogueItem*>& items, const std::string& sort, const ListViewer& viewer) {
     auto by = [&](auto key, bool descending) {
         std::stable_sort(items.begin(), items.end(), [&](const CatalogueItem* a, const CatalogueItem* b) {
             return descending ? key(*a) > key(*b) : key(*a) < key(*b);
         });
     };
-    auto price = [](const CatalogueItem& i) { return i.promotionPriceCents; };
+    auto price = [&viewer](const CatalogueItem& i) { return viewer.listedCents(i); };
     auto sold = [](const CatalogueItem& i) { return i.sold; };
     auto id = [](const CatalogueItem& i) { return i.id; };
     if (sort == "bid" || sort == "price-asc" || sort == "p") by(price, false);
@@ -169,14 +186,15 @@ int64_t pagesFor(int64_t total, int64_t size) { return size > 0 ? (total + size 
 
 using MethodAnswer = OpenPlatformRoad::MethodAnswer;
 
-// An item as the open platform's search rows give it.
-base::Json searchRow(const CatalogueItem& item) {
+// An item as the open platform's search rows give it: its own price, and the viewer's lower one
+// while a promotion runs.
+base::Json searchRow(const CatalogueItem& item, const ListViewer& viewer) {
     const CatalogueShop* shop = catalogue().shop(item.shopId);
     base::Json row = {{"title", item.title},
                       {"sold", std::to_string(item.sold)},
                       {"url", "http://item.darev.example/item.htm?id=" + std::to_string(item.id)},
                       {"pic_path", pictureUrl(item.picture)},
-                      {"price", item.price},
+                      {"price", viewer.own(item)},
                       {"item_id", item.id},
                       {"nick", shop ? shop->nick : ""},
                       {"location", shop ? std::string(provinceOf(*shop)) + " " + cityOf(*shop) : ""},
@@ -184,10 +202,10 @@ base::Json searchRow(const CatalogueItem& item) {
                       {"shipping", freeShipping(item) ? 1 : 2},
                       {"spu_id", std::to_string(item.categoryId * 100 + item.id % 100)},
                       {"is_cod", cashOnDelivery(item) ? 1 : 0},
-                      {"fast_post_fee", freeShipping(item) ? "0.00" : "10.00"},
+                      {"fast_post_fee", yuanText(viewer.postageCents(item))},
                       {"user_id", shop ? shop->sellerId() : 0},
-                      {"is_promotion", onPromotion(item) ? "true" : "false"},
-                      {"price_with_rate", onPromotion(item) ? item.promotionPrice : ""}};
+                      {"is_promotion", viewer.onPromotion(item) ? "true" : "false"},
+                      {"price_with_rate", viewer.onPromotion(item) ? viewer.listed(item) : ""}};
     return row;
 }
 
@@ -202,7 +220,9 @@ base::Json categoryRows(const std::vector<const CatalogueItem*>& items) {
 
 // "darev.items.search": keyword, category, location, price range in yuan, filters, brands,
 // sort and paging.
+// The open platform's calls carry no shopper: they list prices as a visitor sees them.
 OpenPlatformRoad::MethodAnswer itemsSearch(const base::Json& params) {
+    const ListViewer visitor;
     auto size = number(params, "page_size", kItemPageSize);
     if (!size || *size < 1 || *size > kMaxPageSize) return MethodAnswer::invalidArgument("page_size");
     auto start = number(params, "start", 0);
@@ -224,16 +244,16 @@ OpenPlatformRoad::MethodAnswer itemsSearch(const base::Json& params) {
         if (!brands.empty() && (!shop || std::find(brands.begin(), brands.end(), shop->brandId) == brands.end())) continue;
         keywordMatches.push_back(&item);
         if (*category != kWholeCatalogue && item.categoryId != *category) continue;
-        if (*low > 0 && yuan(item.promotionPriceCents) < *low) continue;
-        if (*high > 0 && yuan(item.promotionPriceCents) > *high) continue;
+        if (*low > 0 && yuan(visitor.listedCents(item)) < *low) continue;
+        if (*high > 0 && yuan(visitor.listedCents(item)) > *high) continue;
         if (text(params, "post_fee") == "-1" && !freeShipping(item)) continue;
         if (text(params, "support_cod") == "1" && !cashOnDelivery(item)) continue;
-        if (text(params, "miaosha") == "1" && !onPromotion(item)) continue;
+        if (text(params, "miaosha") == "1" && !visitor.onPromotion(item)) continue;
         matches.push_back(&item);
     }
-    sortItems(matches, text(params, "sort"));
+    sortItems(matches, text(params, "sort"), visitor);
     base::Json rows = base::Json::array();
-    for (const CatalogueItem* item : pageOf(matches, *start, *size)) rows.push_back(searchRow(*item));
+    for (const CatalogueItem* item : pageOf(matches, *start, *size)) rows.push_back(searchRow(*item, visitor));
 
     base::Json brandRows = base::Json::array();
     for (const auto& brand : catalogue().brands) {
@@ -490,7 +510,8 @@ GatewayRoad::ApiAnswer catInfoInShop(const base::Json& data, const std::string& 
 
 // A search over one shop's items as the gateway's shop item list gives it: titles with the
 // keyword in bold.
-base::Json shopItemRow(const CatalogueItem& item, const std::string& keyword, const std::string& origin) {
+base::Json shopItemRow(const CatalogueItem& item, const std::string& keyword, const std::string& origin,
+                       const ListViewer& viewer) {
     std::string title = item.title;
     if (size_t at = keyword.empty() ? std::string::npos : title.find(keyword); at != std::string::npos)
         title = title.substr(0, at) + "<b>" + keyword + "</b>" + title.substr(at + keyword.size());
@@ -498,8 +519,8 @@ base::Json shopItemRow(const CatalogueItem& item, const std::string& keyword, co
             {"picUrl", pictureUrl(origin, item.picture)},
             {"auctionId", std::to_string(item.id)},
             {"sold", std::to_string(item.sold)},
-            {"reservePrice", item.price},
-            {"salePrice", onPromotion(item) ? item.promotionPrice : item.price},
+            {"reservePrice", viewer.own(item)},
+            {"salePrice", viewer.listed(item)},
             {"auctionType", "b"},
             {"hdfk", cashOnDelivery(item) ? "true" : "false"},
             {"quantity", std::to_string(100 + item.id % 400)},
@@ -509,7 +530,7 @@ base::Json shopItemRow(const CatalogueItem& item, const std::string& keyword, co
 
 // "com.virivo.search.api.getShopItemList": a shop's items by category, keyword, price range
 // in yuan and sort, page by page (1-based).
-GatewayRoad::ApiAnswer shopItemList(const base::Json& data, const std::string& origin) {
+GatewayRoad::ApiAnswer shopItemList(const base::Json& data, const std::string& origin, const ListViewer& viewer) {
     bool named = false;
     const CatalogueShop* shop = namedShop(data, named);
     if (!named) return GatewayRoad::ApiAnswer::refused(GatewayRoad::kBadParameter);
@@ -527,17 +548,17 @@ GatewayRoad::ApiAnswer shopItemList(const base::Json& data, const std::string& o
     for (size_t k = 0; k < items.size(); ++k) {
         const CatalogueItem& item = *items[k];
         if (!titleHas(item, keyword) || !inShopCategory(item, *category)) continue;
-        if (*low > 0 && yuan(item.promotionPriceCents) < *low) continue;
-        if (*high > 0 && yuan(item.promotionPriceCents) > *high) continue;
+        if (*low > 0 && yuan(viewer.listedCents(item)) < *low) continue;
+        if (*high > 0 && yuan(viewer.listedCents(item)) > *high) continue;
         // Listing ages: the shop's last items are the newest, one day apart.
         if (*days > 0 && static_cast<int64_t>(items.size() - k) > *days) continue;
         matches.push_back(&item);
     }
     const std::string sort = text(data, "sort");
-    sortItems(matches, sort);
+    sortItems(matches, sort, viewer);
     base::Json rows = base::Json::array();
     for (const CatalogueItem* item : pageOf(matches, (current - 1) * *size, *size))
-        rows.push_back(shopItemRow(*item, keyword, origin));
+        rows.push_back(shopItemRow(*item, keyword, origin, viewer));
     GatewayRoad::ApiAnswer answer;
     answer.data = {{"shopId", std::to_string(shop->id)},
                    {"shopTitle", shop->title},
@@ -551,6 +572,7 @@ GatewayRoad::ApiAnswer shopItemList(const base::Json& data, const std::string& o
 
 // "darev.shop.items.search": one seller's items on the open platform.
 OpenPlatformRoad::MethodAnswer shopItemsSearch(const base::Json& params) {
+    const ListViewer visitor;
     auto seller = wholeNumber(text(params, "user_id"));
     if (!seller) return text(params, "user_id").empty() ? MethodAnswer::missingArgument("user_id")
                                                      : MethodAnswer::invalidArgument("user_id");
@@ -566,14 +588,14 @@ OpenPlatformRoad::MethodAnswer shopItemsSearch(const base::Json& params) {
     for (const CatalogueItem* item : mine) {
         if (!titleHas(*item, keyword)) continue;
         if (*category != kWholeCatalogue && item->categoryId != *category) continue;
-        if (*low > 0 && yuan(item->promotionPriceCents) < *low) continue;
-        if (*high > 0 && yuan(item->promotionPriceCents) > *high) continue;
+        if (*low > 0 && yuan(visitor.listedCents(*item)) < *low) continue;
+        if (*high > 0 && yuan(visitor.listedCents(*item)) > *high) continue;
         matches.push_back(item);
     }
-    sortItems(matches, text(params, "sort"));
+    sortItems(matches, text(params, "sort"), visitor);
     base::Json rows = base::Json::array();
     for (const CatalogueItem* item : pageOf(matches, *start, kShopItemsPageSize)) {
-        base::Json row = searchRow(*item);
+        base::Json row = searchRow(*item, visitor);
         // The platform gives relative picture paths for a shop's own listing: "i<host>/<file>".
         row["pic_path"] = "i" + std::to_string(1 + item->id % 4) + item->picture;
         rows.push_back(std::move(row));
@@ -593,7 +615,7 @@ OpenPlatformRoad::MethodAnswer shopItemsSearch(const base::Json& params) {
 
 // "zoze.shop.getShopShowCaseItem": showcase 1 holds the shop's newest items, 2 its best
 // sellers; any other showcase is empty.
-GatewayRoad::ApiAnswer showCaseItems(const base::Json& data, const std::string& origin) {
+GatewayRoad::ApiAnswer showCaseItems(const base::Json& data, const std::string& origin, const ListViewer& viewer) {
     bool named = false;
     const CatalogueShop* shop = namedShop(data, named);
     if (!named) return GatewayRoad::ApiAnswer::refused(GatewayRoad::kBadParameter);
@@ -604,10 +626,10 @@ GatewayRoad::ApiAnswer showCaseItems(const base::Json& data, const std::string& 
         return GatewayRoad::ApiAnswer::refused(GatewayRoad::kBadParameter);
     std::vector<const CatalogueItem*> items;
     if (*showcase == 1 || *showcase == 2) items = itemsOfShop(*shop);
-    sortItems(items, *showcase == 1 ? "oldstarts" : "hotsell");
+    sortItems(items, *showcase == 1 ? "oldstarts" : "hotsell", viewer);
     const int64_t current = std::max<int64_t>(*page, 1);
     base::Json rows = base::Json::array();
-    for (const CatalogueItem* item : pageOf(items, (current - 1) * *size, *size)) rows.push_back(shopItemRow(*item, "", origin));
+    for (const CatalogueItem* item : pageOf(items, (current - 1) * *size, *size)) rows.push_back(shopItemRow(*item, "", origin, viewer));
     GatewayRoad::ApiAnswer answer;
     answer.data = {{"totalResults", std::to_string(items.size())},
                    {"pageSize", std::to_string(*size)},
@@ -648,15 +670,20 @@ GatewayRoad::ApiAnswer suggest(const base::Json& data) {
 
 }  // namespace search_apis
 
-void installSearchApis(GatewayRoad& gateway, OpenPlatformRoad& openPlatform) {
+void installSearchApis(GatewayRoad& gateway, OpenPlatformRoad& openPlatform, const std::string& dataFolder) {
     using namespace search_apis;
     openPlatform.handleMethod("darev.items.search", itemsSearch);
     openPlatform.handleMethod("darev.shops.search", shopsSearch);
     openPlatform.handleMethod("darev.shop.items.search", shopItemsSearch);
     openPlatform.handleMethod("virivo.shop.get", shopGet);
     gateway.handleApi("zoze.shop.getWapShopInfo", wapShopInfo);
-    gateway.handleApi("zoze.shop.getShopShowCaseItem", showCaseItems);
-    gateway.handleApi("com.virivo.search.api.getShopItemList", shopItemList);
+    // A shop's item lists quote the prices its item pages show the caller.
+    gateway.handleApiCall("zoze.shop.getShopShowCaseItem", [dataFolder](const GatewayRoad::ApiCall& call) {
+        return showCaseItems(call.data, call.origin, listViewer(call.nick, dataFolder));
+    });
+    gateway.handleApiCall("com.virivo.search.api.getShopItemList", [dataFolder](const GatewayRoad::ApiCall& call) {
+        return shopItemList(call.data, call.origin, listViewer(call.nick, dataFolder));
+    });
     gateway.handleApi("com.virivo.search.api.getCatInfoInShop", catInfoInShop);
     gateway.handleApi("com.virivo.search.api.getSuggest", suggest);
 }

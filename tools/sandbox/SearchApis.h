@@ -23,15 +23,36 @@ class OpenPlatformRoad;
 // "virivo.shop.get". Gateway: "zoze.shop.getWapShopInfo", "zoze.shop.getShopShowCaseItem",
 // "com.virivo.search.api.getShopItemList", "com.virivo.search.api.getCatInfoInShop",
 // "com.virivo.search.api.getSuggest".
-void installSearchApis(GatewayRoad& gateway, OpenPlatformRoad& openPlatform);
+// A shopper's prices in the gateway's lists are those of the default address kept under
+// `dataFolder`.
+void installSearchApis(GatewayRoad& gateway, OpenPlatformRoad& openPlatform, const std::string& dataFolder);
 // Gateway: the recommended new brands, "zoze.recommend.newBrand.getBrandList".
+
+// Whom a list quotes its prices to: a logged-in shopper, located in the city of the default
+// address, or a visitor. Every list of every road quotes an item as its page does
+// (CatalogueItem::listedPriceCents), strikes the item's own price through only while a
+// promotion runs for the viewer, and names the postage the order form charges.
+struct ListViewer {
+    std::string city;  // the default address's city; "" for a visitor
+    bool member = false;
+
+    int64_t listedCents(const CatalogueItem& item) const;
+    int64_t ownCents(const CatalogueItem& item) const;
+    bool onPromotion(const CatalogueItem& item) const { return listedCents(item) < ownCents(item); }
+    // The express postage to the city the item page is located in.
+    int64_t postageCents(const CatalogueItem& item) const;
+    std::string listed(const CatalogueItem& item) const;  // yuan text: "129.00"
+    std::string own(const CatalogueItem& item) const;
+};
 
 // What the searches of every road share: the facts of an item or shop that the catalogue
 // derives from its ids, the search row of an item and the facets of a set of items.
 namespace search_apis {
+// The viewer of a call made in `nick`'s live session ("" without one), whose addresses the
+// address book under `dataFolder` keeps.
+ListViewer listViewer(const std::string& nick, const std::string& dataFolder);
 bool freeShipping(const CatalogueItem& item);
 bool cashOnDelivery(const CatalogueItem& item);
-bool onPromotion(const CatalogueItem& item);
 const char* provinceOf(const CatalogueShop& shop);
 const char* cityOf(const CatalogueShop& shop);
 // Whether a shop lies in a place a search names: its province or its city, either with its
@@ -41,10 +62,11 @@ bool inPlace(const CatalogueShop& shop, const std::string& place);
 std::string percentDecoded(const std::string& text);
 std::string percentEncoded(const std::string& text);
 // Orders items by a sort word ("s" popularity, "d" sales, "p" price up, "pd" price down, and
-// the open platform's words); unknown words keep catalogue order.
-void sortItems(std::vector<const CatalogueItem*>& items, const std::string& sort);
-// An item as the search replies list it ("title", "price", "pic_path", ...).
-base::Json searchRow(const CatalogueItem& item);
+// the open platform's words), prices as the viewer's list quotes them; unknown words keep
+// catalogue order.
+void sortItems(std::vector<const CatalogueItem*>& items, const std::string& sort, const ListViewer& viewer);
+// An item as the search replies list it to the viewer ("title", "price", "pic_path", ...).
+base::Json searchRow(const CatalogueItem& item, const ListViewer& viewer);
 // The categories of the items, in catalogue order, as {"cat_id", "cat_name"} rows.
 base::Json categoryRows(const std::vector<const CatalogueItem*>& items);
 // The shops matching a keyword (in their titles or their items' titles), as the shop search

@@ -252,19 +252,21 @@ double TradeStore::now() const {
 
 base::Json TradeStore::defaultAddressFor(const std::string& user) const {
     // The shopper's default address in the address book; without one, a fixed sample address
-    // in the catalogue's first city.
+    // in a district of the catalogue's first city, named by province, city and district as the
+    // division tree names them.
     if (auto saved = defaultAddressJson(dataFolder_, user))
         return *saved;
-    std::string provinceId = "330000", province = "浙江省", cityId = "330100", city = "杭州市";
-    if (!catalogue_.areas.empty()) {
-        const auto& first = catalogue_.areas.front();
-        provinceId = first.id;
-        province = first.name;
-        if (!first.cities.empty()) cityId = first.cities.front().id, city = first.cities.front().name;
-    }
+    constexpr char kSampleDistrict[] = "330106";
+    std::string provinceId = "330000", province = "浙江省", city = "杭州市", district = "西湖区";
+    for (const Division& eachProvince : divisionTree())
+        for (const Division& eachCity : eachProvince.children)
+            for (const Division& eachDistrict : eachCity.children)
+                if (eachDistrict.code == kSampleDistrict)
+                    provinceId = eachProvince.code, province = eachProvince.name, city = eachCity.name,
+                    district = eachDistrict.name;
     return {{"deliverId", "1"},        {"fullName", "李明"},         {"mobile", "13800000000"},
-            {"post", "310000"},        {"divisionCode", cityId},     {"province", province},
-            {"city", city},            {"area", "null"},             {"addressDetail", "文三路100号"},
+            {"post", "310000"},        {"divisionCode", kSampleDistrict}, {"province", province},
+            {"city", city},            {"area", district},           {"addressDetail", "文三路100号"},
             {"status", "1"},           {"provinceCode", provinceId}};
 }
 
@@ -446,7 +448,7 @@ TradeStore::Answer TradeStore::queryTradeBuy(const std::string& user, const base
     }
     if (text(data, "includeDeliver") == "true") {
         base::Json postages = base::Json::array();
-        for (const auto& choice : postagesOf(p.item->postFeeCents))
+        for (const auto& choice : postagesOf(catalogue_.postageCents(*p.item, city)))
             postages.push_back({{"desc", choice.name}, {"price", yuanText(choice.cents)}, {"shipping", choice.mode}});
         out["deliverList"] = base::Json::array({{{"address", address}, {"postage", postages}}});
     }
@@ -475,7 +477,8 @@ TradeStore::Answer TradeStore::createTradeOrder(const std::string& user, const b
     if (text(data, "fkbKey") != offer.value("tgKey", "")) return {kBadGroupBuy};
     Pick p = pick(catalogue_, state_["stockTaken"], offer["itemId"], offer["skuId"], std::stoi(offer["quantity"].get<std::string>()));
     if (p.error) return {p.error};
-    const auto choices = postagesOf(p.item->postFeeCents);
+    // The postage to the city the offer was priced for, as the offer quoted it.
+    const auto choices = postagesOf(catalogue_.postageCents(*p.item, offer.value("city", "")));
     const Postage* postage = postageFor(choices, text(data, "shipping"));
     if (!postage) return {kBadShipping};
     const std::string itemPromotion = text(data, "umpItemPromId");

@@ -123,7 +123,7 @@ TradeStore::Answer TradeStore::buildConfirmOrderInfo(const std::string& user, co
             // What each piece costs with its services.
             const int64_t unit = sectionQuotes[s][k].unit();
             goods += unit * p.quantity;
-            post = std::max(post, p.item->postFeeCents);
+            post = std::max(post, catalogue_.postageCents(*p.item, cityOfDivision(text(address, "divisionCode"))));
             confirmed[cartId] = p.quantity;
             base::Json display = {{"pic", p.item->picture}, {"promPrice", std::to_string(unit * p.quantity)},
                                   {"quantity", std::to_string(p.quantity)}, {"skuInfo", skuText(*p.item, p.sku)},
@@ -223,7 +223,8 @@ TradeStore::Answer TradeStore::createCartOrder(const std::string& user, const ba
     for (const auto& [shopId, lines] : bySeller) {
         int64_t post = 0;
         for (const auto& line : lines)
-            post = std::max(post, catalogue_.item(number(line["itemId"]))->postFeeCents);
+            post = std::max(post, catalogue_.postageCents(*catalogue_.item(number(line["itemId"])),
+                                                          cityOfDivision(text(address, "divisionCode"))));
         const auto choices = postagesOf(post);
         const Postage* postage = postageFor(choices, text(data, std::to_string(shopId) + "|post"));
         if (!postage) return {kBadShipping};

@@ -1,5 +1,6 @@
 // The theme and channel engine over real HTTP against the sandbox, and the reading rules of
 // its models as tables.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -94,7 +95,14 @@ TEST_F(ChannelEngineTest, BrowsesGroupsChannelsThemesAndAlbums) {
     const ZDLogicModel_ChannelItem& albumItem = *album->album->items[0];
     EXPECT_EQ(albumItem.imgWidth, 320);
     ASSERT_TRUE(albumItem.price);
-    EXPECT_NE(albumItem.price->find('~'), std::string::npos);
+    // The prices its page shows a visitor: one, or the range up to its dearest SKU's.
+    const sandbox::CatalogueItem* goods = catalogue.item(catalogue.theme(themeId)->items[0]);
+    ASSERT_TRUE(goods);
+    const int64_t low = goods->listedPriceCents("", false);
+    int64_t high = low;
+    for (const auto& sku : goods->skus)
+        if (sku.sellable) high = std::max(high, goods->listedPriceCents("", false, sku.id));
+    EXPECT_EQ(*albumItem.price, high == low ? sandbox::yuanText(low) : sandbox::yuanText(low) + "~" + sandbox::yuanText(high));
 
     auto found = ask<ZDFindThemesResponse>(engine->getFindThemeList(caller));
     ASSERT_TRUE(found);

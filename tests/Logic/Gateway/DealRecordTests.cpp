@@ -94,7 +94,8 @@ TEST_F(DealRecordTest, SignedQueryBringsAPageOfBuyers) {
     EXPECT_FALSE(page->endPage);
     const auto& record = *page->recordList->front();
     EXPECT_EQ(record.title, item.title);
-    EXPECT_EQ(record.price, item.promotionPrice);
+    // What a buyer paid: the price its page shows a logged-in shopper.
+    EXPECT_EQ(record.price, sandbox::yuanText(item.memberPriceCents(0, item.pricedCity(""))));
     EXPECT_GE(record.rank, 1);
     EXPECT_EQ(record.status, "成交");
 

@@ -100,8 +100,10 @@ TEST_F(ItemDetailLoaderTest, BothRoadsAreMergedIntoTheItem) {
     EXPECT_TRUE(loader->canBuy());
     EXPECT_TRUE(loader->canAddToCart());
     EXPECT_EQ(loader->cannotBuyReason(), std::nullopt);
-    EXPECT_EQ(loader->postageInfo(), "运费(至杭州): 快递: " + sandbox::yuanText(known.postFeeCents) + "元; EMS: " +
-                                         sandbox::yuanText(known.postFeeCents + 1500) + "元");
+    // The postage the order form charges to Hangzhou.
+    const int64_t express = catalogue.postageCents(known, "330100");
+    EXPECT_EQ(loader->postageInfo(), "运费(至杭州): 快递: " + sandbox::yuanText(express) + "元; EMS: " +
+                                         sandbox::yuanText(express + 1000) + "元");
     EXPECT_EQ(std::count(log.begin(), log.end(), "detailLoaded"), 1);
 }
 

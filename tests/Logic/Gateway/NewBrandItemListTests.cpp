@@ -56,8 +56,9 @@ TEST_F(NewBrandItemListTest, SendsItsFieldsAndPagesTheBrandsItems) {
     ASSERT_TRUE(item);
     EXPECT_EQ(response->itemList[0]->itemId, std::to_string(item->id));
     EXPECT_EQ(response->itemList[0]->title, item->title);
-    EXPECT_EQ(response->itemList[0]->price, item->promotionPrice);
-    EXPECT_EQ(response->itemList[0]->originPrice, item->price);
+    // The price its page shows a visitor, beside its own.
+    EXPECT_EQ(response->itemList[0]->price, sandbox::yuanText(item->listedPriceCents("", false)));
+    EXPECT_EQ(response->itemList[0]->originPrice, sandbox::yuanText(item->ownPriceCents("")));
     EXPECT_EQ(response->itemList[0]->sellNum, std::to_string(item->sold));
 
     // The pages run on through the rest of the brand's shop after its recommendations.

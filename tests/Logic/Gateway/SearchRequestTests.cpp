@@ -64,9 +64,10 @@ TEST_F(SearchRequestTest, ItemSearchSendsItsKeysAndBuildsRowsAndOptions) {
         EXPECT_NE(row->title.find("帆布"), std::string::npos);
         const sandbox::CatalogueItem* item = catalogue.item(std::stoll(row->item_id));
         ASSERT_NE(item, nullptr) << row->item_id;
+        // Its own price, sorted by the price its page shows a visitor.
         EXPECT_EQ(row->price, item->price);
-        EXPECT_GE(item->promotionPriceCents, lastPrice);
-        lastPrice = item->promotionPriceCents;
+        EXPECT_GE(item->listedPriceCents("", false), lastPrice);
+        lastPrice = item->listedPriceCents("", false);
         EXPECT_EQ(row->is_cod, 1);  // the filter held
         auto display = row->convertToItemListData();
         if (!row->price_with_rate.empty()) {

@@ -148,7 +148,8 @@ TEST_F(TradeRoadTest, BuyNowPreparesTheOrderWithPromotionAndDeliveryOptions) {
     EXPECT_EQ(delivery->address->status, "1");
     ASSERT_EQ(delivery->postages.size(), 3u);
     auto express = delivery->postages[0]->toCartOrderPostMode();
-    EXPECT_EQ(express->postFee, std::to_string(item.postFeeCents));
+    // The postage its page names to the default address's city.
+    EXPECT_EQ(express->postFee, std::to_string(sandbox::Catalogue::shared().postageCents(item, "330100")));
     EXPECT_FALSE(prepared->checkCode);
 
     // A check code is asked for on its own.
@@ -271,8 +272,9 @@ TEST_F(TradeRoadTest, AnOrderFromBuyNowIsListedPaidShippedAndFinished) {
     EXPECT_EQ(trade->orders[0]->num, 2u);
     const auto& item = discountedItem();
     const int64_t unit = skuInStock(item).priceCents * item.promotion.rateThousandths / 1000;
-    EXPECT_EQ(trade->payment, sandbox::yuanText(unit * 2 + item.postFeeCents));
-    EXPECT_EQ(trade->shippingFeeWithFormat(std::nullopt), "快递" + sandbox::yuanText(item.postFeeCents) + "元");
+    const int64_t postage = sandbox::Catalogue::shared().postageCents(item, "330100");
+    EXPECT_EQ(trade->payment, sandbox::yuanText(unit * 2 + postage));
+    EXPECT_EQ(trade->shippingFeeWithFormat(std::nullopt), "快递" + sandbox::yuanText(postage) + "元");
     EXPECT_TRUE(trade->sid.empty());  // a field the list did not ask for
     EXPECT_EQ(bought(0)->total_results, 1u);
     auto waiting = bought(3);

@@ -33,7 +33,8 @@ TEST_F(TransactionRecordTest, PagesThroughAnItemsRecordsToTheEnd) {
     EXPECT_EQ(page, 4);  // three pages, then an empty one
     ASSERT_EQ(records.size(), static_cast<size_t>(item.sold % 26));
     EXPECT_FALSE(records.front()->buyerNick.empty());
-    EXPECT_EQ(records.front()->price, item.promotionPrice);
+    // What a buyer paid: the price its page shows a logged-in shopper.
+    EXPECT_EQ(records.front()->price, sandbox::yuanText(item.memberPriceCents(0, item.pricedCity(""))));
     EXPECT_GT(records.front()->payTime, records.back()->payTime);  // newest first
     EXPECT_GE(std::stoi(records.front()->quantity), 1);
 

@@ -94,7 +94,9 @@ TEST_F(LikedItemsScreenTest, WebFavouritesPageByFiveAndTheCachedListStandsUntilA
     EXPECT_EQ(KVCollectItemData::text(newest.itemNumId), std::to_string(catalogue.items[5].id));
     auto row = ZDCollectWebsiteItemView::create({0, 0, 320, 100});
     row->setCollectItemData(screen->itemList().front());
-    EXPECT_EQ(row->priceText(), "¥" + catalogue.items[5].price);
+    // The price its page shows the logged-in shopper, who lives in the first city.
+    EXPECT_EQ(row->priceText(),
+              "¥" + sandbox::yuanText(catalogue.items[5].listedPriceCents(sandbox::kCatalogueFirstCity, true)));
     EXPECT_EQ(row->pictureUrl(), "https://img.darev.example/img/uploaded/i3" +
                                      catalogue.items[5].picture.substr(4) + "_120x120.jpg");
 

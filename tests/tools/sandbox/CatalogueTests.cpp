@@ -20,11 +20,13 @@
 #include "base/Json.h"
 #include "base/JsonRead.h"
 #include "base/Sandbox.h"
+#include "sandbox/AddressBook.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/ContentDocuments.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/MarketplaceSandbox.h"
 #include "sandbox/Pictures.h"
+#include "sandbox/TradeStore.h"
 
 namespace {
 
@@ -72,7 +74,7 @@ TEST(Catalogue, IsTheSameOnEveryBuild) {
     EXPECT_EQ(&c, &Catalogue::shared());
     EXPECT_EQ(digestOf(Catalogue::generate()), digestOf(c));
     // Pinned: a change to the generator or its seed must be deliberate.
-    EXPECT_EQ(digestOf(c), 0x783d6936ac4113b7u) << std::hex << digestOf(c);
+    EXPECT_EQ(digestOf(c), 0x441bf8e051bdfc6bu) << std::hex << digestOf(c);
     ASSERT_FALSE(c.items.empty());
     EXPECT_EQ(c.items.front().id, 41'000'000'001);
     EXPECT_EQ(c.items.front().title, "青瓷坊 升级版 釉下彩马克杯");
@@ -418,6 +420,31 @@ TEST(Catalogue, PeriodsCoverEveryPhaseAtAnyTime) {
     EXPECT_EQ(c.splash.period.start(now), now - 86400);
 }
 
+// A shopper without an address of their own is sent to the sample address: a district of
+// the catalogue's first city, named by province, city and district as the division tree names
+// them, so the address screens show all four parts.
+TEST(Catalogue, TheSampleAddressNamesItsProvinceCityAndDistrict) {
+    const std::string folder = base::appendPath(base::appendPath(base::Sandbox::root(), "sample-address"), "gateway");
+    ASSERT_TRUE(base::createDirectories(folder));
+    const sandbox::TradeStore store(folder, Catalogue::shared());
+    const base::Json address = store.defaultAddressFor("nobody");
+    const std::string code = base::jsonString(address, "divisionCode");
+    const sandbox::Division* province = nullptr;
+    const sandbox::Division* city = nullptr;
+    const sandbox::Division* district = nullptr;
+    for (const auto& p : sandbox::divisionTree())
+        for (const auto& c : p.children)
+            for (const auto& d : c.children)
+                if (d.code == code) province = &p, city = &c, district = &d;
+    ASSERT_TRUE(district) << code << " is no district of the tree";
+    EXPECT_EQ(city->code, sandbox::kCatalogueFirstCity);
+    EXPECT_EQ(base::jsonString(address, "province"), province->name);
+    EXPECT_EQ(base::jsonString(address, "city"), city->name);
+    EXPECT_EQ(base::jsonString(address, "area"), district->name);
+    EXPECT_EQ(base::jsonString(address, "provinceCode"), province->code);
+    EXPECT_EQ(store.defaultCityFor("nobody"), sandbox::kCatalogueFirstCity);
+}
+
 TEST(Catalogue, YuanText) {
     const std::pair<int64_t, const char*> cases[] = {{0, "0.00"}, {5, "0.05"}, {12990, "129.90"}, {100, "1.00"}};
     for (const auto& [cents, text] : cases)
@@ -477,6 +504,27 @@ TEST_F(CatalogueOverHttp, EveryPictureIsServedByTheImageRoad) {
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, 200);
         EXPECT_TRUE(reply->get_header_value("Content-Type").starts_with("image/"));
+    }
+}
+
+// An item page shows three pictures or more of its goods, each a different one the image
+// road draws: the item's own, its colours' and further colourways.
+TEST_F(CatalogueOverHttp, EveryItemPageShowsDifferentPicturesOfItsGoods) {
+    const Catalogue& c = Catalogue::shared();
+    const auto drawn = sandbox::pictureNames();
+    for (const auto& item : c.items) {
+        SCOPED_TRACE(item.id);
+        const base::Json detail = call("darevDetail.query", {{"itemId", item.id}});
+        const base::Json images = base::jsonArray(base::jsonObject(detail, "item"), "images");
+        ASSERT_GE(images.size(), 3u);
+        std::set<std::string> seen;
+        for (const auto& image : images) {
+            const std::string url = image.is_string() ? image.get<std::string>() : "";
+            EXPECT_TRUE(seen.insert(url).second) << url;
+            const size_t at = url.find("/img/");
+            ASSERT_NE(at, std::string::npos) << url;
+            EXPECT_NE(std::find(drawn.begin(), drawn.end(), url.substr(at + 5)), drawn.end()) << url;
+        }
     }
 }
 
