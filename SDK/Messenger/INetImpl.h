@@ -99,6 +99,8 @@ public:
                  const std::string& body, bool encrypted, bool compressed, uint32_t timeout,
                  uint16_t checksum);
     void pushBufferedData();
+    // Takes out the frames that wait for a line, in order, for the transport to build again.
+    std::deque<std::shared_ptr<SProtoMsg>> takeBufferedData() { return deferred_.TakeAll(); }
     std::shared_ptr<SProtoMsg> GetMsg(int timeoutMs);
     // Wakes a reader blocked in GetMsg for good (at stop).
     void closeQueue() { received_.close(); }

@@ -87,7 +87,7 @@ uint32_t IosNet::asyncCall(unsigned cmdId, const std::string& body,
     entry->reqParam = body;
     entry->timeout = timeout;
     entry->callback = &callback;
-    entry->startTime = g_LastSendTime;
+    entry->startTime = net_->deadlineClock();
     gWaitCallRspMap[seqId] = entry;
     post(cmdId, seqId, wire, encrypted, compressed, timeout, checksum);
     return seqId;
@@ -95,13 +95,19 @@ uint32_t IosNet::asyncCall(unsigned cmdId, const std::string& body,
 
 uint32_t IosNet::deferAsyncMsg(unsigned cmdId, const std::string& body,
                                IMNetAsyncCallbackBaseService& callback, unsigned timeout) {
+    return deferAsyncMsg(cmdId, body, callback, timeout, net_->deadlineClock());
+}
+
+uint32_t IosNet::deferAsyncMsg(unsigned cmdId, const std::string& body,
+                               IMNetAsyncCallbackBaseService& callback, unsigned timeout,
+                               double startTime) {
     std::lock_guard lock(glock);
     auto entry = std::make_shared<SRpcActionResponse>();
     entry->cmdId = cmdId;
     entry->reqParam = body;
     entry->callback = &callback;
     entry->timeout = timeout;
-    entry->startTime = steadySeconds();
+    entry->startTime = startTime;
     entry->seqId = getNextSeqId();
     const bool full = gDeferMsgQ.count > kMaxDeferred;
     gDeferMsgQ.Put(entry, true);
@@ -418,7 +424,10 @@ void IosNet::replyThread() {
                 base::appLogf("messenger: clientAsyncCallbackThrFunc: IoError, resend protocol "
                               "package,cmdid=%x, seqid=%u", entry->cmdId, entry->seqId);
                 gWaitCallRspMap.erase(it);
-                deferAsyncMsg(entry->cmdId, entry->reqParam, *entry->callback, entry->timeout);
+                // Its time keeps running from its first sending: a line that drops again and
+                // again cannot keep a message waiting past its time-out.
+                deferAsyncMsg(entry->cmdId, entry->reqParam, *entry->callback, entry->timeout,
+                              entry->startTime);
                 continue;
             }
             std::string body;
@@ -482,7 +491,7 @@ void IosNet::timeoutThread() {
             continue;
         }
         std::lock_guard lock(glock);
-        const double now = steadySeconds();
+        const double now = net_->deadlineClock();
         for (auto& entry : gDeferMsgQ.TakeAll()) {
             if (entry->startTime + entry->timeout < now)
                 failDeferred(entry, -4);

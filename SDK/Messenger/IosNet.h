@@ -10,6 +10,9 @@
 //   them; logout() ends the login thread within a tick. Nothing is cancelled asynchronously.
 // - stop() (and so destruction) fails the async calls still waiting for a reply or a login
 //   with kCallDropped, after the workers ended, so no callback is left held and unanswered.
+// - A request waiting for login, or queued again after its line dropped under it, expires
+//   with -4 once its time-out has passed since it was first sent or queued, counted on the
+//   socket layer's deadline clock (which tests move on).
 // - syncCall throws "call timeouted " when its time runs out, whether its own wait or the
 //   socket layer's deadline for the request (-2) sees it first; "connlost or connfailed rspret
 //   not 0" only for another failure code.
@@ -93,6 +96,10 @@ public:
     void notifyCall(unsigned cmdId, const std::string& body);
     uint32_t deferAsyncMsg(unsigned cmdId, const std::string& body,
                            IMNetAsyncCallbackBaseService& callback, unsigned timeout);
+    // The same, for a request whose time-out is counted from `startTime` (deadline clock).
+    uint32_t deferAsyncMsg(unsigned cmdId, const std::string& body,
+                           IMNetAsyncCallbackBaseService& callback, unsigned timeout,
+                           double startTime);
     // Drops the call: its callback, which is called no more, goes back to the caller, who
     // owns it (null when the call had none or is not waiting).
     IMNetAsyncCallbackBaseService* cancelAsyncCall(uint32_t seqId);

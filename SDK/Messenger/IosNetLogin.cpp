@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 
 #include "SDK/Messenger/Commands.h"
 #include "SDK/Messenger/IosNet.h"
@@ -296,13 +297,26 @@ int IosNet::tryServer(const std::string& host, unsigned short port, bool& refuse
 
 void IosNet::replayDeferred() {
     std::lock_guard lock(glock);
-    net_->pushBufferedData();
-    const double now = steadySeconds();
+    // What the socket layer held while there was no line was built before this login: in plain,
+    // or under the key of the line before. Each request waiting for its answer is built again,
+    // under this line's key, and posted under its own sequence id; a notification's frame (no
+    // one waits for it) is not sent on the new line.
+    for (auto& held : net_->takeBufferedData()) {
+        auto it = gWaitCallRspMap.find(held->seqId);
+        if (it == gWaitCallRspMap.end()) continue;
+        std::string wire = it->second->reqParam;
+        bool compressed = false, encrypted = false;
+        uint16_t checksum = 0;
+        prepareBody(wire, compressed, encrypted, checksum, true);
+        post(held->cmdId, held->seqId, wire, encrypted, compressed, held->timeout, checksum);
+    }
+    const double now = net_->deadlineClock();
     for (auto& entry : gDeferMsgQ.TakeAll()) {
         if (entry->startTime + entry->timeout < now) {
             failDeferred(entry, -4);
         } else {
-            const auto left = static_cast<unsigned>(entry->startTime + entry->timeout - now);
+            // Whole seconds, at least one: a time-out of 0 would mean 100 seconds.
+            const auto left = std::max(1u, static_cast<unsigned>(std::ceil(entry->startTime + entry->timeout - now)));
             asyncCall(entry->cmdId, entry->reqParam, *entry->callback, left);
         }
     }

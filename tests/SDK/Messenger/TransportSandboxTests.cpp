@@ -11,6 +11,18 @@
 #include "SDK/Messenger/RoomPackets.h"
 #include "SDK/Messenger/SessionPackets.h"
 #include "sandbox/Catalogue.h"
+#include "sandbox/MessengerWire.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
 
 using namespace messenger;
 using test::MessengerSandboxTest;
@@ -277,6 +289,27 @@ TEST_F(MessengerSandboxTest, MessageInFlightWhenTheLineDropsIsSentAgainAndReport
     EXPECT_EQ(calls_.size(), 1u);
 }
 
+// A message queued again because its line dropped keeps the time it was first sent: a line
+// that drops under it again and again cannot keep it waiting past its time-out. The time runs
+// on the deadline clock, moved on instead of waited for.
+TEST_F(MessengerSandboxTest, MessageRequeuedAfterALostLineExpiresFromItsFirstSending) {
+    auto a = makeNet(alice_);
+    login(*a, "alice", "alice-password");
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.successCount() == 1; }));
+    road_->setSilent(true);
+    const uint32_t seqId = a->asyncCall(IM_REQ_SENDIMMESSAGE, test::sendMessageBody("bob", "lost", 12), calls_, 60);
+    ASSERT_TRUE(events_.waitFor([&] { return road_->messagesUnanswered() == 1; }));
+    a->socketLayer().advanceDeadlineClock(40);
+    a->socketLayer().NotifyConnLost(seqId, -5);
+    ASSERT_TRUE(events_.waitFor([&] { return a->deferredCount() == 1 && a->pendingCount() == 0; }));
+    EXPECT_EQ(calls_.size(), 0u);  // queued again, not reported
+    // 70 seconds after its sending (30 after it was queued again) its time is over.
+    a->socketLayer().advanceDeadlineClock(30);
+    ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == 1; }));
+    EXPECT_EQ(calls_.list()[0].code, -4);
+    EXPECT_EQ(a->deferredCount(), 0u);
+}
+
 TEST_F(MessengerSandboxTest, SilentServerIsDroppedAfterTheSilenceAndLoggedInAgain) {
     auto a = makeNet(alice_);
     a->timing.healthInterval = 0.5;
@@ -308,10 +341,13 @@ TEST_F(MessengerSandboxTest, SilentServerIsDroppedAfterTheSilenceAndLoggedInAgai
 
 // A synchronous call's failure is told by its text. The socket layer keeps the call's time-out
 // too, from the request's posting a moment before the call's own wait began: its -2 is the
-// call's time-out, whichever comes first; only another code is a lost line.
+// call's time-out, whichever comes first; only another code is a lost line. A call whose
+// sequence id another thread cancels has lost its entry.
 TEST_F(MessengerSandboxTest, SyncCallTellsItsTimeOutFromALostLine) {
+    constexpr int kCancelled = 1;  // not a code: the other thread cancels the call
     const std::pair<int, const char*> cases[] = {{kSocketTimedOut, "call timeouted "},
-                                                 {-5, "connlost or connfailed rspret not 0"}};
+                                                 {-5, "connlost or connfailed rspret not 0"},
+                                                 {kCancelled, "server has bug , seqid is wrong"}};
     auto a = makeNet(alice_);
     for (const auto& [code, text] : cases) {
         SCOPED_TRACE(code);
@@ -319,7 +355,10 @@ TEST_F(MessengerSandboxTest, SyncCallTellsItsTimeOutFromALostLine) {
         const uint32_t seqId = a->getNextSeqId() + 1;
         std::thread socketLayer([&, code = code] {
             events_.waitFor([&] { return a->pendingCount() == 1; });
-            a->socketLayer().NotifyConnLost(seqId, code);
+            if (code == kCancelled)
+                EXPECT_EQ(a->cancelAsyncCall(seqId), nullptr);  // a synchronous call has no callback
+            else
+                a->socketLayer().NotifyConnLost(seqId, code);
         });
         const auto start = std::chrono::steady_clock::now();
         try {
@@ -333,6 +372,139 @@ TEST_F(MessengerSandboxTest, SyncCallTellsItsTimeOutFromALostLine) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(50));
         EXPECT_EQ(a->pendingCount(), 0u);
     }
+}
+
+namespace {
+
+// Stands between one transport and the messenger server over loopback TCP, passing bytes both
+// ways, and keeps every frame the client sent, as the server's own frame reader cuts them.
+class WireTap {
+public:
+    explicit WireTap(int serverPort) : serverPort_(serverPort) {
+        listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listenFd_, 1) != 0 ||
+            ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~WireTap() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        for (int fd : {listenFd_, clientFd_, serverFd_})
+            if (fd >= 0) ::close(fd);
+    }
+    int port() const { return port_; }
+    std::vector<sandbox::im::Frame> frames() {
+        std::lock_guard lock(mutex_);
+        return frames_;
+    }
+    bool broken() const { return broken_; }
+
+private:
+    void run() {
+        while (!stop_ && clientFd_ < 0) {
+            pollfd p{listenFd_, POLLIN, 0};
+            if (::poll(&p, 1, 20) > 0) clientFd_ = ::accept(listenFd_, nullptr, nullptr);
+        }
+        if (stop_ || clientFd_ < 0) return;
+        serverFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in server{};
+        server.sin_family = AF_INET;
+        server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        server.sin_port = htons(static_cast<uint16_t>(serverPort_));
+        if (::connect(serverFd_, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) return;
+        std::string fromClient;
+        char chunk[65536];
+        while (!stop_) {
+            pollfd p[2] = {{clientFd_, POLLIN, 0}, {serverFd_, POLLIN, 0}};
+            if (::poll(p, 2, 20) <= 0) continue;
+            for (int i = 0; i < 2; ++i) {
+                if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                const ssize_t n = ::read(p[i].fd, chunk, sizeof chunk);
+                if (n <= 0) return;
+                ::send(p[1 - i].fd, chunk, static_cast<size_t>(n), MSG_NOSIGNAL);
+                if (i != 0) continue;
+                fromClient.append(chunk, static_cast<size_t>(n));
+                bool broken = false;
+                while (auto frame = sandbox::im::takeFrame(fromClient, broken)) {
+                    std::lock_guard lock(mutex_);
+                    frames_.push_back(std::move(*frame));
+                }
+                if (broken) broken_ = true;
+            }
+        }
+    }
+
+    int serverPort_;
+    int listenFd_ = -1, clientFd_ = -1, serverFd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false}, broken_{false};
+    std::mutex mutex_;
+    std::vector<sandbox::im::Frame> frames_;
+    std::thread thread_;
+};
+
+}  // namespace
+
+// Only the version check, which asks for the session key, goes out in plain: every frame after
+// it is enciphered, whichever road it takes (asynchronous, compressed, synchronous, keep-alive,
+// log-off), and each one sent after the login deciphers under the login's key.
+TEST_F(MessengerSandboxTest, EveryFrameAfterTheKeyIsHandedOutGoesEnciphered) {
+    WireTap tap(road_->messengerPort());
+    ASSERT_GT(tap.port(), 0);
+    auto a = makeNet(alice_);
+    a->timing.healthInterval = 0;  // a keep-alive goes whenever asked
+    // A synchronous call made before there is a line waits in the socket layer, and goes out
+    // after the login, under its key.
+    std::thread early([&] { EXPECT_NO_THROW(a->syncCall(IM_REQ_GETTOKEN, "", 20)); });
+    EXPECT_TRUE(events_.waitFor([&] { return a->socketLayer().deferredCount() == 1; }));
+    // A recent start with a known server logs in to it directly: through the tap.
+    a->startLoginWithLoginId("alice", "alice-password", 1, {"127.0.0.1:" + std::to_string(tap.port())}, "", "",
+                             "device-1");
+    early.join();
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.successCount() == 1; }));
+    const std::string key = a->sessionKeyForTesting();
+    ASSERT_FALSE(key.empty());
+    const size_t atLogin = 2;  // the version check and the login
+
+    a->asyncCall(IM_REQ_SENDIMMESSAGE, test::sendMessageBody("bob", "short", 1), calls_, 5);
+    a->asyncCall(IM_REQ_SENDIMMESSAGE, test::sendMessageBody("bob", std::string(600, 'x'), 2), calls_, 5);
+    ASSERT_TRUE(events_.waitFor([&] { return calls_.size() == 2; }));
+    EXPECT_NO_THROW(a->syncCall(IM_REQ_GETTOKEN, "", 5));
+    a->doHealthCheck();
+    a->logout(0);
+    ASSERT_TRUE(events_.waitFor([&] {
+        const auto frames = tap.frames();
+        return !frames.empty() && frames.back().cmd == IM_REQ_LOGOFF;
+    }));
+
+    const auto frames = tap.frames();
+    EXPECT_FALSE(tap.broken());
+    ASSERT_GT(frames.size(), atLogin);
+    EXPECT_EQ(frames[0].cmd, IM_REQ_CHECKVERSION);
+    EXPECT_FALSE(frames[0].encrypted);
+    EXPECT_EQ(frames[1].cmd, IM_REQ_LOGIN);
+    std::set<uint32_t> commands;
+    bool compressedSeen = false;
+    for (size_t i = 1; i < frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        commands.insert(frames[i].cmd);
+        EXPECT_TRUE(frames[i].encrypted) << std::hex << frames[i].cmd;
+        if (i < atLogin) continue;
+        // The checksum covers the body as it was before enciphering.
+        EXPECT_EQ(sandbox::im::byteSum(sandbox::im::desEcb(false, key, frames[i].body)), frames[i].checksum)
+            << std::hex << frames[i].cmd;
+        compressedSeen = compressedSeen || frames[i].compressed;
+    }
+    EXPECT_TRUE(compressedSeen);
+    for (uint32_t command : {IM_REQ_LOGIN, IM_REQ_SENDIMMESSAGE, IM_REQ_GETTOKEN, IM_REQ_HELTHCHECK, IM_REQ_LOGOFF})
+        EXPECT_TRUE(commands.count(command)) << std::hex << command;
 }
 
 TEST_F(MessengerSandboxTest, SecondDeviceForcesTheFirstOff) {

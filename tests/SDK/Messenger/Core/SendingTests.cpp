@@ -184,6 +184,34 @@ TEST_F(SendingTest, ASendTheServerNeverAnswersFailsAndIsSentAgain) {
     }));
 }
 
+TEST_F(SendingTest, ASendCaughtByTheServersDeathFailsAfterItsTimeOutAndGoesOnceItIsBack) {
+    // The server reads the message and dies before it answers: the line drops and nothing
+    // answers the login rounds that follow.
+    road_->setSilent(true);
+    PNMessageKit::sendDoderedText("still there?", bob);
+    auto message = messagesOf("rorivorubob").at(0);
+    ASSERT_TRUE(events_.waitFor([&] { return road_->messagesUnanswered() == 1; }));
+    road_->dropConnections();
+    // The transport keeps it for the next login, and it is still "sending".
+    ASSERT_TRUE(env_.runUntil([&] { return net_->deferredCount() == 1; }, 20));
+    EXPECT_EQ(status(message), kMsgSending);
+    // Its time-out, counted from its sending, runs out with no login: it fails.
+    net_->socketLayer().advanceDeadlineClock(Transmitter::kSendTimeout + 1);
+    ASSERT_TRUE(env_.runUntil([&] { return status(message) == kMsgFailed; }, 20));
+    EXPECT_EQ(net_->deferredCount(), 0u);
+
+    // The server is back: the core logs in again and the user's resend is acknowledged.
+    road_->setSilent(false);
+    ASSERT_TRUE(env_.runUntil([&] { return road_->isOnline("alice"); }, 20));
+    PNMessageKit::sendDoderedMessage(message, kMsgFailed);
+    ASSERT_TRUE(env_.runUntil([&] { return status(message) == kMsgSent; }, 20));
+    ASSERT_TRUE(events_.waitFor([&] {
+        for (const auto& push : bobsPushes())
+            if (push.text == "still there?") return true;
+        return false;
+    }));
+}
+
 // The transmitter's acknowledgement entry points, fed the packets it sends.
 TEST_F(SendingTest, AcknowledgementsSettleOnlyTheirOwnMessages) {
     road_->setSilent(true);  // nothing is acknowledged by the server here
