@@ -18,6 +18,7 @@ inline int gray(const uint8_t* image, int width, int height, int y, int x) {
 TBarResult UPCEANReader::read(const uint8_t* gray, int x0, int y0, int x1, int y1, bool vertical) {
     result_ = TBarResult{};
     heldText_.clear();
+    heldLine_ = -1;
     bool found;
     if (vertical) {
         found = read2(gray, x0, y0, x1, y1);
@@ -38,12 +39,26 @@ TBarResult UPCEANReader::read(const uint8_t* gray, int x0, int y0, int x1, int y
     return result_;
 }
 
-bool UPCEANReader::secondReading() {
+bool UPCEANReader::secondReading(int line) {
     // A blurred or noisy line can pass a check digit with wrong digits; two lines of one frame
     // seldom agree on the same wrong ones. A line's text is taken when another line read it.
     const std::string text = result_.textString();
     if (text == heldText_) return true;
     heldText_ = text;
+    heldLine_ = line;
+    return false;
+}
+
+template <typename ReadLine>
+bool UPCEANReader::readBetween(int first, int last, int step, ReadLine&& readLine) {
+    if (heldText_.empty() || step <= 1) return false;
+    const int held = heldLine_;
+    for (int offset = 1; offset < step; ++offset) {
+        for (int line : {held - offset, held + offset}) {
+            if (line < first || line > last) continue;
+            if (readLine(line)) return true;
+        }
+    }
     return false;
 }
 
@@ -64,7 +79,9 @@ bool UPCEANReader::read1(const uint8_t* image, int x0, int y0, int x1, int y1) {
     if (x1 < x0 || y1 < y0) return false;
     setSpan(x0, x1);
     const int step = (y1 - y0 < 30) ? 1 : (y1 - y0) / 30;
-    for (int y = y0; y <= y1; y += step) {
+    // Binarises row y and decodes it forward, then reversed; true when its text agrees with an
+    // earlier line's.
+    auto readRow = [&](int y) {
         long long sum = 0;
         for (int x = x0; x <= x1; ++x) sum += gray(image, W_, H_, y, x);
         const int mean = static_cast<int>(sum / (x1 - x0 + 1));
@@ -79,8 +96,7 @@ bool UPCEANReader::read1(const uint8_t* image, int x0, int y0, int x1, int y1) {
         int width = 0;
         if (decodeLine(y, start, width)) {
             result_.x = x0 + start;
-            if (secondReading()) return true;
-            continue;
+            return secondReading(y);
         }
         // The reversed row starts at the line's first cell, as the forward one does: further in,
         // the far end of a row as wide as the line would fall off it, and the span reported
@@ -89,10 +105,17 @@ bool UPCEANReader::read1(const uint8_t* image, int x0, int y0, int x1, int y1) {
         for (int k = 0; k <= x1 - x0; ++k) lineBuffer_[k] = row[x1 - k];
         if (decodeLine(y, start, width)) {
             result_.x = x1 - start - width;
-            if (secondReading()) return true;
+            return secondReading(y);
         }
+        return false;
+    };
+    for (int y = y0; y <= y1; y += step) {
+        if (readRow(y)) return true;
     }
-    return false;
+    // A code turned against the rows and cut short is crossed whole only by a band of rows
+    // narrower than the step: one row read it. The rows between its neighbours are read too,
+    // and one of them must agree.
+    return readBetween(y0, y1, step, readRow);
 }
 
 bool UPCEANReader::read2(const uint8_t* image, int x0, int y0, int x1, int y1) {
@@ -116,7 +139,8 @@ bool UPCEANReader::read2(const uint8_t* image, int x0, int y0, int x1, int y1) {
     auto s = [&](int y) -> int16_t& { return smooth_[y + 1]; };
     auto d1 = [&](int y) -> int { return (y >= ys && y <= ye) ? diff1_[y + 1] : 0; };
     auto d2 = [&](int y) -> int { return (y >= ys && y <= ye) ? diff2_[y + 1] : 0; };
-    for (int x = xs; x <= xe; x += step) {
+    // Finds the bars of column x and marks them dark in the scratch image.
+    auto profileColumn = [&](int x) {
         s(ys - 1) = static_cast<int16_t>(gray(image, W_, H_, ys - 1, x));
         for (int y = ys; y <= ye + 1; ++y) {
             int16_t previous = s(y - 1);
@@ -170,8 +194,9 @@ bool UPCEANReader::read2(const uint8_t* image, int x0, int y0, int x1, int y1) {
                 for (int y = bars[b].start; y < bars[b].end; ++y) scratch_[static_cast<size_t>(y) * W_ + x] = 255;
             }
         }
-    }
-    for (int x = xs; x <= xe; ++x) {
+    };
+    for (int x = xs; x <= xe; x += step) profileColumn(x);
+    auto decodeColumn = [&](int x) {
         std::fill(lineBuffer_.begin(), lineBuffer_.end(), 0);
         for (int y = ys; y <= ye; ++y) lineBuffer_[y - ys] = scratch_[static_cast<size_t>(y) * W_ + x];
         int start = 0;
@@ -179,17 +204,25 @@ bool UPCEANReader::read2(const uint8_t* image, int x0, int y0, int x1, int y1) {
         if (decodeLine(x, start, width)) {
             result_.y = ys + start;
             result_.h = width;
-            if (secondReading()) return true;
-            continue;
+            return secondReading(x);
         }
         std::reverse(lineBuffer_.begin(), lineBuffer_.begin() + length);
         if (decodeLine(x, start, width)) {
             result_.y = ye - start - width;
             result_.h = width;
-            if (secondReading()) return true;
+            return secondReading(x);
         }
+        return false;
+    };
+    for (int x = xs; x <= xe; ++x) {
+        if (decodeColumn(x)) return true;
     }
-    return false;
+    // As in the row scan: a code turned against the columns and cut short may be read by one
+    // profiled column alone; the columns between its neighbours are profiled and read too.
+    return readBetween(xs, xe, step, [&](int x) {
+        profileColumn(x);
+        return decodeColumn(x);
+    });
 }
 
 bool UPCEANReader::read2_1(const uint8_t* image) {
@@ -244,7 +277,7 @@ bool UPCEANReader::read2_1(const uint8_t* image) {
                 result_.h = width;
                 result_.x = W_ / 2 - 30;
                 result_.w = 60;
-                if (secondReading()) return true;
+                if (secondReading(x)) return true;
                 break;
             }
         }

@@ -349,10 +349,12 @@ TEST_F(Engine, BlurredDimUpsideDownUpcEIsRead) {
 // pass the check digit with other digits (one in ten of such misreads does). A line's text is
 // taken only when another line of the frame reads the same, so through blur and sensor noise
 // every frame gives the right code or none, and the mildly blurred codes are still read. EAN-13
-// alone and the 978 prefix are reported at once, with no second frame to catch a misread.
+// alone and the 978 prefix are reported at once, with no second frame to catch a misread. Turned
+// by 20 degrees, few rows or columns cross the whole code: the second reading then comes from
+// the lines between the scan's steps, and must still agree.
 TEST_F(Engine, BlurredEan13GivesTheRightCodeOrNone) {
     for (const std::string text : {"9787111212010", "6901234567892", "4006381333931"}) {
-        for (double angle : {0.0, 90.0, 180.0}) {
+        for (double angle : {0.0, 90.0, 180.0, 20.0, 200.0, 70.0}) {
             const auto sharp = barcodePage(BarcodeFormat::EAN13, text, angle, 3.0 * 95, 110);
             for (int blur : {1, 2, 3}) {
                 SCOPED_TRACE(testing::Message() << text << " turned " << angle << " blur " << blur);
