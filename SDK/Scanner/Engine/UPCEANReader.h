@@ -64,6 +64,9 @@ private:
     bool read2(const uint8_t* gray, int x0, int y0, int x1, int y1);
     bool read2_1(const uint8_t* gray);
     int decodeLine(int rowNumber, int& start, int& width);
+    // Decodes the first `length` cells of the line buffer forward, then reversed in place when
+    // that failed; `reversed` tells which read.
+    bool decodeEitherWay(int lineNumber, int length, int& start, int& width, bool& reversed);
     // True when the text just decoded was read on an earlier line of this call too; else it
     // is held, with its line, for the next line.
     bool secondReading(int line);
@@ -88,6 +91,7 @@ private:
     std::vector<int> diff1_;
     std::vector<int> diff2_;
     std::vector<int> values_;
+    std::vector<int> rowValues_;
 };
 
 std::string convertUPCEtoUPCA(const std::string& upce);

@@ -127,3 +127,69 @@ TEST(HeldCode, TurnedShortCodesAreRead) {
     }
     EXPECT_EQ("", missed) << "not read in four frames";
 }
+
+namespace heldcode {
+
+// A code dimmed, out of focus, turned and noisy at once: every pose of the table is filmed as
+// two frames with new sensor noise each.
+struct Damage {
+    int blur;
+    double light;  // contrast kept; the paper stays light
+    double angle;
+};
+
+std::vector<Damage> damages() {
+    std::vector<Damage> list;
+    for (int blur : {0, 1, 2})
+        for (double light : {1.0, 0.55, 0.35})
+            for (double angle : {0.0, 180.0, 8.0, 188.0}) list.push_back({blur, light, angle});
+    return list;
+}
+
+Tally readDamaged(const Code& code, double modulePixels, const Damage& d, unsigned seed, std::string& log) {
+    const auto drawn = codepics::modules(code.format, code.text);
+    auto clean = codepics::page(kFrameW, kFrameH, drawn, {320, 240, modulePixels * drawn.width(), 110, d.angle});
+    codepics::boxBlur(clean, d.blur);
+    codepics::scaleLight(clean, d.light, static_cast<int>(235 * (1 - d.light)));
+    std::vector<codepics::Gray> frames;
+    for (unsigned k = 0; k < 2; ++k) {
+        frames.push_back(clean);
+        codepics::addNoise(frames.back(), 6, seed + k);
+    }
+    Tally t = readScene(frames, code.format, code.text, code.reported);
+    if (t.ours < t.zxing)
+        log += "\n  " + code.text + " " + std::to_string(modulePixels) + " px blur " + std::to_string(d.blur) +
+               " light " + std::to_string(d.light) + " turned " + std::to_string(static_cast<int>(d.angle)) + ": " +
+               std::to_string(t.ours) + " of ZXing's " + std::to_string(t.zxing);
+    return t;
+}
+
+}  // namespace heldcode
+
+// Kind of code x blur x contrast x turn at 3 pixels a module, each pose two noisy frames: the
+// engine reads at least the frames ZXing reads of each kind, and never a wrong text. Blur widens
+// the bars of small modules past what the decoders bear when a row is cut at its own mean (most
+// of a row is paper); cut at the mean of the code's own span, they come out even.
+TEST(HeldCode, DamagedCodesAreReadAsOftenAsZXingReadsThem) {
+    using heldcode::Code;
+    struct Kind {
+        const char* name;
+        std::vector<Code> codes;
+    };
+    const Kind kinds[] = {
+        {"UPC-E",
+         {{BarcodeFormat::UPCE, "01234565", "01234565"},
+          {BarcodeFormat::UPCE, "04252614", "04252614"},
+          {BarcodeFormat::UPCE, "00123457", "00123457"}}},
+        {"EAN-8", {{BarcodeFormat::EAN8, "96385074", "96385074"}}},
+    };
+    for (const auto& kind : kinds) {
+        heldcode::Tally all;
+        std::string log;
+        unsigned seed = 1;
+        for (const Code& code : kind.codes)
+            for (const auto& d : heldcode::damages()) all.add(heldcode::readDamaged(code, 3.0, d, seed += 2, log));
+        EXPECT_EQ(0, all.wrong) << kind.name << ": " << all.firstWrong;
+        EXPECT_GE(all.ours, all.zxing) << kind.name << log;
+    }
+}
