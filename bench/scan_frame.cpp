@@ -19,11 +19,17 @@
 // 2. OursNoisy / ZXingNoisy: the noisy frames. Goal: at most 2x.
 // 3. Before the timed runs, the frames read of each set by each reader. Goal: ours at least
 //    ZXing's, clean and noisy.
+// 4. Also before them, frames drawn straight onto the frame (no camera), each scene read from a
+//    new reader: codes on a small pack (3 pixels a module, bars 110 pixels high) turned 20
+//    degrees either way or upside down, four frames each, clean and with mild noise; and codes
+//    dimmed, blurred and turned at once (3 pixels a module for UPC-E and EAN-8, 2 and 2.5 for
+//    QR), two noisy frames each. Goal: ours at least ZXing's, none wrong.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <ZXing/DecodeHints.h>
@@ -272,6 +278,96 @@ void reportReads(const char* name, const std::vector<Frame>& frames) {
     }
 }
 
+// A scene drawn straight onto gray frames.
+struct PageScene {
+    BarcodeFormat format;
+    std::string text;
+    std::vector<codepics::Gray> frames;
+};
+
+std::vector<PageScene> turnedShortScenes() {
+    std::vector<PageScene> list;
+    const std::pair<BarcodeFormat, std::string> codes[] = {{BarcodeFormat::EAN13, "6901234567892"},
+                                                           {BarcodeFormat::EAN13, "4006381333931"},
+                                                           {BarcodeFormat::Code128, "12345678"},
+                                                           {BarcodeFormat::Code128, "1234567890"}};
+    for (const auto& [format, text] : codes) {
+        const auto drawn = codepics::modules(format, text);
+        for (double angle : {20.0, -20.0, 160.0, 200.0}) {
+            const auto clean = codepics::page(kFrameW, kFrameH, drawn, {320, 240, 3.0 * drawn.width(), 110, angle});
+            for (int noise : {0, 4}) {
+                PageScene scene{format, text, {}};
+                for (unsigned k = 0; k < 4; ++k) {
+                    scene.frames.push_back(clean);
+                    codepics::addNoise(scene.frames.back(), noise, 100 * k + noise);
+                }
+                list.push_back(std::move(scene));
+            }
+        }
+    }
+    return list;
+}
+
+std::vector<PageScene> damagedScenes(BarcodeFormat format, const std::vector<std::string>& texts,
+                                     const std::vector<double>& modulePixels) {
+    std::vector<PageScene> list;
+    unsigned seed = 1;
+    const bool qr = format == BarcodeFormat::QRCode;
+    for (const std::string& text : texts) {
+        const auto drawn = codepics::modules(format, text);
+        for (double px : modulePixels)
+            for (int blur : {0, 1, 2})
+                for (double light : {1.0, 0.55, 0.35})
+                    for (double angle : {0.0, 180.0, 8.0, 188.0}) {
+                        auto clean =
+                            codepics::page(kFrameW, kFrameH, drawn, {320, 240, px * drawn.width(), qr ? 0.0 : 110.0, angle});
+                        codepics::boxBlur(clean, blur);
+                        codepics::scaleLight(clean, light, static_cast<int>(235 * (1 - light)));
+                        PageScene scene{format, text, {}};
+                        seed += 2;
+                        for (unsigned k = 0; k < 2; ++k) {
+                            scene.frames.push_back(clean);
+                            codepics::addNoise(scene.frames.back(), 6, seed + k);
+                        }
+                        list.push_back(std::move(scene));
+                    }
+    }
+    return list;
+}
+
+// Frames read of drawn scenes, counted as oursRead counts them.
+void reportPages(const char* name, const std::vector<PageScene>& scenes) {
+    const auto hints = zxingHints();
+    int ours = 0, zxing = 0, wrong = 0, frames = 0;
+    for (const PageScene& scene : scenes) {
+        barcode::resetEngineForTesting();
+        std::unique_ptr<barcode::Reader> reader;
+        for (const auto& page : scene.frames) {
+            ++frames;
+            const auto bytes = codepics::bgra(page);
+            const barcode::TBarImage image{page.width, page.height, page.width * 4, bytes.data(), kRoiX, kRoiY, kRoiSide, kRoiSide};
+            const uint8_t* region = bytes.data() + (static_cast<size_t>(kRoiY) * page.width + kRoiX) * 4;
+            auto theirs = ZXing::ReadBarcode(
+                ZXing::ImageView(region, kRoiSide, kRoiSide, ZXing::ImageFormat::BGRX, page.width * 4), hints);
+            if (theirs.isValid()) {
+                const auto& b = theirs.bytes();
+                zxing += std::string(b.begin(), b.end()) == scene.text;
+            }
+            if (!reader) reader = std::make_unique<barcode::Reader>(&image, kMask);
+            const std::string before = reader->rememberedText();
+            const barcode::TBarResult r = reader->read(&image, kMask);
+            if (r.type >= 0) {
+                if (r.textString() == scene.text) ++ours;
+                else ++wrong;
+            } else if (before != reader->rememberedText() && scene.text == reader->rememberedText()) {
+                ++ours;
+            }
+        }
+    }
+    std::printf("%s frames read of %d: ours %d, ZXing %d; ours wrong %d (goal: ours at least ZXing's, none wrong)\n",
+                name, frames, ours, zxing, wrong);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -289,6 +385,10 @@ int main(int argc, char** argv) {
     }
     reportReads("clean", cleanFrames());
     reportReads("noisy", noisyFrames());
+    reportPages("turned short EAN-13 and Code 128", turnedShortScenes());
+    reportPages("damaged UPC-E", damagedScenes(BarcodeFormat::UPCE, {"01234565", "04252614", "00123457"}, {3.0}));
+    reportPages("damaged EAN-8", damagedScenes(BarcodeFormat::EAN8, {"96385074"}, {3.0}));
+    reportPages("damaged QR", damagedScenes(BarcodeFormat::QRCode, {"darev:q/1"}, {2.0, 2.5}));
     barcode::resetEngineForTesting();
     bench::RatioReporter reporter({{"OursClean", "ZXingClean", "clean frames, ours / ZXing"},
                                    {"OursNoisy", "ZXingNoisy", "noisy frames, ours / ZXing"}},

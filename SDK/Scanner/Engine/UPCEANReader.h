@@ -24,7 +24,8 @@ public:
     void setScanmode(int mask) { scanMode_ = mask & kMaskOneD; }
     // Reads the region x0..x1, y0..y1 of a W × H gray image: rows when the bars stand upright,
     // columns when they lie flat (vertical), then the centre strip when that failed. A text is
-    // taken only when two lines of the call read it.
+    // taken only when two lines of the call read it; when a single row or column read a text,
+    // the lines between it and its neighbours are read too, for a second reading.
     TBarResult read(const uint8_t* gray, int x0, int y0, int x1, int y1, bool vertical);
     // Tries the requested symbologies on one line of W cells; end − x on success (the result
     // holds type, subType, x, w and the text), 0 on failure.
@@ -63,9 +64,16 @@ private:
     bool read2(const uint8_t* gray, int x0, int y0, int x1, int y1);
     bool read2_1(const uint8_t* gray);
     int decodeLine(int rowNumber, int& start, int& width);
+    // Decodes the first `length` cells of the line buffer forward, then reversed in place when
+    // that failed; `reversed` tells which read.
+    bool decodeEitherWay(int lineNumber, int length, int& start, int& width, bool& reversed);
     // True when the text just decoded was read on an earlier line of this call too; else it
-    // is held for the next line.
-    bool secondReading();
+    // is held, with its line, for the next line.
+    bool secondReading(int line);
+    // Reads the lines within step − 1 of the held text's line, nearest first, between first
+    // and last; true as soon as one agrees with an earlier line.
+    template <typename ReadLine>
+    bool readBetween(int first, int last, int step, ReadLine&& readLine);
 
     int W_;
     int H_;
@@ -75,6 +83,7 @@ private:
     const uint8_t* line_ = nullptr;
     std::string decoded_;
     std::string heldText_;
+    int heldLine_ = -1;
     TBarResult result_;
     std::vector<uint8_t> scratch_;
     std::vector<uint8_t> lineBuffer_;
@@ -82,6 +91,7 @@ private:
     std::vector<int> diff1_;
     std::vector<int> diff2_;
     std::vector<int> values_;
+    std::vector<int> rowValues_;
 };
 
 std::string convertUPCEtoUPCA(const std::string& upce);

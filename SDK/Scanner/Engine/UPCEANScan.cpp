@@ -18,6 +18,7 @@ inline int gray(const uint8_t* image, int width, int height, int y, int x) {
 TBarResult UPCEANReader::read(const uint8_t* gray, int x0, int y0, int x1, int y1, bool vertical) {
     result_ = TBarResult{};
     heldText_.clear();
+    heldLine_ = -1;
     bool found;
     if (vertical) {
         found = read2(gray, x0, y0, x1, y1);
@@ -38,12 +39,26 @@ TBarResult UPCEANReader::read(const uint8_t* gray, int x0, int y0, int x1, int y
     return result_;
 }
 
-bool UPCEANReader::secondReading() {
+bool UPCEANReader::secondReading(int line) {
     // A blurred or noisy line can pass a check digit with wrong digits; two lines of one frame
     // seldom agree on the same wrong ones. A line's text is taken when another line read it.
     const std::string text = result_.textString();
     if (text == heldText_) return true;
     heldText_ = text;
+    heldLine_ = line;
+    return false;
+}
+
+template <typename ReadLine>
+bool UPCEANReader::readBetween(int first, int last, int step, ReadLine&& readLine) {
+    if (heldText_.empty() || step <= 1) return false;
+    const int held = heldLine_;
+    for (int offset = 1; offset < step; ++offset) {
+        for (int line : {held - offset, held + offset}) {
+            if (line < first || line > last) continue;
+            if (readLine(line)) return true;
+        }
+    }
     return false;
 }
 
@@ -55,6 +70,15 @@ int UPCEANReader::decodeLine(int rowNumber, int& start, int& width) {
     return 1;
 }
 
+bool UPCEANReader::decodeEitherWay(int lineNumber, int length, int& start, int& width, bool& reversed) {
+    reversed = false;
+    if (decodeLine(lineNumber, start, width)) return true;
+    std::reverse(lineBuffer_.begin(), lineBuffer_.begin() + length);
+    if (!decodeLine(lineNumber, start, width)) return false;
+    reversed = true;
+    return true;
+}
+
 bool UPCEANReader::read1(const uint8_t* image, int x0, int y0, int x1, int y1) {
     std::fill(scratch_.begin(), scratch_.end(), 0);
     x0 = std::max(0, x0);
@@ -64,35 +88,57 @@ bool UPCEANReader::read1(const uint8_t* image, int x0, int y0, int x1, int y1) {
     if (x1 < x0 || y1 < y0) return false;
     setSpan(x0, x1);
     const int step = (y1 - y0 < 30) ? 1 : (y1 - y0) / 30;
-    for (int y = y0; y <= y1; y += step) {
-        long long sum = 0;
-        for (int x = x0; x <= x1; ++x) sum += gray(image, W_, H_, y, x);
-        const int mean = static_cast<int>(sum / (x1 - x0 + 1));
+    // Binarises row y at the threshold and decodes it forward, then reversed; true when its
+    // text agrees with an earlier line's. `decoded` tells whether either direction decoded.
+    auto decodeRowAt = [&](int y, int threshold, bool& decoded) {
         uint8_t* row = scratch_.data() + static_cast<size_t>(y) * W_;
-        for (int x = x0; x <= x1; ++x) {
-            int v = (4 * gray(image, W_, H_, y, x) - gray(image, W_, H_, y, x - 1) - gray(image, W_, H_, y, x + 1)) / 2;
-            row[x] = v < mean ? 255 : 0;
-        }
+        for (int x = x0; x <= x1; ++x) row[x] = rowValues_[x] < threshold ? 255 : 0;
         std::fill(lineBuffer_.begin(), lineBuffer_.end(), 0);
         std::copy(row + x0, row + x1 + 1, lineBuffer_.begin());
         int start = 0;
         int width = 0;
-        if (decodeLine(y, start, width)) {
-            result_.x = x0 + start;
-            if (secondReading()) return true;
-            continue;
-        }
+        bool reversed = false;
         // The reversed row starts at the line's first cell, as the forward one does: further in,
         // the far end of a row as wide as the line would fall off it, and the span reported
         // would be shifted by the offset.
-        std::fill(lineBuffer_.begin(), lineBuffer_.end(), 0);
-        for (int k = 0; k <= x1 - x0; ++k) lineBuffer_[k] = row[x1 - k];
-        if (decodeLine(y, start, width)) {
-            result_.x = x1 - start - width;
-            if (secondReading()) return true;
+        decoded = decodeEitherWay(y, x1 - x0 + 1, start, width, reversed);
+        if (!decoded) return false;
+        result_.x = reversed ? x1 - start - width : x0 + start;
+        return secondReading(y);
+    };
+    auto readRow = [&](int y) {
+        long long sum = 0;
+        for (int x = x0; x <= x1; ++x) {
+            sum += gray(image, W_, H_, y, x);
+            rowValues_[x] = (4 * gray(image, W_, H_, y, x) - gray(image, W_, H_, y, x - 1) - gray(image, W_, H_, y, x + 1)) / 2;
         }
+        const int mean = static_cast<int>(sum / (x1 - x0 + 1));
+        bool decoded = false;
+        if (decodeRowAt(y, mean, decoded)) return true;
+        if (decoded) return false;
+        // The row's mean takes in the paper around the code, so it lies nearer the paper's light
+        // than the ink's: blur then widens every bar and narrows every space, past what small
+        // modules bear. The code itself, from its first dark cell to its last, holds about as
+        // much ink as paper; its mean lies midway and is tried next.
+        const uint8_t* row = scratch_.data() + static_cast<size_t>(y) * W_;
+        int first = x0;
+        while (first <= x1 && !row[first]) ++first;
+        int last = x1;
+        while (last > first && !row[last]) --last;
+        if (last - first < 30) return false;
+        long long codeSum = 0;
+        for (int x = first; x <= last; ++x) codeSum += rowValues_[x];
+        const int codeMean = static_cast<int>(codeSum / (last - first + 1));
+        if (codeMean >= mean) return false;
+        return decodeRowAt(y, codeMean, decoded);
+    };
+    for (int y = y0; y <= y1; y += step) {
+        if (readRow(y)) return true;
     }
-    return false;
+    // A code turned against the rows and cut short is crossed whole only by a band of rows
+    // narrower than the step: one row read it. The rows between its neighbours are read too,
+    // and one of them must agree.
+    return readBetween(y0, y1, step, readRow);
 }
 
 bool UPCEANReader::read2(const uint8_t* image, int x0, int y0, int x1, int y1) {
@@ -116,7 +162,8 @@ bool UPCEANReader::read2(const uint8_t* image, int x0, int y0, int x1, int y1) {
     auto s = [&](int y) -> int16_t& { return smooth_[y + 1]; };
     auto d1 = [&](int y) -> int { return (y >= ys && y <= ye) ? diff1_[y + 1] : 0; };
     auto d2 = [&](int y) -> int { return (y >= ys && y <= ye) ? diff2_[y + 1] : 0; };
-    for (int x = xs; x <= xe; x += step) {
+    // Finds the bars of column x and marks them dark in the scratch image.
+    auto profileColumn = [&](int x) {
         s(ys - 1) = static_cast<int16_t>(gray(image, W_, H_, ys - 1, x));
         for (int y = ys; y <= ye + 1; ++y) {
             int16_t previous = s(y - 1);
@@ -170,26 +217,28 @@ bool UPCEANReader::read2(const uint8_t* image, int x0, int y0, int x1, int y1) {
                 for (int y = bars[b].start; y < bars[b].end; ++y) scratch_[static_cast<size_t>(y) * W_ + x] = 255;
             }
         }
-    }
-    for (int x = xs; x <= xe; ++x) {
+    };
+    for (int x = xs; x <= xe; x += step) profileColumn(x);
+    auto decodeColumn = [&](int x) {
         std::fill(lineBuffer_.begin(), lineBuffer_.end(), 0);
         for (int y = ys; y <= ye; ++y) lineBuffer_[y - ys] = scratch_[static_cast<size_t>(y) * W_ + x];
         int start = 0;
         int width = 0;
-        if (decodeLine(x, start, width)) {
-            result_.y = ys + start;
-            result_.h = width;
-            if (secondReading()) return true;
-            continue;
-        }
-        std::reverse(lineBuffer_.begin(), lineBuffer_.begin() + length);
-        if (decodeLine(x, start, width)) {
-            result_.y = ye - start - width;
-            result_.h = width;
-            if (secondReading()) return true;
-        }
+        bool reversed = false;
+        if (!decodeEitherWay(x, length, start, width, reversed)) return false;
+        result_.y = reversed ? ye - start - width : ys + start;
+        result_.h = width;
+        return secondReading(x);
+    };
+    for (int x = xs; x <= xe; ++x) {
+        if (decodeColumn(x)) return true;
     }
-    return false;
+    // As in the row scan: a code turned against the columns and cut short may be read by one
+    // profiled column alone; the columns between its neighbours are profiled and read too.
+    return readBetween(xs, xe, step, [&](int x) {
+        profileColumn(x);
+        return decodeColumn(x);
+    });
 }
 
 bool UPCEANReader::read2_1(const uint8_t* image) {
@@ -229,22 +278,13 @@ bool UPCEANReader::read2_1(const uint8_t* image) {
             }
             int start = 0;
             int width = 0;
-            bool found = false;
-            if (decodeLine(x, start, width)) {
-                result_.y = 5 + start;
-                found = true;
-            } else {
-                std::reverse(lineBuffer_.begin(), lineBuffer_.begin() + length);
-                if (decodeLine(x, start, width)) {
-                    result_.y = last - start - width;
-                    found = true;
-                }
-            }
-            if (found) {
+            bool reversed = false;
+            if (decodeEitherWay(x, length, start, width, reversed)) {
+                result_.y = reversed ? last - start - width : 5 + start;
                 result_.h = width;
                 result_.x = W_ / 2 - 30;
                 result_.w = 60;
-                if (secondReading()) return true;
+                if (secondReading(x)) return true;
                 break;
             }
         }

@@ -345,14 +345,42 @@ TEST_F(Engine, BlurredDimUpsideDownUpcEIsRead) {
     }
 }
 
+// Blur spreads the bars of a 3-pixel-module UPC-E over its spaces: a row cut at its own mean,
+// most of which is paper, makes the bars too wide and the spaces too narrow to decode. Cut again
+// at the mean of the code's own span, the row reads, upright and upside down.
+TEST_F(Engine, StronglyBlurredUpcEIsRead) {
+    for (const std::string text : {"01234565", "04252614", "00123457"}) {
+        for (double angle : {0.0, 180.0}) {
+            for (double contrast : {1.0, 0.55}) {
+                SCOPED_TRACE(testing::Message() << text << " turned " << angle << " contrast " << contrast);
+                resetEngineForTesting();
+                auto clean = barcodePage(BarcodeFormat::UPCE, text, angle, 3.0 * 51, 110);
+                codepics::boxBlur(clean, 2);
+                codepics::scaleLight(clean, contrast, static_cast<int>(235 * (1 - contrast)));
+                std::string read;
+                for (unsigned frameNumber = 0; frameNumber < 3 && read.empty(); ++frameNumber) {
+                    auto page = clean;
+                    codepics::addNoise(page, 4, frameNumber);
+                    auto frame = frameOf(page);
+                    Read r = decode(frame, 0x7f);
+                    if (r.count) read = r.record.textString();
+                }
+                EXPECT_EQ(text, read);
+            }
+        }
+    }
+}
+
 // Strong blur closes the narrow spaces and bars of an EAN-13 unevenly: a single line can then
 // pass the check digit with other digits (one in ten of such misreads does). A line's text is
 // taken only when another line of the frame reads the same, so through blur and sensor noise
 // every frame gives the right code or none, and the mildly blurred codes are still read. EAN-13
-// alone and the 978 prefix are reported at once, with no second frame to catch a misread.
+// alone and the 978 prefix are reported at once, with no second frame to catch a misread. Turned
+// by 20 degrees, few rows or columns cross the whole code: the second reading then comes from
+// the lines between the scan's steps, and must still agree.
 TEST_F(Engine, BlurredEan13GivesTheRightCodeOrNone) {
     for (const std::string text : {"9787111212010", "6901234567892", "4006381333931"}) {
-        for (double angle : {0.0, 90.0, 180.0}) {
+        for (double angle : {0.0, 90.0, 180.0, 20.0, 200.0, 70.0}) {
             const auto sharp = barcodePage(BarcodeFormat::EAN13, text, angle, 3.0 * 95, 110);
             for (int blur : {1, 2, 3}) {
                 SCOPED_TRACE(testing::Message() << text << " turned " << angle << " blur " << blur);

@@ -1,0 +1,195 @@
+// Codes as a hand holds them before the camera, frame after frame through the scanner's region
+// as the app reads them, against ZXing's reading of the same region of the same frames: turned
+// codes cut short, and codes dimmed, blurred, turned and noisy at once. Nothing is ever read
+// wrong.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <ZXing/ReadBarcode.h>
+
+#include "SDK/Scanner/Engine/Reader.h"
+#include "SDK/Scanner/Pictures/CodePictures.h"
+
+using namespace barcode;
+using ZXing::BarcodeFormat;
+
+namespace heldcode {
+
+constexpr int kFrameW = 640, kFrameH = 480;
+constexpr int kRoiX = 140, kRoiY = 60, kRoiSide = 360;
+constexpr int kMask = 0x27f;  // the scan screen's kinds of code
+
+std::string zxingReadsRegion(const codepics::Gray& page, BarcodeFormat format) {
+    const uint8_t* region = page.pixels.data() + static_cast<size_t>(kRoiY) * page.width + kRoiX;
+    ZXing::DecodeHints hints;
+    hints.setFormats(format);
+    auto result = ZXing::ReadBarcode({region, kRoiSide, kRoiSide, ZXing::ImageFormat::Lum, page.width}, hints);
+    if (!result.isValid()) return {};
+    const auto& bytes = result.bytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Frames read of one scene by the engine and by ZXing, and the engine's wrong texts. The engine
+// reads the scene's frames in turn from a new reader, as a new scan screen would; a frame counts
+// when it reports the right text or holds it back to be confirmed by the next frame.
+struct Tally {
+    int ours = 0;
+    int reported = 0;  // frames that reported the right text (not only held it back)
+    int zxing = 0;
+    int wrong = 0;
+    int frames = 0;
+    std::string firstWrong;
+    void add(const Tally& t) {
+        ours += t.ours, reported += t.reported, zxing += t.zxing, wrong += t.wrong, frames += t.frames;
+        if (firstWrong.empty()) firstWrong = t.firstWrong;
+    }
+};
+
+Tally readScene(const std::vector<codepics::Gray>& frames, BarcodeFormat format, const std::string& drawn,
+                const std::string& reported) {
+    Tally t;
+    resetEngineForTesting();
+    std::unique_ptr<Reader> reader;
+    for (const auto& page : frames) {
+        ++t.frames;
+        t.zxing += zxingReadsRegion(page, format) == drawn;
+        const auto bytes = codepics::bgra(page);
+        const TBarImage image{page.width, page.height, page.width * 4, bytes.data(), kRoiX, kRoiY, kRoiSide, kRoiSide};
+        if (!reader) reader = std::make_unique<Reader>(&image, kMask);
+        const std::string before = reader->rememberedText();
+        const TBarResult r = reader->read(&image, kMask);
+        if (r.type >= 0) {
+            if (r.textString() == reported) {
+                ++t.ours;
+                ++t.reported;
+            } else {
+                ++t.wrong;
+                t.firstWrong = r.textString();
+            }
+        } else if (before != reader->rememberedText() && reported == reader->rememberedText()) {
+            ++t.ours;
+        }
+    }
+    return t;
+}
+
+}  // namespace heldcode
+
+namespace heldcode {
+
+struct Code {
+    BarcodeFormat format;
+    std::string text;      // as drawn
+    std::string reported;  // as the engine reports it
+};
+
+std::string poseName(const Code& code, double angle, int noise) {
+    return code.text + " turned " + std::to_string(static_cast<int>(angle)) + " noise " + std::to_string(noise);
+}
+
+}  // namespace heldcode
+
+// A code on a small pack is cut short: its bars 110 pixels high at 3 pixels a module. Turned by
+// 20 degrees a camera row crosses the whole code only within a few rows, fewer than the row
+// scan's step; the engine still reads it within four frames, clean or with mild sensor noise,
+// as ZXing does in the first.
+TEST(HeldCode, TurnedShortCodesAreRead) {
+    using heldcode::Code;
+    const Code codes[] = {
+        {BarcodeFormat::EAN13, "6901234567892", "6901234567892"},
+        {BarcodeFormat::EAN13, "4006381333931", "4006381333931"},
+        {BarcodeFormat::Code128, "12345678", "12345678"},
+        {BarcodeFormat::Code128, "1234567890", "1234567890"},
+    };
+    std::string missed;
+    for (const Code& code : codes) {
+        const int modules = static_cast<int>(codepics::barModules(code.format, code.text).size());
+        for (double angle : {20.0, -20.0, 160.0, 200.0}) {
+            const auto clean = codepics::page(heldcode::kFrameW, heldcode::kFrameH,
+                                              codepics::modules(code.format, code.text),
+                                              {320, 240, 3.0 * modules, 110, angle});
+            for (int noise : {0, 4}) {
+                std::vector<codepics::Gray> frames;
+                for (unsigned k = 0; k < 4; ++k) {
+                    frames.push_back(clean);
+                    codepics::addNoise(frames.back(), noise, 100 * k + noise);
+                }
+                ASSERT_EQ(code.text, heldcode::zxingReadsRegion(frames[0], code.format))
+                    << "the reference: " << heldcode::poseName(code, angle, noise);
+                const heldcode::Tally t = heldcode::readScene(frames, code.format, code.text, code.reported);
+                EXPECT_EQ(0, t.wrong) << heldcode::poseName(code, angle, noise) << ": " << t.firstWrong;
+                if (t.reported == 0) missed += "\n  " + heldcode::poseName(code, angle, noise);
+            }
+        }
+    }
+    EXPECT_EQ("", missed) << "not read in four frames";
+}
+
+namespace heldcode {
+
+// A code dimmed, out of focus, turned and noisy at once: every pose of the table is filmed as
+// two frames with new sensor noise each.
+struct Damage {
+    int blur;
+    double light;  // contrast kept; the paper stays light
+    double angle;
+};
+
+std::vector<Damage> damages() {
+    std::vector<Damage> list;
+    for (int blur : {0, 1, 2})
+        for (double light : {1.0, 0.55, 0.35})
+            for (double angle : {0.0, 180.0, 8.0, 188.0}) list.push_back({blur, light, angle});
+    return list;
+}
+
+Tally readDamaged(const Code& code, double modulePixels, const Damage& d, unsigned seed, std::string& log) {
+    const auto drawn = codepics::modules(code.format, code.text);
+    auto clean = codepics::page(kFrameW, kFrameH, drawn, {320, 240, modulePixels * drawn.width(), 110, d.angle});
+    codepics::boxBlur(clean, d.blur);
+    codepics::scaleLight(clean, d.light, static_cast<int>(235 * (1 - d.light)));
+    std::vector<codepics::Gray> frames;
+    for (unsigned k = 0; k < 2; ++k) {
+        frames.push_back(clean);
+        codepics::addNoise(frames.back(), 6, seed + k);
+    }
+    Tally t = readScene(frames, code.format, code.text, code.reported);
+    if (t.ours < t.zxing)
+        log += "\n  " + code.text + " " + std::to_string(modulePixels) + " px blur " + std::to_string(d.blur) +
+               " light " + std::to_string(d.light) + " turned " + std::to_string(static_cast<int>(d.angle)) + ": " +
+               std::to_string(t.ours) + " of ZXing's " + std::to_string(t.zxing);
+    return t;
+}
+
+}  // namespace heldcode
+
+// Kind of code x blur x contrast x turn at 3 pixels a module, each pose two noisy frames: the
+// engine reads at least the frames ZXing reads of each kind, and never a wrong text. Blur widens
+// the bars of small modules past what the decoders bear when a row is cut at its own mean (most
+// of a row is paper); cut at the mean of the code's own span, they come out even.
+TEST(HeldCode, DamagedCodesAreReadAsOftenAsZXingReadsThem) {
+    using heldcode::Code;
+    struct Kind {
+        const char* name;
+        std::vector<Code> codes;
+    };
+    const Kind kinds[] = {
+        {"UPC-E",
+         {{BarcodeFormat::UPCE, "01234565", "01234565"},
+          {BarcodeFormat::UPCE, "04252614", "04252614"},
+          {BarcodeFormat::UPCE, "00123457", "00123457"}}},
+        {"EAN-8", {{BarcodeFormat::EAN8, "96385074", "96385074"}}},
+    };
+    for (const auto& kind : kinds) {
+        heldcode::Tally all;
+        std::string log;
+        unsigned seed = 1;
+        for (const Code& code : kind.codes)
+            for (const auto& d : heldcode::damages()) all.add(heldcode::readDamaged(code, 3.0, d, seed += 2, log));
+        EXPECT_EQ(0, all.wrong) << kind.name << ": " << all.firstWrong;
+        EXPECT_GE(all.ours, all.zxing) << kind.name << log;
+    }
+}
