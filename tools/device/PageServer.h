@@ -24,12 +24,14 @@
 // is not this loopback address and port (a foreign name rebound to 127.0.0.1) gets 403.
 //
 // Limits, so that no client can hold the page or grow the program's memory:
-// - a body above kBodyLimit (1 MiB; the page's input batches are small JSON) gets 413 once
-//   that much has been read: nothing past it is read or kept, and the connection is closed;
+// - a body above kBodyLimit (1 MiB; the page's input batches are small JSON) gets 413, and no
+//   request is read past that and 64 KiB of line and headers: there the reading stops, the
+//   413 goes out, what the client still sends is dropped for up to 2 s (so that it reads
+//   the answer) and the connection is closed;
 // - a request whose head and body have not all arrived within `requestTime` (kRequestTime,
-//   5 s) of its first byte is cut, however slowly it trickles in (408 when its head has
-//   come). The clock runs only while a request is read: the /log stream and a /frame that
-//   waits for a new frame run as long as they need;
+//   5 s) of its first byte is cut, however slowly it trickles in (answered 408 once its
+//   request line has come). The clock runs only while a request is read: the /log stream
+//   and a /frame that waits for a new frame run as long as they need;
 // - a connection waits at most 5 s for its next request;
 // - at most kMaxConnections connections are served at once, each on its own thread. A new
 //   connection beyond them closes the one that has waited longest for its request, or is
