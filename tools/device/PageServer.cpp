@@ -45,7 +45,6 @@ constexpr size_t kHeadLimit = 64 * 1024;
 // client reads the answer instead of a reset connection.
 constexpr std::chrono::seconds kDrainTime{2};
 
-
 struct LogEntry {
     uint64_t number = 0;
     std::string json;  // {"n", "kind", "text", "time"}
@@ -62,7 +61,7 @@ std::string entryJson(uint64_t number, const std::string& kind, const std::strin
         -1, ' ', false, base::Json::error_handler_t::replace);
 }
 
-// The connections' own names, apart from those of the sources built with this one.
+// Named apart: the device library's sources are compiled together in batches.
 namespace pagehttp {
 
 using SteadyClock = std::chrono::steady_clock;
