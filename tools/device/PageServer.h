@@ -23,12 +23,28 @@
 // Any other request gets 404; no request names a file the server reads. A request whose Host
 // is not this loopback address and port (a foreign name rebound to 127.0.0.1) gets 403.
 //
+// Limits, so that no client can hold the page or grow the program's memory:
+// - a body above kBodyLimit (1 MiB; the page's input batches are small JSON) gets 413, and no
+//   request is read past that and 64 KiB of line and headers: there the reading stops, the
+//   413 goes out, what the client still sends is dropped for up to 2 s (so that it reads
+//   the answer) and the connection is closed;
+// - a request whose head and body have not all arrived within `requestTime` (kRequestTime,
+//   5 s) of its first byte is cut, however slowly it trickles in (answered 408 once its
+//   request line has come). The clock runs only while a request is read: the /log stream
+//   and a /frame that waits for a new frame run as long as they need;
+// - a connection waits at most 5 s for its next request;
+// - at most kMaxConnections connections are served at once, each on its own thread. A new
+//   connection beyond them closes the one that has waited longest for its request, or is
+//   still sending it; when every connection is being answered (streams and waiting
+//   frames), the new one gets 503 at once.
+//
 // Contract: start() and stop() belong to the thread that owns the object; publishFrame and
 // publishLog may be called from any thread. Every page connected sees the same frames and log.
 // stop() (or destruction) wakes the waiting requests and waits for the server's threads.
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,8 +59,14 @@ class PageServer final {
 public:
     using InputHandler = std::function<void(const base::Json& event)>;
 
-    // `frameWait`: how long a request for a newer frame waits for one.
-    explicit PageServer(InputHandler input, std::chrono::milliseconds frameWait = std::chrono::seconds(10));
+    static constexpr size_t kBodyLimit = 1 << 20;
+    static constexpr size_t kMaxConnections = 64;
+    static constexpr std::chrono::milliseconds kRequestTime{5000};
+
+    // `frameWait`: how long a request for a newer frame waits for one; `requestTime`: how long
+    // a client has to send the whole of a request.
+    explicit PageServer(InputHandler input, std::chrono::milliseconds frameWait = std::chrono::seconds(10),
+                        std::chrono::milliseconds requestTime = kRequestTime);
     ~PageServer();
     PageServer(const PageServer&) = delete;
     PageServer& operator=(const PageServer&) = delete;

@@ -2,10 +2,16 @@
 // changed, input that reaches the app, the log stream, and nothing else.
 #include "device/PageServer.h"
 
+#include <condition_variable>
 #include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "base/AudioPlayer.h"
 #include "base/Clock.h"
@@ -22,6 +28,95 @@
 #include "ui/Window.h"
 
 namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// A client on a bare socket, for what no browser does: trickle a request, leave it unfinished
+// or send more than the page takes.
+class RawClient {
+public:
+    explicit RawClient(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawClient() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    bool connected() const { return connected_; }
+    int fd() const { return fd_; }
+
+    // False once the server no longer takes bytes (it closed, or stopped reading for 5 s).
+    bool send(std::string_view bytes) {
+        while (!bytes.empty()) {
+            pollfd writable{fd_, POLLOUT, 0};
+            if (::poll(&writable, 1, 5000) <= 0)
+                return false;
+            const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent < 0 && errno != EAGAIN && errno != EINTR)
+                return false;
+            if (sent > 0)
+                bytes.remove_prefix(static_cast<size_t>(sent));
+        }
+        return true;
+    }
+
+    bool answered() const {
+        pollfd readable{fd_, POLLIN, 0};
+        return ::poll(&readable, 1, 0) > 0;
+    }
+
+    // Reads what the server sends until it closes the connection: true when it did within `wait`.
+    bool closedWithin(milliseconds wait) {
+        const auto until = SteadyClock::now() + wait;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<milliseconds>(until - SteadyClock::now());
+            pollfd readable{fd_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) <= 0)
+                return false;
+            char buffer[4096];
+            const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                return true;
+            received_.append(buffer, static_cast<size_t>(got));
+        }
+    }
+
+    const std::string& received() const { return received_; }
+
+private:
+    int fd_;
+    bool connected_ = false;
+    std::string received_;
+};
+
+// The process's peak of resident memory, from `reset` (the peak starts again at the present).
+long peakMemoryKiB(bool reset = false) {
+    if (reset)
+        std::ofstream("/proc/self/clear_refs") << "5";
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmHWM:"))
+            return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
+size_t threadCount() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("Threads:"))
+            return std::stoul(line.substr(8));
+    }
+    return 0;
+}
 
 class PageServerTest : public testing::Test {
 protected:
@@ -257,6 +352,171 @@ TEST_F(PageServerTest, TheSpeakersLatestClipIsAnnouncedAndServed) {
     const std::string log = logEvents(2);
     EXPECT_NE(log.find("\"kind\":\"speaker\",\"text\":\"#1 1.0 s\""), std::string::npos) << log;
     EXPECT_NE(log.find("\"kind\":\"speaker\",\"text\":\"#2 0.5 s\""), std::string::npos) << log;
+}
+
+}  // namespace
+
+namespace {
+
+// The page's input is small JSON: a body above the limit is answered 413 once the limit is
+// read, whether its length is announced or it comes in chunks, and none of it is kept.
+TEST_F(PageServerTest, ABodyAboveTheLimitIsRefusedAtTheLimitAndNeverKept) {
+    const size_t limit = device::PageServer::kBodyLimit;
+    // The limit itself is taken.
+    const std::string largest = "[" + std::string(limit - 2, ' ') + "]";
+    auto taken = client->Post("/input", pageHeaders(), largest, "application/json");
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->status, 202);
+
+    const size_t size = 10 * 1024 * 1024;
+    const std::string piece(64 * 1024, ' ');
+    char chunkHead[32];
+    std::snprintf(chunkHead, sizeof chunkHead, "%zx\r\n", piece.size());
+    const std::string head = "POST /input HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+                             "\r\nContent-Type: application/json\r\nX-Device-Token: " + server.inputToken() + "\r\n";
+    struct Case {
+        const char* what;
+        std::string head;
+        std::string piece;
+    };
+    const Case cases[] = {
+        {"with its length", head + "Content-Length: " + std::to_string(size) + "\r\n\r\n", piece},
+        {"in chunks", head + "Transfer-Encoding: chunked\r\n\r\n", chunkHead + piece + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        const long before = peakMemoryKiB(true);
+        const auto start = SteadyClock::now();
+        RawClient raw(server.port());
+        ASSERT_TRUE(raw.connected());
+        ASSERT_TRUE(raw.send(c.head)) << c.what;
+        for (size_t sent = 0; sent < size && !raw.answered() && raw.send(c.piece); sent += piece.size()) {
+        }
+        EXPECT_TRUE(raw.closedWithin(milliseconds(5000))) << c.what;
+        EXPECT_TRUE(raw.received().starts_with("HTTP/1.1 413")) << c.what << ": " << raw.received();
+        // Well before a slow client's time is up.
+        EXPECT_LT(SteadyClock::now() - start, device::PageServer::kRequestTime / 2) << c.what;
+        EXPECT_LT(peakMemoryKiB() - before, 4096) << c.what;
+    }
+}
+
+// Clients that send a request a byte at a time, more of them than the page serves at once,
+// neither hold the page nor take a thread each: the ones that have waited longest make room,
+// and the page answers at once.
+TEST_F(PageServerTest, SlowClientsDoNotHoldThePage) {
+    const size_t threadsBefore = threadCount();
+    const size_t extra = 16;
+    std::vector<std::unique_ptr<RawClient>> slow;
+    for (size_t i = 0; i < device::PageServer::kMaxConnections + extra; ++i) {
+        slow.push_back(std::make_unique<RawClient>(server.port()));
+        ASSERT_TRUE(slow.back()->connected());
+        ASSERT_TRUE(slow.back()->send("GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+                                      "\r\nX-Slow: "));
+    }
+    std::mutex lock;
+    std::condition_variable changed;
+    bool done = false;
+    std::thread trickle([&] {
+        std::unique_lock guard(lock);
+        while (!changed.wait_for(guard, milliseconds(100), [&] { return done; })) {
+            for (auto& client : slow)
+                client->send("a");
+        }
+    });
+    auto finish = [&] {
+        {
+            std::lock_guard guard(lock);
+            done = true;
+        }
+        changed.notify_all();
+        trickle.join();
+    };
+
+    // Every connection beyond the bound closed one of the first.
+    std::vector<pollfd> polled;
+    for (auto& client : slow)
+        polled.push_back({client->fd(), POLLIN, 0});
+    size_t cut = 0;
+    const auto until = SteadyClock::now() + std::chrono::seconds(5);
+    while (cut < extra && SteadyClock::now() < until) {
+        ::poll(polled.data(), polled.size(), 100);
+        for (pollfd& p : polled) {
+            if (p.fd >= 0 && p.revents != 0) {
+                ++cut;
+                p.fd = -1;  // counted
+            }
+        }
+    }
+    EXPECT_GE(cut, extra);
+    EXPECT_LE(threadCount(), threadsBefore + device::PageServer::kMaxConnections + 1);
+
+    ASSERT_TRUE(publishIfChanged());
+    auto start = SteadyClock::now();
+    auto page = client->Get("/");
+    EXPECT_LT(SteadyClock::now() - start, std::chrono::seconds(1));
+    start = SteadyClock::now();
+    auto frame = client->Get("/frame?after=0");
+    EXPECT_LT(SteadyClock::now() - start, std::chrono::seconds(1));
+    finish();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->status, 200);
+}
+
+// A request not all sent within its time is cut, however its bytes trickle; a page's log
+// stream and a frame it waits for run longer, and the connection serves its next request.
+TEST_F(PageServerTest, ARequestNotSentInTimeIsCut) {
+    const milliseconds requestTime(300);
+    device::PageServer timed{[](const base::Json&) {}, milliseconds(1500), requestTime};
+    ASSERT_TRUE(timed.start(0));
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(timed.port()) + "\r\n";
+
+    struct Case {
+        const char* what;
+        std::string sent;
+        bool trickled;  // one more byte every 50 ms after `sent`
+    };
+    const Case cases[] = {
+        {"a head sent a byte at a time", "GET / HTTP/1.1\r\n" + host + "X-Slow: ", true},
+        {"a body left short",
+         "POST /input HTTP/1.1\r\n" + host + "Content-Type: application/json\r\nContent-Length: 10\r\n\r\n[{}", false},
+    };
+    for (const Case& c : cases) {
+        RawClient raw(timed.port());
+        ASSERT_TRUE(raw.connected());
+        const auto start = SteadyClock::now();
+        ASSERT_TRUE(raw.send(c.sent));
+        bool closed = false;
+        while (!closed && SteadyClock::now() - start < std::chrono::seconds(5)) {
+            closed = raw.closedWithin(milliseconds(50));
+            if (!closed && c.trickled)
+                raw.send("a");
+        }
+        EXPECT_TRUE(closed) << c.what;
+        EXPECT_GE(SteadyClock::now() - start, requestTime) << c.what;
+        EXPECT_LT(SteadyClock::now() - start, requestTime + std::chrono::seconds(3)) << c.what;
+        EXPECT_TRUE(raw.received().starts_with("HTTP/1.1 408")) << c.what << ": " << raw.received();
+    }
+
+    httplib::Client own("127.0.0.1", timed.port());
+    own.set_keep_alive(true);
+    own.set_read_timeout(5, 0);
+    auto none = own.Get("/frame?after=0");  // waits 1.5 s for a frame that does not come
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->status, 204);
+    auto page = own.Get("/");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+
+    // The stream's first entry, and a second later the stream's sign of life.
+    timed.publishLog("device", "launched");
+    std::string stream;
+    own.Get("/log", [&](const char* data, size_t length) {
+        stream.append(data, length);
+        return stream.find(": idle\n\n") == std::string::npos;
+    });
+    EXPECT_NE(stream.find("launched"), std::string::npos) << stream;
+    EXPECT_NE(stream.find(": idle"), std::string::npos) << stream;
 }
 
 }  // namespace
