@@ -1,10 +1,13 @@
 // Fuzz target for the item description's cleaner: any input is cleaned without a crash, in
 // work linear in its length; the result holds no element that could run or load, and cleaning
-// it again changes nothing (what the cleaner writes is what it accepts).
+// it again changes nothing (what the cleaner writes is what it accepts). Its tags carry no
+// event handler attribute, while its text may say anything ("put on a hat").
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "UI/Detail/DetailWebContent.h"
 
@@ -24,6 +27,44 @@ void check(bool holds, const char* what, const std::string& input) {
     std::abort();
 }
 
+// The attribute names of the tags in `html` (lower case), as a browser would read them.
+std::vector<std::string> attributeNames(const std::string& html) {
+    std::vector<std::string> names;
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
+    const size_t n = html.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (html.compare(i, 4, "<!--") == 0) {
+            const size_t end = html.find("-->", i + 4);
+            if (end == std::string::npos) break;
+            i = end + 2;
+            continue;
+        }
+        if (html[i] != '<' || i + 1 >= n || !std::isalpha(static_cast<unsigned char>(html[i + 1]))) continue;
+        size_t j = i + 1;
+        while (j < n && !space(html[j]) && html[j] != '>' && html[j] != '/') ++j;
+        for (;;) {
+            while (j < n && (space(html[j]) || html[j] == '/')) ++j;
+            if (j >= n || html[j] == '>') break;
+            const size_t start = j;
+            while (j < n && !space(html[j]) && html[j] != '/' && html[j] != '>' && (html[j] != '=' || j == start)) ++j;
+            names.push_back(html.substr(start, j - start));
+            while (j < n && space(html[j])) ++j;
+            if (j < n && html[j] == '=') {
+                ++j;
+                while (j < n && space(html[j])) ++j;
+                if (j < n && (html[j] == '"' || html[j] == '\'')) {
+                    const size_t close = html.find(html[j], j + 1);
+                    j = close == std::string::npos ? n : close + 1;
+                } else {
+                    while (j < n && !space(html[j]) && html[j] != '>') ++j;
+                }
+            }
+        }
+        i = j;
+    }
+    return names;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -33,8 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* element : {"<script", "<style", "<iframe", "<object", "<embed", "<form", "<svg", "<meta",
                                 "<link", "<base", "<textarea"})
         check(lower.find(element) == std::string::npos, element, input);
-    for (const char* word : {"=\"javascript:", "=\"vbscript:", "=\"data:", " on"})
+    for (const char* word : {"=\"javascript:", "=\"vbscript:", "=\"data:"})
         check(lower.find(word) == std::string::npos, word, input);
+    // Ordinary text may say " on"; a tag may not carry an event handler.
+    for (const auto& name : attributeNames(lower))
+        check(!name.starts_with("on"), "an event handler attribute", input);
     check(DetailWebContent::sanitizedDescriptionHtml(cleaned) == cleaned, "cleaning twice changes the result", input);
     return 0;
 }
