@@ -335,6 +335,13 @@ bool UIADProgram::executeEvent(const std::string& name, const std::optional<UIAD
     return executeEvent(name, arguments, context);
 }
 
+size_t UIADProgram::operationCount(const UIADFunctionEvent& event) {
+    size_t count = 0;
+    for (const auto& timeLine : event.timeLines)
+        count += timeLine->operations().size();
+    return count;
+}
+
 bool UIADProgram::executeEvent2(const UIADFunctionEvent& event, const std::optional<UIADArguments>& arguments,
                                 const std::shared_ptr<UIADOperationContext>& context) {
     {
@@ -343,6 +350,15 @@ bool UIADProgram::executeEvent2(const UIADFunctionEvent& event, const std::optio
         if (eventPipelines_.size() >= kMaxRunningEvents) {
             if (context)
                 context->lastError = "Too many running events: more than " + std::to_string(kMaxRunningEvents) + ".";
+            return false;
+        }
+        size_t lines = operationCount(event);
+        for (const auto& running : eventPipelines_)
+            lines += operationCount(*running);
+        if (lines > kMaxRunningOperations) {
+            if (context)
+                context->lastError =
+                    "Too many running event lines: more than " + std::to_string(kMaxRunningOperations) + ".";
             return false;
         }
     }

@@ -188,6 +188,10 @@ public:
     // work, and stops an event that starts itself from multiplying without end: the start
     // past it fails with the context's lastError.
     static constexpr size_t kMaxRunningEvents = 256;
+    // Lines (operations) the running copies hold in all. A start is a copy of every line of
+    // its event: the bound keeps a script's long event started over and over from filling
+    // memory and the passes that step the copies; the start past it fails like the above.
+    static constexpr size_t kMaxRunningOperations = 16384;
 
     UIADProgram();
     ~UIADProgram();
@@ -255,6 +259,7 @@ private:
     void changed() {
         if (onChange) onChange();
     }
+    static size_t operationCount(const UIADFunctionEvent& event);
     mutable std::recursive_mutex mutex_;
     std::vector<std::unique_ptr<UIADTimeLine>> timeLines_;
     std::vector<std::shared_ptr<UIADAnimationDelegate>> animationDelegates_;

@@ -80,6 +80,7 @@ void UIAnimationDirector::run(double speed) {
         if (timerThread_->pass) base::RunLoop::main().cancel(timerThread_->pass);
     }
     auto thread = std::make_shared<TimerThread>();
+    largestPassSteps_ = 0;
     thread->startReference = base::Clock::monotonic();
     timerThread_ = thread;
     program_->seedRandom(static_cast<uint32_t>(static_cast<int64_t>(base::Clock::now())));
@@ -121,7 +122,8 @@ void UIAnimationDirector::timerPass(const std::shared_ptr<TimerThread>& thread) 
         });
     };
     UIADProgram* program = program_.get();
-    if (thread->cancelled || !program || program->finished(context_->now)) {
+    // Lines still queued keep the run busy: its finish buffer starts once they have run.
+    if (thread->cancelled || !program || (thread->queue.empty() && program->finished(context_->now))) {
         end();
         return;
     }
@@ -129,23 +131,50 @@ void UIAnimationDirector::timerPass(const std::shared_ptr<TimerThread>& thread) 
     double modification = 0;
     auto due = program->getExecutableLines(now, &modification);
     context_->now = now;
-    // Each operation runs as a task of its own; those of a run that has ended since (a failed
-    // line, a stop) are dropped.
-    std::weak_ptr<TimerThread> weakThread = thread;
-    for (UIADTimeLine* timeLine : due) {
-        for (const auto& operation : timeLine->operations()) {
-            base::RunLoop::main().post(weak, [weak, weakThread, operation] {
-                auto director = weak.lock();
-                auto run = weakThread.lock();
-                if (director && run && director->timerThread_ == run) director->executeOperation(operation);
-            });
-        }
-    }
+    // The due operations join the queue in order; tasks of the main loop run them a bounded
+    // share at a time.
+    for (UIADTimeLine* timeLine : due)
+        for (const auto& operation : timeLine->operations())
+            thread->queue.push_back(operation);
+    if (!thread->queue.empty()) postDrain(thread);
     // A late pass runs the first due timeline as if on time: later ones keep their spacing.
     thread->startReference += modification;
     const double current = speed_ * (base::Clock::monotonic() - thread->startReference);
     if (auto wake = program->nextWakeTime(current))
         schedulePass(thread, std::max(0.001, (*wake - current) / speed_));
+}
+
+void UIAnimationDirector::postDrain(const std::shared_ptr<TimerThread>& thread) {
+    if (thread->draining) return;
+    thread->draining = true;
+    std::weak_ptr<UIAnimationDirector> weak = self();
+    std::weak_ptr<TimerThread> weakThread = thread;
+    base::RunLoop::main().post(weak, [weak, weakThread] {
+        auto director = weak.lock();
+        auto run = weakThread.lock();
+        if (!director || !run) return;
+        run->draining = false;
+        director->drainQueue(run);
+    });
+}
+
+void UIAnimationDirector::drainQueue(const std::shared_ptr<TimerThread>& thread) {
+    // Lines of a run that has ended since (a failed line, a stop) are dropped.
+    long steps = 0;
+    while (timerThread_ == thread && !thread->cancelled && !thread->queue.empty() && steps < kPassSteps) {
+        auto operation = std::move(thread->queue.front());
+        thread->queue.pop_front();
+        context_->forLoopSteps = 0;
+        executeOperation(operation);
+        steps += 1 + context_->forLoopSteps;
+    }
+    largestPassSteps_ = std::max(largestPassSteps_, steps);
+    if (timerThread_ != thread || thread->cancelled) {
+        thread->queue.clear();
+        return;
+    }
+    // The rest waits behind what else the main loop has to do.
+    if (!thread->queue.empty()) postDrain(thread);
 }
 
 void UIAnimationDirector::executeOperation(const std::shared_ptr<UIADOperation>& operation) {

@@ -11,7 +11,12 @@
 // - The timing passes run as tasks of the main run loop (so runs follow the virtual clock in
 //   tests and journeys): a pass is due when the next timeline, a running event copy or the
 //   finish buffer needs one, and again 1 ms after anything the program changes; operations
-//   are posted in order and never run inside the pass.
+//   are queued in order and never run inside the pass.
+// - The queued operations run in script order as tasks of the main run loop, each task
+//   starting lines only until kPassSteps steps are spent (a line costs one step and one for
+//   each step of its loops), then posting the next for the rest: a script of many long lines
+//   never holds the main loop for more than kPassSteps plus one line's worth of work, and the
+//   run does not count as idle (its finish buffer does not start) while lines wait.
 // - run(speed) starts only when compiled, not running, and 0 < speed <= 5. After a natural
 //   end `running` stays set until stop() or reset(). stop() ends the run after the current
 //   pass; the delegate still hears didAnimationFinish.
@@ -19,6 +24,7 @@
 // - The delegate and the invoke responder are held weakly.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +52,11 @@ public:
 
 class UIAnimationDirector : public ui::View, public UIADOperationDelegate {
 public:
+    // The steps one task of the main loop may spend on queued lines before it leaves the rest
+    // to the next (one line may take UIADForLoopEvaluator::kMaxSteps more). Ordinary scripts
+    // run a few dozen short lines at a moment, well within it.
+    static constexpr long kPassSteps = 2000;
+
     static std::shared_ptr<UIAnimationDirector> create(std::optional<std::string> script = std::nullopt,
                                                        const ui::Rect& frame = {});
     // initWithScriptFile: the file read as UTF-8; an unreadable file gives no script.
@@ -83,8 +94,11 @@ public:
     // An object's view is named by the object, so that it can be found among the screen's views.
     void didObjectEntityCreated(UIADObject& object) override;
 
-    // Runs one operation as the posted task does (and fails the run when it answers NO).
+    // Runs one operation as the queue's task does (and fails the run when it answers NO).
     void executeOperation(const std::shared_ptr<UIADOperation>& operation);
+    // Lines due and not run yet; the most steps one task of the queue has run this run.
+    size_t queuedOperationCount() const { return timerThread_ ? timerThread_->queue.size() : 0; }
+    long largestPassSteps() const { return largestPassSteps_; }
 
 protected:
     UIAnimationDirector() = default;
@@ -96,12 +110,16 @@ private:
         bool ended = false;
         base::TaskId pass = 0;
         std::optional<double> passDue;  // monotonic
+        std::deque<std::shared_ptr<UIADOperation>> queue;  // due, in script order
+        bool draining = false;  // a task to run the queue is posted
     };
     std::shared_ptr<UIAnimationDirector> self() {
         return std::static_pointer_cast<UIAnimationDirector>(sharedFromThis());
     }
     void timerPass(const std::shared_ptr<TimerThread>& thread);
     void schedulePass(const std::shared_ptr<TimerThread>& thread, double delay);
+    void postDrain(const std::shared_ptr<TimerThread>& thread);
+    void drainQueue(const std::shared_ptr<TimerThread>& thread);
     void didAllOperationsExecute();
 
     std::optional<std::string> script_;
@@ -113,4 +131,5 @@ private:
     bool compiled_ = false;
     bool running_ = false;
     double speed_ = 1;
+    long largestPassSteps_ = 0;
 };

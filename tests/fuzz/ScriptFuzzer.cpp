@@ -1,14 +1,67 @@
-// Fuzz target of the animation script readers: the input is a script. It is parsed (an error
-// is an ordinary outcome), then read once more as a single value and evaluated as an
-// expression with no view. Whatever the input, each step ends in time and memory bounded by
-// the readers' limits.
+// Fuzz target of the animation script readers and their runtime: the input is a script. It
+// is parsed (an error is an ordinary outcome), read once more as a single value and evaluated
+// as an expression with no view, and, when it compiles, run by a director on virtual time for
+// a few seconds. Whatever the input, each step ends in time and memory bounded by the readers'
+// and the runtime's limits: no task of the main loop runs more than its share of lines.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "UI/Web/UIADEvent.h"
 #include "UI/Web/UIADParser.h"
 #include "UI/Web/UIADPropertyValue.h"
+#include "UI/Web/UIAnimationDirector.h"
+#include "base/Clock.h"
+#include "base/RunLoop.h"
+
+namespace {
+
+struct Ending : UIAnimationDirectorDelegate {
+    bool finished = false;
+    void didAnimationFinish(UIAnimationDirector&) override { finished = true; }
+};
+
+// Runs the main loop on virtual time for `seconds`, or until `done`.
+template <class Done>
+void runFor(double seconds, Done done) {
+    base::RunLoop& loop = base::RunLoop::main();
+    const double end = base::Clock::monotonic() + seconds;
+    loop.runUntilIdle();
+    while (!done()) {
+        auto due = loop.nextTaskDueTime();
+        if (!due || *due > end) break;
+        if (*due > base::Clock::monotonic()) base::Clock::advance(*due - base::Clock::monotonic());
+        loop.runUntilIdle();
+    }
+}
+
+void run(const std::string& text) {
+    static const bool virtualTime = [] {
+        base::RunLoop::main();
+        base::Clock::setVirtual(true);
+        return true;
+    }();
+    (void)virtualTime;
+    auto director = UIAnimationDirector::create(text, {0, 0, 320, 480});
+    director->compile();
+    if (!director->compiled()) return;
+    auto ending = std::make_shared<Ending>();
+    director->delegate = ending;
+    director->run(5);
+    runFor(4, [&] { return ending->finished; });
+    if (director->largestPassSteps() > UIAnimationDirector::kPassSteps + UIADForLoopEvaluator::kMaxSteps) {
+        std::fprintf(stderr, "animation script: a task ran %ld steps of lines\n", director->largestPassSteps());
+        std::abort();
+    }
+    director->stop();
+    base::RunLoop::main().runUntilIdle();
+    base::RunLoop::main().clearPendingTasks();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -22,5 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         context->program = parser.program().get();
         (void)value->evaluateNumberWithObject(nullptr, context.get());
     }
+    run(text);
     return 0;
 }

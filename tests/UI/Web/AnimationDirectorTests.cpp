@@ -3,6 +3,7 @@
 // conditions and variable times, layer animations with the run's speed, failures with their
 // line, and one picture where the geometry matters.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "base/AppLog.h"
 #include "base/Clock.h"
 #include "base/FileManager.h"
+#include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "support/Golden.h"
 #include "support/TestEnvironment.h"
@@ -400,6 +402,8 @@ TEST_F(AnimationDirectorTest, AnimationFailuresFailTheirLine) {
 // starts itself twice, whose copies would double on every pass.
 TEST_F(AnimationDirectorTest, RunawayLoopsAndEventsFailTheirLine) {
     const std::string loopSteps = "[For loop execution error: more than 1000 steps.]";
+    std::string longEvent;
+    for (int k = 0; k < 100; ++k) longEvent += "var(n, " + std::to_string(k) + ")\n";
     struct Case {
         const char* what;
         std::string body;
@@ -411,6 +415,8 @@ TEST_F(AnimationDirectorTest, RunawayLoopsAndEventsFailTheirLine) {
          "line 4 of script, " + loopSteps},
         {"an event starting itself twice", "event: \"boom\"\nevent(\"boom\")\n{\nevent: \"boom\"\nevent: \"boom\"\n}",
          "of script, [Too many running events: more than 256.]"},
+        {"a long event starting itself", "event: \"long\"\nevent(\"long\")\n{\n" + longEvent + "event: \"long\"\n}",
+         "of script, [Too many running event lines: more than 16384.]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -444,6 +450,53 @@ TEST_F(AnimationDirectorTest, RunawayLoopsAndEventsFailTheirLine) {
     env.fastForwardBy(30);
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"begin", "scene "}));
     EXPECT_LE(director->program()->runningEventCount(), 6u);
+}
+
+// Many long lines due at one moment run in script order, a bounded share per task of the main
+// loop: whatever else is queued there gets its turn between the shares.
+TEST_F(AnimationDirectorTest, ManyLongLinesAtOneMomentLeaveTheMainLoopTurns) {
+    constexpr int kLines = 30;
+    std::string script = "scene(0)\n{\ninvoke: \"startFlashIcons\"\n";
+    for (int k = 0; k < kLines; ++k)
+        script += "for(i, [1, 1000]): object(\"l" + std::to_string(k) + "\"): show:\n";
+    script += "}\n";
+    // The first line starts a task that comes back to the loop's end each time it runs, as a
+    // frame or a tap would, noting how many lines have run by then.
+    std::shared_ptr<UIAnimationDirector> director;
+    std::vector<int> ranAtTurn;
+    std::function<void()> turn = [&] {
+        int ran = 0;
+        while (ran < kLines && object(*director, "l" + std::to_string(ran))) ++ran;
+        for (int k = ran; k < kLines; ++k)
+            EXPECT_EQ(object(*director, "l" + std::to_string(k)), nullptr) << "line " << k << " ran out of order";
+        ranAtTurn.push_back(ran);
+        if (ran < kLines && ranAtTurn.size() < 100) base::RunLoop::main().post(turn);
+    };
+    struct Starter : UIADInvokeResponder {
+        std::function<void()> start;
+        bool respondsToScriptSelector(const std::string&) override { return true; }
+        void performScriptSelector(const std::string&, const UIADArguments*) override { base::RunLoop::main().post(start); }
+    };
+    auto starter = std::make_shared<Starter>();
+    starter->start = turn;
+    director = UIAnimationDirector::create(script, {0, 0, 320, 480});
+    director->delegate = recorder;
+    director->setScriptInvokeResponder(starter);
+    director->compile();
+    ASSERT_TRUE(director->compiled()) << director->compileError();
+    window->addSubview(director);
+    director->run(1);
+    env.fastForwardBy(0.1);
+    ASSERT_FALSE(ranAtTurn.empty());
+    EXPECT_EQ(ranAtTurn.back(), kLines);
+    for (size_t i = 1; i < ranAtTurn.size(); ++i)
+        EXPECT_LE(ranAtTurn[i] - ranAtTurn[i - 1], 2) << "lines of more than a share ran between two turns";
+    EXPECT_GE(ranAtTurn.size(), size_t(kLines / 2));
+    EXPECT_LE(director->largestPassSteps(), UIAnimationDirector::kPassSteps + UIADForLoopEvaluator::kMaxSteps);
+    // Lines waiting in the queue keep the run busy; the finish buffer starts once they ran.
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"begin", "scene "}));
+    env.fastForwardBy(3.1);
+    EXPECT_EQ(recorder->events.back(), "finish");
 }
 
 TEST_F(AnimationDirectorTest, ImagesComeFromTheSceneResourcesAndSizeTheirViews) {
