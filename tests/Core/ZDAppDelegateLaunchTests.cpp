@@ -480,10 +480,12 @@ TEST_F(LaunchTest, ThePaymentAppsSignedAnswerIsTheOrdersOutcome) {
     EXPECT_EQ(notices, std::vector<std::string>{_ZDVureroSuccessNotification_});
     env.runUntilIdle();
     // No server was asked how the payment went (neither the orders nor the cashier).
-    for (const auto& call : sandbox.server().callRecord().calls())
-        if (call.sequence > callsBefore)
+    for (const auto& call : sandbox.server().callRecord().calls()) {
+        if (call.sequence > callsBefore) {
             EXPECT_TRUE(call.road != "openplatform" && call.road != "cashier" && call.api.find("trade") == std::string::npos)
                 << call.road << " " << call.api;
+        }
+    }
     for (auto& token : tokens) center.removeObserver(token);
 }
 

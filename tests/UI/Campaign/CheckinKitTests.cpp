@@ -177,7 +177,7 @@ public:
 // a longer one on more lines with the box growing to hold them and the buttons below them.
 TEST(EggAlertTest, TheWholeMessageShowsWithItsStarsInsideTheBox) {
     test::TestEnvironment env;
-    for (const std::string message : {std::string("恭喜"), std::string("今天逛任意店铺都能抽奖"),
+    for (const std::string& message : {std::string("恭喜"), std::string("今天逛任意店铺都能抽奖"),
                                       std::string("今天逛任意店铺都能抽奖，抽中的好礼当天发放到你的账户里")}) {
         SCOPED_TRACE(message);
         auto alert = EggAlertView::create(2, "逛店有礼", message, {"去看看", "下次吧"}, nullptr);
