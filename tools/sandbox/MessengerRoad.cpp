@@ -2,6 +2,7 @@
 #include "sandbox/MessengerCloudHistory.h"
 
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -190,6 +192,7 @@ struct MessengerRoad::Connection {
     };
     std::vector<Held> held;
     uint32_t lastReplySeq = 0;  // the request the last reply answered (writeMutex)
+    bool versionChecked = false;  // the version check handed out a key (the serving thread's)
 
     std::string idOf(const std::string& nick) const {
         return siteForm ? std::string(MessengerRoad::kUserSitePrefix) + nick : nick;
@@ -404,10 +407,17 @@ std::string MessengerRoad::allotAnswer(const std::string& target) {
 void MessengerRoad::serveAllot(int fd) {
     std::string request;
     char chunk[4096];
+    // The whole request must come within the limit, however slowly its bytes trickle in.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits().allotWithinMs);
     while (request.size() < 16384 && request.find("\n\r\n") == std::string::npos &&
            request.find("\n\n") == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 3000) <= 0) break;
+        if (left.count() <= 0 || ::poll(&p, 1, int(std::min<int64_t>(left.count(), 1000))) < 0) {
+            noteCall("idleClosed", std::map<std::string, std::string>{{"line", "allot"}});
+            break;
+        }
+        if (!p.revents) continue;
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n <= 0) break;
         request.append(chunk, static_cast<size_t>(n));
@@ -573,18 +583,85 @@ bool MessengerRoad::startWorkerLocked(std::function<void()> work) {
     return true;
 }
 
+void MessengerRoad::setLimits(const Limits& limits) {
+    std::lock_guard lock(mutex_);
+    limits_ = limits;
+}
+
+MessengerRoad::Limits MessengerRoad::limits() const {
+    std::lock_guard lock(mutex_);
+    return limits_;
+}
+
+bool MessengerRoad::chargeBuffer(size_t& held, size_t wanted, size_t budget) {
+    if (wanted <= held) return true;
+    size_t now = buffered_.load();
+    do {
+        if (now + (wanted - held) > budget) return false;
+    } while (!buffered_.compare_exchange_weak(now, now + (wanted - held)));
+    held = wanted;
+    return true;
+}
+
+namespace {
+
+// The length after the header that a frame's header states (the header must be in).
+size_t statedLength(const std::string& buffer) {
+    return (size_t(uint8_t(buffer[12])) << 24) | (size_t(uint8_t(buffer[13])) << 16) |
+           (size_t(uint8_t(buffer[14])) << 8) | size_t(uint8_t(buffer[15]));
+}
+
+// What a buffer holds of the heap (a short string's room is inside it).
+size_t heapOf(const std::string& buffer) {
+    return buffer.capacity() > std::string().capacity() ? buffer.capacity() : 0;
+}
+
+}  // namespace
+
 void MessengerRoad::serve(std::shared_ptr<Connection> connection) {
+    using Clock = std::chrono::steady_clock;
+    const Limits limits = this->limits();
+    constexpr size_t kChunk = 65536;
     std::string buffer;
-    char chunk[65536];
-    while (running_ && connection->open) {
+    size_t held = 0;  // what this line's buffer has counted in buffered_
+    // Counts the buffer's room as it is now (after it shrank or grew within what was charged).
+    auto settle = [&] {
+        const size_t room = heapOf(buffer);
+        if (room >= held) buffered_ += room - held;
+        else buffered_ -= held - room;
+        held = room;
+    };
+    std::vector<char> chunk(kChunk);
+    const auto connected = Clock::now();
+    auto lastFrame = connected;
+    std::string closedFor;  // why this side closes the line, noted
+    while (running_ && connection->open && closedFor.empty()) {
+        // A line not logged in within its time, or silent too long after, is let go.
+        const bool loggedIn = !connection->nick.empty();
+        if (loggedIn ? Clock::now() - lastFrame > std::chrono::milliseconds(limits.sessionIdleMs)
+                     : Clock::now() - connected > std::chrono::milliseconds(limits.loginWithinMs)) {
+            noteCall("idleClosed", std::map<std::string, std::string>{{"line", loggedIn ? "session" : "login"}});
+            break;
+        }
         pollfd p{connection->fd, POLLIN, 0};
         const int ready = ::poll(&p, 1, 100);
         if (ready <= 0) continue;
-        const ssize_t n = ::read(connection->fd, chunk, sizeof chunk);
+        const ssize_t n = ::read(connection->fd, chunk.data(), chunk.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        buffer.append(chunk, static_cast<size_t>(n));
+        if (!chargeBuffer(held, std::max(held, buffer.size() + size_t(n)), limits.bufferBudget)) {
+            closedFor = "overBudget";
+            break;
+        }
+        buffer.append(chunk.data(), static_cast<size_t>(n));
+        settle();
+        bool large = false;  // a large frame was handled: its memory goes back
         for (;;) {
+            // Before login nothing longer than a login needs is read.
+            if (buffer.size() >= 24 && connection->nick.empty() && statedLength(buffer) > limits.loginFrameLimit) {
+                closedFor = "frameTooLarge";
+                break;
+            }
             bool broken = false;
             auto frame = im::takeFrame(buffer, broken);
             if (broken) {
@@ -592,8 +669,30 @@ void MessengerRoad::serve(std::shared_ptr<Connection> connection) {
                 connection->close();
                 break;
             }
-            if (!frame) break;
+            if (!frame) {
+                // An unfinished frame: room for all of it at once, within the budget.
+                if (buffer.size() >= 24) {
+                    const size_t whole = 24 + statedLength(buffer);
+                    if (!chargeBuffer(held, std::max(held, whole), limits.bufferBudget)) {
+                        closedFor = "overBudget";
+                        break;
+                    }
+                    buffer.reserve(whole);
+                    settle();
+                }
+                break;
+            }
+            lastFrame = Clock::now();
+            large = large || frame->body.size() > kChunk;
             FrameIn in{std::move(*frame), {}};
+            // Bodies are enciphered once a key was handed out, and only then.
+            const bool keyed = !connection->key.empty();
+            if (in.frame.encrypted != keyed) {
+                noteCall(keyed ? "notEnciphered" : "noKey",
+                         std::map<std::string, std::string>{{"command", std::to_string(in.frame.cmd)}});
+                refuseRequest(*connection, in.frame.cmd, in.frame.seq);
+                continue;
+            }
             in.plain = in.frame.body;
             if (in.frame.encrypted) in.plain = im::desEcb(false, connection->key, in.plain);
             // The checksum covers the body as sent before enciphering (the cipher's zero
@@ -606,21 +705,45 @@ void MessengerRoad::serve(std::shared_ptr<Connection> connection) {
             }
             if (in.frame.compressed) {
                 auto inflated = im::inflateBody(in.plain);
-                if (!inflated) continue;  // an unreadable body is dropped, as a server would
-                in.plain = *inflated;
+                if (!inflated) {
+                    // Answered, so that the client does not wait out its time for nothing.
+                    noteCall("badCompression", std::map<std::string, std::string>{{"command", std::to_string(in.frame.cmd)}});
+                    refuseRequest(*connection, in.frame.cmd, in.frame.seq);
+                    continue;
+                }
+                in.plain = std::move(*inflated);
             }
             if (!silent_)
                 handleGuarded(connection, in);
             else if (in.frame.cmd == kImSendMessage)
                 ++unanswered_;
         }
+        // Room not in use is given back: an empty buffer's all, a large frame's down to what
+        // the buffer still holds, the heap returning the freed pages to the system.
+        if (buffer.empty() && heapOf(buffer) > 0) {
+            large = large || heapOf(buffer) > 2 * kChunk;
+            std::string().swap(buffer);  // (moving an empty string in would keep the room)
+            settle();
+        } else if (buffer.capacity() > 2 * kChunk && buffer.size() <= kChunk) {
+            buffer.shrink_to_fit();
+            settle();
+            large = true;
+        }
+        if (large) ::malloc_trim(0);
     }
+    if (!closedFor.empty()) noteCall(closedFor, base::Json::object());
     connection->close();
-    std::lock_guard lock(mutex_);
-    auto it = online_.find(connection->nick);
-    if (it != online_.end() && it->second == connection) online_.erase(it);
-    ::close(connection->fd);
-    std::erase(connections_, connection);
+    const bool wasLarge = held > 2 * kChunk;
+    std::string().swap(buffer);
+    settle();
+    {
+        std::lock_guard lock(mutex_);
+        auto it = online_.find(connection->nick);
+        if (it != online_.end() && it->second == connection) online_.erase(it);
+        ::close(connection->fd);
+        std::erase(connections_, connection);
+    }
+    if (wasLarge) ::malloc_trim(0);
 }
 
 bool MessengerRoad::checkPassword(const std::string& nick, int pwType, const std::string& secret) {
@@ -706,9 +829,16 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
             return;
         }
         connection->answerWithKey(cmd, seq, im::Record().u32(0).str("").str(key).bytes(), key);
+        connection->versionChecked = true;
         return;
     }
     case kImLogin: {
+        // A login comes after the version check on its line, never first.
+        if (!connection->versionChecked) {
+            noteCall("noVersionCheck", base::Json::object());
+            refuseRequest(*connection, cmd, seq);
+            return;
+        }
         const uint8_t pwType = reader.u8();
         const std::string secret = reader.str();
         const std::string version = reader.str();

@@ -47,7 +47,21 @@
 //   "badChecksum"); a request whose fields do not have the count and types of its command
 //   (MessengerRequests.h) is answered with kBadRequest and nothing in it is done (noted
 //   "badRequest"); a command it does not serve with kUnsupported; a request whose handling
-//   fails (throws) with kServerError, noted "requestFailed", the connection going on. Tests may have it refuse or
+//   fails (throws) with kServerError, noted "requestFailed", the connection going on. Once the
+//   version check has handed out a key, a frame sent in plain is refused with kBadRequest and
+//   nothing in it done (noted "notEnciphered"), as is an enciphered frame before any key (noted
+//   "noKey"); a login
+//   on a line that had no version check is refused with kBadRequest (noted "noVersionCheck"); a
+//   body flagged compressed that does not inflate is answered with kBadRequest (noted
+//   "badCompression").
+// - It cannot be held or bloated (Limits): a line must log in within loginWithin of connecting
+//   and a logged-in line must send something within sessionIdle (its client sends a keep-alive
+//   after 120 seconds of silence), an allot request must come within allotWithin, else the line
+//   is closed (noted "idleClosed"). Before login a frame longer than loginFrameLimit (a login
+//   needs far less) closes its line unread (noted "frameTooLarge"); what the lines hold of
+//   unfinished frames stays within bufferBudget overall (a line that would pass it is closed,
+//   noted "overBudget"), and a large frame's buffer is given back once it is handled.
+//   Tests may have it refuse or
 //   garble the version check, and send what a client must handle beyond chat: plug-in notices
 //   (as a message or as an operation tip), friend recommendations, status and check-code pushes,
 //   and group messages whose text comes in GB 18030.
@@ -122,6 +136,18 @@ public:
     // with a reply whose fields are not of their types.
     enum class VersionCheck { Accept, Refuse, Garble };
     void setVersionCheck(VersionCheck answer) { versionCheck_ = answer; }
+    // How long lines may stay and how much they may hold; set before the lines connect.
+    struct Limits {
+        int loginWithinMs = 30000;    // from connecting until logged in
+        int sessionIdleMs = 180000;   // logged in: the longest silence (keep-alives come every 120 s)
+        int allotWithinMs = 10000;    // an allot request, whole
+        size_t loginFrameLimit = 16 * 1024;  // the longest frame before login
+        size_t bufferBudget = 64u << 20;     // unfinished frames' bytes over all lines
+    };
+    void setLimits(const Limits& limits);
+    Limits limits() const;
+    // The bytes the lines' buffers hold now (tests).
+    size_t bufferedBytes() const { return buffered_; }
 
     // Pushes to an account online (false when it is not). A plug-in's notice about an item, as
     // an incoming message of kind 4 (which the account confirms like a message) or as an
@@ -277,6 +303,11 @@ private:
     // Sends a push to an account online; false when it is not.
     bool pushTo(const std::string& nick, uint32_t cmd, const std::function<std::string(const Connection&)>& body);
     std::atomic<uint64_t> received_{0};
+    Limits limits_;  // mutex_
+    std::atomic<size_t> buffered_{0};
+    // Grows a line's count of buffered bytes from `held` to `wanted`; false (nothing changed)
+    // when that would pass the budget.
+    bool chargeBuffer(size_t& held, size_t wanted, size_t budget);
     std::atomic<uint64_t> unanswered_{0};
     int64_t nextMessageId_ = 1;
     AwayNotifier awayNotifier_;  // under mutex_

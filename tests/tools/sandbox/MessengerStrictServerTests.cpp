@@ -2,7 +2,9 @@
 // frame whose checksum fails closes its connection unanswered; a request whose fields are not
 // its command's (count, types, the records packed in its strings) is answered with a result of
 // its own and nothing in it is done; a command it does not serve with another. No chat text
-// and no request that fails ends the server.
+// and no request that fails ends the server. Frames in plain after the key, a login before the
+// version check and bodies that do not inflate are refused. Lines cannot hold it or bloat it:
+// idle lines are let go, and frames too large for their moment close their lines.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -24,6 +26,7 @@
 #include "sandbox/MarketplaceSandbox.h"
 #include "sandbox/MessengerRoad.h"
 #include "sandbox/MessengerWire.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -47,6 +50,8 @@ public:
     bool connected() const { return connected_; }
     std::string key;  // enciphers what is sent once set
     std::string loginId;
+    bool sendPlain = false;  // sends in plain even with a key
+    bool sendCompressed = false;  // flags the body compressed (it is sent as it is)
 
     // Sends a request; `checksumDelta` spoils the checksum, `checksumOfCipher` sums the
     // enciphered bytes instead of those before enciphering.
@@ -56,14 +61,24 @@ public:
         frame.seq = ++seq_;
         frame.userId = loginId;
         frame.body = body;
+        frame.compressed = sendCompressed;
         frame.checksum = uint16_t(im::byteSum(body) + checksumDelta);
-        if (!key.empty()) {
+        if (!key.empty() && !sendPlain) {
             frame.body = im::desEcb(true, key, body);
             frame.encrypted = true;
             if (checksumOfCipher) frame.checksum = im::byteSum(frame.body);
         }
         const std::string bytes = im::writeFrame(frame);
-        return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+        return sendBytes(bytes);
+    }
+    bool sendBytes(const std::string& bytes) {
+        size_t sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            sent += size_t(n);
+        }
+        return true;
     }
     // The next frame, its body deciphered with the key current when it is read; nullopt when
     // the server closed the connection or sent nothing within the bound.
@@ -88,9 +103,17 @@ public:
     }
     // Whether the server closed the connection (within the bound).
     bool closedByServer(double seconds = 10) {
-        while (!closed_ && receive(seconds)) {
+        // Whatever still comes is read past (frames or not) until the end of the stream.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!closed_) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, int(left.count())) <= 0) continue;
+            char chunk[4096];
+            closed_ = ::read(fd_, chunk, sizeof chunk) <= 0;
         }
-        return closed_;
+        return true;
     }
     // The version check, keeping the key it hands out.
     bool checkVersion() {
@@ -377,6 +400,178 @@ TEST_F(MessengerStrictServerTest, ARequestThatThrowsEndsOnlyItself) {
     EXPECT_EQ(alive->cmd, 0x01000001u);
     EXPECT_EQ(noted("requestFailed"), 1u);
     EXPECT_EQ(road_->messagesReceived(), 1u);
+}
+
+// The line's cipher and its order are kept: each of these is refused in the request's own form
+// and nothing in it is done, and the line goes on.
+TEST_F(MessengerStrictServerTest, FramesOutOfTheLinesCipherOrOrderAreRefused) {
+    enum Stage { Connected, VersionChecked, LoggedIn };
+    const struct {
+        const char* name;
+        Stage stage;
+        uint32_t cmd;
+        std::string body;
+        void (*spoil)(RawClient&);
+        const char* note;
+    } cases[] = {
+        {"a login in plain after the key", VersionChecked, 0x01000003, loginFields("tester-password").bytes(),
+         [](RawClient& c) { c.sendPlain = true; }, "notEnciphered"},
+        {"a chat message in plain after login", LoggedIn, 0x01000021, chatMessage("bob", "你好", 1),
+         [](RawClient& c) { c.sendPlain = true; }, "notEnciphered"},
+        {"a login on a line with no version check", Connected, 0x01000003, loginFields("tester-password").bytes(),
+         [](RawClient&) {}, "noVersionCheck"},
+        {"an enciphered frame before any key", Connected, 0x01000002, im::Record().str("1.0").bytes(),
+         [](RawClient& c) { c.key = "1234abcd"; }, "noKey"},
+        {"a login whose compressed body does not inflate", VersionChecked, 0x01000003,
+         std::string("\0\0\1\0", 4) + "not zlib at all", [](RawClient& c) { c.sendCompressed = true; }, "badCompression"},
+        {"a chat message whose compressed body does not inflate", LoggedIn, 0x01000021,
+         std::string("\0\0\0\x40", 4) + std::string(40, 'x'), [](RawClient& c) { c.sendCompressed = true; },
+         "badCompression"},
+    };
+    test::TestEnvironment env;
+    for (const auto& c : cases) {
+        // The line of the case before is gone (its account offline) first.
+        ASSERT_TRUE(env.runUntil([&] { return !road_->isOnline("tester"); })) << c.name;
+        RawClient client(road_->messengerPort());
+        ASSERT_TRUE(client.connected()) << c.name;
+        if (c.stage == VersionChecked) {
+            ASSERT_TRUE(client.checkVersion()) << c.name;
+        } else if (c.stage == LoggedIn) {
+            ASSERT_TRUE(logIn(client)) << c.name;
+        }
+        client.loginId = "tester";
+        const size_t before = noted(c.note);
+        c.spoil(client);
+        ASSERT_TRUE(client.send(c.cmd, c.body)) << c.name;
+        client.sendPlain = client.sendCompressed = false;
+        auto reply = client.receive();
+        ASSERT_TRUE(reply) << c.name << ": unanswered";
+        EXPECT_EQ(reply->cmd, c.cmd) << c.name;
+        im::Reader reader(reply->body);
+        if (c.cmd == 0x01000003) {
+            EXPECT_EQ(reader.count(), 14) << c.name;  // a whole login reply
+        }
+        EXPECT_EQ(reader.u32(), MessengerRoad::kBadRequest) << c.name;
+        EXPECT_EQ(noted(c.note), before + 1) << c.name;
+        EXPECT_EQ(road_->isOnline("tester"), c.stage == LoggedIn) << c.name;
+        EXPECT_EQ(road_->messagesReceived(), 0u) << c.name;
+        // The line goes on: a keep-alive is answered.
+        if (c.stage != Connected) {
+            ASSERT_TRUE(client.send(0x01000001, "")) << c.name;
+            auto alive = client.receive();
+            ASSERT_TRUE(alive) << c.name;
+            EXPECT_EQ(alive->cmd, 0x01000001u) << c.name;
+        }
+    }
+}
+
+class MessengerLimitsTest : public MessengerStrictServerTest {
+protected:
+    bool closedWithin(RawClient& client, double seconds = 10) { return client.closedByServer(seconds); }
+    test::TestEnvironment env_;
+};
+
+// Lines that do nothing are let go (messenger lines before and after login, allot lines), so
+// that a full house of them does not lock out later logins; a logged-in line that keeps alive
+// stays.
+TEST_F(MessengerLimitsTest, IdleLinesAreLetGoAndLaterLoginsGetIn) {
+    road_->setLimits({.loginWithinMs = 3000, .sessionIdleMs = 1500, .allotWithinMs = 3000});
+    const size_t slots = 256;
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (size_t i = 0; i < slots; ++i) {
+        idle.push_back(std::make_unique<RawClient>(i % 4 ? road_->messengerPort() : road_->allotPort()));
+        ASSERT_TRUE(idle.back()->connected()) << i;
+    }
+    ASSERT_TRUE(env_.runUntil([&] { return road_->connectionThreads() >= slots; }))
+        << road_->connectionThreads();
+    // Every slot is held: one more line is closed at once, unserved.
+    {
+        RawClient late(road_->messengerPort());
+        ASSERT_TRUE(late.connected());
+        EXPECT_FALSE(late.checkVersion());
+    }
+    for (auto& client : idle) EXPECT_TRUE(client->closedByServer());
+    EXPECT_GT(noted("idleClosed"), 0u);  // the call record keeps the latest only
+
+    // Now a login gets in; logged in, a line that keeps alive stays past the silence limit and
+    // a silent one is let go.
+    RawClient alive(road_->messengerPort()), silent(road_->messengerPort());
+    ASSERT_TRUE(logIn(alive));
+    road_->addAccount("quiet", "quiet-password");
+    ASSERT_TRUE(silent.connected() && silent.checkVersion());
+    silent.loginId = "quiet";
+    ASSERT_TRUE(silent.send(0x01000003, loginFields("quiet-password").bytes()));
+    auto loggedIn = silent.receive();
+    ASSERT_TRUE(loggedIn && resultOf(*loggedIn) == 0);
+    ASSERT_TRUE(road_->isOnline("quiet"));
+    ASSERT_TRUE(env_.runUntil([&] {
+        // A keep-alive every 300 ms, each answered, until the silent line is gone.
+        if (!alive.send(0x01000001, "")) return true;
+        const auto answer = alive.receive(0.3);
+        return !road_->isOnline("quiet") || !answer;
+    }, 20));
+    EXPECT_FALSE(road_->isOnline("quiet"));
+    EXPECT_TRUE(road_->isOnline("tester"));
+    EXPECT_TRUE(silent.closedByServer());
+}
+
+// Before login a frame longer than a login needs closes its line unread; after login a frame
+// past the buffer budget does; a large frame within it is taken, and its room given back.
+TEST_F(MessengerLimitsTest, LargeFramesAreBoundedAndTheirMemoryGivenBack) {
+    road_->setLimits({.loginFrameLimit = 16 * 1024, .bufferBudget = 8u << 20});
+    auto header = [](uint32_t cmd, uint32_t length) {
+        im::Frame frame;
+        frame.cmd = cmd;
+        frame.seq = 1;
+        frame.body = std::string(length - 4, '\0');
+        std::string bytes = im::writeFrame(frame);  // its header and extension, then a part of the body
+        return bytes.substr(0, 24 + 4 + 1000);
+    };
+    {
+        RawClient client(road_->messengerPort());
+        ASSERT_TRUE(client.connected());
+        ASSERT_TRUE(client.sendBytes(header(0x01000003, 1u << 20)));
+        EXPECT_TRUE(client.closedByServer());
+        EXPECT_EQ(noted("frameTooLarge"), 1u);
+    }
+    // A login-sized frame before login is read as ever.
+    RawClient small(road_->messengerPort());
+    ASSERT_TRUE(small.connected());
+    ASSERT_TRUE(small.send(0x01000077, im::Record().str(std::string(8000, 'a')).bytes()));
+    auto unknown = small.receive();
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(resultOf(*unknown), MessengerRoad::kUnsupported);
+
+    // Logged in: a 12 MiB frame passes the 8 MiB budget and closes its line.
+    {
+        RawClient client(road_->messengerPort());
+        ASSERT_TRUE(logIn(client));
+        ASSERT_TRUE(client.sendBytes(header(0x01000077, 12u << 20)));
+        EXPECT_TRUE(client.closedByServer());
+        EXPECT_EQ(noted("overBudget"), 1u);
+    }
+    ASSERT_TRUE(env_.runUntil([&] { return road_->bufferedBytes() == 0; })) << road_->bufferedBytes();
+
+    // A 4 MiB frame is room held while it comes, answered whole, and that room given back.
+    RawClient client(road_->messengerPort());
+    ASSERT_TRUE(logIn(client));
+    const std::string body = im::Record().str(std::string(4u << 20, 'b')).bytes();
+    im::Frame frame;
+    frame.cmd = 0x01000077;
+    frame.seq = 9;
+    frame.userId = "tester";
+    frame.checksum = im::byteSum(body);
+    frame.body = im::desEcb(true, client.key, body);
+    frame.encrypted = true;
+    const std::string bytes = im::writeFrame(frame);
+    ASSERT_TRUE(client.sendBytes(bytes.substr(0, bytes.size() / 2)));
+    ASSERT_TRUE(env_.runUntil([&] { return road_->bufferedBytes() >= (4u << 20); })) << road_->bufferedBytes();
+    ASSERT_TRUE(client.sendBytes(bytes.substr(bytes.size() / 2)));
+    auto reply = client.receive();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->seq, 9u);
+    EXPECT_EQ(resultOf(*reply), MessengerRoad::kUnsupported);
+    EXPECT_TRUE(env_.runUntil([&] { return road_->bufferedBytes() == 0; })) << road_->bufferedBytes();
 }
 
 }  // namespace
