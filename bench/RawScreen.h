@@ -33,6 +33,8 @@
 #include "ui/Label.h"
 #include "ui/Layer.h"
 #include "ui/Snapshot.h"
+#include "ui/TextDrawWatcher.h"
+#include "ui/TextLayout.h"
 
 inline size_t rawCurlCollect(char* bytes, size_t size, size_t count, void* target) {
     static_cast<std::string*>(target)->append(bytes, size * count);
@@ -135,16 +137,20 @@ struct RawScene {
         int lines = 1;
         ui::LineBreakMode mode = ui::LineBreakMode::TruncateTail;
         ui::TextAlignment alignment = ui::TextAlignment::Left;
+        bool centred = true;  // a label's text is centred in its height; a drawn one starts at the top
     };
     struct Picture {
         std::string bytes;  // the encoded picture; empty when it comes from a fetched body
         int fetched = -1;   // the index of the fetched body it is decoded from
+        // A picture that is not fetched (an icon, a bar, a placeholder) decoded once, as the
+        // app keeps its named pictures decoded.
+        std::shared_ptr<cairo_surface_t> surface;
     };
     enum class Kind { Save, Restore, Clip, Fill, Stroke, Group, Ungroup, Text, Picture };
     struct Op {
         Kind kind;
         cairo_matrix_t matrix{};
-        ui::Rect rect;
+        ui::Rect rect;  // a group's: the layer it fades, to which it is clipped
         double radius = 0, lineWidth = 0, alpha = 1;
         ui::Color colour;
         size_t index = 0;  // of the text or picture
@@ -171,11 +177,13 @@ inline void rawRoundedRect(cairo_t* cr, const ui::Rect& r, double radius) {
 }
 
 // Reads the layer tree as the renderer walks it. `fetchedIndex` names the fetched body an
-// image was decoded from (-1: none, its pixels are encoded as a picture of their own).
+// image was decoded from (-1: none, its pixels are encoded as a picture of their own). With
+// `drawnTexts`, the texts a layer's drawing draws are copied as texts (laid out again); else
+// they stay in the drawing's picture (for a caller that copies them its own way).
 class RawSceneRecorder {
 public:
-    RawSceneRecorder(RawScene& scene, std::function<int(const ui::Image&)> fetchedIndex)
-        : scene_(scene), fetchedIndex_(std::move(fetchedIndex)) {
+    RawSceneRecorder(RawScene& scene, std::function<int(const ui::Image&)> fetchedIndex, bool drawnTexts = true)
+        : scene_(scene), fetchedIndex_(std::move(fetchedIndex)), drawnTexts_(drawnTexts) {
         probe_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
         cr_ = cairo_create(probe_);
     }
@@ -207,8 +215,11 @@ private:
         if ((l.shadowOpacity() > 0 && !l.shadowColor().isClear()) || l.mask())
             ++scene_.unsupported;
         const bool fade = l.opacity() < 1;
-        if (fade)
-            push(op(RawScene::Kind::Group));
+        if (fade) {
+            auto o = op(RawScene::Kind::Group);
+            o.rect = l.bounds();
+            push(o);
+        }
         content(l);
         if (fade) {
             auto o = op(RawScene::Kind::Ungroup);
@@ -296,13 +307,15 @@ private:
             return q.fetched == p.fetched && q.bytes == p.bytes;
         });
         o.index = static_cast<size_t>(same - scene_.pictures.begin());
-        if (same == scene_.pictures.end())
+        if (same == scene_.pictures.end()) {
+            if (p.fetched < 0)
+                p.surface = std::shared_ptr<cairo_surface_t>(decodeToSurface(p.bytes), cairo_surface_destroy);
             scene_.pictures.push_back(std::move(p));
+        }
         push(o);
     }
-
-    // The layer's own drawing: a label's text is laid out again; any other drawing is kept as
-    // a picture of its pixels.
+    // The layer's own drawing: a label's text, and every text the drawing draws, is laid out
+    // again; the rest of a drawing is kept as a picture of its pixels, drawn under its texts.
     void drawing(ui::Layer& l) {
         auto owner = l.delegate.lock();
         auto* label = dynamic_cast<ui::Label*>(owner.get());
@@ -316,11 +329,64 @@ private:
         if (!context)
             return;
         context->translate(-l.bounds().x(), -l.bounds().y());
-        if (!l.drawInContext(*context))
+        // From the drawing's space (image pixels of the context, back through its own scale)
+        // to the screen's: the layer's origin, then the layer's place on the screen.
+        cairo_matrix_t toLayer;
+        const ui::AffineTransform base = context->baseTransform();
+        cairo_matrix_init(&toLayer, base.a, base.b, base.c, base.d, base.tx, base.ty);
+        cairo_matrix_invert(&toLayer);
+        cairo_matrix_t shift, layerToScreen;
+        cairo_matrix_init_translate(&shift, l.bounds().x(), l.bounds().y());
+        cairo_matrix_multiply(&toLayer, &toLayer, &shift);
+        cairo_get_matrix(cr_, &layerToScreen);
+        cairo_matrix_multiply(&toLayer, &toLayer, &layerToScreen);
+        std::vector<RawScene::Op> texts;
+        if (drawnTexts_)
+            ui::setTextDrawWatcher([&](const ui::TextLayout& layout, ui::GraphicsContext& drawn, ui::Point origin) {
+                const ui::AffineTransform t = drawn.currentTransform();
+                RawScene::Op o{RawScene::Kind::Text};
+                cairo_matrix_init(&o.matrix, t.a, t.b, t.c, t.d, t.tx, t.ty);
+                cairo_matrix_multiply(&o.matrix, &o.matrix, &toLayer);
+                const ui::TextContainer& box = layout.container();
+                const ui::Size used = layout.usedSize();
+                o.rect = {origin.x, origin.y, box.width > 0 && std::isfinite(box.width) ? box.width : used.width,
+                          box.height > 0 && std::isfinite(box.height) ? box.height : used.height};
+                o.index = scene_.texts.size();
+                scene_.texts.push_back(drawnText(layout, drawn.fillColor(), o.rect));
+                texts.push_back(o);
+                return true;
+            });
+        const bool drew = l.drawInContext(*context);
+        ui::setTextDrawWatcher(nullptr);
+        if (!drew)
             return;
         auto image = context->makeImage();
         if (image)
             picture(*image, l.bounds());
+        for (auto& o : texts)
+            push(o);
+    }
+
+    // A text a drawing laid out, as pango is to lay it out: its runs' fonts and colours, its
+    // box, lines, truncation and alignment.
+    static RawScene::Text drawnText(const ui::TextLayout& layout, const ui::Color& colour, const ui::Rect& box) {
+        RawScene::Text t;
+        const ui::AttributedString& attributed = layout.text();
+        t.text = attributed.string();
+        for (const auto& run : attributed.runs()) {
+            const auto bytes = base::utf16RangeToUtf8(t.text, run.range);
+            t.runs.push_back({bytes.location, bytes.location + bytes.length,
+                              run.attributes.font.value_or(ui::Font::systemFont(12)), run.attributes.foregroundColor,
+                              run.attributes.strikethrough.value_or(false)});
+        }
+        const auto style = attributed.runs().empty() ? std::nullopt : attributed.runs().front().attributes.paragraphStyle;
+        t.colour = colour;
+        t.width = box.width(), t.height = box.height();
+        t.lines = layout.container().maximumNumberOfLines;
+        t.mode = layout.container().lineBreakMode.value_or(style ? style->lineBreakMode : ui::LineBreakMode::WordWrap);
+        t.alignment = style ? style->alignment : ui::TextAlignment::Left;
+        t.centred = false;
+        return t;
     }
 
     void text(ui::Label& label) {
@@ -354,6 +420,7 @@ private:
 
     RawScene& scene_;
     std::function<int(const ui::Image&)> fetchedIndex_;
+    bool drawnTexts_;
     cairo_surface_t* probe_;
     cairo_t* cr_;
 };
@@ -424,13 +491,18 @@ inline PangoLayout* makeRawTextLayout(const RawScene::Text& t) {
     return layout;
 }
 
-// Draws a laid-out text centred in its height as a label centres it.
+// Draws a laid-out text centred in its height as a label centres it (a text a drawing drew
+// from its top, from its top).
 inline void showRawTextLayout(cairo_t* cr, PangoLayout* layout, const RawScene::Text& t, const ui::Rect& box) {
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    const double height = std::min(std::ceil(static_cast<double>(logical.height) / PANGO_SCALE), box.height());
+    double top = box.y();
+    if (t.centred) {
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        const double height = std::min(std::ceil(static_cast<double>(logical.height) / PANGO_SCALE), box.height());
+        top += std::floor((box.height() - height) / 2);
+    }
     cairo_set_source_rgba(cr, t.colour.red, t.colour.green, t.colour.blue, t.colour.alpha);
-    cairo_move_to(cr, box.x(), box.y() + std::floor((box.height() - height) / 2));
+    cairo_move_to(cr, box.x(), top);
     pango_cairo_show_layout(cr, layout);
 }
 
@@ -464,18 +536,26 @@ inline void drawRawOp(cairo_t* cr, const RawScene::Op& o, const cairo_matrix_t& 
         cairo_set_line_width(cr, o.lineWidth);
         cairo_stroke(cr);
         break;
-    case RawScene::Kind::Group: cairo_push_group(cr); break;
+    case RawScene::Kind::Group:
+        // The group is as large as the layer it fades.
+        cairo_save(cr);
+        cairo_rectangle(cr, o.rect.x(), o.rect.y(), o.rect.width(), o.rect.height());
+        cairo_clip(cr);
+        cairo_push_group(cr);
+        break;
     case RawScene::Kind::Ungroup:
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, o.alpha);
+        cairo_restore(cr);
         break;
     case RawScene::Kind::Text:
     case RawScene::Kind::Picture: item(o); break;
     }
 }
 
-// Draws the scene onto a new surface of `width` × `height` pixels: each text laid out and
-// each picture decoded again (from its bytes, or from the fetched body it names), once.
+// Draws the scene onto a new surface of `width` × `height` pixels: each text laid out again,
+// each fetched picture decoded again from the body it names, once; the pictures that are not
+// fetched were decoded when the scene was read.
 inline cairo_surface_t* drawRawScene(const RawScene& scene, const std::vector<std::string>& fetched, int width,
                                      int height) {
     std::vector<cairo_surface_t*> decoded(scene.pictures.size(), nullptr);
@@ -488,6 +568,10 @@ inline cairo_surface_t* drawRawScene(const RawScene& scene, const std::vector<st
                 return;
             }
             const auto& p = scene.pictures[item.index];
+            if (p.surface) {
+                paintSurface(cr, p.surface.get(), item.rect.x(), item.rect.y(), item.rect.width(), item.rect.height());
+                return;
+            }
             const std::string& bytes = p.fetched >= 0 && size_t(p.fetched) < fetched.size() ? fetched[p.fetched] : p.bytes;
             if (!decoded[item.index])
                 decoded[item.index] = decodeToSurface(bytes);
@@ -502,11 +586,32 @@ inline cairo_surface_t* drawRawScene(const RawScene& scene, const std::vector<st
     return screen;
 }
 
+// The screen pixels the scene's texts are drawn in (their boxes, as the screen shows them).
+inline std::vector<ui::Rect> rawTextRegions(const RawScene& scene) {
+    std::vector<ui::Rect> regions;
+    for (const auto& o : scene.ops) {
+        if (o.kind != RawScene::Kind::Text)
+            continue;
+        double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        for (auto [x, y] : {std::pair{o.rect.minX(), o.rect.minY()}, {o.rect.maxX(), o.rect.minY()},
+                            {o.rect.minX(), o.rect.maxY()}, {o.rect.maxX(), o.rect.maxY()}}) {
+            cairo_matrix_transform_point(&o.matrix, &x, &y);
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+        regions.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+    return regions;
+}
+
 // Whether two drawings of a screen are pixel-close: at most 1% of the channels differ by more
-// than 8 (text antialiasing composited apart, a picture scaled by another filter). Prints the
-// figures; writes both as PNG files into DAREV_BENCH_PNG_DIR when it is set.
+// than 8 (text antialiasing composited apart, a picture scaled by another filter), and so do
+// at most 4% of the channels in the boxes of the texts (`textRegions`, screen pixels): a plain
+// side that leaves texts out or draws them elsewhere fails there, however small they are on the
+// screen (measured 0 to 0.7% in the boxes of honest sides). Prints the figures;
+// writes both as PNG files into DAREV_BENCH_PNG_DIR when it is set.
 inline bool rawSidesAgree(const char* name, const std::shared_ptr<ui::Image>& ours,
-                          const std::shared_ptr<ui::Image>& theirs, size_t unsupported) {
+                          const std::shared_ptr<ui::Image>& theirs, size_t unsupported,
+                          const std::vector<ui::Rect>& textRegions = {}) {
     if (!ours || !theirs) {
         std::fprintf(stderr, "%s: a side drew nothing\n", name);
         return false;
@@ -520,18 +625,32 @@ inline bool rawSidesAgree(const char* name, const std::shared_ptr<ui::Image>& ou
         std::fprintf(stderr, "%s: %dx%d against %dx%d px\n", name, a.width, a.height, b.width, b.height);
         return false;
     }
+    const size_t channels = a.pixels.size() / std::max<size_t>(1, size_t(a.width) * a.height);
+    std::vector<bool> inText(size_t(a.width) * a.height, false);
+    for (const ui::Rect& r : textRegions) {
+        const int x0 = std::max(0, int(std::floor(r.minX()))), x1 = std::min(a.width, int(std::ceil(r.maxX())));
+        const int y0 = std::max(0, int(std::floor(r.minY()))), y1 = std::min(a.height, int(std::ceil(r.maxY())));
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                inText[size_t(y) * a.width + x] = true;
+    }
     int worst = 0;
-    size_t differing = 0;
+    size_t differing = 0, textChannels = 0, textDiffering = 0;
     for (size_t i = 0; i < a.pixels.size(); ++i) {
         const int d = std::abs(int(a.pixels[i]) - int(b.pixels[i]));
         worst = std::max(worst, d);
         differing += d > 8;
+        if (inText[i / channels]) {
+            ++textChannels;
+            textDiffering += d > 8;
+        }
     }
     std::fprintf(stderr,
                  "%s: %dx%d px; channels differing by more than 8: %zu of %zu (largest difference %d); "
-                 "layers drawn without their shadow or mask: %zu\n",
-                 name, a.width, a.height, differing, a.pixels.size(), worst, unsupported);
-    return differing * 100 <= a.pixels.size();
+                 "in the boxes of %zu texts: %zu of %zu (%.2f%%); layers drawn without their shadow or mask: %zu\n",
+                 name, a.width, a.height, differing, a.pixels.size(), worst, textRegions.size(), textDiffering,
+                 textChannels, textChannels ? 100.0 * textDiffering / textChannels : 0.0, unsupported);
+    return differing * 100 <= a.pixels.size() && textDiffering * 100 <= textChannels * 4;
 }
 
 // Names the fetched body a shown image was decoded from, by its pixels: -1 when none of the

@@ -8,9 +8,12 @@
 // The baseline does the same work directly, on one thread: for every event it reads the
 // clock, formats the record line of the same shape (date text, milliseconds, page, event id,
 // arguments, properties, dep and idx) with snprintf, packs the lines with their 2-byte
-// lengths into 4096-byte buffers, compresses each with the same dictionary and appends it to
-// a file. Both report wall time: "per_event" is wall time per event. Read their ratio; the
-// goal is at most 2x.
+// lengths into 4096-byte buffers, compresses each with the same dictionary through one zlib
+// stream kept for all of them (reset for each package, as the writer keeps its own) and
+// appends it to a file. Both sides do the whole work once untimed before their one timed run,
+// so both run warm alike (the writer's stream made, the file system and the allocator used).
+// Both report wall time: "per_event" is wall time per event. Read their ratio; the goal is at
+// most 2x.
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -61,13 +64,16 @@ void AnalyticsCommit(benchmark::State& state) {
         return;
     }
     base::Json args = {{"item_id", "1234567"}, {"spm", "a1.b2.c3"}};
-    for (auto _ : state) {
+    auto commitAll = [&] {
         for (int i = 0; i < kEvents; ++i)
             UT::commitEvent("Page_Detail", 19999, std::string("Button-Buy"), std::nullopt,
                             std::to_string(i % 1000), args);
         UT::getExecProxy()->waitingForDispatchComplete();
         runtime->mProtocol()->flush(5);
-    }
+    };
+    commitAll();  // warm, as the plain side is
+    for (auto _ : state)
+        commitAll();
     state.counters["per_event"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * kEvents,
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -77,12 +83,17 @@ void ZlibDirect(benchmark::State& state) {
     const base::Data& dictionary = UTBuiltInSettings::presetDictionary();
     std::string path = base::Sandbox::tmp() + "/zlib-direct.bin";
     std::vector<uint8_t> out(16384);
-    for (auto _ : state) {
+    // One stream for every package, reset for each.
+    z_stream stream{};
+    if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) {
+        state.SkipWithError("zlib did not start");
+        return;
+    }
+    auto writeAll = [&] {
         FILE* file = std::fopen(path.c_str(), "wb");
         std::vector<uint8_t> buffer;
         auto pack = [&] {
-            z_stream stream{};
-            deflateInit(&stream, Z_DEFAULT_COMPRESSION);
+            deflateReset(&stream);
             deflateSetDictionary(&stream, dictionary.data(), static_cast<uInt>(dictionary.size()));
             stream.next_in = buffer.data();
             stream.avail_in = static_cast<uInt>(buffer.size());
@@ -90,7 +101,6 @@ void ZlibDirect(benchmark::State& state) {
             stream.avail_out = static_cast<uInt>(out.size());
             deflate(&stream, Z_FINISH);
             std::fwrite(out.data(), 1, stream.total_out, file);
-            deflateEnd(&stream);
             buffer.clear();
         };
         time_t dateSecond = -1;
@@ -121,7 +131,11 @@ void ZlibDirect(benchmark::State& state) {
         }
         pack();
         std::fclose(file);
-    }
+    };
+    writeAll();  // warm, as our side is
+    for (auto _ : state)
+        writeAll();
+    deflateEnd(&stream);
     state.counters["per_event"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * kEvents,
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -129,11 +143,12 @@ void ZlibDirect(benchmark::State& state) {
 
 // Wall time on both sides: the SDK's work runs on its API queue's thread, not the caller's.
 BENCHMARK(AnalyticsCommit)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(ZlibDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ZlibDirect)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
     bench::TemporarySandbox sandbox;
-    return bench::runBenchmarks(argc, argv);
+    bench::RatioReporter reporter("AnalyticsCommit", "ZlibDirect", "commit 100,000 events", 2);
+    return bench::runBenchmarks(argc, argv, &reporter);
 }

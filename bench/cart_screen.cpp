@@ -4,15 +4,17 @@
 // cairo and pango.
 //
 // What it compares (read UiCartScreen / RawCartScreen; the goal is a ratio of at most 2):
-// - UiCartScreen: each iteration marks the cart snapshot stale, pushes a new cart screen on a
+// - UiCartScreen: each iteration starts cold (empty URL caches, emptied with the clock
+//   stopped), marks the cart snapshot stale, pushes a new cart screen on a
 //   ZDNavigationController in a 320 × 568 window, runs the main loop until the cart query
 //   has answered and the groups are on screen, and snapshots the window once at scale 2
 //   (the line pictures load on their own and are not waited for).
 // - RawCartScreen: a plain libcurl request sends the same query (the form the screen sent),
 //   nlohmann parses the reply, and cairo with pango draws the same first screen onto a
 //   640 × 1136 surface: every fill, border and clip of the screen, every text laid out anew at
-//   its font and width, every picture (the lines' placeholders, the icons and bars) decoded
-//   and drawn at its size.
+//   its font and width (the labels' and those the lines draw), every picture (the lines'
+//   placeholders, the icons and bars, decoded once before the runs as the app keeps them)
+//   drawn at its size.
 // Before the runs the plain side's drawing is checked pixel-close to the screen's snapshot
 // (set DAREV_BENCH_PNG_DIR to write both); the program fails when they differ.
 #include <cstdio>
@@ -29,6 +31,8 @@
 #include "BenchMain.h"
 #include "AppSandbox.h"
 #include "RawScreen.h"
+
+#include "Assist/ZDURLCache.h"
 
 #include "SDK/Gateway/VADODAccountInfo.h"
 #include "UI/Cart/ZDBagCell.h"
@@ -120,6 +124,13 @@ struct Copied {
     int rows = -1;
 };
 
+// Empties the URL caches, so the lines' pictures are fetched anew as on a first opening. The
+// benchmark leaves it out of the time: the plain side has nothing kept to forget.
+void coldStart() {
+    ZDURLCache::sharedCache()->clearMemoryCache();
+    ZDURLCache::sharedCache()->clearDiskCache();
+}
+
 // One load of the cart screen; the number of line rows it showed. The first screen is copied
 // when asked.
 int loadOnce(Copied* copy = nullptr) {
@@ -153,17 +164,23 @@ void UiCartScreen(benchmark::State& state) {
         state.SkipWithError("no sandbox or no cart");
         return;
     }
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        coldStart();
+        state.ResumeTiming();
         if (loadOnce() < 1) {
             state.SkipWithError("the cart was not shown in time");
             return;
         }
+    }
 }
 
 Copied& copied() {
     static Copied copy;
-    if (copy.rows < 0 && cartSandbox().ready)
+    if (copy.rows < 0 && cartSandbox().ready) {
+        coldStart();
         loadOnce(&copy);
+    }
     return copy;
 }
 
@@ -185,7 +202,7 @@ bool sidesAgree() {
     CURLM* multi = curl_multi_init();
     cairo_surface_t* screen = plainScreen(multi, form, copy);
     curl_multi_cleanup(multi);
-    return screen && rawSidesAgree("cart_screen", copy.snapshot, ui::Image::withSurface(screen, 2), copy.scene.unsupported);
+    return screen && rawSidesAgree("cart_screen", copy.snapshot, ui::Image::withSurface(screen, 2), copy.scene.unsupported, rawTextRegions(copy.scene));
 }
 
 void RawCartScreen(benchmark::State& state) {

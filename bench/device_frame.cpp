@@ -4,10 +4,15 @@
 //
 // - DeviceFrame: one label's text changes, then device::FrameSource::nextFrame() composes
 //   the windows, compares with the last frame and encodes the PNG.
-// - RawFrame: cairo draws the same rectangles and pangocairo the same texts on a 640 x 1136
+// - RawFrame: cairo draws the same rectangles and pango lays out and draws the same texts at
+//   the labels' font, width and place, with the text engine's settings, on a 640 x 1136
 //   surface, and libpng encodes its pixels once, as the frames are: RGB, the Up filter on
 //   every row, zlib's fastest level.
+// Before the runs the two sides' first frames are decoded and compared (at most 1% of the
+// channels, and 4% of those in the texts' boxes, differ by more than 8); the program fails when
+// they differ (set DAREV_BENCH_PNG_DIR to write both).
 // Goal: DeviceFrame at most 1.3 x RawFrame; the ratio is printed after the runs.
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -19,6 +24,7 @@
 #include <png.h>
 
 #include "BenchMain.h"
+#include "RawScreen.h"
 #include "device/Frames.h"
 #include "ui/Label.h"
 #include "ui/View.h"
@@ -81,77 +87,117 @@ void DeviceFrame(benchmark::State& state) {
     }
 }
 
-void RawFrame(benchmark::State& state) {
-    int turn = 0;
+// The plain side's frame of the texts: cairo draws the rectangles and pango lays out and draws
+// each text at the label's font and width, centred in its height as a label centres it, with
+// the text engine's settings (RawPango.h); libpng encodes the pixels. Empty when libpng fails.
+std::vector<uint8_t> rawFrame(const std::vector<std::string>& texts) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 1136);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, 2, 2);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0.95, 0.3, 0.2);
+    cairo_rectangle(cr, 0, 0, 320, kTop);
+    cairo_fill(cr);
+    PangoLayout* layout = pango_layout_new(rawPangoContext());
+    pango_layout_set_auto_dir(layout, FALSE);
+    PangoFontDescription* font = rawFontDescription(ui::Font::systemFont(17));
+    pango_layout_set_font_description(layout, font);
+    pango_font_description_free(font);
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    pango_layout_set_height(layout, -1);
+    auto text = [&](const std::string& value, double x, double y, double width, double height) {
+        pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
+        pango_layout_set_text(layout, value.c_str(), -1);
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        const double used = std::min(std::ceil(static_cast<double>(logical.height) / PANGO_SCALE), height);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_move_to(cr, x, y + std::floor((height - used) / 2));
+        pango_cairo_show_layout(cr, layout);
+    };
+    text("Shop 购物", 0, 20, 320, 44);
+    for (int row = 0; row < kRows; ++row) {
+        const double y = kTop + row * kRowHeight;
+        cairo_set_source_rgb(cr, 0.2, 0.4 + row * 0.03, 0.7);
+        cairo_rectangle(cr, 8, y + 4, 28, 28);
+        cairo_fill(cr);
+        text(texts[row], 44, y, 200, kRowHeight);
+        text("¥" + std::to_string(99 + row), 250, y, 62, kRowHeight);
+    }
+    g_object_unref(layout);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    // Opaque pixels: each row of native-endian 0xAARRGGBB words becomes RGB bytes.
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    std::vector<uint8_t> png;
+    png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(writer);
+    if (setjmp(png_jmpbuf(writer))) {
+        png.clear();
+    } else {
+        png_set_write_fn(writer, &png, appendPng, flushNothing);
+        png_set_IHDR(writer, info, 640, 1136, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+        png_set_compression_level(writer, 1);
+        png_write_info(writer, info);
+        std::vector<uint8_t> rgb(640 * 3);
+        for (int y = 0; y < 1136; ++y) {
+            const uint32_t* in = reinterpret_cast<const uint32_t*>(data + y * stride);
+            for (int x = 0; x < 640; ++x) {
+                rgb[3 * x] = (in[x] >> 16) & 0xff;
+                rgb[3 * x + 1] = (in[x] >> 8) & 0xff;
+                rgb[3 * x + 2] = in[x] & 0xff;
+            }
+            png_write_row(writer, rgb.data());
+        }
+        png_write_end(writer, nullptr);
+    }
+    png_destroy_write_struct(&writer, &info);
+    cairo_surface_destroy(surface);
+    return png;
+}
+
+std::vector<std::string> firstTexts() {
     std::vector<std::string> texts;
     for (int row = 0; row < kRows; ++row)
         texts.push_back(rowTitle(row, 0));
+    return texts;
+}
+
+void RawFrame(benchmark::State& state) {
+    int turn = 0;
+    std::vector<std::string> texts = firstTexts();
     for (auto _ : state) {
         ++turn;
         texts[turn % kRows] = rowTitle(turn % kRows, turn);
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 1136);
-        cairo_t* cr = cairo_create(surface);
-        cairo_scale(cr, 2, 2);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-        cairo_set_source_rgb(cr, 0.95, 0.3, 0.2);
-        cairo_rectangle(cr, 0, 0, 320, kTop);
-        cairo_fill(cr);
-        PangoLayout* layout = pango_cairo_create_layout(cr);
-        PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans,WenQuanYi Micro Hei 17px");
-        pango_layout_set_font_description(layout, font);
-        auto text = [&](const std::string& value, double x, double y, double width) {
-            pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
-            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-            pango_layout_set_text(layout, value.c_str(), -1);
-            cairo_set_source_rgb(cr, 0, 0, 0);
-            cairo_move_to(cr, x, y + 8);
-            pango_cairo_show_layout(cr, layout);
-        };
-        text("Shop 购物", 0, 20, 320);
-        for (int row = 0; row < kRows; ++row) {
-            const double y = kTop + row * kRowHeight;
-            cairo_set_source_rgb(cr, 0.2, 0.4 + row * 0.03, 0.7);
-            cairo_rectangle(cr, 8, y + 4, 28, 28);
-            cairo_fill(cr);
-            text(texts[row], 44, y, 200);
-            text("¥" + std::to_string(99 + row), 250, y, 62);
-        }
-        pango_font_description_free(font);
-        g_object_unref(layout);
-        cairo_destroy(cr);
-        cairo_surface_flush(surface);
-        // Opaque pixels: each row of native-endian 0xAARRGGBB words becomes RGB bytes.
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
-        std::vector<uint8_t> png;
-        png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(writer);
-        if (setjmp(png_jmpbuf(writer))) {
+        auto png = rawFrame(texts);
+        if (png.empty())
             state.SkipWithError("libpng failed");
-        } else {
-            png_set_write_fn(writer, &png, appendPng, flushNothing);
-            png_set_IHDR(writer, info, 640, 1136, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                         PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-            png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-            png_set_compression_level(writer, 1);
-            png_write_info(writer, info);
-            std::vector<uint8_t> rgb(640 * 3);
-            for (int y = 0; y < 1136; ++y) {
-                const uint32_t* in = reinterpret_cast<const uint32_t*>(data + y * stride);
-                for (int x = 0; x < 640; ++x) {
-                    rgb[3 * x] = (in[x] >> 16) & 0xff;
-                    rgb[3 * x + 1] = (in[x] >> 8) & 0xff;
-                    rgb[3 * x + 2] = in[x] & 0xff;
-                }
-                png_write_row(writer, rgb.data());
-            }
-            png_write_end(writer, nullptr);
-        }
-        png_destroy_write_struct(&writer, &info);
-        cairo_surface_destroy(surface);
         benchmark::DoNotOptimize(png);
     }
+}
+
+// Whether the two sides' first frames, decoded, are pixel-close, the boxes of the texts too.
+bool sidesAgree() {
+    Screen screen;
+    device::FrameSource frames;
+    auto ours = frames.nextFrame();
+    const auto theirs = rawFrame(firstTexts());
+    if (!ours || theirs.empty()) {
+        std::fprintf(stderr, "device_frame: a side made no frame\n");
+        return false;
+    }
+    std::vector<ui::Rect> boxes{{0, 40, 640, 88}};
+    for (int row = 0; row < kRows; ++row) {
+        const double y = 2 * (kTop + row * kRowHeight);
+        boxes.push_back({88, y, 400, 2 * kRowHeight});
+        boxes.push_back({500, y, 124, 2 * kRowHeight});
+    }
+    return rawSidesAgree("device_frame", ui::Image::withData(*ours, 2),
+                         ui::Image::withData(base::Data(theirs.begin(), theirs.end()), 2), 0, boxes);
 }
 
 BENCHMARK(DeviceFrame)->Unit(benchmark::kMillisecond);
@@ -186,6 +232,10 @@ private:
 int main(int argc, char** argv) {
     base::RunLoop::main();
     bench::TemporarySandbox sandbox;
+    if (!sidesAgree()) {
+        std::fprintf(stderr, "the plain side draws another frame than the device page: fix the benchmark first\n");
+        return 1;
+    }
     RatioReporter reporter;
     return bench::runBenchmarks(argc, argv, &reporter);
 }

@@ -9,8 +9,9 @@
 //   every entry's pictures are read from the disk cache, decoded and composed off screen
 //   again), reloads and scrolls from the top to the bottom in 20-point steps; each step is a
 //   frame: the offset set, one run-loop turn (deliveries of pictures and finished renders),
-//   the table drawn into a new 640 × 1136 pixel surface. The iteration ends when the last
-//   renders have landed.
+//   then, when a picture in view still shows its placeholder, the loop run until every
+//   picture in view has landed (the plain side draws every picture, and the frames checked
+//   are drawn so), the table drawn into a new 640 × 1136 pixel surface.
 // - CairoFeedFrames: the same frames drawn with no views. At each step the rows in view are
 //   found from the same heights; a row that comes into view has its pictures read from files
 //   (one per address, the same bytes), decoded and composed at the size it shows them (the
@@ -25,8 +26,8 @@
 // fails when they differ. After the runs it prints the app's frame times (median, 99th
 // percentile, longest; the goal is no frame over 16 ms), the main thread's own processor time
 // in a frame (the longest, and how many frames over 16 ms spent more than 16 ms of it: the
-// others waited for a processor that other threads held), the frames that showed a picture
-// still on its way (its placeholder), and the frames that showed a cell whose composed
+// others waited for a processor that other threads held), the share of frames whose first
+// turn still showed a picture on its way (its placeholder; waited for within the frame), and the frames that showed a cell whose composed
 // picture had landed before the frame's turn but was not drawn (the goal is none).
 #include <algorithm>
 #include <chrono>
@@ -264,13 +265,28 @@ void FeedScroll(benchmark::State& state) {
                     if (inMemory(picture.key))
                         landed.push_back(std::move(picture));
             base::RunLoop::main().runUntilIdle();
+            g_figures.landedNotDrawn +=
+                std::any_of(landed.begin(), landed.end(), [](const auto& picture) { return !showsIt(picture); });
+            // The frame is drawn with every picture in view landed, as the plain side draws
+            // them and as the frames were checked: a turn that still shows a placeholder waits
+            // for the pictures' renders, and the wait is the frame's time.
+            if (!allShown(s.table->visibleCells())) {
+                ++g_figures.withPlaceholder;
+                const bool landedAll = base::RunLoop::main().runUntil(
+                    [&] {
+                        queue.waitUntilAllOperationsAreFinished();
+                        return allShown(s.table->visibleCells());
+                    },
+                    30);
+                if (!landedAll) {
+                    state.SkipWithError("a picture in view did not land");
+                    return;
+                }
+            }
             benchmark::DoNotOptimize(ui::snapshotView(*s.table, kScale));
             g_figures.ms.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             g_figures.ownMs.push_back(threadProcessorMs() - ownStart);
-            g_figures.landedNotDrawn +=
-                std::any_of(landed.begin(), landed.end(), [](const auto& picture) { return !showsIt(picture); });
-            g_figures.withPlaceholder += !allShown(s.table->visibleCells());
         }
         queue.waitUntilAllOperationsAreFinished();
         base::RunLoop::main().runUntilIdle();
@@ -614,7 +630,7 @@ void readRow(const std::shared_ptr<PersonalFeedCell>& cell, PlainRow& row) {
         if (&image == avatar)
             return kAvatar;
         return slotOf(image);
-    }).record(*cell->layer(), kScale);
+    }, false).record(*cell->layer(), kScale);
     for (const auto& picture : row.scene.pictures) {
         size_t icon = 0;
         if (picture.fetched == kAvatar) {
@@ -719,6 +735,16 @@ bool readRows() {
     return true;
 }
 
+// The boxes of the texts of the rows in view at offset `y`, in the frame's pixels.
+std::vector<ui::Rect> textBoxes(const FeedScene& s, double y) {
+    std::vector<ui::Rect> boxes;
+    for (int row = static_cast<int>(std::upper_bound(s.ends.begin(), s.ends.end(), y) - s.ends.begin());
+         row < kEntries && s.top(row) < y + kHeight; ++row)
+        for (const ui::Rect& r : rawTextRegions(plainSide().rows[static_cast<size_t>(row)].scene))
+            boxes.push_back({r.x(), r.y() + (s.top(row) - y) * kScale, r.width(), r.height()});
+    return boxes;
+}
+
 // Whether the two sides draw the same frames at a few offsets (the top with the five styles,
 // a deck of two pictures, the end).
 bool sidesAgree() {
@@ -740,7 +766,7 @@ bool sidesAgree() {
         ShownRows shown;
         auto theirs = ui::Image::withSurface(plainFrame(s, shown, y), kScale);
         const std::string name = "feed_scroll_" + std::to_string(static_cast<int>(y));
-        same = rawSidesAgree(name.c_str(), ours, theirs, 0) && same;
+        same = rawSidesAgree(name.c_str(), ours, theirs, 0, textBoxes(s, y)) && same;
     }
     releaseIcons();
     return same;
@@ -763,9 +789,11 @@ void printFrameFigures() {
     std::printf("main thread's own processor time in a frame: longest %.2f ms; frames over 16 ms that spent over "
                 "16 ms of it: %zu (the others waited for a processor)\n",
                 longestOwn, overOnItsOwn);
-    std::printf("frames showing a picture still on its way: %zu; frames showing a cell whose picture had landed "
-                "but was not drawn: %zu (goal 0)\n",
-                g_figures.withPlaceholder, g_figures.landedNotDrawn);
+    std::printf("frames whose first turn still showed a placeholder (then waited for, within the frame's time): "
+                "%zu of %zu (%.1f%%); frames showing a cell whose picture had landed but was not drawn: %zu (goal 0)\n",
+                g_figures.withPlaceholder, g_figures.ms.size(),
+                100.0 * static_cast<double>(g_figures.withPlaceholder) / static_cast<double>(g_figures.ms.size()),
+                g_figures.landedNotDrawn);
 }
 
 }  // namespace

@@ -241,7 +241,7 @@ bool sidesAgree() {
     cairo_surface_t* screen = plainScreen(multi, calls, pictureFetches(copy.pictures), copy);
     curl_multi_cleanup(multi);
     return screen && rawSidesAgree("home_launch", copy.snapshot, ui::Image::withSurface(screen, 2),
-                                   copy.scene.unsupported);
+                                   copy.scene.unsupported, rawTextRegions(copy.scene));
 }
 
 void RawHomeLaunch(benchmark::State& state) {

@@ -257,7 +257,7 @@ bool sidesAgree() {
     cairo_surface_t* screen = plainScreen(multi, bench::recordedForm(*sandbox.appServer, kDetailApi), copy);
     curl_multi_cleanup(multi);
     return screen && rawSidesAgree("item_detail_screen", copy.snapshot, ui::Image::withSurface(screen, 2),
-                                   copy.scene.unsupported);
+                                   copy.scene.unsupported, rawTextRegions(copy.scene));
 }
 
 void RawItemDetailScreen(benchmark::State& state) {

@@ -1,19 +1,24 @@
 // The messenger core's receipt of offline messages against raw sqlite3 on the same rows.
 //
 // What it compares (read ratios; absolute times depend on the machine):
-// - CoreReceive: 5,000 offline chat messages from 50 peers, as 100 offline pages of 50 (JSON
+// - CoreReceive: 1,000, 5,000 or 20,000 offline chat messages from 50 peers, as offline pages of 50 (JSON
 //   with Base64 entries, as the server sends them), received by the messenger core into its
 //   store (duplicate check, session look-up or creation, display index, unread count, latest
 //   message, one save per page), then the session list read (sessions by latest time, newest
 //   first, with each latest message's text).
-// - RawInsert: the same 5,000 messages and 50 sessions written with prepared sqlite3
-//   statements (the duplicate check, the session look-up and creation, the insert and the
-//   session's update per message, one transaction per 50), then the same session list by one
-//   SELECT with a join.
-// The goal is a ratio of at most 2. Both sides are checked to keep the same rows first.
+// - RawInsert: the same messages and 50 sessions written with prepared sqlite3 statements
+//   (the duplicate check, the session look-up and creation, the insert and the session's
+//   update per message, one transaction per 50), then the same session list by one SELECT
+//   with a join, into tables with the indexes the core's store model declares (a message by
+//   its id and sender, by its id and receiver, by its index, by its session; a session by its
+//   id, by its latest time, by its latest message) and with the store's journal (a write-ahead
+//   log).
+// The goal is a ratio of at most 2 at each size. Both sides are checked to keep the same rows
+// first, at each size.
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,7 +44,7 @@
 
 namespace {
 
-constexpr int kMessages = 5000;
+constexpr int kSizes[] = {1000, 5000, 20000};
 constexpr int kPeers = 50;
 constexpr int kPage = 50;
 constexpr int64_t kFirstTime = 1700000000000;  // milliseconds
@@ -49,11 +54,12 @@ std::string text(int i) { return "offline message number " + std::to_string(i); 
 
 std::string b64(const std::string& bytes) { return base::base64Encode(base::Data(bytes.begin(), bytes.end())); }
 
-// The offline pages as the server sends them.
-const std::vector<std::string>& pages() {
-    static const std::vector<std::string> made = [] {
-        std::vector<std::string> out;
-        for (int first = 0; first < kMessages; first += kPage) {
+// The offline pages of `messages` messages as the server sends them.
+const std::vector<std::string>& pages(int messages) {
+    static std::map<int, std::vector<std::string>> made;
+    auto& out = made[messages];
+    if (out.empty())
+        for (int first = 0; first < messages; first += kPage) {
             base::Json entries = base::Json::array();
             for (int i = first; i < first + kPage; ++i) {
                 messenger::SMsgItem item;
@@ -66,9 +72,7 @@ const std::vector<std::string>& pages() {
             out.push_back(base::dumpJson(base::Json{
                 {"retcode", 0}, {"lastTime", kFirstTime + (first + kPage - 1) * 1000}, {"leftCount", 0}, {"rsp_data", entries}}));
         }
-        return out;
-    }();
-    return made;
+    return out;
 }
 
 struct Listed {
@@ -95,10 +99,10 @@ void resetCore(const std::string& file) {
     core();
 }
 
-std::vector<Listed> coreReceive() {
+std::vector<Listed> coreReceive(int messages) {
     auto& environment = messenger::DataEnvironment::sharedDataEnvironment();
     auto messenger = core();
-    for (const auto& page : pages()) messenger->dealOfflineMessagesForTcpRspDataInBackground(page);
+    for (const auto& page : pages(messages)) messenger->dealOfflineMessagesForTcpRspDataInBackground(page);
     std::vector<Listed> listed;
     auto context = environment.managedObjectContext();
     auto sessions = messenger::getObjectsWithEntityName(*context, messenger::kSessionEntity, nullptr,
@@ -117,17 +121,26 @@ sqlite3* rawOpen(const std::string& file) {
     base::removeItem(path);
     sqlite3* db = nullptr;
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return nullptr;
+    // The journal the store keeps: a write-ahead log.
     sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL;"
                  "CREATE TABLE session (pk INTEGER PRIMARY KEY, sessionId TEXT, type INTEGER, unreadCount INTEGER,"
                  " latestTime REAL, latestMessage INTEGER);"
                  "CREATE TABLE message (pk INTEGER PRIMARY KEY, messageId INTEGER, idx INTEGER, senderId TEXT,"
                  " receiverId TEXT, type INTEGER, content TEXT, isOutgoing INTEGER, time REAL, status INTEGER,"
-                 " unread INTEGER, session INTEGER);",
+                 " unread INTEGER, session INTEGER);"
+                 "CREATE INDEX session_sessionId ON session (sessionId);"
+                 "CREATE INDEX session_latestTime ON session (latestTime);"
+                 "CREATE INDEX session_latestMessage ON session (latestMessage);"
+                 "CREATE INDEX message_messageId_senderId ON message (messageId, senderId);"
+                 "CREATE INDEX message_messageId_receiverId ON message (messageId, receiverId);"
+                 "CREATE INDEX message_idx ON message (idx);"
+                 "CREATE INDEX message_session ON message (session);",
                  nullptr, nullptr, nullptr);
     return db;
 }
 
-std::vector<Listed> rawInsert(sqlite3* db) {
+std::vector<Listed> rawInsert(sqlite3* db, int messages) {
     sqlite3_stmt *duplicate, *findSession, *addSession, *addMessage, *touchSession, *list;
     sqlite3_prepare_v2(db, "SELECT pk FROM message WHERE messageId = ? AND senderId = ? LIMIT 1", -1, &duplicate, nullptr);
     sqlite3_prepare_v2(db, "SELECT pk, unreadCount FROM session WHERE sessionId = ? LIMIT 1", -1, &findSession, nullptr);
@@ -140,7 +153,7 @@ std::vector<Listed> rawInsert(sqlite3* db) {
     sqlite3_prepare_v2(db, "UPDATE session SET unreadCount = unreadCount + 1, latestTime = ?, latestMessage = ? WHERE pk = ?",
                        -1, &touchSession, nullptr);
     int index = 0;
-    for (int first = 0; first < kMessages; first += kPage) {
+    for (int first = 0; first < messages; first += kPage) {
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         for (int i = first; i < first + kPage; ++i) {
             const std::string sender = peer(i), content = text(i);
@@ -190,29 +203,26 @@ std::vector<Listed> rawInsert(sqlite3* db) {
     return listed;
 }
 
-void CoreReceive(benchmark::State& state) {
+void CoreReceive(benchmark::State& state, int messages) {
     for (auto _ : state) {
         state.PauseTiming();
         resetCore("core.db");
         state.ResumeTiming();
-        if (coreReceive().size() != size_t(kPeers)) state.SkipWithError("the core listed a wrong count");
+        if (coreReceive(messages).size() != size_t(kPeers)) state.SkipWithError("the core listed a wrong count");
     }
-    state.SetItemsProcessed(state.iterations() * kMessages);
+    state.SetItemsProcessed(state.iterations() * messages);
 }
 
-void RawInsert(benchmark::State& state) {
+void RawInsert(benchmark::State& state, int messages) {
     for (auto _ : state) {
         state.PauseTiming();
         sqlite3* db = rawOpen("raw.db");
         state.ResumeTiming();
-        if (rawInsert(db).size() != size_t(kPeers)) state.SkipWithError("raw listed a wrong count");
+        if (rawInsert(db, messages).size() != size_t(kPeers)) state.SkipWithError("raw listed a wrong count");
         sqlite3_close(db);
     }
-    state.SetItemsProcessed(state.iterations() * kMessages);
+    state.SetItemsProcessed(state.iterations() * messages);
 }
-
-BENCHMARK(CoreReceive)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawInsert)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -221,16 +231,24 @@ int main(int argc, char** argv) {
     // the store gives the main thread one context, and any other thread a context of its own.
     base::RunLoop::main();
     bench::TemporarySandbox sandbox;
-    pages();
-    resetCore("check_core.db");
-    auto ours = coreReceive();
-    sqlite3* raw = rawOpen("check_raw.db");
-    const auto theirs = raw ? rawInsert(raw) : std::vector<Listed>{};
-    sqlite3_close(raw);
-    if (ours.size() != size_t(kPeers) || ours != theirs) {
-        std::fprintf(stderr, "message_store: the two sides differ\n");
-        return 1;
+    std::vector<bench::RatioReporter::Pair> pairs;
+    for (int messages : kSizes) {
+        resetCore("check_core.db");
+        auto ours = coreReceive(messages);
+        sqlite3* raw = rawOpen("check_raw.db");
+        const auto theirs = raw ? rawInsert(raw, messages) : std::vector<Listed>{};
+        sqlite3_close(raw);
+        if (ours.size() != size_t(kPeers) || ours != theirs) {
+            std::fprintf(stderr, "message_store: the two sides differ at %d messages\n", messages);
+            return 1;
+        }
+        // Named without "/" or "_": the reporter pairs the runs by the name before them.
+        const std::string size = std::to_string(messages);
+        benchmark::RegisterBenchmark(("CoreReceive" + size).c_str(), CoreReceive, messages)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("RawInsert" + size).c_str(), RawInsert, messages)->Unit(benchmark::kMillisecond);
+        pairs.push_back({"CoreReceive" + size, "RawInsert" + size,
+                         "receive " + size + " offline messages and list sessions"});
     }
-    bench::RatioReporter reporter("CoreReceive", "RawInsert", "receive 5,000 offline messages and list sessions", 2);
+    bench::RatioReporter reporter(pairs, 2);
     return bench::runBenchmarks(argc, argv, &reporter);
 }

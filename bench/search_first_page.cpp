@@ -208,7 +208,7 @@ bool sidesAgree() {
     cairo_surface_t* screen = plainScreen(multi, calls, copy);
     curl_multi_cleanup(multi);
     return screen && rawSidesAgree("search_first_page", copy.snapshot, ui::Image::withSurface(screen, 2),
-                                   copy.scene.unsupported);
+                                   copy.scene.unsupported, rawTextRegions(copy.scene));
 }
 
 void RawSearchFirstPage(benchmark::State& state) {

@@ -10,6 +10,7 @@
 #include <pango/pangocairo.h>
 
 #include "ui/GraphicsContext.h"
+#include "ui/TextDrawWatcher.h"
 #include "ui/TextEngine.h"
 
 namespace ui {
@@ -756,8 +757,19 @@ void TextLayout::draw(cairo_t* cr, Point origin, const Color& defaultColor, doub
     cairo_restore(cr);
 }
 
+namespace {
+TextDrawWatcher& drawWatcher() {
+    static TextDrawWatcher watcher;
+    return watcher;
+}
+}  // namespace
+
+void setTextDrawWatcher(TextDrawWatcher watcher) { drawWatcher() = std::move(watcher); }
+
 void TextLayout::draw(GraphicsContext& context, Point origin) const {
     if (impl_->pieces.empty())
+        return;
+    if (const auto& watcher = drawWatcher(); watcher && watcher(*this, context, origin))
         return;
     Color color = context.fillColor();
     context.drawUsing([&](cairo_t* cr, double alpha) { draw(cr, origin, color, alpha); });

@@ -105,12 +105,13 @@ private:
     size_t found_ = std::string_view::npos;
 };
 
-// The next "<a" start tag at or after `from`.
-size_t findLinkStart(std::string_view src, size_t from) {
-    for (size_t at = findIgnoringCase(src, "<a", from); at != std::string_view::npos;
-         at = findIgnoringCase(src, "<a", at + 2)) {
-        if (at + 2 == src.size() || std::isspace(static_cast<unsigned char>(src[at + 2])) || src[at + 2] == '>' ||
-            src[at + 2] == '/')
+// The next start tag named `open` ("<a", "<button") at or after `from`.
+size_t findStartTag(std::string_view src, std::string_view open, size_t from) {
+    const size_t n = open.size();
+    for (size_t at = findIgnoringCase(src, open, from); at != std::string_view::npos;
+         at = findIgnoringCase(src, open, at + n)) {
+        if (at + n == src.size() || std::isspace(static_cast<unsigned char>(src[at + n])) || src[at + n] == '>' ||
+            src[at + n] == '/')
             return at;
     }
     return std::string_view::npos;
@@ -482,6 +483,10 @@ void WebPage::scan() {
     bool inForm = false;
     bool inHead = false, inSelect = false, inFrame = false;
     std::vector<std::string> formActions;  // as written, resolved at the end
+    // A tag makes at most two blocks (the text before it and its element's own), so the room
+    // for them is made once: a page of thousands of blocks is not moved into ever larger
+    // arrays while it is read (room never used is never touched).
+    blocks_.reserve(2 * static_cast<size_t>(std::count(src.begin(), src.end(), '<')) + 1);
     BlockBuilder blocks(blocks_);
     size_t textFrom = 0;  // where the text not yet handed to `blocks` starts
     auto textUpTo = [&](size_t end) {
@@ -494,8 +499,9 @@ void WebPage::scan() {
     // Where links and buttons end, found once for the whole scan: a page of unclosed ones
     // is read in time linear in its length.
     ForwardSearch linkEnd([src](size_t from) { return findIgnoringCase(src, "</a", from); });
-    ForwardSearch nextLink([src](size_t from) { return findLinkStart(src, from); });
+    ForwardSearch nextLink([src](size_t from) { return findStartTag(src, "<a", from); });
     ForwardSearch buttonEnd([src](size_t from) { return findIgnoringCase(src, "</button", from); });
+    ForwardSearch nextButton([src](size_t from) { return findStartTag(src, "<button", from); });
     size_t i = 0;
     while ((i = src.find('<', i)) != std::string_view::npos) {
         if (src.substr(i).starts_with("<!--")) {
@@ -645,7 +651,10 @@ void WebPage::scan() {
             }
         } else if (name == "button") {
             const std::string type = base::asciiLowercase(tag->attribute("type"));
-            size_t close = buttonEnd.from(i);
+            // A button's content ends where it is closed or where the next button starts, as
+            // a browser ends an open button at the next: a page of buttons never closed is a
+            // list of buttons, not a button and a block of text after each.
+            size_t close = std::min(buttonEnd.from(i), nextButton.from(i));
             if (type != "reset") {
                 WebBlock button;
                 button.id = tag->attribute("id");

@@ -203,6 +203,19 @@ TEST(WebPageTest, ReadsTheNavigationFormsOfPageScript) {
     EXPECT_EQ(navigations[2].url, "http://h.test/abs");
 }
 
+// A button nobody closed ends where the next begins, as a link does; a closed one keeps
+// everything up to its end tag.
+TEST(WebPageTest, UnclosedButtonsEndWhereTheNextBegins) {
+    auto page = WebPage::parse(R"(<form><button name="a">one <b>bold</b><BUTTON
+type="button">two</button> after <button>three)", "text/html", "http://h.test/");
+    std::vector<std::string> seen;
+    for (const auto& block : page->blocks())
+        seen.push_back(block.kind == WebBlock::Kind::Button ? "button " + block.type + " " + block.text
+                                                            : "text " + (block.runs.empty() ? "" : block.runs[0].text));
+    EXPECT_EQ(seen, (std::vector<std::string>{"button submit one bold", "button button two", "text after",
+                                              "button submit Submit", "text three"}));
+}
+
 // A link nobody closed ends where the next begins; a script string nobody closed is no
 // navigation, and the statements after it still count.
 TEST(WebPageTest, UnclosedLinksAndScriptStringsEndWhereTheNextBegins) {
@@ -246,10 +259,18 @@ TEST(WebPageTest, PathologicalPagesAreReadInLinearTime) {
              EXPECT_EQ(page.links().back().text, "link");
              EXPECT_EQ(page.links()[7].text, "link");
          }},
+        // Each button ends where the next starts: one block a button (the work done grows
+        // with the buttons), each titled with its own text; the last, never ended, is titled
+        // "Submit" and its text follows it.
         {"unclosed buttons", repeated("<button>b "),
          [](const WebPage& page) {
-             ASSERT_FALSE(page.blocks().empty());
-             EXPECT_EQ(page.blocks().front().text, "Submit");
+             const size_t buttons = 64 * 1024 / 10 + 1;
+             ASSERT_EQ(page.blocks().size(), buttons + 1);
+             EXPECT_EQ(page.blocks().front().kind, WebBlock::Kind::Button);
+             EXPECT_EQ(page.blocks().front().text, "b");
+             EXPECT_EQ(page.blocks()[buttons - 2].text, "b");
+             EXPECT_EQ(page.blocks()[buttons - 1].text, "Submit");
+             EXPECT_EQ(page.blocks().back().kind, WebBlock::Kind::Text);
          }},
         {"ampersands in an attribute", repeated("&&amp &#1 & x ", R"(<p title=")", R"(">)"),
          [](const WebPage& page) { EXPECT_EQ(page.blocks().size(), 0u); }},
