@@ -294,7 +294,9 @@ TEST_F(Engine, OneDimensionalCodesAreReadThroughSensorNoise) {
                 for (unsigned frameNumber = 0; frameNumber < 6 && read.empty(); ++frameNumber) {
                     auto page = clean;
                     codepics::addNoise(page, noise, 1000 * noise + frameNumber);
-                    if (frameNumber == 0) ASSERT_EQ(code.text, zxingRead(page, code.format)) << "the reference";
+                    if (frameNumber == 0) {
+                        ASSERT_EQ(code.text, zxingRead(page, code.format)) << "the reference";
+                    }
                     auto frame = frameOf(page);
                     Read r = decode(frame, 0x7f);
                     if (r.count) read = r.record.textString();
@@ -335,7 +337,9 @@ TEST_F(Engine, BlurredDimUpsideDownUpcEIsRead) {
             for (unsigned frameNumber = 0; frameNumber < 4 && read.empty(); ++frameNumber) {
                 auto page = clean;
                 codepics::addNoise(page, 4, frameNumber);
-                if (frameNumber == 0) ASSERT_EQ(text, zxingRead(page, BarcodeFormat::UPCE)) << "the reference";
+                if (frameNumber == 0) {
+                    ASSERT_EQ(text, zxingRead(page, BarcodeFormat::UPCE)) << "the reference";
+                }
                 auto frame = frameOf(page);
                 Read r = decode(frame, 0x7f);
                 if (r.count) read = r.record.textString();
@@ -397,7 +401,9 @@ TEST_F(Engine, BlurredEan13GivesTheRightCodeOrNone) {
                     EXPECT_EQ(text, r.record.textString());
                     ++read;
                 }
-                if (blur == 1) EXPECT_GT(read, 0);
+                if (blur == 1) {
+                    EXPECT_GT(read, 0);
+                }
             }
         }
     }
