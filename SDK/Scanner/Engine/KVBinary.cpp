@@ -113,10 +113,10 @@ void binariseBlocks(const uint8_t* gray, int width, int height, uint8_t* flags, 
     }
 }
 
-void binariseWindow(const uint8_t* gray, int width, int height, uint8_t* out) {
+void binariseWindow(const uint8_t* gray, int width, int height, uint8_t* out, int windowLog) {
     if (width < 1 || height < 1) return;
-    const int kx = windowShift(width);
-    const int ky = windowShift(height);
+    const int kx = windowLog > 0 ? windowLog : windowShift(width);
+    const int ky = windowLog > 0 ? windowLog : windowShift(height);
     const int halfX = (1 << kx) / 2;
     const int halfY = (1 << ky) / 2;
     auto clampX = [&](int x) { return std::clamp(x, 0, width - 1); };

@@ -46,7 +46,8 @@ private:
 // the whole output first.
 void binariseBlocks(const uint8_t* gray, int width, int height, uint8_t* flags, uint8_t* means, float* sums,
                     float* squareSums, uint8_t* out, int varianceThreshold, bool floatAverage, bool clearOut);
-// Window method.
-void binariseWindow(const uint8_t* gray, int width, int height, uint8_t* out);
+// Window method; the window's side is a power of two about an eighth of the image's, or
+// 2^`windowLog` pixels when `windowLog` is given (above 0).
+void binariseWindow(const uint8_t* gray, int width, int height, uint8_t* out, int windowLog = 0);
 
 }  // namespace barcode

@@ -108,12 +108,27 @@ std::optional<DecodedQR> QRReader::read(const uint8_t* gray, int width, int heig
     ++readCounter;
     if (!gray || width != width_ || height != height_) return std::nullopt;
     GetBinary(gray, width, height, flags_.data(), means_.data(), binary_.data());
+    bool sawFinders = false;
+    auto decoded = readBinary(width, height, sawFinders);
+    // Finder patterns but no symbol: small blurred modules run together when the threshold is
+    // the mean of a window wider than the code (most of it paper, so the mean is light). Cut
+    // again at the mean of a window a few modules wide.
+    if (!decoded && sawFinders) {
+        binariseWindow(gray, width, height, binary_.data(), kNarrowWindowLog);
+        decoded = readBinary(width, height, sawFinders);
+    }
+    return decoded;
+}
+
+std::optional<DecodedQR> QRReader::readBinary(int width, int height, bool& sawFinders) {
+    sawFinders = false;
     std::fill(grid_.begin(), grid_.end(), 0);
     detector_.setImage(binary_.data(), width, height);
 
     FinderPatternFinder finder;
     finder.find(binary_.data(), width, height);
     if (!simplecheck(finder)) return std::nullopt;
+    sawFinders = true;
     std::vector<tagFPNode> nodes;
     SelectNodeList(finder, nodes);
     const auto& candidates = finder.candidates();

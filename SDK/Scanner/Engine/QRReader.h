@@ -74,7 +74,14 @@ public:
     static int binaryCount();
     static void setBinaryCount(int count);
 
+    // The second binarisation's window: 16 pixels, a few modules of the smallest codes read.
+    static constexpr int kNarrowWindowLog = 4;
+
 private:
+    // Finds and decodes a symbol in binary_; `sawFinders` tells whether three plausible finder
+    // patterns were there.
+    std::optional<DecodedQR> readBinary(int width, int height, bool& sawFinders);
+
     int width_;
     int height_;
     int blocksAcross_;

@@ -185,15 +185,19 @@ bool UPCEANReader::recordPattern(int start, int* counters, int n) const {
     return position == n || (position == n - 1 && i == W_);
 }
 
-int UPCEANReader::decodeDigit(int start, int set, int* counters) const {
+int UPCEANReader::decodeDigit(int start, int set, int* counters, int spread4) const {
     if (!recordPattern(start, counters, 4)) return -1;
     const int first = set == 0 ? 0 : 10;
     const int count = set == 0 ? 10 : 20;
+    // A digit runs space, bar, space, bar; the widths are matched in quarter pixels with the
+    // spread taken off the bars and given back to the spaces (the sum stays the same).
+    int widths[4];
+    for (int i = 0; i < 4; ++i) widths[i] = std::max(1, 4 * counters[i] + (i % 2 == 0 ? spread4 : -spread4));
     int best = kMaxAvgVariance;
     int bestIndex = -1;
     bool tie = false;
     for (int i = 0; i < count; ++i) {
-        int variance = patternMatchVariance(counters, kDigitPatterns[first + i], 4, kMaxIndividualVariance);
+        int variance = patternMatchVariance(widths, kDigitPatterns[first + i], 4, kMaxIndividualVariance);
         if (variance < best) {
             best = variance;
             bestIndex = i;
@@ -359,10 +363,16 @@ int UPCEANReader::UPCE_decodeRow(int s, int e) {
     decoded_.clear();
     int counters[6];
     int widths[6];
+    // Ink spread and blur widen each bar and narrow each space by the same amount: the start
+    // guard's bars and space are one module each, so four times that amount is the two bars'
+    // width less twice the space's. Small blurred modules otherwise pass as another digit whose
+    // check digit still holds.
+    if (!recordPattern(s, counters, 3)) return -1;
+    const int spread4 = counters[0] + counters[2] - 2 * counters[1];
     int position = e;
     int parity = 0;
     for (int k = 0; k < 6; ++k) {
-        int index = decodeDigit(position, 1, counters);
+        int index = decodeDigit(position, 1, counters, spread4);
         if (index < 0) return -1;
         decoded_ += static_cast<char>('0' + index % 10);
         widths[k] = sumOf(counters, 4);

@@ -48,7 +48,7 @@ public:
 private:
     int cell(int i) const { return (i >= 0 && i < W_ && line_[i]) ? 1 : 0; }
     bool recordPattern(int start, int* counters, int n) const;
-    int decodeDigit(int start, int set, int* counters) const;
+    int decodeDigit(int start, int set, int* counters, int spread4 = 0) const;
     bool findGuardPattern(int start, const int* pattern, int n, int& guardStart, int& guardEnd) const;
     static bool checkStandardUPCEANReaderChecksum(const std::string& digits);
     bool quietZones(int s, int end) const;

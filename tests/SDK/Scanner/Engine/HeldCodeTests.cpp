@@ -146,13 +146,15 @@ std::vector<Damage> damages() {
     return list;
 }
 
-Tally readDamaged(const Code& code, double modulePixels, const Damage& d, unsigned seed, std::string& log) {
+Tally readDamaged(const Code& code, double modulePixels, const Damage& d, unsigned seed, std::string& log,
+                  unsigned frameCount = 2) {
     const auto drawn = codepics::modules(code.format, code.text);
-    auto clean = codepics::page(kFrameW, kFrameH, drawn, {320, 240, modulePixels * drawn.width(), 110, d.angle});
+    const double bars = code.format == BarcodeFormat::QRCode ? 0.0 : 110.0;  // a QR code stays square
+    auto clean = codepics::page(kFrameW, kFrameH, drawn, {320, 240, modulePixels * drawn.width(), bars, d.angle});
     codepics::boxBlur(clean, d.blur);
     codepics::scaleLight(clean, d.light, static_cast<int>(235 * (1 - d.light)));
     std::vector<codepics::Gray> frames;
-    for (unsigned k = 0; k < 2; ++k) {
+    for (unsigned k = 0; k < frameCount; ++k) {
         frames.push_back(clean);
         codepics::addNoise(frames.back(), 6, seed + k);
     }
@@ -166,30 +168,51 @@ Tally readDamaged(const Code& code, double modulePixels, const Damage& d, unsign
 
 }  // namespace heldcode
 
-// Kind of code x blur x contrast x turn at 3 pixels a module, each pose two noisy frames: the
-// engine reads at least the frames ZXing reads of each kind, and never a wrong text. Blur widens
-// the bars of small modules past what the decoders bear when a row is cut at its own mean (most
-// of a row is paper); cut at the mean of the code's own span, they come out even.
+// Kind of code x module size x blur x contrast x turn, each pose two noisy frames: the engine
+// reads at least the frames ZXing reads of each kind, and never a wrong text. Blur widens the
+// bars of small modules past what the decoders bear when a row is cut at its own mean (most of a
+// row is paper); cut at the mean of the code's own span, they come out even. Small QR modules
+// blurred run together when cut at the mean of a window wider than the code, and the finder
+// patterns' light rings fill in; cut again in a narrower window, they are read.
 TEST(HeldCode, DamagedCodesAreReadAsOftenAsZXingReadsThem) {
     using heldcode::Code;
     struct Kind {
         const char* name;
         std::vector<Code> codes;
+        std::vector<double> modulePixels;
     };
     const Kind kinds[] = {
         {"UPC-E",
          {{BarcodeFormat::UPCE, "01234565", "01234565"},
           {BarcodeFormat::UPCE, "04252614", "04252614"},
-          {BarcodeFormat::UPCE, "00123457", "00123457"}}},
-        {"EAN-8", {{BarcodeFormat::EAN8, "96385074", "96385074"}}},
+          {BarcodeFormat::UPCE, "00123457", "00123457"}},
+         {3.0, 2.5}},
+        {"EAN-8", {{BarcodeFormat::EAN8, "96385074", "96385074"}}, {3.0}},
+        {"QR", {{BarcodeFormat::QRCode, "darev:q/1", "darev:q/1"}}, {2.0, 2.5}},
     };
     for (const auto& kind : kinds) {
         heldcode::Tally all;
         std::string log;
         unsigned seed = 1;
         for (const Code& code : kind.codes)
-            for (const auto& d : heldcode::damages()) all.add(heldcode::readDamaged(code, 3.0, d, seed += 2, log));
+            for (double px : kind.modulePixels)
+                for (const auto& d : heldcode::damages()) all.add(heldcode::readDamaged(code, px, d, seed += 2, log));
         EXPECT_EQ(0, all.wrong) << kind.name << ": " << all.firstWrong;
         EXPECT_GE(all.ours, all.zxing) << kind.name << log;
     }
+}
+
+// UPC-E of 2.5-pixel modules upside down and blurred, held for six frames: blur widens the bars
+// until the first digit passes as another whose check digit still holds ("18134568"), in several
+// rows at once. The bars and spaces are matched with the spread measured on the start guard
+// taken off, and the code is never read wrong.
+TEST(HeldCode, BlurredSmallUpcEIsNeverReadWrong) {
+    const heldcode::Code code{BarcodeFormat::UPCE, "01234565", "01234565"};
+    heldcode::Tally all;
+    std::string log;
+    for (double light : {1.0, 0.55, 0.35})
+        for (unsigned seed : {101u, 109u})  // sensor noise that misread it
+            all.add(heldcode::readDamaged(code, 2.5, {1, light, 180.0}, seed, log, 6));
+    EXPECT_EQ(0, all.wrong) << all.firstWrong;
+    EXPECT_GE(all.ours, all.zxing) << log;
 }
