@@ -43,6 +43,7 @@
 #include "sandbox/TradeStore.h"
 #include "share/WXApi.h"
 #include "share/WeiboSDK.h"
+#include "support/CashierSettings.h"
 #include "support/TestEnvironment.h"
 #include "support/WaitingTrade.h"
 #include "ui/NavigationController.h"
@@ -436,15 +437,11 @@ TEST_F(LaunchTest, ThePaymentAppsSignedAnswerIsTheOrdersOutcome) {
     const auto second = test::makeWaitingTrade(*store, "shopper");
     ASSERT_TRUE(first.made() && second.made());
     base::Json settings = base::AppSettings::value("sandboxEndpoints");
+    base::Json payment = test::cashierPaymentSettings(sandbox.server().baseURL(), *cashier);
+    payment["appIdentifiers"] = base::Json::array({"com.nubila.vurero"});
     base::AppSettings::setOverrides(
         {{"sandboxEndpoints", settings},
-         {"payment",
-          {{"gatewayURL", sandbox.server().baseURL() + sandbox::CashierRoad::kGatewayPath},
-           {"homePageURL", sandbox.server().baseURL() + "/cashier/help"},
-           {"publicHost", "127.0.0.1"},
-           {"cashierHosts", base::Json::array()},
-           {"appIdentifiers", {"com.nubila.vurero"}},
-           {"servicePublicKey", cashier->publicKeyPem()}}}});
+         {"payment", payment}});
     ASSERT_TRUE(app->launch());
     app->setInstalledSchemes({"http", "https", "vurero"});
     auto& center = base::NotificationCenter::defaultCenter();

@@ -27,6 +27,18 @@
 using namespace messenger;
 using test::MessengerSandboxTest;
 
+namespace {
+
+// The shop's last item in the catalogue: not its first, which a seller guessing would name.
+const sandbox::CatalogueItem* lastItemOf(const sandbox::CatalogueShop& shop) {
+    const sandbox::CatalogueItem* item = nullptr;
+    for (const auto& candidate : sandbox::Catalogue::shared().items)
+        if (candidate.shopId == shop.id) item = &candidate;
+    return item;
+}
+
+}  // namespace
+
 TEST_F(MessengerSandboxTest, LogsInSendsAndReceivesEncipheredUnderTheLoginKey) {
     auto a = makeNet(alice_);
     auto b = makeNet(bob_);
@@ -92,11 +104,8 @@ TEST_F(MessengerSandboxTest, SellerGreetsOncePerDayAndAnswersPriceFromTheCatalog
 
 TEST_F(MessengerSandboxTest, SellerAnswersAnItemLinkWithItsPriceAndAVoiceMessageWithItsOwn) {
     using namespace messenger;
-    const auto& catalogue = sandbox::Catalogue::shared();
-    const auto& shop = catalogue.shops.front();
-    const sandbox::CatalogueItem* item = nullptr;
-    for (const auto& candidate : catalogue.items)
-        if (candidate.shopId == shop.id) item = &candidate;  // the shop's last, not its first
+    const auto& shop = sandbox::Catalogue::shared().shops.front();
+    const sandbox::CatalogueItem* item = lastItemOf(shop);
     ASSERT_NE(item, nullptr);
     auto a = makeNet(alice_);
     login(*a, "alice", "alice-password");
@@ -151,11 +160,8 @@ TEST_F(MessengerSandboxTest, SellerAnswersAnItemLinkWithItsPriceAndAVoiceMessage
 // The seller understands the usual ways of asking a price or the stock, about the item the
 // conversation named; before any was named it asks which one is meant instead of guessing.
 TEST_F(MessengerSandboxTest, SellerUnderstandsTheUsualQuestionsAndAsksWhichItemBeforeOneIsNamed) {
-    const auto& catalogue = sandbox::Catalogue::shared();
-    const auto& shop = catalogue.shops.front();
-    const sandbox::CatalogueItem* item = nullptr;
-    for (const auto& candidate : catalogue.items)
-        if (candidate.shopId == shop.id) item = &candidate;  // the shop's last, not its first
+    const auto& shop = sandbox::Catalogue::shared().shops.front();
+    const sandbox::CatalogueItem* item = lastItemOf(shop);
     ASSERT_NE(item, nullptr);
     const std::string ask = "您问的是哪件宝贝呢？发个链接给我吧";
     const std::string price = "价格" + item->price + "元";

@@ -16,6 +16,7 @@
 #include "UI/Detail/DetailCustomButton.h"
 #include "UI/Detail/DetailFootView.h"
 #include "UI/Detail/DetailTopView.h"
+#include "UI/Detail/ItemPhotoController.h"
 #include "UI/Kit/OpenSchemeServices.h"
 #include "UI/Kit/ZDNavigationButton.h"
 #include "UI/Kit/ZDNavigationController.h"

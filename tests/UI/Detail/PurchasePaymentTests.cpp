@@ -17,6 +17,7 @@
 #include "base/Bundle.h"
 #include "sandbox/CashierRoad.h"
 #include "sandbox/Catalogue.h"
+#include "support/CashierSettings.h"
 #include "support/TestEnvironment.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
@@ -32,13 +33,8 @@ protected:
         cashier = dynamic_cast<sandbox::CashierRoad*>(sandbox.server().road("cashier"));
         ASSERT_NE(cashier, nullptr);
         sandbox.logIn("shopper");
-        const std::string base = sandbox.server().baseURL();
-        base::AppSettings::setOverrides(base::Json{{"payment",
-                                                    {{"gatewayURL", base + sandbox::CashierRoad::kGatewayPath},
-                                                     {"homePageURL", base + "/cashier/help"},
-                                                     {"publicHost", "127.0.0.1"},
-                                                     {"cashierHosts", base::Json::array()},
-                                                     {"servicePublicKey", cashier->publicKeyPem()}}}});
+        base::AppSettings::setOverrides(
+            base::Json{{"payment", test::cashierPaymentSettings(sandbox.server().baseURL(), *cashier)}});
         window->makeKeyAndVisible();
         navigation->initWithRootViewController(ui::ViewController::create());
         window->setRootViewController(navigation);

@@ -35,6 +35,7 @@
 #include "base/Sandbox.h"
 #include "sandbox/CashierRoad.h"
 #include "sandbox/TradeStore.h"
+#include "support/CashierSettings.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -63,13 +64,8 @@ protected:
         VADODConfiguration::shareInstance()->accountInfo()->setZapiSession(platformSession);
         store->setClock([] { return base::Clock::now(); });
         store->bindPlatformSession(platformSession, "shopper");
-        const std::string base = sandbox.server().baseURL();
-        base::AppSettings::setOverrides(base::Json{{"payment",
-                                                    {{"gatewayURL", base + sandbox::CashierRoad::kGatewayPath},
-                                                     {"homePageURL", base + "/cashier/help"},
-                                                     {"publicHost", "127.0.0.1"},
-                                                     {"cashierHosts", base::Json::array()},
-                                                     {"servicePublicKey", cashier->publicKeyPem()}}}});
+        base::AppSettings::setOverrides(
+            base::Json{{"payment", test::cashierPaymentSettings(sandbox.server().baseURL(), *cashier)}});
         window->makeKeyAndVisible();
         window->setRootViewController(navigation);
     }

@@ -25,6 +25,7 @@
 #include "base/NotificationCenter.h"
 #include "base/UserDefaults.h"
 #include "sandbox/CashierRoad.h"
+#include "support/CashierSettings.h"
 #include "ui/ContactPicker.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHUD.h"
@@ -94,13 +95,8 @@ protected:
     void SetUp() override {
         cashier = dynamic_cast<sandbox::CashierRoad*>(sandbox.server().road("cashier"));
         ASSERT_NE(cashier, nullptr);
-        const std::string base = sandbox.server().baseURL();
-        base::AppSettings::setOverrides(base::Json{{"payment",
-                                                    {{"gatewayURL", base + sandbox::CashierRoad::kGatewayPath},
-                                                     {"homePageURL", base + "/cashier/help"},
-                                                     {"publicHost", "127.0.0.1"},
-                                                     {"cashierHosts", base::Json::array()},
-                                                     {"servicePublicKey", cashier->publicKeyPem()}}}});
+        base::AppSettings::setOverrides(
+            base::Json{{"payment", test::cashierPaymentSettings(sandbox.server().baseURL(), *cashier)}});
         window->makeKeyAndVisible();
         window->setRootViewController(navigation);
     }
