@@ -10,6 +10,7 @@
 #include "device/Screen.h"
 #include "support/TestEnvironment.h"
 #include "ui/Image.h"
+#include "ui/ImageCodec.h"
 #include "ui/Keyboard.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/TextField.h"
