@@ -379,12 +379,19 @@ private:
                               run.attributes.font.value_or(ui::Font::systemFont(12)), run.attributes.foregroundColor,
                               run.attributes.strikethrough.value_or(false)});
         }
-        const auto style = attributed.runs().empty() ? std::nullopt : attributed.runs().front().attributes.paragraphStyle;
+        ui::LineBreakMode styleMode = ui::LineBreakMode::WordWrap;
+        ui::TextAlignment alignment = ui::TextAlignment::Left;
+        if (!attributed.runs().empty()) {
+            if (const auto& style = attributed.runs().front().attributes.paragraphStyle) {
+                styleMode = style->lineBreakMode;
+                alignment = style->alignment;
+            }
+        }
         t.colour = colour;
         t.width = box.width(), t.height = box.height();
         t.lines = layout.container().maximumNumberOfLines;
-        t.mode = layout.container().lineBreakMode.value_or(style ? style->lineBreakMode : ui::LineBreakMode::WordWrap);
-        t.alignment = style ? style->alignment : ui::TextAlignment::Left;
+        t.mode = layout.container().lineBreakMode.value_or(styleMode);
+        t.alignment = alignment;
         t.centred = false;
         return t;
     }
