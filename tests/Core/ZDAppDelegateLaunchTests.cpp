@@ -437,7 +437,8 @@ TEST_F(LaunchTest, ThePaymentAppsSignedAnswerIsTheOrdersOutcome) {
     const auto second = test::makeWaitingTrade(*store, "shopper");
     ASSERT_TRUE(first.made() && second.made());
     base::Json settings = base::AppSettings::value("sandboxEndpoints");
-    base::Json payment = test::cashierPaymentSettings(sandbox.server().baseURL(), *cashier);
+    base::Json payment = test::cashierPaymentSettings(sandbox.server().baseURL(), sandbox::CashierRoad::kGatewayPath,
+                                                      cashier->publicKeyPem());
     payment["appIdentifiers"] = base::Json::array({"com.nubila.vurero"});
     base::AppSettings::setOverrides(
         {{"sandboxEndpoints", settings},

@@ -33,8 +33,9 @@ protected:
         cashier = dynamic_cast<sandbox::CashierRoad*>(sandbox.server().road("cashier"));
         ASSERT_NE(cashier, nullptr);
         sandbox.logIn("shopper");
-        base::AppSettings::setOverrides(
-            base::Json{{"payment", test::cashierPaymentSettings(sandbox.server().baseURL(), *cashier)}});
+        base::AppSettings::setOverrides(base::Json{{"payment", test::cashierPaymentSettings(
+                                                                   sandbox.server().baseURL(), sandbox::CashierRoad::kGatewayPath,
+                                                                   cashier->publicKeyPem())}});
         window->makeKeyAndVisible();
         navigation->initWithRootViewController(ui::ViewController::create());
         window->setRootViewController(navigation);

@@ -64,8 +64,9 @@ protected:
         VADODConfiguration::shareInstance()->accountInfo()->setZapiSession(platformSession);
         store->setClock([] { return base::Clock::now(); });
         store->bindPlatformSession(platformSession, "shopper");
-        base::AppSettings::setOverrides(
-            base::Json{{"payment", test::cashierPaymentSettings(sandbox.server().baseURL(), *cashier)}});
+        base::AppSettings::setOverrides(base::Json{{"payment", test::cashierPaymentSettings(
+                                                                   sandbox.server().baseURL(), sandbox::CashierRoad::kGatewayPath,
+                                                                   cashier->publicKeyPem())}});
         window->makeKeyAndVisible();
         window->setRootViewController(navigation);
     }

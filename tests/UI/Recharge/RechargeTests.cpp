@@ -95,8 +95,9 @@ protected:
     void SetUp() override {
         cashier = dynamic_cast<sandbox::CashierRoad*>(sandbox.server().road("cashier"));
         ASSERT_NE(cashier, nullptr);
-        base::AppSettings::setOverrides(
-            base::Json{{"payment", test::cashierPaymentSettings(sandbox.server().baseURL(), *cashier)}});
+        base::AppSettings::setOverrides(base::Json{{"payment", test::cashierPaymentSettings(
+                                                                   sandbox.server().baseURL(), sandbox::CashierRoad::kGatewayPath,
+                                                                   cashier->publicKeyPem())}});
         window->makeKeyAndVisible();
         window->setRootViewController(navigation);
     }
