@@ -1,5 +1,6 @@
 #include "UI/MyCenter/HistoryManager.h"
 
+#include <cstddef>
 #include <deque>
 #include <filesystem>
 #include <mutex>
@@ -7,6 +8,7 @@
 #include <set>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "Assist/ZDProjectConfiguration.h"
 #include "UI/TestingReset.h"
@@ -58,8 +60,11 @@ bool install(const std::string& path) {
     return base::Plist::writeFile(path, root);
 }
 
-// Adds one visit to the file at `path`; the caller holds the lock.
-int add(const std::string& path, const HistoryModel& record) {
+// Adds visits to the file at `path` in the order given, reading and writing it once; the
+// caller holds the lock. Returns the sequence number given to the last, or -1 when the file
+// could not be written.
+template <typename Records>
+int addAll(const std::string& path, const Records& recordsToAdd) {
     std::optional<base::Json> root = readRoot(path);
     if (!root) {
         if (!install(path)) return -1;
@@ -69,23 +74,34 @@ int add(const std::string& path, const HistoryModel& record) {
     const base::Json& seqValue = (*root)["seq"];
     int seq = seqValue.is_number_integer() ? seqValue.get<int>() : 1;
     if (seq < 1) seq = 1;
-    HistoryModel stored = record;
-    stored.setFromSeq(seq);
-    (*root)["seq"] = seq + 1;
     base::Json& list = (*root)["histories"];
-    list.insert(list.begin(), stored.toDictionary());
-    while (list.size() > HistoryManager::kMaxRecords)
-        list.erase(list.end() - 1);
-    return base::Plist::writeFile(path, *root) ? seq : -1;
+    int given = -1;
+    for (const HistoryModel& record : recordsToAdd) {
+        HistoryModel stored = record;
+        stored.setFromSeq(seq);
+        given = seq++;
+        list.insert(list.begin(), stored.toDictionary());
+    }
+    (*root)["seq"] = seq;
+    if (list.size() > HistoryManager::kMaxRecords)
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(HistoryManager::kMaxRecords), list.end());
+    return base::Plist::writeFile(path, *root) ? given : -1;
 }
 
 // Holds the lock with every queued visit written, for an operation that must come after them.
+// The visits queued for one file are written together, one read and one write of it for the
+// lot, so a burst of screens opened costs one rewrite of the file, not one each.
 std::unique_lock<std::mutex> lockAfterQueuedVisits() {
     std::unique_lock guard(pending().lock);
     auto& visits = pending().visits;
     while (!visits.empty()) {
-        add(visits.front().first, visits.front().second);
-        visits.pop_front();
+        const std::string path = visits.front().first;
+        std::vector<HistoryModel> batch;
+        while (!visits.empty() && visits.front().first == path) {
+            batch.push_back(std::move(visits.front().second));
+            visits.pop_front();
+        }
+        addAll(path, batch);
     }
     return guard;
 }
@@ -116,7 +132,7 @@ bool HistoryManager::installHistories() {
 
 int HistoryManager::addHistory(const HistoryModel& record) {
     auto guard = history_manager::lockAfterQueuedVisits();
-    return history_manager::add(historyPath(), record);
+    return history_manager::addAll(historyPath(), std::vector<HistoryModel>{record});
 }
 
 void HistoryManager::addHistoryInBackground(const HistoryModel& record) {

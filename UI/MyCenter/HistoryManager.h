@@ -4,7 +4,7 @@
 //
 // Each operation reads the whole file, changes it and writes it back atomically; nothing is
 // kept between calls but the visits queued by addHistoryInBackground, which a worker queue
-// writes in the order given. Every other operation first writes the visits still queued, so
+// writes in the order given, those waiting together in one rewrite of the file. Every other operation first writes the visits still queued, so
 // a reader always sees them, and the worker's queue runs to its end when the program exits
 // (base::DispatchQueue::endWorkers). A file that cannot be read is set aside as "History.plist.unreadable"
 // and a new one installed by the next addition, so one bad file does not stop the history for

@@ -125,6 +125,23 @@ TEST(HistoryManagerTest, QueuedVisitsComeBeforeEveryLaterOperation) {
     EXPECT_TRUE(HistoryManager::allHistories().empty());
 }
 
+// Visits queued together are written together: in order, numbered one after another, and
+// cut to the newest hundred even when more than a hundred wait.
+TEST(HistoryManagerTest, AQueuedBurstKeepsOrderNumbersAndTheCap) {
+    test::TestEnvironment env;
+    ASSERT_EQ(HistoryManager::addHistory(visit(2, 1, "written before")), 1);
+    for (int i = 1; i <= 120; ++i)
+        HistoryManager::addHistoryInBackground(visit(1, i, std::to_string(i)));
+    const auto all = HistoryManager::allHistories();
+    ASSERT_EQ(all.size(), HistoryManager::kMaxRecords);
+    EXPECT_EQ(all.front().name, "120");
+    EXPECT_EQ(all.back().name, "21");
+    const auto root = base::Plist::readFile(HistoryManager::historyPath());
+    ASSERT_TRUE(root);
+    EXPECT_EQ((*root)["seq"], 122);
+    EXPECT_EQ(HistoryManager::addHistory(visit(3, 5, "after")), 122);
+}
+
 // On real threads the worker writes the visits in the order queued, and the program's end
 // (the worker queues run to their end) loses none: the file holds them all without a read
 // having written them.
