@@ -251,6 +251,64 @@ std::shared_ptr<Image> takeImage(std::unique_ptr<GraphicsContext> context, doubl
     return Image::withSurface(surface, scale);
 }
 
+// The part of the layer's own space that rendering it can touch: its bounds, its contents
+// where the gravity puts them outside, what its visible sublayers draw (unless it clips them
+// to its bounds) and the shadows of those, and its own shadow when asked.
+Rect drawnExtent(const Layer& layer, bool withShadow) {
+    const Rect b = layer.bounds();
+    Rect extent = b;
+    if (!layer.masksToBounds()) {
+        const auto& image = layer.contents();
+        if (image && image->pixelWidth() > 0 && image->pixelHeight() > 0)
+            extent = extent.unionWith(contentsRect(
+                layer.contentsGravity(), b,
+                {image->pixelWidth() / layer.contentsScale(), image->pixelHeight() / layer.contentsScale()}));
+        for (const auto& sublayer : layer.sublayers()) {
+            if (sublayer->isHidden() || sublayer->opacity() <= 0)
+                continue;
+            const AffineTransform toLayer = sublayer->transformToSuperlayer();
+            if (!toLayer.isInvertible())
+                continue;
+            extent = extent.unionWith(toLayer.apply(drawnExtent(*sublayer, true)));
+        }
+    }
+    if (withShadow && layer.shadowOpacity() > 0 && !layer.shadowColor().isClear()) {
+        // The blur reaches about one and a half radii; two are kept, and the offset either way.
+        const double reach = 2 * layer.shadowRadius() + 1;
+        const Size offset = layer.shadowOffset();
+        extent = extent.insetBy(-(reach + std::abs(offset.width)), -(reach + std::abs(offset.height)));
+    }
+    return extent;
+}
+
+// Clips to the device pixels that rendering the layer can touch (drawnExtent, rounded out to
+// whole pixels and one more for antialiased edges), so a group pushed next is as large as the
+// layer and not the whole target: a faded icon or bar must not allocate, clear and composite
+// a screen-sized surface. The clip lies on whole pixels, so it changes no pixel inside it.
+void clipToDrawnPixels(const Layer& layer, cairo_t* cr, bool withShadow) {
+    const Rect extent = drawnExtent(layer, withShadow);
+    if (extent.isNull() || !std::isfinite(extent.width()) || !std::isfinite(extent.height()))
+        return;
+    double x0 = extent.minX(), y0 = extent.minY(), x1 = extent.maxX(), y1 = extent.maxY();
+    double xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (int k = 0; k < 4; ++k) {
+        cairo_user_to_device(cr, &xs[k], &ys[k]);
+        left = std::min(left, xs[k]);
+        right = std::max(right, xs[k]);
+        top = std::min(top, ys[k]);
+        bottom = std::max(bottom, ys[k]);
+    }
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, std::floor(left) - 1, std::floor(top) - 1, std::ceil(right) - std::floor(left) + 2,
+                    std::ceil(bottom) - std::floor(top) + 2);
+    cairo_set_matrix(cr, &matrix);
+    cairo_clip(cr);
+}
+
 }  // namespace
 
 // Renders layers with raw cairo; a friend of Layer for its drawing cache.
@@ -276,14 +334,20 @@ void LayerRenderer::render(Layer& layer, cairo_t* cr) {
         return;
     bool shadow = layer.shadowOpacity() > 0 && !layer.shadowColor().isClear();
     bool fade = layer.opacity() < 1;
-    if (fade)
+    if (fade) {
+        cairo_save(cr);
+        clipToDrawnPixels(layer, cr, true);
         cairo_push_group(cr);
+    }
     if (!shadow && !layer.mask()) {
         drawContent(layer, cr);
     } else {
+        cairo_save(cr);
+        clipToDrawnPixels(layer, cr, false);
         cairo_push_group(cr);
         drawContent(layer, cr);
         cairo_pattern_t* content = cairo_pop_group(cr);
+        cairo_restore(cr);
         if (auto mask = layer.mask()) {
             cairo_push_group(cr);
             renderSublayer(*mask, cr);
@@ -304,6 +368,7 @@ void LayerRenderer::render(Layer& layer, cairo_t* cr) {
     if (fade) {
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, layer.opacity());
+        cairo_restore(cr);
     }
 }
 

@@ -102,6 +102,25 @@ TEST_F(SnapshotTest, LayerPropertiesShowAsThePlatformDrawsThem) {
              return root;
          },
          {{{5, 5}, {255, 127, 127, 255}}, {{30, 5}, {127, 127, 255, 255}}}},
+        {"a faded view's group holds what its subviews draw outside it, turned, and their shadows",
+         [&] {
+             auto root = white();
+             auto group = colored({2, 2, 6, 6}, Color::rgba(0, 0, 1));
+             group->addSubview(colored({20, 0, 10, 10}, Color::rgba(1, 0, 0)));   // 22…32 across
+             auto bar = colored({0, 20, 20, 4}, Color::rgba(0, 1, 0));          // turned: x 10…14, y 14…34
+             bar->setTransform(ui::AffineTransform::rotation(M_PI / 2));
+             group->addSubview(bar);
+             auto card = colored({-2, 30, 4, 4}, Color::whiteColor());           // 0…4 across, 32…36 down
+             card->layer()->setShadowOpacity(1);
+             card->layer()->setShadowRadius(0);
+             card->layer()->setShadowOffset({30, 0});                             // its shadow 30…34
+             group->addSubview(card);
+             group->setAlpha(0.5);
+             root->addSubview(group);
+             return root;
+         },
+         {{{4, 4}, {127, 127, 255, 255}}, {{27, 5}, {255, 127, 127, 255}}, {{12, 30}, {127, 255, 127, 255}},
+          {{32, 34}, {127, 127, 127, 255}}, {{37, 20}, kWhite}}},
         {"rounded clipping, with the border above the sublayers",
          [&] {
              auto root = white();
