@@ -21,6 +21,7 @@
 #include "device/Frames.h"
 #include "device/InputMapper.h"
 #include "device/Screen.h"
+#include "support/Sanitizers.h"
 #include "support/TestEnvironment.h"
 #include "ui/Button.h"
 #include "ui/ImageCodec.h"
@@ -395,7 +396,9 @@ TEST_F(PageServerTest, ABodyAboveTheLimitIsRefusedAtTheLimitAndNeverKept) {
         EXPECT_TRUE(raw.received().starts_with("HTTP/1.1 413")) << c.what << ": " << raw.received();
         // Well before a slow client's time is up.
         EXPECT_LT(SteadyClock::now() - start, device::PageServer::kRequestTime / 2) << c.what;
-        EXPECT_LT(peakMemoryKiB() - before, 4096) << c.what;
+        // Far less than the body; the address checker keeps freed blocks resident for a while
+        // (its quarantine), so the read buffers count there, still well below the 10 MB.
+        EXPECT_LT(peakMemoryKiB() - before, test::underSanitizer() ? 8192 : 4096) << c.what;
     }
 }
 
