@@ -20,16 +20,30 @@ namespace te = textengine;
 namespace {
 
 // What pango sees of a stretch of the string, with the maps between its bytes and the
-// string's UTF-16 units.
+// string's UTF-16 units. The whole string is seen where it is (the layout keeps it); a
+// shorter stretch is kept here.
 struct Source {
-    AttributedString text;                // the stretch
-    std::size_t unitOffset = 0;           // of its start in the whole string
-    std::string bytes;                    // well-formed UTF-8, NUL shown as U+FFFD
-    std::vector<std::size_t> unitAtByte;  // size bytes + 1; the unit of the character there
-    std::vector<std::size_t> byteAtUnit;  // size length + 1
+    std::optional<AttributedString> kept;  // the stretch, when it is not the whole string
+    const AttributedString& text;          // the stretch
+    std::size_t unitOffset = 0;            // of its start in the whole string
+    std::string bytes;                     // well-formed UTF-8, NUL shown as U+FFFD
+    std::vector<std::size_t> unitAtByte;   // size bytes + 1; the unit of the character there
+    std::vector<std::size_t> byteAtUnit;   // size length + 1
 
-    Source(AttributedString stretch, std::size_t offset) : text(std::move(stretch)), unitOffset(offset) {
+    // The whole string, not copied: it must outlive the source.
+    explicit Source(const AttributedString& whole) : text(whole) { map(); }
+    Source(AttributedString&& stretch, std::size_t offset)
+        : kept(std::move(stretch)), text(*kept), unitOffset(offset) {
+        map();
+    }
+    Source(const Source&) = delete;
+    Source& operator=(const Source&) = delete;
+
+    void map() {
         const std::string& s = text.string();
+        bytes.reserve(s.size());
+        unitAtByte.reserve(s.size() + 1);
+        byteAtUnit.reserve(text.length() + 1);
         std::size_t units = 0;
         for (std::size_t i = 0; i < s.size();) {
             unsigned char lead = static_cast<unsigned char>(s[i]);
@@ -73,6 +87,20 @@ double outlineWidth(const TextAttributes& a) {
     return std::min(std::abs(percent), 100.0) / 100 * te::usableSize(a.font.value_or(defaultFont()).pointSize);
 }
 
+// The font the layout is set in: the last run's, which also sets the empty line after a
+// final line break. Runs in it need no font attribute of their own.
+Font baseFont(const Source& source) {
+    const auto& runs = source.text.runs();
+    return runs.empty() ? defaultFont() : runs.back().attributes.font.value_or(defaultFont());
+}
+
+// Pango's attributes of the stretch: a font where a run's differs from the layout's, kerning,
+// and placeholder boxes. Pango may start an item at every boundary of a font or placeholder
+// attribute, so each edge between two runs stays one (a run in the layout's font keeps its
+// own font attribute unless placeholders or other fonts mark both its edges): the items, and
+// so the shaping, are those of one font attribute a run. Fewer attributes matter for long
+// texts: pango sorts them out one at a time, in time that grows with the square of their
+// number.
 PangoAttrList* pangoAttributes(const Source& source) {
     PangoAttrList* list = pango_attr_list_new();
     auto add = [&](PangoAttribute* a, std::size_t from, std::size_t to) {
@@ -82,16 +110,32 @@ PangoAttrList* pangoAttributes(const Source& source) {
     };
     // Broken words get no hyphen, as on the platform.
     add(pango_attr_insert_hyphens_new(FALSE), 0, source.bytes.size());
-    for (const AttributedString::Run& run : source.text.runs()) {
+    const auto& runs = source.text.runs();
+    const Font base = baseFont(source);
+    auto hasBox = [](const TextAttributes& a) { return a.placeholder.has_value(); };
+    auto inBase = [&](const TextAttributes& a) {
+        return a.font ? *a.font == base : base == defaultFont();
+    };
+    bool previousMarked = true;  // whether the edge before the run is an attribute boundary
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const AttributedString::Run& run = runs[i];
         std::size_t from = source.byteAtUnit[run.range.location];
         std::size_t to = source.byteAtUnit[run.range.end()];
-        if (from >= to)
+        if (from >= to) {
+            previousMarked = false;
             continue;
+        }
         const TextAttributes& a = run.attributes;
-        PangoFontDescription* d = te::newDescription(a.font.value_or(defaultFont()));
-        // The last font also sets the empty line after a final line break.
-        add(pango_attr_font_desc_new(d), from, to == source.bytes.size() ? PANGO_ATTR_INDEX_TO_TEXT_END : to);
-        pango_font_description_free(d);
+        const bool own = hasBox(a);
+        const bool nextMarked = i + 1 == runs.size() || hasBox(runs[i + 1].attributes) ||
+                                !inBase(runs[i + 1].attributes);
+        const bool font = !inBase(a) || (!own && (!previousMarked || !nextMarked));
+        if (font) {
+            PangoFontDescription* d = te::newDescription(a.font.value_or(defaultFont()));
+            // The last font also sets the empty line after a final line break.
+            add(pango_attr_font_desc_new(d), from, to == source.bytes.size() ? PANGO_ATTR_INDEX_TO_TEXT_END : to);
+            pango_font_description_free(d);
+        }
         if (a.kern && std::isfinite(*a.kern))
             add(pango_attr_letter_spacing_new(te::toPango(*a.kern)), from, to);
         if (a.placeholder) {
@@ -99,6 +143,7 @@ PangoAttrList* pangoAttributes(const Source& source) {
             PangoRectangle box{0, -te::toPango(p.ascent), te::toPango(p.width), te::toPango(p.ascent + p.descent)};
             add(pango_attr_shape_new(&box, &box), from, to);
         }
+        previousMarked = font || own;
     }
     return list;
 }
@@ -133,7 +178,7 @@ Params cutLineParams(Params params, LineBreakMode mode, double width) {
 PangoLayout* makeLayout(const Source& source, const Params& params) {
     PangoLayout* layout = pango_layout_new(te::context());
     pango_layout_set_auto_dir(layout, FALSE);
-    PangoFontDescription* d = te::newDescription(defaultFont());
+    PangoFontDescription* d = te::newDescription(baseFont(source));
     pango_layout_set_font_description(layout, d);
     pango_font_description_free(d);
     pango_layout_set_text(layout, source.bytes.data(), static_cast<int>(source.bytes.size()));
@@ -255,6 +300,20 @@ struct Piece {
     std::size_t run = 0;
 };
 
+// A character of a pango run, while the run is split into the layout's runs.
+struct RunChar {
+    int byte;  // relative to the pango item
+    std::size_t unit;
+    double x, width;
+    std::size_t attributeRun;  // of the string's runs
+};
+
+// A stretch of a pango run that becomes one of the layout's runs.
+struct RunSplit {
+    std::size_t k, j;             // its characters
+    int gFirst = -1, gLast = -1;  // its glyphs, first and last in visual order
+};
+
 // A character (or the characters one "…" stands for) in a line, for hit testing.
 struct CharBox {
     std::size_t index = 0;
@@ -278,6 +337,13 @@ struct TextLayout::Impl {
     TextRange visible;
     bool truncated = false;
     std::map<PangoFont*, te::FaceMetrics> metricsCache;
+    std::map<PangoFont*, std::string> faceCache;
+    // Working space of addRun, kept from one pango run to the next.
+    std::vector<int> widths;
+    std::vector<RunChar> chars;
+    std::vector<RunSplit> splits;
+    std::vector<std::size_t> splitAtByte;
+    std::vector<double> before;
 
     ~Impl() {
         if (!layouts[0] && !layouts[1])
@@ -292,6 +358,13 @@ struct TextLayout::Impl {
         auto found = metricsCache.find(font);
         if (found == metricsCache.end())
             found = metricsCache.emplace(font, te::metrics(font)).first;
+        return found->second;
+    }
+
+    const std::string& faceName(PangoFont* font) {
+        auto found = faceCache.find(font);
+        if (found == faceCache.end())
+            found = faceCache.emplace(font, faceOf(font)).first;
         return found->second;
     }
 
@@ -330,7 +403,7 @@ void TextLayout::Impl::build() {
     params.spacing = std::max(distance(style.lineSpacing), 0.0);
     params.indent = first - head;
 
-    Source whole(text, 0);
+    Source whole(text);
     // One line of text that ends in "…" where it is cut, in a container that keeps one line at
     // most: the elided line alone says whether the text fits. When it fits, it is the line the
     // wrapped layout would make; when it does not, it is the cut line, unless nothing could go
@@ -373,6 +446,10 @@ void TextLayout::Impl::build() {
     }
     truncated = keep < all.size();
     bool replaceLast = truncated && truncates(mode);
+    lines.reserve(keep);
+    boxes.reserve(keep);
+    clips.reserve(keep);
+    indents.reserve(keep);
 
     for (std::size_t i = 0; i + (replaceLast ? 1 : 0) < keep; ++i) {
         std::size_t end = i + 1 < all.size() ? static_cast<std::size_t>(all[i + 1].line->start_index)
@@ -462,8 +539,10 @@ void TextLayout::Impl::addLine(const Source& source, const PangoLineInfo& info, 
     line.descent = h - line.ascent;
     std::size_t start = source.unit(info.line->start_index);
     line.range = {source.unitOffset + start, source.unit(static_cast<int>(endByte)) - start};
-    lines.push_back(line);
-    boxes.emplace_back();
+    // Each pango run makes one run at least.
+    line.runs.reserve(g_slist_length(info.line->runs));
+    lines.push_back(std::move(line));
+    boxes.emplace_back().reserve(lines.back().range.length);
     clips.emplace_back();
 
     double cursor = x;
@@ -493,18 +572,19 @@ void TextLayout::Impl::addRun(const Source& source, PangoGlyphItem* item, double
     PangoItem* pi = item->item;
     PangoFont* font = pi->analysis.font;
     const te::FaceMetrics& m = metricsOf(font);
-    std::string face = faceOf(font);
+    const std::string& face = faceName(font);
     const std::size_t lineIndex = lines.size() - 1;
     TextLine& line = lines.back();
     const double runWidth = te::fromPango(pango_glyph_string_get_width(item->glyphs));
     const bool rtl = pi->analysis.level % 2 == 1;
     const std::size_t first = source.unit(pi->offset), last = source.unit(pi->offset + pi->length);
+    const auto& attributeRuns = source.text.runs();
 
-    auto newRun = [&](std::size_t from, std::size_t to) {
-        TextRun run;
+    auto addNewRun = [&](std::size_t from, std::size_t to, std::size_t attributeRun) -> TextRun& {
+        TextRun& run = line.runs.emplace_back();
         run.range = {source.unitOffset + from, to - from};
-        run.attributes = source.text.runs().empty() ? TextAttributes{}
-                                                    : source.text.runs()[source.runAt(from)].attributes;
+        if (!attributeRuns.empty())
+            run.attributes = attributeRuns[attributeRun].attributes;
         run.ascent = m.ascent;
         run.descent = m.descent;
         run.face = face;
@@ -512,31 +592,32 @@ void TextLayout::Impl::addRun(const Source& source, PangoGlyphItem* item, double
     };
 
     if (pi->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS) {
-        TextRun run = newRun(first, last);
+        TextRun& run = addNewRun(first, last, attributeRuns.empty() ? 0 : source.runAt(first));
         run.isEllipsis = true;
         run.rect = Rect(x, baseline - m.ascent, runWidth, m.ascent + m.descent);
-        line.runs.push_back(run);
         pieces.push_back({item, 0, item->glyphs->num_glyphs, lineIndex, line.runs.size() - 1});
         boxes.back().push_back({run.range.location, run.range.length, x, runWidth});
         return;
     }
 
     // Character boxes from pango's logical widths (a cluster's width split evenly).
-    std::vector<int> widths(static_cast<std::size_t>(std::max(pi->num_chars, 0)));
+    const std::size_t count = static_cast<std::size_t>(std::max(pi->num_chars, 0));
+    widths.assign(count, 0);
     pango_glyph_item_get_logical_widths(item, source.bytes.data(), widths.data());
-    struct Char {
-        int byte;  // relative to the item
-        std::size_t unit;
-        double x, width;
-    };
-    std::vector<Char> chars;
+    chars.clear();
     double advance = 0;
     const char* p = source.bytes.data() + pi->offset;
-    for (int k = 0; k < pi->num_chars; ++k) {
+    // The characters go forward through the string, so their attribute runs are found by
+    // walking the runs once.
+    std::size_t attributeRun = attributeRuns.empty() ? 0 : source.runAt(first);
+    for (std::size_t k = 0; k < count; ++k) {
         int byte = static_cast<int>(p - (source.bytes.data() + pi->offset));
-        double w = te::fromPango(widths[static_cast<std::size_t>(k)]);
+        double w = te::fromPango(widths[k]);
         double cx = rtl ? x + runWidth - advance - w : x + advance;
-        chars.push_back({byte, source.unit(pi->offset + byte), cx, w});
+        std::size_t unit = source.unit(pi->offset + byte);
+        while (attributeRun + 1 < attributeRuns.size() && attributeRuns[attributeRun + 1].range.location <= unit)
+            ++attributeRun;
+        chars.push_back({byte, unit, cx, w, attributeRun});
         advance += w;
         p = g_utf8_next_char(p);
     }
@@ -547,46 +628,60 @@ void TextLayout::Impl::addRun(const Source& source, PangoGlyphItem* item, double
 
     // Split the pango run where the string's attributes change; each placeholder character
     // is a run of its own.
-    const auto& attributeRuns = source.text.runs();
-    auto isPlaceholder = [&](std::size_t unit) {
-        return !attributeRuns.empty() && attributeRuns[source.runAt(unit)].attributes.placeholder.has_value();
+    auto isPlaceholder = [&](const RunChar& c) {
+        return !attributeRuns.empty() && attributeRuns[c.attributeRun].attributes.placeholder.has_value();
     };
-    std::size_t k = 0;
-    while (k < chars.size()) {
-        std::size_t runIndex = source.runAt(chars[k].unit);
-        bool placeholder = isPlaceholder(chars[k].unit);
+    splits.clear();
+    for (std::size_t k = 0; k < chars.size();) {
         std::size_t j = k + 1;
-        while (!placeholder && j < chars.size() && source.runAt(chars[j].unit) == runIndex)
-            ++j;
-        int byteFrom = chars[k].byte;
-        int byteTo = j < chars.size() ? chars[j].byte : pi->length;
+        if (!isPlaceholder(chars[k]))
+            while (j < chars.size() && chars[j].attributeRun == chars[k].attributeRun)
+                ++j;
+        splits.push_back({k, j});
+        k = j;
+    }
+    // Each glyph belongs to the split whose bytes hold its cluster: one pass over the glyphs,
+    // with the split of each byte of the item and the glyph widths summed in visual order.
+    splitAtByte.assign(static_cast<std::size_t>(std::max(pi->length, 0)), splits.size());
+    for (std::size_t s = 0; s < splits.size(); ++s) {
+        int byteFrom = chars[splits[s].k].byte;
+        int byteTo = splits[s].j < chars.size() ? chars[splits[s].j].byte : pi->length;
+        for (int b = byteFrom; b < byteTo; ++b)
+            splitAtByte[static_cast<std::size_t>(b)] = s;
+    }
+    const int glyphCount = item->glyphs->num_glyphs;
+    before.assign(static_cast<std::size_t>(glyphCount) + 1, 0);
+    for (int g = 0; g < glyphCount; ++g) {
+        before[static_cast<std::size_t>(g) + 1] =
+            before[static_cast<std::size_t>(g)] + te::fromPango(item->glyphs->glyphs[g].geometry.width);
+        int cluster = item->glyphs->log_clusters[g];
+        if (cluster < 0 || cluster >= pi->length)
+            continue;
+        std::size_t s = splitAtByte[static_cast<std::size_t>(cluster)];
+        if (s == splits.size())
+            continue;
+        if (splits[s].gFirst < 0)
+            splits[s].gFirst = g;
+        splits[s].gLast = g;
+    }
+
+    for (const RunSplit& split : splits) {
+        const std::size_t k = split.k, j = split.j;
         std::size_t unitTo = j < chars.size() ? chars[j].unit : last;
-        int gFirst = -1, gLast = -1;
-        double gx = 0, before = 0;
-        for (int g = 0; g < item->glyphs->num_glyphs; ++g) {
-            int cluster = item->glyphs->log_clusters[g];
-            double gw = te::fromPango(item->glyphs->glyphs[g].geometry.width);
-            if (cluster >= byteFrom && cluster < byteTo) {
-                if (gFirst < 0) {
-                    gFirst = g;
-                    gx = before;
-                }
-                gLast = g;
-            }
-            before += gw;
-        }
-        double pieceWidth = 0;
-        for (int g = gFirst; gFirst >= 0 && g <= gLast; ++g)
-            pieceWidth += te::fromPango(item->glyphs->glyphs[g].geometry.width);
+        const int gFirst = split.gFirst, gLast = split.gLast;
+        // Glyph positions are whole pango units, so these sums are exact.
+        double gx = gFirst < 0 ? 0 : before[static_cast<std::size_t>(gFirst)];
+        double pieceWidth = gFirst < 0 ? 0
+                                       : before[static_cast<std::size_t>(gLast) + 1] -
+                                             before[static_cast<std::size_t>(gFirst)];
 
         if (gFirst < 0 && !line.runs.empty() && !pieces.empty() && pieces.back().glyphs == item) {
             // Characters inside a cluster that began in the previous run join it.
             line.runs.back().range.length = source.unitOffset + unitTo - line.runs.back().range.location;
-            k = j;
             continue;
         }
-        TextRun run = newRun(chars[k].unit, unitTo);
-        if (placeholder) {
+        TextRun& run = addNewRun(chars[k].unit, unitTo, chars[k].attributeRun);
+        if (isPlaceholder(chars[k])) {
             const Placeholder& box = *run.attributes.placeholder;
             run.isPlaceholder = true;
             run.ascent = box.ascent;
@@ -595,9 +690,7 @@ void TextLayout::Impl::addRun(const Source& source, PangoGlyphItem* item, double
         } else {
             run.rect = Rect(x + gx, baseline - m.ascent, pieceWidth, m.ascent + m.descent);
         }
-        line.runs.push_back(run);
         pieces.push_back({item, std::max(gFirst, 0), gFirst < 0 ? 0 : gLast + 1, lineIndex, line.runs.size() - 1});
-        k = j;
     }
 }
 

@@ -415,6 +415,39 @@ TEST(TextLayout, RunsFollowTheAttributes) {
     EXPECT_EQ(TextLayout(AttributedString("abc", kerned)).size().width - TextLayout(text("abc")).size().width, 4);
 }
 
+// Each run is shaped on its own, as the platform does: no kerning pair reaches across a change
+// of colour, between runs of one font, with or without placeholders among them (pango is
+// given fewer attributes for runs in the layout's font; their edges must stay item edges).
+TEST(TextLayout, RunsAreShapedApartWhereTheAttributesChange) {
+    TextAttributes red = inFont(Font::systemFont(20)), blue = red;
+    red.foregroundColor = Color::hex(0xFF0000);
+    blue.foregroundColor = Color::hex(0x0000FF);
+    TextAttributes box = inFont(Font::systemFont(12));
+    box.placeholder = Placeholder{20, 16, 4};
+    const double pair = TextLayout(AttributedString("AV", red)).size().width;
+    ASSERT_LT(TextLayout(AttributedString("AVAV", red)).size().width, 2 * pair) << "the face kerns V and A";
+
+    AttributedString twoColours("AV", red);
+    twoColours.append("AV", blue);
+    EXPECT_EQ(TextLayout(twoColours).size().width, 2 * pair);
+
+    AttributedString withBoxes("AV", red);
+    withBoxes.append(".", box);
+    withBoxes.append("AV", blue);
+    withBoxes.append("AV", red);
+    withBoxes.append(".", box);
+    withBoxes.append("AV", blue);
+    const TextLayout layout(withBoxes);
+    EXPECT_EQ(layout.size().width, 4 * pair + 40);
+    ASSERT_EQ(layout.lines().size(), 1u);
+    const auto& runs = layout.lines()[0].runs;
+    ASSERT_EQ(runs.size(), 6u);
+    EXPECT_EQ(runs[3].rect.x(), 2 * pair + 20);
+    EXPECT_EQ(runs[3].attributes.foregroundColor, Color::hex(0xFF0000));
+    EXPECT_TRUE(runs[4].isPlaceholder);
+    EXPECT_EQ(runs[5].attributes.font, Font::systemFont(20));
+}
+
 // Any size is safe: giant fonts, containers, indents and placeholders give finite, ordered
 // lines (lines past what pango's positions can hold are left out like lines past a height).
 TEST(TextLayout, AnySizeGivesFiniteOrderedLines) {
