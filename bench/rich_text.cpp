@@ -1,4 +1,4 @@
-// Chat texts with emoticons: the rich text stack against pango drawing the same plain text.
+// Chat texts with emoticons: the rich text stack against pango and cairo doing the same work.
 //
 // What it compares (read the ratio RichText / PlainPango; the goal is at most 2; and
 // EmoticonFlood/4000 against EmoticonFlood/1000, which should be about 4: linear time):
@@ -7,11 +7,16 @@
 //   emoticon table as its delegate makes the attributed text, a 240-point wide rich text view
 //   lays it out and places the pictures (attachImages), and its drawRect draws the text and the
 //   pictures into a 240 × 120 point image context at scale 2.
-// - PlainPango: the same 500 messages as written (codes left as text), one PangoLayout each on a
-//   context set up as the toolkit's text engine (cairo FreeType font map, 72 dpi, no hinting,
-//   unrounded positions, zh-cn, the same families, 15 points absolute, width 240, wrap at words
-//   then characters), drawn with pango_cairo_show_layout onto a 480 × 240 pixel surface.
+// - PlainPango: the same 500 messages, each code found as the table finds it (the longest code
+//   at each "/:") and replaced by a 20 × 20 point shape (16 above the baseline), one PangoLayout
+//   each on a context set up as the toolkit's text engine (cairo FreeType font map, 72 dpi, no
+//   hinting, unrounded positions, zh-cn, the same families, 15 points absolute, width 240, wrap
+//   at words then characters), drawn with pango_cairo_show_layout onto a 480 × 240 pixel
+//   surface, and each code's picture painted into its shape's box (the pictures taken from the
+//   table once, before the runs, as the table keeps them decoded).
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +32,7 @@
 #include "UI/Kit/ZDRichTextView.h"
 #include "base/RunLoop.h"
 #include "ui/GraphicsContext.h"
+#include "ui/Image.h"
 
 namespace {
 
@@ -79,13 +85,75 @@ void RichText(benchmark::State& state) {
 }
 
 
+// The emoticon codes, longest first, each with a copy of its picture's pixels.
+struct PlainEmoticons {
+    std::vector<std::pair<std::string, cairo_surface_t*>> codes;
+    PlainEmoticons() {
+        auto table = EmoticonFactory::shareInstance();
+        table->loadResources();
+        for (const std::string& code : table->getAllEmoticonCodeSymbol()) {
+            auto image = table->getEmoticonImageByCode(code);
+            if (!image || !image->surface())
+                continue;
+            cairo_surface_t* source = image->surface();
+            cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(source),
+                                                               cairo_image_surface_get_height(source));
+            cairo_t* cr = cairo_create(copy);
+            cairo_set_source_surface(cr, source, 0, 0);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+            codes.emplace_back(code, copy);
+        }
+        std::stable_sort(codes.begin(), codes.end(),
+                         [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    }
+    ~PlainEmoticons() {
+        for (auto& [code, surface] : codes)
+            cairo_surface_destroy(surface);
+    }
+    // The code starting at `at`, or null.
+    const std::pair<std::string, cairo_surface_t*>* at(const std::string& text, size_t at) const {
+        for (const auto& entry : codes)
+            if (text.compare(at, entry.first.size(), entry.first) == 0)
+                return &entry;
+        return nullptr;
+    }
+};
+
 void PlainPango(benchmark::State& state) {
+    const PlainEmoticons emoticons;
+    if (emoticons.codes.empty()) {
+        state.SkipWithError("no emoticon pictures");
+        return;
+    }
     const auto texts = messages();
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(kWidth * kScale), int(kHeight * kScale));
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, kScale, kScale);
+    const char kObject[] = "\xEF\xBF\xBC";  // U+FFFC, where a picture goes
+    const PangoRectangle box{0, -16 * PANGO_SCALE, 20 * PANGO_SCALE, 20 * PANGO_SCALE};
+    std::vector<std::pair<int, cairo_surface_t*>> placed;  // byte index of a shape, its picture
+    std::string shown;
     for (auto _ : state) {
         for (const std::string& text : texts) {
+            // The codes replaced by shapes.
+            shown.clear();
+            placed.clear();
+            PangoAttrList* attributes = pango_attr_list_new();
+            for (size_t i = 0; i < text.size();) {
+                const auto* code = text.compare(i, 2, "/:") == 0 ? emoticons.at(text, i) : nullptr;
+                if (!code) {
+                    shown += text[i++];
+                    continue;
+                }
+                PangoAttribute* shape = pango_attr_shape_new(&box, &box);
+                shape->start_index = static_cast<guint>(shown.size());
+                shape->end_index = static_cast<guint>(shown.size() + 3);
+                pango_attr_list_insert(attributes, shape);
+                placed.emplace_back(static_cast<int>(shown.size()), code->second);
+                shown += kObject;
+                i += code->first.size();
+            }
             cairo_save(cr);
             cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
             cairo_paint(cr);
@@ -96,12 +164,29 @@ void PlainPango(benchmark::State& state) {
             pango_font_description_set_absolute_size(d, kFontSize * PANGO_SCALE);
             pango_layout_set_font_description(layout, d);
             pango_font_description_free(d);
-            pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+            pango_layout_set_text(layout, shown.data(), static_cast<int>(shown.size()));
+            pango_layout_set_attributes(layout, attributes);
+            pango_attr_list_unref(attributes);
             pango_layout_set_width(layout, static_cast<int>(kWidth * PANGO_SCALE));
             pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
             cairo_set_source_rgb(cr, 0, 0, 0);
             cairo_move_to(cr, 0, 0);
             pango_cairo_show_layout(cr, layout);
+            // Each picture scaled into its shape's box.
+            for (const auto& [index, picture] : placed) {
+                PangoRectangle position;
+                pango_layout_index_to_pos(layout, index, &position);
+                const double x = double(position.x) / PANGO_SCALE, y = double(position.y) / PANGO_SCALE;
+                const double height = double(position.height) / PANGO_SCALE;
+                cairo_save(cr);
+                // The box sits on the line's baseline: 16 points above it, 4 below.
+                const double top = y + height - 20;
+                cairo_translate(cr, x, top);
+                cairo_scale(cr, 20.0 / cairo_image_surface_get_width(picture), 20.0 / cairo_image_surface_get_height(picture));
+                cairo_set_source_surface(cr, picture, 0, 0);
+                cairo_paint(cr);
+                cairo_restore(cr);
+            }
             g_object_unref(layout);
         }
     }
