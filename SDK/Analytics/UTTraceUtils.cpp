@@ -1,6 +1,7 @@
 #include "SDK/Analytics/UTTraceUtils.h"
 
 #include <cctype>
+#include <cstring>
 
 #include "SDK/Analytics/UTStringUtils.h"
 
@@ -36,6 +37,12 @@ std::string UTTraceUtils::correctField(const std::optional<std::string>& text) {
 
 // One pass with the result of replacing line feeds first and then "||", left to right.
 void UTTraceUtils::appendCorrected(std::string& out, std::string_view text) {
+    // Most texts hold neither a line feed nor a '|': copied whole after two quick looks.
+    if (std::memchr(text.data(), '\n', text.size()) == nullptr &&
+        std::memchr(text.data(), '|', text.size()) == nullptr) {
+        out.append(text);
+        return;
+    }
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\n') {
