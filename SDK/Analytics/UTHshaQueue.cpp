@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <utility>
 #include <vector>
@@ -17,10 +18,15 @@ public:
     static constexpr size_t kChunkLength = 128;
 
     size_t count() const { return count_; }
+    using Chunk = std::array<UTMethodItem, kChunkLength>;
+    static std::unique_ptr<Chunk> newChunk() { return std::unique_ptr<Chunk>(new Chunk); }
+
+    bool hasSpareSlot() const { return count_ < chunks_.size() * kChunkLength; }
+    void addChunk(std::unique_ptr<Chunk> chunk) { chunks_.push_back(std::move(chunk)); }
     // The slot after the last record, made when the list has none spare.
     UTMethodItem& nextSlot() {
-        if (count_ == chunks_.size() * kChunkLength)
-            chunks_.push_back(std::unique_ptr<Chunk>(new Chunk));  // each record set up by its own constructor
+        if (!hasSpareSlot())
+            addChunk(newChunk());
         return at(count_);
     }
     void commitSlot() { ++count_; }
@@ -49,7 +55,6 @@ public:
     }
 
 private:
-    using Chunk = std::array<UTMethodItem, kChunkLength>;
     UTMethodItem& at(size_t i) { return (*chunks_[i / kChunkLength])[i % kChunkLength]; }
 
     std::vector<std::unique_ptr<Chunk>> chunks_;
@@ -78,8 +83,10 @@ struct UTHshaQueue::Submitted {
     // Records submitted and records run since the list was made: a waiter waits for the
     // second to reach the first as it was when the wait began.
     uint64_t submittedCount = 0;
-    uint64_t ranCount = 0;
-    int waiters = 0;
+    // Counted by the task without the lock; a waiter registers under the lock before it
+    // looks, and the task signals under the lock when it sees one.
+    std::atomic<uint64_t> ranCount{0};
+    std::atomic<int> waiters{0};
     std::condition_variable progress;  // signalled, while someone waits, as records have run
 
     // The task's own (serial queue): the list it runs, taken from `filling` in exchange for
@@ -120,10 +127,11 @@ struct UTHshaQueue::Submitted {
                     running.forEachSpan(first, last, [&target](std::span<const UTMethodItem> items) {
                         target->onObjectsDispatch(items);
                     });
-                std::lock_guard guard(lock);
-                ranCount += last - first;
-                if (waiters > 0)
+                ranCount.fetch_add(last - first);
+                if (waiters.load() > 0) {
+                    std::lock_guard guard(lock);
                     progress.notify_all();
+                }
             }
         }
     }
@@ -150,8 +158,18 @@ UTHshaQueue::Adding::Adding(UTHshaQueue& queue, bool withSlot)
         queue_.mItemQueue_.pop_front();
         submitLocked(*submitted);
     }
-    if (withSlot)
-        slot_ = &submitted->nextSlot(queue_.delegate_);
+    if (!withSlot)
+        return;
+    if (!submitted->filling.hasSpareSlot()) {
+        // A new chunk is made without the list's lock, which the task takes to swap lists:
+        // making it touches fresh memory, and the task is not kept waiting meanwhile. The
+        // queue's lock keeps other adders out.
+        submittedLock_.unlock();
+        auto chunk = RecordList::newChunk();
+        submittedLock_.lock();
+        submitted->filling.addChunk(std::move(chunk));
+    }
+    slot_ = &submitted->nextSlot(queue_.delegate_);
 }
 
 // Called with the submitted list's lock held: the record in the next slot is submitted.
@@ -224,9 +242,9 @@ void UTHshaQueue::waitingForDispatchComplete() {
     if (submitted && base::DispatchQueue::workerMode() == base::WorkerMode::Threads) {
         std::unique_lock guard(submitted->lock);
         const uint64_t target = submitted->submittedCount;
-        ++submitted->waiters;
-        submitted->progress.wait(guard, [&] { return submitted->ranCount >= target; });
-        --submitted->waiters;
+        submitted->waiters.fetch_add(1);
+        submitted->progress.wait(guard, [&] { return submitted->ranCount.load() >= target; });
+        submitted->waiters.fetch_sub(1);
     }
     // Runs after every drain task queued before: the task's list, which nothing else touches
     // now, hands its spent records over to be dropped on this thread.
