@@ -1,4 +1,5 @@
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -219,6 +220,40 @@ TEST(UTHshaQueueTest, EachRecordGoesToTheDelegateItWasAddedFor) {
     EXPECT_EQ(first->eventIds(), toFirst);
     EXPECT_EQ(second->eventIds(), toSecond);
     for (const auto& item : second->items) ASSERT_EQ(item->mPage, std::to_string(item->mEventId));
+}
+
+// Threads adding at once while another waits: every record runs once, each thread's in the
+// order it added them.
+TEST(UTHshaQueueTest, RecordsOfConcurrentAddersRunOnceInEachAddersOrder) {
+    test::TestEnvironment env(test::TestEnvironment::Time::Real);
+    base::DispatchQueue::setWorkerMode(base::WorkerMode::Threads);
+    auto recorder = std::make_shared<RecordingDelegate>();
+    UTHshaQueue queue;
+    queue.start();
+    queue.setMDelegate(recorder);
+    queue.setMDispatchSwitch(true);
+    constexpr int32_t kThreads = 4;
+    constexpr int32_t kEach = 2500;
+    std::vector<std::thread> adders;
+    for (int32_t t = 0; t < kThreads; ++t)
+        adders.emplace_back([&queue, t] {
+            for (int32_t i = 0; i < kEach; ++i) {
+                UTMethodItem item;
+                item.mEventId = t * kEach + i;
+                queue.add(std::move(item));
+            }
+        });
+    for (int wait = 0; wait < 5; ++wait) queue.waitingForDispatchComplete();
+    for (auto& adder : adders) adder.join();
+    queue.waitingForDispatchComplete();
+    const auto ids = recorder->eventIds();
+    ASSERT_EQ(ids.size(), static_cast<size_t>(kThreads * kEach));
+    std::vector<int32_t> next(kThreads);
+    for (int32_t id : ids) {
+        const int32_t t = id / kEach;
+        ASSERT_EQ(id, t * kEach + next[t]);
+        ++next[t];
+    }
 }
 
 TEST_F(EngineTest, FreshInstallQueues1002ThenCountsTheStart) {
