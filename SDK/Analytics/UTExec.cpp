@@ -37,31 +37,47 @@ UTExec::Text UTExec::currentPageName() {
 
 bool UTExec::commitEvent(const Text& page, int32_t eventId, const Text& arg1, const Text& arg2,
                          const Text& arg3, const base::Json& args, int64_t timestamp) {
+    return commitEvent(page, eventId, arg1, arg2, arg3, UTEventProperties(args), timestamp);
+}
+
+bool UTExec::commitEvent(const Text& page, int32_t eventId, const Text& arg1, const Text& arg2,
+                         const Text& arg3, const UTEventProperties& properties, int64_t timestamp) {
     std::lock_guard guard(commitEventLock());
-    Text resolved = page;
-    if (!resolved) resolved = currentPageName();
-    if (UTStringUtils::isEmpty(resolved)) resolved = std::string("Page_Undefined");
     // A crash event names the page the shopper was on.
-    if (eventId == 1) resolved = currentPageName();
-    commitOnPage(resolved, eventId, arg1, arg2, arg3, args, timestamp);
+    if (eventId == 1) {
+        commitOnPage(currentPageName(), eventId, arg1, arg2, arg3, properties, timestamp);
+        return true;
+    }
+    if (!UTStringUtils::isEmpty(page)) {
+        commitOnPage(page, eventId, arg1, arg2, arg3, properties, timestamp);
+        return true;
+    }
+    Text resolved = page ? page : currentPageName();
+    if (UTStringUtils::isEmpty(resolved)) resolved = std::string("Page_Undefined");
+    commitOnPage(resolved, eventId, arg1, arg2, arg3, properties, timestamp);
     return true;
 }
 
 void UTExec::commitCrashEvent(const Text& pageAtCrash, const Text& arg1, const Text& arg2,
                               const base::Json& args, int64_t timestamp) {
+    commitCrashEvent(pageAtCrash, arg1, arg2, UTEventProperties(args), timestamp);
+}
+
+void UTExec::commitCrashEvent(const Text& pageAtCrash, const Text& arg1, const Text& arg2,
+                              const UTEventProperties& properties, int64_t timestamp) {
     std::lock_guard guard(commitEventLock());
     Text page = pageAtCrash;
     if (UTStringUtils::isEmpty(page)) page = std::nullopt;
-    commitOnPage(page, 1, arg1, arg2, std::nullopt, args, timestamp, CurrentPage::NotTaken);
+    commitOnPage(page, 1, arg1, arg2, std::nullopt, properties, timestamp, CurrentPage::NotTaken);
 }
 
 void UTExec::commitOnPage(const Text& resolved, int32_t eventId, const Text& arg1, const Text& arg2,
-                          const Text& arg3, const base::Json& args, int64_t timestamp,
+                          const Text& arg3, const UTEventProperties& properties, int64_t timestamp,
                           CurrentPage fallback) {
     auto currentPage = [&]() -> Text {
         return fallback == CurrentPage::NotTaken ? std::nullopt : currentPageName();
     };
-    if (!UTTraceUtils::isTraceOK(resolved, arg1, arg2, arg3, args)) {
+    if (!UTTraceUtils::isTraceOKDescribed(resolved, arg1, arg2, arg3, properties)) {
         // The fields themselves stay out of the log line: they may carry user data.
         UTLogger::e(1, "Trace Format is invalid",
                     "Content can't contain ([arg1-arg3]:'\\n',\"||\"),(args:'\\n',\"||\",'dep','_cp','idx')."
@@ -69,9 +85,9 @@ void UTExec::commitOnPage(const Text& resolved, int32_t eventId, const Text& arg
                     eventId);
     }
     if (resolved) {
-        trace(*resolved, eventId, arg1, arg2, arg3, args, timestamp);
+        trace(*resolved, eventId, arg1, arg2, arg3, properties, timestamp);
     } else if (auto again = currentPage()) {
-        trace(*again, eventId, arg1, arg2, arg3, args, timestamp);
+        trace(*again, eventId, arg1, arg2, arg3, properties, timestamp);
     } else {
         UTLogger::e(1, "CommitEvent", "The pageName can not be empty.Please call pageEnter method first.");
     }
@@ -79,12 +95,13 @@ void UTExec::commitOnPage(const Text& resolved, int32_t eventId, const Text& arg
 }
 
 bool UTExec::trace(const std::string& page, int32_t eventId, const Text& arg1, const Text& arg2,
-                   const Text& arg3, const base::Json& args, int64_t timestamp) {
+                   const Text& arg3, const UTEventProperties& properties, int64_t timestamp) {
     auto runtime = mRuntime();
     auto tracer = runtime ? runtime->mTracer() : nullptr;
     if (!tracer) return false;
-    if (!tracer->doTrace(runtime, traceIndex_.load(), page, eventId, arg1.value_or(""),
-                         arg2.value_or(""), arg3.value_or(""), args, timestamp))
+    static const std::string kNone;
+    if (!tracer->doTrace(runtime, traceIndex_.load(), page, eventId, arg1 ? *arg1 : kNone,
+                         arg2 ? *arg2 : kNone, arg3 ? *arg3 : kNone, properties, timestamp))
         return false;
     traceIndex_.fetch_add(1);
     return true;

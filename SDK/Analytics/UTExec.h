@@ -28,6 +28,7 @@
 #include <string>
 
 #include "SDK/Analytics/UTDurationEventItem.h"
+#include "SDK/Analytics/UTEventProperties.h"
 #include "SDK/Analytics/UTModule.h"
 #include "SDK/Analytics/UTPageEventDelayItem.h"
 #include "base/Json.h"
@@ -43,10 +44,15 @@ public:
     // event 1 (crash) always takes the session's current page.
     bool commitEvent(const Text& page, int32_t eventId, const Text& arg1, const Text& arg2,
                      const Text& arg3, const base::Json& args, int64_t timestamp);
+    // The same with the properties as the API queue's record holds them.
+    bool commitEvent(const Text& page, int32_t eventId, const Text& arg1, const Text& arg2,
+                     const Text& arg3, const UTEventProperties& properties, int64_t timestamp);
     // The crash event (1) of the last run, on the page that was current at the crash; with
     // no page then, nothing is written (as for a crash event without a current page).
     void commitCrashEvent(const Text& pageAtCrash, const Text& arg1, const Text& arg2,
                           const base::Json& args, int64_t timestamp);
+    void commitCrashEvent(const Text& pageAtCrash, const Text& arg1, const Text& arg2,
+                          const UTEventProperties& properties, int64_t timestamp);
 
     // A whole match of [0-9_a-zA-Z]+.
     static bool eventIDValid(const std::string& eventId);
@@ -133,13 +139,13 @@ private:
     // Traces the event on `page`; without one, on the session's current page (unless not
     // taken), else logs that there is no page.
     void commitOnPage(const Text& page, int32_t eventId, const Text& arg1, const Text& arg2,
-                      const Text& arg3, const base::Json& args, int64_t timestamp,
+                      const Text& arg3, const UTEventProperties& properties, int64_t timestamp,
                       CurrentPage fallback = CurrentPage::Taken);
     void controlEvent(const char* tag, int32_t eventId, const std::string& controlName,
                       const Text& arg3, const base::Json& args, const Text& pageName,
                       int64_t timestamp);
     bool trace(const std::string& page, int32_t eventId, const Text& arg1, const Text& arg2,
-               const Text& arg3, const base::Json& args, int64_t timestamp);
+               const Text& arg3, const UTEventProperties& properties, int64_t timestamp);
 
     std::atomic<int32_t> traceIndex_{0};
     bool mPageUrgentUploadState_ = false;

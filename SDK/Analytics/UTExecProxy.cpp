@@ -45,16 +45,26 @@ std::optional<std::string> slotText(const base::Json& slot) {
 
 std::string slotString(const base::Json& slot) { return slotText(slot).value_or(""); }
 
-std::shared_ptr<UTMethodItem> itemOf(int32_t methodId, base::Json o1, base::Json o2 = nullptr,
-                                     base::Json o3 = nullptr, base::Json o4 = nullptr,
-                                     base::Json o5 = nullptr) {
-    auto item = UTExecProxy::methodItem();
-    item->mMethodId = methodId;
-    item->mO1 = std::move(o1);
-    item->mO2 = std::move(o2);
-    item->mO3 = std::move(o3);
-    item->mO4 = std::move(o4);
-    item->mO5 = std::move(o5);
+// Sets a record's text, reusing the room the slot's text has.
+void assignText(std::optional<std::string>& slot, const std::optional<std::string>& text) {
+    if (!text)
+        slot.reset();
+    else if (slot)
+        slot->assign(*text);
+    else
+        slot.emplace(*text);
+}
+
+UTMethodItem itemOf(int32_t methodId, base::Json o1, base::Json o2 = nullptr, base::Json o3 = nullptr,
+                    base::Json o4 = nullptr, base::Json o5 = nullptr) {
+    UTMethodItem item;
+    item.mTimestamp = UTUtils::millseconds();
+    item.mMethodId = methodId;
+    item.mO1 = std::move(o1);
+    item.mO2 = std::move(o2);
+    item.mO3 = std::move(o3);
+    item.mO4 = std::move(o4);
+    item.mO5 = std::move(o5);
     return item;
 }
 
@@ -115,13 +125,14 @@ void UTExecProxy::waitingForDispatchComplete() {
 
 void UTExecProxy::forceUpload() {
     waitingForDispatchComplete();
-    auto item = methodItem();
-    item->mMethodId = kForceUpload;
-    enqueue(item);
+    UTMethodItem item;
+    item.mTimestamp = UTUtils::millseconds();
+    item.mMethodId = kForceUpload;
+    enqueue(std::move(item));
 }
 
-void UTExecProxy::enqueue(const std::shared_ptr<UTMethodItem>& item) {
-    if (auto queue = mHshaQueue()) queue->add(item);
+void UTExecProxy::enqueue(UTMethodItem&& item) {
+    if (auto queue = mHshaQueue()) queue->add(std::move(item));
 }
 
 void UTExecProxy::onObjectDispatch(const std::shared_ptr<UTMethodItem>& item) {
@@ -129,11 +140,10 @@ void UTExecProxy::onObjectDispatch(const std::shared_ptr<UTMethodItem>& item) {
     if (auto exec = mExec()) dispatchTo(*exec, *item);
 }
 
-void UTExecProxy::onObjectsDispatch(std::span<const std::shared_ptr<UTMethodItem>> items) {
+void UTExecProxy::onObjectsDispatch(std::span<const UTMethodItem> items) {
     auto exec = mExec();  // once for the run
     if (!exec) return;
-    for (const auto& item : items)
-        if (item) dispatchTo(*exec, *item);
+    for (const auto& item : items) dispatchTo(*exec, item);
 }
 
 void UTExecProxy::dispatchTo(UTExec& execRef, const UTMethodItem& r) {
@@ -142,10 +152,9 @@ void UTExecProxy::dispatchTo(UTExec& execRef, const UTMethodItem& r) {
     switch (r.mMethodId) {
         case kCommitEvent:
             if (r.mIsCrashOfLastRun)
-                exec->commitCrashEvent(slotText(r.mO1), slotText(r.mO2), slotText(r.mO3), r.mO5, t);
+                exec->commitCrashEvent(r.mPage, r.mArg1, r.mArg2, r.mProperties, t);
             else
-                exec->commitEvent(slotText(r.mO1), r.mEventId, slotText(r.mO2), slotText(r.mO3),
-                                  slotText(r.mO4), r.mO5, t);
+                exec->commitEvent(r.mPage, r.mEventId, r.mArg1, r.mArg2, r.mArg3, r.mProperties, t);
             break;
         case kCommitEventDict: exec->commitEventDict(slotString(r.mO1), r.mO2, t); break;
         case kCommitEventBegin: exec->commitEventBegin(slotString(r.mO1), r.mO2, t); break;
@@ -281,14 +290,14 @@ void UTExecProxy::enterForeground() {
 
 void UTExecProxy::commitEventBegin(const std::string& eventId, const base::Json& dict) {
     auto item = itemOf(kCommitEventBegin, eventId, dict);
-    item->mEventId = 19999;
-    enqueue(item);
+    item.mEventId = 19999;
+    enqueue(std::move(item));
 }
 
 void UTExecProxy::commitEventEnd(const std::string& eventId, const base::Json& dict) {
     auto item = itemOf(kCommitEventEnd, eventId, dict);
-    item->mEventId = 19999;
-    enqueue(item);
+    item.mEventId = 19999;
+    enqueue(std::move(item));
 }
 
 void UTExecProxy::pageEnter(const std::string& pageName, const base::Json& args) {
@@ -309,29 +318,43 @@ void UTExecProxy::itemSelected(const std::string& controlName, int32_t index, co
     enqueue(itemOf(kItemSelected, controlName, std::to_string(index), args, textSlot(pageName)));
 }
 
+void UTExecProxy::enqueueCommit(const Text& page, int32_t eventId, const Text& arg1,
+                                const Text& arg2, const Text& arg3, const base::Json& args,
+                                int64_t timestamp, bool isCrashOfLastRun) {
+    auto queue = mHshaQueue();
+    if (!queue) return;
+    // Written over a spent record where there is one: its texts keep their room.
+    queue->addFilled([&](UTMethodItem& r) {
+        for (base::Json* slot : {&r.mO1, &r.mO2, &r.mO3, &r.mO4, &r.mO5, &r.mO6, &r.mO7, &r.mO8})
+            if (!slot->is_null()) *slot = nullptr;
+        assignText(r.mPage, page);
+        assignText(r.mArg1, arg1);
+        assignText(r.mArg2, arg2);
+        assignText(r.mArg3, arg3);
+        r.mProperties.assign(args);
+        r.mMethodId = kCommitEvent;
+        r.mEventId = eventId;
+        r.mTimestamp = timestamp;
+        r.mIsCrashOfLastRun = isCrashOfLastRun;
+    });
+}
+
 void UTExecProxy::commitEvent(const Text& page, int32_t eventId, const Text& arg1, const Text& arg2,
                               const Text& arg3, const base::Json& args) {
-    auto item = itemOf(kCommitEvent, textSlot(page), textSlot(arg1), textSlot(arg2), textSlot(arg3),
-                       args);
-    item->mEventId = eventId;
-    enqueue(item);
+    enqueueCommit(page, eventId, arg1, arg2, arg3, args, UTUtils::millseconds(), false);
 }
 
 void UTExecProxy::commitPendingCrashEvent(const Text& pageAtCrash, const Text& arg1,
                                           const Text& arg2, const base::Json& args,
                                           int64_t crashMillis) {
-    auto item = itemOf(kCommitEvent, textSlot(pageAtCrash), textSlot(arg1), textSlot(arg2), nullptr,
-                       args);
-    item->mEventId = 1;
-    item->mIsCrashOfLastRun = true;
-    if (crashMillis > 0) item->mTimestamp = crashMillis;
-    enqueue(item);
+    enqueueCommit(pageAtCrash, 1, arg1, arg2, std::nullopt, args,
+                  crashMillis > 0 ? crashMillis : UTUtils::millseconds(), true);
 }
 
 void UTExecProxy::commitEventDict(const std::string& eventId, const base::Json& dict) {
     auto item = itemOf(kCommitEventDict, eventId, dict);
-    item->mEventId = 19999;
-    enqueue(item);
+    item.mEventId = 19999;
+    enqueue(std::move(item));
 }
 
 void UTExecProxy::updateUserAccount(const std::string& nick, const base::Json& args) {

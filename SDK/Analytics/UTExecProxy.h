@@ -52,7 +52,7 @@ public:
     void waitingForDispatchComplete();
     virtual void forceUpload();
     void onObjectDispatch(const std::shared_ptr<UTMethodItem>& item) override;
-    void onObjectsDispatch(std::span<const std::shared_ptr<UTMethodItem>> items) override;
+    void onObjectsDispatch(std::span<const UTMethodItem> items) override;
     // The API queue (for the engine's stop stage); null before pre-start.
     std::shared_ptr<UTHshaQueue> mHshaQueue() const;
 
@@ -122,7 +122,11 @@ protected:
     void onStop() override;
 
 private:
-    void enqueue(const std::shared_ptr<UTMethodItem>& item);
+    void enqueue(UTMethodItem&& item);
+    // Queues a commitEvent record, written straight into the API queue's slot.
+    void enqueueCommit(const Text& page, int32_t eventId, const Text& arg1, const Text& arg2,
+                       const Text& arg3, const base::Json& args, int64_t timestamp,
+                       bool isCrashOfLastRun);
     static void dispatchTo(UTExec& exec, const UTMethodItem& item);
 
     mutable std::mutex lock_;

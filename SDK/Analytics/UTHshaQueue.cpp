@@ -1,70 +1,210 @@
 #include "SDK/Analytics/UTHshaQueue.h"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <condition_variable>
 #include <utility>
 #include <vector>
 
 #include "base/DispatchQueue.h"
 
-// Records submitted to the serial queue and not yet run. Shared with the queue's task, so
-// it outlives a restart or the end of the API queue.
+namespace {
+
+// Records in chunks of a fixed length: a list grows without moving the records it holds,
+// and its chunks are reused from one batch to the next.
+class RecordList final {
+public:
+    static constexpr size_t kChunkLength = 128;
+
+    size_t count() const { return count_; }
+    using Chunk = std::array<UTMethodItem, kChunkLength>;
+    static std::unique_ptr<Chunk> newChunk() { return std::unique_ptr<Chunk>(new Chunk); }
+
+    bool hasSpareSlot() const { return count_ < chunks_.size() * kChunkLength; }
+    void addChunk(std::unique_ptr<Chunk> chunk) { chunks_.push_back(std::move(chunk)); }
+    // The slot after the last record, made when the list has none spare.
+    UTMethodItem& nextSlot() {
+        if (!hasSpareSlot())
+            addChunk(newChunk());
+        return at(count_);
+    }
+    void commitSlot() { ++count_; }
+    // Forgets the records; their slots stay, to be written over.
+    void reset() { count_ = 0; }
+    // Drops the spent records past the list's own, keeping the room of at most `keptChunks`
+    // chunks past them (a burst's are freed).
+    void dropSpare(size_t keptChunks) {
+        const size_t used = (count_ + kChunkLength - 1) / kChunkLength;
+        chunks_.resize(std::min(chunks_.size(), used + keptChunks));
+        for (size_t i = count_; i < chunks_.size() * kChunkLength; ++i) at(i) = UTMethodItem();
+    }
+    void swap(RecordList& other) {
+        chunks_.swap(other.chunks_);
+        std::swap(count_, other.count_);
+    }
+    // Calls `visit` with the records [first, last) as spans, a chunk's part each.
+    template <typename Visit>
+    void forEachSpan(size_t first, size_t last, Visit&& visit) const {
+        while (first < last) {
+            const size_t offset = first % kChunkLength;
+            const size_t length = std::min(last - first, kChunkLength - offset);
+            visit(std::span<const UTMethodItem>(chunks_[first / kChunkLength]->data() + offset, length));
+            first += length;
+        }
+    }
+
+private:
+    UTMethodItem& at(size_t i) { return (*chunks_[i / kChunkLength])[i % kChunkLength]; }
+
+    std::vector<std::unique_ptr<Chunk>> chunks_;
+    size_t count_ = 0;
+};
+
+}  // namespace
+
+// The records submitted to the serial queue. Shared with the queue's task, so it outlives a
+// restart or the end of the API queue.
 struct UTHshaQueue::Submitted {
-    using Entry = std::pair<std::weak_ptr<UTHshaQueueDelegate>, std::shared_ptr<UTMethodItem>>;
+    // From `first` on, the records go to `delegate` (the delegate when they were added).
+    struct Run {
+        size_t first = 0;
+        std::weak_ptr<UTHshaQueueDelegate> delegate;
+    };
+    // Chunks of spent records the adding list keeps after a wait.
+    static constexpr size_t kKeptChunks = 8;
+
     std::mutex lock;
-    std::vector<Entry> entries;
+    // Records submitted and not yet taken by the task. The slots after them hold spent
+    // records, kept to be written over.
+    RecordList filling;
+    std::vector<Run> runs;
     bool drainDue = false;
-    // Records that have run. They were made on the threads that add records, and are freed
-    // there (at the next add or wait): freeing them on the serial queue would make its
-    // thread and the adding one contend for the adder's allocator.
-    std::vector<std::shared_ptr<UTMethodItem>> spent;
     // Records submitted and records run since the list was made: a waiter waits for the
-    // second to reach the first as it was when the wait began, freeing spent records meanwhile.
+    // second to reach the first as it was when the wait began.
     uint64_t submittedCount = 0;
-    uint64_t ranCount = 0;
-    int waiters = 0;
+    // Counted by the task without the lock; a waiter registers under the lock before it
+    // looks, and the task signals under the lock when it sees one.
+    std::atomic<uint64_t> ranCount{0};
+    std::atomic<int> waiters{0};
     std::condition_variable progress;  // signalled, while someone waits, as records have run
-    static constexpr size_t kRunLength = 512;
+
+    // The task's own (serial queue): the list it runs, taken from `filling` in exchange for
+    // the one it ran before, and its runs.
+    RecordList running;
+    std::vector<Run> runningRuns;
+
+    // Called with `lock` held: the slot of the next record, for `delegate`.
+    UTMethodItem& nextSlot(const std::weak_ptr<UTHshaQueueDelegate>& delegate) {
+        if (runs.empty() || runs.back().delegate.owner_before(delegate) ||
+            delegate.owner_before(runs.back().delegate))
+            runs.push_back(Run{filling.count(), delegate});
+        return filling.nextSlot();
+    }
 
     // Runs on the serial queue: hands every record to its delegate, in order, until none is
     // left; the last look and clearing drainDue happen under the lock, so no record is missed.
     void drain() {
-        std::vector<Entry> batch;
-        std::vector<std::shared_ptr<UTMethodItem>> run;
         for (;;) {
             {
                 std::lock_guard guard(lock);
-                if (entries.empty()) {
+                if (filling.count() == 0) {
                     drainDue = false;
                     return;
                 }
-                batch.swap(entries);
+                running.reset();
+                running.swap(filling);
+                runningRuns.swap(runs);
+                runs.clear();
             }
-            // Consecutive records for the same delegate go to it together, a few hundred at a
-            // time, so that a waiter can free the first while the next run.
-            for (size_t first = 0; first < batch.size();) {
-                const auto& delegate = batch[first].first;
-                size_t last = first + 1;
-                while (last < batch.size() && last - first < kRunLength &&
-                       !delegate.owner_before(batch[last].first) &&
-                       !batch[last].first.owner_before(delegate))
-                    ++last;
-                run.clear();
-                for (size_t i = first; i < last; ++i) run.push_back(std::move(batch[i].second));
-                if (auto target = delegate.lock()) target->onObjectsDispatch(run);
-                {
+            const size_t count = running.count();
+            for (size_t i = 0; i < runningRuns.size(); ++i) {
+                const size_t first = runningRuns[i].first;
+                const size_t last = i + 1 < runningRuns.size() ? runningRuns[i + 1].first : count;
+                if (last == first)
+                    continue;
+                if (auto target = runningRuns[i].delegate.lock())
+                    running.forEachSpan(first, last, [&target](std::span<const UTMethodItem> items) {
+                        target->onObjectsDispatch(items);
+                    });
+                ranCount.fetch_add(last - first);
+                if (waiters.load() > 0) {
                     std::lock_guard guard(lock);
-                    spent.insert(spent.end(), std::make_move_iterator(run.begin()),
-                                 std::make_move_iterator(run.end()));
-                    ranCount += last - first;
-                    if (waiters > 0) progress.notify_all();
+                    progress.notify_all();
                 }
-                first = last;
             }
-            run.clear();
-            batch.clear();
         }
     }
 };
+
+UTHshaQueue::Adding::Adding(UTHshaQueue& queue, bool withSlot)
+    : queue_(queue), queueLock_(queue.lock_) {
+    if (queue_.mIsShutdown_)
+        return;
+    if (!queue_.dispatchSwitch_.load()) {
+        if (!withSlot || queue_.mItemQueue_.size() >= kMaxKeptItems)
+            return;
+        kept_ = true;
+        slot_ = &queue_.mItemQueue_.emplace_back();
+        return;
+    }
+    Submitted* submitted = queue_.mSubmitted_.get();
+    if (!queue_.mDispatchQueue_ || !submitted)
+        return;
+    submittedLock_ = std::unique_lock(submitted->lock);
+    // The records kept while dispatching was off go first.
+    while (!queue_.mItemQueue_.empty()) {
+        submitted->nextSlot(queue_.delegate_) = std::move(queue_.mItemQueue_.front());
+        queue_.mItemQueue_.pop_front();
+        submitLocked(*submitted);
+    }
+    if (!withSlot)
+        return;
+    if (!submitted->filling.hasSpareSlot()) {
+        // A new chunk is made without the list's lock, which the task takes to swap lists:
+        // making it touches fresh memory, and the task is not kept waiting meanwhile. The
+        // queue's lock keeps other adders out.
+        submittedLock_.unlock();
+        auto chunk = RecordList::newChunk();
+        submittedLock_.lock();
+        submitted->filling.addChunk(std::move(chunk));
+    }
+    slot_ = &submitted->nextSlot(queue_.delegate_);
+}
+
+// Called with the submitted list's lock held: the record in the next slot is submitted.
+void UTHshaQueue::Adding::submitLocked(Submitted& submitted) {
+    submitted.filling.commitSlot();
+    ++submitted.submittedCount;
+    if (!submitted.drainDue) {
+        submitted.drainDue = true;
+        schedule_ = true;
+    }
+}
+
+void UTHshaQueue::Adding::commit() {
+    if (!slot_ || committed_)
+        return;
+    committed_ = true;
+    if (!kept_)
+        submitLocked(*queue_.mSubmitted_);
+}
+
+UTHshaQueue::Adding::~Adding() {
+    if (kept_ && !committed_)
+        queue_.mItemQueue_.pop_back();  // a slot that was never filled is not kept
+    std::shared_ptr<base::DispatchQueue> queue;
+    std::shared_ptr<Submitted> submitted;
+    if (schedule_) {
+        queue = queue_.mDispatchQueue_;
+        submitted = queue_.mSubmitted_;
+    }
+    if (submittedLock_.owns_lock())
+        submittedLock_.unlock();
+    queueLock_.unlock();
+    if (queue)
+        queue->async([submitted = std::move(submitted)] { submitted->drain(); });
+}
 
 void UTHshaQueue::start() {
     std::lock_guard guard(lock_);
@@ -76,32 +216,15 @@ void UTHshaQueue::start() {
 }
 
 void UTHshaQueue::add(const std::shared_ptr<UTMethodItem>& item) {
-    std::lock_guard guard(lock_);
-    if (mIsShutdown_) return;
-    if (dispatchSwitch_.load()) {
-        while (!mItemQueue_.empty()) {
-            submit(mItemQueue_.front());
-            mItemQueue_.pop_front();
-        }
-        submit(item);
+    if (!item) {
+        Adding releasing(*this, false);  // only releases the kept records
         return;
     }
-    if (mItemQueue_.size() < kMaxKeptItems) mItemQueue_.push_back(item);
+    addFilled([&item](UTMethodItem& slot) { slot = *item; });
 }
 
-// Called with lock_ held.
-void UTHshaQueue::submit(const std::shared_ptr<UTMethodItem>& item) {
-    if (!mDispatchQueue_ || !mSubmitted_) return;
-    std::vector<std::shared_ptr<UTMethodItem>> spent;  // freed here, after the lock
-    {
-        std::lock_guard guard(mSubmitted_->lock);
-        mSubmitted_->entries.emplace_back(delegate_, item);
-        ++mSubmitted_->submittedCount;
-        spent.swap(mSubmitted_->spent);
-        if (mSubmitted_->drainDue) return;
-        mSubmitted_->drainDue = true;
-    }
-    mDispatchQueue_->async([submitted = mSubmitted_] { submitted->drain(); });
+void UTHshaQueue::add(UTMethodItem&& item) {
+    addFilled([&item](UTMethodItem& slot) { slot = std::move(item); });
 }
 
 void UTHshaQueue::waitingForDispatchComplete() {
@@ -114,34 +237,29 @@ void UTHshaQueue::waitingForDispatchComplete() {
         delegate = delegate_;
         submitted = mSubmitted_;
     }
-    if (!queue) return;
+    if (!queue)
+        return;
     if (submitted && base::DispatchQueue::workerMode() == base::WorkerMode::Threads) {
-        // While the serial queue works through what was submitted before, the records it has
-        // run are freed here as they come (this thread made them), rather than all at once
-        // after the last has run.
         std::unique_lock guard(submitted->lock);
         const uint64_t target = submitted->submittedCount;
-        ++submitted->waiters;
-        while (submitted->ranCount < target || !submitted->spent.empty()) {
-            if (submitted->spent.empty()) {
-                submitted->progress.wait(guard);
-                continue;
-            }
-            std::vector<std::shared_ptr<UTMethodItem>> spent;
-            spent.swap(submitted->spent);
-            guard.unlock();
-            spent.clear();
-            guard.lock();
-        }
-        --submitted->waiters;
+        submitted->waiters.fetch_add(1);
+        submitted->progress.wait(guard, [&] { return submitted->ranCount.load() >= target; });
+        submitted->waiters.fetch_sub(1);
     }
-    queue->sync([delegate] {
-        if (auto target = delegate.lock()) target->onObjectDispatch(nullptr);
+    // Runs after every drain task queued before: the task's list, which nothing else touches
+    // now, hands its spent records over to be dropped on this thread.
+    RecordList spentRunning;
+    queue->sync([delegate, submitted, &spentRunning] {
+        if (auto target = delegate.lock())
+            target->onObjectDispatch(nullptr);
+        if (submitted)
+            spentRunning.swap(submitted->running);
     });
     if (submitted) {
-        std::vector<std::shared_ptr<UTMethodItem>> spent;
+        // The spent records of the adding list are dropped too, here; the room of a few
+        // chunks stays for the next records.
         std::lock_guard guard(submitted->lock);
-        spent.swap(submitted->spent);
+        submitted->filling.dropSpare(Submitted::kKeptChunks);
     }
 }
 

@@ -55,6 +55,13 @@ void UTPersistentFile::setDataDict(const base::Json& dictionary) {
     mData = dictionary;
 }
 
+void UTPersistentFile::setDataDict(base::Json&& dictionary) {
+    if (!dictionary.is_object())
+        return;
+    std::lock_guard guard(lock_);
+    mData = std::move(dictionary);
+}
+
 void UTPersistentFile::setObject(const base::Json& value, const std::string& key) {
     if (value.is_null() || key.empty())
         return;

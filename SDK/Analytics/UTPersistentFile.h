@@ -36,6 +36,8 @@ public:
     base::Json dataDict() const;
     // Replaces the entries; a value that is not a dictionary is ignored.
     void setDataDict(const base::Json& dictionary);
+    // The same, taking the dictionary over rather than copying it.
+    void setDataDict(base::Json&& dictionary);
     // A null value or an empty key does nothing.
     void setObject(const base::Json& value, const std::string& key);
     void removeObjectForKey(const std::string& key);

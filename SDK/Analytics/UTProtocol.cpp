@@ -21,12 +21,13 @@ std::string UTProtocol::fixSessionFieldValue(const std::optional<std::string>& v
 }
 
 bool UTProtocol::route(const std::shared_ptr<UTTraceWritter>& writer, const std::string& line,
-                       bool uploadWhenFull, std::shared_ptr<UTRuntime> runtime) {
+                       bool uploadWhenFull, const std::shared_ptr<UTRuntime>& callerRuntime) {
     if (line.empty())
         return false;
     std::lock_guard guard(lock_);
-    if (!runtime)
-        runtime = mRuntime();
+    // The caller's runtime when it holds one, without taking another reference.
+    std::shared_ptr<UTRuntime> ownRuntime = callerRuntime ? nullptr : mRuntime();
+    const std::shared_ptr<UTRuntime>& runtime = callerRuntime ? callerRuntime : ownRuntime;
     auto variables = runtime ? runtime->mVariables() : nullptr;
     auto uploader = [&runtime] { return runtime ? runtime->mDataUploader() : nullptr; };
     if (variables && variables->mRealTimeDebug()) {

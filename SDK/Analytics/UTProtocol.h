@@ -54,7 +54,7 @@ public:
 
 private:
     bool route(const std::shared_ptr<UTTraceWritter>& writer, const std::string& line,
-               bool uploadWhenFull, std::shared_ptr<UTRuntime> runtime);
+               bool uploadWhenFull, const std::shared_ptr<UTRuntime>& callerRuntime);
 
     std::recursive_mutex lock_;
     std::shared_ptr<UTRecordManager> mRecordManager_;

@@ -205,7 +205,7 @@ bool UTRecordManager::saveData() {
     base::Json snapshot = base::Json::object();
     for (const auto& [key, bytes] : mPackages_)
         snapshot[key] = base::jsonFromData(bytes);
-    mPersistentFile->setDataDict(snapshot);
+    mPersistentFile->setDataDict(std::move(snapshot));  // one copy of the packages, not two
     const bool written = mPersistentFile->save();
     mPersistentFile->setDataDict(base::Json::object());
     if (!written) {

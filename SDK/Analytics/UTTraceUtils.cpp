@@ -1,6 +1,7 @@
 #include "SDK/Analytics/UTTraceUtils.h"
 
 #include <cctype>
+#include <cstring>
 
 #include "SDK/Analytics/UTStringUtils.h"
 
@@ -36,6 +37,12 @@ std::string UTTraceUtils::correctField(const std::optional<std::string>& text) {
 
 // One pass with the result of replacing line feeds first and then "||", left to right.
 void UTTraceUtils::appendCorrected(std::string& out, std::string_view text) {
+    // Most texts hold neither a line feed nor a '|': copied whole after two quick looks.
+    if (std::memchr(text.data(), '\n', text.size()) == nullptr &&
+        std::memchr(text.data(), '|', text.size()) == nullptr) {
+        out.append(text);
+        return;
+    }
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\n') {
@@ -52,31 +59,52 @@ void UTTraceUtils::appendCorrected(std::string& out, std::string_view text) {
     out.append(text.substr(start));
 }
 
+namespace {
+
+// Whether a property text holds none of the five texts that a property must not hold, in
+// one pass.
+bool isPropertyTextOK(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const std::string_view rest = text.substr(i);
+        switch (text[i]) {
+        case '\n': return false;
+        case '|': if (rest.starts_with("||")) return false; break;
+        case 'd': if (rest.starts_with("dep")) return false; break;
+        case 'i': if (rest.starts_with("idx")) return false; break;
+        case '_': if (rest.starts_with("_cp")) return false; break;
+        default: break;
+        }
+    }
+    return true;
+}
+
+bool areFieldsOK(const std::optional<std::string>& page, const std::optional<std::string>& arg1,
+                 const std::optional<std::string>& arg2, const std::optional<std::string>& arg3) {
+    return UTTraceUtils::isFieldFormatOK(page) && UTTraceUtils::isFieldFormatOK(arg1) &&
+           UTTraceUtils::isFieldFormatOK(arg2) && UTTraceUtils::isFieldFormatOK(arg3);
+}
+
+}  // namespace
+
 bool UTTraceUtils::isTraceOK(const std::optional<std::string>& page,
                              const std::optional<std::string>& arg1,
                              const std::optional<std::string>& arg2,
                              const std::optional<std::string>& arg3, const base::Json& args) {
-    if (!isFieldFormatOK(page) || !isFieldFormatOK(arg1) || !isFieldFormatOK(arg2) ||
-        !isFieldFormatOK(arg3))
+    if (!areFieldsOK(page, arg1, arg2, arg3))
         return false;
     // The "k=v,k=v" text passes exactly when each key and value does: its separators can
     // neither form nor split a line feed, "||", "dep", "idx" or "_cp". Checked without
     // building the text.
-    return UTStringUtils::allDictDescribeTexts(args, [](std::string_view text) {
-        // One pass for the five texts that a property must not hold.
-        for (size_t i = 0; i < text.size(); ++i) {
-            const std::string_view rest = text.substr(i);
-            switch (text[i]) {
-            case '\n': return false;
-            case '|': if (rest.starts_with("||")) return false; break;
-            case 'd': if (rest.starts_with("dep")) return false; break;
-            case 'i': if (rest.starts_with("idx")) return false; break;
-            case '_': if (rest.starts_with("_cp")) return false; break;
-            default: break;
-            }
-        }
-        return true;
-    });
+    return UTStringUtils::allDictDescribeTexts(args, isPropertyTextOK);
+}
+
+bool UTTraceUtils::isTraceOKDescribed(const std::optional<std::string>& page,
+                             const std::optional<std::string>& arg1,
+                             const std::optional<std::string>& arg2,
+                             const std::optional<std::string>& arg3,
+                             const UTEventProperties& properties) {
+    // The description is checked whole, with the same result as each key and value.
+    return areFieldsOK(page, arg1, arg2, arg3) && isPropertyTextOK(properties.text());
 }
 
 std::string UTTraceUtils::replaceIgnoringCase(const std::string& text, const std::string& needle,
@@ -104,6 +132,13 @@ std::string UTTraceUtils::replaceIgnoringCase(const std::string& text, const std
 std::string UTLogTranslater::translate(const std::string& page, int eventId,
                                        const std::string& arg1, const std::string& arg2,
                                        const std::string& arg3, const base::Json& args) {
+    return translateDescribed(page, eventId, arg1, arg2, arg3, UTEventProperties(args).text());
+}
+
+std::string UTLogTranslater::translateDescribed(const std::string& page, int eventId,
+                                                const std::string& arg1, const std::string& arg2,
+                                                const std::string& arg3,
+                                                std::string_view properties) {
     std::string text;
     switch (eventId) {
     case 1002: return "(FIRST_START)";
@@ -133,7 +168,9 @@ std::string UTLogTranslater::translate(const std::string& page, int eventId,
         text = "(NOMATCH:" + std::to_string(eventId) + "){Page:" + page + ",arg1:" + arg1 +
                ",arg2:" + arg2 + ",arg3:" + arg3;
     }
-    if (auto properties = UTStringUtils::getDictDescribe(args); properties && !properties->empty())
-        text += ",args|" + *properties;
+    if (!properties.empty()) {
+        text += ",args|";
+        text += properties;
+    }
     return text + "}";
 }

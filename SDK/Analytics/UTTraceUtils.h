@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "SDK/Analytics/UTEventProperties.h"
 #include "base/Json.h"
 
 class UTTraceUtils final {
@@ -26,6 +27,12 @@ public:
                           const std::optional<std::string>& arg1,
                           const std::optional<std::string>& arg2,
                           const std::optional<std::string>& arg3, const base::Json& args);
+    // The same with the properties' description.
+    static bool isTraceOKDescribed(const std::optional<std::string>& page,
+                          const std::optional<std::string>& arg1,
+                          const std::optional<std::string>& arg2,
+                          const std::optional<std::string>& arg3,
+                          const UTEventProperties& properties);
     // Every occurrence of `needle` (ASCII, any letter case) replaced by `replacement`.
     static std::string replaceIgnoringCase(const std::string& text, const std::string& needle,
                                            const std::string& replacement);
@@ -40,4 +47,8 @@ public:
     static std::string translate(const std::string& page, int eventId, const std::string& arg1,
                                  const std::string& arg2, const std::string& arg3,
                                  const base::Json& args);
+    // The same with the properties' "k=v,k=v" description.
+    static std::string translateDescribed(const std::string& page, int eventId,
+                                          const std::string& arg1, const std::string& arg2,
+                                          const std::string& arg3, std::string_view properties);
 };

@@ -31,6 +31,37 @@ void appendNumber(std::string& line, int64_t value) {
     line.append(digits, end);
 }
 
+// The text a thread builds its record lines in, kept from one record to the next so that its
+// room is reused; a nested use gets a text of its own.
+class LineBuffer final {
+public:
+    LineBuffer() : kept_(!inUse()) {
+        if (kept_) {
+            inUse() = true;
+            keptLine().clear();
+        }
+    }
+    ~LineBuffer() {
+        if (kept_)
+            inUse() = false;
+    }
+    LineBuffer(const LineBuffer&) = delete;
+    LineBuffer& operator=(const LineBuffer&) = delete;
+    std::string& line() { return kept_ ? keptLine() : own_; }
+
+private:
+    static bool& inUse() {
+        thread_local bool used = false;
+        return used;
+    }
+    static std::string& keptLine() {
+        thread_local std::string text;
+        return text;
+    }
+    bool kept_;
+    std::string own_;
+};
+
 std::shared_ptr<UTPersistentConf> commonConfig(const std::shared_ptr<UTRuntime>& runtime) {
     auto hardConfig = runtime ? runtime->mHardConfig() : nullptr;
     return hardConfig ? hardConfig->mCommonPersistentConfig() : nullptr;
@@ -49,14 +80,14 @@ std::string UTTracer::getSimpleFormatString(int32_t dep, int32_t idx, const std:
                                             const std::string& arg2, const std::string& arg3,
                                             const base::Json& args) {
     std::string line;
-    appendSimpleFormat(line, dep, idx, page, eventId, arg1, arg2, arg3, args);
+    appendSimpleFormat(line, dep, idx, page, eventId, arg1, arg2, arg3, UTEventProperties(args).text());
     return line;
 }
 
 void UTTracer::appendSimpleFormat(std::string& line, int32_t dep, int32_t idx,
                                   const std::string& page, int32_t eventId,
                                   const std::string& arg1, const std::string& arg2,
-                                  const std::string& arg3, const base::Json& args) {
+                                  const std::string& arg3, std::string_view properties) {
     appendCleaned(line, page);
     line += "||";
     appendNumber(line, eventId);
@@ -68,9 +99,10 @@ void UTTracer::appendSimpleFormat(std::string& line, int32_t dep, int32_t idx,
     appendCleaned(line, arg3);
     line += "||";
     const size_t propertiesStart = line.size();
-    const bool described = UTStringUtils::appendDictDescribe(
-        line, args, [](std::string& out, std::string_view text) { UTTraceUtils::appendCorrected(out, text); });
-    if (described) {
+    // The description corrected whole: as each key and value corrected on its own, since the
+    // separators can neither form nor split a line feed or "||".
+    UTTraceUtils::appendCorrected(line, properties);
+    if (!properties.empty()) {
         // "dep" and "idx" are the SDK's own keys of the last field: any spelling of them in
         // the property text is renamed, when the text holds them in lower case.
         std::string_view properties(line.data() + propertiesStart, line.size() - propertiesStart);
@@ -114,6 +146,14 @@ bool UTTracer::doTrace(const std::shared_ptr<UTRuntime>& runtime, int32_t dep,
                        const std::string& page, int32_t eventId, const std::string& arg1,
                        const std::string& arg2, const std::string& arg3, const base::Json& args,
                        int64_t timestampMillis) {
+    return doTrace(runtime, dep, page, eventId, arg1, arg2, arg3, UTEventProperties(args),
+                   timestampMillis);
+}
+
+bool UTTracer::doTrace(const std::shared_ptr<UTRuntime>& runtime, int32_t dep,
+                       const std::string& page, int32_t eventId, const std::string& arg1,
+                       const std::string& arg2, const std::string& arg3,
+                       const UTEventProperties& properties, int64_t timestampMillis) {
     // The strategies and the clock of this record, taken together under one lock.
     std::shared_ptr<UTSimpleEventIDStrategier> sampling;
     std::shared_ptr<UTDelayEventIDStrategier> delay;
@@ -124,9 +164,9 @@ bool UTTracer::doTrace(const std::shared_ptr<UTRuntime>& runtime, int32_t dep,
         delay = mDelayEventStrategier_;
         clock = mTimeUtil;
     }
-    // The caller's properties, or a copy with "_cp" added for a sampled event.
-    const base::Json* properties = &args;
-    base::Json sampledProperties;
+    // The caller's properties, or with "_cp" set for a sampled event.
+    std::string_view propertiesText = properties.text();
+    std::string sampledProperties;
     if (sampling) {
         UTStrategyResult sampled = sampling->isOK(eventId);
         if (!sampled.mIsOK) {
@@ -134,33 +174,34 @@ bool UTTracer::doTrace(const std::shared_ptr<UTRuntime>& runtime, int32_t dep,
             return false;
         }
         if (sampled.mCP >= 1 && sampled.mCP <= 99) {
-            sampledProperties = args.is_object() ? args : base::Json::object();
-            sampledProperties["_cp"] = std::to_string(sampled.mCP);
-            properties = &sampledProperties;
+            sampledProperties = properties.textWithCp(std::to_string(sampled.mCP));
+            propertiesText = sampledProperties;
         }
     }
     const bool delayed = delay && delay->isOK(eventId).mIsOK;
 
     int32_t idx = idx_.load();
     // One line built in place: the date text, the numbers and the escaped fields are
-    // appended without intermediate texts.
-    std::string line;
-    // Room for the fixed fields (about 90 bytes) and a few properties: most records are
-    // built without growing the text on the way.
-    line.reserve(192 + page.size() + arg1.size() + arg2.size() + arg3.size());
+    // appended without intermediate texts, into a text this thread keeps for its records
+    // (the writer copies the line into its buffer). A record traced while this one is being
+    // written (a hand-over run inline) gets a text of its own.
+    LineBuffer buffer;
+    std::string& line = buffer.line();
+    line.reserve(128 + page.size() + arg1.size() + arg2.size() + arg3.size() + propertiesText.size());
     const int64_t corrected = clock->longTime(timestampMillis);
     clock->appendFullTime(line);
     line += "||";
     appendNumber(line, corrected);
     line += "||";
-    appendSimpleFormat(line, dep, idx, page, eventId, arg1, arg2, arg3, *properties);
+    appendSimpleFormat(line, dep, idx, page, eventId, arg1, arg2, arg3, propertiesText);
     auto protocol = runtime ? runtime->mProtocol() : nullptr;
     bool written = protocol && (delayed ? protocol->writeTraceDelay(line, runtime)
                                         : protocol->writeTrace(line, runtime));
     if (written && (UTLogger::isDebug() || UTLogger::isDev())) {
         auto softConfig = runtime->mSoftConfig();
         if (softConfig && softConfig->mIsLogFriendly()) {
-            std::string readable = UTLogTranslater::translate(page, eventId, arg1, arg2, arg3, *properties);
+            std::string readable =
+                UTLogTranslater::translateDescribed(page, eventId, arg1, arg2, arg3, propertiesText);
             if (!readable.empty())
                 UTLogger::i(1, delayed ? "TraceContent(Delay)" : "TraceContent", "%s", readable.c_str());
         } else {

@@ -20,7 +20,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "SDK/Analytics/UTEventProperties.h"
 #include "SDK/Analytics/UTOnlineConfBusiness.h"
 #include "base/Json.h"
 
@@ -42,6 +44,11 @@ public:
     bool doTrace(const std::shared_ptr<UTRuntime>& runtime, int32_t dep, const std::string& page,
                  int32_t eventId, const std::string& arg1, const std::string& arg2,
                  const std::string& arg3, const base::Json& args, int64_t timestampMillis);
+    // The same with the properties as the API queue's record holds them.
+    bool doTrace(const std::shared_ptr<UTRuntime>& runtime, int32_t dep, const std::string& page,
+                 int32_t eventId, const std::string& arg1, const std::string& arg2,
+                 const std::string& arg3, const UTEventProperties& properties,
+                 int64_t timestampMillis);
     // Fields 3 to 8.
     static std::string getSimpleFormatString(int32_t dep, int32_t idx, const std::string& page,
                                              int32_t eventId, const std::string& arg1,
@@ -75,11 +82,11 @@ protected:
 
 private:
     std::shared_ptr<UTNetworkTimeHelper> timeUtil() const;
-    // Appends fields 3 to 8 to `line`.
+    // Appends fields 3 to 8 to `line`, the properties given by their description.
     static void appendSimpleFormat(std::string& line, int32_t dep, int32_t idx,
                                    const std::string& page, int32_t eventId,
                                    const std::string& arg1, const std::string& arg2,
-                                   const std::string& arg3, const base::Json& args);
+                                   const std::string& arg3, std::string_view properties);
 
     mutable std::mutex lock_;
     std::shared_ptr<UTNetworkTimeHelper> mTimeUtil;

@@ -1,4 +1,5 @@
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -194,6 +195,67 @@ TEST(UTHshaQueueTest, WaitWithThreadsEndsAfterEveryEarlierRecordAndKeepsNone) {
     }
 }
 
+// Records handed over in one batch still go to the delegate there was when each was added,
+// in order, across the chunks of the batch.
+TEST(UTHshaQueueTest, EachRecordGoesToTheDelegateItWasAddedFor) {
+    test::TestEnvironment env(test::TestEnvironment::Time::Real);
+    base::DispatchQueue::setWorkerMode(base::WorkerMode::Threads);
+    auto first = std::make_shared<RecordingDelegate>();
+    auto second = std::make_shared<RecordingDelegate>();
+    UTHshaQueue queue;
+    queue.start();
+    queue.setMDispatchSwitch(true);
+    std::vector<int32_t> toFirst;
+    std::vector<int32_t> toSecond;
+    for (int32_t i = 0; i < 1200; ++i) {
+        const bool forFirst = (i / 300) % 2 == 0;
+        queue.setMDelegate(forFirst ? first : second);
+        UTMethodItem item;
+        item.mEventId = i;
+        item.mPage = std::to_string(i);
+        queue.add(std::move(item));
+        (forFirst ? toFirst : toSecond).push_back(i);
+    }
+    queue.waitingForDispatchComplete();
+    EXPECT_EQ(first->eventIds(), toFirst);
+    EXPECT_EQ(second->eventIds(), toSecond);
+    for (const auto& item : second->items) ASSERT_EQ(item->mPage, std::to_string(item->mEventId));
+}
+
+// Threads adding at once while another waits: every record runs once, each thread's in the
+// order it added them.
+TEST(UTHshaQueueTest, RecordsOfConcurrentAddersRunOnceInEachAddersOrder) {
+    test::TestEnvironment env(test::TestEnvironment::Time::Real);
+    base::DispatchQueue::setWorkerMode(base::WorkerMode::Threads);
+    auto recorder = std::make_shared<RecordingDelegate>();
+    UTHshaQueue queue;
+    queue.start();
+    queue.setMDelegate(recorder);
+    queue.setMDispatchSwitch(true);
+    constexpr int32_t kThreads = 4;
+    constexpr int32_t kEach = 2500;
+    std::vector<std::thread> adders;
+    for (int32_t t = 0; t < kThreads; ++t)
+        adders.emplace_back([&queue, t] {
+            for (int32_t i = 0; i < kEach; ++i) {
+                UTMethodItem item;
+                item.mEventId = t * kEach + i;
+                queue.add(std::move(item));
+            }
+        });
+    for (int wait = 0; wait < 5; ++wait) queue.waitingForDispatchComplete();
+    for (auto& adder : adders) adder.join();
+    queue.waitingForDispatchComplete();
+    const auto ids = recorder->eventIds();
+    ASSERT_EQ(ids.size(), static_cast<size_t>(kThreads * kEach));
+    std::vector<int32_t> next(kThreads);
+    for (int32_t id : ids) {
+        const int32_t t = id / kEach;
+        ASSERT_EQ(id, t * kEach + next[t]);
+        ++next[t];
+    }
+}
+
 TEST_F(EngineTest, FreshInstallQueues1002ThenCountsTheStart) {
     auto engine = preStarted();
     ASSERT_TRUE(engine);
@@ -202,12 +264,12 @@ TEST_F(EngineTest, FreshInstallQueues1002ThenCountsTheStart) {
     ASSERT_GE(recorder->items.size(), 2u);
     const auto& launch = *recorder->items[0];
     EXPECT_EQ(launch.mEventId, 1002);
-    EXPECT_EQ(launch.mO1, "Page_UTInit");
-    EXPECT_EQ(launch.mO2, "Foreground");
-    EXPECT_EQ(launch.mO5, (base::Json{{"dsc", "0"}}));
+    EXPECT_EQ(launch.mPage, "Page_UTInit");
+    EXPECT_EQ(launch.mArg1, "Foreground");
+    EXPECT_EQ(launch.mProperties.text(), "dsc=0");
     EXPECT_EQ(recorder->items[1]->mEventId, 1009);
-    EXPECT_EQ(recorder->items[1]->mO1, "Page_UTInit");
-    EXPECT_TRUE(recorder->items[1]->mO2.is_null());
+    EXPECT_EQ(recorder->items[1]->mPage, "Page_UTInit");
+    EXPECT_FALSE(recorder->items[1]->mArg1);
     EXPECT_EQ(dsc(*engine), 1);
     EXPECT_FALSE(engine->start());  // already running: no second launch
     env.runUntilIdle();
@@ -222,7 +284,7 @@ TEST_F(EngineTest, FreshInstallQueues1002ThenCountsTheStart) {
     env.runUntilIdle();
     ASSERT_FALSE(recorder->items.empty());
     EXPECT_EQ(recorder->items[0]->mEventId, 1003);
-    EXPECT_EQ(recorder->items[0]->mO5, (base::Json{{"dsc", 1}}));
+    EXPECT_EQ(recorder->items[0]->mProperties.text(), "dsc=1");
     EXPECT_EQ(dsc(*next), 2);
     next->stop();
 }
@@ -305,9 +367,9 @@ TEST_F(EngineTest, StopQueuesTheResidenceEventsAfterEverythingQueuedBefore) {
     ASSERT_TRUE(engine->stop());  // no run of the loop in between: stop drains
     const auto ids = recorder->eventIds();
     ASSERT_EQ(ids, (std::vector<int32_t>{1002, 1009, 5000, 1010, 1004}));
-    EXPECT_EQ(recorder->items[3]->mO1, "Page_UTUninit");
-    EXPECT_EQ(recorder->items[4]->mO1, "Page_UTUninit");  // no current page
-    EXPECT_EQ(recorder->items[3]->mO2, "0");
+    EXPECT_EQ(recorder->items[3]->mPage, "Page_UTUninit");
+    EXPECT_EQ(recorder->items[4]->mPage, "Page_UTUninit");  // no current page
+    EXPECT_EQ(recorder->items[3]->mArg1, "0");
 }
 
 TEST_F(EngineTest, DebugUploadUrlIsFollowedOnlyToTheConfiguredCollector) {

@@ -1,5 +1,6 @@
 // The record road end to end: engine, session, tracer, writers, store and uploader against
 // the sandbox's analytics collector over real HTTP.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,40 @@ TEST_F(PipelineTest, ARestartUploadsWhatAnEarlierRunStored) {
     std::sort(indexes.begin(), indexes.end());
     EXPECT_EQ(std::adjacent_find(indexes.begin(), indexes.end()), indexes.end());  // no index reused
     EXPECT_TRUE(runtime()->mProtocol()->mRecordManager()->allKeys().empty());
+}
+
+// A burst of events committed faster than they are traced crosses several hand-overs of the
+// API queue; stopping right after it (no run of the loop) still traces every one, and they
+// carry their fields, properties and indexes in call order.
+TEST_F(PipelineTest, ABurstOfEventsStoppedAtOnceIsTracedWholeInCallOrder) {
+    ASSERT_NO_FATAL_FAILURE(start(appKey, "http://127.0.0.1:1/ut/rest/ur"));
+    auto proxy = runtime()->mExecProxy();
+    constexpr int kEvents = 1000;
+    for (int i = 0; i < kEvents; ++i)
+        proxy->commitEvent(std::string("Page_Burst"), 19999, std::to_string(i), std::nullopt,
+                           std::string("a||b"), base::Json{{"n", i}, {"", "skipped"}, {"k", "v\nw"}});
+    stop();
+
+    ASSERT_NO_FATAL_FAILURE(start());
+    deliver();
+    auto records = received(19999);
+    ASSERT_EQ(records.size(), static_cast<size_t>(kEvents));
+    auto numberAfter = [](const std::string& text, const std::string& key) {
+        return std::stoi(text.substr(text.find(key) + key.size()));
+    };
+    auto idxOf = [&](const std::vector<std::string>& fields) { return numberAfter(fields[7], ",idx="); };
+    std::sort(records.begin(), records.end(), [&](const auto& a, const auto& b) { return idxOf(a) < idxOf(b); });
+    const int firstDep = numberAfter(records[0][7], ",dep=");
+    for (int i = 0; i < kEvents; ++i) {
+        const auto& fields = records[static_cast<size_t>(i)];
+        ASSERT_EQ(fields[2], "Page_Burst") << i;
+        ASSERT_EQ(fields[4], std::to_string(i)) << i;
+        ASSERT_EQ(fields[5], "-") << i;
+        ASSERT_EQ(fields[6], "a$DoubleVLines$b") << i;
+        ASSERT_EQ(fields[7], "n=" + std::to_string(i) + ",k=v$Newline$w,dep=" + std::to_string(firstDep + i) +
+                                 ",idx=" + std::to_string(idxOf(records[0]) + i))
+            << i;
+    }
 }
 
 }  // namespace

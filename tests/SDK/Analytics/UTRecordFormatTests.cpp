@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "SDK/Analytics/UTEventProperties.h"
 #include "SDK/Analytics/UTNetworkTimeHelper.h"
+#include "SDK/Analytics/UTStringUtils.h"
 #include "SDK/Analytics/UTTraceUtils.h"
 #include "SDK/Analytics/UTTracer.h"
 #include "support/TestEnvironment.h"
@@ -29,6 +31,32 @@ TEST(UTRecordFormatTest, FieldsThreeToEight) {
     for (const auto& c : cases)
         EXPECT_EQ(UTTracer::getSimpleFormatString(3, 7, c.page, 2001, c.arg1, c.arg2, c.arg3, c.args),
                   c.expected);
+}
+
+// The properties a queued event keeps are the map's description, and a sampled event's are
+// those of the map with "_cp" set.
+TEST(UTRecordFormatTest, EventPropertiesDescribeTheMapAndSetCpAsTheMapWould) {
+    const base::Json maps[] = {
+        nullptr,
+        base::Json::array({1, 2}),
+        base::Json::object(),
+        {{"", "empty key"}},
+        {{"k", "v"}, {"", "x"}, {"n", 5}, {"f", 1.5}, {"b", true}, {"o", {{"a", nullptr}}}, {"e", ""}},
+        {{"_cp", "7"}, {"k", "v"}},
+        {{"k", "v"}, {"_cp", 7}},
+        {{"a=b", "c,d"}, {"x", "||"}},
+    };
+    for (const auto& map : maps) {
+        UTEventProperties properties(map);
+        EXPECT_EQ(properties.text(), UTStringUtils::getDictDescribe(map).value_or("")) << map.dump();
+        base::Json sampled = map.is_object() ? map : base::Json::object();
+        sampled["_cp"] = "42";
+        EXPECT_EQ(properties.textWithCp("42"), UTStringUtils::getDictDescribe(sampled).value_or(""))
+            << map.dump();
+    }
+    UTEventProperties reused(base::Json{{"long key for the reused text", "and its long value"}});
+    reused.assign(base::Json{{"k", "v"}});
+    EXPECT_EQ(reused.textWithCp("1"), "k=v,_cp=1");
 }
 
 TEST(UTRecordFormatTest, TimeFieldsAreCutToSecondsAtGmtPlusEight) {
