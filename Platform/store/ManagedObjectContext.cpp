@@ -458,7 +458,8 @@ std::optional<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext:
         return false;
     });
     for (const auto& changed : changeList_) {
-        if (!changed || present.count(changed->id_) || !matches(*changed, request))
+        // Records of other entities are passed over by their entity, before any look-up.
+        if (!changed || changed->entity_ != entity || present.count(changed->id_) || !matches(*changed, request))
             continue;
         results.push_back(changed);
     }
