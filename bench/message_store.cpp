@@ -6,9 +6,11 @@
 //   store (duplicate check, session look-up or creation, display index, unread count, latest
 //   message, one save per page), then the session list read (sessions by latest time, newest
 //   first, with each latest message's text).
-// - RawInsert: the same messages and 50 sessions written with prepared sqlite3 statements
-//   (the duplicate check, the session look-up and creation, the insert and the session's
-//   update per message, one transaction per 50), then the same session list by one SELECT
+// - RawInsert: the same pages read with nlohmann's parser, the sender and body Base64-decoded
+//   and the body unpacked for its text (what the app must do with them too), and the messages
+//   and 50 sessions written with prepared sqlite3 statements (the duplicate check, the session
+//   look-up and creation, the insert and the session's update per message, one transaction
+//   per page of 50), then the same session list by one SELECT
 //   with a join, into tables with the indexes the core's store model declares (a message by
 //   its id and sender, by its id and receiver, by its index, by its session; a session by its
 //   id, by its latest time, by its latest message) and with the store's journal (a write-ahead
@@ -153,12 +155,23 @@ std::vector<Listed> rawInsert(sqlite3* db, int messages) {
     sqlite3_prepare_v2(db, "UPDATE session SET unreadCount = unreadCount + 1, latestTime = ?, latestMessage = ? WHERE pk = ?",
                        -1, &touchSession, nullptr);
     int index = 0;
-    for (int first = 0; first < messages; first += kPage) {
+    for (const auto& page : pages(messages)) {
+        // The page as the server sent it, read as the app must read it: the JSON parsed, the
+        // sender and body Base64-decoded, the body unpacked for its text.
+        const auto json = nlohmann::json::parse(page);
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        for (int i = first; i < first + kPage; ++i) {
-            const std::string sender = peer(i), content = text(i);
-            const double time = double(kFirstTime + i * 1000) / 1000;
-            sqlite3_bind_int64(duplicate, 1, 100000 + i);
+        for (const auto& entry : json["rsp_data"]) {
+            const auto decoded = [&](const char* key) {
+                const auto bytes = base::base64Decode(entry[key].get<std::string>());
+                return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+            };
+            const std::string sender = decoded("loginId");
+            messenger::SMessageBody body;
+            if (messenger::unpackNested(decoded("data"), body) != 0 || body.items.get().empty()) continue;
+            const std::string content = body.items.get().front().content;
+            const int64_t id = entry["msgId"].get<int64_t>();
+            const double time = double(entry["gmtSend"].get<int64_t>() / 1000);
+            sqlite3_bind_int64(duplicate, 1, id);
             sqlite3_bind_text(duplicate, 2, sender.c_str(), -1, SQLITE_TRANSIENT);
             const bool known = sqlite3_step(duplicate) == SQLITE_ROW;
             sqlite3_reset(duplicate);
@@ -174,7 +187,7 @@ std::vector<Listed> rawInsert(sqlite3* db, int messages) {
                 sqlite3_reset(addSession);
                 session = sqlite3_last_insert_rowid(db);
             }
-            sqlite3_bind_int64(addMessage, 1, 100000 + i);
+            sqlite3_bind_int64(addMessage, 1, id);
             sqlite3_bind_int(addMessage, 2, ++index);
             sqlite3_bind_text(addMessage, 3, sender.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(addMessage, 4, content.c_str(), -1, SQLITE_TRANSIENT);

@@ -43,7 +43,10 @@ int compareForSort(const Value& a, const Value& b) {
         return da < db ? -1 : (da > db ? 1 : 0);
     }
     case 2: {
-        int c = a.toString().compare(b.toString());
+        // Both texts: compared in place, not copied.
+        const auto* sa = std::get_if<std::string>(&a.storage());
+        const auto* sb = std::get_if<std::string>(&b.storage());
+        int c = sa && sb ? sa->compare(*sb) : a.toString().compare(b.toString());
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     case 3: {
@@ -76,17 +79,22 @@ bool compareValues(const Value& left, PredicateOperator op, const Value& right,
         }
         return haystack.find(needle) != std::string::npos;
     }
-    Value a = left, b = right;
-    if (a.isString() && (b.isNumber() || b.isDate())) {
-        b = b.toString();
-    } else if ((a.isNumber() || a.isDate()) && b.isString()) {
-        std::string text = b.toString();
+    // The argument is converted only when the kinds differ; the values are not copied.
+    const Value* b = &right;
+    Value converted;
+    if (left.isString() && (right.isNumber() || right.isDate())) {
+        converted = right.toString();
+        b = &converted;
+    } else if ((left.isNumber() || left.isDate()) && right.isString()) {
+        std::string text = right.toString();
         char* end = nullptr;
         double number = std::strtod(text.c_str(), &end);
-        if (!text.empty() && end && *end == '\0')
-            b = number;
+        if (!text.empty() && end && *end == '\0') {
+            converted = number;
+            b = &converted;
+        }
     }
-    int c = compareForSort(a, b);
+    int c = compareForSort(left, *b);
     switch (op) {
     case PredicateOperator::Equal: return c == 0;
     case PredicateOperator::NotEqual: return c != 0;
@@ -450,7 +458,8 @@ std::optional<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext:
         return false;
     });
     for (const auto& changed : changeList_) {
-        if (!changed || present.count(changed->id_) || !matches(*changed, request))
+        // Records of other entities are passed over by their entity, before any look-up.
+        if (!changed || changed->entity_ != entity || present.count(changed->id_) || !matches(*changed, request))
             continue;
         results.push_back(changed);
     }

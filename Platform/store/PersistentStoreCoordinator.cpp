@@ -286,6 +286,7 @@ PersistentStoreCoordinator::PersistentStoreCoordinator(std::shared_ptr<const Man
 PersistentStoreCoordinator::~PersistentStoreCoordinator() { close(); }
 
 void PersistentStoreCoordinator::close() {
+    leaveReads();
     for (auto& [sql, statement] : statements_)
         sqlite3_finalize(statement);
     statements_.clear();
@@ -579,6 +580,40 @@ int64_t PersistentStoreCoordinator::newRecordId(const EntityDescription& entity)
     return next++;
 }
 
+const std::string& PersistentStoreCoordinator::columnsOf(const EntityDescription& entity) {
+    std::string& columns = columns_[&entity];
+    if (columns.empty())
+        columns = selectColumns(entity);
+    return columns;
+}
+
+void PersistentStoreCoordinator::beginReads() {
+    std::lock_guard guard(lock_);
+    ++readBatches_;
+}
+
+void PersistentStoreCoordinator::endReads() {
+    std::lock_guard guard(lock_);
+    if (readBatches_ > 0 && --readBatches_ == 0)
+        leaveReads();
+}
+
+void PersistentStoreCoordinator::joinReads() {
+    // A deferred transaction: the read that follows takes the read lock, and keeps it for the
+    // batch's other reads.
+    if (readBatches_ > 0 && !readOpen_ && db_ && sqlite3_get_autocommit(db_))
+        readOpen_ = exec("BEGIN", nullptr);
+}
+
+void PersistentStoreCoordinator::leaveReads() {
+    if (!readOpen_)
+        return;
+    readOpen_ = false;
+    // It wrote nothing: ending it only lets the read lock go.
+    if (!exec("COMMIT", nullptr))
+        exec("ROLLBACK", nullptr);
+}
+
 StoredRow PersistentStoreCoordinator::readRow(const EntityDescription& entity,
                                               sqlite3_stmt* statement) const {
     StoredRow row;
@@ -606,16 +641,17 @@ bool PersistentStoreCoordinator::fetchRows(const FetchRequest& request, bool app
     QueryBuilder builder(*model_, *entity);
     std::string where = request.predicate ? builder.where(request.predicate->root()) : "";
     std::string order = builder.orderBy(request.sortDescriptors);
-    std::string sql = "SELECT " + selectColumns(*entity) + " FROM " + builder.from();
+    std::lock_guard guard(lock_);
+    std::string sql = "SELECT " + columnsOf(*entity) + " FROM " + builder.from();
     if (!where.empty())
         sql += " WHERE " + where;
     sql += " ORDER BY " + order;
     if (applyWindow)
         sql += windowClause(request);
-    std::lock_guard guard(lock_);
     sqlite3_stmt* statement = prepareQuery(sql, builder.binds, error);
     if (!statement)
         return false;
+    joinReads();
     StatementReset reset{statement};
     int step;
     while ((step = sqlite3_step(statement)) == SQLITE_ROW)
@@ -644,6 +680,7 @@ bool PersistentStoreCoordinator::countRows(const FetchRequest& request, int64_t&
     sqlite3_stmt* statement = prepareQuery(sql, builder.binds, error);
     if (!statement)
         return false;
+    joinReads();
     StatementReset reset{statement};
     if (sqlite3_step(statement) != SQLITE_ROW) {
         if (error)
@@ -659,11 +696,12 @@ bool PersistentStoreCoordinator::fetchRow(const EntityDescription& entity, int64
     std::lock_guard guard(lock_);
     if (!checkOpen(error))
         return false;
-    sqlite3_stmt* statement = prepare("SELECT " + selectColumns(entity) + " FROM " +
+    sqlite3_stmt* statement = prepare("SELECT " + columnsOf(entity) + " FROM " +
                                           sqlName(entity.name()) + " t0 WHERE t0.Z_PK = ?",
                                       error);
     if (!statement)
         return false;
+    joinReads();
     StatementReset reset{statement};
     sqlite3_bind_int64(statement, 1, pk);
     int step = sqlite3_step(statement);
@@ -696,6 +734,7 @@ bool PersistentStoreCoordinator::fetchMembers(const EntityDescription& entity, i
     sqlite3_stmt* statement = prepare(sql, error);
     if (!statement)
         return false;
+    joinReads();
     StatementReset reset{statement};
     sqlite3_bind_int64(statement, 1, pk);
     int step;
@@ -864,6 +903,7 @@ bool PersistentStoreCoordinator::commit(const std::vector<RowChange>& changes, S
         }
         return true;
     };
+    leaveReads();
     if (!exec("BEGIN IMMEDIATE", &failure))
         return false;
     for (const auto& change : changes) {

@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/Json.h"
@@ -115,6 +116,33 @@ public:
                       std::vector<int64_t>& members, StoreError* error);
     bool commit(const std::vector<RowChange>& changes, StoreError* error);
 
+    // Reads made between beginReads() and the matching endReads() share one read transaction
+    // of the file instead of taking and releasing its read lock each: a batch of look-ups (a
+    // page of received records) pays for the lock once. A commit ends that transaction before
+    // its own, so a save inside a batch is the same transaction as outside one, and the reads
+    // after it start another. Batches nest (any thread); the last end lets the file go.
+    void beginReads();
+    void endReads();
+
+    // beginReads() for the holder's lifetime.
+    class ReadBatch final {
+    public:
+        explicit ReadBatch(std::shared_ptr<PersistentStoreCoordinator> coordinator)
+            : coordinator_(std::move(coordinator)) {
+            if (coordinator_)
+                coordinator_->beginReads();
+        }
+        ~ReadBatch() {
+            if (coordinator_)
+                coordinator_->endReads();
+        }
+        ReadBatch(const ReadBatch&) = delete;
+        ReadBatch& operator=(const ReadBatch&) = delete;
+
+    private:
+        std::shared_ptr<PersistentStoreCoordinator> coordinator_;
+    };
+
 private:
     explicit PersistentStoreCoordinator(std::shared_ptr<const ManagedObjectModel> model);
     struct Statement;
@@ -128,6 +156,12 @@ private:
     bool loadNextIds(StoreError* error);
     bool checkOpen(StoreError* error) const;
     StoredRow readRow(const EntityDescription& entity, sqlite3_stmt* statement) const;
+    // Under the lock: the entity's selected columns ("t0.Z_PK, t0.a, ..."), made once.
+    const std::string& columnsOf(const EntityDescription& entity);
+    // Under the lock: a read joins the batch's read transaction, opened by the first one.
+    void joinReads();
+    // Under the lock: the batch's read transaction, if open, ends.
+    void leaveReads();
     void close();
 
     std::shared_ptr<const ManagedObjectModel> model_;
@@ -136,6 +170,10 @@ private:
     std::string path_;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
     std::unordered_map<std::string, int64_t> nextIds_;
+    std::unordered_map<const EntityDescription*, std::string> columns_;
+    int readBatches_ = 0;    // open beginReads() calls
+    bool readOpen_ = false;  // the batch's read transaction is open
+
 };
 
 }  // namespace store

@@ -26,6 +26,8 @@
 #include "base/Json.h"
 #include "base/TextEncoding.h"
 #include "base/NotificationCenter.h"
+#include "store/ManagedObjectContext.h"
+#include "store/PersistentStoreCoordinator.h"
 
 namespace messenger {
 
@@ -161,6 +163,9 @@ int Messenger::receiveDoderedMessagesInBackground(const ReceiptJob& job) {
         insert.status = status;
         insert.time = base::Date(double(packet.sendTime));
         insert.messageId = workingId;
+        // The server's id was looked up above and is not stored yet: the first stored item
+        // keeps it.
+        insert.knownNew = workingId != 0 && stored == 0;
         insert.senderId = senderText;
         insert.fileSize = item.fileSize;
         insert.duration = item.duration;
@@ -281,6 +286,9 @@ void Messenger::dealOfflineMessagesForTcpRspDataInBackground(const std::string& 
     std::vector<std::string> rooms;  // named by room notices, each once, in page order
     {
         PNManagedObjectContextManager::DealBracket bracket;
+        // The page's look-ups share one read of the store, as its records share one save.
+        const auto context = DataEnvironment::sharedDataEnvironment().managedObjectContext();
+        store::PersistentStoreCoordinator::ReadBatch reads(context ? context->persistentStoreCoordinator() : nullptr);
         for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
             // A manual logout drops the page: nothing saved, confirmed or acknowledged.
             if (needAbandonBackGroundTask()) return;

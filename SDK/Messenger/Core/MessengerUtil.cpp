@@ -147,8 +147,9 @@ std::shared_ptr<store::ManagedObject> MessengerUtil::insertDoderedSession(int ty
     const auto now = base::Date::now();
     session->setValueForKey("sessionId", store::Value(DataEnvironment::getPNIdFromPZId(sessionId)));
     if (type == kSessionTypeChat) {
+        // The peer is kept by the same save as the session: the caller's, or the one below.
         auto peer = BuddyBizHelper::getDoderedPersonById(sessionId);
-        if (!peer) peer = BuddyBizHelper::addDoderedPerson(sessionId, 0, "", true);
+        if (!peer) peer = BuddyBizHelper::addDoderedPerson(sessionId, 0, "", false);
         if (peer) session->addObjectForKey("members", peer);
     }
     session->setValueForKey("unreadCount", store::Value(0));
@@ -251,7 +252,7 @@ std::shared_ptr<store::ManagedObject> MessengerUtil::insertDoderedMessage(
     const int64_t id = message.messageId != 0 ? message.messageId : createMessageId();
     const std::string own = environment.getUserId();
     const std::string sender = message.outgoing ? own : DataEnvironment::getPNIdFromPZId(message.senderId);
-    if (auto existing = getDoderedMessageById(id, sender)) {
+    if (auto existing = message.knownNew && message.messageId != 0 ? nullptr : getDoderedMessageById(id, sender)) {
         if (message.fileFields) {
             existing->setValueForKey("fileSize", store::Value(int64_t(message.fileSize)));
             existing->setValueForKey("duration", store::Value(int64_t(message.duration)));

@@ -101,6 +101,9 @@ public:
         std::string mimeType;
         // The file insert: a duplicate gets the four file fields too.
         bool fileFields = false;
+        // The caller has just looked this id and sender up and found no message: the
+        // duplicate check is not made again.
+        bool knownNew = false;
     };
     // Inserts a message into `session` (type 0: one-to-one; 1: room; 2: system) and keeps the
     // session's latest message; `inserted` tells whether a new row was made. A duplicate (same

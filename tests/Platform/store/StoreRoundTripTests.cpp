@@ -223,6 +223,40 @@ TEST_F(StoreRoundTripTest, AFaultOfARecordDeletedElsewhereThrowsThePlatformExcep
     }
 }
 
+TEST_F(StoreRoundTripTest, ABatchOfReadsReadsOneStateOfTheFileAndASaveInsideItIsKept) {
+    std::string path = storePath();
+    auto coordinator = openStore(chatModel(), path);
+    ASSERT_TRUE(coordinator);
+    auto context = ManagedObjectContext::create(coordinator);
+    auto save = [&](const std::string& sessionId) {
+        context->insertNewObjectForEntityForName("Session")->setValueForKey("sessionId", sessionId);
+        store::StoreError error;
+        return context->save(&error);
+    };
+    auto sessions = [&] { return fetchAll(*context, request("Session")).size(); };
+    ASSERT_TRUE(save("rorivorubob"));
+    // Another connection writes while the batch reads: the batch's reads share one read, so
+    // they see the file as it was at the first of them, until a save or the batch's end.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    auto writeElsewhere = [&](int pk) {
+        const std::string sql = "INSERT INTO Session (Z_PK, sessionId) VALUES (" + std::to_string(pk) + ", 'x')";
+        return sqlite3_exec(other, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+    {
+        store::PersistentStoreCoordinator::ReadBatch batch(coordinator);
+        EXPECT_EQ(sessions(), 1u);
+        ASSERT_TRUE(writeElsewhere(100));
+        EXPECT_EQ(sessions(), 1u);
+        ASSERT_TRUE(save("rorivorucarol"));  // the save ends the read before its own write
+        EXPECT_EQ(sessions(), 3u);
+        ASSERT_TRUE(writeElsewhere(101));
+        EXPECT_EQ(sessions(), 3u);
+    }
+    EXPECT_EQ(sessions(), 4u);  // the batch's end let the file go
+    sqlite3_close(other);
+}
+
 TEST_F(StoreRoundTripTest, StoresThatCannotBeUsedSayWhy) {
     // A file that is not a store is left alone; once removed, a fresh store opens there.
     std::string path = storePath("broken.db");

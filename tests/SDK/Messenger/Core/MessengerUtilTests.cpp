@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "SDK/Messenger/Core/MessengerUtil.h"
+#include "SDK/Messenger/Kit/BuddyBizHelper.h"
 #include "SDK/Messenger/Kit/DataEnvironment.h"
 #include "base/Date.h"
 #include "base/Application.h"
@@ -132,6 +133,15 @@ TEST_F(MessengerUtilTest, SessionsOfEveryKindAreMadeAsTheirCallersNeedThem) {
     util.updateMpcsSessionMember(room, {{"rorivorudan", "Dan"}, {"rorivorubob", "Bob"}}, int64_t(1) << 40);
     EXPECT_EQ(room->objectsForKey("members").size(), 3u);
     EXPECT_EQ(room->valueForKey("latestMemberInfoTimeFlag").toInt64(), int64_t(1) << 40);
+
+    // Without a save of its own, a session and its new peer are kept by the caller's save
+    // only: dropping the changes drops both.
+    auto pending = util.insertDoderedSession(kSessionTypeChat, "rorivoruerin", std::nullopt, false);
+    ASSERT_NE(pending, nullptr);
+    ASSERT_EQ(pending->objectsForKey("members").size(), 1u);
+    DataEnvironment::sharedDataEnvironment().managedObjectContext()->rollback();
+    EXPECT_EQ(util.getDoderedSessionById("rorivoruerin"), nullptr);
+    EXPECT_EQ(BuddyBizHelper::getDoderedPersonById("rorivoruerin"), nullptr);
 }
 
 TEST_F(MessengerUtilTest, StatesLookUpsAndPlacesOfStoredMessages) {
