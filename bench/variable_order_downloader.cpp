@@ -13,6 +13,9 @@
 // the client's. The argument is the concurrency: 1 is the downloader's default (what screens use), 4 the
 // most the HTTP client's shared queue runs. Read the ratio of Downloader/N to Curl/N; the
 // absolute times depend on the machine. The target is a ratio of at most 1.5 at the default.
+// Each side fetches the list once untimed before it is measured, so both run warm alike (the
+// process's first connection, threads and heap are not charged to whichever side runs first,
+// which in a brief run is most of what is measured).
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -80,30 +83,37 @@ std::vector<std::string> pictureURLs() {
     return urls;
 }
 
+// One list through the downloader, `concurrency` at a time; true when every picture arrived.
+bool downloadList(const std::vector<std::string>& urls, size_t expected, uint32_t concurrency) {
+    auto delegate = std::make_shared<int>(0);
+    auto downloader = VariableOrderDownloader::create(kPictureCount);
+    downloader->maxConcurrentTaskCount = concurrency;
+    int finished = 0;
+    bool wrong = false;
+    downloader->delegate = delegate;
+    downloader->itemFinishedSelector = [&](const ZDCacheObject& object, const std::any&) {
+        ++finished;
+        wrong = wrong || !object.isData() || object.data()->size() != expected;
+    };
+    downloader->itemFailedSelector = [&](const std::optional<net::Error>&, const std::any&) {
+        wrong = true;
+        ++finished;
+    };
+    for (const std::string& url : urls)
+        downloader->addTask(url);
+    for (uint32_t i = 0; i < kPictureCount; ++i)
+        downloader->startTaskAtIndex(i, static_cast<int>(i));
+    base::RunLoop::main().runUntil([&] { return finished == kPictureCount; }, 60);
+    return finished == kPictureCount && !wrong;
+}
+
 void Downloader(benchmark::State& state) {
     const std::vector<std::string> urls = pictureURLs();
     const size_t expected = server().pictureSize();
-    auto delegate = std::make_shared<int>(0);
+    const auto concurrency = static_cast<uint32_t>(state.range(0));
+    bool ok = downloadList(urls, expected, concurrency);  // warm
     for (auto _ : state) {
-        auto downloader = VariableOrderDownloader::create(kPictureCount);
-        downloader->maxConcurrentTaskCount = static_cast<uint32_t>(state.range(0));
-        int finished = 0;
-        bool wrong = false;
-        downloader->delegate = delegate;
-        downloader->itemFinishedSelector = [&](const ZDCacheObject& object, const std::any&) {
-            ++finished;
-            wrong = wrong || !object.isData() || object.data()->size() != expected;
-        };
-        downloader->itemFailedSelector = [&](const std::optional<net::Error>&, const std::any&) {
-            wrong = true;
-            ++finished;
-        };
-        for (const std::string& url : urls)
-            downloader->addTask(url);
-        for (uint32_t i = 0; i < kPictureCount; ++i)
-            downloader->startTaskAtIndex(i, static_cast<int>(i));
-        base::RunLoop::main().runUntil([&] { return finished == kPictureCount; }, 60);
-        if (finished != kPictureCount || wrong) {
+        if (!ok || !downloadList(urls, expected, concurrency)) {
             state.SkipWithError("a picture did not arrive");
             break;
         }
@@ -111,36 +121,41 @@ void Downloader(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPictureCount);
 }
 
-// The HTTP client alone, keeping as many requests going: separates the queue's own cost from
-// the client's.
+// The HTTP client alone, keeping `concurrency` requests going: separates the queue's own cost
+// from the client's. True when every picture arrived.
+bool requestAll(const std::vector<std::string>& urls, size_t expected, size_t concurrency) {
+    size_t next = 0;
+    int finished = 0;
+    bool wrong = false;
+    std::function<void()> startNext = [&] {
+        auto request = net::HttpRequest::create(urls[next++]);
+        request->completionBlock = [&](net::HttpRequest& done) {
+            ++finished;
+            wrong = wrong || done.responseData().size() != expected;
+            if (next < urls.size())
+                startNext();
+        };
+        request->failedBlock = [&](net::HttpRequest&) {
+            ++finished;
+            wrong = true;
+            if (next < urls.size())
+                startNext();
+        };
+        request->startAsynchronous();
+    };
+    while (next < concurrency && next < urls.size())
+        startNext();
+    base::RunLoop::main().runUntil([&] { return finished == kPictureCount; }, 60);
+    return finished == kPictureCount && !wrong;
+}
+
 void Requests(benchmark::State& state) {
     const std::vector<std::string> urls = pictureURLs();
     const size_t expected = server().pictureSize();
     const size_t concurrency = static_cast<size_t>(state.range(0));
+    bool ok = requestAll(urls, expected, concurrency);  // warm
     for (auto _ : state) {
-        size_t next = 0;
-        int finished = 0;
-        bool wrong = false;
-        std::function<void()> startNext = [&] {
-            auto request = net::HttpRequest::create(urls[next++]);
-            request->completionBlock = [&](net::HttpRequest& done) {
-                ++finished;
-                wrong = wrong || done.responseData().size() != expected;
-                if (next < urls.size())
-                    startNext();
-            };
-            request->failedBlock = [&](net::HttpRequest&) {
-                ++finished;
-                wrong = true;
-                if (next < urls.size())
-                    startNext();
-            };
-            request->startAsynchronous();
-        };
-        while (next < concurrency && next < urls.size())
-            startNext();
-        base::RunLoop::main().runUntil([&] { return finished == kPictureCount; }, 60);
-        if (finished != kPictureCount || wrong) {
+        if (!ok || !requestAll(urls, expected, concurrency)) {
             state.SkipWithError("a picture did not arrive");
             break;
         }
@@ -233,8 +248,9 @@ void Curl(benchmark::State& state) {
     const std::vector<std::string> urls = pictureURLs();
     const size_t expected = server().pictureSize();
     CurlMultiLoop loop(static_cast<int>(state.range(0)));
+    bool ok = loop.fetchAll(urls, expected);  // warm
     for (auto _ : state) {
-        if (!loop.fetchAll(urls, expected)) {
+        if (!ok || !loop.fetchAll(urls, expected)) {
             state.SkipWithError("a picture did not arrive");
             break;
         }
