@@ -171,16 +171,21 @@ struct EngineTest : ::testing::Test {
     }
 };
 
+// Starts the queue on worker threads, handing its records to `delegate`.
+void startOnThreads(UTHshaQueue& queue, const std::shared_ptr<UTHshaQueueDelegate>& delegate) {
+    base::DispatchQueue::setWorkerMode(base::WorkerMode::Threads);
+    queue.start();
+    queue.setMDelegate(delegate);
+    queue.setMDispatchSwitch(true);
+}
+
 // With worker threads, a wait returns once every record added before it has run, in order,
 // and the queue then holds none of them: those run while it waited were freed by the waiter.
 TEST(UTHshaQueueTest, WaitWithThreadsEndsAfterEveryEarlierRecordAndKeepsNone) {
     test::TestEnvironment env(test::TestEnvironment::Time::Real);
-    base::DispatchQueue::setWorkerMode(base::WorkerMode::Threads);
     auto recorder = std::make_shared<RecordingDelegate>();
     UTHshaQueue queue;
-    queue.start();
-    queue.setMDelegate(recorder);
-    queue.setMDispatchSwitch(true);
+    startOnThreads(queue, recorder);
     std::vector<int32_t> expected;
     for (int32_t round = 0; round < 3; ++round) {
         for (int32_t i = 0; i < 3000; ++i) {
@@ -226,12 +231,9 @@ TEST(UTHshaQueueTest, EachRecordGoesToTheDelegateItWasAddedFor) {
 // order it added them.
 TEST(UTHshaQueueTest, RecordsOfConcurrentAddersRunOnceInEachAddersOrder) {
     test::TestEnvironment env(test::TestEnvironment::Time::Real);
-    base::DispatchQueue::setWorkerMode(base::WorkerMode::Threads);
     auto recorder = std::make_shared<RecordingDelegate>();
     UTHshaQueue queue;
-    queue.start();
-    queue.setMDelegate(recorder);
-    queue.setMDispatchSwitch(true);
+    startOnThreads(queue, recorder);
     constexpr int32_t kThreads = 4;
     constexpr int32_t kEach = 2500;
     std::vector<std::thread> adders;
