@@ -173,7 +173,6 @@ private:
     std::unordered_map<const EntityDescription*, std::string> columns_;
     int readBatches_ = 0;    // open beginReads() calls
     bool readOpen_ = false;  // the batch's read transaction is open
-
 };
 
 }  // namespace store

@@ -40,4 +40,8 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// A socket connected to 127.0.0.1:port (closed on exec), for a client that writes bytes by
+// hand; -1 when it could not connect.
+int connectToLoopback(int port);
+
 }  // namespace test

@@ -22,6 +22,7 @@
 #include "device/InputMapper.h"
 #include "device/Screen.h"
 #include "support/Sanitizers.h"
+#include "support/TcpServer.h"
 #include "support/TestEnvironment.h"
 #include "ui/Button.h"
 #include "ui/ImageCodec.h"
@@ -37,13 +38,7 @@ using std::chrono::milliseconds;
 // or send more than the page takes.
 class RawClient {
 public:
-    explicit RawClient(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
+    explicit RawClient(int port) : fd_(test::connectToLoopback(port)), connected_(fd_ >= 0) {}
     ~RawClient() {
         if (fd_ >= 0)
             ::close(fd_);

@@ -34,6 +34,7 @@
 #include "sandbox/RecentList.h"
 #include "sandbox/SandboxServer.h"
 #include "support/Sanitizers.h"
+#include "support/TcpServer.h"
 
 namespace {
 
@@ -116,17 +117,9 @@ milliseconds left(SteadyClock::time_point until) {
 // hide. Every wait is bounded.
 class RawConnection {
 public:
-    explicit RawConnection(int port) {
-        socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (socket_ < 0 ||
-            ::connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-            ::fcntl(socket_, F_SETFL, O_NONBLOCK) != 0) {
+    explicit RawConnection(int port) : socket_(test::connectToLoopback(port)) {
+        if (socket_ >= 0 && ::fcntl(socket_, F_SETFL, O_NONBLOCK) != 0)
             close();
-        }
     }
     ~RawConnection() { close(); }
     RawConnection(const RawConnection&) = delete;

@@ -16,6 +16,7 @@
 #include "base/FileManager.h"
 #include "base/Json.h"
 #include "base/Sandbox.h"
+#include "base/TextEncoding.h"
 #include "sandbox/GatewayLoginApis.h"
 #include "sandbox/MarketplaceSandbox.h"
 
@@ -27,27 +28,10 @@ constexpr char kAppKey[] = "road-test-app";
 constexpr char kSecret[] = "00112233445566778899aabbccddeeff";
 constexpr long long kNow = 1700000000;  // the road's clock in these tests
 
-std::string percentEncoded(const std::string& text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                     c == '-' || c == '_' || c == '.' || c == '~';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
 std::string queryOf(const Params& params) {
     std::string query;
     for (const auto& [key, value] : params)
-        query += (query.empty() ? "" : "&") + percentEncoded(key) + "=" + percentEncoded(value);
+        query += (query.empty() ? "" : "&") + base::percentEncode(key) + "=" + base::percentEncode(value);
     return query;
 }
 
@@ -255,7 +239,7 @@ TEST_F(GatewayRoadTest, PostsCarryDataInTheBody) {
     query.erase("data");
     std::string path = std::string(kPath) + "?" + queryOf(query);
 
-    auto form = client_->Post(path.c_str(), "data=" + percentEncoded(spec.data),
+    auto form = client_->Post(path.c_str(), "data=" + base::percentEncode(spec.data),
                               "application/x-www-form-urlencoded");
     EXPECT_EQ(firstRet(parsed(form)), "SUCCESS::调用成功");
     EXPECT_EQ(parsed(form)["data"]["echo"]["note"], "a&b=c +");
@@ -276,7 +260,7 @@ TEST_F(GatewayRoadTest, PostsCarryDataInTheBody) {
         EXPECT_FALSE(call.params.contains("photo"));
         EXPECT_EQ(call.query.find("data="), std::string::npos);
     }
-    EXPECT_EQ(calls[0].body, "data=" + percentEncoded(spec.data));
+    EXPECT_EQ(calls[0].body, "data=" + base::percentEncode(spec.data));
     EXPECT_NE(calls[1].body.find(R"(name="photo"; filename="photo.jpg")"), std::string::npos);
     bool typed = false;
     for (const auto& [name, value] : calls[1].headers)

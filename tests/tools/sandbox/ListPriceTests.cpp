@@ -4,7 +4,6 @@
 // goods; the home document's night buys) quotes each item at the price its page shows the same
 // shopper, over HTTP, for a visitor and for a logged-in shopper who lives in another province
 // than the first city; the lists that name postage name the page's, and buy-now charges both.
-#include <cctype>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -21,6 +20,7 @@
 #include "base/Json.h"
 #include "base/JsonRead.h"
 #include "base/Sandbox.h"
+#include "base/TextEncoding.h"
 #include "sandbox/AddressBook.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/Catalogue.h"
@@ -57,21 +57,6 @@ std::optional<int64_t> centsOf(const base::Json& value) {
     if (text.starts_with("¥")) text = text.substr(std::string("¥").size());
     if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return std::nullopt;
     return std::llround(std::stod(text) * 100);
-}
-
-std::string percentEncoded(const std::string& text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
 }
 
 // One row of a list: the item, the price it quotes and, where the list names it, the postage.
@@ -137,7 +122,7 @@ protected:
         if (!sid.empty()) params["sid"] = sid;
         std::string query;
         for (const auto& [key, value] : params)
-            query += (query.empty() ? "" : "&") + percentEncoded(key) + "=" + percentEncoded(value);
+            query += (query.empty() ? "" : "&") + base::percentEncode(key) + "=" + base::percentEncode(value);
         auto reply = client_->Get((std::string(sandbox::GatewayRoad::kEndpointPath) + "?" + query).c_str());
         if (!reply || reply->status != 200) return nullptr;
         const base::Json json = base::parseJson(reply->body).value_or(nullptr);

@@ -26,6 +26,7 @@
 #include "sandbox/MarketplaceSandbox.h"
 #include "sandbox/MessengerRoad.h"
 #include "sandbox/MessengerWire.h"
+#include "support/TcpServer.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -36,14 +37,7 @@ using sandbox::MessengerRoad;
 // One TCP connection to the messenger server, writing and reading frames as a client does.
 class RawClient {
 public:
-    explicit RawClient(int port) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
+    explicit RawClient(int port) : fd_(test::connectToLoopback(port)), connected_(fd_ >= 0) {}
     ~RawClient() {
         if (fd_ >= 0) ::close(fd_);
     }
