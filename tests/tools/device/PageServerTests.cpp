@@ -2,6 +2,7 @@
 // changed, input that reaches the app, the log stream, and nothing else.
 #include "device/PageServer.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <fstream>
 #include <thread>
@@ -21,7 +22,6 @@
 #include "device/Frames.h"
 #include "device/InputMapper.h"
 #include "device/Screen.h"
-#include "support/Sanitizers.h"
 #include "support/TcpServer.h"
 #include "support/TestEnvironment.h"
 #include "ui/Button.h"
@@ -104,6 +104,37 @@ long peakMemoryKiB(bool reset = false) {
     }
     return 0;
 }
+
+#ifdef DAREV_SANITIZERS
+// The sanitizers' run-time library counts the heap blocks in use (GCC ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// How much more memory the process holds at its worst while a request is served, in KiB.
+// Plainly that is the peak of resident memory. Under a sanitizer it is the peak of live heap
+// blocks, sampled at each `sample()`: the address checker's quarantine keeps freed blocks
+// resident for a while, so there resident memory counts buffers long given back.
+class MemoryWatch {
+public:
+    MemoryWatch() : before_(now(true)), peak_(before_) {}
+    void sample() { peak_ = std::max(peak_, now(false)); }
+    long grownKiB() {
+        sample();
+        return peak_ - before_;
+    }
+
+private:
+    static long now(bool reset) {
+#ifdef DAREV_SANITIZERS
+        (void)reset;
+        return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+        return peakMemoryKiB(reset);
+#endif
+    }
+    long before_;
+    long peak_;
+};
 
 size_t threadCount() {
     std::ifstream status("/proc/self/status");
@@ -380,20 +411,19 @@ TEST_F(PageServerTest, ABodyAboveTheLimitIsRefusedAtTheLimitAndNeverKept) {
         {"in chunks", head + "Transfer-Encoding: chunked\r\n\r\n", chunkHead + piece + "\r\n"},
     };
     for (const Case& c : cases) {
-        const long before = peakMemoryKiB(true);
+        MemoryWatch memory;
         const auto start = SteadyClock::now();
         RawClient raw(server.port());
         ASSERT_TRUE(raw.connected());
         ASSERT_TRUE(raw.send(c.head)) << c.what;
-        for (size_t sent = 0; sent < size && !raw.answered() && raw.send(c.piece); sent += piece.size()) {
-        }
+        for (size_t sent = 0; sent < size && !raw.answered() && raw.send(c.piece); sent += piece.size())
+            memory.sample();
         EXPECT_TRUE(raw.closedWithin(milliseconds(5000))) << c.what;
         EXPECT_TRUE(raw.received().starts_with("HTTP/1.1 413")) << c.what << ": " << raw.received();
         // Well before a slow client's time is up.
         EXPECT_LT(SteadyClock::now() - start, device::PageServer::kRequestTime / 2) << c.what;
-        // Far less than the body; the address checker keeps freed blocks resident for a while
-        // (its quarantine), so the read buffers count there, still well below the 10 MB.
-        EXPECT_LT(peakMemoryKiB() - before, test::underSanitizer() ? 8192 : 4096) << c.what;
+        // Far less than the body.
+        EXPECT_LT(memory.grownKiB(), 4096) << c.what;
     }
 }
 
