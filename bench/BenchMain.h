@@ -40,6 +40,18 @@ private:
     std::string root_;
 };
 
+// Runs `work` with the benchmark's clock stopped (when there is a benchmark: the screens'
+// one-off openings outside a benchmark pass none): what a screen's measure leaves out, such
+// as emptying its caches before it opens, and closing it once its first screen is drawn.
+template <typename Work>
+void untimed(benchmark::State* state, Work&& work) {
+    if (state)
+        state->PauseTiming();
+    work();
+    if (state)
+        state->ResumeTiming();
+}
+
 // Passes every report on to the reporter that prints it, and remembers whether a run ended
 // in an error (a benchmark's SkipWithError: a failed call, a lost message, two sides that
 // disagree), so the program can end with a failure a script notices.

@@ -8,7 +8,7 @@
 //   ZDNavigationController, the root of a 320 × 568 window) and runs the main loop until
 //   the feed, the new brands and the banner list have answered, every carousel banner has
 //   its picture and every picture view of the first screen shows one; then it snapshots the
-//   window once at scale 2.
+//   window once at scale 2. The page is closed after with the clock stopped.
 // - RawHomeLaunch: a plain libcurl multi loop fetches the same documents (the feed by GET, the
 //   banner list and the brand list as form POSTs to the same endpoints), nlohmann parses them,
 //   the loop fetches, all at once, the same pictures the home page fetched (listed from a
@@ -127,8 +127,9 @@ std::vector<std::pair<std::string, std::string>> pictureFetches(const std::set<s
     return fetches;
 }
 
-// One launch (after a cold start by the caller); its first screen is copied when asked.
-bool launchHome(Copied* copy) {
+// One launch (after a cold start by the caller); its first screen is copied when asked. A
+// benchmark times the launch to the snapshot, not the closing.
+bool launchHome(Copied* copy, benchmark::State* state = nullptr) {
     std::set<std::string>* pictures = copy ? &copy->pictures : nullptr;
     auto window = ui::Window::create(ui::Rect(0, 0, 320, 568));
     auto page = FrontPageController::create();
@@ -156,8 +157,10 @@ bool launchHome(Copied* copy) {
         copy->snapshot = snapshot;
         RawSceneRecorder(copy->scene, fetchedPictureFinder(bodies)).record(*window->layer(), 2);
     }
-    window->setRootViewController(nullptr);
-    base::RunLoop::main().runUntilIdle();
+    bench::untimed(state, [&] {
+        window->setRootViewController(nullptr);
+        base::RunLoop::main().runUntilIdle();
+    });
     return drawn;
 }
 
@@ -167,10 +170,8 @@ void UiHomeLaunch(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        state.PauseTiming();
-        coldStart();
-        state.ResumeTiming();
-        if (!launchHome(nullptr)) {
+        bench::untimed(&state, coldStart);
+        if (!launchHome(nullptr, &state)) {
             state.SkipWithError("the home page was not drawn in time");
             return;
         }

@@ -9,7 +9,8 @@
 //   320 × 568 window and runs the main loop until the detail has answered, the page is
 //   built (top view with the price block, buttons and status lines, the section headers,
 //   the foot view with the shop's ratings, the cart button) and the picture pager shows the
-//   item's own picture; then it snapshots the window once at scale 2.
+//   item's own picture; then it snapshots the window once at scale 2. The window and its
+//   navigation are made before, and the page closed after, with the clock stopped.
 // - RawItemDetailScreen: a plain libcurl multi loop sends the same detail query (the same
 //   signed form post), nlohmann parses the reply, the loop fetches the same picture the page
 //   showed, and cairo with pango draws the same first screen onto a 640 × 1136 surface: every
@@ -146,16 +147,20 @@ struct Copied {
 };
 
 // One opening of the item (on caches emptied by the caller); the first screen is copied when
-// asked.
-bool openOnce(Copied* copy) {
+// asked. A benchmark's time runs from the push to the snapshot.
+bool openOnce(Copied* copy, benchmark::State* state = nullptr) {
     DetailSandbox& sandbox = detailSandbox();
-    if (!sandbox.wideReply.empty())
-        sandbox.appServer->script(kDetailApi, {.body = sandbox.wideReply});
-    auto window = ui::Window::create(ui::Rect(0, 0, 320, 568));
-    auto navigation = ZDNavigationController::withRootViewController(ZDViewController::create());
-    window->setRootViewController(navigation);
-    window->makeKeyAndVisible();
-    base::RunLoop::main().runUntilIdle();
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ZDNavigationController> navigation;
+    bench::untimed(state, [&] {
+        if (!sandbox.wideReply.empty())
+            sandbox.appServer->script(kDetailApi, {.body = sandbox.wideReply});
+        window = ui::Window::create(ui::Rect(0, 0, 320, 568));
+        navigation = ZDNavigationController::withRootViewController(ZDViewController::create());
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        base::RunLoop::main().runUntilIdle();
+    });
     auto page = DetailController::initWithItemID(std::to_string(sandbox.itemId));
     navigation->pushViewController(page, false);
     const bool drawn = base::RunLoop::main().runUntil([&] { return firstScreenDrawn(*page); }, 20);
@@ -169,8 +174,10 @@ bool openOnce(Copied* copy) {
         RawSceneRecorder(copy->scene, [&](const ui::Image& image) { return &image == shown.get() ? 0 : -1; })
             .record(*window->layer(), 2);
     }
-    window->setRootViewController(nullptr);
-    base::RunLoop::main().runUntilIdle();
+    bench::untimed(state, [&] {
+        window->setRootViewController(nullptr);
+        base::RunLoop::main().runUntilIdle();
+    });
     return drawn;
 }
 
@@ -199,10 +206,8 @@ void UiItemDetailScreen(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        state.PauseTiming();
-        coldStart();
-        state.ResumeTiming();
-        if (!openOnce(nullptr)) {
+        bench::untimed(&state, coldStart);
+        if (!openOnce(nullptr, &state)) {
             state.SkipWithError("the first screen was not drawn in time");
             return;
         }

@@ -10,7 +10,8 @@
 //   ZDNavigationController in a 320 × 568 window) and runs the main loop until the item
 //   search and the brand lookup have answered, the brand's logo is shown and every item row
 //   of the first screen shows its own picture; then it snapshots the window once at scale
-//   2.
+//   2. The window and its navigation are made before, and the page closed after, with the
+//   clock stopped.
 // - RawSearchFirstPage: a plain libcurl multi loop sends the same item search and brand
 //   lookup (the same signed form posts), nlohmann parses both replies, the loop fetches, all
 //   at once, the same pictures the page showed (listed from a first UI run), and cairo with
@@ -118,13 +119,18 @@ void coldStart() {
     ZDURLCache::sharedCache()->clearDiskCache();
 }
 
-// One search (on caches emptied by the caller); its first screen is copied when asked.
-bool searchOnce(Copied* copy) {
-    auto window = ui::Window::create(ui::Rect(0, 0, 320, 568));
-    auto navigation = ZDNavigationController::withRootViewController(ZDViewController::create());
-    window->setRootViewController(navigation);
-    window->makeKeyAndVisible();
-    base::RunLoop::main().runUntilIdle();
+// One search (on caches emptied by the caller); its first screen is copied when asked. A
+// benchmark's time runs from the push to the snapshot.
+bool searchOnce(Copied* copy, benchmark::State* state = nullptr) {
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ZDNavigationController> navigation;
+    bench::untimed(state, [&] {
+        window = ui::Window::create(ui::Rect(0, 0, 320, 568));
+        navigation = ZDNavigationController::withRootViewController(ZDViewController::create());
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        base::RunLoop::main().runUntilIdle();
+    });
     // The search bar's return: the committed keyword's page, pushed.
     auto page = SearchResultListController::forCommittedSearch(kKeyword, 0, false);
     navigation->pushViewController(page, false);
@@ -139,8 +145,10 @@ bool searchOnce(Copied* copy) {
             return at == copy->shownImages.end() ? -1 : static_cast<int>(at - copy->shownImages.begin());
         }).record(*window->layer(), 2);
     }
-    window->setRootViewController(nullptr);
-    base::RunLoop::main().runUntilIdle();
+    bench::untimed(state, [&] {
+        window->setRootViewController(nullptr);
+        base::RunLoop::main().runUntilIdle();
+    });
     return drawn;
 }
 
@@ -150,10 +158,8 @@ void UiSearchFirstPage(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        state.PauseTiming();
-        coldStart();
-        state.ResumeTiming();
-        if (!searchOnce(nullptr)) {
+        bench::untimed(&state, coldStart);
+        if (!searchOnce(nullptr, &state)) {
             state.SkipWithError("the first screen was not drawn in time");
             return;
         }

@@ -1,5 +1,6 @@
 #include "Assist/ZDDownloadCache.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -164,11 +165,11 @@ TEST_F(DownloadCacheTest, OtherRepliesAreStoredAsTheyCame) {
 // (its look-up writes what waits for the URL), replies to one URL land in the order stored,
 // and a compressed one is stored inflated as at once.
 TEST_F(DownloadCacheTest, ReadWhileTheWriteIsPendingFindsTheLatestReply) {
-    int served = 0;
+    std::atomic<int> served = 0;  // counted on the server's connection threads
     server.route("GET", "/img/n.jpg", [&served](const test::RecordedRequest&) {
-        ++served;
-        test::Reply reply = image("body " + std::to_string(served), "image/jpeg");
-        reply.gzip = served == 2;
+        const int count = ++served;
+        test::Reply reply = image("body " + std::to_string(count), "image/jpeg");
+        reply.gzip = count == 2;
         return reply;
     });
     const std::string url = server.url("/img/n.jpg");
