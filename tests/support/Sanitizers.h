@@ -6,6 +6,8 @@
 // and is reported as skipped, with that reason, in a sanitizer build. Elsewhere it runs.
 #pragma once
 
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 namespace test {
@@ -21,6 +23,8 @@ constexpr const char* sanitizers() {
 
 constexpr bool underSanitizer() { return sanitizers()[0] != '\0'; }
 
+constexpr bool underThreadSanitizer() { return std::string_view(sanitizers()) == "thread"; }
+
 }  // namespace test
 
 #define DAREV_SKIP_UNDER_SANITIZER(why)                                                   \
@@ -28,4 +32,12 @@ constexpr bool underSanitizer() { return sanitizers()[0] != '\0'; }
         if (::test::underSanitizer())                                                    \
             GTEST_SKIP() << "cannot run under -fsanitize=" << ::test::sanitizers() << ": " \
                          << (why);                                                       \
+    } while (false)
+
+// The same for a test that only the thread checker cannot run: one whose forked child of a
+// process with threads starts threads of its own, which the checker does not support.
+#define DAREV_SKIP_UNDER_THREAD_SANITIZER(why)                                             \
+    do {                                                                                 \
+        if (::test::underThreadSanitizer())                                              \
+            GTEST_SKIP() << "cannot run under -fsanitize=thread: " << (why);             \
     } while (false)

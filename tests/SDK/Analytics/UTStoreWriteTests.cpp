@@ -26,6 +26,7 @@
 #include "SDK/Analytics/UTVariables.h"
 #include "base/FileManager.h"
 #include "base/Sandbox.h"
+#include "support/Sanitizers.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -117,6 +118,7 @@ TEST_F(StoreWriteTest, ACutJournalKeepsItsWholeEntries) {
 // tells the parent which packages the store answered with, and is killed without any
 // handler or clean-up running. The next launch finds every one of them, byte for byte.
 TEST_F(StoreWriteTest, AKilledProcessLosesNoSavedPackage) {
+    DAREV_SKIP_UNDER_THREAD_SANITIZER("the forked child starts the analytics engine's threads");
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
     const pid_t pid = ::fork();

@@ -476,7 +476,8 @@ TEST_F(MessengerLimitsTest, IdleLinesAreLetGoAndLaterLoginsGetIn) {
         idle.push_back(std::make_unique<RawClient>(i % 4 ? road_->messengerPort() : road_->allotPort()));
         ASSERT_TRUE(idle.back()->connected()) << i;
     }
-    ASSERT_TRUE(env_.runUntil([&] { return road_->connectionThreads() >= slots; }))
+    // A thread a line: on a loaded machine, or under the thread checker, 256 take a while.
+    ASSERT_TRUE(env_.runUntil([&] { return road_->connectionThreads() >= slots; }, 60))
         << road_->connectionThreads();
     // Every slot is held: one more line is closed at once, unserved.
     {
