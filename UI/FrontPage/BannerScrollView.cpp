@@ -7,7 +7,6 @@
 #include "Logic/Gateway/JsonCellData.h"
 #include "UI/Kit/ZDPageControl.h"
 #include "UI/Kit/ZDStyledCell.h"
-#include "base/FileManager.h"
 #include "base/Timer.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
@@ -53,13 +52,19 @@ void BannerScrollView::initElements() {
     addSubview(pageControl_);
 }
 
-std::shared_ptr<ui::Image> BannerScrollView::pictureOf(const ZDStyledCell& item) const {
+// A wrap copy's picture, from where the item's own cell takes it: a file only where the cell
+// may read one (the app's own logo banner, a picture of the package), else the URL cache. The
+// carousel is built again as each banner's picture lands, so a file is read once and kept.
+std::shared_ptr<ui::Image> BannerScrollView::pictureOf(const ZDStyledCell& item) {
     if (!item.jsonCell || item.jsonCell->image.empty())
         return nullptr;
-    const std::string& image = item.jsonCell->image;
-    if (base::fileExists(image))
-        return ui::Image::withContentsOfFile(image);
-    return ZDURLCache::sharedCache()->imageWithUrl(image);
+    const std::string file = ZDStyledCell::localImageFile(*item.jsonCell);
+    if (file.empty())
+        return item.jsonCell->localImage ? nullptr : ZDURLCache::sharedCache()->imageWithUrl(item.jsonCell->image);
+    std::shared_ptr<ui::Image>& kept = filePictures_[file];
+    if (!kept)
+        kept = ui::Image::withContentsOfFile(file);
+    return kept;
 }
 
 void BannerScrollView::buildScrollBanner(const std::vector<std::shared_ptr<ZDStyledCell>>& items) {

@@ -11,8 +11,10 @@
 // stopped when the carousel goes away. The host is held weakly.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ui/ScrollView.h"
@@ -89,11 +91,12 @@ private:
     double pageWidth() const { return bounds().size.width; }
     void jumpToPage(int page);
     void setDot(int dot);
-    std::shared_ptr<ui::Image> pictureOf(const ZDStyledCell& item) const;
+    std::shared_ptr<ui::Image> pictureOf(const ZDStyledCell& item);
 
     std::vector<std::shared_ptr<ZDStyledCell>> items_;
     std::shared_ptr<ui::ScrollView> scrollView_;
     std::shared_ptr<ZDPageControl> pageControl_;
     std::shared_ptr<base::Timer> timer_;
     std::weak_ptr<ZDBannerViewDelegate> delegate_;
+    std::map<std::string, std::shared_ptr<ui::Image>> filePictures_;  // read by pictureOf()
 };

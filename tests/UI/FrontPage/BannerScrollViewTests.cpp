@@ -2,16 +2,22 @@
 // the landing of a drag on a copy, snapping, and the taps it hands to the item shown.
 #include "UI/FrontPage/BannerScrollView.h"
 
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "Logic/Gateway/JsonCellData.h"
 #include "UI/Kit/ZDPageControl.h"
 #include "UI/Kit/ZDStyledCell.h"
+#include "base/Sandbox.h"
 #include "base/Timer.h"
 #include "support/TestEnvironment.h"
+#include "ui/Image.h"
+#include "ui/ImageView.h"
 #include "ui/TouchDriver.h"
 #include "ui/Window.h"
 
@@ -149,6 +155,39 @@ TEST_F(BannerScrollViewTest, TapsReachTheBannerShownAndCopiesMeanTheirRealBanner
     touch.tap({100, 70});
     env.runUntilIdle();
     EXPECT_EQ(host->calls, (std::vector<std::string>{"began", "select banner1"}));
+}
+
+// A wrap copy shows the picture of the banner it copies, taken as the banner's cell takes it:
+// the app's own file is read once however often the carousel is built again (it is, as each
+// banner's picture lands), and a file a document names outside the app's folders is not read.
+TEST_F(BannerScrollViewTest, WrapCopiesReadTheAppsOwnFileOnceAndNoFileADocumentNames) {
+    const std::string logo = base::Sandbox::pathForResource("darev_banner_main_banner1@2x", "png");
+    ASSERT_FALSE(logo.empty());
+    const std::filesystem::path outside =
+        std::filesystem::temp_directory_path() / ("darev-banner-outside-" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(std::filesystem::copy_file(logo, outside, std::filesystem::copy_options::overwrite_existing));
+    build(2);
+    items[0]->jsonCell->setLocalImage(logo);
+    items[1]->jsonCell->image = outside.string();  // as a document might name it
+    auto copies = [&] {
+        std::vector<std::shared_ptr<ui::Image>> pictures;  // the first banner's copy, then the last's
+        for (const auto& view : carousel->scrollView()->subviews())
+            if (auto copy = std::dynamic_pointer_cast<ui::ImageView>(view))
+                pictures.push_back(copy->image());
+        return pictures;
+    };
+    carousel->buildScrollBanner(items);
+    const auto first = copies();
+    carousel->buildScrollBanner(items);
+    const auto again = copies();
+    std::filesystem::remove(outside);
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_EQ(again.size(), 2u);
+    ASSERT_TRUE(first[0]);
+    EXPECT_EQ(first[0]->size(), ui::Size(320, 140)) << "the @2x logo at its point size";
+    EXPECT_EQ(again[0], first[0]) << "read once";
+    EXPECT_FALSE(first[1]);
+    EXPECT_FALSE(again[1]);
 }
 
 }  // namespace
