@@ -239,6 +239,20 @@ uint64_t directorySize(const std::string& path) {
     return total;
 }
 
+std::string pathInsideFolder(const std::string& path, const std::string& folder) {
+    std::error_code error;
+    auto file = std::filesystem::weakly_canonical(path, error);
+    if (error)
+        return {};
+    auto base = std::filesystem::weakly_canonical(folder, error);
+    if (error || base.empty())
+        return {};
+    auto relative = file.lexically_relative(base);
+    if (relative.empty() || *relative.begin() == "..")
+        return {};
+    return file.string();
+}
+
 std::string appendPath(const std::string& folder, const std::string& name) {
     if (folder.empty())
         return name;

@@ -4,8 +4,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "Assist/NSURLEX.h"
@@ -72,21 +70,6 @@ bool isRemoteURL(const std::string& text) {
 bool isBareName(const std::string& text) {
     return !text.empty() && text != "." && text != ".." &&
            text.find_first_of("/\\") == std::string::npos && text.find(':') == std::string::npos;
-}
-
-// The canonical form of `path` when it lies inside `folder` (both resolved), else "".
-std::string insideFolder(const std::string& path, const std::string& folder) {
-    std::error_code error;
-    auto file = std::filesystem::weakly_canonical(path, error);
-    if (error)
-        return {};
-    auto base = std::filesystem::weakly_canonical(folder, error);
-    if (error || base.empty())
-        return {};
-    auto relative = file.lexically_relative(base);
-    if (relative.empty() || *relative.begin() == "..")
-        return {};
-    return file.string();
 }
 
 std::shared_ptr<ui::Image> loadFile(const std::string& path) {
@@ -220,7 +203,7 @@ std::string ZDStyledCell::localImageFile(const JsonCellData& element) {
         return {};
     if (element.localImage) {
         for (const std::string& folder : {base::Sandbox::root(), base::Sandbox::bundle()}) {
-            std::string path = insideFolder(image, folder);
+            std::string path = base::pathInsideFolder(image, folder);
             if (!path.empty() && base::fileExists(path) && !base::isDirectory(path))
                 return path;
         }
@@ -230,7 +213,7 @@ std::string ZDStyledCell::localImageFile(const JsonCellData& element) {
         return {};
     std::string path = base::Sandbox::pathForResource(image);
     // A link inside the package must not lead out of it.
-    return path.empty() ? std::string() : insideFolder(path, base::Sandbox::bundle());
+    return path.empty() ? std::string() : base::pathInsideFolder(path, base::Sandbox::bundle());
 }
 
 // --- arrivals ----------------------------------------------------------------------------------

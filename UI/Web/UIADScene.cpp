@@ -3,6 +3,7 @@
 #include "Assist/ZDImage.h"
 #include "Assist/ZDProjectConfiguration.h"
 #include "UI/Web/UIADProgram.h"
+#include "base/FileManager.h"
 #include "base/Sandbox.h"
 
 namespace {
@@ -65,13 +66,21 @@ void UIADScene::registerExternalObject(const std::string& name, const std::share
     objects_[name] = UIADObject::initWithExternal(name, std::static_pointer_cast<UIADScene>(shared_from_this()), view);
 }
 
+// A script may come from the app server (a dynamic page's), so the file a path form names is
+// read only inside the app's own folders (its data folder, where "doc/" and "lib/" lead, and
+// its package); elsewhere it is as missing.
 std::shared_ptr<ui::Image> UIADScene::getImageFile(const std::string& name) const {
-    switch (resourceType_) {
-        case kResourceMainBundle: return ZDImage::imageNamed(name, true);
-        case kResourceMainPath: return ui::Image::withContentsOfFile(mainPath_ + name);
-        case kResourceAbsolute: return ui::Image::withContentsOfFile(name);
-        default: return nullptr;
+    if (resourceType_ == kResourceMainBundle)
+        return ZDImage::imageNamed(name, true);
+    if (resourceType_ != kResourceMainPath && resourceType_ != kResourceAbsolute)
+        return nullptr;
+    const std::string path = resourceType_ == kResourceMainPath ? mainPath_ + name : name;
+    for (const std::string& folder : {base::Sandbox::root(), base::Sandbox::bundle()}) {
+        const std::string inside = base::pathInsideFolder(path, folder);
+        if (!inside.empty())
+            return ui::Image::withContentsOfFile(inside);
     }
+    return nullptr;
 }
 
 void UIADScene::reset() {

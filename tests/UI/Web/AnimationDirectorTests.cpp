@@ -3,12 +3,14 @@
 // conditions and variable times, layer animations with the run's speed, failures with their
 // line, and one picture where the geometry matters.
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "UI/Web/UIADEvent.h"
 #include "UI/Web/UIADScene.h"
@@ -523,6 +525,40 @@ TEST_F(AnimationDirectorTest, ImagesComeFromTheSceneResourcesAndSizeTheirViews) 
     env.fastForwardBy(1);
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"begin", "scene ", "fail", "finish"}))
         << "without the final \"/\" the names run together";
+}
+
+// A script may come from the app server: a full path, or a "doc/" folder that climbs out,
+// reads a picture only inside the app's own folders; elsewhere the picture is as missing.
+TEST_F(AnimationDirectorTest, PathsLeadingOutOfTheAppsFoldersFindNoPicture) {
+    const std::string inside = base::Sandbox::documents() + "/pictures/red.png";
+    ASSERT_TRUE(base::createDirectories(base::Sandbox::documents() + "/pictures"));
+    ASSERT_TRUE(base::writeFileAtomically(inside, *ui::Image::filled({30, 20}, ui::Color::hex(0xFF0000))->pngData()));
+    const std::filesystem::path outside =
+        std::filesystem::temp_directory_path() / ("darev-script-outside-" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(base::writeFileAtomically(outside.string(), *ui::Image::filled({12, 12}, ui::Color::hex(0x00FF00))->pngData()));
+    const std::string climb =
+        "doc/" + outside.parent_path().lexically_relative(std::filesystem::weakly_canonical(base::Sandbox::documents())).string() + "/";
+    struct Case {
+        const char* what;
+        std::string lines;
+        bool found;
+    };
+    const Case cases[] = {
+        {"a full path inside", "resources: \"absolute\"\n    object(\"a\"): image: \"" + inside + "\"", true},
+        {"a full path outside", "resources: \"absolute\"\n    object(\"a\"): image: \"" + outside.string() + "\"", false},
+        {"a folder that climbs out", "resources: \"" + climb + "\"\n    object(\"a\"): image: \"" + outside.filename().string() + "\"", false},
+    };
+    for (const Case& c : cases) {
+        recorder->events.clear();
+        auto director = start("scene(0)\n{\n    " + c.lines + "\n}\n");
+        env.fastForwardBy(1.5);
+        const bool failed = std::count(recorder->events.begin(), recorder->events.end(), "fail") > 0;
+        EXPECT_EQ(!failed, c.found) << c.what << ": " << ::testing::PrintToString(recorder->events);
+        if (c.found && object(*director, "a"))
+            EXPECT_EQ(object(*director, "a")->frame().size, ui::Size(30, 20)) << c.what;
+        director->removeFromSuperview();
+    }
+    std::filesystem::remove(outside);
 }
 
 TEST_F(AnimationDirectorTest, OneShotOperationsOnOutsideViews) {
