@@ -155,6 +155,7 @@ TEST_F(ScanOverlayTest, TheTabsSwitchTheScannerBetweenCodesAndBrandLogos) {
     EXPECT_EQ(screen->containerView->viewWithTag(AVReaderViewController::kBackTag), screen->backButton);
     EXPECT_EQ(screen->containerView->viewWithTag(AVReaderViewController::kTorchTag), screen->flashButton);
 
+    const std::string dateBeforeTheSwitch = screen->getCurrentDateAndLocation();
     tap(screen->zeraButton);
     EXPECT_TRUE(screen->zeraButton->isSelected());
     EXPECT_FALSE(screen->isQRCodeTabSelected());
@@ -169,7 +170,9 @@ TEST_F(ScanOverlayTest, TheTabsSwitchTheScannerBetweenCodesAndBrandLogos) {
     for (const auto& shown : std::vector<std::shared_ptr<ui::View>>{screen->zeraHeadImageView, screen->zeraDateLocationLabel,
                                                                     screen->zeraRectImageView, screen->zeraUpView})
         EXPECT_FALSE(shown->isHidden());
-    EXPECT_EQ(screen->zeraDateLocationLabel->text(), screen->getCurrentDateAndLocation());
+    // The label shows the minute of the switch; on the real clock the next may have begun since.
+    const std::string shownDate = screen->zeraDateLocationLabel->text();
+    EXPECT_TRUE(shownDate == dateBeforeTheSwitch || shownDate == screen->getCurrentDateAndLocation()) << shownDate;
     EXPECT_EQ(screen->refreshView->rTextLabel()->text(), AVReaderViewController::kLogoScanningText);
     EXPECT_TRUE(screen->tipLabel->isHidden());  // no code is read on the brand tab
     EXPECT_EQ(screen->refreshView->frame().origin.y, H - 100);
