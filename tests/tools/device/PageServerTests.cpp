@@ -2,7 +2,6 @@
 // changed, input that reaches the app, the log stream, and nothing else.
 #include "device/PageServer.h"
 
-#include <algorithm>
 #include <condition_variable>
 #include <fstream>
 #include <thread>
@@ -22,6 +21,7 @@
 #include "device/Frames.h"
 #include "device/InputMapper.h"
 #include "device/Screen.h"
+#include "support/MemoryWatch.h"
 #include "support/TcpServer.h"
 #include "support/TestEnvironment.h"
 #include "ui/Button.h"
@@ -91,49 +91,6 @@ private:
     int fd_;
     bool connected_ = false;
     std::string received_;
-};
-
-// The process's peak of resident memory, from `reset` (the peak starts again at the present).
-long peakMemoryKiB(bool reset = false) {
-    if (reset)
-        std::ofstream("/proc/self/clear_refs") << "5";
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("VmHWM:"))
-            return std::stol(line.substr(6));
-    }
-    return 0;
-}
-
-#ifdef DAREV_SANITIZERS
-// The sanitizers' run-time library counts the heap blocks in use (GCC ships no header for it).
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
-
-// How much more memory the process holds at its worst while a request is served, in KiB.
-// Plainly that is the peak of resident memory. Under a sanitizer it is the peak of live heap
-// blocks, sampled at each `sample()`: the address checker's quarantine keeps freed blocks
-// resident for a while, so there resident memory counts buffers long given back.
-class MemoryWatch {
-public:
-    MemoryWatch() : before_(now(true)), peak_(before_) {}
-    void sample() { peak_ = std::max(peak_, now(false)); }
-    long grownKiB() {
-        sample();
-        return peak_ - before_;
-    }
-
-private:
-    static long now(bool reset) {
-#ifdef DAREV_SANITIZERS
-        (void)reset;
-        return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
-#else
-        return peakMemoryKiB(reset);
-#endif
-    }
-    long before_;
-    long peak_;
 };
 
 size_t threadCount() {
@@ -411,7 +368,7 @@ TEST_F(PageServerTest, ABodyAboveTheLimitIsRefusedAtTheLimitAndNeverKept) {
         {"in chunks", head + "Transfer-Encoding: chunked\r\n\r\n", chunkHead + piece + "\r\n"},
     };
     for (const Case& c : cases) {
-        MemoryWatch memory;
+        test::MemoryWatch memory;
         const auto start = SteadyClock::now();
         RawClient raw(server.port());
         ASSERT_TRUE(raw.connected());

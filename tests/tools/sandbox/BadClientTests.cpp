@@ -4,7 +4,6 @@
 #include "sandbox/MarketplaceSandbox.h"
 
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -33,6 +32,7 @@
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/RecentList.h"
 #include "sandbox/SandboxServer.h"
+#include "support/MemoryWatch.h"
 #include "support/Sanitizers.h"
 #include "support/TcpServer.h"
 
@@ -241,25 +241,6 @@ private:
     bool closed_ = false;
 };
 
-// A field of /proc/self/status in kB ("VmHWM", the peak resident size since the last reset).
-long statusKB(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0)
-            return std::atol(line.c_str() + field.size() + 1);
-    }
-    return -1;
-}
-
-// Starts the peak resident size afresh from the current one.
-bool resetPeakMemory() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return clear.good();
-}
-
 std::string get(const std::string& target) {
     return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
 }
@@ -454,8 +435,8 @@ TEST_F(BadClientTest, OversizeBodiesAreRefusedWithoutBeingKept) {
             {"sub_code", "isv.request-too-large"},
             {"sub_msg", "request body too large"}}}}},
     };
-    ASSERT_TRUE(resetPeakMemory());
-    const long before = statusKB("VmRSS");
+    test::MemoryWatch memory;
+    ASSERT_TRUE(memory.readable());
     for (const RoadCase& road : roads) {
         for (Sent sent : {Sent::Declared, Sent::DeclaredAfterContinue, Sent::Chunked}) {
             SCOPED_TRACE(road.path + " " + std::to_string(static_cast<int>(sent)));
@@ -483,11 +464,11 @@ TEST_F(BadClientTest, OversizeBodiesAreRefusedWithoutBeingKept) {
             EXPECT_TRUE(connection->closedByServer(3s));
         }
     }
-    const long peak = statusKB("VmHWM");
-    ASSERT_GT(before, 0);
-    // A sanitizer's allocator keeps freed memory in quarantine, so the peak says nothing there.
+    const long grown = memory.grownKiB();
+    // Under a sanitizer the watch counts live heap blocks only at its samples, which this test
+    // does not take while the bodies arrive, so only the plain peak is checked.
     if (!test::underSanitizer()) {
-        EXPECT_LT(peak - before, 12 * 1024) << "kB more at the peak";
+        EXPECT_LT(grown, 12 * 1024) << "kB more at the peak";
     }
     EXPECT_TRUE(gateway->calls().empty());
     EXPECT_TRUE(appServer->calls().empty());
