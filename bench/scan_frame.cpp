@@ -10,14 +10,16 @@
 //
 // Both readers get the scan screen's region (360 by 360 about the frame's middle) and its
 // kinds of code (the engine: mask 0x27f; ZXing: the same formats, its other hints left as they
-// are). A frame counts as read when the reader decodes the right text in it: for the engine
-// that includes a one-dimensional code held back to be confirmed by the next frame, as the
-// app's stream of frames confirms it.
+// are). A frame counts for the engine when it reports the right text to the app, and for ZXing
+// when it decodes the right text. The engine holds a one-dimensional code back at its first read
+// (unless its prefix is 978 or 690 to 695), to be confirmed by a later frame: the app can be
+// told of it from a scene's second frame on, and ZXing's reads of such a code are counted on
+// those frames alone.
 //
 // What it compares (ratios; absolute times depend on the machine):
 // 1. OursClean / ZXingClean: the clean frames, each read once per iteration. Goal: at most 2x.
 // 2. OursNoisy / ZXingNoisy: the noisy frames. Goal: at most 2x.
-// 3. Before the timed runs, the frames read of each set by each reader. Goal: ours at least
+// 3. Before the timed runs, the frames of each set the engine reports and ZXing reads. Goal: ours at least
 //    ZXing's, clean and noisy.
 // 4. Also before them, frames drawn straight onto the frame (no camera), each scene read from a
 //    new reader: codes on a small pack (3 pixels a module, bars 110 pixels high) turned 20
@@ -143,6 +145,13 @@ std::vector<Frame> film(const std::vector<Scene>& list, bool noisy) {
     return frames;
 }
 
+// Whether the engine holds the code back at its first read (see above).
+bool heldAtFirstRead(BarcodeFormat format, const std::string& reported) {
+    if (format == BarcodeFormat::QRCode) return false;
+    const std::string prefix = reported.substr(0, 3);
+    return prefix != "978" && (prefix < "690" || prefix > "695");
+}
+
 barcode::TBarImage imageOf(const Frame& f) {
     return {kFrameW, kFrameH, kFrameW * 4, f.bgra.data(), kRoiX, kRoiY, kRoiSide, kRoiSide};
 }
@@ -160,17 +169,18 @@ ZXing::Result zxingRead(const Frame& f, const ZXing::DecodeHints& hints) {
                               hints);
 }
 
+// Whether ZXing reads the frame, among the frames the app could be told of its code in.
 bool zxingReads(const Frame& f, const ZXing::DecodeHints& hints) {
+    if (f.first && heldAtFirstRead(f.scene->format, f.scene->ours)) return false;
     auto result = zxingRead(f, hints);
     if (!result.isValid()) return false;
     const auto& bytes = result.bytes();
     return std::string(bytes.begin(), bytes.end()) == f.scene->zxing;
 }
 
-// Frames read by the engine, each scene read by a reader of its own (as a new scan screen
-// would, from its first frame): a frame counts when it reports the right text or holds it back
-// for confirmation.
-// Wrong texts reported are counted apart.
+// Frames reported by the engine, each scene read by a reader of its own (as a new scan screen
+// would, from its first frame): a frame counts when it reports the right text. Wrong texts
+// reported are counted apart.
 int oursRead(const std::vector<Frame>& frames, int& wrong) {
     int read = 0;
     std::unique_ptr<barcode::Reader> reader;
@@ -182,15 +192,10 @@ int oursRead(const std::vector<Frame>& frames, int& wrong) {
             barcode::resetEngineForTesting();
             reader = std::make_unique<barcode::Reader>(&image, kMask);
         }
-        const std::string before = reader->rememberedText();
         const barcode::TBarResult r = reader->read(&image, kMask);
-        const std::string& want = f.scene->ours;
-        if (r.type >= 0) {
-            if (r.textString() == want) ++read;
-            else ++wrong;
-        } else if (before != reader->rememberedText() && want == reader->rememberedText()) {
-            ++read;
-        }
+        if (r.type < 0) continue;
+        if (r.textString() == f.scene->ours) ++read;
+        else ++wrong;
     }
     return read;
 }
@@ -250,7 +255,7 @@ void reportReads(const char* name, const std::vector<Frame>& frames) {
     const int ours = oursRead(frames, wrong);
     int zxing = 0;
     for (const Frame& f : frames) zxing += zxingReads(f, hints);
-    std::printf("%s frames read of %zu: ours %d, ZXing %d; ours wrong %d (goal: ours at least ZXing's, none wrong)\n",
+    std::printf("%s, %zu frames: ours reported %d, ZXing read %d; ours wrong %d (goal: ours at least ZXing's, none wrong)\n",
                 name, frames.size(), ours, zxing, wrong);
     std::string kinds;
     for (BarcodeFormat format : {BarcodeFormat::QRCode, BarcodeFormat::EAN13, BarcodeFormat::EAN8, BarcodeFormat::UPCA,
@@ -335,36 +340,35 @@ std::vector<PageScene> damagedScenes(BarcodeFormat format, const std::vector<std
     return list;
 }
 
-// Frames read of drawn scenes, counted as oursRead counts them.
+// Frames of drawn scenes, counted as oursRead and zxingReads count them.
 void reportPages(const char* name, const std::vector<PageScene>& scenes) {
     const auto hints = zxingHints();
     int ours = 0, zxing = 0, wrong = 0, frames = 0;
     for (const PageScene& scene : scenes) {
         barcode::resetEngineForTesting();
         std::unique_ptr<barcode::Reader> reader;
+        const bool held = heldAtFirstRead(scene.format, scene.text);
         for (const auto& page : scene.frames) {
+            const bool first = !reader;
             ++frames;
             const auto bytes = codepics::bgra(page);
             const barcode::TBarImage image{page.width, page.height, page.width * 4, bytes.data(), kRoiX, kRoiY, kRoiSide, kRoiSide};
             const uint8_t* region = bytes.data() + (static_cast<size_t>(kRoiY) * page.width + kRoiX) * 4;
             auto theirs = ZXing::ReadBarcode(
                 ZXing::ImageView(region, kRoiSide, kRoiSide, ZXing::ImageFormat::BGRX, page.width * 4), hints);
-            if (theirs.isValid()) {
+            if (theirs.isValid() && !(first && held)) {
                 const auto& b = theirs.bytes();
                 zxing += std::string(b.begin(), b.end()) == scene.text;
             }
             if (!reader) reader = std::make_unique<barcode::Reader>(&image, kMask);
-            const std::string before = reader->rememberedText();
             const barcode::TBarResult r = reader->read(&image, kMask);
             if (r.type >= 0) {
                 if (r.textString() == scene.text) ++ours;
                 else ++wrong;
-            } else if (before != reader->rememberedText() && scene.text == reader->rememberedText()) {
-                ++ours;
             }
         }
     }
-    std::printf("%s frames read of %d: ours %d, ZXing %d; ours wrong %d (goal: ours at least ZXing's, none wrong)\n",
+    std::printf("%s, %d frames: ours reported %d, ZXing read %d; ours wrong %d (goal: ours at least ZXing's, none wrong)\n",
                 name, frames, ours, zxing, wrong);
 }
 

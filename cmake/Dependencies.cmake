@@ -12,6 +12,9 @@ pkg_check_modules(IMAGING REQUIRED IMPORTED_TARGET cairo libjpeg libwebp libpng 
 find_package(GIF REQUIRED)
 pkg_check_modules(SQLITE REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(ZXING REQUIRED IMPORTED_TARGET zxing)
+# A result's text is read as UTF-8, the form ZXing keeps from its next release on (without the
+# definition its header announces the change in every file that includes it).
+set_property(TARGET PkgConfig::ZXING APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS ZX_USE_UTF8)
 pkg_check_modules(AMRNB REQUIRED IMPORTED_TARGET opencore-amrnb)
 # OpenCV's core, image processing and 2D features modules (the scanner's logo features). The
 # Debian component packages ship neither a CMake package nor a pkg-config file of their own.

@@ -87,9 +87,15 @@ std::string KVImageUtilEX::hDownPixRelation() {
     std::stable_sort(byHeight.begin(), byHeight.end(),
                      [](const ImageSize& a, const ImageSize& b) { return a.height < b.height; });
     std::string lines;
-    for (const ImageSize& size : byHeight)
-        lines += "{" + std::to_string(size.width) + ", " + std::to_string(size.height) + ", \"" +
-                 size.suffix + "\"},\n";
+    for (const ImageSize& size : byHeight) {
+        lines += '{';
+        lines += std::to_string(size.width);
+        lines += ", ";
+        lines += std::to_string(size.height);
+        lines += ", \"";
+        lines += size.suffix;
+        lines += "\"},\n";
+    }
     std::cout << lines;
     return lines;
 }

@@ -240,12 +240,16 @@ uint64_t directorySize(const std::string& path) {
 }
 
 std::string pathInsideFolder(const std::string& path, const std::string& folder) {
-    std::error_code error;
-    auto file = std::filesystem::weakly_canonical(path, error);
-    if (error)
+    if (path.empty())
         return {};
+    std::error_code error;
     auto base = std::filesystem::weakly_canonical(folder, error);
     if (error || base.empty())
+        return {};
+    // A relative path names a place in the folder, whatever the working directory is.
+    const std::filesystem::path given(path);
+    auto file = std::filesystem::weakly_canonical(given.is_absolute() ? given : base / given, error);
+    if (error)
         return {};
     auto relative = file.lexically_relative(base);
     if (relative.empty() || *relative.begin() == "..")

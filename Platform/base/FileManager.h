@@ -42,7 +42,8 @@ std::string deletingLastPathComponent(const std::string& path);
 std::string pathExtension(const std::string& path);
 std::string deletingPathExtension(const std::string& path);
 // The canonical form of `path` when it lies inside `folder` (both resolved, links followed as
-// far as they exist), else "": a path read from outside input may not lead out of the folder.
+// far as they exist; a relative `path` is taken inside `folder`), else "": a path read from
+// outside input may not lead out of the folder.
 std::string pathInsideFolder(const std::string& path, const std::string& folder);
 
 }  // namespace base

@@ -1,4 +1,5 @@
-// JSON and property-list values. Objects keep their key order (replies are read in order).
+// JSON and property-list values. Objects keep their key order (replies are read in order) and
+// find a key in constant time however many they hold (base/JsonObjectMap.h).
 //
 // Property lists also hold binary data and dates, which JSON has no type for. Both travel as
 // nlohmann binary values: data with no subtype, a date as the 8 bytes of its double with
@@ -13,10 +14,11 @@
 
 #include "base/Data.h"
 #include "base/Date.h"
+#include "base/JsonObjectMap.h"
 
 namespace base {
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::basic_json<JsonObjectMap>;
 
 inline constexpr std::uint8_t kDateSubtype = 0xD8;
 

@@ -1,8 +1,13 @@
 #include "base/Sandbox.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/FileManager.h"
 
@@ -50,6 +55,35 @@ std::string Sandbox::root() {
 void Sandbox::setRoot(const std::string& root) {
     std::lock_guard guard(lock());
     rootSlot() = root;
+}
+
+std::optional<std::string> Sandbox::claimRoot() {
+    const std::string path = root();
+    // A folder where anyone may make names (the temporary folder without a home) may hold a
+    // folder or a link of that name that someone else made first.
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0) {
+        if (errno != ENOENT)
+            return "cannot look at the data folder " + path + ": " + std::strerror(errno);
+        if (!createDirectories(path))
+            return "cannot make the data folder " + path;
+        if (::lstat(path.c_str(), &link) != 0)
+            return "cannot look at the data folder " + path + ": " + std::strerror(errno);
+    }
+    const uid_t user = ::geteuid();
+    if (S_ISLNK(link.st_mode) && link.st_uid != user)
+        return "the data folder " + path + " is a link another user made";
+    struct stat target {};
+    if (::stat(path.c_str(), &target) != 0)
+        return "cannot look at the data folder " + path + ": " + std::strerror(errno);
+    if (!S_ISDIR(target.st_mode))
+        return "the data folder " + path + " is not a folder";
+    if (target.st_uid != user)
+        return "the data folder " + path + " belongs to another user";
+    // A folder an earlier run left open to others is closed to them.
+    if ((target.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0)
+        return "cannot close the data folder " + path + " to others: " + std::strerror(errno);
+    return std::nullopt;
 }
 
 std::string Sandbox::documents() { return folder("app/Documents"); }

@@ -6,11 +6,12 @@
 //   bundle()              the app package, read-only (Resources/ of the source tree unless
 //                         DAREV_BUNDLE names another folder)
 //
-// The root is DAREV_HOME, else $HOME/.darev. Tests set a fresh root per test. Folders are
+// The root is DAREV_HOME, else $HOME/.darev, else <temporary folder>/darev. Tests set a fresh root per test. Folders are
 // created when first asked for. Any thread may read the paths; setRoot() is for start-up
 // and tests.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace base {
@@ -19,6 +20,11 @@ class Sandbox final {
 public:
     static std::string root();
     static void setRoot(const std::string& root);
+    // Makes the root the user's own before the app starts over it: creates it when missing and
+    // closes it to others (0700). A root the user does not own (or a link to one, or a link
+    // someone else made) is left alone: the text says why, for the person to choose another
+    // root. nullopt when the root is the user's.
+    static std::optional<std::string> claimRoot();
 
     static std::string documents();
     static std::string library();

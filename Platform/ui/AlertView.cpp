@@ -39,6 +39,42 @@ AlertQueue& alertQueue() {
 
 Color buttonBlue() { return Color::rgba(0, 122 / 255.0, 1); }
 
+// The alert's text fields' delegate: the return key moves on or answers (the field keeps the
+// keyboard either way).
+class FieldReturn final : public TextFieldDelegate {
+public:
+    explicit FieldReturn(std::weak_ptr<AlertView> alert) : alert_(std::move(alert)) {}
+    std::optional<bool> textFieldShouldReturn(TextField& field) override {
+        if (auto alert = alert_.lock())
+            alert->returnPressedIn(field);
+        return false;
+    }
+
+private:
+    std::weak_ptr<AlertView> alert_;
+};
+
+// An alert's text field: its text and placeholder kept a few points in from the thin border,
+// as the platform's alert fields draw them.
+class AlertTextField final : public TextField {
+public:
+    static std::shared_ptr<TextField> create() {
+        auto field = std::shared_ptr<AlertTextField>(new AlertTextField());
+        field->initWithFrame({});
+        return field;
+    }
+    Rect textRectForBounds(const Rect& bounds) const override {
+        constexpr double kTextPadding = 6;
+        Rect rect = TextField::textRectForBounds(bounds);
+        const double left = std::max(rect.x(), bounds.x() + kTextPadding);
+        const double right = std::min(rect.maxX(), bounds.maxX() - kTextPadding);
+        return {left, rect.y(), std::max(0.0, right - left), rect.height()};
+    }
+
+private:
+    AlertTextField() = default;
+};
+
 // Every alert made and not yet destroyed, oldest first (gone ones are dropped as new ones come).
 base::WeakList<AlertView>& liveAlertList() {
     static base::WeakList<AlertView> list;
@@ -152,7 +188,7 @@ void AlertView::setAlertViewStyle(AlertViewStyle style) {
         textFields_.pop_back();
     }
     while (textFields_.size() < count) {
-        auto field = TextField::create();
+        auto field = AlertTextField::create();
         field->setBorderStyle(TextBorderStyle::Line);
         field->setFont(Font::systemFont(13));
         field->setBackgroundColor(Color::whiteColor());
@@ -161,12 +197,18 @@ void AlertView::setAlertViewStyle(AlertViewStyle style) {
             if (auto alert = weak.lock())
                 alert->updateFirstOtherButton();
         }, ControlEventEditingChanged);
+        if (!fieldDelegate_)
+            fieldDelegate_ = std::make_shared<FieldReturn>(weak);
+        field->setDelegate(fieldDelegate_);
         textFields_.push_back(field);
         addSubview(field);
     }
     for (size_t i = 0; i < textFields_.size(); ++i) {
         bool password = style == AlertViewStyle::SecureTextInput || i == 1;
         textFields_[i]->setSecureTextEntry(password);
+        // The return key moves on to the next field, and on the last one answers as the
+        // first other button.
+        textFields_[i]->returnKeyType = i + 1 < textFields_.size() ? ReturnKeyType::Next : ReturnKeyType::Done;
         if (style == AlertViewStyle::LoginAndPasswordInput) {
             // The system's own placeholders, in the phone's language.
             const bool chinese = base::Bundle::language().rfind("zh", 0) == 0;
@@ -180,6 +222,20 @@ std::shared_ptr<TextField> AlertView::textFieldAtIndex(int index) const {
     if (index < 0 || index >= static_cast<int>(textFields_.size()))
         return nullptr;
     return textFields_[index];
+}
+
+void AlertView::returnPressedIn(TextField& field) {
+    if (state_ != State::Presented)
+        return;
+    auto at = std::find_if(textFields_.begin(), textFields_.end(), [&](const auto& f) { return f.get() == &field; });
+    if (at == textFields_.end())
+        return;
+    if (std::next(at) != textFields_.end()) {
+        (*std::next(at))->becomeFirstResponder();
+        return;
+    }
+    if (firstOtherButtonIndex_ >= 0 && buttons_[firstOtherButtonIndex_]->isEnabled())
+        buttonTapped(firstOtherButtonIndex_);
 }
 
 void AlertView::updateFirstOtherButton() {

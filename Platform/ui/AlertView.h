@@ -26,6 +26,8 @@
 //   other counts stack with the cancel button last.
 // - Text input styles put one text field (plain or secure) or two (login, then a secure
 //   password) under the texts; the first becomes first responder when the alert is presented.
+//   The alert is its fields' delegate: a field's return key reads "next" and moves the focus
+//   on, the last field's "done" and taps the first other button (when enabled).
 //   alertViewShouldEnableFirstOtherButton is asked when the alert is presented and after each
 //   change the user makes to a field's text.
 #pragma once
@@ -43,6 +45,7 @@ class AlertView;
 class Button;
 class Label;
 class TextField;
+class TextFieldDelegate;
 class Window;
 
 inline constexpr double kAlertAnimationDuration = 0.2;
@@ -106,6 +109,9 @@ public:
 
     // The system's side: cancels the alert as the system would (see alertViewCancel).
     void systemCancel();
+    // The return key in one of the alert's text fields (their delegate's answer): the next
+    // field takes the focus; from the last one the first other button is tapped, when enabled.
+    void returnPressedIn(TextField& field);
 
     // For tests and the local run: the alert on screen (null when none), its button views, and a
     // real touch on a button through the window (answers whether the button took the tap).
@@ -147,6 +153,7 @@ private:
     std::weak_ptr<AlertViewDelegate> delegate_;
     std::vector<std::shared_ptr<Button>> buttons_;
     std::vector<std::shared_ptr<TextField>> textFields_;
+    std::shared_ptr<TextFieldDelegate> fieldDelegate_;  // the fields' return key
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<Label> messageLabel_;
     int cancelButtonIndex_ = -1;

@@ -4,6 +4,8 @@
 
 #include "base/Device.h"
 #include "ui/Button.h"
+#include "ui/GraphicsContext.h"
+#include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/StatusBar.h"
@@ -40,6 +42,24 @@ double placeByAlignment(View& view, double x, bool fromRight, double top, double
     double frameY = top + (height - alignedHeight) / 2 - in.top;
     view.setFrame({frameX, frameY, size.width, size.height});
     return alignedWidth;
+}
+
+// The system's back chevron in the bar's tint, for a bar given no back indicator image: a
+// 13 x 21 point stroke with 6 points of room after it, before the back title.
+std::shared_ptr<Image> backChevron(const Color& tint) {
+    auto context = GraphicsContext::imageContext({19, 21}, Opacity::Transparent, 0);
+    if (!context)
+        return nullptr;
+    context->setStrokeColor(tint);
+    context->setLineWidth(3);
+    context->setLineCap(LineCap::Round);
+    context->setLineJoin(LineJoin::Round);
+    context->beginPath();
+    context->moveTo({11, 2});
+    context->addLineTo({2.5, 10.5});
+    context->addLineTo({11, 19});
+    context->strokePath();
+    return context->makeImage();
 }
 
 }  // namespace
@@ -262,7 +282,11 @@ void NavigationBar::layoutContent() {
         }
         backButton_->setTitle(backTitle(), ControlStateNormal);
         backButton_->setTitleColor(*tint, ControlStateNormal);
-        backButton_->setImage(backIndicatorImage_, ControlStateNormal);
+        if (!backIndicatorImage_ && (!backChevron_ || backChevronTint_ != *tint)) {
+            backChevron_ = backChevron(*tint);
+            backChevronTint_ = *tint;
+        }
+        backButton_->setImage(backIndicatorImage_ ? backIndicatorImage_ : backChevron_, ControlStateNormal);
         backButton_->titleLabel()->setFont(Font::systemFont(17));
         Size fit = backButton_->sizeThatFits({0, 0});
         backButton_->setFrame({0, 0, fit.width, kButtonHeight});

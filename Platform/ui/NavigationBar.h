@@ -6,7 +6,8 @@
 //   items (or to the bar's look) lay the bar out again at once, synchronously.
 // - The back button is shown when there is an item below the top one, the top item does not
 //   hide it and has no left items (or lets them supplement the back button). Its title is the
-//   title of the item below's backBarButtonItem, else that item's title, else "Back".
+//   title of the item below's backBarButtonItem, else that item's title, else "Back"; its
+//   picture the bar's back indicator image, else the system's chevron in the bar's tint.
 // - Tapping the back button asks the delegate (navigationBarShouldPopItem); unless it answers
 //   false the bar pops its top item. A navigation controller that owns the bar answers false
 //   and pops its top controller instead (which updates the bar).
@@ -128,6 +129,9 @@ private:
     std::shared_ptr<Image> backgroundImage_;
     std::shared_ptr<Image> landscapeBackgroundImage_;
     std::shared_ptr<Image> backIndicatorImage_;
+    // The chevron the back button shows without a back indicator image, drawn in that tint.
+    std::shared_ptr<Image> backChevron_;
+    Color backChevronTint_;
     TitleTextAttributes titleTextAttributes_;
 
     std::shared_ptr<ImageView> backgroundView_;

@@ -56,7 +56,9 @@ struct IosNetTiming {
     double healthInterval = 120;    // keep-alive after this much sending silence
     double silenceLimit = 145;      // receiving silence that makes the line suspect
     unsigned silenceRecheckTicks = 10;
-    double connectMinSeconds = 10;  // a failed login-server connect takes at least this long
+    double connectMinSeconds = 10;  // a failed login-server connect takes at least this long,
+                                    // unless the server refused, reset or did not answer it
+    double connectSeconds = 10;     // a login-server connect not answered by then has failed
     unsigned loginCallTimeout = 5;  // version check and login, seconds
     double deferSweep = 2;          // the time-out thread's period
     double pushRetry = 0.1;         // pushes held before login are tried again after this
@@ -170,6 +172,9 @@ private:
     bool sleepTicks(double ticks);  // false when the thread is told to end
     bool killed();
     int tryServer(const std::string& host, unsigned short port, bool& refused);
+    // Whether a round may go to the servers of the last login without asking the allot
+    // service: they are known and no round has failed on them since. glock held.
+    bool serversKnownLocked() const { return !g_bNeedAllot && !g_LastLoginSrvs.empty(); }
     void healthLoopAndReconnect(bool relogin);
     void replayDeferred();
 

@@ -114,33 +114,40 @@ int IosNet::conntoServer(const char* host, unsigned short port, double minSecond
         ::close(fd);
         return -1;
     }
-    // A non-blocking connect waited for in slices, so that a stop is seen within a slice.
+    // A non-blocking connect waited for in slices, so that a stop is seen within a slice, and
+    // for a bounded time: a server that does not answer is as gone as one that refuses.
     setnonblocking(fd);
     int result = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    bool connected = result == 0;
-    if (!connected && errno == EINPROGRESS) {
+    int error = result == 0 ? 0 : errno;
+    if (error == EINPROGRESS) {
+        error = ETIMEDOUT;
         while (!killed()) {
             pollfd p{fd, POLLOUT, 0};
             const int ready = ::poll(&p, 1, 100);
             if (ready < 0 && errno == EINTR) continue;
-            if (ready < 0) break;
+            if (ready < 0) {
+                error = errno;
+                break;
+            }
             if (ready == 0) {
-                if (steadySeconds() - start > 75) break;
+                if (steadySeconds() - start > timing.connectSeconds) break;
                 continue;
             }
-            int error = 0;
             socklen_t length = sizeof error;
             getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
-            connected = error == 0;
             break;
         }
     }
-    if (connected) {
+    if (error == 0) {
         base::appLogf("messenger: cost time=%ld seconds", long(steadySeconds() - start));
         return fd;
     }
     base::appLogf("messenger: conn to server port %u failed", port);
     ::close(fd);
+    // A server that refused or reset the connection, or did not answer it within the bound,
+    // is gone from there: the next server (or a fresh allot) is tried at once. Other failures
+    // (no route, say) take at least the minimum, so that quick failures do not spin.
+    if (error == ECONNREFUSED || error == ECONNRESET || error == ETIMEDOUT) return -1;
     const double spent = steadySeconds() - start;
     if (spent < minSeconds) {
         std::unique_lock lock(wakeMutex_);
@@ -349,7 +356,15 @@ void IosNet::loginThreadFunc(bool relogin) {
         base::appLog("messenger: Before Login");
         const double roundStart = steadySeconds();
         g_bLogined = false;
-        if (!(firstRound && direct)) bAllotSuccess = loginAllot();
+        // Whether this round asks the allot service, or goes to the servers it remembers.
+        bool asksAllot = false;
+        if (!(firstRound && direct)) {
+            {
+                std::lock_guard lock(glock);
+                asksAllot = !serversKnownLocked();
+            }
+            bAllotSuccess = loginAllot();
+        }
         firstRound = false;
         int oldFd;
         std::vector<std::string> working;
@@ -429,16 +444,20 @@ void IosNet::loginThreadFunc(bool relogin) {
             return;
         }
 
-        // No server worked.
+        // No server worked. When they were the servers remembered from an earlier login, they
+        // are forgotten (the service may have moved them, or started again elsewhere) and the
+        // next round asks the allot service for the live ones at once. That round asks it in
+        // any case, so a failing allot service is not asked again without the pause.
         {
             std::lock_guard lock(glock);
             g_bNeedAllot = true;
-            if (bUseLastIp) {
+            if (bUseLastIp || !asksAllot) {
                 bUseLastIp = false;
                 g_LastLoginSrvs.clear();
             }
         }
         if (killed()) return endThread();
+        if (!asksAllot) continue;
         if (steadySeconds() - roundStart > 4 * timing.tick) continue;
         const unsigned ticks = backOffTicks(retry);
         base::appLogf("messenger: sleep %u before try to login again.", ticks + 1);

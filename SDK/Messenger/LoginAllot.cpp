@@ -70,7 +70,7 @@ bool IosNet::loginAllot() {
     std::string server, loginUid, osver, version, ostype;
     {
         std::lock_guard lock(glock);
-        if (!g_bNeedAllot && !g_LastLoginSrvs.empty()) {
+        if (serversKnownLocked()) {
             base::appLog("messenger: LoginAllot not access server for bNeedAllot is false");
             return true;
         }

@@ -50,6 +50,8 @@ void DetailsTableCell::create(const base::Json& row, const base::Json& newTheme)
     tag->setTextAlignment(ui::TextAlignment::Center);
     tag->layer()->setCornerRadius(5);
     tag->setBackgroundColor(tagColor(type, colorMap));
+    // A plan of no type (one the shopper made) shows no tag rather than an empty pill.
+    tag->setHidden(type.empty());
     container->addSubview(tag);
 
     const auto allDay = row.find("is_all_day");

@@ -1,6 +1,5 @@
 #include "UI/Activity/MyPlanDetailViewController.h"
 
-#include "Assist/UIDeviceEX.h"
 #include "Assist/ZDImage.h"
 #include "SDK/Analytics/UT.h"
 #include "SDK/Calendar/DataManager.h"
@@ -29,14 +28,6 @@ const ui::Color kText = ui::Color::hex(0x3C3C3C);
 std::string formText(const base::Json& form, const char* key) {
     auto found = form.find(key);
     return found != form.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
-std::vector<std::shared_ptr<ui::BarButtonItem>> sideItems(const std::shared_ptr<ui::Button>& button) {
-    auto item = ui::BarButtonItem::withCustomView(button);
-    if (DeviceSystemMajorVersion() < 7) return {item};
-    auto space = ui::BarButtonItem::withSystemItem(ui::BarButtonSystemItem::FixedSpace);
-    space->setWidth(-12);
-    return {space, item};
 }
 
 std::shared_ptr<ui::Button> infoRow(const ui::Rect& frame) {
@@ -82,7 +73,9 @@ void MyPlanDetailViewController::viewDidLoad() {
         auto s = weak.lock();
         if (s && s->navigationController()) s->navigationController()->popViewControllerAnimated(true);
     }, ui::ControlEventTouchUpInside);
-    navigationItem()->setLeftBarButtonItems(sideItems(back));
+    // The bar keeps its items at its own margin from the screen's edges; a fixed space of -12
+    // before them would lay 返回 and 编辑 on the edges themselves.
+    navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::withCustomView(back));
     auto title = ui::Label::create({173, 13, 67, 17});
     title->setText("查看事件");
     title->setFont(ui::Font::named("Helvetica", 16));
@@ -94,7 +87,7 @@ void MyPlanDetailViewController::viewDidLoad() {
     edit->titleLabel()->setFont(ui::Font::named("Helvetica", 14));
     edit->addTarget(self, [weak](ui::Control&, unsigned) { if (auto s = weak.lock()) s->editPlan(); },
                     ui::ControlEventTouchUpInside);
-    navigationItem()->setRightBarButtonItems(sideItems(edit));
+    navigationItem()->setRightBarButtonItem(ui::BarButtonItem::withCustomView(edit));
 
     const double width = view()->bounds().size.width;
     view()->setBackgroundColor(kPanel);
@@ -151,6 +144,13 @@ void MyPlanDetailViewController::showDetailPlanInfo() {
     const auto remind = form.find("remind_time");
     planRemind->setTitle(Plan::remindText(remind != form.end() && remind->is_number() ? remind->get<int64_t>() : -1),
                          ui::ControlStateNormal);
+    // A plan the shopper made has no event page, and an opener without a callback opens none:
+    // the button shows only when its tap opens something, the delete button taking its place.
+    const bool opensPage = !formText(form, "url").empty() && detailsClickBlock;
+    detailsBtn->setHidden(!opensPage);
+    ui::Rect deleteFrame = planDeleteBtn->frame();
+    deleteFrame.origin.y = opensPage ? detailsBtn->frame().maxY() + 16 : detailsBtn->frame().y();
+    planDeleteBtn->setFrame(deleteFrame);
 }
 
 void MyPlanDetailViewController::refreshPlansData() {

@@ -1,5 +1,6 @@
 // One calendar plan, read only: its title, start and reminder, a button that hands the plan's
-// link to the opener's callback, a delete button, and "编辑", which opens the plan editor on
+// link to the opener's callback (shown only for a plan with a link and an opener with a
+// callback), a delete button, and "编辑", which opens the plan editor on
 // it. The screen shows the plan again whenever plans change ("refreshPlansData"). A delete
 // removes the record, cancels the plan's reminders, posts "refreshPlansData" and closes; a
 // delete the store refuses is rolled back, reported in an alert, and the screen stays.

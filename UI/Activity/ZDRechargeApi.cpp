@@ -9,7 +9,9 @@
 #include "SDK/Gateway/VADODLoginEngine.h"
 #include "SDK/Gateway/ZAPI.h"
 #include "SDK/Payment/QuixPayResult.h"
+#include "SDK/Payment/QuixPaylib.h"
 #include "UI/MyCenter/MyDarevCacheMgr.h"
+#include "UI/Kit/ZDNavigationController.h"
 #include "UI/Order/VureroManager.h"
 #include "UI/TestingReset.h"
 #include "base/NotificationCenter.h"
@@ -187,7 +189,10 @@ void ZDRechargeLoginApi::loginDarevControllerWithPresentingController(
     presenting_ = presenting;
     loginController = MyDarevLoginViewController::create();
     loginController->setDelegate(shared_from_this());
-    presenting->presentViewController(ui::NavigationController::withRootViewController(loginController), true);
+    // The app's own navigation: its bar (red, with a white title), as every login box of the app.
+    auto navigation = ZDNavigationController::withNavigationBarClass(nullptr, nullptr);
+    navigation->setViewControllers({loginController});
+    presenting->presentViewController(navigation, true);
 }
 
 void ZDRechargeLoginApi::closeLoginScreen(int state) {
@@ -233,7 +238,20 @@ void ZDRechargeVureroApi::vureroWithTradeNo(const std::string& tradeNo, Recharge
         return;
     }
     vureroBlock_ = std::move(block);
+    order_ = VureroManager::orderText({tradeNo}, std::nullopt);
     std::weak_ptr<ZDRechargeVureroApi> weak = weak_from_this();
+    if (!observesPaymentApp_) {
+        observesPaymentApp_ = true;
+        VureroManager::observePaymentAppAnswers(
+            shared_from_this(),
+            [weak] {
+                auto self = weak.lock();
+                return self && self->awaitsPaymentApp();
+            },
+            [weak](bool success) {
+                if (auto self = weak.lock()) deliver(self->vureroBlock_, success ? kSuccess : kFailure, nullptr);
+            });
+    }
     VureroManager::vaultorWithTradeId(
         tradeNo, ZAPI::wapSID(), std::nullopt,
         [weak](const std::string& result) {
@@ -242,11 +260,21 @@ void ZDRechargeVureroApi::vureroWithTradeNo(const std::string& tradeNo, Recharge
         weak_from_this());
 }
 
+bool ZDRechargeVureroApi::awaitsPaymentApp() const {
+    // The library keeps a payment while it asks its gateway or shows the web cashier (whose
+    // result comes to vureroResultSelector); once handed to the app it is no longer its own.
+    const auto library = QuixPaylib::shareLib();
+    return vureroBlock_ && !library->isPaying() && library->handedOffOrder() == order_;
+}
+
 void ZDRechargeVureroApi::vureroResultSelector(const std::string& result) {
     const bool paid = QuixPayResult(result).statusCode() == QuixPayResult::kPaid;
+    // Taken out first: the announcement below is not an answer of the payment app.
+    RechargeBlock block = std::move(vureroBlock_);
+    vureroBlock_ = nullptr;
     base::NotificationCenter::defaultCenter().postNotificationName(paid ? _ZDVureroSuccessNotification_
                                                                         : _ZDVureroFailNotification_);
-    deliver(vureroBlock_, paid ? kSuccess : kFailure, nullptr);
+    deliver(block, paid ? kSuccess : kFailure, nullptr);
 }
 
 // The web page.

@@ -9,7 +9,8 @@
 // automatic login), payments with "_ZDVureroSuccessNotification_" or
 // "_ZDVureroFailNotification_".
 //
-// Contract: main thread only; callbacks come on the main thread, each exactly once. An API
+// Contract: main thread only; callbacks come on the main thread, each exactly once (a payment
+// too, whether it was paid in the web cashier or in the payment app). An API
 // object waits for one answer at a time: a call made while another waits first answers the
 // waiting one with state 5 (it was superseded), so no result reaches the wrong caller. A
 // payment without a trade number answers state 1 at once.
@@ -75,12 +76,20 @@ private:
 
 class ZDRechargeVureroApi final : public std::enable_shared_from_this<ZDRechargeVureroApi> {
 public:
+    // A payment handed to the payment app no longer answers through the library: its outcome
+    // comes as the shell's payment notifications, which answer the callback then (0 on
+    // "_ZDVureroSuccessNotification_", 1 on "_ZDVureroFailNotification_"), provided the
+    // order the library handed to the app last is still this payment's.
     void vureroWithTradeNo(const std::string& tradeNo, RechargeBlock block);
     // The payment library's result text.
     void vureroResultSelector(const std::string& result);
 
 private:
+    bool awaitsPaymentApp() const;
+
     RechargeBlock vureroBlock_;
+    std::string order_;  // the payment order text of the payment waiting
+    bool observesPaymentApp_ = false;
 };
 
 class ZDRechargeWebViewApi final : public ZDWebViewControllerDelegate,

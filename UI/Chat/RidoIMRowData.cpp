@@ -7,8 +7,9 @@ double RidoIMMessageData::cellHeight() const {
 }
 
 ui::Size RidoIMImageData::normalizeImageSize(ui::Size size) {
-    if (size.width <= kMaxImageWidth) return size;
-    return {kMaxImageWidth, size.height * kMaxImageWidth / size.width};
+    if (size.width > kMaxImageWidth) size = {kMaxImageWidth, size.height * kMaxImageWidth / size.width};
+    if (size.height > kMaxImageHeight) size = {size.width * kMaxImageHeight / size.height, kMaxImageHeight};
+    return size;
 }
 
 void RidoIMImageData::setImageSize(ui::Size size) {

@@ -49,13 +49,15 @@ class RidoIMImageData final : public RidoIMBaseData {
 public:
     static std::string typeId() { return "ImageCellId"; }
     // The widest picture a row shows: a wider one is shown 233 points wide, its height scaled
-    // alike, so the bubble stays on the screen.
+    // alike, so the bubble stays on the screen. A tall picture (a photo taken upright) is kept
+    // as tall at most, its width scaled alike, so its bubble does not fill the chat.
     static constexpr double kMaxImageWidth = 233;
+    static constexpr double kMaxImageHeight = 233;
     std::string className() const override { return "RidoIMImageData"; }
     std::string reuseId() const override { return typeId(); }
     double cellHeight() const override { return imgHeight + 20 + top(); }
 
-    // A picture's own size made the size the row shows: at most 233 points wide.
+    // A picture's own size made the size the row shows: at most 233 points wide and as tall.
     static ui::Size normalizeImageSize(ui::Size size);
     // Sets the shown size from a picture's own size (a downloaded preview, a cached one or
     // the local one of a picture being sent), normalised as above.

@@ -1,5 +1,6 @@
 #include "UI/Detail/DetailOtherInfoView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -80,28 +81,27 @@ struct Countdown {
     int64_t hours = 0, minutes = 0, seconds = 0;
 };
 
-// The time to an event (milliseconds since 1970) in whole seconds, split; an event that has
-// passed is zero time.
-Countdown countdownTo(int64_t eventMillis) {
-    int64_t left = eventMillis / 1000 - static_cast<int64_t>(base::Clock::now());
-    if (left < 0) left = 0;
-    return {left / 3600, left % 3600 / 60, left % 60};
+// Whole seconds from now to an event (milliseconds since 1970): the event's second less the
+// current one, so every countdown line to one event shows the same numbers at one moment.
+int64_t secondsTo(int64_t eventMillis) {
+    return eventMillis / 1000 - static_cast<int64_t>(std::floor(base::Clock::now()));
 }
+
+Countdown split(int64_t seconds) { return {seconds / 3600, seconds % 3600 / 60, seconds % 60}; }
+
+// The time to an event, split; an event that has passed is zero time.
+Countdown countdownTo(int64_t eventMillis) { return split(std::max<int64_t>(0, secondsTo(eventMillis))); }
 
 bool isZero(const Countdown& countdown) {
     return countdown.hours == 0 && countdown.minutes == 0 && countdown.seconds == 0;
 }
 
-// The same worked out in floating point, the way the group-buy and periodic lines count;
-// nullopt when any part is negative (the event has passed).
-std::optional<Countdown> floatingCountdownTo(int64_t eventMillis) {
-    const double left = static_cast<double>(eventMillis) / 1000.0 - base::Clock::now();
-    const auto hours = static_cast<int32_t>(left / 3600);
-    const double rest = left - hours * 3600.0;
-    const auto minutes = static_cast<int32_t>(rest / 60);
-    const auto seconds = static_cast<int32_t>(rest - minutes * 60.0);
-    if (hours < 0 || minutes < 0 || seconds < 0) return std::nullopt;
-    return Countdown{hours, minutes, seconds};
+// The same for the group-buy and periodic lines, which tell a passed event apart: nullopt
+// once it has passed.
+std::optional<Countdown> openCountdownTo(int64_t eventMillis) {
+    const int64_t left = secondsTo(eventMillis);
+    if (left < 0) return std::nullopt;
+    return split(left);
 }
 
 std::vector<Argument> parts(const Countdown& countdown) {
@@ -238,14 +238,14 @@ double DetailOtherInfoView::drawInContext(ui::GraphicsContext* context) {
         wrappedLine(d::localized("detail_limit_buy_fmt", {group.limitNum}), measure);
         wrappedLine(d::localized("detail_sold_count_fmt", {group.soldCount}), measure);
         if (group.status != 0) {
-            const auto left = d::floatingCountdownTo(group.onlineEndTime);
+            const auto left = d::openCountdownTo(group.onlineEndTime);
             countdownRunning_ |= left.has_value();  // until it turns into the ended text
             wrappedLine(left ? d::localized("detail_rest_time_fmt", d::parts(*left))
                              : base::Bundle::localizedString("detail_rest_time_invalid"),
                         font);
         } else {
             // A start that has passed shows zero time rather than a negative one.
-            const auto left = d::floatingCountdownTo(group.onlineStartTime).value_or(d::Countdown{});
+            const auto left = d::openCountdownTo(group.onlineStartTime).value_or(d::Countdown{});
             countdownRunning_ |= !d::isZero(left);
             wrappedLine(d::localized("detail_start_time_fmt", d::parts(left)), font);
         }
@@ -265,7 +265,7 @@ double DetailOtherInfoView::drawInContext(ui::GraphicsContext* context) {
         } else if (offer->state == 2) {
             fixedLine("该商品已下架");
         } else if (offer->state == 0) {
-            const auto left = d::floatingCountdownTo(offer->startTime).value_or(d::Countdown{});
+            const auto left = d::openCountdownTo(offer->startTime).value_or(d::Countdown{});
             countdownRunning_ |= !d::isZero(left);
             fixedLine(d::formatted("当前已有0人订购，%d小时%d分%d秒后开始", d::parts(left)));
         }

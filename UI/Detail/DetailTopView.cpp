@@ -171,9 +171,9 @@ void DetailTopView::createTopView() {
             "尊达积分", formatted("送 %llu", static_cast<long long>(detail.price->defaultPrice->darevPoints)));
     boxView_->addServiceWithName("服务", getGuarantees());
     // The page's floating cart button (50 points wide, 5 from the right edge) stands over the
-    // row's right end when the row lies low on the screen: the row scrolls on past its last
-    // fact by as much, so every fact can be brought out from under the button.
-    boxView_->scrollView()->setContentInset({0, 0, 0, 55});
+    // row's right end when the row lies low on the screen: the facts keep left of it, and at
+    // rest none is cut at that edge.
+    boxView_->showWholeBoxesWithin(w - 55);
     addSubview(boxView_);
     y += boxView_->frame().height();
     addLine(y);

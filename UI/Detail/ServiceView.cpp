@@ -121,7 +121,8 @@ std::string ServiceView::getSelectedServiceDesc() {
         text += serviceInfo_ ? serviceInfo_->getServiceNameByServiceId(option.serviceId).value_or("") : "";
         text += serviceInfo_ ? serviceInfo_->getServiceSKUNameByServiceId(option.serviceId, option.serviceSKUId).value_or("")
                              : "";
-        text += ":" + priceText(option);
+        text += ':';
+        text += priceText(option);
     }
     return text;
 }

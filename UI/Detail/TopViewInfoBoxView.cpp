@@ -1,6 +1,7 @@
 #include "UI/Detail/TopViewInfoBoxView.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "ui/Color.h"
 #include "ui/Font.h"
@@ -71,4 +72,27 @@ void TopViewInfoBoxView::addServiceWithName(const std::string& name, const std::
     scrollView_->addSubview(box);
     services_[name] = box;
     scrollView_->setContentSize({widthOfBox() + 10, bounds().height()});
+}
+
+void TopViewInfoBoxView::showWholeBoxesWithin(double width) {
+    ui::Rect frame = scrollView_->frame();
+    frame.size.width = std::min(width, bounds().width());
+    scrollView_->setFrame(frame);
+    std::vector<std::shared_ptr<ui::View>> boxes;
+    for (const auto& [name, box] : services_)
+        boxes.push_back(box);
+    std::sort(boxes.begin(), boxes.end(), [](const auto& a, const auto& b) { return a->frame().x() < b->frame().x(); });
+    const double edge = frame.width();
+    size_t whole = 0;  // the boxes that fit before the edge
+    while (whole < boxes.size() && boxes[whole]->frame().maxX() <= edge)
+        ++whole;
+    double shift = 0;
+    if (whole > 0 && whole < boxes.size() && boxes[whole]->frame().x() < edge)
+        shift = edge - boxes[whole]->frame().x();
+    for (size_t at = 1; at < boxes.size() && shift > 0; ++at) {
+        ui::Rect moved = boxes[at]->frame();
+        moved.origin.x += shift * static_cast<double>(std::min(at, whole)) / static_cast<double>(whole);
+        boxes[at]->setFrame(moved);
+    }
+    scrollView_->setContentSize({widthOfBox() + 10 + shift, bounds().height()});
 }

@@ -26,7 +26,9 @@ base::Json readSeenEntries() {
 }  // namespace channel_cell
 
 std::string DarevChannelStyle1CellView::seenEntriesPath() {
-    return base::appendPath(ZDProjectConfiguration::docDir(), std::string(kSeenEntriesName) + ".json");
+    std::string name = kSeenEntriesName;
+    name += ".json";
+    return base::appendPath(ZDProjectConfiguration::docDir(), name);
 }
 
 std::shared_ptr<DarevChannelStyle1CellView> DarevChannelStyle1CellView::create(const ui::Rect& frame) {

@@ -106,6 +106,12 @@ void CountNotification::fetchCount(const NotificationMsg& message) {
         countShopCart(message);
         return;
     }
+    if (message.type == kDodered) {
+        // The messenger's count answers to the messenger's own login alone: after a relaunch the
+        // messenger may log in before the marketplace, whose login does not ask for this count.
+        countDodered(message.cause);
+        return;
+    }
     if (!ZAPI::isLoggedIn()) return;
     auto self = shared_from_this();
     switch (message.type) {
@@ -125,7 +131,6 @@ void CountNotification::fetchCount(const NotificationMsg& message) {
         request->sendRequest();
         break;
     }
-    case kDodered: countDodered(message.cause); break;
     default: break;
     }
 }

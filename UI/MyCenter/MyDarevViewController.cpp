@@ -651,7 +651,16 @@ void MyDarevViewController::viewWillAppear(bool animated) {
         unreadMayHaveChanged_ = false;
     }
     updateNavBarBtns();
+    const bool returning = hasAppeared_;
+    hasAppeared_ = true;
     if (!ZAPI::isLoggedIn()) return;
+    // The points are asked for again each time the tab comes back (the header asked for them
+    // when it was built): a claim in the member club spends them while the tab is away, and
+    // the header must not go on showing what was spent.
+    if (returning) {
+        auto self = std::static_pointer_cast<MyDarevViewController>(sharedFromThis());
+        ZDLogicEngine_User::sharedEngine()->getDarevPointWithDelegate(self);
+    }
     // A favourites pane on show is asked again when a favourite changed meanwhile (a shop
     // collected or removed elsewhere), so it never shows one that is gone.
     auto caches = MyDarevCacheMgr::sharedInstance();

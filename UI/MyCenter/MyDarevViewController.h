@@ -279,6 +279,7 @@ private:
     double lastOrdersRefresh_ = 0;
     int unreadCount_ = 0;
     bool unreadMayHaveChanged_ = false;
+    bool hasAppeared_ = false;  // the tab has been shown once (its header asked for the points)
     std::shared_ptr<ui::BarButtonItem> doderedButton_;
     std::shared_ptr<ui::Label> unreadHint_;
     bool shouldDisplayMyGalaDay_ = false;

@@ -15,6 +15,7 @@
 #include "UI/Recharge/KVRechargeHistory.h"
 #include "UI/Recharge/KVRechargeListViewController.h"
 #include "base/AppSettings.h"
+#include "base/Bundle.h"
 #include "base/JsonRead.h"
 #include "base/RunLoop.h"
 #include "ui/Color.h"
@@ -464,8 +465,17 @@ void KVRechargeViewController::createOrderFinished(const base::Json& reply) {
         userTrackRecordV2->action = "gmv";
     }
     UserTrackManagerV2::sendActionRecordtoUserTrack(userTrackRecordV2, "gmv", "order_id", tradeNo, "gmv", *this);
-    // The outcome reaches the app through the payment notifications.
-    ZDRechargeApi::vureroWithTradeNo(tradeNo, [](int, const base::Json&) {});
+    // The rest of the app hears the outcome through the payment notifications; the shopper
+    // reads it here, whichever way the order was paid.
+    std::weak_ptr<KVRechargeViewController> weak = self();
+    ZDRechargeApi::vureroWithTradeNo(tradeNo, [weak](int state, const base::Json&) {
+        auto screen = weak.lock();
+        if (!screen) return;
+        if (state == 0)
+            UIViewHUD::hudPostSuccess(screen->view(), base::Bundle::localizedString("Vurero_Success_Msg"));
+        else
+            UIViewHUD::hudPostError(screen->view(), base::Bundle::localizedString("Vurero_Fail_Msg"));
+    });
 }
 
 std::optional<bool> KVRechargeViewController::textFieldShouldBeginEditing(ui::TextField&) {

@@ -2,7 +2,9 @@
 // or one entered on the number entry screen), six face values from 10 to 200 yuan, the carrier
 // and the price the gateway reports for them, and "立即充值", which creates the order (after a
 // login when needed), keeps the number in the shopper's history, and pays it through the
-// payment hand-off. A promotion page of the mobile site shows at the bottom.
+// payment hand-off (the web cashier, or the payment app when one is installed); back on this
+// screen the payment's outcome shows as a tip, "付款成功" or "付款未完成". A promotion page of
+// the mobile site shows at the bottom.
 //
 // Contract: main thread only. Made with create() (the page registry opens it by its class
 // name). A call sent again replaces the one still running (its answer is dropped); replies

@@ -198,6 +198,9 @@ private:
                          const std::string& icon);
     void placeRefreshView(double bottomDistance);
     void showCampaignButtons(bool running);
+    // Writes the date-and-place line; while it shows, again at the start of the next minute.
+    void showDateAndLocation();
+    std::shared_ptr<base::Timer> dateTimer_;
     void startLocation();
 
     std::shared_ptr<ui::Image> logoImg_;

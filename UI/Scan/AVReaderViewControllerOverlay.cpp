@@ -3,6 +3,8 @@
 // window's rules button.
 #include "UI/Scan/AVReaderViewController.h"
 
+#include <cmath>
+
 #include "Assist/ZDImage.h"
 #include "Assist/ZDTipsManager.h"
 #include "Logic/Gateway/ZOZEShopInfoSearchRequestEX.h"
@@ -13,6 +15,7 @@
 #include "UI/Web/ZDWebViewController.h"
 #include "base/Bundle.h"
 #include "base/RunLoop.h"
+#include "base/Timer.h"
 #include "ui/Button.h"
 #include "ui/Color.h"
 #include "ui/Font.h"
@@ -272,6 +275,7 @@ void AVReaderViewController::tabButtonClicked(const std::shared_ptr<ui::Button>&
         for (const auto& hidden : decoration)
             if (hidden)
                 hidden->setHidden(true);
+        showDateAndLocation();
         setCameraWidth(360, 0);
         return;
     }
@@ -301,8 +305,7 @@ void AVReaderViewController::tabButtonClicked(const std::shared_ptr<ui::Button>&
     for (const auto& shown : decoration)
         if (shown)
             shown->setHidden(false);
-    if (zeraDateLocationLabel)
-        zeraDateLocationLabel->setText(getCurrentDateAndLocation());
+    showDateAndLocation();
     setCameraWidth(480, -30);
 }
 
@@ -355,8 +358,29 @@ void AVReaderViewController::locationDidChanged(const base::Location&, const bas
     if (placeInfo.locality.empty())
         return;
     location = placeInfo.locality;
-    if (zeraDateLocationLabel)
-        zeraDateLocationLabel->setText(getCurrentDateAndLocation());
+    showDateAndLocation();
+}
+
+void AVReaderViewController::showDateAndLocation() {
+    if (dateTimer_) {
+        dateTimer_->invalidate();
+        dateTimer_ = nullptr;
+    }
+    if (!zeraDateLocationLabel)
+        return;
+    zeraDateLocationLabel->setText(getCurrentDateAndLocation());
+    if (zeraDateLocationLabel->isHidden())
+        return;
+    // The line shows minutes: it is written again when the next one begins, on the run loop's
+    // clock, for as long as the brand tab shows and the screen lives. The timer fires a moment
+    // after the minute's start, so the clock it reads has surely reached that minute.
+    const double now = base::Date::now().timeIntervalSince1970();
+    const double toNextMinute = 60 - std::fmod(now, 60.0) + 0.01;
+    std::weak_ptr<AVReaderViewController> weak = me();
+    dateTimer_ = base::Timer::scheduled(toNextMinute, false, [weak](base::Timer&) {
+        if (auto screen = weak.lock())
+            screen->showDateAndLocation();
+    }, weak);
 }
 
 void AVReaderViewController::locationDidFail() { ZDTipsManager::sharedManager()->postError(kLocationFailedMessage); }

@@ -1,5 +1,6 @@
 #include "UI/Scan/PriceQueryResultViewController.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Assist/VariableOrderDownloader.h"
@@ -60,15 +61,18 @@ std::shared_ptr<PriceItemCell> PriceItemCell::create() {
     auto cell = std::shared_ptr<PriceItemCell>(new PriceItemCell());
     cell->initWithStyle(ui::TableViewCellStyle::Default, kIdentifier);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    cell->nameLabel = priceCellLabel({5, 15, 200, 15}, ui::Font::boldSystemFont(15), 0x333333);
-    cell->soldLabel = priceCellLabel({5, 38, 0, 12}, ui::Font::systemFont(12), 0x9E9E9E);
-    cell->shippingImageView = ZDImageView::create({5, 38, 25, 13});
+    // Three lines in the row's 60 points: the seller, the item's title, the sales line.
+    cell->nameLabel = priceCellLabel({5, 5, 200, 15}, ui::Font::boldSystemFont(15), 0x333333);
+    cell->titleLabel = priceCellLabel({5, 23, 200, 14}, ui::Font::systemFont(12), 0x666666);
+    cell->soldLabel = priceCellLabel({5, 41, 0, 12}, ui::Font::systemFont(12), 0x9E9E9E);
+    cell->shippingImageView = ZDImageView::create({5, 41, 25, 13});
     cell->shippingImageView->setImage(ZDImage::imageNamed("darev_icon_freeshipping"));
     cell->shippingImageView->setBackgroundColor(ui::Color::clear());
-    cell->addressLabel = priceCellLabel({30, 38, 25, 12}, ui::Font::systemFont(12), 0x9E9E9E);
+    cell->addressLabel = priceCellLabel({30, 41, 25, 12}, ui::Font::systemFont(12), 0x9E9E9E);
     cell->priceLabel = priceCellLabel({240, 0, 50, 15}, ui::Font::systemFont(16), 0xCC0000);
     for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{
-             cell->nameLabel, cell->soldLabel, cell->shippingImageView, cell->addressLabel, cell->priceLabel})
+             cell->nameLabel, cell->titleLabel, cell->soldLabel, cell->shippingImageView, cell->addressLabel,
+             cell->priceLabel})
         cell->contentView()->addSubview(view);
     return cell;
 }
@@ -89,6 +93,11 @@ void PriceItemCell::setCellWithName(const std::string& name, std::optional<int64
     setNeedsLayout();
 }
 
+void PriceItemCell::setItemTitle(const std::string& title) {
+    titleLabel->setText(title);
+    setNeedsLayout();
+}
+
 void PriceItemCell::layoutSubviews() {
     ui::TableViewCell::layoutSubviews();
     for (const auto& label : {nameLabel, soldLabel, addressLabel, priceLabel})
@@ -105,6 +114,10 @@ void PriceItemCell::layoutSubviews() {
     price.origin.x = bounds().width() - 25 - price.width();
     price.origin.y = (cellHeight() - price.height()) / 2;
     priceLabel->setFrame(price);
+    // A long title ends in an ellipsis short of the price.
+    ui::Rect title = titleLabel->frame();
+    title.size.width = std::max(0.0, price.x() - 10 - title.x());
+    titleLabel->setFrame(title);
 }
 
 std::shared_ptr<EmptyPriceCell> EmptyPriceCell::create() {
@@ -271,6 +284,7 @@ std::shared_ptr<ui::TableViewCell> PriceQueryResultViewController::tableViewCell
     const auto& offer = *items[static_cast<size_t>(path.row)];
     cell->setCellWithName(offer.sellerNick.value_or(""), offer.selledNum, offer.sellerPay.value_or(0),
                           offer.addr.value_or(""), offer.price.value_or(0));
+    cell->setItemTitle(offer.name.value_or(""));
     return cell;
 }
 

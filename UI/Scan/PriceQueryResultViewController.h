@@ -1,6 +1,7 @@
 // The price offers found for a scanned barcode: a product header (picture and title) over a
-// list of offers (seller, units sold, free-shipping mark, location, price). Tapping an offer
-// opens its item page; scrolling to the end loads the next page from the price engine.
+// list of offers (seller, the offer's item title, units sold, free-shipping mark, location,
+// price). Tapping an offer opens the item its row names; scrolling to the end loads the next
+// page from the price engine.
 //
 // Pages keep one size, the lookup's 10 offers: the next page is worked out from the offers
 // already held, so no offer is shown twice and none is skipped.
@@ -40,6 +41,9 @@ public:
     virtual bool priceQueryResultBack(PriceQueryResultViewController&) { return false; }
 };
 
+// An offer's row: the seller's nick, under it the title of the item the row opens (offers of
+// goods like the product are other items), then units sold, the free-shipping mark and the
+// seller's location; the price on the right.
 class PriceItemCell : public ui::TableViewCell {
 public:
     static constexpr char kIdentifier[] = "PriceItemCell";
@@ -47,9 +51,10 @@ public:
     static double cellHeight() { return 60; }
     void setCellWithName(const std::string& name, std::optional<int64_t> soldNum, int64_t sellerPayPost,
                          const std::string& address, double price);
+    void setItemTitle(const std::string& title);
     void layoutSubviews() override;
 
-    std::shared_ptr<ui::Label> nameLabel, soldLabel, addressLabel, priceLabel;
+    std::shared_ptr<ui::Label> nameLabel, titleLabel, soldLabel, addressLabel, priceLabel;
     std::shared_ptr<ZDImageView> shippingImageView;
     bool showSellerPayPost = false;
 

@@ -14,6 +14,7 @@
 // takes its downloader's deliveries with it.
 #pragma once
 
+#include <any>
 #include <array>
 #include <memory>
 #include <string>

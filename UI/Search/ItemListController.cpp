@@ -193,6 +193,8 @@ void ItemListController::onBeginSearch(const std::string& keyword, int) {
     _searchController->quitSearch();
 }
 
+std::optional<std::string> ItemListController::searchScopeName() { return item_list_page::nonEmpty(_keyword); }
+
 void ItemListController::searchWillEnd() {
     // The bar's cancel button goes; the list puts its sift button there when it has one.
     navigationItem()->setRightBarButtonItem(nullptr);

@@ -88,6 +88,8 @@ public:
     void onBeginInputSearchWord() override;
     void onBeginSearch(const std::string& keyword, int type) override;
     void searchWillEnd() override;
+    // Without a title the search field offers to search within the keyword.
+    std::optional<std::string> searchScopeName() override;
 
     void zdLogicEngineSuccess(ZDLogicEngine& engine, ZDURLRequest& request,
                               const std::shared_ptr<ZDResponse>& data) override;

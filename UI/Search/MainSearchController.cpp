@@ -135,11 +135,19 @@ void MainSearchController::buildBar() {
     searchBar_->addSubview(searchTextField_);
 }
 
+void MainSearchController::setDelegate(const std::shared_ptr<MainSearchControllerDelegate>& delegate) {
+    delegate_ = delegate;
+    if (mode_ == 2) searchTextField_->setPlaceholder(placeholderText());
+}
+
 std::string MainSearchController::placeholderText() const {
     if (mode_ == 0) return search_bar::text("itemlist_search");
     if (mode_ == 1) return search_bar::text(galaDayEnable_ ? "cover_search_hint1111" : "cover_search_hint");
     std::string title;
     if (auto host = parentController_.lock()) title = host->title().value_or("");
+    // A list opened without a title (a search link, a scanned code's keyword) names what it lists.
+    if (title.empty())
+        if (auto listener = delegate()) title = listener->searchScopeName().value_or("");
     return search_bar::text("itemlist_search_left") + title + search_bar::text("itemlist_search_right");
 }
 

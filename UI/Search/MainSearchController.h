@@ -46,6 +46,9 @@ public:
     // Mode 0 hosts: the two actions of the type menu.
     virtual void onChangeToSearchItem() {}
     virtual void onChangeToSearchShop() {}
+    // Mode 2 hosts without a title: what the field's placeholder offers to search within
+    // (none: the placeholder names the host's empty title).
+    virtual std::optional<std::string> searchScopeName() { return std::nullopt; }
 };
 
 class MainSearchController : public ui::TextFieldDelegate,
@@ -63,7 +66,8 @@ public:
     static std::shared_ptr<MainSearchController> initWithMode(int mode, const std::shared_ptr<ui::ViewController>& host);
     ~MainSearchController() override;
 
-    void setDelegate(const std::shared_ptr<MainSearchControllerDelegate>& delegate) { delegate_ = delegate; }
+    // Mode 2 also names the delegate's search scope in the placeholder when the host has no title.
+    void setDelegate(const std::shared_ptr<MainSearchControllerDelegate>& delegate);
     std::shared_ptr<MainSearchControllerDelegate> delegate() const { return delegate_.lock(); }
     bool showSearchHistory() const { return showSearchHistory_; }
     void setShowSearchHistory(bool show) { showSearchHistory_ = show; }

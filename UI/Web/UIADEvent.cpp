@@ -80,7 +80,7 @@ bool UIADVariableAssignment::performAssignment(UIADOperationContext& context) {
 UIADForLoopEvaluator::UIADForLoopEvaluator(UIADPropertyValuePtr arguments, std::shared_ptr<UIADObjectBase> referenceObject)
     : arguments(std::move(arguments)), referenceObject(std::move(referenceObject)) {}
 
-bool UIADForLoopEvaluator::execute(UIADOperation& operation, UIADOperationContext& context) {
+bool UIADForLoopEvaluator::enter(UIADOperationContext& context, UIADLineProgress::Level& level) const {
     context.lastError = "For loop execution error.";
     std::shared_ptr<UIADObject> object;
     if (referenceObject) {
@@ -89,7 +89,6 @@ bool UIADForLoopEvaluator::execute(UIADOperation& operation, UIADOperationContex
     }
     if (!arguments || arguments->arrayValue.size() < 2) return false;
     const auto& members = arguments->arrayValue;
-    const std::string variable = members[0]->text();
     const auto& range = members[1]->arrayValue;
     if (range.size() != 2) return false;
     double step = 1;
@@ -101,34 +100,61 @@ bool UIADForLoopEvaluator::execute(UIADOperation& operation, UIADOperationContex
     auto from = range[0]->evaluateDoubleWithObject(object.get(), &context);
     auto to = range[1]->evaluateDoubleWithObject(object.get(), &context);
     if (!from || !to) return false;
-    // Every step of this loop and of the loops inside it counts against the line's bound; past
-    // it the line fails (the loops around stop too).
-    auto body = [&] {
+    if (*from < *to && !(step > 0)) return false;
+    if (*from > *to && !(step < 0)) return false;
+    level = UIADLineProgress::Level{};
+    level.loop = this;
+    level.variable = members[0]->text();
+    level.value = *from;
+    level.to = *to;
+    level.step = step;
+    // Equal ends (or ends that do not compare) run the line once with the first.
+    level.once = !(*from < *to) && !(*from > *to);
+    return true;
+}
+
+bool UIADForLoopEvaluator::execute(UIADOperation& operation, UIADOperationContext& context,
+                                   UIADLineProgress* progress) {
+    // The loops entered, this one first; the step to come of each.
+    std::vector<UIADLineProgress::Level> levels;
+    if (progress && progress->suspended()) {
+        levels = std::move(progress->levels);
+        progress->levels.clear();
+    } else {
+        levels.emplace_back();
+        if (!enter(context, levels.back())) return false;
+    }
+    while (true) {
+        if (!levels.back().inRange()) {
+            levels.pop_back();
+            if (levels.empty()) return true;
+            levels.back().advance();
+            continue;
+        }
+        UIADLineProgress::Level& level = levels.back();
+        context.forLoopVariables[level.variable] = level.value;
+        // Every step of this loop and of the loops inside it counts against the line's bound;
+        // past it the line fails (the loops around stop too).
         if (++context.forLoopSteps > kMaxSteps) {
             context.lastError = "For loop execution error: more than " + std::to_string(kMaxSteps) + " steps.";
             return false;
         }
-        if (next) return next->execute(operation, context) || context.forLoopSteps <= kMaxSteps;
+        if (const UIADForLoopEvaluator* inner = level.loop->next) {
+            // A malformed inner loop skips this step of the loop around it.
+            UIADLineProgress::Level entered;
+            if (inner->enter(context, entered)) levels.push_back(std::move(entered));
+            else level.advance();
+            continue;
+        }
         operation.executeOnce(context);
-        return true;
-    };
-    if (*from < *to) {
-        if (!(step > 0)) return false;
-        for (double v = *from; v <= *to; v += step) {
-            context.forLoopVariables[variable] = v;
-            if (!body()) return false;
+        level.advance();
+        if (progress && UIADWorkClock() >= progress->deadline) {
+            progress->levels = std::move(levels);
+            progress->variables = context.forLoopVariables;
+            progress->steps = context.forLoopSteps;
+            return true;
         }
-    } else if (*from > *to) {
-        if (!(step < 0)) return false;
-        for (double v = *from; v >= *to; v += step) {
-            context.forLoopVariables[variable] = v;
-            if (!body()) return false;
-        }
-    } else {
-        context.forLoopVariables[variable] = *from;
-        if (!body()) return false;
     }
-    return true;
 }
 
 // ---- function events ----

@@ -64,8 +64,11 @@ public:
     static constexpr long kMaxSteps = 1000;
     UIADForLoopEvaluator(UIADPropertyValuePtr arguments, std::shared_ptr<UIADObjectBase> referenceObject);
     // Runs the loop (and the loops after it) over the operation; false with the context's
-    // lastError when the loop is malformed or the line passes kMaxSteps.
-    bool execute(UIADOperation& operation, UIADOperationContext& context);
+    // lastError when the loop is malformed or the line passes kMaxSteps. With a progress, the
+    // loops stop once its deadline has passed and go on from there when run again with it.
+    bool execute(UIADOperation& operation, UIADOperationContext& context, UIADLineProgress* progress = nullptr);
+    // Enters the loop: its variable, first value and range's end; false when malformed.
+    bool enter(UIADOperationContext& context, UIADLineProgress::Level& level) const;
     UIADForLoopEvaluator* next = nullptr;
     UIADPropertyValuePtr arguments;
     std::shared_ptr<UIADObjectBase> referenceObject;

@@ -1,6 +1,7 @@
 #include "UI/Web/UIADProgram.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -27,8 +28,14 @@ std::shared_ptr<UIADOperation> UIADOperation::duplicateOperation() const {
     return copy;
 }
 
-bool UIADOperation::execute(UIADOperationContext& context) {
+double UIADWorkClock() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool UIADOperation::execute(UIADOperationContext& context, UIADLineProgress* progress) {
     if (invalid) return false;
+    // A line going on where its loops stopped passed its condition already.
+    const bool resuming = progress && progress->suspended() && !forLoopConditions.empty();
     context.operation = this;
     context.animation = nullptr;
     context.startEvent.reset();
@@ -37,7 +44,7 @@ bool UIADOperation::execute(UIADOperationContext& context) {
     context.stopEventArgs.clear();
     context.forLoopVariables.clear();
     context.functionEvent = timeLine ? timeLine->functionEvent : nullptr;
-    if (precondition_ != -1) {
+    if (precondition_ != -1 && !resuming) {
         UIADBooleanEvaluator* evaluator = context.functionEvent ? context.functionEvent->getBooleanEvaluator(precondition_)
                                           : context.program     ? context.program->getBooleanEvaluator(precondition_)
                                                                 : nullptr;
@@ -46,9 +53,14 @@ bool UIADOperation::execute(UIADOperationContext& context) {
         if (!value) return true;
     }
     if (!forLoopConditions.empty()) {
-        context.forLoopVariables.clear();
-        context.forLoopSteps = 0;
-        return forLoopConditions.front()->execute(*this, context);
+        if (resuming) {
+            context.forLoopVariables = progress->variables;
+            context.forLoopSteps = progress->steps;
+        } else {
+            context.forLoopVariables.clear();
+            context.forLoopSteps = 0;
+        }
+        return forLoopConditions.front()->execute(*this, context, progress);
     }
     return executeOnce(context);
 }

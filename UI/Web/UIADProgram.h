@@ -86,6 +86,34 @@ public:
     ui::View* mainViewEntity() const;
 };
 
+// The real monotonic clock in seconds, even while the app's clock is virtual (tests, journeys):
+// it measures how long a line holds the main loop, never script time.
+double UIADWorkClock();
+
+// A line run a share at a time: its loops stop between two steps once `deadline` (on
+// UIADWorkClock) has passed, noting where they stand; run again with the same progress, the
+// line goes on from there.
+struct UIADLineProgress {
+    // One loop entered: its variable, the value of the step to come, and the range's end.
+    struct Level {
+        const UIADForLoopEvaluator* loop = nullptr;
+        std::string variable;
+        double value = 0, to = 0, step = 0;
+        bool once = false;  // a range of one value
+        bool done = false;
+        bool inRange() const { return !done && (step > 0 ? value <= to : value >= to); }
+        void advance() {
+            if (once) done = true;
+            else value += step;
+        }
+    };
+    double deadline = 0;
+    std::vector<Level> levels;  // outermost first; empty when the line is not under way
+    std::map<std::string, double> variables;
+    long steps = 0;
+    bool suspended() const { return !levels.empty(); }
+};
+
 // The operands of an operation, by its type (shared by an operation and its duplicates).
 struct UIADOperationParameters {
     std::shared_ptr<UIADObjectBase> object;  // "object": the scene, an object or a reference
@@ -114,7 +142,9 @@ public:
     bool invalid = false;
     std::vector<std::shared_ptr<UIADForLoopEvaluator>> forLoopConditions;
 
-    bool execute(UIADOperationContext& context);
+    // Runs the line: with a progress, its loops may stop at the progress's deadline (and go
+    // on when it is run again with that progress); the answer is then YES.
+    bool execute(UIADOperationContext& context, UIADLineProgress* progress = nullptr);
     bool executeOnce(UIADOperationContext& context);
     std::shared_ptr<UIADOperation> duplicateOperation() const;
 

@@ -66,21 +66,70 @@ void UIADScene::registerExternalObject(const std::string& name, const std::share
     objects_[name] = UIADObject::initWithExternal(name, std::static_pointer_cast<UIADScene>(shared_from_this()), view);
 }
 
+std::shared_ptr<ui::Image> UIADScene::getImageFile(const std::string& name) {
+    if (resourceType_ != kResourceMainBundle && resourceType_ != kResourceMainPath &&
+        resourceType_ != kResourceAbsolute)
+        return nullptr;
+    // The name as the line gave it, with where it was looked for: asked again (a loop, an
+    // event started over and over) it touches no file.
+    const std::string key = std::to_string(resourceType_) + "\n" +
+                            (resourceType_ == kResourceMainPath ? mainPath_ : std::string()) + "\n" + name;
+    if (auto kept = keptImage(key)) return kept;
+    auto image = loadImageFile(name);
+    if (image) keepImage(key, image);
+    return image;
+}
+
 // A script may come from the app server (a dynamic page's), so the file a path form names is
 // read only inside the app's own folders (its data folder, where "doc/" and "lib/" lead, and
-// its package); elsewhere it is as missing.
-std::shared_ptr<ui::Image> UIADScene::getImageFile(const std::string& name) const {
-    if (resourceType_ == kResourceMainBundle)
+// its package); elsewhere it is as missing. A file reached under another spelling of its path
+// is the picture already decoded.
+std::shared_ptr<ui::Image> UIADScene::loadImageFile(const std::string& name) {
+    if (resourceType_ == kResourceMainBundle) {
+        ++imageLoadCount_;
         return ZDImage::imageNamed(name, true);
-    if (resourceType_ != kResourceMainPath && resourceType_ != kResourceAbsolute)
-        return nullptr;
+    }
     const std::string path = resourceType_ == kResourceMainPath ? mainPath_ + name : name;
     for (const std::string& folder : {base::Sandbox::root(), base::Sandbox::bundle()}) {
         const std::string inside = base::pathInsideFolder(path, folder);
-        if (!inside.empty())
-            return ui::Image::withContentsOfFile(inside);
+        if (inside.empty()) continue;
+        const std::string fileKey = "file\n" + inside;
+        if (auto kept = keptImage(fileKey)) return kept;
+        ++imageLoadCount_;
+        auto image = ui::Image::withContentsOfFile(inside);
+        if (image) keepImage(fileKey, image);
+        return image;
     }
     return nullptr;
+}
+
+std::shared_ptr<ui::Image> UIADScene::keptImage(const std::string& key) {
+    auto found = keptByKey_.find(key);
+    if (found == keptByKey_.end()) return nullptr;
+    keptImages_.splice(keptImages_.begin(), keptImages_, found->second);
+    return found->second->image;
+}
+
+void UIADScene::keepImage(const std::string& key, const std::shared_ptr<ui::Image>& image) {
+    // The pixels (4 bytes each) and the entry itself; one picture past the budget is not kept.
+    const size_t bytes = static_cast<size_t>(image->pixelWidth()) * static_cast<size_t>(image->pixelHeight()) * 4 +
+                         key.size() + sizeof(KeptImage);
+    if (bytes > kKeptImageBytes || keptByKey_.count(key)) return;
+    while (!keptImages_.empty() &&
+           (keptImages_.size() >= kKeptImages || keptImageBytes_ + bytes > kKeptImageBytes)) {
+        keptImageBytes_ -= keptImages_.back().bytes;
+        keptByKey_.erase(keptImages_.back().key);
+        keptImages_.pop_back();
+    }
+    keptImages_.push_front(KeptImage{key, image, bytes});
+    keptByKey_[key] = keptImages_.begin();
+    keptImageBytes_ += bytes;
+}
+
+void UIADScene::forgetKeptImages() {
+    keptByKey_.clear();
+    keptImages_.clear();
+    keptImageBytes_ = 0;
 }
 
 void UIADScene::reset() {
@@ -97,6 +146,8 @@ void UIADScene::reset() {
     }
     if (entity) entity->removeFromSuperview();
     entity.reset();
+    // The next run reads the pictures anew: the files may have changed in between.
+    forgetKeptImages();
 }
 
 bool UIADScene::isValidPropertyName(const std::string& name) const {

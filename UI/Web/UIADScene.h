@@ -4,18 +4,26 @@
 // animations of its objects use.
 //
 // Contract: main thread. The scene's view is made by its scene operation when the run reaches
-// the scene's time; reset takes it away with the objects' views.
+// the scene's time; reset takes it away with the objects' views. The pictures the scene loaded
+// stay decoded until reset, within kKeptImages and kKeptImageBytes (the least recently asked
+// for go first), so a line that sets one picture over and over reads and decodes it once.
 #pragma once
 
+#include <cstddef>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "UI/Web/UIADObject.h"
 
 class UIADScene : public UIADTimeObject {
 public:
     static constexpr int kResourceMainBundle = 0, kResourceMainPath = 1, kResourceAbsolute = 2;
+    // The loaded pictures a scene keeps: real scenes show a few dozen at most.
+    static constexpr size_t kKeptImages = 64;
+    static constexpr size_t kKeptImageBytes = 16u << 20;
 
     static std::shared_ptr<UIADScene> initWithAbsoluteTime(double time, std::string name);
 
@@ -33,7 +41,12 @@ public:
     std::shared_ptr<UIADObject> objectWithNameNoCreate(const std::string& name) const;
     // Adds an outside view as an object of the scene (the director's delegate does this).
     void registerExternalObject(const std::string& name, const std::shared_ptr<ui::View>& view);
-    std::shared_ptr<ui::Image> getImageFile(const std::string& name) const;
+    // The picture of that name at the scene's resource location; one it loaded before comes
+    // from its kept pictures.
+    std::shared_ptr<ui::Image> getImageFile(const std::string& name);
+    // How many times the scene went to its resource location for a picture (its kept ones
+    // not having it) since it was made.
+    size_t imageLoadCount() const { return imageLoadCount_; }
     void reset();
 
     bool isValidPropertyName(const std::string& name) const override;
@@ -43,8 +56,22 @@ public:
 
 private:
     explicit UIADScene(std::string name) : name_(std::move(name)) {}
+    struct KeptImage {
+        std::string key;
+        std::shared_ptr<ui::Image> image;
+        size_t bytes = 0;
+    };
+    std::shared_ptr<ui::Image> loadImageFile(const std::string& name);
+    std::shared_ptr<ui::Image> keptImage(const std::string& key);
+    void keepImage(const std::string& key, const std::shared_ptr<ui::Image>& image);
+    void forgetKeptImages();
+
     std::string name_;
     std::map<std::string, std::shared_ptr<UIADObject>> objects_;
     int resourceType_ = kResourceMainBundle;
     std::string mainPath_;
+    std::list<KeptImage> keptImages_;  // the most recently asked for first
+    std::unordered_map<std::string, std::list<KeptImage>::iterator> keptByKey_;
+    size_t keptImageBytes_ = 0;
+    size_t imageLoadCount_ = 0;
 };

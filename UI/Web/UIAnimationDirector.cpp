@@ -81,6 +81,7 @@ void UIAnimationDirector::run(double speed) {
     }
     auto thread = std::make_shared<TimerThread>();
     largestPassSteps_ = 0;
+    largestPassSeconds_ = 0;
     thread->startReference = base::Clock::monotonic();
     timerThread_ = thread;
     program_->seedRandom(static_cast<uint32_t>(static_cast<int64_t>(base::Clock::now())));
@@ -159,26 +160,36 @@ void UIAnimationDirector::postDrain(const std::shared_ptr<TimerThread>& thread) 
 }
 
 void UIAnimationDirector::drainQueue(const std::shared_ptr<TimerThread>& thread) {
+    const double started = UIADWorkClock();
+    UIADLineProgress& progress = thread->progress;
+    progress.deadline = started + kPassSeconds;
     // Lines of a run that has ended since (a failed line, a stop) are dropped.
     long steps = 0;
     while (timerThread_ == thread && !thread->cancelled && !thread->queue.empty() && steps < kPassSteps) {
-        auto operation = std::move(thread->queue.front());
-        thread->queue.pop_front();
+        auto operation = thread->queue.front();
+        const long before = progress.suspended() ? progress.steps : 0;
         context_->forLoopSteps = 0;
-        executeOperation(operation);
-        steps += 1 + context_->forLoopSteps;
+        executeOperation(operation, &progress);
+        steps += 1 + std::max(0L, context_->forLoopSteps - before);
+        // A line whose loops ran out of the task's time stays first in the queue.
+        if (progress.suspended() || timerThread_ != thread) break;
+        thread->queue.pop_front();
+        if (UIADWorkClock() >= progress.deadline) break;
     }
     largestPassSteps_ = std::max(largestPassSteps_, steps);
+    largestPassSeconds_ = std::max(largestPassSeconds_, UIADWorkClock() - started);
     if (timerThread_ != thread || thread->cancelled) {
         thread->queue.clear();
+        thread->progress = UIADLineProgress{};
         return;
     }
     // The rest waits behind what else the main loop has to do.
     if (!thread->queue.empty()) postDrain(thread);
 }
 
-void UIAnimationDirector::executeOperation(const std::shared_ptr<UIADOperation>& operation) {
-    const bool ok = operation->execute(*context_);
+void UIAnimationDirector::executeOperation(const std::shared_ptr<UIADOperation>& operation,
+                                           UIADLineProgress* progress) {
+    const bool ok = operation->execute(*context_, progress);
     if (!ok) {
         finish();
         base::appLogf("UIAnimationDirector failed running line %d of script, [%s]", operation->line(),

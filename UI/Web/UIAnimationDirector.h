@@ -13,10 +13,11 @@
 //   finish buffer needs one, and again 1 ms after anything the program changes; operations
 //   are queued in order and never run inside the pass.
 // - The queued operations run in script order as tasks of the main run loop, each task
-//   starting lines only until kPassSteps steps are spent (a line costs one step and one for
-//   each step of its loops), then posting the next for the rest: a script of many long lines
-//   never holds the main loop for more than kPassSteps plus one line's worth of work, and the
-//   run does not count as idle (its finish buffer does not start) while lines wait.
+//   running lines until kPassSeconds of real time or kPassSteps steps are spent (a line costs
+//   one step and one for each step of its loops), then posting the next for the rest; a line
+//   whose loops are under way when the time runs out goes on from that step in the next task.
+//   So a script of many long lines never holds the main loop for much more than kPassSeconds,
+//   and the run does not count as idle (its finish buffer does not start) while lines wait.
 // - run(speed) starts only when compiled, not running, and 0 < speed <= 5. After a natural
 //   end `running` stays set until stop() or reset(). stop() ends the run after the current
 //   pass; the delegate still hears didAnimationFinish.
@@ -52,9 +53,14 @@ public:
 
 class UIAnimationDirector : public ui::View, public UIADOperationDelegate {
 public:
-    // The steps one task of the main loop may spend on queued lines before it leaves the rest
-    // to the next (one line may take UIADForLoopEvaluator::kMaxSteps more). Ordinary scripts
-    // run a few dozen short lines at a moment, well within it.
+    // The real time one task of the main loop may spend on queued lines before it leaves the
+    // rest to the next: half a frame, so drawing and taps keep their turn. A line whose loops
+    // are under way when it runs out stops between two steps and goes on in the next task, so
+    // a task overruns it by one step's work at most (a picture loads once a scene: see
+    // UIADScene). Ordinary scripts run a few dozen short lines at a moment, well within it.
+    static constexpr double kPassSeconds = 0.008;
+    // And the steps one such task may spend (one line may take UIADForLoopEvaluator::kMaxSteps
+    // more), so that a fast machine too leaves turns to the rest of the loop.
     static constexpr long kPassSteps = 2000;
 
     static std::shared_ptr<UIAnimationDirector> create(std::optional<std::string> script = std::nullopt,
@@ -94,11 +100,14 @@ public:
     // An object's view is named by the object, so that it can be found among the screen's views.
     void didObjectEntityCreated(UIADObject& object) override;
 
-    // Runs one operation as the queue's task does (and fails the run when it answers NO).
-    void executeOperation(const std::shared_ptr<UIADOperation>& operation);
-    // Lines due and not run yet; the most steps one task of the queue has run this run.
+    // Runs one operation as the queue's task does (and fails the run when it answers NO); with
+    // a progress, its loops may stop at the progress's deadline (see UIADOperation::execute).
+    void executeOperation(const std::shared_ptr<UIADOperation>& operation, UIADLineProgress* progress = nullptr);
+    // Lines due and not run yet (one under way included); the most steps one task of the
+    // queue has run this run, and the longest such task in seconds of real time.
     size_t queuedOperationCount() const { return timerThread_ ? timerThread_->queue.size() : 0; }
     long largestPassSteps() const { return largestPassSteps_; }
+    double largestPassSeconds() const { return largestPassSeconds_; }
 
 protected:
     UIAnimationDirector() = default;
@@ -112,6 +121,7 @@ private:
         std::optional<double> passDue;  // monotonic
         std::deque<std::shared_ptr<UIADOperation>> queue;  // due, in script order
         bool draining = false;  // a task to run the queue is posted
+        UIADLineProgress progress;  // where the first queued line's loops stopped
     };
     std::shared_ptr<UIAnimationDirector> self() {
         return std::static_pointer_cast<UIAnimationDirector>(sharedFromThis());
@@ -132,4 +142,5 @@ private:
     bool running_ = false;
     double speed_ = 1;
     long largestPassSteps_ = 0;
+    double largestPassSeconds_ = 0;
 };

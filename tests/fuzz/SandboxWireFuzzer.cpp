@@ -1,7 +1,8 @@
 // Fuzz target of the sandbox messenger server's wire reader: the input is the byte stream a
 // client sends, taken frame by frame as the server's connection does (in pieces, as reads
 // deliver it); each frame's body is deciphered, checked, inflated, matched against its
-// command's request shape and read field by field. Whatever the bytes: no crash, no read past
+// command's request shape and read field by field; a compressed body inflates within the
+// bound it is given and what it states. Whatever the bytes: no crash, no read past
 // them, a broken stream takes nothing more, and a frame written again reads back the same.
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +21,8 @@ void check(bool holds, const char* what) {
     std::fprintf(stderr, "sandbox wire: %s\n", what);
     std::abort();
 }
+
+constexpr size_t kLoginSized = 16 * 1024;
 
 // Reads the record's fields in an order the command's bits choose, and its nested records.
 void readRecord(const std::string& bytes, uint32_t choice, int depth) {
@@ -73,9 +76,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (frame->encrypted) plain = desEcb(false, "fuzz-key", plain);
             (void)byteSum(plain);
             if (frame->compressed) {
+                // Before login the server inflates no more than a login needs; after, up to
+                // the frame bound. Either way no more than the body states, and the same bytes.
+                const size_t stated = inflatedLength(plain);
+                auto small = inflateBody(plain, kLoginSized);
                 auto inflated = inflateBody(plain);
+                check(!small || (small->size() <= kLoginSized && small->size() <= stated + 100 && inflated &&
+                                 *inflated == *small),
+                      "a body inflated within a login's bound differs or passes it");
                 if (!inflated) continue;
-                check(inflated->size() <= kMaxFrameLength + 100, "an inflated body past its bound");
+                check(inflated->size() <= kMaxFrameLength && inflated->size() <= stated + 100,
+                      "an inflated body past its bound");
                 plain = *inflated;
             }
             if (isKnownRequest(frame->cmd)) (void)isWellFormedRequest(frame->cmd, plain, frame->encrypted ? 7 : 0);

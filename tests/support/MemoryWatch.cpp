@@ -13,6 +13,16 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 namespace test {
 namespace {
 
+// A figure of /proc/self/status in KiB ("VmHWM:", "VmRSS:"); 0 when it cannot be read.
+[[maybe_unused]] long statusKiB(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(key))
+            return std::stol(line.substr(key.size()));
+    }
+    return 0;
+}
+
 long nowKiB(bool reset) {
 #ifdef DAREV_SANITIZERS
     (void)reset;
@@ -21,16 +31,19 @@ long nowKiB(bool reset) {
     // The peak of resident memory, started afresh from the present on `reset`.
     if (reset)
         std::ofstream("/proc/self/clear_refs") << "5";
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("VmHWM:"))
-            return std::stol(line.substr(6));
-    }
-    return 0;
+    return statusKiB("VmHWM:");
 #endif
 }
 
 }  // namespace
+
+long heldKiB() {
+#ifdef DAREV_SANITIZERS
+    return nowKiB(false);
+#else
+    return statusKiB("VmRSS:");
+#endif
+}
 
 MemoryWatch::MemoryWatch() : before_(nowKiB(true)), peak_(before_) {}
 

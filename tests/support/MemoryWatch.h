@@ -23,4 +23,8 @@ private:
     long peak_;
 };
 
+// KiB the process holds now: resident memory, or under a sanitizer the live heap blocks (see
+// above), for tests that show memory is given back once a request is over.
+long heldKiB();
+
 }  // namespace test

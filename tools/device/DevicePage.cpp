@@ -370,6 +370,9 @@ async function frames() {
         shown = number;
         document.getElementById("frameNumber").textContent = number;
         document.getElementById("status").textContent = "";
+      } else if (reply.status !== 204) {
+        // Refused (too many pages open): ask again shortly, not at once.
+        await new Promise(done => setTimeout(done, 1000));
       }
     } catch (e) {
       // The device restarts or stopped: try again shortly, from the first frame.

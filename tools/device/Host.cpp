@@ -1,5 +1,6 @@
 #include "device/Host.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -11,6 +12,9 @@
 #include <set>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,7 +63,7 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: %s [--port N] [--sandbox-port N] [--tablet] [--system VERSION] [--data DIR] [--exit-after-start]\n"
-    "       %s --journey FILE [--out DIR] [--date \"yyyy-MM-dd HH:mm\"] [--tablet] [--system VERSION]\n"
+    "       %s --journey FILE [--out DIR] [--data DIR] [--date \"yyyy-MM-dd HH:mm\"] [--tablet] [--system VERSION]\n"
     "\n"
     "  --port N            the device page's port on 127.0.0.1 (default 8470; 0: any free port)\n"
     "  --sandbox-port N    the sandbox's port on 127.0.0.1 (default 0: any free port)\n"
@@ -293,6 +297,108 @@ void endBackgroundWork(const char* program) {
         std::fprintf(stderr, "%s: background work still running after %.0f s; exiting anyway\n",
                      program, kBackgroundWorkLimit);
 }
+
+// Takes the loopback port that a server of the marketplace had (bound, never listening), so
+// that a connection there is refused, as at the address of a server that has gone, and no
+// server started later is given it; -1 when it cannot.
+int holdPort(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The marketplace a journey's app talks to, with the phone's push channel to it. It starts
+// again over the same data on new ports, as when the servers start again elsewhere: the ports
+// it had stay taken, refusing connections, until the journey ends.
+class JourneyServers {
+public:
+    explicit JourneyServers(sandbox::Options options) : options_(std::move(options)) {}
+    ~JourneyServers() {
+        stop();
+        for (int fd : heldPorts_)
+            ::close(fd);
+    }
+    JourneyServers(const JourneyServers&) = delete;
+    JourneyServers& operator=(const JourneyServers&) = delete;
+
+    // The reason when the marketplace cannot start.
+    std::optional<std::string> start() {
+        auto marketplace = std::make_unique<sandbox::MarketplaceSandbox>(options_);
+        if (!marketplace->start())
+            return "the sandbox cannot start: " + marketplace->error();
+        marketplace_ = std::move(marketplace);
+        base::AppSettings::setOverrides(sandboxSettings(*marketplace_));
+        connectPaymentApp(*marketplace_);
+        pushes_ = std::make_shared<PushChannel>(marketplace_->baseURL(), PushChannel::phoneDeviceId());
+        base::Application::shared()->setRemoteNotificationService(pushes_);
+        return std::nullopt;
+    }
+    // The app has ended: what it had in flight ends with it, the servers stop and start again
+    // over their data, on other ports.
+    std::optional<std::string> restartOnNewPorts() {
+        net::HttpRequest::abandonAll();
+        const std::vector<int> old = ports();
+        stop();
+        for (int port : old)
+            if (const int fd = holdPort(port); fd >= 0)
+                heldPorts_.push_back(fd);
+        // A port the system had not let go of yet could not be held, and may come back.
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            if (auto reason = start())
+                return reason;
+            const std::vector<int> now = ports();
+            if (std::none_of(now.begin(), now.end(),
+                             [&](int port) { return std::find(old.begin(), old.end(), port) != old.end(); }))
+                return std::nullopt;
+            stop();
+        }
+        return std::string("the sandbox found no ports other than its last ones");
+    }
+    bool running() const { return marketplace_ != nullptr; }
+    sandbox::MarketplaceSandbox& marketplace() { return *marketplace_; }
+    void stopPushes() {
+        if (!pushes_)
+            return;
+        pushes_->stop();
+        base::Application::shared()->setRemoteNotificationService(nullptr);
+        pushes_.reset();
+    }
+    void stopMarketplace() {
+        if (!marketplace_)
+            return;
+        PaymentApp::shared().setPayer(nullptr);
+        marketplace_->stop();
+        marketplace_.reset();
+    }
+    void stop() {
+        stopPushes();
+        stopMarketplace();
+    }
+
+private:
+    // The ports the marketplace's servers listen on: its HTTP server, the messenger's server
+    // and allot service.
+    std::vector<int> ports() {
+        std::vector<int> list{marketplace_->port()};
+        if (auto* messenger = dynamic_cast<sandbox::MessengerRoad*>(marketplace_->road("messenger")))
+            list.insert(list.end(), {messenger->messengerPort(), messenger->allotPort()});
+        return list;
+    }
+
+    sandbox::Options options_;
+    std::unique_ptr<sandbox::MarketplaceSandbox> marketplace_;
+    std::shared_ptr<PushChannel> pushes_;
+    std::vector<int> heldPorts_;
+};
 
 int runPage(const HostOptions& options, const AppFactory& makeDelegate, int argc, char** argv) {
     sandbox::Options sandboxOptions;
@@ -613,48 +719,63 @@ int hostMain(int argc, char** argv, const AppFactory& app) {
             return 1;
         base::Sandbox::setRoot(home.string());
     }
-    // A data folder an earlier run left open to others is closed to them.
-    if (base::isDirectory(base::Sandbox::root()))
-        ::chmod(base::Sandbox::root().c_str(), 0700);
+    // The app starts only over a data folder of the user's own, closed to others.
+    if (auto refusal = base::Sandbox::claimRoot()) {
+        std::fprintf(stderr, "%s: %s; give a folder of your own with --data DIR\n", argv[0], refusal->c_str());
+        return 1;
+    }
     setUpPhone(options.phone);
     if (!options.journey.empty()) {
-        // The app talks to a sandbox of its own, its data beside the app's.
+        // The app talks to a sandbox of its own, its data beside the app's: in the data folder
+        // given, else beside the journey's output.
         sandbox::Options sandboxOptions;
-        if (!options.outDir.empty())
+        if (!options.dataFolder.empty())
+            sandboxOptions.dataFolder = (std::filesystem::path(options.dataFolder) / "sandbox").string();
+        else if (!options.outDir.empty())
             sandboxOptions.dataFolder = (std::filesystem::path(options.outDir) / "home" / "sandbox").string();
         // A journey's folder may hold a "sandbox" folder of data to start from (shoppers with
         // known passwords, say), and a journey its own "<name>.sandbox" folder laid over it
-        // (a release the server publishes, say).
+        // (a release the server publishes, say). A data folder that has a sandbox already
+        // carries on from it, as a phone's does from an earlier launch.
         const std::filesystem::path journeyFile(options.journey);
-        if (!sandboxOptions.dataFolder.empty())
+        std::error_code ignored;
+        if (!sandboxOptions.dataFolder.empty() && !std::filesystem::exists(sandboxOptions.dataFolder, ignored))
             for (const auto& seed : {journeyFile.parent_path() / "sandbox",
                                      journeyFile.parent_path() / (journeyFile.stem().string() + ".sandbox")})
                 if (!copySeed(seed, sandboxOptions.dataFolder, "sandbox", argv[0]))
                     return 1;
-        sandbox::MarketplaceSandbox marketplace(sandboxOptions);
-        if (!marketplace.start()) {
-            std::fprintf(stderr, "%s: the sandbox cannot start: %s\n", argv[0], marketplace.error().c_str());
+        JourneyServers servers(sandboxOptions);
+        if (auto reason = servers.start()) {
+            std::fprintf(stderr, "%s: %s\n", argv[0], reason->c_str());
             return 1;
         }
-        base::AppSettings::setOverrides(sandboxSettings(marketplace));
-        connectPaymentApp(marketplace);
         JourneyOptions journey;
         journey.path = options.journey;
         journey.outDir = options.outDir;
         journey.phone = options.phone;
-        journey.server = [&marketplace](const std::string& order, const std::vector<std::string>& arguments) {
-            return serverOrder(marketplace, order, arguments);
+        journey.server = [&servers](const std::string& order,
+                                    const std::vector<std::string>& arguments) -> std::optional<std::string> {
+            if (!servers.running())
+                return "the sandbox is not running";
+            return serverOrder(servers.marketplace(), order, arguments);
         };
-        journey.marketplaceURL = marketplace.baseURL();
-        journey.received = &marketplace.callRecord();
-        const auto pushes = std::make_shared<PushChannel>(marketplace.baseURL(), PushChannel::phoneDeviceId());
-        base::Application::shared()->setRemoteNotificationService(pushes);
+        const auto reach = [&servers, &journey] {
+            journey.marketplaceURL = servers.marketplace().baseURL();
+            journey.received = &servers.marketplace().callRecord();
+        };
+        journey.restartServers = [&servers, &journey, reach]() -> std::optional<std::string> {
+            if (auto reason = servers.restartOnNewPorts()) {
+                journey.received = nullptr;
+                return reason;
+            }
+            reach();
+            return std::nullopt;
+        };
+        reach();
         const int status = runJourney(journey, app);
-        pushes->stop();
-        base::Application::shared()->setRemoteNotificationService(nullptr);
+        servers.stopPushes();
         endBackgroundWork(argv[0]);
-        PaymentApp::shared().setPayer(nullptr);
-        marketplace.stop();
+        servers.stop();
         return status;
     }
     std::signal(SIGINT, onStopSignal);

@@ -3,7 +3,8 @@
 //
 //   PROGRAM [--port N] [--sandbox-port N] [--tablet] [--system VERSION] [--data DIR]
 //           [--exit-after-start] [--continue-log FILE]
-//   PROGRAM --journey FILE [--out DIR] [--date "yyyy-MM-dd HH:mm"] [--tablet] [--system VERSION]
+//   PROGRAM --journey FILE [--out DIR] [--data DIR] [--date "yyyy-MM-dd HH:mm"] [--tablet]
+//           [--system VERSION]
 //
 // Without a journey it starts the marketplace sandbox in-process on a free loopback port,
 // points the app's endpoints at it through the settings overrides, sets up the phone,
@@ -13,7 +14,8 @@
 // program again in the same process, on the same page and sandbox ports (the documents the app
 // keeps name the sandbox's addresses), handing the log so far on with --continue-log. With a
 // journey it runs the script headless (device::runJourney) and answers its result, on China
-// time from a fixed date (JourneyTime.h) or the one --date gives.
+// time from a fixed date (JourneyTime.h) or the one --date gives, against a sandbox of its own
+// (on free ports; in DIR/sandbox with --data, else in the output folder's home/sandbox).
 #pragma once
 
 #include <optional>

@@ -221,7 +221,7 @@ private:
     };
     Failure play(const JourneyStep& step);
     Failure launch();
-    Failure restart();
+    Failure restart(bool newPorts);
     Failure touch(const JourneyStep& step);
     Failure swipe(const JourneyStep& step);
     Failure back();
@@ -288,9 +288,11 @@ Failure Runner::launch() {
     return std::nullopt;
 }
 
-Failure Runner::restart() {
+Failure Runner::restart(bool newPorts) {
     if (!running_)
         return "the app is not running";
+    if (newPorts && !options_.restartServers)
+        return "the servers cannot start again here";
     // The old life's editing and alerts go with it, as they would with its process.
     if (auto window = ui::Window::keyWindow())
         window->endEditing(true);
@@ -303,6 +305,12 @@ Failure Runner::restart() {
     app->setDelegate(nullptr);
     running_ = false;
     time_.settle(0);
+    if (newPorts) {
+        if (auto reason = options_.restartServers())
+            return *reason;
+        // The new servers keep a record of their own.
+        counted_.clear();
+    }
     return launch();
 }
 
@@ -706,7 +714,7 @@ Failure Runner::play(const JourneyStep& step) {
     case StepKind::Launch:
         return launch();
     case StepKind::Restart:
-        return restart();
+        return restart(step.newPorts);
     case StepKind::Tap:
     case StepKind::LongPress:
         return touch(step);

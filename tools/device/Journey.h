@@ -1,7 +1,8 @@
 // Journeys: scripts of a person's steps on the virtual phone, run headless on virtual time.
 //
 // A journey file has one step a line (blank lines and lines starting with "#" are skipped):
-//   launch | restart
+//   launch | restart [new-ports]   (new-ports: the marketplace's servers start again over their
+//     data on new ports too, JourneyOptions::restartServers)
 //   tap "text" | tap #accessibility-id | tap X,Y
 //   long-press "text" | long-press #id | long-press X,Y
 //   swipe up|down|left|right [on "text"]
@@ -83,6 +84,11 @@ struct JourneyOptions {
     // The marketplace's record of the calls and analytics records it received lately, for
     // expect-request, expect-no-request and expect-event. Unset: those steps fail.
     const sandbox::CallRecord* received = nullptr;
+    // For a "restart new-ports" step, once the app has ended: the marketplace's servers stop
+    // and start again over their data on new ports (the ports they had refuse connections
+    // from then on), and marketplaceURL and received name the new ones; the reason when they
+    // cannot start. Unset: such steps fail.
+    std::function<std::optional<std::string>()> restartServers;
 };
 
 // Runs the journey; 0 when every step passed, 1 otherwise (the reason printed on stderr).

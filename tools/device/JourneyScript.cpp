@@ -212,8 +212,14 @@ bool isSafeName(const std::string& name) {
 std::optional<std::string> parseArguments(JourneyStep& step, Reader& reader) {
     std::string error;
     switch (step.kind) {
-    case StepKind::Launch:
     case StepKind::Restart:
+        if (!reader.atEnd()) {
+            if (reader.word() != "new-ports")
+                return "expected new-ports or nothing after restart";
+            step.newPorts = true;
+        }
+        break;
+    case StepKind::Launch:
     case StepKind::Return:
     case StepKind::Back:
     case StepKind::Background:

@@ -49,6 +49,7 @@ struct JourneyStep {
     // server: the order's texts, in the order written; payment-app shows: the text
     std::vector<std::string> arguments;
     SwipeDirection direction = SwipeDirection::Up;
+    bool newPorts = false;  // restart: the servers start again on new ports too
     bool fromEdge = false;  // swipe: starts at the screen's edge (the back swipe)
     double distance = 0;    // swipe: a slow drag of this many points (0: a quick swipe)
     NetworkKind network = NetworkKind::WiFi;

@@ -480,6 +480,34 @@ void answering() {
         tServing->answering();
 }
 
+// The long answers (a log stream, a frame request that waits for a newer frame) hold their
+// connection's thread for as long as they run. Together they take at most
+// PageServer::kMaxStreams of the kMaxConnections threads, so the rest remain for the short
+// requests (the page, its pictures, input): a connection waiting for its next request can be
+// cut for them, a stream cannot.
+class StreamSlots final {
+public:
+    // A slot, held until the last copy of the handle goes; null when every slot is held.
+    std::shared_ptr<void> take() {
+        size_t count = held_->load();
+        do {
+            if (count >= PageServer::kMaxStreams)
+                return nullptr;
+        } while (!held_->compare_exchange_weak(count, count + 1));
+        return std::shared_ptr<void>(held_.get(), [held = held_](void*) { --*held; });
+    }
+
+    // The answer to a stream asked for while every slot is held.
+    static void refuse(httplib::Response& response) {
+        response.status = 503;
+        response.set_header("Retry-After", "1");
+        response.set_content("the device page has too many open streams\n", "text/plain");
+    }
+
+private:
+    std::shared_ptr<std::atomic<size_t>> held_ = std::make_shared<std::atomic<size_t>>(0);
+};
+
 }  // namespace pagehttp
 
 }  // namespace
@@ -492,6 +520,7 @@ struct PageServer::Impl {
     std::string token;
     std::chrono::milliseconds frameWait;
     pagehttp::PageHttp server;
+    pagehttp::StreamSlots streams;
     std::thread thread;
     int port = 0;
 
@@ -512,6 +541,7 @@ struct PageServer::Impl {
     void serveFrame(const httplib::Request& request, httplib::Response& response);
     void serveInput(const httplib::Request& request, httplib::Response& response);
     void serveLog(httplib::Response& response);
+    static void denyFraming(httplib::Response& response);
 };
 
 void PageServer::Impl::routes() {
@@ -557,6 +587,7 @@ void PageServer::Impl::routes() {
         if (const size_t at = html.find(mark); at != std::string::npos)
             html.replace(at, mark.size(), token);
         response.set_header("Cache-Control", "no-store");
+        denyFraming(response);
         response.set_content(html, "text/html; charset=utf-8");
     });
     server.Get("/frame", [this](const httplib::Request& request, httplib::Response& response) {
@@ -593,6 +624,13 @@ void PageServer::Impl::routes() {
     // Every other path and method: the default 404, with no file mounted to serve from.
 }
 
+// The page takes clicks that pay and restart: no other site may lay it in a frame under a
+// decoy of its own and pass the person's clicks through.
+void PageServer::Impl::denyFraming(httplib::Response& response) {
+    response.set_header("X-Frame-Options", "DENY");
+    response.set_header("Content-Security-Policy", "frame-ancestors 'none'");
+}
+
 void PageServer::Impl::serveFrame(const httplib::Request& request, httplib::Response& response) {
     uint64_t after = 0;
     if (request.has_param("after")) {
@@ -603,8 +641,15 @@ void PageServer::Impl::serveFrame(const httplib::Request& request, httplib::Resp
         }
         after = std::stoull(text);
     }
+    // Waiting for a newer frame takes a stream's slot; a frame that is there already does not.
+    const auto slot = streams.take();
     pagehttp::answering();
     std::unique_lock guard(lock);
+    if (!slot && !(frame && frameNumber > after)) {
+        guard.unlock();
+        pagehttp::StreamSlots::refuse(response);
+        return;
+    }
     changed.wait_for(guard, frameWait, [&] { return stopping || (frame && frameNumber > after); });
     if (stopping || !frame || frameNumber <= after) {
         response.status = 204;
@@ -622,7 +667,8 @@ void PageServer::Impl::serveFrame(const httplib::Request& request, httplib::Resp
 
 bool PageServer::Impl::fromThisPage(const httplib::Request& request) const {
     const std::string host = request.get_header_value("Host");
-    const std::string suffix = ":" + std::to_string(port);
+    std::string suffix = ":";
+    suffix += std::to_string(port);
     if (!host.ends_with(suffix))
         return false;
     const std::string name = host.substr(0, host.size() - suffix.size());
@@ -660,10 +706,16 @@ void PageServer::Impl::serveInput(const httplib::Request& request, httplib::Resp
 }
 
 void PageServer::Impl::serveLog(httplib::Response& response) {
+    // The stream holds its slot as long as the answer keeps its provider.
+    auto slot = streams.take();
+    if (!slot) {
+        pagehttp::StreamSlots::refuse(response);
+        return;
+    }
     response.set_header("Cache-Control", "no-store");
     auto sent = std::make_shared<uint64_t>(0);
     response.set_chunked_content_provider(
-        "text/event-stream", [this, sent](size_t, httplib::DataSink& sink) {
+        "text/event-stream", [this, sent, slot = std::move(slot)](size_t, httplib::DataSink& sink) {
             std::unique_lock guard(lock);
             changed.wait_for(guard, std::chrono::seconds(1),
                              [&] { return stopping || logNumber > *sent; });

@@ -1,7 +1,8 @@
 // The device page's server: the page itself, the screen's frames, the input and the log, over
 // HTTP on the loopback interface only.
 //
-//   GET  /                   the page (built into the program)
+//   GET  /                   the page (built into the program); no other site may frame it
+//                            (X-Frame-Options: DENY, frame-ancestors 'none')
 //   GET  /frame?after=N      the newest frame as PNG (header X-Frame: its number; X-Input:
 //                            how many input events had been applied when it was drawn)
 //                            once its number is above N; waits up to 10 s (frameWait) for
@@ -36,7 +37,10 @@
 // - at most kMaxConnections connections are served at once, each on its own thread. A new
 //   connection beyond them closes the one that has waited longest for its request, or is
 //   still sending it; when every connection is being answered (streams and waiting
-//   frames), the new one gets 503 at once.
+//   frames), the new one gets 503 at once;
+// - at most kMaxStreams of them are log streams and frame requests that wait for a newer
+//   frame: one more gets 503 (Retry-After: 1) at once, so that the page, its pictures and the
+//   input always find a connection to answer them.
 //
 // Contract: start() and stop() belong to the thread that owns the object; publishFrame and
 // publishLog may be called from any thread. Every page connected sees the same frames and log.
@@ -61,6 +65,7 @@ public:
 
     static constexpr size_t kBodyLimit = 1 << 20;
     static constexpr size_t kMaxConnections = 64;
+    static constexpr size_t kMaxStreams = 48;
     static constexpr std::chrono::milliseconds kRequestTime{5000};
 
     // `frameWait`: how long a request for a newer frame waits for one; `requestTime`: how long

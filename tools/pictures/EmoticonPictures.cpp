@@ -854,7 +854,7 @@ std::vector<Emoticon> emoticons() {
 
 // The picture of emoticon `index`: "e000", "e001", ...
 std::string pictureName(size_t index) {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "e%03zu", index);
     return name;
 }

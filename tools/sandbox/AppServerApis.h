@@ -54,7 +54,7 @@ private:
     std::map<std::string, Device> devices_;
 };
 
-// "stats.trace", "barcode.scan", "push.collect", "user.point", "user.member",
+// "stats.trace", "barcode.scan", "push.collect", "user.member",
 // "ui.getMenuState", "shop.getShopInfoByDomain", "oss.egg", and the signed
 // page "activities" (<base>/as/page/activities). The push registrations are returned for the
 // servers that send pushes; they live as long as the road.
@@ -126,7 +126,8 @@ base::Json followRecommendDocument(const std::string& origin);
 inline constexpr int64_t kSeedRedPacketId = 10;
 
 // The member club ("darevClub.*": hot items, club coupons, taking them with points, kept per
-// shopper under <dataFolder>/appserver/club) and the red-packet split ("hdc.*": shakers near
+// shopper under <dataFolder>/appserver/club, with the shopper's one points balance, which
+// "user.point" reports) and the red-packet split ("hdc.*": shakers near
 // each other grouped, the seed packet split among the group, kept in
 // <dataFolder>/appserver/split.json).
 void installCampaignApis(AppServerRoad& road, const GatewayRoad& sessions, const std::string& dataFolder);

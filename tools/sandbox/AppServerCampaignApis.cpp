@@ -1,8 +1,9 @@
 // The member club ("darevClub.*") and the red-packet split ("hdc.*") of the app server.
 //
 // The club offers hot items of the catalogue and club coupons, each priced in points per
-// member level. Every shopper starts with kStartPoints; what they take is kept, with their
-// points, in <dataFolder>/appserver/club/<shopper>.json.
+// member level. A shopper's points are one balance: the club's claims take from it and
+// "user.point" reports it. What a shopper took is kept, with the balance, in
+// <dataFolder>/appserver/club/<shopper>.json; a shopper without one holds their opening points.
 //
 // The split groups shakers by place and time: a shopper who shook to receive (hdc.beg) within
 // kShakeWindow seconds and kNearMeters of a sender's shake joins the sender's group, which the
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -38,8 +40,11 @@ namespace {
 using Answer = AppServerRoad::Answer;
 using Call = AppServerRoad::Call;
 
-constexpr int kStartPoints = 3000;
 constexpr int kNotLoggedIn = -407;
+
+// The points a shopper holds before spending any: a figure below 5000 drawn from the name, so
+// each sample shopper has their own.
+int openingPoints(const std::string& nick) { return static_cast<int>(std::hash<std::string>{}(nick) % 5000); }
 
 // A stable user id for a shopper, past 32 bits as the service's are.
 int64_t campaignUid(const std::string& nick) {
@@ -119,6 +124,14 @@ public:
         Answer answer;
         answer.data["coupons"] = coupons;
         answer.data["hasMore"] = first + static_cast<size_t>(size) < count;
+        return answer;
+    }
+
+    // "user.point": the caller's balance (the road requires a session).
+    Answer balance(const Call& call) {
+        std::lock_guard guard(lock_);
+        Answer answer;
+        answer.data["availablePoints"] = base::jsonInt(load(callerNick(call, sessions_)), "points");
         return answer;
     }
 
@@ -231,7 +244,7 @@ private:
     base::Json load(const std::string& nick) const {
         auto stored = readJsonFile(shopperFile(folder_, nick));
         if (stored && stored->is_object()) return *stored;
-        return {{"points", kStartPoints}, {"taken", base::Json::array()}};
+        return {{"points", openingPoints(nick)}, {"taken", base::Json::array()}};
     }
     void save(const std::string& nick, const base::Json& account) const {
         writeJsonFile(shopperFile(folder_, nick), account);
@@ -489,6 +502,8 @@ void installCampaignApis(AppServerRoad& road, const GatewayRoad& sessions, const
     road.setHandler("darevClub.getCouponList", [club](const Call& call) { return club->couponList(call); });
     road.setHandler("darevClub.receiveHot", [club](const Call& call) { return club->receive(call, true); });
     road.setHandler("darevClub.receiveCoupon", [club](const Call& call) { return club->receive(call, false); });
+    road.requireSession("user.point");
+    road.setHandler("user.point", [club](const Call& call) { return club->balance(call); });
 
     auto split = std::make_shared<RedPacketSplit>(sessions, base::appendPath(dataFolder, "appserver/split.json"));
     // "hdc.share" and "hdc.beg" also take a gift share's report (a share id and the device,

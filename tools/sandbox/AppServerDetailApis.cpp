@@ -11,7 +11,6 @@
 
 #include "sandbox/AppServerApis.h"
 
-#include "base/Clock.h"
 #include "base/JsonRead.h"
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/Catalogue.h"
@@ -81,7 +80,10 @@ base::Json priceEntry(const CatalogueItem& item, int64_t cents, bool canSell, bo
 
 base::Json priceBranch(const CatalogueItem& item, const std::string& city, bool loggedIn) {
     const bool sold = item.soldIn(city);
-    base::Json price = {{"def", priceEntry(item, item.priceInCity(0, city), sold && !item.soldOut, loggedIn)},
+    // The page's first price, before a SKU is chosen, is the one of the SKU a shopper can buy
+    // cheapest there (CatalogueItem::listedPriceCents).
+    const CatalogueSku* quoted = item.quotedSku(city);
+    base::Json price = {{"def", priceEntry(item, item.priceInCity(quoted ? quoted->id : 0, city), sold && !item.soldOut, loggedIn)},
                         {"skuPriceMap", base::Json::object()},
                         {"festivalState", 0},
                         {"festivalItemType", 0},
@@ -110,14 +112,11 @@ base::Json territoryOf(const CatalogueItem& item) {
 
 // What the trade store's orders left of the quantities sent to the city.
 base::Json inventoryOf(const CatalogueItem& item, const std::string& city, const TradeStore& stock) {
-    int total = 0;
-    base::Json inventory = {{"totalQuantity", 0}, {"type", 0}, {"skuInventoryMap", base::Json::object()}};
-    for (const CatalogueSku& sku : item.skus) {
-        const int quantity = stock.stockLeftInCity(item, sku.id, city);
-        total += quantity;
-        inventory["skuInventoryMap"][std::to_string(sku.id)] = {{"quantity", quantity}, {"type", 0}};
-    }
-    inventory["totalQuantity"] = item.skus.empty() ? stock.stockLeftInCity(item, 0, city) : total;
+    base::Json inventory = {{"totalQuantity", stock.wholeStockLeftInCity(item, city)}, {"type", 0},
+                            {"skuInventoryMap", base::Json::object()}};
+    for (const CatalogueSku& sku : item.skus)
+        inventory["skuInventoryMap"][std::to_string(sku.id)] = {{"quantity", stock.stockLeftInCity(item, sku.id, city)},
+                                                                {"type", 0}};
     return inventory;
 }
 
@@ -149,7 +148,6 @@ base::Json serviceOf(const CatalogueItem& item, const std::string& city) {
 base::Json deliveryOf(const CatalogueItem& item, const CatalogueShop& shop, const std::string& city) {
     const Catalogue& catalogue = Catalogue::shared();
     const CatalogueArea* located = catalogue.city(city);
-    const CatalogueArea* origin = &catalogue.originOf(shop);
     const CatalogueArea* province = provinceOf(city);
     // The postage the order form charges to an address in the city.
     const int64_t express = catalogue.postageCents(item, city);
@@ -158,41 +156,35 @@ base::Json deliveryOf(const CatalogueItem& item, const CatalogueShop& shop, cons
     lines.push_back({{"type", 1}, {"postage", free ? "快递: 免运费" : "快递: " + yuanText(express)}, {"isPostageFree", free}});
     lines.push_back({{"type", 2}, {"postage", "EMS: " + yuanText(express + 1000)}, {"isPostageFree", false}});
     base::Json delivery = {{"canHomeDelivery", item.offersServices},
-                           {"placeOfOrigin", origin->name + " " + origin->cities.front().name},
+                           {"placeOfOrigin", catalogue.originOf(shop).name + " " + catalogue.originCityOf(shop).name},
                            {"deliveryAddress", {{"areaId", base::int64Value(base::Json(city))},
                                                 {"address", (province ? province->name + " " : "") + (located ? located->name : "")}}},
                            {"skuDeliveryMap", {{"default", lines}}}};
     return delivery;
 }
 
+// The group buy's round running now, or the next one to open, or the last one (over).
 base::Json groupBuyOf(const CatalogueGroupBuy& group, int64_t now) {
-    int status = 1;
-    std::string title = "正在团购";
-    if (group.period.phase() == 1) {
-        status = 3;
-        title = "团购已结束";
-    } else if (group.status == "WAIT_FOR_START" || group.period.phase() == -1) {
-        status = 0;
-        title = "即将开团";
-    } else if (group.status == "NO_STOCK") {
-        status = 2;
-        title = "已抢光，还有机会";
-    }
+    const CatalogueGroupBuy::Round round = group.roundAt(now);
+    const int status = round.phase == 1 ? 3 : round.phase == -1 ? 0 : 1;
+    const char* title = round.phase == 1 ? "团购已结束" : round.phase == -1 ? "即将开团" : "正在团购";
     return {{"activityPrice", group.activityPriceCents}, {"discount", 7.0}, {"groupId", group.groupId},
             {"limitNum", group.limitNum}, {"soldCount", group.soldCount},
-            {"onlineStartTime", millis(group.period.start(now))}, {"onlineEndTime", millis(group.period.end(now))},
+            {"onlineStartTime", millis(round.start)}, {"onlineEndTime", millis(round.end)},
             {"payPostage", 0}, {"status", status}, {"statusTitle", title}};
 }
 
+// The presale's round taking bookings now, or the next one to open, or the last one (over).
 base::Json presaleOf(const CataloguePresale& presale, int64_t now) {
-    const int phase = presale.period.phase();
+    const CatalogueRounds::Round round = presale.roundAt(now);
+    const int phase = round.phase;
     base::Json gifts = base::Json::array();
     for (const CataloguePresaleGift& gift : presale.gifts)
         gifts.push_back({{"from", std::to_string(gift.from)}, {"to", std::to_string(gift.to)}, {"content", gift.content}});
     return {{"type", presale.fullPayment ? 1 : 2},
             {"price", presale.depositCents},
-            {"startTime", millis(presale.period.start(now))},
-            {"endTime", millis(presale.period.end(now))},
+            {"startTime", millis(round.start)},
+            {"endTime", millis(round.end)},
             {"currentUserAmount", std::to_string(presale.buyers)},
             {"maxAmount", std::to_string(presale.maxAmount)},
             {"currentAmount", std::to_string(presale.buyers + presale.buyers / 3)},
@@ -265,7 +257,7 @@ base::Json itemBranch(const CatalogueItem& item, const CatalogueShop& shop, cons
     if (item.postFeeCents == 0) tagText.push_back("包邮");
     if (item.groupBuy) tagText.push_back("团购");
     if (item.presale) tagText.push_back("预售");
-    const bool waiting = item.groupBuy && item.groupBuy->period.phase() == -1;
+    const bool waiting = item.groupBuy && item.groupBuy->roundAt(now).phase == -1;
     // The item's picture, then its colours' pictures, each picture once; an item of fewer
     // colours shows its goods in further colourways, so the page has three pictures or more.
     std::vector<std::string> pictures = {item.picture};
@@ -289,19 +281,21 @@ base::Json itemBranch(const CatalogueItem& item, const CatalogueShop& shop, cons
             {"props", props},
             {"hasSku", !item.skus.empty()},
             // An item waiting for its group buy goes on sale when the group buy opens.
-            {"startTime", millis(waiting ? item.groupBuy->period.start(now) : now - 30 * 86400)},
+            {"startTime", millis(waiting ? item.groupBuy->roundAt(now).start : now - 30 * 86400)},
             {"endTime", millis(now + 30 * 86400)},
             {"tagText", tagText},
             {"tags", base::Json::array()},
             {"isPostageFree", item.postFeeCents == 0}};
 }
 
-base::Json tradeOf(const CatalogueItem& item) {
+base::Json tradeOf(const CatalogueItem& item, int64_t now) {
     int64_t mask = 0;
     if (item.groupBuy) mask |= kMaskFk;
     if (item.presale) mask |= kMaskPresell;
-    const bool groupWaiting = item.groupBuy && item.groupBuy->period.phase() != 0;
-    const bool presaleClosed = item.presale && item.presale->period.phase() != 0;
+    // Before a group buy's round opens the item waits for it; once the group buy is over the
+    // item sells at its own price again.
+    const bool groupWaiting = item.groupBuy && item.groupBuy->roundAt(now).phase == -1;
+    const bool presaleClosed = item.presale && !item.presale->runningAt(now);
     return {{"buyEnable", !item.soldOut && !groupWaiting && !presaleClosed},
             {"cartEnable", !item.soldOut && !item.groupBuy && !item.presale && !item.periodicOffer},
             {"tradeType", item.presale ? 2 : 1},
@@ -344,7 +338,7 @@ Answer query(const Call& call, const GatewayRoad& sessions, const AppServerRoad:
     const CatalogueShop& shop = *Catalogue::shared().shop(item->shopId);
     const std::string nick = callerNick(call, sessions);
     const bool loggedIn = !nick.empty();
-    const int64_t now = static_cast<int64_t>(base::Clock::now());
+    const int64_t now = catalogueNow();
     const std::string city = locatedCity(*item, nick, stock);
     base::Json& data = answer.data;
     data["item"] = itemBranch(*item, shop, call.origin, now);
@@ -356,7 +350,7 @@ Answer query(const Call& call, const GatewayRoad& sessions, const AppServerRoad:
     data["service"] = serviceOf(*item, city);
     data["delivery"] = deliveryOf(*item, shop, city);
     data["salesVolume"] = {{"monthlySales", item->sold / 12}};
-    data["trade"] = tradeOf(*item);
+    data["trade"] = tradeOf(*item, now);
     data["seller"] = sellerOf(shop);
     data["consumerProtection"] = {{"items", {{{"title", "7天无理由退换"}, {"icon", call.origin + "/img/tote.png"}},
                                              {{"title", "正品保障"}, {"icon", call.origin + "/img/mug.jpg"}}}}};

@@ -2,9 +2,11 @@
 // the empty nick) sees a feed generated from a fixed catalogue of shops and brands: a post
 // every 20 minutes since a fixed start, the newest 120 kept, so the feed grows as the clock
 // (base::Clock, virtual in tests) moves on. A post shows one to nine pictures of the
-// catalogue's goods (served by the image road), in every layout, and opens its first item.
+// catalogue's goods of its account's own kind (served by the image road), in every layout, and
+// opens its first item; an account whose kind the catalogue does not sell posts its news beside
+// its logo. Each account says things of its own, a different one in each post that follows.
 // Every catalogue shop can be followed as well. Each account's own feed ("followee.feed") holds
-// three weeks of posts, every layout in turn, with one to nine of the drawn goods pictures. Lists
+// three weeks of posts, every layout in turn. Lists
 // and records tell the follow state as 2 (followed) or 1 (not); the collected shops are the fixed
 // shops, followed or not, and the catalogue shops followed; a batch follow reports each
 // operation's code (0 done, 1 no such account). Follows are kept per shopper in the data folder.
@@ -70,10 +72,54 @@ constexpr Category kCategories[] = {{1, "服饰家居"}, {2, "数码户外"}, {3
 constexpr int kCategoryHash = 20240101;
 
 constexpr int kFeedTypes[] = {100, 200, 101, 300, 201, 102, 7};
-constexpr const char* kTitles[] = {"上新了", "限时折扣", "店主推荐", "买家秀", "直播预告", "新品预售"};
-constexpr const char* kContents[] = {
-    "今天到了一批新货，欢迎来店里看看。", "全场满199减30，只到周日。", "这款卖了三年的老款又补货了。",
-    "谢谢大家的晒图，抽三位送小礼物。",  "今晚八点直播，带大家看仓库。",   "预售开启，七天内发货。",
+
+struct PostText {
+    const char* title;
+    const char* content;
+};
+
+// What a fixed account posts: the catalogue's goods of its own kind (those of the catalogue
+// categories named, or whose titles hold the word; none when the catalogue sells nothing of
+// its kind) and texts of its own.
+struct FixedAccountPosts {
+    int64_t account;
+    const char* categories[2];
+    const char* titleWord;
+    PostText texts[4];
+};
+constexpr FixedAccountPosts kFixedAccountPosts[] = {
+    {101, {"家居日用", "箱包配饰"}, nullptr,
+     {{"上新了", "手作家居小物上新，每样只做几件。"}, {"店主推荐", "杯子和布袋都补货了，送杯垫。"},
+      {"买家秀", "谢谢大家晒图，抽三位送杯垫。"}, {"限时折扣", "家居小物满99减15，只到周日。"}}},
+    {102, {}, "茶杯",
+     {{"茶器推荐", "骨瓷茶杯配明前龙井，汤色看得清。"}, {"冲泡小课", "龙井水温八十度，先注水再投茶。"},
+      {"店主推荐", "一人一杯正合适，办公室泡茶也方便。"}, {"限时折扣", "茶杯茶具满99减15，只到周日。"}}},
+    {103, {}, "登山",
+     {{"上新了", "轻量登山鞋到货，周末爬山正好。"}, {"装备清单", "两天一夜徒步，先挑一双合脚的鞋。"},
+      {"买家秀", "谢谢大家晒山顶照，抽三位送头巾。"}, {"限时折扣", "登山装备满300减40，只到周日。"}}},
+    {104, {"数码配件"}, nullptr,
+     {{"上新了", "新款手机壳到了，五种颜色。"}, {"店主推荐", "磁吸手机壳配车载支架，一贴就稳。"},
+      {"通勤好物", "手机壳加挂绳，通勤单手也稳。"}, {"限时折扣", "数码配件第二件半价，只到周日。"}}},
+    {105, {}, nullptr,
+     {{"夏季新款", "亚麻短袖衬衫上架，透气不闷。"}, {"穿搭分享", "白衬衫配卡其裤，通勤周末都合适。"},
+      {"洗护小贴士", "棉麻衬衫冷水手洗，阴干不易皱。"}, {"直播预告", "今晚八点直播试穿新款衬衫。"}}},
+    {106, {}, nullptr,
+     {{"腊味上新", "今冬第一批腊肠晾好了，肥瘦三七。"}, {"阿婆的菜谱", "腊肉炒蒜苗，大火快炒最香。"},
+      {"酱菜补货", "萝卜干和辣白菜补货，下饭正好。"}, {"发货通知", "腊味真空包装，冷链三天到家。"}}},
+    {107, {}, nullptr,
+     {{"上新了", "纯棉四件套新花色，云纹提花款。"}, {"换季提醒", "入夏换凉席，先用温水擦一遍。"},
+      {"睡眠小课", "枕芯高度一拳左右，侧睡更舒服。"}, {"限时折扣", "凉席枕芯满199减30，只到周日。"}}},
+    {108, {}, nullptr,
+     {{"新书上架", "本周到了一批散文集和绘本。"}, {"旧书回收", "旧书回收周末照常，按斤换书券。"},
+      {"店员推荐", "适合夏夜读的三本短篇小说。"}, {"读书会", "周六下午读书会，欢迎来店里坐坐。"}}},
+};
+static_assert(std::size(kFixedAccountPosts) == std::size(kAccounts), "every fixed account has its posts");
+
+// The catalogue shops' and the channels' posts.
+constexpr PostText kShopTexts[] = {
+    {"上新了", "今天到了一批新货，欢迎来店里看看。"}, {"限时折扣", "全场满199减30，只到周日。"},
+    {"店主推荐", "这款卖了三年的老款又补货了。"},     {"买家秀", "谢谢大家的晒图，抽三位送小礼物。"},
+    {"直播预告", "今晚八点直播，带大家看仓库。"},     {"新品预售", "预售开启，七天内发货。"},
 };
 
 uint32_t seedOf(const std::string& text) {
@@ -152,68 +198,129 @@ const Account* findAccount(int64_t id, int type, const std::string& rawId) {
     return nullptr;
 }
 
-// The catalogue's goods a post shows: those of the account's own shop when it is one of the
-// catalogue's, else goods picked by the post.
-std::vector<const CatalogueItem*> postGoods(const Account& account, uint64_t variant, size_t count) {
-    const auto& items = Catalogue::shared().items;
-    std::vector<const CatalogueItem*> own;
-    for (const auto& item : items)
-        if (item.shopId == account.id) own.push_back(&item);
+const FixedAccountPosts* fixedPostsOf(const Account& account) {
+    for (const auto& posts : kFixedAccountPosts)
+        if (posts.account == account.id) return &posts;
+    return nullptr;
+}
+
+// The catalogue's goods of an account's own kind: a catalogue shop's own goods, a channel's
+// themes' goods, a fixed account's goods of its kind; none when the catalogue has none.
+std::vector<const CatalogueItem*> goodsOfKind(const Account& account) {
+    const Catalogue& catalogue = Catalogue::shared();
     std::vector<const CatalogueItem*> goods;
-    for (size_t i = 0; i < count && !items.empty(); ++i)
-        goods.push_back(own.empty() ? &items[(variant * 7 + i * 3) % items.size()] : own[(variant + i) % own.size()]);
+    if (account.type == 4) {
+        const CatalogueChannel* channel = catalogue.channel(account.id - kChannelAccountBase);
+        for (int64_t themeId : channel ? channel->themes : std::vector<int64_t>{})
+            if (const CatalogueTheme* theme = catalogue.theme(themeId))
+                for (int64_t itemId : theme->items)
+                    if (const CatalogueItem* item = catalogue.item(itemId);
+                        item && std::find(goods.begin(), goods.end(), item) == goods.end())
+                        goods.push_back(item);
+        return goods;
+    }
+    const FixedAccountPosts* fixed = fixedPostsOf(account);
+    for (const auto& item : catalogue.items) {
+        bool fits = item.shopId == account.id;
+        if (fixed) {
+            const CatalogueCategory* category = catalogue.category(item.categoryId);
+            for (const char* name : fixed->categories)
+                fits = fits || (name && category && category->name == name);
+            fits = fits || (fixed->titleWord && item.title.find(fixed->titleWord) != std::string::npos);
+        }
+        if (fits) goods.push_back(&item);
+    }
     return goods;
 }
 
-// One post: every layout (1 to 5, and 0 for the older clients' posts that carry none, whose
-// layout the client derives from the type), one to nine pictures of catalogue goods on this
-// server (`origin`), and the first of those goods as what the post opens, at the price its page
-// shows the viewer (over its own price while a promotion runs).
-base::Json post(int64_t id, int64_t seconds, const Account& account, uint64_t variant, const std::string& origin,
-                const ListViewer& viewer) {
+// `count` of the account's goods a post shows, from the post's variant on; none when the
+// catalogue has none of the account's kind.
+std::vector<const CatalogueItem*> postGoods(const Account& account, uint64_t variant, size_t count) {
+    const std::vector<const CatalogueItem*> own = goodsOfKind(account);
+    std::vector<const CatalogueItem*> goods;
+    for (size_t i = 0; i < count && !own.empty(); ++i)
+        goods.push_back(own[(variant + i) % own.size()]);
+    return goods;
+}
+
+// The title and text of an account's `n`-th post: consecutive posts of an account differ.
+PostText postText(const Account& account, uint64_t n) {
+    if (const FixedAccountPosts* fixed = fixedPostsOf(account))
+        return fixed->texts[n % std::size(fixed->texts)];
+    return kShopTexts[n % std::size(kShopTexts)];
+}
+
+// An account's avatar on the image server that answered the call: one of the drawn logos.
+std::string accountAvatar(const Account& account, const std::string& origin) {
+    return origin + "/img/logo-" + std::to_string(1 + account.id % kLogoPictureCount) + ".png";
+}
+
+// One post of `account`, its `n`-th: every layout (1 to 5, and 0 for the older clients' posts
+// that carry none, whose layout the client derives from the type), the pictures of up to nine
+// of the account's goods on this server (`origin`), and the first of those goods as what the
+// post opens, at the price its page shows the viewer (over its own price while a promotion
+// runs). An account the catalogue sells nothing of posts its news beside its logo (the
+// picture-and-text layout) and opens nothing.
+base::Json post(int64_t id, int64_t seconds, const Account& account, uint64_t variant, uint64_t n, size_t count,
+                const std::string& origin, const ListViewer& viewer) {
     const int type = kFeedTypes[variant % std::size(kFeedTypes)];
-    const auto goods = postGoods(account, variant, 1 + (variant / 5) % 9);
+    const auto goods = postGoods(account, variant, count);
+    const PostText text = postText(account, n);
     base::Json entry = {
         {"id", id},
         {"followeeId", account.id},
         {"followeeType", account.type},
         {"type", type},
         {"templateId", variant % 11 == 0 ? 0 : static_cast<int>(1 + variant % 5)},
-        {"followeeAvatar", origin + "/img/logo-" + std::to_string(1 + account.id % kLogoPictureCount) + ".png"},
+        {"followeeAvatar", accountAvatar(account, origin)},
         {"followeeName", account.name},
-        {"title", kTitles[variant % std::size(kTitles)]},
-        {"content", kContents[(variant / 3) % std::size(kContents)]},
-        {"action", goods.empty() ? "shop:id=" + std::string(account.rawId)
-                                 : "item:id=" + std::to_string(goods.front()->id)},
+        {"title", text.title},
+        {"content", text.content},
+        {"action", goods.empty() ? "" : "item:id=" + std::to_string(goods.front()->id)},
         {"ext", {{"itemCount", static_cast<int>(goods.size())}}},
         {"timestamp", seconds * 1000},
     };
     if (variant % 4 != 3)
         entry["feedDesc"] = account.type == 2 ? "店铺动态" : "品牌动态";
-    if (!goods.empty()) {
+    base::Json pictures = base::Json::array();
+    if (goods.empty()) {
+        entry["templateId"] = 2;
+        pictures.push_back(accountAvatar(account, origin));
+    } else {
         const CatalogueItem& first = *goods.front();
         if (viewer.onPromotion(first)) entry["ext"]["price"] = viewer.own(first);
         entry["ext"]["proPrice"] = viewer.listed(first);
     }
-    base::Json pictures = base::Json::array();
     for (const CatalogueItem* item : goods) pictures.push_back(origin + item->picture);
     entry["picts"] = std::move(pictures);
     return entry;
 }
 
-// A shopper's feed, newest first; the newest post a deck of pictures.
+// The order in which the fixed accounts post in a shopper's feed: those with goods and those
+// without take turns.
+constexpr size_t kPostingOrder[] = {0, 4, 1, 5, 2, 6, 3, 7};
+static_assert(std::size(kPostingOrder) == std::size(kAccounts), "every fixed account posts");
+
+// A shopper's feed, newest first, the fixed accounts posting in turn; the newest post a deck
+// of pictures.
 std::vector<base::Json> personalFeed(const std::string& nick, const std::string& origin, const ListViewer& viewer) {
     const uint32_t seed = seedOf(nick);
     const int64_t last = nowIndex(kPostInterval);
     std::vector<base::Json> feed;
     for (int64_t k = last; k > last - kFeedLength; --k) {
         const uint64_t variant = static_cast<uint64_t>(k) + seed;
-        const Account& account = kAccounts[variant % std::size(kAccounts)];
-        feed.push_back(post(100000 + k, kFeedStart + k * kPostInterval, account, variant, origin, viewer));
+        size_t at = kPostingOrder[variant % std::size(kAccounts)];
+        // The newest post is always a deck of four goods pictures, so a reader opening the feed
+        // at any hour finds one at the top: it is the next account's with goods when this
+        // hour's account has none.
+        for (size_t next = 1; k == last && goodsOfKind(kAccounts[at]).empty(); ++next)
+            at = kPostingOrder[(variant + next) % std::size(kAccounts)];
+        const Account& account = kAccounts[at];
+        const uint64_t n = variant / std::size(kAccounts);
+        feed.push_back(post(100000 + k, kFeedStart + k * kPostInterval, account, variant, n, 1 + (variant / 5) % 9,
+                            origin, viewer));
         if (k != last)
             continue;
-        // The newest post is always a deck of four pictures, so a reader opening the feed at any
-        // hour finds one at the top.
         base::Json& newest = feed.back();
         newest["templateId"] = 4;
         base::Json pictures = base::Json::array();
@@ -223,31 +330,17 @@ std::vector<base::Json> personalFeed(const std::string& nick, const std::string&
     return feed;
 }
 
-// An account's avatar on the image server that answered the call: one of the drawn logos.
-std::string accountAvatar(const Account& account, const std::string& origin) {
-    return origin + "/img/logo-" + std::to_string(1 + account.id % kLogoPictureCount) + ".png";
-}
-
-// One account's posts, newest first, with one to nine of the drawn goods pictures each (on the
+// One account's posts, newest first, with one to nine of its goods pictures each (on the
 // image server that answered the call) and every layout in turn.
 std::vector<base::Json> accountFeed(const Account& account, const std::string& origin, const ListViewer& viewer) {
     const int64_t last = nowIndex(kFolloweeFeedInterval);
     std::vector<base::Json> feed;
-    const std::vector<std::string> goods = {"mug.jpg", "shoe.jpg", "phone-case.jpg", "tote.png"};
     for (int64_t k = last; k > last - kFolloweeFeedLength; --k) {
         const uint64_t variant = static_cast<uint64_t>(k) + static_cast<uint64_t>(account.id);
+        const size_t count = 1 + (static_cast<uint64_t>(k) * 7 + static_cast<uint64_t>(account.id)) % 9;
         base::Json entry = post(account.id * 1000000 + k, kFeedStart + k * kFolloweeFeedInterval, account, variant,
-                                origin, viewer);
-        entry["templateId"] = static_cast<int>(1 + k % 5);
-        entry["followeeAvatar"] = accountAvatar(account, origin);
-        base::Json pictures = base::Json::array();
-        const uint64_t count = 1 + (static_cast<uint64_t>(k) * 7 + static_cast<uint64_t>(account.id)) % 9;
-        for (uint64_t i = 0; i < count; ++i) {
-            const std::string& name = goods[(variant + i) % goods.size()];
-            pictures.push_back(origin + "/img/" +
-                               goodsVariantName(name, static_cast<int>(1 + (variant + i) % kGoodsVariantCount)));
-        }
-        entry["picts"] = std::move(pictures);
+                                variant, count, origin, viewer);
+        if (entry["ext"]["itemCount"] != 0) entry["templateId"] = static_cast<int>(1 + k % 5);
         feed.push_back(std::move(entry));
     }
     return feed;

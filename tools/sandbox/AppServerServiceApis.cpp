@@ -1,5 +1,5 @@
 // The app server's service apis: statistics events, the barcode price look-up, push
-// registration, the user's points and membership, dynamic pages and their component
+// registration, the user's membership, dynamic pages and their component
 // libraries, shop look-ups by domain, surprise eggs, and the signed pages the app's
 // secure-page check fetches. Answers are drawn from the shared sample catalogue; periods
 // count from base::Clock (virtual in tests). Only the push registrations change, kept per
@@ -71,7 +71,7 @@ Answer qrCenter(const Call& call) {
 }
 
 // The offers of a scanned barcode: the product is the catalogue item the code falls on, the
-// offers the catalogue's goods like it (Catalogue::offersLike), each at the price and postage
+// offers its own and the goods of its kind (Catalogue::offersLike), each at the price and postage
 // its page shows the viewer, from the city its seller ships from.
 Answer barcodeScan(const Call& call, const ListViewer& viewer) {
     const std::string gtin = base::jsonString(call.data, "gtin");
@@ -138,8 +138,10 @@ Answer ossEgg(const Call& call) {
     for (const auto& egg : Catalogue::shared().eggs) {
         if (egg.period.end(at) < at) continue;  // over: the app need not keep it
         std::string targets;
-        for (int64_t target : egg.targets)
-            targets += (targets.empty() ? "" : ",") + std::to_string(target);
+        for (int64_t target : egg.targets) {
+            if (!targets.empty()) targets += ',';
+            targets += std::to_string(target);
+        }
         eggs.push_back({{"id", egg.id},
                         {"targetType", egg.targetType},
                         {"targetIds", targets},
@@ -248,17 +250,10 @@ std::shared_ptr<PushRegistry> installServiceApis(AppServerRoad& road, const Gate
     auto push = std::make_shared<PushRegistry>(sessions);
     road.setHandler("push.collect", [push](const Call& call) { return push->collect(call); });
 
-    // The points and membership of the caller's account.
+    // The membership of the caller's account (its points are the member club's).
     auto nickOf = [&sessions](const Call& call) {
         return callerNick(call, sessions);
     };
-    road.requireSession("user.point");
-    road.setHandler("user.point", [nickOf](const Call& call) {
-        Answer answer;
-        answer.data["availablePoints"] =
-            static_cast<int64_t>(std::hash<std::string>{}(nickOf(call)) % 5000);
-        return answer;
-    });
     road.requireSession("user.member");
     road.setHandler("user.member", [nickOf](const Call& call) {
         Answer answer;

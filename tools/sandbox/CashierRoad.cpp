@@ -1,5 +1,7 @@
 #include "sandbox/CashierRoad.h"
 
+#include <algorithm>
+
 #include <httplib.h>
 
 #include "base/Base64.h"
@@ -56,24 +58,46 @@ int64_t centsOfYuan(const std::string& text) {
 
 }  // namespace
 
-// What the cashier shows of an order text: the amount due, each trade's goods and number. A
-// trade the trade store does not know (a phone top-up) shows its card and amount when the
-// top-up store has it, its number only otherwise. Lines are plain text (not escaped).
-CashierRoad::OrderSummary CashierRoad::summaryOf(const std::string& order) const {
+namespace {
+
+// How the cashier marks a trade that no longer waits for payment: closed, or paid.
+std::string settledMark(const std::string& status) {
+    return status.starts_with("TRADE_CLOSED") ? "（已关闭）" : "（已支付）";
+}
+
+}  // namespace
+
+// What the cashier shows of an order text: the amount due, each trade's goods and number. Only
+// a trade that waits for payment (or one in `paidNow`, just paid through this order) is due
+// and shows its goods; one paid or closed before shows its number marked so. A trade the
+// trade store does not know (a phone top-up) shows its card and amount when the top-up store
+// has it, its number only otherwise. Lines are plain text (not escaped).
+CashierRoad::OrderSummary CashierRoad::summaryOf(const std::string& order, const std::vector<std::string>& paidNow) const {
     OrderSummary summary;
     auto store = TradeStore::shared(base::appendPath(dataFolder_, "gateway"));
+    const auto due = [&paidNow](const std::string& payId, const std::string& status) {
+        return status == "WAIT_BUYER_PAY" || std::find(paidNow.begin(), paidNow.end(), payId) != paidNow.end();
+    };
     for (const auto& payId : tradeNumbersOf(order)) {
         const base::Json trade = store->orderOfPayment(payId);
         if (trade.is_null()) {
             // A phone top-up: its card and amount, and the payment's number.
             const base::Json topUp = rechargeOrder(dataFolder_, payId);
-            if (topUp.is_object()) {
+            std::string mark;
+            if (topUp.is_object() && due(payId, base::jsonString(topUp, "status"))) {
                 summary.priced = true;
                 summary.dueCents += centsOfYuan(base::jsonString(topUp, "totalFee"));
                 summary.goods.push_back("手机充值 " + base::jsonString(topUp, "account") + " " +
                                         base::jsonString(topUp, "facePrice") + "　¥" + base::jsonString(topUp, "totalFee"));
+            } else if (topUp.is_object()) {
+                mark = settledMark(base::jsonString(topUp, "status"));
             }
-            summary.numbers.push_back("交易号：" + payId);
+            summary.numbers.push_back("交易号：" + payId + mark);
+            continue;
+        }
+        const std::string status = base::jsonString(trade, "status");
+        if (!due(payId, status)) {
+            summary.numbers.push_back("订单号：" + trade["bizOrderId"].get<std::string>() + settledMark(status));
             continue;
         }
         summary.priced = true;
@@ -88,8 +112,8 @@ CashierRoad::OrderSummary CashierRoad::summaryOf(const std::string& order) const
     return summary;
 }
 
-std::string CashierRoad::orderSummaryHtml(const std::string& order) const {
-    const OrderSummary summary = summaryOf(order);
+std::string CashierRoad::orderSummaryHtml(const std::string& order, const std::vector<std::string>& paidNow) const {
+    const OrderSummary summary = summaryOf(order, paidNow);
     std::string html = "<h2>收银台</h2>";
     if (summary.priced) html += "<p>应付金额</p><h1>¥" + yuanText(summary.dueCents) + "</h1>";
     for (const auto& line : summary.goods) html += "<p>" + escapeHtml(line) + "</p>";
@@ -126,7 +150,8 @@ std::vector<std::string> CashierRoad::tradeNumbersOf(const std::string& order) {
     std::string id;
     for (size_t k = start; k <= end; ++k) {
         if (k == end || order[k] == ',') {
-            if (!id.empty())
+            // Each trade once: a number named twice is one trade, due and paid once.
+            if (!id.empty() && std::find(ids.begin(), ids.end(), id) == ids.end())
                 ids.push_back(id);
             id.clear();
         } else {
@@ -136,21 +161,19 @@ std::vector<std::string> CashierRoad::tradeNumbersOf(const std::string& order) {
     return ids;
 }
 
-bool CashierRoad::payTrades(const std::string& order) {
+std::vector<std::string> CashierRoad::payTrades(const std::string& order) {
     // An order text that names no trade pays nothing: the cashier signs no success for it.
-    const auto ids = tradeNumbersOf(order);
-    if (ids.empty())
-        return false;
+    std::vector<std::string> paid;
     auto store = TradeStore::shared(base::appendPath(dataFolder_, "gateway"));
-    bool any = false;
-    for (const auto& id : ids)
-        any = store->markPaid(id) || markRechargeOrderPaid(dataFolder_, id) || any;
-    return any;
+    for (const auto& id : tradeNumbersOf(order))
+        if (store->markPaid(id) || markRechargeOrderPaid(dataFolder_, id))
+            paid.push_back(id);
+    return paid;
 }
 
 std::optional<std::string> CashierRoad::payForApp(const std::string& order) {
     noteCall("app-pay", base::Json{{"order", order}});
-    if (order.empty() || !payTrades(order))
+    if (order.empty() || payTrades(order).empty())
         return std::nullopt;
     const std::string content = order + "&success=\"true\"";
     std::string key;
@@ -304,7 +327,8 @@ void CashierRoad::install(httplib::Server& server) {
         }
         // The trades the order names are paid in the trade store first; an order whose trades
         // no longer wait for payment is not paid again.
-        if (!payTrades(order)) {
+        const auto paidNow = payTrades(order);
+        if (paidNow.empty()) {
             response.status = 409;
             response.set_content("<html><body><p>订单已支付或已关闭</p></body></html>", "text/html;charset=UTF-8");
             return;
@@ -313,7 +337,7 @@ void CashierRoad::install(httplib::Server& server) {
             std::lock_guard guard(mutex_);
             paid_.insert(order);
         }
-        response.set_content("<html><head><title>收银台</title></head><body><p>支付成功</p>" + orderSummaryHtml(order) +
+        response.set_content("<html><head><title>收银台</title></head><body><p>支付成功</p>" + orderSummaryHtml(order, paidNow) +
                                  "<!-- sdk_result_code:" + signedResult(order) + " --></body></html>",
                              "text/html;charset=UTF-8");
     });

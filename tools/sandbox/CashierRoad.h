@@ -19,7 +19,8 @@
 // builds it) pays those very trades: paying moves each to paid in the trade store
 // (TradeStore::markPaid, or a phone top-up order: markRechargeOrderPaid), and an order none of
 // whose trades still waits for payment is refused
-// (409, no signed result). Order texts without trade numbers are paid as before.
+// (409, no signed result). Order texts without trade numbers are paid as before. A number
+// named twice is one trade; the amount due counts only the trades that wait for payment.
 //
 // Key: <data>/cashier/service_key.pem, made at prepare() when missing (never in the source);
 // publicKeyPem() gives its public half, which the app's package settings name.
@@ -65,11 +66,13 @@ public:
     // nullopt when the order names trades none of which waits for payment.
     std::optional<std::string> payForApp(const std::string& order);
     // What the payment service shows of an order to the person paying, in lines: the amount
-    // due, each trade's goods (or top-up card) with its amount, and each trade's number;
+    // due, each waiting trade's goods (or top-up card) with its amount, and each trade's
+    // number, marked "（已支付）" or "（已关闭）" for one that no longer waits (not due);
     // "" for an order text that names no trade the service knows. The order text gives the
     // trade numbers only; the amounts and goods are the service's own record of them.
     std::string orderSummaryText(const std::string& order) const;
-    // The pay ids an order text names (trade_no="a,b"); empty when it names none.
+    // The pay ids an order text names (trade_no="a,b"), each once in the order first named;
+    // empty when it names none.
     static std::vector<std::string> tradeNumbersOf(const std::string& order);
     void setConfig(const std::string& config);
     // The next gateway call gets this body (status 200) whatever it carries.
@@ -79,16 +82,17 @@ public:
     bool isPaid(const std::string& order) const;
 
 private:
-    // Marks the order's trades paid in the trade store; false when it names trades and none
-    // of them waited for payment.
-    bool payTrades(const std::string& order);
+    // Marks the order's trades paid in the trade store and gives the numbers of those it paid
+    // (each once); empty when none of them waited for payment.
+    std::vector<std::string> payTrades(const std::string& order);
     struct OrderSummary {
         bool priced = false;  // some trade's amount is known
         int64_t dueCents = 0;
         std::vector<std::string> goods, numbers;
     };
-    OrderSummary summaryOf(const std::string& order) const;
-    std::string orderSummaryHtml(const std::string& order) const;
+    // `paidNow`: trades this order has just paid, shown as due on the receipt.
+    OrderSummary summaryOf(const std::string& order, const std::vector<std::string>& paidNow = {}) const;
+    std::string orderSummaryHtml(const std::string& order, const std::vector<std::string>& paidNow = {}) const;
 
     std::string folder_;
     std::string dataFolder_;

@@ -1,10 +1,12 @@
 #include "sandbox/Catalogue.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <set>
 
+#include "base/Clock.h"
 #include "sandbox/Pictures.h"
 
 namespace sandbox {
@@ -388,6 +390,8 @@ constexpr ValueRow kColours[][5] = {
     {{28361, "曜石黑"}, {28362, "珍珠白"}, {28363, "雾霾蓝"}, {28364, "樱花粉"}, {28365, "薄荷绿"}},
     {{28381, "原色"}, {28382, "藏青"}, {28383, "卡其"}, {28384, "酒红"}, {28385, "燕麦"}},
 };
+// A category's colours are its picture's colourways, one each.
+static_assert(std::size(kColours) == std::size(kCategories) && std::size(kColours[0]) == kGoodsVariantCount);
 struct SecondRow {
     int64_t property;  // 0: the category sells by colour only
     const char* name;
@@ -475,6 +479,62 @@ void growShopsAndItems(Catalogue& c, Random& random) {
             c.items.push_back(makeItem(c, random, s, k));
 }
 
+// Group buys and presales run in rounds at fixed times of day in China time, counted from the
+// marketplace's first day, or in one round long past.
+constexpr int64_t kHour = 3600;
+constexpr int64_t kMinute = 60;
+constexpr int64_t kMarketplaceFirstDay = 1577808000;  // 2020-01-01 00:00 China time
+constexpr int64_t kPastRoundStart = 1696125600;       // 2023-10-01 10:00 China time
+
+// A round every `every` seconds (none: one round only), the first opening at `opens` seconds
+// into the marketplace's first day and closing at `closes` (past midnight for a close the
+// next day).
+CatalogueRounds roundsOf(int64_t opens, int64_t closes, int64_t every) {
+    return {.firstStart = kMarketplaceFirstDay + opens, .length = closes - opens, .every = every};
+}
+
+// Group buys: a round that opens in the morning (minutes after a shopper's morning visit
+// begins) and closes at night; a round from noon to just before the next noon, so it runs at
+// almost any hour; a round that is over.
+enum class GroupRound { Morning, Noon, Past };
+
+void scheduleGroupBuy(CatalogueGroupBuy& group, GroupRound round) {
+    switch (round) {
+    case GroupRound::Morning:
+        group.rounds = roundsOf(10 * kHour + 3 * kMinute, 22 * kHour, kDay);  // 10:03 to 22:00
+        break;
+    case GroupRound::Noon:
+        group.rounds = roundsOf(12 * kHour, kDay + 12 * kHour - 5 * kMinute, kDay);  // to 11:55 the next day
+        break;
+    case GroupRound::Past:
+        group.rounds = {.firstStart = kPastRoundStart, .length = 7 * kDay, .every = 0};
+        break;
+    }
+}
+
+// Presales: those not begun at a morning visit take bookings in daily rounds, half from 10:05
+// to 22:00 (the morning visit meets them minutes before they open, a night visit waits for the
+// next morning), the other half from 22:05 to 09:55 the next day, so at every hour some wait
+// to open. A running one takes bookings for a week, from noon to 11:55 seven days on, on a day
+// of the week of its own, so at any hour nearly all of them run and some close within days.
+// An over one took bookings for eight days long past.
+enum class PresaleRound { Waiting, Running, Past };
+
+CatalogueRounds presaleRounds(PresaleRound round, int64_t itemId) {
+    switch (round) {
+    case PresaleRound::Waiting:
+        return itemId % 2 == 0 ? roundsOf(10 * kHour + 5 * kMinute, 22 * kHour, kDay)
+                               : roundsOf(22 * kHour + 5 * kMinute, kDay + 10 * kHour - 5 * kMinute, kDay);
+    case PresaleRound::Running: {
+        const int64_t opens = itemId % 7 * kDay + 12 * kHour;
+        return roundsOf(opens, opens + 7 * kDay - 5 * kMinute, 7 * kDay);
+    }
+    case PresaleRound::Past:
+        break;
+    }
+    return {.firstStart = kPastRoundStart - 10 * kDay, .length = 8 * kDay, .every = 0};
+}
+
 // SKUs, stock, group buy, promotion and sale areas of one item, from its own stream.
 void makeSaleFacts(const Catalogue& c, CatalogueItem& item) {
     Random random(kGrowthSeed ^ static_cast<uint64_t>(item.id));
@@ -487,13 +547,12 @@ void makeSaleFacts(const Catalogue& c, CatalogueItem& item) {
     if (random.between(0, 6) != 0) {
         CatalogueSkuProperty colour{kColourProperty, "颜色分类", {}};
         size_t colours = static_cast<size_t>(random.between(2, 5));
-        // Each colour shows the item's picture in a colourway of its own, the first colour the
-        // item's own picture.
-        const std::vector<std::string> colourways = item.colourways();
+        // Each colour shows the goods in that colour: the colourway of the category's picture
+        // drawn in it, the same for every item of the category.
         for (size_t v = 0; v < colours; ++v) {
             const ValueRow& value = kColours[top][v];
             colour.values.push_back({value.id, value.name, v == 0 && item.id % 5 == 0 ? value.name + std::string("经典款") : "",
-                                     colourways[v % colourways.size()]});
+                                     picture(goodsVariantName(kCategories[top].itemPicture, static_cast<int>(v) + 1))});
         }
         item.skuProperties.push_back(std::move(colour));
         const SecondRow& second = kSeconds[top];
@@ -531,13 +590,12 @@ void makeSaleFacts(const Catalogue& c, CatalogueItem& item) {
     item.soldOut = item.stock == 0;
     if (!item.soldOut && random.between(0, 9) == 0) {
         const bool upcoming = random.between(0, 3) == 0;
-        item.groupBuy = CatalogueGroupBuy{.groupId = 7'100'000 + item.id % 100'000,
-                                          .activityPriceCents = item.priceCents * 7 / 10 / 10 * 10,
-                                          .soldCount = upcoming ? 0 : static_cast<int>(random.between(10, 3000)),
-                                          .limitNum = static_cast<int>(random.between(1, 5)),
-                                          .status = upcoming ? "WAIT_FOR_START" : "AVAIL_BUY",
-                                          .period = upcoming ? CataloguePeriod{kDay, 3 * kDay}
-                                                             : CataloguePeriod{-kDay, 2 * kDay}};
+        CatalogueGroupBuy group{.groupId = 7'100'000 + item.id % 100'000,
+                                .activityPriceCents = item.priceCents * 7 / 10 / 10 * 10,
+                                .soldCount = upcoming ? 0 : static_cast<int>(random.between(10, 3000)),
+                                .limitNum = static_cast<int>(random.between(1, 5))};
+        scheduleGroupBuy(group, upcoming ? GroupRound::Morning : GroupRound::Noon);
+        item.groupBuy = group;
     } else {
         switch (random.between(0, 5)) {
         case 2:
@@ -576,7 +634,8 @@ void makeLaterSaleFacts(CatalogueItem& item) {
     switch (random.between(0, 9)) {
     case 0: {
         // Running for most; one in four has not begun, one in four is over.
-        const int64_t phase = random.between(0, 3);
+        const int64_t draw = random.between(0, 3);
+        const PresaleRound round = draw == 0 ? PresaleRound::Waiting : draw == 1 ? PresaleRound::Past : PresaleRound::Running;
         CataloguePresale presale{.depositCents = item.priceCents / 10 / 100 * 100 + 100,
                                  .phaseCounts = {1, 100, 500},
                                  .phasePriceCents = {item.priceCents, item.priceCents * 9 / 10 / 10 * 10,
@@ -585,10 +644,8 @@ void makeLaterSaleFacts(CatalogueItem& item) {
                                  .maxAmount = random.between(0, 1) ? static_cast<int>(random.between(1, 5)) : -1,
                                  .fullPayment = random.between(0, 3) == 0,
                                  .gifts = {{1, 10, "限量收藏卡"}, {11, 11, "第11位买家加赠定制礼盒"}},
-                                 .period = phase == 0   ? CataloguePeriod{2 * kDay, 9 * kDay}
-                                           : phase == 1 ? CataloguePeriod{-9 * kDay, -kDay}
-                                                        : CataloguePeriod{-2 * kDay, 5 * kDay}};
-        if (presale.period.phase() == -1) presale.buyers = 0;
+                                 .rounds = presaleRounds(round, item.id)};
+        if (round == PresaleRound::Waiting) presale.buyers = 0;
         item.presale = std::move(presale);
         break;
     }
@@ -731,6 +788,22 @@ void assignShopCategories(Catalogue& c) {
     }
 }
 
+// Where each shop sends its goods from: the first city of a province, the provinces in turn
+// by the shop's place in the list.
+void assignShopOrigins(Catalogue& c) {
+    for (size_t s = 0; s < c.shops.size(); ++s)
+        c.shops[s].originCity = c.areas[s % c.areas.size()].cities.front().id;
+}
+
+// Of the group buys in noon rounds, every fifth (from the fifth on) is over: it sold in one
+// round long past.
+void closePastGroupBuys(Catalogue& c) {
+    int noon = 0;
+    for (CatalogueItem& item : c.items)
+        if (item.groupBuy && item.groupBuy->soldCount > 0 && ++noon % 5 == 0)
+            scheduleGroupBuy(*item.groupBuy, GroupRound::Past);
+}
+
 }  // namespace catalogue_generation
 
 Catalogue Catalogue::generate() {
@@ -746,18 +819,23 @@ Catalogue Catalogue::generate() {
     gen::grow(c);
     gen::openBrandShops(c);
     gen::assignShopCategories(c);
+    gen::assignShopOrigins(c);
+    gen::closePastGroupBuys(c);
     return c;
 }
 
 std::vector<const CatalogueItem*> Catalogue::offersLike(const CatalogueItem& product) const {
-    std::vector<const CatalogueItem*> offers;
+    // The product's own offer leads, whatever its shop is known for; goods of the same kind
+    // follow.
+    std::vector<const CatalogueItem*> offers{&product};
     for (const auto& each : items) {
         const CatalogueShop* seller = shop(each.shopId);
-        if (each.categoryId == product.categoryId && seller &&
+        if (&each != &product && each.categoryId == product.categoryId &&
+            each.subCategoryId == product.subCategoryId && seller &&
             (seller->categoryId == 0 || seller->categoryId == product.categoryId))
             offers.push_back(&each);
     }
-    std::stable_sort(offers.begin(), offers.end(), [](const auto* a, const auto* b) { return a->sold > b->sold; });
+    std::stable_sort(offers.begin() + 1, offers.end(), [](const auto* a, const auto* b) { return a->sold > b->sold; });
     return offers;
 }
 
@@ -795,21 +873,38 @@ std::string CatalogueItem::pricedCity(const std::string& shopperCity) const {
     return soldAreas.empty() ? kCatalogueFirstCity : soldAreas.front();
 }
 
+std::optional<int64_t> presalePriceCents(const CatalogueItem& item);
+
+const CatalogueSku* CatalogueItem::quotedSku(const std::string& cityId) const {
+    const CatalogueSku* cheapest = nullptr;
+    const CatalogueSku* cheapestInStock = nullptr;
+    for (const CatalogueSku& each : skus) {
+        if (!each.sellable) continue;
+        if (!cheapest || each.priceCents < cheapest->priceCents) cheapest = &each;
+        if (quantityInCity(each.id, cityId) > 0 && (!cheapestInStock || each.priceCents < cheapestInStock->priceCents))
+            cheapestInStock = &each;
+    }
+    return cheapestInStock ? cheapestInStock : cheapest;
+}
+
 int64_t CatalogueItem::listedPriceCents(const std::string& shopperCity, bool member, int64_t skuId) const {
-    // The page names a group buy's price from before it opens until it is over.
-    if (groupBuy && groupBuy->period.phase() == -1) return groupBuy->activityPriceCents;
     const std::string city = pricedCity(shopperCity);
+    if (skuId == 0)
+        if (const CatalogueSku* quoted = quotedSku(city)) skuId = quoted->id;
+    if (const auto group = groupBuyPriceCents()) return *group;
     if (member) return memberPriceCents(skuId, city);
     if (const auto campaign = campaignPriceCents()) return *campaign;
     return shownPriceCents(priceInCity(skuId, city));
 }
 
 int64_t CatalogueItem::ownPriceCents(const std::string& shopperCity) const {
-    return priceInCity(0, pricedCity(shopperCity));
+    const std::string city = pricedCity(shopperCity);
+    const CatalogueSku* quoted = quotedSku(city);
+    return priceInCity(quoted ? quoted->id : 0, city);
 }
 
 int64_t CatalogueItem::memberPriceCents(int64_t skuId, const std::string& cityId) const {
-    if (const auto campaign = campaignPriceCents()) return *campaign;
+    if (const auto presaleCents = presalePriceCents(*this)) return *presaleCents;
     const int64_t cents = priceInCity(skuId, cityId);
     if (promotion.kind == CataloguePromotion::Kind::Directional)
         return std::max<int64_t>(1, cents - (priceCents - promotionPriceCents));
@@ -835,29 +930,46 @@ int64_t CatalogueItem::shownPriceCents(int64_t cents) const {
 
 int64_t CatalogueItem::shownPriceOfSku(int64_t skuId) const {
     if (const auto campaign = campaignPriceCents()) return *campaign;
-    // A group buy not begun yet shows the price it will sell at.
-    if (groupBuy && groupBuy->period.phase() == -1) return groupBuy->activityPriceCents;
     const CatalogueSku* chosen = sku(skuId);
     return shownPriceCents(chosen ? chosen->priceCents : priceCents);
 }
 
-std::optional<int64_t> CatalogueItem::campaignPriceCents() const {
-    std::optional<int64_t> cents;
-    if (groupBuy && groupBuy->period.phase() == 0)
-        cents = groupBuy->activityPriceCents;
-    if (presale && presale->period.phase() == 0 && !presale->phasePriceCents.empty()) {
-        // The phase the next buyer's place falls in.
-        const int place = presale->buyers + 1;
-        cents = presale->phasePriceCents.front();
-        for (size_t at = presale->phaseCounts.size(); at-- > 0;) {
-            if (presale->phaseCounts[at] > place)
-                continue;
-            if (at < presale->phasePriceCents.size() && presale->phasePriceCents[at] >= 0)
-                cents = presale->phasePriceCents[at];
-            break;
-        }
+CatalogueRounds::Round CatalogueRounds::roundAt(int64_t now) const {
+    if (now < firstStart) return {firstStart, firstStart + length, -1};
+    int64_t start = firstStart;
+    if (every > 0) start += (now - firstStart) / every * every;
+    if (now < start + length) return {start, start + length, 0};
+    if (every > 0) return {start + every, start + every + length, -1};
+    return {start, start + length, 1};
+}
+
+int64_t catalogueNow() { return static_cast<int64_t>(std::floor(base::Clock::now())); }
+
+std::optional<int64_t> CatalogueItem::groupBuyPriceCents() const {
+    if (groupBuy && groupBuy->runningAt(catalogueNow())) return groupBuy->activityPriceCents;
+    return std::nullopt;
+}
+
+// A running presale's price of the next buyer's phase; nullopt when none runs.
+std::optional<int64_t> presalePriceCents(const CatalogueItem& item) {
+    const auto& presale = item.presale;
+    if (!presale || !presale->runningAt(catalogueNow()) || presale->phasePriceCents.empty()) return std::nullopt;
+    // The phase the next buyer's place falls in.
+    const int place = presale->buyers + 1;
+    int64_t cents = presale->phasePriceCents.front();
+    for (size_t at = presale->phaseCounts.size(); at-- > 0;) {
+        if (presale->phaseCounts[at] > place)
+            continue;
+        if (at < presale->phasePriceCents.size() && presale->phasePriceCents[at] >= 0)
+            cents = presale->phasePriceCents[at];
+        break;
     }
     return cents;
+}
+
+std::optional<int64_t> CatalogueItem::campaignPriceCents() const {
+    if (const auto group = groupBuyPriceCents()) return group;
+    return presalePriceCents(*this);
 }
 
 int CatalogueItem::quantityInCity(int64_t skuId, const std::string& cityId) const {
@@ -867,6 +979,14 @@ int CatalogueItem::quantityInCity(int64_t skuId, const std::string& cityId) cons
     const auto at = std::find(soldAreas.begin(), soldAreas.end(), cityId);
     if (at == soldAreas.end()) return all;
     return all / static_cast<int>(at - soldAreas.begin() + 1);
+}
+
+std::vector<std::string> catalogueColourNames(size_t category) {
+    std::vector<std::string> names;
+    using catalogue_generation::kColours;
+    if (category < std::size(kColours))
+        for (const auto& value : kColours[category]) names.push_back(value.name);
+    return names;
 }
 
 std::vector<std::string> CatalogueItem::colourways() const {
@@ -902,7 +1022,15 @@ const CatalogueShop* Catalogue::shopByNick(const std::string& nick) const {
 const CatalogueItem* Catalogue::item(int64_t id) const { return gen::findById(items, id); }
 
 const CatalogueArea& Catalogue::originOf(const CatalogueShop& shop) const {
-    return areas[static_cast<size_t>(shop.id) % areas.size()];
+    for (const auto& area : areas)
+        for (const auto& city : area.cities)
+            if (city.id == shop.originCity) return area;
+    return areas.front();
+}
+
+const CatalogueArea& Catalogue::originCityOf(const CatalogueShop& shop) const {
+    const CatalogueArea* found = city(shop.originCity);
+    return found ? *found : areas.front().cities.front();
 }
 
 int64_t Catalogue::postageCents(const CatalogueItem& item, const std::string& /*cityId*/) const {

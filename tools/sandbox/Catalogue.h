@@ -6,7 +6,8 @@
 // same catalogue.
 // Pure data: built once on first use of shared() (thread-safe), read-only afterwards, so any
 // thread may read it. Picture paths are paths of the image road ("/img/<name>"); periods
-// are offsets from "now", which the caller passes in (base::Clock in the sandbox).
+// are offsets from "now", which the caller passes in (base::Clock in the sandbox), while group
+// buys and presales run in rounds at fixed times (CatalogueRounds).
 #pragma once
 
 #include <cstdint>
@@ -65,15 +66,43 @@ struct CatalogueSku {
     bool sellable = true;  // false: listed, but the seller has stopped selling it
 };
 
-// A group buy the item takes part in.
+// A campaign's rounds at fixed times of the marketplace's clock, never counted from the time
+// asked: a round opens at `firstStart` and closes `length` seconds later; with `every` set, the
+// next round opens that many seconds after each opening, for ever. So a page's countdown
+// reaches the opening or the close it names, and the campaign then runs or stops.
+struct CatalogueRounds {
+    int64_t firstStart = 0;  // seconds since 1970
+    int64_t length = 0;      // seconds a round runs
+    int64_t every = 0;       // seconds from one opening to the next; 0: one round only
+
+    // The round running at `now`, else the next one to open, else the last one (over).
+    struct Round {
+        int64_t start = 0;  // seconds since 1970
+        int64_t end = 0;    // the first second it no longer runs
+        int phase = 0;      // -1 not open yet, 0 running, 1 over
+    };
+    Round roundAt(int64_t now) const;
+    bool runningAt(int64_t now) const { return roundAt(now).phase == 0; }
+};
+
+// A group buy the item takes part in, sold in rounds.
 struct CatalogueGroupBuy {
+    using Round = CatalogueRounds::Round;
     int64_t groupId = 0;
     int64_t activityPriceCents = 0;
     int soldCount = 0;
-    int limitNum = 0;  // most units per buyer
-    std::string status;  // "AVAIL_BUY", "WAIT_FOR_START", "NO_STOCK"
-    CataloguePeriod period;
+    int limitNum = 0;  // most units one buyer's orders of the group buy may hold
+    CatalogueRounds rounds;
+
+    Round roundAt(int64_t now) const { return rounds.roundAt(now); }
+    bool runningAt(int64_t now) const { return rounds.runningAt(now); }
+    // The key a shopper who joined it buys with ("tg<groupId>").
+    std::string key() const { return "tg" + std::to_string(groupId); }
 };
+
+// The marketplace's clock in whole seconds since 1970 (base::Clock's wall time): what group
+// buys and presales open and close by.
+int64_t catalogueNow();
 
 // The promotion an item runs; kind None for most.
 struct CataloguePromotion {
@@ -87,7 +116,7 @@ struct CataloguePromotion {
 };
 
 // A presale: buyers book the item at a deposit before it ships; the price falls in phases as
-// more buyers join, and the first buyers get gifts.
+// more buyers join, and the first buyers get gifts. It takes bookings in rounds.
 struct CataloguePresaleGift {
     int from = 0;  // first buyer place that gets it
     int to = 0;    // last such place
@@ -101,7 +130,10 @@ struct CataloguePresale {
     int maxAmount = -1;                       // most units per order; -1 for no limit
     bool fullPayment = false;                 // the whole price at once, no deposit
     std::vector<CataloguePresaleGift> gifts;
-    CataloguePeriod period;
+    CatalogueRounds rounds;
+
+    CatalogueRounds::Round roundAt(int64_t now) const { return rounds.roundAt(now); }
+    bool runningAt(int64_t now) const { return rounds.runningAt(now); }
 };
 
 // A periodic offer: a plan of several deliveries of the item, bought at once.
@@ -148,6 +180,7 @@ struct CatalogueShop {
     int credit = 0;     // credit level, 1 to 20
     double rating = 0;  // 4.0 to 5.0, one decimal
     int64_t brandId = 0;  // 0 for a shop without a brand
+    std::string originCity;  // the city id it sends its goods from (Catalogue::originOf)
     // The top category of goods the shop is known for (its brand's, or what its name says);
     // 0 for a general store.
     int64_t categoryId = 0;
@@ -187,14 +220,18 @@ struct CatalogueItem {
     // The price of one unit (of a SKU, or of the item for 0) delivered to a city it is sold in.
     int64_t priceInCity(int64_t skuId, const std::string& cityId) const;
     // The price a logged-in shopper pays for one unit of a SKU (or of the item for 0) sent to a
-    // city: the campaign's price below while there is one, else priceInCity after a running
-    // time-limited discount, or the shop members' price of a directional promotion (every
-    // logged-in shopper is a member of the shops). The item page, the purchase sheet, both
-    // carts and the orders all quote it.
+    // city without joining a group buy: a running presale's price of the next buyer's phase,
+    // else priceInCity after a running time-limited discount, or the shop members' price of a
+    // directional promotion (every logged-in shopper is a member of the shops). Both carts and
+    // the orders charge it; an order made with a running group buy's key charges that group
+    // buy's price instead (groupBuyPriceCents).
     int64_t memberPriceCents(int64_t skuId, const std::string& cityId) const;
-    // The price every unit of the item costs in a campaign running now, whatever its SKU or
-    // city: a running group buy's, a running presale's of the next buyer's phase; nullopt for
-    // none. (An order of a group buy not begun yet costs the item's own price.)
+    // The price of every unit in the item's group buy while a round of it runs, whatever its
+    // SKU or city; nullopt when none runs.
+    std::optional<int64_t> groupBuyPriceCents() const;
+    // The price every unit of the item costs in a campaign running now: a running group
+    // buy's, a running presale's of the next buyer's phase; nullopt for none. A campaign not
+    // begun yet costs the item's own price.
     std::optional<int64_t> campaignPriceCents() const;
     // The services an item that offersServices sells with each unit: an extended warranty with
     // options 1 (one year) and 2 (two years), and a free delivery to the door (option 0).
@@ -210,31 +247,35 @@ struct CatalogueItem {
     // The price the item page shows a shopper who is not logged in, for one unit whose own
     // price is `cents`: a running discount's price, else `cents`.
     int64_t shownPriceCents(int64_t cents) const;
-    // The price the item page shows for one unit of a SKU, or of the item for 0: a group buy's
-    // price until it is over, a running presale's price of the next buyer's phase, else as
-    // above. Every road that quotes an item's offer to a shopper quotes this one.
+    // The price the item page shows for one unit of a SKU, or of the item for 0: a running
+    // campaign's price, else as above.
     int64_t shownPriceOfSku(int64_t skuId) const;
     // The city the item page is located in for a shopper whose default address lies in
     // `shopperCity` ("" for a visitor): that city when it is one of the catalogue's and the item
     // is sold there, else the first city the item is sold in (kCatalogueFirstCity for an item
     // sold everywhere).
     std::string pricedCity(const std::string& shopperCity) const;
+    // The SKU a list and the item page quote when none is chosen: the cheapest one the seller
+    // sells with stock in the city, else (none in stock) the cheapest one it sells; nullptr
+    // for an item without SKUs.
+    const CatalogueSku* quotedSku(const std::string& cityId) const;
     // The price of one unit, no SKU chosen, that the item page shows first to a shopper located
     // in a city (pricedCity), logged in (`member`) or not: a running group buy's or presale's
-    // price, a group buy's price before it opens, else the city's price after a running
-    // time-limited discount, or the members' price of a directional promotion for a logged-in
-    // shopper. Every list quotes it, so what a row names is what the item page asks and what
-    // the sheet, the cart and the order charge; it is below the item's own price only while a
-    // promotion runs for that shopper.
+    // price, else the city's price of the quoted SKU (quotedSku) after a running time-limited
+    // discount, or the members' price of a directional promotion for a logged-in shopper. A
+    // group buy or presale not begun yet is quoted at that price too. Every list quotes it, so
+    // what a row names is what the item page asks and what the sheet, the cart and the order
+    // charge; it is below the item's own price only while a promotion runs for that shopper.
     // `skuId` names a SKU whose price a list quotes (a range of them, say); 0 for the item.
     int64_t listedPriceCents(const std::string& shopperCity, bool member, int64_t skuId = 0) const;
-    // The item's own price of one unit in that city: a list strikes it through beside a lower
-    // listed price.
+    // The item's own price of one unit of the quoted SKU in that city: a list strikes it
+    // through beside a lower listed price.
     int64_t ownPriceCents(const std::string& shopperCity) const;
     bool soldIn(const std::string& cityId) const;
     const CatalogueSku* sku(int64_t skuId) const;
     // The paths of the item's picture in every colourway the picture road draws, its own first
-    // ("/img/mug-3.jpg", "/img/mug-4.jpg", ...); its colours show them in turn.
+    // ("/img/mug-3.jpg", "/img/mug-4.jpg", ...). Each of its colours shows the colourway of its
+    // own name (catalogueColourNames).
     std::vector<std::string> colourways() const;
     // The stock of a SKU (or of the item for 0) kept for a city: all of it for the first city
     // the item is sold in (and everywhere for an item sold everywhere), a share of it further
@@ -367,15 +408,17 @@ struct Catalogue {
     const CatalogueShop* shop(int64_t id) const;
     const CatalogueShop* shopByNick(const std::string& nick) const;  // the seller's nick
     const CatalogueItem* item(int64_t id) const;
-    // The province a shop sends its goods from.
+    // The province a shop sends its goods from, and the city in it: the one place every road
+    // names for the shop (search rows and their place filter, the item page, shop pages).
     const CatalogueArea& originOf(const CatalogueShop& shop) const;
+    const CatalogueArea& originCityOf(const CatalogueShop& shop) const;
     // The express postage of one parcel of the item sent to a city: nothing when the seller
     // pays it, else the item's postage, which its seller charges alike to every city it sends
     // the item to. The item page, the order forms and the barcode offers all quote it.
     int64_t postageCents(const CatalogueItem& item, const std::string& cityId) const;
-    // The offers of goods like the product, as a barcode's price results list them: the items
-    // of its category from shops that sell such goods (those known for the category and the
-    // general stores), best sellers first.
+    // The offers of a scanned product, as a barcode's price results list them: the product's
+    // own first, then the goods of its kind (its sub-category) from shops that sell such goods
+    // (those known for its category and the general stores), best sellers first.
     std::vector<const CatalogueItem*> offersLike(const CatalogueItem& product) const;
     const CatalogueActivity* activity(int64_t id) const;
     const CatalogueCoupon* coupon(int64_t id) const;
@@ -392,5 +435,10 @@ struct Catalogue {
 
 // Cents as yuan text with two decimals: 12990 -> "129.90".
 std::string yuanText(int64_t cents);
+
+// The names of the colours the goods of top category number `category` (in the catalogue's
+// order) come in, in order: the goods in the n-th of them are colourway n of the category's
+// item picture. Empty for a category that is not there.
+std::vector<std::string> catalogueColourNames(size_t category);
 
 }  // namespace sandbox

@@ -79,16 +79,18 @@ base::Json frontPage(const Catalogue& catalogue, const std::string& origin) {
     auto picture = [&](const std::string& path) { return origin + path; };
     base::Json document = base::Json::object();
 
-    // Entry tiles: the top categories, each with its goods' picture; a tile lists the
-    // category's items under its name.
+    // Entry tiles (the page shows three): the first two top categories, each with its goods'
+    // picture, listing the category's items under its name; then the channel grid, whose
+    // channels reach every category, the weekly discoveries and the activity index.
     base::Json portal = base::Json::array();
     const std::vector<const CatalogueItem*> kinds = oneOfEachCategory(catalogue);
-    for (size_t at = 0; at < catalogue.categories.size() && at < 8; ++at) {
+    for (size_t at = 0; at < catalogue.categories.size() && at < 2; ++at) {
         const CatalogueCategory& category = catalogue.categories[at];
         portal.push_back({{"title", category.name},
                           {"image", at < kinds.size() ? picture(kinds[at]->picture) : ""},
                           {"action", "search:cat=" + std::to_string(category.id) + "&title=" + category.name}});
     }
+    portal.push_back({{"title", "全部频道"}, {"image", picture("/img/channels.jpg")}, {"action", pageAction("channelGrid")}});
     document["portal"] = portal;
 
     // The boutique: themes with their covers (the theme list adds the rest); "show all" opens

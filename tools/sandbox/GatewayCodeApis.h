@@ -4,8 +4,9 @@
 //   code that is not a valid barcode is answered with resultCode "1" (not found); a call
 //   with an empty "barcode" with a parameter error.
 // - "zoze.findo.beepo.barcode.search": the same product as one card whose offers (type "1",
-//   a marketplace offer) are the items of its category, best sellers first; text that is not a barcode (a QR code's
-//   text) finds no card. "content" is required.
+//   a marketplace offer) are the product's own and the goods of its kind
+//   (Catalogue::offersLike); text that is not a barcode (a QR code's text) finds no card.
+//   "content" is required.
 // - "com.virivo.zoze.shop.getActionByTinyCode": a tiny code names an item, a shop or an
 //   activity of the catalogue (tinyCode() makes them), also as a short link
 //   "http://<host>/<code>"; an unknown code is an error.

@@ -114,7 +114,8 @@ struct GatewayLoginApis::Key {
     }
 };
 
-GatewayLoginApis::GatewayLoginApis(const std::string& gatewayFolder) : folder_(gatewayFolder) {}
+GatewayLoginApis::GatewayLoginApis(const std::string& gatewayFolder)
+    : folder_(gatewayFolder), autoLoginTokens_(base::appendPath(gatewayFolder, kTokensFile), kAutoLoginTokensPerUser) {}
 GatewayLoginApis::~GatewayLoginApis() = default;
 
 bool GatewayLoginApis::handles(const std::string& api) {
@@ -135,20 +136,9 @@ bool GatewayLoginApis::prepare() {
     });
     if (!users) return false;
     {
-        // The tokens issued before the servers last stopped; a damaged file forgets them.
+        // The tokens issued before the servers last stopped.
         std::lock_guard guard(mutex_);
-        autoLoginTokens_.clear();
-        const auto kept = readJsonFile(base::appendPath(folder_, kTokensFile));
-        const base::Json& tokens = kept && kept->is_object() ? kept->value("tokens", base::Json()) : base::Json();
-        if (tokens.is_object())
-            for (const auto& [nick, digests] : tokens.items()) {
-                if (!digests.is_array()) continue;
-                auto& list = autoLoginTokens_[nick];
-                for (const auto& digest : digests)
-                    if (digest.is_string() && digest.get<std::string>().size() == 64) list.push_back(digest.get<std::string>());
-                if (list.size() > kAutoLoginTokensPerUser)
-                    list.erase(list.begin(), list.end() - kAutoLoginTokensPerUser);
-            }
+        autoLoginTokens_.load();
     }
     for (const auto& entry : *users) {
         User user{text(entry, "nick"), text(entry, "password"), text(entry, "userId")};
@@ -249,7 +239,7 @@ GatewayLoginApis::Answer GatewayLoginApis::autoLogin(const base::Json& params,
         return failure(kAutoLoginFailed, "VERSION_ERROR::接口版本不支持");
     const std::string nick = text(data, "key");
     auto user = users_.find(nick);
-    if (!isTokenLocked(nick, text(data, "token")) || user == users_.end())
+    if (!autoLoginTokens_.holds(nick, text(data, "token")) || user == users_.end())
         return failure(kAutoLoginFailed, "TOKEN_INVALID::自动登录令牌无效");
     if (text(data, "appKey") != text(params, "appKey") ||
         text(data, "zapiToken") != zapiToken(text(data, "appKey"), secret, nick, text(params, "t")))
@@ -272,7 +262,7 @@ GatewayLoginApis::Answer GatewayLoginApis::ssoLogin(const base::Json& data) {
     const std::string nick = code->second.second;
     authCodes_.erase(code);
     const std::string token = randomHex(16);
-    rememberTokenLocked(token, nick);
+    autoLoginTokens_.remember(nick, token);
     return {kSuccess, "", {{"nick", nick}, {"autoLoginToken", token}}};
 }
 
@@ -302,7 +292,7 @@ GatewayLoginApis::Answer GatewayLoginApis::session(const User& user, bool withTo
     data["userId"] = user.userId;
     if (withToken) {
         const std::string token = randomHex(16);
-        rememberTokenLocked(token, user.nick);
+        autoLoginTokens_.remember(user.nick, token);
         data["token"] = token;
     }
     data["logintime"] = made["time"];
@@ -348,37 +338,12 @@ std::string GatewayLoginApis::issueAuthorizationCode(const std::string& appId,
 
 void GatewayLoginApis::forgetAutoLoginTokens() {
     std::lock_guard guard(mutex_);
-    autoLoginTokens_.clear();
-    saveTokensLocked();
+    autoLoginTokens_.forgetAll();
 }
 
 bool GatewayLoginApis::isAutoLoginToken(const std::string& nick, const std::string& token) const {
     std::lock_guard guard(mutex_);
-    return isTokenLocked(nick, token);
-}
-
-void GatewayLoginApis::rememberTokenLocked(const std::string& token, const std::string& nick) {
-    auto& list = autoLoginTokens_[nick];
-    list.push_back(base::sha256Hex(token));
-    if (list.size() > kAutoLoginTokensPerUser)
-        list.erase(list.begin());
-    saveTokensLocked();
-}
-
-bool GatewayLoginApis::isTokenLocked(const std::string& nick, const std::string& token) const {
-    if (token.empty()) return false;
-    auto found = autoLoginTokens_.find(nick);
-    if (found == autoLoginTokens_.end()) return false;
-    const std::string digest = base::sha256Hex(token);
-    return std::find(found->second.begin(), found->second.end(), digest) != found->second.end();
-}
-
-void GatewayLoginApis::saveTokensLocked() const {
-    base::Json tokens = base::Json::object();
-    for (const auto& [nick, digests] : autoLoginTokens_)
-        if (!digests.empty()) tokens[nick] = digests;
-    // A token that cannot be kept still serves until the servers stop.
-    writeJsonFile(base::appendPath(folder_, kTokensFile), base::Json{{"tokens", tokens}});
+    return autoLoginTokens_.holds(nick, token);
 }
 
 std::string GatewayLoginApis::publicKey() {

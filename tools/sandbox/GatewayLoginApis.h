@@ -43,6 +43,7 @@
 
 #include "base/Data.h"
 #include "base/Json.h"
+#include "sandbox/KeptTokens.h"
 
 namespace httplib {
 class Server;
@@ -111,17 +112,13 @@ private:
     Answer newCheckCode(const std::string& host, const std::string& message);
     Answer session(const User& user, bool withToken, bool withSSO, const RoadAccess& road);
     static const Key& keyLocked();
-    void rememberTokenLocked(const std::string& token, const std::string& nick);
-    bool isTokenLocked(const std::string& nick, const std::string& token) const;
-    void saveTokensLocked() const;
     std::optional<std::string> decryptLocked(const std::string& hex);
 
     std::string folder_;
     mutable std::mutex mutex_;
     std::map<std::string, User> users_;                     // by nick
     std::map<std::string, std::string> appTokens_;          // token -> nick
-    // nick -> digests of its auto-login tokens, oldest first
-    std::map<std::string, std::vector<std::string>> autoLoginTokens_;
+    KeptTokens autoLoginTokens_;                            // by nick
     std::map<std::string, std::string> checkCodes_;         // id -> text
     std::map<std::string, int> failures_;                   // nick -> wrong passwords in a row
     std::map<std::string, std::pair<std::string, std::string>> authCodes_;  // code -> app, nick

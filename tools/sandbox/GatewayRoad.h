@@ -105,6 +105,8 @@ public:
 
     std::string name() const override { return "gateway"; }
     std::string basePath() const override { return "/gw/"; }
+    // Uploaded files of up to 4 MiB (GatewayUploadApis.h), with room for the form around them.
+    size_t maxBodyBytes() const override { return 8 * 1024 * 1024; }
     // Writes <data>/gateway/apps.json when missing and loads the apps it lists.
     bool prepare() override;
     void install(httplib::Server& server) override;

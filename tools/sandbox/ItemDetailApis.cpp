@@ -1,10 +1,12 @@
 #include "sandbox/ItemDetailApis.h"
 
 #include <memory>
+#include <initializer_list>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
-#include "base/Clock.h"
 #include "base/JsonRead.h"
 #include "sandbox/AccountProfileApis.h"
 #include "sandbox/Catalogue.h"
@@ -27,6 +29,11 @@ const Catalogue& catalogue() { return Catalogue::shared(); }
 std::string pictureUrl(const std::string& path) { return kPictureHost + path; }
 std::string trueText(bool on) { return on ? "true" : "false"; }
 
+// A group buy's sale status code for its round: waiting for it to open, or selling.
+const char* groupStatus(const CatalogueGroupBuy::Round& round) {
+    return round.phase == -1 ? "WAIT_FOR_START" : "AVAIL_BUY";
+}
+
 std::string cityName(const std::string& cityId) {
     const CatalogueArea* city = catalogue().city(cityId);
     return city ? city->name : "";
@@ -34,12 +41,21 @@ std::string cityName(const std::string& cityId) {
 
 // --- the open platform's records --------------------------------------------------------------
 
+// Appends `fields` joined by ':' to `text`, after a ';' when `text` holds an entry already.
+// Appended piece by piece: gcc 12 takes a text put before a temporary for an unbounded copy.
+void appendEntry(std::string& text, std::initializer_list<std::string_view> fields) {
+    if (!text.empty()) text += ';';
+    for (auto field = fields.begin(); field != fields.end(); ++field) {
+        if (field != fields.begin()) text += ':';
+        text += *field;
+    }
+}
+
 std::string propsName(const CatalogueItem& item) {
     std::string text;
     for (const auto& property : item.skuProperties)
         for (const auto& value : property.values)
-            text += (text.empty() ? "" : ";") + std::to_string(property.id) + ":" + std::to_string(value.id) + ":" +
-                    property.name + ":" + value.name;
+            appendEntry(text, {std::to_string(property.id), std::to_string(value.id), property.name, value.name});
     return text;
 }
 
@@ -47,9 +63,7 @@ std::string propertyAlias(const CatalogueItem& item) {
     std::string text;
     for (const auto& property : item.skuProperties)
         for (const auto& value : property.values)
-            if (!value.alias.empty())
-                text += (text.empty() ? "" : ";") + std::to_string(property.id) + ":" + std::to_string(value.id) + ":" +
-                        value.alias;
+            if (!value.alias.empty()) appendEntry(text, {std::to_string(property.id), std::to_string(value.id), value.alias});
     return text;
 }
 
@@ -57,8 +71,7 @@ std::string propertyAlias(const CatalogueItem& item) {
 std::string propsPath(const CatalogueItem& item) {
     std::string text;
     for (const auto& property : item.skuProperties)
-        for (const auto& value : property.values)
-            text += (text.empty() ? "" : ";") + std::to_string(property.id) + ":" + std::to_string(value.id);
+        for (const auto& value : property.values) appendEntry(text, {std::to_string(property.id), std::to_string(value.id)});
     return text;
 }
 
@@ -84,10 +97,8 @@ base::Json openPlatformItem(const CatalogueItem& item, const CatalogueShop& shop
                         {"price", yuanText(sku.priceCents)},
                         {"properties", sku.path},
                         {"quantity", stock.stockLeft(item, &sku)}});
-    // The seller ships from one province, by the shop's place in the catalogue.
-    const auto& areas = catalogue().areas;
-    const CatalogueArea* home = areas.empty() ? nullptr
-                              : &areas[static_cast<size_t>(&shop - catalogue().shops.data()) % areas.size()];
+    // The seller ships from its shop's place.
+    const CatalogueArea& home = catalogue().originOf(shop);
     base::Json record = {
         {"iid", std::to_string(item.id)},
         {"title", item.title},
@@ -103,7 +114,7 @@ base::Json openPlatformItem(const CatalogueItem& item, const CatalogueShop& shop
         {"valid_thru", 14},
         {"list_time", "2024-03-01 10:00:00"},
         {"stuff_status", "new"},
-        {"location", {{"state", home ? home->name : ""}, {"city", home && !home->cities.empty() ? home->cities[0].name : ""}}},
+        {"location", {{"state", home.name}, {"city", catalogue().originCityOf(shop).name}}},
         {"price", item.price},
         {"post_fee", yuanText(item.postFeeCents)},
         // Within the seller's province, as the order form charges them.
@@ -348,13 +359,13 @@ void putAreaParts(base::Json& data, const CatalogueItem& item, const std::string
 
 base::Json itemInfoOf(const CatalogueItem& item, const CatalogueShop& shop, const std::string& cityId,
                       const TradeStore& stock) {
-    const bool waiting = item.groupBuy && item.groupBuy->status == "WAIT_FOR_START";
+    const bool waiting = item.groupBuy && item.groupBuy->roundAt(catalogueNow()).phase == -1;
     return {{"itemNumId", std::to_string(item.id)},
             {"title", item.title},
             {"price", std::to_string(item.priceCents)},
             {"stuffStatus", "new"},
             {"itemStatus", item.soldOut ? "soldout" : "onsale"},
-            {"location", cityName(kDefaultArea)},
+            {"location", catalogue().originCityOf(shop).name},
             {"picsPath", {pictureUrl(item.picture)}},
             {"totalSoldQuantity", std::to_string(item.sold)},
             {"evaluateCount", std::to_string(item.sold / 3)},
@@ -379,7 +390,7 @@ base::Json fullDetail(const CatalogueItem& item, const CatalogueShop& shop, int6
         {"guarantees", {{{"title", "消费者保障"}, {"icon", pictureUrl("/img/egg.png")}},
                         {{"title", "七天无理由退换"}, {"icon", pictureUrl("/img/egg.png")}}}},
         {"seller", {{"userNumId", std::to_string(shop.sellerId())},
-                    {"location", cityName(kDefaultArea)},
+                    {"location", catalogue().originCityOf(shop).name},
                     {"nick", shop.nick},
                     {"shopTitle", shop.title},
                     {"type", shop.brandId ? "B" : "C"},
@@ -401,16 +412,18 @@ base::Json fullDetail(const CatalogueItem& item, const CatalogueShop& shop, int6
         promotions.push_back({{"name", "店铺vip"}, {"type", "SHOPVIP"}, {"description", "会员专享价"},
                               {"price", yuanText(item.promotion.priceCents)}, {"key", "umpShopPromId"}, {"value", std::to_string(item.promotion.id)}});
     data["promotion"] = promotions;
-    if (item.groupBuy) {
+    // A group buy that is over is no offer any more.
+    const auto round = item.groupBuy ? std::optional(item.groupBuy->roundAt(now)) : std::nullopt;
+    if (round && round->phase != 1) {
         const CatalogueGroupBuy& group = *item.groupBuy;
         data["fkbItemInfo"] = {{"activityPrice", std::to_string(group.activityPriceCents)},
                                {"discount", std::to_string(group.activityPriceCents * 100 / item.priceCents)},
                                {"groupId", std::to_string(group.groupId)},
                                {"soldCount", std::to_string(group.soldCount)},
                                {"limitNum", std::to_string(group.limitNum)},
-                               {"onlineStartTime", std::to_string(group.period.start(now) * 1000)},
-                               {"onlineEndTime", std::to_string(group.period.end(now) * 1000)},
-                               {"fkbItemStatus", group.status}};
+                               {"onlineStartTime", std::to_string(round->start * 1000)},
+                               {"onlineEndTime", std::to_string(round->end * 1000)},
+                               {"fkbItemStatus", groupStatus(*round)}};
     }
     return data;
 }
@@ -440,7 +453,8 @@ base::Json promotionsOf(const CatalogueItem& item, int64_t now, const TradeStore
     case CataloguePromotion::Kind::None:
         break;
     }
-    if (item.groupBuy) {
+    const auto round = item.groupBuy ? std::optional(item.groupBuy->roundAt(now)) : std::nullopt;
+    if (round && round->phase != 1) {
         const CatalogueGroupBuy& group = *item.groupBuy;
         data["fkb_prom"] = {{"fkbKey", "fkb-" + std::to_string(group.groupId)},
                             {"fkbItem", {{"item_id", item.id},
@@ -449,11 +463,11 @@ base::Json promotionsOf(const CatalogueItem& item, int64_t now, const TradeStore
                                          {"pay_postage", trueText(item.postFeeCents == 0)},
                                          {"sold_count", group.soldCount},
                                          {"current_stock", stock.stockLeft(item, nullptr)},
-                                         {"item_status", group.status},
+                                         {"item_status", groupStatus(*round)},
                                          {"short_name", item.title},
                                          {"pic_url", "i1" + item.picture},
-                                         {"online_start_time", group.period.start(now) * 1000},
-                                         {"online_end_time", group.period.end(now) * 1000}}}};
+                                         {"online_start_time", round->start * 1000},
+                                         {"online_end_time", round->end * 1000}}}};
     }
     return data;
 }
@@ -487,7 +501,7 @@ void installItemDetailApis(GatewayRoad& gateway, OpenPlatformRoad& openPlatform,
         const CatalogueShop* shop = item ? apis::catalogue().shop(item->shopId) : nullptr;
         if (!item || !shop) return GatewayRoad::ApiAnswer::refused(apis::kNoItem);
         GatewayRoad::ApiAnswer answer;
-        answer.data = tagsOnly ? apis::detailTags(*item, *shop) : apis::fullDetail(*item, *shop, static_cast<int64_t>(base::Clock::now()), *stock);
+        answer.data = tagsOnly ? apis::detailTags(*item, *shop) : apis::fullDetail(*item, *shop, catalogueNow(), *stock);
         return answer;
     });
     gateway.handleApi("zoze.wdetail.changeArea", [stock](const base::Json& data) {
@@ -509,7 +523,7 @@ void installItemDetailApis(GatewayRoad& gateway, OpenPlatformRoad& openPlatform,
         const CatalogueItem* item = apis::catalogue().item(id);
         if (!item) return GatewayRoad::ApiAnswer::refused(apis::kNoItem);
         GatewayRoad::ApiAnswer answer;
-        answer.data = apis::promotionsOf(*item, static_cast<int64_t>(base::Clock::now()), *stock);
+        answer.data = apis::promotionsOf(*item, catalogueNow(), *stock);
         return answer;
     });
 }

@@ -38,25 +38,33 @@ struct MarketplaceSandbox::Impl {
         });
     }
 
-    // Refusals the server makes by itself go out in the form of the road the path is under.
-    void refuse(const std::string& path, int status, httplib::Response& response) const {
+    // The road the path is under, nullptr for none.
+    const Road* roadOf(const std::string& path) const {
         for (const auto& road : roads) {
             if (path.rfind(road->basePath(), 0) == 0)
-                return road->refuse(status, response);
+                return road.get();
         }
+        return nullptr;
+    }
+
+    // Refusals the server makes by itself go out in the form of the road the path is under.
+    void refuse(const std::string& path, int status, httplib::Response& response) const {
+        if (const Road* road = roadOf(path))
+            return road->refuse(status, response);
         Road::refuseAsText(status, response);
     }
 
     // A request whose handler threw, noted under the road the path is under.
     void noteFailure(const std::string& path, const std::string& what) {
-        std::string name = "sandbox";
-        for (const auto& road : roads) {
-            if (path.rfind(road->basePath(), 0) == 0) {
-                name = road->name();
-                break;
-            }
-        }
-        calls.note(name, "requestFailed", std::map<std::string, std::string>{{"path", path}, {"what", what}});
+        const Road* road = roadOf(path);
+        calls.note(road ? road->name() : "sandbox", "requestFailed",
+                   std::map<std::string, std::string>{{"path", path}, {"what", what}});
+    }
+
+    // A request to a road takes a body up to the road's limit; one to no road, a form's.
+    size_t bodyLimit(const std::string& path) const {
+        const Road* road = roadOf(path);
+        return road ? road->maxBodyBytes() : Road::kFormBodyBytes;
     }
 
     bool bind() {
@@ -112,7 +120,8 @@ bool MarketplaceSandbox::start() {
         [impl](const std::string& path, int status, httplib::Response& response) {
             impl->refuse(path, status, response);
         },
-        [impl](const std::string& path, const std::string& what) { impl->noteFailure(path, what); });
+        [impl](const std::string& path, const std::string& what) { impl->noteFailure(path, what); },
+        [impl](const std::string& path) { return impl->bodyLimit(path); });
     // httplib's default (SO_REUSEPORT) would let a second sandbox share a port already in use
     // and split the connections between the two; SO_REUSEADDR alone only allows a quick
     // restart on the port just left.

@@ -25,8 +25,7 @@ class Road;
 // and cannot fill the memory (SandboxServer.h says how each is enforced).
 struct Limits {
     // A request line and its headers, and a body as sent (a chunked body's framing counts).
-    // The app's largest uploads are analytics batches of at most 64 KB and gateway file parts
-    // (pictures) of a few megabytes.
+    // Each road takes bodies up to its own limit (Road::maxBodyBytes), and none above this.
     size_t maxHeadBytes = 64 * 1024;
     size_t maxBodyBytes = 16 * 1024 * 1024;
     // A kept-alive connection with no next request is closed after this.

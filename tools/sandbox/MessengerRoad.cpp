@@ -36,6 +36,8 @@
 #include "sandbox/MessengerRequests.h"
 #include "sandbox/MessengerWire.h"
 #include "sandbox/RoadSupport.h"
+#include "sandbox/SearchApis.h"
+#include "sandbox/TradeStore.h"
 
 namespace sandbox {
 
@@ -55,8 +57,10 @@ constexpr uint32_t kImMessagePush = 0x01020010;
 // The marketplace's day (China time), on the clock the rest of the sandbox reads.
 std::string today() { return base::formatDate(base::Date(base::Clock::now()), "yyyy-MM-dd", base::TimeZone::fixed(8 * 3600)); }
 
-// The words a shopper asks a price or the stock with (ASCII ones in lower case).
-constexpr std::string_view kChatPriceWords[] = {"价", "多少钱", "多钱", "几块", "几元", "怎么卖", "price", "how much"};
+// The words a shopper asks a price or the stock with (ASCII ones in lower case). "价" alone asks
+// nothing: "评价", "物价" and "性价比" hold it too.
+constexpr std::string_view kChatPriceWords[] = {"多少钱", "多钱", "价格", "价钱", "价位", "售价", "单价", "啥价",
+                                            "什么价", "几块", "几元", "怎么卖", "price", "how much"};
 constexpr std::string_view kChatStockWords[] = {"库存", "有货", "没货", "现货", "到货", "缺货", "断货", "有没有货", "还有吗",
                                             "还有没有", "还剩", "卖完", "stock"};
 // The part of an item page's address before the item's id.
@@ -173,6 +177,9 @@ struct FrameIn {
 
 struct MessengerRoad::Connection {
     int fd = -1;
+    bool fdClosed = false;  // the socket was closed (mutex_): a cut no longer reaches it
+    std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now();
+    std::atomic<bool> loggedIn{false};  // an account logged in on it
     std::mutex writeMutex;  // one frame at a time; guards the key, the account and what is held
     std::string key;   // the session key the bodies are enciphered with ("" plain)
     std::string nick;  // the account once logged in
@@ -192,7 +199,7 @@ struct MessengerRoad::Connection {
     };
     std::vector<Held> held;
     uint32_t lastReplySeq = 0;  // the request the last reply answered (writeMutex)
-    bool versionChecked = false;  // the version check handed out a key (the serving thread's)
+    std::atomic<bool> versionChecked{false};  // the version check handed out a key
 
     std::string idOf(const std::string& nick) const {
         return siteForm ? std::string(MessengerRoad::kUserSitePrefix) + nick : nick;
@@ -277,7 +284,8 @@ struct MessengerRoad::Stored {
 
 MessengerRoad::MessengerRoad(const std::string& dataFolder)
     : folder_(base::appendPath(dataFolder, "messenger")),
-      cloud_(std::make_shared<MessengerCloudHistory>(folder_)) {
+      cloud_(std::make_shared<MessengerCloudHistory>(folder_)),
+      loginTokens_(base::appendPath(folder_, "login-tokens.json"), kLoginTokensPerAccount) {
     cloud_->setPasswordOf([this](const std::string& nick) { return passwordOf(nick); });
 }
 
@@ -285,6 +293,11 @@ MessengerRoad::~MessengerRoad() { stopped(); }
 
 bool MessengerRoad::prepare() {
     cloud_->load();
+    {
+        // The tokens handed out before the server last stopped still log in.
+        std::lock_guard lock(mutex_);
+        loginTokens_.load();
+    }
     const std::string path = base::appendPath(folder_, "sellers.json");
     auto document = readJsonFile(path);
     if (!document || !document->is_object()) {
@@ -311,28 +324,32 @@ void MessengerRoad::queueSellerNotes() {
         const std::string seller = base::jsonString(note, "seller"), to = base::jsonString(note, "to"),
                           words = base::jsonString(note, "text");
         if (seller.empty() || to.empty() || words.empty()) continue;
-        int64_t id;
-        {
-            std::lock_guard lock(mutex_);
-            id = 1'000'000'000 + nextMessageId_++;
-        }
-        deliver(to, Stored{id, seller, static_cast<uint32_t>(base::Clock::now()), 0, textBody(words)});
+        sellerDelivers(seller, to, textBody(words));
     }
     // Each note is sent once: a later start of the sandbox does not send it again.
     base::removeItem(path);
 }
 
 std::string MessengerRoad::issueToken(const std::string& nick) {
-    const std::string token = randomHex(16);
     std::lock_guard lock(mutex_);
-    tokens_[token] = nick;
+    return issueTokenLocked(nick);
+}
+
+std::string MessengerRoad::issueTokenLocked(const std::string& nick) {
+    const std::string token = randomHex(16);
+    loginTokens_.remember(nick, token);
+    auto& issued = issuedTokens_[nick];
+    issued.push_back(token);
+    if (issued.size() > kLoginTokensPerAccount) issued.pop_front();
     return token;
 }
 
 bool MessengerRoad::ownsHashedToken(const std::string& nick, const std::string& hashed) const {
     std::lock_guard lock(mutex_);
-    for (const auto& [token, owner] : tokens_)
-        if (owner == nick && base::md5Hex(base::md5Hex(token)) + "_v1" == hashed) return true;
+    auto issued = issuedTokens_.find(nick);
+    if (issued == issuedTokens_.end()) return false;
+    for (const auto& token : issued->second)
+        if (base::md5Hex(base::md5Hex(token)) + "_v1" == hashed) return true;
     return false;
 }
 
@@ -404,7 +421,8 @@ std::string MessengerRoad::allotAnswer(const std::string& target) {
     return "127.0.0.1:" + std::to_string(port_.load());
 }
 
-void MessengerRoad::serveAllot(int fd) {
+void MessengerRoad::serveAllot(const std::shared_ptr<Connection>& line) {
+    const int fd = line->fd;
     std::string request;
     char chunk[4096];
     // The whole request must come within the limit, however slowly its bytes trickle in.
@@ -443,7 +461,9 @@ void MessengerRoad::serveAllot(int fd) {
                   std::to_string(answer.size()) + "\r\nConnection: close\r\n\r\n" + answer;
     ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
     ::shutdown(fd, SHUT_RDWR);
+    std::lock_guard lock(mutex_);
     ::close(fd);
+    line->fdClosed = true;
 }
 
 std::string MessengerRoad::sellerPassword(const std::string& nick) const {
@@ -478,6 +498,19 @@ std::vector<int64_t> MessengerRoad::waitingIds(const std::string& nick) {
 
 bool MessengerRoad::startServer() {
     if (running_) return true;
+    // Blocks of 4 MiB and more (large frames' buffers and bodies) are mapped for themselves
+    // and unmapped when freed. Left to the heap's own threshold, which rises to the largest
+    // block freed so far, they came from the connection threads' arenas and stayed resident
+    // there after their lines had ended. (Smaller blocks stay in the heap, where they are
+    // used again without the cost of mapping fresh pages.) A fixed threshold also fixes the
+    // heap's trim threshold, which would stay at its 128 KiB start and hand the top of the heap
+    // back after every large picture: it is set to twice the mapping threshold, where the heap's
+    // own rule puts it.
+    static std::once_flag mapLargeBlocks;
+    std::call_once(mapLargeBlocks, [] {
+        ::mallopt(M_MMAP_THRESHOLD, 4 << 20);
+        ::mallopt(M_TRIM_THRESHOLD, 8 << 20);
+    });
     int port = 0, allotPort = 0;
     listenFd_ = listenOnLoopback(port);
     allotFd_ = listenOnLoopback(allotPort);
@@ -528,8 +561,10 @@ void MessengerRoad::acceptLoop() {
         if (p[1].revents) {
             const int fd = ::accept4(allotFd_, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd >= 0) {
+                auto line = std::make_shared<Connection>();
+                line->fd = fd;
                 std::lock_guard lock(mutex_);
-                if (!startWorkerLocked([this, fd] { serveAllot(fd); })) ::close(fd);
+                if (!startWorkerLocked(line, [this, line] { serveAllot(line); })) ::close(fd);
             }
         }
         if (!p[0].revents) continue;
@@ -538,7 +573,7 @@ void MessengerRoad::acceptLoop() {
         auto connection = std::make_shared<Connection>();
         connection->fd = fd;
         std::lock_guard lock(mutex_);
-        if (!startWorkerLocked([this, connection] { serve(connection); })) {
+        if (!startWorkerLocked(connection, [this, connection] { serve(connection); })) {
             ::close(fd);
             continue;
         }
@@ -551,7 +586,7 @@ size_t MessengerRoad::connectionThreads() {
     return workers_.size();
 }
 
-bool MessengerRoad::startWorkerLocked(std::function<void()> work) {
+bool MessengerRoad::startWorkerLocked(std::shared_ptr<Connection> line, std::function<void()> work) {
     // Connections that ended give their threads back first.
     for (auto it = workers_.begin(); it != workers_.end();) {
         if (it->done->load()) {
@@ -561,7 +596,7 @@ bool MessengerRoad::startWorkerLocked(std::function<void()> work) {
             ++it;
         }
     }
-    if (workers_.size() >= kMaxConnections) return false;
+    if (!makeRoomLocked()) return false;
     auto done = std::make_shared<std::atomic<bool>>(false);
     try {
         workers_.push_back({std::thread([this, work = std::move(work), done] {
@@ -576,10 +611,31 @@ bool MessengerRoad::startWorkerLocked(std::function<void()> work) {
                                 }
                                 done->store(true);
                             }),
-                            done});
+                            done, std::move(line)});
     } catch (const std::system_error&) {
         return false;  // no thread to be had now: this connection is refused, the server goes on
     }
+    return true;
+}
+
+bool MessengerRoad::makeRoomLocked() {
+    // Lines being served: those not yet closed or cut (a cut line's thread ends at once).
+    size_t serving = 0;
+    Connection* yielding = nullptr;
+    auto rank = [](const Connection& line) { return line.versionChecked ? 1 : 0; };
+    for (const auto& worker : workers_) {
+        Connection& line = *worker.line;
+        if (worker.done->load() || line.fdClosed || !line.open) continue;
+        ++serving;
+        if (line.loggedIn) continue;
+        if (!yielding || rank(line) < rank(*yielding) ||
+            (rank(line) == rank(*yielding) && line.since < yielding->since))
+            yielding = &line;
+    }
+    if (workers_.size() >= kMaxConnections + kMaxEnding) return false;
+    if (serving < kMaxConnections) return true;
+    if (!yielding) return false;
+    yielding->close();  // its thread sees the line end and gives its slot back
     return true;
 }
 
@@ -609,6 +665,15 @@ namespace {
 size_t statedLength(const std::string& buffer) {
     return (size_t(uint8_t(buffer[12])) << 24) | (size_t(uint8_t(buffer[13])) << 16) |
            (size_t(uint8_t(buffer[14])) << 8) | size_t(uint8_t(buffer[15]));
+}
+
+// Gives `buffer` room for exactly `room` bytes, keeping what it holds (reserve may take up to
+// twice the room asked for, beyond what was charged).
+void growTo(std::string& buffer, size_t room) {
+    std::string bigger;
+    bigger.reserve(room);
+    bigger.append(buffer);
+    buffer.swap(bigger);
 }
 
 // What a buffer holds of the heap (a short string's room is inside it).
@@ -649,12 +714,20 @@ void MessengerRoad::serve(std::shared_ptr<Connection> connection) {
         const ssize_t n = ::read(connection->fd, chunk.data(), chunk.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        if (!chargeBuffer(held, std::max(held, buffer.size() + size_t(n)), limits.bufferBudget)) {
-            closedFor = "overBudget";
-            break;
+        // Room grows as bytes come, doubling but never past what the frame under way needs: a
+        // frame that states a large length holds only what was sent of it.
+        const size_t need = buffer.size() + size_t(n);
+        if (need > buffer.capacity()) {
+            size_t room = std::max(need, 2 * buffer.capacity());
+            if (buffer.size() >= 24) room = std::min(room, std::max(need, 24 + statedLength(buffer)));
+            if (!chargeBuffer(held, room, limits.bufferBudget)) {
+                closedFor = "overBudget";
+                break;
+            }
+            growTo(buffer, room);
+            settle();
         }
         buffer.append(chunk.data(), static_cast<size_t>(n));
-        settle();
         bool large = false;  // a large frame was handled: its memory goes back
         for (;;) {
             // Before login nothing longer than a login needs is read.
@@ -669,19 +742,7 @@ void MessengerRoad::serve(std::shared_ptr<Connection> connection) {
                 connection->close();
                 break;
             }
-            if (!frame) {
-                // An unfinished frame: room for all of it at once, within the budget.
-                if (buffer.size() >= 24) {
-                    const size_t whole = 24 + statedLength(buffer);
-                    if (!chargeBuffer(held, std::max(held, whole), limits.bufferBudget)) {
-                        closedFor = "overBudget";
-                        break;
-                    }
-                    buffer.reserve(whole);
-                    settle();
-                }
-                break;
-            }
+            if (!frame) break;  // an unfinished frame: its bytes come in later reads
             lastFrame = Clock::now();
             large = large || frame->body.size() > kChunk;
             FrameIn in{std::move(*frame), {}};
@@ -693,7 +754,7 @@ void MessengerRoad::serve(std::shared_ptr<Connection> connection) {
                 refuseRequest(*connection, in.frame.cmd, in.frame.seq);
                 continue;
             }
-            in.plain = in.frame.body;
+            in.plain = std::move(in.frame.body);
             if (in.frame.encrypted) in.plain = im::desEcb(false, connection->key, in.plain);
             // The checksum covers the body as sent before enciphering (the cipher's zero
             // padding adds nothing to it). A frame that fails it cannot be trusted, nor can the
@@ -703,8 +764,20 @@ void MessengerRoad::serve(std::shared_ptr<Connection> connection) {
                 connection->close();
                 break;
             }
+            // The inflated body is held beside the line's buffer, within the budget: what the
+            // body states it inflates to, before login no more than a login needs.
+            size_t inflating = 0;
+            struct Release {
+                std::atomic<size_t>& buffered;
+                size_t& bytes;
+                ~Release() { buffered -= bytes; }
+            } release{buffered_, inflating};
             if (in.frame.compressed) {
-                auto inflated = im::inflateBody(in.plain);
+                const size_t limit = connection->loggedIn ? im::kMaxFrameLength : limits.loginFrameLimit;
+                const size_t stated = im::inflatedLength(in.plain);
+                std::optional<std::string> inflated;
+                if (stated <= limit && chargeBuffer(inflating, std::min(stated + 100, limit), limits.bufferBudget))
+                    inflated = im::inflateBody(in.plain, limit);
                 if (!inflated) {
                     // Answered, so that the client does not wait out its time for nothing.
                     noteCall("badCompression", std::map<std::string, std::string>{{"command", std::to_string(in.frame.cmd)}});
@@ -712,6 +785,7 @@ void MessengerRoad::serve(std::shared_ptr<Connection> connection) {
                     continue;
                 }
                 in.plain = std::move(*inflated);
+                large = large || in.plain.size() > kChunk;
             }
             if (!silent_)
                 handleGuarded(connection, in);
@@ -741,6 +815,7 @@ void MessengerRoad::serve(std::shared_ptr<Connection> connection) {
         auto it = online_.find(connection->nick);
         if (it != online_.end() && it->second == connection) online_.erase(it);
         ::close(connection->fd);
+        connection->fdClosed = true;
         std::erase(connections_, connection);
     }
     if (wasLarge) ::malloc_trim(0);
@@ -752,8 +827,7 @@ bool MessengerRoad::checkPassword(const std::string& nick, int pwType, const std
         // Type 2 is a token; the app's auto login sends its stored token as type 1, which
         // other clients use for a password.
         std::lock_guard lock(mutex_);
-        auto it = tokens_.find(secret);
-        const bool token = it != tokens_.end() && it->second == nick;
+        const bool token = loginTokens_.holds(nick, secret);
         if (pwType == 2 || token) return token;
     }
     const auto password = passwordOf(nick);
@@ -865,7 +939,7 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
             return;
         }
         const std::string key = randomHex(4);
-        const std::string token = randomHex(16);
+        std::string token;
         std::shared_ptr<Connection> previous;
         {
             // Other connections' threads read the nick when they push to this one.
@@ -875,9 +949,10 @@ void MessengerRoad::handle(const std::shared_ptr<Connection>& connection, FrameI
             connection->siteForm = userId != nick;
             connection->holdingPushes = true;
         }
+        connection->loggedIn = true;
         {
             std::lock_guard lock(mutex_);
-            tokens_[token] = nick;
+            token = issueTokenLocked(nick);
             auto it = online_.find(nick);
             if (it != online_.end() && it->second != connection) previous = it->second;
             online_[nick] = connection;
@@ -1375,14 +1450,28 @@ void MessengerRoad::setAwayNotifier(AwayNotifier notifier) {
 
 bool MessengerRoad::sellerSays(const std::string& seller, const std::string& shopper, const std::string& text) {
     if (!isSeller(seller) || isSeller(shopper) || !isAccount(shopper)) return false;
+    noteCall("sellerSays", std::map<std::string, std::string>{{"from", seller}, {"to", shopper}});
+    sellerDelivers(seller, shopper, textBody(text));
+    return true;
+}
+
+void MessengerRoad::sellerDelivers(const std::string& seller, const std::string& shopper, const std::string& body) {
     int64_t id;
     {
         std::lock_guard lock(mutex_);
         id = 1'000'000'000 + nextMessageId_++;
     }
-    noteCall("sellerSays", std::map<std::string, std::string>{{"from", seller}, {"to", shopper}});
-    deliver(shopper, Stored{id, seller, static_cast<uint32_t>(base::Clock::now()), 0, textBody(text)});
-    return true;
+    deliver(shopper, Stored{id, seller, static_cast<uint32_t>(base::Clock::now()), 0, body});
+}
+
+void MessengerRoad::greetOncePerDay(const std::string& seller, const std::string& shopper) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!greeted_.insert(seller + "|" + shopper + "|" + today()).second) return;
+    }
+    // The seller greets by the name the shopper knows it by everywhere: its nick.
+    const CatalogueShop* shop = Catalogue::shared().shopByNick(seller);
+    sellerDelivers(seller, shopper, textBody("您好，欢迎光临" + (shop ? shop->nick : seller) + "！有什么可以帮您的吗？"));
 }
 
 void MessengerRoad::pushWaiting(const std::shared_ptr<Connection>& connection) {
@@ -1402,22 +1491,8 @@ void MessengerRoad::sellerAnswers(const std::string& seller, const std::string& 
                                   const std::string& text) {
     const Catalogue& catalogue = Catalogue::shared();
     const CatalogueShop* shop = catalogue.shopByNick(seller);
-    auto say = [&](const std::string& words) {
-        int64_t id;
-        {
-            std::lock_guard lock(mutex_);
-            id = 1'000'000'000 + nextMessageId_++;
-        }
-        deliver(shopper, Stored{id, seller, static_cast<uint32_t>(base::Clock::now()), 0,
-                                textBody(words)});
-    };
-    bool first;
-    {
-        std::lock_guard lock(mutex_);
-        first = greeted_.insert(seller + "|" + shopper + "|" + today()).second;
-    }
-    // The seller greets by the name the shopper knows it by everywhere: its nick.
-    if (first) say("您好，欢迎光临" + (shop ? shop->nick : seller) + "！有什么可以帮您的吗？");
+    auto say = [&](const std::string& words) { sellerDelivers(seller, shopper, textBody(words)); };
+    greetOncePerDay(seller, shopper);
     // A link to one of the shop's item pages asks about that item, as a question of price does.
     const std::string lowered = base::asciiLowercase(text);
     bool link = false;
@@ -1462,10 +1537,19 @@ void MessengerRoad::sellerAnswers(const std::string& seller, const std::string& 
         say("您问的是哪件宝贝呢？发个链接给我吧");
         return;
     }
+    // The seller quotes what the item's page shows this shopper: the price of the city of the
+    // shopper's default address (or the one the page is located in when the item is not sold
+    // there) for a logged-in shopper, and the stock left for that city.
+    const std::string dataFolder = base::deletingLastPathComponent(folder_);
+    const ListViewer viewer = search_apis::listViewer(shopper, dataFolder);
     std::string answer = item->title + "（" + std::to_string(item->id) + "）：";
-    if (price) answer += "价格" + item->price + "元";
+    if (price) answer += "价格" + viewer.listed(*item) + "元";
     if (price && stock) answer += "，";
-    if (stock) answer += item->soldOut ? "已经卖完了" : "现货" + std::to_string(item->stock) + "件";
+    if (stock) {
+        const int left = TradeStore::shared(base::appendPath(dataFolder, "gateway"))
+                             ->wholeStockLeftInCity(*item, item->pricedCity(viewer.city));
+        answer += left > 0 ? "现货" + std::to_string(left) + "件" : "已经卖完了";
+    }
     say(answer + "。");
 }
 
@@ -1482,15 +1566,11 @@ void MessengerRoad::sellerAnswersVoice(const std::string& seller, const std::str
     base::createDirectories(folder);
     const std::string path = base::appendPath(folder, name);
     if (!base::fileExists(path) && !base::writeFileAtomically(path, base::Data(answer.begin(), answer.end()))) return;
-    int64_t id;
-    {
-        std::lock_guard lock(mutex_);
-        id = 1'000'000'000 + nextMessageId_++;
-    }
+    // A chat the voice message opens is greeted before it is answered, as a text one is.
+    greetOncePerDay(seller, shopper);
     noteCall("sellerVoiceAnswer", std::map<std::string, std::string>{{"from", seller}, {"to", shopper}});
-    deliver(shopper, Stored{id, seller, static_cast<uint32_t>(base::Clock::now()), 0,
-                            voiceBody(address.substr(0, files) + "/pnweb/files/" + name,
-                                      static_cast<uint32_t>(answer.size()), 2)});
+    sellerDelivers(seller, shopper,
+                   voiceBody(address.substr(0, files) + "/pnweb/files/" + name, static_cast<uint32_t>(answer.size()), 2));
 }
 
 }  // namespace sandbox

@@ -14,13 +14,19 @@
 //   and "nickname"}, "ackGet" ends the wait of those up to its time), keep-alive, logoff, token
 //   requests, offline messages, and one-to-one messages between accounts. Accounts are the
 //   gateway's shoppers (<data>/gateway/users.json, their passwords) and the catalogue's sellers
-//   (shop nicks; passwords in <data>/messenger/sellers.json, made at random when missing). A second
+//   (shop nicks; passwords in <data>/messenger/sellers.json, made at random when missing). A login
+//   hands out a token that logs the account in again in place of its password; the latest
+//   kLoginTokensPerAccount of each account outlive the server (KeptTokens.h,
+//   <data>/messenger/login-tokens.json), so an app that kept its token logs in again after the
+//   servers started afresh over their data, on new ports. A second
 //   login of an account from another device forces the first off. Messages to an account wait on
 //   the server until it confirms them (a receipt, or an offline-message acknowledgement) and are
-//   pushed to it (other than an app login) at every login until then. A seller answers a shopper's
-//   first message of the day with a greeting, and questions about price or stock ("多少钱",
-//   "价格", "几块", "有货吗", "还有吗", "库存", ...; a link to one of its item pages asks the
-//   price) from the catalogue, about the item the conversation last named by its link or its
+//   pushed to it (other than an app login) at every login until then. A seller greets a shopper's
+//   first message of the day before answering it, and answers questions about price or stock
+//   ("多少钱", "价格", "几块", "有货吗", "还有吗", "库存", ...; "价" alone, as in "评价", asks
+//   nothing; a link to one of its item pages asks the price) with the price and the stock the
+//   item's page shows that shopper (the city of the shopper's default address, logged in),
+//   about the item the conversation last named by its link or its
 //   id; when none was named it asks which item is meant; a voice message (an item of
 //   type 2 naming its file on the messenger's file service) with a two-second voice message of
 //   its own, an AMR-NB file kept beside the shopper's. Notes sellers left before the start (<data>/messenger/seller-notes.json, a list of
@@ -58,9 +64,15 @@
 //   and a logged-in line must send something within sessionIdle (its client sends a keep-alive
 //   after 120 seconds of silence), an allot request must come within allotWithin, else the line
 //   is closed (noted "idleClosed"). Before login a frame longer than loginFrameLimit (a login
-//   needs far less) closes its line unread (noted "frameTooLarge"); what the lines hold of
-//   unfinished frames stays within bufferBudget overall (a line that would pass it is closed,
-//   noted "overBudget"), and a large frame's buffer is given back once it is handled.
+//   needs far less) closes its line unread (noted "frameTooLarge"), and a compressed body that
+//   states or inflates to more than that is refused with kBadRequest ("badCompression"), as is
+//   one after login that states more than kMaxFrameLength or inflates past what it states; the
+//   inflation stops at the bound. What the lines hold of unfinished frames and inflated bodies
+//   stays within bufferBudget overall (a line whose buffer would pass it is closed, noted
+//   "overBudget"; a body that would is refused), a line's buffer grows as the bytes of its
+//   frame come, not to the length the frame states, and a large frame's memory is given back
+//   to the system once it is handled or its line ends. At most kMaxConnections lines are
+//   served at once: a new line beyond them takes the place of a line that never logged in.
 //   Tests may have it refuse or
 //   garble the version check, and send what a client must handle beyond chat: plug-in notices
 //   (as a message or as an operation tip), friend recommendations, status and check-code pushes,
@@ -73,6 +85,7 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <list>
 #include <map>
@@ -84,6 +97,7 @@
 #include <thread>
 #include <vector>
 
+#include "sandbox/KeptTokens.h"
 #include "sandbox/Road.h"
 
 namespace sandbox {
@@ -103,6 +117,7 @@ public:
     static constexpr char kUserSitePrefix[] = "rorivoru";
     static constexpr char kSellerNotesFile[] = "seller-notes.json";
     static constexpr char kSampleGroupId[] = "1001";  // the one sample group
+    static constexpr size_t kLoginTokensPerAccount = 16;  // an account's valid login tokens
     static constexpr char kPluginSender[] = "plugins";  // the sender of plug-in notices
 
     explicit MessengerRoad(const std::string& dataFolder);
@@ -225,7 +240,7 @@ private:
     bool startServer();
     void acceptLoop();
     void serve(std::shared_ptr<Connection> connection);
-    void serveAllot(int fd);
+    void serveAllot(const std::shared_ptr<Connection>& line);
     std::string allotAnswer(const std::string& target);
     void handle(const std::shared_ptr<Connection>& connection, struct FrameIn& frame);
     // handle(), catching what the request throws.
@@ -236,6 +251,12 @@ private:
                        const std::string& text);
     // A voice message to a seller is answered with a voice message of the seller's.
     void sellerAnswersVoice(const std::string& seller, const std::string& shopper, const std::string& address);
+    // A seller's message of `body` (a message body's items) to a shopper: a new message id,
+    // delivered at once or kept waiting.
+    void sellerDelivers(const std::string& seller, const std::string& shopper, const std::string& body);
+    // The seller's greeting, when it is the shopper's first chat with the seller this day;
+    // nothing otherwise. Answers come after it.
+    void greetOncePerDay(const std::string& seller, const std::string& shopper);
     void pushWaiting(const std::shared_ptr<Connection>& connection);
     void queueSellerNotes();
     bool isAccount(const std::string& nick);
@@ -251,7 +272,13 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, std::string> passwords_;  // nick -> password, for extra accounts
     std::map<std::string, std::string> sellers_;
-    std::map<std::string, std::string> tokens_;     // token -> nick
+    // Login tokens: the latest kLoginTokensPerAccount of each account, kept across restarts
+    // of the server by their digest (login-tokens.json), and those handed out since this start
+    // as they are, for the web services' hashed form. Both under mutex_.
+    KeptTokens loginTokens_;
+    std::map<std::string, std::deque<std::string>> issuedTokens_;  // nick -> tokens, oldest first
+    // A new login token for the account, kept. Holds mutex_.
+    std::string issueTokenLocked(const std::string& nick);
     std::map<std::string, std::shared_ptr<Connection>> online_;
     std::map<std::string, std::vector<std::shared_ptr<Stored>>> waiting_;
     int64_t lastMark_ = 0;  // the newest waiting message's page time
@@ -279,15 +306,25 @@ private:
     int64_t nextAck_ = 1;  // "seller|shopper|day"
     std::vector<std::shared_ptr<Connection>> connections_;
     // A thread per connection of either port, joined once it has ended (at the next accept or
-    // at stop); at most kMaxConnections at once, beyond which a new connection is closed.
+    // at stop); at most kMaxConnections lines are served at once. A new connection beyond them
+    // takes the place of a line that has not logged in (makeRoomLocked); when every line is
+    // logged in, it is closed.
     struct Worker {
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> done;
+        std::shared_ptr<Connection> line;  // the line it serves
     };
     static constexpr size_t kMaxConnections = 256;
-    // Starts `work` on a thread of its own; false (nothing started) at the bound or when the
-    // system gives no thread. Holds mutex_.
-    bool startWorkerLocked(std::function<void()> work);
+    // Threads of lines cut to make room that may still be ending, beyond kMaxConnections.
+    static constexpr size_t kMaxEnding = 64;
+    // Starts `work` serving `line` on a thread of its own; false (nothing started) when there
+    // is no room or the system gives no thread. Holds mutex_.
+    bool startWorkerLocked(std::shared_ptr<Connection> line, std::function<void()> work);
+    // Whether one more line may be served, cutting one to make room when all slots are held:
+    // a line that never logged in gives way, one that has said nothing (allot lines among
+    // them) before one that checked its version, the oldest first; logged-in lines keep their
+    // slots. Holds mutex_.
+    bool makeRoomLocked();
     std::list<Worker> workers_;
     std::thread acceptThread_;
     int listenFd_ = -1;

@@ -90,6 +90,8 @@ public:
 
     std::string name() const override { return "messenger-web"; }
     std::string basePath() const override { return "/pnweb/"; }
+    // Pictures and voice clips as the phone took them.
+    size_t maxBodyBytes() const override { return 16 * 1024 * 1024; }
     bool prepare() override;
     void install(httplib::Server& server) override;
     void refuse(int status, httplib::Response& response) const override;

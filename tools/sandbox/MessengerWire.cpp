@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/Cipher.h"
@@ -105,15 +106,38 @@ std::string desEcb(bool encrypt, const std::string& key, const std::string& byte
     return out ? std::string(out->begin(), out->end()) : std::string();
 }
 
-std::optional<std::string> inflateBody(const std::string& body) {
-    if (body.size() < 4) return std::nullopt;
-    const uint64_t stated = getNumber(body, 0, 4);
-    if (stated > kMaxFrameLength) return std::nullopt;
-    std::string out(stated + 100, '\0');
-    uLongf size = static_cast<uLongf>(out.size());
-    if (uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
-                   reinterpret_cast<const Bytef*>(body.data() + 4), body.size() - 4) != Z_OK)
-        return std::nullopt;
+size_t inflatedLength(std::string_view body) {
+    size_t stated = 0;
+    for (size_t i = 0; i < 4 && body.size() >= 4; ++i) stated = (stated << 8) | uint8_t(body[i]);
+    return stated;
+}
+
+std::optional<std::string> inflateBody(std::string_view body, size_t limit) {
+    const size_t stated = inflatedLength(body);
+    if (body.size() < 4 || stated > limit) return std::nullopt;
+    const size_t bound = std::min(stated + 100, limit);
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return std::nullopt;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data() + 4));
+    stream.avail_in = static_cast<uInt>(body.size() - 4);
+    // Room doubles as the stream fills it, from a small start, never past the bound; one byte
+    // more than the bound is offered so that a stream that goes past it is seen to.
+    std::string out;
+    int result = Z_OK;
+    while (result == Z_OK) {
+        if (stream.total_out == out.size()) {
+            if (out.size() > bound) break;
+            out.resize(std::min<size_t>(std::max<size_t>(2 * out.size(), 4096), bound + 1));
+        }
+        stream.next_out = reinterpret_cast<Bytef*>(out.data() + stream.total_out);
+        stream.avail_out = static_cast<uInt>(out.size() - stream.total_out);
+        result = ::inflate(&stream, Z_NO_FLUSH);
+        if (result == Z_BUF_ERROR && stream.avail_out > 0) break;  // the input ended early
+        if (result == Z_BUF_ERROR) result = Z_OK;  // no room: more is made above
+    }
+    const size_t size = stream.total_out;
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END || size > bound) return std::nullopt;
     out.resize(size);
     return out;
 }
@@ -209,7 +233,11 @@ std::string Record::bytes() const { return std::string(1, char(count_)) + fields
 
 // Reader ---------------------------------------------------------------------------------------
 
-Reader::Reader(std::string bytes) : data_(std::move(bytes)) {
+Reader::Reader(const std::string& bytes) : data_(bytes) { start(); }
+
+Reader::Reader(std::string&& bytes) : owned_(std::move(bytes)), data_(owned_) { start(); }
+
+void Reader::start() {
     if (data_.empty()) {
         failed_ = true;
         return;
@@ -224,6 +252,15 @@ bool Reader::take(size_t n, std::string& out) {
         return false;
     }
     out = data_.substr(at_, n);
+    at_ += n;
+    return true;
+}
+
+bool Reader::skip(size_t n) {
+    if (failed_ || data_.size() - at_ < n) {
+        failed_ = true;
+        return false;
+    }
     at_ += n;
     return true;
 }
@@ -275,7 +312,7 @@ std::vector<std::string> Reader::strings() {
 std::string Reader::recordBytes() {
     const size_t start = at_;
     skipRecord();
-    return failed_ ? std::string() : data_.substr(start, at_ - start);
+    return failed_ ? std::string() : std::string(data_.substr(start, at_ - start));
 }
 
 void Reader::skipRecord() {
@@ -292,16 +329,15 @@ bool Reader::skipValue(uint8_t t) {
         failed_ = true;
         return false;
     }
-    std::string ignored;
     switch (t) {
-    case 2: return take(1, ignored);
+    case 2: return skip(1);
     case 5:
-    case 6: return take(4, ignored);
+    case 6: return skip(4);
     case 7:
     case 8:
-    case 13: return take(8, ignored);
+    case 13: return skip(8);
     case 9: skipRecord(); return !failed_;
-    case 0x40: return take(number(4), ignored);
+    case 0x40: return skip(number(4));
     case 0x50: {
         const auto element = uint8_t(number(1));
         const uint64_t n = number(4);

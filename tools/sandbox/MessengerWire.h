@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sandbox::im {
@@ -33,7 +34,13 @@ std::optional<Frame> takeFrame(std::string& buffer, bool& broken);
 
 uint16_t byteSum(const std::string& bytes);
 std::string desEcb(bool encrypt, const std::string& key, const std::string& bytes);
-std::optional<std::string> inflateBody(const std::string& body);
+// The length a compressed body states it inflates to (0 for a body too short to state one).
+size_t inflatedLength(std::string_view body);
+// A compressed body (its stated length, then a zlib stream) inflated: nullopt when it does not
+// inflate, states more than `limit`, or inflates past its stated length + 100 (the slack a
+// one-shot inflation into a buffer of that size allows) or past `limit`. The output grows as
+// the stream inflates, so a small body that claims a large size costs what it really holds.
+std::optional<std::string> inflateBody(std::string_view body, size_t limit = kMaxFrameLength);
 std::string deflateBody(const std::string& body);  // unchanged when it would not shrink
 
 // A record's fields, written in order.
@@ -56,10 +63,14 @@ private:
 };
 
 // Reads a record's fields in order; any mismatch or shortage sets `failed` (the values read
-// after it are zero or empty).
+// after it are zero or empty). Bytes handed in as an lvalue are read in place and must outlive
+// the reader; a temporary is kept by it.
 class Reader {
 public:
-    explicit Reader(std::string bytes);
+    explicit Reader(const std::string& bytes);
+    explicit Reader(std::string&& bytes);
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
     int count() const { return count_; }
     bool failed() const { return failed_; }
     uint8_t u8();
@@ -76,6 +87,7 @@ public:
 private:
     bool tag(uint8_t expected);
     bool take(size_t n, std::string& out);
+    bool skip(size_t n);  // past n bytes, in place
     uint64_t number(size_t width);
     std::string recordBytes();
     // Skips a record's count and fields / one value of the type, in place. Records and
@@ -84,7 +96,9 @@ private:
     void skipRecord();
     bool skipValue(uint8_t tag);
     static constexpr int kMaxNesting = 32;
-    std::string data_;
+    void start();
+    std::string owned_;      // a temporary's bytes
+    std::string_view data_;  // what is read: owned_, or the caller's bytes
     size_t at_ = 0;
     int count_ = 0;
     int depth_ = 0;

@@ -63,6 +63,8 @@ public:
 
     std::string name() const override { return "microblog"; }
     std::string basePath() const override { return "/microblog/"; }
+    // Posts with a picture as the phone took it.
+    size_t maxBodyBytes() const override { return 16 * 1024 * 1024; }
     bool prepare() override;
     void install(httplib::Server& server) override;
 

@@ -26,6 +26,26 @@ struct Color {
 
 void setColor(cairo_t* cr, Color c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
 
+// The colour darkened (f below 1: scaled towards black), or lightened (mixed towards white by t).
+Color shade(Color c, double f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+Color lighten(Color c, double t) { return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a}; }
+Color withAlpha(Color c, double a) { return {c.r, c.g, c.b, a}; }
+
+// The colours the catalogue's colour values name, as goods are drawn in them.
+struct NamedColour {
+    const char* name;
+    Color color;
+};
+constexpr NamedColour kNamedColours[] = {
+    {"月白", {0.88, 0.92, 0.96}},   {"天青", {0.52, 0.74, 0.78}},   {"墨黑", {0.13, 0.13, 0.14}},
+    {"米黄", {0.93, 0.85, 0.64}},   {"豆绿", {0.56, 0.71, 0.44}},   {"黑色", {0.11, 0.11, 0.12}},
+    {"白色", {0.96, 0.96, 0.95}},   {"灰蓝", {0.44, 0.54, 0.65}},   {"荧光绿", {0.62, 0.96, 0.16}},
+    {"酒红", {0.50, 0.08, 0.16}},   {"曜石黑", {0.09, 0.09, 0.11}}, {"珍珠白", {0.95, 0.94, 0.90}},
+    {"雾霾蓝", {0.56, 0.65, 0.75}}, {"樱花粉", {0.96, 0.71, 0.78}}, {"薄荷绿", {0.60, 0.88, 0.76}},
+    {"原色", {0.94, 0.88, 0.76}},   {"藏青", {0.13, 0.18, 0.36}},   {"卡其", {0.76, 0.68, 0.49}},
+    {"燕麦", {0.86, 0.81, 0.70}},
+};
+
 void addStop(cairo_pattern_t* pattern, double offset, Color c) {
     cairo_pattern_add_color_stop_rgba(pattern, offset, c.r, c.g, c.b, c.a);
 }
@@ -122,20 +142,21 @@ void cylinderShading(cairo_t* cr, double left, double right, double darkLeft, do
     cairo_pattern_destroy(pattern);
 }
 
-void drawMug(cairo_t* cr) {
+// The goods are drawn in the colour `body`: its own shades make the shapes.
+void drawMug(cairo_t* cr, Color body) {
     backdrop(cr, {0.97, 0.95, 0.91}, {0.84, 0.80, 0.75}, 140, 110);
     floorShadow(cr, 205, 316, 125, 22, 0.38);
 
     const double left = 115, right = 265, top = 125, bottom = 300;
     const double cx = (left + right) / 2, rx = (right - left) / 2, ry = 16;
-    const Color teal{0.13, 0.52, 0.56}, tealDark{0.04, 0.27, 0.31};
+    const Color glaze = body, glazeDark = shade(body, 0.55);
 
     // Handle, behind the body.
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_new_path(cr);
     cairo_arc(cr, right - 6, 212, 48, -1.15, 1.15);
     cairo_set_line_width(cr, 20);
-    setColor(cr, tealDark);
+    setColor(cr, glazeDark);
     cairo_stroke(cr);
     cairo_arc(cr, right - 6, 212, 53, -0.9, 0.6);
     cairo_set_line_width(cr, 4);
@@ -150,7 +171,7 @@ void drawMug(cairo_t* cr) {
     cairo_line_to(cr, right, top);
     cairo_close_path(cr);
     fillWith(cr, linear(left, 0, right, 0,
-        {{0, tealDark}, {0.3, {0.27, 0.66, 0.69}}, {0.42, {0.45, 0.80, 0.82}}, {0.7, teal}, {1, tealDark}}));
+        {{0, glazeDark}, {0.3, lighten(glaze, 0.15)}, {0.42, lighten(glaze, 0.35)}, {0.7, glaze}, {1, glazeDark}}));
     cairo_save(cr);
     cairo_clip(cr);
     // A cream band round the middle, following the curve of the body.
@@ -171,12 +192,12 @@ void drawMug(cairo_t* cr) {
     // Rim, the inside and the coffee.
     cairo_new_path(cr);
     ellipse(cr, cx, top, rx, ry);
-    fillWith(cr, linear(0, top - ry, 0, top + ry, {{0, {0.55, 0.85, 0.86}}, {1, teal}}));
+    fillWith(cr, linear(0, top - ry, 0, top + ry, {{0, lighten(glaze, 0.45)}, {1, glaze}}));
     setColor(cr, {1, 1, 1, 0.55});
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
     ellipse(cr, cx, top + 2, rx - 7, ry - 4.5);
-    setColor(cr, {0.05, 0.21, 0.24});
+    setColor(cr, shade(body, 0.35));
     cairo_fill_preserve(cr);
     cairo_save(cr);
     cairo_clip(cr);
@@ -190,7 +211,7 @@ void drawMug(cairo_t* cr) {
     cairo_restore(cr);
 }
 
-void drawShoe(cairo_t* cr) {
+void drawShoe(cairo_t* cr, Color body) {
     backdrop(cr, {0.89, 0.93, 0.97}, {0.69, 0.76, 0.86}, 260, 90);
     floorShadow(cr, 208, 303, 165, 18, 0.42);
 
@@ -219,7 +240,7 @@ void drawShoe(cairo_t* cr) {
     cairo_curve_to(cr, 262, 205, 300, 222, 330, 232);
     cairo_curve_to(cr, 352, 240, 357, 260, 344, 268);
     cairo_close_path(cr);
-    fillWith(cr, linear(0, 150, 0, 268, {{0, {0.93, 0.28, 0.25}}, {1, {0.60, 0.09, 0.11}}}));
+    fillWith(cr, linear(0, 150, 0, 268, {{0, lighten(body, 0.12)}, {1, shade(body, 0.68)}}));
     cairo_save(cr);
     cairo_clip(cr);
     // Toe cap, heel counter and the darker foxing along the sole.
@@ -227,7 +248,7 @@ void drawShoe(cairo_t* cr) {
     setColor(cr, {0.95, 0.95, 0.94});
     cairo_fill(cr);
     ellipse(cr, 58, 236, 44, 56);
-    setColor(cr, {0.45, 0.06, 0.08, 0.85});
+    setColor(cr, withAlpha(shade(body, 0.6), 0.85));
     cairo_fill(cr);
     cairo_rectangle(cr, 40, 252, 330, 20);
     setColor(cr, {0.15, 0.15, 0.2, 0.22});
@@ -243,10 +264,10 @@ void drawShoe(cairo_t* cr) {
     cairo_set_dash(cr, nullptr, 0, 0);
     // Collar opening, cut by the top line of the upper, with a padded rim.
     ellipse(cr, 122, 168, 44, 9);
-    setColor(cr, {0.18, 0.05, 0.06});
+    setColor(cr, shade(body, 0.25));
     cairo_fill(cr);
     ellipse(cr, 122, 170, 48, 12);
-    setColor(cr, {0.98, 0.85, 0.80, 0.5});
+    setColor(cr, withAlpha(lighten(body, 0.7), 0.5));
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
     // Gloss on the top of the upper.
@@ -254,7 +275,7 @@ void drawShoe(cairo_t* cr) {
     setPattern(cr, linear(0, 140, 0, 220, {{0, {1, 1, 1, 0.28}}, {1, {1, 1, 1, 0}}}));
     cairo_fill(cr);
     cairo_restore(cr);
-    setColor(cr, {0.35, 0.05, 0.07, 0.7});
+    setColor(cr, withAlpha(shade(body, 0.45), 0.7));
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
 
@@ -273,7 +294,7 @@ void drawShoe(cairo_t* cr) {
     }
 }
 
-void drawPhoneCase(cairo_t* cr) {
+void drawPhoneCase(cairo_t* cr, Color body) {
     cairo_pattern_t* back = cairo_pattern_create_radial(200, 160, 10, 200, 200, 300);
     addStop(back, 0, {0.99, 0.94, 0.96});
     addStop(back, 1, {0.80, 0.76, 0.89});
@@ -297,7 +318,7 @@ void drawPhoneCase(cairo_t* cr) {
     cairo_rotate(cr, -0.14);
     roundedRect(cr, -90, -170, 180, 340, 30);
     fillWith(cr, linear(-90, -170, 90, 170,
-        {{0, {0.16, 0.22, 0.50}}, {0.5, {0.33, 0.40, 0.76}}, {1, {0.13, 0.17, 0.40}}}));
+        {{0, shade(body, 0.7)}, {0.5, lighten(body, 0.08)}, {1, shade(body, 0.6)}}));
     cairo_save(cr);
     cairo_clip(cr);
     for (int row = 0; row * 22 < 360; ++row)
@@ -354,7 +375,7 @@ void drawPhoneCase(cairo_t* cr) {
 }
 
 // Drawn on a transparent background: the PNG keeps its alpha.
-void drawTote(cairo_t* cr) {
+void drawTote(cairo_t* cr, Color body) {
     floorShadow(cr, 200, 350, 135, 14, 0.35);
 
     // Back strap, behind the bag.
@@ -374,7 +395,7 @@ void drawTote(cairo_t* cr) {
     cairo_line_to(cr, 108, 346);
     cairo_curve_to(cr, 100, 346, 93, 342, 94, 332);
     cairo_close_path(cr);
-    fillWith(cr, linear(0, 150, 0, 346, {{0, {0.95, 0.89, 0.77}}, {1, {0.81, 0.73, 0.59}}}));
+    fillWith(cr, linear(0, 150, 0, 346, {{0, lighten(body, 0.1)}, {1, shade(body, 0.85)}}));
     cairo_save(cr);
     cairo_clip(cr);
     // Canvas weave.
@@ -393,7 +414,7 @@ void drawTote(cairo_t* cr) {
     cairo_stroke(cr);
     // Hem along the top.
     cairo_rectangle(cr, 90, 150, 220, 13);
-    setColor(cr, {0.55, 0.45, 0.30, 0.25});
+    setColor(cr, withAlpha(shade(body, 0.58), 0.25));
     cairo_fill(cr);
     // A printed leaf with its veins.
     cairo_move_to(cr, 200, 200);
@@ -416,7 +437,7 @@ void drawTote(cairo_t* cr) {
     cairo_stroke(cr);
     cylinderShading(cr, 94, 306, 0.16, 0.24);
     cairo_restore(cr);
-    setColor(cr, {0.52, 0.42, 0.29});
+    setColor(cr, shade(body, 0.55));
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
 
@@ -489,21 +510,39 @@ void drawLogo(cairo_t* cr, int width, int height, int variant) {
     cairo_show_text(cr, letter);
 }
 
-// Goods number `index` of the catalogue's four (mug, shoe, phone case, tote), drawn at its own
-// size and scaled into the square of side `side` at (x, y), within the current path.
-void drawGoodsWithin(cairo_t* cr, size_t index, double x, double y, double side) {
-    static void (*const goods[])(cairo_t*) = {drawMug, drawShoe, drawPhoneCase, drawTote};
+// The catalogue's four goods, in the order of its top categories, and their pictures' names.
+using GoodsPainter = void (*)(cairo_t*, Color);
+constexpr GoodsPainter kGoods[] = {drawMug, drawShoe, drawPhoneCase, drawTote};
+constexpr const char* kGoodsPictures[] = {"mug.jpg", "shoe.jpg", "phone-case.jpg", "tote.png"};
+static_assert(std::size(kGoods) == std::size(kGoodsPictures));
+
+// The colour of colourway `variant` (1 to kGoodsVariantCount) of goods number `goods`: the one
+// the catalogue's colour at that place among the goods' colours names.
+Color goodsColour(size_t goods, int variant) {
+    const std::vector<std::string> names = catalogueColourNames(goods);
+    const size_t at = static_cast<size_t>(std::max(variant, 1) - 1);
+    if (at < names.size())
+        for (const NamedColour& named : kNamedColours)
+            if (names[at] == named.name)
+                return named.color;
+    return {0.6, 0.6, 0.6};
+}
+
+// Goods number `index` of the catalogue's four in colourway `variant`, drawn at its own size
+// and scaled into the square of side `side` at (x, y), within the current path.
+void drawGoodsWithin(cairo_t* cr, size_t index, int variant, double x, double y, double side) {
+    const size_t goods = index % std::size(kGoods);
     cairo_save(cr);
     cairo_clip(cr);
     cairo_translate(cr, x, y);
     cairo_scale(cr, side / kPictureSize, side / kPictureSize);
-    goods[index % std::size(goods)](cr);
+    kGoods[goods](cr, goodsColour(goods, variant));
     cairo_restore(cr);
 }
 
-// A wide banner: a diagonal gradient with light stripes and discs, and one of the
-// catalogue's goods on a round stage at the right.
-void drawPoster(cairo_t* cr, int width, int height, int variant) {
+// A wide banner: a diagonal gradient of hue `variant` with light stripes and discs, and goods
+// number `goods` in colourway `colourway` on a round stage at the right.
+void drawPosterOf(cairo_t* cr, int width, int height, int variant, size_t goods, int colourway) {
     cairo_rectangle(cr, 0, 0, width, height);
     setPattern(cr, linear(0, 0, width, height, {{0, hueColor(variant, 0.9)}, {1, hueColor(variant + 3, 0.45)}}));
     cairo_fill(cr);
@@ -526,15 +565,40 @@ void drawPoster(cairo_t* cr, int width, int height, int variant) {
     setColor(cr, {1, 1, 1, 0.35});
     cairo_fill(cr);
     cairo_arc(cr, cx, cy, radius, 0, 2 * kPi);
-    drawGoodsWithin(cr, static_cast<size_t>(variant), cx - radius, cy - radius, 2 * radius);
+    drawGoodsWithin(cr, goods, colourway, cx - radius, cy - radius, 2 * radius);
 }
 
-// An activity's poster: its banner with its title in white on a dark band across the foot, so
-// a shopper reads which activity the picture stands for.
+// The banners: the goods in turn, each in a colourway of its own.
+void drawPoster(cairo_t* cr, int width, int height, int variant) {
+    drawPosterOf(cr, width, height, variant, static_cast<size_t>(variant) % std::size(kGoods),
+                 1 + (variant / static_cast<int>(std::size(kGoods)) + 1) % kGoodsVariantCount);
+}
+
+// An activity's poster: a banner showing the goods the activity gathers (its first item's, in
+// that item's colourway), with its title in white on a dark band across the foot, so a shopper
+// reads which activity the picture stands for.
 void drawActivityPoster(cairo_t* cr, int width, int height, int variant) {
-    drawPoster(cr, width, height, (variant - 1) % kBannerPictureCount + 1);
-    const auto& activities = Catalogue::shared().activities;
-    if (variant < 1 || static_cast<size_t>(variant) > activities.size()) return;
+    const int banner = (variant - 1) % kBannerPictureCount + 1;
+    const Catalogue& catalogue = Catalogue::shared();
+    const auto& activities = catalogue.activities;
+    if (variant < 1 || static_cast<size_t>(variant) > activities.size()) {
+        drawPoster(cr, width, height, banner);
+        return;
+    }
+    const CatalogueActivity& activity = activities[static_cast<size_t>(variant) - 1];
+    size_t goods = static_cast<size_t>(banner) % std::size(kGoods);
+    int colourway = 1;
+    if (const CatalogueItem* item = activity.items.empty() ? nullptr : catalogue.item(activity.items.front())) {
+        for (size_t at = 0; at < catalogue.categories.size() && at < std::size(kGoods); ++at)
+            if (catalogue.categories[at].id == item->categoryId)
+                goods = at;
+        for (int k = 1; k <= kGoodsVariantCount; ++k)
+            if (const std::string name = goodsVariantName(kGoodsPictures[goods], k);
+                item->picture.size() > name.size() && item->picture.ends_with(name) &&
+                item->picture[item->picture.size() - name.size() - 1] == '/')
+                colourway = k;
+    }
+    drawPosterOf(cr, width, height, banner, goods, colourway);
     const double band = height * 0.26;
     cairo_rectangle(cr, 0, height - band, width, band);
     setColor(cr, {0, 0, 0, 0.45});
@@ -587,7 +651,7 @@ void drawSplash(cairo_t* cr, int width, int height, int) {
         setColor(cr, {0.45, 0.20, 0.10, 0.18});
         cairo_fill(cr);
         roundedRect(cr, x, y, card, card, 24);
-        drawGoodsWithin(cr, static_cast<size_t>(i), x, y, card);
+        drawGoodsWithin(cr, static_cast<size_t>(i), 1 + i % kGoodsVariantCount, x, y, card);
     }
 }
 
@@ -680,6 +744,21 @@ void drawCampaignPoster(cairo_t* cr, int width, int height, int variant) {
     showCentredText(cr, poster.sign, cx, cy);
 }
 
+// The channel grid's entry tile: the four kinds of goods in a grid of rounded cells on a soft
+// backdrop, for the page that gathers every channel.
+void drawChannelGrid(cairo_t* cr, int width, int height, int) {
+    cairo_rectangle(cr, 0, 0, width, height);
+    setPattern(cr, linear(0, 0, width, height, {{0, {0.98, 0.93, 0.86}}, {1, {0.93, 0.82, 0.72}}}));
+    cairo_fill(cr);
+    const double gap = height * 0.04, side = (height - 3 * gap) / 2, left = (width - 2 * side - gap) / 2;
+    for (size_t at = 0; at < 4; ++at) {
+        const double x = left + static_cast<double>(at % 2) * (side + gap);
+        const double y = gap + static_cast<double>(at / 2) * (side + gap);
+        roundedRect(cr, x, y, side, side, side * 0.12);
+        drawGoodsWithin(cr, at, 1, x, y, side);
+    }
+}
+
 // A dynamic page's background tile: a warm paper tone with a small lattice of dots.
 void drawPageTile(cairo_t* cr, int width, int height, int) {
     cairo_rectangle(cr, 0, 0, width, height);
@@ -693,37 +772,6 @@ void drawPageTile(cairo_t* cr, int width, int height, int) {
     }
 }
 
-// Turns the hue of every pixel drawn so far by `degrees`, keeping its lightness (the usual
-// luminance-preserving rotation, which works on premultiplied pixels as on plain ones).
-void rotateHue(cairo_t* cr, double degrees) {
-    cairo_surface_t* surface = cairo_get_target(cr);
-    cairo_surface_flush(surface);
-    const double c = std::cos(degrees * kPi / 180), s = std::sin(degrees * kPi / 180);
-    const double m[3][3] = {
-        {0.213 + c * 0.787 - s * 0.213, 0.715 - c * 0.715 - s * 0.715, 0.072 - c * 0.072 + s * 0.928},
-        {0.213 - c * 0.213 + s * 0.143, 0.715 + c * 0.285 + s * 0.140, 0.072 - c * 0.072 - s * 0.283},
-        {0.213 - c * 0.213 - s * 0.787, 0.715 - c * 0.715 + s * 0.715, 0.072 + c * 0.928 + s * 0.072}};
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * static_cast<size_t>(stride));
-        for (int x = 0; x < width; ++x) {
-            const uint32_t pixel = row[x];
-            const double alpha = pixel >> 24;
-            const double in[3] = {static_cast<double>((pixel >> 16) & 0xff), static_cast<double>((pixel >> 8) & 0xff),
-                                  static_cast<double>(pixel & 0xff)};
-            uint32_t out = pixel & 0xff000000u;
-            for (int k = 0; k < 3; ++k) {
-                const double v = std::clamp(m[k][0] * in[0] + m[k][1] * in[1] + m[k][2] * in[2], 0.0, alpha);
-                out |= static_cast<uint32_t>(std::lround(v)) << (16 - 8 * k);
-            }
-            row[x] = out;
-        }
-    }
-    cairo_surface_mark_dirty(surface);
-}
-
 struct Painter {
     std::string name;
     int width = kPictureSize, height = kPictureSize;
@@ -732,24 +780,18 @@ struct Painter {
 
 const std::vector<Painter>& painters() {
     static const std::vector<Painter> list = [] {
-        std::vector<Painter> list = {
-            {"mug.jpg", kPictureSize, kPictureSize, drawMug},
-            {"shoe.jpg", kPictureSize, kPictureSize, drawShoe},
-            {"phone-case.jpg", kPictureSize, kPictureSize, drawPhoneCase},
-            {"tote.png", kPictureSize, kPictureSize, drawTote},
+        // Each item picture in its colourways: colourway n shows the goods in the colour the
+        // catalogue's n-th colour value of them names (the first is the picture itself).
+        std::vector<Painter> list;
+        auto addGoods = [&list](size_t goods, int variant) {
+            list.push_back({goodsVariantName(kGoodsPictures[goods], variant), kPictureSize, kPictureSize,
+                            [goods, variant](cairo_t* cr) { kGoods[goods](cr, goodsColour(goods, variant)); }});
         };
-        // The other colourways of each item picture: the same goods, the hue turned by a fifth
-        // of the circle a step.
-        const size_t goods = list.size();
-        for (size_t at = 0; at < goods; ++at)
-            for (int variant = 2; variant <= kGoodsVariantCount; ++variant) {
-                auto draw = list[at].draw;
-                list.push_back({goodsVariantName(list[at].name, variant), kPictureSize, kPictureSize,
-                                [draw, variant](cairo_t* cr) {
-                                    draw(cr);
-                                    rotateHue(cr, 360.0 * (variant - 1) / kGoodsVariantCount);
-                                }});
-            }
+        for (size_t goods = 0; goods < std::size(kGoods); ++goods)
+            addGoods(goods, 1);
+        for (size_t goods = 0; goods < std::size(kGoods); ++goods)
+            for (int variant = 2; variant <= kGoodsVariantCount; ++variant)
+                addGoods(goods, variant);
         auto add = [&list](std::string name, int width, int height, void (*draw)(cairo_t*, int, int, int),
                            int variant) {
             list.push_back({std::move(name), width, height,
@@ -764,6 +806,7 @@ const std::vector<Painter>& painters() {
         add("splash.jpg", 640, 960, drawSplash, 0);
         add("egg.png", 120, 120, drawEgg, 0);
         add("page-tile.png", 80, 80, drawPageTile, 0);
+        add("channels.jpg", 352, 220, drawChannelGrid, 0);
         for (size_t at = 0; at < std::size(kCampaignPosters); ++at)
             add(kCampaignPosters[at].name, 640, 182, drawCampaignPoster, static_cast<int>(at));
         return list;

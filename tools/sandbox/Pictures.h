@@ -1,6 +1,7 @@
 // The sample pictures of the image server, drawn by code with cairo: the item pictures (a
 // mug, a sneaker and a phone case as JPEG on shaded backdrops, a tote bag as PNG on a
-// transparent one, each in five colourways) and the catalogue's pictures (brand logos as PNG, activity banners and the
+// transparent one, each in five colourways, colourway n in the colour the catalogue's n-th
+// colour value of those goods names) and the catalogue's pictures (brand logos as PNG, activity banners and the
 // splash picture as JPEG, the surprise egg icon as PNG), and the campaigns' banners as JPEG.
 // Pure functions, callable from any thread.
 #pragma once

@@ -10,6 +10,7 @@
 // once: whatever a road keeps between requests needs a lock.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +40,12 @@ public:
     virtual bool prepare() { return true; }
     // Registers the road's handlers.
     virtual void install(httplib::Server& server) = 0;
+    // The largest request body the road takes; the server refuses a larger one with 413
+    // (SandboxServer.h), and none above the sandbox's Limits. Default kFormBodyBytes: the
+    // app's form and JSON requests are far smaller (its largest, an analytics batch, is at
+    // most 64 KB); a road that takes files raises it.
+    virtual size_t maxBodyBytes() const { return kFormBodyBytes; }
+    static constexpr size_t kFormBodyBytes = 1024 * 1024;
     // Called when the sandbox stops serving: a road that runs servers of its own (the
     // messenger's TCP server) ends them here. install() starts them again at the next start.
     virtual void stopped() {}

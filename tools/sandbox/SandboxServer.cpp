@@ -137,10 +137,11 @@ public:
         answered_ = false;
         return true;
     }
-    // The head has been read: what follows counts against the body's limit.
-    void headRead() {
+    // The head has been read: what follows counts against the body's limit, `bodyLimit`.
+    void headRead(size_t bodyLimit) {
         inBody_ = true;
         counted_ = 0;
+        bodyLimit_ = bodyLimit;
     }
     // The reply must be the last on this connection: a refusal, or input left unread.
     bool mustClose() const { return refusal != 0 || broken_; }
@@ -180,7 +181,7 @@ public:
     ssize_t read(char* bytes, size_t size) override {
         if (size == 0)
             return 0;
-        size_t limit = inBody_ ? limits_.maxBodyBytes : limits_.maxHeadBytes;
+        size_t limit = inBody_ ? bodyLimit_ : limits_.maxHeadBytes;
         if (counted_ >= limit) {
             refuse(inBody_ ? 413 : 431);
             return -1;
@@ -257,6 +258,7 @@ private:
     size_t begin_ = 0, end_ = 0;
     SteadyClock::time_point deadline_;
     bool inBody_ = false;
+    size_t bodyLimit_ = 0;  // the current request's
     size_t counted_ = 0;   // bytes of the head, or of the body, handed out so far
     bool broken_ = false;  // a read failed: the input is not where the next request starts
     bool answered_ = false;
@@ -283,8 +285,9 @@ bool hasBody(const httplib::Request& request) {
 
 }  // namespace
 
-SandboxServer::SandboxServer(const Limits& limits, Refuser refuse, FailureNoter noteFailure)
-    : limits_(limits), refuse_(std::move(refuse)), noteFailure_(std::move(noteFailure)) {
+SandboxServer::SandboxServer(const Limits& limits, Refuser refuse, FailureNoter noteFailure, BodyLimit bodyLimit)
+    : limits_(limits), refuse_(std::move(refuse)), noteFailure_(std::move(noteFailure)),
+      bodyLimit_(std::move(bodyLimit)) {
     new_task_queue = [max = limits_.maxConnections] { return new ConnectionPool(max); };
     // Answers go out at once, as the real servers send them: without this a reply on a reused
     // connection waits for the client's delayed acknowledgement (about 40 ms on loopback).
@@ -371,9 +374,13 @@ int SandboxServer::refusalBeforeBody(const httplib::Request& request) const {
     if (length.find_first_not_of("0123456789") != std::string::npos)
         return 400;
     // Past 19 digits the figure is surely over any limit (and would not fit).
-    if (length.size() > 19 || std::stoull(length) > limits_.maxBodyBytes)
+    if (length.size() > 19 || std::stoull(length) > bodyLimitFor(request.path))
         return 413;
     return 0;
+}
+
+size_t SandboxServer::bodyLimitFor(const std::string& path) const {
+    return bodyLimit_ ? std::min(bodyLimit_(path), limits_.maxBodyBytes) : limits_.maxBodyBytes;
 }
 
 // httplib gives up without a reply on a request line it could not read whole; the refusal is
@@ -412,7 +419,9 @@ bool SandboxServer::process_and_close_socket(socket_t sock) {
     while (connection.awaitRequest()) {
         bool closing = false;
         served = process_request(connection, svr_sock_ == INVALID_SOCKET, closing,
-                                 [&connection](httplib::Request&) { connection.headRead(); });
+                                 [this, &connection](httplib::Request& request) {
+                                     connection.headRead(bodyLimitFor(request.path));
+                                 });
         if (!served && connection.refusal != 0 && !connection.answered())
             answerUnparsed(connection, connection.refusal);
         if (!served || closing || connection.mustClose())

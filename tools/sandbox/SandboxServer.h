@@ -9,10 +9,11 @@
 // - A request must arrive whole within requestTimeout of its first byte, and no single wait
 //   for its bytes may pass readTimeout; a request that is too slow is answered 408 and its
 //   connection closed.
-// - A head larger than maxHeadBytes is refused with 431. A body larger than maxBodyBytes is
-//   refused with 413: before it is read when its length is declared (also instead of
-//   "100 Continue"), as soon as it passes the limit when it is chunked. A body with a
-//   Content-Encoding is refused with 415, since decoding could make it any size.
+// - A head larger than maxHeadBytes is refused with 431. A body larger than its path's limit
+//   (the BodyLimit's figure, never above maxBodyBytes) is refused with 413: before it is read
+//   when its length is declared (also instead of "100 Continue"), as soon as it passes the
+//   limit when it is chunked. A body with a Content-Encoding is refused with 415, since
+//   decoding could make it any size.
 // - Those refusals are written by the Refuser, in the error form of the road the path belongs
 //   to, with "Connection: close"; the connection is then closed once the client has had a
 //   moment to read the reply while it may still be sending (a plain close with unread bytes
@@ -22,7 +23,7 @@
 //   and the request answered 500 by the Refuser; the connection goes on.
 //
 // Threads: the refusal hooks run on the connection's thread, from inside httplib's request
-// handling; the Refuser must be safe from any thread.
+// handling; the Refuser and the BodyLimit must be safe from any thread.
 #pragma once
 
 #include <functional>
@@ -43,8 +44,12 @@ public:
         std::function<void(const std::string& path, int status, httplib::Response& response)>;
     // Told of a request to `path` whose handler threw, with what it threw.
     using FailureNoter = std::function<void(const std::string& path, const std::string& what)>;
+    // The largest body a request to `path` may carry (capped at the Limits' maxBodyBytes).
+    using BodyLimit = std::function<size_t(const std::string& path)>;
 
-    SandboxServer(const Limits& limits, Refuser refuse, FailureNoter noteFailure = nullptr);
+    // Without a BodyLimit every path takes bodies up to the Limits' maxBodyBytes.
+    SandboxServer(const Limits& limits, Refuser refuse, FailureNoter noteFailure = nullptr,
+                  BodyLimit bodyLimit = nullptr);
 
     // Lets many connections wait to be accepted (httplib listens with a backlog of 5, which
     // makes the connections beyond it wait for a SYN retry). Call after binding.
@@ -58,12 +63,15 @@ private:
     bool process_and_close_socket(socket_t sock) override;
     // The refusal a request earns by its head alone (413, 415, 400 for a bad length), or 0.
     int refusalBeforeBody(const httplib::Request& request) const;
+    // The body limit of requests to `path`.
+    size_t bodyLimitFor(const std::string& path) const;
     // Writes a refusal for a request whose request line could not be read.
     void answerUnparsed(httplib::Stream& stream, int status);
 
     Limits limits_;
     Refuser refuse_;
     FailureNoter noteFailure_;
+    BodyLimit bodyLimit_;
     // The sockets of the connections being served; a socket leaves before it is closed, so
     // endReadingConnections() never touches a closed (or reused) descriptor.
     std::mutex connectionsLock_;

@@ -39,8 +39,6 @@ constexpr int kShopPageSize = 10;        // open-platform shop search (no size i
 constexpr int kShopItemsPageSize = 15;   // open-platform shop items (no size is sent)
 constexpr int kGatewayPageSize = 10;     // gateway shop item lists and showcases
 constexpr int kMaxPageSize = 100;
-constexpr const char* kProvinces[] = {"浙江", "上海", "广东", "江苏", "北京"};
-constexpr const char* kCities[] = {"杭州", "上海", "深圳", "苏州", "北京"};
 
 const Catalogue& catalogue() { return Catalogue::shared(); }
 std::string pictureUrl(const std::string& path) { return kPictureHost + path; }
@@ -71,8 +69,8 @@ bool cashOnDelivery(const CatalogueItem& item) { return item.id % 2 == 0; }
 // Promotions a shop offers, as the search's bit set: 1 free shipping, 2 points, 4 cash back,
 // 8 gifts.
 int shopPromotions(const CatalogueShop& shop) { return static_cast<int>(shopIndex(shop) % 16); }
-const char* provinceOf(const CatalogueShop& shop) { return kProvinces[shopIndex(shop) % std::size(kProvinces)]; }
-const char* cityOf(const CatalogueShop& shop) { return kCities[shopIndex(shop) % std::size(kCities)]; }
+const std::string& provinceOf(const CatalogueShop& shop) { return catalogue().originOf(shop).name; }
+const std::string& cityOf(const CatalogueShop& shop) { return catalogue().originCityOf(shop).name; }
 
 bool inPlace(const CatalogueShop& shop, const std::string& place) {
     const std::string province = provinceOf(shop), city = cityOf(shop);
@@ -197,7 +195,7 @@ base::Json searchRow(const CatalogueItem& item, const ListViewer& viewer) {
                       {"price", viewer.own(item)},
                       {"item_id", item.id},
                       {"nick", shop ? shop->nick : ""},
-                      {"location", shop ? std::string(provinceOf(*shop)) + " " + cityOf(*shop) : ""},
+                      {"location", shop ? provinceOf(*shop) + " " + cityOf(*shop) : ""},
                       {"seller_loc", shop ? cityOf(*shop) : ""},
                       {"shipping", freeShipping(item) ? 1 : 2},
                       {"spu_id", std::to_string(item.categoryId * 100 + item.id % 100)},

@@ -53,8 +53,9 @@ namespace search_apis {
 ListViewer listViewer(const std::string& nick, const std::string& dataFolder);
 bool freeShipping(const CatalogueItem& item);
 bool cashOnDelivery(const CatalogueItem& item);
-const char* provinceOf(const CatalogueShop& shop);
-const char* cityOf(const CatalogueShop& shop);
+// Where a shop sends its goods from, as every road names it (Catalogue::originOf).
+const std::string& provinceOf(const CatalogueShop& shop);
+const std::string& cityOf(const CatalogueShop& shop);
 // Whether a shop lies in a place a search names: its province or its city, either with its
 // "省" or "市" (as the division tree names them), or a region holding its province ("江浙沪",
 // "珠三角"; "港澳台" and "海外" hold none of the catalogue's shops).

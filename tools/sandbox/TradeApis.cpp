@@ -55,17 +55,16 @@ void installTradeApis(GatewayRoad& gateway, OpenPlatformRoad& openPlatform, cons
                                         : Catalogue::shared().item(std::stoll(id));
         if (!item)
             return GatewayRoad::ApiAnswer{GatewayRoad::kBadParameter, base::Json::object()};
-        if (!item->groupBuy || item->groupBuy->status != "AVAIL_BUY")
+        const int phase = item->groupBuy ? item->groupBuy->roundAt(catalogueNow()).phase : 1;
+        if (phase != 0)
             return GatewayRoad::ApiAnswer{"SUCCESS::调用成功",
                                           {{"resultCode", "0"},
                                            {"success", "false"},
-                                           {"message", item->groupBuy && item->groupBuy->status == "WAIT_FOR_START"
-                                                           ? "团购尚未开始"
-                                                           : "该商品没有进行中的团购"}}};
+                                           {"message", phase == -1 ? "团购尚未开始" : "该商品没有进行中的团购"}}};
         return GatewayRoad::ApiAnswer{"SUCCESS::调用成功",
                                       {{"resultCode", "1"},
                                        {"success", "true"},
-                                       {"key", "tg" + std::to_string(item->groupBuy->groupId)},
+                                       {"key", item->groupBuy->key()},
                                        {"message", "参团成功"},
                                        {"url", ""}}};
     });

@@ -94,9 +94,17 @@ std::vector<SkuChoice> skuChoices(const CatalogueItem& item, const CatalogueSku*
     // The path's "<propId>:<valueId>" pairs, each matched whole.
     const std::string path = ";" + sku->path + ";";
     for (const auto& property : item.skuProperties)
-        for (const auto& value : property.values)
-            if (path.find(";" + std::to_string(property.id) + ":" + std::to_string(value.id) + ";") != std::string::npos)
+        for (const auto& value : property.values) {
+            // Appended piece by piece: gcc 12 takes a text put before a temporary for an
+            // unbounded copy.
+            std::string pair = ";";
+            pair += std::to_string(property.id);
+            pair += ':';
+            pair += std::to_string(value.id);
+            pair += ';';
+            if (path.find(pair) != std::string::npos)
                 choices.push_back({&property, &value});
+        }
     return choices;
 }
 
@@ -240,6 +248,13 @@ int TradeStore::stockLeftInCity(const CatalogueItem& item, int64_t skuId, const 
     return std::max(0, item.quantityInCity(skuId, cityId) - takenOf(state_["stockTaken"], item, item.sku(skuId)));
 }
 
+int TradeStore::wholeStockLeftInCity(const CatalogueItem& item, const std::string& cityId) const {
+    if (item.skus.empty()) return stockLeftInCity(item, 0, cityId);
+    int total = 0;
+    for (const CatalogueSku& sku : item.skus) total += stockLeftInCity(item, sku.id, cityId);
+    return total;
+}
+
 void TradeStore::setClock(std::function<double()> now) {
     std::lock_guard lock(mutex_);
     clock_ = std::move(now);
@@ -335,6 +350,21 @@ bool TradeStore::withinLimitLocked(const std::string& user, const CatalogueItem&
     return held + quantity <= item.promotion.limitPerBuyer;
 }
 
+const char* TradeStore::groupBuyRefusalLocked(const std::string& user, const CatalogueItem& item,
+                                              const std::string& key, int quantity) {
+    if (key.empty()) return nullptr;
+    const auto& group = item.groupBuy;
+    if (!group || key != group->key() || !group->runningAt(catalogueNow())) return kBadGroupBuy;
+    if (group->limitNum <= 0) return nullptr;
+    int held = 0;
+    for (const auto& order : shopperLocked(user)["orders"]) {
+        if (base::jsonInt64(order, "groupBuyId") != group->groupId || statusLocked(order).starts_with("TRADE_CLOSED"))
+            continue;
+        for (const auto& line : order["lines"]) held += line["quantity"].get<int>();
+    }
+    return held + quantity > group->limitNum ? kOverLimit : nullptr;
+}
+
 // --- buy now -----------------------------------------------------------------------------
 
 TradeStore::Answer TradeStore::queryTradeBuy(const std::string& user, const base::Json& data) {
@@ -342,15 +372,10 @@ TradeStore::Answer TradeStore::queryTradeBuy(const std::string& user, const base
     Pick p = pick(catalogue_, state_["stockTaken"], text(data, "itemId"), text(data, "skuId"), base::jsonInt(data, "quantity"));
     if (p.error) return {p.error};
     if (!withinLimitLocked(user, *p.item, p.quantity)) return {kOverLimit};
-    // A group buy joined: the key the join handed out, while the group buy sells, for at most
-    // its pieces per buyer.
+    // A group buy joined: the key the join handed out, while a round of the group buy sells,
+    // for at most its pieces per buyer over all the buyer's orders of it.
     const std::string groupKey = text(data, "tgKey");
-    if (!groupKey.empty()) {
-        const auto& group = p.item->groupBuy;
-        if (!group || group->status != "AVAIL_BUY" || groupKey != "tg" + std::to_string(group->groupId))
-            return {kBadGroupBuy};
-        if (group->limitNum > 0 && p.quantity > group->limitNum) return {kOverLimit};
-    }
+    if (const char* refusal = groupBuyRefusalLocked(user, *p.item, groupKey, p.quantity)) return {refusal};
     // The address the order goes to: the one asked for; else, for a delivery area chosen on the
     // purchase sheet, the shopper's default address when it lies there, or the first one there;
     // else the default address. The price is the one of that address's city.
@@ -374,6 +399,8 @@ TradeStore::Answer TradeStore::queryTradeBuy(const std::string& user, const base
     const bool discounted = p.item->promotion.kind == CataloguePromotion::Kind::LimitDiscount;
     Quote quote = quoteOf(*p.item, p.sku, city, text(data, "serviceId"), true);
     if (quote.error) return {quote.error};
+    // Only a buyer who joined the group buy pays its price; anyone else the item's own.
+    if (!groupKey.empty()) quote.goods = p.item->groupBuy->activityPriceCents;
     // A periodic plan: each delivery brings the quantity, and the plan is paid at once at its
     // own price (only the first delivery's, for an offer paid delivery by delivery).
     base::Json plan;
@@ -473,10 +500,13 @@ TradeStore::Answer TradeStore::createTradeOrder(const std::string& user, const b
         text(data, "quantity") != offer["quantity"])
         return {GatewayRoad::kBadParameter};
     if (offer.contains("checkCode") && text(data, "checkCode") != offer["checkCode"]) return {kBadCheckCode};
-    // The order of a group buy names the group buy its offer was made for, and only it.
-    if (text(data, "fkbKey") != offer.value("tgKey", "")) return {kBadGroupBuy};
+    // The order of a group buy names the group buy its offer was made for, and only it, while
+    // a round of it still sells and the buyer's orders of it keep to its limit.
+    const std::string groupKey = offer.value("tgKey", "");
+    if (text(data, "fkbKey") != groupKey) return {kBadGroupBuy};
     Pick p = pick(catalogue_, state_["stockTaken"], offer["itemId"], offer["skuId"], std::stoi(offer["quantity"].get<std::string>()));
     if (p.error) return {p.error};
+    if (const char* refusal = groupBuyRefusalLocked(user, *p.item, groupKey, p.quantity)) return {refusal};
     // The postage to the city the offer was priced for, as the offer quoted it.
     const auto choices = postagesOf(catalogue_.postageCents(*p.item, offer.value("city", "")));
     const Postage* postage = postageFor(choices, text(data, "shipping"));
@@ -496,6 +526,7 @@ TradeStore::Answer TradeStore::createTradeOrder(const std::string& user, const b
     if (!city.empty() && cityOfDivision(text(address, "divisionCode")) != city) return {kOfferGone};
     Quote quote = quoteOf(*p.item, p.sku, city, offer.value("serviceId", ""), discounted);
     if (quote.error) return {quote.error};
+    if (!groupKey.empty()) quote.goods = p.item->groupBuy->activityPriceCents;
     if (offer.contains("plan")) {
         // The plan's price, as the offer quoted it.
         const auto& periodic = *p.item->periodicOffer;
@@ -513,6 +544,7 @@ TradeStore::Answer TradeStore::createTradeOrder(const std::string& user, const b
         newOrder(id, payId, user, shop, std::move(lines), *postage, address, text(data, "memo"), now()));
     if (offer.contains("plan")) shopperLocked(user)["orders"].back()["plan"] = offer["plan"];
     if (offer.value("preorder", false)) shopperLocked(user)["orders"].back()["preorder"] = true;
+    if (!groupKey.empty()) shopperLocked(user)["orders"].back()["groupBuyId"] = p.item->groupBuy->groupId;
     takeStockLocked(shopperLocked(user)["orders"].back()["lines"], 1);
     offers.erase(token);
     saveLocked();

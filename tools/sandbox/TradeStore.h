@@ -135,6 +135,9 @@ public:
     // The catalogue's quantity of the item's SKU (skuId 0: the item) sent to a city, less what
     // was taken.
     int stockLeftInCity(const CatalogueItem& item, int64_t skuId, const std::string& cityId) const;
+    // The item's whole stock left for a city, as its page totals it: its SKUs' added up (its
+    // own for an item without SKUs).
+    int wholeStockLeftInCity(const CatalogueItem& item, const std::string& cityId) const;
     // The order with a payment id (the cashier shows it), as the store keeps it; null when none.
     base::Json orderOfPayment(const std::string& payId) const;
     // An order as the store keeps it (tests read states through it); null when unknown.
@@ -148,6 +151,12 @@ private:
     // Whether `quantity` more of the item keeps the shopper within its discount's limit per
     // buyer, counting what the shopper's orders not closed already hold.
     bool withinLimitLocked(const std::string& user, const CatalogueItem& item, int quantity);
+    // Why an offer or order with a group buy's key ("" for none) may not be made: a key that is
+    // not the item's group buy's, a group buy with no round selling now, or more pieces than
+    // its limit per buyer with what the shopper's orders of it not closed already hold;
+    // nullptr when it may.
+    const char* groupBuyRefusalLocked(const std::string& user, const CatalogueItem& item, const std::string& key,
+                                      int quantity);
     base::Json tradeOfLocked(const base::Json& order) const;
     std::string nextIdLocked(int64_t base);
     // Drops the offers and confirmations whose time has run out.

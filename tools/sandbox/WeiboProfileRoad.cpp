@@ -31,7 +31,10 @@ std::string WeiboProfileRoad::issueToken(const std::string& uid, const std::stri
 }
 
 void WeiboProfileRoad::install(httplib::Server& server) {
-    server.Get(basePath() + "2/users/show.json", [this](const httplib::Request& request, httplib::Response& response) {
+    // Built in place: gcc 12 sees the move out of a joined temporary as a copy past its end.
+    std::string showPath = basePath();
+    showPath += "2/users/show.json";
+    server.Get(showPath, [this](const httplib::Request& request, httplib::Response& response) {
         const std::string uid = request.get_param_value("uid");
         noteCall("users.show", base::Json{{"uid", uid}});
         if (request.has_param("access_token")) return answerJson(response, 400, {{"error", "token in the address"}});

@@ -45,8 +45,12 @@ std::string base64Text(const base::Json& value) {
 std::string uploadedImageKey(const base::Data& bytes) {
     const std::string hex = base::sha1Hex(bytes);
     std::string key = "<";
-    for (size_t i = 0; i < hex.size(); i += 8) key += (i ? " " : "") + hex.substr(i, 8);
-    return key + ">";
+    for (size_t i = 0; i < hex.size(); i += 8) {
+        if (i) key += ' ';
+        key.append(hex, i, 8);
+    }
+    key += '>';
+    return key;
 }
 
 // Width in the upper 16 bits, height in the lower; 0 for bytes that are no picture.

@@ -140,6 +140,12 @@ bool FinderPatternFinder::foundSpreadPatternCross(const int counts[5]) {
     const bool firstFits = std::fabs(counts[0] - expectedOuter) < tolerance;
     const bool lastFits = std::fabs(counts[4] - expectedOuter) < tolerance;
     if (firstFits && lastFits) return true;
+    // The outer ring's two edges each fall inside a pixel that may read dark: at small modules
+    // (2.5 px on pixel edges) the ring reads up to a pixel wider than the spread makes it, alike
+    // on both sides.
+    if (std::abs(counts[0] - counts[4]) <= 1 && std::fabs(counts[0] - expectedOuter) < tolerance + 1.0f &&
+        std::fabs(counts[4] - expectedOuter) < tolerance + 1.0f)
+        return true;
     if (firstFits) return counts[4] > counts[3];
     if (lastFits) return counts[0] > counts[1];
     return false;

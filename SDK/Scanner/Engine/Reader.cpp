@@ -145,8 +145,9 @@ void Reader::postProcess(TBarResult& record, const FoundRegion& region) {
     if (prefix == 6306 || (prefix >= 6018 && prefix <= 6023)) return;
     const size_t keep = kRememberedCapacity - 1;
     if (std::strncmp(record.text, remembered_, keep) != 0) {
-        std::strncpy(remembered_, record.text, keep);
-        remembered_[keep] = '\0';
+        const size_t length = strnlen(record.text, keep);
+        std::memcpy(remembered_, record.text, length);
+        remembered_[length] = '\0';
         record.type = -1;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
@@ -128,6 +129,64 @@ char code39Character(int pattern) {
     return 0;
 }
 
+// Narrow and wide told apart for the bars and the spaces each on its own. Ink spread, blur, or a
+// module binarised across a pixel's edge widens every bar and narrows every space alike, until
+// a narrow bar is as wide as a wide space and one threshold for all nine runs cannot part them.
+// Every character but $ / + % has two wide bars and one wide space (those four, with no wide bar
+// and three wide spaces, are left to the one threshold: blurred, another character passes for
+// one of them). The reading holds when, with the spread its narrow runs show taken off the bars
+// and given to the spaces, wide is at least one and a half times narrow, every run lies within
+// half their difference of its own class's width, and in each colour the narrowest wide run is
+// wider than the widest narrow one by half that difference. The pattern, or -1.
+int toNarrowWidePatternByColour(const int* counters) {
+    int bars[5] = {0, 2, 4, 6, 8};
+    int spaces[4] = {1, 3, 5, 7};
+    auto narrower = [&](int a, int b) { return counters[a] < counters[b]; };
+    std::stable_sort(bars, bars + 5, narrower);
+    std::stable_sort(spaces, spaces + 4, narrower);
+    auto width = [&](int i) { return static_cast<float>(counters[i]); };
+    const float narrowBar = (width(bars[0]) + width(bars[1]) + width(bars[2])) / 3;
+    const float narrowSpace = (width(spaces[0]) + width(spaces[1]) + width(spaces[2])) / 3;
+    const float spread = narrowBar - narrowSpace;  // both edges of a bar
+    const float narrow = (narrowBar + narrowSpace) / 2;
+    const float wide = (width(bars[3]) + width(bars[4]) - spread + width(spaces[3]) + spread / 2) / 3;
+    if (narrow <= 0 || wide < 1.5f * narrow || std::fabs(spread) > narrow) return -1;
+    const float difference = wide - narrow;
+    if (width(bars[3]) - width(bars[2]) < difference / 2 || width(spaces[3]) - width(spaces[2]) < difference / 2)
+        return -1;
+    const int pattern = (1 << (8 - bars[3])) | (1 << (8 - bars[4])) | (1 << (8 - spaces[3]));
+    for (int i = 0; i < 9; ++i) {
+        const bool bar = i % 2 == 0;
+        const float corrected = width(i) + (bar ? -spread : spread) / 2;
+        const float own = (pattern >> (8 - i)) & 1 ? wide : narrow;
+        if (std::fabs(corrected - own) >= difference / 2) return -1;
+    }
+    return pattern;
+}
+
+// The character pattern of nine runs: one threshold for all of them, else bars and spaces told
+// apart on their own.
+int code39Pattern(const int* counters) {
+    const int pattern = toNarrowWidePattern(counters);
+    if (pattern >= 0 && code39Character(pattern) != 0) return pattern;
+    return toNarrowWidePatternByColour(counters);
+}
+
+// The start character "*": by one threshold, or, when its runs have its shape (the fifth and
+// seventh runs the widest bars, the second the widest space), by bars and spaces apart. The
+// shape is looked at first, as it is cheap and the start is looked for at every run of a line.
+bool code39Asterisk(const int* counters) {
+    const int pattern = toNarrowWidePattern(counters);
+    if (pattern >= 0 && code39Character(pattern) != 0) return pattern == kCode39Asterisk;
+    const int narrowBar = std::max({counters[0], counters[2], counters[8]});
+    const int narrowSpace = std::max({counters[3], counters[5], counters[7]});
+    return std::min(counters[4], counters[6]) > narrowBar && counters[1] > narrowSpace &&
+           toNarrowWidePatternByColour(counters) == kCode39Asterisk;
+}
+
+// Two characters' widths within a third of each other.
+bool similarWidths(int a, int b) { return 4 * a >= 3 * b && 4 * b >= 3 * a; }
+
 int callCounter = 0;
 
 }  // namespace
@@ -251,6 +310,16 @@ bool UPCEANReader::checkStandardUPCEANReaderChecksum(const std::string& digits) 
         sum += (place % 2 == 1) ? 3 * digit : digit;
     }
     return sum % 10 == 0;
+}
+
+bool UPCEANReader::lightBefore(int start, int cells) const { return lightAfter(start - cells, cells); }
+
+bool UPCEANReader::lightAfter(int end, int cells) const {
+    // A single dark cell between light ones is a speck of sensor noise, not a bar.
+    for (int i = end; i < end + cells; ++i) {
+        if (cell(i) && (cell(i - 1) || cell(i + 1))) return false;
+    }
+    return true;
 }
 
 bool UPCEANReader::quietZones(int s, int end) const {
@@ -425,7 +494,9 @@ int UPCEANReader::Code39_decodeRow() {
             continue;
         }
         if (position == 8) {
-            if (toNarrowWidePattern(counters) == kCode39Asterisk) {
+            // The start character stands after a light margin of at least half its width: one
+            // found inside other bars is a chance likeness.
+            if (code39Asterisk(counters) && lightBefore(patternStart, sumOf(counters, 9) / 2)) {
                 startEnd = x;
                 break;
             }
@@ -442,6 +513,7 @@ int UPCEANReader::Code39_decodeRow() {
     }
     if (startEnd < 0) return -1;
 
+    int previousWidth = sumOf(counters, 9);
     int next = startEnd;
     while (next < limit && !within(next)) ++next;
     int end = -1;
@@ -462,18 +534,25 @@ int UPCEANReader::Code39_decodeRow() {
             }
         }
         if (!(run == 9 || (run == 8 && i == limit))) return -1;
-        int pattern = toNarrowWidePattern(counters);
+        // Every character is as wide as its neighbours; runs that match a character's pattern at
+        // another width are not one.
+        const int width = sumOf(counters, 9);
+        if (!similarWidths(width, previousWidth)) return -1;
+        previousWidth = width;
+        int pattern = code39Pattern(counters);
         if (pattern < 0) return -1;
         char c = code39Character(pattern);
         if (c == 0) return -1;
         decoded_ += c;
-        next += sumOf(counters, 9);
+        next += width;
         if (c == '*') {
             end = next;
             break;
         }
         while (next < limit && !cell(next)) ++next;
     }
+    // The stop character is followed by a light margin of half its width, or the line's end.
+    if (!lightAfter(end, previousWidth / 2)) return -1;
     decoded_.pop_back();
     if (decoded_.size() < 7) return -1;
     return end;
@@ -486,6 +565,7 @@ int UPCEANReader::code128_decodeRow() {
     while (x < limit && !cell(x)) ++x;
     int counters[6] = {};
     int position = 0;
+    int patternStart = x;
     int colour = 1;
     int startCode = -1;
     int startEnd = -1;
@@ -503,10 +583,14 @@ int UPCEANReader::code128_decodeRow() {
                     startCode = code;
                 }
             }
+            // The start character stands after a light margin of at least half its width: one
+            // found inside other bars (another kind of code's) is a chance likeness.
+            if (startCode >= 0 && !lightBefore(patternStart, sumOf(counters, 6) / 2)) startCode = -1;
             if (startCode >= 0) {
                 startEnd = x;
                 break;
             }
+            patternStart += counters[0] + counters[1];
             std::memmove(counters, counters + 2, sizeof(int) * 4);
             counters[4] = 0;
             counters[5] = 0;
@@ -529,11 +613,16 @@ int UPCEANReader::code128_decodeRow() {
     bool shifted = false;
     size_t lastAppended = 0;
     int pos = startEnd;
+    int previousWidth = sumOf(counters, 6);
     while (true) {
         bool unshift = shifted;
         shifted = false;
         lastCode = code;
         if (!recordPattern(pos, counters, 6)) return -1;
+        // Every character is 11 modules wide: runs that match a pattern at another width are
+        // not one.
+        if (!similarWidths(sumOf(counters, 6), previousWidth)) return -1;
+        previousWidth = sumOf(counters, 6);
         int best = kMaxAvgVariance;
         code = -1;
         for (int value = 0; value < 107; ++value) {
@@ -581,6 +670,11 @@ int UPCEANReader::code128_decodeRow() {
         lastAppended = decoded_.size() - before;
         if (unshift) set = set == A ? B : A;
     }
+    // After the stop pattern its final bar, then a light margin of half a character, or the
+    // line's end.
+    int after = pos;
+    while (after < pos + previousWidth / 4 && cell(after)) ++after;
+    if (!lightAfter(after, previousWidth / 2)) return -1;
     if (static_cast<int>((total - static_cast<long long>(weight) * lastCode) % 103) != lastCode) return -1;
     if (!decoded_.empty() && data) decoded_.resize(decoded_.size() - std::min(lastAppended, decoded_.size()));
     if (decoded_.size() < 7) return -1;

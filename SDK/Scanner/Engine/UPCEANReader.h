@@ -22,6 +22,11 @@ public:
 
     // The one-dimensional bits of the mask.
     void setScanmode(int mask) { scanMode_ = mask & kMaskOneD; }
+    // The region's ends lie on the region search's grid, whose windows (16 pixels apart) can
+    // leave up to 20 pixels at the image's far edge unsearched: a code's first or last bars can
+    // lie that far beyond them. Lines across the bars are read that much further each way
+    // (within the image).
+    static constexpr int kSpanMargin = 20;
     // Reads the region x0..x1, y0..y1 of a W × H gray image: rows when the bars stand upright,
     // columns when they lie flat (vertical), then the centre strip when that failed. A text is
     // taken only when two lines of the call read it; when a single row or column read a text,
@@ -52,6 +57,10 @@ private:
     bool findGuardPattern(int start, const int* pattern, int n, int& guardStart, int& guardEnd) const;
     static bool checkStandardUPCEANReaderChecksum(const std::string& digits);
     bool quietZones(int s, int end) const;
+    // Whether the `cells` cells before `start`, or from `end` on, are light (cells off the line
+    // read as light; a lone dark cell is taken for noise).
+    bool lightBefore(int start, int cells) const;
+    bool lightAfter(int end, int cells) const;
 
     int EAN13_decodeRow(int e);
     int EAN8_decodeRow(int s, int e);

@@ -81,8 +81,12 @@ bool UPCEANReader::decodeEitherWay(int lineNumber, int length, int& start, int& 
 
 bool UPCEANReader::read1(const uint8_t* image, int x0, int y0, int x1, int y1) {
     std::fill(scratch_.begin(), scratch_.end(), 0);
-    x0 = std::max(0, x0);
-    x1 = std::min(W_ - 1, x1);
+    // A row's threshold is the mean of the region's part of it, as the region was found; the
+    // row is read a margin further each way.
+    const int regionX0 = std::max(0, x0);
+    const int regionX1 = std::min(W_ - 1, x1);
+    x0 = std::max(0, x0 - kSpanMargin);
+    x1 = std::min(W_ - 1, x1 + kSpanMargin);
     y0 = std::max(0, y0);
     y1 = std::min(H_ - 1, y1);
     if (x1 < x0 || y1 < y0) return false;
@@ -109,10 +113,10 @@ bool UPCEANReader::read1(const uint8_t* image, int x0, int y0, int x1, int y1) {
     auto readRow = [&](int y) {
         long long sum = 0;
         for (int x = x0; x <= x1; ++x) {
-            sum += gray(image, W_, H_, y, x);
+            if (x >= regionX0 && x <= regionX1) sum += gray(image, W_, H_, y, x);
             rowValues_[x] = (4 * gray(image, W_, H_, y, x) - gray(image, W_, H_, y, x - 1) - gray(image, W_, H_, y, x + 1)) / 2;
         }
-        const int mean = static_cast<int>(sum / (x1 - x0 + 1));
+        const int mean = regionX1 >= regionX0 ? static_cast<int>(sum / (regionX1 - regionX0 + 1)) : 255;
         bool decoded = false;
         if (decodeRowAt(y, mean, decoded)) return true;
         if (decoded) return false;
@@ -143,6 +147,11 @@ bool UPCEANReader::read1(const uint8_t* image, int x0, int y0, int x1, int y1) {
 
 bool UPCEANReader::read2(const uint8_t* image, int x0, int y0, int x1, int y1) {
     std::fill(scratch_.begin(), scratch_.end(), 0);
+    // Bars are judged against the region's length, as the region was found; the columns are read
+    // a margin further each way.
+    const int regionLength = std::min(y1, H_ - 5) - std::max(y0, 5) + 1;
+    y0 -= kSpanMargin;
+    y1 += kSpanMargin;
     setSpan(y0, y1);
     const int xs = std::max(x0, 5);
     const int xe = std::min(x1, W_ - 5);
@@ -191,7 +200,7 @@ bool UPCEANReader::read2(const uint8_t* image, int x0, int y0, int x1, int y1) {
                 if (darkStart >= 0 && slope > 0) darkEnd = y;
             } else {
                 if (darkStart >= 0 && darkEnd >= 0 && darkStart < darkEnd) {
-                    if (darkEnd - darkStart < length / 16) bars.push_back({darkStart, darkEnd});
+                    if (darkEnd - darkStart < regionLength / 16) bars.push_back({darkStart, darkEnd});
                     darkEnd = -1;
                 }
                 darkStart = y;
@@ -199,7 +208,7 @@ bool UPCEANReader::read2(const uint8_t* image, int x0, int y0, int x1, int y1) {
         }
         // The last bar has both its edges: it is complete, though no later bar closes it. Left
         // out, a code with plain paper beyond it would lose its guard's last bar in every column.
-        if (darkStart >= 0 && darkEnd >= 0 && darkStart < darkEnd && darkEnd - darkStart < length / 16)
+        if (darkStart >= 0 && darkEnd >= 0 && darkStart < darkEnd && darkEnd - darkStart < regionLength / 16)
             bars.push_back({darkStart, darkEnd});
         if (bars.size() >= 10) {
             size_t first = 0;
@@ -210,7 +219,7 @@ bool UPCEANReader::read2(const uint8_t* image, int x0, int y0, int x1, int y1) {
             widths.clear();
             for (const Bar& bar : bars) widths.push_back(bar.end - bar.start);
             std::nth_element(widths.begin(), widths.begin() + static_cast<long>(widths.size() / 2), widths.end());
-            const int tooWide = std::max(length / 67, 3 * widths[widths.size() / 2]);
+            const int tooWide = std::max(regionLength / 67, 3 * widths[widths.size() / 2]);
             if (bars.front().end - bars.front().start > tooWide) ++first;
             if (bars.back().end - bars.back().start > tooWide) --last;
             for (size_t b = first; b < last; ++b) {

@@ -1,6 +1,7 @@
 // The member club's and the red-packet split's engines over real HTTP against the sandbox:
 // the club's offers priced per member level, paged coupons, taking offers by their whole
-// 64-bit ids, and a split between two shoppers from the shake to each one's share.
+// 64-bit ids and paying for them from the shopper's one points balance, and a split between
+// two shoppers from the shake to each one's share.
 #include <memory>
 #include <string>
 
@@ -8,8 +9,10 @@
 
 #include "AppServerEngineTest.h"
 #include "Logic/Engine/ZDLogicEngine_ShareGift.h"
+#include "Logic/Engine/ZDLogicEngine_User.h"
 #include "Logic/Engine/ZDLogicEngine_VIP.h"
 #include "Logic/Engine/ZDShareGiftResponses.h"
+#include "Logic/Engine/ZDUserResponses.h"
 #include "Logic/Engine/ZDVIPModels.h"
 #include "base/JsonRead.h"
 #include "base/KeyedArchive.h"
@@ -94,6 +97,54 @@ TEST_F(ClubEngine, HomeListsCouponPagesAndTakingByWholeIds) {
     ASSERT_EQ(caller->errors.size(), 1u);
     EXPECT_EQ(caller->errors[0]->publicCMDID, 1918);
     EXPECT_EQ(caller->errors[0]->errorString, "您已经领取过了");
+}
+
+// What a claim costs comes off the balance the personal centre reads ("user.point"), a refused
+// claim costs nothing, and the balance is the same after the servers start again over their
+// data.
+TEST_F(ClubEngine, ClaimsSpendTheOneBalanceThatOutlivesARestart) {
+    // The balance as the personal centre asks for it; -1 when no points reply came.
+    const auto balance = [&] {
+        const size_t before = caller->log.size();
+        ZDLogicEngine_User::sharedEngine()->getDarevPointWithDelegate(caller);
+        runUntilHeard(before + 1);
+        if (caller->log.size() <= before || caller->log.back() != "ok 600") return -1;
+        auto reply = std::dynamic_pointer_cast<ZDDarevPointResponse>(caller->replies.back());
+        return reply ? reply->point : -1;
+    };
+    const auto claim = [&](bool hot, int64_t id) {
+        const size_t before = caller->log.size();
+        if (hot) ZDLogicEngine_VIP::sharedEngine()->receiveVIPHomeHot(id, caller);
+        else ZDLogicEngine_VIP::sharedEngine()->receiveVIPCoupon(id, caller);
+        runUntilHeard(before + 1);
+        return caller->log.size() > before ? caller->log.back() : std::string("nothing heard");
+    };
+
+    logIn("shopper");
+    const int opening = balance();
+    ASSERT_GE(opening, 900) << heard();
+    // A hot shop coupon for 500 points and a club coupon for 200, at the shopper's level 1.
+    EXPECT_EQ(claim(true, 7'000'000'001LL), "ok 1917");
+    EXPECT_EQ(claim(false, 8'000'000'001LL), "ok 1918");
+    EXPECT_EQ(balance(), opening - 700);
+    // Taken once only: the second claim is refused and takes nothing.
+    EXPECT_EQ(claim(true, 7'000'000'001LL).rfind("fail 1917", 0), 0u);
+    EXPECT_EQ(balance(), opening - 700);
+
+    // Another shopper keeps their own balance; one too small for an offer is refused it.
+    logIn("guarded");
+    const int other = balance();
+    ASSERT_GE(other, 0) << heard();
+    ASSERT_LT(other, 900) << "the case needs a shopper who cannot pay 900 points";
+    EXPECT_EQ(claim(true, 7'000'000'002LL).rfind("fail 1917", 0), 0u);
+    EXPECT_EQ(caller->errors.back()->errorString, "积分不足");
+    EXPECT_EQ(balance(), other);
+
+    // The servers start again over the same data folder, with new sessions.
+    sandbox.server().stop();
+    test::AppServerSandbox relaunched;
+    relaunched.logIn("shopper");
+    EXPECT_EQ(balance(), opening - 700);
 }
 
 TEST_F(ClubEngine, RepliesWithoutDataOrListsStillAnswer) {

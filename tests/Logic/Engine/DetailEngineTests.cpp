@@ -15,6 +15,7 @@
 #include "AppServerEngineTest.h"
 #include "Logic/Engine/ZDLogicEngine_Detail.h"
 #include "sandbox/Catalogue.h"
+#include "support/MarketplaceMorning.h"
 
 namespace {
 
@@ -99,7 +100,9 @@ TEST_F(DetailEngineTest, ATwoPropertyItemReadsItsSkusPricesStockAndSeller) {
 }
 
 TEST_F(DetailEngineTest, GroupBuysPresalesAndPeriodicOffersSetTheShownPrice) {
-    const CatalogueItem& group = itemWhere([](const CatalogueItem& i) { return i.groupBuy && i.groupBuy->period.phase() == 0; });
+    test::startAtMarketplaceMorning();
+    const int64_t now = sandbox::catalogueNow();
+    const CatalogueItem& group = itemWhere([now](const CatalogueItem& i) { return i.groupBuy && i.groupBuy->runningAt(now); });
     auto groupDetail = detailOf(group.id);
     ASSERT_TRUE(groupDetail && groupDetail->fkb && groupDetail->trade);
     EXPECT_EQ(groupDetail->fkb->status, 1);
@@ -107,14 +110,15 @@ TEST_F(DetailEngineTest, GroupBuysPresalesAndPeriodicOffersSetTheShownPrice) {
     EXPECT_EQ(groupDetail->getDefaultPromotionPrice(), sandbox::yuanText(group.groupBuy->activityPriceCents));
     EXPECT_EQ(groupDetail->getLimitCount(group.skus.empty() ? 0 : group.skus.front().id),
               (std::vector<int64_t>{group.groupBuy->limitNum}));
-    const CatalogueItem& upcoming = itemWhere([](const CatalogueItem& i) { return i.groupBuy && i.groupBuy->period.phase() == -1; });
+    const CatalogueItem& upcoming =
+        itemWhere([now](const CatalogueItem& i) { return i.groupBuy && i.groupBuy->roundAt(now).phase == -1; });
     auto upcomingDetail = detailOf(upcoming.id);
     ASSERT_TRUE(upcomingDetail && upcomingDetail->fkb && upcomingDetail->trade);
     EXPECT_EQ(upcomingDetail->fkb->status, 0);
     EXPECT_FALSE(upcomingDetail->trade->buyEnable);
 
-    const CatalogueItem& presale = itemWhere([](const CatalogueItem& i) {
-        return i.presale && i.presale->period.phase() == 0 && i.presale->buyers >= 99;
+    const CatalogueItem& presale = itemWhere([now](const CatalogueItem& i) {
+        return i.presale && i.presale->runningAt(now) && i.presale->buyers >= 99;
     });
     auto presaleDetail = detailOf(presale.id);
     ASSERT_TRUE(presaleDetail && presaleDetail->presale && presaleDetail->trade);
@@ -124,7 +128,7 @@ TEST_F(DetailEngineTest, GroupBuysPresalesAndPeriodicOffersSetTheShownPrice) {
     const int64_t phaseCents = presale.presale->buyers >= 499 ? presale.presale->phasePriceCents[2] : presale.presale->phasePriceCents[1];
     EXPECT_DOUBLE_EQ(presaleDetail->getPresalePriceInCurrentPhase(), static_cast<double>(phaseCents) / 100);
     EXPECT_EQ(presaleDetail->getDefaultPromotionPrice(), sandbox::yuanText(phaseCents));
-    const CatalogueItem& over = itemWhere([](const CatalogueItem& i) { return i.presale && i.presale->period.phase() == 1; });
+    const CatalogueItem& over = itemWhere([now](const CatalogueItem& i) { return i.presale && i.presale->roundAt(now).phase == 1; });
     auto overDetail = detailOf(over.id);
     ASSERT_TRUE(overDetail && overDetail->presale);
     EXPECT_EQ(overDetail->presale->status, 3);

@@ -1,10 +1,17 @@
 // The login thread's choice of servers against the sandbox's messenger server (its allot
 // service and login server) and ports nothing listens on; the version check's refusals and
 // the frames before and after login against a scripted login server.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -109,6 +116,88 @@ TEST_F(LoginThreadTest, AFailedRoundForgetsTheLastServersForTheAllotAnswerOrTheD
     EXPECT_EQ(rounds[2], "messenger: add default ims ip.");
     EXPECT_EQ(rounds[3], "messenger: loginsrvs size:2");
     EXPECT_TRUE(notify.failureCodes().empty());  // failed rounds are no refusal
+}
+
+// A port that takes no connection: a listener whose queue is full, so that the kernel drops
+// further connection requests unanswered (a server that has vanished from the network).
+class UnansweringPort {
+public:
+    UnansweringPort() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener_, 0) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        // Connections that complete fill the queue; the first that stays pending shows it full.
+        for (int i = 0; i < 8; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            if (fd < 0) return;
+            address.sin_port = htons(static_cast<uint16_t>(port_));
+            ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            pollfd p{fd, POLLOUT, 0};
+            if (::poll(&p, 1, 300) == 0) {
+                ::close(fd);
+                full_ = true;
+                return;
+            }
+            fillers_.push_back(fd);
+        }
+    }
+    ~UnansweringPort() {
+        for (int fd : fillers_) ::close(fd);
+        if (listener_ >= 0) ::close(listener_);
+    }
+    bool ready() const { return full_; }
+    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    bool full_ = false;
+    std::vector<int> fillers_;
+};
+
+// The servers of the last login have gone (the service started again elsewhere): whether the
+// port refuses, the server resets the line, says nothing after the connection or takes no
+// connection at all, the round on them ends within its bounds and the next one asks the
+// allot service at once, without the minimum time of a failed connect or the pause between
+// rounds (both far past the bound here), and logs in on the server it names.
+TEST_F(LoginThreadTest, GoneServersOfTheLastLoginLeadToAFreshAllotAtOnce) {
+    test::TcpServer resetting([](test::TcpConnection& c) { c.reset(); });
+    test::TcpServer silent([](test::TcpConnection& c) {
+        while (!c.read(1).empty()) {
+        }
+    });
+    UnansweringPort unanswering;
+    ASSERT_TRUE(unanswering.ready());
+    const struct {
+        const char* what;
+        std::string server;
+    } cases[] = {{"refused", deadServer()},
+                 {"reset", "127.0.0.1:" + std::to_string(resetting.port())},
+                 {"no answer after the connection", "127.0.0.1:" + std::to_string(silent.port())},
+                 {"no answer to the connection", unanswering.address()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::RecordingNotify notify(events_);
+        auto net = makeNet(notify);
+        net->timing.tick = 30;               // a pause between rounds of 2 minutes
+        net->timing.connectMinSeconds = 30;  // a failed connect held for half a minute
+        net->timing.connectSeconds = 1;
+        const size_t allots = allotCalls();
+        start(*net, {c.server});
+        ASSERT_TRUE(events_.waitFor([&] { return notify.successCount() == 1; }, 10));
+        EXPECT_EQ(notify.roundCount(), 2);
+        EXPECT_EQ(allotCalls() - allots, 1u);
+        EXPECT_EQ(net->getLastloginsrvs(), std::vector<std::string>{loginServer()});
+        EXPECT_TRUE(notify.failureCodes().empty());
+        net->stop();
+    }
 }
 
 TEST(LoginThreadBackOff, FourTicksForTheFirst121RetriesThenFiveMoreEachUpTo39AndAgain) {
@@ -243,6 +332,28 @@ TEST_F(LoginThreadTest, BodiesOver256BytesGoCompressedAndAReplyThatDoesNotInflat
     EXPECT_EQ(results[1].cmd, unsigned(IM_REQ_CHGSTATUS));
     EXPECT_EQ(results[1].code, -1);
     EXPECT_EQ(results[1].request, body257);  // the caller's body, as given
+}
+
+// A server that vanishes under a logged-in line: the relogin goes to the allot service as soon
+// as the remembered server refuses, and logs in again on the server it names.
+TEST_F(LoginThreadTest, AServerThatVanishesUnderTheLineIsReplacedThroughAFreshAllot) {
+    auto gone = std::make_unique<ScriptedServer>([](const im::Frame& frame) {
+        if (frame.cmd == IM_REQ_CHECKVERSION)
+            return std::vector<im::Frame>{ScriptedServer::reply(frame, ScriptedServer::versionAccepted())};
+        if (frame.cmd == IM_REQ_LOGIN)
+            return std::vector<im::Frame>{ScriptedServer::reply(frame, ScriptedServer::loginAccepted())};
+        return std::vector<im::Frame>{};
+    });
+    auto net = makeNet(alice_);
+    net->timing.connectMinSeconds = 30;
+    start(*net, {gone->address()});
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.successCount() == 1; }));
+    ASSERT_EQ(allotCalls(), 0u);
+    gone.reset();
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.reloginCount() == 1; }, 10));
+    EXPECT_EQ(allotCalls(), 1u);
+    EXPECT_EQ(net->getLastloginsrvs(), std::vector<std::string>{loginServer()});
+    EXPECT_TRUE(alice_.failureCodes().empty());
 }
 
 }  // namespace

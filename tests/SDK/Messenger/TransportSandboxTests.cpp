@@ -37,6 +37,40 @@ const sandbox::CatalogueItem* lastItemOf(const sandbox::CatalogueShop& shop) {
     return item;
 }
 
+// A voice message of three seconds to `to`, its file on the messenger's file service at `base`.
+std::string voiceMessageBody(const std::string& to, const std::string& base, int64_t id) {
+    using namespace messenger;
+    CImReqSendimmessage voice;
+    voice.receiverId = to;
+    voice.chatFlag = 1;
+    voice.messageId = id;
+    voice.appIdType = 8;
+    SMsgItem spoken;
+    spoken.type = 2;
+    spoken.content = base + "/pnweb/files/0123456789abcdef0123456789abcdef.amr";
+    spoken.fileSize = 600;
+    spoken.duration = 3;
+    voice.body = packNested(SMessageBody(VECTOR<SMsgItem>(std::vector<SMsgItem>{spoken})));
+    std::string request;
+    voice.PackData(request);
+    return request;
+}
+
+// The items of a pushed message; none when it does not read.
+std::vector<messenger::SMsgItem> pushedItems(const std::string& bytes) {
+    using namespace messenger;
+    CImNtfImmessage push;
+    SMessageBody body;
+    if (push.UnpackData(bytes) != 0 || unpackNested(push.body, body) != 0) return {};
+    return body.items.get();
+}
+
+// The price the item's page shows the sandbox's shoppers here: logged in, without an address
+// of their own, so located in the catalogue's first city.
+std::string pagePrice(const sandbox::CatalogueItem& item) {
+    return "价格" + sandbox::yuanText(item.listedPriceCents(sandbox::kCatalogueFirstCity, true)) + "元";
+}
+
 }  // namespace
 
 TEST_F(MessengerSandboxTest, LogsInSendsAndReceivesEncipheredUnderTheLoginKey) {
@@ -92,7 +126,7 @@ TEST_F(MessengerSandboxTest, SellerGreetsOncePerDayAndAnswersPriceFromTheCatalog
     const auto answer = test::readMessagePush(alice_.pushList()[1].body);
     EXPECT_EQ(greeting.sender, shop.nick);
     EXPECT_NE(greeting.text.find("欢迎光临" + shop.nick), std::string::npos) << greeting.text;
-    EXPECT_NE(answer.text.find(item->price), std::string::npos) << answer.text;
+    EXPECT_NE(answer.text.find(pagePrice(*item)), std::string::npos) << answer.text;
     // A second question the same day gets its answer without another greeting.
     a->asyncCall(IM_REQ_SENDIMMESSAGE, test::sendMessageBody(shop.nick, "还有库存吗？", 2), calls_, 5);
     ASSERT_TRUE(events_.waitFor([&] { return alice_.pushList().size() == 3; }));
@@ -117,34 +151,18 @@ TEST_F(MessengerSandboxTest, SellerAnswersAnItemLinkWithItsPriceAndAVoiceMessage
     ASSERT_TRUE(events_.waitFor([&] { return alice_.pushList().size() == 2; }));
     const auto answer = test::readMessagePush(alice_.pushList()[1].body);
     EXPECT_NE(answer.text.find(std::to_string(item->id)), std::string::npos) << answer.text;
-    EXPECT_NE(answer.text.find("价格" + item->price + "元"), std::string::npos) << answer.text;
+    EXPECT_NE(answer.text.find(pagePrice(*item)), std::string::npos) << answer.text;
     // A question without an id is about the item the shopper's card named, not the shop's first.
     a->asyncCall(IM_REQ_SENDIMMESSAGE, test::sendMessageBody(shop.nick, "有货吗？", 2), calls_, 5);
     ASSERT_TRUE(events_.waitFor([&] { return alice_.pushList().size() == 3; }));
     EXPECT_NE(test::readMessagePush(alice_.pushList()[2].body).text.find(std::to_string(item->id)), std::string::npos);
 
     // A voice message: its file lies on the messenger's file service; the answer's beside it.
-    CImReqSendimmessage voice;
-    voice.receiverId = shop.nick;
-    voice.chatFlag = 1;
-    voice.messageId = 7;
-    voice.appIdType = 8;
-    SMsgItem spoken;
-    spoken.type = 2;
-    spoken.content = server_.baseURL() + "/pnweb/files/0123456789abcdef0123456789abcdef.amr";
-    spoken.fileSize = 600;
-    spoken.duration = 3;
-    voice.body = packNested(SMessageBody(VECTOR<SMsgItem>(std::vector<SMsgItem>{spoken})));
-    std::string request;
-    voice.PackData(request);
-    a->asyncCall(IM_REQ_SENDIMMESSAGE, request, calls_, 5);
+    a->asyncCall(IM_REQ_SENDIMMESSAGE, voiceMessageBody(shop.nick, server_.baseURL(), 7), calls_, 5);
     ASSERT_TRUE(events_.waitFor([&] { return alice_.pushList().size() == 4; }));
-    CImNtfImmessage push;
-    ASSERT_EQ(push.UnpackData(alice_.pushList()[3].body), 0);
-    SMessageBody body;
-    ASSERT_EQ(unpackNested(push.body, body), 0);
-    ASSERT_EQ(body.items.get().size(), 1u);
-    const SMsgItem said = body.items.get()[0];
+    const auto items = pushedItems(alice_.pushList()[3].body);
+    ASSERT_EQ(items.size(), 1u);
+    const SMsgItem said = items[0];
     EXPECT_EQ(said.type, 2);
     EXPECT_EQ(said.duration, 2u);
     ASSERT_EQ(said.content.rfind(server_.baseURL() + "/pnweb/files/", 0), 0u) << said.content;
@@ -157,6 +175,27 @@ TEST_F(MessengerSandboxTest, SellerAnswersAnItemLinkWithItsPriceAndAVoiceMessage
     EXPECT_GT(served->body.size(), 1000u);  // two seconds of 12.2 kbit/s frames
 }
 
+// A new chat that a voice message opens is greeted first, then answered with the seller's voice.
+TEST_F(MessengerSandboxTest, AVoiceMessageOpeningAChatIsAnsweredAfterTheGreeting) {
+    const auto& shop = sandbox::Catalogue::shared().shops.front();
+    auto a = makeNet(alice_);
+    login(*a, "alice", "alice-password");
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.successCount() == 1; }));
+    a->asyncCall(IM_REQ_SENDIMMESSAGE, voiceMessageBody(shop.nick, server_.baseURL(), 1), calls_, 5);
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.pushList().size() == 2; }));
+    const auto greeting = pushedItems(alice_.pushList()[0].body);
+    ASSERT_EQ(greeting.size(), 1u);
+    EXPECT_EQ(greeting[0].type, 0);
+    EXPECT_NE(greeting[0].content.find("欢迎光临" + shop.nick), std::string::npos) << greeting[0].content;
+    const auto answer = pushedItems(alice_.pushList()[1].body);
+    ASSERT_EQ(answer.size(), 1u);
+    EXPECT_EQ(answer[0].type, 2);
+    // A text question afterwards is answered without a second greeting.
+    a->asyncCall(IM_REQ_SENDIMMESSAGE, test::sendMessageBody(shop.nick, "有货吗", 2), calls_, 5);
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.pushList().size() == 3; }));
+    EXPECT_EQ(test::readMessagePush(alice_.pushList()[2].body).text, "您问的是哪件宝贝呢？发个链接给我吧");
+}
+
 // The seller understands the usual ways of asking a price or the stock, about the item the
 // conversation named; before any was named it asks which one is meant instead of guessing.
 TEST_F(MessengerSandboxTest, SellerUnderstandsTheUsualQuestionsAndAsksWhichItemBeforeOneIsNamed) {
@@ -164,7 +203,7 @@ TEST_F(MessengerSandboxTest, SellerUnderstandsTheUsualQuestionsAndAsksWhichItemB
     const sandbox::CatalogueItem* item = lastItemOf(shop);
     ASSERT_NE(item, nullptr);
     const std::string ask = "您问的是哪件宝贝呢？发个链接给我吧";
-    const std::string price = "价格" + item->price + "元";
+    const std::string price = pagePrice(*item);
     const std::string stock = item->soldOut ? "已经卖完了" : "现货" + std::to_string(item->stock) + "件";
     auto a = makeNet(alice_);
     login(*a, "alice", "alice-password");
@@ -192,7 +231,10 @@ TEST_F(MessengerSandboxTest, SellerUnderstandsTheUsualQuestionsAndAsksWhichItemB
         const std::string& expected;
     } questions[] = {
         {"多少钱", price},   {"价钱呢？", price},  {"几块钱一个", price},    {"怎么卖", price},
+        {"价格多少", price}, {"什么价？", price},  {"售价是含邮费的吗", price},
         {"你好", ""},        {"还有吗", stock},    {"有没有货呀", stock},    {"库存多少", stock},
+        // "价" alone asks nothing: the shopper talks about ratings and value.
+        {"评价怎么样？", ""}, {"看了买家评价", ""}, {"性价比高吗", ""},
         {"How much?", price},
     };
     for (const auto& q : questions) says(q.text, q.expected);
@@ -252,6 +294,44 @@ TEST_F(MessengerSandboxTest, RefusedLoginReportsTheCodeAndIsNotRetried) {
     login(*a, "alice", std::string(49, 'p'));
     ASSERT_TRUE(events_.waitFor([&] { return alice_.failureCodes().size() == 2; }));
     EXPECT_EQ(alice_.failureCodes()[1], kLoginFieldTooLong);
+}
+
+// The server hands out a login token that stands for the password; an app keeps it to log in
+// again by itself. The server keeps the latest 16 of each account, by digest only, so they
+// still log in after it started again over its data on new ports.
+TEST_F(MessengerSandboxTest, LoginTokensOutliveTheServerAndOnlyAnAccountsLatestLogIn) {
+    auto a = makeNet(alice_);
+    login(*a, "alice", "alice-password");
+    ASSERT_TRUE(events_.waitFor([&] { return alice_.successCount() == 1; }));
+    const std::string token = alice_.read([&] { return alice_.lastToken; });
+    ASSERT_FALSE(token.empty());
+    a->stop();
+    const int oldPort = road_->messengerPort();
+    server_.stop();
+
+    sandbox::MarketplaceSandbox again(sandbox::Options{.dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")});
+    ASSERT_TRUE(again.start()) << again.error();
+    road_ = dynamic_cast<sandbox::MessengerRoad*>(again.road("messenger"));
+    ASSERT_NE(road_, nullptr);
+    EXPECT_NE(road_->messengerPort(), oldPort);
+    const auto kept = base::readTextFile(base::appendPath(again.dataFolder(), "messenger/login-tokens.json"));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->find(token), std::string::npos);
+
+    const auto logInWith = [&](const std::string& secret) {
+        test::RecordingNotify notify(events_);
+        auto net = makeNet(notify);
+        login(*net, "alice", secret);
+        EXPECT_TRUE(events_.waitFor([&] { return notify.successCount() + notify.failureCodes().size() > 0; }));
+        net->stop();
+        return notify.successCount() == 1;
+    };
+    EXPECT_TRUE(logInWith(token));
+    EXPECT_FALSE(logInWith("not-a-token"));
+    // The login above handed out one more; fifteen more push the first one out.
+    for (size_t i = 0; i + 1 < sandbox::MessengerRoad::kLoginTokensPerAccount; ++i) road_->issueToken("alice");
+    EXPECT_FALSE(logInWith(token));
+    again.stop();
 }
 
 TEST_F(MessengerSandboxTest, DroppedConnectionLogsInAgainAndSweepsTheOldDescriptor) {

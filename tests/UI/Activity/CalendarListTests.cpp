@@ -98,10 +98,12 @@ TEST_F(CalendarList, RowsShowTagsTimesAndTitles) {
     auto tag = allDay->viewWithTag(DetailsTableCell::kTypeTag);
     EXPECT_EQ(tag->frame(), (ui::Rect{15, 12.5, 45, 20}));
     EXPECT_EQ(tag->backgroundColor(), ui::Color::rgba(0.37, 0.69, 0.95, 1));  // "活动" from the map
+    EXPECT_FALSE(tag->isHidden());
     EXPECT_EQ(allDay->viewWithTag(DetailsTableCell::kDeleteTag)->frame(), (ui::Rect{250, 10, 50, 25}));
     EXPECT_EQ(allDay->viewWithTag(DetailsTableCell::kDeleteTag)->alpha(), 0);
-    // A timed plan shows its time and a narrower title.
+    // A timed plan shows its time and a narrower title; the shopper's own, of no type, no tag.
     auto timed = row(0, 1);
+    EXPECT_TRUE(timed->viewWithTag(DetailsTableCell::kTypeTag)->isHidden());
     std::vector<std::shared_ptr<ui::Label>> labels;
     collectLabels(*timed, labels);
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](auto& l) { return l->text() == "15:00"; }));

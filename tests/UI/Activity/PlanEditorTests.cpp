@@ -2,6 +2,7 @@
 // their reminder notifications, the reminder panel's two sets, refused saves and deletes, and
 // the detail following the editor's changes.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -333,10 +334,12 @@ protected:
         EXPECT_FALSE(DataManager::sharedInstance().saveContext());
         return record;
     }
-    std::shared_ptr<MyPlanDetailViewController> openDetail(const std::shared_ptr<store::ManagedObject>& plan) {
+    std::shared_ptr<MyPlanDetailViewController> openDetail(const std::shared_ptr<store::ManagedObject>& plan,
+                                                           std::function<void(const std::string&)> opener = nullptr) {
         auto detail = MyPlanDetailViewController::create();
         detail->plan = plan;
         detail->userId = "shopper";
+        detail->detailsClickBlock = std::move(opener);
         navigation->pushViewController(detail, false);
         env.fastForwardBy(0.5);
         return detail;
@@ -352,7 +355,9 @@ TEST_F(PlanDetail, ShowsThePlanAndFollowsTheEditor) {
     EXPECT_EQ(detail->planStartTime->currentTitle(), "2024-06-20 下午 02:30");
     EXPECT_EQ(detail->planRemind->currentTitle(), "提前 15分钟 提醒");
 
-    // The event button without a callback does nothing more; with one it hands the link.
+    // The event button without a callback does nothing more, and does not show; with one it
+    // hands the link.
+    EXPECT_TRUE(detail->detailsBtn->isHidden());
     detail->detailsLook();
     std::string opened;
     detail->detailsClickBlock = [&](const std::string& url) { opened = url; };
@@ -369,6 +374,40 @@ TEST_F(PlanDetail, ShowsThePlanAndFollowsTheEditor) {
     env.fastForwardBy(0.5);
     EXPECT_EQ(navigation->topViewController(), detail);
     EXPECT_EQ(detail->planRemind->currentTitle(), "提前 1天 提醒");
+}
+
+// The event-page button shows only when a tap on it opens a page: a plan with a link, from an
+// opener that opens links. Without it the delete button moves up into its place.
+TEST_F(PlanDetail, TheEventButtonShowsOnlyWhenItOpensAPage) {
+    auto linked = storePlan("sale", planAt(2024, 6, 20, 9), false, kPlanNoReminder);
+    auto own = storePlan("own", planAt(2024, 6, 21, 9), false, kPlanNoReminder);
+    own->setValueForKey("url", store::Value());
+    ASSERT_FALSE(DataManager::sharedInstance().saveContext());
+    struct Case {
+        const char* name;
+        std::shared_ptr<store::ManagedObject> plan;
+        bool withOpener, shown;
+    } cases[] = {
+        {"a link and an opener", linked, true, true},
+        {"the shopper's own plan", own, true, false},
+        {"no opener", linked, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> opened;
+        std::function<void(const std::string&)> opener;
+        if (c.withOpener) opener = [&](const std::string& url) { opened.push_back(url); };
+        auto detail = openDetail(c.plan, opener);
+        EXPECT_EQ(detail->detailsBtn->isHidden(), !c.shown);
+        EXPECT_EQ(detail->planDeleteBtn->frame().y(), c.shown ? detail->detailsBtn->frame().maxY() + 16
+                                                                : detail->detailsBtn->frame().y());
+        if (c.shown) {
+            detail->detailsBtn->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+            EXPECT_EQ(opened, (std::vector<std::string>{"action:sale"}));
+        }
+        navigation->popViewControllerAnimated(false);
+        env.fastForwardBy(0.5);
+    }
 }
 
 // The shopper's copy of an activity has an id of its own: deleting it leaves the synced

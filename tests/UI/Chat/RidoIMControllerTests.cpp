@@ -274,21 +274,28 @@ TEST_F(ChatScreenTest, ArrivalsAreAppendedAndAStateChangeReachesItsOwnRowPastThe
     EXPECT_EQ(rowData<RidoIMMessageData>(*chat, 0)->status, 0);
 }
 
-TEST_F(ChatScreenTest, PicturesAreShownAtMost233PointsWide) {
-    const std::string wide = "http://127.0.0.1:9/wide.jpg";
+TEST_F(ChatScreenTest, PicturesAreShownAtMost233PointsWideAndAsTall) {
+    const std::string wide = "http://127.0.0.1:9/wide.jpg", tall = "http://127.0.0.1:9/tall.jpg";
     ZDURLCache::sharedCache()->addUrl(wide, ZDCacheObject(ui::Image::filled({500, 300}, ui::Color::black())));
+    // An upright photo, as the camera takes it: 640 by 960.
+    ZDURLCache::sharedCache()->addUrl(tall, ZDCacheObject(ui::Image::filled({640, 960}, ui::Color::black())));
     auto s = session("seller");
     message(s, "http://127.0.0.1:9/wide-full.jpg", 100, 1, false, 2, wide);
     message(s, "http://127.0.0.1:9/file.jpg", 90, 6);
+    message(s, "http://127.0.0.1:9/tall-full.jpg", 80, 1, false, 2, tall);
     auto chat = open("seller");
-    ASSERT_EQ(rows(*chat), 2);
+    ASSERT_EQ(rows(*chat), 3);
     auto picture = rowData<RidoIMImageData>(*chat, 0);
     EXPECT_EQ(picture->imgWidth, 233);
     EXPECT_DOUBLE_EQ(picture->imgHeight, 300 * 233.0 / 500);
-    EXPECT_EQ(chat->attachImageUrls(), std::vector<std::string>{"http://127.0.0.1:9/wide-full.jpg"});
+    EXPECT_EQ(chat->attachImageUrls(),
+              (std::vector<std::string>{"http://127.0.0.1:9/wide-full.jpg", "http://127.0.0.1:9/tall-full.jpg"}));
     auto file = rowData<RidoIMImageData>(*chat, 1);
     EXPECT_EQ(file->imgWidth, 60);
     EXPECT_FALSE(file->imgUrl);
+    auto upright = rowData<RidoIMImageData>(*chat, 2);
+    EXPECT_EQ(upright->imgHeight, 233);
+    EXPECT_DOUBLE_EQ(upright->imgWidth, 640 * 233.0 / 960);
 }
 
 TEST_F(ChatScreenTest, TextsAreSplitAt1024BytesWithoutCuttingACharacterEachWithTheSignature) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,7 +17,9 @@
 #include "Assist/ZDConfig.h"
 #include "SDK/Gateway/VADODAccountInfo.h"
 #include "SDK/Gateway/VADODConfiguration.h"
+#include "SDK/Gateway/ZAPI.h"
 #include "SDK/Messenger/Core/MessengerModel.h"
+#include "SDK/Messenger/Core/PNManagedObjectContextManager.h"
 #include "SDK/Messenger/Kit/PNMessageKit.h"
 #include "UI/Chat/ChatFixture.h"
 #include "UI/Chat/RidoIMController.h"
@@ -64,6 +67,10 @@ protected:
     void openList() {
         shell->counts->getCountWithType(CountNotification::kDodered, CountNotification::kCauseLogin);
         ASSERT_TRUE(env.runUntil([&] { return shell->counts->fetchedResultsController() != nullptr; }));
+        showList();
+    }
+    // The list shown in a navigation stack, over whatever fetch the count service holds.
+    void showList() {
         list = RidoIMListController::initWithUserName("shopper");
         navigation = ui::NavigationController::create();
         navigation->initWithRootViewController(ui::ViewController::create());
@@ -72,9 +79,10 @@ protected:
         navigation->pushViewController(list, false);
         env.runUntilIdle();
     }
-    // A one-to-one session with one incoming message.
-    std::shared_ptr<store::ManagedObject> chat(const std::string& peer, const std::string& content, double secondsAgo,
-                                               int type = 0, int unread = 0, const std::string& avatar = "") {
+    // A one-to-one session with one incoming message, saved in the calling thread's context.
+    static std::shared_ptr<store::ManagedObject> storeChat(const std::string& peer, const std::string& content,
+                                                           double secondsAgo, int type = 0, int unread = 0,
+                                                           const std::string& avatar = "") {
         auto& util = messenger::MessengerUtil::shareInstance();
         auto session = util.insertDoderedSession(0, "rorivoru" + peer, std::nullopt, false);
         auto context = messenger::PNDataKit::pnManagedObjectContext();
@@ -93,6 +101,12 @@ protected:
         util.insertDoderedMessage(message, session, false);
         session->setValueForKey("unreadCount", store::Value(unread));
         messenger::PNDataKit::pnSaveCoreData();
+        return session;
+    }
+    // The same on the main thread, with the loop run until the save is heard.
+    std::shared_ptr<store::ManagedObject> chat(const std::string& peer, const std::string& content, double secondsAgo,
+                                               int type = 0, int unread = 0, const std::string& avatar = "") {
+        auto session = storeChat(peer, content, secondsAgo, type, unread, avatar);
         env.runUntilIdle();
         return session;
     }
@@ -224,6 +238,35 @@ TEST_F(SessionListTest, LiveChangesAddRowsWithTheirNoticeAndSoundAndDeletingTheL
     EXPECT_FALSE(row(0));
     EXPECT_EQ(unreadNotices, 1);
     EXPECT_FALSE(messenger::PNDataKit::getDoderedSessionById("rorivorualice")) << "deleted from the store";
+}
+
+// A relaunch logs in to the messenger and to the marketplace at once, and either may finish
+// first. The messenger's login asks for its count while the marketplace's is still under way
+// (and the marketplace's login asks for every count but the messenger's): the fetch is made all
+// the same, so the list opened next shows the message the messenger's work thread keeps after.
+TEST_F(SessionListTest, TheMessengersLoginFetchesTheSessionsBeforeTheMarketplacesAndALaterMessageShows) {
+    auto account = VADODConfiguration::shareInstance()->accountInfo();
+    account->setSid(std::nullopt);
+    ASSERT_FALSE(ZAPI::isLoggedIn());
+    shell->counts->getCountWithType(CountNotification::kDodered, CountNotification::kCauseLogin);
+    env.runUntilIdle();
+    ASSERT_TRUE(shell->counts->fetchedResultsController());
+
+    account->setSid(std::string("sid-1"));
+    showList();
+    ASSERT_EQ(rows(), 1);
+    ASSERT_FALSE(row(0)) << "the empty row";
+
+    // Received as the messenger core receives: on a thread of its own, in a deal bracket.
+    std::thread work([] {
+        messenger::PNManagedObjectContextManager::DealBracket bracket;
+        storeChat("seller", "亲，新款马克杯到货了", 5, 0, 1);
+    });
+    work.join();
+    ASSERT_TRUE(env.runUntil([&] { return rows() == 1 && row(0); }));
+    EXPECT_EQ(rowName(0), "seller");
+    EXPECT_EQ(row(0)->msgLabel()->text(), "亲，新款马克杯到货了");
+    EXPECT_EQ(row(0)->badgeNumberLabel()->text(), "1");
 }
 
 TEST_F(SessionListTest, AvatarsStayWithTheirSessionsAndTheDefaultIsNeverStored) {

@@ -127,6 +127,19 @@ TEST_F(DetailStatusLinesTest, GroupBuyCountdownsShowTheTimeLeftOrThatItHasEnded)
     EXPECT_EQ(statusOf(R"({"fkb": {"status": 3}})")->frame().height(), 0);
 }
 
+// An item waiting for its group buy counts down to one start on two lines: at a moment between
+// two whole seconds too, both show the same time left.
+TEST_F(DetailStatusLinesTest, TwoCountdownsToOneStartAgree) {
+    const std::string start = std::to_string(at(3 * 60));
+    env.advanceClock(0.4);
+    auto view = statusOf(R"({"item": {"isWaitForStart": true, "startTime": )" + start +
+                         R"(}, "fkb": {"status": 0, "limitNum": 5, "soldCount": 0, "onlineStartTime": )" + start + "}}");
+    const auto lines = linesOf(*view);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "距离开售还有0小时3分0秒");
+    EXPECT_EQ(lines[3], "距离开团还有0小时3分0秒");
+}
+
 // On screen a countdown moves each second until its end, where it stays (or turns into the
 // ended text) and the refresh stops; off screen, or once the view has gone, nothing ticks.
 TEST_F(DetailStatusLinesTest, CountdownsOnScreenMoveEachSecondAndStopAtTheirEnd) {

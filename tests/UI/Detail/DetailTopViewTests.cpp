@@ -147,14 +147,26 @@ TEST_F(DetailTopViewTest, FactBoxesInOrderAndOnlyWhenTheyHaveSomethingToSay) {
     EXPECT_EQ(boxes[3].second, "评价|4.85");
     EXPECT_EQ(boxes[4].second, "尊达积分|送 0");
     EXPECT_EQ(boxes[5].second, "服务|七天退换  正品保障");
-    EXPECT_DOUBLE_EQ(top->boxView()->scrollView()->contentSize().width, top->boxView()->widthOfBox() + 10);
-    // Scrolled to its end, the last fact stands clear of the page's floating cart button (50
-    // points wide, 5 from the right edge).
-    const auto& row = *top->boxView()->scrollView();
-    const double furthest = row.contentSize().width + row.contentInset().right - row.bounds().width();
-    double lastEdge = 0;
-    for (const auto& [name, box] : top->boxView()->services()) lastEdge = std::max(lastEdge, box->frame().maxX());
-    EXPECT_LE(lastEdge - furthest, row.bounds().width() - 55);
+    // The facts keep left of the page's floating cart button (50 points wide, 5 from the right
+    // edge): the row scrolls within 320 − 55 points, on to its last fact, and at rest no fact is
+    // cut at that edge. A long first fact (a city named twice) moves the next ones apart.
+    auto longFirst = topOf(R"({
+      "item": {"location": "北京 北京", "rateScore": 4.8},
+      "delivery": {"deliveryAddress": {"address": "浙江 杭州"},
+                   "skuDeliveryMap": {"default": [{"postage": "快递: 5.00; EMS: 15.00"}]}},
+      "salesVolume": {"monthlySales": 160},
+      "price": {"def": {"price": "10", "darevPoints": 341}}})");
+    for (const auto& shown : {top, longFirst}) {
+        const auto& row = *shown->boxView()->scrollView();
+        EXPECT_EQ(row.frame().maxX(), 320 - 55);
+        double lastEdge = 0;
+        for (const auto& [name, box] : shown->boxView()->services()) {
+            lastEdge = std::max(lastEdge, box->frame().maxX());
+            EXPECT_TRUE(box->frame().maxX() <= row.bounds().width() || box->frame().x() >= row.bounds().width()) << name;
+        }
+        EXPECT_DOUBLE_EQ(row.contentSize().width, lastEdge + 10);
+    }
+    EXPECT_GT(longFirst->boxView()->scrollView()->contentSize().width, longFirst->boxView()->widthOfBox() + 10);
 
     // No fees, no weight, a whole score, no points: the first box is the sales, at x 10.
     auto plain = topOf(R"({"item": {"rateScore": 5}, "superMarket": {"weight": "0"}, "delivery": {"placeOfOrigin": "上海"}})");

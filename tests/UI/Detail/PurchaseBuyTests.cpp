@@ -28,6 +28,7 @@
 #include "sandbox/AppServerRoad.h"
 #include "sandbox/Catalogue.h"
 #include "sandbox/TradeStore.h"
+#include "support/MarketplaceMorning.h"
 #include "support/TestEnvironment.h"
 #include "ui/NavigationController.h"
 #include "ui/Button.h"
@@ -201,10 +202,11 @@ TEST_F(PurchaseBuyTest, BuyNowTakesTheRoadTheBuyMarkAndTheUnionIdName) {
 }
 
 TEST_F(PurchaseBuyTest, ARunningGroupBuyIsJoinedFirstAndItsKeyGoesToTheTradeBuyForm) {
+    test::startAtMarketplaceMorning();
     sandbox.logIn("alice");
     const sandbox::CatalogueItem* grouped = nullptr;
     for (const auto& item : sandbox::Catalogue::shared().items)
-        if (item.groupBuy && item.groupBuy->status == "AVAIL_BUY" && item.skus.empty()) {
+        if (item.groupBuy && item.groupBuy->runningAt(sandbox::catalogueNow()) && item.skus.empty()) {
             grouped = &item;
             break;
         }
@@ -236,10 +238,11 @@ TEST_F(PurchaseBuyTest, ARunningGroupBuyIsJoinedFirstAndItsKeyGoesToTheTradeBuyF
 // asked for them with the group buy's key, the form names them and charges what the sheet
 // said, and the order is made at that price for that group buy.
 TEST_F(PurchaseBuyTest, AGroupBuyFormNamesAndChargesTheServicesChosenOnTheSheet) {
+    test::startAtMarketplaceMorning();
     sandbox.logIn("alice");
     const sandbox::CatalogueItem* grouped = nullptr;
     for (const auto& item : sandbox::Catalogue::shared().items)
-        if (item.groupBuy && item.groupBuy->status == "AVAIL_BUY" && item.offersServices && item.skus.empty() &&
+        if (item.groupBuy && item.groupBuy->runningAt(sandbox::catalogueNow()) && item.offersServices && item.skus.empty() &&
             item.soldAreas.empty()) {
             grouped = &item;
             break;

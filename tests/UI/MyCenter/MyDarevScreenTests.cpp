@@ -15,6 +15,7 @@
 #include "Assist/ZDConfig.h"
 #include "Assist/ZDImage.h"
 #include "Logic/Engine/ZDLogicEngine_User.h"
+#include "Logic/Engine/ZDLogicEngine_VIP.h"
 #include "Logic/Engine/ZDURLRequest.h"
 #include "Logic/Engine/ZDUserResponses.h"
 #include "Logic/Gateway/KVAddCollectRequestEx.h"
@@ -290,6 +291,37 @@ TEST_F(MyDarevScreenTest, MemberLevelPointsAndTheShoppersAvatarAddress) {
               page->user()->avatar);
 }
 
+// Points spent while the tab is away (a hot coupon taken in the member club) are gone from the
+// header when the tab comes back, without a new login.
+TEST_F(MyDarevScreenTest, PointsSpentWhileTheTabIsAwayAreGoneWhenItComesBack) {
+    struct Claimer : ZDLogicEngineDelegate {
+        void zdLogicEngineSuccess(ZDLogicEngine&, ZDURLRequest&, const std::shared_ptr<ZDResponse>&) override { ++heard; }
+        void zdLogicEngineFail(ZDLogicEngine&, ZDURLRequest&, const std::shared_ptr<ZDResponseError>&) override {
+            ++heard, ++failed;
+        }
+        int heard = 0;
+        int failed = 0;
+    };
+    logIn();
+    ASSERT_TRUE(env.runUntil([&] { return page->darevPoints() > 0; }));
+    const int before = page->darevPoints();
+    ASSERT_GE(before, 500) << "the case needs a shopper who can pay a 500-point coupon";
+    page->viewWillAppear(false);  // the tab's first showing: the header has just asked
+    env.runUntilIdle();
+
+    auto claimer = std::make_shared<Claimer>();
+    ASSERT_TRUE(ZDLogicEngine_VIP::sharedEngine()->receiveVIPHomeHot(7'000'000'001LL, claimer));
+    ASSERT_TRUE(env.runUntil([&] { return claimer->heard > 0; }));
+    ASSERT_EQ(claimer->failed, 0);
+    EXPECT_EQ(page->darevPoints(), before) << "nothing is asked while the tab is away";
+
+    page->viewWillAppear(false);
+    ASSERT_TRUE(env.runUntil([&] { return page->darevPoints() != before; }));
+    EXPECT_EQ(page->darevPoints(), before - 500);
+    EXPECT_EQ(page->pointsLabel()->text(),
+              std::to_string(before - 500) + base::Bundle::localizedString("MyDarev_buyer_points"));
+}
+
 TEST_F(MyDarevScreenTest, TheMessengerButtonShowsTheStoresUnreadSumAndOpensTheConversationsOnceTheMessengerIsIn) {
     EXPECT_FALSE(page->navigationItem()->leftBarButtonItem()) << "no messenger button logged out";
     page->doderedTapped();
@@ -425,6 +457,12 @@ TEST_F(MyDarevScreenTest, TheCalendarShowsEachPeriodicDeliveryAndOpensItsTradeDe
     EXPECT_EQ(base::jsonInt(entries[1], "remind_time"), -1);
     EXPECT_EQ(entries[1]["start_time"].get<double>(), NSDateEX::convertYMDFormatToDate("2026-02-05")->seconds);
 
+    // Each opening of the calendar asks the sandbox for the periodic orders; the test waits for
+    // those answers, so none lands after the refresh the test posts below and replaces it.
+    auto answers = std::make_shared<size_t>(0);
+    base::NotificationCenter::defaultCenter().addObserver(answers, ZDRefreshPeriodicOrdersNotification, nullptr,
+                                                          [answers = answers.get()](const base::Notification&) { ++*answers; });
+
     // Logged out, the calendar row asks for the login first, then opens the calendar.
     page->entryButton(MyDarevViewController::kCalendarTag)->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     EXPECT_EQ(page->lastCellType(), MyDarevViewController::kCalendar);
@@ -448,6 +486,7 @@ TEST_F(MyDarevScreenTest, TheCalendarShowsEachPeriodicDeliveryAndOpensItsTradeDe
     calendar = std::dynamic_pointer_cast<CalendarViewController>(navigation->topViewController());
     ASSERT_TRUE(calendar);
     EXPECT_EQ(base::NotificationCenter::defaultCenter().observerCount(), observers);
+    ASSERT_TRUE(env.runUntil([&] { return *answers == 2; }));
 
     // A refresh while the calendar shows goes into it; a failed one keeps what it has.
     base::NotificationCenter::defaultCenter().postNotificationName(ZDRefreshPeriodicOrdersNotification, {}, hierarchy);

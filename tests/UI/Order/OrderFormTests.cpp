@@ -36,6 +36,7 @@
 #include "sandbox/CashierRoad.h"
 #include "sandbox/TradeStore.h"
 #include "support/CashierSettings.h"
+#include "support/MarketplaceMorning.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -413,10 +414,11 @@ namespace {
 // Joining a group buy: the key while it sells, the server's reason otherwise, the error text
 // for an item it does not know.
 TEST_F(OrderFormTest, GroupBuyJoinGivesTheKeyOrTheReason) {
+    test::startAtMarketplaceMorning();
     const sandbox::CatalogueItem* selling = nullptr;
     const sandbox::CatalogueItem* plain = nullptr;
     for (const auto& item : catalogue.items) {
-        if (item.groupBuy && item.groupBuy->status == "AVAIL_BUY" && !selling) selling = &item;
+        if (item.groupBuy && item.groupBuy->runningAt(sandbox::catalogueNow()) && !selling) selling = &item;
         if (!item.groupBuy && !plain) plain = &item;
     }
     ASSERT_TRUE(selling && plain);

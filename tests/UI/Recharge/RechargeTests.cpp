@@ -11,16 +11,22 @@
 #include "Logic/Gateway/SearchSandbox.h"
 #include "Logic/Recharge/ZOZERechargeRequest.h"
 #include "SDK/Gateway/VADODAccountInfo.h"
+#include "SDK/Payment/QuixLibService.h"
 #include "SDK/Payment/QuixPaylib.h"
 #include "SDK/Payment/QuixWebViewController.h"
 #include "UI/Activity/ZDRechargeApi.h"
 #include "UI/Kit/UIViewHUD.h"
+#include "UI/Kit/ZDNavigationBar.h"
+#include "UI/Kit/ZDNavigationController.h"
+#include "UI/Login/MyDarevLoginViewController.h"
 #include "UI/MyCenter/MyDarevCacheMgr.h"
+#include "UI/Order/VureroManager.h"
 #include "UI/Recharge/KVRechargeHistory.h"
 #include "UI/Recharge/KVRechargeListViewController.h"
 #include "UI/Recharge/KVRechargeViewController.h"
 #include "base/AddressBook.h"
 #include "base/AppSettings.h"
+#include "base/Application.h"
 #include "base/JsonRead.h"
 #include "base/NotificationCenter.h"
 #include "base/UserDefaults.h"
@@ -174,10 +180,57 @@ TEST_F(RechargeScreen, OwnNumberCarrierPriceOrderAndPayment) {
     ASSERT_TRUE(cashierShowing()->payWebView()->clickLinkWithId("pay"));
     ASSERT_TRUE(env.runUntil([&] { return !announced.empty(); }));
     base::NotificationCenter::defaultCenter().removeObserver(token);
+    // The shopper reads the outcome on the screen the cashier leaves.
+    ASSERT_TRUE(env.runUntil([&] { return tip(*screen) == "付款成功"; }));
     // Paying the same order again is refused: it was marked paid.
     const std::string orderInfo =
         base::jsonString(base::jsonObject(cashier->calls().back().json["data"], "params"), "orderInfo");
     EXPECT_FALSE(cashier->payForApp(orderInfo));
+}
+
+// Paid in the payment app, the top-up hears the outcome as the shell announces the app's
+// answer, and shows it; an answer that comes after another payment was handed to the app
+// is that payment's, not the top-up's.
+TEST_F(RechargeScreen, ThePaymentAppsAnswerEndsTheTopUpWithItsTip) {
+    base::Application::shared()->setInstalledSchemes({"vurero"});
+    logIn();
+    auto handedOff = [&](size_t before) {
+        return env.runUntil([&] {
+            const auto& opened = base::Application::shared()->openedURLs();
+            return opened.size() > before && opened.back().rfind("vurero://", 0) == 0;
+        });
+    };
+    struct Case {
+        const char* answer;
+        bool anotherPaymentFirst;
+        const char* tip;
+    } cases[] = {
+        {_ZDVureroSuccessNotification_, false, "付款成功"},
+        {_ZDVureroFailNotification_, false, "付款未完成"},
+        {_ZDVureroSuccessNotification_, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.answer) + (c.anotherPaymentFirst ? " after another payment" : ""));
+        auto screen = open();
+        ASSERT_TRUE(env.runUntil([&] { return !screen->infoView->isHidden(); }));
+        ASSERT_TRUE(idle(*screen));
+        size_t opened = base::Application::shared()->openedURLs().size();
+        screen->buyAction();
+        env.fastForwardBy(0.5);
+        ASSERT_TRUE(handedOff(opened));
+        EXPECT_EQ(tip(*screen), "");
+        if (c.anotherPaymentFirst) {
+            opened = base::Application::shared()->openedURLs().size();
+            QuixLibService::payOrder(VureroManager::orderText({"2026061000001"}, std::nullopt), "darev",
+                                     [](const std::string&) {}, std::weak_ptr<void>());
+            ASSERT_TRUE(handedOff(opened));
+        }
+        base::NotificationCenter::defaultCenter().postNotificationName(c.answer);
+        env.runUntilIdle();
+        EXPECT_EQ(tip(*screen), c.tip);
+        navigation->popToViewController(root, false);
+        env.fastForwardBy(2);
+    }
 }
 
 TEST_F(RechargeScreen, OutOfStockUnknownNumbersAndTransportFailuresAreRefusedWithTheirTips) {
@@ -331,6 +384,22 @@ TEST_F(RechargeScreen, AContactsPhoneNumberBecomesTheNumberOnEitherScreenAndIsAs
     EXPECT_EQ(screen->inputField->text(), "150 2222 3333");
     EXPECT_EQ(screen->name, "王 芳");
     ASSERT_TRUE(env.runUntil([&] { return sandbox.lastData(ZOZERechargeRequest::kQueryEcard)["ecardNum"] == "15022223333,100"; }));
+}
+
+// The top-up's login box comes in the app's own navigation, whose bar carries its title as every
+// login box of the app does (a plain bar would show the white title on a light bar).
+TEST_F(RechargeScreen, TheLoginBoxComesInTheAppsOwnNavigation) {
+    auto screen = open();
+    std::vector<int> states;
+    ZDRechargeApi::loginDarevControllerWithPresentingController(screen, [&](int state, const base::Json&) {
+        states.push_back(state);
+    });
+    env.fastForwardBy(1);
+    auto navigation = std::dynamic_pointer_cast<ZDNavigationController>(screen->presentedViewController());
+    ASSERT_TRUE(navigation);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZDNavigationBar>(navigation->navigationBar()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<MyDarevLoginViewController>(navigation->topViewController()));
+    EXPECT_TRUE(states.empty());
 }
 
 TEST_F(RechargeScreen, LoggedOutNoHistoryIsShown) {

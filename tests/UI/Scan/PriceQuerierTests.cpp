@@ -1,10 +1,12 @@
 // The barcode price lookup against the sandbox: the app server's offers first, the barcode
 // app (or, switched, the barcode search) when it has none or fails, the gateway's failure
 // reported with its text, and a newer lookup silencing the one still pending.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "sandbox/GatewayCodeApis.h"
 #include "sandbox/GatewayRoad.h"
 #include "base/JsonRead.h"
+#include "support/MarketplaceMorning.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -55,6 +58,9 @@ public:
 class PriceQuerierTest : public testing::Test {
 protected:
     void SetUp() override {
+        // The offers and the pages they are compared with quote group buys and presales that
+        // open and close at fixed times of day: the test meets them at the same time always.
+        test::startAtMarketplaceMorning();
         querier->delegate = delegate;
         ASSERT_TRUE(PriceQuerier::isBeepoEnabled());
     }
@@ -72,7 +78,7 @@ protected:
         return sandbox.road().calls(api);
     }
 
-    test::TestEnvironment env{test::TestEnvironment::Time::Real};
+    test::TestEnvironment env;
     test::AppServerSandbox sandbox;
     std::shared_ptr<PriceQuerier> querier = PriceQuerier::create();
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
@@ -220,6 +226,61 @@ TEST_F(PriceQuerierTest, ANewLookupKeepsOnlyTheLatest) {
     EXPECT_EQ(delegate->outcomes[0].barcode, kOtherEan);
     ASSERT_TRUE(delegate->outcomes[0].result);
     EXPECT_EQ(delegate->outcomes[0].result->title, productOf(kOtherEan).title);
+}
+
+// The printed code of an item finds that item's offers: its own first (its shop, the price its
+// page shows a visitor), then goods of its kind, each offer naming the item it opens. Codes of
+// different items give different lists, and the app server and the barcode app the same one.
+TEST_F(PriceQuerierTest, EachCodesOffersLeadWithItsOwnItemAndNameTheItemsTheyOpen) {
+    const sandbox::Catalogue& catalogue = sandbox::Catalogue::shared();
+    // The first item of each category, and another of the first one's kind.
+    std::vector<const sandbox::CatalogueItem*> scanned;
+    for (const auto& category : catalogue.categories)
+        for (const auto& item : catalogue.items)
+            if (item.categoryId == category.id) {
+                scanned.push_back(&item);
+                break;
+            }
+    ASSERT_FALSE(scanned.empty());
+    for (const auto& item : catalogue.items)
+        if (&item != scanned[0] && item.subCategoryId == scanned[0]->subCategoryId) {
+            scanned.push_back(&item);
+            break;
+        }
+    ASSERT_GE(scanned.size(), 5u);
+    std::set<std::vector<int64_t>> lists;
+    for (const sandbox::CatalogueItem* product : scanned) {
+        SCOPED_TRACE(product->title);
+        std::vector<int64_t> byRoad[2];
+        for (const bool barcodeApp : {false, true}) {
+            SCOPED_TRACE(barcodeApp ? "barcode app" : "app server");
+            if (barcodeApp) failPriceEngine();
+            delegate->outcomes.clear();
+            lookUp(device::itemBarcode(product->id));
+            const auto& reply = delegate->outcomes.at(0).result;
+            ASSERT_TRUE(reply);
+            EXPECT_EQ(reply->title, product->title);
+            ASSERT_FALSE(reply->items.empty());
+            const ZDPriceItemModel& own = *reply->items.front();
+            EXPECT_EQ(own.itemId, product->id);
+            EXPECT_EQ(own.sellerNick, catalogue.shop(product->shopId)->nick);
+            ASSERT_TRUE(own.price);
+            EXPECT_EQ(std::llround(*own.price * 100), product->listedPriceCents("", false));
+            for (const auto& offer : reply->items) {
+                ASSERT_TRUE(offer->itemId);
+                const sandbox::CatalogueItem* item = catalogue.item(*offer->itemId);
+                ASSERT_TRUE(item);
+                EXPECT_EQ(offer->name, item->title);
+                EXPECT_EQ(item->subCategoryId, product->subCategoryId) << item->title;
+                byRoad[barcodeApp].push_back(item->id);
+            }
+        }
+        // The first page of the app server is a part of the barcode app's whole list.
+        ASSERT_LE(byRoad[0].size(), byRoad[1].size());
+        EXPECT_TRUE(std::equal(byRoad[0].begin(), byRoad[0].end(), byRoad[1].begin()));
+        lists.insert(byRoad[1]);
+    }
+    EXPECT_EQ(lists.size(), scanned.size());
 }
 
 }  // namespace

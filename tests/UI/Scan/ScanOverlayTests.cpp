@@ -3,6 +3,7 @@
 // (also on a server-time beat), the shopper's city in the brand tab's date line; and the
 // brand-scan success page's share picture and its posts inside and outside the campaign, with
 // the short link asked of the gateway, and its bottom link to the scanner's app.
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,7 @@
 #include "UI/Web/ZDWebViewController.h"
 #include "base/Application.h"
 #include "base/Bundle.h"
+#include "base/Date.h"
 #include "base/JsonRead.h"
 #include "base/NotificationCenter.h"
 #include "sandbox/GatewayRoad.h"
@@ -92,6 +94,7 @@ std::string hudText() {
 
 class ScanOverlayTest : public testing::Test {
 protected:
+    explicit ScanOverlayTest(test::TestEnvironment::Time time = test::TestEnvironment::Time::Real) : env(time) {}
     void SetUp() override {
         ZDShellServices::install(shell);
         window->makeKeyAndVisible();
@@ -111,7 +114,7 @@ protected:
     }
     double screenHeight() { return screen->view()->bounds().size.height; }
 
-    test::TestEnvironment env{test::TestEnvironment::Time::Real};
+    test::TestEnvironment env;
     std::shared_ptr<Shell> shell = std::make_shared<Shell>();
     std::shared_ptr<ui::Window> window = ui::Window::create();
     std::shared_ptr<ui::ViewController> root = ui::ViewController::create();
@@ -119,12 +122,19 @@ protected:
     std::shared_ptr<AVReaderViewController> screen = AVReaderViewController::create();
 };
 
+// The same screen on the virtual clock, where a test moves the time.
+class ScanOverlayOnVirtualTime : public ScanOverlayTest {
+protected:
+    ScanOverlayOnVirtualTime() : ScanOverlayTest(test::TestEnvironment::Time::Virtual) {}
+};
+
 }  // namespace
 
 // The code tab reads barcodes and QR codes with the camera as wide as the screen; the brand
 // tab turns decoding off and the logo search on over the decoration's frame, with a wider
-// camera. The pill keeps spinning through both, only its text, place and width change.
-TEST_F(ScanOverlayTest, TheTabsSwitchTheScannerBetweenCodesAndBrandLogos) {
+// camera. The pill keeps spinning through both, only its text, place and width change. The
+// brand tab's date line follows the clock while it shows.
+TEST_F(ScanOverlayOnVirtualTime, TheTabsSwitchTheScannerBetweenCodesAndBrandLogos) {
     open();
     const double H = screenHeight(), Y = screen->yOffset;
     EXPECT_TRUE(screen->isQRCodeTabSelected());
@@ -155,7 +165,6 @@ TEST_F(ScanOverlayTest, TheTabsSwitchTheScannerBetweenCodesAndBrandLogos) {
     EXPECT_EQ(screen->containerView->viewWithTag(AVReaderViewController::kBackTag), screen->backButton);
     EXPECT_EQ(screen->containerView->viewWithTag(AVReaderViewController::kTorchTag), screen->flashButton);
 
-    const std::string dateBeforeTheSwitch = screen->getCurrentDateAndLocation();
     tap(screen->zeraButton);
     EXPECT_TRUE(screen->zeraButton->isSelected());
     EXPECT_FALSE(screen->isQRCodeTabSelected());
@@ -170,9 +179,21 @@ TEST_F(ScanOverlayTest, TheTabsSwitchTheScannerBetweenCodesAndBrandLogos) {
     for (const auto& shown : std::vector<std::shared_ptr<ui::View>>{screen->zeraHeadImageView, screen->zeraDateLocationLabel,
                                                                     screen->zeraRectImageView, screen->zeraUpView})
         EXPECT_FALSE(shown->isHidden());
-    // The label shows the minute of the switch; on the real clock the next may have begun since.
+    // The date line shows the minute of the switch, and the next one once it begins.
     const std::string shownDate = screen->zeraDateLocationLabel->text();
-    EXPECT_TRUE(shownDate == dateBeforeTheSwitch || shownDate == screen->getCurrentDateAndLocation()) << shownDate;
+    EXPECT_EQ(shownDate, screen->getCurrentDateAndLocation());
+    // (The clock jumps to half a second before each minute, then runs a second: the camera
+    // films thirty frames a second while it runs.)
+    for (int minute = 1; minute <= 2; ++minute) {
+        SCOPED_TRACE(minute);
+        const std::string before = screen->zeraDateLocationLabel->text();
+        env.advanceClock(60 - std::fmod(base::Date::now().timeIntervalSince1970(), 60.0) - 0.5);
+        env.runUntilIdle();
+        EXPECT_EQ(screen->zeraDateLocationLabel->text(), before);
+        env.fastForwardBy(1);
+        EXPECT_NE(screen->zeraDateLocationLabel->text(), before);
+        EXPECT_EQ(screen->zeraDateLocationLabel->text(), screen->getCurrentDateAndLocation());
+    }
     EXPECT_EQ(screen->refreshView->rTextLabel()->text(), AVReaderViewController::kLogoScanningText);
     EXPECT_TRUE(screen->tipLabel->isHidden());  // no code is read on the brand tab
     EXPECT_EQ(screen->refreshView->frame().origin.y, H - 100);

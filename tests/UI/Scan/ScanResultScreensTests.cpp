@@ -3,6 +3,7 @@
 // results (header, rows, the empty row, opening an offer, and paging in the lookup's own size
 // against the sandbox, a failed page asked again).
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "UI/Web/ZDWebViewController.h"
 #include "base/Bundle.h"
 #include "base/JsonRead.h"
+#include "device/CameraPictures.h"
+#include "sandbox/Catalogue.h"
 #include "sandbox/AppServerRoad.h"
 #include "support/TestEnvironment.h"
 #include "ui/Button.h"
@@ -198,6 +201,49 @@ TEST_F(ResultScreens, MoreOffersComeInTheFirstPagesSizeAndAFailedPageIsAskedAgai
     EXPECT_EQ(prices->items[10]->itemId, 11);
     EXPECT_FALSE(prices->hasMore);
     EXPECT_EQ(prices->tableViewNumberOfRowsInSection(*prices->tableView, 0), 12);
+}
+
+// Each offer row of a scanned item's results names, under its seller, the title of the item a
+// tap opens: the scanned item's own row first, then goods of its kind from other shops.
+TEST_F(ResultScreens, AnOffersRowNamesTheItemItOpens) {
+    const sandbox::Catalogue& catalogue = sandbox::Catalogue::shared();
+    const sandbox::CatalogueItem& product = catalogue.items.at(7);
+    auto prices = PriceQueryResultViewController::initWithBarCode(device::itemBarcode(product.id), nullptr);
+    show(prices);
+    ASSERT_TRUE(env.runUntil([&] { return !prices->isLoading; }));
+    auto& table = *prices->tableView;
+    const int rows = prices->tableViewNumberOfRowsInSection(table, 0);
+    ASSERT_GE(rows, 2);
+    std::set<std::string> titles;
+    for (int row = 0; row < rows; ++row) {
+        SCOPED_TRACE(row);
+        auto cell = std::dynamic_pointer_cast<PriceItemCell>(prices->tableViewCellForRowAtIndexPath(table, {0, row}));
+        ASSERT_TRUE(cell);
+        cell->setFrame({0, 0, 320, PriceItemCell::cellHeight()});
+        cell->layoutIfNeeded();
+        const std::string title = cell->titleLabel->text();
+        titles.insert(title);
+        // The title stands between the seller's line and the sales line, short of the price.
+        EXPECT_FALSE(cell->titleLabel->isHidden());
+        EXPECT_GE(cell->titleLabel->frame().y(), cell->nameLabel->frame().maxY());
+        EXPECT_LE(cell->titleLabel->frame().maxY(), cell->soldLabel->frame().y());
+        EXPECT_LE(cell->titleLabel->frame().maxX(), cell->priceLabel->frame().x());
+        EXPECT_LE(cell->soldLabel->frame().maxY(), PriceItemCell::cellHeight());
+
+        prices->tableViewDidSelectRowAtIndexPath(table, {0, row});
+        auto detail = std::dynamic_pointer_cast<DetailController>(navigation->topViewController());
+        ASSERT_TRUE(detail);
+        const sandbox::CatalogueItem* opened = catalogue.item(std::stoll(detail->itemID()));
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(opened->title, title);
+        if (row == 0) {
+            EXPECT_EQ(opened, &product);
+            EXPECT_EQ(cell->nameLabel->text(), catalogue.shop(product.shopId)->nick);
+        }
+        navigation->popViewControllerAnimated(false);
+        ASSERT_TRUE(env.runUntil([&] { return navigation->topViewController() == prices; }));
+    }
+    EXPECT_GT(titles.size(), 1u);
 }
 
 TEST_F(ResultScreens, OpenedWithABarcodeAloneItAsksForTheFirstPageAndShowsNoRowMeanwhile) {

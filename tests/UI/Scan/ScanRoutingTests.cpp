@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "Assist/ZDProjectConfiguration.h"
+#include "Core/ActionEngine.h"
 #include "Logic/Engine/AppServerSandbox.h"
 #include "SDK/Gateway/UIDeviceVADODIdentifierAddition.h"
 #include "UI/Detail/DetailController.h"
@@ -22,9 +23,11 @@
 #include "UI/Kit/ZDShellServices.h"
 #include "UI/Scan/AVReaderRefreshView.h"
 #include "UI/Scan/AVReaderViewController.h"
+#include "UI/Scan/PriceQuerier.h"
 #include "UI/Scan/PriceQueryResultViewController.h"
 #include "UI/Scan/QRHistoryDataManager.h"
 #include "UI/Scan/QRHistoryModel.h"
+#include "UI/Scan/QRHistoryViewController.h"
 #include "UI/Scan/QRResultViewController.h"
 #include "UI/Scan/ZeraLogoViewControllers.h"
 #include "Assist/ZDTipsManager.h"
@@ -47,6 +50,8 @@
 #include "ui/Color.h"
 #include "ui/Image.h"
 #include "ui/NavigationController.h"
+#include "ui/TableView.h"
+#include "ui/TextField.h"
 #include "ui/Window.h"
 
 namespace {
@@ -469,6 +474,53 @@ TEST_F(ScanRoutingTest, ABarcodeOpensItsPriceResultsAndIsRecordedWithoutACameraP
     const auto beepo = sandbox.road().calls("zoze.findo.beepo.barcode.search");
     ASSERT_FALSE(beepo.empty());
     EXPECT_EQ(beepo.back().params["data"]["type"], "");
+}
+
+// The item list opened without a title, by a search link or by a scanned code that only the
+// barcode service knows (from the scanner or its history), offers to search within its keyword.
+TEST_F(ScanRoutingTest, AListOpenedWithoutATitleOffersToSearchWithinItsKeyword) {
+    const std::string ean = "4006381333931";
+    // The offers look-up fails, and the barcode service gives the product's name.
+    struct BeepoOff {
+        BeepoOff() { if (PriceQuerier::isBeepoEnabled()) PriceQuerier::toggleBeepo(); }
+        ~BeepoOff() { if (!PriceQuerier::isBeepoEnabled()) PriceQuerier::toggleBeepo(); }
+    } beepoOff;
+    const auto keywordOnly = [&] {
+        sandbox.appRoad().script("barcode.scan", {.body = sandbox::AppServerRoad::replyBody(-1, "系统繁忙")});
+    };
+    const struct {
+        const char* road;
+        std::function<void()> open;
+    } roads[] = {
+        {"a search link",
+         [&] { ActionEngine::sharedInstance()->doAction("search:keyword=马克杯", navigation, base::Json::object()); }},
+        {"the scanner",
+         [&] {
+             keywordOnly();
+             screen->didFind(ean, picture, SCAN_STRUCT{0, 1});
+         }},
+        {"the scan history",
+         [&] {
+             keywordOnly();
+             auto history = QRHistoryViewController::create();
+             navigation->pushViewController(history, false);
+             ASSERT_TRUE(env.runUntil([&] { return history->isViewLoaded(); }));
+             ASSERT_GT(history->tableViewNumberOfRowsInSection(*history->tableView, 0), 0);
+             history->tableViewDidSelectRowAtIndexPath(*history->tableView, {0, 0});  // the scanner's record
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        road.open();
+        auto list = waitFor<ItemListController>();
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(env.runUntil([&] { return list->searchController() != nullptr; }));
+        EXPECT_EQ(list->title().value_or(""), "");
+        ASSERT_FALSE(list->keyword().empty());
+        EXPECT_EQ(list->searchController()->searchTextField()->placeholder(), "在" + list->keyword() + "中搜索");
+        back();
+    }
+    EXPECT_EQ(sandbox.road().calls("zoze.findo.barcode.search").size(), 2u);
 }
 
 }  // namespace

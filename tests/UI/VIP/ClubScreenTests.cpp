@@ -137,6 +137,13 @@ TEST_F(ClubScreens, HomeRowsAndABuyConfirmedAtTheShoppersLevel) {
     ASSERT_TRUE(env.runUntil([&] { return tip() == clubText("vip_recieve_success"); }));
     EXPECT_EQ(base::jsonInt64(sandbox.appRoad().calls("darevClub.receiveCoupon").back().data, "activityId"),
               vipIdValue(coupon->activityId));
+    // The word that the coupon is in the account stays up its second and a half.
+    const auto shown = [] { return !ZDTipsManager::sharedManager()->maskWindow->isHidden(); };
+    env.fastForwardBy(1.4);
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(tip(), clubText("vip_recieve_success"));
+    env.fastForwardBy(0.2);
+    EXPECT_FALSE(shown());
 }
 
 TEST_F(ClubScreens, CouponsAloneStillCountAsContentAndAFailedRefreshKeepsTheRows) {

@@ -3,6 +3,7 @@
 // conditions and variable times, layer animations with the run's speed, failures with their
 // line, and one picture where the geometry matters.
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -554,8 +555,9 @@ TEST_F(AnimationDirectorTest, PathsLeadingOutOfTheAppsFoldersFindNoPicture) {
         env.fastForwardBy(1.5);
         const bool failed = std::count(recorder->events.begin(), recorder->events.end(), "fail") > 0;
         EXPECT_EQ(!failed, c.found) << c.what << ": " << ::testing::PrintToString(recorder->events);
-        if (c.found && object(*director, "a"))
+        if (c.found && object(*director, "a")) {
             EXPECT_EQ(object(*director, "a")->frame().size, ui::Size(30, 20)) << c.what;
+        }
         director->removeFromSuperview();
     }
     std::filesystem::remove(outside);
@@ -592,6 +594,95 @@ TEST_F(AnimationDirectorTest, ObjectGeometryMatchesItsPicture) {
     director->setFrame({0, 0, 160, 120});
     env.fastForwardBy(0.1);
     test::expectMatchesGolden(*ui::snapshotView(*director, 1), __FILE__, "animation-geometry", 2);
+}
+
+// A line whose loops are cut short by its task's time goes on from the step after the last
+// one run: here every step's task is out of time at once, and the objects come in the order and
+// number of a line run whole (the inner range follows the outer variable; a malformed inner
+// range skips the step around it).
+TEST_F(AnimationDirectorTest, ALineCutBetweenItsLoopStepsGoesOnWhereItStopped) {
+    const std::string script = R"(scene(0)
+{
+    event(1): for(i, [1, 3]): for(j, [i, 2]): object("o%d_%d", [i, j]): origin: [i, j]
+}
+)";
+    auto made = [&](UIAnimationDirector& director) {
+        std::vector<std::string> names;
+        for (const auto& view : director.program()->scenes.at(0)->entity->subviews())
+            names.push_back(view->accessibilityIdentifier + "@" + std::to_string(int(view->frame().origin.x)) +
+                            "," + std::to_string(int(view->frame().origin.y)));
+        return names;
+    };
+    auto whole = start(script);
+    env.fastForwardBy(1.5);
+    const std::vector<std::string> expected{"o1_1@1,1", "o1_2@1,2", "o2_2@2,2"};
+    EXPECT_EQ(made(*whole), expected);
+
+    auto cut = start(script);
+    env.fastForwardBy(0.5);
+    UIADOperation* loopLine = nullptr;
+    for (const auto& timeLine : cut->program()->timeLines())
+        if (timeLine->time() == 1) loopLine = timeLine->operations().at(0).get();
+    ASSERT_NE(loopLine, nullptr);
+    UIADLineProgress progress;
+    progress.deadline = 0;  // passed before the first step ends
+    int tasks = 0;
+    do {
+        cut->executeOperation(loopLine->shared_from_this(), &progress);
+        ++tasks;
+    } while (progress.suspended() && tasks < 20);
+    EXPECT_EQ(made(*cut), expected);
+    EXPECT_EQ(tasks, 4) << "one task a step run, and one that finds the loops at their end";
+    EXPECT_TRUE(cut->isRunning());
+    EXPECT_EQ(std::count(recorder->events.begin(), recorder->events.end(), "fail"), 0);
+}
+
+// A script from the app server that sets a package picture a thousand times a line, on
+// the real clock: each picture is read and decoded once a scene, and no task of the main loop
+// holds it past a frame, however long the lines (each took seconds when every step decoded).
+TEST_F(AnimationDirectorTest, LinesSettingOnePictureOverAndOverNeverHoldTheMainLoop) {
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    std::string script = "scene(0)\n{\n";
+    for (int k = 0; k < 5; ++k) script += "for(i, [1, 1000]): object(\"a\"): image: \"darev_banner_main_banner1\"\n";
+    script += "resources: \"res/\"\n";
+    for (int k = 0; k < 5; ++k) script += "for(i, [1, 1000]): object(\"b\"): image: \"darev_banner_main_banner1@2x.png\"\n";
+    script += "object(\"done\"): show:\n}\n";
+    // A task that comes back to the main loop's end each time it runs, as a frame would,
+    // noting the longest real time between two of its turns.
+    std::shared_ptr<UIAnimationDirector> director;
+    double longestGap = 0;
+    int turns = 0;
+    Clock::time_point last = Clock::now();
+    std::function<void()> turn = [&] {
+        const auto now = Clock::now();
+        longestGap = std::max(longestGap, seconds(now - last));
+        last = now;
+        if (director && object(*director, "done")) return;
+        if (++turns < 100000) base::RunLoop::main().post(turn);
+    };
+    const auto started = Clock::now();
+    director = start(script);
+    last = Clock::now();
+    base::RunLoop::main().post(turn);
+    env.fastForwardBy(0.1);
+    const double took = seconds(Clock::now() - started);
+    ASSERT_EQ(director->queuedOperationCount(), 0u);
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"begin", "scene "}));
+    for (const char* name : {"a", "b"}) {
+        auto view = std::dynamic_pointer_cast<UIADImageEntity>(object(*director, name));
+        ASSERT_NE(view, nullptr) << name;
+        ASSERT_NE(view->image(), nullptr) << name;
+        EXPECT_EQ(view->frame().size, ui::Size(320, 140)) << name;
+    }
+    EXPECT_EQ(director->program()->scenes.at(0)->imageLoadCount(), 2u) << "once for the package name, once for the path";
+    // Bounds far above what the work takes on a loaded machine (the longest task is the one
+    // that decodes the picture) and far below the seconds a line took when every step read
+    // and decoded it.
+    EXPECT_LT(took, 2.0);
+    EXPECT_LT(director->largestPassSeconds(), 0.25);
+    EXPECT_LT(longestGap, 0.25);
+    EXPECT_GT(turns, 1);
 }
 
 }  // namespace

@@ -96,6 +96,8 @@ TEST(JourneyScriptTest, ReadsEveryStepKind) {
     EXPECT_EQ(none.target.value, "Sale");
     for (const char* bare : {"launch", "restart", "return", "back", "browse-opened"})
         EXPECT_EQ(device::stepKindName(parsed(bare).kind), std::string(bare));
+    EXPECT_FALSE(parsed("restart").newPorts);
+    EXPECT_TRUE(parsed("restart new-ports").newPorts);
     // Dates are China time, whatever the machine's zone: a leap day's last minute.
     const auto leapDay = parsed("date 2028-02-29 23:59");
     EXPECT_EQ(leapDay.kind, device::StepKind::Date);
@@ -148,6 +150,8 @@ TEST(JourneyScriptTest, RefusesBadLinesWithTheReason) {
         {"tap -4,10", "tap: expected \"text\", #id or X,Y, not -4,10"},
         {"long-press \"OK\" 300ms", "long-press: expected how long to hold, 1s to 60s"},
         {"launch now", "launch: unexpected now"},
+        {"restart now", "restart: expected new-ports or nothing after restart"},
+        {"restart new-ports now", "restart: unexpected now"},
         {"swipe sideways", "swipe: expected up, down, left or right"},
         {"swipe up over \"Row 1\"", "swipe: expected on \"text\", on #id, from edge or by N after the direction"},
         {"swipe up on 10,20", "swipe: expected on \"text\" or on #id"},

@@ -73,21 +73,40 @@ public:
     bool closedWithin(milliseconds wait) {
         const auto until = SteadyClock::now() + wait;
         for (;;) {
-            const auto left = std::chrono::duration_cast<milliseconds>(until - SteadyClock::now());
-            pollfd readable{fd_, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) <= 0)
-                return false;
-            char buffer[4096];
-            const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
+            const int got = readSome(until);
             if (got <= 0)
-                return true;
-            received_.append(buffer, static_cast<size_t>(got));
+                return got == 0;
         }
+    }
+
+    // Reads what the server sends until `text` has come: true when it did within `wait`.
+    bool receivedWithin(std::string_view text, milliseconds wait) {
+        const auto until = SteadyClock::now() + wait;
+        while (received_.find(text) == std::string::npos) {
+            if (readSome(until) <= 0)
+                return false;
+        }
+        return true;
     }
 
     const std::string& received() const { return received_; }
 
 private:
+    // Adds what the server sends next to `received_`: 1 when something came, 0 when the server
+    // closed the connection, -1 when nothing came by `until`.
+    int readSome(SteadyClock::time_point until) {
+        const auto left = std::chrono::duration_cast<milliseconds>(until - SteadyClock::now());
+        pollfd readable{fd_, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) <= 0)
+            return -1;
+        char buffer[4096];
+        const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            return 0;
+        received_.append(buffer, static_cast<size_t>(got));
+        return 1;
+    }
+
     int fd_;
     bool connected_ = false;
     std::string received_;
@@ -267,6 +286,9 @@ TEST_F(PageServerTest, ServesThePageAndTheLogAndNothingElse) {
     ASSERT_TRUE(page);
     ASSERT_EQ(page->status, 200);
     EXPECT_NE(page->body.find("/frame?after="), std::string::npos);
+    // No other site lays the page in a frame under a decoy of its own.
+    EXPECT_EQ(page->get_header_value("X-Frame-Options"), "DENY");
+    EXPECT_EQ(page->get_header_value("Content-Security-Policy"), "frame-ancestors 'none'");
 
     // A file beside the program and in the data folder is never served.
     const std::string secret = base::appendPath(base::Sandbox::root(), "secret.txt");
@@ -384,6 +406,31 @@ TEST_F(PageServerTest, ABodyAboveTheLimitIsRefusedAtTheLimitAndNeverKept) {
     }
 }
 
+// An input object of as many distinct keys as the limit holds is read in time linear in its
+// size: the page answers at once and the app gets the whole object (a search through the keys
+// took minutes over it).
+TEST_F(PageServerTest, AnInputObjectOfManyKeysIsReadAtOnce) {
+    size_t keys = 0;
+    device::PageServer page{[&](const base::Json& event) { keys = event.size(); }};
+    ASSERT_TRUE(page.start(0));
+    httplib::Client own("127.0.0.1", page.port());
+    own.set_read_timeout(60, 0);
+    std::string body = "{";
+    size_t sent = 0;
+    for (; body.size() < device::PageServer::kBodyLimit - 32; ++sent)
+        body += (sent ? ",\"" : "\"") + std::to_string(sent * 7919) + "\":1";
+    body += "}";
+
+    const auto start = SteadyClock::now();
+    auto taken = own.Post("/input", {{"X-Device-Token", page.inputToken()}}, body, "application/json");
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->status, 202);
+    EXPECT_TRUE(env.runUntil([&] { return keys == sent; }));
+    // Well under a second in a plain build; 80,000 keys took over a minute when each key was
+    // looked for among those before it.
+    EXPECT_LT(SteadyClock::now() - start, std::chrono::seconds(10)) << sent << " keys";
+}
+
 // Clients that send a request a byte at a time, more of them than the page serves at once,
 // neither hold the page nor take a thread each: the ones that have waited longest make room,
 // and the page answers at once.
@@ -444,6 +491,90 @@ TEST_F(PageServerTest, SlowClientsDoNotHoldThePage) {
     finish();
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->status, 200);
+}
+
+// Log streams and frame requests that wait hold their threads as long as they run; with as
+// many open as they may take, one more is refused at once and the page, its pictures and a
+// frame that is there already still answer.
+TEST_F(PageServerTest, StreamsLeaveRoomForThePage) {
+    device::PageServer waiting{[](const base::Json&) {}, std::chrono::seconds(30)};
+    ASSERT_TRUE(waiting.start(0));
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(waiting.port()) + "\r\n";
+    const auto open = [&](const std::string& path) {
+        auto raw = std::make_unique<RawClient>(waiting.port());
+        if (raw->connected())
+            raw->send("GET " + path + " HTTP/1.1\r\n" + host + "\r\n");
+        return raw;
+    };
+    std::vector<std::unique_ptr<RawClient>> streams;
+    for (size_t i = 0; i < device::PageServer::kMaxStreams; ++i) {
+        streams.push_back(open("/log"));
+        ASSERT_TRUE(streams.back()->connected());
+    }
+    for (auto& stream : streams) {
+        ASSERT_TRUE(stream->receivedWithin("\r\n\r\n", std::chrono::seconds(5)));
+        ASSERT_TRUE(stream->received().starts_with("HTTP/1.1 200")) << stream->received();
+    }
+
+    // One stream more of either kind is refused without waiting.
+    httplib::Client other("127.0.0.1", waiting.port());
+    other.set_read_timeout(5, 0);
+    const auto statusOf = [&](const char* path) {
+        std::optional<int> status;
+        other.Get(
+            path,
+            [&](const httplib::Response& response) {
+                status = response.status;
+                EXPECT_TRUE(response.status != 503 || response.get_header_value("Retry-After") == "1");
+                return false;  // the head is enough
+            },
+            [](const char*, size_t) { return false; });
+        return status;
+    };
+    // As many more as there are connections left over: each refused, and kept open.
+    std::vector<std::unique_ptr<RawClient>> refused;
+    for (size_t i = device::PageServer::kMaxStreams; i < device::PageServer::kMaxConnections; ++i) {
+        refused.push_back(open("/log"));
+        ASSERT_TRUE(refused.back()->receivedWithin("\r\n\r\n", std::chrono::seconds(5)));
+        EXPECT_TRUE(refused.back()->received().starts_with("HTTP/1.1 503")) << refused.back()->received();
+    }
+    for (const char* path : {"/log", "/frame?after=0"}) {
+        const auto start = SteadyClock::now();
+        EXPECT_EQ(statusOf(path), 503) << path;
+        EXPECT_LT(SteadyClock::now() - start, std::chrono::seconds(3)) << path;
+    }
+    // Ordinary requests, each on a new connection, more of them than the threads left over.
+    const size_t ordinary = device::PageServer::kMaxConnections - device::PageServer::kMaxStreams + 4;
+    for (size_t i = 0; i < ordinary; ++i) {
+        httplib::Client fresh("127.0.0.1", waiting.port());
+        fresh.set_read_timeout(5, 0);
+        for (const char* path : {"/", "/camera-pictures", "/accounts"}) {
+            auto reply = fresh.Get(path);
+            ASSERT_TRUE(reply) << path << " #" << i;
+            EXPECT_EQ(reply->status, 200) << path << " #" << i;
+        }
+    }
+
+    // A stream that ends gives its slot back (once the server finds the page gone), and a
+    // frame request that waits takes it.
+    streams.erase(streams.begin());
+    std::unique_ptr<RawClient> frameWaiter;
+    const auto until = SteadyClock::now() + std::chrono::seconds(10);
+    while (!frameWaiter && SteadyClock::now() < until) {
+        auto candidate = open("/frame?after=0");
+        ASSERT_TRUE(candidate->connected());
+        if (!candidate->receivedWithin("\r\n\r\n", std::chrono::seconds(3)))
+            frameWaiter = std::move(candidate);  // no answer: it waits for a frame
+    }
+    ASSERT_TRUE(frameWaiter);
+    EXPECT_EQ(statusOf("/log"), 503);
+
+    // A frame that is there already is sent without a slot, and it answers the one waiting.
+    waiting.publishFrame(base::Data{0x89, 'P', 'N', 'G'});
+    EXPECT_TRUE(frameWaiter->receivedWithin("X-Frame: 1", std::chrono::seconds(5))) << frameWaiter->received();
+    auto frame = other.Get("/frame?after=0");
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->status, 200);
 }

@@ -27,6 +27,7 @@
 #include "sandbox/MarketplaceSandbox.h"
 #include "sandbox/Pictures.h"
 #include "sandbox/TradeStore.h"
+#include "support/MarketplaceMorning.h"
 
 namespace {
 
@@ -47,12 +48,15 @@ uint64_t digestOf(const Catalogue& c) {
     for (const auto& x : c.subCategories) { put(x.id); put(x.name); put(x.parentId); }
     for (const auto& x : c.areas) { put(x.id); put(x.name); for (const auto& city : x.cities) { put(city.id); put(city.name); } }
     for (const auto& x : c.brands) { put(x.id); put(x.name); put(x.englishName); put(x.description); put(x.logo); put(int(x.international)); put(x.shopId); putIds(x.recommendedItems); }
-    for (const auto& x : c.shops) { put(x.id); put(x.nick); put(x.title); put(x.logo); put(x.credit); put(int(x.rating * 10)); put(x.brandId); }
+    for (const auto& x : c.shops) { put(x.id); put(x.nick); put(x.title); put(x.logo); put(x.credit); put(int(x.rating * 10)); put(x.brandId); put(x.originCity); }
     for (const auto& x : c.items) { put(x.id); put(x.title); put(x.priceCents); put(x.promotionPriceCents); put(x.price); put(x.promotionPrice); put(x.picture); put(x.shopId); put(x.categoryId); put(x.sold);
         put(x.subCategoryId); put(x.stock); put(int(x.soldOut)); put(x.postFeeCents);
         for (const auto& p : x.skuProperties) { put(p.id); put(p.name); for (const auto& v : p.values) { put(v.id); put(v.name); put(v.alias); put(v.picture); } }
         for (const auto& k : x.skus) { put(k.id); put(k.path); put(k.priceCents); put(k.quantity); }
-        if (x.groupBuy) { put(x.groupBuy->groupId); put(x.groupBuy->activityPriceCents); put(x.groupBuy->soldCount); put(x.groupBuy->limitNum); put(x.groupBuy->status); put(x.groupBuy->period.fromNow); put(x.groupBuy->period.toNow); }
+        if (x.groupBuy) { put(x.groupBuy->groupId); put(x.groupBuy->activityPriceCents); put(x.groupBuy->soldCount); put(x.groupBuy->limitNum); put(x.groupBuy->rounds.firstStart); put(x.groupBuy->rounds.length); put(x.groupBuy->rounds.every); }
+        if (x.presale) { const auto& p = *x.presale; put(p.depositCents); for (int n : p.phaseCounts) put(n); for (int64_t n : p.phasePriceCents) put(n);
+            put(p.buyers); put(p.maxAmount); put(int(p.fullPayment)); for (const auto& g : p.gifts) { put(g.from); put(g.to); put(g.content); }
+            put(p.rounds.firstStart); put(p.rounds.length); put(p.rounds.every); }
         put(int(x.promotion.kind)); put(x.promotion.id); put(x.promotion.rateThousandths); put(x.promotion.limitPerBuyer); put(x.promotion.priceCents); put(x.promotion.giftText);
         for (const auto& a : x.soldAreas) put(a); }
     for (const auto& x : c.activities) { put(x.id); put(x.title); put(x.banner); put(x.action); put(x.created); put(x.period.fromNow); put(x.period.toNow); putIds(x.items); }
@@ -74,7 +78,7 @@ TEST(Catalogue, IsTheSameOnEveryBuild) {
     EXPECT_EQ(&c, &Catalogue::shared());
     EXPECT_EQ(digestOf(Catalogue::generate()), digestOf(c));
     // Pinned: a change to the generator or its seed must be deliberate.
-    EXPECT_EQ(digestOf(c), 0x441bf8e051bdfc6bu) << std::hex << digestOf(c);
+    EXPECT_EQ(digestOf(c), 0x3c16c98da0a8d683u) << std::hex << digestOf(c);
     ASSERT_FALSE(c.items.empty());
     EXPECT_EQ(c.items.front().id, 41'000'000'001);
     EXPECT_EQ(c.items.front().title, "青瓷坊 升级版 釉下彩马克杯");
@@ -333,12 +337,11 @@ TEST(Catalogue, ItemsCarryConsistentSaleFacts) {
     EXPECT_EQ(promotionKinds.size(), 4u);
 }
 
-// Presales (in each phase) and periodic offers (with and without plans) stand on items that
-// run no group buy or promotion and are not sold out; services and area prices follow their
-// own rules; every price a city is asked for is the SKU's own or more.
+// Presales and periodic offers (with and without plans) stand on items that run no group buy
+// or promotion and are not sold out; services and area prices follow their own rules; every
+// price a city is asked for is the SKU's own or more.
 TEST(Catalogue, PresalesPeriodicOffersServicesAndAreaPricesAreConsistent) {
     const Catalogue& c = Catalogue::shared();
-    std::set<int> presalePhases;
     int withPlans = 0, withoutPlans = 0, services = 0, areaPrices = 0;
     for (const auto& item : c.items) {
         SCOPED_TRACE(item.id);
@@ -350,7 +353,6 @@ TEST(Catalogue, PresalesPeriodicOffersServicesAndAreaPricesAreConsistent) {
             EXPECT_FALSE(item.presale && item.periodicOffer);
         }
         if (item.presale) {
-            presalePhases.insert(item.presale->period.phase());
             ASSERT_EQ(item.presale->phaseCounts.size(), item.presale->phasePriceCents.size());
             EXPECT_TRUE(std::is_sorted(item.presale->phaseCounts.begin(), item.presale->phaseCounts.end()));
         }
@@ -362,17 +364,17 @@ TEST(Catalogue, PresalesPeriodicOffersServicesAndAreaPricesAreConsistent) {
         for (const auto& city : item.soldAreas)
             for (const auto& sku : item.skus) EXPECT_GE(item.priceInCity(sku.id, city), sku.priceCents);
     }
-    EXPECT_EQ(presalePhases, (std::set<int>{-1, 0, 1}));
     EXPECT_GE(withPlans, 3);
     EXPECT_GE(withoutPlans, 1);
     EXPECT_GE(services, 5);
     EXPECT_GE(areaPrices, 3);
 }
 
-// A barcode's offers are goods of the product's kind from shops that sell such goods: a shoe
-// shop's or a digital shop's odd mug is no offer for a mug, a general store's is, and every
-// kind still has offers from the shops known for it.
-TEST(Catalogue, OffersOfABarcodeComeFromShopsOfTheProductsKind) {
+// A barcode's offers are the product's own first, whatever its shop, then goods of the
+// product's kind from shops that sell such goods: a shoe shop's or a digital shop's odd mug is
+// no offer for a mug, a general store's is, and every kind still has offers from the shops
+// known for it. Products of another kind get other offers.
+TEST(Catalogue, OffersOfABarcodeAreTheProductsOwnThenGoodsOfItsKind) {
     const sandbox::Catalogue& c = sandbox::Catalogue::shared();
     const struct {
         const char* shopNick;
@@ -386,24 +388,35 @@ TEST(Catalogue, OffersOfABarcodeComeFromShopsOfTheProductsKind) {
         ASSERT_TRUE(shop);
         EXPECT_EQ(shop->categoryId, kind.knownFor < 0 ? 0 : c.categories[static_cast<size_t>(kind.knownFor)].id);
     }
-    for (const auto& category : c.categories) {
-        SCOPED_TRACE(category.name);
-        auto product = std::find_if(c.items.begin(), c.items.end(),
-                                    [&](const auto& item) { return item.categoryId == category.id; });
-        ASSERT_NE(product, c.items.end());
-        const auto offers = c.offersLike(*product);
+    std::set<std::vector<const sandbox::CatalogueItem*>> lists;
+    size_t products = 0, fromOtherShops = 0;
+    for (const auto& product : c.items) {
+        SCOPED_TRACE(product.title);
+        ASSERT_NE(product.subCategoryId, 0);
+        const auto offers = c.offersLike(product);
+        ASSERT_FALSE(offers.empty());
+        EXPECT_EQ(offers.front(), &product);
         size_t fromKnownShops = 0;
-        for (const auto* offer : offers) {
-            EXPECT_EQ(offer->categoryId, category.id) << offer->title;
+        for (size_t at = 1; at < offers.size(); ++at) {
+            const auto* offer = offers[at];
+            EXPECT_NE(offer, &product);
+            EXPECT_EQ(offer->subCategoryId, product.subCategoryId) << offer->title;
             const int64_t seller = c.shop(offer->shopId)->categoryId;
-            EXPECT_TRUE(seller == 0 || seller == category.id) << c.shop(offer->shopId)->nick << " " << offer->title;
-            if (seller == category.id) ++fromKnownShops;
+            EXPECT_TRUE(seller == 0 || seller == product.categoryId) << c.shop(offer->shopId)->nick << " " << offer->title;
+            if (seller == product.categoryId) ++fromKnownShops;
+            if (at > 1) {
+                EXPECT_GE(offers[at - 1]->sold, offer->sold);
+            }
         }
         EXPECT_GT(fromKnownShops, 0u);
-        // Some of the category's goods are sold by shops known for another kind.
-        EXPECT_LT(offers.size(), static_cast<size_t>(std::count_if(
-                                     c.items.begin(), c.items.end(), [&](const auto& item) { return item.categoryId == category.id; })));
+        const int64_t ownShop = c.shop(product.shopId)->categoryId;
+        fromOtherShops += ownShop != 0 && ownShop != product.categoryId;
+        lists.insert(offers);
+        ++products;
     }
+    // Every product's list is its own, and some products' shops are known for another kind.
+    EXPECT_EQ(lists.size(), products);
+    EXPECT_GT(fromOtherShops, 0u);
 }
 
 TEST(Catalogue, PeriodsCoverEveryPhaseAtAnyTime) {
@@ -418,6 +431,104 @@ TEST(Catalogue, PeriodsCoverEveryPhaseAtAnyTime) {
     EXPECT_EQ(c.splash.period.phase(), 0);
     const int64_t now = 1'750'000'000;
     EXPECT_EQ(c.splash.period.start(now), now - 86400);
+}
+
+// The starts the journeys play at: the morning, a month's last night, a leap day, the year's
+// last minute.
+struct JourneyStart {
+    const char* name;
+    int64_t at;  // seconds since 1970
+};
+constexpr JourneyStart kJourneyStarts[] = {{"2026-06-10 10:00", static_cast<int64_t>(test::kMarketplaceMorning)},
+                                           {"2026-09-30 23:50", 1790783400},
+                                           {"2028-02-29 10:00", 1835402400},
+                                           {"2026-12-31 23:59", 1798732740}};
+
+// A round's countdowns reach the times they name: asked at any moment before the round at `at`
+// opens (when it waits) or closes, the same start and end; it runs from its start to the second
+// before its end, and at its end it runs no more (the next round, if any, opening later).
+void expectRoundKeepsItsTimes(const sandbox::CatalogueRounds& rounds, int64_t at) {
+    const auto round = rounds.roundAt(at);
+    ASSERT_NE(round.phase, 1);
+    for (int64_t before : {int64_t{1}, int64_t{60}, int64_t{3600}, int64_t{10 * 3600}}) {
+        SCOPED_TRACE(before);
+        if (round.phase == -1 && round.start - before >= at) {
+            EXPECT_EQ(rounds.roundAt(round.start - before).phase, -1);
+            EXPECT_EQ(rounds.roundAt(round.start - before).start, round.start);
+        }
+        if (round.end - before >= std::max(at, round.start)) {
+            EXPECT_TRUE(rounds.runningAt(round.end - before));
+            EXPECT_EQ(rounds.roundAt(round.end - before).end, round.end);
+        }
+    }
+    const auto open = rounds.roundAt(round.start);
+    EXPECT_EQ(open.phase, 0);
+    EXPECT_EQ(open.start, round.start);
+    EXPECT_EQ(open.end, round.end);
+    EXPECT_TRUE(rounds.runningAt(round.end - 1));
+    const auto after = rounds.roundAt(round.end);
+    EXPECT_NE(after.phase, 0);
+    if (after.phase == -1) {
+        EXPECT_GT(after.start, round.end);
+    }
+}
+
+// Group buys open and close at fixed times: from every start the journeys play at a shopper
+// meets one waiting to open, one running and one over; the one waiting in the morning opens
+// minutes later, at the start its countdown names whenever it is asked, and then runs.
+TEST(Catalogue, GroupBuysOpenOnAFixedSchedule) {
+    const Catalogue& c = Catalogue::shared();
+    for (const JourneyStart& start : kJourneyStarts) {
+        SCOPED_TRACE(start.name);
+        std::set<int> phases;
+        for (const auto& item : c.items)
+            if (item.groupBuy) phases.insert(item.groupBuy->roundAt(start.at).phase);
+        EXPECT_EQ(phases, (std::set<int>{-1, 0, 1}));
+    }
+
+    const int64_t morning = kJourneyStarts[0].at;
+    const sandbox::CatalogueGroupBuy* opening = nullptr;
+    for (const auto& item : c.items)
+        if (!opening && item.groupBuy && item.groupBuy->roundAt(morning).phase == -1) opening = &*item.groupBuy;
+    ASSERT_TRUE(opening);
+    const auto round = opening->roundAt(morning);
+    EXPECT_GT(round.start, morning);
+    EXPECT_LE(round.start, morning + 10 * 60) << "opens minutes after the morning starts";
+    expectRoundKeepsItsTimes(opening->rounds, morning);
+}
+
+// Presales take bookings at fixed times too. At every minute of a week (the schedule repeats
+// weekly), so from every journey start and on any real clock, a shopper meets presales not
+// begun yet, running and over, in about the shares the catalogue draws (a quarter, a half, a
+// quarter); from the journeys' starts the one waiting in the morning opens minutes later and
+// then runs, and every round waiting or running then keeps the start and end it names.
+TEST(Catalogue, PresalesRunOnAFixedSchedule) {
+    std::vector<const sandbox::CataloguePresale*> presales;
+    for (const auto& item : Catalogue::shared().items)
+        if (item.presale) presales.push_back(&*item.presale);
+    ASSERT_GE(presales.size(), 12u);
+    const int64_t morning = kJourneyStarts[0].at;
+    for (int64_t at = morning; at < morning + 7 * 86400; at += 60) {
+        int count[3] = {};
+        for (const auto* presale : presales) ++count[presale->roundAt(at).phase + 1];
+        const size_t waiting = static_cast<size_t>(count[0]), running = static_cast<size_t>(count[1]),
+                     over = static_cast<size_t>(count[2]);
+        ASSERT_TRUE(waiting >= presales.size() / 10 && running >= presales.size() / 3 && over >= presales.size() / 6)
+            << "at " << at << ": " << waiting << " waiting, " << running << " running, " << over << " over";
+    }
+    for (const JourneyStart& start : kJourneyStarts) {
+        SCOPED_TRACE(start.name);
+        size_t opensSoon = 0;
+        for (const auto* presale : presales) {
+            if (presale->roundAt(start.at).phase == 1) continue;
+            expectRoundKeepsItsTimes(presale->rounds, start.at);
+            const auto round = presale->roundAt(start.at);
+            opensSoon += round.phase == -1 && round.start <= start.at + 10 * 60;
+        }
+        // The morning's presales open minutes after it begins; the night's wait for the next.
+        const bool inTheMorning = (start.at + 8 * 3600) % 86400 == 10 * 3600;
+        EXPECT_EQ(opensSoon > 0, inTheMorning) << opensSoon;
+    }
 }
 
 // A shopper without an address of their own is sent to the sample address: a district of
@@ -443,6 +554,59 @@ TEST(Catalogue, TheSampleAddressNamesItsProvinceCityAndDistrict) {
     EXPECT_EQ(base::jsonString(address, "area"), district->name);
     EXPECT_EQ(base::jsonString(address, "provinceCode"), province->code);
     EXPECT_EQ(store.defaultCityFor("nobody"), sandbox::kCatalogueFirstCity);
+}
+
+// A colour's picture shows the goods in the colour it names, the same picture for that colour
+// on every item: 珍珠白 a white case, 天青 a sky-blue celadon mug. The goods' body is read at a
+// point of each picture where the goods show their own colour, lit.
+TEST(Catalogue, EveryColourShowsItsGoodsInTheColourItNames) {
+    const Catalogue& c = Catalogue::shared();
+    const std::pair<int, int> bodyPoint[] = {{220, 262}, {250, 235}, {251, 274}, {120, 300}};  // mug, shoe, case, tote
+    auto luminance = [](double r, double g, double b) { return 0.2126 * r + 0.7152 * g + 0.0722 * b; };
+    using Check = std::function<bool(double r, double g, double b)>;
+    const Check light = [&](double r, double g, double b) { return luminance(r, g, b) > 0.55; };
+    const Check dark = [&](double r, double g, double b) { return luminance(r, g, b) < 0.25; };
+    const Check blueGreen = [](double r, double g, double b) { return b > r + 0.1 && g > r + 0.1; };
+    const Check blue = [](double r, double g, double b) { return b > r + 0.1 && b > g; };
+    const Check green = [](double r, double g, double b) { return g > r + 0.1 && g > b; };
+    const std::map<std::string, Check> looks = {
+        {"月白", light},  {"白色", light},   {"珍珠白", light},    {"原色", light},      {"燕麦", light},
+        {"墨黑", dark},   {"黑色", dark},    {"曜石黑", dark},     {"藏青", [&](double r, double g, double b) { return dark(r, g, b) && b > r; }},
+        {"天青", blueGreen}, {"薄荷绿", green}, {"豆绿", green},   {"荧光绿", green},    {"灰蓝", blue},
+        {"雾霾蓝", blue}, {"酒红", [&](double r, double g, double b) { return dark(r, g, b) && r > 2 * g && r > b; }},
+        {"樱花粉", [](double r, double g, double b) { return r > g + 0.1 && r > b; }},
+        {"米黄", [&](double r, double g, double b) { return light(r, g, b) && r > b + 0.15; }},
+        {"卡其", [&](double r, double g, double b) { return !light(r, g, b) && !dark(r, g, b) && r > b + 0.15 && g > b + 0.1; }},
+    };
+    std::map<std::pair<size_t, std::string>, std::string> pictureOf;  // (category, colour) -> picture
+    for (const auto& item : c.items) {
+        if (item.skuProperties.empty() || item.skuProperties.front().id != sandbox::kCatalogueColourProperty) continue;
+        size_t category = c.categories.size();
+        for (size_t at = 0; at < c.categories.size(); ++at)
+            if (c.categories[at].id == item.categoryId) category = at;
+        ASSERT_LT(category, c.categories.size()) << item.id;
+        const auto names = sandbox::catalogueColourNames(category);
+        for (const auto& value : item.skuProperties.front().values) {
+            SCOPED_TRACE(std::to_string(item.id) + " " + value.name);
+            EXPECT_NE(std::find(names.begin(), names.end(), value.name), names.end());
+            auto [at, added] = pictureOf.emplace(std::pair{category, value.name}, value.picture);
+            EXPECT_EQ(at->second, value.picture) << "one picture for a colour of a kind of goods";
+        }
+    }
+    ASSERT_EQ(pictureOf.size(), 20u) << "every colour of every kind is offered somewhere";
+    std::set<std::string> pictures;
+    for (const auto& [key, picture] : pictureOf) {
+        const auto& [category, name] = key;
+        SCOPED_TRACE(name + " " + picture);
+        EXPECT_TRUE(pictures.insert(picture).second) << "each colour a picture of its own";
+        const auto look = looks.find(name);
+        ASSERT_NE(look, looks.end());
+        const auto bitmap = sandbox::drawPicture(picture.substr(picture.rfind('/') + 1));
+        ASSERT_TRUE(bitmap);
+        const auto p = bitmap->pixel(bodyPoint[category].first, bodyPoint[category].second);
+        EXPECT_TRUE(look->second(p.r / 255.0, p.g / 255.0, p.b / 255.0))
+            << int(p.r) << "," << int(p.g) << "," << int(p.b);
+    }
 }
 
 TEST(Catalogue, YuanText) {
@@ -634,6 +798,100 @@ TEST_F(CatalogueOverHttp, EveryDiaryDayOpensABrandWithGoodsAndACouponToClaim) {
         EXPECT_EQ(base::jsonInt(claim, "resultCode"), 1) << brand->name << " " << base::dumpJson(claim);
     }
     EXPECT_EQ(brands.size(), c.brands.size()) << "twelve days show every brand";
+}
+
+// The feeds' posts, over HTTP: each account shows goods of its own kind from the catalogue (an
+// account whose kind the catalogue does not sell shows its logo and opens nothing), the
+// pictures are those goods' own, and neighbouring posts say different things.
+TEST_F(CatalogueOverHttp, FeedPostsShowGoodsOfTheirAccountsKindAndTextsOfTheirOwn) {
+    const Catalogue& c = Catalogue::shared();
+    struct Kind {
+        int64_t account;
+        const char* rawId;
+        int type;
+        std::set<std::string> categories;  // the goods' catalogue categories
+        const char* titleWord;              // or a word of their titles
+    };
+    const Kind kinds[] = {
+        {101, "60012001", 2, {"家居日用", "箱包配饰"}, nullptr},
+        {102, "60012002", 2, {}, "茶杯"},
+        {103, "7001", 3, {}, "登山"},
+        {104, "60012004", 2, {"数码配件"}, nullptr},
+        {105, "7002", 3, {}, nullptr},
+        {106, "60012006", 2, {}, nullptr},
+        {107, "7003", 3, {}, nullptr},
+        {108, "60012008", 2, {}, nullptr},
+    };
+    const auto fits = [&](const Kind& kind, const sandbox::CatalogueItem& item) {
+        const sandbox::CatalogueCategory* category = c.category(item.categoryId);
+        return (category && kind.categories.count(category->name)) ||
+               (kind.titleWord && item.title.find(kind.titleWord) != std::string::npos);
+    };
+    // A picture's path on the image road.
+    const auto pathOf = [](const std::string& url) {
+        const size_t at = url.find("/img/");
+        return at == std::string::npos ? url : url.substr(at);
+    };
+    // Checks a post of its account and answers whether it carried goods.
+    const auto check = [&](const base::Json& post) {
+        const int64_t account = base::jsonInt64(post, "followeeId");
+        const Kind* kind = nullptr;
+        for (const Kind& k : kinds)
+            if (k.account == account) kind = &k;
+        if (!kind) {
+            ADD_FAILURE() << "a post of no fixed account: " << base::dumpJson(post);
+            return false;
+        }
+        SCOPED_TRACE(base::jsonString(post, "followeeName") + ": " + base::dumpJson(post));
+        EXPECT_FALSE(base::jsonString(post, "content").empty());
+        std::vector<std::string> pictures;
+        for (const auto& picture : base::jsonArray(post, "picts"))
+            pictures.push_back(pathOf(base::stringValue(picture)));
+        const std::string action = base::jsonString(post, "action");
+        if (!action.starts_with("item:id=")) {
+            EXPECT_EQ(action, "");
+            EXPECT_TRUE(kind->categories.empty() && !kind->titleWord) << "an account with goods posts none";
+            EXPECT_EQ(pictures, std::vector<std::string>{pathOf(base::jsonString(post, "followeeAvatar"))});
+            return false;
+        }
+        const sandbox::CatalogueItem* first = c.item(std::stoll(action.substr(8)));
+        EXPECT_TRUE(first && fits(*kind, *first)) << action;
+        EXPECT_FALSE(pictures.empty());
+        for (const auto& path : pictures)
+            EXPECT_TRUE(std::any_of(c.items.begin(), c.items.end(),
+                                    [&](const auto& item) { return item.picture == path && fits(*kind, item); }))
+                << path << " is no picture of the account's goods";
+        return true;
+    };
+
+    // The hot feed (read without a session) and its newest three posts.
+    const base::Json hot = call("feed.list", {{"position", 0}, {"size", 25}, {"direct", -1}});
+    const base::Json& posts = base::jsonArray(hot, "list");
+    ASSERT_GE(posts.size(), 3u);
+    EXPECT_TRUE(check(posts[0])) << "the newest post is a deck of goods";
+    std::set<std::string> newest;
+    for (size_t at = 0; at < 3; ++at) newest.insert(base::jsonString(posts[at], "content"));
+    EXPECT_EQ(newest.size(), 3u);
+    for (const auto& post : posts) check(post);
+
+    // Each account's own feed, every post of it.
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.account);
+        const base::Json feed = call("followee.feed", {{"followee", {{"followeeId", kind.account},
+                                                                     {"followeeType", kind.type},
+                                                                     {"followeeRawId", kind.rawId}}},
+                                                       {"page", {{"position", 0}, {"size", 50}, {"direct", 1}}}});
+        const base::Json& list = base::jsonArray(feed, "list");
+        ASSERT_EQ(list.size(), 40u);
+        size_t withGoods = 0;
+        for (size_t at = 0; at < list.size(); ++at) {
+            withGoods += check(list[at]) ? 1 : 0;
+            if (at > 0) {
+                EXPECT_NE(base::jsonString(list[at], "content"), base::jsonString(list[at - 1], "content"));
+            }
+        }
+        EXPECT_EQ(withGoods > 0, !kind.categories.empty() || kind.titleWord != nullptr);
+    }
 }
 
 }  // namespace

@@ -3,8 +3,14 @@
 // barcode offers and showcases; the gateway's shop lists, showcases, barcode offers and brand
 // goods; the home document's night buys) quotes each item at the price its page shows the same
 // shopper, over HTTP, for a visitor and for a logged-in shopper who lives in another province
-// than the first city; the lists that name postage name the page's, and buy-now charges both.
+// than the first city: the price of the SKU in stock the page sells cheapest, a group buy's
+// only while a round of it runs. The lists that name postage name the page's, and what a row
+// quotes is what the order form and the cashier charge for that SKU. Every list names a shop
+// where its item page and shop profile do.
+// The seller's chat answers quote the page's price and stock to that shopper too.
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,7 +32,11 @@
 #include "sandbox/Catalogue.h"
 #include "sandbox/GatewayRoad.h"
 #include "sandbox/MarketplaceSandbox.h"
+#include "sandbox/MessengerRoad.h"
 #include "sandbox/TradeStore.h"
+#include "sandbox/TradeStoreSupport.h"
+#include "support/MarketplaceMorning.h"
+#include "MessengerRawClient.h"
 
 // Named, not anonymous: the tests build in unity batches with their neighbours.
 namespace list_prices {
@@ -73,11 +83,13 @@ struct Listed {
 struct Page {
     int64_t cents = -1;
     int64_t postage = -1;
+    bool campaign = false;  // a running group buy's or presale's price, whatever the SKU
 };
 
 class ListPriceTest : public testing::Test {
 protected:
     void SetUp() override {
+        test::startAtMarketplaceMorning();
         ASSERT_TRUE(server_.start()) << server_.error();
         auto* appServer = dynamic_cast<sandbox::AppServerRoad*>(server_.road("appserver"));
         gateway_ = dynamic_cast<sandbox::GatewayRoad*>(server_.road("gateway"));
@@ -213,14 +225,22 @@ protected:
 
     // The item page of `itemId` for the shopper of `sid`.
     Page page(int64_t itemId, const std::string& sid) {
-        const base::Json detail = appServer("darevDetail.query", {{"itemId", itemId}}, sid);
+        return pageOf(appServer("darevDetail.query", {{"itemId", itemId}}, sid));
+    }
+    Page pageOf(const base::Json& detail) {
         Page shown;
         const base::Json def = field(field(detail, "price"), "def");
         const base::Json promotion = field(def, "defaultPromotion");
         const bool shopVip = promotion.is_object() && base::jsonBool(promotion, "isUnloginShopVip");
         shown.cents = centsOf(!promotion.empty() && !shopVip ? field(promotion, "price") : field(def, "price")).value_or(-1);
-        if (const base::Json fkb = field(detail, "fkb"); fkb.is_object() && base::jsonInt(fkb, "status") < 3)
+        // A group buy's price while a round runs (status 1 or 2); before it opens the page names
+        // the price it will sell at beside "即将开始", which no one can pay yet: the item's own
+        // price is what a list quotes then.
+        if (const base::Json fkb = field(detail, "fkb"); fkb.is_object() && base::jsonInt(fkb, "status") >= 1 &&
+                                                         base::jsonInt(fkb, "status") <= 2) {
             shown.cents = base::jsonInt64(fkb, "activityPrice");
+            shown.campaign = true;
+        }
         const base::Json presale = field(detail, "presale");
         if (presale.is_object() && base::jsonInt(presale, "status") == 2 &&
             base::jsonInt(field(detail, "trade"), "tradeType") == 2) {
@@ -234,6 +254,7 @@ protected:
                     shown.cents = prices[at].get<int64_t>();
                     break;
                 }
+            shown.campaign = true;
         }
         const base::Json lines = field(field(field(detail, "delivery"), "skuDeliveryMap"), "default");
         const std::string express = lines.is_array() && !lines.empty() ? base::jsonString(lines[0], "postage") : "";
@@ -288,32 +309,187 @@ TEST_F(ListPriceTest, EveryListQuotesThePricesAndPostageTheItemPageShowsALoggedI
     expectListsQuoteThePage("a logged-in shopper in another province", sid_);
 }
 
-// What the search lists and the page show the shopper is what buy-now charges: the goods at the
-// listed price, the postage the page names to the shopper's address.
-TEST_F(ListPriceTest, BuyNowChargesTheListedPriceAndThePagesPostage) {
+// The SKU in stock that an item page sells cheapest to its shopper (0 for an item without
+// SKUs) and the price it names for it; nullopt when nothing is in stock there.
+struct Cheapest {
+    int64_t skuId = 0;
+    int64_t cents = 0;
+};
+std::optional<Cheapest> cheapestInStock(const base::Json& detail, const Page& shown) {
+    const base::Json prices = field(field(detail, "price"), "skuPriceMap");
+    const base::Json stock = field(field(detail, "inventory"), "skuInventoryMap");
+    if (!prices.is_object() || prices.empty()) {
+        if (base::jsonInt(field(detail, "inventory"), "totalQuantity") <= 0) return std::nullopt;
+        return Cheapest{0, shown.cents};
+    }
+    std::optional<Cheapest> cheapest;
+    for (const auto& [id, entry] : prices.items()) {
+        if (!base::jsonBool(entry, "canSell") || base::jsonInt(field(stock, id.c_str()), "quantity") <= 0) continue;
+        const base::Json promotion = field(entry, "defaultPromotion");
+        const int64_t cents = shown.campaign ? shown.cents
+                                             : centsOf(promotion.is_object() ? field(promotion, "price")
+                                                                             : field(entry, "price")).value_or(-1);
+        if (!cheapest || cents < cheapest->cents) cheapest = Cheapest{std::stoll(id), cents};
+    }
+    return cheapest;
+}
+
+// What every list quotes a logged-in shopper is the price of the SKU in stock its page sells
+// cheapest, and what the order form asks for that SKU (joined to the group buy when a round of
+// it runs, as "参团购买" does) and the cashier charges with the postage the page names.
+TEST_F(ListPriceTest, EveryListedPriceIsWhatTheFormAndTheCashierChargeForASkuInStock) {
     auto store = sandbox::TradeStore::shared(base::appendPath(data_, "gateway"));
-    size_t bought = 0;
-    for (int start = 1; start <= 4; ++start) {
-        const base::Json found = appServer("darevSearch.searchItems", {{"q", ""}, {"page_size", 100}, {"start", start}}, sid_);
+    std::set<int64_t> seen;
+    size_t bought = 0, dearerThanTheFirstSku = 0;
+    for (const Listed& row : walkLists(sid_)) {
+        if (!row.cents || !seen.insert(row.itemId).second) continue;
+        SCOPED_TRACE(row.list + " " + std::to_string(row.itemId));
+        const base::Json detail = appServer("darevDetail.query", {{"itemId", row.itemId}}, sid_);
+        // Sold out, or waiting for a group buy's round to open: nothing to buy.
+        if (!base::jsonBool(field(detail, "trade"), "buyEnable")) continue;
+        const Page shown = pageOf(detail);
+        const auto cheapest = cheapestInStock(detail, shown);
+        if (!cheapest) continue;
+        EXPECT_EQ(*row.cents, cheapest->cents);
+
+        base::Json query = {{"itemId", std::to_string(row.itemId)},
+                            {"skuId", cheapest->skuId ? std::to_string(cheapest->skuId) : ""},
+                            {"quantity", "1"},
+                            {"includeDeliver", "true"}};
+        std::string key;
+        if (const base::Json fkb = field(detail, "fkb"); fkb.is_object() && base::jsonInt(fkb, "status") == 1) {
+            const base::Json joined = gateway("zoze.fk.group.join", {{"itemId", std::to_string(row.itemId)}}, sid_);
+            key = base::jsonString(joined, "key");
+            ASSERT_FALSE(key.empty()) << joined.dump();
+            query["tgKey"] = key;
+        }
+        auto offer = store->queryTradeBuy(kShopper, query);
+        // An item not sold where the shopper lives is quoted as in its first city, and cannot
+        // be sent to the shopper.
+        if (offer.code == std::string(sandbox::trade_store::kNotSoldThere)) continue;
+        ASSERT_TRUE(offer.ok()) << offer.code;
+        EXPECT_EQ(centsOf(offer.data["itemInfo"]["unitPrice"]), row.cents);
+        const base::Json& express = offer.data["deliverList"][0]["postage"][0];
+        const base::Json& hidden = offer.data["hidden"];
+        base::Json create = {{"outOrderId", hidden["outOrderId"]}, {"itemId", hidden["itemId"]}, {"skuId", hidden["skuId"]},
+                             {"quantity", hidden["quantity"]}, {"shipping", express["shipping"]},
+                             {"addressId", offer.data["deliverList"][0]["address"]["deliverId"]}, {"fkbKey", key}};
+        // The promotions the form offers are taken, as its promotion picker sends them.
+        for (const auto& promotion : offer.data["promInfo"]) create[base::jsonString(promotion, "key")] = promotion["value"];
+        auto created = store->createTradeOrder(kShopper, create);
+        ASSERT_TRUE(created.ok()) << created.code;
+        auto pay = store->doPay(kShopper, {{"orderId", created.data["bizOrderId"]}});
+        ASSERT_TRUE(pay.ok()) << pay.code;
+        EXPECT_EQ(centsOf(pay.data["price"]), *row.cents + centsOf(express["price"]).value_or(-1));
+        EXPECT_EQ(centsOf(express["price"]), shown.postage);
+        ++bought;
+        const sandbox::CatalogueItem* item = sandbox::Catalogue::shared().item(row.itemId);
+        dearerThanTheFirstSku += item && cheapest->skuId && cheapest->skuId != item->skus.front().id;
+    }
+    EXPECT_GT(bought, 150u);
+    EXPECT_GT(dearerThanTheFirstSku, 0u) << "no item whose first SKU is sold out was bought";
+}
+
+// Every road that says where a shop is names one place: the item search's rows and its place
+// filter, the item page's place of origin, the shop's profile and the barcode offers.
+TEST_F(ListPriceTest, EveryRoadNamesOnePlaceForAShop) {
+    const sandbox::Catalogue& catalogue = sandbox::Catalogue::shared();
+    std::map<std::string, std::string> placeOf;  // seller nick -> "province city"
+    for (const auto& shop : catalogue.shops) {
+        const base::Json profile = gateway("zoze.shop.getWapShopInfo", {{"shopId", std::to_string(shop.id)}}, "");
+        placeOf[shop.nick] = base::jsonString(profile, "prov") + " " + base::jsonString(profile, "city");
+    }
+    // A road's word for a place holds the province and the city, or the city alone.
+    auto expectAt = [&](const std::string& road, const std::string& nick, const std::string& said) {
+        SCOPED_TRACE(road + " " + nick);
+        ASSERT_TRUE(placeOf.count(nick));
+        const std::string& place = placeOf[nick];
+        EXPECT_TRUE(said == place || said == place.substr(place.find(' ') + 1)) << said << " / " << place;
+    };
+    std::map<std::string, int> byCity;
+    size_t rows = 0;
+    for (int page = 1; page <= 4; ++page) {
+        const base::Json found = appServer("darevSearch.searchItems", {{"q", ""}, {"page_size", 100}, {"start", page}}, "");
         for (const auto& row : field(field(found, "item_list"), "darev_search_item")) {
-            const int64_t itemId = base::jsonInt64(row, "item_id");
-            const sandbox::CatalogueItem* item = sandbox::Catalogue::shared().item(itemId);
-            ASSERT_TRUE(item);
-            // One unit of an item without SKUs whose page can be bought now.
-            if (!item->skus.empty() || (item->groupBuy && item->groupBuy->period.phase() != 0)) continue;
-            auto offer = store->queryTradeBuy(kShopper, {{"itemId", std::to_string(itemId)}, {"skuId", ""},
-                                                          {"quantity", "1"}, {"includeDeliver", "true"}});
-            if (!offer.ok()) continue;
-            SCOPED_TRACE(item->title);
-            const std::string listed = base::jsonString(row, "price_with_rate");
-            EXPECT_EQ(centsOf(offer.data["itemInfo"]["unitPrice"]), centsOf(listed.empty() ? field(row, "price") : base::Json(listed)));
-            const Page shown = page(itemId, sid_);
-            EXPECT_EQ(centsOf(offer.data["deliverList"][0]["postage"][0]["price"]), shown.postage);
-            EXPECT_EQ(centsOf(field(row, "fast_post_fee")), shown.postage);
-            ++bought;
+            const std::string nick = base::jsonString(row, "nick");
+            expectAt("search", nick, base::jsonString(row, "location"));
+            ++byCity[placeOf[nick].substr(placeOf[nick].find(' ') + 1) + "市"];
+            ++rows;
+            if (rows % 7 != 0) continue;  // an item page of every seventh row
+            const base::Json detail = appServer("darevDetail.query", {{"itemId", field(row, "item_id")}}, "");
+            expectAt("item page", nick, base::jsonString(field(detail, "delivery"), "placeOfOrigin"));
         }
     }
-    EXPECT_GT(bought, 20u);
+    ASSERT_GT(rows, 250u);
+    // The place filter finds each city's goods, and only them.
+    for (const auto& [city, count] : byCity) {
+        SCOPED_TRACE(city);
+        const base::Json found = appServer("darevSearch.searchItems", {{"q", ""}, {"page_size", 100}, {"start", 1}, {"loc", city}}, "");
+        EXPECT_EQ(base::jsonInt(found, "total_results"), count) << found.dump().substr(0, 300);
+    }
+    for (const auto& offer : field(appServer("barcode.scan", {{"gtin", "6901234567892"}, {"size", 50}}, ""), "items"))
+        expectAt("barcode", base::jsonString(offer, "sellerNick"), base::jsonString(offer, "addr"));
+}
+
+// The seller's chat answers quote what the item page shows the shopper asking (a logged-in
+// shopper who lives in another province than the first city): the page's price, and the stock
+// it counts for the city it is located in, about the item the chat's link named. Each seller
+// greets the new chat before its first answer.
+TEST_F(ListPriceTest, TheSellerQuotesThePriceAndStockTheItemPageShowsTheShopper) {
+    using Item = sandbox::CatalogueItem;
+    const std::string city = "440100";  // of kShopperDistrict
+    // Items whose page shows this shopper something else than the item's own price and stock.
+    const std::pair<const char*, std::function<bool(const Item&)>> kinds[] = {
+        {"members' price", [](const Item& i) { return i.promotion.kind == sandbox::CataloguePromotion::Kind::Directional; }},
+        {"time-limited discount", [](const Item& i) { return i.promotion.kind == sandbox::CataloguePromotion::Kind::LimitDiscount; }},
+        {"dearer further city", [&](const Item& i) { return i.soldIn(city) && !i.soldAreas.empty() && i.soldAreas.front() != city; }},
+        {"not sold in the shopper's city", [&](const Item& i) { return !i.soldIn(city); }},
+        {"several SKUs", [](const Item& i) { return i.skus.size() > 1; }},
+        {"sold out", [](const Item& i) { return i.soldOut; }},
+    };
+    auto* messenger = dynamic_cast<sandbox::MessengerRoad*>(server_.road("messenger"));
+    ASSERT_TRUE(messenger);
+    const std::optional<std::string> password = messenger->passwordOf(kShopper);
+    ASSERT_TRUE(password);
+    messenger_raw::RawClient client(messenger->messengerPort());
+    ASSERT_TRUE(messenger_raw::logIn(client, kShopper, *password));
+    int64_t id = 0;
+    std::set<std::string> greetedBy;
+    // Sends `text` to the seller and answers the seller's next words (greetings set aside).
+    auto ask = [&](const std::string& seller, const std::string& text) -> std::string {
+        if (!client.send(0x01000021, messenger_raw::chatMessage(seller, text, ++id))) return "(not sent)";
+        while (auto frame = client.receive()) {
+            auto pushed = messenger_raw::pushedText(*frame);
+            if (!pushed || pushed->first != seller) continue;
+            if (pushed->second.find("欢迎光临") == std::string::npos) {
+                EXPECT_TRUE(greetedBy.count(seller)) << seller << " answered before greeting";
+                return pushed->second;
+            }
+            EXPECT_TRUE(greetedBy.insert(seller).second) << seller << " greeted twice";
+        }
+        return "(no answer)";
+    };
+    size_t differs = 0;
+    for (const auto& [kind, matches] : kinds) {
+        SCOPED_TRACE(kind);
+        const auto& items = sandbox::Catalogue::shared().items;
+        const auto item = std::find_if(items.begin(), items.end(), [&](const Item& i) {
+            return matches(i) && !i.groupBuy && !i.presale;
+        });
+        ASSERT_NE(item, items.end());
+        const base::Json detail = appServer("darevDetail.query", {{"itemId", item->id}}, sid_);
+        ASSERT_TRUE(detail.is_object());
+        const int64_t stock = base::jsonInt64(field(detail, "inventory"), "totalQuantity", -1);
+        ASSERT_GE(stock, 0);
+        const int64_t cents = page(item->id, sid_).cents;
+        differs += cents != item->priceCents;
+        const std::string seller = sandbox::Catalogue::shared().shop(item->shopId)->nick;
+        const std::string link = "http://detail.darev.example/item.htm?id=" + std::to_string(item->id);
+        EXPECT_EQ(ask(seller, link), item->title + "（" + std::to_string(item->id) + "）：价格" + sandbox::yuanText(cents) + "元。");
+        EXPECT_EQ(ask(seller, "还有货吗"), item->title + "（" + std::to_string(item->id) + "）：" +
+                                              (stock > 0 ? "现货" + std::to_string(stock) + "件" : "已经卖完了") + "。");
+    }
+    EXPECT_GE(differs, 3u) << "the items asked about show their own prices";
 }
 
 }  // namespace list_prices

@@ -11,11 +11,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +30,8 @@
 #include "sandbox/MarketplaceSandbox.h"
 #include "sandbox/MessengerRoad.h"
 #include "sandbox/MessengerWire.h"
+#include "MessengerRawClient.h"
+#include "support/MemoryWatch.h"
 #include "support/TcpServer.h"
 #include "support/TestEnvironment.h"
 
@@ -33,143 +39,18 @@ namespace {
 
 namespace im = sandbox::im;
 using sandbox::MessengerRoad;
-
-// One TCP connection to the messenger server, writing and reading frames as a client does.
-class RawClient {
-public:
-    explicit RawClient(int port) : fd_(test::connectToLoopback(port)), connected_(fd_ >= 0) {}
-    ~RawClient() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    bool connected() const { return connected_; }
-    std::string key;  // enciphers what is sent once set
-    std::string loginId;
-    bool sendPlain = false;  // sends in plain even with a key
-    bool sendCompressed = false;  // flags the body compressed (it is sent as it is)
-
-    // Sends a request; `checksumDelta` spoils the checksum, `checksumOfCipher` sums the
-    // enciphered bytes instead of those before enciphering.
-    bool send(uint32_t cmd, const std::string& body, int checksumDelta = 0, bool checksumOfCipher = false) {
-        im::Frame frame;
-        frame.cmd = cmd;
-        frame.seq = ++seq_;
-        frame.userId = loginId;
-        frame.body = body;
-        frame.compressed = sendCompressed;
-        frame.checksum = uint16_t(im::byteSum(body) + checksumDelta);
-        if (!key.empty() && !sendPlain) {
-            frame.body = im::desEcb(true, key, body);
-            frame.encrypted = true;
-            if (checksumOfCipher) frame.checksum = im::byteSum(frame.body);
-        }
-        const std::string bytes = im::writeFrame(frame);
-        return sendBytes(bytes);
-    }
-    bool sendBytes(const std::string& bytes) {
-        size_t sent = 0;
-        while (sent < bytes.size()) {
-            const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) return false;
-            sent += size_t(n);
-        }
-        return true;
-    }
-    // The next frame, its body deciphered with the key current when it is read; nullopt when
-    // the server closed the connection or sent nothing within the bound.
-    std::optional<im::Frame> receive(double seconds = 10) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        for (;;) {
-            bool broken = false;
-            if (auto frame = im::takeFrame(buffer_, broken)) {
-                if (frame->encrypted) frame->body = im::desEcb(false, key, frame->body);
-                return frame;
-            }
-            if (broken || closed_) return std::nullopt;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return std::nullopt;
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, int(left.count())) <= 0) continue;
-            char chunk[4096];
-            const ssize_t n = ::read(fd_, chunk, sizeof chunk);
-            if (n <= 0) closed_ = true;
-            else buffer_.append(chunk, size_t(n));
-        }
-    }
-    // Whether the server closed the connection (within the bound).
-    bool closedByServer(double seconds = 10) {
-        // Whatever still comes is read past (frames or not) until the end of the stream.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!closed_) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return false;
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, int(left.count())) <= 0) continue;
-            char chunk[4096];
-            closed_ = ::read(fd_, chunk, sizeof chunk) <= 0;
-        }
-        return true;
-    }
-    // The version check, keeping the key it hands out.
-    bool checkVersion() {
-        if (!send(0x01000002, im::Record().str("1.0").bytes())) return false;
-        auto reply = receive();
-        if (!reply) return false;
-        im::Reader reader(reply->body);
-        const uint32_t result = reader.u32();
-        reader.str();
-        key = reader.str();
-        return !reader.failed() && result == 0 && !key.empty();
-    }
-
-private:
-    int fd_ = -1;
-    bool connected_ = false;
-    bool closed_ = false;
-    uint32_t seq_ = 0;
-    std::string buffer_;
-};
-
-// A login request's twelve fields, as a client sends them.
-im::Record loginFields(const std::string& password) {
-    return im::Record().u8(0).str(password).str("1.0").u32(0).str("").str("device-1").u8(1).str("VEDORU_17.0")
-        .dbl(0).dbl(0).str("").u32(8);
-}
-
-// A chat message's body with one text item.
-std::string textPayload(const std::string& text) {
-    return im::Record().records({im::Record().u8(0).str(text).str("").u32(0).u32(0)}).bytes();
-}
-
-// A one-to-one text message to `to`.
-std::string chatMessage(const std::string& to, const std::string& text, int64_t id) {
-    return im::Record().str(to).u8(1).u8(0).i64(id).str("").str(textPayload(text)).u32(8).bytes();
-}
-
-// The text of a pushed message (its sender and words), nullopt for any other frame.
-std::optional<std::pair<std::string, std::string>> pushedText(const im::Frame& frame) {
-    if (frame.cmd != 0x01020010) return std::nullopt;
-    im::Reader push(frame.body);
-    const std::string from = push.str();
-    push.u32();
-    push.u8();
-    push.i64();
-    im::Reader body(push.str());
-    std::string text;
-    for (const auto& item : body.records()) {
-        im::Reader fields(item);
-        if (fields.u8() == 0) text += fields.str();
-    }
-    if (push.failed() || body.failed()) return std::nullopt;
-    return std::make_pair(from, text);
-}
-
-uint32_t resultOf(const im::Frame& reply, bool byte = false) {
-    im::Reader reader(reply.body);
-    return byte ? reader.u8() : reader.u32();
-}
+using namespace messenger_raw;
 
 class MessengerStrictServerTest : public ::testing::Test {
 protected:
+    // How far a line has come when a case sends its frame.
+    enum Stage { Connected, VersionChecked, LoggedIn };
+    // Brings a connected line to `stage`, logging `nick` in for LoggedIn.
+    bool reach(RawClient& client, Stage stage, const std::string& nick = "tester",
+               const std::string& password = "tester-password") {
+        if (stage == VersionChecked) return client.checkVersion();
+        return stage != LoggedIn || messenger_raw::logIn(client, nick, password);
+    }
     void SetUp() override {
         ASSERT_TRUE(server_.start()) << server_.error();
         road_ = dynamic_cast<MessengerRoad*>(server_.road("messenger"));
@@ -177,19 +58,7 @@ protected:
         road_->addAccount("tester", "tester-password");
     }
     // Checks the version and logs the tester in, its key kept for what follows.
-    bool logIn(RawClient& client) {
-        if (!client.connected() || !client.checkVersion()) return false;
-        client.loginId = "tester";
-        if (!client.send(0x01000003, loginFields("tester-password").bytes())) return false;
-        auto reply = client.receive();
-        if (!reply || resultOf(*reply) != 0) return false;
-        im::Reader login(reply->body);
-        login.u32();
-        login.u32();
-        login.u32();
-        client.key = login.str();
-        return !login.failed();
-    }
+    bool logIn(RawClient& client) { return messenger_raw::logIn(client, "tester", "tester-password"); }
     size_t noted(const std::string& api) {
         size_t n = 0;
         for (const auto& call : server_.callRecord().calls()) n += call.road == "messenger" && call.api == api;
@@ -399,7 +268,6 @@ TEST_F(MessengerStrictServerTest, ARequestThatThrowsEndsOnlyItself) {
 // The line's cipher and its order are kept: each of these is refused in the request's own form
 // and nothing in it is done, and the line goes on.
 TEST_F(MessengerStrictServerTest, FramesOutOfTheLinesCipherOrOrderAreRefused) {
-    enum Stage { Connected, VersionChecked, LoggedIn };
     const struct {
         const char* name;
         Stage stage;
@@ -428,11 +296,7 @@ TEST_F(MessengerStrictServerTest, FramesOutOfTheLinesCipherOrOrderAreRefused) {
         ASSERT_TRUE(env.runUntil([&] { return !road_->isOnline("tester"); })) << c.name;
         RawClient client(road_->messengerPort());
         ASSERT_TRUE(client.connected()) << c.name;
-        if (c.stage == VersionChecked) {
-            ASSERT_TRUE(client.checkVersion()) << c.name;
-        } else if (c.stage == LoggedIn) {
-            ASSERT_TRUE(logIn(client)) << c.name;
-        }
+        ASSERT_TRUE(reach(client, c.stage)) << c.name;
         client.loginId = "tester";
         const size_t before = noted(c.note);
         c.spoil(client);
@@ -479,11 +343,12 @@ TEST_F(MessengerLimitsTest, IdleLinesAreLetGoAndLaterLoginsGetIn) {
     // A thread a line: on a loaded machine, or under the thread checker, 256 take a while.
     ASSERT_TRUE(env_.runUntil([&] { return road_->connectionThreads() >= slots; }, 60))
         << road_->connectionThreads();
-    // Every slot is held: one more line is closed at once, unserved.
+    // Every slot is held: one more line takes the place of the oldest, which is closed.
     {
         RawClient late(road_->messengerPort());
         ASSERT_TRUE(late.connected());
-        EXPECT_FALSE(late.checkVersion());
+        EXPECT_TRUE(late.checkVersion());
+        EXPECT_TRUE(idle.front()->closedByServer());
     }
     for (auto& client : idle) EXPECT_TRUE(client->closedByServer());
     EXPECT_GT(noted("idleClosed"), 0u);  // the call record keeps the latest only
@@ -537,17 +402,20 @@ TEST_F(MessengerLimitsTest, LargeFramesAreBoundedAndTheirMemoryGivenBack) {
     ASSERT_TRUE(unknown);
     EXPECT_EQ(resultOf(*unknown), MessengerRoad::kUnsupported);
 
-    // Logged in: a 12 MiB frame passes the 8 MiB budget and closes its line.
+    // Logged in: a 12 MiB frame holds only what came of it, and closes its line once that
+    // passes the 8 MiB budget.
     {
         RawClient client(road_->messengerPort());
         ASSERT_TRUE(logIn(client));
         ASSERT_TRUE(client.sendBytes(header(0x01000077, 12u << 20)));
+        client.sendBytes(std::string(9u << 20, 'x'));  // fails once the server has closed the line
         EXPECT_TRUE(client.closedByServer());
         EXPECT_EQ(noted("overBudget"), 1u);
     }
     ASSERT_TRUE(env_.runUntil([&] { return road_->bufferedBytes() == 0; })) << road_->bufferedBytes();
 
-    // A 4 MiB frame is room held while it comes, answered whole, and that room given back.
+    // A 4 MiB frame holds room for what came of it while it comes, is answered whole, and that
+    // room is given back.
     RawClient client(road_->messengerPort());
     ASSERT_TRUE(logIn(client));
     const std::string body = im::Record().str(std::string(4u << 20, 'b')).bytes();
@@ -560,13 +428,203 @@ TEST_F(MessengerLimitsTest, LargeFramesAreBoundedAndTheirMemoryGivenBack) {
     frame.encrypted = true;
     const std::string bytes = im::writeFrame(frame);
     ASSERT_TRUE(client.sendBytes(bytes.substr(0, bytes.size() / 2)));
-    ASSERT_TRUE(env_.runUntil([&] { return road_->bufferedBytes() >= (4u << 20); })) << road_->bufferedBytes();
+    ASSERT_TRUE(env_.runUntil([&] { return road_->bufferedBytes() >= bytes.size() / 2; })) << road_->bufferedBytes();
     ASSERT_TRUE(client.sendBytes(bytes.substr(bytes.size() / 2)));
     auto reply = client.receive();
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->seq, 9u);
     EXPECT_EQ(resultOf(*reply), MessengerRoad::kUnsupported);
     EXPECT_TRUE(env_.runUntil([&] { return road_->bufferedBytes() == 0; })) << road_->bufferedBytes();
+}
+
+// A compressed body inflates no further than its moment allows: before login what a login
+// needs, after login what it states within the buffer budget. Bodies that claim 16 MiB, or
+// inflate to it, are refused in their request's form and their lines go on; a hundred and
+// more of them, eight lines at once, leave the server's memory where it was.
+TEST_F(MessengerLimitsTest, CompressedBodiesInflateOnlyWithinTheirBound) {
+    road_->setLimits({.loginFrameLimit = 16 * 1024, .bufferBudget = 8u << 20});
+    // A compressed body stating `stated` bytes (its real length when 0).
+    auto packed = [](const std::string& plain, uint32_t stated = 0) {
+        std::string body = im::deflateBody(plain);
+        EXPECT_LT(body.size(), plain.size()) << "compressed";
+        if (stated)
+            for (int i = 0; i < 4; ++i) body[size_t(i)] = char(stated >> (24 - 8 * i));
+        return body;
+    };
+    const std::string version = im::Record().str("1.0." + std::string(2000, '0')).bytes();
+    const std::string chat = chatMessage("bob", std::string(2000, 'a'), 1);
+    const struct {
+        const char* name;
+        Stage stage;
+        uint32_t cmd;
+        std::string body;
+    } cases[] = {
+        {"a version check stating 16 MiB", Connected, 0x01000002, packed(version, 16u << 20)},
+        {"a version check that inflates to 15 MiB", Connected, 0x01000002, packed(std::string(15u << 20, '\0'))},
+        {"a login stating 1 KiB that inflates to 15 MiB", VersionChecked, 0x01000003,
+         packed(std::string(15u << 20, '\0'), 1024)},
+        {"a chat message stating 16 MiB", LoggedIn, 0x01000021, packed(chat, 16u << 20)},
+        {"a chat message that inflates to 16 MiB", LoggedIn, 0x01000021, packed(std::string(16u << 20, '\0'))},
+        {"a chat message stating more than a frame holds", LoggedIn, 0x01000021, packed(chat, (16u << 20) + 1)},
+    };
+    for (const auto& c : cases) {
+        if (c.stage != LoggedIn) {
+            ASSERT_LT(c.body.size(), 16u * 1024 - 100) << c.name << ": within a login's frame";
+        }
+    }
+    constexpr int kLines = 8, kRounds = 3;
+    for (int i = 0; i < kLines; ++i) road_->addAccount("bomber" + std::to_string(i), "bomber-password");
+
+    test::MemoryWatch memory;
+    for (const auto& c : cases) {
+        std::vector<std::unique_ptr<RawClient>> lines;
+        for (int i = 0; i < kLines; ++i) {
+            lines.push_back(std::make_unique<RawClient>(road_->messengerPort()));
+            RawClient& line = *lines.back();
+            ASSERT_TRUE(line.connected()) << c.name;
+            ASSERT_TRUE(reach(line, c.stage, "bomber" + std::to_string(i), "bomber-password")) << c.name;
+        }
+        for (int round = 0; round < kRounds; ++round) {
+            // Each line sends before any reads, so the server takes them at once.
+            for (auto& line : lines) {
+                line->sendCompressed = true;
+                ASSERT_TRUE(line->send(c.cmd, c.body)) << c.name;
+                line->sendCompressed = false;
+            }
+            for (auto& line : lines) {
+                auto reply = line->receive();
+                ASSERT_TRUE(reply) << c.name << ": unanswered";
+                EXPECT_EQ(reply->cmd, c.cmd) << c.name;
+                EXPECT_EQ(resultOf(*reply), MessengerRoad::kBadRequest) << c.name;
+            }
+        }
+        // The lines go on: a keep-alive is answered (before the version check, any request).
+        for (auto& line : lines) {
+            ASSERT_TRUE(line->send(0x01000001, "")) << c.name;
+            auto alive = line->receive();
+            ASSERT_TRUE(alive) << c.name;
+            EXPECT_EQ(alive->cmd, 0x01000001u) << c.name;
+        }
+        memory.sample();
+    }
+    EXPECT_EQ(road_->messagesReceived(), 0u);
+    EXPECT_GT(noted("badCompression"), 0u);
+    EXPECT_TRUE(env_.runUntil([&] { return road_->bufferedBytes() == 0; })) << road_->bufferedBytes();
+    // Each inflation stopped at its bound: far below one body's claim, let alone eight.
+    EXPECT_LT(memory.grownKiB(), 12 * 1024);
+
+    // Compressed requests within their bounds are taken as ever, before login and after.
+    RawClient early(road_->messengerPort());
+    ASSERT_TRUE(early.connected());
+    early.sendCompressed = true;
+    ASSERT_TRUE(early.send(0x01000002, packed(version)));
+    auto checked = early.receive();
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(resultOf(*checked), 0u);
+    RawClient client(road_->messengerPort());
+    ASSERT_TRUE(logIn(client));
+    client.sendCompressed = true;
+    ASSERT_TRUE(client.send(0x01000021, packed(chatMessage("bob", std::string(3000, 'a'), 2))));
+    auto taken = client.receive();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(resultOf(*taken), 0u);
+    EXPECT_EQ(road_->messagesReceived(), 1u);
+}
+
+// Logged-in lines that each send most of a 16 MiB frame and drop leave no memory behind: the
+// buffers grow with what comes and are given back to the system when their lines end.
+TEST_F(MessengerLimitsTest, LinesThatDropLargeFramesLeaveNoMemoryBehind) {
+    constexpr int kLines = 3, kRounds = 20;
+    for (int i = 0; i < kLines; ++i) road_->addAccount("dropper" + std::to_string(i), "dropper-password");
+    // A frame of 16 MiB, the most a frame states, and the first 12 MiB of it.
+    im::Frame frame;
+    frame.cmd = 0x01000077;
+    frame.body = std::string(im::kMaxFrameLength - 4, 'x');
+    const std::string large = im::writeFrame(frame).substr(0, 12u << 20);
+    frame.body.clear();
+    frame.body.shrink_to_fit();
+    // kLines lines log in, send `sent` and drop once the server holds it all.
+    auto round = [&](const std::string& sent) {
+        std::vector<std::unique_ptr<RawClient>> lines;
+        for (int i = 0; i < kLines; ++i) {
+            lines.push_back(std::make_unique<RawClient>(road_->messengerPort()));
+            if (!messenger_raw::logIn(*lines.back(), "dropper" + std::to_string(i), "dropper-password")) return false;
+        }
+        for (auto& line : lines)
+            if (!line->sendBytes(sent)) return false;
+        if (!env_.runUntil([&] { return road_->bufferedBytes() >= kLines * sent.size(); }, 60)) return false;
+        lines.clear();
+        return env_.runUntil([&] { return road_->bufferedBytes() == 0 && !road_->isOnline("dropper0"); }, 60);
+    };
+    // The lines' threads, their stacks and the heap settle in with small frames first.
+    ASSERT_TRUE(round(large.substr(0, 1000))) << "small frames";
+    const long before = test::heldKiB();
+    ASSERT_GT(before, 0);
+    for (int i = 0; i < kRounds; ++i) ASSERT_TRUE(round(large)) << "round " << i << ", " << road_->bufferedBytes();
+    // A few megabytes move; one buffer kept per line would be 48 MiB, one per round far more.
+    EXPECT_LT(test::heldKiB() - before, 24 * 1024);
+}
+
+// A client that holds more lines than the server serves, re-opening each one the server
+// closes, does not keep logins out: a new line takes the place of the oldest line that has
+// said nothing, and a logged-in line keeps its place.
+TEST_F(MessengerLimitsTest, LinesThatNeverLogInGiveWayToLogins) {
+    // Lines not logged in would be let go only after two minutes: the slots must do it.
+    road_->setLimits({.loginWithinMs = 120000});
+    road_->addAccount("keeper", "keeper-password");
+    RawClient keeper(road_->messengerPort());
+    ASSERT_TRUE(messenger_raw::logIn(keeper, "keeper", "keeper-password"));
+
+    // The holding client, on a thread of its own: 300 lines, each re-opened once closed, for
+    // at most 90 seconds.
+    constexpr size_t kHeld = 300;
+    std::atomic<bool> stop{false};
+    std::atomic<size_t> open{0}, reopened{0};
+    const int port = road_->messengerPort();
+    std::thread holder([&] {
+        std::vector<pollfd> lines;
+        for (size_t i = 0; i < kHeld; ++i) lines.push_back({test::connectToLoopback(port), POLLIN, 0});
+        open = kHeld;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (!stop && std::chrono::steady_clock::now() < until) {
+            if (::poll(lines.data(), lines.size(), 50) <= 0) continue;
+            for (auto& line : lines) {
+                char byte[512];
+                if (!line.revents || (line.fd >= 0 && ::read(line.fd, byte, sizeof byte) > 0)) continue;
+                if (line.fd >= 0) ::close(line.fd);
+                line.fd = test::connectToLoopback(port);
+                ++reopened;
+            }
+        }
+        for (auto& line : lines)
+            if (line.fd >= 0) ::close(line.fd);
+    });
+    struct Join {
+        std::atomic<bool>& stop;
+        std::thread& thread;
+        ~Join() {
+            stop = true;
+            thread.join();
+        }
+    } join{stop, holder};
+    ASSERT_TRUE(env_.runUntil([&] { return open == kHeld && road_->connectionThreads() >= 256; }, 60))
+        << road_->connectionThreads();
+
+    // 25 logins, each on a new line, all within seconds while the holder goes on.
+    const auto start = std::chrono::steady_clock::now();
+    int loggedIn = 0, tries = 0;
+    while (loggedIn < 25 && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+        ++tries;
+        RawClient client(road_->messengerPort());
+        loggedIn += logIn(client);
+    }
+    EXPECT_EQ(loggedIn, 25) << tries << " tries";
+    EXPECT_GT(reopened.load(), 0u) << "the holder's lines gave way";
+    EXPECT_TRUE(road_->isOnline("keeper"));
+    ASSERT_TRUE(keeper.send(0x01000001, ""));
+    auto alive = keeper.receive();
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(alive->cmd, 0x01000001u);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // One price rule across the trade service: a shop member's price of a SKU in a further city
 // with an extended warranty costs the same in the buy-now offer, the app cart, the gateway
-// cart's confirmation and the orders both make; the seller goes by one name. A running group
-// buy's or presale's price, which the item page shows, is what buy-now charges. Buy-now
-// honours the purchase sheet's choices (services, delivery area, periodic plan, pre-order) or
-// refuses them, and a group buy's key.
+// cart's confirmation and the orders both make; the seller goes by one name. A running
+// presale's price, which the item page shows, is what buy-now charges, and a running group
+// buy's to a shopper who joined it (with its key). Buy-now honours the purchase sheet's
+// choices (services, delivery area, periodic plan, pre-order) or refuses them, and a group
+// buy's key and its limit per buyer over all the buyer's orders of it.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include "sandbox/RoadSupport.h"
 #include "sandbox/TradeStore.h"
 #include "sandbox/TradeStoreSupport.h"
+#include "support/MarketplaceMorning.h"
 
 namespace {
 
@@ -61,7 +64,10 @@ Pick memberPricedItem() {
 
 class PriceRuleTest : public testing::Test {
 protected:
-    void SetUp() override { base::createDirectories(gatewayFolder()); }
+    void SetUp() override {
+        test::startAtMarketplaceMorning();
+        base::createDirectories(gatewayFolder());
+    }
     std::string dataFolder() const { return base::appendPath(base::Sandbox::root(), "price-rule"); }
     std::string gatewayFolder() const { return base::appendPath(dataFolder(), "gateway"); }
     // Saves an address of the shopper in a district (or city) of the division tree; its id.
@@ -160,23 +166,24 @@ TEST_F(PriceRuleTest, EveryRoadQuotesTheMembersPriceInTheCityWithItsServices) {
 }
 
 TEST_F(PriceRuleTest, ACampaignsPriceOnTheItemPageIsWhatBuyNowCharges) {
+    const int64_t now = sandbox::catalogueNow();
     struct Case {
         const char* name;
-        bool (*is)(const CatalogueItem&);
+        bool (*is)(const CatalogueItem&, int64_t now);
+        bool joined;  // bought with the group buy's key
     };
     const Case cases[] = {
-        {"a running group buy", [](const CatalogueItem& item) {
-             return item.groupBuy && item.groupBuy->period.phase() == 0 && item.groupBuy->status == "AVAIL_BUY";
-         }},
-        {"a running presale", [](const CatalogueItem& item) {
-             return item.presale && item.presale->period.phase() == 0 && !item.presale->phasePriceCents.empty();
-         }},
+        {"a running group buy joined",
+         [](const CatalogueItem& item, int64_t now) { return item.groupBuy && item.groupBuy->runningAt(now); }, true},
+        {"a running presale", [](const CatalogueItem& item, int64_t now) {
+             return item.presale && item.presale->runningAt(now) && !item.presale->phasePriceCents.empty();
+         }, false},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
         Pick pick;
         for (const auto& item : sandbox::Catalogue::shared().items) {
-            if (pick.item || item.soldOut || !each.is(item)) continue;
+            if (pick.item || item.soldOut || !item.soldAreas.empty() || !each.is(item, now)) continue;
             if (item.skus.empty() && item.stock >= 2) pick = {&item, nullptr};
             for (const auto& sku : item.skus)
                 if (!pick.item && sku.sellable && sku.quantity >= 2) pick = {&item, &sku};
@@ -185,28 +192,44 @@ TEST_F(PriceRuleTest, ACampaignsPriceOnTheItemPageIsWhatBuyNowCharges) {
         const int64_t skuId = pick.sku ? pick.sku->id : 0;
         const int64_t shown = pick.item->shownPriceOfSku(skuId);
         ASSERT_NE(shown, pick.item->priceInCity(skuId, ""));  // the campaign's price is its own
+        const int quantity = each.joined ? 1 : 2;
+        const base::Json key = each.joined ? base::Json{{"tgKey", pick.item->groupBuy->key()}} : base::Json::object();
 
-        auto offer = store_.queryTradeBuy(kShopper, buyNowQuery(pick, 2));
+        auto offer = store_.queryTradeBuy(kShopper, buyNowQuery(pick, quantity, key));
         ASSERT_TRUE(offer.ok()) << offer.code;
         EXPECT_EQ(offer.data["itemInfo"]["unitPrice"], sandbox::yuanText(shown));
         std::string code;
-        const base::Json bought = order(offer, code);
+        const base::Json bought = order(offer, code, each.joined ? base::Json{{"fkbKey", pick.item->groupBuy->key()}}
+                                                                 : base::Json::object());
         ASSERT_FALSE(bought.is_null()) << code;
-        EXPECT_EQ(bought["goodsCents"], 2 * shown);
+        EXPECT_EQ(bought["goodsCents"], quantity * shown);
     }
 
-    // A group buy not begun yet: its page names the price it will sell at, but an order made
-    // before it opens costs the item's own price.
+    // A group buy not open yet, one over, and a running one not joined: every order costs the
+    // item's own price, and the page asks that price until a round opens.
     const CatalogueItem* upcoming = nullptr;
-    for (const auto& item : sandbox::Catalogue::shared().items)
-        if (!upcoming && !item.soldOut && item.skus.empty() && item.stock >= 1 && item.groupBuy &&
-            item.groupBuy->period.phase() == -1)
-            upcoming = &item;
-    ASSERT_TRUE(upcoming) << "the catalogue has no group buy to come on an item without SKUs";
-    auto offer = store_.queryTradeBuy(kShopper, buyNowQuery({upcoming, nullptr}, 1));
-    ASSERT_TRUE(offer.ok()) << offer.code;
-    EXPECT_EQ(offer.data["itemInfo"]["unitPrice"], sandbox::yuanText(upcoming->priceInCity(0, "")));
-    EXPECT_EQ(upcoming->shownPriceOfSku(0), upcoming->groupBuy->activityPriceCents);
+    const CatalogueItem* over = nullptr;
+    const CatalogueItem* running = nullptr;
+    for (const auto& item : sandbox::Catalogue::shared().items) {
+        if (item.soldOut || !item.skus.empty() || item.stock < 1 || !item.soldAreas.empty() || !item.groupBuy) continue;
+        const int phase = item.groupBuy->roundAt(now).phase;
+        const CatalogueItem*& slot = phase == -1 ? upcoming : phase == 1 ? over : running;
+        if (!slot) slot = &item;
+    }
+    ASSERT_TRUE(upcoming && over && running) << "the catalogue lacks group buys in each phase on items without SKUs";
+    for (const CatalogueItem* item : {upcoming, over, running}) {
+        SCOPED_TRACE(item->title);
+        auto offer = store_.queryTradeBuy(kShopper, buyNowQuery({item, nullptr}, 1));
+        ASSERT_TRUE(offer.ok()) << offer.code;
+        EXPECT_EQ(offer.data["itemInfo"]["unitPrice"], sandbox::yuanText(item->memberPriceCents(0, "")));
+        EXPECT_EQ(item->memberPriceCents(0, ""), item->priceCents);
+        std::string code;
+        const base::Json bought = order(offer, code);
+        ASSERT_FALSE(bought.is_null()) << code;
+        EXPECT_EQ(bought["goodsCents"], item->priceCents);
+    }
+    EXPECT_EQ(upcoming->shownPriceOfSku(0), upcoming->priceCents);
+    EXPECT_EQ(upcoming->listedPriceCents("", true), upcoming->priceCents);
 }
 
 TEST_F(PriceRuleTest, BuyNowHonoursTheSheetsChoicesOrRefusesThem) {
@@ -250,35 +273,41 @@ TEST_F(PriceRuleTest, BuyNowHonoursTheSheetsChoicesOrRefusesThem) {
 }
 
 // A group buy joined is bought with its key and the sheet's services: the key must name the
-// item's running group buy, the quantity keep to its limit per buyer, and the order bring the
-// same key back; the services are priced on top of the group buy's price.
+// item's group buy while a round of it runs, the orders of it keep to its limit per buyer, and
+// the order bring the same key back; the services are priced on top of the group buy's price.
 TEST_F(PriceRuleTest, AGroupBuyIsBoughtWithItsKeyAndPricedWithItsServices) {
+    const int64_t now = sandbox::catalogueNow();
     const CatalogueItem* item = nullptr;
     const CatalogueItem* other = nullptr;
+    const CatalogueItem* waiting = nullptr;
     for (const auto& candidate : sandbox::Catalogue::shared().items) {
-        const bool running = candidate.groupBuy && candidate.groupBuy->status == "AVAIL_BUY";
+        if (!candidate.groupBuy) continue;
+        const bool running = candidate.groupBuy->runningAt(now);
         if (!item && running && candidate.offersServices && candidate.skus.empty() && candidate.soldAreas.empty() &&
             candidate.stock > candidate.groupBuy->limitNum)
             item = &candidate;
         if (!other && running && (!item || candidate.id != item->id)) other = &candidate;
+        if (!waiting && candidate.groupBuy->roundAt(now).phase == -1) waiting = &candidate;
     }
-    ASSERT_TRUE(item && other) << "the catalogue lacks two running group buys, one with services";
+    ASSERT_TRUE(item && other && waiting) << "the catalogue lacks two running group buys, one with services, and one to come";
     const Pick pick{item, nullptr};
-    const std::string key = "tg" + std::to_string(item->groupBuy->groupId);
+    const std::string key = item->groupBuy->key();
     struct Case {
         const char* name;
+        Pick pick;
         base::Json extra;
         int quantity;
         const char* refusal;
     };
     const Case cases[] = {
-        {"another group buy's key", {{"tgKey", "tg" + std::to_string(other->groupBuy->groupId)}}, 1, codes::kBadGroupBuy},
-        {"a key of no group buy", {{"tgKey", "tg0"}}, 1, codes::kBadGroupBuy},
-        {"more than a buyer may have", {{"tgKey", key}}, item->groupBuy->limitNum + 1, codes::kOverLimit},
+        {"another group buy's key", pick, {{"tgKey", other->groupBuy->key()}}, 1, codes::kBadGroupBuy},
+        {"a key of no group buy", pick, {{"tgKey", "tg0"}}, 1, codes::kBadGroupBuy},
+        {"a group buy not open yet", {waiting, nullptr}, {{"tgKey", waiting->groupBuy->key()}}, 1, codes::kBadGroupBuy},
+        {"more than a buyer may have", pick, {{"tgKey", key}}, item->groupBuy->limitNum + 1, codes::kOverLimit},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
-        EXPECT_EQ(store_.queryTradeBuy(kShopper, buyNowQuery(pick, each.quantity, each.extra)).code, each.refusal);
+        EXPECT_EQ(store_.queryTradeBuy(kShopper, buyNowQuery(each.pick, each.quantity, each.extra)).code, each.refusal);
     }
 
     auto offer = store_.queryTradeBuy(kShopper, buyNowQuery(pick, 1, {{"tgKey", key}, {"serviceId", "101|2"}}));
@@ -295,6 +324,45 @@ TEST_F(PriceRuleTest, AGroupBuyIsBoughtWithItsKeyAndPricedWithItsServices) {
     ASSERT_FALSE(bought.is_null()) << code;
     EXPECT_EQ(bought["goodsCents"], item->groupBuy->activityPriceCents + warranty);
     EXPECT_EQ(bought["lines"][0]["services"], "延保两年");
+}
+
+// The limit per buyer counts every order of the group buy the shopper holds: orders of one
+// piece each fill it, one more is refused at the offer and at the order, and a cancelled
+// order gives its pieces back.
+TEST_F(PriceRuleTest, AGroupBuysLimitCountsEveryOrderOfIt) {
+    const int64_t now = sandbox::catalogueNow();
+    const CatalogueItem* item = nullptr;
+    for (const auto& candidate : sandbox::Catalogue::shared().items)
+        if (!item && candidate.groupBuy && candidate.groupBuy->runningAt(now) && candidate.groupBuy->limitNum >= 2 &&
+            candidate.skus.empty() && candidate.soldAreas.empty() && candidate.stock > candidate.groupBuy->limitNum + 1)
+            item = &candidate;
+    ASSERT_TRUE(item) << "the catalogue has no running group buy of two pieces or more per buyer";
+    const Pick pick{item, nullptr};
+    const base::Json key = {{"tgKey", item->groupBuy->key()}};
+    const base::Json orderKey = {{"fkbKey", item->groupBuy->key()}};
+
+    std::vector<std::string> orders;
+    for (int piece = 0; piece < item->groupBuy->limitNum; ++piece) {
+        auto offer = store_.queryTradeBuy(kShopper, buyNowQuery(pick, 1, key));
+        ASSERT_TRUE(offer.ok()) << offer.code;
+        std::string code;
+        const base::Json bought = order(offer, code, orderKey);
+        ASSERT_FALSE(bought.is_null()) << code;
+        orders.push_back(bought["bizOrderId"]);
+    }
+    EXPECT_EQ(store_.queryTradeBuy(kShopper, buyNowQuery(pick, 1, key)).code, codes::kOverLimit);
+    // The same piece bought without joining costs the item's own price and is no part of it.
+    EXPECT_TRUE(store_.queryTradeBuy(kShopper, buyNowQuery(pick, 1)).ok());
+
+    ASSERT_TRUE(store_.orderOperate(kShopper, {{"bizOrderId", orders.front()}, {"type", "0"}}).ok());
+    // Two offers made while one piece is free: the second order to come is refused.
+    auto first = store_.queryTradeBuy(kShopper, buyNowQuery(pick, 1, key));
+    auto second = store_.queryTradeBuy(kShopper, buyNowQuery(pick, 1, key));
+    ASSERT_TRUE(first.ok() && second.ok()) << first.code << " " << second.code;
+    std::string code;
+    EXPECT_FALSE(order(first, code, orderKey).is_null()) << code;
+    EXPECT_TRUE(order(second, code, orderKey).is_null());
+    EXPECT_EQ(code, codes::kOverLimit);
 }
 
 TEST_F(PriceRuleTest, APeriodicPlanIsPricedAndKeptWithTheOrder) {

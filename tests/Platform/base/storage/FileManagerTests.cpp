@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +151,45 @@ TEST(PathHelpers, SplitAndJoinLikeThePlatform) {
     EXPECT_EQ(appendPath("/a/", "/b"), "/a/b");
     EXPECT_EQ(appendPath("", "b"), "b");
     EXPECT_EQ(appendPath("/a", ""), "/a");
+}
+
+// A path read from outside input stays inside its folder; a relative one is taken inside the
+// folder, whatever the working directory is.
+TEST_F(FileManagerTest, PathsInsideAFolderAreTakenFromTheFolder) {
+    namespace fs = std::filesystem;
+    const std::string folder = path("inside");
+    ASSERT_TRUE(writeFileAtomically(appendPath(folder, "a/picture.png"), std::string_view("x")));
+    const std::string outside = path("outside");
+    ASSERT_TRUE(createDirectories(outside));
+    std::error_code error;
+    fs::create_directory_symlink(outside, appendPath(folder, "out"), error);
+    ASSERT_FALSE(error) << error.message();
+    const std::string canonical = fs::canonical(folder).string();
+    // The working directory holds a file of the same name, which is not the folder's.
+    ASSERT_TRUE(writeFileAtomically(appendPath(outside, "a/picture.png"), std::string_view("y")));
+    const fs::path previous = fs::current_path();
+    fs::current_path(outside);
+
+    struct Case {
+        std::string path;
+        std::string inside;  // relative to the folder; "" for refused
+    };
+    const std::vector<Case> cases = {
+        {"a/picture.png", "a/picture.png"},
+        {"./a/../a/picture.png", "a/picture.png"},
+        {"a/missing.png", "a/missing.png"},
+        {appendPath(folder, "a/picture.png"), "a/picture.png"},
+        {"../outside/a/picture.png", ""},
+        {"out/a/picture.png", ""},
+        {appendPath(outside, "a/picture.png"), ""},
+        {"/etc/passwd", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(pathInsideFolder(c.path, folder), c.inside.empty() ? "" : appendPath(canonical, c.inside));
+    }
+    fs::current_path(previous);
 }
 
 }  // namespace

@@ -1,12 +1,19 @@
 #include "base/Json.h"
 #include "base/JsonRead.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <ostream>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include "support/LinearTime.h"
 
 namespace base {
 namespace {
@@ -76,6 +83,131 @@ TEST(Json, ParseRefusesDocumentsNestedTooDeep) {
         }
     }
     EXPECT_EQ(jsonNestingDepth(R"({"a":[1,{"b":"]]]"}],"c":{}})"), 3u);
+}
+
+// An object of n distinct keys from outside costs time linear in n to read and to look
+// through: one of 256 KiB is parsed, and each of its keys found, at about eight times the
+// cost of one an eighth its size (a search through the keys made it 64 times).
+TEST(Json, ManyKeyObjectsParseAndAnswerLookupsInLinearTime) {
+    auto object = [](size_t bytes) {
+        std::string text = "{";
+        for (size_t key = 0; text.size() < bytes; ++key)
+            text += (key ? ",\"" : "\"") + std::to_string(key * 7919) + "\":" + std::to_string(key);
+        return text + "}";
+    };
+    test::expectLinearTime(object, [](const std::string& text) {
+        const std::optional<Json> parsed = parseJson(text);
+        ASSERT_TRUE(parsed && parsed->is_object());
+        const Json& read = *parsed;
+        size_t found = 0;
+        for (const auto& [key, value] : read.items())
+            found += read.contains(key) && read[key] == value && read.find(key).key() == key;
+        EXPECT_EQ(found, read.size());
+    });
+}
+
+// Objects keep their entries in the order they came, small or large: a repeated key keeps its
+// first place and takes its last value, as it always has; erasing closes the gap.
+TEST(Json, ObjectsKeepOrderAndRepeatedKeysAtEverySize) {
+    for (size_t size : {3u, 31u, 32u, 33u, 100u, 5000u}) {
+        SCOPED_TRACE(size);
+        std::string text = "{";
+        for (size_t key = 0; key < size; ++key)
+            text += "\"k" + std::to_string(size - key) + "\":" + std::to_string(key) + ",";
+        text += "\"k1\":\"again\",\"k" + std::to_string(size) + "\":\"last\"}";
+        const std::optional<Json> parsed = parseJson(text);
+        ASSERT_TRUE(parsed);
+        ASSERT_EQ(parsed->size(), size);
+        EXPECT_EQ(parsed->begin().key(), "k" + std::to_string(size));
+        EXPECT_EQ((*parsed)["k" + std::to_string(size)], "last");
+        EXPECT_EQ(std::prev(parsed->end()).key(), "k1");
+        EXPECT_EQ(parsed->at("k1"), "again");
+        EXPECT_EQ(dumpJson(*parsed), dumpJson(nlohmann::ordered_json::parse(text)));
+
+        Json erased = *parsed;
+        erased.erase("k1");
+        erased.erase(erased.begin());
+        EXPECT_EQ(erased.size(), size - 2);
+        EXPECT_FALSE(erased.contains("k1"));
+        EXPECT_FALSE(erased.contains("k" + std::to_string(size)));
+        if (size > 2) {
+            EXPECT_EQ(erased.begin().key(), "k" + std::to_string(size - 1));
+            EXPECT_EQ(erased.at("k2"), size - 2);
+        }
+        EXPECT_NE(erased, *parsed);
+    }
+}
+
+// Filled, emptied and copied in any order, an object finds exactly the keys a plain list of
+// its entries holds, in the same order, across the size where it starts hashing.
+TEST(Json, ObjectLookupsMatchItsEntriesThroughEveryChange) {
+    std::mt19937 random(20261217);
+    Json object = Json::object();
+    std::vector<std::pair<std::string, int>> model;
+    size_t peak = 0;
+    bool smallAgain = false;  // back under the hashing size after the peak
+    auto modelFind = [&](const std::string& key) {
+        return std::find_if(model.begin(), model.end(), [&](const auto& entry) { return entry.first == key; });
+    };
+    for (int step = 0; step < 6000; ++step) {
+        // Keys from a pool of 120, added faster than erased for the first half, then the reverse.
+        const std::string key = "key" + std::to_string(random() % 120);
+        const bool growing = step < 3000;
+        switch (random() % 6) {
+        case 0:
+        case 1:
+            if (growing || random() % 3 == 0) {
+                object[key] = step;
+                if (auto found = modelFind(key); found != model.end())
+                    found->second = step;
+                else
+                    model.emplace_back(key, step);
+            }
+            break;
+        case 2:
+            if (object.emplace(key, step).second)
+                model.emplace_back(key, step);
+            break;
+        case 3:
+            if (!growing || random() % 3 == 0) {
+                object.erase(key);
+                if (auto found = modelFind(key); found != model.end())
+                    model.erase(found);
+            }
+            break;
+        case 4:
+            if (!model.empty() && (!growing || random() % 3 == 0)) {
+                const size_t at = random() % model.size();
+                object.erase(std::next(object.begin(), static_cast<long>(at)));
+                model.erase(model.begin() + static_cast<long>(at));
+            }
+            break;
+        default: {
+            Json copy = object;  // a copy answers as the original, and changes on its own
+            copy["copy-only"] = 1;
+            object = std::move(copy);
+            object.erase("copy-only");
+        }
+        }
+        ASSERT_EQ(object.size(), model.size()) << step;
+        peak = std::max(peak, model.size());
+        smallAgain = smallAgain || (peak > 64 && model.size() < 32);
+        const std::string probe = "key" + std::to_string(random() % 130);
+        const auto expected = modelFind(probe);
+        ASSERT_EQ(object.contains(probe), expected != model.end()) << step << " " << probe;
+        if (expected != model.end()) {
+            ASSERT_EQ(object.at(probe), expected->second) << step << " " << probe;
+        }
+    }
+    size_t at = 0;
+    for (const auto& [key, value] : object.items()) {
+        EXPECT_EQ(key, model[at].first);
+        EXPECT_EQ(value, model[at].second);
+        EXPECT_EQ(object.find(key).key(), key);
+        ++at;
+    }
+    EXPECT_GT(peak, 64u);
+    EXPECT_TRUE(smallAgain);
 }
 
 TEST(Json, DumpNeverThrowsOnInvalidUtf8) {

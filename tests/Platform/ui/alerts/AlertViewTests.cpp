@@ -184,6 +184,36 @@ TEST_F(AlertViewTest, LoginStyleEnablesSignInOnceTheUserTypesALogin) {
     EXPECT_EQ(alert->textFieldAtIndex(0), nullptr);
 }
 
+// The return key reads "next" in the login field and moves to the password; in the password
+// it reads "done" and signs in, once the sign-in button is enabled.
+TEST_F(AlertViewTest, LoginStyleReturnKeyMovesToThePasswordThenSignsIn) {
+    auto alert = AlertView::create("Sign in", "", delegate("a"), "Cancel", {"Sign in"});
+    delegates.back()->enableFirstOther = [](AlertView& a) { return !a.textFieldAtIndex(0)->text().empty(); };
+    alert->setAlertViewStyle(ui::AlertViewStyle::LoginAndPasswordInput);
+    alert->show();
+    env.fastForwardBy(ui::kAlertAnimationDuration);
+    auto login = alert->textFieldAtIndex(0), password = alert->textFieldAtIndex(1);
+    EXPECT_EQ(login->returnKeyType, ui::ReturnKeyType::Next);
+    EXPECT_EQ(password->returnKeyType, ui::ReturnKeyType::Done);
+
+    ASSERT_TRUE(ui::Keyboard::pressReturn());
+    EXPECT_TRUE(password->isEditing());
+    // No login typed: the sign-in button is off, and so is the return key's answer.
+    ASSERT_TRUE(ui::Keyboard::pressReturn());
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_TRUE(password->isEditing());
+
+    ASSERT_TRUE(login->becomeFirstResponder());
+    ASSERT_TRUE(ui::Keyboard::typeText("bob"));
+    ASSERT_TRUE(ui::Keyboard::pressReturn());
+    ASSERT_TRUE(ui::Keyboard::typeText("pw"));
+    ASSERT_TRUE(ui::Keyboard::pressReturn());
+    env.fastForwardBy(ui::kAlertAnimationDuration);
+    EXPECT_EQ(log, (Log{"a.willPresent", "a.didPresent", "a.clicked:1", "a.willDismiss:1", "a.didDismiss:1"}));
+    EXPECT_EQ(login->text(), "bob");
+    EXPECT_EQ(password->text(), "pw");
+}
+
 TEST_F(AlertViewTest, SecondAlertWaitsBehindTheFirst) {
     auto first = makeAlert("a");
     auto second = makeAlert("b");

@@ -5,7 +5,9 @@
 #include "ControllerTestSupport.h"
 #include "base/Device.h"
 #include "ui/Button.h"
+#include "ui/Image.h"
 #include "ui/ImageCodec.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationItem.h"
 #include "ui/TabBarController.h"
@@ -172,6 +174,14 @@ TEST_F(ControllerTest, NavigationBarShowsTitleItemsAndBackButtonByTheItemsRules)
     bar->setItems({below, top});
     ASSERT_NE(bar->backButton(), nullptr);
     EXPECT_EQ(bar->backButton()->currentTitle(), "Home");
+    // Without a back indicator image of the app's, the system's chevron stands before the title.
+    auto chevron = bar->backButton()->imageForState(ui::ControlStateNormal);
+    ASSERT_TRUE(chevron);
+    bar->backButton()->layoutIfNeeded();
+    EXPECT_LT(bar->backButton()->imageView()->frame().maxX(), bar->backButton()->titleLabel()->frame().x() + 1);
+    auto arrow = ui::Image::filled({12, 20}, ui::Color::black());
+    bar->setBackIndicatorImage(arrow);
+    EXPECT_EQ(bar->backButton()->imageForState(ui::ControlStateNormal), arrow);
     auto titleLabel = bar->titleLabel();
     ASSERT_NE(titleLabel, nullptr);
     EXPECT_EQ(titleLabel->text(), "Details");

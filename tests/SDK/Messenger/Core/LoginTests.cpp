@@ -194,6 +194,44 @@ TEST_F(MessengerCoreTest, AFailedLoginLogsOutOnlyAUserWhoWasLoggedIn) {
     EXPECT_EQ(environment.deviceToken(), std::nullopt);
 }
 
+// A messenger that cannot log in because its servers have gone (no server, no allot service)
+// keeps trying and keeps its user: no failure is told, nothing is logged out. When the servers
+// come back over their data on other ports, a login with the kept token and the new allot
+// service goes past the servers of the last login to the new one and keeps the same user.
+TEST_F(MessengerCoreTest, AMessengerWhoseServersWentKeepsItsUserAndLogsInAgainWhereTheyCameBack) {
+    auto& environment = DataEnvironment::sharedDataEnvironment();
+    int rounds = 0;
+    auto token = base::NotificationCenter::defaultCenter().addObserverForName(
+        kPNNotificationLogining, nullptr, [&](const base::Notification&) { ++rounds; });
+    login("alice-password");
+    ASSERT_TRUE(env_.runUntil([&] { return count(kPNNotificationLoginSuccess) == 1; }, 15));
+    const auto kept = environment.getToken();
+    ASSERT_TRUE(kept && !kept->empty());
+
+    server_.stop();
+    const int before = rounds;
+    ASSERT_TRUE(env_.runUntil([&] { return rounds >= before + 3; }, 15));
+    EXPECT_EQ(count(kPNNotificationLoginFailed), 0);
+    EXPECT_EQ(count(kPNNotificationLogout), 0);
+    EXPECT_TRUE(environment.hasLastLogined());
+    EXPECT_EQ(environment.getUserId(), "rorivorualice");
+    EXPECT_EQ(environment.getToken(), kept);
+
+    sandbox::MarketplaceSandbox again(sandbox::Options{.dataFolder = server_.dataFolder()});
+    ASSERT_TRUE(again.start()) << again.error();
+    road_ = dynamic_cast<sandbox::MessengerRoad*>(again.road("messenger"));
+    ASSERT_NE(road_, nullptr);
+    core_->loginToServer(allot(), std::string("alice"), *kept, std::string("any site"), std::nullopt, std::nullopt, 1);
+    ASSERT_TRUE(env_.runUntil([&] { return count(kPNNotificationLoginSuccess) == 2; }, 15));
+    base::NotificationCenter::defaultCenter().removeObserver(token);
+    EXPECT_EQ(count(kPNNotificationLoginFailed), 0);
+    EXPECT_EQ(environment.getUserId(), "rorivorualice");
+    EXPECT_EQ(environment.getLastLoginSrvs(),
+              std::vector<std::string>{"127.0.0.1:" + std::to_string(road_->messengerPort())});
+    net_->stop();
+    again.stop();
+}
+
 TEST_F(MessengerCoreTest, TheAutoLoginTickLogsTheLastUserInWithTheStoredToken) {
     auto& environment = DataEnvironment::sharedDataEnvironment();
     // Nobody logged in yet: the tick does nothing.

@@ -32,59 +32,57 @@ std::string zxingReadsRegion(const codepics::Gray& page, BarcodeFormat format) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-// Frames read of one scene by the engine and by ZXing, and the engine's wrong texts. The engine
-// reads the scene's frames in turn from a new reader, as a new scan screen would; a frame counts
-// when it reports the right text or holds it back to be confirmed by the next frame.
-struct Tally {
-    int ours = 0;
-    int reported = 0;  // frames that reported the right text (not only held it back)
-    int zxing = 0;
-    int wrong = 0;
-    int frames = 0;
-    std::string firstWrong;
-    void add(const Tally& t) {
-        ours += t.ours, reported += t.reported, zxing += t.zxing, wrong += t.wrong, frames += t.frames;
-        if (firstWrong.empty()) firstWrong = t.firstWrong;
-    }
-};
-
-Tally readScene(const std::vector<codepics::Gray>& frames, BarcodeFormat format, const std::string& drawn,
-                const std::string& reported) {
-    Tally t;
-    resetEngineForTesting();
-    std::unique_ptr<Reader> reader;
-    for (const auto& page : frames) {
-        ++t.frames;
-        t.zxing += zxingReadsRegion(page, format) == drawn;
-        const auto bytes = codepics::bgra(page);
-        const TBarImage image{page.width, page.height, page.width * 4, bytes.data(), kRoiX, kRoiY, kRoiSide, kRoiSide};
-        if (!reader) reader = std::make_unique<Reader>(&image, kMask);
-        const std::string before = reader->rememberedText();
-        const TBarResult r = reader->read(&image, kMask);
-        if (r.type >= 0) {
-            if (r.textString() == reported) {
-                ++t.ours;
-                ++t.reported;
-            } else {
-                ++t.wrong;
-                t.firstWrong = r.textString();
-            }
-        } else if (before != reader->rememberedText() && reported == reader->rememberedText()) {
-            ++t.ours;
-        }
-    }
-    return t;
-}
-
-}  // namespace heldcode
-
-namespace heldcode {
-
 struct Code {
     BarcodeFormat format;
     std::string text;      // as drawn
     std::string reported;  // as the engine reports it
+    // A one-dimensional code is reported on its second read, unless it carries a book (978) or
+    // home-country (690 to 695) prefix; a QR code at its first.
+    bool heldAtFirstRead() const {
+        if (format == BarcodeFormat::QRCode) return false;
+        const std::string prefix = reported.substr(0, 3);
+        return prefix != "978" && (prefix < "690" || prefix > "695");
+    }
 };
+
+// Frames of one scene as the app is told of them and as ZXing reads them, and the engine's wrong
+// texts. The engine reads the scene's frames in turn from a new reader, as a new scan screen
+// would; a frame counts when it reports the right text to the app. A one-dimensional code is held
+// back at its first read, to be confirmed by a later frame: the app can be told of it from the
+// scene's second frame on, and ZXing's reads are counted on those frames alone.
+struct Tally {
+    int reported = 0;  // frames that reported the right text
+    int zxing = 0;     // frames ZXing reads, of those the app could be told of the code in
+    int wrong = 0;
+    int frames = 0;
+    std::string firstWrong;
+    void add(const Tally& t) {
+        reported += t.reported, zxing += t.zxing, wrong += t.wrong, frames += t.frames;
+        if (firstWrong.empty()) firstWrong = t.firstWrong;
+    }
+};
+
+Tally readScene(const std::vector<codepics::Gray>& frames, const Code& code) {
+    const bool heldAtFirstRead = code.heldAtFirstRead();
+    Tally t;
+    resetEngineForTesting();
+    std::unique_ptr<Reader> reader;
+    for (const auto& page : frames) {
+        if (t.frames++ > 0 || !heldAtFirstRead) t.zxing += zxingReadsRegion(page, code.format) == code.text;
+        const auto bytes = codepics::bgra(page);
+        const TBarImage image{page.width, page.height, page.width * 4, bytes.data(), kRoiX, kRoiY, kRoiSide, kRoiSide};
+        if (!reader) reader = std::make_unique<Reader>(&image, kMask);
+        const TBarResult r = reader->read(&image, kMask);
+        if (r.type < 0) continue;
+        if (r.textString() == code.reported) {
+            ++t.reported;
+        } else {
+            ++t.wrong;
+            t.firstWrong = r.textString();
+        }
+    }
+    return t;
+}
 
 std::string poseName(const Code& code, double angle, int noise) {
     return code.text + " turned " + std::to_string(static_cast<int>(angle)) + " noise " + std::to_string(noise);
@@ -119,7 +117,7 @@ TEST(HeldCode, TurnedShortCodesAreRead) {
                 }
                 ASSERT_EQ(code.text, heldcode::zxingReadsRegion(frames[0], code.format))
                     << "the reference: " << heldcode::poseName(code, angle, noise);
-                const heldcode::Tally t = heldcode::readScene(frames, code.format, code.text, code.reported);
+                const heldcode::Tally t = heldcode::readScene(frames, code);
                 EXPECT_EQ(0, t.wrong) << heldcode::poseName(code, angle, noise) << ": " << t.firstWrong;
                 if (t.reported == 0) missed += "\n  " + heldcode::poseName(code, angle, noise);
             }
@@ -158,19 +156,20 @@ Tally readDamaged(const Code& code, double modulePixels, const Damage& d, unsign
         frames.push_back(clean);
         codepics::addNoise(frames.back(), 6, seed + k);
     }
-    Tally t = readScene(frames, code.format, code.text, code.reported);
-    if (t.ours < t.zxing)
+    Tally t = readScene(frames, code);
+    if (t.reported < t.zxing)
         log += "\n  " + code.text + " " + std::to_string(modulePixels) + " px blur " + std::to_string(d.blur) +
                " light " + std::to_string(d.light) + " turned " + std::to_string(static_cast<int>(d.angle)) + ": " +
-               std::to_string(t.ours) + " of ZXing's " + std::to_string(t.zxing);
+               std::to_string(t.reported) + " reported of ZXing's " + std::to_string(t.zxing);
     return t;
 }
 
 }  // namespace heldcode
 
-// Kind of code x module size x blur x contrast x turn, each pose two noisy frames: the engine
-// reads at least the frames ZXing reads of each kind, and never a wrong text. Blur widens the
-// bars of small modules past what the decoders bear when a row is cut at its own mean (most of a
+// Kind of code x module size x blur x contrast x turn, each pose two noisy frames: the app is told
+// of the code in at least the frames ZXing reads of each kind (after the first of a pose, for the
+// kinds held back at their first read), on two sets of noise, and never of a wrong text. Blur
+// widens the bars of small modules past what the decoders bear when a row is cut at its own mean (most of a
 // row is paper); cut at the mean of the code's own span, they come out even. Small QR modules
 // blurred run together when cut at the mean of a window wider than the code, and the finder
 // patterns' light rings fill in; cut again in a narrower window, they are read.
@@ -191,14 +190,18 @@ TEST(HeldCode, DamagedCodesAreReadAsOftenAsZXingReadsThem) {
         {"QR", {{BarcodeFormat::QRCode, "darev:q/1", "darev:q/1"}}, {2.0, 2.5}},
     };
     for (const auto& kind : kinds) {
-        heldcode::Tally all;
-        std::string log;
-        unsigned seed = 1;
-        for (const Code& code : kind.codes)
-            for (double px : kind.modulePixels)
-                for (const auto& d : heldcode::damages()) all.add(heldcode::readDamaged(code, px, d, seed += 2, log));
-        EXPECT_EQ(0, all.wrong) << kind.name << ": " << all.firstWrong;
-        EXPECT_GE(all.ours, all.zxing) << kind.name << log;
+        for (unsigned firstSeed : {1u, 5001u}) {
+            heldcode::Tally all;
+            std::string log;
+            unsigned seed = firstSeed;
+            for (const Code& code : kind.codes)
+                for (double px : kind.modulePixels)
+                    for (const auto& d : heldcode::damages()) all.add(heldcode::readDamaged(code, px, d, seed += 2, log));
+            SCOPED_TRACE(testing::Message() << kind.name << ", seeds from " << firstSeed << ": " << all.reported
+                                            << " frames reported, ZXing read " << all.zxing);
+            EXPECT_EQ(0, all.wrong) << all.firstWrong;
+            EXPECT_GE(all.reported, all.zxing) << log;
+        }
     }
 }
 
@@ -214,5 +217,87 @@ TEST(HeldCode, BlurredSmallUpcEIsNeverReadWrong) {
         for (unsigned seed : {101u, 109u})  // sensor noise that misread it
             all.add(heldcode::readDamaged(code, 2.5, {1, light, 180.0}, seed, log, 6));
     EXPECT_EQ(0, all.wrong) << all.firstWrong;
-    EXPECT_GE(all.ours, all.zxing) << log;
+    EXPECT_GE(all.reported, all.zxing) << log;
+}
+
+namespace heldcode {
+
+// One pose of a code and what the camera does to it.
+struct Pose {
+    const char* name;
+    Code code;
+    double modulePixels;
+    double barHeight;  // one-dimensional codes; a QR code stays square
+    double angle;
+    int blur;
+    double light;     // contrast kept
+    int paper;        // the paper's light after dimming (the ink follows the contrast)
+    int noise;
+    double centreX = 320;
+    double centreY = 240;
+};
+
+}  // namespace heldcode
+
+// Poses ZXing reads in the scanner's region, each filmed as three frames with new sensor noise:
+// the app is told of each code in every frame ZXing reads (after the first, for the codes held
+// back at their first read), on two sets of noise, and never of a wrong text. Code 39 dim, dark
+// or blurred is parted into narrow and wide bars and spaces each on its own; codes as wide as
+// the region are read beyond the found region's coarse ends; a Code 128 likeness inside another
+// code's bars is refused; and finder patterns of modules that straddle pixel edges are found.
+TEST(HeldCode, PosesZXingReadsAreReported) {
+    using heldcode::Code;
+    using heldcode::Pose;
+    const Code code39{BarcodeFormat::Code39, "DAREV77", "DAREV77"};
+    const Code wideCode39{BarcodeFormat::Code39, "ABC-1234", "ABC-1234"};
+    const Code code128{BarcodeFormat::Code128, "darev-128", "darev-128"};
+    const Code itf{BarcodeFormat::ITF, "123456789012345678901234", "123456789012345678901234"};
+    const Code upcA{BarcodeFormat::UPCA, "036000291452", "0036000291452"};
+    const Code qr{BarcodeFormat::QRCode, "darev:q/1", "darev:q/1"};
+    const Pose poses[] = {
+        {"Code 39 at low contrast", code39, 2.0, 110, 8, 0, 0.35, 235, 6},
+        {"Code 39 in a dark scene", code39, 2.0, 110, 8, 0, 0.25, 59, 6},
+        {"Code 39 slightly blurred", code39, 2.0, 200, 20, 1, 1.0, 235, 6},
+        {"Code 39 of full height turned", wideCode39, 2.5, 200, 20, 0, 1.0, 235, 4},
+        {"Code 128 of full height turned", code128, 2.5, 200, 20, 0, 1.0, 235, 4},
+        {"ITF of full height turned", itf, 1.45, 200, 20, 0, 1.0, 235, 4},
+        {"UPC-A with short bars turned", upcA, 3.0, 110, 20, 0, 1.0, 235, 0},
+        {"UPC-A with short bars turned, noisy", upcA, 3.0, 110, 20, 0, 1.0, 235, 6},
+        {"QR version 1 at 2.5 px on a pixel corner", qr, 2.5, 0, 0, 0, 1.0, 235, 0},
+        {"QR version 1 at 2.5 px on a pixel corner, turned", qr, 2.5, 0, 90, 0, 1.0, 235, 0},
+    };
+    for (const Pose& pose : poses) {
+        const auto drawn = codepics::modules(pose.code.format, pose.code.text);
+        auto clean = codepics::page(heldcode::kFrameW, heldcode::kFrameH, drawn,
+                                    {pose.centreX, pose.centreY, pose.modulePixels * drawn.width(), pose.barHeight,
+                                     pose.angle});
+        codepics::boxBlur(clean, pose.blur);
+        codepics::scaleLight(clean, pose.light, pose.paper - static_cast<int>(235 * pose.light));
+        for (unsigned firstSeed : {11u, 7001u}) {
+            SCOPED_TRACE(testing::Message() << pose.name << ", seeds from " << firstSeed);
+            std::vector<codepics::Gray> frames;
+            for (unsigned k = 0; k < 3; ++k) {
+                frames.push_back(clean);
+                codepics::addNoise(frames.back(), pose.noise, firstSeed + k);
+            }
+            const heldcode::Tally t = heldcode::readScene(frames, pose.code);
+            ASSERT_GT(t.zxing, 0) << "the reference";
+            EXPECT_EQ(0, t.wrong) << t.firstWrong;
+            EXPECT_GE(t.reported, t.zxing);
+        }
+    }
+}
+
+// Code 39 of 2-pixel modules turned 8 degrees and blurred: in this frame, handed over twice, the
+// blur narrows a D's wide bars to the width of its narrow ones in every row, so that its runs
+// pass for a "%" (three wide spaces, no wide bar) when bars and spaces are parted on their own.
+// Such characters are read by one threshold alone, and the code is never reported wrong.
+TEST(HeldCode, BlurredCode39IsNeverReadWrong) {
+    const heldcode::Code code{BarcodeFormat::Code39, "DAREV77", "DAREV77"};
+    const auto drawn = codepics::modules(code.format, code.text);
+    auto page = codepics::page(heldcode::kFrameW, heldcode::kFrameH, drawn, {320, 240, 2.0 * drawn.width(), 200, 8});
+    codepics::boxBlur(page, 1);
+    codepics::addNoise(page, 6, 10);
+    const heldcode::Tally t = heldcode::readScene({page, page}, code);
+    EXPECT_EQ(0, t.wrong) << t.firstWrong;
 }

@@ -89,6 +89,7 @@ TEST_F(QRLocator, FinderCrossAllowsSpreadInkButNotOtherRatios) {
         {{4, 2, 9, 2, 4}, true},     // a third module of spread on every edge (a 3 px module binarised)
         {{5, 1, 11, 1, 5}, true},    // heavy spread: the light rings down to 1 px
         {{4, 2, 9, 2, 12}, true},    // spread, and the outer ring merged with dark on one side
+        {{4, 2, 7, 2, 4}, true},     // 2.5 px modules: the outer ring's edges both fall inside pixels read dark
         {{12, 2, 9, 2, 12}, false},  // merged on both sides
         {{3, 3, 3, 3, 3}, false},    // 1:1:1:1:1, an alignment pattern
         {{2, 5, 5, 5, 2}, false},    // dark thinned as far as the light spread: not a finder pattern

@@ -48,6 +48,16 @@ std::vector<int> ean8Runs(const std::string& digits, int unit, const std::vector
     return runs;
 }
 
+// Run widths (dark first), in modules, of a one-dimensional code's module sequence.
+std::vector<int> runsOf(const std::vector<bool>& bars) {
+    std::vector<int> runs;
+    for (size_t i = 0; i < bars.size(); ++i) {
+        if (i == 0 || bars[i] != bars[i - 1]) runs.push_back(0);
+        ++runs.back();
+    }
+    return runs;
+}
+
 }  // namespace
 
 TEST(Symbology, ReadsWhatZXingWrites) {
@@ -139,27 +149,28 @@ TEST(Symbology, EightDigitWidthsMustAgree) {
 
 // Ink spread (or blur before a threshold) widens every bar and narrows every space by the same
 // amount. At 3 cells a module that is 4 and 2: the UPC-E end guard's runs then differ by half,
-// though each space-and-bar pair still spans its two modules. Codes of every kind are read.
+// though each space-and-bar pair still spans its two modules. At 2 cells a module a narrow
+// Code 39 bar (3) is as wide as a wide space (3): its bars and spaces are parted on their own.
+// Codes of every kind are read.
 TEST(Symbology, InkSpreadIsReadAsPrinted) {
     struct Case {
         BarcodeFormat format;
         std::string contents;
         int mask;
+        int unit = 3;  // cells a module
     };
     const Case cases[] = {
         {BarcodeFormat::UPCE, "01234565", 0x08},
         {BarcodeFormat::UPCE, "04252614", 0x7f},
         {BarcodeFormat::EAN13, "6901234567892", 0x01},
         {BarcodeFormat::EAN8, "96385074", 0x02},
+        {BarcodeFormat::Code39, "ABC-1234", 0x10, 2},
+        {BarcodeFormat::Code39, "DAREV 77", 0x7f, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.contents);
-        auto bars = codepics::barModules(c.format, c.contents);
-        std::vector<int> runs;
-        for (size_t i = 0; i < bars.size(); ++i) {
-            if (i == 0 || bars[i] != bars[i - 1]) runs.push_back(0);
-            runs.back() += 3;
-        }
+        auto runs = runsOf(codepics::barModules(c.format, c.contents));
+        for (int& run : runs) run *= c.unit;
         // Bars grow by half a cell on each side, into the spaces around them.
         for (size_t k = 0; k < runs.size(); ++k) runs[k] += k % 2 == 0 ? 1 : -1;
         auto line = codepics::lineOfRuns(runs, 40, kWidth);
@@ -168,12 +179,8 @@ TEST(Symbology, InkSpreadIsReadAsPrinted) {
         EXPECT_EQ(c.contents, d.result.textString());
     }
     // A run twice as wide as the others in the end guard is still no guard.
-    auto upce = codepics::barModules(BarcodeFormat::UPCE, "01234565");
-    std::vector<int> runs;
-    for (size_t i = 0; i < upce.size(); ++i) {
-        if (i == 0 || upce[i] != upce[i - 1]) runs.push_back(0);
-        runs.back() += 3;
-    }
+    auto runs = runsOf(codepics::barModules(BarcodeFormat::UPCE, "01234565"));
+    for (int& run : runs) run *= 3;
     runs[runs.size() - 3] += 3;  // the guard's middle bar twice as wide as its other runs
     EXPECT_EQ(0, decode(codepics::lineOfRuns(runs, 40, kWidth), 0x08).length);
 }
@@ -252,5 +259,59 @@ TEST(Symbology, UpcEIsCheckedThroughItsExpansion) {
     for (const Case& c : {Case{"01234565", "012345000065"}, Case{"04252614", "042100005264"},
                           Case{"01234133", "012300000413"}, Case{"01234148", "012340000018"}}) {
         EXPECT_EQ(c.upca, barcode::convertUPCEtoUPCA(c.upce)) << c.upce;
+    }
+}
+
+// Code 128 and Code 39 have no check that binds them to their place (Code 39 none at all): runs
+// inside another code's bars can match their patterns. A symbol is taken only with a light margin
+// of half a character before its start and after its stop (a lone dark cell is noise, and cells
+// off the line are light), and with every character as wide as the one before it.
+TEST(Symbology, Code128AndCode39StandApartAtTheirOwnWidth) {
+    struct Code {
+        BarcodeFormat format;
+        std::string contents;
+        int mask;
+        int runsPerCharacter;
+        int stride;  // Code 39: a character's nine runs and the gap after them
+    };
+    const Code codes[] = {{BarcodeFormat::Code128, "darev-128", 0x20, 6, 6},
+                          {BarcodeFormat::Code39, "ABC-1234", 0x10, 9, 10}};
+    for (const Code& code : codes) {
+        const auto runs = runsOf(codepics::barModules(code.format, code.contents));
+        std::vector<int> cells = runs;
+        for (int& run : cells) run *= 2;
+        int length = 0;
+        for (int run : cells) length += run;
+        struct Case {
+            const char* name;
+            int offset;
+            std::vector<int> darkCells;  // marked dark besides the code
+            bool widerCharacter;         // the third character drawn half as wide again
+            bool read;
+        };
+        const int start = 40, end = 40 + length;
+        const Case cases[] = {
+            {"alone", start, {}, false, true},
+            {"at the line's first cell", 0, {}, false, true},
+            {"a bar before its start", start, {start - 5, start - 4}, false, false},
+            {"a speck before its start", start, {start - 4}, false, true},
+            {"a bar after its stop", start, {end + 4, end + 5}, false, false},
+            {"a speck after its stop", start, {end + 4}, false, true},
+            {"a character wider than the others", start, {}, true, false},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(code.contents + ": " + c.name);
+            std::vector<int> drawn = cells;
+            if (c.widerCharacter) {
+                for (int k = 2 * code.stride; k < 2 * code.stride + code.runsPerCharacter; ++k) drawn[k] = runs[k] * 3;
+            }
+            auto line = codepics::lineOfRuns(drawn, c.offset, kWidth);
+            for (int at : c.darkCells) line[at] = 1;
+            auto d = decode(line, code.mask);
+            EXPECT_EQ(c.read, d.length > 0);
+            if (c.read) {
+                EXPECT_EQ(code.contents, d.result.textString());
+            }
+        }
     }
 }
