@@ -246,6 +246,23 @@ bool CashierRoad::isPaid(const std::string& order) const {
     return paid_.count(order) > 0;
 }
 
+void CashierRoad::keepOrder(const std::string& token, const std::string& order) {
+    auto [kept, added] = orders_.try_emplace(token);
+    if (added) {
+        orderTokens_.push_back(token);
+    } else {
+        orderBytes_ -= kept->second.size();
+    }
+    kept->second = order;
+    orderBytes_ += order.size();
+    while (orderTokens_.size() > 1 && (orderTokens_.size() > kMaxOpenOrders || orderBytes_ > kMaxOpenOrderBytes)) {
+        const auto oldest = orders_.find(orderTokens_.front());
+        orderBytes_ -= oldest->second.size();
+        orders_.erase(oldest);
+        orderTokens_.pop_front();
+    }
+}
+
 void CashierRoad::install(httplib::Server& server) {
     // `this` outlives the server (Road.h).
     server.Post(kGatewayPath, [this](const httplib::Request& request, httplib::Response& response) {
@@ -282,7 +299,7 @@ void CashierRoad::install(httplib::Server& server) {
             reply = {{"state", "4000"}, {"errorMessage", "订单信息有误"}};
         } else {
             const std::string token = randomHex(8);
-            orders_[token] = order;
+            keepOrder(token, order);
             std::string tid = base::jsonString(params, "quixtid");
             reply = {{"state", "9000"},
                      {"config", configFor(config_, base::jsonString(params, "installedClient"))},

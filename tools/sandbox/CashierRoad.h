@@ -13,7 +13,9 @@
 // Pages: GET <base>/cashier/pay?o=<token> shows the order (the amount due, each trade's goods
 // and order number) with a "pay" link and a return-page marker; GET <base>/cashier/paid?o=
 // <token> marks the order paid, shows it paid and carries the result marker with the signed
-// result; GET <base>/cashier/help?sdk_open=true is a side page.
+// result; GET <base>/cashier/help?sdk_open=true is a side page. The server keeps the newest
+// kMaxOpenOrders pay links within kMaxOpenOrderBytes of order text, the oldest let go first (its
+// pages then answer 404, as an expired link), so gateway calls without end never grow it.
 //
 // An order text that names marketplace trades (trade_no="<pay id>[,<pay id>...]", as the app
 // builds it) pays those very trades: paying moves each to paid in the trade store
@@ -81,7 +83,12 @@ public:
     std::vector<Call> calls() const;
     bool isPaid(const std::string& order) const;
 
+    static constexpr size_t kMaxOpenOrders = 512;
+    static constexpr size_t kMaxOpenOrderBytes = size_t(16) << 20;
+
 private:
+    // Keeps `order` under `token` and lets the oldest links go past the bounds. Under mutex_.
+    void keepOrder(const std::string& token, const std::string& order);
     // Marks the order's trades paid in the trade store and gives the numbers of those it paid
     // (each once); empty when none of them waited for payment.
     std::vector<std::string> payTrades(const std::string& order);
@@ -102,6 +109,8 @@ private:
     std::deque<std::string> scripts_;
     RecentList<Call> calls_;  // the latest calls, bounded
     std::map<std::string, std::string> orders_;  // token -> order text
+    std::deque<std::string> orderTokens_;         // orders_' tokens, oldest first
+    size_t orderBytes_ = 0;                       // the order texts' bytes in orders_
     std::set<std::string> paid_;
 };
 

@@ -159,6 +159,41 @@ TEST(CashierTradeTest, TheGatewayReadsAManyKeyBodyAtOnceAndRefusesALargerOne) {
     EXPECT_EQ(calls[0].body.size(), large.size());
 }
 
+// Whoever calls the gateway without end never grows the server: it keeps the newest pay links
+// by count and by the bytes of their order texts, and an older link answers as expired.
+TEST(CashierTradeTest, PayLinksAreKeptWithinACountAndASize) {
+    sandbox::MarketplaceSandbox server(
+        sandbox::Options{.dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")});
+    ASSERT_TRUE(server.start()) << server.error();
+    httplib::Client client(server.baseURL());
+    using sandbox::CashierRoad;
+    const struct {
+        const char* name;
+        size_t orderBytes, orders;
+    } cases[] = {
+        {"many small orders", 64, CashierRoad::kMaxOpenOrders + 1},
+        {"a few large orders", 900 * 1024, CashierRoad::kMaxOpenOrderBytes / (900 * 1024) + 1},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        std::vector<std::string> pages;
+        for (size_t i = 0; i < each.orders; ++i) {
+            std::string order = "out_trade_no=\"T" + std::to_string(i) + "\"&body=\"";
+            order.resize(each.orderBytes - 1, 'x');
+            pages.push_back(payPageOf(client, order + "\""));
+            ASSERT_FALSE(pages.back().empty()) << i;
+        }
+        auto expired = client.Get(pages.front().c_str());
+        ASSERT_TRUE(expired);
+        EXPECT_EQ(expired->status, 404);
+        for (const std::string& page : {pages[1], pages.back()}) {
+            auto shown = client.Get(page.c_str());
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(shown->status, 200) << page;
+        }
+    }
+}
+
 // The amount due counts each waiting trade once: a number named twice is one trade, a trade
 // paid or closed before is marked so and not due, an unknown number is named only. What the
 // page asks is what paying it charges.
