@@ -1,8 +1,10 @@
 #include "UI/MyCenter/HistoryManager.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -12,22 +14,36 @@
 
 #include "Assist/ZDProjectConfiguration.h"
 #include "UI/TestingReset.h"
+#include "base/Application.h"
 #include "base/DispatchQueue.h"
+#include "base/NotificationCenter.h"
 #include "base/Plist.h"
 
 namespace history_manager {
 
-// The visits queued for the worker and not yet written, each with the file it goes to. The
-// lock covers the list and every read and write of a history file, so an operation that
-// first writes what is queued sees the file after every earlier visit.
-struct Pending {
-    std::mutex lock;
-    std::deque<std::pair<std::string, HistoryModel>> visits;
+constexpr char kQueueName[] = "com.darev.history";
+
+// The records of one history file as held in memory.
+struct Book {
+    std::string path;
+    base::Json root;       // {"histories": [...], "version": "1.0", "seq": next number}
+    bool stored = false;   // the file was readable when read, or has been written since
+    bool unsaved = false;  // the records hold changes the file lacks
 };
 
-Pending& pending() {
-    static auto* queued = new Pending;  // never destroyed: the worker may still write at exit
-    return *queued;
+// The lock covers the visits queued, the book and every read and write of a history file.
+struct State {
+    std::mutex lock;
+    // The visits not yet in the book, each with the file it goes to.
+    std::deque<std::pair<std::string, HistoryModel>> visits;
+    std::optional<Book> book;
+    bool writeTimed = false;  // a timed write is on its way
+    uint64_t era = 0;         // moved on by clear(): a timed write of an earlier era does nothing
+};
+
+State& state() {
+    static auto* held = new State;  // never destroyed: the worker may still write at exit
+    return *held;
 }
 
 // The root dictionary, or nothing when the file is missing or unreadable. An unreadable file
@@ -43,6 +59,10 @@ std::optional<base::Json> readRoot(const std::string& path) {
     return std::nullopt;
 }
 
+base::Json emptyRoot() {
+    return {{"histories", base::Json::array()}, {"version", "1.0"}, {"seq", 1}};
+}
+
 std::vector<HistoryModel> records(const base::Json& root) {
     std::vector<HistoryModel> list;
     for (const auto& entry : root["histories"])
@@ -55,26 +75,35 @@ bool sameObject(const base::Json& entry, int type, int64_t dataId) {
     return stored.type == type && stored.dataId == dataId;
 }
 
-bool install(const std::string& path) {
-    const base::Json root = {{"histories", base::Json::array()}, {"version", "1.0"}, {"seq", 1}};
-    return base::Plist::writeFile(path, root);
+// Writes the book's changes to its file; whether the file now holds them. The caller holds
+// the lock.
+bool write(Book& book) {
+    if (!book.unsaved) return true;
+    if (!base::Plist::writeFile(book.path, book.root)) return false;
+    book.unsaved = false;
+    book.stored = true;
+    return true;
 }
 
-// Adds visits to the file at `path` in the order given, reading and writing it once; the
-// caller holds the lock. Returns the sequence number given to the last, or -1 when the file
-// could not be written.
-template <typename Records>
-int addAll(const std::string& path, const Records& recordsToAdd) {
+// The book of the file at `path`, read on first use. A book held for another file is written
+// first and let go, so the records of two folders never mix. The caller holds the lock.
+Book& bookAt(State& held, const std::string& path) {
+    if (held.book && held.book->path == path) return *held.book;
+    if (held.book) write(*held.book);
     std::optional<base::Json> root = readRoot(path);
-    if (!root) {
-        if (!install(path)) return -1;
-        root = readRoot(path);
-        if (!root) return -1;
-    }
-    const base::Json& seqValue = (*root)["seq"];
+    const bool stored = root.has_value();
+    held.book = Book{path, stored ? std::move(*root) : emptyRoot(), stored, false};
+    return *held.book;
+}
+
+// Adds records to the book in the order given. Returns the sequence number given to the
+// last, or -1 when none was given.
+template <typename Records>
+int addAll(Book& book, const Records& recordsToAdd) {
+    const base::Json& seqValue = book.root["seq"];
     int seq = seqValue.is_number_integer() ? seqValue.get<int>() : 1;
     if (seq < 1) seq = 1;
-    base::Json& list = (*root)["histories"];
+    base::Json& list = book.root["histories"];
     int given = -1;
     for (const HistoryModel& record : recordsToAdd) {
         HistoryModel stored = record;
@@ -82,41 +111,86 @@ int addAll(const std::string& path, const Records& recordsToAdd) {
         given = seq++;
         list.insert(list.begin(), stored.toDictionary());
     }
-    (*root)["seq"] = seq;
+    book.root["seq"] = seq;
     if (list.size() > HistoryManager::kMaxRecords)
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(HistoryManager::kMaxRecords), list.end());
-    return base::Plist::writeFile(path, *root) ? given : -1;
+    book.unsaved = true;
+    return given;
 }
 
-// Holds the lock with every queued visit written, for an operation that must come after them.
-// The visits queued for one file are written together, one read and one write of it for the
-// lot, so a burst of screens opened costs one rewrite of the file, not one each.
-std::unique_lock<std::mutex> lockAfterQueuedVisits() {
-    std::unique_lock guard(pending().lock);
-    auto& visits = pending().visits;
+// Puts the queued visits into the books of their files, in the order queued, those of one
+// file together. The caller holds the lock.
+void takeQueuedVisits(State& held) {
+    auto& visits = held.visits;
     while (!visits.empty()) {
-        const std::string path = visits.front().first;
+        Book& book = bookAt(held, visits.front().first);
         std::vector<HistoryModel> batch;
-        while (!visits.empty() && visits.front().first == path) {
+        while (!visits.empty() && visits.front().first == book.path) {
             batch.push_back(std::move(visits.front().second));
             visits.pop_front();
         }
-        addAll(path, batch);
+        addAll(book, batch);
     }
-    return guard;
+}
+
+// Every change, the queued visits with it, to its file. The caller holds the lock.
+void writeAll(State& held) {
+    takeQueuedVisits(held);
+    if (held.book) write(*held.book);
+}
+
+// The timed write: on the history's worker queue, kWriteDelay seconds from now.
+void writeLater(uint64_t era) {
+    base::DispatchQueue::named(kQueueName)->after(HistoryManager::kWriteDelay, [era] {
+        State& held = state();
+        std::lock_guard guard(held.lock);
+        if (held.era != era) return;  // cleared meanwhile
+        held.writeTimed = false;
+        writeAll(held);
+    });
+}
+
+// Writes at once when the app goes to the background or ends, as nothing after either is
+// sure to run; at the end the records are let go too (once written), so a new life of the app
+// reads the file anew. The observers are installed with the first change. Main thread only.
+std::shared_ptr<int>& lifeCycleWatch() {
+    static auto* watch = new std::shared_ptr<int>;
+    return *watch;
+}
+
+void writeOnLeaving(bool ending) {
+    State& held = state();
+    std::lock_guard guard(held.lock);
+    writeAll(held);
+    if (ending && held.book && !held.book->unsaved) held.book.reset();
+}
+
+void watchLifeCycle() {
+    auto& watch = lifeCycleWatch();
+    if (watch) return;
+    watch = std::make_shared<int>(0);
+    auto& center = base::NotificationCenter::defaultCenter();
+    center.addObserver(watch, base::kApplicationDidEnterBackgroundNotification, nullptr,
+                       [](const base::Notification&) { writeOnLeaving(false); });
+    center.addObserver(watch, base::kApplicationWillTerminateNotification, nullptr,
+                       [](const base::Notification&) { writeOnLeaving(true); });
 }
 
 template <typename Match>
 bool removeWhere(Match match) {
-    auto guard = lockAfterQueuedVisits();
+    watchLifeCycle();
     const std::string path = HistoryManager::historyPath();
-    std::optional<base::Json> root = readRoot(path);
-    if (!root) return false;
+    State& held = state();
+    std::lock_guard guard(held.lock);
+    takeQueuedVisits(held);
+    Book& book = bookAt(held, path);
+    if (!book.stored && !book.unsaved) return false;  // no history to change
     base::Json kept = base::Json::array();
-    for (const auto& entry : (*root)["histories"])
+    for (const auto& entry : book.root["histories"])
         if (!match(entry)) kept.push_back(entry);
-    (*root)["histories"] = std::move(kept);
-    return base::Plist::writeFile(path, *root);
+    book.root["histories"] = std::move(kept);
+    book.unsaved = true;
+    return write(book);
 }
 
 }  // namespace history_manager
@@ -126,29 +200,49 @@ std::string HistoryManager::historyPath() {
 }
 
 bool HistoryManager::installHistories() {
-    auto guard = history_manager::lockAfterQueuedVisits();
-    return history_manager::install(historyPath());
+    history_manager::watchLifeCycle();
+    const std::string path = historyPath();
+    auto& held = history_manager::state();
+    std::lock_guard guard(held.lock);
+    history_manager::takeQueuedVisits(held);
+    if (held.book && held.book->path != path) history_manager::write(*held.book);
+    held.book = history_manager::Book{path, history_manager::emptyRoot(), false, true};
+    return history_manager::write(*held.book);
 }
 
 int HistoryManager::addHistory(const HistoryModel& record) {
-    auto guard = history_manager::lockAfterQueuedVisits();
-    return history_manager::addAll(historyPath(), std::vector<HistoryModel>{record});
+    history_manager::watchLifeCycle();
+    const std::string path = historyPath();
+    auto& held = history_manager::state();
+    std::lock_guard guard(held.lock);
+    history_manager::takeQueuedVisits(held);
+    history_manager::Book& book = history_manager::bookAt(held, path);
+    const int given = history_manager::addAll(book, std::vector<HistoryModel>{record});
+    return history_manager::write(book) ? given : -1;
 }
 
 void HistoryManager::addHistoryInBackground(const HistoryModel& record) {
+    history_manager::watchLifeCycle();
+    const std::string path = historyPath();
+    auto& held = history_manager::state();
+    std::optional<uint64_t> timeFor;
     {
-        std::lock_guard guard(history_manager::pending().lock);
-        history_manager::pending().visits.emplace_back(historyPath(), record);
+        std::lock_guard guard(held.lock);
+        held.visits.emplace_back(path, record);
+        if (!held.writeTimed) {
+            held.writeTimed = true;
+            timeFor = held.era;
+        }
     }
-    // One task per visit; a task that finds the list already written (by a reader, or by an
-    // earlier task) has nothing to do.
-    base::DispatchQueue::named("com.darev.history")->async([] { history_manager::lockAfterQueuedVisits(); });
+    if (timeFor) history_manager::writeLater(*timeFor);
 }
 
 std::vector<HistoryModel> HistoryManager::allHistories() {
-    auto guard = history_manager::lockAfterQueuedVisits();
-    const std::optional<base::Json> root = history_manager::readRoot(historyPath());
-    return root ? history_manager::records(*root) : std::vector<HistoryModel>{};
+    const std::string path = historyPath();
+    auto& held = history_manager::state();
+    std::lock_guard guard(held.lock);
+    history_manager::takeQueuedVisits(held);
+    return history_manager::records(history_manager::bookAt(held, path).root);
 }
 
 std::vector<HistoryModel> HistoryManager::uniqueHistories() {
@@ -171,10 +265,18 @@ bool HistoryManager::deleteHistoriesOfType(int type) {
 }
 
 void HistoryManager::clear() {
-    std::lock_guard guard(history_manager::pending().lock);
-    history_manager::pending().visits.clear();
+    const std::string path = historyPath();
+    auto& held = history_manager::state();
+    std::lock_guard guard(held.lock);
+    held.visits.clear();
+    held.book.reset();
+    held.writeTimed = false;
+    ++held.era;
     std::error_code error;
-    std::filesystem::remove(historyPath(), error);
+    std::filesystem::remove(path, error);
 }
 
-void resetHistoryManagerForTesting() { HistoryManager::clear(); }
+void resetHistoryManagerForTesting() {
+    HistoryManager::clear();
+    history_manager::lifeCycleWatch().reset();  // its observers go with it
+}
