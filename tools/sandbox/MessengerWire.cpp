@@ -266,9 +266,11 @@ bool Reader::skip(size_t n) {
 }
 
 uint64_t Reader::number(size_t width) {
-    std::string bytes;
-    if (!take(width, bytes)) return 0;
-    return getNumber(bytes, 0, width);
+    const size_t at = at_;
+    if (!skip(width)) return 0;
+    uint64_t value = 0;
+    for (size_t i = 0; i < width; ++i) value = (value << 8) | uint8_t(data_[at + i]);
+    return value;
 }
 
 bool Reader::tag(uint8_t expected) {
