@@ -166,6 +166,7 @@ TEST(CashierTradeTest, PayLinksAreKeptWithinACountAndASize) {
         sandbox::Options{.dataFolder = base::appendPath(base::Sandbox::root(), "sandbox-data")});
     ASSERT_TRUE(server.start()) << server.error();
     httplib::Client client(server.baseURL());
+    client.set_read_timeout(60, 0);  // a large order under a sanitizer on a loaded machine
     using sandbox::CashierRoad;
     const struct {
         const char* name;

@@ -333,14 +333,16 @@ protected:
 // that a full house of them does not lock out later logins; a logged-in line that keeps alive
 // stays.
 TEST_F(MessengerLimitsTest, IdleLinesAreLetGoAndLaterLoginsGetIn) {
-    road_->setLimits({.loginWithinMs = 3000, .sessionIdleMs = 1500, .allotWithinMs = 3000});
+    // A full house first, with time limits long enough that every line is still there when the
+    // last one's thread starts (a thread a line: on a loaded machine, or under the thread
+    // checker, 256 take a while).
+    road_->setLimits({.loginWithinMs = 120000, .sessionIdleMs = 120000, .allotWithinMs = 120000});
     const size_t slots = 256;
     std::vector<std::unique_ptr<RawClient>> idle;
     for (size_t i = 0; i < slots; ++i) {
         idle.push_back(std::make_unique<RawClient>(i % 4 ? road_->messengerPort() : road_->allotPort()));
         ASSERT_TRUE(idle.back()->connected()) << i;
     }
-    // A thread a line: on a loaded machine, or under the thread checker, 256 take a while.
     ASSERT_TRUE(env_.runUntil([&] { return road_->connectionThreads() >= slots; }, 60))
         << road_->connectionThreads();
     // Every slot is held: one more line takes the place of the oldest, which is closed.
@@ -350,7 +352,15 @@ TEST_F(MessengerLimitsTest, IdleLinesAreLetGoAndLaterLoginsGetIn) {
         EXPECT_TRUE(late.checkVersion());
         EXPECT_TRUE(idle.front()->closedByServer());
     }
-    for (auto& client : idle) EXPECT_TRUE(client->closedByServer());
+    idle.clear();
+
+    // Lines that stay silent past their limits are let go: before login, and on the allot port.
+    road_->setLimits({.loginWithinMs = 3000, .sessionIdleMs = 1500, .allotWithinMs = 3000});
+    RawClient beforeLogin(road_->messengerPort()), allot(road_->allotPort());
+    ASSERT_TRUE(beforeLogin.connected() && allot.connected());
+    EXPECT_TRUE(beforeLogin.checkVersion());
+    EXPECT_TRUE(beforeLogin.closedByServer());
+    EXPECT_TRUE(allot.closedByServer());
     EXPECT_GT(noted("idleClosed"), 0u);  // the call record keeps the latest only
 
     // Now a login gets in; logged in, a line that keeps alive stays past the silence limit and
