@@ -129,7 +129,10 @@ PangoAttrList* pangoAttributes(const Source& source) {
         const bool own = hasBox(a);
         const bool nextMarked = i + 1 == runs.size() || hasBox(runs[i + 1].attributes) ||
                                 !inBase(runs[i + 1].attributes);
-        const bool font = !inBase(a) || (!own && (!previousMarked || !nextMarked));
+        // A placeholder is a box of its own size, drawn by the caller: no font of its own is
+        // set for it (its shape attribute marks both its edges), which halves the attributes
+        // of a text of many pictures.
+        const bool font = !own && (!inBase(a) || !previousMarked || !nextMarked);
         if (font) {
             PangoFontDescription* d = te::newDescription(a.font.value_or(defaultFont()));
             // The last font also sets the empty line after a final line break.
