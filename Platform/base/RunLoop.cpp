@@ -34,6 +34,7 @@ struct RunLoop::State {
     mutable std::mutex mutex;
     std::condition_variable wake;
     uint64_t wakeGeneration = 0;
+    bool waiting = false;  // the owner sleeps in waitForWork (only the owner waits)
     std::map<Key, Task> tasks;
     std::unordered_map<TaskId, Key> index;
     TaskId nextId = 1;
@@ -47,13 +48,22 @@ struct RunLoop::State {
     TaskId add(double delay, Receiver receiver, bool bound, const void* target, std::string name,
                OnceClosure fn, std::source_location from) {
         double due = Clock::monotonic() + std::max(0.0, delay);
-        std::lock_guard guard(mutex);
-        TaskId id = nextId++;
-        Key key{due, id};
-        tasks.emplace(key, Task{std::move(fn), std::move(receiver), bound, target,
-                                std::move(name), from});
-        index.emplace(id, key);
-        bump();
+        TaskId id;
+        bool ownerWaits;
+        {
+            std::lock_guard guard(mutex);
+            id = nextId++;
+            Key key{due, id};
+            tasks.emplace(key, Task{std::move(fn), std::move(receiver), bound, target,
+                                    std::move(name), from});
+            index.emplace(id, key);
+            ++wakeGeneration;
+            ownerWaits = waiting;
+        }
+        // Woken after the lock is let go, so that the woken owner does not wait for it at
+        // once; an owner that is not waiting finds the task before it waits (the generation).
+        if (ownerWaits)
+            wake.notify_all();
         return id;
     }
 
@@ -118,10 +128,12 @@ struct RunLoop::State {
         // The thread sleeps until it is woken or a task falls due: a phone pays for a spinning
         // wait in battery, and on a machine of few cores the spin takes the time of the very
         // thread it waits for.
+        waiting = true;
         if (!until)
             wake.wait(lock, woken);
         else
             wake.wait_until(lock, *until, woken);
+        waiting = false;
         return !(realDeadline && std::chrono::steady_clock::now() >= *realDeadline);
     }
 

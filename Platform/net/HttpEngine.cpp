@@ -17,7 +17,6 @@ namespace net {
 namespace {
 
 constexpr size_t kSpareHandles = 16;
-constexpr auto kSpin = std::chrono::microseconds(200);
 // The most room made ahead for a reply's chunks by its announced length.
 constexpr int64_t kMostChunkReserved = 8 * 1024 * 1024;
 
@@ -121,28 +120,14 @@ void HttpEngine::drive(curl_socket_t socket, int actions) {
 
 void HttpEngine::run() {
     epoll_event ready[32];
-    bool spin = false;
     for (;;) {
-        // After a short wait (a reply that came soon after the previous round, as in a run of
-        // requests) the thread first looks for the next event without sleeping, for at most
-        // kSpin: waking a sleeping thread costs more than a loopback reply takes. A longer
-        // wait turns this off, so an idle thread sleeps. Between looks it yields, so that on a
-        // busy processor the thread that makes the reply (a local server) or takes it (the
-        // main loop) runs first.
-        auto started = std::chrono::steady_clock::now();
-        int count = 0;
-        if (spin) {
-            auto end = started + kSpin;
-            while ((count = epoll_wait(epoll_, ready, 32, 0)) == 0 &&
-                   std::chrono::steady_clock::now() < end) {
-                std::this_thread::yield();
-            }
-        }
-        if (count == 0)
-            count = epoll_wait(epoll_, ready, 32, -1);
+        // The thread sleeps until a transfer's socket or curl's timer is ready: a thread that
+        // looked for the reply without sleeping would take the processor of the very thread
+        // that makes the reply (a local server) or takes it (the main loop) on a machine of
+        // few cores, and a phone pays for it in battery.
+        const int count = epoll_wait(epoll_, ready, 32, -1);
         if (count <= 0)
             continue;
-        const bool soon = std::chrono::steady_clock::now() - started <= kSpin;
         std::unique_lock curl(curlLock_);
         for (int i = 0; i < count; ++i) {
             int fd = ready[i].data.fd;
@@ -160,10 +145,6 @@ void HttpEngine::run() {
                           ((events & (EPOLLERR | EPOLLHUP)) ? CURL_CSELECT_ERR : 0);
             drive(fd, actions);
         }
-        // Only one transfer under way is looked for without sleeping: the replies of several
-        // come often enough to wake the thread anyway, and spinning between them would take
-        // the processor of the main thread that hands them out (on a machine of few cores).
-        spin = soon && active_.size() <= 1;
         // The main loop is woken after the curl lock is let go, so that a main thread starting
         // the next request at once does not wait for this one.
         const uint64_t batch = queueBatch();

@@ -331,6 +331,40 @@ TEST_F(HttpClientTest, PeersThatBreakTheProtocolFailWithConnectionFailure) {
     EXPECT_EQ(refused->error().intCode(), 1);
 }
 
+TEST_F(HttpClientTest, AReplyIsDeliveredWholeByTheTaskQueuedAsItArrives) {
+    // The reply comes in one write only once the start has been told, so every event after
+    // the start comes from one round of the network thread.
+    nettest::Gate replyNow;
+    test::TcpServer peer([&](test::TcpConnection& c) {
+        c.readUntil("\r\n\r\n");
+        if (!replyNow.wait())
+            return;
+        c.write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello");
+        c.read(1);  // until the client lets go of the connection
+    });
+    recorder = std::make_shared<Recorder>();
+    auto request = HttpRequest::create(peer.url("/"));
+    request->delegate = recorder;
+    request->startAsynchronous();
+    env.runUntilIdle();
+    ASSERT_EQ(recorder->events, (Events{"started"}));
+
+    // Nothing runs until the reply's task waits on the main loop; a task posted then runs
+    // after it, and finds the request finished: no further hop (a task the delivery posts
+    // again, a timer) stands between the reply and its callbacks.
+    replyNow.open();
+    auto& loop = base::RunLoop::main();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (loop.pendingTaskCount() == 0 && std::chrono::steady_clock::now() < deadline)
+        loop.waitForWork(0.1);
+    ASSERT_EQ(loop.pendingTaskCount(), 1u);
+    Events seenByTheNextTask;
+    loop.post([&] { seenByTheNextTask = recorder->events; });
+    env.runUntilIdle();
+    EXPECT_EQ(seenByTheNextTask, (Events{"started", "headers 200", "data", "finished"}));
+    EXPECT_EQ(base::stringFromData(request->rawResponseData()), "hello");
+}
+
 TEST_F(HttpClientTest, AnUnusableURLCannotMakeARequest) {
     for (const char* url : {"not a url", "ftp://127.0.0.1/file", ""}) {
         SCOPED_TRACE(url);
