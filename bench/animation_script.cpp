@@ -7,9 +7,14 @@
 //   are in the app's named-image cache from a play before the runs.
 // - RawCairo: the same 24 frames drawn with plain cairo: the pictures the script shows, each
 //   decoded once before the runs, painted at the frame's positions, sizes and alphas.
+// Before the runs the two sides' 24 frames are compared pixel by pixel: a pixel counts as
+// differing when a channel is off by more than 8 (the two sides scale the pictures with their
+// own patterns), and at most 0.5% of a frame's pixels may; the program fails otherwise.
 // Goal: GuideScript at most 2 x RawCairo; the ratio is printed after the runs.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -149,34 +154,100 @@ std::vector<std::vector<RawSprite>> recordFrames(const std::string& script) {
     return frames;
 }
 
+// One frame drawn with cairo at scale 2 on a new surface (the caller destroys it).
+cairo_surface_t* drawRawFrame(const std::vector<RawSprite>& sprites) {
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(kWidth * 2), static_cast<int>(kHeight * 2));
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, 2, 2);
+    for (const auto& s : sprites) {
+        if (!s.picture) continue;
+        const double pw = cairo_image_surface_get_width(s.picture);
+        const double ph = cairo_image_surface_get_height(s.picture);
+        cairo_save(cr);
+        cairo_translate(cr, s.x, s.y);
+        cairo_scale(cr, s.width / pw, s.height / ph);
+        cairo_set_source_surface(cr, s.picture, 0, 0);
+        cairo_paint_with_alpha(cr, s.alpha);
+        cairo_restore(cr);
+    }
+    cairo_surface_flush(surface);
+    cairo_destroy(cr);
+    return surface;
+}
+
 void RawCairo(benchmark::State& state) {
     const auto frames = recordFrames(guideScriptText());
     for (auto _ : state) {
         size_t drawn = 0;
         for (const auto& sprites : frames) {
-            cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(kWidth * 2),
-                                                                  static_cast<int>(kHeight * 2));
-            cairo_t* cr = cairo_create(surface);
-            cairo_scale(cr, 2, 2);
-            for (const auto& s : sprites) {
-                if (!s.picture) continue;
-                const double pw = cairo_image_surface_get_width(s.picture);
-                const double ph = cairo_image_surface_get_height(s.picture);
-                cairo_save(cr);
-                cairo_translate(cr, s.x, s.y);
-                cairo_scale(cr, s.width / pw, s.height / ph);
-                cairo_set_source_surface(cr, s.picture, 0, 0);
-                cairo_paint_with_alpha(cr, s.alpha);
-                cairo_restore(cr);
-            }
-            cairo_surface_flush(surface);
+            cairo_surface_t* surface = drawRawFrame(sprites);
             benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
-            cairo_destroy(cr);
             cairo_surface_destroy(surface);
             ++drawn;
         }
         benchmark::DoNotOptimize(drawn);
     }
+}
+
+// Whether the two sides' frames agree (see the top of the file); the worst frame's figures are
+// printed, and the last frame's two pictures written to DAREV_BENCH_PNG_DIR when it is set.
+bool sidesAgree() {
+    const std::string script = guideScriptText();
+    std::vector<std::shared_ptr<ui::Image>> ours;
+    const bool played =
+        playGuide(script, [&](UIAnimationDirector& director) { ours.push_back(ui::snapshotView(director, 2)); });
+    const auto frames = recordFrames(script);
+    if (!played || ours.size() != size_t(kFrames) || frames.size() != size_t(kFrames)) {
+        std::fprintf(stderr, "animation_script: the guide script did not play its %d frames\n", kFrames);
+        return false;
+    }
+    size_t worstCount = 0, worstAt = 0, pixels = 0, inked = 0;  // inked: pixels ours drew
+    bool agree = true;
+    for (size_t f = 0; f < frames.size(); ++f) {
+        cairo_surface_t* theirs = drawRawFrame(frames[f]);
+        cairo_surface_t* mine = ours[f] ? ours[f]->surface() : nullptr;
+        if (!mine || cairo_image_surface_get_width(mine) != cairo_image_surface_get_width(theirs) ||
+            cairo_image_surface_get_height(mine) != cairo_image_surface_get_height(theirs) ||
+            cairo_image_surface_get_format(mine) != CAIRO_FORMAT_ARGB32) {
+            std::fprintf(stderr, "animation_script: frame %zu of ours is missing or of another size or format\n", f);
+            cairo_surface_destroy(theirs);
+            return false;
+        }
+        cairo_surface_flush(mine);
+        const int width = cairo_image_surface_get_width(theirs), height = cairo_image_surface_get_height(theirs);
+        pixels = size_t(width) * height;
+        size_t differing = 0;
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* ra = cairo_image_surface_get_data(mine) + size_t(y) * cairo_image_surface_get_stride(mine);
+            const uint8_t* rb =
+                cairo_image_surface_get_data(theirs) + size_t(y) * cairo_image_surface_get_stride(theirs);
+            for (int x = 0; x < width; ++x) {
+                int largest = 0;
+                for (int c = 0; c < 4; ++c)
+                    largest = std::max(largest, std::abs(int(ra[4 * x + c]) - int(rb[4 * x + c])));
+                differing += largest > 8;
+                inked += ra[4 * x + 3] != 0;
+            }
+        }
+        if (differing >= worstCount) {
+            worstCount = differing;
+            worstAt = f;
+        }
+        agree = agree && differing * 1000 <= pixels * 5;
+        if (const char* dir = std::getenv("DAREV_BENCH_PNG_DIR"); dir && f + 1 == frames.size()) {
+            cairo_surface_write_to_png(mine, (std::string(dir) + "/animation_script_ui.png").c_str());
+            cairo_surface_write_to_png(theirs, (std::string(dir) + "/animation_script_raw.png").c_str());
+        }
+        cairo_surface_destroy(theirs);
+    }
+    std::fprintf(stderr,
+                 "animation_script: %d frames of %zu px; the most pixels with a channel off by more than 8: %zu "
+                 "(frame %zu)\n",
+                 kFrames, pixels, worstCount, worstAt);
+    if (inked == 0)
+        std::fprintf(stderr, "%s: our side drew nothing\n", "animation_script");
+    return agree && inked > 0;
 }
 
 BENCHMARK(GuideScript)->Unit(benchmark::kMillisecond);
@@ -188,6 +259,10 @@ int main(int argc, char** argv) {
     base::RunLoop::main();
     bench::TemporarySandbox sandbox;
     base::Clock::setVirtual(true);
+    if (!sidesAgree()) {
+        std::fprintf(stderr, "the plain side draws other frames than the guide: fix the benchmark first\n");
+        return 1;
+    }
     bench::RatioReporter reporter("GuideScript", "RawCairo", "guide script played and drawn against plain cairo", 2);
     return bench::runBenchmarks(argc, argv, &reporter);
 }

@@ -1,21 +1,28 @@
 // A frame of the device page: a full screen of kit content (a bar with a title and 14 rows of
 // two labels and a coloured thumbnail, 320 x 568 points at scale 2) whose view tree changed,
-// to PNG bytes.
+// with the phone's status bar over it, to PNG bytes.
 //
 // - DeviceFrame: one label's text changes, then device::FrameSource::nextFrame() composes
-//   the windows, compares with the last frame and encodes the PNG.
+//   the windows and the status bar, compares with the last frame and encodes the PNG.
 // - RawFrame: cairo draws the same rectangles and pango lays out and draws the same texts at
 //   the labels' font, width and place, with the text engine's settings, on a 640 x 1136
-//   surface, and libpng encodes its pixels once, as the frames are: RGB, the Up filter on
-//   every row, zlib's fastest level.
-// Before the runs the two sides' first frames are decoded and compared (at most 1% of the
-// channels, and 4% of those in the texts' boxes, differ by more than 8); the program fails when
-// they differ (set DAREV_BENCH_PNG_DIR to write both).
+//   surface; then the status bar from the same facts of the moment (the signal's five dots,
+//   the data network's Wi-Fi fan or name, the local time "HH:mm" in the middle, the battery's
+//   outline, level and per cent on the right); and libpng encodes its pixels once, as the
+//   frames are: RGB, the Up filter on every row, zlib's fastest level.
+// Before the runs the two sides' first frames are decoded and compared whole, pixel by pixel:
+// both draw with the same cairo and pango at the same places, so every pixel must be the same
+// (no tolerance); the program fails otherwise (set DAREV_BENCH_PNG_DIR to write both frames).
 // Goal: DeviceFrame at most 1.3 x RawFrame; the ratio is printed after the runs.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -25,6 +32,8 @@
 
 #include "BenchMain.h"
 #include "RawScreen.h"
+#include "base/Device.h"
+#include "base/DeviceReadings.h"
 #include "device/Frames.h"
 #include "ui/Label.h"
 #include "ui/View.h"
@@ -87,9 +96,128 @@ void DeviceFrame(benchmark::State& state) {
     }
 }
 
-// The plain side's frame of the texts: cairo draws the rectangles and pango lays out and draws
-// each text at the label's font and width, centred in its height as a label centres it, with
-// the text engine's settings (RawPango.h); libpng encodes the pixels. Empty when libpng fails.
+// The status bar's time as the phone shows it: the local time of the moment, "HH:mm".
+std::string barTime() {
+    const time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    char text[8];
+    std::strftime(text, sizeof text, "%H:%M", &local);
+    return text;
+}
+
+// The status bar drawn with cairo and pango over the screen's top 20 points, from the facts of
+// the moment, in the default style (dark marks; no background of its own from system 7 on).
+void rawStatusBar(cairo_t* cr) {
+    constexpr double kBar = 20, kMargin = 6, kDot = 5.5, kBatteryWidth = 24, kBatteryHeight = 10;
+    const double width = 320;
+    const auto network = base::DeviceReadings::dataNetworkItem();
+    const auto level = base::DeviceReadings::batteryCharge();
+    const auto carrier = base::Device::current().carrier;
+    if (base::Device::systemMajorVersion() < 7) {
+        cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
+        cairo_rectangle(cr, 0, 0, width, kBar);
+        cairo_fill(cr);
+    }
+    PangoLayout* layout = pango_layout_new(rawPangoContext());
+    pango_layout_set_auto_dir(layout, FALSE);
+    PangoFontDescription* regular = rawFontDescription(ui::Font::systemFont(12));
+    PangoFontDescription* bold = rawFontDescription(ui::Font::boldSystemFont(12));
+    // Lays out one line of text; answers its width and height in points.
+    auto measure = [&](const std::string& text, PangoFontDescription* font) {
+        pango_layout_set_font_description(layout, font);
+        pango_layout_set_text(layout, text.c_str(), -1);
+        PangoRectangle logical;
+        pango_layout_get_extents(layout, nullptr, &logical);
+        return std::pair{double(logical.width) / PANGO_SCALE, double(logical.height) / PANGO_SCALE};
+    };
+    // One line with its left edge at x, centred in the bar's height; answers its width.
+    auto text = [&](const std::string& value, double x, PangoFontDescription* font) {
+        const auto [w, h] = measure(value, font);
+        cairo_move_to(cr, x, (kBar - h) / 2);
+        pango_cairo_show_layout(cr, layout);
+        return w;
+    };
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, 1);
+    // Left: five dots, filled with a signal and rings without, then the carrier and the network.
+    const bool connected = network && *network != base::DataNetworkType::None;
+    double x = kMargin;
+    for (int i = 0; i < 5; ++i) {
+        const double cx = x + i * (kDot + 1) + kDot / 2, cy = kBar / 2;
+        cairo_new_path(cr);
+        if (connected) {
+            cairo_arc(cr, cx, cy, kDot / 2, 0, 2 * M_PI);
+            cairo_fill(cr);
+        } else {
+            cairo_arc(cr, cx, cy, kDot / 2 - 0.5, 0, 2 * M_PI);
+            cairo_stroke(cr);
+        }
+    }
+    x += 5 * kDot + 4 + 4;
+    if (!connected) {
+        text("无服务", x, regular);
+    } else {
+        if (carrier && carrier->carrierName && !carrier->carrierName->empty())
+            x += text(*carrier->carrierName, x, regular) + 4;
+        if (*network == base::DataNetworkType::WiFi) {
+            // A dot and two arcs opening upwards.
+            const double cx = x + 7, cy = kBar / 2 + 4.5;
+            cairo_new_path(cr);
+            cairo_move_to(cr, cx, cy);
+            cairo_arc(cr, cx, cy, 2.5, -M_PI * 3 / 4, -M_PI / 4);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            cairo_set_line_width(cr, 1.6);
+            for (double radius : {5.5, 8.5}) {
+                cairo_new_path(cr);
+                cairo_arc(cr, cx, cy, radius, -M_PI * 3 / 4, -M_PI / 4);
+                cairo_stroke(cr);
+            }
+            cairo_set_line_width(cr, 1);
+        } else {
+            const char* name = *network == base::DataNetworkType::Network2G   ? "E"
+                               : *network == base::DataNetworkType::Network3G ? "3G"
+                               : *network == base::DataNetworkType::Network4G ? "4G"
+                               : *network == base::DataNetworkType::LTE       ? "LTE"
+                                                                              : "";
+            text(name, x, regular);
+        }
+    }
+    // Middle: the time.
+    const std::string time = barTime();
+    text(time, (width - measure(time, bold).first) / 2, bold);
+    // Right: the per cent, then the battery's outline with its nub, filled to the level.
+    const double bx = width - kMargin - kBatteryWidth, by = (kBar - kBatteryHeight) / 2;
+    const double bw = kBatteryWidth - 2, r = 2;
+    const double left = bx + 0.5, top = by + 0.5, right = bx + bw - 0.5, bottom = by + kBatteryHeight - 0.5;
+    cairo_new_path(cr);
+    cairo_arc(cr, right - r, top + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, right - r, bottom - r, r, 0, M_PI / 2);
+    cairo_arc(cr, left + r, bottom - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, left + r, top + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, bx + bw, by + kBatteryHeight / 2 - 2, 1.5, 4);
+    cairo_fill(cr);
+    if (level && *level > 0) {
+        cairo_rectangle(cr, bx + 2, by + 2, (bw - 4) * *level, kBatteryHeight - 4);
+        cairo_fill(cr);
+    }
+    if (level) {
+        char percent[8];
+        std::snprintf(percent, sizeof percent, "%d%%", static_cast<int>(std::lround(*level * 100)));
+        text(percent, bx - 3 - measure(percent, regular).first, regular);
+    }
+    pango_font_description_free(regular);
+    pango_font_description_free(bold);
+    g_object_unref(layout);
+}
+
+// The plain side's frame: cairo draws the rectangles and pango lays out and draws each text at
+// the label's font and width, centred in its height as a label centres it, with the text
+// engine's settings (RawPango.h); the status bar over them; libpng encodes the pixels. Empty
+// when libpng fails.
 std::vector<uint8_t> rawFrame(const std::vector<std::string>& texts) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 1136);
     cairo_t* cr = cairo_create(surface);
@@ -126,6 +254,7 @@ std::vector<uint8_t> rawFrame(const std::vector<std::string>& texts) {
         text("¥" + std::to_string(99 + row), 250, y, 62, kRowHeight);
     }
     g_object_unref(layout);
+    rawStatusBar(cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     // Opaque pixels: each row of native-endian 0xAARRGGBB words becomes RGB bytes.
@@ -180,24 +309,51 @@ void RawFrame(benchmark::State& state) {
     }
 }
 
-// Whether the two sides' first frames, decoded, are pixel-close, the boxes of the texts too.
+// Whether the two sides' first frames, decoded, have the same pixels. Both frames are made
+// again when the minute turned while they were made, so the status bars show the same time.
 bool sidesAgree() {
     Screen screen;
-    device::FrameSource frames;
-    auto ours = frames.nextFrame();
-    const auto theirs = rawFrame(firstTexts());
+    std::optional<base::Data> ours;
+    std::vector<uint8_t> theirs;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const std::string before = barTime();
+        device::FrameSource frames;
+        ours = frames.nextFrame();
+        theirs = rawFrame(firstTexts());
+        if (barTime() == before)
+            break;
+    }
     if (!ours || theirs.empty()) {
         std::fprintf(stderr, "device_frame: a side made no frame\n");
         return false;
     }
-    std::vector<ui::Rect> boxes{{0, 40, 640, 88}};
-    for (int row = 0; row < kRows; ++row) {
-        const double y = 2 * (kTop + row * kRowHeight);
-        boxes.push_back({88, y, 400, 2 * kRowHeight});
-        boxes.push_back({500, y, 124, 2 * kRowHeight});
+    auto a = ui::Image::withData(*ours, 2), b = ui::Image::withData(base::Data(theirs.begin(), theirs.end()), 2);
+    if (!a || !b) {
+        std::fprintf(stderr, "device_frame: a side's frame does not decode\n");
+        return false;
     }
-    return rawSidesAgree("device_frame", ui::Image::withData(*ours, 2),
-                         ui::Image::withData(base::Data(theirs.begin(), theirs.end()), 2), 0, boxes);
+    if (const char* dir = std::getenv("DAREV_BENCH_PNG_DIR")) {
+        ui::writePng(*a, std::string(dir) + "/device_frame_ui.png");
+        ui::writePng(*b, std::string(dir) + "/device_frame_raw.png");
+    }
+    const ui::Bitmap ap = a->bitmap(), bp = b->bitmap();
+    if (ap.width != bp.width || ap.height != bp.height || ap.pixels.size() != bp.pixels.size()) {
+        std::fprintf(stderr, "device_frame: %dx%d against %dx%d px\n", ap.width, ap.height, bp.width, bp.height);
+        return false;
+    }
+    const size_t pixels = size_t(ap.width) * ap.height;
+    size_t differing = 0;
+    int worst = 0;
+    for (size_t p = 0; p < pixels; ++p) {
+        int largest = 0;
+        for (size_t c = 0; c < 4; ++c)
+            largest = std::max(largest, std::abs(int(ap.pixels[4 * p + c]) - int(bp.pixels[4 * p + c])));
+        worst = std::max(worst, largest);
+        differing += largest > 0;
+    }
+    std::fprintf(stderr, "device_frame: %dx%d px; pixels that differ: %zu of %zu (largest difference %d)\n", ap.width,
+                 ap.height, differing, pixels, worst);
+    return differing == 0;
 }
 
 BENCHMARK(DeviceFrame)->Unit(benchmark::kMillisecond);

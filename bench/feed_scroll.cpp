@@ -790,9 +790,11 @@ void printFrameFigures() {
                 "16 ms of it: %zu (the others waited for a processor)\n",
                 longestOwn, overOnItsOwn);
     std::printf("frames whose first turn still showed a placeholder (then waited for, within the frame's time): "
-                "%zu of %zu (%.1f%%); frames showing a cell whose picture had landed but was not drawn: %zu (goal 0)\n",
+                "%zu of %zu (%.1f%%)\n",
                 g_figures.withPlaceholder, g_figures.ms.size(),
-                100.0 * static_cast<double>(g_figures.withPlaceholder) / static_cast<double>(g_figures.ms.size()),
+                100.0 * static_cast<double>(g_figures.withPlaceholder) / static_cast<double>(g_figures.ms.size()));
+    // On a line of its own, in a form tools/bench-check reads.
+    std::printf("frames showing a cell whose picture had landed but was not drawn: landedNotDrawn %zu (goal 0)\n",
                 g_figures.landedNotDrawn);
 }
 

@@ -8,7 +8,15 @@
 //    display row ItemListData: all a list screen does with a reply.
 // 2. NlohmannParse: nlohmann::json::parse of the same bytes, nothing more.
 // The program prints SearchReply / NlohmannParse (goal at most 2).
+// Before the runs the models are checked against nlohmann's parse of the same bytes: every
+// display row's fields (name, prices, sold count, picture, id, shipping, location, cash on
+// delivery, postage, seller), every category and brand option and the paging figures and
+// keyword, the texts compared with their character references and percent escapes decoded
+// by the check. The program fails when a field differs.
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,22 +79,147 @@ const std::string& replyBytes() {
 }
 
 // What a list screen gets from the reply: the result and its display rows.
-size_t buildRows(const std::string& bytes) {
+struct Built {
+    std::shared_ptr<KVItemListEX> list;
+    std::vector<std::shared_ptr<ItemListData>> rows;
+};
+
+std::optional<Built> build(const std::string& bytes) {
     auto reply = base::parseJson(bytes);
     if (!reply)
-        return 0;
+        return std::nullopt;
     auto found = reply->find("darev_items_search_response");
     if (found == reply->end())
+        return std::nullopt;
+    Built built{KVModel::modelWithJSON<KVItemListEX>(*found), {}};
+    if (!built.list)
+        return std::nullopt;
+    built.rows.reserve(built.list->itemList.size());
+    for (const auto& item : built.list->itemList)
+        built.rows.push_back(item->convertToItemListData());
+    return built;
+}
+
+size_t buildRows(const std::string& bytes) {
+    auto built = build(bytes);
+    if (!built)
         return 0;
-    auto list = KVModel::modelWithJSON<KVItemListEX>(*found);
-    if (!list)
-        return 0;
-    std::vector<std::shared_ptr<ItemListData>> rows;
-    rows.reserve(list->itemList.size());
-    for (const auto& item : list->itemList)
-        rows.push_back(item->convertToItemListData());
-    benchmark::DoNotOptimize(rows.data());
-    return rows.size() + list->catList.size() + list->brandList.size();
+    benchmark::DoNotOptimize(built->rows.data());
+    return built->rows.size() + built->list->catList.size() + built->list->brandList.size();
+}
+
+// The UTF-8 bytes of a code point.
+void appendUtf8(std::string& out, unsigned long c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | c >> 6);
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | c >> 12);
+        out += char(0x80 | (c >> 6 & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | c >> 18);
+        out += char(0x80 | (c >> 12 & 0x3F));
+        out += char(0x80 | (c >> 6 & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// Decimal character references ("&#38;") decoded.
+std::string decodedReferences(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const size_t end = text.compare(i, 2, "&#") == 0 ? text.find(';', i) : std::string::npos;
+        if (end != std::string::npos && end > i + 2 &&
+            text.find_first_not_of("0123456789", i + 2) == end) {
+            appendUtf8(out, std::strtoul(text.c_str() + i + 2, nullptr, 10));
+            i = end;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// Percent escapes decoded.
+std::string decodedPercents(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            out += char(std::strtoul(text.substr(i + 1, 2).c_str(), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// A value of nlohmann's parse as the models keep it: a text as it is, a number as its decimal
+// text.
+std::string valueText(const nlohmann::json& value) {
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+// Whether our models hold every field of nlohmann's parse of the same bytes; the first field
+// that differs is printed.
+bool sidesAgree() {
+    const std::string& bytes = replyBytes();
+    const auto built = build(bytes);
+    const auto parsed = nlohmann::json::parse(bytes);
+    const auto& reply = parsed.at("darev_items_search_response");
+    const auto& rows = reply.at("item_list").at("darev_search_item");
+    const auto& cats = reply.at("cat_list").at("darev_cat");
+    const auto& brands = reply.at("brand_list").at("darev_brand");
+    if (!built || built->rows.size() != rows.size() || built->list->catList.size() != cats.size() ||
+        built->list->brandList.size() != brands.size()) {
+        std::fprintf(stderr, "search_reply: the models hold other counts of rows or options than the reply\n");
+        return false;
+    }
+    int differing = 0;
+    auto same = [&](const std::string& what, size_t at, const std::string& ours, const std::string& theirs) {
+        if (ours == theirs)
+            return;
+        if (++differing == 1)
+            std::fprintf(stderr, "search_reply: %s %zu: ours \"%s\", nlohmann's \"%s\"\n", what.c_str(), at,
+                         ours.c_str(), theirs.c_str());
+    };
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const ItemListData& row = *built->rows[k];
+        const auto& raw = rows[k];
+        const std::string promotional = valueText(raw.at("price_with_rate"));
+        same("row name", k, row.name, decodedReferences(valueText(raw.at("title"))));
+        same("row price", k, row.price, promotional.empty() ? valueText(raw.at("price")) : promotional);
+        same("row original price", k, row.priceOri.value_or("(none)"),
+             promotional.empty() ? "(none)" : valueText(raw.at("price")));
+        same("row sold", k, row.soldCount, valueText(raw.at("sold")));
+        same("row picture", k, row.imageURL, valueText(raw.at("pic_path")));
+        same("row id", k, row.item_id, valueText(raw.at("item_id")));
+        same("row shipping", k, std::to_string(row.shipping), valueText(raw.at("shipping")));
+        same("row location", k, row.location, decodedReferences(valueText(raw.at("location"))));
+        same("row cash on delivery", k, std::to_string(row.is_cod), valueText(raw.at("is_cod")));
+        same("row postage", k, row.expressFee, valueText(raw.at("fast_post_fee")));
+        same("row seller", k, row.sellerName, decodedReferences(valueText(raw.at("nick"))));
+    }
+    for (size_t k = 0; k < cats.size(); ++k) {
+        same("category id", k, built->list->catList[k]->sId, valueText(cats[k].at("cat_id")));
+        same("category name", k, built->list->catList[k]->sName, valueText(cats[k].at("cat_name")));
+    }
+    for (size_t k = 0; k < brands.size(); ++k) {
+        same("brand id", k, built->list->brandList[k]->sId, valueText(brands[k].at("brand_id")));
+        same("brand name", k, built->list->brandList[k]->sName, valueText(brands[k].at("brand_name")));
+    }
+    same("total results", 0, std::to_string(built->list->total_results), valueText(reply.at("total_results")));
+    same("total pages", 0, std::to_string(built->list->total_page), valueText(reply.at("total_page")));
+    same("page size", 0, std::to_string(built->list->page_size), valueText(reply.at("page_size")));
+    same("page", 0, std::to_string(built->list->page), valueText(reply.at("page")));
+    same("keyword", 0, built->list->keyword, decodedPercents(valueText(reply.at("param_value"))));
+    std::fprintf(stderr,
+                 "search_reply: %zu rows, %zu categories, %zu brands and the paging compared: %d fields differ\n",
+                 rows.size(), cats.size(), brands.size(), differing);
+    return differing == 0;
 }
 
 void SearchReply(benchmark::State& state) {
@@ -112,9 +245,9 @@ BENCHMARK(NlohmannParse)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     bench::TemporarySandbox sandbox;
-    // The reply must give its 40 rows, its options and its decoded texts.
-    if (buildRows(replyBytes()) != kRows + 4 + 6) {
-        std::fprintf(stderr, "search_reply: the reply did not build its rows\n");
+    // The reply must give its 40 rows, its options and its decoded texts, as nlohmann reads them.
+    if (!sidesAgree()) {
+        std::fprintf(stderr, "search_reply: the models do not hold what the reply says: fix the benchmark first\n");
         return 1;
     }
     bench::RatioReporter reporter("SearchReply", "NlohmannParse", "search reply / nlohmann parse", 2);
