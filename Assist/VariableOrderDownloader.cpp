@@ -25,6 +25,16 @@ std::string memoryKeyForURL(const std::string& url) {
 
 bool isSuccessStatus(int status) { return status >= 200 && status < 300; }
 
+// The finished request's body as an item. An uncompressed body is shared with the request
+// rather than copied (a picture's bytes are most of what a task holds): the bytes of a
+// finished request no longer change, and the item keeps the request alive as long as it is
+// held. A compressed body is inflated into bytes of its own.
+std::shared_ptr<const base::Data> bodyOf(const std::shared_ptr<net::HttpRequest>& request) {
+    if (request->isResponseCompressed() && !request->rawResponseData().empty())
+        return std::make_shared<const base::Data>(request->responseData());
+    return {request, &request->rawResponseData()};
+}
+
 std::optional<net::Error> errorOf(const net::HttpRequest& request) {
     if (request.error())
         return request.error();
@@ -256,15 +266,25 @@ void VariableOrderDownloader::taskRequestFinished(net::HttpRequest& request) {
         startNextTasks();
     }
     // The context of this report: a later restart brings its own.
-    std::any context = task->userInfo;
-    std::string url = task->URL;  // the URL the request was made for, before any redirect
+    const std::any& context = task->userInfo;
+    const std::string& url = task->URL;  // the URL the request was made for, before any redirect
 
     // An error page is not the item.
     if (!isSuccessStatus(request.responseStatusCode())) {
-        sendItemFailed(errorOf(request), context);
+        sendItemFailed(errorOf(request), std::any(context));
         return;
     }
-    base::Data data = request.responseData();
+    // A variant that came over the wire goes to its helper. A reply from the download cache
+    // never does: the cache keeps such variants in a format decoded as any image.
+    std::shared_ptr<ZDImageHelper> helper;
+    if (!request.didUseCachedResponse())
+        helper = ZDImageHelperFactory::getHelperForURL(url, request.rawResponseData());
+    if (!helper && !convertDataToImage) {
+        // Handed on as it came: the task's request stays alive (a restart reports it again).
+        imageDataReady(ZDCacheObject(bodyOf(task->request)), std::string(url), std::any(context));
+        return;
+    }
+
     std::weak_ptr<DownloadTask> weakTask = task;
     auto self = shared_from_this();  // kept alive until the decode's completion has run
     // A decode's completion: the image goes on as the item, no image reports `error`.
@@ -279,12 +299,6 @@ void VariableOrderDownloader::taskRequestFinished(net::HttpRequest& request) {
                 self->sendItemFailed(error, context);
         };
     };
-
-    // A variant that came over the wire goes to its helper. A reply from the download cache
-    // never does: the cache keeps such variants in a format decoded as any image.
-    std::shared_ptr<ZDImageHelper> helper;
-    if (!request.didUseCachedResponse())
-        helper = ZDImageHelperFactory::getHelperForURL(url, data);
     if (helper) {
         // The processor goes with this call, so another screen's never applies; it sees
         // decoded images only.
@@ -293,15 +307,12 @@ void VariableOrderDownloader::taskRequestFinished(net::HttpRequest& request) {
             processer = [apply = imageProcesser](std::shared_ptr<ui::Image> image) {
                 return image ? apply(std::move(image)) : image;
             };
-        helper->convertData2Image(std::move(data), deliverDecoded(std::nullopt), base::DispatchQueue::main(),
+        helper->convertData2Image(request.responseData(), deliverDecoded(std::nullopt),
+                                  base::DispatchQueue::main(),
                                   std::optional<ZDImageProcesser>(std::move(processer)));
         return;
     }
-    if (convertDataToImage) {
-        tryConvertDataToImage(std::move(data), deliverDecoded(errorOf(request)));
-        return;
-    }
-    imageDataReady(ZDCacheObject(std::move(data)), url, context);
+    tryConvertDataToImage(request.responseData(), deliverDecoded(errorOf(request)));
 }
 
 void VariableOrderDownloader::taskRequestFailed(net::HttpRequest& request) {

@@ -15,7 +15,11 @@
 // absolute times depend on the machine. The target is a ratio of at most 1.5 at the default.
 // Each side fetches the list once untimed before it is measured, so both run warm alike (the
 // process's first connection, threads and heap are not charged to whichever side runs first,
-// which in a brief run is most of what is measured).
+// which in a brief run is most of what is measured); that first fetch also checks that every
+// picture arrived with the very bytes the server sent for its URL (each picture differs).
+// Each run of a benchmark has a server of its own, stopped at its end: the connections a side
+// keeps alive, and the server threads that wait on them, never stay behind while the next
+// side is measured.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -40,60 +44,91 @@ namespace {
 
 constexpr int kPictureCount = 300;
 
-// A 400 x 400 JPEG with gradients and texture, so it weighs what a product picture weighs.
-std::string makePicture() {
+// A 400 x 400 JPEG with gradients and texture, so it weighs what a product picture weighs;
+// the texture differs with n, so every picture has bytes of its own.
+std::string makePicture(int n) {
     ui::Bitmap bitmap(400, 400);
     for (int y = 0; y < bitmap.height; ++y)
         for (int x = 0; x < bitmap.width; ++x)
             bitmap.setPixel(x, y, ui::Rgba{uint8_t(x * 255 / 400), uint8_t(y * 255 / 400),
-                                           uint8_t((x * y + x * 7) % 251), 255});
+                                           uint8_t((x * y + x * 7 + n * 13) % 251), 255});
     base::Data jpeg = ui::encodeJPEG(bitmap, 0.8).value_or(base::Data{});
     return std::string(jpeg.begin(), jpeg.end());
 }
 
-// The server of every benchmark, started once; /img/<n>.jpg answers the picture with the
-// headers the image server sends.
+// The pictures of the list, made once: picture n answers /img/<n>.jpg.
+const std::vector<std::string>& pictures() {
+    static const std::vector<std::string> made = [] {
+        std::vector<std::string> all;
+        for (int n = 0; n < kPictureCount; ++n)
+            all.push_back(makePicture(n));
+        return all;
+    }();
+    return made;
+}
+
+// The server of one run of a benchmark: /img/<n>.jpg answers picture n with the headers the
+// image server sends. A connection idle for a second is closed, so the server stops soon
+// after a side that keeps its connections alive (its threads wait on them until then).
 class Server {
 public:
     Server()
-        : picture_(makePicture()), http_([this](httplib::Server& routes) {
-              routes.Get(R"(/img/(\d+)\.jpg)", [this](const httplib::Request&, httplib::Response& res) {
-                  res.set_header("ETag", "\"picture-1\"");
+        : http_([](httplib::Server& routes) {
+              routes.set_keep_alive_timeout(1);
+              routes.Get(R"(/img/(\d+)\.jpg)", [](const httplib::Request& req, httplib::Response& res) {
+                  const size_t n = std::stoul(req.matches[1].str());
+                  if (n >= pictures().size()) {
+                      res.status = 404;
+                      return;
+                  }
+                  res.set_header("ETag", "\"picture-" + std::to_string(n) + "\"");
                   res.set_header("Last-Modified", "Tue, 14 Nov 2023 22:00:00 GMT");
-                  res.set_content(picture_, "image/jpeg");
+                  res.set_content(pictures()[n], "image/jpeg");
               });
           }) {}
-    std::string url(int n) const { return http_.url("/img/" + std::to_string(n) + ".jpg"); }
-    size_t pictureSize() const { return picture_.size(); }
+
+    std::vector<std::string> pictureURLs() const {
+        std::vector<std::string> urls;
+        for (int n = 0; n < kPictureCount; ++n)
+            urls.push_back(http_.url("/img/" + std::to_string(n) + ".jpg"));
+        return urls;
+    }
 
 private:
-    std::string picture_;
     bench::HttpServer http_;
 };
 
-Server& server() {
-    static Server running;
-    return running;
+// What a side received: picture n's bytes at n, when it keeps them (its first, untimed
+// fetch); the timed fetches check only the sizes.
+using Received = std::vector<std::string>;
+
+bool sameAsSent(const Received& received) {
+    return received == pictures();
 }
 
-std::vector<std::string> pictureURLs() {
-    std::vector<std::string> urls;
-    for (int n = 0; n < kPictureCount; ++n)
-        urls.push_back(server().url(n));
-    return urls;
+// Picture n as it arrived: kept in `received` when given, else only its size checked.
+bool takePicture(size_t n, const uint8_t* bytes, size_t size, Received* received) {
+    if (n >= pictures().size())
+        return false;
+    if (received)
+        (*received)[n].assign(reinterpret_cast<const char*>(bytes), size);
+    return size == pictures()[n].size();
 }
 
-// One list through the downloader, `concurrency` at a time; true when every picture arrived.
-bool downloadList(const std::vector<std::string>& urls, size_t expected, uint32_t concurrency) {
+// One list through the downloader, `concurrency` at a time; true when every picture arrived
+// (with its bytes in `received` when given).
+bool downloadList(const std::vector<std::string>& urls, uint32_t concurrency, Received* received) {
     auto delegate = std::make_shared<int>(0);
     auto downloader = VariableOrderDownloader::create(kPictureCount);
     downloader->maxConcurrentTaskCount = concurrency;
     int finished = 0;
     bool wrong = false;
     downloader->delegate = delegate;
-    downloader->itemFinishedSelector = [&](const ZDCacheObject& object, const std::any&) {
+    downloader->itemFinishedSelector = [&](const ZDCacheObject& object, const std::any& context) {
         ++finished;
-        wrong = wrong || !object.isData() || object.data()->size() != expected;
+        wrong = wrong || !object.isData() ||
+                !takePicture(std::any_cast<size_t>(context), object.data()->data(),
+                             object.data()->size(), received);
     };
     downloader->itemFailedSelector = [&](const std::optional<net::Error>&, const std::any&) {
         wrong = true;
@@ -102,19 +137,28 @@ bool downloadList(const std::vector<std::string>& urls, size_t expected, uint32_
     for (const std::string& url : urls)
         downloader->addTask(url);
     for (uint32_t i = 0; i < kPictureCount; ++i)
-        downloader->startTaskAtIndex(i, static_cast<int>(i));
+        downloader->startTaskAtIndex(i, static_cast<size_t>(i));
     base::RunLoop::main().runUntil([&] { return finished == kPictureCount; }, 60);
     return finished == kPictureCount && !wrong;
 }
 
+// The first fetch of a run, untimed: warms the side up and checks every picture's bytes.
+template <typename Fetch>
+bool warmAndCheck(Fetch&& fetch) {
+    Received received(kPictureCount);
+    return fetch(&received) && sameAsSent(received);
+}
+
+constexpr char kWrongResult[] = "a picture did not arrive, or not with the bytes the server sent";
+
 void Downloader(benchmark::State& state) {
-    const std::vector<std::string> urls = pictureURLs();
-    const size_t expected = server().pictureSize();
+    Server server;
+    const std::vector<std::string> urls = server.pictureURLs();
     const auto concurrency = static_cast<uint32_t>(state.range(0));
-    bool ok = downloadList(urls, expected, concurrency);  // warm
+    bool ok = warmAndCheck([&](Received* received) { return downloadList(urls, concurrency, received); });
     for (auto _ : state) {
-        if (!ok || !downloadList(urls, expected, concurrency)) {
-            state.SkipWithError("a picture did not arrive");
+        if (!ok || !downloadList(urls, concurrency, nullptr)) {
+            state.SkipWithError(kWrongResult);
             break;
         }
     }
@@ -122,16 +166,18 @@ void Downloader(benchmark::State& state) {
 }
 
 // The HTTP client alone, keeping `concurrency` requests going: separates the queue's own cost
-// from the client's. True when every picture arrived.
-bool requestAll(const std::vector<std::string>& urls, size_t expected, size_t concurrency) {
+// from the client's. True when every picture arrived (with its bytes in `received` when given).
+bool requestAll(const std::vector<std::string>& urls, size_t concurrency, Received* received) {
     size_t next = 0;
     int finished = 0;
     bool wrong = false;
     std::function<void()> startNext = [&] {
-        auto request = net::HttpRequest::create(urls[next++]);
-        request->completionBlock = [&](net::HttpRequest& done) {
+        const size_t index = next++;
+        auto request = net::HttpRequest::create(urls[index]);
+        request->completionBlock = [&, index](net::HttpRequest& done) {
             ++finished;
-            wrong = wrong || done.responseData().size() != expected;
+            const base::Data body = done.responseData();
+            wrong = wrong || !takePicture(index, body.data(), body.size(), received);
             if (next < urls.size())
                 startNext();
         };
@@ -150,13 +196,13 @@ bool requestAll(const std::vector<std::string>& urls, size_t expected, size_t co
 }
 
 void Requests(benchmark::State& state) {
-    const std::vector<std::string> urls = pictureURLs();
-    const size_t expected = server().pictureSize();
+    Server server;
+    const std::vector<std::string> urls = server.pictureURLs();
     const size_t concurrency = static_cast<size_t>(state.range(0));
-    bool ok = requestAll(urls, expected, concurrency);  // warm
+    bool ok = warmAndCheck([&](Received* received) { return requestAll(urls, concurrency, received); });
     for (auto _ : state) {
-        if (!ok || !requestAll(urls, expected, concurrency)) {
-            state.SkipWithError("a picture did not arrive");
+        if (!ok || !requestAll(urls, concurrency, nullptr)) {
+            state.SkipWithError(kWrongResult);
             break;
         }
     }
@@ -186,14 +232,16 @@ public:
         curl_slist_free_all(headers_);
     }
 
-    // True when every URL answered 200 with a body of `expected` bytes.
-    bool fetchAll(const std::vector<std::string>& urls, size_t expected) {
+    // True when every URL answered 200 with its picture (its bytes in `received` when given).
+    bool fetchAll(const std::vector<std::string>& urls, Received* received) {
         size_t next = 0;
         size_t done = 0;
         bool ok = true;
         for (Slot& slot : slots_)
-            if (next < urls.size())
-                add(slot, urls[next++]);
+            if (next < urls.size()) {
+                add(slot, urls[next], next);
+                ++next;
+            }
         while (done < urls.size()) {
             int running = 0;
             if (curl_multi_perform(multi_, &running) != CURLM_OK)
@@ -211,10 +259,14 @@ public:
                         slot = &candidate;
                 long status = 0;
                 curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-                ok = ok && result == CURLE_OK && status == 200 && slot->body.size() == expected;
+                ok = ok && result == CURLE_OK && status == 200 &&
+                     takePicture(slot->index, reinterpret_cast<const uint8_t*>(slot->body.data()),
+                                 slot->body.size(), received);
                 ++done;
-                if (next < urls.size())
-                    add(*slot, urls[next++]);
+                if (next < urls.size()) {
+                    add(*slot, urls[next], next);
+                    ++next;
+                }
             }
             if (done < urls.size())
                 curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
@@ -225,9 +277,11 @@ public:
 private:
     struct Slot {
         CURL* easy = nullptr;
+        size_t index = 0;  // of the picture under way
         std::string body;
     };
-    void add(Slot& slot, const std::string& url) {
+    void add(Slot& slot, const std::string& url, size_t index) {
+        slot.index = index;
         slot.body.clear();
         curl_easy_setopt(slot.easy, CURLOPT_URL, url.c_str());
         curl_easy_setopt(slot.easy, CURLOPT_HTTPGET, 1L);
@@ -245,13 +299,13 @@ private:
 };
 
 void Curl(benchmark::State& state) {
-    const std::vector<std::string> urls = pictureURLs();
-    const size_t expected = server().pictureSize();
-    CurlMultiLoop loop(static_cast<int>(state.range(0)));
-    bool ok = loop.fetchAll(urls, expected);  // warm
+    Server server;
+    const std::vector<std::string> urls = server.pictureURLs();
+    CurlMultiLoop loop(static_cast<int>(state.range(0)));  // its connections close before the server
+    bool ok = warmAndCheck([&](Received* received) { return loop.fetchAll(urls, received); });
     for (auto _ : state) {
-        if (!ok || !loop.fetchAll(urls, expected)) {
-            state.SkipWithError("a picture did not arrive");
+        if (!ok || !loop.fetchAll(urls, nullptr)) {
+            state.SkipWithError(kWrongResult);
             break;
         }
     }

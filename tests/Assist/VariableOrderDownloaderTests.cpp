@@ -258,6 +258,37 @@ TEST_F(VariableOrderDownloaderTest, RestartDeliversAgainWithTheNewContextWithout
     EXPECT_EQ(downloader->concurrentTaskCount(), 0u);
 }
 
+TEST_F(VariableOrderDownloaderTest, DeliveredBytesAreTheReplysAndOutliveTheDownloader) {
+    // Picture 0 as sent, picture 1 compressed on the wire (delivered inflated).
+    server.route("GET", "/img/zipped.jpg",
+                 test::Reply{.contentType = "image/jpeg", .body = jpegOf(1), .gzip = true});
+    addPictures(1);
+    downloader->addTask(img("zipped.jpg"));
+    downloader->maxConcurrentTaskCount = 2;
+    downloader->startTaskAtIndex(0, 0);
+    downloader->startTaskAtIndex(1, 1);
+    ASSERT_TRUE(waitForItems(2));
+    downloader->startTaskAtIndex(0, 2, /*restart*/ true);
+    ASSERT_TRUE(waitForItems(3));
+
+    auto bytes = [&](size_t item) {
+        const auto& data = recorder->items.at(item).object.data();
+        return data ? std::string(data->begin(), data->end()) : std::string("(none)");
+    };
+    const std::string expected[] = {jpegOf(0), jpegOf(1), jpegOf(0)};
+    // What the delegate keeps stays as delivered after the downloader, its tasks and their
+    // requests are gone.
+    downloader.reset();
+    env.runUntilIdle();
+    for (int context : {0, 1, 2}) {
+        auto item = std::find_if(recorder->items.begin(), recorder->items.end(),
+                                 [&](const Recorder::Item& i) { return i.context == context; });
+        ASSERT_NE(item, recorder->items.end()) << context;
+        EXPECT_EQ(bytes(static_cast<size_t>(item - recorder->items.begin())), expected[context])
+            << context;
+    }
+}
+
 TEST_F(VariableOrderDownloaderTest, RemovingARunningTaskFreesItsSlotAndDropsItsResult) {
     server.route("GET", "/img/slow.jpg",
                  test::Reply{.contentType = "image/jpeg", .body = jpegOf(1), .delaySeconds = 0.3});
