@@ -9,6 +9,8 @@
 //   - CurlPost: the same bytes (the URL with its query and the form body that the client
 //     sent first, captured by the server) posted with one reused libcurl easy handle,
 //     curl_easy_perform on the calling thread.
+// Before the runs of each, one call of both sides must give the same reply "data" (as the
+// client parses it for the screens), or the run fails.
 // The ratio GatewayClient / CurlPost is printed after the runs; the client's target is at
 // most 1.5. Absolute times depend on the machine.
 #include <cstdio>
@@ -76,8 +78,9 @@ void configure() {
     configuration->setWapAPIURL(server().url(kPath));
 }
 
-// One call through the client; true when it succeeded.
-bool clientCall() {
+// One call through the client; true when it succeeded. `data`, when given, gets the reply's
+// "data" object as the screens read it.
+bool clientCall(base::Json* data = nullptr) {
     auto request = KVSDKGWAPServer::requestWithMethod("com.darev.item.detail");
     request->addDataParam("1000001", "itemId");
     request->addDataParam("detail,sku,shop", "fields");
@@ -87,11 +90,96 @@ bool clientCall() {
     request->onFailBlock = [&](VADODServer&) { ended = true; };
     request->startAsynchronous();
     base::RunLoop::main().runUntil([&] { return ended; }, 10);
-    return succeeded && !request->vadodError;
+    if (!succeeded || request->vadodError)
+        return false;
+    if (data) {
+        auto reply = request->responseJSON();
+        *data = reply && reply->is_object() && reply->contains("data") ? (*reply)["data"]
+                                                                        : base::Json();
+    }
+    return true;
+}
+
+size_t collect(char* bytes, size_t size, size_t count, void* body) {
+    static_cast<std::string*>(body)->append(bytes, size * count);
+    return size * count;
+}
+
+// The bytes the client sent on its first call, posted with one reused libcurl easy handle.
+class CurlReplay {
+public:
+    CurlReplay() = default;
+    CurlReplay(const CurlReplay&) = delete;
+    CurlReplay& operator=(const CurlReplay&) = delete;
+    ~CurlReplay() {
+        curl_slist_free_all(headers_);
+        curl_easy_cleanup(easy_);
+    }
+    // False when the client's call failed, so there is nothing to replay.
+    bool setUp() {
+        if (!clientCall())  // makes sure the bytes to replay were captured
+            return false;
+        {
+            Capture& c = capture();
+            std::lock_guard guard(c.lock);
+            url_ = server().url("") + c.target;
+            body_ = c.body;
+            contentType_ = "Content-Type: " + c.contentType;
+        }
+        std::string agent = "User-Agent: darev/" + base::Bundle::shortVersion();
+        headers_ = curl_slist_append(headers_, agent.c_str());
+        headers_ = curl_slist_append(headers_, "Accept-Encoding: gzip");
+        headers_ = curl_slist_append(headers_, contentType_.c_str());
+        headers_ = curl_slist_append(headers_, "Expect:");
+        curl_easy_setopt(easy_, CURLOPT_URL, url_.c_str());
+        curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
+        curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &collect);
+        curl_easy_setopt(easy_, CURLOPT_WRITEDATA, &reply_);
+        curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, 10000L);
+        curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE, long(body_.size()));
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, body_.c_str());
+        return true;
+    }
+    // One post; true when it answered 200 with a body.
+    bool post() {
+        reply_.clear();
+        long status = 0;
+        return curl_easy_perform(easy_) == CURLE_OK &&
+               curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK &&
+               status == 200 && !reply_.empty();
+    }
+    // The last reply's "data" object, parsed as the client parses it.
+    base::Json data() const {
+        auto reply = base::Json::parse(reply_, nullptr, /*allow_exceptions*/ false);
+        return reply.is_object() && reply.contains("data") ? reply["data"] : base::Json();
+    }
+
+private:
+    CURL* easy_ = curl_easy_init();
+    curl_slist* headers_ = nullptr;
+    std::string url_, body_, contentType_, reply_;
+};
+
+// Before the runs of either side: one call of each must give the screens the same data.
+bool sameReplyOnBothSides(benchmark::State& state) {
+    configure();
+    CurlReplay curl;
+    base::Json ours;
+    if (!curl.setUp() || !clientCall(&ours) || !curl.post()) {
+        state.SkipWithError("a call failed");
+        return false;
+    }
+    if (ours.is_null() || ours != curl.data()) {
+        state.SkipWithError("the two sides' replies differ");
+        return false;
+    }
+    return true;
 }
 
 void GatewayClient(benchmark::State& state) {
-    configure();
+    if (!sameReplyOnBothSides(state))
+        return;
     for (auto _ : state) {
         if (!clientCall()) {
             state.SkipWithError("gateway call failed");
@@ -101,53 +189,20 @@ void GatewayClient(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
-size_t collect(char* bytes, size_t size, size_t count, void* body) {
-    static_cast<std::string*>(body)->append(bytes, size * count);
-    return size * count;
-}
-
 void CurlPost(benchmark::State& state) {
-    configure();
-    if (!clientCall()) {  // makes sure the bytes to replay were captured
+    if (!sameReplyOnBothSides(state))
+        return;
+    CurlReplay curl;
+    if (!curl.setUp()) {
         state.SkipWithError("gateway call failed");
         return;
     }
-    std::string url, body, contentType;
-    {
-        Capture& c = capture();
-        std::lock_guard guard(c.lock);
-        url = server().url("") + c.target;
-        body = c.body;
-        contentType = "Content-Type: " + c.contentType;
-    }
-    CURL* easy = curl_easy_init();
-    curl_slist* headers = nullptr;
-    std::string agent = "User-Agent: darev/" + base::Bundle::shortVersion();
-    headers = curl_slist_append(headers, agent.c_str());
-    headers = curl_slist_append(headers, "Accept-Encoding: gzip");
-    headers = curl_slist_append(headers, contentType.c_str());
-    headers = curl_slist_append(headers, "Expect:");
-    std::string reply;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &collect);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &reply);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, 10000L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, long(body.size()));
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
     for (auto _ : state) {
-        reply.clear();
-        long status = 0;
-        if (curl_easy_perform(easy) != CURLE_OK ||
-            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK ||
-            status != 200 || reply.empty()) {
+        if (!curl.post()) {
             state.SkipWithError("curl call failed");
             break;
         }
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(easy);
     state.SetItemsProcessed(state.iterations());
 }
 

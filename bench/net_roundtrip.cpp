@@ -9,7 +9,8 @@
 //     calling thread, the same headers and body.
 // Both run in the same process against the same server. Read the ratio of the net:: time to
 // the curl time for the same request kind (Net*/Curl*); the absolute times depend on the
-// machine. The client's target is a ratio of at most 1.3.
+// machine. The client's target is a ratio of at most 1.3. Before the runs of each, one call of
+// both sides of the pair must give the same status and body, or the run fails.
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -22,6 +23,7 @@
 #include <httplib.h>
 
 #include "base/Bundle.h"
+#include "base/Data.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
 #include "net/FormDataRequest.h"
@@ -54,10 +56,25 @@ bool waitForEnd(net::HttpRequest& request) {
     return ended && !request.error();
 }
 
+std::shared_ptr<net::HttpRequest> netGet(const std::string& url) {
+    return net::HttpRequest::create(url);
+}
+
+std::shared_ptr<net::HttpRequest> netFormPost(const std::string& url) {
+    auto request = net::FormDataRequest::create(url);
+    for (const auto& [key, value] : kFields)
+        request->addPostValue(key, value);
+    return request;
+}
+
+bool sameReplyOnBothSides(benchmark::State& state, bool post);
+
 void NetGet(benchmark::State& state) {
+    if (!sameReplyOnBothSides(state, /*post*/ false))
+        return;
     std::string url = server().url("/small");
     for (auto _ : state) {
-        auto request = net::HttpRequest::create(url);
+        auto request = netGet(url);
         if (!waitForEnd(*request) || request->rawResponseData().empty()) {
             state.SkipWithError("request failed");
             break;
@@ -67,11 +84,11 @@ void NetGet(benchmark::State& state) {
 }
 
 void NetFormPost(benchmark::State& state) {
+    if (!sameReplyOnBothSides(state, /*post*/ true))
+        return;
     std::string url = server().url("/form");
     for (auto _ : state) {
-        auto request = net::FormDataRequest::create(url);
-        for (const auto& [key, value] : kFields)
-            request->addPostValue(key, value);
+        auto request = netFormPost(url);
         if (!waitForEnd(*request) || request->rawResponseData().empty()) {
             state.SkipWithError("request failed");
             break;
@@ -110,6 +127,9 @@ public:
         return perform();
     }
     CURL* easy() const { return easy_; }
+    // The last call's status and body.
+    long status() const { return status_; }
+    const std::string& body() const { return body_; }
 
 private:
     void setUp(const std::string& url) {
@@ -122,18 +142,21 @@ private:
         curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
     }
     bool perform() {
-        long status = 0;
+        status_ = 0;
         return curl_easy_perform(easy_) == CURLE_OK &&
-               curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK &&
-               status == 200 && !body_.empty();
+               curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status_) == CURLE_OK &&
+               status_ == 200 && !body_.empty();
     }
 
     CURL* easy_ = curl_easy_init();
     curl_slist* headers_ = nullptr;
     std::string body_;
+    long status_ = 0;
 };
 
 void CurlGet(benchmark::State& state) {
+    if (!sameReplyOnBothSides(state, /*post*/ false))
+        return;
     CurlCaller caller;
     std::string url = server().url("/small");
     for (auto _ : state) {
@@ -145,26 +168,53 @@ void CurlGet(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// The form body the client sends for kFields.
+std::string curlFormBody(CurlCaller& caller) {
+    std::string body;
+    for (const auto& [key, value] : kFields) {
+        char* k = curl_easy_escape(caller.easy(), key, 0);
+        char* v = curl_easy_escape(caller.easy(), value, 0);
+        if (!body.empty())
+            body.push_back('&');
+        body.append(k).append("=").append(v);
+        curl_free(k);
+        curl_free(v);
+    }
+    return body;
+}
+
 void CurlFormPost(benchmark::State& state) {
+    if (!sameReplyOnBothSides(state, /*post*/ true))
+        return;
     CurlCaller caller;
     std::string url = server().url("/form");
     for (auto _ : state) {
-        std::string body;
-        for (const auto& [key, value] : kFields) {
-            char* k = curl_easy_escape(caller.easy(), key, 0);
-            char* v = curl_easy_escape(caller.easy(), value, 0);
-            if (!body.empty())
-                body.push_back('&');
-            body.append(k).append("=").append(v);
-            curl_free(k);
-            curl_free(v);
-        }
+        std::string body = curlFormBody(caller);
         if (!caller.post(url, body)) {
             state.SkipWithError("request failed");
             break;
         }
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+// Before the runs of either side of a pair: one call of each must give the same status and
+// body (the form's echoes the size of the body the server got).
+bool sameReplyOnBothSides(benchmark::State& state, bool post) {
+    std::string url = server().url(post ? "/form" : "/small");
+    auto request = post ? netFormPost(url) : netGet(url);
+    CurlCaller caller;
+    const bool curlDone = post ? caller.post(url, curlFormBody(caller)) : caller.get(url);
+    if (!waitForEnd(*request) || !curlDone) {
+        state.SkipWithError("request failed");
+        return false;
+    }
+    if (request->responseStatusCode() != caller.status() ||
+        base::stringFromData(request->rawResponseData()) != caller.body()) {
+        state.SkipWithError("the two sides' replies differ");
+        return false;
+    }
+    return true;
 }
 
 BENCHMARK(NetGet)->UseRealTime();
