@@ -25,10 +25,11 @@
 // pixel-close between the two sides (set DAREV_BENCH_PNG_DIR to write them); the program
 // fails when they differ. After the runs it prints the app's frame times (median, 99th
 // percentile, longest; the goal is no frame over 16 ms), the main thread's own processor time
-// in a frame (the longest, and how many frames over 16 ms spent more than 16 ms of it: the
-// others waited for a processor that other threads held), the share of frames whose first
-// turn still showed a picture on its way (its placeholder; waited for within the frame), and the frames that showed a cell whose composed
-// picture had landed before the frame's turn but was not drawn (the goal is none).
+// in a frame (the longest), the frames over 16 ms that spent more than 16 ms of it apart from
+// those that spent less and waited for a processor that other threads held, the share of
+// frames whose first turn still showed a picture on its way (its placeholder; waited for
+// within the frame), and the frames that showed a cell whose composed picture had landed
+// before the frame's turn but was not drawn (the goal is none).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -776,9 +777,13 @@ void printFrameFigures() {
     auto& ms = g_figures.ms;
     if (ms.empty())
         return;
-    size_t overOnItsOwn = 0;
-    for (size_t i = 0; i < ms.size(); ++i)
+    // A frame over 16 ms either kept the main thread busy for over 16 ms, or spent part of its
+    // time waiting for a processor held by other threads (the app's workers or other programs).
+    size_t overOnItsOwn = 0, overWaiting = 0;
+    for (size_t i = 0; i < ms.size(); ++i) {
         overOnItsOwn += ms[i] > 16.0 && g_figures.ownMs[i] > 16.0;
+        overWaiting += ms[i] > 16.0 && g_figures.ownMs[i] <= 16.0;
+    }
     const double longestOwn = *std::max_element(g_figures.ownMs.begin(), g_figures.ownMs.end());
     std::sort(ms.begin(), ms.end());
     auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * static_cast<double>(ms.size())))]; };
@@ -787,8 +792,8 @@ void printFrameFigures() {
                 "(goal at most 16); over 16 ms: %zu\n",
                 ms.size(), at(0.5), at(0.9), at(0.99), ms.back(), over);
     std::printf("main thread's own processor time in a frame: longest %.2f ms; frames over 16 ms that spent over "
-                "16 ms of it: %zu (the others waited for a processor)\n",
-                longestOwn, overOnItsOwn);
+                "16 ms of it: %zu; frames over 16 ms that waited for a processor (16 ms of it or less): %zu\n",
+                longestOwn, overOnItsOwn, overWaiting);
     std::printf("frames whose first turn still showed a placeholder (then waited for, within the frame's time): "
                 "%zu of %zu (%.1f%%)\n",
                 g_figures.withPlaceholder, g_figures.ms.size(),

@@ -70,12 +70,13 @@ void LargePictureStyleRender::renderToCacheWithFeedID(int64_t feedId, const Feed
                                                       const std::shared_ptr<FeedRenderTarget>& target) {
     // An entry without a picture stores nothing and delivers an empty list.
     FeedImages shown;
+    StoredImages stored;
     if (!images.empty() && images.front()) {
-        ZDURLCache::sharedCache()->addUrl(feedKey(feedId), images.front());
-        shown.push_back(images.front());
+        stored.emplace_back(feedKey(feedId), images.front());
+        shown.push_back(
+            FeedCellUtility::imageForDisplay(images.front(), target ? target->pictureDisplaySize() : ui::Size{}));
     }
-    if (target)
-        target->imageContentsReady(shown);
+    storeAndDeliverOnMain(std::move(stored), target, std::move(shown));
 }
 
 void ImageWithTextStyleRender::renderToCacheWithFeedID(int64_t feedId, const FeedImages& images, const PersonalFeed&,

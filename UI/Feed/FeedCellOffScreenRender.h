@@ -1,8 +1,8 @@
 // The composing of feed pictures off the main thread: once every picture of an entry is at
-// hand, the render of its style crops, scales and frames them (or joins them into a strip) in a
-// bitmap of its own, stores the results in the URL cache's memory under keys formed from the
-// entry's id ("feed<id>", or "feed<id>-<index>" for style 4) and hands them to the cell on the
-// main thread.
+// hand, the render of its style crops, scales and frames them (or joins them into a strip, or
+// draws the large picture at the size its cell shows it) in a bitmap of its own, stores the
+// results in the URL cache's memory under keys formed from the entry's id ("feed<id>", or
+// "feed<id>-<index>" for style 4) and hands them to the cell on the main thread.
 //
 // Contract: the factory, its renders, the queue (two renders at once) and the frame image are
 // made on the first defaultFactory() call from any thread and live for the process. A
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ui/Font.h"
+#include "ui/Geometry.h"
 
 class PersonalFeed;
 namespace base {
@@ -38,6 +39,9 @@ public:
     virtual ~FeedRenderTarget() = default;
     // The entry's composed images, on the main thread.
     virtual void imageContentsReady(const FeedImages& images) = 0;
+    // The size in points at which the target shows the large picture, fixed when the render is
+    // asked (the render reads it on its own thread); empty: the picture as it came.
+    virtual ui::Size pictureDisplaySize() const { return {}; }
 };
 
 class FeedCellOffScreenRender {
@@ -54,10 +58,12 @@ public:
     static std::string feedKey(int64_t feedId, int index);
 };
 
-// Style 1: the first picture itself, unchanged, stored and delivered at once.
+// Style 1: the first picture stored as it came (its proportions size the row), and delivered
+// drawn at the target's display size, so the cell neither draws nor scales it on the main
+// thread.
 class LargePictureStyleRender final : public FeedCellOffScreenRender {
 public:
-    bool runInBackground() const override { return false; }
+    bool runInBackground() const override { return true; }
     void renderToCacheWithFeedID(int64_t feedId, const FeedImages& images, const PersonalFeed& feed,
                                  const std::shared_ptr<FeedRenderTarget>& target) override;
 };

@@ -44,12 +44,16 @@ constexpr double kFeedTitleLimit = 45;
 constexpr double kStripWidth = 300;
 constexpr double kStripHeight = 96;
 constexpr double kStripShownWidth = 282;
+constexpr double kLargePictureShownWidth = 300;
 
-// Relays a render's images to the cell only while it still shows the entry they were made for.
+// Relays a render's images to the cell only while it still shows the entry they were made for,
+// then tells the screen the row's final height when the render was asked with one.
 class FeedCellRenderTarget final : public FeedRenderTarget {
 public:
-    FeedCellRenderTarget(std::shared_ptr<PersonalFeedCell> cell, std::shared_ptr<PersonalFeed> feed)
-        : cell_(std::move(cell)), feed_(std::move(feed)) {}
+    FeedCellRenderTarget(std::shared_ptr<PersonalFeedCell> cell, std::shared_ptr<PersonalFeed> feed,
+                         std::optional<double> refreshHeight)
+        : cell_(std::move(cell)), feed_(std::move(feed)), displaySize_(cell_->pictureDisplaySize()),
+          refreshHeight_(refreshHeight) {}
     // A render operation may let go of its target on the render thread: the cell, a view, is
     // handed to the main thread to be released there.
     ~FeedCellRenderTarget() override {
@@ -57,13 +61,20 @@ public:
             base::RunLoop::main().post([cell = std::move(cell_)] {});
     }
     void imageContentsReady(const FeedImages& images) override {
-        if (cell_ && cell_->data() == feed_)
-            cell_->imageContentsReady(images);
+        if (!cell_ || cell_->data() != feed_)
+            return;
+        cell_->imageContentsReady(images);
+        if (refreshHeight_)
+            if (auto listener = cell_->delegate.lock())
+                listener->feedCellRefresh(*cell_, *refreshHeight_);
     }
+    ui::Size pictureDisplaySize() const override { return displaySize_; }
 
 private:
     std::shared_ptr<PersonalFeedCell> cell_;  // kept until the render has delivered
     std::shared_ptr<PersonalFeed> feed_;
+    const ui::Size displaySize_;  // read on the main thread, when the render is asked
+    const std::optional<double> refreshHeight_;
 };
 
 // A price of the entry's "ext": counted when its integer value is at least 1.
@@ -195,6 +206,7 @@ std::string PersonalFeedCell::contentImageKey(const PersonalFeed& feed) const {
 }
 
 void PersonalFeedCell::imageContentsReady(const FeedImages&) {}
+ui::Size PersonalFeedCell::pictureDisplaySize() const { return {}; }
 void PersonalFeedCell::subConfig(double, FeedAdditionParam) {}
 void PersonalFeedCell::subSimpleConfig(double, FeedAdditionParam) {}
 
@@ -205,6 +217,7 @@ std::shared_ptr<ui::Image> PersonalFeedCell::memoryImage(const std::string& key)
 void PersonalFeedCell::baseConfigCell(const std::shared_ptr<PersonalFeed>& feed, double height) {
     sourceLabel_->setText(feed->followee_name.empty() ? " " : feed->followee_name);
     data_ = feed;
+    contentHeight_ = std::max(height - kFrameHeight, 0.0);
     imgDownloader_->removeAllTasks();  // a reused cell drops its previous entry's downloads
 
     if (feed->followee_avatar.empty()) {
@@ -261,11 +274,11 @@ void PersonalFeedCell::startDownload(const PersonalFeed& feed) {
         startRender2OffScreen();
 }
 
-void PersonalFeedCell::startRender2OffScreen() {
+void PersonalFeedCell::startRender2OffScreen(std::optional<double> refreshHeight) {
     if (!data_)
         return;
     auto self = std::static_pointer_cast<PersonalFeedCell>(sharedFromThis());
-    auto target = std::make_shared<FeedCellRenderTarget>(self, data_);
+    auto target = std::make_shared<FeedCellRenderTarget>(self, data_, refreshHeight);
     renderOperation_ = FeedCellOffScreenRenderFactory::defaultFactory().startRender(data_, images_, target,
                                                                                     renderOperation_.lock());
 }
@@ -290,14 +303,16 @@ void PersonalFeedCell::loadImageFinished(const ZDCacheObject& object, const std:
         ZDURLCache::sharedCache()->removeMemoryCacheWithUrl(config->normalizedURL(data_->pics[*index]->content, *index));
     if (std::any_of(images_.begin(), images_.end(), [](const auto& image) { return !image; }))
         return;
-    auto first = images_.front();
-    startRender2OffScreen();
-    if (config && config->isHeightVariable()) {
-        const ui::Size shown = FeedCellUtility::calculateImageShowSize(
-            first.get(), {FeedsTableLayout::kLargePictureWidth, FeedsTableLayout::kLargePictureHeight});
-        if (auto listener = delegate.lock())
-            listener->feedCellRefresh(*this, shown.height + kFrameHeight);
-    }
+    // A row whose height follows its picture is corrected once the render has delivered, so the
+    // screen's reload of the row finds the picture in memory instead of fetching it again.
+    std::optional<double> refreshHeight;
+    if (config && config->isHeightVariable())
+        refreshHeight = FeedCellUtility::calculateImageShowSize(
+                            images_.front().get(),
+                            {FeedsTableLayout::kLargePictureWidth, FeedsTableLayout::kLargePictureHeight})
+                            .height +
+                        kFrameHeight;
+    startRender2OffScreen(refreshHeight);
     images_.clear();
 }
 
@@ -345,14 +360,16 @@ void LargePictureStyleFeedCell::initWithStyle(ui::TableViewCellStyle style, cons
     contentView()->addSubview(contentImageView_);
 }
 
-void LargePictureStyleFeedCell::subConfig(double contentHeight, FeedAdditionParam) {
-    contentImageView_->setFrame({10, 10, 300, std::max(contentHeight, 0.0)});
+ui::Size LargePictureStyleFeedCell::pictureDisplaySize() const { return {kLargePictureShownWidth, contentHeight()}; }
+
+void LargePictureStyleFeedCell::subConfig(double, FeedAdditionParam) {
+    contentImageView_->setFrame({{10, 10}, pictureDisplaySize()});
     contentImageView_->setImage(FeedCellUtility::imageForDisplay(
         data() ? memoryImage(contentImageKey(*data())) : nullptr, contentImageView_->bounds().size));
 }
 
-void LargePictureStyleFeedCell::subSimpleConfig(double contentHeight, FeedAdditionParam) {
-    contentImageView_->setFrame({10, 10, 300, std::max(contentHeight, 0.0)});
+void LargePictureStyleFeedCell::subSimpleConfig(double, FeedAdditionParam) {
+    contentImageView_->setFrame({{10, 10}, pictureDisplaySize()});
     contentImageView_->setImage(nullptr);
 }
 

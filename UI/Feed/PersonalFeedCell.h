@@ -78,6 +78,9 @@ public:
     virtual std::string contentImageKey(const PersonalFeed& feed) const;
     // The composed images of the entry shown, on the main thread.
     virtual void imageContentsReady(const FeedImages& images);
+    // The size in points at which the style shows the entry's picture redrawn by its render
+    // (the large picture), for the row's configured height; empty for the other styles.
+    virtual ui::Size pictureDisplaySize() const;
 
     const std::shared_ptr<PersonalFeed>& data() const { return data_; }
     int row = 0;
@@ -100,11 +103,14 @@ protected:
     virtual void subConfig(double contentHeight, FeedAdditionParam param);
     virtual void subSimpleConfig(double contentHeight, FeedAdditionParam param);
     std::shared_ptr<ui::Image> memoryImage(const std::string& key) const;
+    // The configured row's height less the shared frame's, at least 0.
+    double contentHeight() const { return contentHeight_; }
 
 private:
     void baseConfigCell(const std::shared_ptr<PersonalFeed>& feed, double height);
     void startDownload(const PersonalFeed& feed);
-    void startRender2OffScreen();
+    // With a height, the delegate is told it once the render has delivered.
+    void startRender2OffScreen(std::optional<double> refreshHeight = std::nullopt);
     void loadImageFinished(const ZDCacheObject& object, const std::any& info);
     void assignImage2Avatar(const std::shared_ptr<ui::Image>& image);
     void onClickAvatar();
@@ -118,12 +124,14 @@ private:
     std::shared_ptr<ui::View> bottomLine_;
     std::weak_ptr<base::Operation> renderOperation_;
     std::shared_ptr<PersonalFeed> data_;
+    double contentHeight_ = 0;
 };
 
 class LargePictureStyleFeedCell : public PersonalFeedCell {
 public:
     void initWithStyle(ui::TableViewCellStyle style, const std::string& reuseIdentifier) override;
     void imageContentsReady(const FeedImages& images) override;
+    ui::Size pictureDisplaySize() const override;
     const std::shared_ptr<ui::ImageView>& contentImageView() const { return contentImageView_; }
 
 protected:

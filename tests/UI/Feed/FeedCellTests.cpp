@@ -254,13 +254,14 @@ TEST_F(FeedCellTest, ADownloadedPictureIsComposedOffTheMainThreadAndAReusedCellI
 }
 
 // A frame is drawn after each turn of the main loop: a composed picture that has landed (is in
-// memory) when a turn ends is shown by its cell in that same turn, for every style that
-// composes off the main thread, the picture under a deck's top one included.
+// memory) when a turn ends is shown by its cell in that same turn, for every style, the
+// picture under a deck's top one and the large picture (drawn at its view's size) included.
 TEST_F(FeedCellTest, AComposedPictureLandsInTheTurnThatShowsIt) {
     auto queue = FeedCellOffScreenRenderFactory::defaultFactory().sharedOffScreenRenderQueue();
     auto text = std::static_pointer_cast<ImageWithTextStyleFeedCell>(PersonalFeedCell::createForStyle(2));
     auto deck = std::static_pointer_cast<ImagesWithTextStyleFeedCell>(PersonalFeedCell::createForStyle(4));
     auto strip = std::static_pointer_cast<ScrollableImagesStyleFeedCell>(PersonalFeedCell::createForStyle(5));
+    auto large = std::static_pointer_cast<LargePictureStyleFeedCell>(PersonalFeedCell::createForStyle(1));
     struct Shown {
         std::shared_ptr<ui::ImageView> view;
         std::string key;
@@ -268,7 +269,8 @@ TEST_F(FeedCellTest, AComposedPictureLandsInTheTurnThatShowsIt) {
     const std::vector<Shown> shown = {{text->itemView(), "feed90"},
                                       {deck->itemView(), "feed91-0"},
                                       {deck->fakeItemsView(), "feed91-1"},
-                                      {strip->contentImageView(), "feed92"}};
+                                      {strip->contentImageView(), "feed92"},
+                                      {large->contentImageView(), "feed93"}};
     auto landedButNotShown = [&] {
         std::vector<std::string> keys;
         for (const auto& [view, key] : shown)
@@ -284,8 +286,10 @@ TEST_F(FeedCellTest, AComposedPictureLandsInTheTurnThatShowsIt) {
                      173, FeedAdditionParam(2));
     strip->configCell(feedOf(5, 92, {servePicture(5, "/img/s0.jpg", 200, 200), servePicture(5, "/img/s1.jpg", 200, 200)}),
                       191, std::nullopt);
-    ASSERT_TRUE(env.runUntil([&] { return queue->operationCount() == 3; }));
+    large->configCell(feedOf(1, 93, {servePicture(1, "/img/l.jpg", 400, 400)}), 174.26, std::nullopt);
+    ASSERT_TRUE(env.runUntil([&] { return queue->operationCount() == 4; }));
     EXPECT_TRUE(landedButNotShown().empty());
+    EXPECT_FALSE(large->contentImageView()->image());
     queue->setSuspended(false);
     queue->waitUntilAllOperationsAreFinished();
     EXPECT_EQ(landedButNotShown(), std::vector<std::string>{});
@@ -294,8 +298,15 @@ TEST_F(FeedCellTest, AComposedPictureLandsInTheTurnThatShowsIt) {
     for (const auto& [view, key] : shown) {
         auto composed = ZDURLCache::sharedCache()->imageWithUrl(key, false, false);
         ASSERT_TRUE(composed) << key;
-        EXPECT_EQ(view->image(), composed) << key;
+        if (view != large->contentImageView()) {
+            EXPECT_EQ(view->image(), composed) << key;
+        }
     }
+    // The large picture came drawn at its view's pixel size: the cell had nothing to redraw.
+    auto picture = large->contentImageView()->image();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->pixelWidth(), 600);
+    EXPECT_EQ(picture->pixelHeight(), 247);
 }
 
 class ImageDeckTest : public FeedCellTest {

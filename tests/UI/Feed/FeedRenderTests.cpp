@@ -26,8 +26,10 @@ public:
         deliveries.push_back(images);
         onMainThread = onMainThread && base::RunLoop::isMainThread();
     }
+    ui::Size pictureDisplaySize() const override { return displaySize; }
     std::vector<FeedImages> deliveries;
     bool onMainThread = true;
+    ui::Size displaySize;
 };
 
 // A picture decoded from PNG: one colour, with a red band of a quarter of the width on each
@@ -75,19 +77,37 @@ protected:
     std::shared_ptr<ZDURLCache> cache = ZDURLCache::sharedCache();
 };
 
-TEST_F(FeedRenderTest, StylesShareTheirRendersAndOnlyTheLargePictureRendersInPlace) {
+TEST_F(FeedRenderTest, StylesShareTheirRendersAndTheLargePictureIsDrawnAtItsShownSizeOffTheMainThread) {
     EXPECT_EQ(factory.getCellRenderWithFeedStyle(2), factory.getCellRenderWithFeedStyle(3));
     EXPECT_EQ(factory.getCellRenderWithFeedStyle(0), nullptr);
     EXPECT_EQ(factory.getCellRenderWithFeedStyle(6), nullptr);
     EXPECT_EQ(factory.sharedOffScreenRenderQueue()->maxConcurrentOperationCount(), 2);
 
-    // The large picture is stored as it came and delivered before startRender returns.
+    // The large picture waits on the render queue like the others: nothing is stored or
+    // delivered until it has run. Then memory holds it as it came (its proportions size the
+    // row) and the target gets it drawn at the size it shows it; a target with no size gets
+    // the picture itself.
+    auto queue = factory.sharedOffScreenRenderQueue();
+    queue->setSuspended(true);
     auto target = std::make_shared<RecordingTarget>();
+    target->displaySize = {150, 60};
     auto picture = decodedPicture(600, 300, {10, 10, 200, 255});
-    EXPECT_EQ(factory.startRender(entry(1, 41), {picture}, target, nullptr), nullptr);
-    ASSERT_EQ(target->deliveries.size(), 1u);
-    EXPECT_EQ(target->deliveries[0].front(), picture);
+    EXPECT_TRUE(factory.startRender(entry(1, 41), {picture}, target, nullptr));
+    auto asItCame = std::make_shared<RecordingTarget>();
+    factory.startRender(entry(1, 44), {picture}, asItCame, nullptr);
+    env.runUntilIdle();
+    EXPECT_TRUE(target->deliveries.empty());
+    EXPECT_EQ(cache->imageWithUrl("feed41", true, false), nullptr);
+    queue->setSuspended(false);
+    ASSERT_TRUE(env.runUntil([&] { return target->deliveries.size() == 1 && asItCame->deliveries.size() == 1; }));
+    EXPECT_TRUE(target->onMainThread);
     EXPECT_EQ(cache->imageWithUrl("feed41", true, false), picture);
+    const auto& shown = target->deliveries[0].front();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->pixelWidth(), 300);
+    EXPECT_EQ(shown->pixelHeight(), 120);
+    EXPECT_EQ(at(*shown, 75, 30), (ui::Rgba{10, 10, 200, 255}));
+    EXPECT_EQ(asItCame->deliveries[0].front(), picture);
 
     // Without a picture the styles that take the first one deliver an empty list.
     auto empty = std::make_shared<RecordingTarget>();
