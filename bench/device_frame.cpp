@@ -192,11 +192,7 @@ void rawStatusBar(cairo_t* cr) {
     const double bw = kBatteryWidth - 2, r = 2;
     const double left = bx + 0.5, top = by + 0.5, right = bx + bw - 0.5, bottom = by + kBatteryHeight - 0.5;
     cairo_new_path(cr);
-    cairo_arc(cr, right - r, top + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, right - r, bottom - r, r, 0, M_PI / 2);
-    cairo_arc(cr, left + r, bottom - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, left + r, top + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
+    rawRoundedRect(cr, ui::Rect{left, top, right - left, bottom - top}, r);
     cairo_stroke(cr);
     cairo_rectangle(cr, bx + bw, by + kBatteryHeight / 2 - 2, 1.5, 4);
     cairo_fill(cr);
