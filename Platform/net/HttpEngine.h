@@ -13,7 +13,7 @@
 //   thread for a synchronous request). It copies what it needs of its request when it is made
 //   (TransferSetup), so it never reads the request object.
 // - Events go to the main run loop in batches: the events of one round of curl work are handed
-//   over together, with one drain task posted when none is pending. The drain delivers them in
+//   over together, with a drain task of their own posted for the batch. The drain delivers them in
 //   order and skips a transfer whose `cancelled` flag is set or whose request has been let go.
 // - `request` is the transfer's hold on its request (set before the transfer is handed over,
 //   then only touched on the main thread) and is dropped after the last event.
