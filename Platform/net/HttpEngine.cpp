@@ -1,6 +1,7 @@
 #include "net/HttpEngine.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <sys/epoll.h>
 #include <sys/timerfd.h>
@@ -63,23 +64,40 @@ HttpEngine::HttpEngine() {
 
 // --- curl's socket interface (under the curl lock) ---------------------------------------------
 
-int HttpEngine::onSocket(CURL*, curl_socket_t socket, int what, void* engine, void* watched) {
+int HttpEngine::onSocket(CURL*, curl_socket_t socket, int what, void* engine, void*) {
     auto& self = *static_cast<HttpEngine*>(engine);
     if (what == CURL_POLL_REMOVE) {
-        epoll_ctl(self.epoll_, EPOLL_CTL_DEL, socket, nullptr);
-        return 0;  // curl forgets the socket's mark itself
+        // Only a socket still watched: curl may tell of one it has closed already, whose number
+        // may by now belong to a socket of another thread.
+        if (self.watched_.erase(socket))
+            epoll_ctl(self.epoll_, EPOLL_CTL_DEL, socket, nullptr);
+        return 0;
     }
     epoll_event watch{};
     watch.events = ((what & CURL_POLL_IN) ? EPOLLIN : 0u) |
                    ((what & CURL_POLL_OUT) ? EPOLLOUT : 0u);
     watch.data.fd = socket;
-    if (watched) {
-        epoll_ctl(self.epoll_, EPOLL_CTL_MOD, socket, &watch);
-    } else {
-        epoll_ctl(self.epoll_, EPOLL_CTL_ADD, socket, &watch);
-        curl_multi_assign(self.multi_, socket, &self);  // marks the socket as watched
+    // A socket closed without a word to the engine (curl's resolver closes its own) left the
+    // epoll set with its close, and its number may come back for a new socket: whichever of
+    // the two calls does not fit is followed by the other, so the new socket is never left
+    // unwatched.
+    const bool known = !self.watched_.insert(socket).second;
+    if (epoll_ctl(self.epoll_, known ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, socket, &watch) != 0) {
+        if (known && errno == ENOENT)
+            epoll_ctl(self.epoll_, EPOLL_CTL_ADD, socket, &watch);
+        else if (!known && errno == EEXIST)
+            epoll_ctl(self.epoll_, EPOLL_CTL_MOD, socket, &watch);
     }
     return 0;
+}
+
+// curl closes a transfer's connections through here: the socket stops being watched before its
+// number is given back, so a later word from curl about it touches nothing.
+int HttpEngine::onCloseSocket(void* engine, curl_socket_t socket) {
+    auto& self = *static_cast<HttpEngine*>(engine);
+    if (self.watched_.erase(socket))
+        epoll_ctl(self.epoll_, EPOLL_CTL_DEL, socket, nullptr);
+    return ::close(socket);
 }
 
 // The timer is only ever moved earlier: a timer that fires before curl needs it costs one
@@ -180,6 +198,8 @@ void HttpEngine::start(std::shared_ptr<HttpTransfer> transfer) {
         if (transfer->cancelled)
             return;
         CURL* easy = takeHandle();
+        curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &HttpEngine::onCloseSocket);
+        curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
         if (!transfer->prepare(easy)) {
             recycle(easy);
         } else {

@@ -9,6 +9,9 @@
 //   request goes out at once, without waking the network thread); the network thread takes it
 //   when a socket or the timer is ready. The thread sleeps without the lock, and the epoll and
 //   timer descriptors may be changed under it from any thread.
+// - The engine keeps the set of sockets it has put in the epoll set; curl closes a transfer's
+//   sockets through the engine, which forgets each first, so nothing the engine does later
+//   touches a number that another thread's socket may have taken since.
 // - A transfer's network-side state is touched only under the curl lock (or by the caller's
 //   thread for a synchronous request). It copies what it needs of its request when it is made
 //   (TransferSetup), so it never reads the request object.
@@ -37,6 +40,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -204,6 +208,7 @@ private:
     uint64_t queueBatch();
     static int onSocket(CURL* easy, curl_socket_t socket, int what, void* engine, void* data);
     static int onTimer(CURLM* multi, long milliseconds, void* engine);
+    static int onCloseSocket(void* engine, curl_socket_t socket);
 
     // Each batch has its own drain task, posted after the batch was queued: its events reach
     // the main thread after every task posted there before they arrived (a web view's "load
@@ -217,6 +222,7 @@ private:
     int epoll_ = -1;
     int timer_ = -1;  // a timerfd for curl's timeouts
     std::unordered_map<CURL*, std::shared_ptr<HttpTransfer>> active_;
+    std::unordered_set<curl_socket_t> watched_;  // the sockets in the epoll set
     std::vector<CURL*> spareHandles_;
     std::vector<Item> batch_;
     bool timeoutDue_ = false;  // curl asked for a timeout action now
