@@ -67,36 +67,38 @@ HttpEngine::HttpEngine() {
 int HttpEngine::onSocket(CURL*, curl_socket_t socket, int what, void* engine, void*) {
     auto& self = *static_cast<HttpEngine*>(engine);
     if (what == CURL_POLL_REMOVE) {
-        // Only a socket still watched: curl may tell of one it has closed already, whose number
-        // may by now belong to a socket of another thread.
+        // No system call here: curl may tell of a socket it has closed already, whose number may
+        // by then belong to a descriptor of another thread. A socket still open stays in the epoll
+        // set until it next reports something (run() takes it out then) or curl wants it again;
+        // a closed one left the set with its close.
         if (self.watched_.erase(socket))
-            epoll_ctl(self.epoll_, EPOLL_CTL_DEL, socket, nullptr);
+            self.lingering_.insert(socket);
         return 0;
     }
     epoll_event watch{};
     watch.events = ((what & CURL_POLL_IN) ? EPOLLIN : 0u) |
                    ((what & CURL_POLL_OUT) ? EPOLLOUT : 0u);
     watch.data.fd = socket;
-    // A socket closed without a word to the engine (curl's resolver closes its own) left the
-    // epoll set with its close, and its number may come back for a new socket: whichever of
-    // the two calls does not fit is followed by the other, so the new socket is never left
-    // unwatched.
-    const bool known = !self.watched_.insert(socket).second;
-    if (epoll_ctl(self.epoll_, known ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, socket, &watch) != 0) {
-        if (known && errno == ENOENT)
+    const bool inSet = self.watched_.count(socket) > 0 || self.lingering_.erase(socket) > 0;
+    self.watched_.insert(socket);
+    // A socket closed without a word to the engine left the epoll set with its close, and its
+    // number may come back for a new socket: whichever call does not fit is followed by the
+    // other, so the new socket is never left unwatched.
+    if (epoll_ctl(self.epoll_, inSet ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, socket, &watch) != 0) {
+        if (inSet && errno == ENOENT)
             epoll_ctl(self.epoll_, EPOLL_CTL_ADD, socket, &watch);
-        else if (!known && errno == EEXIST)
+        else if (!inSet && errno == EEXIST)
             epoll_ctl(self.epoll_, EPOLL_CTL_MOD, socket, &watch);
     }
     return 0;
 }
 
-// curl closes a transfer's connections through here: the socket stops being watched before its
-// number is given back, so a later word from curl about it touches nothing.
+// curl closes its connections through here: the engine forgets the socket before its number is
+// given back, and the close takes it out of the epoll set.
 int HttpEngine::onCloseSocket(void* engine, curl_socket_t socket) {
     auto& self = *static_cast<HttpEngine*>(engine);
-    if (self.watched_.erase(socket))
-        epoll_ctl(self.epoll_, EPOLL_CTL_DEL, socket, nullptr);
+    self.watched_.erase(socket);
+    self.lingering_.erase(socket);
     return ::close(socket);
 }
 
@@ -155,6 +157,14 @@ void HttpEngine::run() {
                     timerDue_.reset();
                     drive(CURL_SOCKET_TIMEOUT, 0);
                 }
+                continue;
+            }
+            if (!watched_.count(fd)) {
+                // A socket curl no longer watches: still open while it reports (a close would
+                // have taken it out of the set), so it leaves the set now; one closed through
+                // the engine since the wait began is passed over.
+                if (lingering_.erase(fd))
+                    epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
                 continue;
             }
             uint32_t events = ready[i].events;

@@ -9,9 +9,10 @@
 //   request goes out at once, without waking the network thread); the network thread takes it
 //   when a socket or the timer is ready. The thread sleeps without the lock, and the epoll and
 //   timer descriptors may be changed under it from any thread.
-// - The engine keeps the set of sockets it has put in the epoll set; curl closes a transfer's
-//   sockets through the engine, which forgets each first, so nothing the engine does later
-//   touches a number that another thread's socket may have taken since.
+// - The engine only makes a system call on a socket that it knows to be open: one curl
+//   watches, or one curl stopped watching that the epoll set still reports (so not closed
+//   since). curl closes a transfer's sockets through the engine, which forgets each first; a
+//   number curl names after closing it may by then be another thread's descriptor.
 // - A transfer's network-side state is touched only under the curl lock (or by the caller's
 //   thread for a synchronous request). It copies what it needs of its request when it is made
 //   (TransferSetup), so it never reads the request object.
@@ -222,7 +223,9 @@ private:
     int epoll_ = -1;
     int timer_ = -1;  // a timerfd for curl's timeouts
     std::unordered_map<CURL*, std::shared_ptr<HttpTransfer>> active_;
-    std::unordered_set<curl_socket_t> watched_;  // the sockets in the epoll set
+    // The sockets curl watches, and those it stopped watching that may still be in the epoll set.
+    std::unordered_set<curl_socket_t> watched_;
+    std::unordered_set<curl_socket_t> lingering_;
     std::vector<CURL*> spareHandles_;
     std::vector<Item> batch_;
     bool timeoutDue_ = false;  // curl asked for a timeout action now

@@ -3,7 +3,9 @@
 #include "net/HttpRequest.h"
 #include "net/NetworkQueue.h"
 
+#include <atomic>
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -363,6 +365,50 @@ TEST_F(HttpClientTest, AReplyIsDeliveredWholeByTheTaskQueuedAsItArrives) {
     env.runUntilIdle();
     EXPECT_EQ(seenByTheNextTask, (Events{"started", "headers 200", "data", "finished"}));
     EXPECT_EQ(base::stringFromData(request->rawResponseData()), "hello");
+}
+
+TEST_F(HttpClientTest, AKeptConnectionTheServerClosesIsLetGoAndTheNextRequestGetsThrough) {
+    // Each reply leaves the connection open for the next request, and the server then closes
+    // it while it lies idle: the network thread takes the closed connection out of what it
+    // waits on, rather than waking for it again and again, and the next request is sent on a
+    // new connection.
+    std::atomic<int> served{0};
+    nettest::Gate closeNow;
+    std::atomic<bool> closed{false};
+    test::TcpServer peer([&](test::TcpConnection& c) {
+        c.readUntil("\r\n\r\n");
+        const int number = ++served;
+        c.write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+        if (number == 1) {
+            closeNow.wait();
+            c.close();
+            closed = true;
+        }
+    });
+    auto first = run(peer.url("/"));
+    ASSERT_EQ(recorder->events.back(), "finished");
+    closeNow.open();
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!closed && std::chrono::steady_clock::now() < bound)
+        base::RunLoop::main().waitForWork(0.01);
+    ASSERT_TRUE(closed);
+
+    // A thread woken by the closed connection at every turn would use about all of this
+    // time; one that waits uses next to none of it.
+    auto& loop = base::RunLoop::main();
+    timespec before{}, after{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+    while (std::chrono::steady_clock::now() < until)
+        loop.waitForWork(0.05);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
+    const double used = double(after.tv_sec - before.tv_sec) + 1e-9 * double(after.tv_nsec - before.tv_nsec);
+    EXPECT_LT(used, 0.2);
+
+    auto second = run(peer.url("/again"));
+    EXPECT_EQ(recorder->events.back(), "finished");
+    EXPECT_EQ(base::stringFromData(second->rawResponseData()), "ok");
+    EXPECT_EQ(served.load(), 2);
 }
 
 TEST_F(HttpClientTest, AnUnusableURLCannotMakeARequest) {
