@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "ui/GraphicsContext.h"
 #include "ui/ImageView.h"
@@ -376,6 +377,15 @@ void Button::setTitleEdgeInsets(const EdgeInsets& insets) {
 void Button::setImageEdgeInsets(const EdgeInsets& insets) {
     imageEdgeInsets_ = insets;
     setNeedsLayout();
+}
+
+bool Button::drawsLayer(Layer& layer) {
+    if (!Control::drawsLayer(layer))
+        return false;
+    // A subclass may draw more in its own drawRect.
+    if (typeid(*this) != typeid(Button))
+        return true;
+    return type_ == ButtonType::RoundedRect || currentBackgroundImage() != nullptr;
 }
 
 void Button::drawRect(GraphicsContext& context, const Rect& rect) {

@@ -84,6 +84,9 @@ public:
 protected:
     Button() = default;
     void stateDidChange() override;
+    // A custom button without a background image draws nothing of its own (its title and
+    // image are sub-views): its layer is spared a drawing space.
+    bool drawsLayer(Layer& layer) override;
 
 private:
     struct StateContent {

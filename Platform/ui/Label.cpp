@@ -205,40 +205,54 @@ TextContainer normalised(TextContainer container) {
     return container;
 }
 
-// Whether `layout`, made in `made`, is the layout its text gets in `wanted`: the same
-// container, or, for text that kept all of itself from the left edge, a container as wide and
-// as tall as what it took that breaks no line elsewhere (the one it was made in was unlimited
-// in width, or it is one line).
-bool layoutServes(const TextLayout& layout, const TextContainer& made, const TextContainer& wanted) {
+// Whether `layout`, made in `made`, is the layout its text gets in `wanted`, and how far right
+// it is drawn to be that one: the same container, or, for text that kept all of itself from
+// the left edge, a container as wide and as tall as what it took that breaks no line
+// elsewhere (the one it was made in was unlimited in width, or it is one line); or, for one
+// whole line made unlimited in width, a container it fits that aligns it (a centred label
+// measured to its text and drawn in its bounds), moved where that alignment places it.
+std::optional<double> layoutServes(const TextLayout& layout, const TextContainer& made, const TextContainer& wanted) {
     auto equal = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
     if (made.maximumNumberOfLines != wanted.maximumNumberOfLines || made.lineBreakMode != wanted.lineBreakMode)
-        return false;
+        return std::nullopt;
     if (equal(made.width, wanted.width) && equal(made.height, wanted.height))
-        return true;
+        return 0.0;
     if (layout.isTruncated() || layout.lines().empty())
-        return false;
+        return std::nullopt;
     const ParagraphStyle style = layout.text().attributesAtIndex(0).paragraphStyle.value_or(ParagraphStyle{});
-    if (style.alignment != TextAlignment::Left)
-        return false;
     const Size size = layout.size();
     const bool allLinesFit = layout.lines().size() == 1 || size.height <= wanted.height + 1e-9;
+    if (style.alignment != TextAlignment::Left) {
+        if (made.width != kUnlimited || !allLinesFit)
+            return std::nullopt;
+        return layout.lineShiftInWidth(wanted.width);
+    }
     const bool breaksTheSame = made.width == wanted.width ||
                                (size.width <= wanted.width && (made.width == kUnlimited || layout.lines().size() == 1));
-    return allLinesFit && breaksTheSame;
+    if (!allLinesFit || !breaksTheSame)
+        return std::nullopt;
+    return 0.0;
 }
 
 }  // namespace
 
-const TextLayout* Label::keptLayoutFor(const AttributedString& text, const TextContainer& container) const {
-    if (keptLayout_ && keptLayout_->text == text &&
-        layoutServes(keptLayout_->layout, keptLayout_->container, container))
-        return &keptLayout_->layout;
-    return nullptr;
+const TextLayout* Label::keptLayoutFor(const AttributedString& text, const TextContainer& container,
+                                       double* shift) const {
+    if (!keptLayout_ || !(keptLayout_->text == text))
+        return nullptr;
+    const std::optional<double> served = layoutServes(keptLayout_->layout, keptLayout_->container, container);
+    if (!served)
+        return nullptr;
+    if (shift)
+        *shift = *served;
+    return &keptLayout_->layout;
 }
 
-const TextLayout& Label::layoutFor(const AttributedString& text, TextContainer container) const {
+const TextLayout& Label::layoutFor(const AttributedString& text, TextContainer container, double* shift) const {
     container = normalised(container);
-    if (const TextLayout* kept = keptLayoutFor(text, container))
+    if (shift)
+        *shift = 0;
+    if (const TextLayout* kept = keptLayoutFor(text, container, shift))
         return *kept;
     keptLayout_.emplace(KeptLayout{text, container, TextLayout(text, container)});
     return keptLayout_->layout;
@@ -289,12 +303,13 @@ void Label::drawTextInRect(GraphicsContext& context, const Rect& rect) {
     Size box = rect.size;
     if (numberOfLines_ == 1)
         box.height = 0;
-    const TextLayout& layout = layoutFor(text, containerFor(box, numberOfLines_, lineBreakMode_));
+    double shift = 0;
+    const TextLayout& layout = layoutFor(text, containerFor(box, numberOfLines_, lineBreakMode_), &shift);
     GraphicsStateSaver saver(context);
     if (!shadowColor.isClear())
         context.setShadow(shadowOffset, 0, shadowColor);
     context.setFillColor(textColor_);
-    layout.draw(context, rect.origin);
+    layout.draw(context, {rect.x() + shift, rect.y()});
 }
 
 void Label::drawRect(GraphicsContext& context, const Rect&) {

@@ -78,9 +78,13 @@ private:
     // The layout of `text` in `container`: the last one made is kept and given again for the
     // same text in a container that gives the same layout, so drawing reuses the measuring
     // that sized or placed the text, and a redraw of unchanged text lays nothing out.
-    const TextLayout& layoutFor(const AttributedString& text, TextContainer container) const;
-    // The kept layout when it is the one `text` gets in `container`; null otherwise.
-    const TextLayout* keptLayoutFor(const AttributedString& text, const TextContainer& container) const;
+    // `shift`, when given, is set to how far right the layout is to be drawn (a kept line
+    // placed anew by its alignment).
+    const TextLayout& layoutFor(const AttributedString& text, TextContainer container, double* shift = nullptr) const;
+    // The kept layout when it is the one `text` gets in `container` (drawn `shift` further
+    // right); null otherwise.
+    const TextLayout* keptLayoutFor(const AttributedString& text, const TextContainer& container,
+                                    double* shift = nullptr) const;
 
     struct KeptLayout {
         AttributedString text;

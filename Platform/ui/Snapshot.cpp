@@ -441,8 +441,12 @@ void LayerRenderer::drawBacking(Layer& layer, cairo_t* cr) {
     const Rect shown = shownPixels(cr, b, scale);
     if (shown.isEmpty())
         return;  // nothing of it shows: it is drawn when it does
-    if (!layer.mayDraw())
+    if (!layer.mayDraw()) {
+        // Nothing to draw now; a drawing kept from before must not show when it may again.
+        layer.backing_.reset();
+        layer.needsDisplay_ = true;
         return;
+    }
     if (layer.needsDisplay_ || layer.backingScale_ != scale || layer.backingSize_ != b.size ||
         !layer.backingRect_.contains(shown)) {
         layer.needsDisplay_ = false;

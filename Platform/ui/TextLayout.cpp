@@ -726,6 +726,37 @@ bool TextLayout::isTruncated() const {
     return std::any_of(impl_->clips.begin(), impl_->clips.end(), [](const auto& c) { return c.has_value(); });
 }
 
+std::optional<double> TextLayout::lineShiftInWidth(double width) const {
+    const TextContainer& made = impl_->container;
+    if (std::isfinite(made.width) && made.width > 0)
+        return std::nullopt;
+    if (!std::isfinite(width) || width <= 0 || impl_->lines.size() != 1 || isTruncated())
+        return std::nullopt;
+    const ParagraphStyle style = impl_->text.attributesAtIndex(0).paragraphStyle.value_or(ParagraphStyle{});
+    auto none = [](double indent) { return !std::isfinite(indent) || indent == 0; };
+    if (!none(style.firstLineHeadIndent) || !none(style.headIndent))
+        return std::nullopt;
+    // The line's width in the engine's units, as the layout in `width` would compare and
+    // align it (see makeLayout and the engine's own alignment of a line in a wrap width).
+    const int line = te::toPango(impl_->lines.front().rect.width());
+    const int wrap = te::toPango(width);
+    if (line > wrap)
+        return std::nullopt;
+    switch (style.alignment) {
+    case TextAlignment::Left: return 0.0;
+    case TextAlignment::Right: return te::fromPango(wrap - line);
+    case TextAlignment::Center: {
+        int shift = (wrap - line) / 2;
+        // Both whole points: the engine keeps the centred line on a whole point too.
+        if (((wrap | line) & (PANGO_SCALE - 1)) == 0)
+            shift = PANGO_UNITS_ROUND(shift);
+        return te::fromPango(shift);
+    }
+    case TextAlignment::Justified: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::size_t> TextLayout::characterIndexAtPoint(Point p) const {
     for (std::size_t i = 0; i < impl_->lines.size(); ++i) {
         const Rect& r = impl_->lines[i].rect;

@@ -87,6 +87,12 @@ public:
     TextRange visibleRange() const;
     // Whether any text was left out, elided or clipped.
     bool isTruncated() const;
+    // For a layout of one whole line made without a width (nor indents): how far right the
+    // line lies when the same text is laid out in `width` instead, where it fits on that line
+    // and its alignment places it; that layout is this one moved right by as much, to the
+    // pixel. Nullopt when it is more than a move (the line would break or be cut, or the text
+    // is justified) or this layout is not such a one.
+    std::optional<double> lineShiftInWidth(double width) const;
 
     // The character whose box in its line contains the point; nullopt outside every box.
     std::optional<std::size_t> characterIndexAtPoint(Point p) const;

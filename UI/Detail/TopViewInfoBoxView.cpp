@@ -7,7 +7,6 @@
 #include "ui/Font.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
-#include "ui/TextLayout.h"
 
 std::shared_ptr<TopViewInfoBoxView> TopViewInfoBoxView::create(const ui::Rect& frame) {
     std::shared_ptr<TopViewInfoBoxView> view(new TopViewInfoBoxView());
@@ -39,34 +38,29 @@ double TopViewInfoBoxView::widthOfBox() const {
 void TopViewInfoBoxView::addServiceWithName(const std::string& name, const std::string& detail) {
     if (name.empty() || detail.empty() || services_.count(name))
         return;
-    const ui::Font nameFont = ui::Font::systemFont(14);
-    const ui::Font detailFont = ui::Font::systemFont(12);
-    const double w = std::max(ui::sizeWithFont(name, nameFont).width, ui::sizeWithFont(detail, detailFont).width);
+    auto makeLabel = [](const std::string& text, const ui::Font& font, const ui::Color& color) {
+        auto label = ui::Label::create();
+        label->setTextAlignment(ui::TextAlignment::Center);
+        label->setFont(font);
+        label->setTextColor(color);
+        label->setBackgroundColor(ui::Color::clear());
+        label->setText(text);
+        return label;
+    };
+    auto nameLabel = makeLabel(name, ui::Font::systemFont(14), ui::Color::hex(0x333333));
+    auto detailLabel = makeLabel(detail, ui::Font::systemFont(12), ui::Color::hex(0x888888));
+    // Each label measures its one line once: the box is as wide as the wider, and the label
+    // keeps that measuring to draw its line centred in the box.
+    const ui::Size nameSize = nameLabel->sizeThatFits({0, 0});
+    const ui::Size detailSize = detailLabel->sizeThatFits({0, 0});
+    const double w = std::max(nameSize.width, detailSize.width);
     const double before = widthOfBox();
     const double x = before == 0 ? 10 : before + 30;
     auto box = ui::View::create({x, 0, w, 80});
     box->setBackgroundColor(ui::Color::clear());
-
-    auto nameLabel = ui::Label::create({0, 10, w, 40});
-    nameLabel->setTextAlignment(ui::TextAlignment::Center);
-    nameLabel->setFont(nameFont);
-    nameLabel->setTextColor(ui::Color::hex(0x333333));
-    nameLabel->setBackgroundColor(ui::Color::clear());
-    nameLabel->setText(name);
-    ui::Rect frame = nameLabel->frame();
-    frame.size.height = nameLabel->sizeThatFits({w, 40}).height;
-    nameLabel->setFrame(frame);
+    nameLabel->setFrame({0, 10, w, nameSize.height});
     box->addSubview(nameLabel);
-
-    auto detailLabel = ui::Label::create({0, frame.y() + frame.height() + 7, w, 40});
-    detailLabel->setTextAlignment(ui::TextAlignment::Center);
-    detailLabel->setFont(detailFont);
-    detailLabel->setTextColor(ui::Color::hex(0x888888));
-    detailLabel->setBackgroundColor(ui::Color::clear());
-    detailLabel->setText(detail);
-    ui::Rect detailFrame = detailLabel->frame();
-    detailFrame.size.height = detailLabel->sizeThatFits({w, 40}).height;
-    detailLabel->setFrame(detailFrame);
+    detailLabel->setFrame({0, 10 + nameSize.height + 7, w, detailSize.height});
     box->addSubview(detailLabel);
 
     scrollView_->addSubview(box);

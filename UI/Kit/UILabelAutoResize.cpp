@@ -1,10 +1,27 @@
 #include "UI/Kit/UILabelAutoResize.h"
 
+#include <string>
+
 #include "ui/TextLayout.h"
 
 namespace UILabelAutoResize {
 namespace {
 constexpr double kMaxHeight = 500;
+
+// Whether the text holds nothing that starts a new line (no line or paragraph separator, no
+// control character).
+bool isOneLine(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F)
+            return false;
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85)
+            return false;
+        if (text.compare(i, 3, "\xE2\x80\xA8") == 0 || text.compare(i, 3, "\xE2\x80\xA9") == 0)
+            return false;
+    }
+    return true;
+}
 }  // namespace
 
 void autoResizeWidth(ui::Label& label) {
@@ -24,8 +41,15 @@ void autoResizeHeight(ui::Label& label) {
 }
 
 void autoResize(ui::Label& label) {
-    autoResizeWidth(label);
-    autoResizeHeight(label);
+    if (!isOneLine(label.text())) {
+        autoResizeWidth(label);
+        autoResizeHeight(label);
+        return;
+    }
+    // One line is as tall wrapped at its own width as unbroken: one measuring gives both.
+    ui::Rect frame = label.frame();
+    frame.size = label.text().empty() ? ui::Size{0, 0} : ui::sizeWithFont(label.text(), label.font());
+    label.setFrame(frame);
 }
 
 }  // namespace UILabelAutoResize

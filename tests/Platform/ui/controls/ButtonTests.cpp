@@ -7,9 +7,12 @@
 
 #include "support/TestEnvironment.h"
 #include "ui/Button.h"
+#include "ui/GraphicsContext.h"
+#include "ui/Image.h"
 #include "ui/ImageCodec.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/Snapshot.h"
 #include "ui/TextLayout.h"
 #include "ui/TouchDriver.h"
 #include "ui/Window.h"
@@ -123,6 +126,50 @@ TEST_F(ButtonTest, PressingShowsTheHighlightedTitleAndDarkensAnImageWithoutItsOw
     button->adjustsImageWhenHighlighted = false;
     button->setHighlighted(true);
     EXPECT_EQ(button->imageView()->image(), image);
+}
+
+// A custom button draws its background image only in the states that have one, and nothing of
+// its own in the others (its background colour shows); a subclass's own drawing always shows.
+TEST_F(ButtonTest, DrawsItsBackgroundImageOnlyInTheStatesThatShowOne) {
+    auto button = Button::create({0, 0, 40, 20});
+    button->setBackgroundColor(Color::rgba(0, 0, 1));
+    auto pixel = [&](View& view) {
+        auto image = snapshotView(view, 2);
+        return image ? std::optional<Rgba>(image->bitmap().pixel(40, 20)) : std::nullopt;
+    };
+    const auto blue = pixel(*button);
+    ASSERT_TRUE(blue);
+    EXPECT_EQ(blue->b, 255);
+    EXPECT_EQ(blue->r, 0);
+    button->setBackgroundImage(Image::filled({40, 20}, Color::rgba(1, 0, 0)), ControlStateHighlighted);
+    EXPECT_EQ(pixel(*button), blue);
+    button->setHighlighted(true);
+    const auto red = pixel(*button);
+    ASSERT_TRUE(red);
+    EXPECT_EQ(red->r, 255);
+    EXPECT_EQ(red->b, 0);
+    button->setHighlighted(false);
+    EXPECT_EQ(pixel(*button), blue);
+    button->setHighlighted(true);
+    EXPECT_EQ(pixel(*button), red);
+
+    class Filled : public Button {
+    public:
+        static std::shared_ptr<Filled> make() {
+            std::shared_ptr<Filled> b(new Filled());
+            b->initWithFrame({0, 0, 40, 20});
+            return b;
+        }
+        void drawRect(GraphicsContext& context, const Rect& rect) override {
+            context.setFillColor(Color::rgba(0, 1, 0));
+            context.fillRect(rect);
+        }
+    };
+    auto filled = Filled::make();
+    const auto green = pixel(*filled);
+    ASSERT_TRUE(green);
+    EXPECT_EQ(green->g, 255);
+    EXPECT_EQ(green->r, 0);
 }
 
 // The image sits left of the title; the pair is aligned in the bounds less the content

@@ -194,6 +194,7 @@ TEST_F(LabelTest, ASizedLabelDrawsAsOneNeverSized) {
         int lines;
         TextAlignment alignment;
         Size grow;  // added to the fitting size
+        LineBreakMode mode = LineBreakMode::TruncateTail;
     };
     // "新款 Wireless 蓝牙 Pro"
     const std::string mixed = "\xE6\x96\xB0\xE6\xAC\xBE Wireless \xE8\x93\x9D\xE7\x89\x99 Pro";
@@ -203,6 +204,12 @@ TEST_F(LabelTest, ASizedLabelDrawsAsOneNeverSized) {
         {"one line, narrower: cut", mixed, 1, TextAlignment::Left, {-25, 0}},
         {"one line, centred in more room", mixed, 1, TextAlignment::Center, {30, 0}},
         {"one line, right in more room", mixed, 1, TextAlignment::Right, {30, 0}},
+        {"one line, centred in an odd amount more room", mixed, 1, TextAlignment::Center, {7, 0}},
+        {"one line, centred in a fractional width", mixed, 1, TextAlignment::Center, {12.3, 3}},
+        {"one line, right in a fractional width", mixed, 1, TextAlignment::Right, {9.7, 0}},
+        {"one line, centred, narrower: cut", mixed, 1, TextAlignment::Center, {-25, 0}},
+        {"one line clipped, centred in more room", mixed, 1, TextAlignment::Center, {30, 0}, LineBreakMode::Clip},
+        {"one line wrapping, centred in more room", mixed, 1, TextAlignment::Center, {30, 0}, LineBreakMode::WordWrap},
         {"wrapped, fitted", kLong, 0, TextAlignment::Left, {0, 0}},
         {"wrapped, taller", kLong, 0, TextAlignment::Left, {0, 20}},
         {"wrapped, narrower", kLong, 0, TextAlignment::Left, {-30, 0}},
@@ -215,11 +222,20 @@ TEST_F(LabelTest, ASizedLabelDrawsAsOneNeverSized) {
         label.setFont(Font::systemFont(14));
         label.setNumberOfLines(c.lines);
         label.setTextAlignment(c.alignment);
+        label.setLineBreakMode(c.mode);
         label.setText(c.text);
     };
+    // At the screen's two densities: a line placed anew must land on the same device pixels.
     auto pixels = [](Label& label) {
-        auto image = snapshotView(label, 1);
-        return image ? image->bitmap().pixels : std::vector<uint8_t>{};
+        std::vector<uint8_t> all;
+        for (double scale : {1.0, 2.0}) {
+            auto image = snapshotView(label, scale);
+            if (!image)
+                return std::vector<uint8_t>{};
+            const auto& bytes = image->bitmap().pixels;
+            all.insert(all.end(), bytes.begin(), bytes.end());
+        }
+        return all;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

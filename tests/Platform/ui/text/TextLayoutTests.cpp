@@ -1,6 +1,7 @@
 #include "ui/TextLayout.h"
 
 #include <cmath>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -379,6 +380,62 @@ TEST(TextLayout, ParagraphStyleAlignsIndentsAndSpacesLines) {
     }
     EXPECT_TRUE(byParagraph.lines()[0].runs.back().isEllipsis);
     EXPECT_FALSE(byLayout.lines()[0].runs.back().isEllipsis);
+}
+
+// A line laid out without a width, moved by lineShiftInWidth, is the line laid out in that
+// width: the same origin and runs, to the engine's unit, for every alignment and break mode,
+// in whole, odd and fractional widths and in one exactly as wide as the line.
+TEST(TextLayout, AnUnlimitedLineShiftedIsTheLineInAWidth) {
+    auto styled = [](const std::string& s, TextAlignment alignment, LineBreakMode mode, double size) {
+        TextAttributes a = inFont(Font::systemFont(size));
+        a.paragraphStyle = ParagraphStyle{alignment, 0, mode, 0, 0};
+        return AttributedString(s, a);
+    };
+    const TextAlignment alignments[] = {TextAlignment::Left, TextAlignment::Center, TextAlignment::Right};
+    const LineBreakMode modes[] = {LineBreakMode::TruncateTail, LineBreakMode::Clip, LineBreakMode::WordWrap};
+    const std::string texts[] = {kPrice, "abc ", "\xE6\x9C\x88\xE9\x94\x80\xE9\x87\x8F"};  // "月销量"
+    for (const std::string& s : texts)
+        for (double size : {12.0, 14.0, 17.0})
+            for (TextAlignment alignment : alignments)
+                for (LineBreakMode mode : modes) {
+                    TextContainer unlimited;
+                    unlimited.maximumNumberOfLines = 1;
+                    const AttributedString t = styled(s, alignment, mode, size);
+                    const TextLayout measured(t, unlimited);
+                    const double lineWidth = measured.size().width;
+                    for (double extra : {0.0, 1 / 1024.0, 1.0, 7.0, 12.3, 30.0, 0.5}) {
+                        for (double width : {lineWidth + extra, std::ceil(lineWidth) + extra}) {
+                            SCOPED_TRACE(testing::Message() << s << " " << size << "pt, alignment "
+                                                            << int(alignment) << ", mode " << int(mode) << ", width "
+                                                            << width);
+                            TextContainer in = unlimited;
+                            in.width = width;
+                            const TextLayout fresh(t, in);
+                            const std::optional<double> shift = measured.lineShiftInWidth(width);
+                            ASSERT_TRUE(shift);
+                            ASSERT_EQ(fresh.lines().size(), 1u);
+                            EXPECT_EQ(fresh.size(), measured.size());
+                            const TextLine& a = fresh.lines()[0];
+                            const TextLine& b = measured.lines()[0];
+                            EXPECT_EQ(a.origin.x, b.origin.x + *shift);
+                            EXPECT_EQ(a.origin.y, b.origin.y);
+                            ASSERT_EQ(a.runs.size(), b.runs.size());
+                            for (size_t r = 0; r < a.runs.size(); ++r)
+                                EXPECT_EQ(a.runs[r].rect, b.runs[r].rect.offsetBy(*shift, 0));
+                        }
+                    }
+                }
+    // More than a move: a width the line does not fit, text that breaks, justified text, and a
+    // layout that was made in a width.
+    TextContainer unlimited;
+    unlimited.maximumNumberOfLines = 1;
+    const TextLayout price(styled(kPrice, TextAlignment::Center, LineBreakMode::TruncateTail, 14), unlimited);
+    EXPECT_FALSE(price.lineShiftInWidth(price.size().width - 1 / 1024.0));
+    EXPECT_FALSE(price.lineShiftInWidth(kUnlimited));
+    EXPECT_FALSE(TextLayout(styled("a\nb", TextAlignment::Center, LineBreakMode::WordWrap, 14)).lineShiftInWidth(300));
+    EXPECT_FALSE(TextLayout(styled(kPrice, TextAlignment::Justified, LineBreakMode::WordWrap, 14)).lineShiftInWidth(300));
+    EXPECT_FALSE(
+        TextLayout(styled(kPrice, TextAlignment::Center, LineBreakMode::WordWrap, 14), {200}).lineShiftInWidth(300));
 }
 
 TEST(TextLayout, RunsFollowTheAttributes) {
