@@ -69,28 +69,33 @@ int HttpEngine::onSocket(CURL*, curl_socket_t socket, int what, void* engine, vo
     if (what == CURL_POLL_REMOVE) {
         // No system call here: curl may tell of a socket it has closed already, whose number may
         // by then belong to a descriptor of another thread. A socket still open stays in the epoll
-        // set until it next reports something (run() takes it out then) or curl wants it again;
-        // a closed one left the set with its close.
+        // set, reporting at most once (each watch is one-shot) until curl wants it again; a closed
+        // one left the set with its close.
         if (self.watched_.erase(socket))
             self.lingering_.insert(socket);
         return 0;
     }
-    epoll_event watch{};
-    watch.events = ((what & CURL_POLL_IN) ? EPOLLIN : 0u) |
-                   ((what & CURL_POLL_OUT) ? EPOLLOUT : 0u);
-    watch.data.fd = socket;
+    const uint32_t events = ((what & CURL_POLL_IN) ? EPOLLIN : 0u) |
+                            ((what & CURL_POLL_OUT) ? EPOLLOUT : 0u);
     const bool inSet = self.watched_.count(socket) > 0 || self.lingering_.erase(socket) > 0;
-    self.watched_.insert(socket);
+    self.watched_[socket] = events;
+    self.arm(socket, events, inSet);
+    return 0;
+}
+
+void HttpEngine::arm(curl_socket_t socket, uint32_t events, bool inSet) {
+    epoll_event watch{};
+    watch.events = events | EPOLLONESHOT;
+    watch.data.fd = socket;
     // A socket closed without a word to the engine left the epoll set with its close, and its
     // number may come back for a new socket: whichever call does not fit is followed by the
     // other, so the new socket is never left unwatched.
-    if (epoll_ctl(self.epoll_, inSet ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, socket, &watch) != 0) {
+    if (epoll_ctl(epoll_, inSet ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, socket, &watch) != 0) {
         if (inSet && errno == ENOENT)
-            epoll_ctl(self.epoll_, EPOLL_CTL_ADD, socket, &watch);
+            epoll_ctl(epoll_, EPOLL_CTL_ADD, socket, &watch);
         else if (!inSet && errno == EEXIST)
-            epoll_ctl(self.epoll_, EPOLL_CTL_MOD, socket, &watch);
+            epoll_ctl(epoll_, EPOLL_CTL_MOD, socket, &watch);
     }
-    return 0;
 }
 
 // curl closes its connections through here: the engine forgets the socket before its number is
@@ -159,19 +164,21 @@ void HttpEngine::run() {
                 }
                 continue;
             }
-            if (!watched_.count(fd)) {
-                // A socket curl no longer watches: still open while it reports (a close would
-                // have taken it out of the set), so it leaves the set now; one closed through
-                // the engine since the wait began is passed over.
-                if (lingering_.erase(fd))
-                    epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
+            // A socket curl no longer watches is passed over without a system call: it may
+            // have been closed since the wait began, its number taken by another descriptor.
+            // Its one-shot watch has fired, so an open one stays quiet until curl wants it.
+            if (!watched_.count(fd))
                 continue;
-            }
             uint32_t events = ready[i].events;
             int actions = ((events & EPOLLIN) ? CURL_CSELECT_IN : 0) |
                           ((events & EPOLLOUT) ? CURL_CSELECT_OUT : 0) |
                           ((events & (EPOLLERR | EPOLLHUP)) ? CURL_CSELECT_ERR : 0);
             drive(fd, actions);
+            // Watched again for what curl wants of it, unless curl has let it go meanwhile
+            // (curl tells of a socket it stops using within the call that stops it).
+            auto still = watched_.find(fd);
+            if (still != watched_.end())
+                arm(fd, still->second, /*inSet*/ true);
         }
         // The main loop is woken after the curl lock is let go, so that a main thread starting
         // the next request at once does not wait for this one.

@@ -9,10 +9,11 @@
 //   request goes out at once, without waking the network thread); the network thread takes it
 //   when a socket or the timer is ready. The thread sleeps without the lock, and the epoll and
 //   timer descriptors may be changed under it from any thread.
-// - The engine only makes a system call on a socket that it knows to be open: one curl
-//   watches, or one curl stopped watching that the epoll set still reports (so not closed
-//   since). curl closes a transfer's sockets through the engine, which forgets each first; a
-//   number curl names after closing it may by then be another thread's descriptor.
+// - The engine only makes a system call on a socket that curl is using: when curl names the
+//   events it wants of it, and to watch it again after it reported (each watch is one-shot).
+//   A socket curl stops watching is left alone: curl may name one after closing it, when its
+//   number may be another thread's descriptor; if still open, its spent one-shot watch keeps it
+//   quiet. curl closes a transfer's connections through the engine, which forgets each first.
 // - A transfer's network-side state is touched only under the curl lock (or by the caller's
 //   thread for a synchronous request). It copies what it needs of its request when it is made
 //   (TransferSetup), so it never reads the request object.
@@ -210,6 +211,8 @@ private:
     static int onSocket(CURL* easy, curl_socket_t socket, int what, void* engine, void* data);
     static int onTimer(CURLM* multi, long milliseconds, void* engine);
     static int onCloseSocket(void* engine, curl_socket_t socket);
+    // Watches the socket for `events` until its next report (`inSet`: it may be in the set).
+    void arm(curl_socket_t socket, uint32_t events, bool inSet);
 
     // Each batch has its own drain task, posted after the batch was queued: its events reach
     // the main thread after every task posted there before they arrived (a web view's "load
@@ -223,8 +226,9 @@ private:
     int epoll_ = -1;
     int timer_ = -1;  // a timerfd for curl's timeouts
     std::unordered_map<CURL*, std::shared_ptr<HttpTransfer>> active_;
-    // The sockets curl watches, and those it stopped watching that may still be in the epoll set.
-    std::unordered_set<curl_socket_t> watched_;
+    // The sockets curl watches with the events it wants of each, and those it stopped watching
+    // that may still be in the epoll set (each watch is one-shot: armed again after each report).
+    std::unordered_map<curl_socket_t, uint32_t> watched_;
     std::unordered_set<curl_socket_t> lingering_;
     std::vector<CURL*> spareHandles_;
     std::vector<Item> batch_;
