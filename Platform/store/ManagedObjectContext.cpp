@@ -113,23 +113,25 @@ std::string joinedPath(const PredicateExpression& expression) {
     return expression.count ? out + ".@count" : out;
 }
 
-bool evaluate(ManagedObject& object, const PredicateNode& node) {
+// Whether a record matches the predicate's node; `read` gives the value a comparison's key
+// path names in the record.
+template <typename Read>
+bool evaluate(const PredicateNode& node, Read& read) {
     switch (node.kind) {
     case PredicateNode::Kind::Constant: return node.constant;
-    case PredicateNode::Kind::Not: return !evaluate(object, node.children[0]);
+    case PredicateNode::Kind::Not: return !evaluate(node.children[0], read);
     case PredicateNode::Kind::And:
         for (const auto& child : node.children)
-            if (!evaluate(object, child))
+            if (!evaluate(child, read))
                 return false;
         return true;
     case PredicateNode::Kind::Or:
         for (const auto& child : node.children)
-            if (evaluate(object, child))
+            if (evaluate(child, read))
                 return true;
         return false;
     case PredicateNode::Kind::Comparison:
-        return compareValues(object.valueForKeyPath(joinedPath(node.left)), node.op,
-                             node.right.constant, node.caseInsensitive);
+        return compareValues(read(node.left), node.op, node.right.constant, node.caseInsensitive);
     }
     return false;
 }
@@ -422,7 +424,23 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::materialize(const EntityDes
 bool ManagedObjectContext::matches(ManagedObject& object, const FetchRequest& request) {
     if (object.deleted_ || object.entity_->name() != request.entityName)
         return false;
-    return !request.predicate || evaluate(object, request.predicate->root());
+    if (!request.predicate)
+        return true;
+    // A plain attribute, what most comparisons name, is read in place: each fetch weighs every
+    // unsaved record of its entity, so a copy and a path parse per record add up. A path
+    // through relationships or a count goes through valueForKeyPath.
+    Value other;
+    auto read = [&](const PredicateExpression& path) -> const Value& {
+        if (path.keyPath.size() == 1 && !path.count) {
+            if (int index = object.entity_->attributeIndex(path.keyPath[0]); index >= 0) {
+                object.fire();
+                return object.attributes_[static_cast<size_t>(index)];
+            }
+        }
+        other = object.valueForKeyPath(joinedPath(path));
+        return other;
+    };
+    return evaluate(request.predicate->root(), read);
 }
 
 std::optional<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext::executeFetchRequest(

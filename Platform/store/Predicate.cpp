@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <string_view>
 
 #include "base/Exception.h"
 
@@ -73,15 +74,14 @@ std::vector<Token> tokenize(const std::string& format) {
                 fail(format, "placeholder %" + letters + " is not understood");
             tokens.push_back({TokenKind::Placeholder, letters});
         } else {
-            static const char* const symbols[] = {"==", "!=", "<>", "<=", ">=", "=<", "=>",
-                                                  "&&", "||", "=",  "<",  ">",  "!",  "(",
-                                                  ")",  ".",  "[",  "]"};
+            static constexpr std::string_view symbols[] = {"==", "!=", "<>", "<=", ">=", "=<", "=>",
+                                                           "&&", "||", "=",  "<",  ">",  "!",  "(",
+                                                           ")",  ".",  "[",  "]"};
             bool matched = false;
-            for (const char* symbol : symbols) {
-                size_t length = std::char_traits<char>::length(symbol);
-                if (format.compare(i, length, symbol) == 0) {
-                    tokens.push_back({TokenKind::Symbol, symbol});
-                    i += length;
+            for (std::string_view symbol : symbols) {
+                if (symbol[0] == format[i] && format.compare(i, symbol.size(), symbol) == 0) {
+                    tokens.push_back({TokenKind::Symbol, std::string(symbol)});
+                    i += symbol.size();
                     matched = true;
                     break;
                 }
@@ -110,9 +110,19 @@ public:
 
 private:
     const Token& peek() const { return tokens_[position_]; }
-    Token take() { return tokens_[position_++]; }
+    const Token& take() { return tokens_[position_++]; }
+    // Whether the next token is the word, in any case; `word` is upper case. Compared in
+    // place: each comparison asks for several words in turn.
     bool isWord(const char* word) const {
-        return peek().kind == TokenKind::Word && upper(peek().text) == word;
+        if (peek().kind != TokenKind::Word)
+            return false;
+        const std::string& text = peek().text;
+        if (text.size() != std::char_traits<char>::length(word))
+            return false;
+        for (size_t i = 0; i < text.size(); ++i)
+            if (std::toupper(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(word[i]))
+                return false;
+        return true;
     }
     bool isSymbol(const char* symbol) const {
         return peek().kind == TokenKind::Symbol && peek().text == symbol;
@@ -196,7 +206,7 @@ private:
     }
 
     PredicateOperator parseOperator(bool& caseInsensitive) {
-        Token token = take();
+        const Token& token = take();
         if (token.kind == TokenKind::Symbol) {
             if (token.text == "==" || token.text == "=") return PredicateOperator::Equal;
             if (token.text == "!=" || token.text == "<>") return PredicateOperator::NotEqual;
@@ -208,7 +218,7 @@ private:
         if (token.kind == TokenKind::Word && upper(token.text) == "CONTAINS") {
             if (isSymbol("[")) {
                 take();
-                Token flags = take();
+                const Token& flags = take();
                 if (flags.kind != TokenKind::Word || (flags.text != "c" && flags.text != "C"))
                     fail(format_, "only the [c] option is understood");
                 if (!isSymbol("]"))
@@ -223,12 +233,12 @@ private:
 
     PredicateExpression parseExpression() {
         PredicateExpression expression;
-        Token token = take();
+        const Token& token = take();
         switch (token.kind) {
         case TokenKind::Placeholder: {
             if (nextArgument_ >= arguments_.size())
                 fail(format_, "more placeholders than arguments");
-            Value argument = arguments_[nextArgument_++];
+            Value argument = std::move(arguments_[nextArgument_++]);
             char letter = token.text.back();
             if (letter == 'f' && argument.isNumber())
                 argument = argument.toDouble();
@@ -264,7 +274,7 @@ private:
             expression.keyPath.push_back(token.text);
             while (isSymbol(".")) {
                 take();
-                Token part = take();
+                const Token& part = take();
                 if (part.kind != TokenKind::Word)
                     fail(format_, "a key path part was expected after '.'");
                 if (part.text == "@count") {
