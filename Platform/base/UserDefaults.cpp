@@ -212,7 +212,12 @@ void UserDefaults::setObject(const Json& value, const std::string& key) {
         return;
     }
     std::lock_guard guard(mutex_);
-    persistent_[key] = value;
+    // The value a key already holds leaves nothing to write: screens that store what they
+    // show at each appearance do not rewrite the file for it.
+    Json& stored = persistent_[key];
+    if (stored.type() == value.type() && stored == value)
+        return;
+    stored = value;
     dirty_ = true;
 }
 

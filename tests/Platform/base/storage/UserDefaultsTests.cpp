@@ -96,6 +96,29 @@ TEST_F(UserDefaultsTest, StandardStoreLivesInPreferencesUnderTheBundleId) {
     EXPECT_EQ(UserDefaults::standard()->stringForKey("token"), "v1");
 }
 
+TEST_F(UserDefaultsTest, SettingTheValueAKeyHoldsLeavesNothingToWrite) {
+    UserDefaults defaults(file);
+    defaults.setString("12:30", "shown");
+    defaults.setInteger(1, "count");
+    ASSERT_TRUE(defaults.synchronize());
+    ASSERT_TRUE(removeItem(file));
+
+    // The file is gone, so a write would show as a new file.
+    defaults.setString("12:30", "shown");
+    defaults.setInteger(1, "count");
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_FALSE(fileExists(file));
+
+    // A number of another kind is a change, as is another text.
+    defaults.setDouble(1, "count");
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_TRUE(fileExists(file));
+    ASSERT_TRUE(removeItem(file));
+    defaults.setString("12:31", "shown");
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_EQ(UserDefaults(file).stringForKey("shown"), "12:31");
+}
+
 TEST_F(UserDefaultsTest, SynchronizeReportsAFailedWrite) {
     ASSERT_TRUE(writeFileAtomically(appendPath(Sandbox::library(), "blocker"), std::string_view("file")));
     UserDefaults defaults(appendPath(Sandbox::library(), "blocker/prefs.plist"));
