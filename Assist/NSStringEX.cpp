@@ -18,7 +18,8 @@ const char kLongDatePattern[] = "yyyy-MM-dd HH:mm:ss";
 // White space and line ends, as the platform's set: Unicode spaces, tab, line feed,
 // vertical tab, form feed, carriage return and next-line.
 const base::Regex& trimPattern() {
-    static const base::Regex pattern("^[\\s\\x{0B}\\x{85}]+|[\\s\\x{0B}\\x{85}]+$");
+    // Never destroyed, as every pattern here: threads still at work during exit may match.
+    static const base::Regex& pattern = *new base::Regex("^[\\s\\x{0B}\\x{85}]+|[\\s\\x{0B}\\x{85}]+$");
     return pattern;
 }
 
@@ -80,7 +81,7 @@ std::string md5Value(std::string_view self) {
 std::string trim(std::string_view self) { return trimPattern().replaceAll(self, ""); }
 
 std::string decodeHtmlUnicodeCharacters(std::string_view self) {
-    static const base::Regex pattern("\\&#([\\d]+);");
+    static const base::Regex& pattern = *new base::Regex("\\&#([\\d]+);");
     std::vector<base::RegexMatch> matches = pattern.allMatches(self);
     if (matches.empty())
         return std::string(self);
@@ -147,8 +148,8 @@ bool hasPrefixCaseInsensitive(std::string_view self, std::string_view prefix) {
 }
 
 std::optional<base::Utf16Range> rangeOfKFSSuffix(std::string_view self) {
-    static const base::Regex sized("_\\d+[xX]\\d+\\.(jpg|png|jpeg)$");
-    static const base::Regex summary("_sum.(jpg|png|jpeg)$");
+    static const base::Regex& sized = *new base::Regex("_\\d+[xX]\\d+\\.(jpg|png|jpeg)$");
+    static const base::Regex& summary = *new base::Regex("_sum.(jpg|png|jpeg)$");
     for (const base::Regex* regex : {&sized, &summary}) {
         if (std::optional<base::RegexMatch> match = regex->firstMatch(self))
             return match->range();
@@ -203,12 +204,12 @@ std::string minorVersion(std::string_view self) {
 
 bool isPureNumber(std::string_view self) {
     // Found anywhere, not anchored: any text holding a digit answers true.
-    static const base::Regex pattern("\\d+\\.*\\d*");
+    static const base::Regex& pattern = *new base::Regex("\\d+\\.*\\d*");
     return pattern.firstMatch(self).has_value();
 }
 
 std::optional<std::string> floatValueExceptChar(std::string_view self) {
-    static const base::Regex pattern("\\d+\\.?\\d*");
+    static const base::Regex& pattern = *new base::Regex("\\d+\\.?\\d*");
     std::optional<base::RegexMatch> match = pattern.firstMatch(self);
     if (!match)
         return std::nullopt;
@@ -230,7 +231,7 @@ std::string graceWeightValue(double value) {
 }
 
 std::string stringByRemovingControlCharacters(std::string_view self) {
-    static const base::Regex pattern("[\\p{Cc}\\p{Cf}]");
+    static const base::Regex& pattern = *new base::Regex("[\\p{Cc}\\p{Cf}]");
     return pattern.replaceAll(self, "");
 }
 

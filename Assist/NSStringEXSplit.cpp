@@ -32,7 +32,8 @@ double drawnWidth(std::string_view text, const ui::Font& font) {
 
 // Spaces and tabs at both ends (line ends stay).
 std::string trimBlanks(std::string_view text) {
-    static const base::Regex pattern("^[\\t\\p{Zs}]+|[\\t\\p{Zs}]+$");
+    // Never destroyed: threads still at work during exit may match.
+    static const base::Regex& pattern = *new base::Regex("^[\\t\\p{Zs}]+|[\\t\\p{Zs}]+$");
     return pattern.replaceAll(text, "");
 }
 

@@ -13,8 +13,10 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include "base/DispatchQueue.h"
 #include "base/RunLoop.h"
 #include "base/Sandbox.h"
+#include "net/HttpRequest.h"
 
 namespace bench {
 
@@ -94,6 +96,12 @@ inline int runBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter* re
     ErrorWatchingReporter watching(reporter ? *reporter : console);
     benchmark::RunSpecifiedBenchmarks(&watching);
     benchmark::Shutdown();
+    // The app's work still under way ends before the process's statics go (the sandbox's
+    // servers, the caches, the patterns its workers match), as when the app quits: requests
+    // in flight quietly, the worker queues' tasks by running to their end, bounded.
+    net::HttpRequest::abandonAll();
+    if (!base::DispatchQueue::endWorkers(10))
+        std::fprintf(stderr, "background work still running after 10 s; exiting anyway\n");
     return watching.failed() ? 1 : 0;
 }
 

@@ -195,7 +195,8 @@ void AVReaderViewController::didFindQRCode(const std::string& text) {
         return;
     }
     if (isUnderPrefix(text, mobileSitePrefix()) && text.find("shop_id") != std::string::npos) {
-        static const base::Regex shopId("shop_id=(\\d*)");
+        // Never destroyed: threads still at work during exit may match.
+        static const base::Regex& shopId = *new base::Regex("shop_id=(\\d*)");
         auto match = shopId.firstMatch(text);
         if (!match || match->ranges.size() < 2) {
             handleUrlLink(text);

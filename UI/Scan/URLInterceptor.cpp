@@ -61,7 +61,8 @@ std::optional<URLInterceptor::Page> URLInterceptor::recognize(const std::optiona
     const std::string& host = parts.host;
 
     if (hostIs(host, setting(settings, "mobileItemHost")) || hostIs(host, setting(settings, "mobileItemTestHost"))) {
-        static const base::Regex itemPath("/i(\\d+)\\.(htm|html)");
+        // Never destroyed: threads still at work during exit may match.
+        static const base::Regex& itemPath = *new base::Regex("/i(\\d+)\\.(htm|html)");
         auto match = itemPath.firstMatch(parts.path);
         if (!match)
             return std::nullopt;
