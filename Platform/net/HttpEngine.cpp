@@ -153,7 +153,8 @@ void HttpEngine::run() {
         const int count = epoll_wait(epoll_, ready, 32, -1);
         if (count <= 0)
             continue;
-        std::unique_lock curl(curlLock_);
+        hold();
+        startLeft();
         for (int i = 0; i < count; ++i) {
             int fd = ready[i].data.fd;
             if (fd == timer_) {
@@ -182,10 +183,7 @@ void HttpEngine::run() {
         }
         // The main loop is woken after the curl lock is let go, so that a main thread starting
         // the next request at once does not wait for this one.
-        const uint64_t batch = queueBatch();
-        curl.unlock();
-        if (batch)
-            postDrain(batch);
+        letGo();
     }
 }
 
@@ -209,11 +207,28 @@ void HttpEngine::recycle(CURL* easy) {
 }
 
 void HttpEngine::start(std::shared_ptr<HttpTransfer> transfer) {
-    uint64_t batch = 0;
     {
-        std::lock_guard guard(curlLock_);
-        if (transfer->cancelled)
+        std::lock_guard guard(leftLock_);
+        left_.push_back(std::move(transfer));
+        // Another thread holds the curl lock (or is about to): it starts the transfer before
+        // it lets go, and this one does not wait for it.
+        if (curlHeld_)
             return;
+        curlHeld_ = true;
+    }
+    curlLock_.lock();  // started from here at once
+    letGo();
+}
+
+void HttpEngine::startLeft() {
+    std::vector<std::shared_ptr<HttpTransfer>> left;
+    {
+        std::lock_guard guard(leftLock_);
+        left.swap(left_);
+    }
+    for (auto& transfer : left) {
+        if (transfer->cancelled)
+            continue;
         CURL* easy = takeHandle();
         curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &HttpEngine::onCloseSocket);
         curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
@@ -224,39 +239,68 @@ void HttpEngine::start(std::shared_ptr<HttpTransfer> transfer) {
             active_.emplace(easy, std::move(transfer));
             drive(CURL_SOCKET_TIMEOUT, 0);  // sends the request from here
         }
-        batch = queueBatch();
     }
+}
+
+void HttpEngine::hold() {
+    curlLock_.lock();
+    std::lock_guard guard(leftLock_);
+    curlHeld_ = true;
+}
+
+void HttpEngine::letGo() {
+    uint64_t batch = 0;
+    for (;;) {
+        startLeft();
+        if (const uint64_t queued = queueBatch())
+            batch = queued;  // its drain delivers the batches before it too
+        // Only with nothing left does the lock count as free: a transfer left from here on is
+        // started by the thread that leaves it.
+        std::lock_guard guard(leftLock_);
+        if (left_.empty()) {
+            curlHeld_ = false;
+            break;
+        }
+    }
+    curlLock_.unlock();
     if (batch)
         postDrain(batch);
+}
+
+HttpEngine::CurlHold::CurlHold(HttpEngine& engine) : engine_(engine) {
+    engine_.hold();
+}
+
+HttpEngine::CurlHold::~CurlHold() {
+    engine_.letGo();
 }
 
 void HttpEngine::setNetworkDown(bool down) {
     networkDown.store(down, std::memory_order_relaxed);
     if (!down)
         return;
-    uint64_t batch = 0;
-    {
-        std::lock_guard guard(curlLock_);
-        auto lost = std::exchange(active_, {});
-        for (auto& [easy, transfer] : lost) {
-            curl_multi_remove_handle(multi_, easy);
-            if (transfer->cancelled)
-                transfer->abandon();
-            else
-                transfer->lostNetwork();
-            recycle(easy);
-        }
-        batch = queueBatch();
+    CurlHold hold(*this);
+    auto lost = std::exchange(active_, {});
+    for (auto& [easy, transfer] : lost) {
+        curl_multi_remove_handle(multi_, easy);
+        if (transfer->cancelled)
+            transfer->abandon();
+        else
+            transfer->lostNetwork();
+        recycle(easy);
     }
-    if (batch)
-        postDrain(batch);
 }
 
 bool HttpEngine::busy() {
     if (lookUpsPending_.load() > 0)
         return true;
     {
-        std::lock_guard guard(curlLock_);
+        std::lock_guard guard(leftLock_);
+        if (!left_.empty())
+            return true;
+    }
+    {
+        CurlHold hold(*this);
         if (!active_.empty() || !batch_.empty())
             return true;
     }
@@ -283,24 +327,18 @@ void HttpEngine::lookUpCache(base::OnceClosure lookUp) {
 }
 
 void HttpEngine::cancel(std::shared_ptr<HttpTransfer> transfer) {
-    transfer->cancelled = true;
-    uint64_t batch = 0;
-    {
-        std::lock_guard guard(curlLock_);
-        CURL* easy = transfer->easy();
-        auto found = easy ? active_.find(easy) : active_.end();
-        if (found == active_.end() || found->second != transfer)
-            return;  // never started, or already over
-        curl_multi_remove_handle(multi_, easy);
-        active_.erase(found);
-        transfer->abandon();
-        recycle(easy);
-        if (timeoutDue_)
-            drive(CURL_SOCKET_TIMEOUT, 0);
-        batch = queueBatch();
-    }
-    if (batch)
-        postDrain(batch);
+    transfer->cancelled = true;  // one still left to start is passed over
+    CurlHold hold(*this);
+    CURL* easy = transfer->easy();
+    auto found = easy ? active_.find(easy) : active_.end();
+    if (found == active_.end() || found->second != transfer)
+        return;  // never started, or already over
+    curl_multi_remove_handle(multi_, easy);
+    active_.erase(found);
+    transfer->abandon();
+    recycle(easy);
+    if (timeoutDue_)
+        drive(CURL_SOCKET_TIMEOUT, 0);
 }
 
 void HttpEngine::hopEnded(CURL* easy, CURLcode result) {

@@ -5,9 +5,10 @@
 // - HttpEngine owns one curl multi handle, driven through curl's socket interface, and one
 //   process-wide network thread that waits (epoll) on the transfers' sockets and a timer.
 // - Every use of the multi handle, and every transfer callback, happens under the engine's curl
-//   lock. start() and cancel() take it on the calling thread and do their curl work there (a
-//   request goes out at once, without waking the network thread); the network thread takes it
-//   when a socket or the timer is ready. The thread sleeps without the lock, and the epoll and
+//   lock. start() and cancel() do their curl work on the calling thread (a request goes out at
+//   once, without waking the network thread); the network thread takes the lock when a socket
+//   or the timer is ready. A start that finds the lock held does not wait for it: it leaves
+//   the transfer to the thread that holds it, which starts it before it lets go. The thread sleeps without the lock, and the epoll and
 //   timer descriptors may be changed under it from any thread.
 // - The engine only makes a system call on a socket that curl is using: when curl names the
 //   events it wants of it, and to watch it again after it reported (each watch is one-shot).
@@ -218,10 +219,33 @@ private:
     // the main thread after every task posted there before they arrived (a web view's "load
     // started" before the reply that a fast server sent meanwhile).
     void postDrain(uint64_t batch);
+    // Takes the curl lock; letGo() lets go of it.
+    void hold();
+    // Under the curl lock: starts the transfers other threads left (see start()).
+    void startLeft();
+    // Lets go of the curl lock the caller holds, after starting the transfers left (those left
+    // meanwhile too) and handing the batch over.
+    void letGo();
+    // The curl lock, held for a scope and let go through letGo().
+    class CurlHold {
+    public:
+        explicit CurlHold(HttpEngine& engine);
+        ~CurlHold();
+        CurlHold(const CurlHold&) = delete;
+        CurlHold& operator=(const CurlHold&) = delete;
+
+    private:
+        HttpEngine& engine_;
+    };
     void drainOnMain(uint64_t upTo);
     void discarded(uint64_t upTo);
 
     std::mutex curlLock_;
+    // Transfers to start, left by a thread that found the curl lock held, and whether a thread
+    // holds it (or is about to) and so starts them before it lets go. Guarded by leftLock_.
+    std::mutex leftLock_;
+    std::vector<std::shared_ptr<HttpTransfer>> left_;
+    bool curlHeld_ = false;
     CURLM* multi_ = nullptr;
     int epoll_ = -1;
     int timer_ = -1;  // a timerfd for curl's timeouts

@@ -1,6 +1,7 @@
 // The HTTP client against real peers on the loopback: the loopback HTTP server for well-formed
 // exchanges, a raw TCP peer for replies that are not HTTP or break off.
 #include "net/HttpRequest.h"
+#include "net/DownloadCache.h"
 #include "net/NetworkQueue.h"
 
 #include <atomic>
@@ -365,6 +366,41 @@ TEST_F(HttpClientTest, AReplyIsDeliveredWholeByTheTaskQueuedAsItArrives) {
     env.runUntilIdle();
     EXPECT_EQ(seenByTheNextTask, (Events{"started", "headers 200", "data", "finished"}));
     EXPECT_EQ(base::stringFromData(request->rawResponseData()), "hello");
+}
+
+TEST_F(HttpRequestTest, RequestsStartedWhileTheNetworkThreadReadsRepliesAllGoOut) {
+    // Requests start while the network thread reads the replies of others: from the main loop,
+    // and from the download cache's look-up thread (a request with a cache). A start that finds
+    // the engine busy is left to the thread at work, which sends it before it lets go; a start
+    // it missed would wait until some later network event, and the last one of a round, for
+    // ever.
+    const std::string body = pattern(256 * 1024);
+    server.route("GET", "/big", test::Reply{.body = body});
+    auto cache = net::DownloadCache::create();
+    cache->setStoragePath(base::appendPath(base::Sandbox::caches(), "StartedWhileBusy"));
+    constexpr int kRounds = 20;
+    constexpr int kAtOnce = 6;
+    for (int round = 0; round < kRounds; ++round) {
+        int finished = 0;
+        int wrong = 0;
+        for (int i = 0; i < kAtOnce; ++i) {
+            auto request = HttpRequest::create(
+                server.url("/big?round=" + std::to_string(round) + "&i=" + std::to_string(i)));
+            if (i % 2)
+                request->downloadCache = cache;
+            request->completionBlock = [&](HttpRequest& done) {
+                ++finished;
+                wrong += base::stringFromData(done.responseData()) != body;
+            };
+            request->failedBlock = [&](HttpRequest&) {
+                ++finished;
+                ++wrong;
+            };
+            request->startAsynchronous();
+        }
+        ASSERT_TRUE(env.runUntil([&] { return finished == kAtOnce; }, 20)) << "round " << round;
+        ASSERT_EQ(wrong, 0) << "round " << round;
+    }
 }
 
 TEST_F(HttpClientTest, AKeptConnectionTheServerClosesIsLetGoAndTheNextRequestGetsThrough) {
