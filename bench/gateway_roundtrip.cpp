@@ -209,7 +209,7 @@ void CurlPost(benchmark::State& state) {
 double g_clientTime = 0;
 double g_curlTime = 0;
 
-// Keeps the mean time per call of each side for the ratio.
+// Keeps the time per call of each side for the ratio: the median of its repetitions.
 class RatioReporter final : public benchmark::ConsoleReporter {
 public:
     // Colours only on a terminal.
@@ -217,7 +217,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0 || run.error_occurred)
+            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median" ||
+                run.iterations == 0 || run.error_occurred)
                 continue;
             double perCall = run.real_accumulated_time / static_cast<double>(run.iterations);
             if (run.benchmark_name().rfind("GatewayClient", 0) == 0)
@@ -228,8 +229,13 @@ public:
     }
 };
 
-BENCHMARK(GatewayClient)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(CurlPost)->UseRealTime()->Unit(benchmark::kMicrosecond);
+// Each side reports the median of five brief runs, so a run slowed by another process does not
+// decide the ratio.
+constexpr int kRepetitions = 5;
+BENCHMARK(GatewayClient)->UseRealTime()->Unit(benchmark::kMicrosecond)
+    ->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(CurlPost)->UseRealTime()->Unit(benchmark::kMicrosecond)
+    ->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 }  // namespace
 

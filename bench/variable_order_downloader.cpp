@@ -312,9 +312,15 @@ void Curl(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPictureCount);
 }
 
-BENCHMARK(Downloader)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(Requests)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(Curl)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
+// A list takes tens of milliseconds, so a brief run times one or two lists a side, and one
+// list slowed by another process decides the ratio: each side reports the median of five.
+constexpr int kRepetitions = 5;
+BENCHMARK(Downloader)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(Requests)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(Curl)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 }  // namespace
 
