@@ -74,12 +74,13 @@ KVSkuEX::Text KVSkuEX::skuPrice() const {
 }
 
 double KVSkuEX::realPrice(const Text& ownPrice, const std::vector<std::shared_ptr<KVPriceUnit>>& units, bool logined) {
-    const double own = sku_ex::numberOf(ownPrice) / 100;
+    // The SKU's own price (in cents) is read only when no price line applies.
+    auto own = [&] { return sku_ex::numberOf(ownPrice) / 100; };
     if (units.empty() || !units.front())
-        return own;
+        return own();
     if (units.front()->name == KVPriceUnit::kShopVipName) {
         if (logined || units.size() < 2 || !units[1])
-            return own;
+            return own();
         return sku_ex::numberOf(std::string_view(units[1]->price));
     }
     return sku_ex::numberOf(std::string_view(units.front()->price));

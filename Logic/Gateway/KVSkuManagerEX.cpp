@@ -67,9 +67,10 @@ bool KVSkuManagerEX::initWithDictionary(const base::Json& dictionary) {
 }
 
 void KVSkuManagerEX::normalizePath(std::string_view path, std::string& into) {
-    // Components as views, sorted, joined again: no copy of a component on the way.
-    std::vector<std::string_view> parts;
-    parts.reserve(4);
+    // Components as views, sorted, joined again: no copy of a component on the way, and the
+    // list of views kept from call to call, so a look-up allocates nothing.
+    thread_local std::vector<std::string_view> parts;
+    parts.clear();
     size_t at = 0;
     while (true) {
         size_t next = path.find(';', at);

@@ -81,6 +81,7 @@ public:
     std::pair<iterator, bool> emplace(K&& key, T&& value) {
         if (const size_type at = position(key); at != size())
             return {begin() + static_cast<difference_type>(at), false};
+        makeRoomForOne();
         Container::emplace_back(std::forward<K>(key), std::move(value));
         indexLast();
         return {std::prev(end()), true};
@@ -124,6 +125,7 @@ public:
     std::pair<iterator, bool> insert(const value_type& entry) {
         if (const size_type at = position(entry.first); at != size())
             return {begin() + static_cast<difference_type>(at), false};
+        makeRoomForOne();
         Container::push_back(entry);
         indexLast();
         return {std::prev(end()), true};
@@ -247,6 +249,28 @@ private:
                     place(table, at);
         }
         slots_.swap(table);
+    }
+
+    // Makes room for one more entry. The vector itself would copy every entry as it grows: a
+    // pair with a const key has no move that cannot throw, and a copied value is a deep copy of
+    // its whole subtree, so filling an object of objects copied each of them again at every
+    // doubling. Here each value is moved and only its key is copied. Should a key's copy fail,
+    // the values moved so far go back, and the map is as it was.
+    void makeRoomForOne() {
+        if (size() < capacity())
+            return;
+        Container grown(get_allocator());
+        grown.reserve(empty() ? 4 : 2 * size());
+        Container& all = *this;
+        try {
+            for (auto& entry : all)
+                grown.emplace_back(entry.first, std::move(entry.second));
+        } catch (...) {
+            for (size_type at = 0; at < grown.size(); ++at)
+                all[at].second = std::move(grown[at].second);
+            throw;
+        }
+        Container::swap(grown);
     }
 
     // Indexes the entry just appended.

@@ -210,6 +210,23 @@ TEST(Json, ObjectLookupsMatchItsEntriesThroughEveryChange) {
     EXPECT_TRUE(smallAgain);
 }
 
+// An object that grows moves the values it holds to their new place: a nested object keeps
+// its own storage however many keys are added after it, as a parse of a reply relies on (a
+// copy of every nested object at each growth made reading a large reply several times dearer).
+TEST(Json, AGrowingObjectMovesItsValuesInsteadOfCopyingThem) {
+    Json object = Json::object();
+    object["nested"] = Json::object({{"a", 1}, {"b", Json::array({1, 2, 3})}});
+    const Json::object_t* nested = &object["nested"].get_ref<const Json::object_t&>();
+    const Json::array_t* list = &object["nested"]["b"].get_ref<const Json::array_t&>();
+    for (int key = 0; key < 200; ++key)
+        object["k" + std::to_string(key)] = key;
+    EXPECT_EQ(&object["nested"].get_ref<const Json::object_t&>(), nested);
+    EXPECT_EQ(&object["nested"]["b"].get_ref<const Json::array_t&>(), list);
+    EXPECT_EQ(object.size(), 201u);
+    EXPECT_EQ(object.at("k199"), 199);
+    EXPECT_EQ(object.at("nested").at("b").at(2), 3);
+}
+
 TEST(Json, DumpNeverThrowsOnInvalidUtf8) {
     Json value = std::string("a\xff" "b");
     EXPECT_EQ(dumpJson(value), "\"a\xEF\xBF\xBD" "b\"");
