@@ -81,8 +81,7 @@ public:
     std::pair<iterator, bool> emplace(K&& key, T&& value) {
         if (const size_type at = position(key); at != size())
             return {begin() + static_cast<difference_type>(at), false};
-        makeRoomForOne();
-        Container::emplace_back(std::forward<K>(key), std::move(value));
+        append(std::forward<K>(key), std::move(value));
         indexLast();
         return {std::prev(end()), true};
     }
@@ -125,8 +124,7 @@ public:
     std::pair<iterator, bool> insert(const value_type& entry) {
         if (const size_type at = position(entry.first); at != size())
             return {begin() + static_cast<difference_type>(at), false};
-        makeRoomForOne();
-        Container::push_back(entry);
+        append(entry);
         indexLast();
         return {std::prev(end()), true};
     }
@@ -251,14 +249,25 @@ private:
         slots_.swap(table);
     }
 
-    // Makes room for one more entry. The vector itself would copy every entry as it grows: a
+    // Appends an entry made of `args`. The vector itself would copy every entry as it grows: a
     // pair with a const key has no move that cannot throw, and a copied value is a deep copy of
     // its whole subtree, so filling an object of objects copied each of them again at every
-    // doubling. Here each value is moved and only its key is copied. Should a key's copy fail,
-    // the values moved so far go back, and the map is as it was.
-    void makeRoomForOne() {
-        if (size() < capacity())
+    // doubling. Here each value is moved and only its key is copied.
+    template <class... Args>
+    void append(Args&&... args) {
+        if (size() < capacity()) {
+            Container::emplace_back(std::forward<Args>(args)...);
             return;
+        }
+        // Made before the entries move, since `args` may refer to one of them.
+        value_type entry(std::forward<Args>(args)...);
+        grow();
+        Container::push_back(std::move(entry));
+    }
+
+    // Doubles the room for entries, moving each value. Should a key's copy fail, the values
+    // moved so far go back, and the map is as it was.
+    void grow() {
         Container grown(get_allocator());
         grown.reserve(empty() ? 4 : 2 * size());
         Container& all = *this;

@@ -8,8 +8,9 @@
 //   lock. start() and cancel() do their curl work on the calling thread (a request goes out at
 //   once, without waking the network thread); the network thread takes the lock when a socket
 //   or the timer is ready. A start that finds the lock held does not wait for it: it leaves
-//   the transfer to the thread that holds it, which starts it before it lets go. The thread sleeps without the lock, and the epoll and
-//   timer descriptors may be changed under it from any thread.
+//   the transfer to the thread that holds it, which starts it before it lets go. The thread
+//   sleeps without the lock, and the epoll and timer descriptors may be changed under it from
+//   any thread.
 // - The engine only makes a system call on a socket that curl is using: when curl names the
 //   events it wants of it, and to watch it again after it reported (each watch is one-shot).
 //   A socket curl stops watching is left alone: curl may name one after closing it, when its

@@ -225,6 +225,15 @@ TEST(Json, AGrowingObjectMovesItsValuesInsteadOfCopyingThem) {
     EXPECT_EQ(object.size(), 201u);
     EXPECT_EQ(object.at("k199"), 199);
     EXPECT_EQ(object.at("nested").at("b").at(2), 3);
+
+    // A value taken from the object itself, added as it grows, arrives whole.
+    Json::object_t entries;
+    for (const char* key : {"a", "b", "c", "d"})
+        entries.emplace(key, Json::array({key, key}));
+    ASSERT_EQ(entries.size(), entries.capacity());
+    entries.emplace("e", std::move(entries.at("a")));
+    EXPECT_EQ(entries.at("e"), Json::array({"a", "a"}));
+    EXPECT_EQ(entries.at("d"), Json::array({"d", "d"}));
 }
 
 TEST(Json, DumpNeverThrowsOnInvalidUtf8) {
