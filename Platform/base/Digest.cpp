@@ -9,6 +9,26 @@
 namespace base {
 namespace {
 
+// The digests, each looked up in libcrypto's provider once. A digest named by EVP_md5() and
+// the like is looked up again at every use, which costs more than hashing a short text.
+// Kept for the process's life; the built-in one when the look-up failed.
+const EVP_MD* fetched(const char* name, const EVP_MD* builtIn) {
+    const EVP_MD* found = EVP_MD_fetch(nullptr, name, nullptr);
+    return found ? found : builtIn;
+}
+const EVP_MD* md5Digest() {
+    static const EVP_MD* const md = fetched("MD5", EVP_md5());
+    return md;
+}
+const EVP_MD* sha1Digest() {
+    static const EVP_MD* const md = fetched("SHA1", EVP_sha1());
+    return md;
+}
+const EVP_MD* sha256Digest() {
+    static const EVP_MD* const md = fetched("SHA256", EVP_sha256());
+    return md;
+}
+
 // Digests cannot fail for the algorithms the default provider always has; an empty result
 // would only come from an allocation failure inside libcrypto.
 Data digest(const EVP_MD* md, const void* bytes, size_t size) {
@@ -60,12 +80,12 @@ std::string toHex(const Data& bytes, HexCase hexCase) {
     return text;
 }
 
-Data md5(const Data& input) { return digest(EVP_md5(), input.data(), input.size()); }
-Data md5(std::string_view input) { return digest(EVP_md5(), input.data(), input.size()); }
-Data sha1(const Data& input) { return digest(EVP_sha1(), input.data(), input.size()); }
-Data sha1(std::string_view input) { return digest(EVP_sha1(), input.data(), input.size()); }
-Data sha256(const Data& input) { return digest(EVP_sha256(), input.data(), input.size()); }
-Data sha256(std::string_view input) { return digest(EVP_sha256(), input.data(), input.size()); }
+Data md5(const Data& input) { return digest(md5Digest(), input.data(), input.size()); }
+Data md5(std::string_view input) { return digest(md5Digest(), input.data(), input.size()); }
+Data sha1(const Data& input) { return digest(sha1Digest(), input.data(), input.size()); }
+Data sha1(std::string_view input) { return digest(sha1Digest(), input.data(), input.size()); }
+Data sha256(const Data& input) { return digest(sha256Digest(), input.data(), input.size()); }
+Data sha256(std::string_view input) { return digest(sha256Digest(), input.data(), input.size()); }
 
 std::string md5Hex(const Data& input, HexCase hexCase) { return toHex(md5(input), hexCase); }
 std::string md5Hex(std::string_view input, HexCase hexCase) { return toHex(md5(input), hexCase); }
@@ -79,11 +99,11 @@ std::string sha256Hex(std::string_view input, HexCase hexCase) {
 }
 
 Data hmacSha1(const Data& key, const Data& message) {
-    return hmac(EVP_sha1(), key.data(), key.size(), message.data(), message.size());
+    return hmac(sha1Digest(), key.data(), key.size(), message.data(), message.size());
 }
 
 Data hmacSha1(std::string_view key, std::string_view message) {
-    return hmac(EVP_sha1(), key.data(), key.size(), message.data(), message.size());
+    return hmac(sha1Digest(), key.data(), key.size(), message.data(), message.size());
 }
 
 uint32_t crc32(const Data& input) { return crc(input.data(), input.size()); }
