@@ -1,6 +1,11 @@
 #include "base/RunLoop.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <cassert>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -35,6 +40,11 @@ struct RunLoop::State {
     std::condition_variable wake;
     uint64_t wakeGeneration = 0;
     bool waiting = false;  // the owner sleeps in waitForWork (only the owner waits)
+    // The main loop's watch (RunLoop::watchDuringMainSleeps), and the eventfd that wakes the
+    // owner while it sleeps in poll() on it; `waitingOnFd` tells that sleep from the other.
+    std::shared_ptr<const SleepWatch> watch;
+    int wakeFd = -1;
+    bool waitingOnFd = false;
     std::map<Key, Task> tasks;
     std::unordered_map<TaskId, Key> index;
     TaskId nextId = 1;
@@ -50,6 +60,7 @@ struct RunLoop::State {
         double due = Clock::monotonic() + std::max(0.0, delay);
         TaskId id;
         bool ownerWaits;
+        int fd;
         {
             std::lock_guard guard(mutex);
             id = nextId++;
@@ -59,18 +70,32 @@ struct RunLoop::State {
             index.emplace(id, key);
             ++wakeGeneration;
             ownerWaits = waiting;
+            fd = waitingOnFd ? wakeFd : -1;
         }
         // Woken after the lock is let go, so that the woken owner does not wait for it at
         // once; an owner that is not waiting finds the task before it waits (the generation).
         if (ownerWaits)
-            wake.notify_all();
+            wakeOwner(fd);
         return id;
     }
 
     // Under the lock: wakes the waiting owner.
     void bump() {
         ++wakeGeneration;
-        wake.notify_all();
+        if (waiting)
+            wakeOwner(waitingOnFd ? wakeFd : -1);
+    }
+
+    // Wakes the owner sleeping on the condition (`fd` -1) or on the eventfd `fd`, which is
+    // never closed once made.
+    void wakeOwner(int fd) {
+        if (fd < 0) {
+            wake.notify_all();
+            return;
+        }
+        const uint64_t one = 1;
+        while (write(fd, &one, sizeof one) < 0 && errno == EINTR) {
+        }
     }
 
     // Takes the first task that is due now, if any. Due times are sums of doubles, so a task
@@ -129,12 +154,55 @@ struct RunLoop::State {
         // wait in battery, and on a machine of few cores the spin takes the time of the very
         // thread it waits for.
         waiting = true;
-        if (!until)
+        if (watch) {
+            // Sleeps in poll() on the wake eventfd and the watched descriptor. A task posted
+            // from here on writes the eventfd; one posted before is in `tasks` (seen above).
+            std::shared_ptr<const SleepWatch> hooks = watch;
+            waitingOnFd = true;
+            lock.unlock();
+            sleepWatching(*hooks, until);
+            lock.lock();
+            waitingOnFd = false;
+        } else if (!until) {
             wake.wait(lock, woken);
-        else
+        } else {
             wake.wait_until(lock, *until, woken);
+        }
         waiting = false;
         return !(realDeadline && std::chrono::steady_clock::now() >= *realDeadline);
+    }
+
+    // Unlocked, on the owner: one sleep of the main loop watching `hooks.fd` as well, until a
+    // wake, the descriptor's readiness or `until`.
+    void sleepWatching(const SleepWatch& hooks,
+                       std::optional<std::chrono::steady_clock::time_point> until) {
+        if (hooks.beforeSleep)
+            hooks.beforeSleep();
+        pollfd fds[2] = {{wakeFd, POLLIN, 0}, {hooks.fd, POLLIN, 0}};
+        timespec timeout{};
+        if (until) {
+            auto left = std::max(std::chrono::steady_clock::duration::zero(),
+                                 *until - std::chrono::steady_clock::now());
+            auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+            timeout.tv_sec = static_cast<time_t>(seconds.count());
+            timeout.tv_nsec = static_cast<long>(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count());
+        }
+        const int count = ppoll(fds, 2, until ? &timeout : nullptr, nullptr);
+        if (count > 0 && fds[0].revents) {
+            uint64_t wakes;
+            (void)!read(wakeFd, &wakes, sizeof wakes);  // non-blocking: a later wake stays
+        }
+        const bool ready = count > 0 && (fds[1].revents & (POLLIN | POLLERR | POLLHUP));
+        if (hooks.afterSleep)
+            hooks.afterSleep(ready);
+    }
+
+    // Under the lock; null removes the watch.
+    void setWatch(std::shared_ptr<const SleepWatch> hooks) {
+        if (hooks && wakeFd < 0)
+            wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        watch = wakeFd >= 0 ? std::move(hooks) : nullptr;
     }
 
     // Under a virtual clock with auto-advance, jumps the clock to the next task. True if moved.
@@ -168,6 +236,7 @@ std::mutex& mainLock() {
 }
 RunLoop* gMainLoop = nullptr;
 std::thread::id gMainThread;
+std::shared_ptr<const RunLoop::SleepWatch> gMainWatch;  // guarded by mainLock()
 
 thread_local RunLoop* tCurrentLoop = nullptr;
 
@@ -210,8 +279,21 @@ RunLoop& RunLoop::main() {
     if (!gMainLoop) {
         gMainLoop = &current();
         gMainThread = std::this_thread::get_id();
+        if (gMainWatch) {
+            std::lock_guard loopGuard(gMainLoop->state_->mutex);
+            gMainLoop->state_->setWatch(gMainWatch);
+        }
     }
     return *gMainLoop;
+}
+
+void RunLoop::watchDuringMainSleeps(SleepWatch watch) {
+    std::lock_guard guard(mainLock());
+    gMainWatch = watch.fd < 0 ? nullptr : std::make_shared<const SleepWatch>(std::move(watch));
+    if (gMainLoop) {
+        std::lock_guard loopGuard(gMainLoop->state_->mutex);
+        gMainLoop->state_->setWatch(gMainWatch);
+    }
 }
 
 bool RunLoop::isMainThread() {

@@ -13,6 +13,10 @@
 //   running level; a quit() while no level runs makes the next run() return at once.
 // - The main loop belongs to the thread that first calls RunLoop::main(); the program's main()
 //   and the test main call it before anything else.
+// - A subsystem whose work ends on the main thread may have the main loop's sleeps watch a
+//   descriptor of its own (watchDuringMainSleeps): the main thread then wakes when that
+//   descriptor is ready as it wakes for a task, and takes the work up itself, instead of
+//   waiting for another thread to wake first and post it.
 #pragma once
 
 #include <cstdint>
@@ -74,6 +78,15 @@ public:
     // did something; when it did not, run() waits as usual. Owner thread only; an empty
     // handler removes it.
     void setIdleHandler(std::function<bool()> handler);
+
+    // What the main loop's sleeps watch besides its tasks (see the contract above).
+    struct SleepWatch {
+        int fd = -1;                                // watched for input while the loop sleeps
+        std::function<void()> beforeSleep;          // on the main thread, before each sleep
+        std::function<void(bool ready)> afterSleep; // after it; `ready`: the fd was ready
+    };
+    // Any thread. A later call replaces the watch; one with no descriptor (-1) removes it.
+    static void watchDuringMainSleeps(SleepWatch watch);
 
     // Introspection for tests.
     size_t pendingTaskCount() const;

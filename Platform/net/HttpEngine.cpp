@@ -52,6 +52,13 @@ HttpEngine::HttpEngine() {
     watch.events = EPOLLIN;
     watch.data.fd = timer_;
     epoll_ctl(epoll_, EPOLL_CTL_ADD, timer_, &watch);
+    // The network thread sleeps on the gate, which holds the epoll set except while the main
+    // loop sleeps watching the set itself.
+    gate_ = epoll_create1(EPOLL_CLOEXEC);
+    epoll_event set{};
+    set.events = EPOLLIN;
+    set.data.fd = epoll_;
+    epoll_ctl(gate_, EPOLL_CTL_ADD, epoll_, &set);
     lookUpQueue_ = base::DispatchQueue::create("com.darev.net.cache-lookup");
     multi_ = curl_multi_init();
     curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &HttpEngine::onSocket);
@@ -60,6 +67,22 @@ HttpEngine::HttpEngine() {
     curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
     // The engine lives as long as the process, so the thread may use it to the end.
     std::thread([this] { run(); }).detach();
+    // A reply's events end on the main thread: while it sleeps, it watches the transfers'
+    // sockets itself and takes a reply up as it wakes, one thread's wake-up instead of the
+    // network thread's and then its own. The set is out of the gate meanwhile, so the network
+    // thread sleeps on; it is back in the gate whenever the main thread is awake.
+    base::RunLoop::watchDuringMainSleeps({
+        epoll_,
+        [this] { epoll_ctl(gate_, EPOLL_CTL_DEL, epoll_, nullptr); },
+        [this](bool ready) {
+            if (ready)
+                serveFromMain();
+            epoll_event set{};
+            set.events = EPOLLIN;
+            set.data.fd = epoll_;
+            epoll_ctl(gate_, EPOLL_CTL_ADD, epoll_, &set);
+        },
+    });
 }
 
 // --- curl's socket interface (under the curl lock) ---------------------------------------------
@@ -150,40 +173,54 @@ void HttpEngine::run() {
         // looked for the reply without sleeping would take the processor of the very thread
         // that makes the reply (a local server) or takes it (the main loop) on a machine of
         // few cores, and a phone pays for it in battery.
-        const int count = epoll_wait(epoll_, ready, 32, -1);
-        if (count <= 0)
+        epoll_event gate;
+        if (epoll_wait(gate_, &gate, 1, -1) <= 0)
             continue;
         hold();
-        startLeft();
-        for (int i = 0; i < count; ++i) {
-            int fd = ready[i].data.fd;
-            if (fd == timer_) {
-                uint64_t expirations;
-                if (read(timer_, &expirations, sizeof expirations) == sizeof expirations) {
-                    timerDue_.reset();
-                    drive(CURL_SOCKET_TIMEOUT, 0);
-                }
-                continue;
-            }
-            // A socket curl no longer watches is passed over without a system call: it may
-            // have been closed since the wait began, its number taken by another descriptor.
-            // Its one-shot watch has fired, so an open one stays quiet until curl wants it.
-            if (!watched_.count(fd))
-                continue;
-            uint32_t events = ready[i].events;
-            int actions = ((events & EPOLLIN) ? CURL_CSELECT_IN : 0) |
-                          ((events & EPOLLOUT) ? CURL_CSELECT_OUT : 0) |
-                          ((events & (EPOLLERR | EPOLLHUP)) ? CURL_CSELECT_ERR : 0);
-            drive(fd, actions);
-            // Watched again for what curl wants of it, unless curl has let it go meanwhile
-            // (curl tells of a socket it stops using within the call that stops it).
-            auto still = watched_.find(fd);
-            if (still != watched_.end())
-                arm(fd, still->second, /*inSet*/ true);
-        }
+        // The main thread may have taken what was ready meanwhile: then there is nothing.
+        serve(ready, epoll_wait(epoll_, ready, 32, 0));
         // The main loop is woken after the curl lock is let go, so that a main thread starting
         // the next request at once does not wait for this one.
         letGo();
+    }
+}
+
+void HttpEngine::serveFromMain() {
+    // Should the network thread hold the curl lock, the main thread, idle anyway, waits for
+    // its round: leaving what is ready to it would wake this loop again and again meanwhile.
+    hold();
+    epoll_event ready[32];
+    serve(ready, epoll_wait(epoll_, ready, 32, 0));
+    letGo();  // the drain it posts runs in the main loop's next turn, with no wake-up
+}
+
+void HttpEngine::serve(const epoll_event* ready, int count) {
+    startLeft();
+    for (int i = 0; i < count; ++i) {
+        int fd = ready[i].data.fd;
+        if (fd == timer_) {
+            uint64_t expirations;
+            if (read(timer_, &expirations, sizeof expirations) == sizeof expirations) {
+                timerDue_.reset();
+                drive(CURL_SOCKET_TIMEOUT, 0);
+            }
+            continue;
+        }
+        // A socket curl no longer watches is passed over without a system call: it may have
+        // been closed since the wait began, its number taken by another descriptor. Its
+        // one-shot watch has fired, so an open one stays quiet until curl wants it.
+        if (!watched_.count(fd))
+            continue;
+        uint32_t events = ready[i].events;
+        int actions = ((events & EPOLLIN) ? CURL_CSELECT_IN : 0) |
+                      ((events & EPOLLOUT) ? CURL_CSELECT_OUT : 0) |
+                      ((events & (EPOLLERR | EPOLLHUP)) ? CURL_CSELECT_ERR : 0);
+        drive(fd, actions);
+        // Watched again for what curl wants of it, unless curl has let it go meanwhile (curl
+        // tells of a socket it stops using within the call that stops it).
+        auto still = watched_.find(fd);
+        if (still != watched_.end())
+            arm(fd, still->second, /*inSet*/ true);
     }
 }
 

@@ -4,13 +4,16 @@
 // Contract:
 // - HttpEngine owns one curl multi handle, driven through curl's socket interface, and one
 //   process-wide network thread that waits (epoll) on the transfers' sockets and a timer.
+//   While the main loop sleeps, it watches that epoll set instead of the network thread and
+//   serves what becomes ready itself as it wakes, so a reply wakes one thread, not two; the
+//   network thread serves the set whenever the main thread is awake (busy with its tasks).
 // - Every use of the multi handle, and every transfer callback, happens under the engine's curl
 //   lock. start() and cancel() do their curl work on the calling thread (a request goes out at
-//   once, without waking the network thread); the network thread takes the lock when a socket
-//   or the timer is ready. A start that finds the lock held does not wait for it: it leaves
-//   the transfer to the thread that holds it, which starts it before it lets go. The thread
-//   sleeps without the lock, and the epoll and timer descriptors may be changed under it from
-//   any thread.
+//   once, without waking the network thread); the thread serving the epoll set takes the lock
+//   when a socket or the timer is ready. A start that finds the lock held does not wait for
+//   it: it leaves the transfer to the thread that holds it, which starts it before it lets go.
+//   Threads sleep without the lock, and the epoll and timer descriptors may be changed under
+//   them from any thread.
 // - The engine only makes a system call on a socket that curl is using: when curl names the
 //   events it wants of it, and to watch it again after it reported (each watch is one-shot).
 //   A socket curl stops watching is left alone: curl may name one after closing it, when its
@@ -49,6 +52,7 @@
 #include <vector>
 
 #include <curl/curl.h>
+#include <sys/epoll.h>
 
 #include "base/Closure.h"
 #include "base/Data.h"
@@ -201,6 +205,11 @@ private:
 
     HttpEngine();
     void run();
+    // Under the curl lock: starts the transfers left, then serves what epoll reported ready
+    // (`count` may be 0 or less: nothing).
+    void serve(const epoll_event* ready, int count);
+    // On the main thread, woken by the epoll set while it slept: serves what is ready.
+    void serveFromMain();
     // The curl lock is held by the callers of these.
     void drive(curl_socket_t socket, int actions);
     void hopEnded(CURL* easy, CURLcode result);
@@ -249,6 +258,7 @@ private:
     bool curlHeld_ = false;
     CURLM* multi_ = nullptr;
     int epoll_ = -1;
+    int gate_ = -1;   // an epoll set holding epoll_, which the network thread sleeps on
     int timer_ = -1;  // a timerfd for curl's timeouts
     std::unordered_map<CURL*, std::shared_ptr<HttpTransfer>> active_;
     // The sockets curl watches with the events it wants of each, and those it stopped watching

@@ -4,6 +4,8 @@
 #include "net/DownloadCache.h"
 #include "net/NetworkQueue.h"
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -401,6 +403,49 @@ TEST_F(HttpRequestTest, RequestsStartedWhileTheNetworkThreadReadsRepliesAllGoOut
         ASSERT_TRUE(env.runUntil([&] { return finished == kAtOnce; }, 20)) << "round " << round;
         ASSERT_EQ(wrong, 0) << "round " << round;
     }
+}
+
+TEST_F(HttpClientTest, AReplyWakesTheSleepingMainLoopAloneAndNotTheNetworkThreadFirst) {
+    // While the main loop sleeps it watches the transfers' sockets itself, so a reply wakes
+    // that one thread; a network thread that took the reply up first would sleep and wake once
+    // more a request, then wake the main loop. Counted as the process's voluntary context
+    // switches over requests made one after another on one kept connection, each started by
+    // the last one's completion and the last quitting run() (which sleeps without rechecks):
+    // the peer's thread and the main loop sleep once a request each.
+    test::TcpServer peer([](test::TcpConnection& c) {
+        while (!c.readUntil("\r\n\r\n").empty())
+            if (!c.write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"))
+                break;
+    });
+    run(peer.url("/"));  // the connection is made before the count
+    ASSERT_EQ(recorder->events.back(), "finished");
+    constexpr int kRequests = 200;
+    int finished = 0;
+    int wrong = 0;
+    std::function<void()> next = [&] {
+        auto request = HttpRequest::create(peer.url("/"));
+        request->completionBlock = [&](HttpRequest& done) {
+            wrong += done.responseString() != "ok";
+            if (++finished < kRequests)
+                next();
+            else
+                base::RunLoop::main().quit();
+        };
+        request->failedBlock = [&](HttpRequest&) {
+            ++wrong;
+            base::RunLoop::main().quit();
+        };
+        request->startAsynchronous();
+    };
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    next();
+    base::RunLoop::main().run();
+    getrusage(RUSAGE_SELF, &after);
+    ASSERT_EQ(wrong, 0);
+    ASSERT_EQ(finished, kRequests);
+    EXPECT_EQ(peer.connectionCount(), 1);
+    EXPECT_LT(double(after.ru_nvcsw - before.ru_nvcsw) / kRequests, 2.5);
 }
 
 TEST_F(HttpClientTest, AKeptConnectionTheServerClosesIsLetGoAndTheNextRequestGetsThrough) {

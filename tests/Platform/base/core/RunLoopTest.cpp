@@ -1,5 +1,8 @@
 #include "base/RunLoop.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <memory>
 #include <string>
@@ -204,6 +207,37 @@ TEST(RunLoopRealTime, QuickRepliesFromAnotherThreadArriveInOrderAndQuitEndsTheRu
     std::thread quitter([] { RunLoop::main().quit(); });
     RunLoop::main().run();  // returns once the quit lands, whether before or during the run
     quitter.join();
+}
+
+// With a descriptor watched during its sleeps, the main loop wakes when it is ready and tells
+// the watch on the main thread; a quit from another thread still wakes it (no recheck in run()).
+TEST(RunLoopRealTime, AWatchedDescriptorWakesTheSleepingMainLoopAsTasksStillDo) {
+    test::TestEnvironment env(test::TestEnvironment::Time::Real);
+    int pipeFds[2];
+    ASSERT_EQ(pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC), 0);
+    std::atomic<int> sleeps = 0;
+    bool readOnMain = false;
+    RunLoop::watchDuringMainSleeps({
+        pipeFds[0],
+        [&] { ++sleeps; },
+        [&](bool ready) {
+            char byte;
+            if (ready && read(pipeFds[0], &byte, 1) == 1)
+                readOnMain = RunLoop::isMainThread();
+        },
+    });
+    std::thread writer([&] { EXPECT_EQ(write(pipeFds[1], "x", 1), 1); });
+    const bool woken = env.runUntil([&] { return readOnMain; }, 5);
+    writer.join();
+
+    std::thread quitter([] { RunLoop::main().quit(); });
+    RunLoop::main().run();
+    quitter.join();
+    RunLoop::watchDuringMainSleeps({});
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    EXPECT_TRUE(woken);
+    EXPECT_GT(sleeps.load(), 0);
 }
 
 }  // namespace
