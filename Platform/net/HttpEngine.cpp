@@ -55,10 +55,7 @@ HttpEngine::HttpEngine() {
     // The network thread sleeps on the gate, which holds the epoll set except while the main
     // loop sleeps watching the set itself.
     gate_ = epoll_create1(EPOLL_CLOEXEC);
-    epoll_event set{};
-    set.events = EPOLLIN;
-    set.data.fd = epoll_;
-    epoll_ctl(gate_, EPOLL_CTL_ADD, epoll_, &set);
+    openGate();
     lookUpQueue_ = base::DispatchQueue::create("com.darev.net.cache-lookup");
     multi_ = curl_multi_init();
     curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &HttpEngine::onSocket);
@@ -76,11 +73,8 @@ HttpEngine::HttpEngine() {
         [this] { epoll_ctl(gate_, EPOLL_CTL_DEL, epoll_, nullptr); },
         [this](bool ready) {
             if (ready)
-                serveFromMain();
-            epoll_event set{};
-            set.events = EPOLLIN;
-            set.data.fd = epoll_;
-            epoll_ctl(gate_, EPOLL_CTL_ADD, epoll_, &set);
+                serveReady();
+            openGate();
         },
     });
 }
@@ -167,35 +161,25 @@ void HttpEngine::drive(curl_socket_t socket, int actions) {
 }
 
 void HttpEngine::run() {
-    epoll_event ready[32];
     for (;;) {
         // The thread sleeps until a transfer's socket or curl's timer is ready: a thread that
         // looked for the reply without sleeping would take the processor of the very thread
         // that makes the reply (a local server) or takes it (the main loop) on a machine of
         // few cores, and a phone pays for it in battery.
         epoll_event gate;
-        if (epoll_wait(gate_, &gate, 1, -1) <= 0)
-            continue;
-        hold();
-        // The main thread may have taken what was ready meanwhile: then there is nothing.
-        serve(ready, epoll_wait(epoll_, ready, 32, 0));
-        // The main loop is woken after the curl lock is let go, so that a main thread starting
-        // the next request at once does not wait for this one.
-        letGo();
+        if (epoll_wait(gate_, &gate, 1, -1) > 0)
+            serveReady();
     }
 }
 
-void HttpEngine::serveFromMain() {
-    // Should the network thread hold the curl lock, the main thread, idle anyway, waits for
-    // its round: leaving what is ready to it would wake this loop again and again meanwhile.
+void HttpEngine::serveReady() {
+    // Whichever thread gets here second waits for the other's round (the main thread, idle
+    // anyway, included: leaving what is ready to the network thread would wake the sleeping
+    // main loop again and again meanwhile), then finds what that round left, often nothing.
     hold();
-    epoll_event ready[32];
-    serve(ready, epoll_wait(epoll_, ready, 32, 0));
-    letGo();  // the drain it posts runs in the main loop's next turn, with no wake-up
-}
-
-void HttpEngine::serve(const epoll_event* ready, int count) {
     startLeft();
+    epoll_event ready[32];
+    const int count = epoll_wait(epoll_, ready, 32, 0);
     for (int i = 0; i < count; ++i) {
         int fd = ready[i].data.fd;
         if (fd == timer_) {
@@ -222,6 +206,17 @@ void HttpEngine::serve(const epoll_event* ready, int count) {
         if (still != watched_.end())
             arm(fd, still->second, /*inSet*/ true);
     }
+    // The main loop is woken after the curl lock is let go, so that a main thread starting the
+    // next request at once does not wait for this one; on the main thread the drain simply
+    // runs in the loop's next turn.
+    letGo();
+}
+
+void HttpEngine::openGate() {
+    epoll_event set{};
+    set.events = EPOLLIN;
+    set.data.fd = epoll_;
+    epoll_ctl(gate_, EPOLL_CTL_ADD, epoll_, &set);
 }
 
 // --- transfers -----------------------------------------------------------------------------------

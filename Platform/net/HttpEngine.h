@@ -52,7 +52,6 @@
 #include <vector>
 
 #include <curl/curl.h>
-#include <sys/epoll.h>
 
 #include "base/Closure.h"
 #include "base/Data.h"
@@ -205,11 +204,11 @@ private:
 
     HttpEngine();
     void run();
-    // Under the curl lock: starts the transfers left, then serves what epoll reported ready
-    // (`count` may be 0 or less: nothing).
-    void serve(const epoll_event* ready, int count);
-    // On the main thread, woken by the epoll set while it slept: serves what is ready.
-    void serveFromMain();
+    // Takes the curl lock, starts the transfers left, serves what in the epoll set is ready
+    // and lets go: the network thread woken by the gate, or the main thread woken by the set.
+    void serveReady();
+    // Puts the epoll set back in the gate the network thread sleeps on.
+    void openGate();
     // The curl lock is held by the callers of these.
     void drive(curl_socket_t socket, int actions);
     void hopEnded(CURL* easy, CURLcode result);
