@@ -160,9 +160,16 @@ struct RunLoop::State {
             std::shared_ptr<const SleepWatch> hooks = watch;
             waitingOnFd = true;
             lock.unlock();
-            sleepWatching(*hooks, until);
+            const bool ready = sleepWatching(*hooks, until);
             lock.lock();
             waitingOnFd = false;
+            waiting = false;
+            lock.unlock();
+            // Once the owner counts as awake: what the hook posts to this loop (a drain of what
+            // it took up) is found in its next turn, and does not wake its next sleep at once.
+            if (hooks->afterSleep)
+                hooks->afterSleep(ready);
+            return !(realDeadline && std::chrono::steady_clock::now() >= *realDeadline);
         } else if (!until) {
             wake.wait(lock, woken);
         } else {
@@ -173,8 +180,8 @@ struct RunLoop::State {
     }
 
     // Unlocked, on the owner: one sleep of the main loop watching `hooks.fd` as well, until a
-    // wake, the descriptor's readiness or `until`.
-    void sleepWatching(const SleepWatch& hooks,
+    // wake, the descriptor's readiness or `until`. True when the descriptor is ready.
+    bool sleepWatching(const SleepWatch& hooks,
                        std::optional<std::chrono::steady_clock::time_point> until) {
         if (hooks.beforeSleep)
             hooks.beforeSleep();
@@ -193,9 +200,7 @@ struct RunLoop::State {
             uint64_t wakes;
             (void)!read(wakeFd, &wakes, sizeof wakes);  // non-blocking: a later wake stays
         }
-        const bool ready = count > 0 && (fds[1].revents & (POLLIN | POLLERR | POLLHUP));
-        if (hooks.afterSleep)
-            hooks.afterSleep(ready);
+        return count > 0 && (fds[1].revents & (POLLIN | POLLERR | POLLHUP));
     }
 
     // Under the lock; null removes the watch.

@@ -52,10 +52,12 @@ HttpEngine::HttpEngine() {
     watch.events = EPOLLIN;
     watch.data.fd = timer_;
     epoll_ctl(epoll_, EPOLL_CTL_ADD, timer_, &watch);
-    // The network thread sleeps on the gate, which holds the epoll set except while the main
-    // loop sleeps watching the set itself.
+    // The network thread sleeps on the gate: the busy timer, and the epoll set while the main
+    // thread is busy. Until the main loop first sleeps, the main thread counts as awake.
     gate_ = epoll_create1(EPOLL_CLOEXEC);
-    openGate();
+    busyTimer_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    watch.data.fd = busyTimer_;
+    epoll_ctl(gate_, EPOLL_CTL_ADD, busyTimer_, &watch);
     lookUpQueue_ = base::DispatchQueue::create("com.darev.net.cache-lookup");
     multi_ = curl_multi_init();
     curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &HttpEngine::onSocket);
@@ -66,17 +68,82 @@ HttpEngine::HttpEngine() {
     std::thread([this] { run(); }).detach();
     // A reply's events end on the main thread: while it sleeps, it watches the transfers'
     // sockets itself and takes a reply up as it wakes, one thread's wake-up instead of the
-    // network thread's and then its own. The set is out of the gate meanwhile, so the network
-    // thread sleeps on; it is back in the gate whenever the main thread is awake.
+    // network thread's and then its own.
     base::RunLoop::watchDuringMainSleeps({
         epoll_,
-        [this] { epoll_ctl(gate_, EPOLL_CTL_DEL, epoll_, nullptr); },
-        [this](bool ready) {
-            if (ready)
-                serveReady();
-            openGate();
-        },
+        [this] { mainWillSleep(); },
+        [this](bool ready) { mainWoke(ready); },
     });
+}
+
+// --- who serves the epoll set ------------------------------------------------------------------
+//
+// The main thread, in its sleeps: a reply that arrives while it is awake waits for its next
+// sleep, which finds the set ready at once. Only a main thread awake for kMainBusy (a long task,
+// or a thread that does not run its loop) leaves the set to the network thread, until it sleeps
+// again: waking the network thread for each reply that arrives in a short turn would cost a
+// wake-up of each thread for what the main thread takes up a moment later. The busy timer runs
+// only while a transfer is under way, and is left armed across the main loop's sleeps, so the
+// turns themselves make no system call for it.
+
+void HttpEngine::mainWillSleep() {
+    std::lock_guard guard(gateLock_);
+    mainAsleep_ = true;
+    if (setInGate_) {
+        epoll_ctl(gate_, EPOLL_CTL_DEL, epoll_, nullptr);
+        setInGate_ = false;
+    }
+}
+
+void HttpEngine::mainWoke(bool ready) {
+    {
+        std::lock_guard guard(gateLock_);
+        mainAsleep_ = false;
+        ++mainWakes_;
+    }
+    if (ready)
+        serveReady();  // arms the busy timer as it lets go, if a transfer is still under way
+    else
+        timeMainWhileUnderWay();
+}
+
+void HttpEngine::timeMainWhileUnderWay() {
+    if (!underWay_.load(std::memory_order_relaxed))
+        return;
+    std::lock_guard guard(gateLock_);
+    if (!mainAsleep_ && !busyTimerArmed_)
+        armBusyTimer();
+}
+
+void HttpEngine::armBusyTimer() {
+    itimerspec when{};
+    when.it_value.tv_nsec = std::chrono::nanoseconds(kMainBusy).count();
+    timerfd_settime(busyTimer_, 0, &when, nullptr);
+    busyTimerArmed_ = true;
+    wakesAtArm_ = mainWakes_;
+}
+
+void HttpEngine::busyTimerFired() {
+    uint64_t expirations;
+    if (read(busyTimer_, &expirations, sizeof expirations) != sizeof expirations)
+        return;
+    std::lock_guard guard(gateLock_);
+    busyTimerArmed_ = false;
+    if (mainAsleep_)
+        return;  // armed again as it wakes
+    if (mainWakes_ != wakesAtArm_) {
+        // It slept meanwhile: awake for less than kMainBusy yet.
+        if (underWay_.load(std::memory_order_relaxed))
+            armBusyTimer();
+        return;
+    }
+    if (!setInGate_) {
+        epoll_event set{};
+        set.events = EPOLLIN;
+        set.data.fd = epoll_;
+        epoll_ctl(gate_, EPOLL_CTL_ADD, epoll_, &set);
+        setInGate_ = true;
+    }
 }
 
 // --- curl's socket interface (under the curl lock) ---------------------------------------------
@@ -166,8 +233,16 @@ void HttpEngine::run() {
         // looked for the reply without sleeping would take the processor of the very thread
         // that makes the reply (a local server) or takes it (the main loop) on a machine of
         // few cores, and a phone pays for it in battery.
-        epoll_event gate;
-        if (epoll_wait(gate_, &gate, 1, -1) > 0)
+        epoll_event gate[2];
+        const int count = epoll_wait(gate_, gate, 2, -1);
+        bool ready = false;
+        for (int i = 0; i < count; ++i) {
+            if (gate[i].data.fd == busyTimer_)
+                busyTimerFired();
+            else
+                ready = true;
+        }
+        if (ready)
             serveReady();
     }
 }
@@ -210,13 +285,6 @@ void HttpEngine::serveReady() {
     // next request at once does not wait for this one; on the main thread the drain simply
     // runs in the loop's next turn.
     letGo();
-}
-
-void HttpEngine::openGate() {
-    epoll_event set{};
-    set.events = EPOLLIN;
-    set.data.fd = epoll_;
-    epoll_ctl(gate_, EPOLL_CTL_ADD, epoll_, &set);
 }
 
 // --- transfers -----------------------------------------------------------------------------------
@@ -294,7 +362,9 @@ void HttpEngine::letGo() {
             break;
         }
     }
+    underWay_.store(!active_.empty(), std::memory_order_relaxed);
     curlLock_.unlock();
+    timeMainWhileUnderWay();
     if (batch)
         postDrain(batch);
 }

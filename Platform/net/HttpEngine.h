@@ -5,8 +5,10 @@
 // - HttpEngine owns one curl multi handle, driven through curl's socket interface, and one
 //   process-wide network thread that waits (epoll) on the transfers' sockets and a timer.
 //   While the main loop sleeps, it watches that epoll set instead of the network thread and
-//   serves what becomes ready itself as it wakes, so a reply wakes one thread, not two; the
-//   network thread serves the set whenever the main thread is awake (busy with its tasks).
+//   serves what becomes ready itself as it wakes, so a reply wakes one thread, not two. What
+//   becomes ready while the main thread is awake waits for its next sleep, which finds it at
+//   once, unless the main thread stays awake for kMainBusy: the network thread serves the set
+//   from then until the main loop sleeps again.
 // - Every use of the multi handle, and every transfer callback, happens under the engine's curl
 //   lock. start() and cancel() do their curl work on the calling thread (a request goes out at
 //   once, without waking the network thread); the thread serving the epoll set takes the lock
@@ -207,8 +209,18 @@ private:
     // Takes the curl lock, starts the transfers left, serves what in the epoll set is ready
     // and lets go: the network thread woken by the gate, or the main thread woken by the set.
     void serveReady();
-    // Puts the epoll set back in the gate the network thread sleeps on.
-    void openGate();
+    // The main loop's watch (on the main thread): before it sleeps watching the set, and as it
+    // wakes, `ready` when the set is.
+    void mainWillSleep();
+    void mainWoke(bool ready);
+    // On the network thread: the busy timer fired. Puts the set in the gate when the main
+    // thread has been awake since the timer was armed, and otherwise arms it again.
+    void busyTimerFired();
+    // Under gateLock_: arms the busy timer for kMainBusy from now.
+    void armBusyTimer();
+    // Arms the busy timer when a transfer is under way, the main thread is awake and the timer
+    // is not armed.
+    void timeMainWhileUnderWay();
     // The curl lock is held by the callers of these.
     void drive(curl_socket_t socket, int actions);
     void hopEnded(CURL* easy, CURLcode result);
@@ -257,8 +269,20 @@ private:
     bool curlHeld_ = false;
     CURLM* multi_ = nullptr;
     int epoll_ = -1;
-    int gate_ = -1;   // an epoll set holding epoll_, which the network thread sleeps on
     int timer_ = -1;  // a timerfd for curl's timeouts
+    // The network thread sleeps on the gate, an epoll set holding the busy timer, and the
+    // epoll set while the main thread has been awake for kMainBusy. Guarded by gateLock_ (the
+    // descriptors are only made once).
+    static constexpr std::chrono::milliseconds kMainBusy{2};
+    int gate_ = -1;
+    int busyTimer_ = -1;
+    std::mutex gateLock_;
+    bool mainAsleep_ = false;  // in the main loop's watched sleep
+    bool setInGate_ = false;
+    bool busyTimerArmed_ = false;
+    uint64_t mainWakes_ = 0;    // the main loop's wakes from its watched sleeps
+    uint64_t wakesAtArm_ = 0;   // mainWakes_ when the busy timer was armed
+    std::atomic<bool> underWay_{false};  // a transfer is in curl's hands (as the lock was let go)
     std::unordered_map<CURL*, std::shared_ptr<HttpTransfer>> active_;
     // The sockets curl watches with the events it wants of each, and those it stopped watching
     // that may still be in the epoll set (each watch is one-shot: armed again after each report).

@@ -448,6 +448,30 @@ TEST_F(HttpClientTest, AReplyWakesTheSleepingMainLoopAloneAndNotTheNetworkThread
     EXPECT_LT(double(after.ru_nvcsw - before.ru_nvcsw) / kRequests, 2.5);
 }
 
+TEST_F(HttpClientTest, AReplyIsReadWhileTheMainThreadIsBusyForLong) {
+    // What arrives while the main thread works waits for its next sleep, unless the work goes
+    // on: then the network thread reads it. The reply here is larger than the two sockets
+    // hold, so the peer finishes writing it only if it is read while the main thread stays
+    // busy (here, waiting for the peer without running its loop).
+    const std::string body = pattern(24 * 1024 * 1024);
+    nettest::Gate written;
+    test::TcpServer peer([&](test::TcpConnection& c) {
+        c.readUntil("\r\n\r\n");
+        if (c.write("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                    "\r\n\r\n" + body))
+            written.open();
+    });
+    auto request = HttpRequest::create(peer.url("/"));
+    bool ended = false;
+    request->completionBlock = [&](HttpRequest&) { ended = true; };
+    request->failedBlock = [&](HttpRequest&) { ended = true; };
+    request->startAsynchronous();
+    ASSERT_TRUE(written.wait());
+    ASSERT_TRUE(env.runUntil([&] { return ended; }, 20));
+    EXPECT_FALSE(request->error());
+    EXPECT_TRUE(base::stringFromData(request->responseData()) == body);
+}
+
 TEST_F(HttpClientTest, AKeptConnectionTheServerClosesIsLetGoAndTheNextRequestGetsThrough) {
     // Each reply leaves the connection open for the next request, and the server then closes
     // it while it lies idle: the network thread takes the closed connection out of what it
