@@ -97,6 +97,11 @@ std::optional<std::string> encodeText(std::string_view utf8, std::string_view en
 }
 
 std::optional<std::string> decodeText(std::string_view bytes, std::string_view encoding, Conversion mode) {
+    // Well-formed UTF-8 decodes to itself: most replies are, and going through the converter
+    // and UTF-16 costs more than the rest of reading a short one. Any other input takes the
+    // converter's way, which substitutes or fails as `mode` says.
+    if (isValidUtf8(bytes) && ucnv_compareNames(std::string(encoding).c_str(), "UTF-8") == 0)
+        return std::string(bytes);
     Converter converter = openConverter(encoding, mode);
     if (!converter)
         return std::nullopt;
@@ -126,22 +131,38 @@ std::optional<std::string> decodeText(std::string_view bytes, std::string_view e
 }
 
 std::string percentEncode(std::string_view text, std::string_view allowed) {
-    std::array<bool, 256> keep{};
-    for (char c : allowed) {
-        if (static_cast<unsigned char>(c) < 0x80)
-            keep[static_cast<unsigned char>(c)] = true;
+    // The table of the last set asked for is kept: callers pass the same few sets (a query's,
+    // a path's) over and over, and building it costs more than encoding a short value.
+    struct Table {
+        std::string allowed;
+        std::array<bool, 256> keep{};
+    };
+    thread_local Table table;
+    if (table.allowed != allowed) {
+        table.allowed.assign(allowed);
+        table.keep.fill(false);
+        for (char c : allowed) {
+            if (static_cast<unsigned char>(c) < 0x80)
+                table.keep[static_cast<unsigned char>(c)] = true;
+        }
     }
+    const std::array<bool, 256>& keep = table.keep;
+    size_t escaped = 0;
+    for (char c : text)
+        escaped += keep[static_cast<unsigned char>(c)] ? 0 : 1;
+    if (escaped == 0)
+        return std::string(text);
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string result;
-    result.reserve(text.size());
+    std::string result(text.size() + 2 * escaped, '\0');
+    char* out = result.data();
     for (char c : text) {
         auto byte = static_cast<unsigned char>(c);
         if (keep[byte]) {
-            result.push_back(c);
+            *out++ = c;
         } else {
-            result.push_back('%');
-            result.push_back(kHex[byte >> 4]);
-            result.push_back(kHex[byte & 0x0F]);
+            *out++ = '%';
+            *out++ = kHex[byte >> 4];
+            *out++ = kHex[byte & 0x0F];
         }
     }
     return result;

@@ -303,12 +303,14 @@ int32_t VADODRequest::responseStatusCode() const {
 
 void VADODRequest::takeOverReply() {
     if (!request_) return;
-    const std::string rule(86, '|');
     responseHeaders_ = headersToJson(request_->responseHeaders());
-    openSDKNSLog("%s %d: \n%s\nHTTP请求头%s\n%s", __func__, __LINE__, rule.c_str(),
-                 redactedHeaderText(requestHeaders_).c_str(), rule.c_str());
-    openSDKNSLog("%s %d: \n%s\nHTTP响应头%s\n%s", __func__, __LINE__, rule.c_str(),
-                 redactedHeaderText(responseHeaders_).c_str(), rule.c_str());
+    if (openSDKLogIsOn()) {  // the header texts are only made for the log
+        const std::string rule(86, '|');
+        openSDKNSLog("%s %d: \n%s\nHTTP请求头%s\n%s", __func__, __LINE__, rule.c_str(),
+                     redactedHeaderText(requestHeaders_).c_str(), rule.c_str());
+        openSDKNSLog("%s %d: \n%s\nHTTP响应头%s\n%s", __func__, __LINE__, rule.c_str(),
+                     redactedHeaderText(responseHeaders_).c_str(), rule.c_str());
+    }
 
     base::Data body = request_->responseData();
     if (!body.empty()) {

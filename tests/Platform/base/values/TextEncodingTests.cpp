@@ -51,6 +51,16 @@ TEST(TextEncoding, Gb2312AndOtherEncodingsByName) {
     EXPECT_EQ(encodeText("", "GB18030"), std::string());
 }
 
+TEST(TextEncoding, Utf8DecodesToItselfAndBadBytesAsTheModeSays) {
+    // Well-formed UTF-8 is handed back as it is, under any spelling of the name; anything else
+    // goes through the converter.
+    for (const char* name : {"UTF-8", "utf-8", "utf8"})
+        EXPECT_EQ(decodeText("购物 \xEF\xBB\xBFok😀", name), std::string("购物 \xEF\xBB\xBFok😀")) << name;
+    EXPECT_EQ(decodeText("a\xFF", "UTF-8"), std::nullopt);
+    EXPECT_EQ(decodeText("a\xC0\xAF", "UTF-8"), std::nullopt);  // an overlong '/'
+    EXPECT_EQ(decodeText("a\xFF", "UTF-8", Conversion::Lossy), std::string("a\xEF\xBF\xBD"));
+}
+
 TEST(PercentEncoding, EscapesUtf8BytesOutsideTheAllowedSet) {
     EXPECT_EQ(percentEncode("a b&c=d/é~-._"), "a%20b%26c%3Dd%2F%C3%A9~-._");
     EXPECT_EQ(percentEncode("中"), "%E4%B8%AD");
