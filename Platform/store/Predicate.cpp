@@ -1,8 +1,12 @@
 #include "store/Predicate.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "base/Exception.h"
 
@@ -94,16 +98,31 @@ std::vector<Token> tokenize(const std::string& format) {
     return tokens;
 }
 
+// An argument as its placeholder's letter takes it: %f a number as a double, %d, %i, %u (with
+// their l and q sizes) a number as an integer, %@ any value as it is.
+Value argumentFor(char letter, Value argument) {
+    if (letter == 'f' && argument.isNumber())
+        return argument.toDouble();
+    if (letter != '@' && letter != 'f' && argument.isNumber())
+        return argument.toInt64();
+    return argument;
+}
+
 class Parser {
 public:
     Parser(const std::string& format, std::vector<Value> arguments)
         : format_(format), tokens_(tokenize(format)), arguments_(std::move(arguments)) {}
+    // Parses the format alone, its placeholders left empty: `placeholders` gets, for each
+    // comparison in the order of the format, its placeholder's letter, or 0 for a value written
+    // in the format. Each comparison has one value at most.
+    Parser(const std::string& format, std::vector<char>& placeholders)
+        : format_(format), tokens_(tokenize(format)), placeholders_(&placeholders) {}
 
     PredicateNode parse() {
         PredicateNode root = parseOr();
         if (peek().kind != TokenKind::End)
             fail(format_, "unexpected \"" + peek().text + "\"");
-        if (nextArgument_ != arguments_.size())
+        if (!placeholders_ && nextArgument_ != arguments_.size())
             fail(format_, "more arguments than placeholders");
         return root;
     }
@@ -202,6 +221,8 @@ private:
         }
         node.left = std::move(left);
         node.right = std::move(right);
+        if (placeholders_)
+            placeholders_->push_back(std::exchange(placeholderLetter_, 0));
         return node;
     }
 
@@ -236,15 +257,13 @@ private:
         const Token& token = take();
         switch (token.kind) {
         case TokenKind::Placeholder: {
+            if (placeholders_) {
+                placeholderLetter_ = token.text.back();
+                return expression;
+            }
             if (nextArgument_ >= arguments_.size())
                 fail(format_, "more placeholders than arguments");
-            Value argument = std::move(arguments_[nextArgument_++]);
-            char letter = token.text.back();
-            if (letter == 'f' && argument.isNumber())
-                argument = argument.toDouble();
-            else if (letter != '@' && letter != 'f' && argument.isNumber())
-                argument = argument.toInt64();
-            expression.constant = std::move(argument);
+            expression.constant = argumentFor(token.text.back(), std::move(arguments_[nextArgument_++]));
             return expression;
         }
         case TokenKind::Number:
@@ -297,7 +316,50 @@ private:
     std::vector<Value> arguments_;
     size_t position_ = 0;
     size_t nextArgument_ = 0;
+    std::vector<char>* placeholders_ = nullptr;  // parsing the format alone
+    char placeholderLetter_ = 0;                 // of the comparison being parsed
 };
+
+// A format parsed once, for the arguments of each use.
+struct ParsedFormat {
+    PredicateNode root;
+    std::vector<char> placeholders;  // see Parser's second constructor
+    size_t argumentCount = 0;
+};
+
+// The formats parsed on this thread (null for one that does not parse): callers make the same
+// few predicates again and again with new arguments, and parsing costs more than most of the
+// fetches they are for. Formats are code's own text, so the cache stays small; it is emptied
+// should a caller make formats without end.
+const ParsedFormat* parsedFormat(const std::string& format) {
+    constexpr size_t kMostFormats = 128;
+    thread_local std::unordered_map<std::string, std::unique_ptr<const ParsedFormat>> parsed;
+    if (auto found = parsed.find(format); found != parsed.end())
+        return found->second.get();
+    if (parsed.size() >= kMostFormats)
+        parsed.clear();
+    auto made = std::make_unique<ParsedFormat>();
+    try {
+        made->root = Parser(format, made->placeholders).parse();
+        made->argumentCount = made->placeholders.size() -
+                              static_cast<size_t>(std::count(made->placeholders.begin(), made->placeholders.end(), 0));
+    } catch (const base::Exception&) {
+        made.reset();
+    }
+    return parsed.emplace(format, std::move(made)).first->second.get();
+}
+
+// Puts the arguments in the comparisons of a copy of a parsed format's tree, in order.
+void fillIn(PredicateNode& node, const std::vector<char>& placeholders, size_t& comparison,
+            std::vector<Value>& arguments, size_t& next) {
+    if (node.kind == PredicateNode::Kind::Comparison) {
+        if (char letter = placeholders[comparison++])
+            node.right.constant = argumentFor(letter, std::move(arguments[next++]));
+        return;
+    }
+    for (auto& child : node.children)
+        fillIn(child, placeholders, comparison, arguments, next);
+}
 
 }  // namespace
 
@@ -305,7 +367,16 @@ std::shared_ptr<const Predicate> Predicate::predicateWithFormat(const std::strin
                                                                 std::vector<Value> arguments) {
     auto predicate = std::make_shared<Predicate>();
     predicate->format_ = format;
-    predicate->root_ = Parser(format, std::move(arguments)).parse();
+    const ParsedFormat* parsed = parsedFormat(format);
+    if (parsed && parsed->argumentCount == arguments.size()) {
+        predicate->root_ = parsed->root;
+        size_t comparison = 0, next = 0;
+        fillIn(predicate->root_, parsed->placeholders, comparison, arguments, next);
+    } else {
+        // A format that does not parse, or the wrong count of arguments: parsed with them, to
+        // throw as it says.
+        predicate->root_ = Parser(format, std::move(arguments)).parse();
+    }
     return predicate;
 }
 

@@ -144,15 +144,41 @@ TEST_F(PredicateTest, TheFormsInUseSelectByValueOnly) {
     EXPECT_EQ(context->countForFetchRequest(request("Session")), 4u);
 }
 
+TEST_F(PredicateTest, AFormatMadeAgainTakesEachTimeItsOwnArguments) {
+    // One format, made again and again with other arguments (as callers do, the format parsed
+    // once): each predicate holds its own, converted as its placeholders say, beside the values
+    // written in the format.
+    const std::string format = "session.sessionId == %@ AND index < %d AND type <= 8";
+    auto first = store::Predicate::predicateWithFormat(format, {"rorivoru Alice", 2.9});
+    auto second = store::Predicate::predicateWithFormat(format, {"100%", 4});
+    const auto& a = first->root().children;
+    const auto& b = second->root().children;
+    ASSERT_EQ(a.size(), 3u);
+    ASSERT_EQ(b.size(), 3u);
+    EXPECT_EQ(a[0].right.constant, Value("rorivoru Alice"));
+    EXPECT_EQ(a[1].right.constant, Value(int64_t{2}));
+    EXPECT_EQ(b[0].right.constant, Value("100%"));
+    EXPECT_EQ(b[1].right.constant, Value(int64_t{4}));
+    EXPECT_EQ(a[2].right.constant, Value(int64_t{8}));
+    EXPECT_EQ(b[2].right.constant, Value(int64_t{8}));
+    EXPECT_EQ(select("Message", "content", format, {"rorivoru Alice", 3}), Keys({"hello"}));
+    EXPECT_EQ(select("Message", "content", format, {"100%", 4}), Keys({"50% off_today"}));
+    EXPECT_EQ(select("Message", "content", format, {"rorivoru Alice", 1}), Keys());
+}
+
 TEST_F(PredicateTest, FormatsOutsideTheFormsThrow) {
-    for (const char* format : {"sessionId ==", "sessionId == %@ AND", "sessionId LIKE %@",
-                               "sessionId CONTAINS[d] %@", "(type == 1", "sessionId == 'open",
-                               "%@ == %@", "type == %x"}) {
-        EXPECT_THROW(store::Predicate::predicateWithFormat(format, {"a", "b"}), base::Exception)
-            << format;
+    // Each twice: a format is parsed once a thread, and its later uses throw as the first.
+    for (int round = 0; round < 2; ++round) {
+        for (const char* format : {"sessionId ==", "sessionId == %@ AND", "sessionId LIKE %@",
+                                   "sessionId CONTAINS[d] %@", "(type == 1", "sessionId == 'open",
+                                   "%@ == %@", "type == %x"}) {
+            EXPECT_THROW(store::Predicate::predicateWithFormat(format, {"a", "b"}), base::Exception)
+                << format;
+        }
+        EXPECT_THROW(store::Predicate::predicateWithFormat("type == %d", {}), base::Exception);
+        EXPECT_THROW(store::Predicate::predicateWithFormat("type == %d", {1, 2}), base::Exception);
+        EXPECT_NO_THROW(store::Predicate::predicateWithFormat("type == %d", {1}));
     }
-    EXPECT_THROW(store::Predicate::predicateWithFormat("type == %d", {}), base::Exception);
-    EXPECT_THROW(store::Predicate::predicateWithFormat("type == %d", {1, 2}), base::Exception);
     // A to-many step inside a key path is not a form in use.
     auto context = ManagedObjectContext::create(coordinator);
     EXPECT_THROW(context->executeFetchRequest(request("Session", "messages.type == 1")),
