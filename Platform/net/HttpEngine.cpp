@@ -481,6 +481,33 @@ void HttpEngine::push(const std::shared_ptr<HttpTransfer>& transfer, HttpEvent&&
     batch_.push_back({transfer, std::move(event)});
 }
 
+void HttpEngine::pushBody(HttpTransfer& transfer, const uint8_t* bytes, size_t length,
+                          int64_t remaining) {
+    // Straight from curl's buffer to the event the main loop gets, joined to the chunk before
+    // while that still waits in the batch: each byte is copied once on this side.
+    base::Data* joined = nullptr;
+    if (!batch_.empty()) {
+        Item& last = batch_.back();
+        if (last.transfer.get() == &transfer && last.event.kind == HttpEvent::Kind::Data &&
+            !last.event.data.empty()) {
+            last.event.total = remaining;
+            joined = &last.event.data;
+        }
+    }
+    if (!joined) {
+        HttpEvent event;
+        event.kind = HttpEvent::Kind::Data;
+        event.total = remaining;
+        batch_.push_back({transfer.shared_from_this(), std::move(event)});
+        joined = &batch_.back().event.data;
+    }
+    // Room for the rest of the announced body at once, rather than growing by chunks.
+    if (joined->capacity() < joined->size() + length)
+        joined->reserve(joined->size() + length +
+                        static_cast<size_t>(std::min(remaining, kMostChunkReserved)));
+    joined->insert(joined->end(), bytes, bytes + length);
+}
+
 uint64_t HttpEngine::queueBatch() {
     if (batch_.empty())
         return 0;

@@ -186,6 +186,9 @@ public:
 
     // Under the curl lock (a transfer's callbacks): queues an event for the main loop.
     void push(const std::shared_ptr<HttpTransfer>& transfer, HttpEvent&& event);
+    // Under the curl lock: queues body bytes kept in memory, `remaining` the announced bytes
+    // still to come (0 when unknown), as a Data event.
+    void pushBody(HttpTransfer& transfer, const uint8_t* bytes, size_t length, int64_t remaining);
 
     // Any thread: the network went down (every transfer under way fails as a broken
     // connection) or came back.

@@ -295,10 +295,15 @@ size_t HttpTransfer::onBody(char* bytes, size_t size, size_t count, void* contex
         }
         event.count = static_cast<int64_t>(length);
     } else {
-        event.data.assign(reinterpret_cast<const uint8_t*>(bytes),
-                          reinterpret_cast<const uint8_t*>(bytes) + length);
-        if (self.announcedBytes_ > self.bodyBytes_)
-            event.total = self.announcedBytes_ - self.bodyBytes_;
+        const int64_t remaining =
+            self.announcedBytes_ > self.bodyBytes_ ? self.announcedBytes_ - self.bodyBytes_ : 0;
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes);
+        if (!self.direct_) {
+            HttpEngine::shared().pushBody(self, data, length, remaining);
+            return length;
+        }
+        event.data.assign(data, data + length);
+        event.total = remaining;
     }
     self.emit(std::move(event));
     return length;
