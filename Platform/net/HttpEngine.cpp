@@ -83,8 +83,9 @@ HttpEngine::HttpEngine() {
 // or a thread that does not run its loop) leaves the set to the network thread, until it sleeps
 // again: waking the network thread for each reply that arrives in a short turn would cost a
 // wake-up of each thread for what the main thread takes up a moment later. The busy timer runs
-// only while a transfer is under way, and is left armed across the main loop's sleeps, so the
-// turns themselves make no system call for it.
+// from the main thread's wake while a transfer is under way, and stops as it sleeps: it fires
+// only for a main thread awake for kMainBusy, and no turn that is over in time wakes the
+// network thread.
 
 void HttpEngine::mainWillSleep() {
     std::lock_guard guard(gateLock_);
@@ -92,6 +93,11 @@ void HttpEngine::mainWillSleep() {
     if (setInGate_) {
         epoll_ctl(gate_, EPOLL_CTL_DEL, epoll_, nullptr);
         setInGate_ = false;
+    }
+    if (busyTimerArmed_) {
+        const itimerspec stop{};
+        timerfd_settime(busyTimer_, 0, &stop, nullptr);
+        busyTimerArmed_ = false;
     }
 }
 
@@ -128,11 +134,11 @@ void HttpEngine::busyTimerFired() {
     if (read(busyTimer_, &expirations, sizeof expirations) != sizeof expirations)
         return;
     std::lock_guard guard(gateLock_);
+    if (!busyTimerArmed_ || mainAsleep_)
+        return;  // stopped as the main thread went to sleep
     busyTimerArmed_ = false;
-    if (mainAsleep_)
-        return;  // armed again as it wakes
     if (mainWakes_ != wakesAtArm_) {
-        // It slept meanwhile: awake for less than kMainBusy yet.
+        // Fired as the main thread slept and woke again: awake for less than kMainBusy yet.
         if (underWay_.load(std::memory_order_relaxed))
             armBusyTimer();
         return;

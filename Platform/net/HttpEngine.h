@@ -217,7 +217,7 @@ private:
     void mainWillSleep();
     void mainWoke(bool ready);
     // On the network thread: the busy timer fired. Puts the set in the gate when the main
-    // thread has been awake since the timer was armed, and otherwise arms it again.
+    // thread has been awake since the timer was armed.
     void busyTimerFired();
     // Under gateLock_: arms the busy timer for kMainBusy from now.
     void armBusyTimer();
