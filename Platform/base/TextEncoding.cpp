@@ -100,7 +100,7 @@ std::optional<std::string> decodeText(std::string_view bytes, std::string_view e
     // Well-formed UTF-8 decodes to itself: most replies are, and going through the converter
     // and UTF-16 costs more than the rest of reading a short one. Any other input takes the
     // converter's way, which substitutes or fails as `mode` says.
-    if (isValidUtf8(bytes) && ucnv_compareNames(std::string(encoding).c_str(), "UTF-8") == 0)
+    if (ucnv_compareNames(std::string(encoding).c_str(), "UTF-8") == 0 && isValidUtf8(bytes))
         return std::string(bytes);
     Converter converter = openConverter(encoding, mode);
     if (!converter)

@@ -468,19 +468,14 @@ void HttpEngine::hopEnded(CURL* easy, CURLcode result) {
 // --- events --------------------------------------------------------------------------------------
 
 void HttpEngine::push(const std::shared_ptr<HttpTransfer>& transfer, HttpEvent&& event) {
-    // Chunks that follow one another wait together for the main loop.
-    if (event.kind == HttpEvent::Kind::Data && !batch_.empty()) {
+    // Counts of body bytes written to a file that follow one another wait together for the
+    // main loop (bytes kept in memory come through pushBody).
+    if (event.kind == HttpEvent::Kind::Data && event.data.empty() && !batch_.empty()) {
         Item& last = batch_.back();
         if (last.transfer == transfer && last.event.kind == HttpEvent::Kind::Data &&
-            last.event.data.empty() == event.data.empty()) {
+            last.event.data.empty()) {
             last.event.count += event.count;
             last.event.total = event.total;
-            base::Data& joined = last.event.data;
-            // Room for the rest of the announced body at once, rather than growing by chunks.
-            if (joined.capacity() < joined.size() + event.data.size())
-                joined.reserve(joined.size() + event.data.size() +
-                               static_cast<size_t>(std::min(event.total, kMostChunkReserved)));
-            joined.insert(joined.end(), event.data.begin(), event.data.end());
             return;
         }
     }
