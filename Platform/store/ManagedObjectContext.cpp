@@ -60,8 +60,30 @@ int compareForSort(const Value& a, const Value& b) {
 // A comparison as the store's SQL makes it, for records changed in memory: a text column
 // compares a number argument as its text, a number column a text argument as a number when
 // it reads as one.
+bool holds(PredicateOperator op, int c) {
+    switch (op) {
+    case PredicateOperator::Equal: return c == 0;
+    case PredicateOperator::NotEqual: return c != 0;
+    case PredicateOperator::Less: return c < 0;
+    case PredicateOperator::LessEqual: return c <= 0;
+    case PredicateOperator::Greater: return c > 0;
+    case PredicateOperator::GreaterEqual: return c >= 0;
+    default: return false;
+    }
+}
+
 bool compareValues(const Value& left, PredicateOperator op, const Value& right,
                    bool caseInsensitive) {
+    // Two whole numbers, or two texts outside a containment, the most common comparisons of
+    // a record weighed in memory, are compared at once.
+    if (op != PredicateOperator::Contains) {
+        if (const auto* a = std::get_if<int64_t>(&left.storage()))
+            if (const auto* b = std::get_if<int64_t>(&right.storage()))
+                return holds(op, *a < *b ? -1 : (*a > *b ? 1 : 0));
+        if (const auto* a = std::get_if<std::string>(&left.storage()))
+            if (const auto* b = std::get_if<std::string>(&right.storage()))
+                return holds(op, a->compare(*b));
+    }
     if (right.isNull()) {
         if (op == PredicateOperator::Equal) return left.isNull();
         if (op == PredicateOperator::NotEqual) return !left.isNull();
@@ -94,16 +116,7 @@ bool compareValues(const Value& left, PredicateOperator op, const Value& right,
             b = &converted;
         }
     }
-    int c = compareForSort(left, *b);
-    switch (op) {
-    case PredicateOperator::Equal: return c == 0;
-    case PredicateOperator::NotEqual: return c != 0;
-    case PredicateOperator::Less: return c < 0;
-    case PredicateOperator::LessEqual: return c <= 0;
-    case PredicateOperator::Greater: return c > 0;
-    case PredicateOperator::GreaterEqual: return c >= 0;
-    default: return false;
-    }
+    return holds(op, compareForSort(left, *b));
 }
 
 std::string joinedPath(const PredicateExpression& expression) {
@@ -421,21 +434,31 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::materialize(const EntityDes
     return object;
 }
 
-bool ManagedObjectContext::matches(ManagedObject& object, const FetchRequest& request) {
-    if (object.deleted_ || object.entity_->name() != request.entityName)
+bool ManagedObjectContext::matches(ManagedObject& object, const FetchRequest& request,
+                                   AttributeColumns& columns) {
+    if (object.deleted_)
         return false;
     if (!request.predicate)
         return true;
-    // A plain attribute, what most comparisons name, is read in place: each fetch weighs every
-    // unsaved record of its entity, so a copy and a path parse per record add up. A path
-    // through relationships or a count goes through valueForKeyPath.
+    // A plain attribute, what most comparisons name, is read in place, its index looked up once
+    // a fetch: each fetch weighs every unsaved record of its entity, so a copy, a path parse or
+    // a name look-up per record adds up. A path through relationships or a count goes through
+    // valueForKeyPath.
     Value other;
     auto read = [&](const PredicateExpression& path) -> const Value& {
-        if (path.keyPath.size() == 1 && !path.count) {
-            if (int index = object.entity_->attributeIndex(path.keyPath[0]); index >= 0) {
-                object.fire();
-                return object.attributes_[static_cast<size_t>(index)];
-            }
+        int index = -1;
+        if (auto known = std::find_if(columns.begin(), columns.end(),
+                                      [&](const auto& column) { return column.first == &path; });
+            known != columns.end()) {
+            index = known->second;
+        } else {
+            if (path.keyPath.size() == 1 && !path.count)
+                index = object.entity_->attributeIndex(path.keyPath[0]);
+            columns.emplace_back(&path, index);
+        }
+        if (index >= 0) {
+            object.fire();
+            return object.attributes_[static_cast<size_t>(index)];
         }
         other = object.valueForKeyPath(joinedPath(path));
         return other;
@@ -468,16 +491,21 @@ std::optional<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext:
     if (!pending)
         return results;
 
-    std::set<ManagedObjectID> present;
+    // Every record here is of the fetched entity, so its key alone tells one from another.
+    AttributeColumns columns;
+    std::vector<int64_t> present;
     std::erase_if(results, [&](const std::shared_ptr<ManagedObject>& object) {
-        if (object->deleted_ || (object->hasChanges() && !matches(*object, request)))
+        if (object->deleted_ || (object->hasChanges() && !matches(*object, request, columns)))
             return true;
-        present.insert(object->id_);
+        present.push_back(object->id_.pk);
         return false;
     });
+    std::sort(present.begin(), present.end());
     for (const auto& changed : changeList_) {
         // Records of other entities are passed over by their entity, before any look-up.
-        if (!changed || changed->entity_ != entity || present.count(changed->id_) || !matches(*changed, request))
+        if (!changed || changed->entity_ != entity ||
+            std::binary_search(present.begin(), present.end(), changed->id_.pk) ||
+            !matches(*changed, request, columns))
             continue;
         results.push_back(changed);
     }

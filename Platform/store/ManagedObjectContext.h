@@ -120,7 +120,11 @@ private:
     void clearChanges();
     void setInverse(ManagedObject& object, int relationship, std::optional<int64_t> oldTarget,
                     std::optional<int64_t> newTarget);
-    bool matches(ManagedObject& object, const FetchRequest& request);
+    // The attribute index each comparison of a fetch's predicate reads (-1: a path or a count),
+    // found at its first record.
+    using AttributeColumns = std::vector<std::pair<const PredicateExpression*, int>>;
+    // Whether a record of the fetched entity, changed in memory, matches the fetch's predicate.
+    bool matches(ManagedObject& object, const FetchRequest& request, AttributeColumns& columns);
     // Posts `userInfo` from this context under each name, in order.
     void post(std::initializer_list<const char*> names, base::Json userInfo);
 

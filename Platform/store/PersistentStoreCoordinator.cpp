@@ -21,14 +21,23 @@ std::string windowClause(const FetchRequest& request) {
            " OFFSET " + std::to_string(request.fetchOffset);
 }
 
-std::string sqlName(const std::string& name) {
-    std::string out = "\"";
-    for (char c : name) {
-        if (c == '"')
-            out += '"';
-        out += c;
+// A name as an SQL identifier, its quotes doubled, added to `out`.
+void appendSqlName(std::string& out, const std::string& name) {
+    out += '"';
+    size_t from = 0;
+    for (size_t quote; (quote = name.find('"', from)) != std::string::npos; from = quote + 1) {
+        out.append(name, from, quote + 1 - from);
+        out += '"';
     }
-    return out + "\"";
+    out.append(name, from);
+    out += '"';
+}
+
+std::string sqlName(const std::string& name) {
+    std::string out;
+    out.reserve(name.size() + 2);
+    appendSqlName(out, name);
+    return out;
 }
 
 const char* columnType(AttributeType type) {
@@ -113,33 +122,40 @@ Value readColumn(sqlite3_stmt* statement, int column, AttributeType type) {
 }
 
 // Turns a predicate and a sort into SQL over the entity's table (alias t0), every value a
-// bound parameter.
+// bound parameter. Each part is written straight onto the statement's text, which a fetch makes
+// again each time.
 class QueryBuilder {
 public:
     QueryBuilder(const ManagedObjectModel& model, const EntityDescription& entity)
         : model_(model), entity_(entity) {}
 
-    std::string where(const PredicateNode& node) {
+    void where(const PredicateNode& node, std::string& out) {
         switch (node.kind) {
-        case PredicateNode::Kind::Constant: return node.constant ? "1" : "0";
-        case PredicateNode::Kind::Not: return "NOT (" + where(node.children[0]) + ")";
+        case PredicateNode::Kind::Constant: out += node.constant ? "1" : "0"; return;
+        case PredicateNode::Kind::Not:
+            out += "NOT (";
+            where(node.children[0], out);
+            out += ')';
+            return;
         case PredicateNode::Kind::And:
         case PredicateNode::Kind::Or: {
-            std::string out;
+            bool first = true;
             for (const auto& child : node.children) {
-                if (!out.empty())
+                if (!first)
                     out += node.kind == PredicateNode::Kind::And ? " AND " : " OR ";
-                out += "(" + where(child) + ")";
+                first = false;
+                out += '(';
+                where(child, out);
+                out += ')';
             }
-            return out;
+            return;
         }
-        case PredicateNode::Kind::Comparison: return comparison(node);
+        case PredicateNode::Kind::Comparison: comparison(node, out); return;
         }
-        return "0";
+        out += '0';
     }
 
-    std::string orderBy(const std::vector<SortDescriptor>& sorts) {
-        std::string out;
+    void orderBy(const std::vector<SortDescriptor>& sorts, std::string& out) {
         for (const auto& sort : sorts) {
             std::vector<std::string> path;
             size_t start = 0;
@@ -150,53 +166,67 @@ public:
                     break;
                 start = dot + 1;
             }
-            out += (out.empty() ? "" : ", ") + expression(path, false) +
-                   (sort.ascending ? " ASC" : " DESC");
+            expression(path, false, out);
+            out += sort.ascending ? " ASC, " : " DESC, ";
         }
-        return out + (out.empty() ? "" : ", ") + "t0.Z_PK ASC";
+        out += "t0.Z_PK ASC";
     }
 
-    std::string from() const {
-        std::string out = sqlName(entity_.name()) + " t0";
-        for (const auto& join : joins_)
-            out += " " + join;
-        return out;
+    void from(std::string& out) const {
+        appendSqlName(out, entity_.name());
+        out += " t0";
+        for (const auto& join : joins_) {
+            out += ' ';
+            out += join;
+        }
     }
 
     std::vector<Value> binds;
 
 private:
-    std::string comparison(const PredicateNode& node) {
-        std::string left = expression(node.left.keyPath, node.left.count);
+    void comparison(const PredicateNode& node, std::string& out) {
+        // The left side is written in place, and taken back for the two forms that do not
+        // start with it.
+        const size_t start = out.size();
+        expression(node.left.keyPath, node.left.count, out);
         const Value& right = node.right.constant;
         if (right.isNull()) {
-            if (node.op == PredicateOperator::Equal) return left + " IS NULL";
-            if (node.op == PredicateOperator::NotEqual) return left + " IS NOT NULL";
-            return "0";
+            if (node.op == PredicateOperator::Equal)
+                out += " IS NULL";
+            else if (node.op == PredicateOperator::NotEqual)
+                out += " IS NOT NULL";
+            else
+                out.replace(start, std::string::npos, "0");
+            return;
         }
         binds.push_back(right);
         switch (node.op) {
-        case PredicateOperator::Equal: return left + " = ?";
-        case PredicateOperator::NotEqual: return left + " IS NOT ?";
-        case PredicateOperator::Less: return left + " < ?";
-        case PredicateOperator::LessEqual: return left + " <= ?";
-        case PredicateOperator::Greater: return left + " > ?";
-        case PredicateOperator::GreaterEqual: return left + " >= ?";
-        case PredicateOperator::Contains:
+        case PredicateOperator::Equal: out += " = ?"; return;
+        case PredicateOperator::NotEqual: out += " IS NOT ?"; return;
+        case PredicateOperator::Less: out += " < ?"; return;
+        case PredicateOperator::LessEqual: out += " <= ?"; return;
+        case PredicateOperator::Greater: out += " > ?"; return;
+        case PredicateOperator::GreaterEqual: out += " >= ?"; return;
+        case PredicateOperator::Contains: {
             // instr, not LIKE: the argument's % and _ stay plain characters.
+            std::string left = out.substr(start);
+            out.resize(start);
             if (node.caseInsensitive)
-                return "instr(lower(" + left + "), lower(?)) > 0";
-            return "instr(" + left + ", ?) > 0";
+                out += "instr(lower(" + left + "), lower(?)) > 0";
+            else
+                out += "instr(" + left + ", ?) > 0";
+            return;
         }
-        return "0";
+        }
+        out.replace(start, std::string::npos, "0");
     }
 
     // The SQL of a key path: to-one steps become joins, the last part a column or a count.
-    std::string expression(const std::vector<std::string>& path, bool count) {
+    void expression(const std::vector<std::string>& path, bool count, std::string& out) {
         const EntityDescription* entity = &entity_;
         std::string alias = "t0";
         std::string prefix;
-        size_t steps = count ? path.size() - 1 : path.size() - 1;
+        size_t steps = path.size() - 1;
         for (size_t i = 0; i < steps; ++i) {
             int r = entity->relationshipIndex(path[i]);
             if (r < 0 || entity->relationships()[r].toMany)
@@ -224,17 +254,22 @@ private:
             if (model_.keptAsPairs(*entity, relationship)) {
                 bool first = true;
                 std::string table = model_.pairTable(*entity, relationship, first);
-                return "(SELECT COUNT(*) FROM " + sqlName(table) + " WHERE " +
+                out += "(SELECT COUNT(*) FROM " + sqlName(table) + " WHERE " +
                        (first ? "Z_SRC" : "Z_DST") + " = " + alias + ".Z_PK)";
+                return;
             }
-            return "(SELECT COUNT(*) FROM " + sqlName(relationship.destination) + " WHERE " +
+            out += "(SELECT COUNT(*) FROM " + sqlName(relationship.destination) + " WHERE " +
                    sqlName(relationship.inverse) + " = " + alias + ".Z_PK)";
+            return;
         }
-        if (entity->attributeIndex(last) >= 0)
-            return alias + "." + sqlName(last);
-        int r = entity->relationshipIndex(last);
-        if (r >= 0 && !entity->relationships()[r].toMany)
-            return alias + "." + sqlName(last);
+        int r = -1;
+        if (entity->attributeIndex(last) >= 0 ||
+            ((r = entity->relationshipIndex(last)) >= 0 && !entity->relationships()[r].toMany)) {
+            out += alias;
+            out += '.';
+            appendSqlName(out, last);
+            return;
+        }
         badKeyPath(entity_.name(), path, "names no attribute or to-one relationship");
     }
 
@@ -290,6 +325,7 @@ void PersistentStoreCoordinator::close() {
     for (auto& [sql, statement] : statements_)
         sqlite3_finalize(statement);
     statements_.clear();
+    rowStatements_.clear();
     if (db_)
         sqlite3_close(db_);
     db_ = nullptr;
@@ -379,7 +415,9 @@ bool PersistentStoreCoordinator::addPersistentStore(const std::string& type,
         failure = {kStoreErrorCannotOpen, "the coordinator has a store already"};
         return false;
     }
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+    // The connection is only ever used under lock_, so SQLite's own lock around each of its
+    // calls (several a column read) is left out.
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         failure = {kStoreErrorCannotOpen, db_ ? sqlite3_errmsg(db_) : "out of memory"};
         close();
@@ -639,13 +677,25 @@ bool PersistentStoreCoordinator::fetchRows(const FetchRequest& request, bool app
     if (!entity)
         return false;
     QueryBuilder builder(*model_, *entity);
-    std::string where = request.predicate ? builder.where(request.predicate->root()) : "";
-    std::string order = builder.orderBy(request.sortDescriptors);
+    // The joins a path needs are known once the condition and the order are made.
+    std::string where, order;
+    if (request.predicate)
+        builder.where(request.predicate->root(), where);
+    builder.orderBy(request.sortDescriptors, order);
     std::lock_guard guard(lock_);
-    std::string sql = "SELECT " + columnsOf(*entity) + " FROM " + builder.from();
-    if (!where.empty())
-        sql += " WHERE " + where;
-    sql += " ORDER BY " + order;
+    const std::string& columns = columnsOf(*entity);
+    std::string sql;
+    sql.reserve(columns.size() + where.size() + order.size() + 64);
+    sql += "SELECT ";
+    sql += columns;
+    sql += " FROM ";
+    builder.from(sql);
+    if (!where.empty()) {
+        sql += " WHERE ";
+        sql += where;
+    }
+    sql += " ORDER BY ";
+    sql += order;
     if (applyWindow)
         sql += windowClause(request);
     sqlite3_stmt* statement = prepareQuery(sql, builder.binds, error);
@@ -670,10 +720,15 @@ bool PersistentStoreCoordinator::countRows(const FetchRequest& request, int64_t&
     if (!entity)
         return false;
     QueryBuilder builder(*model_, *entity);
-    std::string where = request.predicate ? builder.where(request.predicate->root()) : "";
-    std::string sql = "SELECT COUNT(*) FROM (SELECT t0.Z_PK FROM " + builder.from();
-    if (!where.empty())
-        sql += " WHERE " + where;
+    std::string where;
+    if (request.predicate)
+        builder.where(request.predicate->root(), where);
+    std::string sql = "SELECT COUNT(*) FROM (SELECT t0.Z_PK FROM ";
+    builder.from(sql);
+    if (!where.empty()) {
+        sql += " WHERE ";
+        sql += where;
+    }
     sql += windowClause(request);
     sql += ")";
     std::lock_guard guard(lock_);
@@ -696,9 +751,13 @@ bool PersistentStoreCoordinator::fetchRow(const EntityDescription& entity, int64
     std::lock_guard guard(lock_);
     if (!checkOpen(error))
         return false;
-    sqlite3_stmt* statement = prepare("SELECT " + columnsOf(entity) + " FROM " +
-                                          sqlName(entity.name()) + " t0 WHERE t0.Z_PK = ?",
-                                      error);
+    // A fault fired asks this of each record: its statement is found by the entity, not by
+    // its text.
+    sqlite3_stmt*& statement = rowStatements_[&entity];
+    if (!statement)
+        statement = prepare("SELECT " + columnsOf(entity) + " FROM " + sqlName(entity.name()) +
+                                " t0 WHERE t0.Z_PK = ?",
+                            error);
     if (!statement)
         return false;
     joinReads();
@@ -765,6 +824,7 @@ bool PersistentStoreCoordinator::commit(const std::vector<RowChange>& changes, S
         return done;
     };
     std::unordered_map<const EntityDescription*, sqlite3_stmt*> inserts;
+    std::string update;
     auto step = [&](const RowChange& change) -> bool {
         const EntityDescription& entity = *change.entity;
         // Made when a statement is prepared, not for every row of a batch of inserts.
@@ -804,13 +864,21 @@ bool PersistentStoreCoordinator::commit(const std::vector<RowChange>& changes, S
                 return false;
         } else if (change.kind == RowChange::Kind::Update) {
             if (!change.changedAttributes.empty() || !change.changedRelationships.empty()) {
-                std::string sets;
+                // Made in one buffer: a save of many records updates each with a text of its own.
+                update.assign("UPDATE ");
+                appendSqlName(update, entity.name());
+                update += " SET ";
+                auto set = [&](const std::string& name) {
+                    appendSqlName(update, name);
+                    update += " = ?, ";
+                };
                 for (int a : change.changedAttributes)
-                    sets += (sets.empty() ? "" : ", ") + sqlName(entity.attributes()[a].name) + " = ?";
+                    set(entity.attributes()[a].name);
                 for (int r : change.changedRelationships)
-                    sets += (sets.empty() ? "" : ", ") + sqlName(entity.relationships()[r].name) + " = ?";
-                sqlite3_stmt* statement =
-                    prepare("UPDATE " + table() + " SET " + sets + " WHERE Z_PK = ?", &failure);
+                    set(entity.relationships()[r].name);
+                update.resize(update.size() - 2);
+                update += " WHERE Z_PK = ?";
+                sqlite3_stmt* statement = prepare(update, &failure);
                 if (!statement)
                     return false;
                 int index = 1;

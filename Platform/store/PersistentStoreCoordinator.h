@@ -171,6 +171,8 @@ private:
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
     std::unordered_map<std::string, int64_t> nextIds_;
     std::unordered_map<const EntityDescription*, std::string> columns_;
+    // fetchRow's statement of each entity, one of statements_.
+    std::unordered_map<const EntityDescription*, sqlite3_stmt*> rowStatements_;
     int readBatches_ = 0;    // open beginReads() calls
     bool readOpen_ = false;  // the batch's read transaction is open
 };

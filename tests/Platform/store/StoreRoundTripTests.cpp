@@ -110,6 +110,38 @@ TEST_F(StoreRoundTripTest, DeletingNullifiesWhatPointedAtTheRecord) {
     EXPECT_EQ(stored->countForKey("members"), 0u);
 }
 
+TEST_F(StoreRoundTripTest, NamesWithQuotesStayOneNameInEveryStatement) {
+    auto model = std::make_shared<store::ManagedObjectModel>(1);
+    model->entity("Odd\"Entity")
+        .attribute("say\"when", AttributeType::String)
+        .attribute("n", AttributeType::Integer32)
+        .toOne("next\"one", "Odd\"Entity");
+    auto coordinator = openStore(model, storePath("quoted.db"));
+    ASSERT_TRUE(coordinator);
+    auto context = ManagedObjectContext::create(coordinator);
+    auto first = context->insertNewObjectForEntityForName("Odd\"Entity");
+    first->setValueForKey("say\"when", "\" OR 1=1 --");
+    first->setValueForKey("n", 1);
+    auto second = context->insertNewObjectForEntityForName("Odd\"Entity");
+    second->setValueForKey("n", 2);
+    second->setObjectForKey("next\"one", first);
+    store::StoreError error;
+    ASSERT_TRUE(context->save(&error)) << error.message;
+    first->setValueForKey("n", 3);  // an update
+    ASSERT_TRUE(context->save(&error)) << error.message;
+
+    // Read back as a fault fired in a fresh context, and sorted through the relationship.
+    auto fresh = ManagedObjectContext::create(coordinator);
+    EXPECT_EQ(fresh->objectWithID(first->objectID())->integerForKey("n"), 3);
+    auto found = fetchAll(*fresh, request("Odd\"Entity", "n >= %d", {2}, {{"next\"one.say\"when", false}}));
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0]->integerForKey("n"), 2);
+    EXPECT_EQ(found[0]->objectForKey("next\"one")->stringForKey("say\"when"), "\" OR 1=1 --");
+    fresh->deleteObject(fresh->objectWithID(first->objectID()));
+    ASSERT_TRUE(fresh->save(&error)) << error.message;
+    EXPECT_EQ(fresh->countForFetchRequest(request("Odd\"Entity")), 1u);
+}
+
 TEST_F(StoreRoundTripTest, FetchesWeighUnsavedChangesWithSortOffsetAndLimit) {
     auto context = ManagedObjectContext::create(openStore(chatModel(), storePath()));
     ASSERT_TRUE(context->persistentStoreCoordinator());
