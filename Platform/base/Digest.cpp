@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <climits>
+#include <memory>
 
 namespace base {
 namespace {
@@ -31,10 +32,18 @@ const EVP_MD* sha256Digest() {
 
 // Digests cannot fail for the algorithms the default provider always has; an empty result
 // would only come from an allocation failure inside libcrypto.
+// Each thread keeps one digest context and sets it up again for each digest, instead of making
+// and freeing one each time, which costs about as much as hashing a short text.
 Data digest(const EVP_MD* md, const void* bytes, size_t size) {
+    struct Free {
+        void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+    };
+    thread_local std::unique_ptr<EVP_MD_CTX, Free> context(EVP_MD_CTX_new());
     Data out(EVP_MAX_MD_SIZE);
     unsigned int length = 0;
-    if (EVP_Digest(bytes, size, out.data(), &length, md, nullptr) != 1)
+    if (!context || EVP_DigestInit_ex2(context.get(), md, nullptr) != 1 ||
+        EVP_DigestUpdate(context.get(), bytes, size) != 1 ||
+        EVP_DigestFinal_ex(context.get(), out.data(), &length) != 1)
         return {};
     out.resize(length);
     return out;
@@ -71,11 +80,10 @@ uint32_t crc(const void* bytes, size_t size) {
 
 std::string toHex(const Data& bytes, HexCase hexCase) {
     const char* digits = hexCase == HexCase::Upper ? "0123456789ABCDEF" : "0123456789abcdef";
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (uint8_t byte : bytes) {
-        text.push_back(digits[byte >> 4]);
-        text.push_back(digits[byte & 0x0f]);
+    std::string text(bytes.size() * 2, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        text[2 * i] = digits[bytes[i] >> 4];
+        text[2 * i + 1] = digits[bytes[i] & 0x0f];
     }
     return text;
 }

@@ -1,5 +1,7 @@
 #include "SDK/Gateway/VADODRequestDataSource.h"
 
+#include <string_view>
+
 #include "SDK/Gateway/VADODJSON.h"
 #include "base/TextEncoding.h"
 
@@ -8,6 +10,22 @@ namespace {
 // Strings travel as they are; every other value as its JSON text.
 std::string wireText(const base::Json& value) {
     return value.is_string() ? value.get<std::string>() : kvJSONString(value);
+}
+
+// The object's members as a query, each key and value percent-encoded, in the object's order;
+// the member named `leftOut`, if any, is not in it.
+std::string queryOf(const base::Json& dictionary, std::string_view leftOut = {}) {
+    std::string query;
+    if (!dictionary.is_object()) return query;
+    for (const auto& [key, value] : dictionary.items()) {
+        if (!leftOut.empty() && key == leftOut) continue;
+        if (!query.empty()) query += '&';
+        // The unreserved set leaves "!*'();:@&=+$,/?%#[]" and everything outside a URL escaped.
+        query += base::percentEncode(key);
+        query += '=';
+        query += base::percentEncode(wireText(value));
+    }
+    return query;
 }
 
 }  // namespace
@@ -62,25 +80,15 @@ void VADODRequestDataSource::addRequestHeader(const std::string& name, const std
     headers_.emplace_back(name, value);
 }
 
-std::string VADODRequestDataSource::dictToQueryString(const base::Json& dictionary) {
-    std::string query;
-    if (!dictionary.is_object()) return query;
-    for (const auto& [key, value] : dictionary.items()) {
-        if (!query.empty()) query += '&';
-        // The unreserved set leaves "!*'();:@&=+$,/?%#[]" and everything outside a URL escaped.
-        query += base::percentEncode(key) + "=" + base::percentEncode(wireText(value));
-    }
-    return query;
-}
+std::string VADODRequestDataSource::dictToQueryString(const base::Json& dictionary) { return queryOf(dictionary); }
 
 std::optional<std::string> VADODRequestDataSource::requestURL() {
     std::string query;
     if (!usePost) {
         query = dictToQueryString(paramDict_);
     } else if (serverKind == Gateway) {
-        base::Json withoutData = paramDict_;
-        withoutData.erase("data");
-        query = dictToQueryString(withoutData);
+        // The business data goes in the form, not the URL.
+        query = queryOf(paramDict_, "data");
     } else if (serverKind == OpenPlatform) {
         return mainURL;
     } else {

@@ -93,7 +93,7 @@ TEST(VADODRequestDataSourceTest, RequestURLByMethodAndServerKind) {
         {"non-strings as JSON text", "http://h/p", 1, false, {{"data", {{"a", 1}}}, {"n", 5}},
          "http://h/p?data=%7B%22a%22%3A1%7D&n=%225%22"},
         {"gateway POST leaves data out of the URL", "http://h/p", 1, true,
-         {{"api", "x"}, {"data", {{"a", 1}}}}, "http://h/p?api=x"},
+         {{"api", "x"}, {"data", {{"a", 1}}}, {"v", "1.0"}}, "http://h/p?api=x&v=1.0"},
         {"open-platform POST is the bare URL", "http://h/p", 2, true, {{"method", "m"}},
          "http://h/p"},
         {"POST of an unset kind has no URL", "http://h/p", 0, true, {{"a", "1"}}, std::nullopt},
