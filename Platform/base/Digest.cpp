@@ -30,10 +30,10 @@ const EVP_MD* sha256Digest() {
     return md;
 }
 
-// Digests cannot fail for the algorithms the default provider always has; an empty result
-// would only come from an allocation failure inside libcrypto.
 // Each thread keeps one digest context and sets it up again for each digest, instead of making
-// and freeing one each time, which costs about as much as hashing a short text.
+// and freeing one each time, which costs about as much as hashing a short text. Digests cannot
+// fail for the algorithms the default provider always has; an empty result would only come
+// from an allocation failure inside libcrypto.
 Data digest(const EVP_MD* md, const void* bytes, size_t size) {
     struct Free {
         void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }

@@ -57,9 +57,7 @@ int compareForSort(const Value& a, const Value& b) {
     return 0;
 }
 
-// A comparison as the store's SQL makes it, for records changed in memory: a text column
-// compares a number argument as its text, a number column a text argument as a number when
-// it reads as one.
+// Whether an ordering operator holds for `c`, a comparison's sign.
 bool holds(PredicateOperator op, int c) {
     switch (op) {
     case PredicateOperator::Equal: return c == 0;
@@ -72,6 +70,9 @@ bool holds(PredicateOperator op, int c) {
     }
 }
 
+// A comparison as the store's SQL makes it, for records changed in memory: a text column
+// compares a number argument as its text, a number column a text argument as a number when
+// it reads as one.
 bool compareValues(const Value& left, PredicateOperator op, const Value& right,
                    bool caseInsensitive) {
     // Two whole numbers, or two texts outside a containment, the most common comparisons of

@@ -80,7 +80,9 @@ void VADODRequestDataSource::addRequestHeader(const std::string& name, const std
     headers_.emplace_back(name, value);
 }
 
-std::string VADODRequestDataSource::dictToQueryString(const base::Json& dictionary) { return queryOf(dictionary); }
+std::string VADODRequestDataSource::dictToQueryString(const base::Json& dictionary) {
+    return queryOf(dictionary);
+}
 
 std::optional<std::string> VADODRequestDataSource::requestURL() {
     std::string query;
