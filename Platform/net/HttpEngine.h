@@ -150,6 +150,10 @@ private:
     curl_slist* headerList_ = nullptr;
     char errorText_[CURL_ERROR_SIZE] = {};
     std::string currentUrl_;
+    struct UrlFree {
+        void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    };
+    std::unique_ptr<CURLU, UrlFree> parsedUrl_;  // currentUrl_, as the handle sends it
     double deadline_ = 0;  // steady seconds; 0: none
     int redirects_ = 0;
     // Per hop.

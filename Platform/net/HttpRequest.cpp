@@ -830,7 +830,11 @@ std::string HttpRequest::responseEncoding() const {
 }
 
 std::optional<std::string> HttpRequest::responseString() const {
-    base::Data body = responseData();
+    // The body as received is read in place; only a compressed one is inflated first.
+    std::optional<base::Data> inflated;
+    if (isResponseCompressed() && !rawBody_.empty())
+        inflated = responseData();
+    const base::Data& body = inflated ? *inflated : rawBody_;
     std::string_view bytes(reinterpret_cast<const char*>(body.data()), body.size());
     std::string encoding = responseEncoding();
     if (!isUtf8Name(encoding)) {

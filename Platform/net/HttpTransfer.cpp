@@ -46,18 +46,15 @@ ErrorCode errorForCurl(CURLcode result) {
     }
 }
 
-// An absolute http or https URL that curl can parse.
-bool isUsableURL(const std::string& url) {
-    CURLU* parsed = curl_url();
-    bool usable = false;
-    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
-        char* scheme = nullptr;
-        if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK) {
-            usable = strcasecmp(scheme, "http") == 0 || strcasecmp(scheme, "https") == 0;
-            curl_free(scheme);
-        }
-    }
-    curl_url_cleanup(parsed);
+// `url` parsed into `parsed` when it is an absolute http or https URL that curl can parse.
+bool parseUsableURL(const std::string& url, CURLU* parsed) {
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+        return false;
+    char* scheme = nullptr;
+    if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK)
+        return false;
+    const bool usable = strcasecmp(scheme, "http") == 0 || strcasecmp(scheme, "https") == 0;
+    curl_free(scheme);
     return usable;
 }
 
@@ -100,7 +97,10 @@ void HttpTransfer::resetHop() {
 bool HttpTransfer::prepare(CURL* easy) {
     easy_ = easy;
     resetHop();
-    if (!isUsableURL(currentUrl_)) {
+    // The URL is parsed once: curl sends what was checked here.
+    if (!parsedUrl_)
+        parsedUrl_.reset(curl_url());
+    if (!parseUsableURL(currentUrl_, parsedUrl_.get())) {
         fail(ErrorCode::UnableToCreateRequest, "not an http or https URL");
         return false;
     }
@@ -120,7 +120,7 @@ bool HttpTransfer::prepare(CURL* easy) {
         timeoutMs = std::max(1L, static_cast<long>(left * 1000));
     }
 
-    curl_easy_setopt(easy, CURLOPT_URL, currentUrl_.c_str());
+    curl_easy_setopt(easy, CURLOPT_CURLU, parsedUrl_.get());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
@@ -444,6 +444,7 @@ void HttpTransfer::runSynchronously(HttpRequest& target) {
     curl_easy_reset(handle.easy);
     while (prepare(handle.easy) && hopEnded(curl_easy_perform(handle.easy))) {
     }
+    curl_easy_setopt(handle.easy, CURLOPT_CURLU, nullptr);  // the parsed URL goes with this
     easy_ = nullptr;
     direct_ = nullptr;
 }

@@ -30,9 +30,9 @@ std::string queryOf(const base::Json& dictionary, std::string_view leftOut = {})
 
 }  // namespace
 
-void VADODRequestDataSource::addParam(const base::Json& value, const std::string& key) {
+void VADODRequestDataSource::addParam(base::Json value, const std::string& key) {
     if (key.empty()) return;
-    paramDict_[key] = value.is_null() ? base::Json(std::string()) : value;
+    paramDict_[key] = value.is_null() ? base::Json(std::string()) : std::move(value);
 }
 
 base::Json VADODRequestDataSource::getParamForKey(const std::string& key) const {

@@ -21,7 +21,7 @@ public:
     enum ServerKind : int32_t { Unset = 0, Gateway = 1, OpenPlatform = 2 };
 
     // An empty key does nothing; a null value is stored as the empty string.
-    void addParam(const base::Json& value, const std::string& key);
+    void addParam(base::Json value, const std::string& key);
     // Null for an empty or missing key.
     base::Json getParamForKey(const std::string& key) const;
     void removeParamForKey(const std::string& key);

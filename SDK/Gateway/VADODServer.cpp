@@ -214,6 +214,8 @@ void VADODServer::haveError(const std::optional<net::Error>& error) {
 
 void VADODServer::requestDidReceiveResponseHeaders(VADODRequest&, const base::Json& headers) {
     auto self = shared_from_this();
-    responseHeaders = headers;
-    if (headers.is_object() && !headers.empty()) performReciveResponseHeaders(headers);
+    if (headers.is_object() && !headers.empty())
+        performReciveResponseHeaders(headers);  // keeps them as responseHeaders
+    else
+        responseHeaders = headers;
 }
