@@ -502,10 +502,12 @@ void HttpEngine::pushBody(HttpTransfer& transfer, const uint8_t* bytes, size_t l
         batch_.push_back({transfer.shared_from_this(), std::move(event)});
         joined = &batch_.back().event.data;
     }
-    // Room for the rest of the announced body at once, rather than growing by chunks.
+    // Room for the rest of the announced body at once, rather than growing by chunks; a body
+    // of unknown length at least doubles its room, so joining chunks stays linear in its size.
     if (joined->capacity() < joined->size() + length)
-        joined->reserve(joined->size() + length +
-                        static_cast<size_t>(std::min(remaining, kMostChunkReserved)));
+        joined->reserve(std::max(joined->size() + length +
+                                     static_cast<size_t>(std::min(remaining, kMostChunkReserved)),
+                                 2 * joined->capacity()));
     joined->insert(joined->end(), bytes, bytes + length);
 }
 

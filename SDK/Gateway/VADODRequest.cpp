@@ -100,9 +100,10 @@ struct VADODRequest::Relay final : net::HttpRequestDelegate, net::HttpProgressDe
         if (!self->responseData_) self->responseData_.emplace();
         if (!chunk.empty())
             self->responseData_->insert(self->responseData_->end(), chunk.begin(), chunk.end());
-        http.setRawResponseData(*self->responseData_);
         if (auto d = self->liveDelegate()) d->requestDidReceiveData(*self, chunk);
-        return true;
+        // The HTTP request keeps the body as well, appending each chunk: handing it the whole
+        // body so far at each chunk would make a large reply's cost grow with its square.
+        return false;
     }
 
     void requestFinished(net::HttpRequest& http) override {

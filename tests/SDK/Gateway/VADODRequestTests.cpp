@@ -1,4 +1,5 @@
 // The gateway client's HTTP wrapper and its parameter source, against a loopback server.
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -241,6 +242,43 @@ TEST_F(VADODRequestTest, AsyncEventsArriveInOrderAndBodyIsKept) {
     EXPECT_EQ(wrapper->responseString(), "abcdef");
     EXPECT_EQ(wrapper->responseHeaders().value("X-Reply", ""), "r");
     EXPECT_FALSE(wrapper->error());
+}
+
+TEST_F(VADODRequestTest, ALargeReplyInManyChunksIsKeptInTimeLinearInItsSize) {
+    // 32 MB of unknown length. Sent at once, the chunks join while they wait for the main
+    // loop; paced, each reaches the wrapper on its own. Copying the whole body so far at each
+    // join or at each chunk ran past the request's ten-second timeout here; keeping it takes
+    // about a second of processor time in a debug build, the server's included.
+    struct Case {
+        const char* name;
+        size_t count;
+        double gap;
+    } cases[] = {{"at once", 2048, 0}, {"paced", 1024, 0.001}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t size = size_t{32} << 20;
+        const std::vector<std::string> chunks(c.count, std::string(size / c.count, 'x'));
+        server.route("GET", "/large", test::Reply{.chunks = chunks, .chunkGapSeconds = c.gap});
+        wrapper = VADODRequest::create();
+        recorder = std::make_shared<Recorder>();
+        wire(source(server.url("/large")));
+
+        timespec before{}, after{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
+        wrapper->startAsynchronous();
+        ASSERT_TRUE(env.runUntil([&] { return recorder->ended(); }, 60));
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
+        const double used =
+            double(after.tv_sec - before.tv_sec) + 1e-9 * double(after.tv_nsec - before.tv_nsec);
+
+        EXPECT_EQ(recorder->events.back(), "finished");
+        EXPECT_EQ(recorder->chunks.size(), size);
+        ASSERT_TRUE(wrapper->responseData());
+        EXPECT_EQ(wrapper->responseData()->size(), size);
+        ASSERT_TRUE(wrapper->responseString());
+        EXPECT_EQ(wrapper->responseString()->size(), size);
+        EXPECT_LT(used, 4.0);
+    }
 }
 
 TEST_F(VADODRequestTest, GzipReplyIsInflatedWhileChunksStayAsSent) {
