@@ -5,6 +5,20 @@
 #include "SDK/Gateway/VADODJSON.h"
 #include "base/Digest.h"
 
+namespace {
+
+// The app key's digest, made again only when the key changes (it is the same for every call).
+const std::string& appKeyDigest(const std::string& appKey) {
+    thread_local std::string key, digest = base::md5Hex(std::string_view());
+    if (appKey != key) {
+        digest = base::md5Hex(appKey);
+        key = appKey;
+    }
+    return digest;
+}
+
+}  // namespace
+
 std::string VADOdSignUtility::dataJSONText(const base::Json& data) {
     // The same writer that puts "data" on the wire, so the sign covers the bytes sent.
     if (data.is_null()) return "{}";
@@ -25,7 +39,7 @@ std::optional<std::string> VADOdSignUtility::getZozeSignWithParm(
     }
     std::string text;
     if (ecode && !ecode->empty()) text = *ecode + "&";
-    text += appSecret + "&" + base::md5Hex(appKey) + "&" + api + "&" + version + "&" + imei +
+    text += appSecret + "&" + appKeyDigest(appKey) + "&" + api + "&" + version + "&" + imei +
             "&" + imsi + "&" + base::md5Hex(dataText) + "&" + timeStamp;
     return base::md5Hex(text);
 }

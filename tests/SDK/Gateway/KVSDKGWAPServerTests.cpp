@@ -18,10 +18,11 @@ namespace {
 constexpr double kCreationTime = 1700000000.25;  // device time; the offset is added to it
 
 // The sign as the gateway recomputes it, written out independently of the library.
-std::string expectedSign(KVSDKGWAPServer& request, const std::string& ecode = "") {
+std::string expectedSign(KVSDKGWAPServer& request, const std::string& ecode = "",
+                         const std::string& appKey = "12345678") {
     const std::string text =
         (ecode.empty() ? std::string() : ecode + "&") + "0123456789abcdef0123456789abcdef&" +
-        base::md5Hex(std::string_view("12345678")) + "&" + request.param("api") + "&" +
+        base::md5Hex(appKey) + "&" + request.param("api") + "&" +
         request.param("v") + "&" + request.param("imei") + "&" + request.param("imsi") + "&" +
         base::md5Hex(base::dumpJson(request.dataDict())) + "&" + request.param("t");
     return base::md5Hex(text);
@@ -87,6 +88,12 @@ TEST_F(GatewayRequestTest, SignMatchesTheGatewaysComputation) {
 
     configuration->accountInfo()->setSid("SID");
     configuration->accountInfo()->setEcode("ECODE1");
+    EXPECT_EQ(listed->sign(), expectedSign(*listed, "ECODE1"));
+
+    // Another app key is signed with, and the first again after it.
+    configuration->setAppKey("87654321");
+    EXPECT_EQ(listed->sign(), expectedSign(*listed, "ECODE1", "87654321"));
+    configuration->setAppKey("12345678");
     EXPECT_EQ(listed->sign(), expectedSign(*listed, "ECODE1"));
 }
 
